@@ -1,0 +1,27 @@
+# Compiler, linker and cache settings shared by every target.
+
+find_program(VORAK_CCACHE ccache)
+if(VORAK_CCACHE)
+    # Precompiled headers are only cached when ccache may ignore their time stamps.
+    set(CMAKE_CXX_COMPILER_LAUNCHER
+        ${CMAKE_COMMAND} -E env
+        "CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime"
+        ${VORAK_CCACHE})
+endif()
+
+find_program(VORAK_MOLD mold)
+if(VORAK_MOLD)
+    add_link_options(-fuse-ld=mold)
+endif()
+
+add_compile_options(
+    -Wall -Wextra -Wpedantic -Werror
+    -Wshadow=local -Wnon-virtual-dtor -Woverloaded-virtual -Wcast-qual -Wimplicit-fallthrough
+    # Floating-point results must not depend on how the optimiser fuses operations.
+    -ffp-contract=off -fno-fast-math
+    -fno-strict-aliasing)
+
+if(VORAK_SANITIZE)
+    add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=address,undefined)
+endif()

@@ -1,0 +1,47 @@
+#include "platform/clock.h"
+
+#include <chrono>
+#include <ctime>
+
+namespace platform {
+namespace {
+
+TickSource g_tickSource = nullptr;
+CalendarSource g_calendarSource = nullptr;
+
+}  // namespace
+
+std::uint32_t TickCount() {
+    if (g_tickSource != nullptr) return g_tickSource();
+    const auto since = std::chrono::steady_clock::now().time_since_epoch();
+    return static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(since).count());
+}
+
+CalendarTime CalendarFromUnixMs(std::int64_t ms) {
+    std::int64_t seconds = ms / 1000;
+    std::int64_t rest = ms % 1000;
+    if (rest < 0) {
+        rest += 1000;
+        seconds -= 1;
+    }
+    const auto whole = static_cast<std::time_t>(seconds);
+    std::tm parts{};
+    gmtime_r(&whole, &parts);
+    return CalendarTime{parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday,          parts.tm_hour,
+                        parts.tm_min,         parts.tm_sec,     static_cast<int>(rest), parts.tm_wday};
+}
+
+CalendarTime CalendarNow() {
+    if (g_calendarSource != nullptr) return g_calendarSource();
+    const auto since = std::chrono::system_clock::now().time_since_epoch();
+    return CalendarFromUnixMs(std::chrono::duration_cast<std::chrono::milliseconds>(since).count());
+}
+
+void SetTickSource(TickSource source) {
+    g_tickSource = source;
+}
+void SetCalendarSource(CalendarSource source) {
+    g_calendarSource = source;
+}
+
+}  // namespace platform

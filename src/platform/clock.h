@@ -1,0 +1,35 @@
+/// Time as the operating system gives it: a millisecond tick count for measuring real time and the
+/// calendar time in UTC. Both can be replaced by a test, process-wide, and put back.
+#pragma once
+
+#include <cstdint>
+
+namespace platform {
+
+/// A calendar instant in UTC, cut to milliseconds.
+struct CalendarTime {
+    int year = 0;
+    int month = 0;  // 1..12
+    int day = 0;    // 1..31
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+    int millisecond = 0;
+    int weekday = 0;  // 0 is Sunday
+};
+
+/// Milliseconds since an arbitrary start, wrapping modulo 2^32.
+std::uint32_t TickCount();
+/// The current calendar time in UTC.
+CalendarTime CalendarNow();
+/// The calendar time of a count of milliseconds since 1970-01-01 UTC.
+CalendarTime CalendarFromUnixMs(std::int64_t ms);
+
+using TickSource = std::uint32_t (*)();
+using CalendarSource = CalendarTime (*)();
+
+/// Replaces the sources of `TickCount` and `CalendarNow`; null restores the system's.
+void SetTickSource(TickSource source);
+void SetCalendarSource(CalendarSource source);
+
+}  // namespace platform

@@ -1,0 +1,32 @@
+#include "platform/clock.h"
+
+TEST(ClockTest, CalendarFromUnixMsMatchesKnownInstants) {
+    const struct {
+        std::int64_t ms;
+        platform::CalendarTime t;
+    } cases[] = {
+        {0, {1970, 1, 1, 0, 0, 0, 0, 4}},
+        {951782400123, {2000, 2, 29, 0, 0, 0, 123, 2}},
+        {-1, {1969, 12, 31, 23, 59, 59, 999, 3}},
+    };
+    for (const auto& c : cases) {
+        const auto t = platform::CalendarFromUnixMs(c.ms);
+        EXPECT_EQ(t.year, c.t.year) << c.ms;
+        EXPECT_EQ(t.month, c.t.month) << c.ms;
+        EXPECT_EQ(t.day, c.t.day) << c.ms;
+        EXPECT_EQ(t.hour, c.t.hour) << c.ms;
+        EXPECT_EQ(t.second, c.t.second) << c.ms;
+        EXPECT_EQ(t.millisecond, c.t.millisecond) << c.ms;
+        EXPECT_EQ(t.weekday, c.t.weekday) << c.ms;
+    }
+}
+
+TEST(ClockTest, SourcesCanBeReplacedAndRestored) {
+    platform::SetTickSource([] { return 0xFFFFFFF0u; });
+    platform::SetCalendarSource([] { return platform::CalendarTime{2001, 2, 3}; });
+    EXPECT_EQ(platform::TickCount(), 0xFFFFFFF0u);
+    EXPECT_EQ(platform::CalendarNow().year, 2001);
+    platform::SetTickSource(nullptr);
+    platform::SetCalendarSource(nullptr);
+    EXPECT_GE(platform::CalendarNow().year, 2024);
+}
