@@ -1,7 +1,8 @@
 /// Searching the tree core by key, and the container that maps and sets share.
 ///
 /// Keys ascend by `<` (strings by their unsigned byte order, numbers and enums numerically, pointers
-/// and counted pointers by address) and are tested for equality with `==`. Equal keys may stand side
+/// and counted pointers by address) and are tested for equality with `==` (a string equals another
+/// only with the same bytes, although it orders as equal up to a zero byte). Equal keys may stand side
 /// by side; `InsertMulti` puts a new one after those already there, so they keep insertion order.
 /// The container owns its nodes, allocated one by one through the object group of the memory hooks
 /// and never moved, so a node pointer stays valid until its key is erased. A node is taken out of the
@@ -146,10 +147,7 @@ public:
     Node* LowerBound(const Key& key) const { return v3d_UtilTreeLowerBound<Node>(m_tree, key, KeyOf); }
     Node* UpperBound(const Key& key) const { return v3d_UtilTreeUpperBound<Node>(m_tree, key, KeyOf); }
     /// The first node with this key, or null.
-    Node* Find(const Key& key) const {
-        Node* node = LowerBound(key);
-        return node != nullptr && v3d_UtilKeyEqual(node->key, key) ? node : nullptr;
-    }
+    Node* Find(const Key& key) const { return FindFrom(LowerBound(key), key); }
     bool Contains(const Key& key) const { return Find(key) != nullptr; }
     /// The last node whose key is less than key, or null.
     Node* Before(const Key& key) const {
@@ -193,6 +191,16 @@ public:
 
 protected:
     static const Key& KeyOf(const Node& node) noexcept { return node.key; }
+
+    /// The first node equal to key among those from bound on that order as equal to it. Keys that
+    /// order as equal need not be equal (strings compare only up to a zero byte, but are equal only
+    /// with the same bytes), so the whole run is searched; mostly it holds one node.
+    static Node* FindFrom(Node* bound, const Key& key) {
+        for (Node* n = bound; n != nullptr && !v3d_UtilKeyLess(key, n->key); n = n->GetNext()) {
+            if (v3d_UtilKeyEqual(n->key, key)) return n;
+        }
+        return nullptr;
+    }
 
     /// Places a new node in front of pos (null: at the end).
     Node* Place(Node* pos, Node* node) noexcept {

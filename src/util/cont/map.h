@@ -42,8 +42,8 @@ public:
     /// Sets the value of the key, adding the key when missing; answers whether it was present.
     bool Insert(const K& key, V value) {
         Node* bound = this->LowerBound(key);
-        if (bound != nullptr && v3d_UtilKeyEqual(bound->key, key)) {
-            bound->value = std::move(value);
+        if (Node* found = this->FindFrom(bound, key)) {
+            found->value = std::move(value);
             return true;
         }
         this->Place(bound, new Node(key, std::move(value)));
@@ -52,7 +52,7 @@ public:
     /// Adds the key with the value only when missing, keeping an existing value; answers whether it was present.
     bool InsertUnique(const K& key, V value) {
         Node* bound = this->LowerBound(key);
-        if (bound != nullptr && v3d_UtilKeyEqual(bound->key, key)) return true;
+        if (this->FindFrom(bound, key) != nullptr) return true;
         this->Place(bound, new Node(key, std::move(value)));
         return false;
     }
@@ -63,9 +63,9 @@ public:
     /// The node of the key, made with a default value when missing.
     Node* FindOrInsert(const K& key, bool* wasPresent = nullptr) {
         Node* bound = this->LowerBound(key);
-        const bool found = bound != nullptr && v3d_UtilKeyEqual(bound->key, key);
-        if (wasPresent != nullptr) *wasPresent = found;
-        return found ? bound : this->Place(bound, new Node(key, V{}));
+        Node* found = this->FindFrom(bound, key);
+        if (wasPresent != nullptr) *wasPresent = found != nullptr;
+        return found != nullptr ? found : this->Place(bound, new Node(key, V{}));
     }
     V& operator[](const K& key) { return FindOrInsert(key)->value; }
 

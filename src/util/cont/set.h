@@ -46,9 +46,9 @@ public:
     /// The node of the key, added when missing.
     Node* FindOrInsert(const K& key, bool* wasPresent = nullptr) {
         Node* bound = this->LowerBound(key);
-        const bool found = bound != nullptr && v3d_UtilKeyEqual(bound->key, key);
-        if (wasPresent != nullptr) *wasPresent = found;
-        return found ? bound : this->Place(bound, new Node(key));
+        Node* found = this->FindFrom(bound, key);
+        if (wasPresent != nullptr) *wasPresent = found != nullptr;
+        return found != nullptr ? found : this->Place(bound, new Node(key));
     }
     /// The stored copy of the key, stored first when missing; valid until the key is erased.
     const K& GetShared(const K& key) { return FindOrInsert(key)->key; }

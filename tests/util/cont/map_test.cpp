@@ -2,6 +2,7 @@
 
 #include "util/base/eye.h"
 #include "util/base/ptr.h"
+#include "util/base/str.h"
 #include "util/cont/set.h"
 
 #include <iterator>
@@ -42,6 +43,29 @@ TEST(MapTest, StringKeysFindOnlyEqualTextsAndBoundInByteOrder) {
     EXPECT_EQ(map.GetLast()->key, "\xE4");
     EXPECT_EQ(map.GetOrDefault("b", "none"), "2");
     EXPECT_EQ(map.GetOrDefault("c", "none"), "none");
+}
+
+TEST(MapTest, SharedStringKeysFindOnlyTheSameBytes) {
+    v3d_CUtilMap<v3d_CUtilStr, int> map;
+    map.Insert("abc", 1);
+    map.Insert("b", 2);
+    EXPECT_EQ(map.FindStrKey(v3d_CUtilStr("abc"))->value, 1);
+    EXPECT_EQ(map.Find(v3d_CUtilStr("ab")), nullptr);
+    EXPECT_EQ(map.LowerBound(v3d_CUtilStr("abd"))->key, "b");
+
+    // Texts that differ only behind a zero byte order as equal, yet each is its own key.
+    const v3d_CUtilStr cut(std::string_view("ab\0c", 4));
+    const v3d_CUtilStr other(std::string_view("ab\0d", 4));
+    EXPECT_FALSE(map.Insert(cut, 3));
+    EXPECT_FALSE(map.Insert(other, 4));
+    EXPECT_FALSE(map.Insert(v3d_CUtilStr("ab"), 5));
+    EXPECT_TRUE(map.Insert(cut, 6));
+    EXPECT_EQ(map.GetCount(), 5);
+    EXPECT_EQ(*map.FindValue(cut), 6);
+    EXPECT_EQ(*map.FindValue(other), 4);
+    EXPECT_EQ(*map.FindValue(v3d_CUtilStr("ab")), 5);
+    EXPECT_TRUE(map.Erase(other));
+    EXPECT_EQ(*map.FindValue(cut), 6);
 }
 
 TEST(MapTest, InsertionsAnswerWhetherTheKeyWasPresent) {
@@ -217,6 +241,17 @@ TEST(SetTest, GetSharedAnswersTheStoredCopy) {
     EXPECT_EQ(pool.GetCount(), 1);
     EXPECT_NE(&pool.GetShared("other"), &first);
     EXPECT_EQ(pool.GetCount(), 2);
+}
+
+TEST(SetTest, StringPoolSharesOneBlockPerText) {
+    v3d_CUtilSet<v3d_CUtilStr> pool;
+    const v3d_CUtilStr first = pool.GetShared(v3d_CUtilStr(std::string_view("actor")));
+    const v3d_CUtilStr second = pool.GetShared(v3d_CUtilStr(std::string_view("actor")));
+    EXPECT_TRUE(first.SharesBlockWith(second));
+    EXPECT_TRUE(pool.InsertUnique("actor"));
+    EXPECT_TRUE(pool.Erase("actor"));
+    EXPECT_FALSE(pool.Erase("actor"));
+    EXPECT_EQ(first, "actor");  // the copies outlive the pool's own
 }
 
 TEST(SetTest, PointerKeysOrderByAddress) {
