@@ -4,6 +4,7 @@
 #include <random>
 #include <vector>
 
+#include "util/base/eye.h"
 #include "util/base/str.h"
 #include "util/cont/ptr_array.h"
 
@@ -283,4 +284,29 @@ TEST(PtrArrayTest, CountsStayRightThroughEveryChange) {
     }
     EXPECT_EQ(deaths, (std::vector<int>{3, 2, 1, 4, 5}));
     EXPECT_EQ(kept->GetRefCount(), 1);
+}
+
+TEST(PtrArrayTest, MovingHandsTheReferencesOver) {
+    std::vector<int> deaths;
+    v3d_CUtilPtrArrayBase<Tracked> a;
+    a.PushBack(new Tracked(1, deaths));
+    v3d_CUtilPtrArrayBase<Tracked> b(std::move(a));
+    EXPECT_TRUE(a.IsEmpty());
+    EXPECT_EQ(b[0]->GetRefCount(), 1);
+    a.PushBack(new Tracked(2, deaths));
+    b = std::move(a);
+    EXPECT_EQ(deaths, (std::vector<int>{1}));
+    EXPECT_EQ(b[0]->id, 2);
+    EXPECT_EQ(b[0]->GetRefCount(), 1);
+}
+
+TEST(ArrayTest, EyesInAGrowingArrayAllClearWhenTheirTargetDies) {
+    struct Target : v3d_CUtilEyeBase {};
+    auto* target = new Target;
+    v3d_CUtilArray<v3d_CUtilEye<Target>> eyes;
+    for (int i = 0; i < 9; ++i) eyes.PushBack(v3d_CUtilEye<Target>(target));
+    eyes.SetCount(5);
+    for (const auto& eye : eyes) EXPECT_EQ(eye.Get(), target);
+    delete target;
+    for (const auto& eye : eyes) EXPECT_EQ(eye.Get(), nullptr);
 }
