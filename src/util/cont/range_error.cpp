@@ -1,9 +1,9 @@
 #include "util/cont/range_error.h"
 
-#include <charconv>
 #include <string_view>
 
 #include "platform/demangle.h"
+#include "util/base/number_text.h"
 
 namespace {
 
@@ -20,12 +20,6 @@ constexpr v3d_UtilMsgDef kPtrDequeOutOfRange{
     "util/cont/util_deque.idx_out_of_range",
     "Deque of pointers. Function \"[1]\". Containing [2] elements. Index [3] is out of range."};
 
-v3d_CUtilStr Decimal(int value) {
-    char text[16];
-    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
-    return v3d_CUtilStr(std::string_view(text, static_cast<std::size_t>(end - text)));
-}
-
 }  // namespace
 
 v3d_CUtilStr v3d_UtilElementTypeName(const std::type_info& type) {
@@ -35,18 +29,20 @@ v3d_CUtilStr v3d_UtilElementTypeName(const std::type_info& type) {
 
 void v3d_UtilArrayThrowOutOfRange(const std::type_info& element, const char* function, int count, int index) {
     v3d_UtilMsgThrow(v3d_CUtilArrayOutOfRange(kArrayOutOfRange, v3d_UtilElementTypeName(element), function,
-                                              Decimal(count), Decimal(index)));
+                                              v3d_UtilIntToStr(count), v3d_UtilIntToStr(index)));
 }
 
 void v3d_UtilPtrArrayThrowOutOfRange(const char* function, int count, int index) {
-    v3d_UtilMsgThrow(v3d_CUtilPtrArrayOutOfRange(kPtrArrayOutOfRange, "", function, Decimal(count), Decimal(index)));
+    v3d_UtilMsgThrow(v3d_CUtilPtrArrayOutOfRange(kPtrArrayOutOfRange, "", function, v3d_UtilIntToStr(count),
+                                                 v3d_UtilIntToStr(index)));
 }
 
 void v3d_UtilDequeThrowOutOfRange(const std::type_info& element, const char* function, int count, int index) {
     v3d_UtilMsgThrow(v3d_CUtilDequeOutOfRange(kDequeOutOfRange, v3d_UtilElementTypeName(element), function,
-                                              Decimal(count), Decimal(index)));
+                                              v3d_UtilIntToStr(count), v3d_UtilIntToStr(index)));
 }
 
 void v3d_UtilPtrDequeThrowOutOfRange(const char* function, int count, int index) {
-    v3d_UtilMsgThrow(v3d_CUtilPtrDequeOutOfRange(kPtrDequeOutOfRange, "", function, Decimal(count), Decimal(index)));
+    v3d_UtilMsgThrow(v3d_CUtilPtrDequeOutOfRange(kPtrDequeOutOfRange, "", function, v3d_UtilIntToStr(count),
+                                                 v3d_UtilIntToStr(index)));
 }
