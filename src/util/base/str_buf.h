@@ -80,7 +80,10 @@ public:
 private:
     using Text = std::basic_string<char, std::char_traits<char>, v3d_CUtilMemAllocator<char>>;
 
-    void Grow(std::size_t need);
+    /// Makes room for need bytes by the growth rule.
+    void Grow(std::int64_t need);
+    /// Whether the text lies in this buffer's own storage, which growing would free.
+    bool Holds(std::string_view text) const noexcept;
 
     Text m_text;
     int m_capacity = 0;
