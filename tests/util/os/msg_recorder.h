@@ -5,6 +5,9 @@
 
 #include "util/base/msg_handler.h"
 
+// Each test file gets its own copy, so it cannot clash with the recorders of other folders.
+namespace {
+
 class MsgRecorder final : public v3d_CUtilMsgEval {
 public:
     explicit MsgRecorder(v3d_CUtilMsgHandler& handler) { Attach(&handler); }
@@ -21,3 +24,5 @@ public:
     std::vector<v3d_CUtilMsg> infos;
     std::vector<v3d_CUtilMsg> errors;
 };
+
+}  // namespace
