@@ -1,6 +1,7 @@
 #include "util/quilm/text_lex.h"
 
 #include <array>
+#include <charconv>
 
 #include "util/base/char_class.h"
 #include "util/base/escape.h"
@@ -78,8 +79,19 @@ v3d_CUtilQlmTextLex::v3d_CUtilQlmTextLex(v3d_CUtilMsgHandler* handler, v3d_CUtil
 
 v3d_CUtilQlmTextLex::~v3d_CUtilQlmTextLex() = default;
 
+// The text form of `v3d_CUtilCodeLoc` for a position that has both a line and a column.
 v3d_CUtilStr v3d_CUtilQlmTextLex::PosText(v3d_UtilQlmTextPos pos) const {
-    return v3d_CUtilCodeLoc(m_path, pos.line, pos.column).GetText();
+    std::array<char, 32> digits;
+    const auto append = [&](int value) {
+        const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
+        m_posText.append(digits.data(), end);
+    };
+    m_posText.assign(m_path.View());
+    m_posText.push_back('|');
+    append(pos.line);
+    m_posText.push_back(',');
+    append(pos.column);
+    return v3d_CUtilStr(std::string_view(m_posText));
 }
 
 void v3d_CUtilQlmTextLex::Report(const v3d_UtilMsgDef& def, v3d_UtilQlmTextPos pos, std::string_view extra) const {

@@ -26,7 +26,6 @@
 #include "util/base/ptr.h"
 #include "util/base/str.h"
 #include "util/mem/hooks.h"
-#include "util/stream/code_loc.h"
 #include "util/stream/stream.h"
 
 /// Where a character or token starts; the path is the lexer's.
@@ -127,4 +126,5 @@ private:
     Text m_text;
     int m_int = 0;
     float m_float = 0;
+    mutable Text m_posText;  // reused, so that a position costs one allocation
 };
