@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <ctime>
+#include <thread>
 
 namespace platform {
 namespace {
@@ -35,6 +36,15 @@ CalendarTime CalendarNow() {
     if (g_calendarSource != nullptr) return g_calendarSource();
     const auto since = std::chrono::system_clock::now().time_since_epoch();
     return CalendarFromUnixMs(std::chrono::duration_cast<std::chrono::milliseconds>(since).count());
+}
+
+std::int64_t SteadyNanoseconds() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+void SleepMilliseconds(std::int64_t ms) {
+    if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
 void SetTickSource(TickSource source) {

@@ -1,5 +1,6 @@
-/// Time as the operating system gives it: a millisecond tick count for measuring real time and the
-/// calendar time in UTC. Both can be replaced by a test, process-wide, and put back.
+/// Time as the operating system gives it: a millisecond tick count for measuring real time, the
+/// calendar time in UTC, a steady clock for intervals and sleeping. The tick count and the calendar
+/// can be replaced by a test, process-wide, and put back; the steady clock and sleeping cannot.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +25,11 @@ std::uint32_t TickCount();
 CalendarTime CalendarNow();
 /// The calendar time of a count of milliseconds since 1970-01-01 UTC.
 CalendarTime CalendarFromUnixMs(std::int64_t ms);
+
+/// Nanoseconds of a clock that never goes back, from an arbitrary start.
+std::int64_t SteadyNanoseconds();
+/// Blocks the calling thread for at least that many milliseconds; 0 or less returns at once.
+void SleepMilliseconds(std::int64_t ms);
 
 using TickSource = std::uint32_t (*)();
 using CalendarSource = CalendarTime (*)();

@@ -30,3 +30,15 @@ TEST(ClockTest, SourcesCanBeReplacedAndRestored) {
     platform::SetCalendarSource(nullptr);
     EXPECT_GE(platform::CalendarNow().year, 2024);
 }
+
+TEST(ClockTest, SleepLastsAtLeastTheAskedMillisecondsOnTheSteadyClock) {
+    const auto start = platform::SteadyNanoseconds();
+    platform::SleepMilliseconds(20);
+    const auto slept = platform::SteadyNanoseconds() - start;
+    EXPECT_GE(slept, 20'000'000);
+    EXPECT_LT(slept, 2'000'000'000);
+    const auto before = platform::SteadyNanoseconds();
+    platform::SleepMilliseconds(0);
+    platform::SleepMilliseconds(-5);
+    EXPECT_LT(platform::SteadyNanoseconds() - before, 5'000'000);
+}

@@ -1,0 +1,178 @@
+#include "platform/file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <algorithm>
+#include <cerrno>
+#include <utility>
+
+namespace platform {
+namespace {
+
+// One system call moves at most this much, well below what a single call may be asked.
+constexpr std::size_t kChunk = std::size_t{1} << 30;
+
+OsError NotOpen() {
+    return OsError{EBADF};
+}
+
+int SystemFlags(OpenMode mode) {
+    int flags = O_CLOEXEC;
+    const bool read = mode & OpenMode::Read;
+    const bool write = mode & OpenMode::Write;
+    flags |= read && write ? O_RDWR : write ? O_WRONLY : O_RDONLY;
+    if (mode & OpenMode::CreateNew)
+        flags |= O_CREAT | O_EXCL;
+    else if (mode & OpenMode::Create)
+        flags |= O_CREAT | O_TRUNC;
+    return flags;
+}
+
+int OpenDescriptor(const std::string& path, int flags) {
+    for (;;) {
+        const int fd = open(path.c_str(), flags, 0666);
+        if (fd >= 0 || errno != EINTR) return fd;
+    }
+}
+
+}  // namespace
+
+File::~File() {
+    Close();
+}
+
+File::File(File&& other) noexcept
+    : m_fd(std::exchange(other.m_fd, -1)), m_diskPath(std::move(other.m_diskPath)), m_caseMatch(other.m_caseMatch) {}
+
+File& File::operator=(File&& other) noexcept {
+    if (this != &other) {
+        Close();
+        m_fd = std::exchange(other.m_fd, -1);
+        m_diskPath = std::move(other.m_diskPath);
+        m_caseMatch = other.m_caseMatch;
+    }
+    return *this;
+}
+
+OsError File::Open(std::string_view path, OpenMode mode) {
+    Close();
+    std::string native = NativePath(path);
+    if (native.empty() || native.back() == '/') return OsError{kMissingFile};
+    const int flags = SystemFlags(mode);
+    std::string target;
+    CaseMatch match = CaseMatch::Exact;
+    int fd = -1;
+    if (mode & (OpenMode::Create | OpenMode::CreateNew)) {
+        target = PathForCreating(native);
+        fd = OpenDescriptor(target, flags);
+    } else {
+        target = std::move(native);
+        fd = OpenDescriptor(target, flags);
+        if (fd < 0 && (errno == ENOENT || errno == ENOTDIR)) {
+            const OsError exactError = LastError();
+            auto resolved = ResolveCase(target);
+            if (resolved.error) return exactError;
+            match = resolved.value.match;
+            if ((mode & OpenMode::ExactCase) && match != CaseMatch::Exact) {
+                return OsError{match == CaseMatch::FileDiffers ? kCaseMismatchFile : kCaseMismatchDir};
+            }
+            target = std::move(resolved.value.path);
+            fd = OpenDescriptor(target, flags);
+        }
+    }
+    if (fd < 0) return LastError();
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        const OsError error = S_ISDIR(st.st_mode) ? OsError{EISDIR} : LastError();
+        close(fd);
+        return error;
+    }
+    m_fd = fd;
+    m_diskPath = std::move(target);
+    m_caseMatch = match;
+    return {};
+}
+
+OsResult<std::size_t> File::Read(std::span<std::byte> into) {
+    if (!IsOpen()) return {0, NotOpen()};
+    std::size_t done = 0;
+    while (done < into.size()) {
+        const ssize_t got = read(m_fd, into.data() + done, std::min(into.size() - done, kChunk));
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return {done, LastError()};
+        }
+        if (got == 0) break;
+        done += static_cast<std::size_t>(got);
+    }
+    return {done, {}};
+}
+
+OsResult<std::size_t> File::Write(std::span<const std::byte> from) {
+    if (!IsOpen()) return {0, NotOpen()};
+    std::size_t done = 0;
+    while (done < from.size()) {
+        const ssize_t put = write(m_fd, from.data() + done, std::min(from.size() - done, kChunk));
+        if (put < 0) {
+            if (errno == EINTR) continue;
+            return {done, LastError()};
+        }
+        // A write that accepts nothing would repeat for ever.
+        if (put == 0) return {done, OsError{EIO}};
+        done += static_cast<std::size_t>(put);
+    }
+    return {done, {}};
+}
+
+OsError File::Seek(std::int64_t position) {
+    if (!IsOpen()) return NotOpen();
+    return lseek(m_fd, position, SEEK_SET) < 0 ? LastError() : OsError{};
+}
+
+OsResult<std::int64_t> File::GetPosition() const {
+    if (!IsOpen()) return {0, NotOpen()};
+    const off_t position = lseek(m_fd, 0, SEEK_CUR);
+    if (position < 0) return {0, LastError()};
+    return {position, {}};
+}
+
+OsResult<std::int64_t> File::GetSize() const {
+    if (!IsOpen()) return {0, NotOpen()};
+    struct stat st {};
+    if (fstat(m_fd, &st) != 0) return {0, LastError()};
+    return {st.st_size, {}};
+}
+
+OsError File::Truncate() {
+    const auto position = GetPosition();
+    if (position.error) return position.error;
+    for (;;) {
+        if (ftruncate(m_fd, position.value) == 0) return {};
+        if (errno != EINTR) return LastError();
+    }
+}
+
+OsError File::Flush() {
+    return IsOpen() ? OsError{} : NotOpen();
+}
+
+OsError File::Sync() {
+    if (!IsOpen()) return NotOpen();
+    for (;;) {
+        if (fsync(m_fd) == 0) return {};
+        if (errno != EINTR) return LastError();
+    }
+}
+
+OsError File::Close() {
+    if (!IsOpen()) return {};
+    const int fd = std::exchange(m_fd, -1);
+    m_diskPath.clear();
+    m_caseMatch = CaseMatch::Exact;
+    // The descriptor is released even when close reports an interruption, so it is never retried.
+    if (close(fd) != 0 && errno != EINTR) return LastError();
+    return {};
+}
+
+}  // namespace platform

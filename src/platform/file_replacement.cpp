@@ -1,0 +1,77 @@
+#include "platform/file_replacement.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+
+#include "platform/file_system.h"
+
+namespace platform {
+namespace {
+
+constexpr int kNameAttempts = 100;
+
+/// A name part that differs between calls and between processes writing the same target.
+std::string UniqueSuffix() {
+    static std::atomic<std::uint64_t> counter{0};
+    std::uint64_t x = counter.fetch_add(1) + static_cast<std::uint64_t>(getpid()) * 0x9E3779B97F4A7C15ull +
+                      static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    // One round of a 64-bit mixer spreads the small differences over every digit.
+    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+    x ^= x >> 31;
+    char digits[9];
+    std::snprintf(digits, sizeof digits, "%08x", static_cast<unsigned>(x));
+    return digits;
+}
+
+}  // namespace
+
+FileReplacement::~FileReplacement() {
+    Discard();
+}
+
+OsError FileReplacement::Begin(std::string_view target) {
+    Discard();
+    const std::string native = NativePath(target);
+    if (native.empty() || native.back() == '/') return OsError{kMissingFile};
+    std::string resolved = PathForCreating(native);
+    struct stat st {};
+    if (stat(resolved.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return OsError{EISDIR};
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+        std::string temp = resolved + "~" + UniqueSuffix() + ".tmp";
+        const OsError error = m_content.Open(temp, OpenMode::Read | OpenMode::Write | OpenMode::CreateNew);
+        if (!error) {
+            m_target = std::move(resolved);
+            m_temp = std::move(temp);
+            return {};
+        }
+        if (error.code != EEXIST) return error;
+    }
+    return OsError{EEXIST};
+}
+
+OsError FileReplacement::Commit() {
+    if (!IsActive()) return OsError{EBADF};
+    OsError error = m_content.IsOpen() ? m_content.Sync() : OsError{EBADF};
+    const OsError closeError = m_content.Close();
+    if (!error) error = closeError;
+    if (!error && std::rename(m_temp.c_str(), m_target.c_str()) != 0) error = LastError();
+    if (error) unlink(m_temp.c_str());
+    m_target.clear();
+    m_temp.clear();
+    return error;
+}
+
+void FileReplacement::Discard() {
+    if (!IsActive()) return;
+    m_content.Close();
+    unlink(m_temp.c_str());
+    m_target.clear();
+    m_temp.clear();
+}
+
+}  // namespace platform

@@ -1,0 +1,46 @@
+/// New content for a file, written beside it and put in its place in one step.
+///
+/// `Begin` creates an empty temporary sibling of the target (same directory, so the final rename stays
+/// on one file system) and opens it for reading and writing. `Commit` waits until the content is on the
+/// disk, closes it and renames it over the target, which until then is untouched. `Discard`, a failing
+/// `Commit`, and the destructor of an uncommitted replacement remove the temporary file and nothing else.
+/// So a reader of the target sees the old content or the whole new one, never a part.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/file.h"
+#include "platform/os_error.h"
+
+namespace platform {
+
+class FileReplacement {
+public:
+    FileReplacement() = default;
+    ~FileReplacement();
+    FileReplacement(const FileReplacement&) = delete;
+    FileReplacement& operator=(const FileReplacement&) = delete;
+
+    /// Discards an earlier replacement first. An empty target or one that ends in a separator fails with
+    /// `kMissingFile`; an existing directory with EISDIR.
+    OsError Begin(std::string_view target);
+    /// Between a successful `Begin` and the `Commit` or `Discard`.
+    bool IsActive() const { return !m_temp.empty(); }
+    /// The temporary file; its position and size are those of the new content. Closing it directly
+    /// leaves nothing to commit: `Commit` then fails with EBADF and removes the temporary file.
+    File& Content() { return m_content; }
+    const std::string& GetTargetPath() const { return m_target; }
+    const std::string& GetTempPath() const { return m_temp; }
+
+    /// EBADF when nothing is active.
+    OsError Commit();
+    void Discard();
+
+private:
+    File m_content;
+    std::string m_target;
+    std::string m_temp;
+};
+
+}  // namespace platform

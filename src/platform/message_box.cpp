@@ -1,0 +1,36 @@
+#include "platform/message_box.h"
+
+#include <cstdio>
+
+namespace platform {
+namespace {
+
+MessageBoxHook g_boxHook = nullptr;
+MessagePumpHook g_pumpHook = nullptr;
+
+}  // namespace
+
+MessageBoxAnswer ShowMessageBox(const MessageBoxRequest& request) {
+    if (g_pumpHook != nullptr) g_pumpHook();
+    if (g_boxHook != nullptr) return g_boxHook(request);
+    return MessageBoxToStandardError(request);
+}
+
+MessageBoxAnswer MessageBoxToStandardError(const MessageBoxRequest& request) {
+    std::fwrite(request.caption.data(), 1, request.caption.size(), stderr);
+    std::fputs(": ", stderr);
+    std::fwrite(request.text.data(), 1, request.text.size(), stderr);
+    std::fputc('\n', stderr);
+    std::fflush(stderr);
+    return MessageBoxAnswer::None;
+}
+
+void SetMessageBoxHook(MessageBoxHook hook) {
+    g_boxHook = hook;
+}
+
+void SetMessagePumpHook(MessagePumpHook hook) {
+    g_pumpHook = hook;
+}
+
+}  // namespace platform
