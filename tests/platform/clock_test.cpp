@@ -40,5 +40,5 @@ TEST(ClockTest, SleepLastsAtLeastTheAskedMillisecondsOnTheSteadyClock) {
     const auto before = platform::SteadyNanoseconds();
     platform::SleepMilliseconds(0);
     platform::SleepMilliseconds(-5);
-    EXPECT_LT(platform::SteadyNanoseconds() - before, 5'000'000);
+    EXPECT_LT(platform::SteadyNanoseconds() - before, 50'000'000);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <ostream>
 
 #include "util/base/str_buf.h"
 #include "util/mem/hooks.h"
@@ -163,4 +164,8 @@ v3d_CUtilStr v3d_CUtilStr::operator+(const v3d_CUtilStr& other) const {
     std::memcpy(block->Text(), GetChars(), static_cast<std::size_t>(GetLength()));
     std::memcpy(block->Text() + GetLength(), other.GetChars(), static_cast<std::size_t>(other.GetLength()) + 1);
     return v3d_CUtilStr(block);
+}
+
+std::ostream& operator<<(std::ostream& out, const v3d_CUtilStr& s) {
+    return out << s.View();
 }

@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <iosfwd>
 #include <string_view>
 
 class v3d_CUtilStrBuf;
@@ -103,6 +104,9 @@ private:
 
 /// True when both zero-terminated texts are equal byte for byte; how command names are tested.
 bool v3d_UtilCStrEqual(const char* const& held, const char* text) noexcept;
+
+/// Writes the bytes; for logs of tests and tools.
+std::ostream& operator<<(std::ostream& out, const v3d_CUtilStr& s);
 
 template <>
 struct std::hash<v3d_CUtilStr> {

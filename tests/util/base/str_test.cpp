@@ -2,6 +2,7 @@
 
 #include <map>
 #include <new>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -196,4 +197,10 @@ TEST(StrTest, ImpossibleLengthEndsInOutOfMemory) {
     // The bytes are never read: the size check comes first.
     const char byte = 'x';
     EXPECT_THROW(v3d_CUtilStr(std::string_view(&byte, 0x7FFFFFFFu - 8)), std::bad_alloc);
+}
+
+TEST(StrTest, PrintsItsBytes) {
+    std::ostringstream out;
+    out << v3d_CUtilStr("a\xC3\xA9") << '|' << v3d_CUtilStr();
+    EXPECT_EQ(out.str(), "a\xC3\xA9|");
 }
