@@ -5,6 +5,9 @@
 
 #include "util/base/msg_handler.h"
 
+// Private to each test file: tests/util/stream has a recorder of the same name in the same program.
+namespace {
+
 class MsgRecorder final : public v3d_CUtilMsgEval {
 public:
     explicit MsgRecorder(v3d_CUtilMsgHandler& handler) { Attach(&handler); }
@@ -21,3 +24,5 @@ public:
     std::vector<v3d_CUtilMsg> infos;
     std::vector<v3d_CUtilMsg> errors;
 };
+
+}  // namespace
