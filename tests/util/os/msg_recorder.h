@@ -5,7 +5,7 @@
 
 #include "util/base/msg_handler.h"
 
-// Each test file gets its own copy, so it cannot clash with the recorders of other folders.
+// Private to each test file: tests/util/stream has a recorder of the same name in the same program.
 namespace {
 
 class MsgRecorder final : public v3d_CUtilMsgEval {
