@@ -182,6 +182,11 @@ private:
     /// One code point in the encoding, as `v3d_UtilStreamPutCodePoint` writes it, gathered into
     /// blocks; the position moves over it.
     void Put(int c) {
+        if (c >= 32 && c < 127 && m_encoding <= v3d_kEncodingUtf8 && m_bytes.size() < kFlushAt) {
+            ++m_pos.column;
+            m_bytes.push_back(static_cast<std::uint8_t>(c));
+            return;
+        }
         m_pos.Advance(c);
         if (!v3d_UtilIsValidUnicode(c)) return;
         if (c < 0x80 && m_encoding <= v3d_kEncodingUtf8) {
