@@ -30,13 +30,13 @@ bool InstallBlockHook() {
     static const bool installed = __sanitizer_install_malloc_and_free_hooks(NoteMalloc, NoteFree) != 0;
     return installed;
 }
-#endif
 
 /// What a reader may allocate at once: room for its own structures over the whole image, never a
 /// count taken from damaged data.
 std::size_t BlockLimit(std::size_t imageSize) {
     return std::max<std::size_t>(64u << 20, 64 * imageSize);
 }
+#endif
 
 void RunCase(MutationReport& report, std::span<const std::uint8_t> bytes, const std::string& what,
              const MutationReader& read) {

@@ -23,9 +23,8 @@ TEST(CompTableTest, EntryFunctionAnswersTheOneEntryOnlyForTheExactBuildTag) {
     v3d_CCompModuleEntry* entry = TestModuleEntry(v3d_CompBuildTag);
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(TestModuleEntry("cvsds5o_h82m9b_fwin32vc7x1release"), entry);
-    const std::string longer = std::string(v3d_CompBuildTag) + "x";
-    const std::string shorter = std::string(v3d_CompBuildTag).substr(0, 32);
-    for (const char* tag : {longer.c_str(), shorter.c_str(), "", "cvsds5o_h82m9b", static_cast<const char*>(nullptr)})
+    for (const char* tag : {"cvsds5o_h82m9b_fwin32vc7x1releasex", "cvsds5o_h82m9b_fwin32vc7x1releas", "",
+                            "cvsds5o_h82m9b", "CVSDS5O_H82M9B_FWIN32VC7X1RELEASE", static_cast<const char*>(nullptr)})
         EXPECT_EQ(TestModuleEntry(tag), nullptr) << (tag != nullptr ? tag : "null");
     EXPECT_EQ(entry->GetModuleName(), "test");
     EXPECT_EQ(entry->GetBuildId(), "vorak3d_v4x10x1a_t93x4u_c93x4a_lumbrix_win32_vc7x1_release_fwin32vc7x1release");
