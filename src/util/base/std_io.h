@@ -11,8 +11,9 @@
 /// an existing one is appended to, and one that has grown to the configured size is first moved to
 /// the backup path. The file is opened without a message handler, so its failures (and an unknown
 /// encoding name) are thrown out of `Configure`, or out of the reporting call that writes the line.
-/// The logger owns its file and closes it, with a closing line, when it is reconfigured without one,
-/// or destroyed (swallowing every failure then). Main thread only.
+/// The logger owns its file; reconfiguring keeps an open one. It is closed, after a closing line, by
+/// `CloseLogFile`, by opening another, and at destruction (which swallows every failure). Main thread
+/// only.
 #pragma once
 
 #include <cstdint>
