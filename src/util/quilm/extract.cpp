@@ -1,5 +1,6 @@
 #include "util/quilm/extract.h"
 
+#include <type_traits>
 #include <utility>
 
 #include "util/base/escape.h"
@@ -34,6 +35,35 @@ const float* FloatsOf(v3d_CUtilMsgHandler* handler, const v3d_CUtilQlmField& fie
     if (A::IsOnlyFloat(&field) && field.m_Floats.GetCount() == n) return field.m_Floats.GetData();
     v3d_UtilQlmReportError(handler, def, field.m_Info, field.m_Name);
     return nullptr;
+}
+
+// A typed lookup: the field through `FindField`, then its value through the getter of access.h.
+template <class Out, class... Fallback>
+void Through(v3d_CUtilQlmExtract& ex,
+             void (*get)(Out&, v3d_CUtilStr&, v3d_CUtilMsgHandler*, const v3d_CUtilQlmField*, Fallback...), Out& out,
+             v3d_CUtilStr& info, const char* name, bool required, std::type_identity_t<Fallback>... fallback) {
+    v3d_CUtilQlmFieldPtr field;
+    ex.FindField(field, info, name, required);
+    get(out, info, ex.GetMsgHandler(), field.Get(), fallback...);
+}
+
+// The form of a lookup that returns its value, from the form with the info.
+template <class Out, class... Args>
+Out ValueOf(v3d_CUtilQlmExtract& ex,
+            void (v3d_CUtilQlmExtract::*extract)(Out&, v3d_CUtilStr&, const char*, bool, Args...), const char* name,
+            bool required, std::type_identity_t<Args>... args) {
+    Out value{};
+    v3d_CUtilStr info;
+    (ex.*extract)(value, info, name, required, args...);
+    return value;
+}
+
+// The form of an array lookup without the info.
+template <class Out>
+void WithoutInfo(v3d_CUtilQlmExtract& ex, void (v3d_CUtilQlmExtract::*extract)(Out&, v3d_CUtilStr&, const char*, bool),
+                 Out& out, const char* name, bool required) {
+    v3d_CUtilStr info;
+    (ex.*extract)(out, info, name, required);
 }
 
 }  // namespace
@@ -148,120 +178,83 @@ v3d_CUtilQlmFieldPtr v3d_CUtilQlmExtract::ExtractField(const char* name, bool re
 }
 
 void v3d_CUtilQlmExtract::ExtractInt(int& value, v3d_CUtilStr& info, const char* name, bool required, int fallback) {
-    v3d_CUtilQlmFieldPtr field;
-    FindField(field, info, name, required);
-    A::GetInt(value, info, m_handler.Get(), field.Get(), fallback);
+    Through(*this, A::GetInt, value, info, name, required, fallback);
 }
 
 int v3d_CUtilQlmExtract::ExtractInt(const char* name, bool required, int fallback) {
-    int value = fallback;
-    v3d_CUtilStr info;
-    ExtractInt(value, info, name, required, fallback);
-    return value;
+    return ValueOf(*this, &v3d_CUtilQlmExtract::ExtractInt, name, required, fallback);
 }
 
 void v3d_CUtilQlmExtract::ExtractFloat(float& value, v3d_CUtilStr& info, const char* name, bool required,
                                        float fallback) {
-    v3d_CUtilQlmFieldPtr field;
-    FindField(field, info, name, required);
-    A::GetFloat(value, info, m_handler.Get(), field.Get(), fallback);
+    Through(*this, A::GetFloat, value, info, name, required, fallback);
 }
 
 float v3d_CUtilQlmExtract::ExtractFloat(const char* name, bool required, float fallback) {
-    float value = fallback;
-    v3d_CUtilStr info;
-    ExtractFloat(value, info, name, required, fallback);
-    return value;
+    return ValueOf(*this, &v3d_CUtilQlmExtract::ExtractFloat, name, required, fallback);
 }
 
 void v3d_CUtilQlmExtract::ExtractStr(v3d_CUtilStr& value, v3d_CUtilStr& info, const char* name, bool required,
                                      const v3d_CUtilStr& fallback) {
     const v3d_CUtilStr kept(fallback);  // the fallback may be the value itself
-    v3d_CUtilQlmFieldPtr field;
-    FindField(field, info, name, required);
-    A::GetStr(value, info, m_handler.Get(), field.Get(), kept);
+    Through(*this, A::GetStr, value, info, name, required, kept);
 }
 
 v3d_CUtilStr v3d_CUtilQlmExtract::ExtractStr(const char* name, bool required, const v3d_CUtilStr& fallback) {
-    v3d_CUtilStr value;
-    v3d_CUtilStr info;
-    ExtractStr(value, info, name, required, fallback);
-    return value;
+    return ValueOf(*this, &v3d_CUtilQlmExtract::ExtractStr, name, required, fallback);
 }
 
 void v3d_CUtilQlmExtract::ExtractBool(bool& value, v3d_CUtilStr& info, const char* name, bool required, bool fallback) {
-    v3d_CUtilQlmFieldPtr field;
-    FindField(field, info, name, required);
-    A::GetBool(value, info, m_handler.Get(), field.Get(), fallback);
+    Through(*this, A::GetBool, value, info, name, required, fallback);
 }
 
 bool v3d_CUtilQlmExtract::ExtractBool(const char* name, bool required, bool fallback) {
-    bool value = fallback;
-    v3d_CUtilStr info;
-    ExtractBool(value, info, name, required, fallback);
-    return value;
+    return ValueOf(*this, &v3d_CUtilQlmExtract::ExtractBool, name, required, fallback);
 }
 
 void v3d_CUtilQlmExtract::ExtractChunk(v3d_CUtilQlmChunkPtr& chunk, v3d_CUtilStr& info, const char* name,
                                        bool required) {
-    v3d_CUtilQlmFieldPtr field;
-    FindField(field, info, name, required);
-    A::GetChunk(chunk, info, m_handler.Get(), field.Get());
+    Through(*this, A::GetChunk, chunk, info, name, required);
 }
 
 v3d_CUtilQlmChunkPtr v3d_CUtilQlmExtract::ExtractChunk(const char* name, bool required) {
-    v3d_CUtilQlmChunkPtr chunk;
-    v3d_CUtilStr info;
-    ExtractChunk(chunk, info, name, required);
-    return chunk;
+    return ValueOf(*this, &v3d_CUtilQlmExtract::ExtractChunk, name, required);
 }
 
 void v3d_CUtilQlmExtract::ExtractIntArray(v3d_CUtilArray<int>& values, v3d_CUtilStr& info, const char* name,
                                           bool required) {
-    v3d_CUtilQlmFieldPtr field;
-    FindField(field, info, name, required);
-    A::GetIntArray(values, info, m_handler.Get(), field.Get());
+    Through(*this, A::GetIntArray, values, info, name, required);
 }
 
 void v3d_CUtilQlmExtract::ExtractIntArray(v3d_CUtilArray<int>& values, const char* name, bool required) {
-    v3d_CUtilStr info;
-    ExtractIntArray(values, info, name, required);
+    WithoutInfo(*this, &v3d_CUtilQlmExtract::ExtractIntArray, values, name, required);
 }
 
 void v3d_CUtilQlmExtract::ExtractFloatArray(v3d_CUtilArray<float>& values, v3d_CUtilStr& info, const char* name,
                                             bool required) {
-    v3d_CUtilQlmFieldPtr field;
-    FindField(field, info, name, required);
-    A::GetFloatArray(values, info, m_handler.Get(), field.Get());
+    Through(*this, A::GetFloatArray, values, info, name, required);
 }
 
 void v3d_CUtilQlmExtract::ExtractFloatArray(v3d_CUtilArray<float>& values, const char* name, bool required) {
-    v3d_CUtilStr info;
-    ExtractFloatArray(values, info, name, required);
+    WithoutInfo(*this, &v3d_CUtilQlmExtract::ExtractFloatArray, values, name, required);
 }
 
 void v3d_CUtilQlmExtract::ExtractStrArray(v3d_CUtilArray<v3d_CUtilStr>& values, v3d_CUtilStr& info, const char* name,
                                           bool required) {
-    v3d_CUtilQlmFieldPtr field;
-    FindField(field, info, name, required);
-    A::GetStrArray(values, info, m_handler.Get(), field.Get());
+    Through(*this, A::GetStrArray, values, info, name, required);
 }
 
 void v3d_CUtilQlmExtract::ExtractStrArray(v3d_CUtilArray<v3d_CUtilStr>& values, const char* name, bool required) {
-    v3d_CUtilStr info;
-    ExtractStrArray(values, info, name, required);
+    WithoutInfo(*this, &v3d_CUtilQlmExtract::ExtractStrArray, values, name, required);
 }
 
 void v3d_CUtilQlmExtract::ExtractChunkArray(v3d_CUtilQlmChunkArray& values, v3d_CUtilStr& info, const char* name,
                                             bool required) {
-    v3d_CUtilQlmFieldPtr field;
-    FindField(field, info, name, required);
-    A::GetChunkArray(values, info, m_handler.Get(), field.Get());
+    Through(*this, A::GetChunkArray, values, info, name, required);
 }
 
 void v3d_CUtilQlmExtract::ExtractChunkArray(v3d_CUtilQlmChunkArray& values, const char* name, bool required) {
-    v3d_CUtilStr info;
-    ExtractChunkArray(values, info, name, required);
+    WithoutInfo(*this, &v3d_CUtilQlmExtract::ExtractChunkArray, values, name, required);
 }
 
 void v3d_CUtilQlmExtract::ExtractStrSet(v3d_CUtilSet<v3d_CUtilStr>& values, v3d_CUtilStr& info, const char* name,
@@ -273,8 +266,7 @@ void v3d_CUtilQlmExtract::ExtractStrSet(v3d_CUtilSet<v3d_CUtilStr>& values, v3d_
 }
 
 void v3d_CUtilQlmExtract::ExtractStrSet(v3d_CUtilSet<v3d_CUtilStr>& values, const char* name, bool required) {
-    v3d_CUtilStr info;
-    ExtractStrSet(values, info, name, required);
+    WithoutInfo(*this, &v3d_CUtilQlmExtract::ExtractStrSet, values, name, required);
 }
 
 void v3d_CUtilQlmExtract::ExtractVec3f(Vec3f& value, v3d_CUtilStr& info, const char* name, bool required,
@@ -287,10 +279,7 @@ void v3d_CUtilQlmExtract::ExtractVec3f(Vec3f& value, v3d_CUtilStr& info, const c
 }
 
 v3d_CUtilQlmExtract::Vec3f v3d_CUtilQlmExtract::ExtractVec3f(const char* name, bool required, const Vec3f& fallback) {
-    Vec3f value;
-    v3d_CUtilStr info;
-    ExtractVec3f(value, info, name, required, fallback);
-    return value;
+    return ValueOf(*this, &v3d_CUtilQlmExtract::ExtractVec3f, name, required, fallback);
 }
 
 void v3d_CUtilQlmExtract::ExtractVec4f(Vec4f& value, v3d_CUtilStr& info, const char* name, bool required,
@@ -303,10 +292,7 @@ void v3d_CUtilQlmExtract::ExtractVec4f(Vec4f& value, v3d_CUtilStr& info, const c
 }
 
 v3d_CUtilQlmExtract::Vec4f v3d_CUtilQlmExtract::ExtractVec4f(const char* name, bool required, const Vec4f& fallback) {
-    Vec4f value;
-    v3d_CUtilStr info;
-    ExtractVec4f(value, info, name, required, fallback);
-    return value;
+    return ValueOf(*this, &v3d_CUtilQlmExtract::ExtractVec4f, name, required, fallback);
 }
 
 void v3d_CUtilQlmExtract::Finish() {

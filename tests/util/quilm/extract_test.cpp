@@ -1,22 +1,13 @@
 #include "util/quilm/extract.h"
 
 #include <string>
-#include <typeindex>
 #include <vector>
 
-#include "util/stream/msg_recorder.h"
+#include "util/quilm/report_lines.h"
 
 namespace {
 
 constexpr const char* kChunkInfo = "cfg.qlm|1,1";
-
-// A report reduced to what the tests compare: the case of its key and its arguments.
-std::string Brief(const v3d_CUtilMsg& msg) {
-    const std::string code(msg.m_Code.View());
-    std::string out = code.substr(code.rfind('.') + 1);
-    for (int i = 0; i < msg.GetArgCount(); ++i) out += " " + std::string(msg.GetArg(i).View());
-    return out;
-}
 
 class QlmExtractTest : public ::testing::Test {
 protected:
@@ -40,14 +31,7 @@ protected:
     }
     void AddNullSlot() { chunk->m_Fields.PushBack(v3d_CUtilQlmFieldPtr()); }
 
-    std::vector<std::string> Reports() const {
-        std::vector<std::string> out;
-        for (const MsgRecorder::Entry& e : rec.errors) {
-            EXPECT_EQ(e.type, std::type_index(typeid(v3d_CUtilQlmError))) << Brief(e.msg);
-            out.push_back(Brief(e.msg));
-        }
-        return out;
-    }
+    std::vector<std::string> Reports() const { return ReportLines(rec); }
     using Lines = std::vector<std::string>;
 
     v3d_CUtilQlmChunkPtr chunk = [] {
@@ -248,7 +232,7 @@ TEST_F(QlmExtractTest, ReportsKeepTheirOrderAndAreThrownWithoutHandler) {
         v3d_CUtilQlmExtract thrower(nullptr, chunk);
         ADD_FAILURE() << "a duplicate without handler is thrown";
     } catch (const v3d_CUtilMsg& msg) {
-        EXPECT_EQ(Brief(msg), "field_multiple p1 z p2");
+        EXPECT_EQ(ReportLine(msg), "field_multiple p1 z p2");
     }
 }
 
