@@ -11,13 +11,13 @@
 #include "comp/core/factory.h"
 #include "util/base/msg_handler.h"
 #include "util/base/ptr.h"
+#include "util/base/std_io.h"
 #include "util/base/str.h"
 
 /// Handed to every entry function; compared with its terminating zero.
 inline constexpr const char* v3d_CompBuildTag = "cvsds5o_h82m9b_fwin32vc7x1release";
-/// What every module entry answers to `GetBuildId`.
-inline constexpr const char* v3d_CompBuildId =
-    "vorak3d_v4x10x1a_t93x4u_c93x4a_lumbrix_win32_vc7x1_release_fwin32vc7x1release";
+/// What every module entry answers to `GetBuildId`: the engine's one build identifier.
+inline constexpr const char* v3d_CompBuildId = v3d_kUtilEngineBuildId;
 
 /// The directories the placeholders "[homedir]", "[appdir]" and "[dllbasedir]" stand for; empty when
 /// not set.
