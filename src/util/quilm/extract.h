@@ -180,7 +180,8 @@ public:
     /// A string field that must be one of the names; an empty or missing value keeps the value as it
     /// is, an unknown one is reported with the allowed names and keeps it too.
     template <class E>
-    v3d_CUtilQlmExtract& GetEnum(const char* name, E& value, std::span<const v3d_UtilQlmEnumItem<E>> items,
+    v3d_CUtilQlmExtract& GetEnum(const char* name, E& value,
+                                 std::span<const v3d_UtilQlmEnumItem<std::type_identity_t<E>>> items,
                                  bool required = false) {
         v3d_CUtilQlmEnumExtract match;
         if (!BeginEnum(match, name, required)) return *this;
