@@ -2,7 +2,7 @@
 /// one counted object.
 ///
 /// The application makes exactly one at start, fills every service and keeps it for the whole run;
-/// actors and scopes hold it counted. It holds each service counted and the string pool as a member.
+/// actors and scopes hold it counted. It holds each service and the string pool counted.
 /// The pool makes equal texts share one buffer across all actors (type names, versions, names,
 /// command names); a pooled text lives as long as the environment. Nothing here reports or fails
 /// but on exhaustion. Main thread only.
@@ -27,7 +27,8 @@ public:
 
     /// The pooled copy of the text, added first when missing; the empty text stays empty.
     v3d_CUtilStr GetShared(const v3d_CUtilStr& text);
-    v3d_CUtilSet<v3d_CUtilStr>& GetStrPool() noexcept { return m_strPool; }
+    /// The pool itself, a counted set that a state reader may hold for the length of a load.
+    v3d_CUtilSet<v3d_CUtilStr>& GetStrPool() noexcept { return *m_strPool; }
 
     v3d_CUtilMsgHandler* GetMsgHandler() const noexcept { return m_msgHandler.Get(); }
     void SetMsgHandler(v3d_CUtilMsgHandler* handler) { m_msgHandler = handler; }
@@ -41,7 +42,7 @@ public:
     void SetResMgr(v3d_CDrvResMgr* resMgr) { m_resMgr = resMgr; }
 
 private:
-    v3d_CUtilSet<v3d_CUtilStr> m_strPool;
+    v3d_CUtilPtr<v3d_CUtilSet<v3d_CUtilStr>> m_strPool;
     v3d_CUtilPtr<v3d_CUtilMsgHandler> m_msgHandler;
     v3d_CUtilPtr<v3d_CCompFactoryDisp> m_factoryDisp;
     v3d_CUtilPtr<v3d_CUtilMemStack> m_memStack;
