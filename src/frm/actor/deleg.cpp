@@ -2,6 +2,9 @@
 
 #include <string_view>
 
+#include "comp/state/ser_helpers.h"
+#include "frm/actor/actor_ser.h"
+
 namespace {
 
 constexpr v3d_UtilMsgDef kNoTarget{
@@ -69,3 +72,8 @@ v3d_CFrmActor* v3d_CFrmDeleg::FindChild(const v3d_CUtilStr& name) {
     }
 V3D_FRM_CALLS(V3D_FRM_DELEG_SLOT)
 #undef V3D_FRM_DELEG_SLOT
+
+void v3d_CFrmDeleg::SerializeBase(v3d_CCompSerCtx& ctx, const v3d_CUtilStr& info) {
+    v3d_CFrmActor::SerializeBase(ctx, info);
+    v3d_CompSer(ctx, GetName(), m_target, m_localTarget, m_enabled, m_quiet);
+}
