@@ -150,7 +150,8 @@ v3d_CUtilStr v3d_CUtilStr::GetSub(int start, int count) const {
 }
 
 v3d_CUtilStr v3d_CUtilStr::GetSubFrom(int start) const {
-    return GetSub(start, GetLength() - start);
+    // Any negative start means the whole text; length - start could overflow there.
+    return GetSub(start, start < 0 ? GetLength() : GetLength() - start);
 }
 
 v3d_CUtilStr v3d_CUtilStr::operator+(const v3d_CUtilStr& other) const {

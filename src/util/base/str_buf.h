@@ -48,7 +48,8 @@ public:
     int FindCharRev(char c, int start = -1) const noexcept;
     int FindStr(const char* text, int start = 0) const noexcept;
     v3d_CUtilStr GetSub(int start, int count) const;
-    v3d_CUtilStr GetSubFrom(int start) const { return GetSub(start, GetLength() - start); }
+    /// A negative start gives the whole text.
+    v3d_CUtilStr GetSubFrom(int start) const { return GetSub(start, start < 0 ? GetLength() : GetLength() - start); }
 
     /// Null counts as "".
     void Assign(const char* text);
@@ -64,7 +65,8 @@ public:
     /// Replaces count bytes at start (both clamped) by text (null counts as "").
     void Replace(int start, int count, const char* text);
     void Remove(int start, int count) { Replace(start, count, nullptr); }
-    void Truncate(int n) { Replace(n, GetLength() - n, nullptr); }
+    /// A negative n empties the buffer.
+    void Truncate(int n) { Replace(n, n < 0 ? GetLength() : GetLength() - n, nullptr); }
     /// Replaces every occurrence from the start, searching on behind each inserted text; answers the
     /// number of replacements. An empty pattern replaces nothing.
     int ReplaceAll(const char* pattern, const char* text);

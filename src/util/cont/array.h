@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <functional>
 #include <initializer_list>
+#include <limits>
 #include <span>
 #include <type_traits>
 #include <typeinfo>
@@ -148,7 +149,9 @@ public:
     }
     /// Grows to i + 1 elements when needed, then sets element i.
     void SetAtGrow(int i, const T& value) {
-        if (i >= 0 && GetCount() < i + 1) {
+        if (i >= 0 && GetCount() <= i) {
+            // The largest int index needs a count that no int holds.
+            if (i == std::numeric_limits<int>::max()) v3d_UtilMemHookTable.OutOfMem();
             T copy(value);
             SetCount(i + 1);
             SetAt(i, copy);

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <algorithm>
+#include <limits>
 #include <span>
 #include <utility>
 #include <vector>
@@ -63,7 +64,11 @@ public:
     /// Grows to i + 1 slots (the new ones null) when needed, then as `SetAt`.
     void SetAtGrow(int i, T* p) {
         const Ptr keep(p);  // growing may release the last other reference to p
-        if (i >= 0 && GetCount() < i + 1) SetCount(i + 1);
+        if (i >= 0 && GetCount() <= i) {
+            // The largest int index needs a count that no int holds.
+            if (i == std::numeric_limits<int>::max()) v3d_UtilMemHookTable.OutOfMem();
+            SetCount(i + 1);
+        }
         SetAt(i, p);
     }
 

@@ -1,5 +1,6 @@
 #include "util/base/str_buf.h"
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,10 @@ TEST(StrBufTest, EditsClampTheirRange) {
     buf.Truncate(2);
     EXPECT_STREQ(buf.GetChars(), "ad");
     buf.Truncate(-1);
+    EXPECT_STREQ(buf.GetChars(), "");
+    buf.Assign("abc");
+    EXPECT_EQ(buf.GetSubFrom(INT_MIN), "abc");
+    buf.Truncate(INT_MIN);
     EXPECT_STREQ(buf.GetChars(), "");
     buf.RemoveLastChar();
     EXPECT_EQ(buf.GetLength(), 0);

@@ -1,5 +1,6 @@
 #include "util/base/str.h"
 
+#include <climits>
 #include <map>
 #include <new>
 #include <sstream>
@@ -97,6 +98,7 @@ TEST(StrTest, SubstringsClampTheirRange) {
     EXPECT_EQ(s.GetSubFrom(4), "ef");
     EXPECT_EQ(s.GetSubFrom(-2), "abcdef");
     EXPECT_EQ(s.GetSubFrom(7), "");
+    EXPECT_EQ(s.GetSubFrom(INT_MIN), "abcdef");
     EXPECT_EQ(s + v3d_CUtilStr("gh"), "abcdefgh");
 }
 

@@ -1,6 +1,8 @@
 #include "util/cont/array.h"
 
 #include <algorithm>
+#include <climits>
+#include <new>
 #include <random>
 #include <vector>
 
@@ -212,6 +214,13 @@ TEST(PtrArrayTest, GrowsToFourAtLeastAndSetAtGrowFillsWithNull) {
     for (int i = 0; i < 5; ++i) EXPECT_EQ(g[i], nullptr);
     EXPECT_EQ(g[5]->id, 2);
     EXPECT_THROW(g.SetAtGrow(-1, nullptr), v3d_CUtilMsg);
+    // No count can reach past the largest index: the size guard, not an overflow.
+    EXPECT_THROW(g.SetAtGrow(INT_MAX, new Tracked(3, deaths)), std::bad_alloc);
+    EXPECT_EQ(g.GetCount(), 6);
+    EXPECT_EQ(deaths.back(), 3);
+    v3d_CUtilArray<int> values{1, 2};
+    EXPECT_THROW(values.SetAtGrow(INT_MAX, 7), std::bad_alloc);
+    EXPECT_EQ(Values(values), (std::vector<int>{1, 2}));
 }
 
 TEST(PtrArrayTest, BadIndexesAndPoppingAnEmptyArrayThrow) {
