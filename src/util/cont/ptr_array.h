@@ -37,6 +37,14 @@ public:
         for (int i = GetCount(); i < n; ++i) m_items.push_back(other.m_items[Index(i)]);
         return *this;
     }
+    v3d_CUtilPtrArrayBase(v3d_CUtilPtrArrayBase&& other) noexcept : m_items(std::move(other.m_items)) {}
+    v3d_CUtilPtrArrayBase& operator=(v3d_CUtilPtrArrayBase&& other) noexcept {
+        if (this != &other) {
+            v3d_CUtilPtrArrayBase taken(std::move(other));
+            Swap(taken);
+        }
+        return *this;
+    }
     ~v3d_CUtilPtrArrayBase() { DropBack(0); }
 
     void Swap(v3d_CUtilPtrArrayBase& other) noexcept { m_items.swap(other.m_items); }

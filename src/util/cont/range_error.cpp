@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "platform/demangle.h"
 #include "util/base/number_text.h"
+#include "util/base/type_name.h"
 
 namespace {
 
@@ -23,8 +23,8 @@ constexpr v3d_UtilMsgDef kPtrDequeOutOfRange{
 }  // namespace
 
 v3d_CUtilStr v3d_UtilElementTypeName(const std::type_info& type) {
-    const std::string name = platform::DemangledName(type);
-    return name.empty() ? v3d_CUtilStr("<empty-type-name>") : v3d_CUtilStr(std::string_view(name));
+    const v3d_CUtilStr name = v3d_UtilTypeName(type);
+    return name.IsEmpty() ? v3d_CUtilStr("<empty-type-name>") : name;
 }
 
 void v3d_UtilArrayThrowOutOfRange(const std::type_info& element, const char* function, int count, int index) {
