@@ -1,8 +1,11 @@
 // Damaged binary files: every truncation and every single-byte change of a small stored tree, and
-// seeded random damage, must end in reports (or a thrown message without a handler): no crash, no
-// hang, and no tree larger than the file can hold, since every field and value takes a byte.
-#include <random>
+// the shared harness's seeded damage, must end in reports (or a thrown message without a handler):
+// no crash, no hang, no huge block, and no tree larger than the file can hold, since every field and
+// value takes a byte.
+#include <span>
 #include <string>
+
+#include "support/mutation.h"
 
 #include "util/quilm/binary_bytes.h"
 #include "util/quilm/binary_reader.h"
@@ -74,60 +77,28 @@ Outcome Load(const Bytes& bytes, bool closesOnError) {
     return out;
 }
 
-// One random kind of damage: a flipped bit, a new byte, a huge or negative count, a copied or
-// removed block, or a cut.
-void Damage(Bytes& bytes, std::mt19937& rng) {
-    if (bytes.empty()) return;
-    auto at = [&](std::size_t n) { return static_cast<std::size_t>(rng() % n); };
-    const std::size_t pos = at(bytes.size());
-    switch (rng() % 6) {
-        case 0: bytes[pos] ^= static_cast<std::uint8_t>(1u << (rng() % 8)); break;
-        case 1: bytes[pos] = static_cast<std::uint8_t>(rng()); break;
-        case 2: {
-            static const Bytes counts[] = {{0xFF, 0xFF, 0xFF, 0xFF, 0x07},
-                                           {0x80, 0x80, 0x80, 0x80, 0x78},
-                                           {0xFF, 0xFF, 0x03},
-                                           {0x7F},
-                                           {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}};
-            const Bytes& count = counts[rng() % std::size(counts)];
-            bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(pos), count.begin(), count.end());
-            break;
-        }
-        case 3: {
-            const std::size_t from = at(bytes.size());
-            const std::size_t n = std::min<std::size_t>(1 + at(16), bytes.size() - from);
-            const Bytes block(bytes.begin() + static_cast<std::ptrdiff_t>(from),
-                              bytes.begin() + static_cast<std::ptrdiff_t>(from + n));
-            bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(pos), block.begin(), block.end());
-            break;
-        }
-        case 4: {
-            const std::size_t n = std::min<std::size_t>(1 + at(8), bytes.size() - pos);
-            bytes.erase(bytes.begin() + static_cast<std::ptrdiff_t>(pos),
-                        bytes.begin() + static_cast<std::ptrdiff_t>(pos + n));
-            break;
-        }
-        default: bytes.resize(pos); break;
-    }
-}
-
 }  // namespace
 
 TEST(QlmBinaryMutationTest, EveryTruncationIsReported) {
     const Bytes file = Stored(QlmSceneTree());
     ASSERT_GT(file.size(), 100u);
-    for (std::size_t n = 0; n < file.size(); ++n) {
-        const Bytes cut(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(n));
-        for (bool closes : {false, true}) {
-            const Outcome o = Load(cut, closes);
-            EXPECT_GE(o.reports, 1) << n;
-            EXPECT_LE(o.nodes, static_cast<std::int64_t>(n) + 1) << n;
-        }
-        // Without a handler the first report is thrown, and nothing leaks.
-        v3d_CUtilPtr<BytesStream> stream(new BytesStream(cut));
-        v3d_CUtilQlmChunkPtr tree;
-        EXPECT_THROW(v3d_UtilQlmLoadChunkBinary(tree, nullptr, "m", stream.Get(), false, false), v3d_CUtilMsg) << n;
+    for (bool closes : {false, true}) {
+        const MutationReport report = RunTruncations(file, [&](std::span<const std::uint8_t> bytes) {
+            const Outcome o = Load(Bytes(bytes.begin(), bytes.end()), closes);
+            EXPECT_GE(o.reports, 1) << bytes.size();
+            EXPECT_LE(o.nodes, static_cast<std::int64_t>(bytes.size()) + 1) << bytes.size();
+        });
+        EXPECT_TRUE(report.failures.empty()) << report.Summary();
+        EXPECT_EQ(report.returned, static_cast<int>(file.size()));
     }
+    // Without a handler the first report is thrown, and nothing leaks.
+    const MutationReport thrown = RunTruncations(file, [](std::span<const std::uint8_t> bytes) {
+        v3d_CUtilPtr<BytesStream> stream(new BytesStream(Bytes(bytes.begin(), bytes.end())));
+        v3d_CUtilQlmChunkPtr tree;
+        v3d_UtilQlmLoadChunkBinary(tree, nullptr, "m", stream.Get(), false, false);
+    });
+    EXPECT_TRUE(thrown.failures.empty()) << thrown.Summary();
+    EXPECT_EQ(thrown.thrown, static_cast<int>(file.size()));
 }
 
 TEST(QlmBinaryMutationTest, EverySingleByteChangeEndsWithinTheFilesSize) {
@@ -145,12 +116,11 @@ TEST(QlmBinaryMutationTest, EverySingleByteChangeEndsWithinTheFilesSize) {
 }
 
 TEST(QlmBinaryMutationTest, SeededRandomDamageEndsWithinTheFilesSize) {
-    const Bytes file = Stored(QlmSceneTree());
-    std::mt19937 rng(20240611);
-    for (int round = 0; round < 3000; ++round) {
-        Bytes bytes = file;
-        for (int n = 1 + static_cast<int>(rng() % 4); n > 0; --n) Damage(bytes, rng);
-        const Outcome o = Load(bytes, round % 2 == 1);
-        EXPECT_LE(o.nodes, static_cast<std::int64_t>(bytes.size()) + 1) << round;
-    }
+    int round = 0;
+    const MutationReport report =
+        RunMutations(Stored(QlmSceneTree()), 20240611, 3000, [&](std::span<const std::uint8_t> bytes) {
+            const Outcome o = Load(Bytes(bytes.begin(), bytes.end()), ++round % 2 == 0);
+            EXPECT_LE(o.nodes, static_cast<std::int64_t>(bytes.size()) + 1) << round;
+        });
+    EXPECT_TRUE(report.failures.empty()) << report.Summary();
 }
