@@ -47,18 +47,18 @@ void v3d_CUtilSubStream::WriteInner(int count, const void* src) {
 
 void v3d_CUtilSubStream::Read(int size, void* dest) {
     const int count = Fitting(size);
-    if (count > 0) ReadInner(count, dest);
     if (count < size) {
         const int kept = std::max(count, 0);
         std::memset(static_cast<std::uint8_t*>(dest) + kept, 0, static_cast<std::size_t>(size - kept));
         Report(kReadExceedEof);
     }
+    if (count > 0) ReadInner(count, dest);
 }
 
 void v3d_CUtilSubStream::Write(int size, const void* src) {
     const int count = Fitting(size);
-    if (count > 0) WriteInner(count, src);
     if (count < size) Report(kWriteExceedEof);
+    if (count > 0) WriteInner(count, src);
 }
 
 int v3d_CUtilSubStream::ReadPartial(int size, void* dest) {

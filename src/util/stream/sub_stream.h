@@ -4,8 +4,9 @@
 /// The window holds a counted reference to the inner stream and sets the inner position before every
 /// transfer, so several windows over one stream can be used in turn (and the inner position is left
 /// wherever the last transfer ended). `Close` leaves the inner stream open; `Truncate` is not possible.
-/// A transfer that passes the end of the range moves only what fits; the exact operations then report
-/// and zero-fill the rest of a read. A negative start or size counts as 0, and the range never reaches
+/// A transfer that passes the end of the range moves only what fits; the exact operations report it
+/// before anything moves (a throwing handler leaves position and data as they were) and zero-fill the
+/// rest of a read. A negative start or size counts as 0, and the range never reaches
 /// beyond the largest 64-bit position. Failures ("util/stream/util_substream.*") are plain messages
 /// to the handler, thrown without one, reported every time.
 #pragma once

@@ -108,7 +108,26 @@ TEST(SubStreamTest, RangesAtTheEdgesOfSixtyFourBitsDoNotOverflow) {
     std::uint8_t got[10];
     huge.Read(10, got);
     EXPECT_EQ(huge.GetPos(), kMax);
-    EXPECT_EQ(rec.LastCode(), "util/stream/util_substream.read_exceed_eof");
+    // The window reports first; the memory stream's own report of the far position follows.
+    ASSERT_GE(rec.ErrorCount(), 2);
+    EXPECT_EQ(rec.errors[rec.errors.size() - 2].msg.m_Code, "util/stream/util_substream.read_exceed_eof");
+    EXPECT_EQ(rec.LastCode(), "util/stream/util_memstream.set_pos_range");
     EXPECT_EQ(huge.ReadPartial(std::numeric_limits<int>::max(), got), 0);
     EXPECT_EQ(huge.WritePartial(std::numeric_limits<int>::max(), got), 0);
+}
+
+TEST(SubStreamTest, ThrownOverrunLeavesPositionAndDataAsTheyWere) {
+    v3d_CUtilPtr<v3d_CUtilMemStream> file = MemStreamOf(ByteList(10, 0));
+    v3d_CUtilSubStream sub(nullptr, "here", "part", file.Get(), 2, 6);
+    sub.SetPos(4);
+    file->SetPos(9);
+    std::uint8_t got[4] = {0xA5, 0xA5, 0xA5, 0xA5};
+    EXPECT_THROW(sub.Read(4, got), v3d_CUtilMsg);
+    EXPECT_EQ(sub.GetPos(), 4);
+    EXPECT_EQ(file->GetPos(), 9);
+
+    const std::uint8_t ones[4] = {1, 1, 1, 1};
+    EXPECT_THROW(sub.Write(4, ones), v3d_CUtilMsg);
+    EXPECT_EQ(sub.GetPos(), 4);
+    EXPECT_EQ(BytesOf(*file), ByteList(10, 0));
 }
