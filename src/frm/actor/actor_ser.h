@@ -2,9 +2,17 @@
 /// referenced actor is part of the store, and the maths values that actor state holds.
 ///
 /// Every helper named without Write or Read works both ways and is called in the same place of one
-/// `Serialize` body for writing and for reading. Strong references carry the actor's content; weak
-/// ones only its identity, whose content must come from a strong reference elsewhere. Failures are
-/// serialization errors or wrong-type messages, always thrown; they end the store or the load.
+/// `Serialize` body for writing and for reading. With the `v3d_CompSerValue` overloads below and those
+/// of admin_ser.h, a storable actor lists its members once:
+///
+///     void Serialize(v3d_CCompSerCtx& ctx, const v3d_CUtilStr& info) override {
+///         SerializeBase(ctx, info);
+///         v3d_CompSer(ctx, GetName(), m_scope, m_entry, m_target, m_onCmd, m_on);
+///     }
+///
+/// Strong references carry the actor's content; weak ones only its identity, whose content must come
+/// from a strong reference elsewhere. Failures are serialization errors or wrong-type messages,
+/// always thrown; they end the store or the load.
 #pragma once
 
 #include <concepts>
