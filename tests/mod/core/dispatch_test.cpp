@@ -338,17 +338,20 @@ TEST_F(DispatchTest, StoredIndexesOutsideTheirTablesAreRefused) {
         int dest;
         int first, end;
         int defaultFirst, defaultEnd;
-        const char* code;  // "" when the state loads
+        const char* second;  // a second command, with an empty range
+        const char* code;    // "" when the state loads
     } cases[] = {
-        {0, 0, 1, 0, 0, ""},
-        {0, 0, 1, 1, 1, ""},
-        {1, 0, 1, 0, 0, "mod/core/mod_core_dispatch.read_bad_index"},
-        {-1, 0, 1, 0, 0, "mod/core/mod_core_dispatch.read_bad_index"},
-        {0, 0, 2, 0, 0, "mod/core/mod_core_dispatch.read_bad_range"},
-        {0, 1, 0, 0, 0, "mod/core/mod_core_dispatch.read_bad_range"},
-        {0, -1, 1, 0, 0, "mod/core/mod_core_dispatch.read_bad_range"},
-        {0, 0, 1, 0, 2, "mod/core/mod_core_dispatch.read_bad_range"},
-        {0, 0, 1, -5, 0, "mod/core/mod_core_dispatch.read_bad_range"},
+        {0, 0, 1, 0, 0, nullptr, ""},
+        {0, 0, 1, 1, 1, "b", ""},
+        {1, 0, 1, 0, 0, nullptr, "mod/core/mod_core_dispatch.read_bad_index"},
+        {-1, 0, 1, 0, 0, nullptr, "mod/core/mod_core_dispatch.read_bad_index"},
+        {0, 0, 2, 0, 0, nullptr, "mod/core/mod_core_dispatch.read_bad_range"},
+        {0, 1, 0, 0, 0, nullptr, "mod/core/mod_core_dispatch.read_bad_range"},
+        {0, -1, 1, 0, 0, nullptr, "mod/core/mod_core_dispatch.read_bad_range"},
+        {0, 0, 1, 0, 2, nullptr, "mod/core/mod_core_dispatch.read_bad_range"},
+        {0, 0, 1, -5, 0, nullptr, "mod/core/mod_core_dispatch.read_bad_range"},
+        {0, 0, 1, 0, 0, "a", "mod/core/mod_core_dispatch.read_bad_order"},
+        {0, 0, 1, 0, 0, "B", "mod/core/mod_core_dispatch.read_bad_order"},
     };
     for (const auto& c : cases) {
         v3d_CUtilPtr<ForgedHub> forged = new ForgedHub;
@@ -358,6 +361,7 @@ TEST_F(DispatchTest, StoredIndexesOutsideTheirTablesAreRefused) {
         forged->dests.PushBack({"door", probes[0].Get()});
         forged->entries.PushBack({c.dest, "via", "go", nullptr});
         forged->items.PushBack({"a", c.first, c.end});
+        if (c.second != nullptr) forged->items.PushBack({c.second, 1, 1});
         forged->defaultFirst = c.defaultFirst;
         forged->defaultEnd = c.defaultEnd;
         Write([&](v3d_CCompSerCtx& ctx) {
