@@ -317,8 +317,13 @@ class ForgedHub : public v3d_CFrmActor {
 public:
     void Serialize(v3d_CCompSerCtx& ctx, const v3d_CUtilStr& info) override {
         SerializeBase(ctx, info);
-        v3d_CompSer(ctx, GetName(), m_scope, m_entry, dests, entries, items, defaultFirst, defaultEnd, kinds,
-                    ignoreUnknown, log);
+        v3d_CompSer(ctx, GetName(), m_scope, m_entry);
+        if (badCount != 0) {
+            // In place of the destination table: a count and nothing behind it.
+            v3d_CompSerWriteInt(ctx, GetName(), badCount);
+            return;
+        }
+        v3d_CompSer(ctx, GetName(), dests, entries, items, defaultFirst, defaultEnd, kinds, ignoreUnknown, log);
     }
 
     v3d_CUtilPtr<v3d_CFrmAdmin> m_scope;
@@ -331,7 +336,31 @@ public:
     v3d_CUtilSet<v3d_CUtilStr> kinds;
     bool ignoreUnknown = false;
     bool log = false;
+    int badCount = 0;
 };
+
+TEST_F(DispatchTest, StoredCountsBeyondTheStreamAreRefused) {
+    for (const int count : {-1, 40, 1 << 30, 0x7fffffff}) {
+        v3d_CUtilPtr<ForgedHub> forged = new ForgedHub;
+        forged->SetCompType("mod_core.dispatch", v3d_CompBuildKey);
+        forged->SetEnv(env.Get());
+        forged->badCount = count;
+        Write([&](v3d_CCompSerCtx& ctx) {
+            v3d_FrmActorPtr actor = forged;
+            v3d_FrmSerActor(ctx, "store", actor);
+        });
+        std::string code;
+        try {
+            Read([&](v3d_CCompSerCtx& ctx) {
+                v3d_FrmActorPtr loaded;
+                v3d_FrmSerActor(ctx, "load", loaded);
+            });
+        } catch (const v3d_CUtilMsg& msg) {
+            code = msg.m_Code.View();
+        }
+        EXPECT_EQ(code, "comp/state/comp_ser.read_count") << count;
+    }
+}
 
 TEST_F(DispatchTest, StoredIndexesOutsideTheirTablesAreRefused) {
     const struct {
