@@ -1,0 +1,347 @@
+#include "util/quilm/text_lex.h"
+
+#include <array>
+#include <charconv>
+
+#include "util/base/char_class.h"
+#include "util/base/escape.h"
+#include "util/base/number_text.h"
+#include "util/base/str_buf.h"
+#include "util/base/text_encoding.h"
+#include "util/base/unicode.h"
+#include "util/quilm/tree.h"
+
+namespace {
+
+constexpr v3d_UtilMsgDef kUnicodeCoding{"quilm.text.lex.unicode_coding",
+                                        "[0:]Unicode character coding error in text quilm file."};
+constexpr v3d_UtilMsgDef kIllegalCode{"quilm.text.lex.illegal_char", "[0:]Illegal character [1] in text quilm file."};
+constexpr v3d_UtilMsgDef kIllegalChar{"quilm.text.lex.illegal_char",
+                                      "[0:]Illegal character \"[#1]\" in text quilm file."};
+constexpr v3d_UtilMsgDef kNumberSyntax{"quilm.text.lex.number_syntax", "[0:]Syntax error in number literal \"[1]\"."};
+constexpr v3d_UtilMsgDef kEosWithinString{"quilm.text.lex.eos_within_string",
+                                          "[0:]End of stream within string literal."};
+constexpr v3d_UtilMsgDef kEolWithinString{"quilm.text.lex.eol_within_string", "[0:]End of line within string literal."};
+constexpr v3d_UtilMsgDef kCharLit{"quilm.text.lex.char_lit", "[0:]Parsing error in character literal."};
+constexpr v3d_UtilMsgDef kCharLitTooShort{"quilm.text.lex.char_lit_too_short",
+                                          "[0:]Unexpected end within character literal definition."};
+constexpr v3d_UtilMsgDef kCharLitSyntaxEscape{"quilm.text.lex.char_lit_syntax_escape",
+                                              "[0:]Syntax error in character literal escape sequence."};
+constexpr v3d_UtilMsgDef kCharLitMissingHex{"quilm.text.lex.char_lit_to_missing_hex",
+                                            "[0:]Hex character sequence too short in character literal hex sequence."};
+constexpr v3d_UtilMsgDef kCharLitInvalidUnicode{"quilm.text.lex.char_lit_invalid_unicode_char",
+                                                "[0:]Illigal unicode character code in character literal."};
+
+constexpr int kEnd = -1000;
+constexpr int kDecodeError = -1;
+constexpr int kByteOrderMark = 0xFEFF;
+// Large enough that a 20 MB file costs a few hundred stream calls.
+constexpr int kBlockSize = 64 * 1024;
+
+bool IsNumberChar(int c) noexcept {
+    return v3d_UtilIsAlnumUnderscore(c) ? c != '_' : (c == '+' || c == '-' || c == '.');
+}
+
+/// A float has ".", "e" or "f" before any "x"; behind an "x" those letters are hexadecimal digits.
+bool LooksLikeFloat(std::string_view text) noexcept {
+    for (const char c : text) {
+        if (c == 'x') return false;
+        if (c == '.' || c == 'e' || c == 'f') return true;
+    }
+    return false;
+}
+
+const v3d_UtilMsgDef& LiteralErrorDef(int error) noexcept {
+    switch (error) {
+        case v3d_UtilLitError::End: return kCharLitTooShort;
+        case v3d_UtilLitError::Control: return kCharLit;
+        case v3d_UtilLitError::NotHexDigit: return kCharLitMissingHex;
+        case v3d_UtilLitError::InvalidCodePoint: return kCharLitInvalidUnicode;
+        default: return kCharLitSyntaxEscape;
+    }
+}
+
+/// "0x" and the code in lower-case hexadecimal without leading zeros.
+v3d_CUtilStr HexCode(int c) {
+    std::array<char, 16> digits;
+    v3d_UtilFormatInt(static_cast<int>(digits.size()), digits.data(), c, 0, v3d_UtilNumFlag::Hex);
+    v3d_CUtilStrBuf text("0x");
+    text.Append(digits.data());
+    return v3d_CUtilStr(text);
+}
+
+}  // namespace
+
+v3d_CUtilQlmTextLex::v3d_CUtilQlmTextLex(v3d_CUtilMsgHandler* handler, v3d_CUtilStream* stream)
+    : m_handler(handler), m_stream(stream), m_path(v3d_UtilStreamGetName(stream)) {
+    Step();
+}
+
+v3d_CUtilQlmTextLex::~v3d_CUtilQlmTextLex() = default;
+
+// The text form of `v3d_CUtilCodeLoc` for a position that has both a line and a column.
+v3d_CUtilStr v3d_CUtilQlmTextLex::PosText(v3d_UtilQlmTextPos pos) const {
+    std::array<char, 32> digits;
+    const auto append = [&](int value) {
+        const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
+        m_posText.append(digits.data(), end);
+    };
+    m_posText.assign(m_path.View());
+    m_posText.push_back('|');
+    append(pos.line);
+    m_posText.push_back(',');
+    append(pos.column);
+    return v3d_CUtilStr(std::string_view(m_posText));
+}
+
+void v3d_CUtilQlmTextLex::Report(const v3d_UtilMsgDef& def, v3d_UtilQlmTextPos pos, std::string_view extra) const {
+    v3d_UtilQlmReportError(m_handler.Get(), def, PosText(pos), extra);
+}
+
+int v3d_CUtilQlmTextLex::Get() {
+    const int c = m_cur;
+    if (c != 0) Step();
+    return c;
+}
+
+// Characters that are skipped (marks, bad sequences, illegal codes) leave the next character the
+// position taken before the first of them, which `Step` has already stored.
+void v3d_CUtilQlmTextLex::StepSlow() {
+    for (;;) {
+        const int c = Decode();
+        if (c == kEnd) {
+            m_cur = 0;
+            return;
+        }
+        if (c < 0) {
+            ++m_column;
+            Report(kUnicodeCoding, {m_line, m_column});
+            continue;
+        }
+        if (c == kByteOrderMark) continue;
+        AdvanceRunning(c);
+        if ((c >= 32 && c != 127) || c == '\t' || c == '\n' || c == '\r') {
+            m_cur = c;
+            return;
+        }
+        Report(kIllegalCode, {m_line, m_column}, HexCode(c));
+    }
+}
+
+void v3d_CUtilQlmTextLex::AdvanceRunning(int c) noexcept {
+    if (c == '\n') {
+        ++m_line;
+        m_column = 1;
+    } else if ((c == '\t' || c >= 32) && c != kByteOrderMark) {
+        ++m_column;
+    }
+}
+
+int v3d_CUtilQlmTextLex::NextByteSlow() {
+    if (m_drained) return -1;
+    if (m_stream == nullptr || !m_stream->IsOpen()) {
+        m_drained = true;
+        return -1;
+    }
+    if (m_bytes.empty()) m_bytes.resize(kBlockSize);
+    const int count = m_stream->ReadPartial(kBlockSize, m_bytes.data());
+    if (count <= 0) {
+        m_drained = true;
+        return -1;
+    }
+    m_next = m_bytes.data();
+    m_last = m_next + std::min(count, kBlockSize);
+    return *m_next++;
+}
+
+int v3d_CUtilQlmTextLex::Decode() {
+    switch (m_encoding) {
+        case v3d_kEncodingAscii: {
+            const int b = NextByte();
+            return b < 0 ? kEnd : b;
+        }
+        case v3d_kEncodingUtf8: {
+            const int b = NextByte();
+            if (b < 0) return kEnd;
+            return b < 0x80 ? b : DecodeUtf8(b);
+        }
+        case v3d_kEncodingUtf16Be: return DecodeUtf16(true);
+        case v3d_kEncodingUtf16Le: return DecodeUtf16(false);
+        default: return DecodeFirst();
+    }
+}
+
+// An unfinished mark consumes what it read, the byte that broke it included, and leaves the encoding
+// open, so the next byte is looked at as a first byte again.
+int v3d_CUtilQlmTextLex::DecodeFirst() {
+    const int first = NextByte();
+    if (first < 0) return kEnd;
+    const auto follows = [this](int b) { return NextByte() == b; };
+    int encoding = v3d_kEncodingAscii;
+    switch (first) {
+        case 0xEF:
+            if (!follows(0xBB) || !follows(0xBF)) return kDecodeError;
+            encoding = v3d_kEncodingUtf8;
+            break;
+        case 0xFE:
+            if (!follows(0xFF)) return kDecodeError;
+            encoding = v3d_kEncodingUtf16Be;
+            break;
+        case 0xFF:
+            if (!follows(0xFE)) return kDecodeError;
+            encoding = v3d_kEncodingUtf16Le;
+            break;
+        default: break;
+    }
+    m_encoding = encoding;
+    m_byteEncoding = encoding == v3d_kEncodingAscii || encoding == v3d_kEncodingUtf8;
+    return encoding == v3d_kEncodingAscii ? first : kByteOrderMark;
+}
+
+// As the stream decoder does, a byte that breaks a sequence is lost with it.
+int v3d_CUtilQlmTextLex::DecodeUtf8(int lead) {
+    v3d_CUtilUtf8Decoder decoder;
+    for (int b = lead;; b = NextByte()) {
+        if (b < 0) return kDecodeError;
+        switch (decoder.Feed(static_cast<unsigned char>(b))) {
+            case v3d_CUtilUtf8Decoder::Step::Pending: continue;
+            case v3d_CUtilUtf8Decoder::Step::Done: return decoder.GetCodePoint();
+            case v3d_CUtilUtf8Decoder::Step::Invalid:
+            case v3d_CUtilUtf8Decoder::Step::Broken: return kDecodeError;
+        }
+    }
+}
+
+int v3d_CUtilQlmTextLex::DecodeUtf16(bool bigEndian) {
+    const auto unit = [this, bigEndian]() -> int {
+        const int a = NextByte();
+        if (a < 0) return kEnd;
+        const int b = NextByte();
+        if (b < 0) return kDecodeError;
+        return bigEndian ? (a << 8 | b) : (b << 8 | a);
+    };
+    const int first = unit();
+    if (first < 0xD800 || first > 0xDFFF) return first;
+    if (first > 0xDBFF) return kDecodeError;
+    const int second = unit();
+    if (second < 0xDC00 || second > 0xDFFF) return kDecodeError;
+    return 0x10000 + ((first - 0xD800) << 10) + (second - 0xDC00);
+}
+
+void v3d_CUtilQlmTextLex::SkipBlanksAndComments() {
+    for (;;) {
+        while (m_cur >= 1 && m_cur <= 32) Step();
+        if (m_cur != '#') return;
+        while (m_cur != 0 && m_cur != '\n' && m_cur != '\r') Step();
+    }
+}
+
+void v3d_CUtilQlmTextLex::Next() {
+    for (;;) {
+        SkipBlanksAndComments();
+        m_tokenPos = m_curPos;
+        const int c = m_cur;
+        if (c == 0 || c == '$') {
+            m_type = Token::End;
+            return;
+        }
+        if (v3d_UtilIsDigit(c) || c == '+' || c == '-' || c == '.') {
+            ReadNumber();
+            return;
+        }
+        if (v3d_UtilIsAlphaUnderscore(c)) {
+            ReadName();
+            return;
+        }
+        switch (c) {
+            case '"': ReadString(); return;
+            case '{': m_type = Token::Open; break;
+            case '}': m_type = Token::Close; break;
+            case '@': m_type = Token::Disable; break;
+            case '&': m_type = Token::Join; break;
+            default: SkipIllegal(); continue;
+        }
+        Step();
+        return;
+    }
+}
+
+void v3d_CUtilQlmTextLex::ReadNumber() {
+    m_text.clear();
+    while (IsNumberChar(m_cur)) {
+        m_text.push_back(static_cast<char>(m_cur));
+        Step();
+    }
+    bool ok = false;
+    if (LooksLikeFloat(GetText())) {
+        m_type = Token::Float;
+        int pos = 0;
+        const int length = static_cast<int>(m_text.size());
+        ok = v3d_UtilParseFloatAt(m_float, length, m_text.c_str(), pos) && pos == length;
+        // The scan takes a bounded token; a longer literal goes the slow way.
+        if (!ok && pos < length) ok = v3d_UtilStrToFloat(m_float, v3d_CUtilStr(GetText()));
+        if (!ok) m_float = 0;
+    } else {
+        m_type = Token::Int;
+        ok = v3d_UtilParseInt(m_int, m_text.c_str());
+        if (!ok) m_int = 0;
+    }
+    if (!ok) Report(kNumberSyntax, m_tokenPos, GetText());
+}
+
+void v3d_CUtilQlmTextLex::ReadName() {
+    m_type = Token::Name;
+    m_text.clear();
+    while (v3d_UtilIsAlnumUnderscore(m_cur)) {
+        m_text.push_back(static_cast<char>(m_cur));
+        Step();
+    }
+}
+
+void v3d_CUtilQlmTextLex::ReadString() {
+    m_type = Token::Str;
+    m_text.clear();
+    Step();
+    for (;;) {
+        const int c = m_cur;
+        if (c == '"') {
+            Step();
+            return;
+        }
+        if (c == 0) {
+            Report(kEosWithinString, m_tokenPos);
+            return;
+        }
+        if (c == '\n' || c == '\r') {
+            Report(kEolWithinString, m_tokenPos);
+            return;
+        }
+        if (c >= 32 && c != '\\') {
+            AppendUtf8(c);
+            Step();
+            continue;
+        }
+        const int read = v3d_UtilReadLitChar(*this);
+        if (read > 0) {
+            AppendUtf8(read);
+        } else if (read < 0) {
+            Report(LiteralErrorDef(read), m_tokenPos);
+        }
+    }
+}
+
+void v3d_CUtilQlmTextLex::SkipIllegal() {
+    v3d_CUtilStrBuf shown;
+    v3d_UtilPutCharLit(shown, m_cur, true, '"', '\'');
+    Report(kIllegalChar, m_tokenPos, shown.View());
+    while (m_cur > 32) Step();
+}
+
+void v3d_CUtilQlmTextLex::AppendUtf8(int c) {
+    if (c < 0x80) {
+        m_text.push_back(static_cast<char>(c));
+        return;
+    }
+    std::array<char, 6> bytes;
+    m_text.append(bytes.data(), static_cast<std::size_t>(v3d_UtilUtf8Encode(bytes.data(), c)));
+}

@@ -1,0 +1,373 @@
+#include "util/quilm/text_lex.h"
+
+#include <string>
+#include <vector>
+
+#include "util/quilm/byte_stream.h"
+#include "util/quilm/tree.h"
+#include "util/stream/msg_recorder.h"
+
+namespace {
+
+using Token = v3d_CUtilQlmTextLex::Token;
+
+struct Lexed {
+    Token type;
+    int line;
+    int column;
+    std::string text;
+
+    bool operator==(const Lexed&) const = default;
+};
+
+/// Every token up to and including the end, with the encoding the lexer settled on.
+struct LexRun {
+    std::vector<Lexed> tokens;
+    int encoding = 0;
+    std::vector<int> ints;
+    std::vector<float> floats;
+};
+
+LexRun LexAll(std::string_view bytes, v3d_CUtilMsgHandler* handler, int piece = 1 << 30) {
+    LexRun run;
+    auto stream = MakeByteStream(bytes, piece);
+    v3d_CUtilQlmTextLex lex(handler, stream.Get());
+    for (;;) {
+        lex.Next();
+        const bool named = lex.GetType() == Token::Name || lex.GetType() == Token::Str;
+        run.tokens.push_back({lex.GetType(), lex.GetPos().line, lex.GetPos().column,
+                              named ? std::string(lex.GetText()) : std::string()});
+        if (lex.GetType() == Token::Int) run.ints.push_back(lex.GetInt());
+        if (lex.GetType() == Token::Float) run.floats.push_back(lex.GetFloat());
+        if (lex.GetType() == Token::End) break;
+    }
+    run.encoding = lex.GetEncoding();
+    return run;
+}
+
+std::vector<std::string> Codes(const MsgRecorder& rec) {
+    std::vector<std::string> codes;
+    for (const auto& e : rec.errors) codes.emplace_back(e.msg.m_Code.View());
+    return codes;
+}
+
+std::string Utf16(std::u16string_view text, bool bigEndian, bool mark) {
+    std::string bytes;
+    const auto put = [&](char16_t u) {
+        const char hi = static_cast<char>(u >> 8);
+        const char lo = static_cast<char>(u & 0xFF);
+        bytes += bigEndian ? std::string{hi, lo} : std::string{lo, hi};
+    };
+    if (mark) put(0xFEFF);
+    for (const char16_t u : text) put(u);
+    return bytes;
+}
+
+}  // namespace
+
+TEST(QlmTextLexTest, TokensCarryTypeTextAndPosition) {
+    MsgRecorder rec;
+    const LexRun run =
+        LexAll("name_1 12 -2.5 \"s t\"\n\t{ } @ & # comment { \"\n  # two\r\n  last $ never", rec.Handler());
+    const std::vector<Lexed> expected = {
+        {Token::Name, 1, 1, "name_1"}, {Token::Int, 1, 8, ""},   {Token::Float, 1, 11, ""},  {Token::Str, 1, 16, "s t"},
+        {Token::Open, 2, 2, ""},       {Token::Close, 2, 4, ""}, {Token::Disable, 2, 6, ""}, {Token::Join, 2, 8, ""},
+        {Token::Name, 4, 3, "last"},   {Token::End, 4, 8, ""},
+    };
+    EXPECT_EQ(run.tokens, expected);
+    EXPECT_EQ(run.ints, std::vector<int>{12});
+    EXPECT_EQ(run.floats, std::vector<float>{-2.5f});
+    EXPECT_TRUE(rec.errors.empty());
+}
+
+TEST(QlmTextLexTest, EndRepeatsAndEmptyStreamKeepsEncodingOpen) {
+    MsgRecorder rec;
+    auto stream = MakeByteStream("a");
+    v3d_CUtilQlmTextLex lex(rec.Handler(), stream.Get());
+    lex.Next();
+    EXPECT_EQ(lex.GetType(), Token::Name);
+    for (int i = 0; i < 3; ++i) {
+        lex.Next();
+        EXPECT_EQ(lex.GetType(), Token::End);
+    }
+    EXPECT_EQ(LexAll("", rec.Handler()).encoding, 0);
+    EXPECT_EQ(LexAll("", rec.Handler()).tokens.size(), 1u);
+    v3d_CUtilQlmTextLex none(rec.Handler(), nullptr);
+    none.Next();
+    EXPECT_EQ(none.GetType(), Token::End);
+    EXPECT_TRUE(rec.errors.empty());
+}
+
+TEST(QlmTextLexTest, NumbersFollowIntegerAndFloatScanRules) {
+    const struct {
+        const char* text;
+        Token type;
+        double value;
+        bool error;
+    } cases[] = {
+        {"0x1e", Token::Int, 30, false},
+        {"010", Token::Int, 8, false},
+        {"-17", Token::Int, -17, false},
+        {"+5", Token::Int, 5, false},
+        {"0xFFFFFFFF", Token::Int, -1, false},
+        {"0X1F", Token::Int, 31, false},
+        {"12abc", Token::Int, 0, true},
+        {"1E5", Token::Int, 0, true},
+        {"09", Token::Int, 0, true},
+        {"-", Token::Int, 0, true},
+        {"1e5", Token::Float, 100000, false},
+        {"1.5", Token::Float, 1.5, false},
+        {".5", Token::Float, 0.5, false},
+        {"5.", Token::Float, 5, false},
+        {"-0.5", Token::Float, -0.5, false},
+        {"1e+010", Token::Float, 1e10, false},
+        {"1.5e-005", Token::Float, 1.5e-5, false},
+        {"1.5f", Token::Float, 0, true},
+        {".", Token::Float, 0, true},
+        {"1e", Token::Float, 0, true},
+        {"1.2.3", Token::Float, 0, true},
+        {"-inf", Token::Float, 0, true},
+    };
+    for (const auto& c : cases) {
+        MsgRecorder rec;
+        const std::string input = std::string("  ") + c.text + " 7";
+        const LexRun run = LexAll(input, rec.Handler());
+        ASSERT_EQ(run.tokens.size(), 3u) << c.text;
+        EXPECT_EQ(run.tokens[0].type, c.type) << c.text;
+        if (c.type == Token::Int) {
+            EXPECT_EQ(run.ints.front(), static_cast<int>(c.value)) << c.text;
+        } else {
+            EXPECT_EQ(run.floats.front(), static_cast<float>(c.value)) << c.text;
+        }
+        ASSERT_EQ(rec.ErrorCount(), c.error ? 1 : 0) << c.text;
+        if (c.error) {
+            const v3d_CUtilMsg& msg = rec.errors[0].msg;
+            EXPECT_EQ(msg.m_Code, "quilm.text.lex.number_syntax");
+            EXPECT_EQ(msg.m_Text, "[0:]Syntax error in number literal \"[1]\".");
+            EXPECT_EQ(msg.GetArg(0), "test.qlm|1,3");
+            EXPECT_EQ(msg.GetArg(1), c.text);
+        }
+    }
+}
+
+TEST(QlmTextLexTest, LongFloatLiteralIsReadWhole) {
+    MsgRecorder rec;
+    const std::string digits = "1." + std::string(300, '0') + "1";
+    const LexRun run = LexAll(digits, rec.Handler());
+    EXPECT_EQ(run.floats, std::vector<float>{1.0f});
+    EXPECT_TRUE(rec.errors.empty());
+}
+
+TEST(QlmTextLexTest, StringLiteralsDecodeEscapesAndReportBadOnes) {
+    const struct {
+        const char* input;
+        const char* text;
+        const char* error;
+    } cases[] = {
+        {R"("a\"b\\c\'d\?e")", "a\"b\\c'd?e", nullptr},
+        {R"("\a\b\t\n\v\f\r")", "\a\b\t\n\v\f\r", nullptr},
+        {R"("\x41\u00e9\l0001F600")", "A\xC3\xA9\xF0\x9F\x98\x80", nullptr},
+        {R"("\0")", "", nullptr},
+        {R"("")", "", nullptr},
+        {R"("# not a comment $")", "# not a comment $", nullptr},
+        {"\"a\tb\"", "ab", "char_lit"},
+        {R"("\x4"ab")", "ab", "char_lit_to_missing_hex"},
+        {R"("\q!")", "!", "char_lit_syntax_escape"},
+        {"\"\\\nx\"", "x", "char_lit_syntax_escape"},
+        {R"("\ud800z")", "z", "char_lit_invalid_unicode_char"},
+        {R"("\l00110000")", "", "char_lit_invalid_unicode_char"},
+        {"\"ab\\x4", "ab", "char_lit_too_short"},
+        {"\"ab", "ab", "eos_within_string"},
+        {"\"ab\ncd", "ab", "eol_within_string"},
+        {"\"ab\rcd", "ab", "eol_within_string"},
+    };
+    for (const auto& c : cases) {
+        MsgRecorder rec;
+        const LexRun run = LexAll(std::string(" ") + c.input, rec.Handler());
+        ASSERT_GE(run.tokens.size(), 2u) << c.input;
+        EXPECT_EQ(run.tokens[0].type, Token::Str) << c.input;
+        EXPECT_EQ(run.tokens[0].text, c.text) << c.input;
+        if (c.error == nullptr) {
+            EXPECT_TRUE(rec.errors.empty()) << c.input;
+            continue;
+        }
+        ASSERT_GE(rec.ErrorCount(), 1) << c.input;
+        EXPECT_EQ(rec.errors[0].msg.m_Code, std::string("quilm.text.lex.") + c.error) << c.input;
+        EXPECT_EQ(rec.errors[0].msg.GetArg(0), "test.qlm|1,2") << c.input;
+    }
+}
+
+TEST(QlmTextLexTest, LineBreakEndsStringAndStaysForTheNextToken) {
+    MsgRecorder rec;
+    const LexRun run = LexAll("\"ab\nc", rec.Handler());
+    ASSERT_EQ(run.tokens.size(), 3u);
+    EXPECT_EQ(run.tokens[1], (Lexed{Token::Name, 2, 1, "c"}));
+    EXPECT_EQ(Codes(rec), std::vector<std::string>{"quilm.text.lex.eol_within_string"});
+}
+
+TEST(QlmTextLexTest, IllegalCharactersAreReportedAndSkipped) {
+    MsgRecorder rec;
+    const LexRun run = LexAll(
+        "a\x07"
+        "b \x7f"
+        "c %x{y d\x1f",
+        rec.Handler());
+    const std::vector<Lexed> expected = {
+        {Token::Name, 1, 1, "ab"},
+        {Token::Name, 1, 4, "c"},
+        {Token::Name, 1, 12, "d"},
+        {Token::End, 1, 13, ""},
+    };
+    EXPECT_EQ(run.tokens, expected);
+    ASSERT_EQ(rec.ErrorCount(), 4);
+    const struct {
+        const char* text;
+        const char* pos;
+        const char* arg;
+    } reports[] = {
+        {"[0:]Illegal character [1] in text quilm file.", "test.qlm|1,2", "0x7"},
+        {"[0:]Illegal character [1] in text quilm file.", "test.qlm|1,5", "0x7f"},
+        {"[0:]Illegal character \"[#1]\" in text quilm file.", "test.qlm|1,7", "%"},
+        {"[0:]Illegal character [1] in text quilm file.", "test.qlm|1,13", "0x1f"},
+    };
+    for (int i = 0; i < 4; ++i) {
+        const v3d_CUtilMsg& msg = rec.errors[static_cast<std::size_t>(i)].msg;
+        EXPECT_EQ(msg.m_Code, "quilm.text.lex.illegal_char") << i;
+        EXPECT_EQ(msg.m_Text, reports[i].text) << i;
+        EXPECT_EQ(msg.GetArg(0), reports[i].pos) << i;
+        EXPECT_EQ(msg.GetArg(1), reports[i].arg) << i;
+        EXPECT_EQ(rec.errors[static_cast<std::size_t>(i)].type, typeid(v3d_CUtilQlmError)) << i;
+    }
+}
+
+TEST(QlmTextLexTest, IllegalTokenCharacterIsShownEscaped) {
+    const struct {
+        const char* input;
+        const char* shown;
+    } cases[] = {{"'", "\\'"}, {"\\", "\\\\"}, {"\xC3\xA9", "\xC3\xA9"}, {"!", "!"}};
+    for (const auto& c : cases) {
+        MsgRecorder rec;
+        const bool utf8 = static_cast<unsigned char>(c.input[0]) >= 0x80;
+        LexAll(std::string(utf8 ? "\xEF\xBB\xBF" : "") + c.input, rec.Handler());
+        ASSERT_EQ(rec.ErrorCount(), 1) << c.input;
+        EXPECT_EQ(rec.errors[0].msg.GetArg(1), c.shown) << c.input;
+    }
+}
+
+TEST(QlmTextLexTest, ByteOrderMarkChoosesTheEncoding) {
+    const std::u16string text = u"name \"\u00e9\u20ac\U0001F600\" 5";
+    const std::string utf8 = "name \"\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\" 5";
+    const std::vector<Lexed> expected = {
+        {Token::Name, 1, 1, "name"},
+        {Token::Str, 1, 6, "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"},
+        {Token::Int, 1, 12, ""},
+        {Token::End, 1, 13, ""},
+    };
+    const struct {
+        std::string bytes;
+        int encoding;
+    } cases[] = {
+        {"\xEF\xBB\xBF" + utf8, 3},
+        {Utf16(text, true, true), 4},
+        {Utf16(text, false, true), 5},
+    };
+    for (const auto& c : cases) {
+        for (const int piece : {1, 3, 1 << 20}) {
+            MsgRecorder rec;
+            const LexRun run = LexAll(c.bytes, rec.Handler(), piece);
+            EXPECT_EQ(run.encoding, c.encoding) << piece;
+            EXPECT_EQ(run.tokens, expected) << c.encoding << " " << piece;
+            EXPECT_TRUE(rec.errors.empty()) << c.encoding;
+        }
+    }
+}
+
+TEST(QlmTextLexTest, TextWithoutMarkIsOneCodePointPerByte) {
+    MsgRecorder rec;
+    const LexRun run = LexAll("\"\xC3\xA9\" x", rec.Handler());
+    EXPECT_EQ(run.encoding, 1);
+    // Each byte became a character of its own, stored again in UTF-8.
+    EXPECT_EQ(run.tokens[0].text, "\xC3\x83\xC2\xA9");
+    EXPECT_EQ(run.tokens[1], (Lexed{Token::Name, 1, 6, "x"}));
+    EXPECT_TRUE(rec.errors.empty());
+}
+
+TEST(QlmTextLexTest, MarksAnywhereAreSkippedWithoutMovingTheColumn) {
+    MsgRecorder rec;
+    const LexRun run = LexAll(
+        "\xEF\xBB\xBF"
+        "ab\xEF\xBB\xBF"
+        "c d",
+        rec.Handler());
+    EXPECT_EQ(run.tokens[0], (Lexed{Token::Name, 1, 1, "abc"}));
+    EXPECT_EQ(run.tokens[1], (Lexed{Token::Name, 1, 5, "d"}));
+}
+
+TEST(QlmTextLexTest, BrokenMarkIsOneCodingErrorAndTheNextByteStartsAgain) {
+    const struct {
+        std::string bytes;
+        int encoding;
+        const char* name;
+    } cases[] = {
+        {"\xFF\x41"
+         "b",
+         1, "b"},
+        {"\xFF\x41\xFE\xFF" + Utf16(u"bc", true, false), 4, "bc"},
+        {"\xEF\xBB\x41"
+         "bc",
+         1, "bc"},
+        {"\xFE"
+         "bc",
+         1, "c"},
+    };
+    for (const auto& c : cases) {
+        MsgRecorder rec;
+        const LexRun run = LexAll(c.bytes, rec.Handler());
+        EXPECT_EQ(run.encoding, c.encoding) << c.name;
+        ASSERT_EQ(run.tokens.size(), 2u) << c.name;
+        EXPECT_EQ(run.tokens[0], (Lexed{Token::Name, 1, 1, c.name})) << c.name;
+        ASSERT_EQ(rec.ErrorCount(), 1) << c.name;
+        EXPECT_EQ(rec.errors[0].msg.m_Code, "quilm.text.lex.unicode_coding");
+        EXPECT_EQ(rec.errors[0].msg.GetArg(0), "test.qlm|1,2") << c.name;
+    }
+}
+
+TEST(QlmTextLexTest, BadSequencesInUnicodeTextAreReportedOneColumnOn) {
+    const struct {
+        std::string bytes;
+        const char* pos;
+    } cases[] = {
+        {"\xEF\xBB\xBF"
+         "ab \x80 c",
+         "test.qlm|1,5"},
+        {"\xEF\xBB\xBF"
+         "ab \xC3",
+         "test.qlm|1,5"},
+        {Utf16(u"ab \xDC00 c", false, true), "test.qlm|1,5"},
+        {Utf16(u"ab \xD800"
+               "c",
+               true, true),
+         "test.qlm|1,5"},
+        {Utf16(u"ab ", true, true) + "\x41", "test.qlm|1,5"},
+    };
+    for (const auto& c : cases) {
+        MsgRecorder rec;
+        const LexRun run = LexAll(c.bytes, rec.Handler());
+        EXPECT_EQ(run.tokens[0].text, "ab");
+        ASSERT_EQ(rec.ErrorCount(), 1) << c.pos;
+        EXPECT_EQ(rec.errors[0].msg.m_Code, "quilm.text.lex.unicode_coding");
+        EXPECT_EQ(rec.errors[0].msg.GetArg(0), c.pos);
+    }
+}
+
+TEST(QlmTextLexTest, WithoutHandlerTheFirstReportIsThrown) {
+    auto stream = MakeByteStream("a \x01");
+    v3d_CUtilQlmTextLex lex(nullptr, stream.Get());
+    try {
+        lex.Next();
+        lex.Next();
+        FAIL() << "nothing thrown";
+    } catch (const v3d_CUtilMsg& msg) {
+        EXPECT_EQ(msg.m_Code, "quilm.text.lex.illegal_char");
+    }
+}
