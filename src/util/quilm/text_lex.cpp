@@ -2,6 +2,7 @@
 
 #include <array>
 #include <charconv>
+#include <limits>
 
 #include "util/base/char_class.h"
 #include "util/base/escape.h"
@@ -40,6 +41,21 @@ constexpr int kBlockSize = 64 * 1024;
 
 bool IsNumberChar(int c) noexcept {
     return v3d_UtilIsAlnumUnderscore(c) ? c != '_' : (c == '+' || c == '-' || c == '.');
+}
+
+/// What a string literal holds as it is, among the bytes that the fast path may take.
+bool PlainStringChar(int c) noexcept {
+    return c >= 32 && c < 127 && c != '"' && c != '\\';
+}
+
+/// Rounds to the nearest float; beyond the float range, where a plain conversion is undefined, to
+/// an infinity, as the number text functions do.
+float NarrowToFloat(double value) noexcept {
+    // Halfway between the largest float and 2^128.
+    constexpr double kOverflow = 0x1.ffffffp127;
+    if (value >= kOverflow) return std::numeric_limits<float>::infinity();
+    if (value <= -kOverflow) return -std::numeric_limits<float>::infinity();
+    return static_cast<float>(value);
 }
 
 /// A float has ".", "e" or "f" before any "x"; behind an "x" those letters are hexadecimal digits.
@@ -228,11 +244,29 @@ int v3d_CUtilQlmTextLex::DecodeUtf16(bool bigEndian) {
     return 0x10000 + ((first - 0xD800) << 10) + (second - 0xDC00);
 }
 
+template <class Test>
+void v3d_CUtilQlmTextLex::SkipBytes(Test test, bool append) {
+    if (!m_byteEncoding) return;
+    const std::uint8_t* run = m_next;
+    while (run < m_last && test(*run)) ++run;
+    if (append) m_text.append(reinterpret_cast<const char*>(m_next), reinterpret_cast<const char*>(run));
+    m_column += static_cast<int>(run - m_next);
+    m_next = run;
+}
+
 void v3d_CUtilQlmTextLex::SkipBlanksAndComments() {
+    const auto blank = [](int c) { return c == ' ' || c == '\t'; };
+    const auto commentText = [](int c) { return c >= 32 && c < 127; };
     for (;;) {
-        while (m_cur >= 1 && m_cur <= 32) Step();
+        while (m_cur >= 1 && m_cur <= 32) {
+            SkipBytes(blank, false);
+            Step();
+        }
         if (m_cur != '#') return;
-        while (m_cur != 0 && m_cur != '\n' && m_cur != '\r') Step();
+        while (m_cur != 0 && m_cur != '\n' && m_cur != '\r') {
+            SkipBytes(commentText, false);
+            Step();
+        }
     }
 }
 
@@ -270,17 +304,15 @@ void v3d_CUtilQlmTextLex::ReadNumber() {
     m_text.clear();
     while (IsNumberChar(m_cur)) {
         m_text.push_back(static_cast<char>(m_cur));
+        SkipBytes([](int b) { return IsNumberChar(b); }, true);
         Step();
     }
     bool ok = false;
     if (LooksLikeFloat(GetText())) {
         m_type = Token::Float;
-        int pos = 0;
-        const int length = static_cast<int>(m_text.size());
-        ok = v3d_UtilParseFloatAt(m_float, length, m_text.c_str(), pos) && pos == length;
-        // The scan takes a bounded token; a longer literal goes the slow way.
-        if (!ok && pos < length) ok = v3d_UtilStrToFloat(m_float, v3d_CUtilStr(GetText()));
-        if (!ok) m_float = 0;
+        double value = 0;
+        ok = v3d_UtilParseDouble(value, m_text.c_str());
+        m_float = ok ? NarrowToFloat(value) : 0.0f;
     } else {
         m_type = Token::Int;
         ok = v3d_UtilParseInt(m_int, m_text.c_str());
@@ -294,6 +326,7 @@ void v3d_CUtilQlmTextLex::ReadName() {
     m_text.clear();
     while (v3d_UtilIsAlnumUnderscore(m_cur)) {
         m_text.push_back(static_cast<char>(m_cur));
+        SkipBytes([](int b) { return v3d_UtilIsAlnumUnderscore(b); }, true);
         Step();
     }
 }
@@ -318,6 +351,7 @@ void v3d_CUtilQlmTextLex::ReadString() {
         }
         if (c >= 32 && c != '\\') {
             AppendUtf8(c);
+            SkipBytes([](int b) { return PlainStringChar(b); }, true);
             Step();
             continue;
         }

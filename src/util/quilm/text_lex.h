@@ -99,6 +99,12 @@ private:
     int NextByteSlow();
     void AdvanceRunning(int c) noexcept;
 
+    /// Moves over the bytes that follow the current character while they pass the test, which must
+    /// hold only for printable ASCII; the fast path of runs in byte encodings. Appends them to the
+    /// token text when asked.
+    template <class Test>
+    void SkipBytes(Test test, bool append);
+
     void SkipBlanksAndComments();
     void ReadNumber();
     void ReadName();

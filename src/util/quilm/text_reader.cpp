@@ -1,7 +1,9 @@
 #include "util/quilm/text_reader.h"
 
+#include <span>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "util/base/number_text.h"
 #include "util/quilm/seq_read_data.h"
@@ -23,7 +25,8 @@ constexpr v3d_UtilMsgDef kTooDeep{"quilm.text.lex.too_deep", "[0:]Quilm chunks a
 using Token = v3d_CUtilQlmTextLex::Token;
 
 /// The grammar over the lexer's tokens. One token is always read ahead; `m_dropNext` is the pending
-/// "@". The nesting depth is bounded, so the recursion is too.
+/// "@". The nesting depth is bounded, so the recursion is too. Values gather in scratch arrays, so
+/// that each field's arrays are allocated once, at their size.
 class Parser {
 public:
     Parser(v3d_CUtilMsgHandler* handler, v3d_CUtilStream* stream, bool keepPositions)
@@ -42,10 +45,24 @@ private:
 
     void ReadChunkBody(v3d_CUtilQlmChunk& chunk, int depth);
     v3d_CUtilQlmFieldPtr ReadField(int depth);
-    void ReadStrValue(v3d_CUtilQlmField& field);
+    /// One value, or a sub-chunk, of the field; false when the field ends.
+    bool ReadValue(v3d_CUtilQlmField& field, int depth);
+    void ReadStrValue();
     void ReadSubChunk(v3d_CUtilQlmField& field, int depth);
     void ExpectChunkEnd(v3d_UtilQlmTextPos brace);
     void SkipToMatchingClose();
+
+    /// Where the values of the field being read begin in the scratch arrays.
+    struct Marks {
+        std::size_t ints;
+        std::size_t floats;
+        std::size_t strs;
+    };
+    /// Hands the field its values in arrays of the exact size, and pops them off the scratch.
+    void MoveValues(v3d_CUtilQlmField& field, const Marks& marks);
+
+    template <class T>
+    using Scratch = std::vector<T, v3d_CUtilMemAllocator<T>>;
 
     v3d_CUtilQlmTextLex m_lex;
     bool m_keepPositions;
@@ -53,6 +70,11 @@ private:
     bool m_stopped = false;  // too deep: nothing more is read
     v3d_CUtilQlmStrPool m_pool;
     std::basic_string<char, std::char_traits<char>, v3d_CUtilMemAllocator<char>> m_joined;
+    // The values of the fields being read, innermost last: a field inside a sub-chunk pushes its
+    // values behind those of the field that holds the sub-chunk, and pops them when it ends.
+    Scratch<int> m_ints;
+    Scratch<float> m_floats;
+    Scratch<v3d_CUtilStr> m_strs;
 };
 
 v3d_CUtilQlmChunkPtr Parser::ReadRoot() {
@@ -87,36 +109,46 @@ v3d_CUtilQlmFieldPtr Parser::ReadField(int depth) {
     v3d_CUtilQlmFieldPtr field(new v3d_CUtilQlmField);
     field->m_Name = m_pool.Share(m_lex.GetText());
     if (m_keepPositions) field->m_Info = m_lex.PosText(m_lex.GetPos());
+    const Marks marks{m_ints.size(), m_floats.size(), m_strs.size()};
     m_lex.Next();
-    for (;;) {
-        HandleDisable();
-        switch (Current()) {
-            case Token::Int: {
-                const bool dropped = TakeDisable();
-                const int value = m_lex.GetInt();
-                m_lex.Next();
-                if (!dropped) field->m_Ints.PushBack(value);
-                break;
-            }
-            case Token::Float: {
-                const bool dropped = TakeDisable();
-                const float value = m_lex.GetFloat();
-                m_lex.Next();
-                if (!dropped) field->m_Floats.PushBack(value);
-                break;
-            }
-            case Token::Str: ReadStrValue(*field); break;
-            case Token::Open:
-                ReadSubChunk(*field, depth);
-                if (m_stopped) return field;
-                break;
-            default: return field;
+    while (ReadValue(*field, depth)) {
+    }
+    MoveValues(*field, marks);
+    return field;
+}
+
+bool Parser::ReadValue(v3d_CUtilQlmField& field, int depth) {
+    HandleDisable();
+    switch (Current()) {
+        case Token::Int: {
+            const bool dropped = TakeDisable();
+            if (!dropped) m_ints.push_back(m_lex.GetInt());
+            m_lex.Next();
+            return true;
         }
+        case Token::Float: {
+            const bool dropped = TakeDisable();
+            if (!dropped) m_floats.push_back(m_lex.GetFloat());
+            m_lex.Next();
+            return true;
+        }
+        case Token::Str: ReadStrValue(); return true;
+        case Token::Open: ReadSubChunk(field, depth); return !m_stopped;
+        default: return false;
     }
 }
 
+void Parser::MoveValues(v3d_CUtilQlmField& field, const Marks& marks) {
+    field.m_Ints.AppendRange(std::span<const int>(m_ints).subspan(marks.ints));
+    field.m_Floats.AppendRange(std::span<const float>(m_floats).subspan(marks.floats));
+    field.m_Strs.AppendRange(std::span<const v3d_CUtilStr>(m_strs).subspan(marks.strs));
+    m_ints.resize(marks.ints);
+    m_floats.resize(marks.floats);
+    m_strs.resize(marks.strs);
+}
+
 // Only a string literal may follow "&"; anything else is reported and left for the field to read.
-void Parser::ReadStrValue(v3d_CUtilQlmField& field) {
+void Parser::ReadStrValue() {
     const bool dropped = TakeDisable();
     m_joined.assign(m_lex.GetText());
     m_lex.Next();
@@ -129,7 +161,7 @@ void Parser::ReadStrValue(v3d_CUtilQlmField& field) {
         m_joined.append(m_lex.GetText());
         m_lex.Next();
     }
-    if (!dropped) field.m_Strs.PushBack(m_pool.Share(m_joined));
+    if (!dropped) m_strs.push_back(m_pool.Share(m_joined));
 }
 
 void Parser::ReadSubChunk(v3d_CUtilQlmField& field, int depth) {
