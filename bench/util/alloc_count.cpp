@@ -21,8 +21,10 @@ extern "C" void* __libc_realloc(void* block, std::size_t size);       // NOLINT(
 namespace {
 std::atomic<long long> g_allocations{0};
 
+// A plain load and store, not a locked increment: the load benchmarks make millions of allocations,
+// and counting must not slow them. Counts from several threads at once may be lost.
 void Count() {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    g_allocations.store(g_allocations.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
 }
 }  // namespace
 

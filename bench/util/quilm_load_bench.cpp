@@ -2,6 +2,8 @@
 // reading the same content, at 1, 5 and 20 MB of Quilm text, so that the growth with size shows.
 // Each load reads bytes already in memory and builds the whole tree; freeing the tree is not timed.
 // Before timing, each form is checked to hold the scene (same tree, or the same number of values).
+// QuilmTreeCopy builds the same tree from the tree itself, without reading anything: the floor of
+// every Quilm load. Each benchmark reports its heap allocations per load.
 // The JSON parsers are optional: without their packages only the Quilm loads are built.
 #include <benchmark/benchmark.h>
 
@@ -12,8 +14,10 @@
 #include <string>
 #include <utility>
 
+#include "alloc_count.h"
 #include "quilm_scene.h"
 #include "util/base/ptr.h"
+#include "util/quilm/binary_tree.h"
 #include "util/quilm/text_reader.h"
 #include "util/quilm/tree.h"
 #include "util/stream/mem_stream.h"
@@ -67,6 +71,7 @@ void QuilmTextLoad(benchmark::State& state, bool keepPositions) {
         state.SkipWithError("the Quilm text does not read back as the scene");
         return;
     }
+    bench::AllocationCounter count(state);
     for (auto _ : state) {
         v3d_CUtilQlmChunkPtr root = LoadText(*stream, keepPositions);
         benchmark::DoNotOptimize(root.Get());
@@ -82,6 +87,44 @@ void QuilmText(benchmark::State& state) {
 }
 void QuilmTextWithPositions(benchmark::State& state) {
     QuilmTextLoad(state, true);
+}
+
+v3d_CUtilQlmChunkPtr LoadBinary(v3d_CUtilMemStream& stream) {
+    stream.SetPos(0);
+    v3d_CUtilQlmChunkPtr root;
+    v3d_UtilQlmLoadChunkBinary(root, nullptr, {}, &stream, false, false);
+    return root;
+}
+
+void QuilmBinary(benchmark::State& state) {
+    const bench::QlmScene& scene = SceneOf(state);
+    v3d_CUtilPtr<v3d_CUtilMemStream> stream = StreamOf(scene.quilmBinary, "scene.qlb");
+    if (!bench::SameQlmTree(*LoadBinary(*stream), *scene.tree)) {
+        state.SkipWithError("the Quilm binary does not read back as the scene");
+        return;
+    }
+    bench::AllocationCounter count(state);
+    for (auto _ : state) {
+        v3d_CUtilQlmChunkPtr root = LoadBinary(*stream);
+        benchmark::DoNotOptimize(root.Get());
+        state.PauseTiming();
+        root.Reset();
+        state.ResumeTiming();
+    }
+    ReportSize(state, scene.quilmBinary.size());
+}
+
+void QuilmTreeCopy(benchmark::State& state) {
+    const bench::QlmScene& scene = SceneOf(state);
+    bench::AllocationCounter count(state);
+    for (auto _ : state) {
+        v3d_CUtilQlmChunkPtr root = bench::CopyQlmTree(*scene.tree);
+        benchmark::DoNotOptimize(root.Get());
+        state.PauseTiming();
+        root.Reset();
+        state.ResumeTiming();
+    }
+    ReportSize(state, scene.quilmBinary.size());
 }
 
 #if defined(VORAK_BENCH_NLOHMANN)
@@ -105,6 +148,7 @@ void NlohmannJson(benchmark::State& state) {
         state.SkipWithError("the JSON does not hold the scene");
         return;
     }
+    bench::AllocationCounter count(state);
     for (auto _ : state) {
         nlohmann::json document = nlohmann::json::parse(scene.json);
         benchmark::DoNotOptimize(document);
@@ -141,6 +185,7 @@ void RapidJson(benchmark::State& state) {
             return;
         }
     }
+    bench::AllocationCounter count(state);
     for (auto _ : state) {
         auto document = std::make_unique<rapidjson::Document>();
         document->Parse(scene.json.data(), scene.json.size());
@@ -159,6 +204,8 @@ void Sizes(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(QuilmText)->Apply(Sizes);
 BENCHMARK(QuilmTextWithPositions)->Apply(Sizes);
+BENCHMARK(QuilmBinary)->Apply(Sizes);
+BENCHMARK(QuilmTreeCopy)->Apply(Sizes);
 #if defined(VORAK_BENCH_NLOHMANN)
 BENCHMARK(NlohmannJson)->Apply(Sizes);
 #endif

@@ -9,6 +9,10 @@
 #include <system_error>
 #include <vector>
 
+#include "util/base/ptr.h"
+#include "util/quilm/binary_tree.h"
+#include "util/stream/mem_stream.h"
+
 namespace bench {
 namespace {
 
@@ -405,6 +409,10 @@ QlmScene MakeQlmScene(std::size_t textBytes) {
     scene.tree = builder.TakeRoot();
     scene.quilmText = QlmTextOf(*scene.tree);
     scene.json = JsonOf(*scene.tree);
+    v3d_CUtilPtr<v3d_CUtilMemStream> binary(new v3d_CUtilMemStream(nullptr, {}, "scene.qlb"));
+    v3d_UtilQlmStoreChunkBinary(nullptr, {}, binary.Get(), false, scene.tree.Get());
+    const auto bytes = binary->GetData();
+    scene.quilmBinary.assign(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     return scene;
 }
 
@@ -431,6 +439,25 @@ std::int64_t CountQlmItems(const v3d_CUtilQlmChunk& root) {
         }
     }
     return count;
+}
+
+v3d_CUtilQlmChunkPtr CopyQlmTree(const v3d_CUtilQlmChunk& root) {
+    v3d_CUtilQlmChunkPtr copy = QlmChunk_New();
+    copy->m_Fields.SetCapacity(root.m_Fields.GetCount());
+    for (const v3d_CUtilQlmFieldPtr& field : root.m_Fields) {
+        if (!field) continue;
+        v3d_CUtilQlmFieldPtr made(new v3d_CUtilQlmField);
+        made->m_Name = field->m_Name;
+        made->m_Ints = field->m_Ints;
+        made->m_Floats = field->m_Floats;
+        made->m_Strs = field->m_Strs;
+        made->m_Chunks.SetCapacity(field->m_Chunks.GetCount());
+        for (const v3d_CUtilQlmChunkPtr& sub : field->m_Chunks) {
+            if (sub) made->m_Chunks.PushBack(CopyQlmTree(*sub));
+        }
+        copy->m_Fields.PushBack(std::move(made));
+    }
+    return copy;
 }
 
 bool SameQlmTree(const v3d_CUtilQlmChunk& a, const v3d_CUtilQlmChunk& b) {
