@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/asan.h"
 #include "util/quilm/byte_stream.h"
 #include "util/quilm/tree_dump.h"
 #include "util/stream/msg_recorder.h"
@@ -222,19 +223,41 @@ TEST(QlmTextReaderTest, NestingBeyondTheLimitIsOneReportAndStopsReading) {
 }
 
 TEST(QlmTextReaderTest, SmallReadPiecesGiveTheSameTree) {
-    std::string text = "\xEF\xBB\xBF";
-    for (int i = 0; i < 300; ++i) {
-        text += "field_" + std::to_string(i % 17) + " " + std::to_string(i) + " -" + std::to_string(i) +
-                ".25 \"s\xC3\xA9" + std::to_string(i % 5) + "\" { n " + std::to_string(i * 3) + " }\n";
+    for (const char* mark : {"", "\xEF\xBB\xBF"}) {
+        std::string text = mark;
+        for (int i = 0; i < 300; ++i) {
+            text += "field_" + std::to_string(i % 17) + " " + std::to_string(i) + " -" + std::to_string(i) +
+                    ".25 \"s\xC3\xA9" + std::to_string(i % 5) + "\" { n " + std::to_string(i * 3) + " }\n";
+        }
+        MsgRecorder rec;
+        const std::string whole = DumpChunk(Load(text, rec.Handler(), false).root.Get());
+        for (const int piece : {1, 2, 7, 4093}) {
+            const Loaded l = Load(text, rec.Handler(), false, piece);
+            EXPECT_EQ(DumpChunk(l.root.Get()), whole) << piece;
+            EXPECT_EQ(l.encoding, *mark != 0 ? 3 : 1);
+        }
+        EXPECT_TRUE(rec.errors.empty());
     }
+}
+
+TEST(QlmTextReaderTest, AllocationsGrowWithFieldsNotWithCharacters) {
+    if (!platform::CanCountHeapAllocations()) GTEST_SKIP() << "heap blocks are not counted in this build";
+    std::string text = "# " + std::string(50000, 'c') + "\nvalues";
+    for (int i = 0; i < 20000; ++i) text += " " + std::to_string(i) + " 0." + std::to_string(i);
+    text += " \"" + std::string(50000, 's') + "\"";
+    for (int i = 0; i < 100; ++i) text += "\nname \"same\" { inner " + std::to_string(i) + " }";
     MsgRecorder rec;
-    const std::string whole = DumpChunk(Load(text, rec.Handler(), false).root.Get());
-    for (const int piece : {1, 2, 7, 4093}) {
-        const Loaded l = Load(text, rec.Handler(), false, piece);
-        EXPECT_EQ(DumpChunk(l.root.Get()), whole) << piece;
-        EXPECT_EQ(l.encoding, 3);
-    }
-    EXPECT_TRUE(rec.errors.empty());
+    auto stream = MakeByteStream(text);
+    int encoding = 0;
+    v3d_CUtilQlmChunkPtr root;
+    const long long before = platform::HeapAllocationCount();
+    v3d_UtilQlmTextLoadChunk(rec.Handler(), "caller", stream.Get(), true, encoding, root);
+    const long long blocks = platform::HeapAllocationCount() - before;
+    ASSERT_EQ(root->m_Fields.GetCount(), 101);
+    EXPECT_EQ(root->m_Fields.GetAt(0)->m_Floats.GetCount(), 20000);
+    // About a dozen blocks per field (field, arrays, chunk, positions), a few dozen for buffers
+    // that double; never one per character or per value.
+    EXPECT_LT(blocks, 1500) << blocks;
 }
 
 TEST(QlmTextReaderTest, SequentialReaderWalksTheTreeRead) {
