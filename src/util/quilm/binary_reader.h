@@ -8,16 +8,16 @@
 /// are kept, else empty.
 ///
 /// Failure: every report is an error to the handler (thrown without one) and leaves the reader
-/// failed for good: from then on every chunk and field header counts no values, and reads answer 0,
-/// 0.0 or the empty string, so that a caller that ignores reports ends with a partial tree. Reading
-/// past a field's values ("no_more_int", ...) counts as a failure too. Bad data is "corrupt": a kinds
-/// group with both bits, a string back-reference outside the table, a count below 0 or one that
-/// needs more bytes than the stream still holds (with the counts not yet read), and chunks nested
-/// deeper than `v3d_UtilQlmMaxDepth` below the root, which are entered without fields and not read.
-/// A stream that closed under the reader is "stream_invalid"; one that ended inside the record has
-/// reported that itself and is then "corrupt". These two and the usage reports "field_not_closed" and
-/// "field_not_open" come once; a failed reader never reads more than the counts it had accepted, so
-/// no input makes it loop or allocate beyond the stream's size.
+/// failed for good: from then on every chunk and field header counts no values, so that a caller
+/// that ignores reports ends with default results and a partial tree. Reading past a field's values
+/// ("no_more_int", ...) counts as a failure too. Bad data is "corrupt": a kinds group with both bits,
+/// a string back-reference outside the table, a count below 0 or one that needs more bytes than the
+/// stream still holds beside what the counts accepted before still need (a byte per value, four per
+/// float), and chunks nested deeper than `v3d_UtilQlmMaxDepth` below the root, which are entered
+/// without fields and not read. A stream that closed under the reader is "stream_invalid"; one that
+/// ended inside the record has reported that itself and is then "corrupt". These two and the usage
+/// reports "field_not_closed" and "field_not_open" come once. A failed reader reads no more than the
+/// counts it had accepted, so no input makes it loop or allocate beyond the stream's size.
 #pragma once
 
 #include <cstdint>

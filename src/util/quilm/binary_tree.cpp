@@ -1,7 +1,5 @@
 #include "util/quilm/binary_tree.h"
 
-#include <string>
-
 #include "util/quilm/binary_format.h"
 #include "util/quilm/binary_reader.h"
 #include "util/quilm/binary_writer.h"
@@ -13,8 +11,8 @@ bool v3d_UtilQlmProbeBinary(v3d_CUtilMsgHandler* handler, const v3d_CUtilStr& in
     if (stream == nullptr) return false;
     v3d_CUtilPtr<v3d_CUtilAheadStream> looking(new v3d_CUtilAheadStream(handler, info, stream));
     ahead = looking;
-    const std::string tag(v3d_UtilQlmBinaryTag);
-    return looking->StartsWith(tag.c_str());
+    // The tag views a literal, so its bytes end in the zero byte that belongs to the tag.
+    return looking->StartsWith(v3d_UtilQlmBinaryTag.data());
 }
 
 void v3d_UtilQlmStoreChunkBinary(v3d_CUtilMsgHandler* handler, const v3d_CUtilStr& info, v3d_CUtilStream* stream,

@@ -26,13 +26,22 @@
 #include "util/quilm/seq.h"
 #include "util/stream/stream.h"
 
+/// Where the open chunk and field keep their counts in the collected form, and how many values of
+/// each kind (ints, floats, strings, chunks) the field holds so far.
+struct v3d_CUtilQlmBinaryWriteSeqFrame {
+    std::size_t chunkCountPos = 0;
+    int chunkFieldCount = 0;
+    std::size_t fieldCountsPos = 0;
+    int counts[4] = {};
+};
+
 class v3d_CUtilQlmBinaryWriteSeq final : public v3d_CUtilQlmSeqWrite {
 public:
     /// The target may be null: then `Finish` writes nothing.
     v3d_CUtilQlmBinaryWriteSeq(v3d_CUtilMsgHandler* handler, const v3d_CUtilStr& info, v3d_CUtilStream* target);
     ~v3d_CUtilQlmBinaryWriteSeq() override;
 
-    /// Takes the string's text up to its first zero byte, as the text form does.
+    /// Names and strings are written up to their first zero byte.
     void BeginField(const v3d_CUtilStr& name) override;
     void BeginField(const char* name) override;
     void EndField() override;
@@ -45,14 +54,6 @@ public:
     /// Closes whatever is open without reports, then writes the whole stream to the target.
     void Finish() override;
     void FinishAndClose() override;
-
-    /// Where the open chunk and field keep their counts in the collected form.
-    struct Frame {
-        std::size_t chunkCountPos = 0;
-        int chunkFieldCount = 0;
-        std::size_t fieldCountsPos = 0;
-        int counts[4] = {};
-    };
 
 private:
     void Begin(std::string_view name, const v3d_CUtilStr* held);
@@ -67,8 +68,8 @@ private:
     std::vector<std::uint8_t, v3d_CUtilMemAllocator<std::uint8_t>> m_work;
     bool m_inField = false;
     bool m_finished = false;
-    std::vector<Frame, v3d_CUtilMemAllocator<Frame>> m_frames;
-    Frame m_cur;
+    std::vector<v3d_CUtilQlmBinaryWriteSeqFrame, v3d_CUtilMemAllocator<v3d_CUtilQlmBinaryWriteSeqFrame>> m_frames;
+    v3d_CUtilQlmBinaryWriteSeqFrame m_cur;
     // Each string once, by its text; the views point into the held strings' blocks.
     std::vector<v3d_CUtilStr, v3d_CUtilMemAllocator<v3d_CUtilStr>> m_strings;
     std::unordered_map<std::string_view, int, std::hash<std::string_view>, std::equal_to<>,
