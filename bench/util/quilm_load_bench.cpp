@@ -17,8 +17,7 @@
 #include "alloc_count.h"
 #include "quilm_scene.h"
 #include "util/base/ptr.h"
-#include "util/quilm/binary_tree.h"
-#include "util/quilm/text_reader.h"
+#include "util/quilm/load_store.h"
 #include "util/quilm/tree.h"
 #include "util/stream/mem_stream.h"
 
@@ -55,25 +54,32 @@ v3d_CUtilPtr<v3d_CUtilMemStream> StreamOf(const std::string& bytes, const char* 
     return stream;
 }
 
-// Without a handler the first report throws, so a load that returns read the text without a fault.
-v3d_CUtilQlmChunkPtr LoadText(v3d_CUtilMemStream& stream, bool keepPositions) {
+// Through the load entry point, as the engine loads every file. Without a handler the first report
+// throws, so a load that returns read the bytes without a fault; the format found is checked too.
+v3d_CUtilQlmChunkPtr Load(v3d_CUtilMemStream& stream, bool keepPositions, int expectedFormat) {
     stream.SetPos(0);
-    int encoding = 0;
+    int format = 0;
     v3d_CUtilQlmChunkPtr root;
-    v3d_UtilQlmTextLoadChunk(nullptr, {}, &stream, keepPositions, encoding, root);
-    return root;
+    v3d_UtilQlmLoadChunk(nullptr, {}, &stream, keepPositions, format, root);
+    return format == expectedFormat ? root : v3d_CUtilQlmChunkPtr();
 }
+
+bool ReadsBackAsScene(const v3d_CUtilQlmChunkPtr& root, const bench::QlmScene& scene) {
+    return root && bench::SameQlmTree(*root, *scene.tree);
+}
+
+constexpr int kAscii = 1;
 
 void QuilmTextLoad(benchmark::State& state, bool keepPositions) {
     const bench::QlmScene& scene = SceneOf(state);
     v3d_CUtilPtr<v3d_CUtilMemStream> stream = StreamOf(scene.quilmText, "scene.qlm");
-    if (!bench::SameQlmTree(*LoadText(*stream, keepPositions), *scene.tree)) {
+    if (!ReadsBackAsScene(Load(*stream, keepPositions, kAscii), scene)) {
         state.SkipWithError("the Quilm text does not read back as the scene");
         return;
     }
     bench::AllocationCounter count(state);
     for (auto _ : state) {
-        v3d_CUtilQlmChunkPtr root = LoadText(*stream, keepPositions);
+        v3d_CUtilQlmChunkPtr root = Load(*stream, keepPositions, kAscii);
         benchmark::DoNotOptimize(root.Get());
         state.PauseTiming();
         root.Reset();
@@ -89,23 +95,16 @@ void QuilmTextWithPositions(benchmark::State& state) {
     QuilmTextLoad(state, true);
 }
 
-v3d_CUtilQlmChunkPtr LoadBinary(v3d_CUtilMemStream& stream) {
-    stream.SetPos(0);
-    v3d_CUtilQlmChunkPtr root;
-    v3d_UtilQlmLoadChunkBinary(root, nullptr, {}, &stream, false, false);
-    return root;
-}
-
 void QuilmBinary(benchmark::State& state) {
     const bench::QlmScene& scene = SceneOf(state);
     v3d_CUtilPtr<v3d_CUtilMemStream> stream = StreamOf(scene.quilmBinary, "scene.qlb");
-    if (!bench::SameQlmTree(*LoadBinary(*stream), *scene.tree)) {
+    if (!ReadsBackAsScene(Load(*stream, false, v3d_UtilQlmFormatBinary), scene)) {
         state.SkipWithError("the Quilm binary does not read back as the scene");
         return;
     }
     bench::AllocationCounter count(state);
     for (auto _ : state) {
-        v3d_CUtilQlmChunkPtr root = LoadBinary(*stream);
+        v3d_CUtilQlmChunkPtr root = Load(*stream, false, v3d_UtilQlmFormatBinary);
         benchmark::DoNotOptimize(root.Get());
         state.PauseTiming();
         root.Reset();

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "util/base/ptr.h"
-#include "util/quilm/binary_tree.h"
+#include "util/quilm/load_store.h"
 #include "util/stream/mem_stream.h"
 
 namespace bench {
@@ -410,7 +410,7 @@ QlmScene MakeQlmScene(std::size_t textBytes) {
     scene.quilmText = QlmTextOf(*scene.tree);
     scene.json = JsonOf(*scene.tree);
     v3d_CUtilPtr<v3d_CUtilMemStream> binary(new v3d_CUtilMemStream(nullptr, {}, "scene.qlb"));
-    v3d_UtilQlmStoreChunkBinary(nullptr, {}, binary.Get(), false, scene.tree.Get());
+    v3d_UtilQlmStoreChunk(nullptr, {}, binary.Get(), false, v3d_UtilQlmFormatBinary, scene.tree.Get());
     const auto bytes = binary->GetData();
     scene.quilmBinary.assign(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     return scene;
