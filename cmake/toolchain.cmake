@@ -21,6 +21,12 @@ add_compile_options(
     -ffp-contract=off -fno-fast-math
     -fno-strict-aliasing)
 
+# g++ 12 reports out-of-bounds accesses inside the standard library's own string code at -O2 that cannot
+# happen (its known false positives of these three checks); later versions no longer do.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    add_compile_options(-Wno-array-bounds -Wno-stringop-overflow -Wno-restrict)
+endif()
+
 if(VORAK_SANITIZE)
     add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
     add_link_options(-fsanitize=address,undefined)

@@ -2,40 +2,14 @@
 // text allocates. Each benchmark reports its heap allocations per iteration.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstddef>
-
+#include "alloc_count.h"
 #include "util/base/msg.h"
 #include "util/base/str.h"
 #include "util/base/str_buf.h"
 
-// Counts every allocation of the process by standing in for the C library's malloc, which the memory
-// hooks use by default; the C library's own entry point does the work.
-extern "C" void* __libc_malloc(std::size_t size);  // NOLINT(bugprone-reserved-identifier)
-
-namespace {
-std::atomic<long> g_allocations{0};
-}  // namespace
-
-extern "C" void* malloc(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    return __libc_malloc(size);
-}
-
 namespace {
 
-class AllocationCounter {
-public:
-    explicit AllocationCounter(benchmark::State& state) : m_state(state), m_start(g_allocations.load()) {}
-    ~AllocationCounter() {
-        const auto made = static_cast<double>(g_allocations.load() - m_start);
-        m_state.counters["allocs_per_iter"] = benchmark::Counter(made / static_cast<double>(m_state.iterations()));
-    }
-
-private:
-    benchmark::State& m_state;
-    long m_start;
-};
+using bench::AllocationCounter;
 
 void StrCopy(benchmark::State& state) {
     const v3d_CUtilStr original("util/base/util_msgutil.abort: an info text that travels with every call");
