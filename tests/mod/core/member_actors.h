@@ -19,6 +19,7 @@
 #include "frm/actor/env.h"
 #include "mod/core/bag.h"
 #include "mod/core/pool.h"
+#include "mod/core/serialize.h"
 #include "util/quilm/text_reader.h"
 #include "util/stream/mem_stream.h"
 #include "util/stream/msg_recorder.h"
@@ -64,9 +65,13 @@ public:
 };
 
 /// Registers under "name"; answers actorCallAdmin "create" with a new member named "member <n>",
-/// remembering the scope it was given.
+/// remembering the scope it was given. Stores its registration and its count.
 class MemberFactory : public v3d_CFrmActor {
 public:
+    void Serialize(v3d_CCompSerCtx& ctx, const v3d_CUtilStr& info) override {
+        SerializeBase(ctx, info);
+        v3d_CompSer(ctx, GetName(), entry, made);
+    }
     void InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) override {
         v3d_CFrmConfig cfg(*this, scope, param);
         cfg.Name();
@@ -100,6 +105,8 @@ v3d_CCompModuleEntry* MemberModule(const char* buildTag) {
 }
 
 constexpr v3d_CompTableEntry kContainers[] = {
+    v3d_CompEntry<v3d_CModCoreSerialize>("serialize"),
+    v3d_CompEntry<v3d_CModCoreSerializeDel>("serialize_del"),
     v3d_CompEntry<v3d_CModCoreBag>("bag"),
     v3d_CompEntry<v3d_CModCoreBagMgr>("bag_mgr"),
     v3d_CompEntry<v3d_CModCorePool>("pool"),

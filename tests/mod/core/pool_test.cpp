@@ -68,7 +68,7 @@ TEST_F(PoolTest, ReusesRecycledMembersBeforeItAsksItsFactory) {
 TEST_F(PoolTest, DestroyAllKeepsOnlyTheRecycledMembers) {
     v3d_CUtilPtr<v3d_CModCorePool> pool = MakePool("");
     Member* a = Produce(*pool);
-    Member* b = Produce(*pool);
+    Produce(*pool);
     Member* c = Produce(*pool);
     a->call("", nullptr, "activate");
     c->call("", nullptr, "recycle");
@@ -79,7 +79,6 @@ TEST_F(PoolTest, DestroyAllKeepsOnlyTheRecycledMembers) {
     EXPECT_EQ(Produce(*pool), c);
     EXPECT_EQ(factory->made, 3);
     EXPECT_EQ(pool->intCall("", nullptr, "is_empty"), 0);
-    (void)b;
 }
 
 TEST_F(PoolTest, WithoutAFactoryProduceAnswersNullAfterOneReport) {
