@@ -1,0 +1,140 @@
+#include "util/quilm/binary_input.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <string_view>
+
+namespace {
+
+constexpr std::int64_t kMinBlock = 64;
+constexpr std::int64_t kMaxBlock = 64 * 1024;
+
+// Signed LEB128 as the format reads it: at most five 7-bit groups, then a last byte whose bit 6 is
+// the sign. Unsigned arithmetic, so that the groups wrap instead of overflowing.
+template <class Next>
+std::int32_t Decode(Next next) {
+    std::uint32_t result = 0;
+    unsigned shift = 0;
+    std::uint8_t b = next();
+    while ((b & 0x80) != 0 && shift < 32) {
+        result += static_cast<std::uint32_t>(b & 0x7F) << shift;
+        shift += 7;
+        b = next();
+    }
+    if (shift < 32) result += static_cast<std::uint32_t>((b & 0x3F) - (b & 0x40)) << shift;
+    return static_cast<std::int32_t>(result);
+}
+
+}  // namespace
+
+v3d_CUtilQlmBinaryInput::v3d_CUtilQlmBinaryInput(v3d_CUtilStream* stream) : m_stream(stream) {
+    m_hitEnd = stream == nullptr;
+}
+
+std::uint8_t v3d_CUtilQlmBinaryInput::RefillByte() {
+    Refill();
+    return *m_pos++;
+}
+
+void v3d_CUtilQlmBinaryInput::Refill() {
+    if (m_block.empty()) {
+        const std::int64_t remain = m_stream != nullptr ? m_stream->GetRemain() : 0;
+        m_block.resize(static_cast<std::size_t>(std::clamp(remain, kMinBlock, kMaxBlock)));
+    }
+    std::uint8_t* data = m_block.data();
+    const int size = static_cast<int>(m_block.size());
+    if (!m_hitEnd) {
+        const int got = m_stream->ReadPartial(size, data);
+        if (got > 0) {
+            m_pos = data;
+            m_end = data + got;
+            return;
+        }
+        // The exact read lets the stream report the cut in its own way; its byte is dropped.
+        m_hitEnd = true;
+        std::fill(m_block.begin(), m_block.end(), std::uint8_t{0});
+        m_pos = m_end = data;
+        std::uint8_t ignored = 0;
+        m_stream->Read(1, &ignored);
+    }
+    m_pos = data;
+    m_end = data + size;
+}
+
+std::int32_t v3d_CUtilQlmBinaryInput::DecodeFast() noexcept {
+    const std::uint8_t* p = m_pos;
+    const std::int32_t value = Decode([&p] { return *p++; });
+    m_pos = p;
+    return value;
+}
+
+std::int32_t v3d_CUtilQlmBinaryInput::DecodeSlow() {
+    return Decode([this] { return Byte(); });
+}
+
+void v3d_CUtilQlmBinaryInput::Bytes(std::uint8_t* out, std::int64_t n) {
+    while (n > 0) {
+        if (m_pos == m_end) {
+            const std::int64_t block = m_block.empty() ? kMaxBlock : static_cast<std::int64_t>(m_block.size());
+            if (!m_hitEnd && n >= block) {
+                const int piece = static_cast<int>(std::min<std::int64_t>(n, std::numeric_limits<int>::max()));
+                const int got = m_stream->ReadPartial(piece, out);
+                if (got > 0) {
+                    out += got;
+                    n -= got;
+                    continue;
+                }
+            }
+            Refill();
+        }
+        const std::int64_t k = std::min<std::int64_t>(n, m_end - m_pos);
+        std::memcpy(out, m_pos, static_cast<std::size_t>(k));
+        m_pos += k;
+        out += k;
+        n -= k;
+    }
+}
+
+void v3d_CUtilQlmBinaryInput::Skip(std::int64_t n) {
+    while (n > 0 && !m_hitEnd) {
+        if (m_pos == m_end) Refill();
+        const std::int64_t k = std::min<std::int64_t>(n, m_end - m_pos);
+        m_pos += k;
+        n -= k;
+    }
+}
+
+v3d_CUtilStr v3d_CUtilQlmBinaryInput::StrZ() {
+    m_scratch.clear();
+    for (;;) {
+        if (m_pos == m_end) Refill();
+        const auto* zero =
+            static_cast<const std::uint8_t*>(std::memchr(m_pos, 0, static_cast<std::size_t>(m_end - m_pos)));
+        if (zero == nullptr) {
+            m_scratch.insert(m_scratch.end(), m_pos, m_end);
+            m_pos = m_end;
+            continue;
+        }
+        const auto* begin = reinterpret_cast<const char*>(m_pos);
+        const std::size_t length = static_cast<std::size_t>(zero - m_pos);
+        m_pos = zero + 1;
+        if (m_scratch.empty()) return v3d_CUtilStr(std::string_view(begin, length));
+        m_scratch.insert(m_scratch.end(), begin, begin + length);
+        return v3d_CUtilStr(std::string_view(m_scratch.data(), m_scratch.size()));
+    }
+}
+
+bool v3d_CUtilQlmBinaryInput::AtEnd() {
+    return m_hitEnd || (m_pos == m_end && m_stream->IsAtEnd());
+}
+
+std::int64_t v3d_CUtilQlmBinaryInput::Remain() {
+    if (m_hitEnd) return 0;
+    return (m_end - m_pos) + std::max<std::int64_t>(m_stream->GetRemain(), 0);
+}
+
+void v3d_CUtilQlmBinaryInput::GiveBack() {
+    if (!m_hitEnd && m_pos < m_end && m_stream->IsOpen()) m_stream->SetPos(m_stream->GetPos() - (m_end - m_pos));
+    if (!m_hitEnd) m_pos = m_end = nullptr;
+}
