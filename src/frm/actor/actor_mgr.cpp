@@ -143,7 +143,10 @@ void v3d_CFrmActorMgr::SetActive(bool active) {
 
 void v3d_CFrmActorMgr::Action(float frameTime) {
     if (m_walks > 0) return;
-    Walk(*this, Tree(Set::Active), false).Each([frameTime](v3d_CFrmActor& actor) { actor.Action(frameTime); });
+    // The step walk lasts until the destroy pass is over: it holds the manager for both, should a
+    // member let go of it while it steps.
+    Walk steps(*this, Tree(Set::Active), false);
+    steps.Each([frameTime](v3d_CFrmActor& actor) { actor.Action(frameTime); });
     Walk destroyPass(*this, Tree(Set::Destroy), false);
     while (v3d_CFrmActorMgrEntry* entry = destroyPass.Next()) Remove(*entry);
 }

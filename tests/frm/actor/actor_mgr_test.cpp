@@ -301,6 +301,17 @@ TEST_F(ActorMgrTest, AManagerReleasedByAMemberDuringAWalkFinishesTheWalk) {
     raw->CallAll("x", nullptr, "go");
     EXPECT_EQ(b.calls, std::vector<std::string>{"go"});
     EXPECT_EQ(a.GetOwner(), nullptr);
+
+    // Stepping goes on to the destroy pass.
+    mgr = new v3d_CFrmActorMgr;
+    Probe& c = Add("c");
+    Probe& d = Add("d", v3d_FrmActorState::Destroy);
+    c.onAction = [&] { mgr.Reset(); };
+    raw = mgr.Get();
+    raw->Action(0.1f);
+    EXPECT_EQ(d.dones, 1);
+    EXPECT_EQ(d.GetOwner(), nullptr);
+    EXPECT_EQ(c.GetOwner(), nullptr);
 }
 
 TEST_F(ActorMgrTest, DumpAndChildNamesListTheMembersBySetAndId) {
