@@ -3,6 +3,8 @@
 // configuration from Quilm text.
 #pragma once
 
+#include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,8 +20,13 @@
 #include "frm/actor/config.h"
 #include "frm/actor/create.h"
 #include "frm/actor/env.h"
+#include "mod/core/bounce.h"
+#include "mod/core/capsule.h"
 #include "mod/core/create.h"
+#include "mod/core/deleg_ctrl.h"
+#include "mod/core/extern.h"
 #include "mod/core/producer.h"
+#include "util/cont/notify.h"
 #include "util/quilm/text_reader.h"
 #include "util/stream/mem_stream.h"
 #include "util/stream/msg_recorder.h"
@@ -73,6 +80,8 @@ public:
     }
 
     static inline int alive = 0;
+    /// Called with each command noted, after it is noted.
+    std::function<void(const std::string&)> onCall;
     std::vector<std::string> received;
     std::vector<std::string> events;
     std::vector<v3d_FrmActorPtr> held;
@@ -84,9 +93,10 @@ public:
 
 private:
     void Note(const v3d_CUtilStr& info, v3d_CFrmActor* sender, std::string text) {
-        received.push_back(std::move(text));
+        received.push_back(text);
         lastInfo = info;
         lastSender = sender;
+        if (onCall) onCall(text);
     }
 
     v3d_CUtilPtr<v3d_CFrmAdmin> m_scope;
@@ -126,9 +136,58 @@ private:
     v3d_CFrmAdminEntry m_entry;
 };
 
+// "test.extern" and "test.deleg" give their delegates type names under which the test module
+// creates the other one's delegate, which stores the same state: reading meets a delegate of the
+// wrong class.
 constexpr v3d_CompTableEntry kProbeActors[] = {
     v3d_CompEntry<Probe>("probe"),
     v3d_CompEntry<ProbeFactory>("factory"),
+    v3d_CompEntry<v3d_CModCoreExtern>("extern"),
+    v3d_CompEntry<v3d_CModCoreDelegDel>("extern_del"),
+    v3d_CompEntry<v3d_CModCoreDeleg>("deleg"),
+    v3d_CompEntry<v3d_CModCoreExternDel>("deleg_del"),
+};
+
+// A resource manager over texts in memory. Each resource has its own change list, to which the
+// watcher of every request is attached; `Change` tells them. Every request is recorded.
+class TextResMgr final : public v3d_CDrvResMgr {
+public:
+    struct Request {
+        std::string info;
+        std::string name;
+        v3d_CUtilNotify* watcher;
+        bool missingIsError;
+        v3d_DrvResGenerosity generosity;
+    };
+
+    void Init(v3d_CUtilMsgHandler*, const v3d_CUtilStr&, v3d_CCompFactoryDisp*, v3d_CUtilMemStack*,
+              v3d_CUtilStorageMgr*, v3d_CCompObj*, v3d_CUtilQlmChunk*) override {}
+    void Done() override {}
+    void Step() override {}
+    void RefreshAll() override {}
+    void Refresh(const v3d_CUtilStr&, const v3d_CUtilStr&) override {}
+
+    void GetResource(v3d_CUtilPtr<v3d_CUtilStream>& stream, bool& final, v3d_CUtilNotify* watcher,
+                     const v3d_CUtilStr& info, const v3d_CUtilStr& name, bool missingIsError,
+                     v3d_DrvResGenerosity generosity) override {
+        stream = nullptr;
+        final = true;
+        requests.push_back({std::string(info.View()), std::string(name.View()), watcher, missingIsError, generosity});
+        const auto found = texts.find(std::string(name.View()));
+        if (found == texts.end()) return;
+        if (watcher != nullptr) changes[found->first].Attach(watcher);
+        const v3d_CUtilPtr<v3d_CUtilMemStream> mem = new v3d_CUtilMemStream(nullptr, name, name);
+        mem->Write(static_cast<int>(found->second.size()), found->second.data());
+        mem->SetPos(0);
+        stream = mem;
+    }
+
+    void Change(const std::string& name) { changes[name].NotifyAll(); }
+    int Watching(const std::string& name) { return changes[name].GetCount(); }
+
+    std::map<std::string, std::string> texts;
+    std::map<std::string, v3d_CUtilNotifyMgr> changes;
+    std::vector<Request> requests;
 };
 
 v3d_CCompModuleEntry* ProbeModule(const char* buildTag) {
@@ -137,7 +196,10 @@ v3d_CCompModuleEntry* ProbeModule(const char* buildTag) {
 }
 
 constexpr v3d_CompTableEntry kCoreActors[] = {
-    v3d_CompEntry<v3d_CModCoreCreate>("create"),
+    v3d_CompEntry<v3d_CModCoreExtern>("extern"),     v3d_CompEntry<v3d_CModCoreExternDel>("extern_del"),
+    v3d_CompEntry<v3d_CModCoreCapsule>("capsule"),   v3d_CompEntry<v3d_CModCoreCapsuleInt>("capsule_int"),
+    v3d_CompEntry<v3d_CModCoreDeleg>("deleg"),       v3d_CompEntry<v3d_CModCoreDelegDel>("deleg_del"),
+    v3d_CompEntry<v3d_CModCoreBounce>("bounce"),     v3d_CompEntry<v3d_CModCoreCreate>("create"),
     v3d_CompEntry<v3d_CModCoreProducer>("producer"),
 };
 
@@ -155,6 +217,8 @@ protected:
         disp->Admit(rec.Handler(), "shell", "mod_core", CoreModule, nullptr);
         disp->Admit(rec.Handler(), "shell", "test", ProbeModule, nullptr);
         env->SetFactoryDisp(disp.Get());
+        resMgr = new TextResMgr;
+        env->SetResMgr(resMgr.Get());
         scope = new v3d_CFrmAdmin;
         scope->SetEnv(env.Get());
         scope->SetName("level");
@@ -176,25 +240,25 @@ protected:
         return v3d_FrmCreateActor(env.Get(), "made", type, in != nullptr ? in : scope.Get(), Parse(text).Get());
     }
 
-    /// Stores the top scope and the actor, with the environment known to both sides, and reads them
-    /// back as new objects: the scope into `restoredScope`, the actor as the answer.
-    v3d_FrmActorPtr RoundTrip(v3d_FrmActorPtr actor) {
+    /// Stores the top scope and the actors, with the environment known to both sides, and reads them
+    /// back as new objects: the scope into `restoredScope`, the actors as the answer.
+    std::vector<v3d_FrmActorPtr> RoundTrip(std::vector<v3d_FrmActorPtr> actors) {
         const v3d_CUtilPtr<v3d_CUtilMemStream> stream = new v3d_CUtilMemStream(nullptr, "state", "state");
         {
             v3d_CCompSerCtxWrite ctx(rec.Handler(), "store", 1, stream.Get());
             v3d_CompSerKnownObj(ctx, "store", env.Get());
             v3d_CompSerSubAdmin(ctx, "store", scope, true);
-            v3d_FrmSerActor(ctx, "store", actor);
+            for (v3d_FrmActorPtr& actor : actors) v3d_FrmSerActor(ctx, "store", actor);
             ctx.CheckDone();
         }
         stream->SetPos(0);
         v3d_CCompSerCtxRead ctx(rec.Handler(), "load", 1, stream.Get(), &env->GetStrPool(), env->GetFactoryDisp());
         v3d_CompSerKnownObj(ctx, "load", env.Get());
         v3d_CompSerSubAdmin(ctx, "load", restoredScope, true);
-        v3d_FrmActorPtr read;
-        v3d_FrmSerActor(ctx, "load", read);
-        return read;
+        for (v3d_FrmActorPtr& actor : actors) v3d_FrmSerActor(ctx, "load", actor);
+        return actors;
     }
+    v3d_FrmActorPtr RoundTrip(v3d_FrmActorPtr actor) { return RoundTrip(std::vector{actor}).front(); }
 
     template <class T>
     T* Find(const char* name, v3d_CFrmAdmin* in = nullptr) const {
@@ -208,8 +272,16 @@ protected:
         return codes;
     }
 
+    /// The texts of the information reports so far, in order.
+    std::vector<std::string> Infos() const {
+        std::vector<std::string> texts;
+        for (const auto& e : rec.infos) texts.emplace_back(e.msg.FormatText().View());
+        return texts;
+    }
+
     MsgRecorder rec;
     v3d_CUtilPtr<v3d_CFrmEnv> env;
+    v3d_CUtilPtr<TextResMgr> resMgr;
     v3d_CUtilPtr<v3d_CFrmAdmin> scope;
     v3d_CUtilPtr<v3d_CFrmAdmin> restoredScope;
 };
