@@ -1,0 +1,32 @@
+#include "mod/core/module.h"
+
+#include "mod/core/alternative.h"
+#include "mod/core/dispatch.h"
+#include "mod/core/factory_actor.h"
+#include "mod/core/on_action.h"
+#include "mod/core/on_init.h"
+#include "mod/core/param_to_cmd.h"
+#include "mod/core/plain_actor.h"
+#include "mod/core/switch.h"
+
+namespace {
+
+// Stored state names its objects by these texts, and configuration its actors: they never change.
+// The rows keep the module's documented order, so that each new class goes to its place.
+constexpr v3d_CompTableEntry kComponents[] = {
+    v3d_CompEntry<v3d_CModCoreActor>("actor"),     v3d_CompEntry<v3d_CModCoreAlternative>("alternative"),
+    v3d_CompEntry<v3d_CModCoreFactory>("factory"), v3d_CompEntry<v3d_CModCoreDispatch>("dispatch"),
+    v3d_CompEntry<v3d_CModCoreOnInit>("oninit"),   v3d_CompEntry<v3d_CModCoreOnAction>("onaction"),
+    v3d_CompEntry<v3d_CModCoreSwitch>("switch"),   v3d_CompEntry<v3d_CModCoreParamToCmd>("paramtocmd"),
+};
+
+}  // namespace
+
+v3d_CCompModuleEntry* v3d_ModCoreEntry(const char* buildTag) {
+    static v3d_CCompTableModule module("mod_core", kComponents);
+    return module.Admit(buildTag);
+}
+
+v3d_CompTable v3d_ModCoreComponents() {
+    return kComponents;
+}
