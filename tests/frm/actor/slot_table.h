@@ -154,12 +154,16 @@ public:
     R slot(V3D_FRM_SLOT_PARAMS params) override {                                            \
         calls.push_back(#slot " " + Text(info) + " " + Text(sender) + " " + cmd.GetChars() + \
                         ParamText(0 V3D_FRM_EXPAND args).substr(2));                         \
+        if (journal != nullptr) journal->push_back(Text(this) + ": " + calls.back());        \
         return RecorderAnswer<R>();                                                          \
     }
     V3D_FRM_CALLS(V3D_TEST_RECORD)
 #undef V3D_TEST_RECORD
 
     std::vector<std::string> calls;
+    // When set, every call is also written here after the recorder's name, so that the order of
+    // calls across several recorders shows.
+    std::vector<std::string>* journal = nullptr;
 };
 
 // One row per slot: how to call it, the texts of the parameters it passes and of the answers.
