@@ -1,5 +1,5 @@
 // What the core-module tests share: an environment whose reports are recorded, the core module and a
-// small module of test actors registered with its factory dispatcher, a top scope, and reading
+// small module of test actors ("test") registered with its factory dispatcher, a top scope, and reading
 // configuration from Quilm text.
 #pragma once
 
@@ -24,7 +24,10 @@
 #include "mod/core/capsule.h"
 #include "mod/core/create.h"
 #include "mod/core/deleg_ctrl.h"
+#include "mod/core/evt_mgr_actor.h"
 #include "mod/core/extern.h"
+#include "mod/core/group.h"
+#include "mod/core/module.h"
 #include "mod/core/producer.h"
 #include "util/cont/notify.h"
 #include "util/quilm/text_reader.h"
@@ -33,8 +36,8 @@
 
 namespace {
 
-// Registers under "name" and keeps what it is told: every command as "cmd", "cmd param" or
-// "cmd <actor name>", with the info and the sender of the latest call. "is_probe" answers "answer".
+// Registers under "name", takes the "state" it is given, and keeps what it is told: every command as "cmd", "cmd param"
+// or "cmd <actor name>", with the info and the sender of the latest call. "is_probe" answers "answer".
 class Probe : public v3d_CFrmActor {
 public:
     Probe() { ++alive; }
@@ -43,11 +46,10 @@ public:
     void InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) override {
         m_scope = scope;
         v3d_CFrmConfig cfg(*this, scope, param);
-        cfg.Name(false).Get("answer", answer, 0);
-        bool active = false;
-        cfg.Get("active", active, false).Finish();
+        int state = 0;
+        cfg.Name(false).Get("answer", answer, 0).Get("state", state, 0).Finish();
         cfg.Register(m_entry);
-        if (active) SetActorState(v3d_FrmActorState::Active);
+        SetActorState(static_cast<v3d_FrmActorState>(state));
     }
     void Serialize(v3d_CCompSerCtx& ctx, const v3d_CUtilStr& info) override {
         SerializeBase(ctx, info);
@@ -195,26 +197,13 @@ v3d_CCompModuleEntry* ProbeModule(const char* buildTag) {
     return module.Admit(buildTag);
 }
 
-constexpr v3d_CompTableEntry kCoreActors[] = {
-    v3d_CompEntry<v3d_CModCoreExtern>("extern"),     v3d_CompEntry<v3d_CModCoreExternDel>("extern_del"),
-    v3d_CompEntry<v3d_CModCoreCapsule>("capsule"),   v3d_CompEntry<v3d_CModCoreCapsuleInt>("capsule_int"),
-    v3d_CompEntry<v3d_CModCoreDeleg>("deleg"),       v3d_CompEntry<v3d_CModCoreDelegDel>("deleg_del"),
-    v3d_CompEntry<v3d_CModCoreBounce>("bounce"),     v3d_CompEntry<v3d_CModCoreCreate>("create"),
-    v3d_CompEntry<v3d_CModCoreProducer>("producer"),
-};
-
-v3d_CCompModuleEntry* CoreModule(const char* buildTag) {
-    static v3d_CCompTableModule module("mod_core", kCoreActors);
-    return module.Admit(buildTag);
-}
-
 class ModCoreTest : public ::testing::Test {
 protected:
     ModCoreTest() {
         env = new v3d_CFrmEnv;
         env->SetMsgHandler(rec.Handler());
         v3d_CUtilPtr<v3d_CCompFactoryDisp> disp = new v3d_CCompFactoryDisp;
-        disp->Admit(rec.Handler(), "shell", "mod_core", CoreModule, nullptr);
+        disp->Admit(rec.Handler(), "shell", "mod_core", v3d_ModCoreEntry, nullptr);
         disp->Admit(rec.Handler(), "shell", "test", ProbeModule, nullptr);
         env->SetFactoryDisp(disp.Get());
         resMgr = new TextResMgr;
