@@ -27,6 +27,8 @@ constexpr v3d_UtilMsgDef kLog{"src/mod/core/mod_core_dispatch.log",
                               "[0:]Dispatching command \"[1]\" received from \"[2]\"."};
 constexpr v3d_UtilMsgDef kBadIndex{"mod/core/mod_core_dispatch.read_bad_index",
                                    "[0:]Serialization read: Dispatch target index [1] is outside the [2] targets. "};
+constexpr v3d_UtilMsgDef kBadOrder{"mod/core/mod_core_dispatch.read_bad_order",
+                                   "[0:]Serialization read: Dispatch command \"[1]\" is out of order. "};
 constexpr v3d_UtilMsgDef kBadRange{"mod/core/mod_core_dispatch.read_bad_range",
                                    "[0:]Serialization read: Dispatch range [1]..[2] does not fit the [3] routes. "};
 
@@ -265,6 +267,12 @@ void v3d_CModCoreDispatch::CheckTables() {
     for (const Entry& entry : m_entries) {
         if (entry.dest < 0 || entry.dest >= dests) fail(v3d_CCompSerError(kBadIndex, GetName(), entry.dest, dests));
     }
-    for (const Item& item : m_items) checkRange(item.first, item.end);
+    for (int i = 0; i < m_items.GetCount(); ++i) {
+        checkRange(m_items[i].first, m_items[i].end);
+        // Commands are found by binary search, which needs each name above the one before.
+        if (i > 0 && m_items[i - 1].cmd.Compare(m_items[i].cmd) >= 0) {
+            fail(v3d_CCompSerError(kBadOrder, GetName(), m_items[i].cmd));
+        }
+    }
     checkRange(m_defaultFirst, m_defaultEnd);
 }

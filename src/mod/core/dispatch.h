@@ -21,7 +21,8 @@
 /// of each call, and so is the dispatch actor, so any of them may be dropped meanwhile.
 ///
 /// Tables are built once at set-up and change only when stored state is read; indexes read from a
-/// stream that point outside their tables throw a serialization error and leave the tables empty.
+/// stream that point outside their tables, and commands out of order, throw a serialization error
+/// and leave the tables empty.
 #pragma once
 
 #include "frm/actor/actor.h"
@@ -85,7 +86,8 @@ private:
     void Forward(const v3d_CUtilStr& info, v3d_CFrmActor* sender, v3d_CFrmCmd cmd, Send send);
     template <class R, class Ask>
     R Evaluate(const v3d_CUtilStr& info, v3d_CFrmActor* sender, v3d_CFrmCmd cmd, Ask ask);
-    /// Throws, with the tables emptied, when an index read points outside its table.
+    /// Throws, with the tables emptied, when an index read points outside its table or the commands
+    /// are not in ascending order.
     void CheckTables();
 
     v3d_CUtilPtr<v3d_CFrmAdmin> m_scope;
