@@ -1,6 +1,7 @@
 #include "mod/core/module.h"
 
 #include "mod/core/alternative.h"
+#include "mod/core/bag.h"
 #include "mod/core/bounce.h"
 #include "mod/core/capsule.h"
 #include "mod/core/create.h"
@@ -14,7 +15,9 @@
 #include "mod/core/on_init.h"
 #include "mod/core/param_to_cmd.h"
 #include "mod/core/plain_actor.h"
+#include "mod/core/pool.h"
 #include "mod/core/producer.h"
+#include "mod/core/serialize.h"
 #include "mod/core/switch.h"
 
 namespace {
@@ -29,6 +32,12 @@ constexpr v3d_CompTableEntry kComponents[] = {
     v3d_CompEntry<v3d_CModCoreExternDel>("extern_del"),
     v3d_CompEntry<v3d_CModCoreCapsule>("capsule"),
     v3d_CompEntry<v3d_CModCoreCapsuleInt>("capsule_int"),
+    v3d_CompEntry<v3d_CModCoreSerialize>("serialize"),
+    v3d_CompEntry<v3d_CModCoreSerializeDel>("serialize_del"),
+    v3d_CompEntry<v3d_CModCoreBag>("bag"),
+    v3d_CompEntry<v3d_CModCoreBagMgr>("bag_mgr"),
+    v3d_CompEntry<v3d_CModCorePool>("pool"),
+    v3d_CompEntry<v3d_CModCorePoolMgr>("pool_mgr"),
     v3d_CompEntry<v3d_CModCoreDeleg>("deleg"),
     v3d_CompEntry<v3d_CModCoreDelegDel>("deleg_del"),
     v3d_CompEntry<v3d_CModCoreBounce>("bounce"),

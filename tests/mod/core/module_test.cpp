@@ -3,6 +3,7 @@
 #include <set>
 
 #include "mod/core/alternative.h"
+#include "mod/core/bag.h"
 #include "mod/core/bounce.h"
 #include "mod/core/capsule.h"
 #include "mod/core/create.h"
@@ -17,7 +18,9 @@
 #include "mod/core/on_init.h"
 #include "mod/core/param_to_cmd.h"
 #include "mod/core/plain_actor.h"
+#include "mod/core/pool.h"
 #include "mod/core/producer.h"
+#include "mod/core/serialize.h"
 #include "mod/core/switch.h"
 
 namespace {
@@ -53,6 +56,12 @@ TEST_F(ModuleTest, EveryComponentNameCreatesItsClass) {
         {"create", Is<v3d_CModCoreCreate>},
         {"producer", Is<v3d_CModCoreProducer>},
         {"evtmgr", Is<v3d_CModCoreEvtMgr>},
+        {"serialize", Is<v3d_CModCoreSerialize>},
+        {"serialize_del", Is<v3d_CModCoreSerializeDel>},
+        {"bag", Is<v3d_CModCoreBag>},
+        {"bag_mgr", Is<v3d_CModCoreBagMgr>},
+        {"pool", Is<v3d_CModCorePool>},
+        {"pool_mgr", Is<v3d_CModCorePoolMgr>},
     };
     std::set<std::string> listed;
     for (const v3d_CompTableEntry& entry : v3d_ModCoreComponents()) EXPECT_TRUE(listed.insert(entry.name).second);
