@@ -18,6 +18,7 @@
 #include "frm/actor/create.h"
 #include "frm/actor/env.h"
 #include "mod/core/bag.h"
+#include "mod/core/module.h"
 #include "mod/core/pool.h"
 #include "mod/core/serialize.h"
 #include "util/quilm/text_reader.h"
@@ -104,20 +105,6 @@ v3d_CCompModuleEntry* MemberModule(const char* buildTag) {
     return module.Admit(buildTag);
 }
 
-constexpr v3d_CompTableEntry kContainers[] = {
-    v3d_CompEntry<v3d_CModCoreSerialize>("serialize"),
-    v3d_CompEntry<v3d_CModCoreSerializeDel>("serialize_del"),
-    v3d_CompEntry<v3d_CModCoreBag>("bag"),
-    v3d_CompEntry<v3d_CModCoreBagMgr>("bag_mgr"),
-    v3d_CompEntry<v3d_CModCorePool>("pool"),
-    v3d_CompEntry<v3d_CModCorePoolMgr>("pool_mgr"),
-};
-
-v3d_CCompModuleEntry* ContainerModule(const char* buildTag) {
-    static v3d_CCompTableModule module("mod_core", kContainers);
-    return module.Admit(buildTag);
-}
-
 v3d_CUtilQlmChunkPtr ParseParam(std::string_view text) {
     v3d_CUtilPtr<v3d_CUtilMemStream> stream = new v3d_CUtilMemStream(nullptr, "cfg.qlm", "cfg.qlm");
     stream->Write(static_cast<int>(text.size()), text.data());
@@ -135,7 +122,7 @@ protected:
         env = new v3d_CFrmEnv;
         env->SetMsgHandler(rec.Handler());
         v3d_CUtilPtr<v3d_CCompFactoryDisp> disp = new v3d_CCompFactoryDisp;
-        disp->Admit(rec.Handler(), "shell", "mod_core", ContainerModule, nullptr);
+        disp->Admit(rec.Handler(), "shell", "mod_core", v3d_ModCoreEntry, nullptr);
         disp->Admit(rec.Handler(), "shell", "test", MemberModule, nullptr);
         env->SetFactoryDisp(disp.Get());
         scope = new v3d_CFrmAdmin;
