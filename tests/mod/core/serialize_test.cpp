@@ -5,7 +5,11 @@
 
 #include "frm/actor/actor_path.h"
 #include "frm/actor/admin_ser.h"
+#include "frm/actor/evt_mgr.h"
+#include "mod/core/evt_mgr_actor.h"
+#include "mod/core/group.h"
 #include "mod/core/member_actors.h"
+#include "mod/quilm/module.h"
 #include "platform/temp_dir.h"
 #include "support/byte_stream.h"
 #include "support/mutation.h"
@@ -48,13 +52,13 @@ public:
     static inline int dones = 0;
 };
 
-/// Registers under "name", counts its frames and their time, and pings the actor "outside" of its
-/// scope every frame; "frames" answers the count.
+/// Registers under "name", active; counts its frames and their time, and pings the actor "outside"
+/// of its scope every frame; "frames" answers the count.
 class Counter : public v3d_CFrmActor {
 public:
     void Serialize(v3d_CCompSerCtx& ctx, const v3d_CUtilStr& info) override {
         SerializeBase(ctx, info);
-        v3d_CompSer(ctx, GetName(), scope, entry, outside, frames, time);
+        v3d_CompSer(ctx, GetName(), scope, entry, outside, frames, time, heard);
     }
     void InitActor(v3d_CFrmAdmin* s, v3d_CUtilQlmChunk* param) override {
         ++Inits::count;
@@ -64,6 +68,7 @@ public:
         cfg.Finish();
         cfg.Register(entry);
         outside = s->FindActorReq(GetName(), "outside");
+        SetActorState(v3d_FrmActorState::Active);
     }
     void Action(float frameTime) override {
         ++frames;
@@ -74,12 +79,48 @@ public:
         if (cmd == "frames") return frames;
         return v3d_CFrmActor::intCall(info, sender, cmd);
     }
+    /// Every command is kept by its first letter, so that the picture shows what arrived.
+    void call(const v3d_CUtilStr&, v3d_CFrmActor*, v3d_CFrmCmd cmd) override {
+        heard = heard + v3d_CUtilStr(cmd.View().substr(0, 1));
+    }
 
     v3d_CUtilPtr<v3d_CFrmAdmin> scope;
     v3d_CFrmAdminEntry entry;
     v3d_CUtilEye<v3d_CFrmActor> outside;
     int frames = 0;
     float time = 0;
+    v3d_CUtilStr heard;
+};
+
+/// Every step schedules "tick" to "counter" through the event manager of the actor "events", and
+/// every fourth step recycles the pool member with id 1.
+class Ticker : public v3d_CFrmActor {
+public:
+    void Serialize(v3d_CCompSerCtx& ctx, const v3d_CUtilStr& info) override {
+        SerializeBase(ctx, info);
+        v3d_CompSer(ctx, GetName(), events, counter, pool, frames);
+    }
+    void InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk*) override {
+        events = scope->FindActorReq(GetName(), "events");
+        counter = scope->FindActorReq(GetName(), "counter");
+        pool = scope->FindActorReq(GetName(), "sparks");
+        SetActorState(v3d_FrmActorState::Active);
+    }
+    void Action(float) override {
+        ++frames;
+        const v3d_FrmObjPtr mgr = events ? events->objCall(GetName(), this, "get_evtmgrobj") : nullptr;
+        if (auto* evtMgr = v3d_CompCast<v3d_CFrmEvtMgr>(mgr)) {
+            evtMgr->InsertEvent(0.6f + 0.1f * static_cast<float>(frames % 3), counter.Get(), GetName(), this, "tick");
+        }
+        if (frames % 4 == 0 && pool) {
+            if (v3d_CFrmActor* first = pool->FindChild("1")) first->call(GetName(), this, "recycle");
+        }
+    }
+
+    v3d_CUtilEye<v3d_CFrmActor> events;
+    v3d_CUtilEye<v3d_CFrmActor> counter;
+    v3d_CUtilEye<v3d_CFrmActor> pool;
+    int frames = 0;
 };
 
 /// Registers a member of its own under "loner" that it never stores.
@@ -102,6 +143,7 @@ constexpr v3d_CompTableEntry kStateActors[] = {
     v3d_CompEntry<Tree>("tree"),
     v3d_CompEntry<Counter>("counter"),
     v3d_CompEntry<Loner>("loner"),
+    v3d_CompEntry<Ticker>("ticker"),
 };
 
 v3d_CCompModuleEntry* StateModule(const char* buildTag) {
@@ -111,6 +153,7 @@ v3d_CCompModuleEntry* StateModule(const char* buildTag) {
 
 using StreamWrap = v3d_CCompObjWrap<v3d_CUtilPtr<v3d_CUtilStream>>;
 
+/// Serves the one resource "options.qlm".
 class NoResMgr final : public v3d_CDrvResMgr {
 public:
     void Init(v3d_CUtilMsgHandler*, const v3d_CUtilStr&, v3d_CCompFactoryDisp*, v3d_CUtilMemStack*,
@@ -118,9 +161,14 @@ public:
     void Done() override {}
     void Step() override {}
     void GetResource(v3d_CUtilPtr<v3d_CUtilStream>& stream, bool& final, v3d_CUtilNotify*, const v3d_CUtilStr&,
-                     const v3d_CUtilStr&, bool, v3d_DrvResGenerosity) override {
+                     const v3d_CUtilStr& name, bool, v3d_DrvResGenerosity) override {
         stream = nullptr;
         final = true;
+        if (!(name == "options.qlm")) return;
+        v3d_CUtilPtr<v3d_CUtilMemStream> text = new v3d_CUtilMemStream(nullptr, name, name);
+        text->Write(8, "log 0 $ ");
+        text->SetPos(0);
+        stream = text;
     }
     void RefreshAll() override {}
     void Refresh(const v3d_CUtilStr&, const v3d_CUtilStr&) override {}
@@ -139,6 +187,7 @@ protected:
         Inits::count = 0;
         Tree::dones = 0;
         env->GetFactoryDisp()->Admit(rec.Handler(), "shell", "stest", StateModule, nullptr);
+        env->GetFactoryDisp()->Admit(rec.Handler(), "shell", "mod_qlm", v3d_ModQlmEntry, nullptr);
         env->SetResMgr(v3d_CUtilPtr<v3d_CDrvResMgr>(new NoResMgr).Get());
         world = NewMember("world");
         scope->Register("test", worldEntry, "world", world.Get());
@@ -300,6 +349,76 @@ TEST_F(SerializeTest, TreeStoredMidRunIsLoadedWithoutInitAndGoesOnIdentically) {
                                                      "mod/core/mod_core_serialize.load_raw_post",
                                                      "mod/core/mod_core_serialize.load_post"}));
     EXPECT_EQ(rec.infos[0].msg.FormatText(), "user: Loading state from \"" + std::string(path.View()) + "\"...");
+}
+
+// A configured tree of core actors: a group holding the options, an event manager with events
+// pending at every step, a pool fed every step by a per-step sender, a switch and the counter.
+constexpr const char* kConfiguredTree =
+    "children"
+    " { type \"mod_qlm.data\" param { name \"options\" res \"options.qlm\" } }"
+    " { type \"mod_core.evtmgr\" param { name \"events\" extconfig_actor \"options\" extconfig_entry_log \"log\" } }"
+    " { type \"stest.counter\" param { name \"counter\" } }"
+    " { type \"mod_core.factory\" param { name \"maker\" type \"test.member\" param {} } }"
+    " { type \"mod_core.pool\" param { name \"sparks\" deleg_name \"sparks_all\" factory \"maker\""
+    "   appear_cmd \"activate\" pre_produce 2 } }"
+    " { type \"mod_core.switch\" param { name \"light\" target \"counter\" cmd_on \"on\" cmd_off \"off\" } }"
+    " { type \"mod_core.onaction\" param { name \"feed\" target \"sparks\" cmd \"produce\" } }"
+    " { type \"stest.ticker\" param {} }";
+
+/// What the configured tree's steps change: the counter, the pending events, the pool's members.
+std::string TreePicture(v3d_CModCoreSerialize& saver) {
+    std::ostringstream out;
+    auto* counter = v3d_CompCast<Counter>(saver.FindChild("counter"));
+    auto* events = v3d_CompCast<v3d_CModCoreEvtMgr>(saver.FindChild("events"));
+    auto* pool = v3d_CompCast<v3d_CModCorePool>(saver.FindChild("sparks"));
+    auto* light = saver.FindChild("light");
+    if (counter == nullptr || events == nullptr || pool == nullptr || light == nullptr) return "incomplete";
+    out << "frames " << counter->frames << " heard " << counter->heard.View() << " light "
+        << light->intCall("", nullptr, "get_value") << ";";
+    v3d_FrmLines lines;
+    events->GetEvtMgr()->Dump(lines, nullptr);
+    pool->DumpInfo(lines);
+    for (const v3d_CUtilStr& line : lines) out << ' ' << line.View();
+    v3d_FrmLines ids;
+    pool->GetChildNames(ids);
+    for (const v3d_CUtilStr& id : ids) {
+        auto* m = v3d_CompCast<Member>(pool->FindChild(id));
+        out << " [" << m->GetName().View() << " steps " << m->steps << "]";
+    }
+    return out.str();
+}
+
+TEST_F(SerializeTest, ConfiguredTreeWithEventsAndPoolMembersGoesOnIdenticallyAfterLoading) {
+    v3d_CUtilPtr<v3d_CModCoreSerialize> saver = MakeSaver({{"child_type", "\"mod_core.group\""}}, kConfiguredTree);
+    ASSERT_TRUE(saver);
+    ASSERT_EQ(Codes(), std::vector<std::string>{});
+    ASSERT_NE(v3d_CompCast<v3d_CModCoreGroup>(saver->GetChild()), nullptr);
+    const auto step = [&](int frame) {
+        if (frame % 5 == 0) scope->FindActor("saved")->call("", user.Get(), "ignored_by_counter");
+        if (frame == 7) saver->FindChild("light")->call("", user.Get(), "toggle_value");
+        saver->Action(0.25f);
+    };
+    for (int frame = 1; frame <= 6; ++frame) step(frame);
+    ASSERT_GT(v3d_CompCast<v3d_CModCoreEvtMgr>(saver->FindChild("events"))->GetEvtMgr()->GetEvents().GetCount(), 1)
+        << "events are pending when the state is stored";
+
+    v3d_CUtilPtr<ByteStream> stream = new ByteStream(rec.Handler());
+    saver->callObj("", user.Get(), "store_perform_stream", Wrap(stream.Get()).Get());
+    const int inits = Inits::count;
+    for (int frame = 7; frame <= 16; ++frame) step(frame);
+    const std::string played = TreePicture(*saver);
+
+    saver->call("", user.Get(), "delete");
+    saver->Action(0.25f);
+    stream->SetPos(0);
+    saver->callObj("", user.Get(), "load_perform_stream", Wrap(stream.Get()).Get());
+    for (int frame = 7; frame <= 16; ++frame) step(frame);
+
+    EXPECT_EQ(Codes(), std::vector<std::string>{});
+    EXPECT_EQ(Inits::count, inits);
+    EXPECT_EQ(TreePicture(*saver), played);
+    EXPECT_NE(played.find("tick"), std::string::npos) << played;
+    EXPECT_NE(played.find("[unknown state]"), std::string::npos) << "a recycled member is part of it: " << played;
 }
 
 TEST_F(SerializeTest, BlockLayoutHasHeaderLengthAndCheckedPayload) {
