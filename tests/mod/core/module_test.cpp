@@ -3,13 +3,24 @@
 #include <set>
 
 #include "mod/core/alternative.h"
+#include "mod/core/bag.h"
+#include "mod/core/bounce.h"
+#include "mod/core/capsule.h"
+#include "mod/core/create.h"
+#include "mod/core/deleg_ctrl.h"
 #include "mod/core/dispatch.h"
+#include "mod/core/evt_mgr_actor.h"
+#include "mod/core/extern.h"
 #include "mod/core/factory_actor.h"
+#include "mod/core/group.h"
 #include "mod/core/mod_fixture.h"
 #include "mod/core/on_action.h"
 #include "mod/core/on_init.h"
 #include "mod/core/param_to_cmd.h"
 #include "mod/core/plain_actor.h"
+#include "mod/core/pool.h"
+#include "mod/core/producer.h"
+#include "mod/core/serialize.h"
 #include "mod/core/switch.h"
 
 namespace {
@@ -26,10 +37,31 @@ TEST_F(ModuleTest, EveryComponentNameCreatesItsClass) {
         const char* name;
         bool (*is)(const v3d_CCompObj*);
     } expected[] = {
-        {"actor", Is<v3d_CModCoreActor>},     {"alternative", Is<v3d_CModCoreAlternative>},
-        {"factory", Is<v3d_CModCoreFactory>}, {"dispatch", Is<v3d_CModCoreDispatch>},
-        {"oninit", Is<v3d_CModCoreOnInit>},   {"onaction", Is<v3d_CModCoreOnAction>},
-        {"switch", Is<v3d_CModCoreSwitch>},   {"paramtocmd", Is<v3d_CModCoreParamToCmd>},
+        {"actor", Is<v3d_CModCoreActor>},
+        {"alternative", Is<v3d_CModCoreAlternative>},
+        {"factory", Is<v3d_CModCoreFactory>},
+        {"dispatch", Is<v3d_CModCoreDispatch>},
+        {"oninit", Is<v3d_CModCoreOnInit>},
+        {"onaction", Is<v3d_CModCoreOnAction>},
+        {"switch", Is<v3d_CModCoreSwitch>},
+        {"paramtocmd", Is<v3d_CModCoreParamToCmd>},
+        {"group", Is<v3d_CModCoreGroup>},
+        {"extern", Is<v3d_CModCoreExtern>},
+        {"extern_del", Is<v3d_CModCoreExternDel>},
+        {"capsule", Is<v3d_CModCoreCapsule>},
+        {"capsule_int", Is<v3d_CModCoreCapsuleInt>},
+        {"deleg", Is<v3d_CModCoreDeleg>},
+        {"deleg_del", Is<v3d_CModCoreDelegDel>},
+        {"bounce", Is<v3d_CModCoreBounce>},
+        {"create", Is<v3d_CModCoreCreate>},
+        {"producer", Is<v3d_CModCoreProducer>},
+        {"evtmgr", Is<v3d_CModCoreEvtMgr>},
+        {"serialize", Is<v3d_CModCoreSerialize>},
+        {"serialize_del", Is<v3d_CModCoreSerializeDel>},
+        {"bag", Is<v3d_CModCoreBag>},
+        {"bag_mgr", Is<v3d_CModCoreBagMgr>},
+        {"pool", Is<v3d_CModCorePool>},
+        {"pool_mgr", Is<v3d_CModCorePoolMgr>},
     };
     std::set<std::string> listed;
     for (const v3d_CompTableEntry& entry : v3d_ModCoreComponents()) EXPECT_TRUE(listed.insert(entry.name).second);
