@@ -217,8 +217,9 @@ TEST_F(WriteTest, RegistrationErrors) {
         v3d_CompSerWriteObj(*ctx, "i", alsoUntyped.Get(), true);
         ADD_FAILURE() << "no throw";
     } catch (const v3d_CUtilMsg& msg) {
-        EXPECT_EQ(msg.FormatText(),
-                  "i: Serialization write: Referenced object of type \"SerNode\" has no type string.");
+        EXPECT_EQ(
+            msg.FormatText(),
+            "i: Serialization write: Referenced object of type \"(anonymous namespace)::SerNode\" has no type string.");
     }
     try {
         ctx->ReadId();
