@@ -5,6 +5,8 @@
 #include "comp/core/comp_table.h"
 #include "comp/core/module.h"
 
+namespace {
+
 struct Lives {
     static inline int made = 0;
     static inline int destroyed = 0;
@@ -55,3 +57,5 @@ inline v3d_CCompModuleEntry* NoFactoryModuleEntry(const char* buildTag) {
     static NoFactoryModule module;
     return v3d_CompMatchBuildTag(buildTag) ? &module : nullptr;
 }
+
+}  // namespace

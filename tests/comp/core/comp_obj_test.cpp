@@ -4,7 +4,11 @@
 #include "comp/test_module.h"
 #include "util/stream/msg_recorder.h"
 
+namespace {
+
 class Unrelated : public v3d_CCompObj {};
+
+}  // namespace
 
 TEST(CompObjTest, ComponentsStartUncountedAndDieWithTheirLastReference) {
     Lives::Reset();
@@ -19,9 +23,9 @@ TEST(CompObjTest, ComponentsStartUncountedAndDieWithTheirLastReference) {
 
 TEST(CompObjTest, TypeNamesComeFromTheRuntimeClass) {
     const v3d_CUtilPtr<v3d_CCompObj> other = new TestOther;
-    EXPECT_EQ(v3d_CompGetTypeName(other.Get()), "TestOther");
+    EXPECT_EQ(v3d_CompGetTypeName(other.Get()), "(anonymous namespace)::TestOther");
     EXPECT_EQ(v3d_CompGetTypeName(static_cast<const v3d_CCompObj*>(nullptr)), "<null-pointer>");
-    EXPECT_EQ(v3d_CompGetStaticTypeName<TestPlain>(), "TestPlain");
+    EXPECT_EQ(v3d_CompGetStaticTypeName<TestPlain>(), "(anonymous namespace)::TestPlain");
     EXPECT_EQ(v3d_CompGetStaticTypeName<v3d_CCompObjWrap<int>>(), "v3d_CCompObjWrap<int>");
 }
 
@@ -42,7 +46,8 @@ TEST(CompObjTest, CheckedCastReportsTheWrongClassWithAnEmptyTypeName) {
     EXPECT_EQ(v3d_CompObjCast<Unrelated>(rec.Handler(), "here", other), nullptr);
     ASSERT_EQ(rec.ErrorCount(), 1);
     EXPECT_EQ(rec.errors[0].msg.FormatText(),
-              "here: Class \"\" has runtime type \"TestOther\" which cannot be casted to \"Unrelated\".");
+              "here: Class \"\" has runtime type \"(anonymous namespace)::TestOther\" which cannot be casted to "
+              "\"(anonymous namespace)::Unrelated\".");
     EXPECT_EQ(other->GetRefCount(), 1);
 
     EXPECT_THROW(v3d_CompObjCast<Unrelated>(nullptr, "here", other), v3d_CUtilMsg);

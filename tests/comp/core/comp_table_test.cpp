@@ -37,9 +37,10 @@ TEST(CompTableTest, NamesMatchExactlyAndTheFirstRowWins) {
     MsgRecorder rec;
     const v3d_CUtilPtr<v3d_CCompObj> plain = factory->Create(rec.Handler(), "i", "plain", v3d_CompBuildKey);
     ASSERT_NE(plain, nullptr);
-    EXPECT_EQ(v3d_CompGetTypeName(plain.Get()), "TestPlain");
+    EXPECT_EQ(v3d_CompGetTypeName(plain.Get()), "(anonymous namespace)::TestPlain");
     EXPECT_EQ(plain->GetRefCount(), 1);
-    EXPECT_EQ(v3d_CompGetTypeName(factory->Create(rec.Handler(), "i", "a.b", v3d_CompBuildKey).Get()), "TestOther");
+    EXPECT_EQ(v3d_CompGetTypeName(factory->Create(rec.Handler(), "i", "a.b", v3d_CompBuildKey).Get()),
+              "(anonymous namespace)::TestOther");
     EXPECT_EQ(rec.ErrorCount(), 0);
 
     for (const char* name : {"Plain", "plai", "plainx", ""}) {

@@ -198,7 +198,7 @@ TEST_F(ReadTest, ObjectsAreCreatedByTheirTypeStringsAndFailuresThrown) {
     } catch (const v3d_CUtilMsg& msg) {
         EXPECT_EQ(msg.m_Code, wrongType);
         EXPECT_EQ(msg.GetArg(1), "");
-        EXPECT_EQ(msg.GetArg(2), "SerKnown");
+        EXPECT_EQ(msg.GetArg(2), "(anonymous namespace)::SerKnown");
         EXPECT_EQ(msg.GetArg(3), "v3d_CCompSerObj");
     }
 }

@@ -210,14 +210,20 @@ TEST_F(WriteTest, RegistrationErrors) {
             EXPECT_EQ(msg.m_Code, c.code);
         }
     }
+    // The failed write above has registered its object, so the text is checked on a new one.
+    const v3d_CUtilPtr<SerNode> alsoUntyped = Node("v");
+    alsoUntyped->m_type = "";
     try {
-        v3d_CompSerWriteObj(*ctx, "i", untyped.Get(), true);
+        v3d_CompSerWriteObj(*ctx, "i", alsoUntyped.Get(), true);
+        ADD_FAILURE() << "no throw";
     } catch (const v3d_CUtilMsg& msg) {
-        EXPECT_EQ(msg.FormatText(),
-                  "i: Serialization write: Referenced object of type \"SerNode\" has no type string.");
+        EXPECT_EQ(
+            msg.FormatText(),
+            "i: Serialization write: Referenced object of type \"(anonymous namespace)::SerNode\" has no type string.");
     }
     try {
         ctx->ReadId();
+        ADD_FAILURE() << "no throw";
     } catch (const v3d_CUtilMsg& msg) {
         EXPECT_EQ(msg.FormatText(),
                   "store: Serialization write: Consistency error: Illegal serialization operation called during "

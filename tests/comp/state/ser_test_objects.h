@@ -14,6 +14,8 @@
 #include "comp/util/factory_disp.h"
 #include "util/base/eye.h"
 
+namespace {
+
 enum class SerKind { Idle = 0, Busy = 7 };
 
 /// A node of a test graph: plain values, a chunk, an owned child (strong), a peer it only names
@@ -137,3 +139,5 @@ public:
 private:
     std::vector<std::uint8_t> m_bytes;
 };
+
+}  // namespace

@@ -89,7 +89,8 @@ TEST_F(DispTest, RegisteringANameTwiceKeepsTheFirstFactory) {
     ASSERT_EQ(rec.ErrorCount(), 1);
     EXPECT_EQ(rec.errors[0].msg.FormatText(), "again: Actor factory name \"test\" already defined.");
     EXPECT_EQ(second->GetRefCount(), 1);
-    EXPECT_EQ(v3d_CompGetTypeName(disp->Create(nullptr, "", "test.other", v3d_CompBuildKey).Get()), "TestOther");
+    EXPECT_EQ(v3d_CompGetTypeName(disp->Create(nullptr, "", "test.other", v3d_CompBuildKey).Get()),
+              "(anonymous namespace)::TestOther");
 
     disp->Register(rec.Handler(), "null", "n", nullptr);
     EXPECT_EQ(rec.ErrorCount(), 1);
@@ -125,11 +126,12 @@ TEST_F(DispTest, TypedCreationReleasesAComponentOfTheWrongClassAtOnce) {
     EXPECT_EQ(Lives::destroyed, 1);
     ASSERT_EQ(r.ErrorCount(), 1);
     EXPECT_EQ(r.errors[0].msg.FormatText(),
-              "cfg|9: Class \"test.plain\" has runtime type \"TestPlain\" which cannot be casted to \"TestOther\".");
+              "cfg|9: Class \"test.plain\" has runtime type \"(anonymous namespace)::TestPlain\" which cannot be "
+              "casted to \"(anonymous namespace)::TestOther\".");
 
     const v3d_CUtilPtr<TestPlain> typed =
         v3d_CompCreateTyped<TestPlain>(r.Handler(), "", disp.Get(), "test.other", v3d_CompBuildKey);
-    EXPECT_EQ(v3d_CompGetTypeName(typed.Get()), "TestOther");
+    EXPECT_EQ(v3d_CompGetTypeName(typed.Get()), "(anonymous namespace)::TestOther");
     EXPECT_EQ(typed->GetRefCount(), 1);
 
     EXPECT_EQ(v3d_CompCreateTyped<TestPlain>(nullptr, "", nullptr, "test.other", v3d_CompBuildKey), nullptr);

@@ -199,7 +199,8 @@ TEST_F(FrmSerTest, ActorWithoutSerializeThrowsEvenWithAHandler) {
     } catch (const v3d_CUtilMsg& msg) {
         EXPECT_EQ(msg.m_Code, "frm/actor/frm_actor_.cannot_serialize");
         EXPECT_EQ(msg.FormatText(),
-                  "store: Cannot serialize actor \"crate.qlm|2,2\" of type \"ser.plain\" / \"TestActor\".");
+                  "store: Cannot serialize actor \"crate.qlm|2,2\" of type \"ser.plain\" / \"(anonymous "
+                  "namespace)::TestActor\".");
     }
     EXPECT_EQ(rec.ErrorCount(), 0);
 }

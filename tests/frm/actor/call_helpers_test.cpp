@@ -5,11 +5,11 @@
 #include "frm/actor/frm_fixture.h"
 #include "frm/actor/info_collect.h"
 
+namespace {
+
 class TestMode : public v3d_CCompObj {};
 class TestBox : public v3d_CCompObj {};
 class TestSubMode : public TestMode {};
-
-namespace {
 
 // Answers an object per command, and itself to "self" through the actor slots.
 class Provider : public v3d_CFrmActor {
@@ -67,8 +67,9 @@ TEST_F(FrmCallTest, CheckedObjectCallAcceptsTheClassAndItsDerivedClasses) {
 TEST_F(FrmCallTest, CheckedObjectCallReportsAnotherClassAndReleasesIt) {
     EXPECT_FALSE(FrmActorUtil_CallObj<TestMode>(rec.Handler(), "cfg|2,3", provider.Get(), nullptr, "get_box"));
     ASSERT_EQ(Codes(), std::vector<std::string>{"frm/actor/frm_actor_util.call_obj_assert_type"});
-    EXPECT_EQ(rec.errors[0].msg.FormatText(),
-              "cfg|2,3: Call to \"provider\": Cannot cast result of \"get_box\" to \"TestMode\"");
+    EXPECT_EQ(
+        rec.errors[0].msg.FormatText(),
+        "cfg|2,3: Call to \"provider\": Cannot cast result of \"get_box\" to \"(anonymous namespace)::TestMode\"");
     // Without a handler the report is thrown.
     EXPECT_THROW(FrmActorUtil_CallObj<TestMode>(nullptr, "cfg", provider.Get(), nullptr, "get_box"), v3d_CUtilMsg);
 }

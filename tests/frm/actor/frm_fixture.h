@@ -12,6 +12,8 @@
 #include "frm/actor/env.h"
 #include "util/stream/msg_recorder.h"
 
+namespace {
+
 struct ActorLives {
     static inline int made = 0;
     static inline int destroyed = 0;
@@ -90,3 +92,5 @@ protected:
     MsgRecorder rec;
     v3d_CUtilPtr<v3d_CFrmEnv> env;
 };
+
+}  // namespace
