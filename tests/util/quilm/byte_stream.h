@@ -11,6 +11,9 @@
 #include "util/base/ptr.h"
 #include "util/stream/stream.h"
 
+// Private to each test file: tests/support has a stream of the same name in the same program.
+namespace {
+
 class ByteStream final : public v3d_CUtilStream {
 public:
     explicit ByteStream(std::string bytes = {}, v3d_CUtilStr name = "test.qlm", int piece = 1 << 30)
@@ -65,3 +68,5 @@ private:
 inline v3d_CUtilPtr<ByteStream> MakeByteStream(std::string_view bytes, int piece = 1 << 30) {
     return v3d_CUtilPtr<ByteStream>(new ByteStream(std::string(bytes), "test.qlm", piece));
 }
+
+}  // namespace
