@@ -116,6 +116,24 @@ TEST(QlmBinaryWriterTest, OneFieldEncodesAsDocumented) {
          },
          {0x80, 0x02, 0x00, 0x01, 0x01, 0x01, 0x01},
          "{} {a i1}"},
+        // Every kind at once: kinds A6, then the counts of ints, strings and chunks in that order (the
+        // single float has none), then the values kind by kind.
+        {"all kinds",
+         [](Writer& w) {
+             w.WriteInt(1);
+             w.WriteInt(2);
+             w.WriteFloat(1.5f);
+             w.WriteStr("x");
+             w.WriteStr("a");
+             w.BeginChunk();
+             w.EndChunk();
+             w.BeginChunk();
+             w.BeginField("x");
+             w.EndField();
+             w.EndChunk();
+         },
+         {0xA6, 0x02, 0x02, 0x02, 0x01, 0x01, 0x3F, 0xC0, 0x00, 0x00, 0x00, 'x', 0x00, 0x02, 0x00, 0x01, 0x01, 0x00},
+         "i1 i2 f1.5 s'x' s'a' {} {x}"},
     };
     for (const auto& c : cases) {
         const Bytes bytes = Written([&](Writer& w) {
