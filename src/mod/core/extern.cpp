@@ -7,7 +7,7 @@
 #include "frm/actor/create.h"
 #include "frm/actor/env.h"
 #include "util/quilm/extract.h"
-#include "util/quilm/text_reader.h"
+#include "util/quilm/load_store.h"
 
 namespace {
 
@@ -25,13 +25,6 @@ v3d_CUtilPtr<v3d_CUtilStream> OpenRes(v3d_CFrmEnv* env, v3d_CUtilNotify* watcher
     bool final = false;
     mgr->GetResource(stream, final, watcher, info, name, true, v3d_DrvResGenerosity::WantFinal);
     return stream;
-}
-
-v3d_CUtilQlmChunkPtr LoadChunk(v3d_CUtilMsgHandler* handler, const v3d_CUtilStr& info, v3d_CUtilStream* stream) {
-    int format = 0;
-    v3d_CUtilQlmChunkPtr chunk;
-    v3d_UtilQlmTextLoadChunk(handler, info, stream, true, format, chunk);
-    return chunk;
 }
 
 }  // namespace
@@ -81,7 +74,7 @@ void v3d_CModCoreExtern::LoadRes() {
 
     v3d_CUtilQlmChunkPtr chunk;
     if (const v3d_CUtilPtr<v3d_CUtilStream> stream = OpenRes(GetEnv(), Watcher(), m_resInfo, m_resName)) {
-        chunk = LoadChunk(GetMsgHandler(), m_resInfo, stream.Get());
+        chunk = v3d_UtilQlmLoadChunk(GetMsgHandler(), m_resInfo, stream.Get(), true);
         stream->Close();
     }
     if (!chunk) return;

@@ -1,6 +1,7 @@
 #include "mod/core/extern.h"
 
 #include "mod/core/core_fixture.h"
+#include "util/quilm/load_store.h"
 
 namespace {
 
@@ -219,6 +220,22 @@ TEST_F(ExternTest, AMissingResourceLeavesNoChildUntilAReloadFindsIt) {
     EXPECT_EQ(Child(), nullptr);
     EXPECT_EQ(Codes().front(), "util/quilm/util_qlm_extract.field_unknown");
     EXPECT_GE(rec.ErrorCount(), 2);
+}
+
+TEST_F(ExternTest, AResourceInTheBinaryFormBuildsTheSameChild) {
+    const v3d_CUtilPtr<v3d_CUtilMemStream> out = new v3d_CUtilMemStream(nullptr, "out", "out");
+    v3d_UtilQlmStoreChunk(rec.Handler(), "test", out.Get(), false, v3d_UtilQlmFormatBinary,
+                          Parse(resMgr->texts["b.qlm"], "b.qlm").Get());
+    resMgr->texts["b.bin"].assign(out->GetData().begin(), out->GetData().end());
+    ASSERT_NE(resMgr->texts["b.bin"].find("vorak3d_quilm_binary"), std::string::npos);
+
+    v3d_CModCoreExtern* e = MakeExtern();
+    e->callStr("test", hub.Get(), "load", "b.bin");
+    e->Action(0);
+    ASSERT_NE(Child(), nullptr);
+    EXPECT_EQ(Child()->answer, 2);
+    EXPECT_EQ(scope->FindActor("kid"), Child());
+    EXPECT_EQ(rec.ErrorCount(), 0);
 }
 
 TEST_F(ExternTest, PassesOnAChangeNoticeOfTheLoadedResource) {

@@ -1,17 +1,20 @@
 // A whole configured tree, read from Quilm text: groups and capsules nested three deep, routed by
-// dispatchers and switches, stepped with per-step senders and an event manager.
+// dispatchers and switches, stepped with per-step senders and an event manager configured from a
+// Quilm data actor.
 #include "frm/actor/evt_mgr.h"
 #include "mod/core/core_fixture.h"
+#include "mod/quilm/module.h"
 
 namespace {
 
 // The shape of a small level: a "hub" routes commands into the house capsule, whose "router"
 // routes them on to a door switch and, through the room capsule inside, to a lamp switch. Every
-// switch, sender and step reports to "log".
+// switch, sender and step reports to "log". The event manager reads its trace flag from "settings".
 constexpr std::string_view kTree = R"(
 children
+    { type "mod_qlm.data" param { name "settings" res "settings.qlm" } }
     { type "mod_core.evtmgr"
-      param { name "events" extconfig_actor "" extconfig_entry_log "log/events" } }
+      param { name "events" extconfig_actor "settings" extconfig_entry_log "trace.events" } }
     { type "test.probe" param { name "log" state 1 } }
     { type "mod_core.dispatch"
       param { name "hub"
@@ -42,6 +45,8 @@ children
 class TreeTest : public ModCoreTest {
 protected:
     TreeTest() {
+        env->GetFactoryDisp()->Admit(rec.Handler(), "shell", "mod_qlm", v3d_ModQlmEntry, nullptr);
+        resMgr->texts["settings.qlm"] = "trace { events 1 }";
         root =
             v3d_FrmCreateActor(env.Get(), "level.qlm", "mod_core.group", scope.Get(), Parse(kTree, "level.qlm").Get());
         log = Find<Probe>("log");
@@ -88,6 +93,7 @@ TEST_F(TreeTest, StepsAndRoutesCommandsWithoutAnyError) {
     auto* events =
         dynamic_cast<v3d_CFrmEvtMgr*>(scope->FindActor("events")->objCall("test", nullptr, "get_evtmgrobj").Get());
     ASSERT_NE(events, nullptr);
+    EXPECT_TRUE(events->GetTrace()) << "as the settings say";
     events->InsertEvent(0.25f, hub, "timer", nullptr, "close");
     root->Action(0.1f);
     root->Action(0.1f);
@@ -96,6 +102,9 @@ TEST_F(TreeTest, StepsAndRoutesCommandsWithoutAnyError) {
     EXPECT_EQ(Logged(), (std::vector<std::string>{"door_closed", "tick"}))
         << "the event manager steps before the house in the level's order";
     EXPECT_EQ(hub->intCall("test", nullptr, "get_door"), 0);
+    ASSERT_GE(rec.infos.size(), 2U);
+    EXPECT_EQ(rec.infos[rec.infos.size() - 2].msg.m_Code, "frm/actor/frm_evtmgr.insert_event");
+    EXPECT_EQ(rec.infos.back().msg.m_Code, "frm/actor/frm_evtmgr.fire_event");
 
     // The house is switched off from inside and steps no more; then it destroys itself.
     v3d_CFrmActor* houseCtl = scope->FindActor("house")->FindChild("house_ctl");
