@@ -174,6 +174,29 @@ public:
     void Refresh(const v3d_CUtilStr&, const v3d_CUtilStr&) override {}
 };
 
+/// A stream that holds a few hundred bytes and then fails the way a full disk does: it reports the
+/// write, drops it and is closed from then on.
+class FullDisk final : public v3d_CUtilMemStream {
+public:
+    explicit FullDisk(v3d_CUtilMsgHandler* handler) : v3d_CUtilMemStream(nullptr, "disk", "disk"), m_handler(handler) {}
+
+    bool IsOpen() override { return m_open && v3d_CUtilMemStream::IsOpen(); }
+    void Write(int size, const void* src) override { WritePartial(size, src); }
+    int WritePartial(int size, const void* src) override {
+        if (!m_open) return 0;
+        if (GetPos() + size > 300) {
+            m_open = false;
+            v3d_UtilMsgError(m_handler.Get(), v3d_CUtilMsg({"test.disk_full", "[0:]Disk full."}, "disk"));
+            return 0;
+        }
+        return v3d_CUtilMemStream::WritePartial(size, src);
+    }
+
+private:
+    v3d_CUtilPtr<v3d_CUtilMsgHandler> m_handler;
+    bool m_open = true;
+};
+
 // The inner tree of most tests: a counter (the delegate's target), the members' factory and a pool.
 constexpr const char* kTreeParam =
     "children { type \"stest.counter\" param { name \"counter\" } }"
@@ -443,6 +466,15 @@ TEST_F(SerializeTest, BlockLayoutHasHeaderLengthAndCheckedPayload) {
                                                      "mod/core/mod_core_serialize.store_post"}));
     EXPECT_EQ(rec.infos[0].msg.FormatText(), "user: Storing state to \"bytes\"...");
     EXPECT_EQ(rec.infos[2].msg.FormatText(), "user: Stored " + std::to_string(bytes.size()) + " bytes into \"bytes\".");
+}
+
+TEST_F(SerializeTest, FailedWriteGivesNoByteCount) {
+    v3d_CUtilPtr<v3d_CModCoreSerialize> saver = MakeSaver();
+    v3d_CUtilPtr<FullDisk> disk = new FullDisk(rec.Handler());
+    saver->callObj("", user.Get(), "store_perform_stream", Wrap(disk.Get()).Get());
+    EXPECT_EQ(Codes(), std::vector<std::string>{"test.disk_full"});
+    for (const std::string& code : InfoCodes()) EXPECT_NE(code, "mod/core/mod_core_serialize.store_post");
+    EXPECT_EQ(InfoCodes().front(), "mod/core/mod_core_serialize.store_pre");
 }
 
 TEST_F(SerializeTest, TwoBlocksInOneStreamAndARefusedLoadSkipsItsBlock) {

@@ -6,27 +6,13 @@
 #include "comp/state/ser_ctx_read.h"
 #include "comp/state/ser_ctx_write.h"
 #include "frm/actor/actor_ser.h"
-#include "mod/quilm/childif.h"
 #include "mod/quilm/qlm_fixture.h"
 #include "platform/temp_dir.h"
 #include "util/quilm/tree_dump.h"
 
 namespace {
 
-class QlmDataTest : public QlmTest {
-protected:
-    /// A data actor without a source, named "data" in the scope.
-    v3d_CUtilPtr<v3d_CModQlmData> MakeData(std::string_view param = "name \"data\"") {
-        return v3d_CompCast<v3d_CModQlmData>(Create("mod_qlm.data", param));
-    }
-
-    /// A sender whose name is the location text of the data actor's reports.
-    v3d_CUtilPtr<v3d_CFrmActor> user = [] {
-        v3d_CUtilPtr<v3d_CFrmActor> actor = new v3d_CFrmActor;
-        actor->SetName("user");
-        return actor;
-    }();
-};
+using QlmDataTest = QlmTest;
 
 std::string Str(const v3d_CUtilStr& s) {
     return std::string(s.View());
@@ -73,55 +59,6 @@ TEST_F(QlmDataTest, LoadsCreatesByPathStoresInBothFormsAndReloads) {
         EXPECT_EQ(copy->intCall("", user.Get(), "field_access_int"), 4711);
     }
     EXPECT_EQ(Codes(), std::vector<std::string>{});
-}
-
-TEST_F(QlmDataTest, ChildIfFollowsTheFieldAndItsInversion) {
-    v3d_CUtilPtr<v3d_CModQlmData> data = MakeData();
-    data->callStr("", user.Get(), "select_field_opt_create", "debug.overlay");
-    struct Case {
-        int value;
-        bool invert;
-        bool child;
-    };
-    const Case cases[] = {{1, false, true}, {0, false, false}, {0, true, true}, {-3, true, false}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.value) + (c.invert ? " not" : ""));
-        data->callStr("", user.Get(), "select_field_req", "debug.overlay");
-        data->callInt("", user.Get(), "field_assign_int", c.value);
-        LoggingChild::log.clear();
-        v3d_FrmActorPtr childIf = Create(
-            "mod_qlm.childif", std::string("extconfig_actor \"data\" ") + "extconfig_entry_switch \"debug.overlay\" " +
-                                   "child_type \"test.child\" child_param { a 1 b 2 } " + (c.invert ? "not 1" : ""));
-        ASSERT_TRUE(childIf);
-        auto* typed = v3d_CompCast<v3d_CModQlmChildIf>(childIf);
-        EXPECT_EQ(typed->GetChild() != nullptr, c.child);
-        EXPECT_EQ(childIf->IsActive(), c.child);
-        childIf->Action(0.5f);
-        childIf->SetActive(false);
-        childIf->DoneActor();
-        childIf = nullptr;
-        const std::vector<std::string> expected =
-            c.child ? std::vector<std::string>{"init 2", "action 0.500000", "inactive", "done", "destroyed"}
-                    : std::vector<std::string>{};
-        EXPECT_EQ(LoggingChild::log, expected);
-    }
-    for (const auto& e : rec.errors) ADD_FAILURE() << e.msg.FormatText();
-}
-
-TEST_F(QlmDataTest, ChildIfWithoutDataActorOrFieldCreatesNothing) {
-    MakeData();
-    const char* params[] = {
-        "extconfig_actor \"nobody\" extconfig_entry_switch \"x\" child_type \"test.child\" child_param {}",
-        "extconfig_actor \"data\" extconfig_entry_switch \"x\" child_type \"test.child\" child_param {}",
-    };
-    for (const char* param : params) {
-        rec.errors.clear();
-        v3d_FrmActorPtr childIf = Create("mod_qlm.childif", param);
-        EXPECT_EQ(v3d_CompCast<v3d_CModQlmChildIf>(childIf)->GetChild(), nullptr) << param;
-        EXPECT_FALSE(childIf->IsActive());
-        EXPECT_EQ(rec.ErrorCount(), 1) << "one report from the lookup or the path: " << param;
-    }
-    EXPECT_TRUE(LoggingChild::log.empty());
 }
 
 TEST_F(QlmDataTest, EverySourceIsLoadedInOrderAndTwoAreReported) {

@@ -16,6 +16,7 @@
 #include "frm/actor/config.h"
 #include "frm/actor/create.h"
 #include "frm/actor/env.h"
+#include "mod/quilm/data.h"
 #include "mod/quilm/module.h"
 #include "util/quilm/text_reader.h"
 #include "util/stream/mem_stream.h"
@@ -128,6 +129,18 @@ protected:
     v3d_FrmActorPtr Create(const char* type, std::string_view param) {
         return v3d_FrmCreateActor(env.Get(), "cfg.qlm|1,1", type, scope.Get(), ParseQlm(param).Get());
     }
+
+    /// A data actor without a source, named "data" in the scope.
+    v3d_CUtilPtr<v3d_CModQlmData> MakeData(std::string_view param = "name \"data\"") {
+        return v3d_CompCast<v3d_CModQlmData>(Create("mod_qlm.data", param));
+    }
+
+    /// A sender whose name is the location text of the data actor's reports.
+    v3d_CUtilPtr<v3d_CFrmActor> user = [] {
+        v3d_CUtilPtr<v3d_CFrmActor> actor = new v3d_CFrmActor;
+        actor->SetName("user");
+        return actor;
+    }();
 
     std::vector<std::string> Codes() const {
         std::vector<std::string> codes;
