@@ -11,15 +11,15 @@ LAYERS = [
     ("util", 1),
     ("comp", 2),
     ("frm/actor", 3),
-    ("eng/interf", 4),
     ("drv/interf", 4),
-    ("eng", 5),
-    ("drv", 5),
-    ("frm/eng", 5),
-    ("frm/output", 5),
-    ("mod", 6),
-    ("player", 7),
-    ("app", 8),
+    ("eng/interf", 5),
+    ("eng", 6),
+    ("drv", 6),
+    ("frm/eng", 6),
+    ("frm/output", 6),
+    ("mod", 7),
+    ("player", 8),
+    ("app", 9),
 ]
 
 STANDARD = set("""
