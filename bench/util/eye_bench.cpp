@@ -1,16 +1,17 @@
 // What watching costs: attaching, moving and dropping an eye only relinks list nodes, so none of it
 // allocates, however many eyes a target already has. Each benchmark reports its heap allocations per
-// iteration.
+// iteration and fails when one iteration allocates.
 #include <benchmark/benchmark.h>
 
 #include <vector>
 
-#include "alloc_count.h"
+#include "support/alloc_count.h"
 #include "util/base/eye.h"
 
 namespace {
 
 using bench::AllocationCounter;
+using bench::Allocations;
 
 class Target : public v3d_CUtilEyeBase {
 public:
@@ -21,7 +22,7 @@ void EyeAttachDetach(benchmark::State& state) {
     Target target;
     // Eyes already watching, so the new one goes to the end of a real list.
     std::vector<v3d_CUtilEye<Target>> others(static_cast<std::size_t>(state.range(0)), v3d_CUtilEye<Target>(&target));
-    AllocationCounter count(state);
+    AllocationCounter count(state, Allocations::Forbidden);
     for (auto _ : state) {
         v3d_CUtilEye<Target> eye(&target);
         benchmark::DoNotOptimize(eye->value);
@@ -33,7 +34,7 @@ void EyeRetargetAndCopy(benchmark::State& state) {
     Target first;
     Target second;
     v3d_CUtilEye<Target> eye(&first);
-    AllocationCounter count(state);
+    AllocationCounter count(state, Allocations::Forbidden);
     for (auto _ : state) {
         eye = &second;
         v3d_CUtilEye<Target> copy(eye);
@@ -48,7 +49,7 @@ void EyeMoveWithinReservedVector(benchmark::State& state) {
     std::vector<v3d_CUtilEye<Target>> eyes;
     eyes.reserve(2);
     eyes.emplace_back(&target);
-    AllocationCounter count(state);
+    AllocationCounter count(state, Allocations::Forbidden);
     for (auto _ : state) {
         eyes.emplace_back(std::move(eyes.front()));
         eyes.erase(eyes.begin());

@@ -14,8 +14,8 @@
 #include <string>
 #include <utility>
 
-#include "alloc_count.h"
 #include "quilm_scene.h"
+#include "support/alloc_count.h"
 #include "util/base/ptr.h"
 #include "util/quilm/load_store.h"
 #include "util/quilm/tree.h"

@@ -1,8 +1,9 @@
 // What strings cost: copies and whole-text results share one block and allocate nothing; only a new
-// text allocates. Each benchmark reports its heap allocations per iteration.
+// text allocates. Each benchmark reports its heap allocations per iteration; those that must allocate
+// nothing fail when one iteration does.
 #include <benchmark/benchmark.h>
 
-#include "alloc_count.h"
+#include "support/alloc_count.h"
 #include "util/base/msg.h"
 #include "util/base/str.h"
 #include "util/base/str_buf.h"
@@ -10,10 +11,11 @@
 namespace {
 
 using bench::AllocationCounter;
+using bench::Allocations;
 
 void StrCopy(benchmark::State& state) {
     const v3d_CUtilStr original("util/base/util_msgutil.abort: an info text that travels with every call");
-    AllocationCounter count(state);
+    AllocationCounter count(state, Allocations::Forbidden);
     for (auto _ : state) {
         v3d_CUtilStr copy = original;
         benchmark::DoNotOptimize(copy);
@@ -24,7 +26,7 @@ BENCHMARK(StrCopy);
 void StrAssignAndWholeResults(benchmark::State& state) {
     const v3d_CUtilStr original("config/actors/root.qlm|12,5");
     v3d_CUtilStr target;
-    AllocationCounter count(state);
+    AllocationCounter count(state, Allocations::Forbidden);
     for (auto _ : state) {
         target = original;
         target = original.GetSub(0, original.GetLength());

@@ -14,21 +14,25 @@ namespace bench {
 /// Heap blocks taken since the program started.
 long long AllocationCount();
 
+/// Whether a benchmark may allocate in its loop: some only report what they take; for the others a
+/// single block is a failure.
+enum class Allocations { Reported, Forbidden };
+
 /// Reports the blocks taken between its construction and its destruction, per iteration, as the
-/// counter "allocs_per_iter"; construct it right before the benchmark loop.
+/// counter "allocs_per_iter"; construct it right before the benchmark loop, after the warm-up. When
+/// allocations are forbidden, any block taken marks the benchmark as failed (`SkipWithError`), with
+/// the count in the error text.
 class AllocationCounter {
 public:
-    explicit AllocationCounter(benchmark::State& state) : m_state(state), m_start(AllocationCount()) {}
-    ~AllocationCounter() {
-        const auto made = static_cast<double>(AllocationCount() - m_start);
-        const auto iterations = static_cast<double>(m_state.iterations() > 0 ? m_state.iterations() : 1);
-        m_state.counters["allocs_per_iter"] = benchmark::Counter(made / iterations);
-    }
+    explicit AllocationCounter(benchmark::State& state, Allocations rule = Allocations::Reported)
+        : m_state(state), m_rule(rule), m_start(AllocationCount()) {}
+    ~AllocationCounter();
     AllocationCounter(const AllocationCounter&) = delete;
     AllocationCounter& operator=(const AllocationCounter&) = delete;
 
 private:
     benchmark::State& m_state;
+    Allocations m_rule;
     long long m_start;
 };
 

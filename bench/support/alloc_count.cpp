@@ -1,7 +1,8 @@
-#include "alloc_count.h"
+#include "support/alloc_count.h"
 
 #include <atomic>
 #include <cstddef>
+#include <string>
 
 #include "platform/asan.h"
 
@@ -48,3 +49,14 @@ long long bench::AllocationCount() {
 }
 
 #endif
+
+bench::AllocationCounter::~AllocationCounter() {
+    const long long made = AllocationCount() - m_start;
+    const auto iterations = static_cast<double>(m_state.iterations() > 0 ? m_state.iterations() : 1);
+    m_state.counters["allocs_per_iter"] = benchmark::Counter(static_cast<double>(made) / iterations);
+    if (m_rule == Allocations::Forbidden && made > 0 && !m_state.error_occurred()) {
+        const std::string text = std::to_string(made) + " heap blocks taken in " +
+                                 std::to_string(m_state.iterations()) + " iterations that must allocate nothing";
+        m_state.SkipWithError(text.c_str());
+    }
+}
