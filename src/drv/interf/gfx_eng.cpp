@@ -1,0 +1,21 @@
+#include "drv/interf/gfx_eng.h"
+
+v3d_CDrvGfxEng::~v3d_CDrvGfxEng() = default;
+
+bool v3d_CDrvGfxEng::GetScreenshot(v3d_CUtilBitmap&, int, int, int, int) {
+    return false;
+}
+
+bool v3d_CDrvGfxEng::IsDeviceLost() {
+    return false;
+}
+
+bool v3d_CDrvGfxEng::IsMultisampled() {
+    return false;
+}
+
+bool v3d_CDrvGfxEng::NeedsChipWorkaround() {
+    return false;
+}
+
+void v3d_CDrvGfxEng::EnableFog(bool) {}

@@ -1,0 +1,174 @@
+/// The codes and bits that cross the graphics-driver interface: texture properties, primitive types,
+/// driver and capability flags, and the state vocabularies of the render-state operations.
+///
+/// Every value is fixed: paint definitions name them by keyword, configuration sets the driver flags, and
+/// drivers translate them to their device's own codes. A driver that receives a value outside an
+/// enumeration treats it as stated beside that enumeration, and never fails on it.
+#pragma once
+
+#include <cstdint>
+#include <type_traits>
+
+/// Properties of a texture, one bit each; `v3d_DrvUtilTexPropNames` prints the words given here.
+/// Rect together with Mipmap is invalid, and `CreateTex` reports it.
+enum class v3d_DrvGfxTexProp : std::uint32_t {
+    None = 0,
+    RenderTarget = 0x1,      // "RenderTarget ": can be rendered into (`BeginTarget`)
+    Rect = 0x2,              // "Rect ": any extent, no power-of-two rounding where the device allows
+    Volume = 0x4,            // "Volume ": three-dimensional (width, height, depth)
+    Cube = 0x8,              // "Cube ": six square faces
+    Mipmap = 0x10,           // "Mipmap ": full mipmap chain
+    Compress = 0x20,         // "Compress ": compressed storage allowed
+    Dynamic = 0x40,          // "Dynamic ": contents change often
+    Signed = 0x80,           // "Signed "
+    Float = 0x100,           // "Float "
+    Depth = 0x200,           // "Depth ": depth texture
+    Bits8PerComp = 0x400,    // "8BitsPerComp "
+    Bits16PerComp = 0x800,   // "16BitsPerComp "
+    Bits32PerComp = 0x1000,  // "32BitsPerComp "
+    Comp1 = 0x2000,          // "Comp1 "
+    Comp2 = 0x4000,          // "Comp2 "
+    Comp3 = 0x8000,          // "Comp3 "
+    Comp4 = 0x10000,         // "Comp4 "
+    AlphaIsMask = 0x20000,   // "AlphaIsMask ": alpha is 0 or full
+};
+
+/// Flags of one driver, given to `CreateGfxEng` and `SetMode`; the graphics actor sets each bit from the
+/// configuration key named beside it.
+enum class v3d_DrvGfxFlag : std::uint32_t {
+    None = 0,
+    ReportInfo = 0x1,     // "reportinfo": an information message for every object created or destroyed
+    Fullscreen = 0x2,     // "fullscreen": otherwise windowed
+    Quality = 0x4,        // "quality"
+    SingleBuffer = 0x8,   // "singlebuffer"
+    Software = 0x10,      // "software": software vertex processing
+    Synch = 0x20,         // "synch": present on vertical sync, otherwise at once
+    NoExtensions = 0x40,  // "noextensions"
+    NoStencil = 0x80,     // "nostencil": depth buffer without stencil
+    NoBatchObj = 0x100,   // "nobatchobj": no prepared batches
+};
+
+/// Capability bits answered by `GetCapFlags`. The capability "depthtex" needs both depth bits.
+enum class v3d_DrvGfxCap : std::uint32_t {
+    None = 0,
+    VisibTest = 0x1,
+    Always = 0x2,
+    DepthTexA = 0x4,
+    DepthTexB = 0x8,
+    TwoSidedStencil = 0x10,
+};
+
+template <class E>
+concept v3d_DrvGfxBits =
+    std::is_same_v<E, v3d_DrvGfxTexProp> || std::is_same_v<E, v3d_DrvGfxFlag> || std::is_same_v<E, v3d_DrvGfxCap>;
+
+template <v3d_DrvGfxBits E>
+constexpr E operator|(E a, E b) {
+    return E(std::uint32_t(a) | std::uint32_t(b));
+}
+template <v3d_DrvGfxBits E>
+constexpr E operator&(E a, E b) {
+    return E(std::uint32_t(a) & std::uint32_t(b));
+}
+template <v3d_DrvGfxBits E>
+constexpr E& operator|=(E& a, E b) {
+    return a = a | b;
+}
+/// Whether any of the bits of b is set in a.
+template <v3d_DrvGfxBits E>
+constexpr bool v3d_DrvGfxHas(E a, E b) {
+    return (std::uint32_t(a) & std::uint32_t(b)) != 0;
+}
+
+/// Primitive types of a draw. Any other value draws nothing (its primitive count is 0).
+enum class v3d_DrvGfxPrim : int {
+    Points = 0,
+    Lines = 1,
+    LineStrip = 2,
+    Triangles = 3,
+    TriangleStrip = 4,
+    TriangleFan = 5
+};
+
+/// Element types of index arrays, per-draw tables and vertex streams. Index arrays and tables take only
+/// UInt16 and UInt32; in a vertex stream UInt32 is one 32-bit value (packed colour, four bytes).
+enum class v3d_DrvGfxElem : int { None = 0, Int4 = 4, Float2 = 6, Float3 = 7, Float4 = 8, UInt16 = 10, UInt32 = 11 };
+
+/// What a vertex stream carries. TexCoord names its set, and the two attribute kinds their slot, by the
+/// stream's set index.
+enum class v3d_DrvGfxSemantic : int {
+    TexCoord = 0,
+    Position = 1,
+    Color = 2,
+    Normal = 3,
+    BlendWeights = 4,
+    BlendIndices = 5,
+    AttribFloat4 = 6,
+    AttribByte4 = 7,
+};
+
+/// Depth, stencil and alpha comparisons; the words are the paint definitions' keywords.
+enum class v3d_DrvGfxCompare : int {
+    Never = 0,         // "never"
+    Equal = 1,         // "equal"
+    Less = 2,          // "less"
+    LessEqual = 3,     // "less_equal"
+    Greater = 4,       // "greater"
+    GreaterEqual = 5,  // "greater_equal"
+    NotEqual = 6,      // "not_equal"
+    Always = 7,        // "always"
+};
+
+/// Blend factors; (One, Zero) switches blending off.
+enum class v3d_DrvGfxBlend : int {
+    Zero = 0,          // "zero"
+    One = 1,           // "one"
+    SrcAlpha = 2,      // "src_alpha"
+    InvSrcAlpha = 3,   // "inv_src_alpha"
+    SrcCol = 4,        // "src_col"
+    InvSrcCol = 5,     // "inv_src_col"
+    DestAlpha = 6,     // "dest_alpha"
+    InvDestAlpha = 7,  // "inv_dest_alpha"
+    DestCol = 8,       // "dest_col"
+    InvDestCol = 9,    // "inv_dest_col"
+};
+
+enum class v3d_DrvGfxStencilOp : int {
+    Keep = 0,
+    Zero = 1,
+    Replace = 2,
+    Invert = 3,
+    IncrSat = 4,
+    DecrSat = 5,
+    IncrWrap = 6,
+    DecrWrap = 7,
+};
+
+/// Minifying filters also choose the filter between mip levels (the part after "mip"); Pick and Linear
+/// use no mip levels. "pick" is nearest sampling.
+enum class v3d_DrvGfxFilter : int {
+    Pick = 0,                 // "pick"
+    Linear = 1,               // linear
+    PickMipPick = 2,          // "pick_mip_pick"
+    LinearMipPick = 3,        // "linear_mip_pick"
+    PickMipLinear = 4,        // "pick_mip_linear"
+    LinearMipLinear = 5,      // "linear_mip_linear"
+    AnisotropicMipLinear = 6  // "anisotropic_mip_linear"
+};
+
+/// Texture addressing; any other value repeats.
+enum class v3d_DrvGfxAddress : int { Repeat = 0, Clamp = 1 };
+
+/// Which triangles are dropped, by their winding on the screen.
+enum class v3d_DrvGfxCull : int { None = 0, Clockwise = 1, CounterClockwise = 2 };
+
+enum class v3d_DrvGfxFill : int { Fill = 0, Line = 1, Point = 2 };
+
+/// Transform slots of `SetTransf`. TexCoord takes the texture stage as index (0 to the sampler count
+/// minus 1), World the palette entry (0 to 254); other indices are ignored.
+enum class v3d_DrvGfxTransf : int { Projection = 0, View = 1, TexCoord = 2, World = 3 };
+
+/// A palette index at or above this stands for the identity matrix.
+inline constexpr int v3d_DrvGfxPaletteIdentity = 255;
+/// `Clear` leaves the colour (by its first component), the depth or the stencil alone at or below this.
+inline constexpr float v3d_DrvGfxClearKeep = -1024.0f;

@@ -1,0 +1,3 @@
+#include "drv/interf/input_dev.h"
+
+v3d_CDrvInputDev::~v3d_CDrvInputDev() = default;
