@@ -136,6 +136,15 @@ TEST(EngEmpCommandsTest, EightyFourOperationsInTheirFixedOrderWithTheirBytes) {
     EXPECT_EQ(v3d_EngEmpMaxCode, 79);
     for (int bad : {-1, 0, 80, 255}) EXPECT_EQ(v3d_EngEmpFindCode(bad), nullptr) << bad;
 
+    int sent = 0, local = 0;
+#define V3D_TEST_EMP_SENT(name, code, R, params, args, kinds) ++sent;
+#define V3D_TEST_EMP_LOCAL(name, code, R, params, args, kinds) ++local;
+    V3D_ENG_EMP_COMMANDS(V3D_TEST_EMP_SENT, V3D_TEST_EMP_LOCAL)
+#undef V3D_TEST_EMP_SENT
+#undef V3D_TEST_EMP_LOCAL
+    EXPECT_EQ(sent, 79);
+    EXPECT_EQ(local, 3);
+
     EXPECT_EQ(static_cast<int>(v3d_EngEmpCode::SetInstParamSize), 46);
     EXPECT_EQ(static_cast<int>(v3d_EngEmpCode::SetInstParamData), 47);
 }
@@ -286,6 +295,19 @@ TEST(EngEmpCommandsTest, ArgumentsOfEveryKindArriveUnchanged) {
         "GetPosAlias 5",
     };
     EXPECT_EQ(recorder.lines, expected);
+}
+
+TEST(EngEmpCommandsTest, JournalShowsTheOrderAcrossRecorders) {
+    std::vector<std::string> journal;
+    EmpRecorder first, second;
+    first.label = "first";
+    second.label = "second";
+    first.journal = second.journal = &journal;
+    first.Reset();
+    second.SetResBase("data");
+    first.StopSound(4);
+    const std::vector<std::string> expected = {"first: Reset", "second: SetResBase \"data\"", "first: StopSound 4"};
+    EXPECT_EQ(journal, expected);
 }
 
 TEST(EngEmpCommandsTest, StageLeavesItsFanOutListWhenDestroyed) {
