@@ -4,6 +4,7 @@
 
 #include <type_traits>
 
+#include "eng/interf/bitmap_parser.h"
 #include "eng/interf/gfx_env.h"
 #include "eng/interf/model.h"
 #include "eng/interf/model_mesh.h"
@@ -12,6 +13,8 @@
 #include "eng/interf/serv_link_eval.h"
 #include "eng/interf/shader_env.h"
 #include "eng/interf/state_pre_ser.h"
+#include "eng/interf/video_parser.h"
+#include "eng/interf/wave_parser.h"
 #include "util/mem/mem_stack.h"
 
 namespace {
@@ -81,6 +84,30 @@ public:
     void Receive(v3d_CUtilStream&) override {}
 };
 
+class NullBitmapParser final : public v3d_CDrvBitmapParser {
+public:
+    void Init(const v3d_CDrvParserEnv&) override {}
+    v3d_CUtilPtr<v3d_CUtilBitmap> ReadBitmap(v3d_CUtilMsgHandler*, const v3d_CUtilStr&, v3d_CUtilStream&,
+                                             const v3d_CUtilStr&) override {
+        return nullptr;
+    }
+};
+
+class NullVideoParser final : public v3d_CDrvVideoParser {
+public:
+    void Init(const v3d_CDrvParserEnv&) override {}
+    void OpenVideo(v3d_CUtilPtr<v3d_CDrvVideo>&, const v3d_CUtilStr&, const v3d_CUtilStr&) override {}
+};
+
+class NullWaveParser final : public v3d_CDrvWaveParser {
+public:
+    void Init(const v3d_CDrvParserEnv&) override {}
+    void ReadWaveIdent(v3d_CUtilPtr<v3d_CEngWaveData>&, v3d_CUtilMsgHandler*, const v3d_CUtilStr&,
+                       const v3d_CUtilStr&) override {}
+    void ReadWaveStream(v3d_CUtilPtr<v3d_CEngWaveData>&, v3d_CUtilMsgHandler*, const v3d_CUtilStr&,
+                        v3d_CUtilStream&) override {}
+};
+
 TEST(EngInterfaces, DoNothingImplementationsAreComplete) {
     v3d_CUtilPtr<v3d_CEngModelDef> def(new NullModelDef);
     v3d_CUtilPtr<v3d_CEngModelInst> inst = def->CreateInst();
@@ -101,6 +128,12 @@ TEST(EngInterfaces, DoNothingImplementationsAreComplete) {
     v3d_CUtilPtr<v3d_CEngServLinkEval> linkEval(new NullServLinkEval);
     v3d_CUtilPtr<v3d_CEngPacketEval> packetEval(new NullPacketEval);
     EXPECT_TRUE(shaderEnv && linkEval && packetEval);
+
+    v3d_CUtilPtr<v3d_CDrvBitmapParser> bitmaps(new NullBitmapParser);
+    v3d_CUtilPtr<v3d_CDrvVideoParser> videos(new NullVideoParser);
+    v3d_CUtilPtr<v3d_CDrvWaveParser> waves(new NullWaveParser);
+    bitmaps->Init(v3d_CDrvParserEnv{});
+    EXPECT_TRUE(videos && waves);
 }
 
 TEST(EngInterfaces, PurposesMapToTheStoredUsageBits) {
