@@ -67,6 +67,12 @@ struct v3d_CEngRenderPass {
 /// Sorted ascending by key (unsigned), then performed in order.
 using v3d_CEngRenderList = v3d_CUtilMemStackArray<v3d_CEngRenderPass>;
 
+/// A job context's entry for one instance id: asked tells a refused job (null) from one never asked for.
+struct v3d_CEngRenderJobSlot {
+    v3d_CEngRenderJob* job = nullptr;
+    bool asked = false;
+};
+
 /// One job context per render context and render.
 struct v3d_CEngRenderJobCtx {
     /// The next render context's job context, or null when it is not rendered.
@@ -87,8 +93,9 @@ struct v3d_CEngRenderJobCtx {
     v3d_CUtilMat4x4<float> viewProj;
     v3d_CEngAccessGfxInt* gfxAccess = nullptr;
     v3d_CEngRenderCtx* renderCtx = nullptr;
-    /// Instance id to its job; a refused job is remembered as null.
-    v3d_CUtilMemStackArray<v3d_CEngRenderJob*> jobById;
+    /// Indexed by instance id; grown on demand. A refused job stays remembered, so the query interface is
+    /// asked once per instance and render.
+    v3d_CUtilMemStackArray<v3d_CEngRenderJobSlot> jobById;
     v3d_CEngGfxEnv* gfxEnv = nullptr;
     v3d_CDrvGfxEng* gfx = nullptr;
     /// `v3d_DrvGfxCap` bits of the driver.
