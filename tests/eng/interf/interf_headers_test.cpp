@@ -5,8 +5,8 @@
 
 #include "eng/interf/bound_test.h"
 #include "eng/interf/eng_obj.h"
-#include "eng/interf/pos_gen.h"
 #include "eng/interf/enum_job.h"
+#include "eng/interf/pos_gen.h"
 #include "eng/interf/render_ctx.h"
 #include "eng/interf/render_job.h"
 #include "eng/interf/render_stat.h"
