@@ -1,0 +1,30 @@
+/// The render statistics of a view port: counters that the render enumeration and the shader jobs add
+/// to during a render and that the statistics actor prints and clears. Owned (counted) by the view
+/// port's statistics actor; views borrow it. Plain counters, no failure.
+#pragma once
+
+#include <cstdint>
+
+#include "comp/core/comp_obj.h"
+
+class v3d_CEngRenderStat : public v3d_CCompObj {
+public:
+    /// The counters in their print order. Draw groups ("fam") and vertices ("vtx") are separate
+    /// counters; add each to its own name.
+    struct Counters {
+        std::uint64_t visct = 0;
+        std::uint64_t visavail = 0;
+        std::uint64_t visfail = 0;
+        std::uint64_t visexamine = 0;
+        std::uint64_t inst = 0;
+        std::uint64_t fam = 0;
+        std::uint64_t vtx = 0;
+        std::uint64_t tri = 0;
+        /// Lights found by light collection, and other effects.
+        std::uint64_t effect = 0;
+    };
+
+    Counters counters;
+
+    void Clear() { counters = Counters(); }
+};
