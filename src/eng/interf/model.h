@@ -25,6 +25,7 @@
 #include <span>
 
 #include "comp/core/comp_obj.h"
+#include "eng/interf/eng_obj.h"
 #include "eng/interf/model_mesh.h"
 #include "util/base/ptr.h"
 #include "util/base/str.h"
@@ -60,7 +61,7 @@ struct v3d_CEngModelQuery {
     v3d_CUtilVec3<float> detailScale;
 };
 
-class v3d_CEngModelDef : public v3d_CCompObj {
+class v3d_CEngModelDef : public v3d_CEngObj {
 public:
     ~v3d_CEngModelDef() override = default;
 
@@ -98,7 +99,7 @@ public:
     virtual void AllowSourceRelease() = 0;
 };
 
-class v3d_CEngModelInst : public v3d_CCompObj {
+class v3d_CEngModelInst : public v3d_CEngObj {
 public:
     ~v3d_CEngModelInst() override = default;
 
