@@ -286,9 +286,5 @@ v3d_CUtilPtr<v3d_CFrmActorMgr> v3d_CompSerReadSubActorMgr(v3d_CCompSerCtx& ctx, 
 
 void v3d_CompSerSubActorMgr(v3d_CCompSerCtx& ctx, const v3d_CUtilStr& info, v3d_CUtilPtr<v3d_CFrmActorMgr>& mgr,
                             bool strong) {
-    if (ctx.IsWriting()) {
-        v3d_CompSerWriteSubActorMgr(ctx, info, mgr.Get(), strong);
-    } else {
-        mgr = v3d_CompSerReadSubActorMgr(ctx, info);
-    }
+    v3d_CompSerSubObj(ctx, info, mgr, strong);
 }

@@ -14,11 +14,7 @@ v3d_CUtilPtr<v3d_CFrmAdmin> v3d_CompSerReadSubAdmin(v3d_CCompSerCtx& ctx, const 
 
 void v3d_CompSerSubAdmin(v3d_CCompSerCtx& ctx, const v3d_CUtilStr& info, v3d_CUtilPtr<v3d_CFrmAdmin>& admin,
                          bool strong) {
-    if (ctx.IsWriting()) {
-        v3d_CompSerWriteSubAdmin(ctx, info, admin.Get(), strong);
-    } else {
-        admin = v3d_CompSerReadSubAdmin(ctx, info);
-    }
+    v3d_CompSerSubObj(ctx, info, admin, strong);
 }
 
 void v3d_CFrmAdmin::Serialize(v3d_CCompSerCtx& ctx, const v3d_CUtilStr& info) {

@@ -1,9 +1,5 @@
 #include "frm/actor/actor_ser.h"
 
-#include <functional>
-
-#include "comp/state/ser_ctx_read.h"
-#include "comp/state/ser_ctx_write.h"
 #include "frm/actor/admin.h"
 #include "frm/actor/admin_ser.h"
 #include "frm/actor/frm_fixture.h"
@@ -51,26 +47,9 @@ v3d_CCompModuleEntry* StoredModule(const char* buildTag) {
     return module.Admit(buildTag);
 }
 
-class FrmSerTest : public FrmTest {
+class FrmSerTest : public FrmStateTest {
 protected:
-    FrmSerTest() {
-        env->GetFactoryDisp()->Admit(rec.Handler(), "shell", "ser", StoredModule, nullptr);
-        stream = new v3d_CUtilMemStream(nullptr, "state", "state");
-    }
-
-    /// Writes with the environment known to both sides, then reads the same bytes back.
-    void Write(const std::function<void(v3d_CCompSerCtx&)>& body) {
-        v3d_CCompSerCtxWrite ctx(rec.Handler(), "store", 1, stream.Get());
-        v3d_CompSerKnownObj(ctx, "store", env.Get());
-        body(ctx);
-        ctx.CheckDone();
-    }
-    void Read(const std::function<void(v3d_CCompSerCtx&)>& body) {
-        stream->SetPos(0);
-        v3d_CCompSerCtxRead ctx(rec.Handler(), "load", 1, stream.Get(), &env->GetStrPool(), env->GetFactoryDisp());
-        v3d_CompSerKnownObj(ctx, "load", env.Get());
-        body(ctx);
-    }
+    FrmSerTest() { env->GetFactoryDisp()->Admit(rec.Handler(), "shell", "ser", StoredModule, nullptr); }
 
     v3d_CUtilPtr<Stored> MakeStored(const char* name) {
         v3d_CUtilPtr<Stored> actor = new Stored;
@@ -79,8 +58,6 @@ protected:
         actor->SetName(name);
         return actor;
     }
-
-    v3d_CUtilPtr<v3d_CUtilMemStream> stream;
 };
 
 TEST_F(FrmSerTest, TreeWithScopeNamesAndCyclicWeakReferencesComesBackWhole) {

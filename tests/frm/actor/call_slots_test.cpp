@@ -1,85 +1,13 @@
 #include "frm/actor/call_slots.h"
 
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "frm/actor/actor.h"
 #include "frm/actor/admin.h"
+#include "frm/actor/call_text.h"
 
 namespace {
-
-// Texts of every parameter kind, so that a call can be written down with its values.
-std::string Text(int v) {
-    return std::to_string(v);
-}
-std::string Text(float v) {
-    std::ostringstream out;
-    out << v;
-    return out.str();
-}
-std::string Text(const v3d_CUtilStr& v) {
-    return std::string(v.View());
-}
-std::string Text(const void* p) {
-    return p != nullptr ? "ptr" : "null";
-}
-std::string Text(const v3d_FrmVec3f& v) {
-    return Text(v.x) + "," + Text(v.y) + "," + Text(v.z);
-}
-std::string Text(const v3d_FrmVec4f& v) {
-    return Text(v.x) + "," + Text(v.y) + "," + Text(v.z) + "," + Text(v.w);
-}
-std::string Text(const v3d_FrmQuatf& q) {
-    return Text(q.x) + "," + Text(q.y) + "," + Text(q.z) + "," + Text(q.w);
-}
-std::string Text(const v3d_FrmTranslQuatf& t) {
-    return Text(t.t) + "|" + Text(t.q);
-}
-std::string Text(const v3d_FrmMat3x3f& m) {
-    return Text(m.m[0]) + ".." + Text(m.m[8]);
-}
-std::string Text(const v3d_FrmMat4x4f& m) {
-    return Text(m.m[0]) + ".." + Text(m.m[15]);
-}
-template <class... A>
-std::string Params(const A&... args) {
-    std::string out;
-    ((out += " " + Text(args)), ...);
-    return out;
-}
-
-v3d_CUtilQlmChunkPtr& SharedChunk() {
-    static v3d_CUtilQlmChunkPtr chunk = QlmChunk_New();
-    return chunk;
-}
-
-// A non-zero answer of each result type.
-template <class R>
-R Distinct() {
-    if constexpr (std::is_same_v<R, int>)
-        return 7;
-    else if constexpr (std::is_same_v<R, float>)
-        return 2.5f;
-    else if constexpr (std::is_same_v<R, v3d_CUtilStr>)
-        return "seven";
-    else if constexpr (std::is_same_v<R, v3d_CUtilQlmChunkPtr>)
-        return SharedChunk();
-    else if constexpr (std::is_same_v<R, v3d_FrmVec3f>)
-        return {1, 2, 3};
-    else if constexpr (std::is_same_v<R, v3d_FrmVec4f>)
-        return {1, 2, 3, 4};
-    else if constexpr (std::is_same_v<R, v3d_FrmQuatf>)
-        return {0, 0, 0, 1};
-    else if constexpr (std::is_same_v<R, v3d_FrmTranslQuatf>)
-        return {{5, 6, 7}, {0, 0, 1, 0}};
-    else if constexpr (std::is_same_v<R, v3d_FrmMat3x3f>)
-        return v3d_FrmMat3x3f::Identity();
-    else if constexpr (std::is_same_v<R, v3d_FrmMat4x4f>)
-        return v3d_FrmMat4x4f::Identity();
-    else
-        return R{};
-}
 
 // Writes every call down, with its values, and answers a distinct value.
 class Recorder : public v3d_CFrmActor {
@@ -88,7 +16,7 @@ public:
     R name(V3D_FRM_SLOT_PARAMS params) override {                                                           \
         calls.push_back(std::string(#name) + " " + Text(info) + " " + Text(sender) + " " + cmd.GetChars() + \
                         Params(0 V3D_FRM_EXPAND args).substr(2));                                           \
-        return Distinct<R>();                                                                               \
+        return CallAnswer<R>();                                                                             \
     }
     V3D_FRM_CALLS(RECORD)
 #undef RECORD
@@ -124,7 +52,7 @@ TEST(FrmCallSlotsTest, ListForwardsAll27SlotsWithTheirValues) {
     EXPECT_EQ(relay.intCall(info, s, "c"), 7);
     EXPECT_EQ(relay.floatCall(info, s, "c"), 2.5f);
     EXPECT_EQ(relay.strCall(info, s, "c"), "seven");
-    EXPECT_EQ(relay.chunkCall(info, s, "c").Get(), SharedChunk().Get());
+    EXPECT_EQ(relay.chunkCall(info, s, "c").Get(), AnswerChunk().Get());
     EXPECT_EQ(relay.vec3fCall(info, s, "c"), (v3d_FrmVec3f{1, 2, 3}));
     EXPECT_EQ(relay.mat3x3fCall(info, s, "c"), v3d_FrmMat3x3f::Identity());
     EXPECT_EQ(Text(relay.quatfCall(info, s, "c")), "0,0,0,1");

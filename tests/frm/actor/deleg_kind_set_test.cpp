@@ -2,15 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
-
-#include "comp/state/ser_ctx_read.h"
-#include "comp/state/ser_ctx_write.h"
 #include "comp/state/ser_helpers.h"
 #include "frm/actor/actor_ser.h"
 #include "frm_fixture.h"
 #include "slot_table.h"
-#include "util/stream/mem_stream.h"
 
 namespace {
 
@@ -29,28 +24,14 @@ v3d_CCompModuleEntry* KindModule(const char* buildTag) {
     return module.Admit(buildTag);
 }
 
-class FrmDelegKindSetTest : public FrmTest {
+class FrmDelegKindSetTest : public FrmStateTest {
 protected:
     FrmDelegKindSetTest() {
         env->GetFactoryDisp()->Admit(rec.Handler(), "shell", "dk", KindModule, nullptr);
-        stream = new v3d_CUtilMemStream(nullptr, "state", "state");
         kinds->SetName("kinds");
         kinds->SetEnv(env.Get());
         kinds->SetCompType("dk.kinds", v3d_CompBuildKey);
         kinds->SetTarget(target.Get());
-    }
-
-    void Write(const std::function<void(v3d_CCompSerCtx&)>& body) {
-        v3d_CCompSerCtxWrite ctx(rec.Handler(), "store", 1, stream.Get());
-        v3d_CompSerKnownObj(ctx, "store", env.Get());
-        body(ctx);
-        ctx.CheckDone();
-    }
-    void Read(const std::function<void(v3d_CCompSerCtx&)>& body) {
-        stream->SetPos(0);
-        v3d_CCompSerCtxRead ctx(rec.Handler(), "load", 1, stream.Get(), &env->GetStrPool(), env->GetFactoryDisp());
-        v3d_CompSerKnownObj(ctx, "load", env.Get());
-        body(ctx);
     }
 
     v3d_FrmActorPtr MakePlain(const char* name) {
@@ -61,7 +42,6 @@ protected:
         return actor;
     }
 
-    v3d_CUtilPtr<v3d_CUtilMemStream> stream;
     v3d_CUtilPtr<v3d_CFrmDelegKindSet> kinds = new v3d_CFrmDelegKindSet;
     v3d_CUtilPtr<SlotRecorder> target = new SlotRecorder;
 };

@@ -2,14 +2,19 @@
 // small module of test actors, and actors that count their lives and remember the calls they get.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "comp/core/comp_table.h"
+#include "comp/state/ser_ctx_read.h"
+#include "comp/state/ser_ctx_write.h"
+#include "comp/state/ser_helpers.h"
 #include "comp/util/factory_disp.h"
 #include "frm/actor/actor.h"
 #include "frm/actor/create.h"
 #include "frm/actor/env.h"
+#include "util/stream/mem_stream.h"
 #include "util/stream/msg_recorder.h"
 
 namespace {
@@ -91,6 +96,26 @@ protected:
 
     MsgRecorder rec;
     v3d_CUtilPtr<v3d_CFrmEnv> env;
+};
+
+/// Stores state into a memory stream, with the environment known to both sides, and loads the same
+/// bytes back.
+class FrmStateTest : public FrmTest {
+protected:
+    void Write(const std::function<void(v3d_CCompSerCtx&)>& body) {
+        v3d_CCompSerCtxWrite ctx(rec.Handler(), "store", 1, stream.Get());
+        v3d_CompSerKnownObj(ctx, "store", env.Get());
+        body(ctx);
+        ctx.CheckDone();
+    }
+    void Read(const std::function<void(v3d_CCompSerCtx&)>& body) {
+        stream->SetPos(0);
+        v3d_CCompSerCtxRead ctx(rec.Handler(), "load", 1, stream.Get(), &env->GetStrPool(), env->GetFactoryDisp());
+        v3d_CompSerKnownObj(ctx, "load", env.Get());
+        body(ctx);
+    }
+
+    v3d_CUtilPtr<v3d_CUtilMemStream> stream = new v3d_CUtilMemStream(nullptr, "state", "state");
 };
 
 }  // namespace

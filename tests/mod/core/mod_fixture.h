@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +19,7 @@
 #include "frm/actor/actor_ser.h"
 #include "frm/actor/admin.h"
 #include "frm/actor/admin_ser.h"
+#include "frm/actor/call_text.h"
 #include "frm/actor/config.h"
 #include "frm/actor/create.h"
 #include "frm/actor/env.h"
@@ -30,85 +30,13 @@
 
 namespace {
 
-// Texts of every parameter kind, so that a call can be written down with its values.
-std::string Text(int v) {
-    return std::to_string(v);
-}
-std::string Text(float v) {
-    std::ostringstream out;
-    out << v;
-    return out.str();
-}
-std::string Text(const v3d_CUtilStr& v) {
-    return std::string(v.View());
-}
-std::string Text(const void* p) {
-    return p != nullptr ? "ptr" : "null";
-}
-std::string Text(const v3d_FrmVec3f& v) {
-    return Text(v.x) + "," + Text(v.y) + "," + Text(v.z);
-}
-std::string Text(const v3d_FrmVec4f& v) {
-    return Text(v.x) + "," + Text(v.y) + "," + Text(v.z) + "," + Text(v.w);
-}
-std::string Text(const v3d_FrmQuatf& q) {
-    return Text(q.x) + "," + Text(q.y) + "," + Text(q.z) + "," + Text(q.w);
-}
-std::string Text(const v3d_FrmTranslQuatf& t) {
-    return Text(t.t) + "|" + Text(t.q);
-}
-std::string Text(const v3d_FrmMat3x3f& m) {
-    return Text(m.m[0]) + ".." + Text(m.m[8]);
-}
-std::string Text(const v3d_FrmMat4x4f& m) {
-    return Text(m.m[0]) + ".." + Text(m.m[15]);
-}
-template <class... A>
-std::string Params(const A&... args) {
-    std::string out;
-    ((out += " " + Text(args)), ...);
-    return out;
-}
-
 /// Every call a probe received, as "probe slot info cmd params", across all probes in order.
 std::vector<std::string>& CallLog() {
     static std::vector<std::string> log;
     return log;
 }
 
-v3d_CUtilQlmChunkPtr& ProbeChunk() {
-    static v3d_CUtilQlmChunkPtr chunk = QlmChunk_New();
-    return chunk;
-}
-
-/// What a probe answers to a value call: a value of the type that no default equals.
-template <class R>
-R ProbeAnswer() {
-    if constexpr (std::is_same_v<R, int>)
-        return 7;
-    else if constexpr (std::is_same_v<R, float>)
-        return 2.5f;
-    else if constexpr (std::is_same_v<R, v3d_CUtilStr>)
-        return "seven";
-    else if constexpr (std::is_same_v<R, v3d_CUtilQlmChunkPtr>)
-        return ProbeChunk();
-    else if constexpr (std::is_same_v<R, v3d_FrmVec3f>)
-        return {1, 2, 3};
-    else if constexpr (std::is_same_v<R, v3d_FrmVec4f>)
-        return {1, 2, 3, 4};
-    else if constexpr (std::is_same_v<R, v3d_FrmQuatf>)
-        return {0, 0, 0, 1};
-    else if constexpr (std::is_same_v<R, v3d_FrmTranslQuatf>)
-        return {{5, 6, 7}, {0, 0, 1, 0}};
-    else if constexpr (std::is_same_v<R, v3d_FrmMat3x3f>)
-        return v3d_FrmMat3x3f::Identity();
-    else if constexpr (std::is_same_v<R, v3d_FrmMat4x4f>)
-        return v3d_FrmMat4x4f::Identity();
-    else
-        return R{};
-}
-
-/// Registers under its "name", writes every call into the log and answers `ProbeAnswer`.
+/// Registers under its "name", writes every call into the log and answers `CallAnswer`.
 class Probe : public v3d_CFrmActor {
 public:
     void InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) override {
@@ -130,7 +58,7 @@ public:
         v3d_FrmUnused(sender V3D_FRM_EXPAND args);                                                        \
         CallLog().push_back(Text(m_entry.GetName()) + " " #name " " + Text(info) + " " + cmd.GetChars() + \
                             Params(0 V3D_FRM_EXPAND args).substr(2));                                     \
-        return ProbeAnswer<R>();                                                                          \
+        return CallAnswer<R>();                                                                           \
     }
     V3D_FRM_CALLS(PROBE_RECORD)
 #undef PROBE_RECORD

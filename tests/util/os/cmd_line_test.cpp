@@ -3,33 +3,18 @@
 #include <string>
 #include <vector>
 
-#include "util/base/msg_handler.h"
+#include "util/stream/msg_recorder.h"
 
 namespace {
 
-class Recorder final : public v3d_CUtilMsgEval {
-public:
-    void Flush() override {}
-    void Idle() override {}
-    void Info(const v3d_CUtilMsg&) override {}
-    void Error(const v3d_CUtilMsg& msg) override { errors.push_back(msg); }
-    void Fatal(const v3d_CUtilMsg& msg) override { errors.push_back(msg); }
-    bool Poll(std::uint32_t) override { return false; }
-    bool Probe(std::uint32_t) override { return false; }
-    bool HasErrors() override { return !errors.empty(); }
-
-    std::vector<v3d_CUtilMsg> errors;
-};
-
 struct Fixture {
-    explicit Fixture(std::vector<const char*> words) : cmd(handler.Get(), words) { handler->AddEval(&recorder); }
+    explicit Fixture(std::vector<const char*> words) : cmd(recorder.Handler(), words) {}
     std::vector<std::string> Words() const {
         std::vector<std::string> out;
         for (int i = 0; i < cmd.GetArgCount(); ++i) out.emplace_back(cmd.GetArg(i).View());
         return out;
     }
-    v3d_CUtilPtr<v3d_CUtilMsgHandler> handler{new v3d_CUtilMsgHandler};
-    Recorder recorder;
+    MsgRecorder recorder;
     v3d_CUtilCmdLine cmd;
 };
 
@@ -50,9 +35,9 @@ TEST(CmdLineTest, AnOptionGivenTwiceIsReportedAndTheLastValueWins) {
     EXPECT_EQ(f.cmd.ExtractOption("-w"), "2");
     EXPECT_EQ(f.Words(), (std::vector<std::string>{"x"}));
     ASSERT_EQ(f.recorder.errors.size(), 1u);
-    EXPECT_EQ(f.recorder.errors[0].m_Code, "util/os/util_cmdline.option_twice");
-    EXPECT_EQ(f.recorder.errors[0].m_Text, "Option \"[0]\" found twice.");
-    EXPECT_EQ(f.recorder.errors[0].GetArg(0), "-w");
+    EXPECT_EQ(f.recorder.errors[0].msg.m_Code, "util/os/util_cmdline.option_twice");
+    EXPECT_EQ(f.recorder.errors[0].msg.m_Text, "Option \"[0]\" found twice.");
+    EXPECT_EQ(f.recorder.errors[0].msg.GetArg(0), "-w");
 }
 
 TEST(CmdLineTest, OptionsAreFoundByPatternAndTheWalkGoesOnFromTheRemovedPlace) {
@@ -89,9 +74,9 @@ TEST(CmdLineTest, NumbersThatDoNotParseAreReportedAndGiveZero) {
     };
     ASSERT_EQ(f.recorder.errors.size(), std::size(expected));
     for (std::size_t i = 0; i < std::size(expected); ++i) {
-        EXPECT_EQ(f.recorder.errors[i].m_Code, "util/os/util_cmdline.syntax_int") << i;
-        EXPECT_EQ(f.recorder.errors[i].m_Text, expected[i].text) << i;
-        EXPECT_EQ(f.recorder.errors[i].GetArg(0), expected[i].arg) << i;
+        EXPECT_EQ(f.recorder.errors[i].msg.m_Code, "util/os/util_cmdline.syntax_int") << i;
+        EXPECT_EQ(f.recorder.errors[i].msg.m_Text, expected[i].text) << i;
+        EXPECT_EQ(f.recorder.errors[i].msg.GetArg(0), expected[i].arg) << i;
     }
 }
 

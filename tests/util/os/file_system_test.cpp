@@ -5,14 +5,13 @@
 #include <filesystem>
 #include <fstream>
 
-#include "util/base/msg_handler.h"
-#include "util/os/msg_recorder.h"
+#include "util/stream/msg_recorder.h"
 
 namespace {
 
 class FileSystemTest : public testing::Test {
 protected:
-    FileSystemTest() : m_recorder(m_handler) {
+    FileSystemTest() {
         std::string pattern = (std::filesystem::temp_directory_path() / "vorak_os_XXXXXX").string();
         if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
         m_root = pattern;
@@ -28,7 +27,7 @@ protected:
     /// Key, info, path, code and text of the only error reported.
     void ExpectOneError(const std::string& path, int code) {
         ASSERT_EQ(m_recorder.errors.size(), 1u);
-        const v3d_CUtilMsg& msg = m_recorder.errors[0];
+        const v3d_CUtilMsg& msg = m_recorder.errors[0].msg;
         EXPECT_EQ(msg.m_Code, "util/os/util_filesystem.os");
         EXPECT_EQ(msg.GetArg(0), "caller");
         EXPECT_EQ(msg.GetArg(1), path);
@@ -37,7 +36,6 @@ protected:
     }
 
     std::string m_root;
-    v3d_CUtilMsgHandler m_handler;
     MsgRecorder m_recorder;
 };
 
@@ -55,53 +53,53 @@ TEST_F(FileSystemTest, ExistenceTestsTellFilesFromDirectoriesAndNeverReport) {
         {"dir/", false, true},     {"none", false, false},     {"Dir/file/x", false, false},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(v3d_UtilFileExists(&m_handler, "caller", Path(c.path)), c.file) << c.path;
-        EXPECT_EQ(v3d_UtilDirExists(&m_handler, "caller", Path(c.path)), c.directory) << c.path;
+        EXPECT_EQ(v3d_UtilFileExists(m_recorder.Handler(), "caller", Path(c.path)), c.file) << c.path;
+        EXPECT_EQ(v3d_UtilDirExists(m_recorder.Handler(), "caller", Path(c.path)), c.directory) << c.path;
     }
     EXPECT_FALSE(v3d_UtilFileExists(nullptr, "", Path("none")));
     EXPECT_TRUE(m_recorder.errors.empty());
 }
 
 TEST_F(FileSystemTest, CreateDirsMakesTheWholeChain) {
-    v3d_UtilCreateDirs(&m_handler, "caller", Path("out\\a/b/"));
+    v3d_UtilCreateDirs(m_recorder.Handler(), "caller", Path("out\\a/b/"));
     EXPECT_TRUE(IsDir("out/a/b"));
-    v3d_UtilCreateDirs(&m_handler, "caller", Path("OUT/a/c"));
+    v3d_UtilCreateDirs(m_recorder.Handler(), "caller", Path("OUT/a/c"));
     EXPECT_TRUE(IsDir("out/a/c"));
     EXPECT_FALSE(IsDir("OUT"));
-    v3d_UtilCreateDirsForFile(&m_handler, "caller", Path("out/d/e/save.dat"));
+    v3d_UtilCreateDirsForFile(m_recorder.Handler(), "caller", Path("out/d/e/save.dat"));
     EXPECT_TRUE(IsDir("out/d/e"));
     EXPECT_FALSE(std::filesystem::exists(Path("out/d/e/save.dat")));
-    v3d_UtilCreateDirs(&m_handler, "caller", Path("out/a/b"));
-    v3d_UtilCreateDirs(&m_handler, "caller", "");
+    v3d_UtilCreateDirs(m_recorder.Handler(), "caller", Path("out/a/b"));
+    v3d_UtilCreateDirs(m_recorder.Handler(), "caller", "");
     EXPECT_TRUE(m_recorder.errors.empty());
 }
 
 TEST_F(FileSystemTest, CreateDirsStopsAtTheFirstFailureAndReportsItOnce) {
     Touch("blocker");
-    v3d_UtilCreateDirs(&m_handler, "caller", Path("blocker/a/b"));
+    v3d_UtilCreateDirs(m_recorder.Handler(), "caller", Path("blocker/a/b"));
     ExpectOneError(Path("blocker"), EEXIST);
-    EXPECT_EQ(m_recorder.errors[0].FormatText(),
+    EXPECT_EQ(m_recorder.errors[0].msg.FormatText(),
               v3d_CUtilStr(
                   std::string_view("caller: File or directory \"" + Path("blocker") + "\": OS error 17: File exists")));
 }
 
 TEST_F(FileSystemTest, CreateDirsEndsOnADirectoryThatIsItsOwnParent) {
     // "x:" is its own directory part; the descent must end there and try the creation itself.
-    v3d_UtilCreateDirs(&m_handler, "caller", Path("missing/x:"));
+    v3d_UtilCreateDirs(m_recorder.Handler(), "caller", Path("missing/x:"));
     ExpectOneError(Path("missing/x:"), ENOENT);
     const auto saved = std::filesystem::current_path();
     std::filesystem::current_path(m_root);
-    v3d_UtilCreateDirs(&m_handler, "caller", "y:");
+    v3d_UtilCreateDirs(m_recorder.Handler(), "caller", "y:");
     std::filesystem::current_path(saved);
     EXPECT_TRUE(IsDir("y:"));
     EXPECT_EQ(m_recorder.errors.size(), 1u);
 }
 
 TEST_F(FileSystemTest, CreateDirReportsAnExistingDirectory) {
-    v3d_UtilCreateDir(&m_handler, "caller", Path("one"));
+    v3d_UtilCreateDir(m_recorder.Handler(), "caller", Path("one"));
     EXPECT_TRUE(IsDir("one"));
     EXPECT_TRUE(m_recorder.errors.empty());
-    v3d_UtilCreateDir(&m_handler, "caller", Path("one"));
+    v3d_UtilCreateDir(m_recorder.Handler(), "caller", Path("one"));
     ExpectOneError(Path("one"), EEXIST);
 }
 
@@ -118,10 +116,10 @@ TEST_F(FileSystemTest, WithoutAHandlerAFailureIsThrown) {
 TEST_F(FileSystemTest, RenameReplacesOnlyWhenAskedAndNamesTheSource) {
     Touch("from", "source");
     Touch("to", "target");
-    v3d_UtilRenameFile(&m_handler, "caller", Path("from"), Path("to"), false);
+    v3d_UtilRenameFile(m_recorder.Handler(), "caller", Path("from"), Path("to"), false);
     ExpectOneError(Path("from"), EEXIST);
     EXPECT_TRUE(std::filesystem::exists(Path("from")));
-    v3d_UtilRenameFile(&m_handler, "caller", Path("from"), Path("to"), true);
+    v3d_UtilRenameFile(m_recorder.Handler(), "caller", Path("from"), Path("to"), true);
     EXPECT_EQ(m_recorder.errors.size(), 1u);
     EXPECT_FALSE(std::filesystem::exists(Path("from")));
     std::ifstream in(Path("to"));

@@ -3,32 +3,15 @@
 #include <string>
 #include <vector>
 
-#include "util/base/msg_handler.h"
+#include "util/stream/msg_recorder.h"
 
 namespace {
 
-// Keeps every error it is given.
-class Recorder final : public v3d_CUtilMsgEval {
-public:
-    void Flush() override {}
-    void Idle() override {}
-    void Info(const v3d_CUtilMsg&) override {}
-    void Error(const v3d_CUtilMsg& msg) override { errors.push_back(msg); }
-    void Fatal(const v3d_CUtilMsg& msg) override { errors.push_back(msg); }
-    bool Poll(std::uint32_t) override { return false; }
-    bool Probe(std::uint32_t) override { return false; }
-    bool HasErrors() override { return !errors.empty(); }
-
-    std::vector<v3d_CUtilMsg> errors;
-};
-
 struct Fixture {
-    Fixture() { handler->AddEval(&recorder); }
     bool Match(std::string_view pattern, std::string_view text) {
-        return v3d_UtilWildcardMatch(handler.Get(), v3d_CUtilStr("cfg.qlm|3,4"), pattern, text);
+        return v3d_UtilWildcardMatch(recorder.Handler(), v3d_CUtilStr("cfg.qlm|3,4"), pattern, text);
     }
-    v3d_CUtilPtr<v3d_CUtilMsgHandler> handler{new v3d_CUtilMsgHandler};
-    Recorder recorder;
+    MsgRecorder recorder;
 };
 
 }  // namespace
@@ -123,7 +106,7 @@ TEST(WildcardTest, SyntaxErrorsAreReportedWithTheirPosition) {
         EXPECT_FALSE(f.Match(c.pattern, "ab")) << c.pattern;
         EXPECT_FALSE(f.Match(c.pattern, "")) << c.pattern;
         ASSERT_EQ(f.recorder.errors.size(), 2u) << c.pattern;
-        const v3d_CUtilMsg& e = f.recorder.errors[0];
+        const v3d_CUtilMsg& e = f.recorder.errors[0].msg;
         EXPECT_EQ(e.m_Code, "util/pattern/util_wildcard.syntax");
         EXPECT_EQ(e.m_Text, "[0:]Syntax error in wildcard expression \"[1]\" at character position [2] after \"[3]\".");
         EXPECT_EQ(e.GetArg(0), "cfg.qlm|3,4");
@@ -137,7 +120,7 @@ TEST(WildcardTest, AMissingClosingParenthesisIsReportedButStillMatches) {
     Fixture f;
     EXPECT_TRUE(f.Match("(a|b", "b"));
     ASSERT_EQ(f.recorder.errors.size(), 1u);
-    EXPECT_EQ(f.recorder.errors[0].GetArg(2), "4");
+    EXPECT_EQ(f.recorder.errors[0].msg.GetArg(2), "4");
     EXPECT_FALSE(f.Match("!(a", "a"));
     EXPECT_EQ(f.recorder.errors.size(), 2u);
 }
@@ -146,7 +129,7 @@ TEST(WildcardTest, EveryTermIsReadSoLaterErrorsAreFound) {
     Fixture f;
     EXPECT_FALSE(f.Match("a|b]", "a"));
     ASSERT_EQ(f.recorder.errors.size(), 1u);
-    EXPECT_EQ(f.recorder.errors[0].GetArg(2), "3");
+    EXPECT_EQ(f.recorder.errors[0].msg.GetArg(2), "3");
     EXPECT_FALSE(f.Match("b&[x", "a"));
     EXPECT_EQ(f.recorder.errors.size(), 2u);
 }

@@ -10,26 +10,16 @@
 #include "support/mutation.h"
 
 #include "util/base/msg.h"
+#include "util/stream/checked_bytes.h"
 #include "util/stream/checked_stream.h"
 #include "util/stream/mem_stream.h"
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-
 Bytes Payload(int size) {
     Bytes bytes(static_cast<std::size_t>(size));
     for (int i = 0; i < size; ++i) bytes[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i * 7 + i / 251);
     return bytes;
-}
-
-Bytes Stored(const Bytes& payload, int blockSize) {
-    v3d_CUtilPtr<v3d_CUtilMemStream> inner = new v3d_CUtilMemStream(nullptr, "", "inner");
-    v3d_CLibStreamChecked checked("", "", inner.Get(), blockSize);
-    checked.Write(static_cast<int>(payload.size()), payload.data());
-    checked.Close();
-    const auto data = inner->GetData();
-    return Bytes(data.begin(), data.end());
 }
 
 /// The bytes read at the position must be the payload's there.
@@ -103,7 +93,7 @@ TEST(CheckedStreamMutationTest, DamagedFilesThrowAndNeverGiveWrongBytes) {
     for (const auto& f : files) {
         SCOPED_TRACE(f.blockSize);
         const Bytes payload = Payload(f.payloadSize);
-        const Bytes stored = Stored(payload, f.blockSize);
+        const Bytes stored = CheckedStore(payload, f.blockSize);
         const MutationReport report = RunMutations(stored, f.seed, 3000, DamagedReader(payload, f.blockSize));
         EXPECT_TRUE(report.failures.empty()) << report.Summary();
         // Only the intact file and the rare harmless edit (a cut at a block boundary, a byte set to its
@@ -114,7 +104,7 @@ TEST(CheckedStreamMutationTest, DamagedFilesThrowAndNeverGiveWrongBytes) {
 
 TEST(CheckedStreamMutationTest, EveryTruncationReadsAPrefixOrThrows) {
     const Bytes payload = Payload(300);
-    const Bytes stored = Stored(payload, 29);
+    const Bytes stored = CheckedStore(payload, 29);
     const MutationReport report = RunTruncations(stored, DamagedReader(payload, 29));
     EXPECT_TRUE(report.failures.empty()) << report.Summary();
     // A cut that keeps whole blocks (or at most 4 bytes beyond) reads the shorter payload.

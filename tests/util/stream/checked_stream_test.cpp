@@ -4,27 +4,16 @@
 #include <string>
 #include <vector>
 
+#include "util/stream/checked_bytes.h"
 #include "util/stream/mem_bytes.h"
 #include "util/stream/stream_model.h"
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-
 Bytes Pattern(int size) {
     Bytes bytes(static_cast<std::size_t>(size));
     for (int i = 0; i < size; ++i) bytes[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i * 13 + i / 256);
     return bytes;
-}
-
-/// The inner bytes that a checked stream of that block size stores for the payload.
-Bytes Store(const Bytes& payload, int blockSize) {
-    v3d_CUtilPtr<v3d_CUtilMemStream> inner = new v3d_CUtilMemStream(nullptr, "", "inner");
-    v3d_CLibStreamChecked checked("", "", inner.Get(), blockSize);
-    checked.Write(static_cast<int>(payload.size()), payload.data());
-    checked.Close();
-    const auto data = inner->GetData();
-    return Bytes(data.begin(), data.end());
 }
 
 v3d_CUtilPtr<v3d_CUtilMemStream> InnerOf(const Bytes& stored) {
@@ -77,14 +66,14 @@ TEST(CheckedStreamTest, AdlerSumsStartFromTheGivenValue) {
 }
 
 TEST(CheckedStreamTest, StoredBytesAreBlocksOfSubstitutedPayloadAndBigEndianChecksums) {
-    const Bytes stored = Store({'a', 'b', 'c'}, 4096);
+    const Bytes stored = CheckedStore({'a', 'b', 'c'}, 4096);
     // The table's entries for "a", "b" and "c"; saved files rely on them never changing.
     const Bytes expected = {0x79, 0xD8, 0x4D, 0x02, 0x4A, 0x01, 0x26};
     EXPECT_EQ(stored, expected);
 
     // 5000 bytes: a full block of 4092 payload bytes with its checksum, then 908 with theirs.
     const Bytes payload = Pattern(5000);
-    const Bytes big = Store(payload, 4096);
+    const Bytes big = CheckedStore(payload, 4096);
     ASSERT_EQ(big.size(), 4096u + 912u);
     const Bytes block1(payload.begin() + 4092, payload.end());
     const std::uint32_t sum1 = AdlerByDefinition(1, 0, block1);
@@ -92,7 +81,7 @@ TEST(CheckedStreamTest, StoredBytesAreBlocksOfSubstitutedPayloadAndBigEndianChec
               (Bytes{static_cast<std::uint8_t>(sum1 >> 24), static_cast<std::uint8_t>(sum1 >> 16),
                      static_cast<std::uint8_t>(sum1 >> 8), static_cast<std::uint8_t>(sum1)}));
     // The same payload byte is stored the same way wherever it stands.
-    EXPECT_EQ(big[4096], Store({payload[4092]}, 4096)[0]);
+    EXPECT_EQ(big[4096], CheckedStore({payload[4092]}, 4096)[0]);
     Bytes back;
     EXPECT_EQ(ReadBack(big, 4096, &back), "");
     EXPECT_EQ(back, payload);
@@ -109,7 +98,7 @@ TEST(CheckedStreamTest, SizeComesFromTheInnerSizeWithoutChecksumsOrATrailingPiec
         {4092, 4096, 4, 4100}, {5000, 4096, 0, 5008}, {39, 16, 0, 55}, {36, 16, 2, 50},
     };
     for (const auto& c : cases) {
-        Bytes stored = Store(Pattern(c.payload), c.blockSize);
+        Bytes stored = CheckedStore(Pattern(c.payload), c.blockSize);
         stored.resize(stored.size() + static_cast<std::size_t>(c.trailing), 0xEE);
         ASSERT_EQ(stored.size(), static_cast<std::size_t>(c.innerSize)) << c.payload;
         auto inner = InnerOf(stored);
@@ -144,7 +133,7 @@ TEST(CheckedStreamTest, RandomUseMatchesAByteArrayAcrossReopening) {
 
 TEST(CheckedStreamTest, EveryFlippedByteMakesTheReadThrow) {
     const int blockSize = 16;
-    const Bytes stored = Store(Pattern(40), blockSize);  // blocks of 12, 12, 12 and 4 payload bytes
+    const Bytes stored = CheckedStore(Pattern(40), blockSize);  // blocks of 12, 12, 12 and 4 payload bytes
     ASSERT_EQ(stored.size(), 3u * 16u + 8u);
     ASSERT_EQ(ReadBack(stored, blockSize), "");
     for (std::size_t i = 0; i < stored.size(); ++i) {
@@ -158,7 +147,7 @@ TEST(CheckedStreamTest, EveryFlippedByteMakesTheReadThrow) {
 
 TEST(CheckedStreamTest, SwappedBlocksOfEqualContentMakeTheReadThrow) {
     const int blockSize = 4096;
-    const Bytes stored = Store(Bytes(3 * 4092, 0x5A), blockSize);
+    const Bytes stored = CheckedStore(Bytes(3 * 4092, 0x5A), blockSize);
     ASSERT_EQ(ReadBack(stored, blockSize), "");
     Bytes swapped = stored;
     std::swap_ranges(swapped.begin(), swapped.begin() + 4096, swapped.begin() + 4096);
@@ -203,7 +192,7 @@ TEST(CheckedStreamTest, AFullBlockStaysUnstoredUntilFlushCloseOrStoreBlock) {
 }
 
 TEST(CheckedStreamTest, PositionsBeyondTheSizeAndTruncationThrow) {
-    const Bytes stored = Store(Pattern(24), 16);  // exactly two full blocks
+    const Bytes stored = CheckedStore(Pattern(24), 16);  // exactly two full blocks
     auto inner = InnerOf(stored);
     v3d_CLibStreamChecked checked("", "state", inner.Get(), 16);
     EXPECT_EQ(checked.GetSize(), 24);
