@@ -4,6 +4,9 @@
 /// Every value is fixed: paint definitions name them by keyword, configuration sets the driver flags, and
 /// drivers translate them to their device's own codes. A driver that receives a value outside an
 /// enumeration treats it as stated beside that enumeration, and never fails on it.
+///
+/// A vocabulary with words has one table of them beside its enumeration, in the order readers try them;
+/// `v3d_DrvGfxFromName` and `v3d_DrvGfxNameOf` look up either way and answer nothing rather than throw.
 #pragma once
 
 #include <cstdint>
@@ -57,6 +60,18 @@ enum class v3d_DrvGfxFlag : std::uint32_t {
     NoStencil = 0x80,     // "nostencil": depth buffer without stencil
     NoBatchObj = 0x100,   // "nobatchobj": no prepared batches
 };
+
+/// The configuration keys of the driver flags, one bit each, in bit order.
+inline constexpr v3d_DrvGfxName<v3d_DrvGfxFlag> v3d_DrvGfxFlagNames[] = {
+    {"reportinfo", v3d_DrvGfxFlag::ReportInfo},     {"fullscreen", v3d_DrvGfxFlag::Fullscreen},
+    {"quality", v3d_DrvGfxFlag::Quality},           {"singlebuffer", v3d_DrvGfxFlag::SingleBuffer},
+    {"software", v3d_DrvGfxFlag::Software},         {"synch", v3d_DrvGfxFlag::Synch},
+    {"noextensions", v3d_DrvGfxFlag::NoExtensions}, {"nostencil", v3d_DrvGfxFlag::NoStencil},
+    {"nobatchobj", v3d_DrvGfxFlag::NoBatchObj},
+};
+constexpr std::span<const v3d_DrvGfxName<v3d_DrvGfxFlag>> v3d_DrvGfxNames(v3d_DrvGfxFlag) {
+    return v3d_DrvGfxFlagNames;
+}
 
 /// Capability bits answered by `GetCapFlags`. The capability "depthtex" needs both depth bits.
 enum class v3d_DrvGfxCap : std::uint32_t {

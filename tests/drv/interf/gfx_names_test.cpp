@@ -58,6 +58,15 @@ TEST(GfxNamesTest, EveryVocabularyHoldsItsKeywordsWithTheirValuesInOrder) {
     ExpectVocabulary<v3d_DrvGfxAddress>({{"repeat", 0}, {"clamp", 1}});
     ExpectVocabulary<v3d_DrvGfxCull>({{"none", 0}, {"back", 1}, {"front", 2}});
     ExpectVocabulary<v3d_DrvGfxFill>({{"fill", 0}, {"line", 1}, {"point", 2}});
+    ExpectVocabulary<v3d_DrvGfxFlag>({{"reportinfo", 0x1},
+                                      {"fullscreen", 0x2},
+                                      {"quality", 0x4},
+                                      {"singlebuffer", 0x8},
+                                      {"software", 0x10},
+                                      {"synch", 0x20},
+                                      {"noextensions", 0x40},
+                                      {"nostencil", 0x80},
+                                      {"nobatchobj", 0x100}});
 }
 
 TEST(GfxNamesTest, WordsAndValuesOutsideAVocabularyAreNotFound) {
@@ -73,6 +82,9 @@ TEST(GfxNamesTest, WordsAndValuesOutsideAVocabularyAreNotFound) {
     EXPECT_EQ(v3d_DrvGfxNameOf(v3d_DrvGfxBlend(10)), "");
     EXPECT_EQ(v3d_DrvGfxNameOf(v3d_DrvGfxAddress(2)), "");
     EXPECT_EQ(v3d_DrvGfxNameOf(v3d_DrvGfxFilter(7)), "");
+    // A combination of flags is no single key.
+    EXPECT_EQ(v3d_DrvGfxNameOf(v3d_DrvGfxFlag::Fullscreen | v3d_DrvGfxFlag::Synch), "");
+    EXPECT_EQ(v3d_DrvGfxNameOf(v3d_DrvGfxFlag::None), "");
 }
 
 TEST(GfxNamesTest, LookupsWorkAtCompileTime) {
