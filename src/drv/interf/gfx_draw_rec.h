@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string_view>
 #include <type_traits>
 
 #include "drv/interf/gfx_types.h"
@@ -123,6 +124,21 @@ struct v3d_CDrvGfxDrawRec {
     /// A count of 0 is taken as 1.
     v3d_CDrvGfxRange subDraws;
 };
+
+/// The driver setting that keeps batches to static data, since a batch copies the data once and would
+/// go on drawing a stale copy of data that changes. While it is on, `CreateBatch` refuses every record
+/// for which v3d_DrvGfxMayBatchStaticOnly answers false.
+inline constexpr std::string_view v3d_DrvGfxSettingNoDynamicVertexBuf = "no_dynamic_vertexbuf";
+
+/// Whether a batch may be made of the record while only static data may be batched: the record and each
+/// of its streams have a source object, or the caller has allowed the batch regardless.
+constexpr bool v3d_DrvGfxMayBatchStaticOnly(const v3d_CDrvGfxDrawRec& rec) {
+    if (rec.allowBatch) return true;
+    if (rec.source == nullptr) return false;
+    for (const v3d_CDrvGfxStream& stream : rec.streams)
+        if (stream.source == nullptr) return false;
+    return true;
+}
 
 /// The texture of one sampler as a shader job offers it: variant tables select among several textures.
 struct v3d_CDrvGfxTexBinding {

@@ -4,10 +4,23 @@
 /// Every value is fixed: paint definitions name them by keyword, configuration sets the driver flags, and
 /// drivers translate them to their device's own codes. A driver that receives a value outside an
 /// enumeration treats it as stated beside that enumeration, and never fails on it.
+///
+/// A vocabulary with words has one table of them beside its enumeration, in the order readers try them;
+/// `v3d_DrvGfxFromName` and `v3d_DrvGfxNameOf` look up either way and answer nothing rather than throw.
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
 #include <type_traits>
+
+/// One keyword of a state vocabulary and the value it stands for.
+template <class E>
+struct v3d_DrvGfxName {
+    std::string_view name;
+    E value;
+};
 
 /// Properties of a texture, one bit each; `v3d_DrvUtilTexPropNames` prints the words given here.
 /// Rect together with Mipmap is invalid, and `CreateTex` reports it.
@@ -47,6 +60,18 @@ enum class v3d_DrvGfxFlag : std::uint32_t {
     NoStencil = 0x80,     // "nostencil": depth buffer without stencil
     NoBatchObj = 0x100,   // "nobatchobj": no prepared batches
 };
+
+/// The configuration keys of the driver flags, one bit each, in bit order.
+inline constexpr v3d_DrvGfxName<v3d_DrvGfxFlag> v3d_DrvGfxFlagNames[] = {
+    {"reportinfo", v3d_DrvGfxFlag::ReportInfo},     {"fullscreen", v3d_DrvGfxFlag::Fullscreen},
+    {"quality", v3d_DrvGfxFlag::Quality},           {"singlebuffer", v3d_DrvGfxFlag::SingleBuffer},
+    {"software", v3d_DrvGfxFlag::Software},         {"synch", v3d_DrvGfxFlag::Synch},
+    {"noextensions", v3d_DrvGfxFlag::NoExtensions}, {"nostencil", v3d_DrvGfxFlag::NoStencil},
+    {"nobatchobj", v3d_DrvGfxFlag::NoBatchObj},
+};
+constexpr std::span<const v3d_DrvGfxName<v3d_DrvGfxFlag>> v3d_DrvGfxNames(v3d_DrvGfxFlag) {
+    return v3d_DrvGfxFlagNames;
+}
 
 /// Capability bits answered by `GetCapFlags`. The capability "depthtex" needs both depth bits.
 enum class v3d_DrvGfxCap : std::uint32_t {
@@ -119,6 +144,17 @@ enum class v3d_DrvGfxCompare : int {
     Always = 7,        // "always"
 };
 
+/// The keywords in the order a paint definition tries them, which is also the order of its error text.
+inline constexpr v3d_DrvGfxName<v3d_DrvGfxCompare> v3d_DrvGfxCompareNames[] = {
+    {"never", v3d_DrvGfxCompare::Never},        {"equal", v3d_DrvGfxCompare::Equal},
+    {"less", v3d_DrvGfxCompare::Less},          {"less_equal", v3d_DrvGfxCompare::LessEqual},
+    {"greater", v3d_DrvGfxCompare::Greater},    {"greater_equal", v3d_DrvGfxCompare::GreaterEqual},
+    {"not_equal", v3d_DrvGfxCompare::NotEqual}, {"always", v3d_DrvGfxCompare::Always},
+};
+constexpr std::span<const v3d_DrvGfxName<v3d_DrvGfxCompare>> v3d_DrvGfxNames(v3d_DrvGfxCompare) {
+    return v3d_DrvGfxCompareNames;
+}
+
 /// Blend factors; (One, Zero) switches blending off.
 enum class v3d_DrvGfxBlend : int {
     Zero = 0,          // "zero"
@@ -132,6 +168,22 @@ enum class v3d_DrvGfxBlend : int {
     DestCol = 8,       // "dest_col"
     InvDestCol = 9,    // "inv_dest_col"
 };
+
+inline constexpr v3d_DrvGfxName<v3d_DrvGfxBlend> v3d_DrvGfxBlendNames[] = {
+    {"zero", v3d_DrvGfxBlend::Zero},
+    {"one", v3d_DrvGfxBlend::One},
+    {"src_alpha", v3d_DrvGfxBlend::SrcAlpha},
+    {"inv_src_alpha", v3d_DrvGfxBlend::InvSrcAlpha},
+    {"src_col", v3d_DrvGfxBlend::SrcCol},
+    {"inv_src_col", v3d_DrvGfxBlend::InvSrcCol},
+    {"dest_alpha", v3d_DrvGfxBlend::DestAlpha},
+    {"inv_dest_alpha", v3d_DrvGfxBlend::InvDestAlpha},
+    {"dest_col", v3d_DrvGfxBlend::DestCol},
+    {"inv_dest_col", v3d_DrvGfxBlend::InvDestCol},
+};
+constexpr std::span<const v3d_DrvGfxName<v3d_DrvGfxBlend>> v3d_DrvGfxNames(v3d_DrvGfxBlend) {
+    return v3d_DrvGfxBlendNames;
+}
 
 enum class v3d_DrvGfxStencilOp : int {
     Keep = 0,
@@ -156,17 +208,76 @@ enum class v3d_DrvGfxFilter : int {
     AnisotropicMipLinear = 6  // "anisotropic_mip_linear"
 };
 
+inline constexpr v3d_DrvGfxName<v3d_DrvGfxFilter> v3d_DrvGfxFilterNames[] = {
+    {"pick", v3d_DrvGfxFilter::Pick},
+    {"linear", v3d_DrvGfxFilter::Linear},
+    {"pick_mip_pick", v3d_DrvGfxFilter::PickMipPick},
+    {"linear_mip_pick", v3d_DrvGfxFilter::LinearMipPick},
+    {"pick_mip_linear", v3d_DrvGfxFilter::PickMipLinear},
+    {"linear_mip_linear", v3d_DrvGfxFilter::LinearMipLinear},
+    {"anisotropic_mip_linear", v3d_DrvGfxFilter::AnisotropicMipLinear},
+};
+constexpr std::span<const v3d_DrvGfxName<v3d_DrvGfxFilter>> v3d_DrvGfxNames(v3d_DrvGfxFilter) {
+    return v3d_DrvGfxFilterNames;
+}
+
 /// Texture addressing; any other value repeats.
 enum class v3d_DrvGfxAddress : int { Repeat = 0, Clamp = 1 };
+inline constexpr v3d_DrvGfxName<v3d_DrvGfxAddress> v3d_DrvGfxAddressNames[] = {
+    {"repeat", v3d_DrvGfxAddress::Repeat},
+    {"clamp", v3d_DrvGfxAddress::Clamp},
+};
+constexpr std::span<const v3d_DrvGfxName<v3d_DrvGfxAddress>> v3d_DrvGfxNames(v3d_DrvGfxAddress) {
+    return v3d_DrvGfxAddressNames;
+}
 
 /// Which triangles are dropped, by their winding on the screen.
 enum class v3d_DrvGfxCull : int { None = 0, Clockwise = 1, CounterClockwise = 2 };
+/// Paint definitions name the faces dropped; what keeps its meaning is the value each word stands for.
+inline constexpr v3d_DrvGfxName<v3d_DrvGfxCull> v3d_DrvGfxCullNames[] = {
+    {"none", v3d_DrvGfxCull::None},
+    {"back", v3d_DrvGfxCull::Clockwise},
+    {"front", v3d_DrvGfxCull::CounterClockwise},
+};
+constexpr std::span<const v3d_DrvGfxName<v3d_DrvGfxCull>> v3d_DrvGfxNames(v3d_DrvGfxCull) {
+    return v3d_DrvGfxCullNames;
+}
 
 enum class v3d_DrvGfxFill : int { Fill = 0, Line = 1, Point = 2 };
+inline constexpr v3d_DrvGfxName<v3d_DrvGfxFill> v3d_DrvGfxFillNames[] = {
+    {"fill", v3d_DrvGfxFill::Fill},
+    {"line", v3d_DrvGfxFill::Line},
+    {"point", v3d_DrvGfxFill::Point},
+};
+constexpr std::span<const v3d_DrvGfxName<v3d_DrvGfxFill>> v3d_DrvGfxNames(v3d_DrvGfxFill) {
+    return v3d_DrvGfxFillNames;
+}
 
 /// Transform slots of `SetTransf`. TexCoord takes the texture stage as index (0 to the sampler count
 /// minus 1), World the palette entry (0 to 254); other indices are ignored.
 enum class v3d_DrvGfxTransf : int { Projection = 0, View = 1, TexCoord = 2, World = 3 };
+
+/// The value a keyword stands for; case-sensitive and whole. Nothing for a word outside the vocabulary.
+template <class E>
+requires requires(E e) {
+    v3d_DrvGfxNames(e);
+}
+constexpr std::optional<E> v3d_DrvGfxFromName(std::string_view name) {
+    for (const auto& entry : v3d_DrvGfxNames(E{}))
+        if (entry.name == name) return entry.value;
+    return std::nullopt;
+}
+
+/// The keyword of a value; empty for a value that has none.
+template <class E>
+requires requires(E e) {
+    v3d_DrvGfxNames(e);
+}
+constexpr std::string_view v3d_DrvGfxNameOf(E value) {
+    for (const auto& entry : v3d_DrvGfxNames(E{}))
+        if (entry.value == value) return entry.name;
+    return {};
+}
 
 /// A palette index at or above this stands for the identity matrix.
 inline constexpr int v3d_DrvGfxPaletteIdentity = 255;

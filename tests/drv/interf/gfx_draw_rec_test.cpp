@@ -4,6 +4,9 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
+
+#include "util/base/ptr.h"
 
 TEST(GfxDrawRecTest, IntArraysReadBothWidthsAndAnswerZeroOutsideTheirLength) {
     const std::array<std::uint16_t, 3> shortIndices = {7, 65535, 2};
@@ -91,4 +94,34 @@ TEST(GfxDrawRecTest, CodesKeepTheirFixedValues) {
     EXPECT_EQ(int(props), 0x12);
     EXPECT_TRUE(v3d_DrvGfxHas(props, v3d_DrvGfxTexProp::Mipmap));
     EXPECT_FALSE(v3d_DrvGfxHas(props, v3d_DrvGfxTexProp::Cube));
+}
+
+TEST(GfxDrawRecTest, OnlyRecordsWhollyOfStaticDataOrAllowedOnesMayBeBatchedUnderStaticOnly) {
+    v3d_CUtilPtrBase owner;
+    v3d_CDrvGfxStream owned;
+    owned.source = &owner;
+    const v3d_CDrvGfxStream unowned;
+    const std::array<v3d_CDrvGfxStream, 2> bothOwned = {owned, owned};
+    const std::array<v3d_CDrvGfxStream, 2> oneUnowned = {owned, unowned};
+
+    const struct {
+        const char* what;
+        bool recordOwned;
+        std::span<const v3d_CDrvGfxStream> streams;
+        bool allowBatch;
+        bool expected;
+    } cases[] = {
+        {"owned record, owned streams", true, bothOwned, false, true},
+        {"owned record, no streams", true, {}, false, true},
+        {"unowned record", false, bothOwned, false, false},
+        {"one unowned stream", true, oneUnowned, false, false},
+        {"unowned but allowed", false, oneUnowned, true, true},
+    };
+    for (const auto& c : cases) {
+        v3d_CDrvGfxDrawRec rec;
+        rec.source = c.recordOwned ? &owner : nullptr;
+        rec.streams = c.streams;
+        rec.allowBatch = c.allowBatch;
+        EXPECT_EQ(v3d_DrvGfxMayBatchStaticOnly(rec), c.expected) << c.what;
+    }
 }
