@@ -1,5 +1,6 @@
-// Do-nothing implementations of the engine factory, the links, the binary channel, the sound port and
-// the sound driver: a pure operation left without a declared override fails to compile here.
+// Do-nothing implementations of the engine factory, the links, the binary channel, the sound port, the
+// sound driver, wave data and the physics world: a pure operation left without a declared override
+// fails to compile here.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -7,9 +8,12 @@
 #include "eng/interf/client_binary.h"
 #include "eng/interf/client_link.h"
 #include "eng/interf/eng_factory.h"
+#include "eng/interf/phys_world.h"
 #include "eng/interf/serv_link.h"
 #include "eng/interf/sound_eng.h"
 #include "eng/interf/sound_port.h"
+#include "eng/interf/wave_data.h"
+#include "util/cont/notify.h"
 
 namespace {
 
@@ -98,6 +102,46 @@ public:
     void StopAll() override {}
 };
 
+class NullWaveDrv final : public v3d_CEngWaveDrv {
+public:
+    int GetSample() override { return 0; }
+    void AddNotify(v3d_CUtilNotify&) override {}
+};
+
+class NullWaveData final : public v3d_CEngWaveData {
+public:
+    float GetLength() override { return 0.0F; }
+    void CreateDrv(v3d_CUtilPtr<v3d_CEngWaveDrv>& result, v3d_CDrvSoundEng*) override { result = new NullWaveDrv; }
+    void AddNotify(v3d_CUtilNotify&) override {}
+};
+
+class NullWaveFactory final : public v3d_CEngWaveFactory {
+public:
+    void SetEnv(const v3d_CEngObjFactoryEnv&, const v3d_CUtilStr&) override {}
+    void CreateWaveData(v3d_CUtilPtr<v3d_CEngWaveData>& result, const v3d_CUtilStr&, const v3d_CUtilStr&,
+                        const v3d_CUtilStr&) override {
+        result = new NullWaveData;
+    }
+};
+
+class NullPhysWorld final : public v3d_CEngPhysWorld {
+public:
+    void DestroyShape(int) override {}
+    void DestroyBody(int) override {}
+    int CreateBody(int, int, bool) override { return 0; }
+    void SetBodyInput(int, const v3d_EngTranslQuatf&, std::span<const float>,
+                      std::span<const v3d_EngTranslQuatf>) override {}
+    void SetBodyState(int, const v3d_EngTranslQuatf&, const v3d_EngTranslQuatf&) override {}
+    void GetBodyState(int, v3d_EngTranslQuatf&, v3d_EngTranslQuatf&) override {}
+    void GetBodyTransfs(int, v3d_CUtilArray<v3d_EngTranslQuatf>&) override {}
+    void Step(float, v3d_CUtilArray<int>&) override {}
+};
+
+class NullPhysFactory final : public v3d_CEngPhysFactory {
+public:
+    v3d_CUtilPtr<v3d_CEngPhysWorld> CreateWorld(const v3d_CUtilStr&) override { return new NullPhysWorld; }
+};
+
 TEST(EngLinkInterfTest, EveryInterfaceHasADoNothingImplementation) {
     v3d_CUtilPtr<v3d_CEngFactory> factory(new NullFactory);
     v3d_CUtilPtr<v3d_CEngServLink> serv;
@@ -119,6 +163,19 @@ TEST(EngLinkInterfTest, EveryInterfaceHasADoNothingImplementation) {
     const float phases[] = {0.25F, 0.5F};
     sound->UpdateVoice(1, {}, {}, 1.0F, 10.0F, 1.0F, phases);
     EXPECT_EQ(sound->phases, (std::vector<float>{0.25F, 0.5F}));
+
+    v3d_CUtilPtr<NullWaveFactory> waves(new NullWaveFactory);
+    v3d_CUtilPtr<v3d_CEngWaveData> wave;
+    waves->CreateWaveData(wave, {}, {}, v3d_CUtilStr("@beep"));
+    ASSERT_TRUE(wave);
+    v3d_CUtilPtr<v3d_CEngWaveDrv> bound;
+    wave->CreateDrv(bound, sound.Get());
+    EXPECT_EQ(bound->GetSample(), 0);
+
+    v3d_CUtilPtr<NullPhysFactory> phys(new NullPhysFactory);
+    const v3d_CEngDefFactories factories{.phys = phys.Get(), .wave = waves.Get()};
+    EXPECT_EQ(factory->CreateState(nullptr, {}, nullptr, nullptr, nullptr, factories), nullptr);
+    EXPECT_TRUE(phys->CreateWorld(v3d_CUtilStr()));
 }
 
 TEST(EngLinkInterfTest, ImageFlagsKeepTheirConfiguredValues) {
