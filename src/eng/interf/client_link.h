@@ -17,13 +17,13 @@
 
 #include "comp/core/comp_obj.h"
 #include "eng/interf/client_binary.h"
+#include "eng/interf/client_image.h"
 #include "util/base/eye.h"
 #include "util/base/msg.h"
 #include "util/base/ptr.h"
 #include "util/base/str.h"
 
 class v3d_CDrvResMgr;
-class v3d_CEngClientImage;
 class v3d_CEngObjFactory;
 class v3d_CEngPhysFactory;
 class v3d_CEngShaderFactory;
@@ -68,11 +68,12 @@ public:
     virtual v3d_CUtilMsg GetErrorMsg() = 0;
     /// A new binary channel on this link, with one reference for the caller.
     virtual v3d_CUtilPtr<v3d_CEngClientBinary> CreateBinary() = 0;
-    /// result becomes a new client image on this link, with the link's message handler and temporary
-    /// allocator; it reads the server state directly when the link is joined. info names the image in
-    /// its messages; resMgr may be null.
-    virtual void CreateImage(v3d_CUtilPtr<v3d_CEngClientImage>& result, const v3d_CUtilStr& info,
-                             v3d_CDrvResMgr* resMgr, v3d_EngImageFlag flags, const v3d_CEngDefFactories& factories) = 0;
+    /// A new client image on this link, with one reference for the caller and the link's message
+    /// handler and temporary allocator; it reads the server state directly when the link is joined.
+    /// info names the image in its messages; resMgr may be null.
+    virtual v3d_CUtilPtr<v3d_CEngClientImage> CreateImage(const v3d_CUtilStr& info, v3d_CDrvResMgr* resMgr,
+                                                          v3d_EngImageFlag flags,
+                                                          const v3d_CEngDefFactories& factories) = 0;
     /// Handles one packet from the server, read from its start. Null is ignored.
     virtual void Receive(v3d_CUtilStream* packet) = 0;
     /// As `v3d_CEngServLink::Flush`.

@@ -9,6 +9,8 @@
 #include "eng/interf/client_link.h"
 #include "eng/interf/eng_factory.h"
 #include "eng/interf/phys_world.h"
+#include "eng/interf/serv_binary.h"
+#include "eng/interf/serv_image.h"
 #include "eng/interf/serv_link.h"
 #include "eng/interf/sound_eng.h"
 #include "eng/interf/sound_port.h"
@@ -21,6 +23,28 @@ class NullClientBinary final : public v3d_CEngClientBinary {
 public:
     void Send(v3d_CUtilStream&) override {}
     void SetTargetEye(v3d_CEngPacketEval*) override {}
+};
+
+class NullServBinary final : public v3d_CEngServBinary {
+public:
+    bool IsConnected() override { return {}; }
+    void Send(v3d_CUtilStream&) override {}
+    void SetTargetEye(v3d_CEngPacketEval*) override {}
+};
+
+class NullServImage final : public v3d_CEngServImage {
+public:
+    bool IsConnected() override { return {}; }
+    void SetState(v3d_CEngState*) override {}
+    void SetSmartUpdate(bool) override {}
+    void SetCompactUpdate(bool) override {}
+    void SetRelaxTimeLimit(float) override {}
+    void Preload() override {}
+    void RequestPos(int) override {}
+    void RequestInst(int) override {}
+    void RequestBox(int) override {}
+    void RequestSound(int) override {}
+    void Send() override {}
 };
 
 class NullServLink final : public v3d_CEngServLink {
@@ -37,8 +61,10 @@ public:
     bool IsConnected() override { return {}; }
     v3d_CUtilMsg GetErrorMsg() override { return {}; }
     v3d_CUtilPtr<v3d_CEngClientBinary> CreateBinary() override { return new NullClientBinary; }
-    void CreateImage(v3d_CUtilPtr<v3d_CEngClientImage>&, const v3d_CUtilStr&, v3d_CDrvResMgr*, v3d_EngImageFlag,
-                     const v3d_CEngDefFactories&) override {}
+    v3d_CUtilPtr<v3d_CEngClientImage> CreateImage(const v3d_CUtilStr&, v3d_CDrvResMgr*, v3d_EngImageFlag,
+                                                  const v3d_CEngDefFactories&) override {
+        return {};
+    }
     void Receive(v3d_CUtilStream*) override {}
     void Flush(v3d_CUtilStream*) override {}
 };
@@ -156,6 +182,11 @@ TEST(EngLinkInterfTest, EveryInterfaceHasADoNothingImplementation) {
     v3d_CUtilPtr<v3d_CEngClientBinary> binary = client->CreateBinary();
     eye = binary.Get();
     EXPECT_EQ(eye.Get(), binary.Get());
+
+    EXPECT_EQ(client->CreateImage({}, nullptr, v3d_EngImageFlag::None, {}), nullptr);
+    v3d_CUtilPtr<v3d_CEngServImage> servImage(new NullServImage);
+    v3d_CUtilPtr<v3d_CEngServBinary> servBinary(new NullServBinary);
+    EXPECT_FALSE(servImage->IsConnected() || servBinary->IsConnected());
 
     v3d_CUtilPtr<v3d_CEngSoundPort> port(new NullSoundPort);
     port->Update(v3d_EngTranslQuatf(), 0);
