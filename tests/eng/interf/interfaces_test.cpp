@@ -10,6 +10,7 @@
 
 #include "eng/interf/access_gfx.h"
 #include "eng/interf/access_int.h"
+#include "eng/interf/client_image.h"
 #include "eng/interf/eng_box.h"
 #include "eng/interf/eng_inst.h"
 #include "eng/interf/eng_mode.h"
@@ -302,6 +303,19 @@ public:
     v3d_CEngClientImage* GetImage() override { return {}; }
 };
 
+class NullClientImage final : public Access<v3d_CEngClientImage> {
+public:
+    void AdvanceLocalTime(float) override {}
+    void Snap() override {}
+    float GetDelay() override { return {}; }
+    v3d_CUtilPtr<v3d_CEngViewCtx> CreateViewCtx(const v3d_CUtilStr&, v3d_CEngGfxEnv*) override { return {}; }
+    v3d_CUtilPtr<v3d_CEngSoundPort> CreateSoundPort(const v3d_CUtilStr&, v3d_CDrvSoundEng*, int) override { return {}; }
+    v3d_EngTranslQuatf GetNewestPosTransf(int) override { return {}; }
+    v3d_EngTranslQuatf GetPosOffset(int) override { return {}; }
+    void SetPosOffset(int, const v3d_EngTranslQuatf&) override {}
+    void CorrectPos(int, const v3d_EngTranslQuatf&) override {}
+};
+
 // Slots 1 to 113 of the query interface; the animation-mode phase is a body of the interface itself.
 static_assert(v3d_EngAccessQueryCount + 1 == 113);
 
@@ -336,6 +350,11 @@ TEST(EngInterfTest, EveryInterfaceHasADoNothingImplementation) {
     EXPECT_EQ(eye.Get(), access.Get());
     access = nullptr;
     EXPECT_EQ(eye.Get(), nullptr);
+
+    // A client image is a query object like the state.
+    v3d_CUtilPtr<NullClientImage> image(new NullClientImage);
+    v3d_CEngAccessInt& viaImage = *image;
+    EXPECT_EQ(dynamic_cast<v3d_CEngClientImage*>(&viaImage), image.Get());
 
     v3d_CEngAccessGfxInt& gfx = *view;
     EXPECT_EQ(dynamic_cast<v3d_CEngViewCtx*>(&gfx), view.Get());
