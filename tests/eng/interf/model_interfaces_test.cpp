@@ -14,6 +14,7 @@
 #include "eng/interf/serv_link_eval.h"
 #include "eng/interf/shader_env.h"
 #include "eng/interf/state_pre_ser.h"
+#include "eng/interf/tex.h"
 #include "eng/interf/video_parser.h"
 #include "eng/interf/wave_parser.h"
 #include "util/mem/mem_stack.h"
@@ -76,6 +77,26 @@ class NullAttrChanDef final : public v3d_CEngAttrChanDef {
 public:
     void Init(v3d_CEngShaderEnv*, const v3d_CUtilStr&, const v3d_CUtilStr&, v3d_CUtilQlmChunk*) override {}
     void CreateGfx(v3d_CUtilPtr<v3d_CEngAttrChanGfx>& out, v3d_CEngGfxEnv*) override { out = new NullAttrChanGfx; }
+};
+
+// A still texture of one driver id.
+class StillTexGfx final : public v3d_CEngTexGfx {
+public:
+    bool IsUnique() override { return false; }
+    void GetExtent(int& width, int& height, int& depth) override { width = height = depth = 0; }
+    float GetLength() override { return 0; }
+    int GetFrameCount() override { return 1; }
+    int GetTexId(float) override { return 7; }
+    void Goto(float) override {}
+    void PlayFrom(float) override {}
+};
+
+class StillTexDef final : public v3d_CEngTexDef {
+public:
+    bool IsUnique() override { return false; }
+    void CreateGfx(v3d_CUtilPtr<v3d_CEngTexGfx>& out, v3d_CEngGfxEnv*) override { out = new StillTexGfx; }
+    void GetExtent(int& width, int& height, int& depth) override { width = height = depth = 0; }
+    float GetLength() override { return 0; }
 };
 
 class NullShaderEnv final : public v3d_CEngShaderEnv {
@@ -169,6 +190,12 @@ TEST(EngModelInterfTest, DoNothingImplementationsAreComplete) {
     texChan->CreateGfx(texGfx, nullptr);
     attrChan->CreateGfx(attrGfx, nullptr);
     EXPECT_TRUE(texGfx && attrGfx);
+
+    v3d_CUtilPtr<v3d_CEngTexDef> texDef(new StillTexDef);
+    v3d_CUtilPtr<v3d_CEngTexGfx> tex;
+    texDef->CreateGfx(tex, nullptr);
+    ASSERT_TRUE(tex);
+    EXPECT_EQ(tex->GetTexId(0.5f), 7);
 }
 
 TEST(EngModelInterfTest, PurposesMapToTheStoredUsageBits) {
