@@ -303,6 +303,11 @@ bool StartVideo(std::string& error) {
     return sdl::StartVideo(error);
 }
 
+std::string GetVideoDriverName() {
+    const char* name = sdl::IsVideoStarted() ? SDL_GetCurrentVideoDriver() : nullptr;
+    return name != nullptr ? name : "";
+}
+
 std::vector<DisplayInfo> ListDisplays() {
     std::vector<DisplayInfo> displays;
     for (int i = 0; i < DisplayCount(); ++i) {
@@ -391,6 +396,13 @@ std::unique_ptr<Window> Window::Create(std::string_view caption, const WindowPla
     SDL_StartTextInput();
     ApplyPointer();
     return window;
+}
+
+Window* Window::FromHandle(std::uintptr_t handle) {
+    for (Window* window : g_windows) {
+        if (window->GetHandle() == handle) return window;
+    }
+    return nullptr;
 }
 
 Window::~Window() {

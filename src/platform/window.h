@@ -75,6 +75,8 @@ struct DisplayMode {
 
 /// Starts the window system's video; false, with its reason, when there is no display.
 bool StartVideo(std::string& error);
+/// The name of the window system's video driver, as "x11"; empty without video.
+std::string GetVideoDriverName();
 /// The displays in the system's order, the primary first; empty without video.
 std::vector<DisplayInfo> ListDisplays();
 /// The display's own modes and, since full screen scales the back buffer, the common 32-bit sizes from
@@ -168,6 +170,11 @@ public:
     bool HasOpenGl() const { return m_openGl; }
     SDL_Window* GetSdlWindow() const { return m_sdl; }
     std::uint32_t GetId() const { return m_id; }
+
+    /// An opaque number that names the window while it lives, never 0; `FromHandle` answers the window
+    /// for it, or null once the window has gone.
+    std::uintptr_t GetHandle() const { return reinterpret_cast<std::uintptr_t>(this); }
+    static Window* FromHandle(std::uintptr_t handle);
 
 private:
     friend LResult DispatchMessage(const WndMsg& msg);
