@@ -38,6 +38,7 @@ constexpr ResultName kResultNames[] = {
     {InputResult::ObjectNotFound, "DIERR_OBJECTNOTFOUND"},
     {InputResult::InvalidParam, "DIERR_INVALIDPARAM"},
     {InputResult::DeviceNotRegistered, "DIERR_DEVICENOTREG"},
+    {InputResult::Generic, "DIERR_GENERIC"},
 };
 
 int MouseButtonIndex(Uint8 button) {

@@ -60,6 +60,7 @@ enum class InputResult : std::int32_t {
     ObjectNotFound = static_cast<std::int32_t>(0x80070002),
     InvalidParam = static_cast<std::int32_t>(0x80070057),
     DeviceNotRegistered = static_cast<std::int32_t>(0x80040154),
+    Generic = static_cast<std::int32_t>(0x80004005),
 };
 
 inline bool Failed(InputResult result) {
