@@ -1,10 +1,13 @@
 #include "platform/window.h"
 
 #include <algorithm>
+#include <csignal>
+#include <cstdlib>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "platform/break_signal.h"
 #include "platform/event_inject.h"
 #include "platform/input_devices.h"
 
@@ -226,6 +229,19 @@ TEST_F(WindowTest, AKeptFrameIsStoredFromTheTop) {
     EXPECT_EQ(frame.rgba, (std::vector<std::uint8_t>{9, 10, 11, 12, 13, 14, 15, 16, 1, 2, 3, 4, 5, 6, 7, 8}));
     window->KeepPresentedFrame(2, 3, bottomUp, 12, true);
     EXPECT_EQ(frame.height, 2) << "too little data keeps the frame before";
+}
+
+TEST_F(WindowTest, TheWindowSystemLeavesTheInterruptSignalAlone) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // Had the window system taken the signal over, it would queue a request to quit and go on.
+    EXPECT_EXIT(
+        {
+            auto window = Make({false, -1, 320, 200});
+            RaiseBreak();
+            TakeAll();
+            std::_Exit(0);
+        },
+        ::testing::KilledBySignal(SIGINT), "");
 }
 
 TEST_F(WindowTest, ThePointerCountStartsHidden) {
