@@ -44,8 +44,10 @@ void Post(Window* window, std::uint32_t message, WParam wparam, LParam lparam, s
     g_queue.push_back(WndMsg{window, message, wparam, lparam, std::move(text)});
 }
 
+// Displays are asked for before any window exists, so asking starts video.
 int DisplayCount() {
-    return sdl::IsVideoStarted() ? SDL_GetNumVideoDisplays() : 0;
+    std::string error;
+    return sdl::StartVideo(error) ? SDL_GetNumVideoDisplays() : 0;
 }
 
 int ResolveDisplay(int display) {

@@ -77,7 +77,8 @@ struct DisplayMode {
 bool StartVideo(std::string& error);
 /// The name of the window system's video driver, as "x11"; empty without video.
 std::string GetVideoDriverName();
-/// The displays in the system's order, the primary first; empty without video.
+/// The displays in the system's order, the primary first; empty without video. This and the mode
+/// queries below start video when it has not started.
 std::vector<DisplayInfo> ListDisplays();
 /// The display's own modes and, since full screen scales the back buffer, the common 32-bit sizes from
 /// 640 by 480 up to the display's size at its rate; sorted by width, height, depth and rate, without

@@ -222,4 +222,17 @@ TEST_F(CtxTest, MonitorsAreListedAndCounted) {
     }
 }
 
+TEST_F(CtxTest, MonitorsAreFoundBeforeAnyWindowExists) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // A fresh process, so that nothing has started the video before.
+    EXPECT_EXIT(
+        {
+            v3d_CUtilArray<v3d_DrvMonitor> monitors;
+            ctx->EnumMonitors(rec.Handler(), "gfx", monitors);
+            std::_Exit(monitors.GetCount());
+        },
+        ::testing::ExitedWithCode(1), "")
+        << "the headless display has one monitor";
+}
+
 }  // namespace
