@@ -1,0 +1,53 @@
+#include "app/game/modules.h"
+
+namespace {
+
+// Configuration names the game's actors by these texts: they never change. Each class joins its
+// table at the row its module's listing gives it, so that the comparison order stays the listed one.
+
+// "posgenfactory_altboneskel" comes with the game's skeletons.
+constexpr v3d_CompTable kEngPosGen{};
+
+// "shaderfactory" comes with the game's shaders.
+constexpr v3d_CompTable kEngShader{};
+
+// The fifteen actors of the action module come with the game's animation.
+constexpr v3d_CompTable kModAction{};
+
+// The ninety-two names of the game's actors; those that exist so far, in their listed order.
+constexpr v3d_CompTable kModEngObj{};
+
+}  // namespace
+
+v3d_CCompModuleEntry* zt_EngPosGenZantorEntry(const char* buildTag) {
+    static v3d_CCompTableModule module("eng_posgen_zantor", kEngPosGen);
+    return module.Admit(buildTag);
+}
+
+v3d_CCompModuleEntry* zt_EngShaderZantorEntry(const char* buildTag) {
+    static v3d_CCompTableModule module("eng_shader_zantor", kEngShader);
+    return module.Admit(buildTag);
+}
+
+v3d_CCompModuleEntry* zt_ModActionZantorEntry(const char* buildTag) {
+    static v3d_CCompTableModule module("mod_action_zantor", kModAction);
+    return module.Admit(buildTag);
+}
+
+v3d_CCompModuleEntry* zt_ModEngObjZantorEntry(const char* buildTag) {
+    static v3d_CCompTableModule module("mod_engobj_zantor", kModEngObj);
+    return module.Admit(buildTag);
+}
+
+v3d_CompTable zt_EngPosGenZantorComponents() {
+    return kEngPosGen;
+}
+v3d_CompTable zt_EngShaderZantorComponents() {
+    return kEngShader;
+}
+v3d_CompTable zt_ModActionZantorComponents() {
+    return kModAction;
+}
+v3d_CompTable zt_ModEngObjZantorComponents() {
+    return kModEngObj;
+}
