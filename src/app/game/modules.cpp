@@ -1,5 +1,7 @@
 #include "app/game/modules.h"
 
+#include "app/pack/pack_file_mgr.h"
+
 namespace {
 
 // Configuration names the game's actors by these texts: they never change. Each class joins its
@@ -15,7 +17,10 @@ constexpr v3d_CompTable kEngShader{};
 constexpr v3d_CompTable kModAction{};
 
 // The ninety-two names of the game's actors; those that exist so far, in their listed order.
-constexpr v3d_CompTable kModEngObj{};
+constexpr v3d_CompTableEntry kModEngObjTable[] = {
+    v3d_CompEntry<PackFileMgr>("packfilemgr"),
+};
+constexpr v3d_CompTable kModEngObj{kModEngObjTable};
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include "app/shell/app_setup.h"
 
+#include "app/pack/pack_file.h"
 #include "app/shell/app_globals.h"
 #include "app/shell/app_player.h"
 #include "app/shell/default_config.h"
@@ -59,6 +60,7 @@ bool App_HasGraphicsDevice(v3d_CFrmAdmin* scope) {
 
 void SetupAppConfig(v3d_CAppPlayer& player) {
     if (player.m_program.openPacks != nullptr) player.m_program.openPacks();
+    PackFile_SetLoadingHook(player.m_program.hooks.loadingProgress);
     player.m_quit = false;
     v3d_UtilInstallBreakSignals();
     player.m_cfg = App_MakeCfgData();

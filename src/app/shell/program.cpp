@@ -1,6 +1,11 @@
 #include "app/shell/program.h"
 
+#include <cstdlib>
+
 #include "app/game/modules.h"
+#include "app/pack/pack_file.h"
+#include "drv/resupdate/module.h"
+#include "drv/stdres/module.h"
 #include "mod/core/module.h"
 #include "mod/quilm/module.h"
 
@@ -9,9 +14,9 @@ namespace {
 // Configuration names these modules in its type names, and the order decides which module's factory
 // is asked first: both never change. Modules that this build does not hold yet have no entry.
 constexpr v3d_AppModule kModules[] = {
-    {"drv_stdres", nullptr},
+    {"drv_stdres", v3d_DrvStdResEntry},
     {"drv_d3d", nullptr},
-    {"drv_resupdate", nullptr},
+    {"drv_resupdate", v3d_DrvResUpdateEntry},
     {"drv_winctx", nullptr},
     {"drv_wininput", nullptr},
     {"drv_dinput", nullptr},
@@ -38,6 +43,12 @@ constexpr v3d_AppModule kModules[] = {
     {"mod_engobj_zantor", zt_ModEngObjZantorEntry},
 };
 
+/// The pack scan has told the user what is broken; nothing can run without the packs.
+void OpenPacks() {
+    if (PackFile_ScanPacks() == 0) std::_Exit(1);
+    PackFile_ScanVoiceLanguages();
+}
+
 }  // namespace
 
 std::span<const v3d_AppModule> App_StaticModules() {
@@ -45,6 +56,6 @@ std::span<const v3d_AppModule> App_StaticModules() {
 }
 
 const v3d_AppProgram& App_GameProgram() {
-    static const v3d_AppProgram program{kModules, {}, nullptr};
+    static const v3d_AppProgram program{kModules, {}, OpenPacks};
     return program;
 }

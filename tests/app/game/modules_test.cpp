@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/pack/pack_file_mgr.h"
 #include "comp/util/factory_disp.h"
 #include "util/stream/msg_recorder.h"
 
@@ -55,4 +56,19 @@ TEST(GameModulesTest, AWrongVersionOrAnUnknownNameIsReportedAndGivesNothing) {
         EXPECT_EQ(rec.errors[0].msg.GetArg(3), "cvsds5o_h82m9b");
         EXPECT_EQ(rec.errors[1].msg.m_Code, "comp/core/comp_obj.factory.unknown_type");
     }
+}
+
+TEST(GameModulesTest, TheGameObjectModuleMakesThePackFileManager) {
+    MsgRecorder rec;
+    v3d_CUtilPtr<v3d_CCompFactoryDisp> disp = new v3d_CCompFactoryDisp;
+    for (const GameModule& module : kGameModules)
+        disp->Admit(rec.Handler(), "test", module.name, module.entry, nullptr);
+    const auto first = v3d_CompCreateTyped<v3d_CDrvResMgr>(rec.Handler(), "", disp.Get(),
+                                                           "mod_engobj_zantor.packfilemgr", v3d_CompBuildKey);
+    EXPECT_NE(dynamic_cast<PackFileMgr*>(first.Get()), nullptr);
+    EXPECT_EQ(rec.ErrorCount(), 0);
+    EXPECT_FALSE(disp->Create(rec.Handler(), "", "mod_action_zantor.packfilemgr", v3d_CompBuildKey))
+        << "only its own module knows it";
+    EXPECT_FALSE(disp->Create(rec.Handler(), "", "mod_engobj_zantor.PackFileMgr", v3d_CompBuildKey))
+        << "names are compared with their letter case";
 }
