@@ -318,3 +318,15 @@ TEST_F(VelmoraTest, ABrokenInstallationIsToldClearlyAndEndsWithOne) {
         EXPECT_TRUE(CrashReports().empty()) << c.what;
     }
 }
+
+TEST_F(VelmoraTest, TheSamplePlaysToItsEnd) {
+    s_install->MakeDir("bin/res");
+    for (const auto& folder : fs::directory_iterator(VELMORA_SAMPLE)) {
+        const std::string pack = s_install->Path("bin/res/" + folder.path().filename().string() + ".pak");
+        ASSERT_EQ(PackWriter_WriteFolder(folder.path(), pack), "") << folder.path();
+    }
+    const Ended ended = Run("sample");
+    EXPECT_TRUE(ended.exited);
+    EXPECT_EQ(ended.code, 0) << ended.err;
+    EXPECT_NE(ended.out.find("Quit received by actor root."), std::string::npos) << ended.out;
+}

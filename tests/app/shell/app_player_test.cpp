@@ -2,8 +2,11 @@
 
 #include <unistd.h>
 #include <csignal>
+#include <fstream>
+#include <iterator>
 
 #include "app/shell/shell_fixture.h"
+#include "frm/actor/actor_path.h"
 
 namespace {
 class AppPlayerTest : public ShellTest {};
@@ -184,4 +187,32 @@ TEST_F(AppPlayerTest, WithoutAResourceManagerTheSetUpAborts) {
         EXPECT_EQ(msg.m_Code, "util/base/util_msgutil.abort");
     }
     EXPECT_FALSE(ErrorCodes().empty()) << "the dispatcher said why first";
+}
+
+TEST_F(AppPlayerTest, TheSampleTreeAnswersThePathsTheGameUses) {
+    const auto read = [](const std::string& path) {
+        std::ifstream in(std::string(VELMORA_SAMPLE) + "/" + path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    static constexpr v3d_AppModule kSampleModules[] = {
+        {"mod_core", v3d_ModCoreEntry},
+        {"mod_qlm", v3d_ModQlmEntry},
+        {"mod_engobj_zantor", TestGameModule},
+    };
+    program.modules = kSampleModules;
+    MemFiles()["data/config/client/countdown.cdr"] = read("init/data/config/client/countdown.cdr");
+    Start(read("common/data/config/client/main.cdr"));
+    ASSERT_TRUE(player->m_root->GetInner()->GetChild());
+    v3d_CFrmAdmin* scope = player->m_root->GetInner()->GetScope();
+    for (const char* path : {"/client/dispatch", "/client/pause_switch", "/root/client/config", "/client/evtmgr"}) {
+        EXPECT_NE(Actor_FindByPath(path, scope), nullptr) << path;
+    }
+    int frames = 0;
+    while (!player->m_quit && frames < 100) {
+        Frame(16);
+        ++frames;
+    }
+    EXPECT_EQ(frames, 3);
+    EXPECT_EQ(Infos().back(), "Quit received by actor root.");
+    EXPECT_EQ(App_Shutdown(*player), 0) << testing::PrintToString(ErrorCodes());
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/pack/pack_file.h"
 #include "app/shell/app_globals.h"
 #include "app/shell/app_player.h"
 #include "app/shell/app_setup.h"
@@ -161,6 +162,7 @@ protected:
         player.reset();
         App_ResetGlobals();
         platform::SetTickSource(nullptr);
+        PackFile_SetLoadingHook(nullptr);
     }
 
     /// What `App_Init` does, without the crash report and the revision, which belong to the process.
