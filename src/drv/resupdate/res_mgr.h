@@ -19,6 +19,7 @@
 /// error and ignored.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <set>
 #include <span>
