@@ -16,6 +16,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
+#ifdef VORAK_LOG_CONSOLE
+constexpr bool kLogConsole = true;
+#else
+constexpr bool kLogConsole = false;
+#endif
+
+/// Most runs are watched through the program's log, which only builds with console logging write out.
+#define REQUIRE_LOG_CONSOLE() \
+    if (!kLogConsole) GTEST_SKIP() << "the build writes no log to the console"
+
 /// How a run of the program ended.
 struct Ended {
     bool exited = false;  // false: killed by a signal, or still running at the time limit
@@ -185,6 +195,7 @@ int Count(const std::string& text, const std::string& what) {
 }  // namespace
 
 TEST_F(VelmoraTest, BootsFromItsPacksRunsFramesAndEndsOnQuit) {
+    REQUIRE_LOG_CONSOLE();
     WritePack("init.pak", {{"data/levels/start.txt", "first level"}});
     WritePack("common.pak", {{kMain, Tree(true)}});
     const Ended ended = Run("quit");
@@ -199,6 +210,7 @@ TEST_F(VelmoraTest, BootsFromItsPacksRunsFramesAndEndsOnQuit) {
 }
 
 TEST_F(VelmoraTest, PacksInThePlayersFolderComeFirstAndALevelPackageShadowsCommon) {
+    REQUIRE_LOG_CONSOLE();
     WritePack("init.pak", {{kMain, "this is not the root file"}});
     WritePack("common.pak", {{kMain, "nor is this"}});
     WritePack("init.pak", {{kMain, Tree(true)}}, true);
@@ -209,6 +221,7 @@ TEST_F(VelmoraTest, PacksInThePlayersFolderComeFirstAndALevelPackageShadowsCommo
 }
 
 TEST_F(VelmoraTest, TerminationEndsTheLoopRegularly) {
+    REQUIRE_LOG_CONSOLE();
     WritePack("init.pak", {{kMain, Tree(false)}});
     const pid_t pid = Start("term");
     ASSERT_TRUE(WaitForOutput("term", "Reporting user info: frame"));
@@ -221,6 +234,7 @@ TEST_F(VelmoraTest, TerminationEndsTheLoopRegularly) {
 }
 
 TEST_F(VelmoraTest, ASecondInstanceLeavesAtOnceWithZero) {
+    REQUIRE_LOG_CONSOLE();
     WritePack("init.pak", {{kMain, Tree(false)}});
     const pid_t first = Start("first");
     ASSERT_TRUE(WaitForOutput("first", "Starting main loop."));
@@ -234,6 +248,7 @@ TEST_F(VelmoraTest, ASecondInstanceLeavesAtOnceWithZero) {
 }
 
 TEST_F(VelmoraTest, OneReportedErrorMakesTheExitCodeOne) {
+    REQUIRE_LOG_CONSOLE();
     WritePack(
         "init.pak",
         {{kMain, Tree(true, "  { type \"mod_core.oninit\" param { target \"hub\" cmd \"frame\" colour 3 } }\n")}});
@@ -269,6 +284,7 @@ TEST_F(VelmoraTest, AFatalErrorLeavesACrashReport) {
 }
 
 TEST_F(VelmoraTest, ASegmentationFaultLeavesACrashReport) {
+    REQUIRE_LOG_CONSOLE();
     WritePack("init.pak", {{kMain, Tree(false)}});
     // The sanitizers' own handlers would take the fault first.
     const pid_t pid =
@@ -287,6 +303,8 @@ TEST_F(VelmoraTest, ASegmentationFaultLeavesACrashReport) {
 
 TEST_F(VelmoraTest, ABrokenInstallationIsToldClearlyAndEndsWithOne) {
     const std::string goodInit = PackBytes({{kMain, Tree(true)}});
+    const char* const kNothingToRun =
+        "Broken installation: Nothing to run: no actor tree was built from \"data/config/client/main.cdr\".\n";
     const struct {
         const char* what;
         std::map<std::string, std::string> files;  // pack file name to its bytes
@@ -297,15 +315,11 @@ TEST_F(VelmoraTest, ABrokenInstallationIsToldClearlyAndEndsWithOne) {
          {{"common.pak", goodInit}},
          "Broken installation: Pack files expected in 'bin\\res\\', but not found.\n"},
         {"an init.pak cut in its index", {{"init.pak", goodInit.substr(0, 40)}}, "File access error: Error opening "},
-        {"an init.pak cut in its data",
-         {{"init.pak", goodInit.substr(0, goodInit.size() - 10)}},
-         "Root actor: The root configuration \"data/config/client/main.cdr\" was not found."},
+        {"an init.pak cut in its data", {{"init.pak", goodInit.substr(0, goodInit.size() - 10)}}, kNothingToRun},
         {"a foreign init.pak",
          {{"init.pak", "PK\x03\x04 this is a zip, not a pack"}},
          "File access error: Error opening "},
-        {"no main.cdr",
-         {{"init.pak", PackBytes({{"data/other.cdr", "x 1\n"}})}},
-         "Root actor: The root configuration \"data/config/client/main.cdr\" was not found."},
+        {"no main.cdr", {{"init.pak", PackBytes({{"data/other.cdr", "x 1\n"}})}}, kNothingToRun},
     };
     for (const auto& c : cases) {
         fs::remove_all(s_install->Path("bin"));
@@ -320,6 +334,7 @@ TEST_F(VelmoraTest, ABrokenInstallationIsToldClearlyAndEndsWithOne) {
 }
 
 TEST_F(VelmoraTest, TheSamplePlaysToItsEnd) {
+    REQUIRE_LOG_CONSOLE();
     s_install->MakeDir("bin/res");
     for (const auto& folder : fs::directory_iterator(VELMORA_SAMPLE)) {
         const std::string pack = s_install->Path("bin/res/" + folder.path().filename().string() + ".pak");

@@ -1,5 +1,7 @@
 #include "app/shell/app_setup.h"
 
+#include <string>
+
 #include "app/pack/pack_file.h"
 #include "app/shell/app_globals.h"
 #include "app/shell/app_player.h"
@@ -8,6 +10,7 @@
 #include "frm/actor/env.h"
 #include "platform/clock.h"
 #include "util/os/break_signal.h"
+#include "util/os/message_box.h"
 #include "util/stream/storage.h"
 
 namespace {
@@ -80,6 +83,10 @@ void SetupAppConfig(v3d_CAppPlayer& player) {
     player.m_lastClock = platform::TickCount();
     zt_CAppRootInt& inner = *player.m_root->GetInner();
     if (!inner.GetChild()) {
+        // The reports say why, but the log may show nothing; the player must still learn that nothing runs.
+        const std::string text = "Nothing to run: no actor tree was built from \"" +
+                                 std::string(player.m_cfg->m_RootConfigFile.View()) + "\".";
+        v3d_UtilMessageBox("Broken installation", text, kUtilMsgBoxIconError);
         player.m_quit = true;
         return;
     }

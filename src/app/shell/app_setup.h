@@ -6,7 +6,8 @@
 /// Module registration problems are reported and counted, and the set-up goes on without that module.
 /// Without the resource manager "mod_engobj_zantor.packfilemgr" the set-up throws "Aborted due to
 /// previous errors."; it catches nothing, so that and every exception of the tree's set-up end in the
-/// crash report. A set-up that builds no tree reports it and sets the quit flag, so no frame runs.
+/// crash report. A set-up that builds no tree reports it, says so in a "Broken installation" box and
+/// sets the quit flag, so no frame runs.
 #pragma once
 
 #include <span>

@@ -166,7 +166,10 @@ TEST_F(AppPlayerTest, TheDeviceResourcesAreMadeOnlyWhenTheTreeBuiltADevice) {
 }
 
 TEST_F(AppPlayerTest, WithoutARootFileNoFrameRunsAndTheExitCodeIsOne) {
+    testing::internal::CaptureStderr();
     StartWithoutRootFile();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Broken installation: Nothing to run: no actor tree was built from \"data/config/client/main.cdr\".\n");
     EXPECT_TRUE(player->m_quit) << "the loop does not start";
     EXPECT_EQ(ErrorCodes().back(), "app/root/app_root.no_child");
     EXPECT_NE(std::find(ErrorCodes().begin(), ErrorCodes().end(), "app/root/app_root.no_root_config"),

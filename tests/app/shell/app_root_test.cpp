@@ -133,7 +133,9 @@ TEST_F(AppRootTest, MistakesInTheRootFileAreReportedAndTheRestIsBuilt) {
     EXPECT_FALSE(player->m_root->GetTarget());
 
     rec.errors.clear();
+    testing::internal::CaptureStderr();
     Start("scope \"s\"\nname \"root\"\ndeleg_target \"p\"\nchild_type \"mod_test.nothing\"\nchild_param { }\n");
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("Nothing to run"), std::string::npos);
     EXPECT_TRUE(player->m_quit);
     EXPECT_EQ(ErrorCodes().back(), "app/root/app_root.no_child");
 }
