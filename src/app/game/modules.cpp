@@ -4,19 +4,12 @@
 
 namespace {
 
-// Configuration names the game's actors by these texts: they never change. Each class joins its
-// table at the row its module's listing gives it, so that the comparison order stays the listed one.
-
-// "posgenfactory_altboneskel" comes with the game's skeletons.
+// Configuration names the game's actors by these texts: they never change. Each table holds the names
+// whose classes this build has, in the order the module's listing compares them, so that a class added
+// later goes to its listed row.
 constexpr v3d_CompTable kEngPosGen{};
-
-// "shaderfactory" comes with the game's shaders.
 constexpr v3d_CompTable kEngShader{};
-
-// The fifteen actors of the action module come with the game's animation.
 constexpr v3d_CompTable kModAction{};
-
-// The ninety-two names of the game's actors; those that exist so far, in their listed order.
 constexpr v3d_CompTableEntry kModEngObjTable[] = {
     v3d_CompEntry<PackFileMgr>("packfilemgr"),
 };
