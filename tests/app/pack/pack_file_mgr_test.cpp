@@ -323,3 +323,33 @@ TEST(PackFileMgrTest, DamagedLevelPackagesAreRefusedOrServeOnlyWhatTheyHold) {
     EXPECT_TRUE(report.failures.empty()) << report.Summary();
     EXPECT_GT(used, 0);
 }
+
+namespace {
+
+std::atomic<int> loadingDraws{0};
+
+void CountDraw() {
+    ++loadingDraws;
+}
+
+}  // namespace
+
+TEST(PackFileMgrTest, OnlyTheMainThreadDrawsTheLoadingScreenWhileItReads) {
+    ManagerFixture f;
+    f.dir.Pack("init.pak", {{"a", Pattern(3 * kPackBlockSize, 6)}});
+    f.Start();
+    PackFile_SetLoadingHook(&CountDraw);
+    loadingDraws = 0;
+    f.Text("a");
+    EXPECT_GE(loadingDraws.load(), 4);  // the open and each of the blocks
+    loadingDraws = 0;
+    std::thread other([&] {
+        v3d_CUtilPtr<v3d_CUtilStream> stream;
+        PackFile_OpenStream(stream, "a");
+        std::string text(static_cast<std::size_t>(stream->GetSize()), '\0');
+        stream->Read(static_cast<int>(text.size()), text.data());
+    });
+    other.join();
+    EXPECT_EQ(loadingDraws.load(), 0);
+    PackFile_SetLoadingHook(nullptr);
+}
