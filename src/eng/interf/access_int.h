@@ -44,11 +44,11 @@
 class v3d_CUtilMsgHandler;
 class v3d_CUtilMemStack;
 class v3d_CUtilNotify;
-class v3d_CEngModelGeom;      // a geometry snapshot, the model interfaces' record
-class v3d_CEngModelInst;      // a model instance, of the model interfaces
-class v3d_CEngEnumJob;        // the job that the tree enumerations run
-class v3d_CEngUtilBoundTest;  // a visibility test that judges boxes
-struct v3d_CEngEmpInstPose;   // an instance with its current phases and transforms, on the temporary allocator
+struct v3d_CEngModelMesh;    // a geometry record of the model interfaces (eng/interf/model_mesh.h)
+class v3d_CEngModelInst;     // a model instance, of the model interfaces
+class v3d_CEngEnumJob;       // the job that the tree enumerations run
+class v3d_CEngBoundTest;     // a visibility test that judges boxes (eng/interf/bound_test.h)
+struct v3d_CEngEmpInstPose;  // an instance with its current phases and transforms, on the temporary allocator
 
 using v3d_EngMat4x4f = v3d_CUtilMat4x4<float>;
 using v3d_EngQuatf = v3d_CUtilQuat<float>;
@@ -191,13 +191,13 @@ inline constexpr std::int32_t v3d_EngInstKindVisibCell = 0x400000;
     /* null when the id has no instance or there is no scene query object */ \
     X(GetInstModelPose,       v3d_CEngEmpInstPose*, (int id), (id)) \
     /* the posed model instance's geometry query: purpose, model-to-query transform, query extent, detail scale */ \
-    X(QueryInstModel,         v3d_CEngModelGeom*, (const v3d_CEngEmpInstPose* pose, int purpose, const v3d_EngMat4x4f& queryTransf, const v3d_EngVec3f& queryExtent, const v3d_EngVec3f& detailScale), (pose, purpose, queryTransf, queryExtent, detailScale)) \
+    X(QueryInstModel,         const v3d_CEngModelMesh*, (const v3d_CEngEmpInstPose* pose, int purpose, const v3d_EngMat4x4f& queryTransf, const v3d_EngVec3f& queryExtent, const v3d_EngVec3f& detailScale), (pose, purpose, queryTransf, queryExtent, detailScale)) \
     /* a skinned copy of a geometry with blend weights; the geometry itself without; null for null */ \
-    X(SkinGeometry,           v3d_CEngModelGeom*, (v3d_CUtilMemStack& stack, v3d_CEngModelGeom* geom), (stack, geom)) \
+    X(SkinGeometry,           const v3d_CEngModelMesh*, (v3d_CUtilMemStack& stack, const v3d_CEngModelMesh* geom), (stack, geom)) \
     /* pose, model query and (unless unskinned) skinning of one instance */ \
-    X(QueryInstGeom,          v3d_CEngModelGeom*, (int id, bool unskinned, int purpose, const v3d_EngMat4x4f& queryTransf, const v3d_EngVec3f& queryExtent, const v3d_EngVec3f& detailScale), (id, unskinned, purpose, queryTransf, queryExtent, detailScale)) \
+    X(QueryInstGeom,          const v3d_CEngModelMesh*, (int id, bool unskinned, int purpose, const v3d_EngMat4x4f& queryTransf, const v3d_EngVec3f& queryExtent, const v3d_EngVec3f& detailScale), (id, unskinned, purpose, queryTransf, queryExtent, detailScale)) \
     /* appends the instance's visibility test for a viewer at a world point; nothing for kind 0 or no model */ \
-    X(GetInstVisibTest,       void, (int id, const v3d_EngVec3f& viewer, v3d_CUtilMemStackArray<v3d_CEngUtilBoundTest*>& out), (id, viewer, out)) \
+    X(GetInstVisibTest,       void, (int id, const v3d_EngVec3f& viewer, v3d_CUtilMemStackArray<v3d_CEngBoundTest*>& out), (id, viewer, out)) \
     X(EnumInsts,              void,                 (v3d_CEngEnumJob& job, int kindMask), (job, kindMask)) \
     X(EnumBoxes,              void,                 (v3d_CEngEnumJob& job, int kindMask), (job, kindMask)) \
     X(EnumSounds,             void,                 (v3d_CEngEnumJob& job, int kindMask), (job, kindMask)) \
