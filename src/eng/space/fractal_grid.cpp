@@ -73,6 +73,17 @@ bool v3d_EngFractalPlacementCell(const v3d_EngVec3f& lo, const v3d_EngVec3f& hi,
 
     v3d_EngVec3f c;
     for (int a = 0; a < 3; ++a) v3d_EngVecAt(c, a) = static_cast<float>((static_cast<double>(lo[a]) + hi[a]) * 0.5);
+    // Far from 0 a box may be smaller than the floats there can resolve: start from a cell they can.
+    auto resolvableEverywhere = [&c](float s) {
+        for (int a = 0; a < 3; ++a) {
+            if (!Resolvable(v3d_EngFractalSnapDown(c[a], s), s / 2)) return false;
+        }
+        return true;
+    };
+    while (!resolvableEverywhere(size)) {
+        size *= 2;
+        if (!std::isfinite(size)) return false;
+    }
     float half[3] = {size / 2, size / 2, size / 2};
     v3d_EngFractalAxis next = v3d_EngFractalAxis::X;
 
