@@ -12,9 +12,13 @@ TEST(FractalGridTest, SnapDownFloorsToMultiplesOfThePowerOfTwo) {
     const struct {
         float v, g, expected;
     } cases[] = {
-        {5.5f, 2, 4},       {-0.5f, 1, -1},           {-4, 4, -4}, {3, 0.25f, 3},
-        {0, 8, 0},          {-1e-30f, 1e30f, -1e30f},  // the quotient underflows in floats: the negative side still
-                                                       // snaps down
+        {5.5f, 2, 4},
+        {-0.5f, 1, -1},
+        {-4, 4, -4},
+        {3, 0.25f, 3},
+        {0, 8, 0},
+        {-1e-30f, 1e30f, -1e30f},  // the quotient underflows in floats: the negative side still
+                                   // snaps down
         {1e-30f, 1e30f, 0},
     };
     for (const auto& c : cases) EXPECT_EQ(v3d_EngFractalSnapDown(c.v, c.g), c.expected) << c.v << " " << c.g;

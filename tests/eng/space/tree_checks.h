@@ -24,8 +24,8 @@ struct TreeTotals {
 };
 
 // The entries of a heap subtree, checking links and summaries on the way.
-TreeTotals CheckHeap(const v3d_CEngEmpFractalEntry& e, const v3d_CEngEmpFractalNode& node,
-                     std::set<v3d_EngTreeHandle>& handles, std::vector<const v3d_CEngEmpFractalEntry*>& out) {
+inline TreeTotals CheckHeap(const v3d_CEngEmpFractalEntry& e, const v3d_CEngEmpFractalNode& node,
+                            std::set<v3d_EngTreeHandle>& handles, std::vector<const v3d_CEngEmpFractalEntry*>& out) {
     TreeTotals totals;
     totals.bounds = e.GetWorldBox();
     totals.kinds = v3d_CEngFractalKinds::Of(e.GetKindMask());
@@ -49,7 +49,7 @@ TreeTotals CheckHeap(const v3d_CEngEmpFractalEntry& e, const v3d_CEngEmpFractalN
 }
 
 // The placement cell an entry must live in.
-v3d_CEngFractalCell PlacementOf(const v3d_CEngEmpFractalEntry& e) {
+inline v3d_CEngFractalCell PlacementOf(const v3d_CEngEmpFractalEntry& e) {
     const float* s = v3d_CEngEmpFractalMgr::kPlacementScale;
     const v3d_EngVec3f lo{e.GetWorldBox().min.x * s[0], e.GetWorldBox().min.y * s[1], e.GetWorldBox().min.z * s[2]};
     const v3d_EngVec3f hi{e.GetWorldBox().max.x * s[0], e.GetWorldBox().max.y * s[1], e.GetWorldBox().max.z * s[2]};
@@ -58,8 +58,8 @@ v3d_CEngFractalCell PlacementOf(const v3d_CEngEmpFractalEntry& e) {
     return cell;
 }
 
-TreeTotals CheckNode(const v3d_CEngEmpFractalNode& node, std::set<v3d_EngTreeHandle>& handles, int& nodes,
-                     std::vector<const v3d_CEngEmpFractalEntry*>& out) {
+inline TreeTotals CheckNode(const v3d_CEngEmpFractalNode& node, std::set<v3d_EngTreeHandle>& handles, int& nodes,
+                            std::vector<const v3d_CEngEmpFractalEntry*>& out) {
     ++nodes;
     EXPECT_TRUE(handles.insert(node.GetHandle()).second) << "node handle " << node.GetHandle() << " is unique";
     TreeTotals totals;
@@ -96,7 +96,7 @@ TreeTotals CheckNode(const v3d_CEngEmpFractalNode& node, std::set<v3d_EngTreeHan
 }
 
 // Checks every invariant and answers the entries in the tree.
-std::vector<const v3d_CEngEmpFractalEntry*> CheckTree(const v3d_CEngEmpFractalMgr& tree) {
+inline std::vector<const v3d_CEngEmpFractalEntry*> CheckTree(const v3d_CEngEmpFractalMgr& tree) {
     std::vector<const v3d_CEngEmpFractalEntry*> entries;
     std::set<v3d_EngTreeHandle> handles;
     int nodes = 0;
@@ -110,8 +110,8 @@ std::vector<const v3d_CEngEmpFractalEntry*> CheckTree(const v3d_CEngEmpFractalMg
 }
 
 // The ids a standard job with these tests collects under the kind mask, in walk order.
-std::vector<int> Walk(const v3d_CEngEmpFractalMgr& tree, std::span<v3d_CEngBoundTest* const> tests,
-                      std::uint32_t mask) {
+inline std::vector<int> Walk(const v3d_CEngEmpFractalMgr& tree, std::span<v3d_CEngBoundTest* const> tests,
+                             std::uint32_t mask) {
     v3d_CUtilMemStackStd stack;
     v3d_CUtilMemStackFrame frame(stack);
     v3d_CUtilMemStackArray<int> ids;
