@@ -186,7 +186,14 @@ inline const v3d_CEngModelMesh* TestModelInst::Query(v3d_CUtilMemStack& mem, con
     mesh->vertexCount = static_cast<int>(src.points.size());
     mesh->points.data = src.points.empty() ? nullptr : src.points.data();
     mesh->indices = src.indices;
-    mesh->familyIndexCounts = src.groupIndexCounts;
+    if (src.groupIndexCounts.empty()) {
+        // Without groups of its own, the mesh is one draw group.
+        auto* count = mem.AllocItems<std::int32_t>(1);
+        *count = static_cast<std::int32_t>(src.indices.size());
+        mesh->familyIndexCounts = {count, 1};
+    } else {
+        mesh->familyIndexCounts = src.groupIndexCounts;
+    }
     if (!src.groupMaterials.empty()) {
         auto* layer = new (mem.AllocItems<v3d_CEngModelTexLayer>(1)) v3d_CEngModelTexLayer;
         layer->texIndexPerFamily = src.groupMaterials.data();
