@@ -318,6 +318,7 @@ public:
         SetInstPos(id, posId);
     }
     void DestroyInst(int id) {
+        std::erase(Children(m_inst.at(id).data.parentId), id);
         m_inst.erase(id);
         m_kinds.DestroyInst(id);
         m_insts.DestroyInst(id);
@@ -327,6 +328,8 @@ public:
         m_insts.SetInstPos(id, posId);
     }
     void SetInstParent(int id, int parentId) {
+        std::erase(Children(m_inst.at(id).data.parentId), id);
+        if (parentId != 0) Children(parentId).push_back(id);
         m_inst.at(id).data.parentId = parentId;
         m_insts.SetInstParent(id, parentId);
     }
@@ -396,6 +399,7 @@ public:
     }
     void Reset() {
         m_inst.clear();
+        m_children.clear();
         m_box.clear();
         m_sound.clear();
         m_time = 0;
@@ -464,9 +468,9 @@ public:
         return it == m_inst.end() ? nullptr : it->second.modelInst.Get();
     }
     void VisitInstChildren(int instId, v3d_CEngSpaceIdVisitor& visitor) override {
-        for (const auto& [id, inst] : m_inst) {
-            if (inst.data.parentId == instId) visitor.Visit(id);
-        }
+        // Indexed by id, as the dependency tracker keeps it.
+        if (instId < 0 || instId >= static_cast<int>(m_children.size())) return;
+        for (const int id : m_children[static_cast<std::size_t>(instId)]) visitor.Visit(id);
     }
 
     // v3d_CEngAccessInt: what the collision queries and the picks read, and the scene queries.
@@ -514,6 +518,11 @@ public:
     bool TestPoint(const Vec3& point) override { return m_access.TestPoint(m_stack, m_finalData, point); }
 
 private:
+    std::vector<int>& Children(int id) {
+        if (static_cast<int>(m_children.size()) <= id) m_children.resize(static_cast<std::size_t>(id) + 1);
+        return m_children[static_cast<std::size_t>(id)];
+    }
+
     struct Pos {
         std::vector<Transf> all;
         v3d_CUtilNotifyMgr notify;
@@ -532,6 +541,7 @@ private:
     std::map<int, v3d_CUtilPtr<TestShaderDef>> m_shaders;
     std::map<int, float> m_modePhases;
     std::map<int, Inst> m_inst;
+    std::vector<std::vector<int>> m_children;
     std::map<int, v3d_CEngSpaceBoxData> m_box;
     std::map<int, v3d_CEngSpaceSoundData> m_sound;
     double m_time = 0;
