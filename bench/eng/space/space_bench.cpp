@@ -63,10 +63,19 @@ void ReportMemory(benchmark::State& state, const World& w) {
     state.counters["node_bytes_per_inst"] = w.nodeBytesPerInst;
 }
 
+// The standard job, counting the nodes the walk enters.
+class CountingJob final : public v3d_CEngUtilEnumJobStd {
+public:
+    using v3d_CEngUtilEnumJobStd::v3d_CEngUtilEnumJobStd;
+    void VisitNode(v3d_EngTreeHandle) override { ++nodes; }
+    int nodes = 0;
+};
+
 void BoxQuery(benchmark::State& state) {
     World& w = WorldOf(static_cast<int>(state.range(0)));
     SpaceScene& scene = *w.scene;
     int found = 0;
+    long long nodes = 0;
     auto once = [&](int i) {
         v3d_CEngUtilBoundTestBox test;
         test.centre = w.probes[static_cast<std::size_t>(i % kProbes)];
@@ -74,9 +83,10 @@ void BoxQuery(benchmark::State& state) {
         v3d_CEngBoundTest* tests[] = {&test};
         v3d_CUtilMemStackFrame frame(scene.Stack());
         v3d_CUtilMemStackArray<int> ids;
-        v3d_CEngUtilEnumJobStd job(scene.Stack(), tests, &ids);
+        CountingJob job(scene.Stack(), tests, &ids);
         scene.EnumInsts(job, -1);
         found += ids.GetCount();
+        nodes += job.nodes;
     };
     for (int i = 0; i < kProbes; ++i) once(i);
     int i = 0;
@@ -85,6 +95,7 @@ void BoxQuery(benchmark::State& state) {
         for (auto _ : state) once(i++);
     }
     state.counters["found_per_query"] = static_cast<double>(found) / (i + kProbes);
+    state.counters["nodes_per_query"] = static_cast<double>(nodes) / (i + kProbes);
     ReportMemory(state, w);
 }
 
