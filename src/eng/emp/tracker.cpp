@@ -68,7 +68,9 @@ void v3d_CEngEmpDep::SetRefAt(v3d_CEngEmpDepLinks v3d_CEngEmpDepOf<From>::*slots
 
 template <v3d_EngEmpKind From>
 void v3d_CEngEmpDep::SetRefCount(v3d_CEngEmpDepLinks v3d_CEngEmpDepOf<From>::*slots, int id, int n) {
-    if (v3d_CEngEmpDepOf<From>* dependent = TableOf<From>()[id]) (dependent->*slots).SetCount(n);
+    v3d_CEngEmpDepOf<From>* dependent = TableOf<From>()[id];
+    if (n < 0) v3d_UtilPtrArrayThrowOutOfRange("SetCount", dependent ? (dependent->*slots).GetCount() : 0, n);
+    if (dependent != nullptr) (dependent->*slots).SetCount(n);
 }
 
 template <v3d_EngEmpCode C, class... A>

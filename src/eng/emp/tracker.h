@@ -14,9 +14,10 @@
 ///
 /// Failures: an id outside a table, as referring or as referred object, throws the pointer array's
 /// range error ("operator[]"); a create or destroy with a negative id throws it naming "SetAt"; a
-/// negative list index throws it naming "SetAt" too. All are thrown before anything changes. A
-/// reference set on an object that does not exist links nothing and changes nothing; a reference to an
-/// object that does not exist drops the old link and makes none. A negative list count counts as 0.
+/// negative list index throws it naming "SetAt" too, a negative list count naming "SetCount". All are
+/// thrown before anything changes, as the store refuses them, so that the two agree whichever sees a
+/// command first. A reference set on an object that does not exist links nothing and changes
+/// nothing; a reference to an object that does not exist drops the old link and makes none.
 /// Single-threaded.
 #pragma once
 

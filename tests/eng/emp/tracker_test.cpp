@@ -54,9 +54,9 @@ TEST_F(TrackerTest, ListReferencesGrowWithTheirIndexAndShrinkWithTheCount) {
     dep.SetPosParentCount(5, 1);
     EXPECT_TRUE(dep.GetPos(9)->childPoss.IsEmpty());
     dep.SetPosParentAt(5, 0, 5);  // a position may name itself; the tracker only records it
-    dep.SetPosParentCount(5, -4);
-    EXPECT_EQ(dep.GetPos(5)->parents.GetCount(), 0) << "a negative count counts as 0";
-    EXPECT_TRUE(dep.GetPos(5)->childPoss.IsEmpty());
+    EXPECT_EQ(Dump(dep.GetPos(5)->childPoss), (Links{{5, 0}}));
+    dep.DestroyPos(5);
+    EXPECT_EQ(dep.GetPos(5), nullptr);
 }
 
 TEST_F(TrackerTest, DestroyingEitherEndOfAReferenceUnlistsIt) {
@@ -93,6 +93,7 @@ TEST_F(TrackerTest, DestroyingEitherEndOfAReferenceUnlistsIt) {
 
 TEST_F(TrackerTest, BadIdsAndIndicesThrowBeforeAnyChange) {
     dep.SetInstShader(7, 3);
+    dep.SetInstTexCount(7, 1);
     const struct {
         const char* what;
         std::function<void()> command;
@@ -102,13 +103,14 @@ TEST_F(TrackerTest, BadIdsAndIndicesThrowBeforeAnyChange) {
         {"referenced beyond the table", [&] { dep.SetInstShader(7, 100); }},
         {"negative index", [&] { dep.SetInstTexAt(7, -1, 0); }},
         {"negative index, list of a missing object", [&] { dep.SetSoundModeAt(0, -3, 0); }},
+        {"negative count", [&] { dep.SetInstTexCount(7, -1); }},
         {"negative create", [&] { dep.CreatePos(-1, 0, kNone, kNone); }},
         {"negative destroy", [&] { dep.DestroyInst(-2); }},
     };
     for (const auto& c : cases) {
         EXPECT_THROW(c.command(), v3d_CUtilMsg) << c.what;
         EXPECT_EQ(Dump(dep.GetShader(3)->insts), (Links{{7, -1}})) << c.what;
-        EXPECT_EQ(dep.GetInst(7)->texs.GetCount(), 0) << c.what;
+        EXPECT_EQ(dep.GetInst(7)->texs.GetCount(), 1) << c.what;
     }
 }
 
