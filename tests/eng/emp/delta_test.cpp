@@ -1,0 +1,256 @@
+#include "eng/emp/delta.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "eng/emp/cmd_stream.h"
+#include "eng/emp/delegate.h"
+#include "eng/emp/fan_out.h"
+#include "eng/emp/random_commands.h"
+#include "eng/emp/store_dump.h"
+#include "eng/interf/emp_recorder.h"
+#include "support/byte_stream.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// Takes the reference state block out, as the checkers at both ends of a link do.
+class BlockChecker final : public v3d_CEngEmpDelegate {
+public:
+    void ExecBlock(const v3d_CUtilStr&, const v3d_CUtilStr&, int) override {}
+};
+
+// The engine state, a server image with its delta, and a client image fed through a command stream:
+// the delta writes into the server image, whose stream the client reads at each flush.
+class Link {
+public:
+    explicit Link(bool selective) {
+        head.AddTarget(&stateDep);
+        head.AddTarget(&store);
+        head.AddTarget(&watch);
+
+        image.AddTarget(&sentLog);
+        image.AddTarget(&writer);
+        image.AddTarget(&imageCheck);
+        imageCheck.SetTarget(&imageFan);
+        imageFan.AddTarget(&sent);
+        imageFan.AddTarget(&imageDep);
+
+        clientCheck.SetTarget(&clientFan);
+        clientFan.AddTarget(&client);
+        clientFan.AddTarget(&clientDep);
+
+        writer.SetStream(new ByteStream);
+        delta = new v3d_CEngEmpUpdate(&store, &stateDep, &watch);
+        delta->SetOutput(&image, &sent, &imageDep);
+        delta->SetSelective(selective);
+        delta->Connect(v3d_CUtilStr(kRandomContext), v3d_CUtilStr(), 0);
+    }
+
+    // One frame of the server image: the delta's commands, what the client reads of them.
+    Lines Flush() {
+        sentLog.lines.clear();
+        delta->Flush();
+        // The client's own local clock, which no link carries, runs with the server's here.
+        clientFan.AdvanceLocalTime(static_cast<float>(store.GetLocalTime() - client.GetLocalTime()));
+        v3d_CUtilStream& bytes = *writer.GetStream();
+        bytes.SetPos(0);
+        EngEmp_ReadAllCommands(v3d_CUtilStr(kRandomContext), clientCheck, bytes);
+        writer.SetStream(new ByteStream);
+        return sentLog.lines;
+    }
+
+    v3d_CEngEmpDistrib head;
+    v3d_CEngEmpDep stateDep;
+    v3d_CEngEmpStore store;
+    v3d_CEngEmpWatch watch;
+
+    v3d_CEngEmpDistrib image;
+    EmpRecorder sentLog;
+    v3d_CEngEmpSend writer;
+    BlockChecker imageCheck;
+    v3d_CEngEmpDistrib imageFan;
+    v3d_CEngEmpStore sent;
+    v3d_CEngEmpDep imageDep;
+
+    BlockChecker clientCheck;
+    v3d_CEngEmpDistrib clientFan;
+    v3d_CEngEmpStore client;
+    v3d_CEngEmpDep clientDep;
+
+    v3d_CUtilPtr<v3d_CEngEmpUpdate> delta;
+};
+
+// A sound's times as a client is sent them: one that has ended counts as stopped.
+std::string SoundTimes(const v3d_CEngEmpStore& store, int id) {
+    const v3d_CEngEmpStoreSound& sound = *store.GetSound(id);
+    if (sound.start == v3d_EngEmpNoTime || sound.end <= store.GetSimTime()) return " stopped";
+    return " start=" + std::to_string(sound.start) + " end=" + std::to_string(sound.end);
+}
+
+// A store as the client is meant to see it: what a replay carries (no jump, change or notice counts),
+// modes brought to the store's clocks, sounds that have ended stopped, and no resource base, which is
+// the client's own.
+Lines Seen(const v3d_CEngEmpStore& store) {
+    Lines lines;
+    for (const std::string& line : DumpStore(store, true)) {
+        if (line.rfind("Clocks", 0) == 0) {
+            lines.push_back("sim=" + std::to_string(store.GetSimTime()) +
+                            " local=" + std::to_string(store.GetLocalTime()));
+        } else if (line.rfind("Sound ", 0) == 0) {
+            lines.push_back(line.substr(0, line.find(" start=")) + SoundTimes(store, std::stoi(line.substr(6))));
+        } else if (line.rfind("Mode ", 0) != 0) {
+            lines.push_back(line);
+        }
+    }
+    const auto modes = store.GetModes();
+    for (std::size_t id = 0; id < modes.size(); ++id) {
+        if (!modes[id]) continue;
+        EngEmp_ModeState m = modes[id]->mode;
+        EngEmp_ModeState_Update(m, store.GetSimTime(), store.GetLocalTime());
+        char text[160];
+        std::snprintf(text, sizeof text, "Mode %zu %s bits=%d phase=%.9g on=%d vel=%.9g target=%.9g", id,
+                      std::string(modes[id]->name.View()).c_str(), m.bits, m.phase, m.enable, m.velocity, m.target);
+        lines.push_back(text);
+    }
+    return lines;
+}
+
+// The lines that only one side has, marked "-" (expected) and "+" (actual): short failure reports.
+Lines Differences(const Lines& actual, const Lines& expected) {
+    Lines out;
+    for (const std::string& line : expected)
+        if (std::find(actual.begin(), actual.end(), line) == actual.end()) out.push_back("- " + line);
+    for (const std::string& line : actual)
+        if (std::find(expected.begin(), expected.end(), line) == expected.end()) out.push_back("+ " + line);
+    return out;
+}
+
+// Every dependent list of a tracker, each sorted.
+Lines Links(const v3d_CEngEmpDep& dep) {
+    Lines lines;
+    auto add = [&](const std::string& where, const v3d_CEngEmpDepList& list) {
+        std::vector<std::pair<int, int>> links;
+        for (const v3d_CEngEmpDepEntry& link : list) links.emplace_back(link.GetDependentId(), link.GetIndex());
+        std::sort(links.begin(), links.end());
+        std::string text = where;
+        for (auto [id, index] : links) text += " " + std::to_string(id) + "/" + std::to_string(index);
+        lines.push_back(text);
+    };
+    for (int id = 0; id < 16; ++id) {
+        const std::string n = " " + std::to_string(id);
+        if (auto* e = dep.GetShader(id)) add("shader" + n, e->insts);
+        if (auto* e = dep.GetModel(id)) add("model" + n, e->insts), add("model poss" + n, e->poss);
+        if (auto* e = dep.GetWave(id)) add("wave" + n, e->sounds);
+        if (auto* e = dep.GetPosGen(id)) add("posgen" + n, e->poss);
+        if (auto* e = dep.GetTex(id)) add("tex" + n, e->insts);
+        if (auto* e = dep.GetMode(id)) {
+            add("mode poss" + n, e->poss), add("mode tex" + n, e->texModeInsts);
+            add("mode anim" + n, e->animModeInsts), add("mode sounds" + n, e->sounds);
+        }
+        if (auto* e = dep.GetPos(id)) {
+            add("pos children" + n, e->childPoss), add("pos insts" + n, e->insts), add("pos anim" + n, e->animInsts);
+            add("pos boxes" + n, e->boxes), add("pos sounds" + n, e->sounds);
+        }
+        if (auto* e = dep.GetInst(id)) add("inst" + n, e->children);
+        if (dep.GetBox(id) != nullptr) lines.push_back("box" + n);
+        if (dep.GetSound(id) != nullptr) lines.push_back("sound" + n);
+    }
+    return lines;
+}
+
+// Sends as the user-side handles do: references name live objects only, and an object is destroyed
+// only when nothing refers to it (a handle lives while it is referred to). Other commands pass.
+class TidySender final : public v3d_CEngEmpDelegate {
+public:
+    TidySender(v3d_CEngEmpBase* target, const v3d_CEngEmpStore& store, const v3d_CEngEmpDep& dep)
+        : v3d_CEngEmpDelegate(target), m_store(store), m_dep(dep) {}
+
+    int destroys = 0;
+
+    void SetPosPosGen(int id, int v) override { Base::SetPosPosGen(id, m_store.GetPosGen(v) ? v : 0); }
+    void SetPosParentAt(int id, int i, int v) override { Base::SetPosParentAt(id, i, m_store.GetPos(v) ? v : 0); }
+    void SetPosModeAt(int id, int i, int v) override { Base::SetPosModeAt(id, i, m_store.GetMode(v) ? v : 0); }
+    void SetPosModel(int id, int v) override { Base::SetPosModel(id, m_store.GetModel(v) ? v : 0); }
+    void SetInstPos(int id, int v) override { Base::SetInstPos(id, m_store.GetPos(v) ? v : 0); }
+    void SetInstParent(int id, int v) override { Base::SetInstParent(id, m_store.GetInst(v) ? v : 0); }
+    void SetInstModel(int id, int v) override { Base::SetInstModel(id, m_store.GetModel(v) ? v : 0); }
+    void SetInstShader(int id, int v) override { Base::SetInstShader(id, m_store.GetShader(v) ? v : 0); }
+    void SetInstTexAt(int id, int i, int v) override { Base::SetInstTexAt(id, i, m_store.GetTex(v) ? v : 0); }
+    void SetInstTexModeAt(int id, int i, int v) override { Base::SetInstTexModeAt(id, i, m_store.GetMode(v) ? v : 0); }
+    void SetInstAnimModeAt(int id, int i, int v) override {
+        Base::SetInstAnimModeAt(id, i, m_store.GetMode(v) ? v : 0);
+    }
+    void SetInstAnimPosAt(int id, int i, int v) override { Base::SetInstAnimPosAt(id, i, m_store.GetPos(v) ? v : 0); }
+    void SetBoxPos(int id, int v) override { Base::SetBoxPos(id, m_store.GetPos(v) ? v : 0); }
+    void SetSoundPos(int id, int v) override { Base::SetSoundPos(id, m_store.GetPos(v) ? v : 0); }
+    void SetSoundWave(int id, int v) override { Base::SetSoundWave(id, m_store.GetWave(v) ? v : 0); }
+    void SetSoundModeAt(int id, int i, int v) override { Base::SetSoundModeAt(id, i, m_store.GetMode(v) ? v : 0); }
+
+#define TIDY_LIFE(Kind, Args, Ids, Referred)                \
+    void Create##Kind Args override {                       \
+        if (!m_store.Get##Kind(id)) Base::Create##Kind Ids; \
+    }                                                       \
+    void Destroy##Kind(int id) override {                   \
+        const auto* e = m_dep.Get##Kind(id);                \
+        if (e == nullptr || (Referred)) return;             \
+        ++destroys;                                         \
+        Base::Destroy##Kind(id);                            \
+    }
+    TIDY_LIFE(Shader, (int id, const v3d_CUtilStr& c, const v3d_CUtilStr& n, v3d_CEngShaderDef* o), (id, c, n, o),
+              !e->insts.IsEmpty())
+    TIDY_LIFE(Model, (int id, const v3d_CUtilStr& c, const v3d_CUtilStr& n, v3d_CEngModelDef* o), (id, c, n, o),
+              !e->insts.IsEmpty() || !e->poss.IsEmpty())
+    TIDY_LIFE(Wave, (int id, const v3d_CUtilStr& c, const v3d_CUtilStr& n, v3d_CEngWaveData* o), (id, c, n, o),
+              !e->sounds.IsEmpty())
+    TIDY_LIFE(PosGen, (int id, const v3d_CUtilStr& c, const v3d_CUtilStr& n), (id, c, n), !e->poss.IsEmpty())
+    TIDY_LIFE(Tex, (int id, const v3d_CUtilStr& c, const v3d_CUtilStr& n, v3d_CEngTexDef* o), (id, c, n, o),
+              !e->insts.IsEmpty())
+    TIDY_LIFE(Mode, (int id, const v3d_CUtilStr& c, const v3d_CUtilStr& n), (id, c, n),
+              !e->poss.IsEmpty() || !e->texModeInsts.IsEmpty() || !e->animModeInsts.IsEmpty() || !e->sounds.IsEmpty())
+    TIDY_LIFE(Pos, (int id, int incarn, const v3d_CUtilStr& c, const v3d_CUtilStr& n), (id, incarn, c, n),
+              !e->childPoss.IsEmpty() || !e->insts.IsEmpty() || !e->animInsts.IsEmpty() || !e->boxes.IsEmpty() ||
+                  !e->sounds.IsEmpty())
+    TIDY_LIFE(Inst, (int id, const v3d_CUtilStr& c, const v3d_CUtilStr& n), (id, c, n), !e->children.IsEmpty())
+    TIDY_LIFE(Box, (int id, const v3d_CUtilStr& c, const v3d_CUtilStr& n), (id, c, n), false)
+    TIDY_LIFE(Sound, (int id, const v3d_CUtilStr& c, const v3d_CUtilStr& n), (id, c, n), false)
+#undef TIDY_LIFE
+
+private:
+    using Base = v3d_CEngEmpDelegate;
+    const v3d_CEngEmpStore& m_store;
+    const v3d_CEngEmpDep& m_dep;
+};
+
+}  // namespace
+
+// The delta's first duty: after every flush the client holds what the state holds, whatever happened
+// in between, in both modes; and a flush with nothing changed sends the clock alone.
+TEST(DeltaConvergeTest, ClientMatchesTheStateAfterEveryFlush) {
+    for (const bool selective : {false, true}) {
+        SCOPED_TRACE(selective ? "selective" : "not selective");
+        Link link(selective);
+        TidySender sender(&link.head, link.store, link.stateDep);
+        RandomCommands random(selective ? 11u : 5u);
+        random.CreateAll(sender);
+        for (int frame = 0; frame < 300; ++frame) {
+            random.Send(sender, 1 + frame % 25);
+            if (selective) link.delta->QueueAll();
+            link.Flush();
+            ASSERT_EQ(Differences(Seen(link.client), Seen(link.store)), Lines{}) << "frame " << frame;
+            ASSERT_EQ(Differences(Links(link.clientDep), Links(link.stateDep)), Lines{}) << "frame " << frame;
+            ASSERT_EQ(Differences(Seen(link.client), Seen(link.sent)), Lines{}) << "frame " << frame;
+            if (frame % 10 != 0) continue;
+            if (selective) link.delta->QueueAll();
+            EXPECT_EQ(link.Flush(), Lines{}) << "frame " << frame;
+            link.head.AdvanceSimTime(0.25f);
+            if (selective) link.delta->QueueAll();
+            EXPECT_EQ(link.Flush(), Lines{"AdvanceSimTime 0.25"}) << "frame " << frame;
+        }
+        EXPECT_GT(sender.destroys, 100) << "ids must be reused often";
+    }
+}
