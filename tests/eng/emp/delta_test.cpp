@@ -254,3 +254,274 @@ TEST(DeltaConvergeTest, ClientMatchesTheStateAfterEveryFlush) {
         EXPECT_GT(sender.destroys, 100) << "ids must be reused often";
     }
 }
+
+namespace {
+
+const v3d_CUtilStr kCtx(kRandomContext);
+const v3d_CUtilStr kName("n");
+
+v3d_EngTranslQuatf At(float x) {
+    return {{x, 0, 0}, {0, 0, 0, 1}};
+}
+
+// Lines that start with one of the prefixes, in order.
+Lines Only(const Lines& lines, std::initializer_list<const char*> prefixes) {
+    Lines out;
+    for (const std::string& line : lines)
+        for (const char* prefix : prefixes)
+            if (line.rfind(prefix, 0) == 0) {
+                out.push_back(line);
+                break;
+            }
+    return out;
+}
+
+std::vector<std::byte> Bytes(std::initializer_list<int> values) {
+    std::vector<std::byte> out;
+    for (int v : values) out.push_back(static_cast<std::byte>(v));
+    return out;
+}
+
+class DeltaTest : public ::testing::Test {
+protected:
+    v3d_CEngEmpBase& state = link.head;
+    Link link{false};
+
+    void ExpectConverged() {
+        EXPECT_EQ(Differences(Seen(link.client), Seen(link.store)), Lines{});
+        EXPECT_EQ(Differences(Links(link.clientDep), Links(link.stateDep)), Lines{});
+    }
+};
+
+class SelectiveDeltaTest : public DeltaTest {
+protected:
+    SelectiveDeltaTest() {
+        link.delta->SetSelective(true);
+        link.delta->SetDropIdle(true);
+        link.delta->SetDropTimeout(2);
+    }
+};
+
+}  // namespace
+
+TEST_F(DeltaTest, OnlyWhatChangedIsSent) {
+    state.CreatePos(1, 7, kCtx, kName);
+    state.SetPosEnable(1, true);
+    EXPECT_EQ(link.Flush(), (Lines{"CreatePos 1 7 \"ctx\" \"n\"", "SetPosEnable 1 1", "IncPosJumpCount 1"}));
+    state.SetPosTransf(1, At(2));
+    EXPECT_EQ(link.Flush(), Lines{"SetPosTransf 1 (2,0,0|0,0,0,1)"});
+    state.SetPosTransf(1, At(2));
+    state.SetPosEnable(1, true);
+    EXPECT_EQ(link.Flush(), Lines{}) << "told of, but unchanged";
+}
+
+TEST_F(DeltaTest, ListsSendChangedEntriesBeforeTheirCount) {
+    for (int id : {5, 8, 9}) state.CreatePos(id, 0, kCtx, kName);
+    state.SetPosParentAt(5, 0, 9);
+    link.Flush();
+    state.SetPosParentAt(5, 1, 8);
+    EXPECT_EQ(link.Flush(), (Lines{"SetPosParentAt 5 1 8", "SetPosParentCount 5 2"}));
+    state.SetPosParentCount(5, 1);
+    EXPECT_EQ(link.Flush(), Lines{"SetPosParentCount 5 1"});
+    ExpectConverged();
+}
+
+TEST_F(DeltaTest, ADestroyedObjectIsUnhookedOnTheClientFirst) {
+    state.CreateModel(2, kCtx, kName, nullptr);
+    state.CreatePos(1, 0, kCtx, kName);
+    state.SetPosModel(1, 2);
+    for (int id : {3, 4}) {
+        state.CreateInst(id, kCtx, kName);
+        state.SetInstModel(id, 2);
+    }
+    link.Flush();
+    state.DestroyModel(2);
+    EXPECT_EQ(link.Flush(), Lines{}) << "sent as the destroy was heard";
+    EXPECT_EQ(link.client.GetModel(2), nullptr);
+    EXPECT_EQ(link.client.GetInst(3)->modelId, 0);
+    EXPECT_EQ(link.client.GetInst(4)->modelId, 0);
+    EXPECT_EQ(link.client.GetPos(1)->modelId, 0);
+}
+
+TEST_F(DeltaTest, TheUnhookingCommandsComeBeforeTheDestroy) {
+    state.CreateModel(2, kCtx, kName, nullptr);
+    state.CreatePos(1, 0, kCtx, kName);
+    state.SetPosModel(1, 2);
+    for (int id : {3, 4}) {
+        state.CreateInst(id, kCtx, kName);
+        state.SetInstModel(id, 2);
+    }
+    link.Flush();
+    link.sentLog.lines.clear();
+    state.DestroyModel(2);
+    EXPECT_EQ(link.sentLog.lines, (Lines{"SetInstModel 3 0", "SetInstModel 4 0", "SetPosModel 1 0", "DestroyModel 2"}));
+}
+
+TEST_F(DeltaTest, TexturesAndSoundsGoOutWithTheirTimes) {
+    state.CreateTex(1, kCtx, kName, nullptr);
+    state.CreateSound(2, kCtx, kName);
+    state.CreateSound(3, kCtx, kName);
+    link.Flush();
+    state.AdvanceSimTime(10);
+    state.TexPlayFrom(1, 0);
+    state.PlaySound(2, 0, v3d_EngEmpEndless);  // looped
+    state.PlaySound(3, 0, 2);                  // ends at 12
+    state.AdvanceSimTime(2.5f);
+    EXPECT_EQ(link.Flush(),
+              (Lines{"AdvanceSimTime 12.5", "TexPlayFrom 1 2.5", "PlaySound 2 2.5 3.40282e+38", "StopSound 3"}));
+    state.TexGoto(1, 0.75f);
+    EXPECT_EQ(link.Flush(), Lines{"TexGoto 1 0.75"});
+    state.SetSoundRangeSizeVolume(2, 5, 1, 1);
+    EXPECT_EQ(link.Flush(), Lines{"SetSoundRangeSizeVolume 2 5 1 1"}) << "a playing sound is not restarted";
+    state.SetSoundWave(2, 0);
+    state.PlaySound(2, 0, v3d_EngEmpEndless);
+    EXPECT_EQ(link.Flush(), Lines{"PlaySound 2 0 3.40282e+38"}) << "nothing to set, the times still changed";
+    ExpectConverged();
+}
+
+TEST_F(DeltaTest, ParameterBytesGoOutInRunsAndShrink) {
+    state.CreateInst(1, kCtx, kName);
+    state.SetInstParamSize(1, 40);
+    link.Flush();
+    const struct {
+        int gap;
+        Lines expected;
+    } cases[] = {
+        {8, {"SetInstParamData 1 0 [08 00 00 00 00 00 00 00 00 01]"}},
+        {9, {"SetInstParamData 1 0 [09]", "SetInstParamData 1 10 [02]"}},
+    };
+    for (const auto& c : cases) {
+        state.SetInstParamData(1, 0, Bytes({c.gap}));
+        state.SetInstParamData(1, c.gap + 1, Bytes({c.gap - 7}));
+        // Only the two bytes differ from what was sent; the bytes between are 0 on both sides.
+        EXPECT_EQ(link.Flush(), c.expected) << c.gap;
+        state.SetInstParamSize(1, 40);  // unchanged
+    }
+    state.SetInstParamSize(1, 4);
+    EXPECT_EQ(link.Flush(), Lines{"SetInstParamSize 1 4"});
+    EXPECT_EQ(link.client.GetInst(1)->params.GetSize(), 4);
+    ExpectConverged();
+}
+
+TEST_F(DeltaTest, ConnectSendsTheWholeStateDependenciesFirst) {
+    state.CreateShader(2, kCtx, kName, nullptr);
+    state.CreateMode(4, kCtx, kName);
+    state.CreatePos(3, 0, kCtx, kName);
+    state.CreatePos(5, 0, kCtx, kName);
+    state.SetPosParentAt(3, 0, 5);
+    state.SetPosModeAt(3, 0, 4);
+    state.CreateInst(1, kCtx, kName);
+    state.SetInstShader(1, 2);
+    state.SetInstPos(1, 3);
+    state.CreateBox(6, kCtx, kName);
+    state.AdvanceSimTime(1);
+    link.Flush();
+
+    link.sentLog.lines.clear();
+    link.delta->Connect(kCtx, v3d_CUtilStr("ref"), 77);
+    EXPECT_EQ(link.sentLog.lines, (Lines{"Reset", "ExecBlock \"ctx\" \"ref\" 77"}));
+    const Lines sent = link.Flush();
+    EXPECT_EQ(sent.front(), "AdvanceSimTime 1");
+    EXPECT_EQ(Only(sent, {"Create"}),
+              (Lines{"CreateShader 2 \"ctx\" \"n\" null", "CreateMode 4 \"ctx\" \"n\"", "CreatePos 5 0 \"ctx\" \"n\"",
+                     "CreatePos 3 0 \"ctx\" \"n\"", "CreateInst 1 \"ctx\" \"n\"", "CreateBox 6 \"ctx\" \"n\""}));
+    ExpectConverged();
+}
+
+TEST_F(DeltaTest, AParentInstanceIsCreatedBeforeItIsNamed) {
+    state.CreateInst(1, kCtx, kName);
+    state.CreateInst(2, kCtx, kName);
+    state.SetInstParent(1, 2);
+    state.SetInstIlkInt(2, 5);  // the parent now comes after its child in the queue
+    const Lines sent = link.Flush();
+    EXPECT_EQ(Only(sent, {"CreateInst", "SetInstParent"}),
+              (Lines{"CreateInst 2 \"ctx\" \"n\"", "CreateInst 1 \"ctx\" \"n\"", "SetInstParent 1 2"}));
+    ExpectConverged();
+}
+
+TEST_F(DeltaTest, AResetOfTheStateResetsTheClientOnce) {
+    state.CreateMode(1, kCtx, kName);
+    link.Flush();
+    link.sentLog.lines.clear();
+    state.Reset();
+    EXPECT_EQ(link.sentLog.lines, Lines{"Reset"});
+    EXPECT_EQ(link.Flush(), Lines{});
+    state.CreateMode(1, kCtx, kName);
+    EXPECT_EQ(Only(link.Flush(), {"Create"}), Lines{"CreateMode 1 \"ctx\" \"n\""}) << "still heard after the reset";
+}
+
+TEST_F(SelectiveDeltaTest, OnlyRequestedObjectsAndWhatTheyNameAreSent) {
+    state.CreatePos(1, 0, kCtx, kName);
+    state.CreateModel(2, kCtx, kName, nullptr);
+    state.CreateShader(3, kCtx, kName, nullptr);
+    state.CreateInst(4, kCtx, kName);
+    state.SetInstPos(4, 1);
+    state.SetInstModel(4, 2);
+    state.SetInstShader(4, 3);
+    state.CreateInst(5, kCtx, kName);
+    EXPECT_EQ(link.Flush(), Lines{});
+    link.delta->QueueInst(4);
+    EXPECT_EQ(Only(link.Flush(), {"Create"}),
+              (Lines{"CreatePos 1 0 \"ctx\" \"n\"", "CreateModel 2 \"ctx\" \"n\" null",
+                     "CreateShader 3 \"ctx\" \"n\" null", "CreateInst 4 \"ctx\" \"n\""}));
+    EXPECT_EQ(link.client.GetInst(5), nullptr);
+}
+
+TEST_F(SelectiveDeltaTest, ChangesWaitForTheRequestAndAreHiddenMeanwhile) {
+    state.CreatePos(1, 0, kCtx, kName);
+    state.SetPosEnable(1, true);
+    state.CreateInst(2, kCtx, kName);
+    state.SetInstPos(2, 1);
+    link.delta->QueueInst(2);
+    link.Flush();
+    state.SetPosTransf(1, At(3));
+    EXPECT_EQ(link.Flush(), Lines{"SetPosEnable 1 0"});
+    link.delta->QueueInst(2);
+    EXPECT_EQ(link.Flush(), (Lines{"SetPosEnable 1 1", "SetPosTransf 1 (3,0,0|0,0,0,1)", "IncPosJumpCount 1"}));
+}
+
+TEST_F(SelectiveDeltaTest, ObjectsNotRequestedWithinTheTimeoutAreDropped) {
+    state.CreatePos(1, 0, kCtx, kName);
+    state.CreateInst(2, kCtx, kName);
+    state.CreateInst(3, kCtx, kName);
+    state.SetInstPos(3, 1);
+    state.CreateSound(4, kCtx, kName);
+    state.SetSoundPos(4, 1);
+    link.delta->QueueAll();
+    link.Flush();
+    for (int frame = 0; frame < 21; ++frame) {  // 2.1 seconds
+        state.AdvanceSimTime(0.1f);
+        link.delta->QueueInst(3);
+        link.delta->QueueSound(4);
+        link.Flush();
+    }
+    EXPECT_EQ(link.client.GetInst(2), nullptr) << "not requested for 2.1 seconds";
+    EXPECT_NE(link.client.GetInst(3), nullptr);
+    EXPECT_NE(link.client.GetSound(4), nullptr);
+    EXPECT_NE(link.client.GetPos(1), nullptr) << "needed by what was requested";
+
+    // With the clock standing still, ages still grow, by the smallest amount.
+    link.delta->SetDropTimeout(0);
+    link.delta->QueueInst(3);
+    link.Flush();
+    EXPECT_NE(link.client.GetInst(3), nullptr);
+    link.Flush();
+    EXPECT_EQ(link.client.GetInst(3), nullptr);
+    EXPECT_EQ(link.client.GetPos(1), nullptr);
+    EXPECT_EQ(link.client.GetSound(4), nullptr);
+}
+
+TEST_F(SelectiveDeltaTest, AnObjectThatVanishedUnheardIsNotRead) {
+    state.CreateInst(3, kCtx, kName);
+    link.delta->QueueInst(3);
+    state.DestroyInst(3);  // requested, gone before anything was sent or watched
+    EXPECT_EQ(link.Flush(), Lines{});
+
+    state.CreateInst(3, kCtx, kName);
+    link.delta->QueueInst(3);
+    link.Flush();
+    state.SetInstIlkInt(3, 1);  // heard once: the record waits for the next request
+    state.DestroyInst(3);
+    link.Flush();
+    EXPECT_EQ(link.client.GetInst(3), nullptr) << "a destroy after the first notice is still heard";
+}
