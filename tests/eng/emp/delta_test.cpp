@@ -97,7 +97,7 @@ std::string SoundTimes(const v3d_CEngEmpStore& store, int id) {
 // the client's own.
 Lines Seen(const v3d_CEngEmpStore& store) {
     Lines lines;
-    for (const std::string& line : DumpStore(store, true)) {
+    for (const std::string& line : DumpStore(store, DumpAs::Replayed)) {
         if (line.rfind("Clocks", 0) == 0) {
             lines.push_back("sim=" + std::to_string(store.GetSimTime()) +
                             " local=" + std::to_string(store.GetLocalTime()));

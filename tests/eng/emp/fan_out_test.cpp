@@ -8,6 +8,7 @@
 
 #include "eng/emp/delegate.h"
 #include "eng/emp/sim_time_filter.h"
+#include "eng/emp/store.h"
 #include "eng/interf/emp_recorder.h"
 
 namespace {
@@ -154,6 +155,21 @@ TEST(SimTimeFilterTest, LocalClockFollowsSimulationSteps) {
     filter.AdvanceLocalTime(0.5f);
     filter.StopSound(3);
     EXPECT_EQ(rec.lines, (std::vector<std::string>{"AdvanceSimTime 0.25", "AdvanceLocalTime 0.25", "StopSound 3"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SimTimeFilterTest, BothClocksBehindItFollowTheSimulation) {
+    v3d_CEngEmpStore store;
+    v3d_CEngEmpOnlySimTime filter(&store);
+    for (int i = 0; i < 10; ++i) {
+        filter.AdvanceSimTime(0.1f);
+        filter.AdvanceLocalTime(5);
+    }
+    EXPECT_NEAR(store.GetSimTime(), 1.0, 1e-6);
+    EXPECT_EQ(store.GetLocalTime(), store.GetSimTime());
 }
 
 }  // namespace

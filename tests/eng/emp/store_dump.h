@@ -1,9 +1,10 @@
 // The whole content of a store as text lines, one per object and one for the clocks, so that tests
 // can compare two stores and see the first difference.
 //
-// Floats print with 9 digits and doubles with 17, so equal lines mean equal values. `asReplayed`
-// leaves out what a replay does not carry over, by the store's contract: position and mode jump
-// counts, mode change counts and shader notice counts.
+// Floats print with 9 digits and doubles with 17, so equal lines mean equal values. `Replayed` leaves
+// out what a replay does not carry over, by the store's contract: position and mode jump counts, mode
+// change counts and shader notice counts. `Streamed` leaves out the local clock too, which no stream
+// carries, and with it the time of the modes that run on it.
 #pragma once
 
 #include <cstdio>
@@ -14,16 +15,18 @@
 
 namespace {
 
+enum class DumpAs { Exact, Replayed, Streamed };
+
 class StoreDumper {
 public:
-    explicit StoreDumper(bool asReplayed) : m_asReplayed(asReplayed) {}
+    explicit StoreDumper(DumpAs as) : m_asReplayed(as != DumpAs::Exact), m_streamed(as == DumpAs::Streamed) {}
 
     std::vector<std::string> Dump(const v3d_CEngEmpStore& s) {
         m_lines.clear();
         Begin("Clocks");
         Add("base", s.GetResBase());
         Add("sim", s.GetSimTime());
-        Add("local", s.GetLocalTime());
+        if (!m_streamed) Add("local", s.GetLocalTime());
         End();
         Each(s.GetShaders(), "Shader", [&](const auto& r) { Res(r); });
         Each(s.GetModels(), "Model", [&](const auto& r) { Res(r); });
@@ -36,7 +39,7 @@ public:
         Each(s.GetModes(), "Mode", [&](const v3d_CEngEmpStoreMode& r) {
             Named(r);
             const EngEmp_ModeState& m = r.mode;
-            Add("time", m.time);
+            if (!m_streamed || !EngEmp_ModeState_IsLocal(m)) Add("time", m.time);
             Add("bits", m.bits);
             Add("phase", m.phase);
             Add("enable", m.enable);
@@ -157,12 +160,13 @@ private:
     }
 
     bool m_asReplayed;
+    bool m_streamed;
     std::string m_line;
     std::vector<std::string> m_lines;
 };
 
-inline std::vector<std::string> DumpStore(const v3d_CEngEmpStore& store, bool asReplayed = false) {
-    return StoreDumper(asReplayed).Dump(store);
+inline std::vector<std::string> DumpStore(const v3d_CEngEmpStore& store, DumpAs as = DumpAs::Exact) {
+    return StoreDumper(as).Dump(store);
 }
 
 }  // namespace
