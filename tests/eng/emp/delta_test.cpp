@@ -10,6 +10,7 @@
 #include "eng/emp/delegate.h"
 #include "eng/emp/fan_out.h"
 #include "eng/emp/random_commands.h"
+#include "eng/emp/ref_state.h"
 #include "eng/emp/store_dump.h"
 #include "eng/interf/emp_recorder.h"
 #include "support/byte_stream.h"
@@ -17,12 +18,6 @@
 namespace {
 
 using Lines = std::vector<std::string>;
-
-// Takes the reference state block out, as the checkers at both ends of a link do.
-class BlockChecker final : public v3d_CEngEmpDelegate {
-public:
-    void ExecBlock(const v3d_CUtilStr&, const v3d_CUtilStr&, int) override {}
-};
 
 // The engine state, a server image with its delta, and a client image fed through a command stream:
 // the delta writes into the server image, whose stream the client reads at each flush.
@@ -72,12 +67,12 @@ public:
     v3d_CEngEmpDistrib image;
     EmpRecorder sentLog;
     v3d_CEngEmpSend writer;
-    BlockChecker imageCheck;
+    v3d_CEngEmpExecBlock imageCheck{nullptr};  // checks nothing without a resource manager
     v3d_CEngEmpDistrib imageFan;
     v3d_CEngEmpStore sent;
     v3d_CEngEmpDep imageDep;
 
-    BlockChecker clientCheck;
+    v3d_CEngEmpExecBlock clientCheck{nullptr};
     v3d_CEngEmpDistrib clientFan;
     v3d_CEngEmpStore client;
     v3d_CEngEmpDep clientDep;
