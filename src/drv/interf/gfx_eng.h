@@ -83,9 +83,13 @@ public:
     virtual int CreateTexRaw(const v3d_CUtilStr& identifier) = 0;
     /// A copy of the texture's pixels; part is handed to the texture unchanged (callers pass 0).
     virtual v3d_CUtilPtr<v3d_CUtilBitmap> GetTexBitmap(int id, int part) = 0;
-    /// Samples the rectangle (desktop pixels when windowed, screen pixels in full screen) of the visible
-    /// image into out, whose size fixes the output; nearest sampling; bytes red, green, blue, 255. False
-    /// when unavailable, as in this base.
+    /// Samples the rectangle of the last image this driver presented into out, whose size fixes the
+    /// output: pixels of that image from its top left (the back-buffer size of `GetScreenSize`), never
+    /// the desktop around a window nor other windows over it; nearest sampling, row j and column i taken
+    /// from y + trunc(j * height / out height) and x + trunc(i * width / out width), clamped to the image;
+    /// bytes red, green, blue, 255. Valid at any point of a frame, between targets and with a target
+    /// begun alike: what has been drawn since the last present does not enter. False, with out
+    /// unchanged, before the first present and when unavailable, as in this base.
     virtual bool GetScreenshot(v3d_CUtilBitmap& out, int x, int y, int width, int height);
     virtual void DestroyTex(int id) = 0;
     /// Binds the texture, or unbinds the stage for 0.

@@ -14,6 +14,9 @@
 #include "util/base/msg.h"
 #include "util/base/str.h"
 
+/// The input actor's command that hands its text to `UserFunc` of every current device.
+inline constexpr std::string_view v3d_DrvInputUserFuncAllCmd = "userfunc_all";
+
 enum class v3d_DrvInputKind : int { Button = 1, Motion = 2, Position = 3, Char = 4 };
 
 /// One input event: a plain value.
@@ -53,7 +56,8 @@ public:
     virtual void Update() = 0;
     /// Takes the oldest pending event; false, with out unchanged, when none is pending.
     virtual bool NextEvt(v3d_CDrvInputEvt& out) = 0;
-    /// A device-specific text command; devices ignore commands they do not know.
+    /// A device-specific text command (the input actor's "userfunc_all"); devices ignore commands they
+    /// do not know.
     virtual void UserFunc(std::string_view text) = 0;
 };
 

@@ -44,11 +44,11 @@
 class v3d_CUtilMsgHandler;
 class v3d_CUtilMemStack;
 class v3d_CUtilNotify;
-class v3d_CEngModelGeom;      // a geometry snapshot, the model interfaces' record
-class v3d_CEngModelInst;      // a model instance, of the model interfaces
-class v3d_CEngEnumJob;        // the job that the tree enumerations run
-class v3d_CEngUtilBoundTest;  // a visibility test that judges boxes
-struct v3d_CEngEmpInstPose;   // an instance with its current phases and transforms, on the temporary allocator
+struct v3d_CEngModelMesh;    // the geometry record of the model interfaces (eng/interf/model_mesh.h)
+class v3d_CEngModelInst;     // a model instance, of the model interfaces
+class v3d_CEngEnumJob;       // the job that the tree enumerations run
+class v3d_CEngBoundTest;     // a test that judges boxes (eng/interf/bound_test.h)
+struct v3d_CEngEmpInstPose;  // an instance with its current phases and transforms, on the temporary allocator
 
 using v3d_EngMat4x4f = v3d_CUtilMat4x4<float>;
 using v3d_EngQuatf = v3d_CUtilQuat<float>;
@@ -191,13 +191,13 @@ inline constexpr std::int32_t v3d_EngInstKindVisibCell = 0x400000;
     /* null when the id has no instance or there is no scene query object */ \
     X(GetInstModelPose,       v3d_CEngEmpInstPose*, (int id), (id)) \
     /* the posed model instance's geometry query: purpose, model-to-query transform, query extent, detail scale */ \
-    X(QueryInstModel,         v3d_CEngModelGeom*, (const v3d_CEngEmpInstPose* pose, int purpose, const v3d_EngMat4x4f& queryTransf, const v3d_EngVec3f& queryExtent, const v3d_EngVec3f& detailScale), (pose, purpose, queryTransf, queryExtent, detailScale)) \
+    X(QueryInstModel,         const v3d_CEngModelMesh*, (const v3d_CEngEmpInstPose* pose, int purpose, const v3d_EngMat4x4f& queryTransf, const v3d_EngVec3f& queryExtent, const v3d_EngVec3f& detailScale), (pose, purpose, queryTransf, queryExtent, detailScale)) \
     /* a skinned copy of a geometry with blend weights; the geometry itself without; null for null */ \
-    X(SkinGeometry,           v3d_CEngModelGeom*, (v3d_CUtilMemStack& stack, v3d_CEngModelGeom* geom), (stack, geom)) \
+    X(SkinGeometry,           const v3d_CEngModelMesh*, (v3d_CUtilMemStack& stack, const v3d_CEngModelMesh* geom), (stack, geom)) \
     /* pose, model query and (unless unskinned) skinning of one instance */ \
-    X(QueryInstGeom,          v3d_CEngModelGeom*, (int id, bool unskinned, int purpose, const v3d_EngMat4x4f& queryTransf, const v3d_EngVec3f& queryExtent, const v3d_EngVec3f& detailScale), (id, unskinned, purpose, queryTransf, queryExtent, detailScale)) \
+    X(QueryInstGeom,          const v3d_CEngModelMesh*, (int id, bool unskinned, int purpose, const v3d_EngMat4x4f& queryTransf, const v3d_EngVec3f& queryExtent, const v3d_EngVec3f& detailScale), (id, unskinned, purpose, queryTransf, queryExtent, detailScale)) \
     /* appends the instance's visibility test for a viewer at a world point; nothing for kind 0 or no model */ \
-    X(GetInstVisibTest,       void, (int id, const v3d_EngVec3f& viewer, v3d_CUtilMemStackArray<v3d_CEngUtilBoundTest*>& out), (id, viewer, out)) \
+    X(GetInstVisibTest,       void, (int id, const v3d_EngVec3f& viewer, v3d_CUtilMemStackArray<v3d_CEngBoundTest*>& out), (id, viewer, out)) \
     X(EnumInsts,              void,                 (v3d_CEngEnumJob& job, int kindMask), (job, kindMask)) \
     X(EnumBoxes,              void,                 (v3d_CEngEnumJob& job, int kindMask), (job, kindMask)) \
     X(EnumSounds,             void,                 (v3d_CEngEnumJob& job, int kindMask), (job, kindMask)) \
@@ -207,9 +207,11 @@ inline constexpr std::int32_t v3d_EngInstKindVisibCell = 0x400000;
     X(TraceScene,             int, (v3d_CEngEmpTraceResult& result, bool anyHit, int kindMask, const v3d_EngMat4x4f& clipMatrix, const v3d_EngVec3f& clipExtents, const v3d_EngVec3f& axisExtents, int groupMask, int excludedPos1, int excludedPos2, const v3d_EngVec3f& start, const v3d_EngVec3f& end), (result, anyHit, kindMask, clipMatrix, clipExtents, axisExtents, groupMask, excludedPos1, excludedPos2, start, end)) \
     /* true when no visibility cell holds the point closed; true without a scene query object */ \
     X(TestPoint,              bool,                 (const v3d_EngVec3f& point), (point)) \
-    /* line of sight from the camera's near plane to a world point; true when nothing is between */ \
+    /* line of sight to a world point from the near plane (v3d_EngPickSegmentToPoint), a trace with any hit, kind mask 2, */ \
+    /* clip extents 1, the axis extents and group mask 0; true when nothing is hit. Opens its own allocator frame */ \
     X(PickScreenPoint,        bool, (const v3d_EngMat4x4f& viewProj, const v3d_EngVec3f& axisExtents, const v3d_EngVec3f& point, int excludedPos1, int excludedPos2), (viewProj, axisExtents, point, excludedPos1, excludedPos2)) \
-    /* the same along the view's whole depth at a screen position, x and y from 0 to 1 */ \
+    /* the same from the near to the far plane at a screen position (v3d_EngPickSegmentAtScreen), with group mask -1 and */ \
+    /* no excluded positions; true without a scene query object */ \
     X(PickScreenPointRange,   bool, (const v3d_EngMat4x4f& viewProj, const v3d_EngVec3f& axisExtents, float x, float y), (viewProj, axisExtents, x, y))
 // clang-format on
 

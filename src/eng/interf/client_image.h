@@ -27,8 +27,9 @@ public:
     ~v3d_CEngClientImage() override = default;
 
     virtual void AdvanceLocalTime(float dt) = 0;
-    /// Moves the interpolated modes, positions and sounds one step towards the newest received
-    /// values; called once per received update, not per frame.
+    /// Makes the display jump to the newest received values of modes, positions and physics states,
+    /// leaving the interpolation's spans as they are; called on demand, not per frame. Nothing without
+    /// interpolation.
     virtual void Snap() = 0;
     /// How far the displayed state trails the received one, in seconds; 0 without interpolation.
     virtual float GetDelay() = 0;

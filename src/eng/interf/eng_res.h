@@ -28,13 +28,17 @@ public:
 
 class v3d_CEngShader : public v3d_CEngHandle {};
 
-/// Every question first has the definition load its data completely.
+/// The questions of the model definition (`v3d_CEngModelDef`, eng/interf/model.h). Every one asks it
+/// for its complete data (`final` true): a definition holding a preliminary version loads the final
+/// one first.
 class v3d_CEngModel : public v3d_CEngHandle {
 public:
+    /// The definition's `GetAuxCount` and `GetAuxName`.
     virtual int GetPosCount() = 0;
     virtual v3d_CUtilStr GetPosName(int index) = 0;
     /// The first position slot of that name, else -1; a skeleton answers its bone names too.
     virtual int FindPos(const v3d_CUtilStr& name) = 0;
+    /// The definition's `GetBoneCount`, `GetBoneName` and, for the duration, `GetAuxValue`.
     virtual int GetModeCount() = 0;
     virtual v3d_CUtilStr GetModeName(int index) = 0;
     virtual int FindMode(const v3d_CUtilStr& name) = 0;
@@ -42,9 +46,11 @@ public:
     virtual int GetTexCount() = 0;
     virtual v3d_CUtilStr GetTexName(int index) = 0;
     virtual int FindTex(const v3d_CUtilStr& name) = 0;
-    /// The model's bound; all zero without a definition. The two ints pass to the definition.
+    /// The model's bound, asked without transforms; all zero without a definition. a and b are taken
+    /// and ignored, as every definition ignores the transforms they stand for.
     virtual void GetBound(v3d_EngVec3f& center, v3d_EngVec3f& halfExtents, int a, int b) = 0;
-    /// Lets the definition release its source data once it is uploaded.
+    /// The definition's `AllowSourceRelease`: it loads its complete data now and lets its instances
+    /// free source arrays once consumers have uploaded them. Nothing without a definition.
     virtual void AllowSourceRelease() = 0;
 };
 
@@ -54,7 +60,8 @@ public:
     virtual float GetLen() = 0;
 };
 
-/// Every question first has the definition load its data completely.
+/// The questions of the position-generator definition (eng/interf/pos_gen.h), each asking for its
+/// complete data (`finalData` true).
 class v3d_CEngPosGen : public v3d_CEngHandle {
 public:
     virtual int GetPosCount() = 0;

@@ -70,7 +70,8 @@ public:
     virtual void Invalidate() = 0;
     virtual void Validate() = 0;
     /// Whether a world point can be seen in this view (through the master's screen, then the scene's
-    /// visibility pick); a and b are handed to the pick unchanged. True without a view context.
+    /// visibility pick); a and b are handed to the pick unchanged as the positions whose instances it
+    /// ignores (the tested instance's own and the view's hidden position). True without a view context.
     virtual bool TestPointVisible(const v3d_CUtilVec3<float>& point, int a, int b) = 0;
     /// A point in target fractions 0 to 1; points outside the viewport count as visible, the border as
     /// inside.

@@ -31,13 +31,15 @@ class v3d_CDrvGfxEng;
 class v3d_CEngAccessGfxInt;
 class v3d_CEngAccessInt;
 class v3d_CEngGfxEnv;
-class v3d_CEngModelGeom;
-class v3d_CEngModelPose;
+class v3d_CEngAttrChanGfx;
 class v3d_CEngRenderCtx;
 class v3d_CEngRenderFrame;
 class v3d_CEngRenderJob;
 class v3d_CEngShaderJob;
+class v3d_CEngTexChanGfx;
 class v3d_CUtilMemStack;
+struct v3d_CEngEmpInstPose;
+struct v3d_CEngModelMesh;
 struct v3d_CEngPassDef;
 
 /// Kind bits of the instance kind mask that drive rendering. An instance's mask is its kind base ORed
@@ -110,13 +112,26 @@ struct v3d_CEngRenderJobCtx {
     int stencilMask = 0;
     /// Set while an enumeration of this context runs.
     bool collecting = false;
+
+    /// The glow pair: among the glows of this render that wait for their turn to test visibility, the
+    /// largest number of renders waited, and the instance that waited them (0 for none). Job creation
+    /// raises them and the glows' `Perform` reads them, so only one glow is tested per render.
+    int glowMaxWait = 0;
+    int glowMaxWaitInstId = 0;
+    /// The frame-texture stack: textures that earlier passes of this render drew the picture into
+    /// (the scene copy of a full-screen effect), pushed and popped by those passes; the paint passes
+    /// after them read the top as their input. The channels belong to whoever pushed them and outlive
+    /// the render.
+    v3d_CUtilMemStackArray<v3d_CEngTexChanGfx*> frameTextures;
 };
 
 /// The six parameter arrays a shader job fills for its paint passes. The first three hold pointers:
-/// extra texture channels, attribute channels and light shapes.
+/// extra texture channels and attribute channels that a wrapping shader hands its child's passes
+/// (eng/interf/channel.h; made on the render's temporary allocator or owned by the shader), and light
+/// shapes, which only the lights that push them read.
 struct v3d_CEngRenderJobParams {
-    v3d_CUtilMemStackArray<const void*> texChannels;
-    v3d_CUtilMemStackArray<const void*> attrChannels;
+    v3d_CUtilMemStackArray<v3d_CEngTexChanGfx*> texChannels;
+    v3d_CUtilMemStackArray<v3d_CEngAttrChanGfx*> attrChannels;
     v3d_CUtilMemStackArray<const void*> lightShapes;
     v3d_CUtilMemStackArray<v3d_CUtilVec4<float>> vectors;
     v3d_CUtilMemStackArray<v3d_CUtilMat4x4<float>> matrices;
@@ -138,9 +153,11 @@ public:
     /// Texture ids of the instance's textures, at their current phases.
     int texCount = 0;
     const int* texIds = nullptr;
-    const v3d_CEngModelPose* pose = nullptr;
-    const v3d_CEngModelGeom* plainGeom = nullptr;
-    const v3d_CEngModelGeom* skinnedGeom = nullptr;
+    /// The instance's posed model (`GetInstModelPose`), and the geometry queried for it unskinned and
+    /// skinned.
+    const v3d_CEngEmpInstPose* pose = nullptr;
+    const v3d_CEngModelMesh* plainGeom = nullptr;
+    const v3d_CEngModelMesh* skinnedGeom = nullptr;
     bool poseFetched = false;
     bool plainGeomQueried = false;
     bool skinnedGeomQueried = false;

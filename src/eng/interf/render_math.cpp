@@ -57,3 +57,16 @@ bool v3d_EngBoxExceedsMatrix(const v3d_CUtilMat4x4<float>& m, const v3d_CUtilVec
     }
     return false;
 }
+
+v3d_CEngPickSegment v3d_EngPickSegmentToPoint(const v3d_CUtilMat4x4<float>& viewProj,
+                                              const v3d_CUtilVec3<float>& point) {
+    const v3d_CUtilVec3<float> screen = v3d_EngProjectPoint(viewProj, point);
+    return {v3d_EngProjectPoint(viewProj.GetInverse(), {screen.x, screen.y, -1}), point};
+}
+
+v3d_CEngPickSegment v3d_EngPickSegmentAtScreen(const v3d_CUtilMat4x4<float>& viewProj, float x, float y) {
+    const v3d_CUtilMat4x4<float> inverse = viewProj.GetInverse();
+    const float cx = 2 * x - 1;
+    const float cy = 2 * y - 1;
+    return {v3d_EngProjectPoint(inverse, {cx, cy, -1}), v3d_EngProjectPoint(inverse, {cx, cy, 1})};
+}

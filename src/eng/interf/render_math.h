@@ -36,3 +36,19 @@ bool v3d_EngBoxInClipSpace(const v3d_CUtilMat4x4<float>& m, const v3d_CUtilVec3<
 /// True when the unit cube carried by m reaches the size s on some axis: its extent along axis i, against
 /// the smallest w over the cube, is at least s_i. Used to find boxes that cover enough pixels.
 bool v3d_EngBoxExceedsMatrix(const v3d_CUtilMat4x4<float>& m, const v3d_CUtilVec3<float>& s);
+
+/// The segment of a visibility pick, in world space.
+struct v3d_CEngPickSegment {
+    v3d_CUtilVec3<float> start;
+    v3d_CUtilVec3<float> end;
+};
+
+/// The line of sight to a world point: from the point on the near plane (clip z = -1) that the
+/// view-projection matrix shows at the same screen position, to the point itself.
+v3d_CEngPickSegment v3d_EngPickSegmentToPoint(const v3d_CUtilMat4x4<float>& viewProj,
+                                              const v3d_CUtilVec3<float>& point);
+
+/// The view's whole depth at a screen position: from the near plane (clip z = -1) to the far plane (+1) at
+/// clip x = 2x - 1 and clip y = 2y - 1. x and y run from 0 to 1 in the direction of clip x and y, so y = 0 is
+/// the bottom of the opening; `v3d_CEngRenderCtx::TestScreenPointVisible` maps target fractions alike.
+v3d_CEngPickSegment v3d_EngPickSegmentAtScreen(const v3d_CUtilMat4x4<float>& viewProj, float x, float y);

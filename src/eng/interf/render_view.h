@@ -98,7 +98,9 @@ struct v3d_CEngViewRec {
     int recursionLevel = 0;
     /// A second plane (a, b, c, d) in camera space for effects that need one beside the clip plane.
     v3d_CUtilVec4<float> secondPlane;
-    /// Optics (lens effects) may be drawn: the render has a begin list.
+    /// Optics renders (second cameras drawn into textures by mirrors and lenses) may be started from
+    /// this view: set for a render that has a begin list; the renders started into textures have none
+    /// and leave it clear in their views.
     bool opticsAllowed = false;
     /// The user object of a nested render, owned by whoever started it; null for none.
     void* user = nullptr;

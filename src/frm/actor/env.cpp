@@ -8,3 +8,7 @@ v3d_CUtilStr v3d_CFrmEnv::GetShared(const v3d_CUtilStr& text) {
     if (text.IsEmpty()) return {};
     return m_strPool->GetShared(text);
 }
+
+void v3d_CFrmEnv::ClearStrPool() {
+    m_strPool->RemoveAll();
+}

@@ -4,8 +4,8 @@
 /// The application makes exactly one at start, fills every service and keeps it for the whole run;
 /// actors and scopes hold it counted. It holds each service and the string pool counted.
 /// The pool makes equal texts share one buffer across all actors (type names, versions, names,
-/// command names); a pooled text lives as long as the environment. Nothing here reports or fails
-/// but on exhaustion. Main thread only.
+/// command names); the pool holds a pooled text until the environment dies or the pool is emptied.
+/// Nothing here reports or fails but on exhaustion. Main thread only.
 #pragma once
 
 #include "comp/core/comp_obj.h"
@@ -29,6 +29,10 @@ public:
     v3d_CUtilStr GetShared(const v3d_CUtilStr& text);
     /// The pool itself, a counted set that a state reader may hold for the length of a load.
     v3d_CUtilSet<v3d_CUtilStr>& GetStrPool() noexcept { return *m_strPool; }
+    /// Empties the pool, between levels: only the pool's own references go, so every text handed out
+    /// stays valid with its contents, and the next request of a text pools it anew. Not during a load
+    /// that holds the pool, whose references into it would dangle.
+    void ClearStrPool();
 
     v3d_CUtilMsgHandler* GetMsgHandler() const noexcept { return m_msgHandler.Get(); }
     void SetMsgHandler(v3d_CUtilMsgHandler* handler) { m_msgHandler = handler; }

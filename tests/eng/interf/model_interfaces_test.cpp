@@ -5,6 +5,7 @@
 #include <type_traits>
 
 #include "eng/interf/bitmap_parser.h"
+#include "eng/interf/channel.h"
 #include "eng/interf/gfx_env.h"
 #include "eng/interf/model.h"
 #include "eng/interf/model_mesh.h"
@@ -13,6 +14,7 @@
 #include "eng/interf/serv_link_eval.h"
 #include "eng/interf/shader_env.h"
 #include "eng/interf/state_pre_ser.h"
+#include "eng/interf/tex.h"
 #include "eng/interf/video_parser.h"
 #include "eng/interf/wave_parser.h"
 #include "util/mem/mem_stack.h"
@@ -49,6 +51,52 @@ public:
     v3d_CUtilPtr<v3d_CEngModelInst> CreateInst() override { return v3d_CUtilPtr<v3d_CEngModelInst>(new NullModelInst); }
     int AddCollisionShape(v3d_CEngPhysWorld&) override { return 0; }
     void AllowSourceRelease() override {}
+};
+
+class NullTexChanGfx final : public v3d_CEngTexChanGfx {
+public:
+    int GetNeeds() override { return v3d_EngChanNeedsTextures; }
+    int GetFixedTexId() override { return 0; }
+    void GetBinding(v3d_CDrvGfxTexBinding&, v3d_CEngRenderJob*) override {}
+};
+
+class NullAttrChanGfx final : public v3d_CEngAttrChanGfx {
+public:
+    int GetNeeds() override { return 0; }
+    void GetTexMatrix(v3d_CUtilMat4x4<float>&, v3d_CEngRenderJob*) override {}
+    void GetStream(int, v3d_CDrvGfxStream&, v3d_CEngRenderJob*, const v3d_CEngModelMesh*) override {}
+};
+
+class NullTexChanDef final : public v3d_CEngTexChanDef {
+public:
+    void Init(v3d_CEngShaderEnv*, const v3d_CUtilStr&, const v3d_CUtilStr&, v3d_CUtilQlmChunk*) override {}
+    void CreateGfx(v3d_CUtilPtr<v3d_CEngTexChanGfx>& out, v3d_CEngGfxEnv*) override { out = new NullTexChanGfx; }
+};
+
+class NullAttrChanDef final : public v3d_CEngAttrChanDef {
+public:
+    void Init(v3d_CEngShaderEnv*, const v3d_CUtilStr&, const v3d_CUtilStr&, v3d_CUtilQlmChunk*) override {}
+    void CreateGfx(v3d_CUtilPtr<v3d_CEngAttrChanGfx>& out, v3d_CEngGfxEnv*) override { out = new NullAttrChanGfx; }
+};
+
+// A still texture of one driver id.
+class StillTexGfx final : public v3d_CEngTexGfx {
+public:
+    bool IsUnique() override { return false; }
+    void GetExtent(int& width, int& height, int& depth) override { width = height = depth = 0; }
+    float GetLength() override { return 0; }
+    int GetFrameCount() override { return 1; }
+    int GetTexId(float) override { return 7; }
+    void Goto(float) override {}
+    void PlayFrom(float) override {}
+};
+
+class StillTexDef final : public v3d_CEngTexDef {
+public:
+    bool IsUnique() override { return false; }
+    void CreateGfx(v3d_CUtilPtr<v3d_CEngTexGfx>& out, v3d_CEngGfxEnv*) override { out = new StillTexGfx; }
+    void GetExtent(int& width, int& height, int& depth) override { width = height = depth = 0; }
+    float GetLength() override { return 0; }
 };
 
 class NullShaderEnv final : public v3d_CEngShaderEnv {
@@ -134,6 +182,20 @@ TEST(EngModelInterfTest, DoNothingImplementationsAreComplete) {
     v3d_CUtilPtr<v3d_CDrvWaveParser> waves(new NullWaveParser);
     bitmaps->Init(v3d_CDrvParserEnv{});
     EXPECT_TRUE(videos && waves);
+
+    v3d_CUtilPtr<v3d_CEngTexChanDef> texChan(new NullTexChanDef);
+    v3d_CUtilPtr<v3d_CEngAttrChanDef> attrChan(new NullAttrChanDef);
+    v3d_CUtilPtr<v3d_CEngTexChanGfx> texGfx;
+    v3d_CUtilPtr<v3d_CEngAttrChanGfx> attrGfx;
+    texChan->CreateGfx(texGfx, nullptr);
+    attrChan->CreateGfx(attrGfx, nullptr);
+    EXPECT_TRUE(texGfx && attrGfx);
+
+    v3d_CUtilPtr<v3d_CEngTexDef> texDef(new StillTexDef);
+    v3d_CUtilPtr<v3d_CEngTexGfx> tex;
+    texDef->CreateGfx(tex, nullptr);
+    ASSERT_TRUE(tex);
+    EXPECT_EQ(tex->GetTexId(0.5f), 7);
 }
 
 TEST(EngModelInterfTest, PurposesMapToTheStoredUsageBits) {

@@ -156,4 +156,43 @@ TEST(RenderMathTest, BoxExceedsMatrixComparesExtentWithNearestW) {
     for (const auto& c : cases) EXPECT_EQ(v3d_EngBoxExceedsMatrix(c.m, c.s), c.expected) << c.what;
 }
 
+void ExpectNear(const Vec3& actual, const Vec3& expected, const char* what) {
+    EXPECT_NEAR(actual.x, expected.x, 1e-5f) << what;
+    EXPECT_NEAR(actual.y, expected.y, 1e-5f) << what;
+    EXPECT_NEAR(actual.z, expected.z, 1e-5f) << what;
+}
+
+TEST(RenderMathTest, PickSegmentsRunFromTheNearPlaneAtTheSameScreenPosition) {
+    // Opening 1 by 1, near 1, far 3: clip (x, y, 2z - 3) over w = z, so clip z -1 lies at z = 1 and +1 at
+    // z = 3, and a screen position (cx, cy) sits at (cx z, cy z).
+    const Mat persp = v3d_EngMakeProjMatrix(false, 1, 1, 0, 0, 1, 3);
+    const v3d_CEngPickSegment toPoint = v3d_EngPickSegmentToPoint(persp, {2, 1, 4});
+    ExpectNear(toPoint.start, {0.5f, 0.25f, 1}, "seen at (0.5, 0.25) on the near plane");
+    ExpectNear(toPoint.end, {2, 1, 4}, "ends at the point");
+
+    const v3d_CEngPickSegment atScreen = v3d_EngPickSegmentAtScreen(persp, 0.75f, 0.5f);
+    ExpectNear(atScreen.start, {0.5f, 0, 1}, "clip (0.5, 0) at the near plane");
+    ExpectNear(atScreen.end, {1.5f, 0, 3}, "and at the far plane");
+
+    // Opening 2 by 4 around (1, 2), depth 0 to 10: screen y 0.25 lies below the centre.
+    const Mat ortho = v3d_EngMakeProjMatrix(true, 2, 4, 1, 2, 0, 10);
+    const v3d_CEngPickSegment flat = v3d_EngPickSegmentAtScreen(ortho, 0.75f, 0.25f);
+    ExpectNear(flat.start, {2, 0, 0}, "orthographic near point");
+    ExpectNear(flat.end, {2, 0, 10}, "orthographic far point");
+}
+
+TEST(RenderMathTest, PickSegmentOfATurnedCameraStartsOnTheLineOfSight) {
+    // A camera at (5, 0, 0) looking along world -x (turned -90 degrees about y): view-projection is the
+    // projection after the inverse camera. Camera x runs along world z, so the
+    // camera-space point (1, 0.5, 2) is world (3, 0.5, 1).
+    const float h = std::sqrt(0.5f);
+    const v3d_CUtilTranslQuat<float> camera{{5, 0, 0}, {0, -h, 0, h}};
+    const Mat viewProj = v3d_UtilMat4x4MulInvTranslQuat(v3d_EngMakeProjMatrix(false, 1, 1, 0, 0, 1, 3), camera);
+    ExpectNear(camera.TransformPoint({1, 0.5f, 2}), {3, 0.5f, 1}, "the point in world space");
+    const v3d_CEngPickSegment s = v3d_EngPickSegmentToPoint(viewProj, camera.TransformPoint({1, 0.5f, 2}));
+    // On the near plane at camera (0.5, 0.25, 1).
+    ExpectNear(s.start, camera.TransformPoint({0.5f, 0.25f, 1}), "start");
+    ExpectNear(s.start, {4, 0.25f, 0.5f}, "start in world space");
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -291,6 +292,40 @@ TEST_F(ActorMgrTest, ClearAndDestructionDetachEveryMemberSoThatSurvivorsNeverRea
     EXPECT_EQ(d.GetOwner(), nullptr);
     d.SetActorState(v3d_FrmActorState::Destroy);  // would reach the freed manager through a stale owner
     EXPECT_EQ(d.ownerSets.back(), false);
+}
+
+// A container that never steps or activates its manager, as a group of the game keeps its children.
+TEST_F(ActorMgrTest, AManagerUsedOnlyToHoldItsMembersNeedsNeitherActionNorActivation) {
+    Probe& a = Add("a");
+    Probe& b = Add("b", v3d_FrmActorState::Deactive);
+    EXPECT_EQ(a.GetOwner(), mgr.Get());
+    EXPECT_EQ(mgr->GetById(1), &a);
+    EXPECT_EQ(mgr->FindById("2"), &b);
+    EXPECT_EQ(a.GetActorState(), v3d_FrmActorState::Active) << "the member's own state is left as it is";
+
+    mgr->CallAll("group", nullptr, "ping");
+    EXPECT_EQ(a.calls, std::vector<std::string>{"ping"});
+    EXPECT_EQ(b.calls, std::vector<std::string>{"ping"});
+
+    // Asking to be destroyed moves the member, but only a step would remove it.
+    a.SetActorState(v3d_FrmActorState::Destroy);
+    EXPECT_EQ(mgr->GetCount(), 2);
+    EXPECT_EQ(mgr->GetById(1), &a);
+    EXPECT_EQ(a.dones, 0);
+
+    mgr->Clear();
+    for (Probe* p : {&a, &b}) {
+        EXPECT_EQ(p->dones, 1) << p->GetName().View();
+        EXPECT_EQ(p->steps, 0) << p->GetName().View();
+        EXPECT_EQ(p->GetOwner(), nullptr) << p->GetName().View();
+        EXPECT_EQ(std::count(p->activations.begin(), p->activations.end(), true), 0) << p->GetName().View();
+    }
+    EXPECT_EQ(mgr->GetCount(), 0);
+    Probe& c = Add("c");
+    EXPECT_EQ(c.GetId(), 1);
+    EXPECT_EQ(mgr->GetById(1), &c);
+    EXPECT_FALSE(mgr->IsActive());
+    EXPECT_EQ(rec.ErrorCount(), 0);
 }
 
 TEST_F(ActorMgrTest, AManagerReleasedByAMemberDuringAWalkFinishesTheWalk) {
