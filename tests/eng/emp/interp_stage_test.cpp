@@ -64,7 +64,7 @@ protected:
 
 }  // namespace
 
-TEST(TransfInterpolateTest, TurnsAlongTheShorterArcAndScalesLinearly) {
+TEST(InterpolateTransfTest, TurnsAlongTheShorterArcAndScalesLinearly) {
     const float h = std::sqrt(0.5f);
     const Quat zero = Quat::Identity();
     const Quat quarter{0, 0, h, h};  // 90 degrees about z
@@ -83,7 +83,8 @@ TEST(TransfInterpolateTest, TurnsAlongTheShorterArcAndScalesLinearly) {
         {"a zero first quaternion has no scale: the second", Quat{}, quarter, 0.25f, quarter},
     };
     for (const auto& c : cases) {
-        const Quat q = Transf_Interpolate(c.q0, c.q1, c.f);
+        // Translations keep either end from being "no transform".
+        const Quat q = EngEmp_InterpolateTransf({{1, 0, 0}, c.q0}, {{1, 0, 0}, c.q1}, c.f).q;
         EXPECT_TRUE(q.IsFinite()) << c.what;
         EXPECT_NEAR(q.x, c.expected.x, 1e-5f) << c.what;
         EXPECT_NEAR(q.y, c.expected.y, 1e-5f) << c.what;
