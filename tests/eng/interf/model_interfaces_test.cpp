@@ -100,6 +100,19 @@ public:
     v3d_CCompObj* GetAux() override { return nullptr; }
 };
 
+// Makes a still texture for every name, and remembers the last one asked for.
+class StillTexFactory final : public v3d_CEngTexFactory {
+public:
+    void SetEnv(const v3d_CEngObjFactoryEnv&, const v3d_CUtilStr&) override {}
+    void CreateTexDef(v3d_CUtilPtr<v3d_CEngTexDef>& result, const v3d_CUtilStr&, const v3d_CUtilStr& resBase,
+                      const v3d_CUtilStr& name) override {
+        asked = resBase + name;
+        result = new StillTexDef;
+    }
+
+    v3d_CUtilStr asked;
+};
+
 class NullShaderEnv final : public v3d_CEngShaderEnv {
 public:
     v3d_CUtilMsgHandler* GetMsgHandler() override { return nullptr; }
@@ -197,6 +210,20 @@ TEST(EngModelInterfTest, DoNothingImplementationsAreComplete) {
     texDef->CreateGfx(tex, nullptr);
     ASSERT_TRUE(tex);
     EXPECT_EQ(tex->GetTexId(0.5f), 7);
+}
+
+TEST(EngModelInterfTest, NullSafeTextureCreatorsForwardOrAnswerNull) {
+    EXPECT_FALSE(v3d_EngCreateTexDef(nullptr, v3d_CUtilStr("i"), v3d_CUtilStr("base/"), v3d_CUtilStr("stone")));
+    EXPECT_FALSE(v3d_EngCreateTexGfx(nullptr, nullptr));
+
+    v3d_CUtilPtr<StillTexFactory> factory(new StillTexFactory);
+    const v3d_CUtilPtr<v3d_CEngTexDef> def =
+        v3d_EngCreateTexDef(factory.Get(), v3d_CUtilStr("i"), v3d_CUtilStr("base/"), v3d_CUtilStr("stone"));
+    ASSERT_TRUE(def);
+    EXPECT_EQ(factory->asked, v3d_CUtilStr("base/stone"));
+    const v3d_CUtilPtr<v3d_CEngTexGfx> gfx = v3d_EngCreateTexGfx(def.Get(), nullptr);
+    ASSERT_TRUE(gfx);
+    EXPECT_EQ(gfx->GetTexId(0), 7);
 }
 
 TEST(EngModelInterfTest, PurposesMapToTheStoredUsageBits) {
