@@ -4,6 +4,7 @@
 
 #include <type_traits>
 
+#include "eng/interf/access_int.h"
 #include "eng/interf/bitmap_parser.h"
 #include "eng/interf/channel.h"
 #include "eng/interf/gfx_env.h"
@@ -251,6 +252,11 @@ TEST(EngModelInterfTest, PurposesMapToTheStoredUsageBits) {
     EXPECT_FALSE(v3d_EngModelHasAll(v3d_EngModelUsage::Paint, v3d_EngModelUsage::Paint | v3d_EngModelUsage::Shadow));
     // No bits asked: every variant qualifies.
     EXPECT_TRUE(v3d_EngModelHasAll(v3d_EngModelUsage::None, v3d_EngModelUsage::None));
+    // Method bits of purposes 4 to 7, and the visibility-cell model's answer, its cells' kind bit.
+    EXPECT_EQ(std::uint32_t(v3d_EngModelMethod::Collision | v3d_EngModelMethod::Trace | v3d_EngModelMethod::PointTest |
+                            v3d_EngModelMethod::Reserved7),
+              0x1Bu);
+    EXPECT_EQ(std::uint32_t(v3d_EngModelMethod::VisibCell), std::uint32_t(v3d_EngInstKindVisibCell));
 }
 
 TEST(EngModelInterfTest, MeshRecordStartsClearAndTransientDataDropsItsIdentity) {
