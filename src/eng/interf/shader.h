@@ -67,7 +67,8 @@ public:
 class v3d_CEngShaderInst : public v3d_CEngObj {
 public:
     virtual void AddNotify(v3d_CUtilNotify* notice) = 0;
-    /// Starts the shader's animation over.
+    /// The instance's notice (`NotifyInstShader`), after the model instance's `Restart`; what it
+    /// restarts is the shader's own.
     virtual void Restart() = 0;
     /// The instance's model; null drops it, and with it any batches built from it.
     virtual void SetModelInst(v3d_CEngModelInst* modelInst) = 0;
