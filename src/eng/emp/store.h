@@ -28,7 +28,7 @@
 #include "eng/interf/emp_values.h"
 #include "eng/interf/model.h"
 #include "eng/interf/shader.h"
-#include "eng/interf/tex_def.h"
+#include "eng/interf/tex.h"
 #include "eng/interf/wave_data.h"
 #include "util/base/msg.h"
 #include "util/base/ptr.h"

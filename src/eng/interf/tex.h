@@ -16,6 +16,7 @@
 /// definition's message handler. Main thread only; reloads arrive through the resource manager's step.
 #pragma once
 
+#include "eng/interf/eng_obj.h"
 #include "util/base/ptr.h"
 
 class v3d_CEngGfxEnv;
@@ -41,7 +42,7 @@ public:
     virtual void PlayFrom(float pos) = 0;
 };
 
-class v3d_CEngTexDef : public v3d_CUtilPtrBase {
+class v3d_CEngTexDef : public v3d_CEngObj {
 public:
     ~v3d_CEngTexDef() override = default;
 
@@ -54,4 +55,6 @@ public:
     virtual void GetExtent(int& width, int& height, int& depth) = 0;
     /// Seconds of a playing texture; 0 for still ones.
     virtual float GetLength() = 0;
+    /// The medium behind a playing texture; null for every other kind.
+    virtual v3d_CCompObj* GetAux() = 0;
 };

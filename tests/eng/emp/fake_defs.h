@@ -13,7 +13,7 @@
 #include "eng/interf/model.h"
 #include "eng/interf/pos_gen.h"
 #include "eng/interf/shader.h"
-#include "eng/interf/tex_def.h"
+#include "eng/interf/tex.h"
 #include "eng/interf/wave_data.h"
 #include "util/cont/notify.h"
 #include "util/mem/mem_stack.h"

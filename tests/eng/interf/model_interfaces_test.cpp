@@ -97,6 +97,7 @@ public:
     void CreateGfx(v3d_CUtilPtr<v3d_CEngTexGfx>& out, v3d_CEngGfxEnv*) override { out = new StillTexGfx; }
     void GetExtent(int& width, int& height, int& depth) override { width = height = depth = 0; }
     float GetLength() override { return 0; }
+    v3d_CCompObj* GetAux() override { return nullptr; }
 };
 
 class NullShaderEnv final : public v3d_CEngShaderEnv {
