@@ -103,11 +103,11 @@ void Deliver(Link& link, const Bytes& packet) {
     link.Receive(in.Get());
 }
 
-/// Flushes one end and hands the packet to the other.
+/// Flushes one end and hands the packet to the other; a failed end flushes nothing to carry.
 template <class From, class To>
 Bytes Carry(From& from, To& to) {
     Bytes packet = Flushed(from);
-    Deliver(to, packet);
+    if (!packet.empty()) Deliver(to, packet);
     return packet;
 }
 
