@@ -115,7 +115,8 @@ public:
     v3d_CEngEmpUpdate(const v3d_CEngEmpStore* current, const v3d_CEngEmpDep* stateTracker, v3d_CEngEmpWatch* watch);
     ~v3d_CEngEmpUpdate() override;
 
-    /// Where the commands go (the server image's first stage), and the copy they keep up to date.
+    /// Where the commands go (the server image's first stage), and the copy they keep up to date; set
+    /// before any other call.
     void SetOutput(v3d_CEngEmpBase* output, const v3d_CEngEmpStore* sent, const v3d_CEngEmpDep* imageTracker);
     void SetDropIdle(bool on) noexcept { m_dropIdle = on; }
     /// Seconds of simulation time.

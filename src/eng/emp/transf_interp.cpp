@@ -1,8 +1,6 @@
 #include "eng/emp/transf_interp.h"
 
-v3d_CUtilQuat<float> Transf_Interpolate(const v3d_CUtilQuat<float>& q0, const v3d_CUtilQuat<float>& q1, float f) {
-    return q0.InterpolateScaled(q1, f);
-}
+#include "eng/interf/transf_interpolate.h"
 
 v3d_CUtilTranslQuat<float> EngEmp_InterpolateTransf(const v3d_CUtilTranslQuat<float>& from,
                                                     const v3d_CUtilTranslQuat<float>& to, float f) {
@@ -10,6 +8,6 @@ v3d_CUtilTranslQuat<float> EngEmp_InterpolateTransf(const v3d_CUtilTranslQuat<fl
     v3d_CUtilTranslQuat<float> result;
     result.t = {from.t.x + (to.t.x - from.t.x) * f, from.t.y + (to.t.y - from.t.y) * f,
                 from.t.z + (to.t.z - from.t.z) * f};
-    result.q = from.q == to.q ? from.q : Transf_Interpolate(from.q, to.q, f);
+    result.q = from.q == to.q ? from.q : v3d_EngTransfInterpolate(from.q, to.q, f);
     return result;
 }

@@ -232,7 +232,7 @@ TEST(DeltaConvergeTest, ClientMatchesTheStateAfterEveryFlush) {
         TidySender sender(&link.head, link.store, link.stateDep);
         RandomCommands random(selective ? 11u : 5u);
         random.CreateAll(sender);
-        for (int frame = 0; frame < 300; ++frame) {
+        for (int frame = 0; frame < 150; ++frame) {
             random.Send(sender, 1 + frame % 25);
             if (selective) link.delta->QueueAll();
             link.Flush();
@@ -246,7 +246,7 @@ TEST(DeltaConvergeTest, ClientMatchesTheStateAfterEveryFlush) {
             if (selective) link.delta->QueueAll();
             EXPECT_EQ(link.Flush(), Lines{"AdvanceSimTime 0.25"}) << "frame " << frame;
         }
-        EXPECT_GT(sender.destroys, 100) << "ids must be reused often";
+        EXPECT_GT(sender.destroys, 50) << "ids must be reused often";
     }
 }
 

@@ -3,6 +3,11 @@
 #include <cmath>
 #include <numbers>
 
+#include "eng/emp/def_mgr.h"
+#include "eng/emp/fake_defs.h"
+#include "eng/emp/fan_out.h"
+#include "eng/emp/sim_stage.h"
+#include "eng/emp/store.h"
 #include "eng/emp/transf_interp.h"
 #include "eng/interf/emp_recorder.h"
 #include "eng/interf/emp_values.h"
@@ -64,7 +69,7 @@ protected:
 
 }  // namespace
 
-TEST(TransfInterpolateTest, TurnsAlongTheShorterArcAndScalesLinearly) {
+TEST(InterpolateTransfTest, TurnsAlongTheShorterArcAndScalesLinearly) {
     const float h = std::sqrt(0.5f);
     const Quat zero = Quat::Identity();
     const Quat quarter{0, 0, h, h};  // 90 degrees about z
@@ -83,7 +88,8 @@ TEST(TransfInterpolateTest, TurnsAlongTheShorterArcAndScalesLinearly) {
         {"a zero first quaternion has no scale: the second", Quat{}, quarter, 0.25f, quarter},
     };
     for (const auto& c : cases) {
-        const Quat q = Transf_Interpolate(c.q0, c.q1, c.f);
+        // Translations keep either end from being "no transform".
+        const Quat q = EngEmp_InterpolateTransf({{1, 0, 0}, c.q0}, {{1, 0, 0}, c.q1}, c.f).q;
         EXPECT_TRUE(q.IsFinite()) << c.what;
         EXPECT_NEAR(q.x, c.expected.x, 1e-5f) << c.what;
         EXPECT_NEAR(q.y, c.expected.y, 1e-5f) << c.what;
@@ -297,4 +303,88 @@ TEST_F(InterpTest, CommandsOnAbsentRecordsReadNothing) {
         << "passed on for the store behind to refuse";
     EXPECT_THROW(interp.SetModeVel(9, 1), v3d_CUtilMsg) << "outside the mode table";
     EXPECT_THROW(interp.CreatePos(-1, 0, kNone, kNone), v3d_CUtilMsg);
+}
+
+namespace {
+
+// A client image's display: the definition managers and the interpolation behind the first fan-out,
+// the display simulation behind the interpolation, the store last.
+class ClientDisplay {
+public:
+    ClientDisplay() {
+        head.AddTarget(posGens.Get());
+        head.AddTarget(models.Get());
+        head.AddTarget(&interp);
+        interp.SetTarget(&sim);
+        sim.SetTarget(&store);
+    }
+
+    FakePosGen& Generator(int id) const { return *static_cast<FakePosGen*>(posGens->GetAt(id)); }
+
+    v3d_CUtilPtr<v3d_CUtilMemStack> stack{new v3d_CUtilMemStackStd};
+    v3d_CUtilPtr<FakeObjFactory> objects{new FakeObjFactory};
+    v3d_CUtilPtr<v3d_CEngEmpPosGenDefMgr> posGens{new v3d_CEngEmpPosGenDefMgr(nullptr, objects.Get())};
+    v3d_CUtilPtr<v3d_CEngEmpModelDefMgr> models{new v3d_CEngEmpModelDefMgr(nullptr, objects.Get())};
+    v3d_CEngEmpStore store;
+    v3d_CEngEmpSim sim{nullptr, stack.Get(), posGens.Get(), models.Get(), nullptr, {}};
+    v3d_CEngEmpInterp interp;
+    v3d_CEngEmpDistrib head;
+};
+
+}  // namespace
+
+// What is drawn is generated only when read and once per change: once per frame while the mode moves,
+// first as the interpolation blends it and then as the display simulation runs it, never while
+// nobody reads, and no more once the mode has arrived.
+TEST(ClientDisplayTest, AGeneratorRunsOncePerChangeThatIsRead) {
+    ClientDisplay client;
+    v3d_CEngEmpBase& server = client.head;
+    server.CreatePosGen(1, kNone, v3d_CUtilStr("gen"));
+    server.CreateMode(1, kNone, kNone);
+    server.SetModeEnable(1, true);
+    server.SetModeVel(1, 2);
+    server.MarkModeJump(1);
+    server.CreatePos(1, 0, kNone, kNone);
+    server.SetPosEnable(1, true);
+    server.SetPosTransf(1, At(0));
+    server.IncPosJumpCount(1);
+    server.SetPosPosGen(1, 1);
+    server.SetPosModeAt(1, 0, 1);
+    FakePosGen& gen = client.Generator(1);
+
+    int reads = 0;
+    auto frame = [&](bool read) {
+        server.AdvanceLocalTime(0.01f);
+        if (!read) return;
+        client.sim.GetPosTotalTransf(1);
+        ++reads;
+    };
+    auto serverFrame = [&](bool read) {
+        server.AdvanceSimTime(0.04f);
+        for (int i = 0; i < 4; ++i) frame(read);
+    };
+    serverFrame(true);
+    serverFrame(true);  // the position has settled at its place; the mode stands still
+    const int settled = gen.generations;
+    serverFrame(true);
+    EXPECT_EQ(gen.generations, settled) << "nothing changed";
+
+    server.SetModeTarget(1, 1, 0);  // half a second of motion at 2 per second
+    int before = gen.generations;
+    reads = 0;
+    for (int i = 0; i < 5; ++i) serverFrame(true);
+    EXPECT_EQ(gen.generations - before, reads) << "once per frame while the mode moves";
+    EXPECT_GT(client.sim.GetModePhase(1), 0.0f);
+
+    before = gen.generations;
+    for (int i = 0; i < 3; ++i) serverFrame(false);
+    EXPECT_EQ(gen.generations, before) << "never while unread";
+    frame(true);
+    EXPECT_EQ(gen.generations, before + 1);
+
+    for (int i = 0; i < 20; ++i) serverFrame(true);
+    EXPECT_FLOAT_EQ(client.sim.GetModePhase(1), 1.0f);
+    before = gen.generations;
+    serverFrame(true);
+    EXPECT_EQ(gen.generations, before) << "the mode has arrived";
 }
