@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "eng/emp/param_block.h"
+#include "eng/interf/render_math.h"
+#include "util/mem/mem_stack.h"
 
 namespace {
 
@@ -32,7 +34,12 @@ v3d_CEngImpAccess::~v3d_CEngImpAccess() {
 }
 
 void v3d_CEngImpAccess::ClearAccess() {
+    m_query.Reset();
     m_watch.Reset();
+    m_sounds.Reset();
+    m_boxes.Reset();
+    m_insts.Reset();
+    m_kinds.Reset();
     m_waveDefs.Reset();
     m_dep.Reset();
     m_sim.Reset();
@@ -303,20 +310,24 @@ int v3d_CEngImpAccess::GetInstAnimPosAt(int id, int index) {
 v3d_CEngModelInst* v3d_CEngImpAccess::GetInstModelInst(int id) {
     return DefAt(m_modelInsts, id);
 }
-bool v3d_CEngImpAccess::GetInstBound(int /*id*/, v3d_EngVec3f& center, v3d_EngVec3f& halfExtents) {
+bool v3d_CEngImpAccess::GetInstBound(int id, v3d_EngVec3f& center, v3d_EngVec3f& halfExtents) {
     center = {};
     halfExtents = {};
-    return false;
+    if (!m_insts) return false;
+    m_insts->FlushPending();
+    return m_insts->GetInstBound(id, center, halfExtents);
 }
-bool v3d_CEngImpAccess::GetInstBoundEx(int /*id*/, v3d_EngVec3f& center, v3d_EngQuatf& orientation,
+bool v3d_CEngImpAccess::GetInstBoundEx(int id, v3d_EngVec3f& center, v3d_EngQuatf& orientation,
                                        v3d_EngVec3f& halfExtents) {
     center = {};
     orientation = {};
     halfExtents = {};
-    return false;
+    if (!m_insts) return false;
+    m_insts->FlushPending();
+    return m_insts->GetInstBoundEx(id, center, orientation, halfExtents);
 }
-int v3d_CEngImpAccess::GetInstKind(int /*id*/) {
-    return 0;
+int v3d_CEngImpAccess::GetInstKind(int id) {
+    return m_kinds ? static_cast<int>(m_kinds->GetKind(id)) : 0;
 }
 void v3d_CEngImpAccess::WatchInst(int id, v3d_CUtilNotify& observer) {
     if (m_watch) m_watch->WatchInst(id, observer);
@@ -391,49 +402,137 @@ void v3d_CEngImpAccess::WatchSound(int id, v3d_CUtilNotify& observer) {
     if (m_watch) m_watch->WatchSound(id, observer);
 }
 
-// ---- scene queries: they need the spatial registries and the scene query object
+// ---- what the spatial stages read
 
-v3d_CEngEmpInstPose* v3d_CEngImpAccess::GetInstModelPose(int /*id*/) {
-    return nullptr;
+namespace {
+
+std::span<const int> Ids(const v3d_CUtilArray<int>& list) {
+    return {list.GetData(), static_cast<std::size_t>(list.GetCount())};
 }
-const v3d_CEngModelMesh* v3d_CEngImpAccess::QueryInstModel(const v3d_CEngEmpInstPose* /*pose*/, int /*purpose*/,
-                                                           const v3d_EngMat4x4f& /*queryTransf*/,
-                                                           const v3d_EngVec3f& /*queryExtent*/,
-                                                           const v3d_EngVec3f& /*detailScale*/) {
-    return nullptr;
-}
-const v3d_CEngModelMesh* v3d_CEngImpAccess::SkinGeometry(v3d_CUtilMemStack& /*stack*/, const v3d_CEngModelMesh* geom) {
-    return geom;
-}
-const v3d_CEngModelMesh* v3d_CEngImpAccess::QueryInstGeom(int /*id*/, bool /*unskinned*/, int /*purpose*/,
-                                                          const v3d_EngMat4x4f& /*queryTransf*/,
-                                                          const v3d_EngVec3f& /*queryExtent*/,
-                                                          const v3d_EngVec3f& /*detailScale*/) {
-    return nullptr;
-}
-void v3d_CEngImpAccess::GetInstVisibTest(int /*id*/, const v3d_EngVec3f& /*viewer*/,
-                                         v3d_CUtilMemStackArray<v3d_CEngBoundTest*>& /*out*/) {}
-void v3d_CEngImpAccess::EnumInsts(v3d_CEngEnumJob& /*job*/, int /*kindMask*/) {}
-void v3d_CEngImpAccess::EnumBoxes(v3d_CEngEnumJob& /*job*/, int /*kindMask*/) {}
-void v3d_CEngImpAccess::EnumSounds(v3d_CEngEnumJob& /*job*/, int /*kindMask*/) {}
-int v3d_CEngImpAccess::FindInstsAtPoint(v3d_CUtilMemStackArray<int>& ids, const v3d_EngVec3f& /*point*/,
-                                        float /*minSize*/, int /*kindMask*/) {
-    return ids.GetCount();
-}
-int v3d_CEngImpAccess::TraceScene(v3d_CEngEmpTraceResult& result, bool /*anyHit*/, int /*kindMask*/,
-                                  const v3d_EngMat4x4f& /*clipMatrix*/, const v3d_EngVec3f& /*clipExtents*/,
-                                  const v3d_EngVec3f& /*axisExtents*/, int /*groupMask*/, int /*excludedPos1*/,
-                                  int /*excludedPos2*/, const v3d_EngVec3f& /*start*/, const v3d_EngVec3f& /*end*/) {
-    return result.instId;
-}
-bool v3d_CEngImpAccess::TestPoint(const v3d_EngVec3f& /*point*/) {
+
+}  // namespace
+
+bool v3d_CEngImpAccess::GetInst(int id, v3d_CEngSpaceInstData& out) {
+    const v3d_CEngEmpStoreInst* inst = V3D_ACCESS_REC(Inst, id);
+    if (inst == nullptr) return false;
+    out.posId = inst->posId;
+    out.parentId = inst->parentId;
+    out.modelId = inst->modelId;
+    out.shaderId = inst->shaderId;
+    out.kindBase = inst->kindBits;
+    out.ilkInt = inst->ilkInt;
+    out.group = inst->group;
+    out.property = inst->propBits;
+    out.params = inst->params.View();
+    out.animModes = Ids(inst->animModeIds);
+    out.animPositions = Ids(inst->animPosIds);
     return true;
 }
-bool v3d_CEngImpAccess::PickScreenPoint(const v3d_EngMat4x4f& /*viewProj*/, const v3d_EngVec3f& /*axisExtents*/,
-                                        const v3d_EngVec3f& /*point*/, int /*excludedPos1*/, int /*excludedPos2*/) {
+bool v3d_CEngImpAccess::GetBox(int id, v3d_CEngSpaceBoxData& out) {
+    const v3d_CEngEmpStoreBox* box = V3D_ACCESS_REC(Box, id);
+    if (box == nullptr) return false;
+    out.posId = box->posId;
+    out.ilkInt = box->ilkInt;
+    out.center = box->center;
+    out.halfExtents = box->halfExtents;
     return true;
 }
-bool v3d_CEngImpAccess::PickScreenPointRange(const v3d_EngMat4x4f& /*viewProj*/, const v3d_EngVec3f& /*axisExtents*/,
-                                             float /*x*/, float /*y*/) {
+bool v3d_CEngImpAccess::GetSound(int id, v3d_CEngSpaceSoundData& out) {
+    const v3d_CEngEmpStoreSound* sound = V3D_ACCESS_REC(Sound, id);
+    if (sound == nullptr) return false;
+    out.posId = sound->posId;
+    out.range = sound->range;
+    out.endTime = sound->end;
     return true;
+}
+void v3d_CEngImpAccess::AddPosNotify(int posId, v3d_CUtilNotify& observer) {
+    if (m_sim) m_sim->AddPosNotify(posId, &observer);
+}
+void v3d_CEngImpAccess::VisitInstChildren(int instId, v3d_CEngSpaceIdVisitor& visitor) {
+    const v3d_CEngEmpDepInst* inst = m_dep ? m_dep->GetInst(instId) : nullptr;
+    if (inst == nullptr) return;
+    for (const v3d_CEngEmpDepEntry& child : inst->children) visitor.Visit(child.GetDependentId());
+}
+
+// ---- scene queries
+
+v3d_CEngEmpInstPose* v3d_CEngImpAccess::GetInstModelPose(int id) {
+    return m_query && m_memStack ? m_query->GetInstModelPose(*m_memStack, m_sceneQueryFlag, id) : nullptr;
+}
+const v3d_CEngModelMesh* v3d_CEngImpAccess::QueryInstModel(const v3d_CEngEmpInstPose* pose, int purpose,
+                                                           const v3d_EngMat4x4f& queryTransf,
+                                                           const v3d_EngVec3f& queryExtent,
+                                                           const v3d_EngVec3f& detailScale) {
+    if (!m_query || !m_memStack) return nullptr;
+    return m_query->QueryInstModel(*m_memStack, m_sceneQueryFlag, pose, purpose, queryTransf, queryExtent, detailScale);
+}
+const v3d_CEngModelMesh* v3d_CEngImpAccess::SkinGeometry(v3d_CUtilMemStack& stack, const v3d_CEngModelMesh* geom) {
+    return v3d_CEngEmpAccess::SkinGeometry(stack, geom);
+}
+const v3d_CEngModelMesh* v3d_CEngImpAccess::QueryInstGeom(int id, bool unskinned, int purpose,
+                                                          const v3d_EngMat4x4f& queryTransf,
+                                                          const v3d_EngVec3f& queryExtent,
+                                                          const v3d_EngVec3f& detailScale) {
+    if (!m_query || !m_memStack) return nullptr;
+    return m_query->QueryInstGeom(*m_memStack, m_sceneQueryFlag, id, unskinned, purpose, queryTransf, queryExtent,
+                                  detailScale);
+}
+void v3d_CEngImpAccess::GetInstVisibTest(int id, const v3d_EngVec3f& viewer,
+                                         v3d_CUtilMemStackArray<v3d_CEngBoundTest*>& out) {
+    if (m_query && m_memStack) m_query->GetInstVisibTest(*m_memStack, m_sceneQueryFlag, id, viewer, out);
+}
+void v3d_CEngImpAccess::EnumInsts(v3d_CEngEnumJob& job, int kindMask) {
+    if (m_query) m_query->EnumInsts(job, kindMask);
+}
+void v3d_CEngImpAccess::EnumBoxes(v3d_CEngEnumJob& job, int kindMask) {
+    if (m_query) m_query->EnumBoxes(job, kindMask);
+}
+void v3d_CEngImpAccess::EnumSounds(v3d_CEngEnumJob& job, int kindMask) {
+    if (m_query) m_query->EnumSounds(job, kindMask);
+}
+int v3d_CEngImpAccess::FindInstsAtPoint(v3d_CUtilMemStackArray<int>& ids, const v3d_EngVec3f& point, float minSize,
+                                        int kindMask) {
+    if (!m_query || !m_memStack) return ids.GetCount();
+    return m_query->FindInstsAtPoint(ids, *m_memStack, m_sceneQueryFlag, point, minSize, kindMask);
+}
+int v3d_CEngImpAccess::TraceScene(v3d_CEngEmpTraceResult& result, bool anyHit, int kindMask,
+                                  const v3d_EngMat4x4f& clipMatrix, const v3d_EngVec3f& clipExtents,
+                                  const v3d_EngVec3f& axisExtents, int groupMask, int excludedPos1, int excludedPos2,
+                                  const v3d_EngVec3f& start, const v3d_EngVec3f& end) {
+    if (!m_query || !m_memStack) return 0;
+    return m_query->TraceScene(result, *m_memStack, m_sceneQueryFlag, anyHit, kindMask, clipMatrix, clipExtents,
+                               axisExtents, groupMask, excludedPos1, excludedPos2, start, end);
+}
+bool v3d_CEngImpAccess::TestPoint(const v3d_EngVec3f& point) {
+    if (!m_query || !m_memStack) return true;
+    return m_query->TestPoint(*m_memStack, false, point);
+}
+
+namespace {
+
+/// Kind bit of the instances that traces meet.
+constexpr int kTraceKind = 2;
+
+}  // namespace
+
+bool v3d_CEngImpAccess::PickScreenPoint(const v3d_EngMat4x4f& viewProj, const v3d_EngVec3f& axisExtents,
+                                        const v3d_EngVec3f& point, int excludedPos1, int excludedPos2) {
+    if (!m_query || !m_memStack) return true;
+    const v3d_CUtilMemStackFrame frame(*m_memStack);
+    const v3d_CEngPickSegment segment = v3d_EngPickSegmentToPoint(viewProj, point);
+    v3d_CEngEmpTraceResult result;
+    m_query->TraceScene(result, *m_memStack, false, true, kTraceKind, viewProj, {1, 1, 1}, axisExtents, 0, excludedPos1,
+                        excludedPos2, segment.start, segment.end);
+    return !result.HasHit();
+}
+bool v3d_CEngImpAccess::PickScreenPointRange(const v3d_EngMat4x4f& viewProj, const v3d_EngVec3f& axisExtents, float x,
+                                             float y) {
+    if (!m_query || !m_memStack) return true;
+    const v3d_CUtilMemStackFrame frame(*m_memStack);
+    const v3d_CEngPickSegment segment = v3d_EngPickSegmentAtScreen(viewProj, x, y);
+    v3d_CEngEmpTraceResult result;
+    // Group mask -1 skips every instance with a group bit, as the stored behaviour does.
+    m_query->TraceScene(result, *m_memStack, false, true, kTraceKind, viewProj, {1, 1, 1}, axisExtents, -1, 0, 0,
+                        segment.start, segment.end);
+    return !result.HasHit();
 }

@@ -44,9 +44,25 @@ void v3d_CEngImpState::BuildPipeline(const v3d_CEngDefFactories& factories) {
     m_second->AddTarget(m_modelInsts.Get());
     m_shaderDefs = new v3d_CEngEmpShaderDefMgr(m_handler.Get(), factories.shader);
     m_second->AddTarget(m_shaderDefs.Get());
+    // The spatial stages read the scene through the access part.
+    m_kinds = new v3d_CEngEmpInstKindMgr(*this, m_sceneQueryFlag);
+    m_second->AddTarget(m_kinds.Get());
+    m_insts = new v3d_CEngEmpSpaceInst(*this, *m_kinds, m_sceneQueryFlag);
+    m_second->AddTarget(m_insts.Get());
+    m_boxes = new v3d_CEngEmpSpaceBox(*this);
+    m_second->AddTarget(m_boxes.Get());
+    m_sounds = new v3d_CEngEmpSpaceSound(*this);
+    m_second->AddTarget(m_sounds.Get());
+    m_query = new v3d_CEngEmpAccess(*this, m_kinds.Get(), m_insts.Get(), m_boxes.Get(), m_sounds.Get());
     // Last, so that a watcher reads a state in which every stage has taken the change.
     m_watch = new v3d_CEngEmpWatch;
     m_second->AddTarget(m_watch.Get());
+}
+
+void v3d_CEngImpState::FreeSpareNodes() {
+    m_insts->FreeSpareNodes();
+    m_boxes->FreeSpareNodes();
+    m_sounds->FreeSpareNodes();
 }
 
 void v3d_CEngImpState::SetOwnerEye(v3d_CEngStatePreSer* owner) {

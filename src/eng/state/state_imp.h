@@ -3,7 +3,8 @@
 ///
 /// Pipeline: head fan-out -> dependency tracker, position-generator and model definitions, simulation;
 /// the simulation -> second fan-out -> store, wave data, texture definitions, model instances, shader
-/// definitions, watch (last, so that watchers hear of a change after every other stage took it).
+/// definitions, instance kinds, the instance, box and sound registries, watch (last, so that watchers
+/// hear of a change after every other stage took it). The scene query object takes no commands.
 /// Every handle sends its commands into the head and reads the store and the simulation.
 ///
 /// Ownership: the state holds counted references to every stage and its managers; a manager refers
@@ -91,7 +92,7 @@ public:
 
     V3D_ENG_STATE_HANDLE_KINDS(V3D_ENG_STATE_DECLARE_SER_OVERRIDE)
 
-    void FreeSpareNodes() override {}
+    void FreeSpareNodes() override;
 
     // Inside the module: the server image and the handles.
 
