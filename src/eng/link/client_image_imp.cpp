@@ -67,10 +67,20 @@ void v3d_CEngImpClientImage::BuildPipeline(v3d_CDrvResMgr* resMgr, const v3d_CEn
     s.distrib->AddTarget(s.modelInsts.Get());
     s.shaderDefs = new v3d_CEngEmpShaderDefMgr(handler, factories.shader);
     s.distrib->AddTarget(s.shaderDefs.Get());
+    // The spatial stages read the scene through this image's access part, which outlives them.
+    s.kinds = new v3d_CEngEmpInstKindMgr(*this, m_sceneQueryFlag);
+    s.distrib->AddTarget(s.kinds.Get());
     s.texDefs = new v3d_CEngEmpTexDefMgr(handler, factories.tex);
     s.distrib->AddTarget(s.texDefs.Get());
     s.waveDefs = new v3d_CEngEmpWaveDataMgr(handler, factories.wave);
     s.distrib->AddTarget(s.waveDefs.Get());
+    s.insts = new v3d_CEngEmpSpaceInst(*this, *s.kinds, m_sceneQueryFlag);
+    s.distrib->AddTarget(s.insts.Get());
+    s.boxes = new v3d_CEngEmpSpaceBox(*this);
+    s.distrib->AddTarget(s.boxes.Get());
+    s.sounds = new v3d_CEngEmpSpaceSound(*this);
+    s.distrib->AddTarget(s.sounds.Get());
+    s.query = new v3d_CEngEmpAccess(*this, s.kinds.Get(), s.insts.Get(), s.boxes.Get(), s.sounds.Get());
     s.watch = new v3d_CEngEmpWatch;
     s.distrib->AddTarget(s.watch.Get());
     TakeStages();
@@ -85,6 +95,11 @@ void v3d_CEngImpClientImage::TakeStages() {
     m_sim = m_stages.sim;
     m_dep = m_stages.dep;
     m_waveDefs = m_stages.waveDefs;
+    m_kinds = m_stages.kinds;
+    m_insts = m_stages.insts;
+    m_boxes = m_stages.boxes;
+    m_sounds = m_stages.sounds;
+    m_query = m_stages.query;
     m_watch = m_stages.watch;
 }
 

@@ -12,5 +12,10 @@ void v3d_EngLinkGetStateStages(v3d_CEngImpState& state, v3d_CEngSceneStages& out
     out.texDefs = state.m_texDefs;
     out.modelInsts = state.m_modelInsts;
     out.waveDefs = state.m_waveDefs;
+    out.kinds = state.m_kinds;
+    out.insts = state.m_insts;
+    out.boxes = state.m_boxes;
+    out.sounds = state.m_sounds;
+    out.query = state.m_query;
     out.watch = state.m_watch;
 }

@@ -10,11 +10,15 @@
 #include "eng/emp/def_mgr.h"
 #include "eng/emp/fan_out.h"
 #include "eng/emp/sim_stage.h"
-#include "eng/emp/sound_port_stage.h"
 #include "eng/emp/store.h"
 #include "eng/emp/tracker.h"
 #include "eng/emp/watch_stage.h"
 #include "eng/interf/client_link.h"
+#include "eng/space/inst_kind_mgr.h"
+#include "eng/space/scene_access.h"
+#include "eng/space/space_box.h"
+#include "eng/space/space_inst.h"
+#include "eng/space/space_sound.h"
 #include "util/base/ptr.h"
 #include "util/cont/dlist.h"
 
@@ -34,11 +38,13 @@ struct v3d_CEngSceneStages {
     v3d_CUtilPtr<v3d_CEngEmpTexDefMgr> texDefs;
     v3d_CUtilPtr<v3d_CEngEmpModelInstMgr> modelInsts;
     v3d_CUtilPtr<v3d_CEngEmpWaveDataMgr> waveDefs;
+    v3d_CUtilPtr<v3d_CEngEmpInstKindMgr> kinds;
+    v3d_CUtilPtr<v3d_CEngEmpSpaceInst> insts;
+    v3d_CUtilPtr<v3d_CEngEmpSpaceBox> boxes;
+    v3d_CUtilPtr<v3d_CEngEmpSpaceSound> sounds;
+    /// The scene query object over the registries, where sound ports find the sounds near a listener.
+    v3d_CUtilPtr<v3d_CEngEmpAccess> query;
     v3d_CUtilPtr<v3d_CEngEmpWatch> watch;
-    /// Where sound ports find the sounds near the listener, and the counted object behind it; both
-    /// null where the pipeline has no sound registry.
-    v3d_CUtilPtr<v3d_CUtilPtrBase> soundSpaceOwner;
-    v3d_CEngEmpSoundSpace* soundSpace = nullptr;
 
     bool HasScene() const noexcept { return static_cast<bool>(store); }
 };

@@ -20,7 +20,7 @@ void v3d_CEngEmpShaderInstMgr::SetInstModel(int id, int /*modelId*/) {
 void v3d_CEngEmpShaderInstMgr::SetInstShader(int id, int shaderId) {
     v3d_CUtilPtr<v3d_CEngShaderInst> shaderInst;
     if (v3d_CEngShaderGfx* shader = m_shaders ? m_shaders->GetAt(shaderId) : nullptr)
-        shader->CreateInst(shaderInst, nullptr);
+        shader->CreateInst(shaderInst, id);
     if (Record* record = Find(id)) record->shaderInst = shaderInst;
     UpdateInst(id);
 }

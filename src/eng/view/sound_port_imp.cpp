@@ -2,7 +2,8 @@
 
 #include "eng/interf/enum_job.h"
 
-void v3d_CEngImpSoundPort::StoreSounds::EnumerateSounds(v3d_CEngEnumJob& job, std::uint32_t /*kindMask*/) {
+void v3d_CEngImpSoundPort::Sounds::EnumerateSounds(v3d_CEngEnumJob& job, std::uint32_t kindMask) {
+    if (query) return query->EnumSounds(job, static_cast<int>(kindMask));
     if (!store) return;
     const auto sounds = store->GetSounds();
     for (std::size_t id = 0; id < sounds.size(); ++id)
@@ -25,16 +26,13 @@ v3d_CEngImpSoundPort::~v3d_CEngImpSoundPort() {
 void v3d_CEngImpSoundPort::Connect() {
     const v3d_CEngSceneStages& stages = m_host.GetHostStages();
     if (!stages.HasScene()) return;
-    v3d_CEngEmpSoundSpace* space = stages.soundSpace;
-    if (space == nullptr) {
-        m_storeSounds.store = stages.store;
-        space = &m_storeSounds;
-    }
     const v3d_CUtilPtr<v3d_CEngEmpSoundPort> stage(new v3d_CEngEmpSoundPort(
-        m_driver.Get(), stages.store.Get(), stages.sim.Get(), stages.waveDefs.Get(), space, m_excludeMask));
+        m_driver.Get(), stages.store.Get(), stages.sim.Get(), stages.waveDefs.Get(), &m_sounds, m_excludeMask));
     // The old stage reads the stages it was made with until it is gone.
     m_stage = stage;
     m_stages = stages;
+    m_sounds.query = stages.query;
+    m_sounds.store = stages.store;
     stages.store->Replay(*m_stage);
     if (stages.distrib) stages.distrib->AddTarget(m_stage.Get());
 }

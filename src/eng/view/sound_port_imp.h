@@ -4,9 +4,9 @@
 /// Each time the stages that answer for the image change, `Connect` makes a new stage, replays the
 /// image's store into it (so it knows every sound that plays already) and adds it to the fan-out;
 /// the previous stage goes with its last reference, ending its voices. While the image has no scene a
-/// stage made before stays, and without one `Update` and `StopAll` do nothing. Where the image's
-/// pipeline has no sound registry the stage considers every sound of the store and judges the range
-/// itself.
+/// stage made before stays, and without one `Update` and `StopAll` do nothing. The stage finds the
+/// sounds near the listener through the image's scene query object; where the pipeline has none it
+/// considers every sound of the store and judges the range itself.
 ///
 /// Ownership: the port holds its image, its driver and its stage (counted); the image lists it
 /// through the embedded node. Construction without a driver throws "SoundPort has no sound eng."
@@ -37,10 +37,11 @@ public:
     bool HasStage() const noexcept { return static_cast<bool>(m_stage); }
 
 private:
-    /// Finds every sound of the store, for pipelines without a sound registry.
-    class StoreSounds final : public v3d_CEngEmpSoundSpace {
+    /// Finds the sounds through the scene query object, or every sound of the store without one.
+    class Sounds final : public v3d_CEngEmpSoundSpace {
     public:
         void EnumerateSounds(v3d_CEngEnumJob& job, std::uint32_t kindMask) override;
+        v3d_CUtilPtr<v3d_CEngEmpAccess> query;
         v3d_CUtilPtr<v3d_CEngEmpStore> store;
     };
 
@@ -49,7 +50,7 @@ private:
     v3d_CUtilDListNode m_node;
     v3d_CUtilPtr<v3d_CDrvSoundEng> m_driver;
     int m_excludeMask;
-    StoreSounds m_storeSounds;
+    Sounds m_sounds;
     v3d_CEngSceneStages m_stages;
     v3d_CUtilPtr<v3d_CEngEmpSoundPort> m_stage;
 };

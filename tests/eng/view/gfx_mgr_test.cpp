@@ -97,6 +97,7 @@ TEST_F(EngGfxMgrTest, AShaderSetBeforeTheModelMeetsTheModelLater) {
     fan->SetInstShader(5, 1);
     GfxShaderInst* shaderInst = ShaderInstOf(*insts, 5);
     ASSERT_NE(shaderInst, nullptr);
+    EXPECT_EQ(shaderInst->instId, 5);
     EXPECT_EQ(shaderInst->model, nullptr);
 
     fan->SetInstModel(5, 1);

@@ -112,6 +112,7 @@ public:
     bool NeedsModelData() override { return releasesModel; }
     v3d_CEngShaderJob* CreateJob(v3d_CEngRenderJob*) override { return nullptr; }
 
+    int instId = 0;
     v3d_CEngModelInst* model = nullptr;
     bool releasesModel = true;
     v3d_CUtilNotifyMgr changes;
@@ -126,8 +127,9 @@ public:
     GfxShaderGfx(Log& log, std::string name) : m_log(log), m_name(std::move(name)) {}
     void AddNotify(v3d_CUtilNotify*) override {}
     bool IsValid() override { return true; }
-    void CreateInst(v3d_CUtilPtr<v3d_CEngShaderInst>& result, v3d_CCompObj*) override {
+    void CreateInst(v3d_CUtilPtr<v3d_CEngShaderInst>& result, int instId) override {
         const v3d_CUtilPtr<GfxShaderInst> inst(new GfxShaderInst(m_log, m_name));
+        inst->instId = instId;
         insts.push_back(inst.Get());
         result = inst.Get();
     }
