@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "eng/emp/fake_defs.h"
+#include "eng/interf/eng_box.h"
 #include "eng/interf/eng_inst.h"
 #include "eng/interf/eng_mode.h"
 #include "eng/interf/eng_pos.h"
