@@ -9,6 +9,18 @@
 
 namespace {
 
+/// The bodies of a packet's records.
+std::vector<Bytes> Bodies(const Bytes& packet) {
+    std::vector<Bytes> bodies;
+    for (std::size_t at = 4; at + 4 <= packet.size();) {
+        const std::size_t n = GetBE32(packet, at);
+        bodies.emplace_back(packet.begin() + static_cast<std::ptrdiff_t>(at + 4),
+                            packet.begin() + static_cast<std::ptrdiff_t>(at + 4 + n));
+        at += 4 + n;
+    }
+    return bodies;
+}
+
 class EngLinkAloneTest : public SceneFixture {
 protected:
     /// A scene with a moving mode, a generated position, a child of it and an instance with a
@@ -122,6 +134,20 @@ TEST_F(EngLinkAloneTest, ClosingAnImageTellsTheServerAndTheIdReturnsWithTheNotic
     EXPECT_TRUE(eval.images[1]->IsConnected());
     Carry(*serv, *client);
     EXPECT_EQ(MakeImage()->GetId(), 1);
+}
+
+TEST_F(EngLinkAloneTest, ClosingABinaryTellsTheServerWhoseNoticeFreesTheId) {
+    MakeAlone();
+    v3d_CUtilPtr<v3d_CEngClientBinary> binary = client->CreateBinary();
+    Carry(*client, *serv);
+    ASSERT_EQ(eval.binaries.size(), 1u);
+    binary.Reset();
+    EXPECT_EQ(Bodies(Flushed(*client)), (std::vector<Bytes>{Typed(2, 1)}));
+    EXPECT_EQ(static_cast<v3d_CEngImpClientBinary&>(*client->CreateBinary()).GetId(), 2);
+    Deliver(*serv, MakePacket({Typed(2, 1)}));
+    EXPECT_FALSE(eval.binaries[0]->IsConnected());
+    Carry(*serv, *client);
+    EXPECT_EQ(static_cast<v3d_CEngImpClientBinary&>(*client->CreateBinary()).GetId(), 1);
 }
 
 TEST_F(EngLinkAloneTest, AnotherProtocolTextFailsBothEndsWithTheStatedMessage) {

@@ -175,6 +175,7 @@ TEST_F(EngViewPortTest, AFakeSoundEngineHearsASoundThatWasAlreadyPlaying) {
         EXPECT_EQ(sound->live.size(), 1u);
         eval.images[0]->SetState(MakeGfxState().Get());
         EXPECT_TRUE(sound->live.empty());
+        EXPECT_TRUE(static_cast<v3d_CEngImpSoundPort&>(*port).HasStage()) << "a detached image keeps the stage";
     }
     EXPECT_TRUE(sound->live.empty());
 }
