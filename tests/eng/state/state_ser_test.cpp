@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <functional>
@@ -248,6 +249,25 @@ TEST_F(StateSerTest, AnIdOfAnotherKindThrowsTheWrongType) {
                   });
               }),
               "comp/core/comp_obj.factory.wrong_type");
+}
+
+TEST_F(StateSerTest, ABadCountIsAnErrorBeforeAnythingGrows) {
+    v3d_CUtilPtr<v3d_CEngInst> i = state->NewInst("src", "i");
+    i->SetParamData(0, Pattern(1234));
+    const Bytes bytes = Written([&](v3d_CCompSerCtx& ctx) { state->WriteInst(ctx, "save", i.Get(), true); });
+    const Bytes size{0x00, 0x00, 0x04, 0xD2};
+    const auto at = std::search(bytes.begin(), bytes.end(), size.begin(), size.end());
+    ASSERT_NE(at, bytes.end());
+    for (const Bytes& bad :
+         {Bytes{0xFF, 0xFF, 0xFF, 0xFF}, Bytes{0x7F, 0xFF, 0xFF, 0xFF}, Bytes{0x00, 0x10, 0x00, 0x00}}) {
+        Bytes damaged = bytes;
+        std::copy(bad.begin(), bad.end(), damaged.begin() + (at - bytes.begin()));
+        v3d_CUtilPtr<v3d_CEngImpState> other = MakeState();
+        ReadAll(damaged, [&](v3d_CCompSerCtx& ctx) {
+            EXPECT_NE(ThrownKey([&] { other->ReadInst(ctx, "load"); }), "");
+            EXPECT_EQ(other->GetInstParamSize(1), 0) << "nothing was written into the block";
+        });
+    }
 }
 
 TEST_F(StateSerTest, DamagedReferencesThrowAMessageAndNeverCrash) {

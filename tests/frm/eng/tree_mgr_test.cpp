@@ -5,6 +5,9 @@
 #include <string>
 #include <string_view>
 
+#include "comp/state/ser_ctx_read.h"
+#include "comp/state/ser_ctx_write.h"
+#include "comp/state/ser_helpers.h"
 #include "eng/emp/fake_defs.h"
 #include "eng/interf/eng_res.h"
 #include "eng/state/state_imp.h"
@@ -274,6 +277,36 @@ TEST_F(TreeTest, FormatMustComeFirstAndBeTheTreeFormat) {
         ASSERT_FALSE(messages.infos.empty());
         EXPECT_EQ(messages.infos.front().msg.m_Code, "frm/eng/frm_treemgr.load_info");
     }
+}
+
+TEST_F(TreeTest, ManagerAndEntriesSurviveStateSerialization) {
+    files->files["scene"] = Text(kScene);
+    files->files["other"] = Text(kRestructured);
+    v3d_CUtilPtr<v3d_CEngFrmTreeMgr> mgr(new v3d_CEngFrmTreeMgr(nullptr, "trees", files.Get()));
+    v3d_CUtilPtr<v3d_CEngFrmTreeMgrEntry> a;
+    v3d_CUtilPtr<v3d_CEngFrmTreeMgrEntry> b;
+    mgr->GetEntry(a, "loader", "scene");
+    mgr->GetEntry(b, "loader", "other");
+    v3d_CUtilPtr<ByteStream> stream(new ByteStream);
+    {
+        v3d_CUtilPtr<v3d_CCompSerCtxWrite> ctx(new v3d_CCompSerCtxWrite(nullptr, "save", 1, stream.Get()));
+        v3d_CompSerWriteKnownObj(*ctx, "save", files.Get());
+        mgr->Serialize(*ctx, "save");
+    }
+    const int loadsBefore = files->loads;
+    v3d_CUtilPtr<ByteStream> in(new ByteStream(stream->Bytes()));
+    v3d_CUtilPtr<v3d_CCompSerCtxRead> ctx(new v3d_CCompSerCtxRead(nullptr, "load", 1, in.Get(), nullptr, nullptr));
+    v3d_CUtilPtr<v3d_CEngFrmTreeMgr> read(new v3d_CEngFrmTreeMgr);
+    v3d_CompSerReadKnownObj(*ctx, "load", files.Get());
+    read->Serialize(*ctx, "load");
+    EXPECT_EQ(in->GetRemain(), 0);
+    EXPECT_EQ(files->loads, loadsBefore + 2) << "each entry read loads its tree";
+    ASSERT_EQ(read->GetEntryCount(), 2);
+    v3d_CUtilPtr<v3d_CEngFrmTreeMgrEntry> again;
+    read->GetEntry(again, "x", "scene");
+    ASSERT_TRUE(again && again->GetRoot());
+    EXPECT_EQ(again->GetRoot()->name, "root");
+    EXPECT_EQ(files->loads, loadsBefore + 2) << "the entry read is found by name";
 }
 
 TEST_F(TreeTest, DamagedTreesThrowAMessageAndNeverCrash) {
