@@ -8,8 +8,9 @@
 /// makes the local clock follow the simulation clock, a first fan-out with the position-generator and
 /// model definitions and the simulation of the received commands, then (unless interpolation is off)
 /// the interpolation stage with a display simulation, and behind it a fan-out with the store, the
-/// dependency tracker, the model instances, the shader, texture and wave definitions and the watch
-/// stage.
+/// dependency tracker, the model instances, the shader, texture and wave definitions, the instance
+/// kinds, the three spatial registries and the watch stage; the scene query object reads the
+/// registries.
 ///
 /// Ownership: the image holds its link and its stages (counted); view contexts and sound ports hold
 /// the image and enter themselves in its lists, and are told, in list order, whenever the stages that
