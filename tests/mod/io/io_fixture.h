@@ -285,6 +285,7 @@ protected:
 
     /// A configuration data actor "config" in the scope holding the text's tree.
     v3d_FrmActorPtr Config(std::string_view text) {
+        config = nullptr;
         config = Make("mod_qlm.data", "name \"config\"", "config");
         config->callChunk("test", nullptr, "set_root", Chunk(text).Get());
         return config;
