@@ -4,9 +4,11 @@
 
 #include "app/game/modules.h"
 #include "app/pack/pack_file.h"
+#include "drv/gfxdetect/module.h"
 #include "drv/resupdate/module.h"
 #include "drv/stdres/module.h"
 #include "mod/core/module.h"
+#include "mod/io/module.h"
 #include "mod/quilm/module.h"
 
 namespace {
@@ -20,7 +22,7 @@ constexpr v3d_AppModule kModules[] = {
     {"drv_winctx", nullptr},
     {"drv_wininput", nullptr},
     {"drv_dinput", nullptr},
-    {"drv_gfxdetect", nullptr},
+    {"drv_gfxdetect", v3d_DrvGfxDetectEntry},
     {"eng_imp", nullptr},
     {"eng_model_std", nullptr},
     {"eng_model_pvs", nullptr},
@@ -32,7 +34,7 @@ constexpr v3d_AppModule kModules[] = {
     {"eng_attrchan_effect", nullptr},
     {"eng_posgen_std", nullptr},
     {"mod_core", v3d_ModCoreEntry},
-    {"mod_io", nullptr},
+    {"mod_io", v3d_ModIoEntry},
     {"mod_engbase", nullptr},
     {"mod_engobj", nullptr},
     {"mod_entity", nullptr},
