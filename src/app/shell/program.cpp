@@ -4,9 +4,12 @@
 
 #include "app/game/modules.h"
 #include "app/pack/pack_file.h"
+#include "drv/dinput/module.h"
 #include "drv/gfxdetect/module.h"
 #include "drv/resupdate/module.h"
 #include "drv/stdres/module.h"
+#include "drv/winctx/module.h"
+#include "drv/wininput/module.h"
 #include "mod/core/module.h"
 #include "mod/io/module.h"
 #include "mod/quilm/module.h"
@@ -19,9 +22,9 @@ constexpr v3d_AppModule kModules[] = {
     {"drv_stdres", v3d_DrvStdResEntry},
     {"drv_d3d", nullptr},
     {"drv_resupdate", v3d_DrvResUpdateEntry},
-    {"drv_winctx", nullptr},
-    {"drv_wininput", nullptr},
-    {"drv_dinput", nullptr},
+    {"drv_winctx", v3d_DrvWinCtxEntry},
+    {"drv_wininput", v3d_DrvWinInputEntry},
+    {"drv_dinput", v3d_DrvDinputEntry},
     {"drv_gfxdetect", v3d_DrvGfxDetectEntry},
     {"eng_imp", nullptr},
     {"eng_model_std", nullptr},

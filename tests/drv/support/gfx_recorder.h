@@ -372,7 +372,8 @@ inline void GfxRecorder::EndTarget() {
 inline void GfxRecorder::BeginTarget(int width, int height, std::span<const v3d_CDrvGfxTexTarget> targets) {
     std::string list;
     for (const v3d_CDrvGfxTexTarget& t : targets)
-        list += (list.empty() ? "" : " ") + Text(t.texId) + "/" + Text(t.face);
+        list +=
+            (list.empty() ? "" : " ") + Text(t.texId) + "/" + Text(t.face) + (t.level >= 0 ? "/" + Text(t.level) : "");
     Record("BeginTarget", width, height, "[" + list + "]");
     if (!targets.empty()) {
         m_targetWidth = width;
@@ -386,7 +387,10 @@ inline void GfxRecorder::EndTargetAlt() {
 }
 
 inline void GfxRecorder::CopyTargetToTex(const v3d_CDrvGfxTexTarget& target) {
-    Record("CopyTargetToTex", target.texId, target.face);
+    if (target.level >= 0)
+        Record("CopyTargetToTex", target.texId, target.face, target.level);
+    else
+        Record("CopyTargetToTex", target.texId, target.face);
 }
 
 inline void GfxRecorder::StoreNextScreenshot() {
