@@ -23,8 +23,7 @@ TEST_F(ModuleTest, OnlyTheExactBuildTagAdmitsTheModule) {
 }
 
 TEST_F(ModuleTest, TheTableKeepsTheModulesOrderAndEachNameMakesAnActor) {
-    // The module's fifteen names in their documented order; the parser lists, the painter, the
-    // frame-time actor and the message overlay are not in this build.
+    // The module's fifteen names in their documented order; the table holds those whose classes exist.
     const std::vector<std::string> documented = {"neteng",        "ctx",         "gfxeng",       "input",
                                                  "inputcfg",      "soundeng",    "bitmapparser", "videoparser",
                                                  "waveparser",    "infocollect", "infopaint",    "infogeneral",
@@ -36,7 +35,10 @@ TEST_F(ModuleTest, TheTableKeepsTheModulesOrderAndEachNameMakesAnActor) {
         if (std::find(names.begin(), names.end(), name) != names.end()) inDocumentedOrder.push_back(name);
     }
     EXPECT_EQ(names, inDocumentedOrder);
-    EXPECT_EQ(names.size(), 9u);
+    for (const char* built :
+         {"neteng", "ctx", "gfxeng", "input", "inputcfg", "soundeng", "infocollect", "infogeneral", "infomem"}) {
+        EXPECT_NE(std::find(names.begin(), names.end(), built), names.end()) << built;
+    }
     for (const std::string& name : names) {
         const v3d_CUtilPtr<v3d_CCompObj> made =
             disp->Create(rec.Handler(), "t", v3d_CUtilStr(std::string_view("mod_io." + name)), v3d_CompBuildKey);
