@@ -100,7 +100,7 @@ HRESULT GlDevice::Create(HWND window, const D3DPRESENT_PARAMETERS& params, const
 
 bool GlDevice::Init(HWND window, const D3DPRESENT_PARAMETERS& params, const D3DCAPS9& caps) {
     std::string error;
-    m_context = GlContext::Create(window, error);
+    m_context = GlContext::Create(window, error, int(params.BackBufferWidth), int(params.BackBufferHeight));
     if (!m_context) return false;
     m_caps = caps;
     m_mirror.Init();
@@ -195,6 +195,8 @@ void GlDevice::ForgetShader(std::uint32_t serial) {
 
 bool GlDevice::BuildBackBuffer(const D3DPRESENT_PARAMETERS& params) {
     D3DPRESENT_PARAMETERS p = params;
+    if (p.BackBufferWidth && p.BackBufferHeight)
+        m_context->FitOwnWindow(int(p.BackBufferWidth), int(p.BackBufferHeight));
     int drawableWidth = 0;
     int drawableHeight = 0;
     m_context->GetDrawableSize(drawableWidth, drawableHeight);

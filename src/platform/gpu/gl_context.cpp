@@ -104,12 +104,13 @@ bool StartGpuVideo(std::string& error) {
     return true;
 }
 
-std::unique_ptr<GlContext> GlContext::Create(SDL_Window* window, std::string& error) {
+std::unique_ptr<GlContext> GlContext::Create(SDL_Window* window, std::string& error, int width, int height) {
     if (!StartGpuVideo(error)) return nullptr;
     std::unique_ptr<GlContext> context(new GlContext);
     RequestCoreContext();
     if (!window) {
-        window = SDL_CreateWindow("", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        window =
+            SDL_CreateWindow("", 0, 0, std::max(width, 1), std::max(height, 1), SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
         if (!window) {
             error = SDL_GetError();
             return nullptr;
@@ -150,6 +151,10 @@ void GlContext::GetDrawableSize(int& width, int& height) const {
 
 void GlContext::SetSwapInterval(int interval) {
     SDL_GL_SetSwapInterval(interval);
+}
+
+void GlContext::FitOwnWindow(int width, int height) {
+    if (m_ownWindow) SDL_SetWindowSize(m_window, std::max(width, 1), std::max(height, 1));
 }
 
 void GlContext::Swap() {

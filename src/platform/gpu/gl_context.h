@@ -20,7 +20,8 @@ bool StartGpuVideo(std::string& error);
 
 class GlContext {
 public:
-    static std::unique_ptr<GlContext> Create(SDL_Window* window, std::string& error);
+    /// A null window: a hidden one of its own, of the given size.
+    static std::unique_ptr<GlContext> Create(SDL_Window* window, std::string& error, int width = 16, int height = 16);
     ~GlContext();
     GlContext(const GlContext&) = delete;
     GlContext& operator=(const GlContext&) = delete;
@@ -32,6 +33,8 @@ public:
     /// The window's drawable in pixels; at least 1 by 1.
     void GetDrawableSize(int& width, int& height) const;
     void SetSwapInterval(int interval);
+    /// Resizes the window when it is the context's own.
+    void FitOwnWindow(int width, int height);
     void Swap();
 
 private:
