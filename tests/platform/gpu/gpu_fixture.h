@@ -29,10 +29,15 @@ inline D3DCOLOR Argb(int a, int r, int g, int b) {
 }
 
 class GpuTest : public ::testing::Test {
-protected:
+public:
     static constexpr UINT kWidth = 64;
     static constexpr UINT kHeight = 32;
 
+    /// Window pixel coordinates (pixel centres on whole numbers, y down) to clip space.
+    static float ClipX(float x, UINT width = kWidth) { return 2.0f * x / float(width) - 1.0f; }
+    static float ClipY(float y, UINT height = kHeight) { return 1.0f - 2.0f * y / float(height); }
+
+protected:
     void SetUp() override {
         // Tests draw without a display unless the environment asks for one.
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
@@ -100,10 +105,6 @@ protected:
         return pixels;
     }
 
-    /// Window pixel coordinates (pixel centres on whole numbers, y down) to clip space.
-    static float ClipX(float x, UINT width = kWidth) { return 2.0f * x / float(width) - 1.0f; }
-    static float ClipY(float y, UINT height = kHeight) { return 1.0f - 2.0f * y / float(height); }
-
     IDirect3DVertexDeclaration9* MakeDeclaration(std::initializer_list<D3DVERTEXELEMENT9> elements) {
         std::vector<D3DVERTEXELEMENT9> list(elements);
         list.push_back(D3DDECL_END());
@@ -149,6 +150,34 @@ protected:
         m_device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
         m_device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG2);
         m_device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG2);
+    }
+
+    /// The stencil value of every pixel, read bit by bit: each pass adds the bit's weight to red where
+    /// the bit is set. Leaves unlit colour drawing with stencil and blending on.
+    std::vector<int> ReadStencil() {
+        m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1, 0);
+        PlainStates();
+        UseColourVertices();
+        m_device->SetRenderState(D3DRS_STENCILENABLE, 1);
+        m_device->SetRenderState(D3DRS_TWOSIDEDSTENCILMODE, 0);
+        m_device->SetRenderState(D3DRS_STENCILFUNC, D3DCMP_EQUAL);
+        m_device->SetRenderState(D3DRS_STENCILPASS, D3DSTENCILOP_KEEP);
+        m_device->SetRenderState(D3DRS_STENCILFAIL, D3DSTENCILOP_KEEP);
+        m_device->SetRenderState(D3DRS_STENCILZFAIL, D3DSTENCILOP_KEEP);
+        m_device->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+        m_device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ONE);
+        m_device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
+        for (int bit = 0; bit < 8; ++bit) {
+            m_device->SetRenderState(D3DRS_STENCILMASK, 1u << bit);
+            m_device->SetRenderState(D3DRS_STENCILREF, 1u << bit);
+            DrawColourRect(-0.5f, -0.5f, kWidth - 0.5f, kHeight - 0.5f, Argb(0, 1 << bit, 0, 0));
+        }
+        m_device->SetRenderState(D3DRS_ALPHABLENDENABLE, 0);
+        m_device->SetRenderState(D3DRS_STENCILENABLE, 0);
+        const std::vector<D3DCOLOR> pixels = ReadTarget();
+        std::vector<int> values(pixels.size());
+        for (std::size_t i = 0; i < pixels.size(); ++i) values[i] = int((pixels[i] >> 16) & 0xFF);
+        return values;
     }
 
     IDirect3D9* m_d3d = nullptr;
