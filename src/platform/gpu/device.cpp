@@ -981,7 +981,8 @@ HRESULT GlDevice::SetRenderState(D3DRENDERSTATETYPE State, DWORD Value) {
         case D3DRS_FOGDENSITY:
         case D3DRS_ALPHATESTENABLE:
         case D3DRS_ALPHAFUNC:
-        case D3DRS_ALPHAREF: m_commonDirty = true; break;
+        case D3DRS_ALPHAREF:
+        case D3DRS_CLIPPLANEENABLE: m_commonDirty = true; break;
         default: break;
     }
     return D3D_OK;

@@ -355,6 +355,7 @@ void GlDevice::FillCommon() {
     block->pixelInts[1] =
         static_cast<std::int32_t>(rs[D3DRS_ALPHATESTENABLE] ? rs[D3DRS_ALPHAFUNC] : DWORD{D3DCMP_ALWAYS});
     block->pixelInts[2] = static_cast<std::int32_t>(rs[D3DRS_ALPHAREF] & 0xFF);
+    block->pixelInts[3] = (rs[D3DRS_CLIPPLANEENABLE] & 1) ? 1 : 0;
     m_commonBlock.MarkAllDirty();
 }
 

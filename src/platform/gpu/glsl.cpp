@@ -103,7 +103,8 @@ invariant gl_Position;
 // Clip space of the device (y up, depth 0..1, pixel centres on whole window coordinates) into
 // OpenGL's (row 0 of the frame buffer at the top, depth -1..1, pixel centres between them).
 void v3d_FinishVertex(vec4 clip, vec4 planeSpace) {
-    gl_ClipDistance[0] = dot(v3d_ClipPlane, planeSpace);
+    // Written as 1 when the plane is off: some implementations clip by it whether enabled or not.
+    gl_ClipDistance[0] = v3d_PixelInts.w != 0 ? dot(v3d_ClipPlane, planeSpace) : 1.0;
     v3d_FogDepth = v3d_FogParams.w > 0.5 ? clip.w : clip.z / clip.w;
     gl_Position = vec4(clip.x + clip.w * v3d_PixelOffset.x, -clip.y + clip.w * v3d_PixelOffset.y,
                        2.0 * clip.z - clip.w, clip.w);

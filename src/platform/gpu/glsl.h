@@ -20,7 +20,7 @@ struct CommonBlockData {
     float fogColor[4];
     /// Density, start, end, and 1 when fog depth is the clip w (else the depth 0..1).
     float fogParams[4];
-    /// Fog mode (`D3DFOGMODE`), alpha function (`D3DCMPFUNC`), alpha reference, unused.
+    /// Fog mode (`D3DFOGMODE`), alpha function (`D3DCMPFUNC`), alpha reference, clip plane on.
     std::int32_t pixelInts[4];
 };
 

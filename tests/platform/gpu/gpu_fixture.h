@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/debug_output.h"
 #include "platform/gpu/d3d9.h"
 
 namespace platform::gpu {
@@ -39,6 +40,8 @@ public:
 
 protected:
     void SetUp() override {
+        // The layer reports its own faults there, such as a generated shader that does not compile.
+        SetDebugOutputHook([](std::string_view text) { ADD_FAILURE() << text; });
         // Tests draw without a display unless the environment asks for one.
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         m_d3d = Direct3DCreate9(D3D_SDK_VERSION);
@@ -58,6 +61,7 @@ protected:
             EXPECT_EQ(m_device->Release(), 0u) << "objects left on the device";
         }
         if (m_d3d) m_d3d->Release();
+        SetDebugOutputHook(nullptr);
     }
 
     static D3DPRESENT_PARAMETERS Params(UINT width, UINT height) {
