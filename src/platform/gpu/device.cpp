@@ -838,16 +838,20 @@ HRESULT GlDevice::Clear(DWORD Count, const D3DRECT* pRects, DWORD Flags, D3DCOLO
 HRESULT GlDevice::SetTransform(D3DTRANSFORMSTATETYPE State, const D3DMATRIX* pMatrix) {
     if (!pMatrix) return D3DERR_INVALIDCALL;
     auto* block = As<TransformBlockData>(m_transformBlock.Data());
+    auto same = [pMatrix](const D3DMATRIX& stored) { return std::memcmp(&stored, pMatrix, sizeof stored) == 0; };
     switch (State) {
         case D3DTS_WORLD:
+            if (same(m_world)) return D3D_OK;
             m_world = *pMatrix;
             m_transformsDirty = true;
             return D3D_OK;
         case D3DTS_VIEW:
+            if (same(m_view)) return D3D_OK;
             m_view = *pMatrix;
             m_transformsDirty = m_lightingDirty = true;
             return D3D_OK;
         case D3DTS_PROJECTION:
+            if (same(m_projection)) return D3D_OK;
             m_projection = *pMatrix;
             block->projection = *pMatrix;
             m_transformBlock.MarkDirty(offsetof(TransformBlockData, projection), sizeof(D3DMATRIX));
@@ -857,6 +861,7 @@ HRESULT GlDevice::SetTransform(D3DTRANSFORMSTATETYPE State, const D3DMATRIX* pMa
     }
     if (State >= D3DTS_TEXTURE0 && State <= D3DTS_TEXTURE7) {
         const int stage = State - D3DTS_TEXTURE0;
+        if (same(m_texMatrices[stage])) return D3D_OK;
         m_texMatrices[stage] = *pMatrix;
         block->texture[stage] = *pMatrix;
         m_transformBlock.MarkDirty(offsetof(TransformBlockData, texture) + stage * sizeof(D3DMATRIX),
@@ -889,6 +894,7 @@ HRESULT GlDevice::SetViewport(const D3DVIEWPORT9* pViewport) {
         !(v.MaxZ >= 0 && v.MaxZ <= 1)) {
         return D3DERR_INVALIDCALL;
     }
+    if (std::memcmp(&m_viewport, &v, sizeof v) == 0) return D3D_OK;
     m_viewport = v;
     m_commonDirty = true;
     return D3D_OK;
@@ -902,6 +908,7 @@ HRESULT GlDevice::GetViewport(D3DVIEWPORT9* pViewport) {
 
 HRESULT GlDevice::SetMaterial(const D3DMATERIAL9* pMaterial) {
     if (!pMaterial) return D3DERR_INVALIDCALL;
+    if (std::memcmp(&m_material, pMaterial, sizeof m_material) == 0) return D3D_OK;
     m_material = *pMaterial;
     m_lightingDirty = true;
     return D3D_OK;
@@ -917,6 +924,7 @@ HRESULT GlDevice::SetLight(DWORD Index, const D3DLIGHT9* pLight) {
     if (!pLight || Index >= kLightCount || pLight->Type < D3DLIGHT_POINT || pLight->Type > D3DLIGHT_DIRECTIONAL) {
         return D3DERR_INVALIDCALL;
     }
+    if (std::memcmp(&m_lights[Index], pLight, sizeof *pLight) == 0) return D3D_OK;
     if (m_lights[Index].Type != pLight->Type) m_programDirty = true;
     m_lights[Index] = *pLight;
     m_lightingDirty = true;
@@ -945,6 +953,7 @@ HRESULT GlDevice::GetLightEnable(DWORD Index, BOOL* pEnable) {
 
 HRESULT GlDevice::SetClipPlane(DWORD Index, const float* pPlane) {
     if (!pPlane || Index != 0) return D3DERR_INVALIDCALL;
+    if (std::equal(pPlane, pPlane + 4, m_clipPlane.begin())) return D3D_OK;
     std::copy(pPlane, pPlane + 4, m_clipPlane.begin());
     m_commonDirty = true;
     return D3D_OK;
@@ -1114,8 +1123,9 @@ HRESULT GlDevice::SetVertexShaderConstantF(UINT StartRegister, const float* pCon
     if (!pConstantData || StartRegister > kVsConstCount || Vector4fCount > kVsConstCount - StartRegister) {
         return D3DERR_INVALIDCALL;
     }
-    std::memcpy(m_vsConstBlock.Data() + std::size_t{StartRegister} * 16, pConstantData,
-                std::size_t{Vector4fCount} * 16);
+    std::uint8_t* at = m_vsConstBlock.Data() + std::size_t{StartRegister} * 16;
+    if (std::memcmp(at, pConstantData, std::size_t{Vector4fCount} * 16) == 0) return D3D_OK;
+    std::memcpy(at, pConstantData, std::size_t{Vector4fCount} * 16);
     m_vsConstBlock.MarkDirty(std::size_t{StartRegister} * 16, std::size_t{Vector4fCount} * 16);
     return D3D_OK;
 }
@@ -1170,8 +1180,9 @@ HRESULT GlDevice::SetPixelShaderConstantF(UINT StartRegister, const float* pCons
     if (!pConstantData || StartRegister > kPsConstCount || Vector4fCount > kPsConstCount - StartRegister) {
         return D3DERR_INVALIDCALL;
     }
-    std::memcpy(m_psConstBlock.Data() + std::size_t{StartRegister} * 16, pConstantData,
-                std::size_t{Vector4fCount} * 16);
+    std::uint8_t* at = m_psConstBlock.Data() + std::size_t{StartRegister} * 16;
+    if (std::memcmp(at, pConstantData, std::size_t{Vector4fCount} * 16) == 0) return D3D_OK;
+    std::memcpy(at, pConstantData, std::size_t{Vector4fCount} * 16);
     m_psConstBlock.MarkDirty(std::size_t{StartRegister} * 16, std::size_t{Vector4fCount} * 16);
     return D3D_OK;
 }
