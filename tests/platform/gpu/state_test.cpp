@@ -288,3 +288,66 @@ TEST_F(StateTest, CullModesRemoveClockwiseOrCounterClockwiseFacesAsSeenOnTheImag
 
 }  // namespace
 }  // namespace platform::gpu
+
+namespace platform::gpu {
+namespace {
+
+TEST_F(StateTest, AStencilVolumeAndADestinationAlphaPassDarkenOnlyTheShadowedPixels) {
+    PlainStates();
+    UseColourVertices();
+    m_device->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
+    m_device->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESS);
+    m_device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0, 1, 0);
+    // The floor at depth 0.5.
+    const D3DCOLOR floor = Argb(0xFF, 200, 100, 50);
+    DrawColourRect(-0.5f, -0.5f, kWidth - 0.5f, kHeight - 0.5f, floor, 0.5f);
+
+    // Two volumes seen straight on: a clockwise front cap and a counter-clockwise back cap each. The
+    // first reaches through the floor (0.3 to 0.7), the second lies wholly in front of it (0.1 to 0.3).
+    m_device->SetRenderState(D3DRS_ZWRITEENABLE, 0);
+    m_device->SetRenderState(D3DRS_COLORWRITEENABLE, 0);
+    m_device->SetRenderState(D3DRS_STENCILENABLE, 1);
+    m_device->SetRenderState(D3DRS_TWOSIDEDSTENCILMODE, 1);
+    m_device->SetRenderState(D3DRS_STENCILFUNC, D3DCMP_ALWAYS);
+    m_device->SetRenderState(D3DRS_CCW_STENCILFUNC, D3DCMP_ALWAYS);
+    m_device->SetRenderState(D3DRS_STENCILPASS, D3DSTENCILOP_INCR);
+    m_device->SetRenderState(D3DRS_CCW_STENCILPASS, D3DSTENCILOP_DECR);
+    auto volume = [&](float x0, float x1, float nearZ, float farZ) {
+        const float y0 = ClipY(3.5f), y1 = ClipY(19.5f), l = ClipX(x0), r = ClipX(x1);
+        const ColourVertex v[8] = {{l, y0, nearZ, 0}, {r, y0, nearZ, 0}, {r, y1, nearZ, 0}, {l, y1, nearZ, 0},
+                                   {l, y0, farZ, 0},  {r, y0, farZ, 0},  {r, y1, farZ, 0},  {l, y1, farZ, 0}};
+        const WORD caps[12] = {0, 1, 2, 0, 2, 3, 4, 6, 5, 4, 7, 6};
+        ASSERT_EQ(m_device->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, 8, 4, caps, D3DFMT_INDEX16, v, sizeof v[0]),
+                  D3D_OK);
+    };
+    volume(7.5f, 23.5f, 0.3f, 0.7f);
+    volume(39.5f, 55.5f, 0.1f, 0.3f);
+
+    // Where the stencil count is not 0, the destination alpha becomes the shadow's strength...
+    m_device->SetRenderState(D3DRS_ZENABLE, 0);
+    m_device->SetRenderState(D3DRS_TWOSIDEDSTENCILMODE, 0);
+    m_device->SetRenderState(D3DRS_STENCILFUNC, D3DCMP_NOTEQUAL);
+    m_device->SetRenderState(D3DRS_STENCILREF, 0);
+    m_device->SetRenderState(D3DRS_STENCILPASS, D3DSTENCILOP_KEEP);
+    m_device->SetRenderState(D3DRS_COLORWRITEENABLE, D3DCOLORWRITEENABLE_ALPHA);
+    DrawColourRect(-0.5f, -0.5f, kWidth - 0.5f, kHeight - 0.5f, Argb(128, 0, 0, 0));
+    // ...and one pass multiplies every colour by it.
+    m_device->SetRenderState(D3DRS_STENCILENABLE, 0);
+    m_device->SetRenderState(D3DRS_COLORWRITEENABLE, 0x7);
+    m_device->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+    m_device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ZERO);
+    m_device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_DESTALPHA);
+    DrawColourRect(-0.5f, -0.5f, kWidth - 0.5f, kHeight - 0.5f, 0xFFFFFFFF);
+
+    const std::vector<D3DCOLOR> pixels = ReadTarget();
+    const D3DCOLOR shadowed = Argb(128, 100, 50, 25);  // 200 * 128 / 255 = 100.4, and so on
+    for (UINT y = 0; y < kHeight; ++y) {
+        for (UINT x = 0; x < kWidth; ++x) {
+            const bool inShadow = x >= 8 && x < 24 && y >= 4 && y < 20;
+            EXPECT_EQ(pixels[y * kWidth + x], inShadow ? shadowed : floor) << x << ", " << y;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace platform::gpu
