@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <utility>
 
@@ -12,6 +13,8 @@ namespace {
 
 // One system call moves at most this much, well below what a single call may be asked.
 constexpr std::size_t kChunk = std::size_t{1} << 30;
+
+std::atomic<std::uint64_t> positionedReads{0};
 
 OsError NotOpen() {
     return OsError{EBADF};
@@ -107,6 +110,28 @@ OsResult<std::size_t> File::Read(std::span<std::byte> into) {
         done += static_cast<std::size_t>(got);
     }
     return {done, {}};
+}
+
+OsResult<std::size_t> File::ReadAt(std::int64_t offset, std::span<std::byte> into) const {
+    if (!IsOpen()) return {0, NotOpen()};
+    if (offset < 0) return {0, OsError{EINVAL}};
+    std::size_t done = 0;
+    while (done < into.size()) {
+        positionedReads.fetch_add(1, std::memory_order_relaxed);
+        const ssize_t got = pread(m_fd, into.data() + done, std::min(into.size() - done, kChunk),
+                                  static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return {done, LastError()};
+        }
+        if (got == 0) break;
+        done += static_cast<std::size_t>(got);
+    }
+    return {done, {}};
+}
+
+std::uint64_t PositionedReadCount() {
+    return positionedReads.load(std::memory_order_relaxed);
 }
 
 OsResult<std::size_t> File::Write(std::span<const std::byte> from) {

@@ -56,6 +56,9 @@ public:
 
     /// Reads at the position; the count is what was read, also when an error stopped the transfer.
     OsResult<std::size_t> Read(std::span<std::byte> into);
+    /// Reads from a byte offset without moving the position, so that several threads may read one file
+    /// at once; otherwise like `Read`. A negative offset is the error EINVAL.
+    OsResult<std::size_t> ReadAt(std::int64_t offset, std::span<std::byte> into) const;
     /// Writes at the position; the count is what was written, also when an error stopped the transfer.
     OsResult<std::size_t> Write(std::span<const std::byte> from);
     /// Moves the position to a byte offset from the start; beyond the end is allowed.
@@ -74,5 +77,9 @@ private:
     std::string m_diskPath;
     CaseMatch m_caseMatch = CaseMatch::Exact;
 };
+
+/// How many system reads `File::ReadAt` has made in this process, on every thread: the measure of how
+/// well a caller gathers its small reads.
+std::uint64_t PositionedReadCount();
 
 }  // namespace platform

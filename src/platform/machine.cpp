@@ -4,12 +4,18 @@
 #include <unistd.h>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <sstream>
 
 namespace platform {
 namespace {
+
+std::string NonEmptyVariable(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
+}
 
 constexpr std::size_t kFirstPathBuffer = 64;
 
@@ -141,6 +147,23 @@ std::optional<CpuDescription> DescribeCpu() {
     auto cpu = ParseCpuListing(listing, DescribeOs().machine);
     if (cpu.megahertz == 0) cpu.megahertz = DriverMegahertz();
     return cpu;
+}
+
+std::string MachineName() {
+    char name[256] = {};
+    if (gethostname(name, sizeof name - 1) != 0) return {};
+    return name;
+}
+
+std::string UserStateDir() {
+    std::string dir = NonEmptyVariable("XDG_STATE_HOME");
+    if (dir.empty()) {
+        const std::string home = NonEmptyVariable("HOME");
+        if (home.empty()) return {};
+        dir = home + "/.local/state";
+    }
+    while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+    return dir;
 }
 
 }  // namespace platform

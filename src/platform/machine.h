@@ -12,6 +12,11 @@ namespace platform {
 
 /// The full path of the program's executable file; empty when the system does not tell it.
 std::string ModulePath();
+/// The machine's network name; empty when the system does not tell it.
+std::string MachineName();
+/// Where the user's programs keep state between runs: "XDG_STATE_HOME", else "~/.local/state" under
+/// "HOME"; no trailing "/"; empty when neither variable is set.
+std::string UserStateDir();
 
 struct OsDescription {
     std::string name;     // the kernel's name, as "Linux"

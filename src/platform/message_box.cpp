@@ -1,5 +1,7 @@
 #include "platform/message_box.h"
 
+#include <unistd.h>
+#include <cerrno>
 #include <cstdio>
 
 namespace platform {
@@ -7,6 +9,15 @@ namespace {
 
 MessageBoxHook g_boxHook = nullptr;
 MessagePumpHook g_pumpHook = nullptr;
+
+void WriteRaw(std::string_view text) noexcept {
+    while (!text.empty()) {
+        const ssize_t n = write(STDERR_FILENO, text.data(), text.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        text.remove_prefix(static_cast<std::size_t>(n));
+    }
+}
 
 }  // namespace
 
@@ -23,6 +34,13 @@ MessageBoxAnswer MessageBoxToStandardError(const MessageBoxRequest& request) {
     std::fputc('\n', stderr);
     std::fflush(stderr);
     return MessageBoxAnswer::None;
+}
+
+void MessageBoxToStandardErrorSafe(std::string_view caption, std::string_view text) noexcept {
+    WriteRaw(caption);
+    WriteRaw(": ");
+    WriteRaw(text);
+    WriteRaw("\n");
 }
 
 void SetMessageBoxHook(MessageBoxHook hook) {

@@ -28,6 +28,8 @@ using MessagePumpHook = void (*)();
 MessageBoxAnswer ShowMessageBox(const MessageBoxRequest& request);
 /// What `ShowMessageBox` does without a box hook: writes "caption: text" as one line to standard error.
 MessageBoxAnswer MessageBoxToStandardError(const MessageBoxRequest& request);
+/// The same line, written straight to the descriptor with no buffer and no lock, for a signal handler.
+void MessageBoxToStandardErrorSafe(std::string_view caption, std::string_view text) noexcept;
 
 void SetMessageBoxHook(MessageBoxHook hook);
 void SetMessagePumpHook(MessagePumpHook hook);

@@ -209,3 +209,49 @@ TEST(FileTest, ReadGathersShortAndInterruptedTransfers) {
     writer.join();
     sigaction(SIGUSR1, &previous, nullptr);
 }
+
+TEST(FileTest, ReadAtLeavesThePositionAndCountsItsSystemReads) {
+    TempDir dir;
+    dir.WriteFile("f.bin", "0123456789");
+    File file;
+    ASSERT_FALSE(file.Open(dir.Path("f.bin"), OpenMode::Read));
+    ASSERT_FALSE(file.Seek(2));
+    std::string got(4, '\0');
+    const std::uint64_t before = platform::PositionedReadCount();
+    const auto read = file.ReadAt(5, std::as_writable_bytes(std::span(got.data(), got.size())));
+    EXPECT_FALSE(read.error);
+    EXPECT_EQ(read.value, 4u);
+    EXPECT_EQ(got, "5678");
+    EXPECT_EQ(platform::PositionedReadCount() - before, 1u);
+    EXPECT_EQ(file.GetPosition().value, 2);
+
+    // Short only at the end; one more call finds the end.
+    const auto tail = file.ReadAt(8, std::as_writable_bytes(std::span(got.data(), got.size())));
+    EXPECT_EQ(tail.value, 2u);
+    EXPECT_FALSE(tail.error);
+    EXPECT_EQ(file.ReadAt(-1, std::as_writable_bytes(std::span(got.data(), got.size()))).error.code, EINVAL);
+    File closed;
+    EXPECT_EQ(closed.ReadAt(0, std::as_writable_bytes(std::span(got.data(), got.size()))).error.code, EBADF);
+}
+
+TEST(FileTest, ThreadsReadingOneFileAtOffsetsGetTheirOwnBytes) {
+    TempDir dir;
+    std::string content(1 << 16, '\0');
+    for (std::size_t i = 0; i < content.size(); ++i) content[i] = static_cast<char>(i * 7 + i / 251);
+    dir.WriteFile("f.bin", content);
+    File file;
+    ASSERT_FALSE(file.Open(dir.Path("f.bin"), OpenMode::Read));
+    std::atomic<int> wrong{0};
+    auto reader = [&](std::size_t stride) {
+        std::string got(97, '\0');
+        for (std::size_t at = 0; at + got.size() <= content.size(); at += stride) {
+            file.ReadAt(static_cast<std::int64_t>(at), std::as_writable_bytes(std::span(got.data(), got.size())));
+            if (got != content.substr(at, got.size())) ++wrong;
+        }
+    };
+    std::thread a(reader, 131);
+    std::thread b(reader, 89);
+    a.join();
+    b.join();
+    EXPECT_EQ(wrong.load(), 0);
+}

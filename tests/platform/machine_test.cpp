@@ -1,6 +1,7 @@
 #include "platform/machine.h"
 
 #include <sys/utsname.h>
+#include <cstdlib>
 #include <filesystem>
 
 TEST(MachineTest, ModulePathIsThisTestProgram) {
@@ -62,4 +63,46 @@ TEST(MachineTest, ThisMachineDescribesItsProcessor) {
     const auto cpu = platform::DescribeCpu();
     ASSERT_TRUE(cpu.has_value());
     EXPECT_TRUE(cpu->identifier.starts_with(platform::DescribeOs().machine)) << cpu->identifier;
+}
+
+TEST(MachineTest, MachineNameIsTheKernelsNodeName) {
+    utsname names{};
+    ASSERT_EQ(uname(&names), 0);
+    EXPECT_EQ(platform::MachineName(), names.nodename);
+}
+
+TEST(MachineTest, UserStateDirPrefersItsVariableOverHome) {
+    const char* oldState = std::getenv("XDG_STATE_HOME");
+    const char* oldHome = std::getenv("HOME");
+    const std::string savedState = oldState != nullptr ? oldState : "";
+    const std::string savedHome = oldHome != nullptr ? oldHome : "";
+    const struct {
+        const char* state;
+        const char* home;
+        const char* expected;
+    } cases[] = {
+        {"/srv/state/", "/home/ann", "/srv/state"},
+        {"", "/home/ann", "/home/ann/.local/state"},
+        {nullptr, "/home/ann", "/home/ann/.local/state"},
+        {nullptr, nullptr, ""},
+    };
+    for (const auto& c : cases) {
+        if (c.state != nullptr) {
+            setenv("XDG_STATE_HOME", c.state, 1);
+        } else {
+            unsetenv("XDG_STATE_HOME");
+        }
+        if (c.home != nullptr) {
+            setenv("HOME", c.home, 1);
+        } else {
+            unsetenv("HOME");
+        }
+        EXPECT_EQ(platform::UserStateDir(), c.expected) << (c.state ? c.state : "(none)");
+    }
+    if (oldState != nullptr) {
+        setenv("XDG_STATE_HOME", savedState.c_str(), 1);
+    } else {
+        unsetenv("XDG_STATE_HOME");
+    }
+    if (oldHome != nullptr) setenv("HOME", savedHome.c_str(), 1);
 }

@@ -16,6 +16,7 @@
 /// definition's message handler. Main thread only; reloads arrive through the resource manager's step.
 #pragma once
 
+#include "eng/interf/eng_obj.h"
 #include "util/base/ptr.h"
 
 class v3d_CEngGfxEnv;
@@ -41,7 +42,7 @@ public:
     virtual void PlayFrom(float pos) = 0;
 };
 
-class v3d_CEngTexDef : public v3d_CUtilPtrBase {
+class v3d_CEngTexDef : public v3d_CEngObj {
 public:
     ~v3d_CEngTexDef() override = default;
 
@@ -54,4 +55,21 @@ public:
     virtual void GetExtent(int& width, int& height, int& depth) = 0;
     /// Seconds of a playing texture; 0 for still ones.
     virtual float GetLength() = 0;
+    /// The medium behind a playing texture; null for every other kind.
+    virtual v3d_CCompObj* GetAux() = 0;
 };
+
+/// `CreateTexDef` through a factory that may be null.
+inline v3d_CUtilPtr<v3d_CEngTexDef> v3d_EngCreateTexDef(v3d_CEngTexFactory* factory, const v3d_CUtilStr& info,
+                                                        const v3d_CUtilStr& resBase, const v3d_CUtilStr& name) {
+    v3d_CUtilPtr<v3d_CEngTexDef> result;
+    if (factory != nullptr) factory->CreateTexDef(result, info, resBase, name);
+    return result;
+}
+
+/// `CreateGfx` of a definition that may be null.
+inline v3d_CUtilPtr<v3d_CEngTexGfx> v3d_EngCreateTexGfx(v3d_CEngTexDef* def, v3d_CEngGfxEnv* gfxEnv) {
+    v3d_CUtilPtr<v3d_CEngTexGfx> result;
+    if (def != nullptr) def->CreateGfx(result, gfxEnv);
+    return result;
+}

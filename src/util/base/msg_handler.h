@@ -42,6 +42,8 @@ public:
     void Attach(v3d_CUtilMsgHandler* handler);
     void Detach() noexcept;
     v3d_CUtilMsgHandler* GetHandler() const noexcept { return m_handler; }
+    /// The evaluator attached after this one; null for the last.
+    v3d_CUtilMsgEval* GetNextEval() const noexcept { return m_next; }
 
 private:
     friend class v3d_CUtilMsgHandler;

@@ -1,0 +1,51 @@
+#include "app/game/modules.h"
+
+#include "app/pack/pack_file_mgr.h"
+
+namespace {
+
+// Configuration names the game's actors by these texts: they never change. Each table holds the names
+// whose classes this build has, in the order the module's listing compares them, so that a class added
+// later goes to its listed row.
+constexpr v3d_CompTable kEngPosGen{};
+constexpr v3d_CompTable kEngShader{};
+constexpr v3d_CompTable kModAction{};
+constexpr v3d_CompTableEntry kModEngObjTable[] = {
+    v3d_CompEntry<PackFileMgr>("packfilemgr"),
+};
+constexpr v3d_CompTable kModEngObj{kModEngObjTable};
+
+}  // namespace
+
+v3d_CCompModuleEntry* zt_EngPosGenZantorEntry(const char* buildTag) {
+    static v3d_CCompTableModule module("eng_posgen_zantor", kEngPosGen);
+    return module.Admit(buildTag);
+}
+
+v3d_CCompModuleEntry* zt_EngShaderZantorEntry(const char* buildTag) {
+    static v3d_CCompTableModule module("eng_shader_zantor", kEngShader);
+    return module.Admit(buildTag);
+}
+
+v3d_CCompModuleEntry* zt_ModActionZantorEntry(const char* buildTag) {
+    static v3d_CCompTableModule module("mod_action_zantor", kModAction);
+    return module.Admit(buildTag);
+}
+
+v3d_CCompModuleEntry* zt_ModEngObjZantorEntry(const char* buildTag) {
+    static v3d_CCompTableModule module("mod_engobj_zantor", kModEngObj);
+    return module.Admit(buildTag);
+}
+
+v3d_CompTable zt_EngPosGenZantorComponents() {
+    return kEngPosGen;
+}
+v3d_CompTable zt_EngShaderZantorComponents() {
+    return kEngShader;
+}
+v3d_CompTable zt_ModActionZantorComponents() {
+    return kModAction;
+}
+v3d_CompTable zt_ModEngObjZantorComponents() {
+    return kModEngObj;
+}

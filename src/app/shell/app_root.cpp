@@ -1,0 +1,198 @@
+#include "app/shell/app_root.h"
+
+#include "frm/actor/create.h"
+#include "frm/actor/env.h"
+#include "util/base/number_text.h"
+#include "util/quilm/extract.h"
+#include "util/quilm/load_store.h"
+
+zt_CAppRootInt::zt_CAppRootInt(const v3d_CUtilStr& name, v3d_CFrmEnv* env) {
+    SetName(name);
+    SetEnv(env);
+}
+
+zt_CAppRootInt::~zt_CAppRootInt() {
+    // The tree goes before the scope it is registered in.
+    m_child = nullptr;
+}
+
+v3d_CUtilQlmChunkPtr zt_CAppRootInt::LoadRootConfig(const v3d_CUtilStr& path) {
+    v3d_CUtilPtr<v3d_CUtilStream> stream;
+    bool final = false;
+    if (v3d_CDrvResMgr* resMgr = GetEnv()->GetResMgr()) {
+        resMgr->GetResource(stream, final, nullptr, GetName(), path, true, v3d_DrvResGenerosity::WantFinal);
+    }
+    if (!stream) {
+        ReportError(kAppRootNoConfig, GetName(), path);
+        return nullptr;
+    }
+    return v3d_UtilQlmLoadChunk(GetMsgHandler(), GetName(), stream.Get(), true);
+}
+
+void zt_CAppRootInt::SetupRoot(const v3d_CUtilStr& path) {
+    ReleaseChild();
+    if (GetEnv() == nullptr) v3d_UtilMsgThrow(kAppRootNoEnv, GetName());
+    const v3d_CUtilQlmChunkPtr chunk = LoadRootConfig(path);
+    if (chunk) {
+        v3d_CUtilStr scopeName, scopeInfo, name, nameInfo, target, targetInfo, childType, childTypeInfo;
+        v3d_CUtilQlmChunkPtr childParam;
+        v3d_CUtilStr childParamInfo;
+        v3d_CUtilQlmExtract cfg(GetMsgHandler(), chunk);
+        cfg.ExtractStr(scopeName, scopeInfo, "scope", true, {});
+        cfg.ExtractStr(name, nameInfo, "name", true, {});
+        cfg.ExtractStr(target, targetInfo, "deleg_target", true, {});
+        cfg.ExtractStr(childType, childTypeInfo, "child_type", true, {});
+        cfg.ExtractChunk(childParam, childParamInfo, "child_param", true);
+        cfg.Finish();
+
+        m_scope = new v3d_CFrmAdmin;
+        m_scope->SetName(scopeName);
+        m_scope->SetEnv(GetEnv());
+        m_scope->Register(nameInfo, m_entry, name, this);
+        m_child = v3d_FrmCreateActor(GetEnv(), childTypeInfo, childType, m_scope.Get(), childParam.Get());
+        if (m_child) m_child->SetActive(true);
+        m_quit = false;
+        m_ignoreFrame = false;
+        m_refreshAll = false;
+        m_target = m_scope->FindActorReq(targetInfo, target);
+    }
+    if (!m_child) ReportError(kAppRootNoChild, GetName(), path);
+}
+
+void zt_CAppRootInt::ReleaseChild() {
+    if (!m_child) return;
+    const v3d_FrmActorPtr child = std::move(m_child);
+    child->DoneActor();
+}
+
+void zt_CAppRootInt::DumpInfo(v3d_FrmLines& lines) {
+    if (m_scope) m_scope->DumpInfo(lines);
+}
+
+void zt_CAppRootInt::GetChildNames(v3d_FrmLines& lines) {
+    if (m_scope) m_scope->GetNames(lines);
+}
+
+v3d_CFrmActor* zt_CAppRootInt::FindChild(const v3d_CUtilStr& name) {
+    return m_scope ? m_scope->FindActor(name) : nullptr;
+}
+
+void zt_CAppRootInt::RunRefreshes() {
+    v3d_CDrvResMgr* resMgr = GetEnv()->GetResMgr();
+    if (m_refreshAll) {
+        m_refreshAll = false;
+        if (resMgr != nullptr) {
+            resMgr->RefreshAll();
+            m_ignoreFrame = true;
+        }
+    }
+    while (!m_refreshQueue.empty()) {
+        const v3d_CUtilStr name = std::move(m_refreshQueue.front());
+        m_refreshQueue.pop_front();
+        if (resMgr != nullptr) {
+            resMgr->Refresh(GetName(), name);
+            m_ignoreFrame = true;
+        }
+    }
+}
+
+void zt_CAppRootInt::Action(float frameTime) {
+    v3d_CFrmEnv* env = GetEnv();
+    if (env == nullptr) return;
+    if (v3d_CUtilMemStack* memStack = env->GetMemStack()) memStack->SnapshotStats();
+    if (v3d_CUtilStorageMgr* storage = env->GetStorageMgr()) storage->SnapshotStats();
+    RunRefreshes();
+    if (m_ignoreFrame) {
+        ReportInfo(kAppRootIgnoreFrameTime, v3d_UtilFloatToStr(frameTime));
+        m_ignoreFrame = false;
+        return;
+    }
+    const float time = m_fixedFrameTime > 0 ? m_fixedFrameTime : frameTime;
+    const v3d_CFrmActorHold child(m_child.Get());
+    if (child) child->Action(time);
+}
+
+// The program gives the root no command line, so its option and argument queries answer empty values.
+
+int zt_CAppRootInt::intCall(V3D_FRM_SLOT_PARAMS()) {
+    if (cmd == "extract_cmdline_opt" || cmd == "get_cmdline_arg") return 0;
+    return v3d_CFrmActor::intCall(info, sender, cmd);
+}
+
+float zt_CAppRootInt::floatCall(V3D_FRM_SLOT_PARAMS()) {
+    if (cmd == "extract_cmdline_opt" || cmd == "get_cmdline_arg") return 0.0f;
+    return v3d_CFrmActor::floatCall(info, sender, cmd);
+}
+
+v3d_CUtilStr zt_CAppRootInt::strCall(V3D_FRM_SLOT_PARAMS()) {
+    if (cmd == "extract_cmdline_opt" || cmd == "get_cmdline_arg") return {};
+    return v3d_CFrmActor::strCall(info, sender, cmd);
+}
+
+v3d_CUtilQlmChunkPtr zt_CAppRootInt::chunkCall(V3D_FRM_SLOT_PARAMS()) {
+    if (cmd == "get_config") return m_defaultConfig;
+    return v3d_CFrmActor::chunkCall(info, sender, cmd);
+}
+
+v3d_FrmObjPtr zt_CAppRootInt::objCall(V3D_FRM_SLOT_PARAMS()) {
+    if (cmd == "get_ctxobj") return m_ctxObj;
+    return v3d_CFrmActor::objCall(info, sender, cmd);
+}
+
+void zt_CAppRootInt::call(V3D_FRM_SLOT_PARAMS()) {
+    if (cmd == "quit") {
+        m_quit = true;
+        return;
+    }
+    if (cmd == "res_refresh_all") {
+        m_refreshAll = true;
+        return;
+    }
+    if (cmd == "ignore_frame_time") {
+        m_ignoreFrame = true;
+        return;
+    }
+    if (cmd == "compactify") {
+        if (GetEnv() != nullptr && GetEnv()->GetMemStack() != nullptr) GetEnv()->GetMemStack()->FreeUnused();
+        return;
+    }
+    v3d_CFrmActor::call(info, sender, cmd);
+}
+
+void zt_CAppRootInt::callInt(V3D_FRM_SLOT_PARAMS(, int param)) {
+    if (cmd == "select_cmdline_arg") {
+        m_cmdLineArg = param;
+        return;
+    }
+    v3d_CFrmActor::callInt(info, sender, cmd, param);
+}
+
+void zt_CAppRootInt::callStr(V3D_FRM_SLOT_PARAMS(, const v3d_CUtilStr& param)) {
+    if (cmd == "select_cmdline_opt") {
+        m_cmdLineOpt = param;
+        return;
+    }
+    if (cmd == "report_info") return ReportInfo(kAppRootUserInfo, param);
+    if (cmd == "report_error") return ReportError(kAppRootUserError, param);
+    if (cmd == "fatal_error") v3d_UtilMsgThrow(kAppRootFatalUserError, param);
+    if (cmd == "res_refresh") {
+        m_refreshQueue.push_back(param);
+        return;
+    }
+    v3d_CFrmActor::callStr(info, sender, cmd, param);
+}
+
+zt_CAppRoot::zt_CAppRoot(const v3d_CUtilStr& name, v3d_CFrmEnv* env) : m_inner(new zt_CAppRootInt(name, env)) {
+    SetName(name);
+    SetEnv(env);
+}
+
+void zt_CAppRoot::Setup(const v3d_CUtilStr& path) {
+    m_inner->SetupRoot(path);
+    SetTarget(m_inner->GetDelegTarget());
+    SetLocalTarget(m_inner->GetDelegTarget());
+}
+
+void zt_CAppRoot::Action(float frameTime) {
+    m_inner->Action(frameTime);
+}

@@ -1,0 +1,68 @@
+#include "app/shell/program.h"
+
+#include <cstdlib>
+
+#include "app/game/modules.h"
+#include "app/pack/pack_file.h"
+#include "drv/bitmap/module.h"
+#include "drv/dinput/module.h"
+#include "drv/resupdate/module.h"
+#include "drv/stdres/module.h"
+#include "drv/winctx/module.h"
+#include "drv/wininput/module.h"
+#include "eng/state/module.h"
+#include "mod/core/module.h"
+#include "mod/quilm/module.h"
+
+namespace {
+
+// Configuration names these modules in its type names, and the order decides which module's factory
+// is asked first: both never change. Modules that this build does not hold yet have no entry.
+constexpr v3d_AppModule kModules[] = {
+    {"drv_stdres", v3d_DrvStdResEntry},
+    {"drv_d3d", nullptr},
+    {"drv_resupdate", v3d_DrvResUpdateEntry},
+    {"drv_winctx", v3d_DrvWinCtxEntry},
+    {"drv_wininput", v3d_DrvWinInputEntry},
+    {"drv_dinput", v3d_DrvDinputEntry},
+    {"drv_gfxdetect", nullptr},
+    {"eng_imp", v3d_EngImpEntry},
+    {"eng_model_std", nullptr},
+    {"eng_model_pvs", nullptr},
+    {"eng_shader_shvol", nullptr},
+    {"eng_shader_special", nullptr},
+    {"eng_shader_std", nullptr},
+    {"eng_texchan_std", nullptr},
+    {"eng_attrchan_std", nullptr},
+    {"eng_attrchan_effect", nullptr},
+    {"eng_posgen_std", nullptr},
+    {"mod_core", v3d_ModCoreEntry},
+    {"mod_io", nullptr},
+    {"mod_engbase", nullptr},
+    {"mod_engobj", nullptr},
+    {"mod_entity", nullptr},
+    {"mod_qlm", v3d_ModQlmEntry},
+    // The image reader that configurations name as "drv_bitmap.reader"; the engine's own modules end here.
+    {"drv_bitmap", v3d_DrvBitmapEntry},
+    {"eng_posgen_zantor", zt_EngPosGenZantorEntry},
+    {"eng_shader_zantor", zt_EngShaderZantorEntry},
+    {"mod_action_zantor", zt_ModActionZantorEntry},
+    {"mod_engobj_zantor", zt_ModEngObjZantorEntry},
+};
+
+/// The pack scan has told the user what is broken; nothing can run without the packs.
+void OpenPacks() {
+    if (PackFile_ScanPacks() == 0) std::_Exit(1);
+    PackFile_ScanVoiceLanguages();
+}
+
+}  // namespace
+
+std::span<const v3d_AppModule> App_StaticModules() {
+    return kModules;
+}
+
+const v3d_AppProgram& App_GameProgram() {
+    static const v3d_AppProgram program{kModules, {}, OpenPacks};
+    return program;
+}

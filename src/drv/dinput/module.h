@@ -1,0 +1,11 @@
+/// The DirectInput module "drv_dinput": its entry function, which the application shell registers
+/// under the module's name, and its component table, which knows "inputmgr" (drv/dinput/input_mgr.h).
+#pragma once
+
+#include "comp/core/comp_table.h"
+#include "comp/core/module.h"
+
+/// The module's entry for the build tag, null for any other text.
+v3d_CCompModuleEntry* v3d_DrvDinputEntry(const char* buildTag);
+
+v3d_CompTable v3d_DrvDinputComponents();

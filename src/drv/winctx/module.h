@@ -1,0 +1,11 @@
+/// The window context module "drv_winctx": its entry function, which the application shell registers
+/// under the module's name, and its component table, which knows "ctx" (drv/winctx/ctx.h).
+#pragma once
+
+#include "comp/core/comp_table.h"
+#include "comp/core/module.h"
+
+/// The module's entry for the build tag, null for any other text.
+v3d_CCompModuleEntry* v3d_DrvWinCtxEntry(const char* buildTag);
+
+v3d_CompTable v3d_DrvWinCtxComponents();

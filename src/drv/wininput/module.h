@@ -1,0 +1,12 @@
+/// The window-message input module "drv_wininput": its entry function, which the application shell
+/// registers under the module's name, and its component table, which knows "inputmgr"
+/// (drv/wininput/input_mgr.h).
+#pragma once
+
+#include "comp/core/comp_table.h"
+#include "comp/core/module.h"
+
+/// The module's entry for the build tag, null for any other text.
+v3d_CCompModuleEntry* v3d_DrvWinInputEntry(const char* buildTag);
+
+v3d_CompTable v3d_DrvWinInputComponents();

@@ -1,0 +1,330 @@
+#include "eng/space/fractal_tree.h"
+
+#include <algorithm>
+#include <cfloat>
+
+#include "eng/interf/bound_tests.h"
+
+struct v3d_CEngEmpFractalNode::Block : v3d_CUtilMemObj {
+    v3d_CEngEmpFractalNode nodes[v3d_CEngEmpFractalMgr::kNodeBlockSize];
+    Block* next = nullptr;
+    int live = 0;
+};
+
+v3d_CEngFractalBounds v3d_CEngFractalBounds::Empty() noexcept {
+    return {{FLT_MAX, FLT_MAX, FLT_MAX}, {-FLT_MAX, -FLT_MAX, -FLT_MAX}};
+}
+
+void v3d_CEngFractalBounds::Widen(const v3d_CEngFractalBounds& other) noexcept {
+    min = {std::min(min.x, other.min.x), std::min(min.y, other.min.y), std::min(min.z, other.min.z)};
+    max = {std::max(max.x, other.max.x), std::max(max.y, other.max.y), std::max(max.z, other.max.z)};
+}
+
+void v3d_CEngEmpFractalEntry::Remove() {
+    if (m_node != nullptr) m_node->m_mgr->RemoveEntry(*this);
+}
+
+v3d_CEngEmpFractalMgr::~v3d_CEngEmpFractalMgr() {
+    // Entries outlive the tree in their owners' records: leave each of them out of any tree.
+    auto release = [](auto& self, Entry* e) -> void {
+        if (e == nullptr) return;
+        self(self, e->m_heapLeft);
+        self(self, e->m_heapRight);
+        e->m_node = nullptr;
+        e->m_heapParent = e->m_heapLeft = e->m_heapRight = nullptr;
+        e->m_handle = 0;
+    };
+    for (Node::Block* b = m_blocks; b != nullptr; b = b->next) {
+        for (Node& node : b->nodes) {
+            if (node.m_mgr == this) release(release, node.m_entries);
+        }
+    }
+    while (m_blocks != nullptr) delete std::exchange(m_blocks, m_blocks->next);
+}
+
+bool v3d_CEngEmpFractalMgr::Insert(Entry& entry, int userId, const v3d_EngVec3f& center, const v3d_EngQuatf& rotation,
+                                   const v3d_EngVec3f& halfExtents, std::uint32_t kindMask) {
+    entry.m_userId = userId;
+    entry.Remove();
+    if (!center.IsFinite() || !rotation.IsFinite() || !halfExtents.IsFinite()) return false;
+    const v3d_CUtilMat3x3<float> axes = EngUtil_BoxAxisMatrix(rotation, halfExtents);
+    for (float v : axes.m) {
+        if (!v3d_UtilIsFinite(v)) return false;
+    }
+    const v3d_EngVec3f worldHalf = EngUtil_BoxExtentsOfMatrix3(axes);
+    const v3d_CEngFractalBounds world{center - worldHalf, center + worldHalf};
+    if (!worldHalf.IsFinite() || !world.min.IsFinite() || !world.max.IsFinite()) return false;
+
+    const v3d_EngVec3f scale{kPlacementScale[0], kPlacementScale[1], kPlacementScale[2]};
+    const v3d_EngVec3f lo{world.min.x * scale.x, world.min.y * scale.y, world.min.z * scale.z};
+    const v3d_EngVec3f hi{world.max.x * scale.x, world.max.y * scale.y, world.max.z * scale.z};
+    v3d_CEngFractalCell cell;
+    if (!v3d_EngFractalPlacementCell(lo, hi, cell)) return false;
+    Node* node = FindOrCreateNode(cell);
+
+    entry.m_center = center;
+    entry.m_halfExtents = halfExtents;
+    entry.m_rotation = rotation;
+    entry.m_world = world;
+    entry.m_kindMask = kindMask;
+    entry.m_handle = static_cast<v3d_EngTreeHandle>(m_handles.Alloc());
+    Attach(node, &entry);
+    ++m_entryCount;
+    UpdateNodesUpward(node);
+    return true;
+}
+
+v3d_CEngEmpFractalNode* v3d_CEngEmpFractalMgr::FindOrCreateNode(const v3d_CEngFractalCell& cell) {
+    const v3d_EngVec3f t = cell.GetCentre();
+    Node* parent = nullptr;
+    Node** slot = &m_root;
+    while (*slot != nullptr && (*slot)->m_cell.Contains(cell)) {
+        parent = *slot;
+        const int a = v3d_EngFractalAxisIndex(parent->m_cell.splitAxis);
+        const float mid = (parent->m_cell.min[a] + parent->m_cell.max[a]) * 0.5f;
+        slot = mid > t[a] ? &parent->m_low : &parent->m_high;
+    }
+    if (parent != nullptr && parent->m_cell == cell) return parent;
+
+    Node* existing = *slot;
+    Node* created = NewNode(cell);
+    if (existing == nullptr) {
+        created->m_parent = parent;
+        *slot = created;
+        return created;
+    }
+
+    const v3d_EngVec3f existingCentre = existing->m_cell.GetCentre();
+    if (cell.ContainsPoint(existingCentre)) {
+        created->m_parent = parent;
+        *slot = created;
+        existing->m_parent = created;
+        const int a = v3d_EngFractalAxisIndex(cell.splitAxis);
+        (t[a] <= existingCentre[a] ? created->m_high : created->m_low) = existing;
+        created->m_content = existing->m_content;
+        created->m_kinds = existing->m_kinds;
+        return created;
+    }
+
+    Node* join = NewNode(v3d_EngFractalJoinCell(existingCentre, t));
+    join->m_parent = parent;
+    *slot = join;
+    existing->m_parent = join;
+    created->m_parent = join;
+    join->m_content = existing->m_content;
+    join->m_kinds = existing->m_kinds;
+    const int a = v3d_EngFractalAxisIndex(join->m_cell.splitAxis);
+    if (join->m_cell.GetCentre()[a] <= t[a]) {
+        join->m_low = existing;
+        join->m_high = created;
+    } else {
+        join->m_low = created;
+        join->m_high = existing;
+    }
+    return created;
+}
+
+v3d_CEngEmpFractalNode* v3d_CEngEmpFractalMgr::NewNode(const v3d_CEngFractalCell& cell) {
+    if (m_free == nullptr) GrowPool();
+    Node* node = std::exchange(m_free, m_free->m_low);
+    node->m_parent = node->m_low = node->m_high = nullptr;
+    node->m_entries = nullptr;
+    node->m_mgr = this;
+    node->m_cell = cell;
+    node->m_content = v3d_CEngFractalBounds::Empty();
+    node->m_kinds = {};
+    node->m_handle = static_cast<v3d_EngTreeHandle>(m_handles.Alloc());
+    ++node->m_block->live;
+    ++m_liveNodes;
+    return node;
+}
+
+void v3d_CEngEmpFractalMgr::FreeNode(Node* node) {
+    m_handles.Free(static_cast<int>(node->m_handle));
+    node->m_handle = 0;
+    node->m_mgr = nullptr;
+    node->m_parent = node->m_high = nullptr;
+    node->m_entries = nullptr;
+    node->m_low = std::exchange(m_free, node);
+    --node->m_block->live;
+    --m_liveNodes;
+}
+
+void v3d_CEngEmpFractalMgr::GrowPool() {
+    auto* block = new Node::Block;
+    block->next = std::exchange(m_blocks, block);
+    for (int i = kNodeBlockSize - 1; i >= 0; --i) {
+        Node& node = block->nodes[i];
+        node.m_block = block;
+        node.m_low = std::exchange(m_free, &node);
+    }
+    m_pooledNodes += kNodeBlockSize;
+}
+
+void v3d_CEngEmpFractalMgr::FreeSpareNodes() {
+    Node* kept = nullptr;
+    Node** tail = &kept;
+    for (Node* node = m_free; node != nullptr; node = node->m_low) {
+        if (node->m_block->live == 0) continue;
+        *tail = node;
+        tail = &node->m_low;
+    }
+    *tail = nullptr;
+    m_free = kept;
+    for (Node::Block** b = &m_blocks; *b != nullptr;) {
+        if ((*b)->live == 0) {
+            delete std::exchange(*b, (*b)->next);
+            m_pooledNodes -= kNodeBlockSize;
+        } else {
+            b = &(*b)->next;
+        }
+    }
+}
+
+void v3d_CEngEmpFractalMgr::ReplaceInParent(Node* parent, Node* old, Node* replacement) {
+    if (replacement != nullptr) replacement->m_parent = parent;
+    if (parent == nullptr) {
+        m_root = replacement;
+    } else if (parent->m_low == old) {
+        parent->m_low = replacement;
+    } else {
+        parent->m_high = replacement;
+    }
+}
+
+void v3d_CEngEmpFractalMgr::Attach(Node* node, Entry* entry) {
+    entry->m_node = node;
+    entry->m_heapLeft = entry->m_heapRight = nullptr;
+    entry->m_heapCount = 1;
+    entry->m_heapBounds = entry->m_world;
+    entry->m_heapKinds = v3d_CEngFractalKinds::Of(entry->m_kindMask);
+    if (node->m_entries == nullptr) {
+        entry->m_heapParent = nullptr;
+        node->m_entries = entry;
+        return;
+    }
+    Entry* at = node->m_entries;
+    for (;;) {
+        if (at->m_heapLeft == nullptr) {
+            at->m_heapLeft = entry;
+            break;
+        }
+        if (at->m_heapRight == nullptr) {
+            at->m_heapRight = entry;
+            break;
+        }
+        at = at->m_heapRight->m_heapCount < at->m_heapLeft->m_heapCount ? at->m_heapRight : at->m_heapLeft;
+    }
+    entry->m_heapParent = at;
+    UpdateHeapUpward(at);
+}
+
+void v3d_CEngEmpFractalMgr::Detach(Entry* entry) {
+    Node* node = entry->m_node;
+    Entry* slotParent = entry->m_heapParent;
+    Entry** slot = slotParent == nullptr             ? &node->m_entries
+                   : slotParent->m_heapLeft == entry ? &slotParent->m_heapLeft
+                                                     : &slotParent->m_heapRight;
+    // The entries that take over a slot form a chain downwards from the removed entry's parent; the
+    // deepest of them is where the summaries start to change.
+    Entry* deepest = slotParent;
+    Entry* l = entry->m_heapLeft;
+    Entry* r = entry->m_heapRight;
+    while (l != nullptr && r != nullptr) {
+        if (l->m_heapCount < r->m_heapCount) {
+            *slot = r;
+            r->m_heapParent = slotParent;
+            Entry* nextL = r->m_heapLeft;
+            Entry* nextR = r->m_heapRight;
+            r->m_heapLeft = l;
+            l->m_heapParent = r;
+            slot = &r->m_heapRight;
+            slotParent = deepest = r;
+            l = nextL;
+            r = nextR;
+        } else {
+            *slot = l;
+            l->m_heapParent = slotParent;
+            Entry* nextL = l->m_heapLeft;
+            Entry* nextR = l->m_heapRight;
+            l->m_heapRight = r;
+            r->m_heapParent = l;
+            slot = &l->m_heapLeft;
+            slotParent = deepest = l;
+            l = nextL;
+            r = nextR;
+        }
+    }
+    Entry* last = l != nullptr ? l : r;
+    *slot = last;
+    if (last != nullptr) last->m_heapParent = slotParent;
+    UpdateHeapUpward(deepest);
+    entry->m_node = nullptr;
+    entry->m_heapParent = entry->m_heapLeft = entry->m_heapRight = nullptr;
+}
+
+void v3d_CEngEmpFractalMgr::RemoveEntry(Entry& entry) {
+    Node* node = entry.m_node;
+    Detach(&entry);
+    m_handles.Free(static_cast<int>(entry.m_handle));
+    entry.m_handle = 0;
+    --m_entryCount;
+    UpdateNodesUpward(node);
+    Prune(node);
+}
+
+void v3d_CEngEmpFractalMgr::Prune(Node* node) {
+    while (node != nullptr && node->m_entries == nullptr && (node->m_low == nullptr || node->m_high == nullptr)) {
+        Node* parent = node->m_parent;
+        ReplaceInParent(parent, node, node->m_low != nullptr ? node->m_low : node->m_high);
+        FreeNode(node);
+        node = parent;
+    }
+}
+
+bool v3d_CEngEmpFractalMgr::RecomputeHeap(Entry* e) {
+    int count = 1;
+    v3d_CEngFractalBounds bounds = e->m_world;
+    v3d_CEngFractalKinds kinds = v3d_CEngFractalKinds::Of(e->m_kindMask);
+    for (const Entry* child : {e->m_heapLeft, e->m_heapRight}) {
+        if (child == nullptr) continue;
+        count += child->m_heapCount;
+        bounds.Widen(child->m_heapBounds);
+        kinds.Add(child->m_heapKinds);
+    }
+    const bool changed = count != e->m_heapCount || !(bounds == e->m_heapBounds) || !(kinds == e->m_heapKinds);
+    e->m_heapCount = count;
+    e->m_heapBounds = bounds;
+    e->m_heapKinds = kinds;
+    return changed;
+}
+
+bool v3d_CEngEmpFractalMgr::RecomputeNode(Node* node) {
+    v3d_CEngFractalBounds content = v3d_CEngFractalBounds::Empty();
+    v3d_CEngFractalKinds kinds;
+    if (node->m_entries != nullptr) {
+        content = node->m_entries->m_heapBounds;
+        kinds = node->m_entries->m_heapKinds;
+    }
+    for (const Node* child : {node->m_low, node->m_high}) {
+        if (child == nullptr) continue;
+        content.Widen(child->m_content);
+        kinds.Add(child->m_kinds);
+    }
+    const bool changed = !(content == node->m_content) || !(kinds == node->m_kinds);
+    node->m_content = content;
+    node->m_kinds = kinds;
+    return changed;
+}
+
+void v3d_CEngEmpFractalMgr::UpdateHeapUpward(Entry* entry) {
+    for (; entry != nullptr; entry = entry->m_heapParent) {
+        if (!RecomputeHeap(entry)) break;
+    }
+}
+
+void v3d_CEngEmpFractalMgr::UpdateNodesUpward(Node* node) {
+    for (; node != nullptr; node = node->m_parent) {
+        if (!RecomputeNode(node)) break;
+    }
+}

@@ -1,0 +1,197 @@
+/// The fractal spatial tree: the index of oriented boxes under the instance, box and sound registries.
+///
+/// Every node is a cell of the grid pattern (fractal_grid.h); an entry lives in the node of its placement
+/// cell, computed from its world box scaled per axis (x by 0.64, y by 0.8, z by 1) into placement space.
+/// Only cells that hold entries or join two sub-hierarchies exist: a node without entries always has
+/// two children. Each node keeps a summary of everything below it, a tight world box and two kind
+/// masks (the bits present, and the bits present in exactly one entry), which walks use to skip whole
+/// subtrees. The entries of one node form a heap balanced by count with the same summaries.
+///
+/// Ownership: the manager owns its nodes, which it recycles and frees only in `FreeSpareNodes` and its
+/// destructor. Entries are embedded in the records of their owners; destroying an entry takes it out
+/// of its tree, and destroying the manager leaves every remaining entry out of any tree. Nodes and
+/// entries draw their handles from one pool of the manager, so a handle names one of them only while it
+/// exists. Failure: an entry whose box is not finite or cannot be placed stays out of the tree, found by
+/// no walk; nothing is reported. Single-threaded; the tree must not change during a walk.
+#pragma once
+
+#include <cstdint>
+
+#include "eng/interf/bound_test.h"
+#include "eng/interf/emp_commands.h"
+#include "eng/space/fractal_grid.h"
+#include "util/base/ptr.h"
+#include "util/cont/handle_pool.h"
+#include "util/math/quat.h"
+
+class v3d_CEngEmpFractalMgr;
+class v3d_CEngEmpFractalEntry;
+
+/// Kind bits of a group of entries: the union, and the bits that occur in exactly one entry.
+struct v3d_CEngFractalKinds {
+    std::uint32_t any = 0;
+    std::uint32_t single = 0;
+
+    static v3d_CEngFractalKinds Of(std::uint32_t mask) noexcept { return {mask, mask}; }
+    void Add(const v3d_CEngFractalKinds& part) noexcept {
+        single = (part.single & ~any) | (single & ~part.any);
+        any |= part.any;
+    }
+    bool operator==(const v3d_CEngFractalKinds&) const = default;
+};
+
+/// A world box as minimum and maximum; the empty box runs from +FLT_MAX to -FLT_MAX.
+struct v3d_CEngFractalBounds {
+    v3d_EngVec3f min;
+    v3d_EngVec3f max;
+
+    static v3d_CEngFractalBounds Empty() noexcept;
+    void Widen(const v3d_CEngFractalBounds& other) noexcept;
+    v3d_EngVec3f GetCentre() const noexcept { return (min + max) * 0.5f; }
+    v3d_EngVec3f GetHalfExtents() const noexcept { return (max - min) * 0.5f; }
+    bool operator==(const v3d_CEngFractalBounds& other) const noexcept { return min == other.min && max == other.max; }
+};
+
+class v3d_CEngEmpFractalNode {
+public:
+    v3d_CEngEmpFractalNode(const v3d_CEngEmpFractalNode&) = delete;
+    v3d_CEngEmpFractalNode& operator=(const v3d_CEngEmpFractalNode&) = delete;
+
+    v3d_EngTreeHandle GetHandle() const noexcept { return m_handle; }
+    const v3d_CEngEmpFractalNode* GetParent() const noexcept { return m_parent; }
+    const v3d_CEngEmpFractalNode* GetLow() const noexcept { return m_low; }
+    const v3d_CEngEmpFractalNode* GetHigh() const noexcept { return m_high; }
+    /// The root of the node's entry heap; null without entries.
+    const v3d_CEngEmpFractalEntry* GetEntries() const noexcept { return m_entries; }
+    /// Placement space.
+    const v3d_CEngFractalCell& GetCell() const noexcept { return m_cell; }
+    /// World space: everything in this node and below.
+    const v3d_CEngFractalBounds& GetContent() const noexcept { return m_content; }
+    const v3d_CEngFractalKinds& GetKinds() const noexcept { return m_kinds; }
+
+private:
+    friend class v3d_CEngEmpFractalMgr;
+    friend class v3d_CEngEmpFractalEntry;
+    struct Block;
+
+    v3d_CEngEmpFractalNode() noexcept = default;
+
+    v3d_CEngEmpFractalNode* m_parent = nullptr;
+    // Links the free list while the node is free.
+    v3d_CEngEmpFractalNode* m_low = nullptr;
+    v3d_CEngEmpFractalNode* m_high = nullptr;
+    v3d_CEngEmpFractalEntry* m_entries = nullptr;
+    v3d_CEngEmpFractalMgr* m_mgr = nullptr;
+    Block* m_block = nullptr;
+    v3d_CEngFractalCell m_cell;
+    v3d_CEngFractalBounds m_content = v3d_CEngFractalBounds::Empty();
+    v3d_CEngFractalKinds m_kinds;
+    v3d_EngTreeHandle m_handle = 0;
+};
+
+class v3d_CEngEmpFractalEntry {
+public:
+    v3d_CEngEmpFractalEntry() noexcept = default;
+    v3d_CEngEmpFractalEntry(const v3d_CEngEmpFractalEntry&) = delete;
+    v3d_CEngEmpFractalEntry& operator=(const v3d_CEngEmpFractalEntry&) = delete;
+    ~v3d_CEngEmpFractalEntry() { Remove(); }
+
+    /// Takes the entry out of its tree, merging away nodes that became empty; nothing when it is in none.
+    void Remove();
+
+    bool IsInTree() const noexcept { return m_node != nullptr; }
+    const v3d_CEngEmpFractalNode* GetNode() const noexcept { return m_node; }
+    /// The registered object's id, kept from the last insertion.
+    int GetUserId() const noexcept { return m_userId; }
+    /// 0 while out of the tree.
+    v3d_EngTreeHandle GetHandle() const noexcept { return m_handle; }
+    const v3d_EngVec3f& GetCenter() const noexcept { return m_center; }
+    const v3d_EngVec3f& GetHalfExtents() const noexcept { return m_halfExtents; }
+    const v3d_EngQuatf& GetRotation() const noexcept { return m_rotation; }
+    /// The axis-aligned world box of the oriented box.
+    const v3d_CEngFractalBounds& GetWorldBox() const noexcept { return m_world; }
+    std::uint32_t GetKindMask() const noexcept { return m_kindMask; }
+
+    const v3d_CEngEmpFractalEntry* GetHeapLeft() const noexcept { return m_heapLeft; }
+    const v3d_CEngEmpFractalEntry* GetHeapRight() const noexcept { return m_heapRight; }
+    const v3d_CEngEmpFractalEntry* GetHeapParent() const noexcept { return m_heapParent; }
+    /// Summaries of this entry's heap subtree: itself and every entry below it in the heap.
+    int GetHeapCount() const noexcept { return m_heapCount; }
+    const v3d_CEngFractalBounds& GetHeapBounds() const noexcept { return m_heapBounds; }
+    const v3d_CEngFractalKinds& GetHeapKinds() const noexcept { return m_heapKinds; }
+
+private:
+    friend class v3d_CEngEmpFractalMgr;
+
+    v3d_CEngEmpFractalNode* m_node = nullptr;
+    v3d_CEngEmpFractalEntry* m_heapParent = nullptr;
+    v3d_CEngEmpFractalEntry* m_heapLeft = nullptr;
+    v3d_CEngEmpFractalEntry* m_heapRight = nullptr;
+    v3d_EngVec3f m_center;
+    v3d_EngVec3f m_halfExtents;
+    v3d_EngQuatf m_rotation;
+    v3d_CEngFractalBounds m_world = v3d_CEngFractalBounds::Empty();
+    v3d_CEngFractalBounds m_heapBounds = v3d_CEngFractalBounds::Empty();
+    v3d_CEngFractalKinds m_heapKinds;
+    std::uint32_t m_kindMask = 0;
+    int m_heapCount = 0;
+    int m_userId = 0;
+    v3d_EngTreeHandle m_handle = 0;
+};
+
+class v3d_CEngEmpFractalMgr : public v3d_CUtilPtrBase {
+public:
+    /// How much the placement space shrinks each world axis.
+    static constexpr float kPlacementScale[3] = {0.64f, 0.8f, 1.0f};
+    /// Nodes are allocated this many at a time.
+    static constexpr int kNodeBlockSize = 256;
+
+    v3d_CEngEmpFractalMgr() noexcept = default;
+    v3d_CEngEmpFractalMgr(const v3d_CEngEmpFractalMgr&) = delete;
+    v3d_CEngEmpFractalMgr& operator=(const v3d_CEngEmpFractalMgr&) = delete;
+    ~v3d_CEngEmpFractalMgr() override;
+
+    /// (Re)inserts the entry with this oriented box, first removing it from wherever it is; the rotation's
+    /// squared length scales the box. True when the entry is in the tree afterwards.
+    bool Insert(v3d_CEngEmpFractalEntry& entry, int userId, const v3d_EngVec3f& center, const v3d_EngQuatf& rotation,
+                const v3d_EngVec3f& halfExtents, std::uint32_t kindMask);
+
+    /// Null while the tree is empty.
+    const v3d_CEngEmpFractalNode* GetRoot() const noexcept { return m_root; }
+
+    /// Frees every block of nodes that holds no live node; the tree is unchanged.
+    void FreeSpareNodes();
+    int GetLiveNodeCount() const noexcept { return m_liveNodes; }
+    /// Nodes allocated, live or free.
+    int GetPooledNodeCount() const noexcept { return m_pooledNodes; }
+    int GetEntryCount() const noexcept { return m_entryCount; }
+
+private:
+    friend class v3d_CEngEmpFractalEntry;
+    using Node = v3d_CEngEmpFractalNode;
+    using Entry = v3d_CEngEmpFractalEntry;
+
+    Node* FindOrCreateNode(const v3d_CEngFractalCell& cell);
+    Node* NewNode(const v3d_CEngFractalCell& cell);
+    void FreeNode(Node* node);
+    void ReplaceInParent(Node* parent, Node* old, Node* replacement);
+    void GrowPool();
+
+    void Attach(Node* node, Entry* entry);
+    void Detach(Entry* entry);
+    void RemoveEntry(Entry& entry);
+    void Prune(Node* node);
+
+    static bool RecomputeHeap(Entry* entry);
+    static bool RecomputeNode(Node* node);
+    static void UpdateHeapUpward(Entry* entry);
+    static void UpdateNodesUpward(Node* node);
+
+    v3d_CUtilHandlePool m_handles;
+    Node* m_root = nullptr;
+    Node* m_free = nullptr;
+    Node::Block* m_blocks = nullptr;
+    int m_pooledNodes = 0;
+    int m_liveNodes = 0;
+    int m_entryCount = 0;
+};

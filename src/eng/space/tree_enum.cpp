@@ -1,0 +1,54 @@
+#include "eng/space/tree_enum.h"
+
+void v3d_CEngEmpEnum::Run(const v3d_CEngEmpFractalMgr* tree, v3d_CEngEnumJob& job, std::uint32_t kindMask) {
+    if (tree == nullptr) return;
+    m_job = &job;
+    m_mask = kindMask | job.GetKindMask();
+    if (const v3d_CEngEmpFractalNode* root = tree->GetRoot()) WalkNode(*root);
+}
+
+void v3d_CEngEmpEnum::VisitObject(int id) {
+    m_job->ProcessInst(id);
+}
+
+void v3d_CEngEmpEnum::WalkNode(const v3d_CEngEmpFractalNode& node) {
+    const v3d_CEngFractalKinds& kinds = node.GetKinds();
+    if ((kinds.any & m_mask) == 0) return;
+    if ((kinds.single & m_mask) == 0) {
+        const v3d_EngVec3f centre = node.GetContent().GetCentre();
+        const v3d_EngVec3f halfExtents = node.GetContent().GetHalfExtents();
+        if (!m_job->TestBox(node.GetHandle(), centre, halfExtents)) return;
+        const int ticket = m_job->TakeBox(node.GetHandle(), centre, halfExtents);
+        if (ticket != 0 && !m_job->AcceptObjEx(ticket)) return;
+    }
+    m_job->VisitNode(node.GetHandle());
+    if (const v3d_CEngEmpFractalEntry* entries = node.GetEntries()) WalkHeap(*entries);
+    if (const v3d_CEngEmpFractalNode* low = node.GetLow()) WalkNode(*low);
+    if (const v3d_CEngEmpFractalNode* high = node.GetHigh()) WalkNode(*high);
+}
+
+void v3d_CEngEmpEnum::WalkHeap(const v3d_CEngEmpFractalEntry& entry) {
+    if ((entry.GetHeapKinds().any & m_mask) == 0) return;
+    if (const v3d_CEngEmpFractalEntry* left = entry.GetHeapLeft()) WalkHeap(*left);
+    if (const v3d_CEngEmpFractalEntry* right = entry.GetHeapRight()) WalkHeap(*right);
+    if ((entry.GetKindMask() & m_mask) == 0) return;
+    const v3d_EngTreeHandle handle = entry.GetHandle();
+    if (!m_job->TestOrientedBox(handle, entry.GetCenter(), entry.GetRotation(), entry.GetHalfExtents())) return;
+    const int ticket = m_job->TakeOrientedBox(handle, entry.GetCenter(), entry.GetRotation(), entry.GetHalfExtents());
+    if (ticket != 0 && !m_job->AcceptOrientedObjEx(ticket)) return;
+    m_job->VisitEntry(handle);
+    VisitObject(entry.GetUserId());
+}
+
+void v3d_CEngEmpEnumInst::VisitObject(int id) {
+    m_job->ProcessInst(id);
+    class Children final : public v3d_CEngSpaceIdVisitor {
+    public:
+        explicit Children(v3d_CEngEmpEnumInst& walk) noexcept : m_walk(walk) {}
+        void Visit(int child) override { m_walk.VisitObject(child); }
+
+    private:
+        v3d_CEngEmpEnumInst& m_walk;
+    } children(*this);
+    m_children.VisitInstChildren(id, children);
+}

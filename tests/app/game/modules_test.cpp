@@ -1,0 +1,74 @@
+#include "app/game/modules.h"
+
+#include <string>
+
+#include "app/pack/pack_file_mgr.h"
+#include "comp/util/factory_disp.h"
+#include "util/stream/msg_recorder.h"
+
+namespace {
+
+struct GameModule {
+    const char* name;
+    v3d_CompModuleEntryFn entry;
+};
+
+constexpr GameModule kGameModules[] = {
+    {"eng_posgen_zantor", zt_EngPosGenZantorEntry},
+    {"eng_shader_zantor", zt_EngShaderZantorEntry},
+    {"mod_action_zantor", zt_ModActionZantorEntry},
+    {"mod_engobj_zantor", zt_ModEngObjZantorEntry},
+};
+
+}  // namespace
+
+TEST(GameModulesTest, EachEntryAnswersOnlyThisBuildAndNamesItsModule) {
+    for (const GameModule& module : kGameModules) {
+        EXPECT_EQ(module.entry("cvsds5o_h82m9b_fwin32vc7x1releasX"), nullptr) << module.name;
+        EXPECT_EQ(module.entry("cvsds5o_h82m9b"), nullptr) << module.name << ": a prefix is not the tag";
+        v3d_CCompModuleEntry* entry = module.entry("cvsds5o_h82m9b_fwin32vc7x1release");
+        ASSERT_NE(entry, nullptr) << module.name;
+        EXPECT_EQ(entry, module.entry("cvsds5o_h82m9b_fwin32vc7x1release")) << "one static entry";
+        EXPECT_EQ(entry->GetModuleName(), module.name);
+        EXPECT_EQ(entry->GetBuildId(), "vorak3d_v4x10x1a_t93x4u_c93x4a_lumbrix_win32_vc7x1_release_fwin32vc7x1release");
+    }
+}
+
+TEST(GameModulesTest, AWrongVersionOrAnUnknownNameIsReportedAndGivesNothing) {
+    MsgRecorder rec;
+    v3d_CUtilPtr<v3d_CCompFactoryDisp> disp = new v3d_CCompFactoryDisp;
+    for (const GameModule& module : kGameModules) {
+        disp->Admit(rec.Handler(), "test", module.name, module.entry, nullptr);
+    }
+    ASSERT_EQ(rec.ErrorCount(), 0);
+    for (const GameModule& module : kGameModules) {
+        v3d_CCompFactory* factory = disp->GetFactory(module.name);
+        ASSERT_NE(factory, nullptr) << module.name;
+        rec.errors.clear();
+        EXPECT_FALSE(factory->Create(rec.Handler(), "here", "Character", v3d_CompBuildKey)) << module.name;
+        ASSERT_EQ(rec.ErrorCount(), 1) << module.name;
+        EXPECT_EQ(rec.errors[0].msg.FormatText(), "here: Unknown class type \"Character\".");
+        rec.errors.clear();
+        EXPECT_FALSE(factory->Create(rec.Handler(), "here", "packfilemgr", "cvsds5o_h82m9c")) << module.name;
+        ASSERT_EQ(rec.ErrorCount(), 2) << module.name;
+        EXPECT_EQ(rec.errors[0].msg.m_Code, "comp/core/comp_obj.version_error");
+        EXPECT_EQ(rec.errors[0].msg.GetArg(2), "cvsds5o_h82m9c");
+        EXPECT_EQ(rec.errors[0].msg.GetArg(3), "cvsds5o_h82m9b");
+        EXPECT_EQ(rec.errors[1].msg.m_Code, "comp/core/comp_obj.factory.unknown_type");
+    }
+}
+
+TEST(GameModulesTest, TheGameObjectModuleMakesThePackFileManager) {
+    MsgRecorder rec;
+    v3d_CUtilPtr<v3d_CCompFactoryDisp> disp = new v3d_CCompFactoryDisp;
+    for (const GameModule& module : kGameModules)
+        disp->Admit(rec.Handler(), "test", module.name, module.entry, nullptr);
+    const auto first = v3d_CompCreateTyped<v3d_CDrvResMgr>(rec.Handler(), "", disp.Get(),
+                                                           "mod_engobj_zantor.packfilemgr", v3d_CompBuildKey);
+    EXPECT_NE(dynamic_cast<PackFileMgr*>(first.Get()), nullptr);
+    EXPECT_EQ(rec.ErrorCount(), 0);
+    EXPECT_FALSE(disp->Create(rec.Handler(), "", "mod_action_zantor.packfilemgr", v3d_CompBuildKey))
+        << "only its own module knows it";
+    EXPECT_FALSE(disp->Create(rec.Handler(), "", "mod_engobj_zantor.PackFileMgr", v3d_CompBuildKey))
+        << "names are compared with their letter case";
+}

@@ -1,0 +1,226 @@
+#include "app/shell/app_player.h"
+
+#include <unistd.h>
+#include <csignal>
+#include <fstream>
+#include <iterator>
+
+#include "app/shell/shell_fixture.h"
+#include "frm/actor/actor_path.h"
+
+namespace {
+class AppPlayerTest : public ShellTest {};
+}  // namespace
+
+TEST_F(AppPlayerTest, TheFirstFrameIsTimedFromTheEndOfTheSetUp) {
+    // Making the device resources is the last step of the set-up, and it takes 3 s here.
+    program.hooks.afterSetup = [](v3d_CAppPlayer&) { g_clock += 3000; };
+    Start(RootFile(ProbeChild("p") +
+                   "  { type \"mod_core.capsule\" param { export_deleg_name \"io\" scope \"io_scope\" deleg_target "
+                   "\"gfx\"\n      child_type \"mod_test.probe\" child_param { name \"gfx\" has_obj 1 } } }\n"));
+    Frame(16);
+    Frame(20);
+    EXPECT_EQ(Events("p action"), (std::vector<std::string>{"p action 0.016", "p action 0.02"}));
+    EXPECT_EQ(AppFrameCount, 2u);
+    for (const auto& info : rec.infos) EXPECT_NE(info.msg.m_Code, "app/root/app_root.frametime_too_large");
+}
+
+TEST_F(AppPlayerTest, ALongFrameIsClampedToTheMaximumAndSaysSo) {
+    Start(RootFile(ProbeChild("p")));
+    Frame(2000);
+    EXPECT_EQ(Events("p action"), (std::vector<std::string>{"p action 0.5"}));
+    EXPECT_FLOAT_EQ(AppFrameTime, 0.5f);
+    const auto& info = rec.infos.back().msg;
+    EXPECT_EQ(info.m_Code, "app/root/app_root.frametime_too_large");
+    EXPECT_EQ(info.GetArg(0), "2.");
+    EXPECT_EQ(info.GetArg(1), "0.5");
+}
+
+TEST_F(AppPlayerTest, TheClockMayWrapBetweenTwoFrames) {
+    g_clock = 0xFFFFFFF0u;
+    Start(RootFile(ProbeChild("p")));
+    Frame(0x20);  // the clock reads 0x10 now
+    EXPECT_EQ(Events("p action"), (std::vector<std::string>{"p action 0.032"}));
+}
+
+TEST_F(AppPlayerTest, ThePauseSwitchFreezesTheTreeButNotTheMeasuredTime) {
+    Start(RootFile(ProbeChild("pause_switch", "int_answer 1") + ProbeChild("p")));
+    Frame(40);
+    EXPECT_EQ(Events("p action"), (std::vector<std::string>{"p action 0"}));
+    EXPECT_FLOAT_EQ(AppFrameTime, 0.04f);
+    EXPECT_EQ(Events("pause_switch intCall"), (std::vector<std::string>{"pause_switch intCall get_value"}));
+}
+
+TEST_F(AppPlayerTest, TheDeltaTimeModifierScalesFromTheFirstFrameItIsFoundIn) {
+    // "io" is reached through the alias "client" and "gfx" below it; a capsule stands for both levels.
+    const std::string io =
+        "  { type \"mod_core.capsule\" param { export_deleg_name \"io\" scope \"io_scope\" deleg_target \"gfx\"\n"
+        "      child_type \"mod_core.capsule\" child_param { export_deleg_name \"gfx\" scope \"gfx_scope\"\n"
+        "      deleg_target \"deltatimemodifier\" child_type \"mod_test.probe\"\n"
+        "      child_param { name \"deltatimemodifier\" float_answer -0.5 } } } }\n";
+    Start(RootFile(ProbeChild("p") + io));
+    Frame(20);
+    EXPECT_EQ(Events("p action"), (std::vector<std::string>{"p action 0.01"}));
+    EXPECT_FLOAT_EQ(AppFrameTime, 0.02f);
+}
+
+TEST_F(AppPlayerTest, AModifierThatAppearsLaterIsFoundAndAGoneOneIsForgotten) {
+    Start(RootFile(ProbeChild("p")));
+    Frame(20);
+    v3d_CUtilPtr<Probe> late = new Probe;
+    v3d_CUtilQlmChunkPtr param = QlmChunk_New();
+    v3d_UtilQlmAddStrField(param.Get(), "name", "pause_switch");
+    v3d_UtilQlmAddIntField(param.Get(), "int_answer", 1);
+    late->SetEnv(AppEnv);
+    late->InitActor(player->m_root->GetInner()->GetScope(), param.Get());
+    Frame(20);
+    late = nullptr;
+    Frame(20);
+    EXPECT_EQ(Events("p action"), (std::vector<std::string>{"p action 0.02", "p action 0", "p action 0.02"}));
+}
+
+TEST_F(AppPlayerTest, TheRootsQuitEndsTheLoopAfterThatFrame) {
+    Start(RootFile(ProbeChild("p")));
+    Frame(10);
+    EXPECT_FALSE(player->m_quit);
+    player->m_root->call("test", nullptr, "quit");
+    Frame(10);
+    EXPECT_TRUE(player->m_quit);
+    EXPECT_EQ(Infos().back(), "Quit received by actor root.");
+    EXPECT_EQ(Events("p action").size(), 2u) << "the frame that sees the quit is completed";
+}
+
+TEST_F(AppPlayerTest, ARootQuitAndASignalInOneFrameTellOnlyTheRoot) {
+    GTEST_FLAG_SET(death_test_style, "fast");
+    // The break flag never clears, so the signal is raised in a child process.
+    EXPECT_EXIT(
+        {
+            Start(RootFile(ProbeChild("p")));
+            kill(getpid(), SIGTERM);
+            Frame(10);
+            if (!player->m_quit || Infos().back() != "Quit signal received.") std::_Exit(2);
+            Start(RootFile(ProbeChild("p")));
+            kill(getpid(), SIGINT);
+            player->m_root->call("test", nullptr, "quit");
+            Frame(10);
+            const auto infos = Infos();
+            const bool onlyRoot =
+                infos.back() == "Quit received by actor root." && infos[infos.size() - 2] != "Quit signal received.";
+            std::_Exit(player->m_quit && onlyRoot ? 0 : 3);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+TEST_F(AppPlayerTest, OneReportedErrorMakesTheExitCodeOneAfterARegularShutdown) {
+    Start(RootFile(ProbeChild("p")));
+    Frame(10);
+    EXPECT_EQ(App_Shutdown(*player), 0);
+    EXPECT_EQ(Infos().back(), "Regular shutdown completed.");
+
+    Start(RootFile(ProbeChild("p")));
+    player->m_root->callStr("test", nullptr, "report_error", "something broke");
+    EXPECT_EQ(App_Shutdown(*player), 1);
+}
+
+TEST_F(AppPlayerTest, TheShutdownTearsTheTreeDownBeforeTheResourceManager) {
+    program.hooks.beforeShutdown = [](v3d_CAppPlayer& p) {
+        EventLog().push_back(p.m_root->GetInner()->GetChild() ? "hook tree alive" : "hook tree gone");
+    };
+    Start(RootFile(ProbeChild("p")));
+    EventLog().clear();
+    EXPECT_EQ(App_Shutdown(*player), 0);
+    EXPECT_EQ(EventLog(), (std::vector<std::string>{"hook tree alive", "p done", "resmgr done"}));
+    EXPECT_FALSE(player->m_root);
+    EXPECT_FALSE(AppLogger);
+}
+
+TEST_F(AppPlayerTest, HooksJoinTheFrameAtTheirPlaces) {
+    program.hooks.frameStart = [](v3d_CAppPlayer&) {
+        EventLog().push_back("hook frame start " + std::to_string(AppFrameCount));
+    };
+    program.hooks.afterAction = [](v3d_CAppPlayer&, float scaled) {
+        std::ostringstream text;
+        text << "hook after action " << scaled;
+        EventLog().push_back(text.str());
+    };
+    Start(RootFile(ProbeChild("p")));
+    EventLog().clear();
+    Frame(25);
+    EXPECT_EQ(EventLog(), (std::vector<std::string>{"hook frame start 0", "resmgr step", "p action 0.025",
+                                                    "hook after action 0.025"}));
+}
+
+TEST_F(AppPlayerTest, TheDeviceResourcesAreMadeOnlyWhenTheTreeBuiltADevice) {
+    static int made = 0;
+    made = 0;
+    program.hooks.afterSetup = [](v3d_CAppPlayer&) { ++made; };
+    const auto tree = [](const char* gfxSettings) {
+        return RootFile(
+            "  { type \"mod_core.capsule\" param { export_deleg_name \"io\" scope \"io_scope\" deleg_target \"gfx\"\n"
+            "      child_type \"mod_test.probe\" child_param { name \"gfx\" " +
+            std::string(gfxSettings) + " } } }\n");
+    };
+    Start(RootFile(ProbeChild("p")));
+    EXPECT_EQ(made, 0) << "no graphics actor";
+    Start(tree(""));
+    EXPECT_EQ(made, 0) << "a graphics actor without a device";
+    EXPECT_EQ(Events("gfx objCall"), (std::vector<std::string>{"gfx objCall get_gfxengobj"}));
+    Start(tree("has_obj 1"));
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(Infos().back(), "Starting main loop.");
+}
+
+TEST_F(AppPlayerTest, WithoutARootFileNoFrameRunsAndTheExitCodeIsOne) {
+    testing::internal::CaptureStderr();
+    StartWithoutRootFile();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Broken installation: Nothing to run: no actor tree was built from \"data/config/client/main.cdr\".\n");
+    EXPECT_TRUE(player->m_quit) << "the loop does not start";
+    EXPECT_EQ(ErrorCodes().back(), "app/root/app_root.no_child");
+    EXPECT_NE(std::find(ErrorCodes().begin(), ErrorCodes().end(), "app/root/app_root.no_root_config"),
+              ErrorCodes().end());
+    EXPECT_NE(err.str().find("The root configuration \"data/config/client/main.cdr\" was not found."),
+              std::string::npos)
+        << err.str();
+    EXPECT_EQ(App_Shutdown(*player), 1);
+}
+
+TEST_F(AppPlayerTest, WithoutAResourceManagerTheSetUpAborts) {
+    static constexpr v3d_AppModule kNoGame[] = {{"mod_core", v3d_ModCoreEntry}};
+    program.modules = kNoGame;
+    try {
+        Start(RootFile(""));
+        FAIL() << "no abort";
+    } catch (const v3d_CUtilMsg& msg) {
+        EXPECT_EQ(msg.m_Code, "util/base/util_msgutil.abort");
+    }
+    EXPECT_FALSE(ErrorCodes().empty()) << "the dispatcher said why first";
+}
+
+TEST_F(AppPlayerTest, TheSampleTreeAnswersThePathsTheGameUses) {
+    const auto read = [](const std::string& path) {
+        std::ifstream in(std::string(VELMORA_SAMPLE) + "/" + path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    static constexpr v3d_AppModule kSampleModules[] = {
+        {"mod_core", v3d_ModCoreEntry},
+        {"mod_qlm", v3d_ModQlmEntry},
+        {"mod_engobj_zantor", TestGameModule},
+    };
+    program.modules = kSampleModules;
+    MemFiles()["data/config/client/countdown.cdr"] = read("init/data/config/client/countdown.cdr");
+    Start(read("common/data/config/client/main.cdr"));
+    ASSERT_TRUE(player->m_root->GetInner()->GetChild());
+    v3d_CFrmAdmin* scope = player->m_root->GetInner()->GetScope();
+    for (const char* path : {"/client/dispatch", "/client/pause_switch", "/root/client/config", "/client/evtmgr"}) {
+        EXPECT_NE(Actor_FindByPath(path, scope), nullptr) << path;
+    }
+    int frames = 0;
+    while (!player->m_quit && frames < 100) {
+        Frame(16);
+        ++frames;
+    }
+    EXPECT_EQ(frames, 3);
+    EXPECT_EQ(Infos().back(), "Quit received by actor root.");
+    EXPECT_EQ(App_Shutdown(*player), 0) << testing::PrintToString(ErrorCodes());
+}
