@@ -13,6 +13,7 @@
 #include "drv/d3d/gfx_eng.h"
 #include "drv/d3d/process.h"
 #include "drv/interf/ctx.h"
+#include "util/base/str_buf.h"
 #include "util/quilm/text_reader.h"
 #include "util/quilm/tree.h"
 #include "util/stream/mem_stream.h"
