@@ -1,4 +1,4 @@
-// The ids of programs, video textures and batches: creation and destruction. Until they are built
+// The ids of programs and video textures: creation and destruction. Until they are built
 // they make nothing.
 #include "drv/d3d/gfx_eng.h"
 
@@ -11,5 +11,3 @@ void v3d_CDrvD3dGfxEng::DestroyProg(int) {}
 int v3d_CDrvD3dGfxEng::CreateVideoTex(const v3d_CUtilStr&, v3d_CDrvVideo*) {
     return 0;
 }
-
-void v3d_CDrvD3dGfxEng::DestroyBatch(int) {}

@@ -11,6 +11,8 @@
 #include "util/base/ptr.h"
 #include "util/math/mat4x4.h"
 
+struct v3d_CDrvD3dProgDraw;
+
 /// A compiled program: an optional vertex part and an optional pixel part.
 class v3d_CDrvD3dProg : public v3d_CUtilPtrBase {
 public:
@@ -22,6 +24,9 @@ public:
     /// Loads the matrices (device row-vector form) as the vertex part's bone palette; nothing without
     /// a vertex part.
     virtual void SetBonePalette(std::span<const v3d_CUtilMat4x4<float>> matrices) = 0;
+    /// What the draw about to be made gives the program (drv/d3d/prog_draw.h); called before `Begin`
+    /// at every draw. Nothing by default.
+    virtual void SetDrawInputs(const v3d_CDrvD3dProgDraw&) {}
     /// Makes the program current on the device, and stops it being current.
     virtual void Begin() = 0;
     virtual void End() = 0;
