@@ -239,6 +239,14 @@ public:
     void ReleaseAllTextures();
     /// Clears every sampler whose texture on the device is this one, so that the next draw sets it again.
     void ForgetTexture(const v3d_CDrvD3dTex* tex);
+    /// Sets on the device the textures `SetTex` asked for samplers 0 to count - 1 where the device
+    /// holds another, for the draw that follows.
+    void ApplyTextures(int count);
+    /// The formats of a new texture of these properties (drv/d3d/tex_formats.h).
+    v3d_CDrvD3dTexFormats ChooseTexFormats(v3d_DrvGfxTexProp props);
+    /// A video texture of that size for the game's video player, stored under a new id (the answer)
+    /// and handed to the caller too; 0 without a device.
+    int CreateSpecialVideoTex(const v3d_CUtilStr& name, int width, int height, v3d_CUtilPtr<v3d_CDrvD3dVideoTex>& out);
 
     /// Stores the texture under a new id; its id.
     int StoreTex(v3d_CDrvD3dTex* tex);
