@@ -62,18 +62,6 @@ D3DMATRIX v3d_CDrvD3dGfxEng::DrawProjection() const {
     return p;
 }
 
-void v3d_CDrvD3dGfxEng::BindTextures(int count) {
-    v3d_CDrvD3dTextures& t = m_textures;
-    count = std::min({count, t.requested.GetCount(), t.onDevice.GetCount()});
-    for (int s = 0; s < count; ++s) {
-        v3d_CDrvD3dTex* tex = t.requested[s];
-        if (tex == t.onDevice[s]) continue;
-        t.onDevice[s] = tex;
-        IDirect3DBaseTexture9* deviceTex = tex != nullptr ? tex->GetBaseTex() : nullptr;
-        Dx("SetTexture", [&] { return m_device->SetTexture(DWORD(s), deviceTex); });
-    }
-}
-
 void v3d_CDrvD3dGfxEng::SendFixedTransforms() {
     v3d_CDrvD3dTransforms& t = m_transf;
     if (t.projectionChanged) {
@@ -168,7 +156,7 @@ void v3d_CDrvD3dGfxEng::SetupFixedFunction(const v3d_CDrvD3dVertLayout& layout) 
         Dx("SetTexture", [&] { return m_device->SetTexture(DWORD(s), nullptr); });
     }
     enabled = stages;
-    BindTextures(stages);
+    ApplyTextures(stages);
     m_textures.changedFixed = false;
     SendTexTransforms(layout, stages);
     SendFixedTransforms();
@@ -250,7 +238,7 @@ bool v3d_CDrvD3dGfxEng::BeginDraw(const v3d_CDrvD3dVertLayout& layout, v3d_CDrvD
     }
     if (!vertexProg) SetupFixedFunction(layout);
     if (prog != nullptr) {
-        BindTextures(m_info.samplerCount);
+        ApplyTextures(m_info.samplerCount);
         m_textures.changedProg = false;
         if (vertexProg) PlaceClipPlane(true);
         SetupProgram(prog, layout);

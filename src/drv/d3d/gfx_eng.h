@@ -364,7 +364,6 @@ private:
     void EndDraw();
     void SetupProgram(v3d_CDrvD3dProg* prog, const v3d_CDrvD3dVertLayout& layout);
     void EndProgram();
-    void BindTextures(int count);
     void SendFixedTransforms();
     void SendFixedMaterial(bool fromColour);
     void SendTexTransforms(const v3d_CDrvD3dVertLayout& layout, int stages);
