@@ -145,6 +145,35 @@ TEST_F(PaintGroupsTest, BonesNeverSetAndAbsentBoneListsAreTheIdentity) {
     EXPECT_EQ(Presented(20, 4), (Rgba{0, 255, 0, 255}));
 }
 
+TEST_F(PaintGroupsTest, AVertexProgramIsClippedByThePlaneInCameraSpaceToo) {
+    MAKE_OR_SKIP(32, 16);
+    auto* prog = new MovingProg(device);
+    const int progId = eng->StoreProg(new v3d_CDrvD3dProgObj(prog));
+    // The projection moves everything 8 pixels to the right, so that camera and clip space differ:
+    // the plane x >= 0 of camera space cuts at pixel 24 of the screen.
+    v3d_CUtilMat4x4<float> shifted = v3d_CUtilMat4x4<float>::Identity();
+    shifted.At(0, 3) = 0.5f;
+    eng->SetTransf(v3d_DrvGfxTransf::Projection, 0, shifted);
+    eng->SetClipPlane({1, 0, 0, 0});
+    // The first rectangle moved by 12 pixels to 20..28 on the screen, the second out of it.
+    eng->SetTransf(v3d_DrvGfxTransf::World, 3, Move(0.75f, 0));
+    eng->SetTransf(v3d_DrvGfxTransf::World, 7, Move(1, 0));
+    eng->Clear({0, 0, 0, 1}, 1, 0);
+    Skinned skinned;
+    eng->Paint(&skinned.Record(progId), 0);
+    // A fixed-function draw right after takes the plane as it was given.
+    Mesh plain(32, 16);
+    eng->Paint(&plain.Rect(12, 12, 20, 16, 0.5f, kGreen).Record(), 0);
+    Frame();
+    EXPECT_EQ(Presented(21, 4), (Rgba{0, 0, 0, 255}));
+    EXPECT_EQ(Presented(23, 4), (Rgba{0, 0, 0, 255}));
+    EXPECT_EQ(Presented(24, 4), (Rgba{255, 0, 0, 255}));
+    EXPECT_EQ(Presented(27, 4), (Rgba{255, 0, 0, 255}));
+    EXPECT_EQ(Presented(28, 4), (Rgba{0, 0, 0, 255}));
+    EXPECT_EQ(Presented(23, 14), (Rgba{0, 0, 0, 255}));
+    EXPECT_EQ(Presented(24, 14), (Rgba{0, 255, 0, 255}));
+}
+
 TEST_F(PaintGroupsTest, AGroupWithoutPrimitivesMakesNoCallButMovesThePositionsOn) {
     MAKE_OR_SKIP(32, 16);
     Mesh mesh(32, 16);

@@ -93,4 +93,48 @@ TEST_F(PaintTest, AHiddenObjectsVisibilityTestAnswersFalse) {
     EXPECT_EQ(Presented(22, 6), (Rgba{0, 255, 0, 255}));
 }
 
+TEST_F(PaintTest, DrawsAndBatchesGoOnAfterADeviceReset) {
+    MAKE_OR_SKIP(32, 16);
+    Mesh left(32, 16);
+    Mesh right(32, 16);
+    const int batch = eng->CreateBatch(left.Rect(0, 0, 16, 16, 0.5f, kRed).Record());
+    v3d_CDrvGfxDrawRec& dynamic = right.Rect(16, 0, 32, 16, 0.5f, kGreen).Record();
+    eng->Paint(nullptr, batch);
+    eng->Paint(&dynamic, 0);
+    ASSERT_TRUE(eng->SetMode(0, v3d_DrvGfxFlag::None, 32, 16, 32, 0, 0));
+    Pump();
+    eng->UpdateClientSize(0);
+    Plain();
+    eng->Clear({0, 0, 0, 1}, 1, 0);
+    const std::size_t mark = log.Mark();
+    eng->Paint(nullptr, batch);
+    eng->Paint(&dynamic, 0);
+    // The device forgot its bindings and the dynamic buffers went with the reset.
+    EXPECT_EQ(log.Since(mark, "SetStreamSource").size(), 2u);
+    EXPECT_EQ(log.Since(mark, "CreateVertexBuffer").size(), 1u);
+    Frame();
+    EXPECT_EQ(Presented(4, 4), (Rgba{255, 0, 0, 255}));
+    EXPECT_EQ(Presented(20, 4), (Rgba{0, 255, 0, 255}));
+    EXPECT_EQ(rec.ErrorCount(), 0) << rec.LastCode().View();
+}
+
+TEST_F(PaintTest, TheClipPlaneIsInCameraSpace) {
+    MAKE_OR_SKIP(32, 16);
+    // The view carries the model: moved a quarter of the screen to the right, the rectangle's left
+    // half lies left of x = 0 in camera space and is cut away.
+    v3d_CUtilMat4x4<float> view = v3d_CUtilMat4x4<float>::Identity();
+    view.At(0, 3) = 0.5f;
+    eng->SetTransf(v3d_DrvGfxTransf::View, 0, view);
+    eng->SetClipPlane({1, 0, 0, 0});
+    eng->Clear({0, 0, 0, 1}, 1, 0);
+    Mesh mesh(32, 16);
+    eng->Paint(&mesh.Rect(4, 0, 12, 16, 0.5f, kRed).Record(), 0);
+    Frame();
+    EXPECT_EQ(Presented(9, 8), kBlack) << "cut";
+    EXPECT_EQ(Presented(15, 8), kBlack) << "cut";
+    EXPECT_EQ(Presented(17, 8), (Rgba{255, 0, 0, 255}));
+    EXPECT_EQ(Presented(19, 8), (Rgba{255, 0, 0, 255}));
+    EXPECT_EQ(Presented(20, 8), kBlack) << "beyond the rectangle";
+}
+
 }  // namespace
