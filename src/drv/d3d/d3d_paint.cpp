@@ -176,7 +176,6 @@ void v3d_CDrvD3dGfxEng::Paint(const v3d_CDrvGfxDrawRec* rec, int batchId) {
             PaintRecord(*rec);
         }
     } catch (const v3d_CUtilMsg& msg) {
-        EndDraw();
         v3d_UtilMsgError(m_handler, msg);
     }
 }
@@ -214,7 +213,6 @@ void v3d_CDrvD3dGfxEng::PaintRecord(const v3d_CDrvGfxDrawRec& rec) {
         DrawGroupsUP(rec.prim, vertices, indices, groups, layout, format);
         // Drawing from memory leaves the device without stream source and indices.
         m_geom.draw.bound = {};
-        EndDraw();
         CountDraw(groups, rec.vertexRange.count, false, 0);
         return;
     }
@@ -227,7 +225,6 @@ void v3d_CDrvD3dGfxEng::PaintRecord(const v3d_CDrvGfxDrawRec& rec) {
     if (!BeginDraw(layout, prog)) return;
     BindBuffers(vb, layout.stride, ib);
     DrawGroups(rec.prim, groups, 0, 0, layout);
-    EndDraw();
     CountDraw(groups, rec.vertexRange.count, false, 2);
 }
 
@@ -258,10 +255,10 @@ void v3d_CDrvD3dGfxEng::PaintBatch(v3d_CDrvD3dGfxEngBatch& batch, const v3d_CDrv
         groups.bones.count = ibo.boneCount;
         groups.bones = groups.bones.From(batch.boneStart);
     }
-    if (!BeginDraw(vbo.layout, prog)) return;
+    if (!vbo.decl) vbo.decl.Assign(DeclarationOf(vbo.layout));
+    if (!BeginDraw(vbo.layout, prog, vbo.decl.Get())) return;
     BindBuffers(vbo.buffer.Get(), vbo.layout.stride, ibo.buffer.Get());
     DrawGroups(batch.prim, groups, batch.firstVertex, 0, vbo.layout);
-    EndDraw();
     CountDraw(groups, batch.vertexCount, true, uploads);
 }
 

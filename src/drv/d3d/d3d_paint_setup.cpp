@@ -71,7 +71,10 @@ void v3d_CDrvD3dGfxEng::SendFixedTransforms() {
     }
     if (t.viewChanged) {
         Dx("SetTransform", [&] { return m_device->SetTransform(D3DTS_WORLD, &t.view); });
-        Dx("SetTransform", [&] { return m_device->SetTransform(D3DTS_VIEW, &kIdentity); });
+        if (!m_geom.draw.viewIsIdentity) {
+            Dx("SetTransform", [&] { return m_device->SetTransform(D3DTS_VIEW, &kIdentity); });
+            m_geom.draw.viewIsIdentity = true;
+        }
         t.viewChanged = false;
     }
     t.changed = false;
@@ -163,15 +166,19 @@ void v3d_CDrvD3dGfxEng::SetupFixedFunction(const v3d_CDrvD3dVertLayout& layout) 
 
     // Lit draws take the material; an unlit draw without colours takes the material colour, which
     // only lighting without lights gives: the emissive colour, with the diffuse alpha.
-    const bool lit = m_rs.lighting;
+    const bool lit = IsLitByCaller();
     const bool fromColour = !lit && layout.colour < 0;
-    if (fromColour) {
+    v3d_CDrvD3dDrawCaches& draw = m_geom.draw;
+    if (fromColour && !draw.colourLighting) {
         v3d_CDrvD3dLighting& l = m_lighting;
         for (int i = 0; i < l.lightsEnabled; ++i)
             Dx("LightEnable", [&] { return m_device->LightEnable(DWORD(i), false); });
         l.lightsEnabled = 0;
         SetLighting(true);
-        l.lightingForDraw = true;
+        draw.colourLighting = true;
+    } else if (!lit && !fromColour) {
+        SetLighting(false);
+        draw.colourLighting = false;
     }
     if (lit || fromColour) SendFixedMaterial(fromColour);
     SetVertexBlend(0);
@@ -190,11 +197,12 @@ void v3d_CDrvD3dGfxEng::SetupProgram(v3d_CDrvD3dProg* prog, const v3d_CDrvD3dVer
     draw.worldView = m_transf.view;
     draw.texMatrices = {m_transf.texMatrices.GetData(), std::size_t(m_transf.texMatrices.GetCount())};
     draw.params = m_progs.params;
-    if (m_rs.lighting) draw.lights = {m_lighting.lights.GetData(), std::size_t(std::max(m_lighting.lightCount, 0))};
+    const bool lit = IsLitByCaller();
+    if (lit) draw.lights = {m_lighting.lights.GetData(), std::size_t(std::max(m_lighting.lightCount, 0))};
     const v3d_CUtilVec4<float>& c = m_lighting.materialColor;
     draw.materialColor = c;
     const float* v = m_lighting.material;
-    if (v[0] == kDrvD3dUnsetF || !m_rs.lighting) {
+    if (v[0] == kDrvD3dUnsetF || !lit) {
         draw.material.Diffuse = draw.material.Ambient = draw.material.Specular = draw.material.Emissive =
             Colour(c.x, c.y, c.z, c.w);
     } else {
@@ -211,7 +219,6 @@ void v3d_CDrvD3dGfxEng::SetupProgram(v3d_CDrvD3dProg* prog, const v3d_CDrvD3dVer
     }
     draw.skinned = layout.IsSkinned();
     prog->SetDrawInputs(draw);
-    m_lighting.lightsChanged = false;
 }
 
 IDirect3DVertexDeclaration9* v3d_CDrvD3dGfxEng::DeclarationOf(const v3d_CDrvD3dVertLayout& layout) {
@@ -220,8 +227,9 @@ IDirect3DVertexDeclaration9* v3d_CDrvD3dGfxEng::DeclarationOf(const v3d_CDrvD3dV
     return m_geom.draw.decls.Get(m_device.Get(), elements, count);
 }
 
-bool v3d_CDrvD3dGfxEng::BeginDraw(const v3d_CDrvD3dVertLayout& layout, v3d_CDrvD3dProgObj* progObj) {
-    IDirect3DVertexDeclaration9* decl = DeclarationOf(layout);
+bool v3d_CDrvD3dGfxEng::BeginDraw(const v3d_CDrvD3dVertLayout& layout, v3d_CDrvD3dProgObj* progObj,
+                                  IDirect3DVertexDeclaration9* decl) {
+    if (decl == nullptr) decl = DeclarationOf(layout);
     if (decl == nullptr) return false;
     v3d_CDrvD3dProgCtx* ctx = m_progs.ctx.Get();
     v3d_CDrvD3dProg* prog = v3d_CDrvD3dProgObj::GetProg(progObj);
@@ -252,8 +260,11 @@ bool v3d_CDrvD3dGfxEng::BeginDraw(const v3d_CDrvD3dVertLayout& layout, v3d_CDrvD
     return true;
 }
 
-void v3d_CDrvD3dGfxEng::EndDraw() {
-    if (!m_lighting.lightingForDraw) return;
-    m_lighting.lightingForDraw = false;
-    SetLighting(false);
+bool v3d_CDrvD3dGfxEng::IsLitByCaller() {
+    // Lights set since the material colour's draws switched lighting on are the caller's again.
+    if (m_lighting.lightsChanged) {
+        m_lighting.lightsChanged = false;
+        m_geom.draw.colourLighting = false;
+    }
+    return m_rs.lighting && !m_geom.draw.colourLighting;
 }

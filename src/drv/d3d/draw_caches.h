@@ -64,6 +64,11 @@ struct v3d_CDrvD3dDrawCaches {
     v3d_CDrvD3dBound bound;
     /// Whether the device holds the clip plane in clip space, for a vertex program.
     bool clipPlaneInClipSpace = false;
+    /// Whether the device's view matrix is the identity that fixed-function draws give it.
+    bool viewIsIdentity = false;
+    /// Whether lighting is on, without lights, for the material colour of unlit draws only; it stays
+    /// on while such draws follow each other.
+    bool colourLighting = false;
     enum Slot { kVertices, kIndices, kGroups, kPalette, kSlotCount };
     v3d_CDrvD3dScratch scratch[kSlotCount];
 
@@ -72,6 +77,8 @@ struct v3d_CDrvD3dDrawCaches {
         dynBufs = {};
         bound = {};
         clipPlaneInClipSpace = false;
+        viewIsIdentity = false;
+        colourLighting = false;
     }
     void Clear() {
         Forget();

@@ -360,8 +360,11 @@ private:
     v3d_CDrvD3dProgObj* ProgramOf(int progId) const;
     bool BuildLayout(const v3d_CDrvGfxDrawRec& rec, v3d_CDrvD3dProgObj* prog, v3d_CDrvD3dVertLayout& layout);
     platform::gpu::IDirect3DVertexDeclaration9* DeclarationOf(const v3d_CDrvD3dVertLayout& layout);
-    bool BeginDraw(const v3d_CDrvD3dVertLayout& layout, v3d_CDrvD3dProgObj* prog);
-    void EndDraw();
+    /// The set-up of a draw of the layout; the declaration is looked up when not given.
+    bool BeginDraw(const v3d_CDrvD3dVertLayout& layout, v3d_CDrvD3dProgObj* prog,
+                   platform::gpu::IDirect3DVertexDeclaration9* decl = nullptr);
+    /// Whether the caller has lighting on (`SetLights`), not only the material colour's draws.
+    bool IsLitByCaller();
     void SetupProgram(v3d_CDrvD3dProg* prog, const v3d_CDrvD3dVertLayout& layout);
     void EndProgram();
     void SendFixedTransforms();

@@ -64,18 +64,22 @@ TEST_F(PaintSetupTest, ALitFoggedAlphaTestedMeshHasTheComputedColours) {
 }
 
 TEST_F(PaintSetupTest, AnUnlitDrawWithoutColoursTakesTheMaterialColourAndLightsComeBackAfterIt) {
-    MAKE_OR_SKIP(32, 8);
+    MAKE_OR_SKIP(40, 8);
     eng->Clear({0, 0, 0, 1}, 1, 0);
     const v3d_CDrvGfxLight light{{0, 0, 0}, {1, 1, 1}, 0, 1, {0, 0, 1}, 0};
     eng->SetMaterial({0, 0, 0}, {0, 1, 0}, {0, 0, 0}, {0, 0, 0}, 0, 1);
     eng->SetMaterialColor({1, 0.5f, 0, 0.25f});
     eng->SetAlphaWrite(true);
-    Mesh a(32, 8);
-    Mesh b(32, 8);
-    Mesh c(32, 8);
-    Mesh d(32, 8);
+    Mesh a(40, 8);
+    Mesh b(40, 8);
+    Mesh b2(40, 8);
+    Mesh e(40, 8);
+    Mesh c(40, 8);
+    Mesh d(40, 8);
     a.Rect(0, 0, 8, 8, 0.5f).withNormals = true;
-    b.Rect(8, 0, 16, 8, 0.5f);
+    b.Rect(8, 0, 16, 4, 0.5f);
+    b2.Rect(8, 4, 16, 8, 0.5f);
+    e.Rect(32, 0, 40, 8, 0.5f, {1, 1, 1, 1});
     c.Rect(16, 0, 24, 8, 0.5f).withNormals = true;
     d.Rect(24, 0, 32, 8, 0.5f, {0, 0, 1, 1});
 
@@ -84,15 +88,21 @@ TEST_F(PaintSetupTest, AnUnlitDrawWithoutColoursTakesTheMaterialColourAndLightsC
     eng->ClearLights();
     const std::size_t mark = log.Mark();
     eng->Paint(&b.Record(), 0);
-    // The light stays out of the material colour's draw.
+    // The light stays out of the material colour's draws, which keep lighting on between them.
+    eng->Paint(&b2.Record(), 0);
     EXPECT_EQ(log.Since(mark, "LightEnable"), std::vector<std::string>{"LightEnable 0 0"});
+    EXPECT_EQ(log.Since(mark, "SetRenderState 137 ").size(), 1u);  // D3DRS_LIGHTING
+    // Vertex colours switch it off again.
+    eng->Paint(&e.Record(), 0);
     eng->SetLights(std::span(&light, 1));
     eng->Paint(&c.Record(), 0);
     eng->ClearLights();
     eng->Paint(&d.Record(), 0);
     Frame();
     EXPECT_EQ(Presented(4, 4), (Rgba{0, 255, 0, 255})) << "lit";
-    EXPECT_EQ(Presented(12, 4), (Rgba{255, 128, 0, 64})) << "material colour";
+    EXPECT_EQ(Presented(12, 2), (Rgba{255, 128, 0, 64})) << "material colour";
+    EXPECT_EQ(Presented(12, 6), (Rgba{255, 128, 0, 64})) << "material colour again";
+    EXPECT_EQ(Presented(36, 4), (Rgba{255, 255, 255, 255})) << "vertex colours after the material colour";
     EXPECT_EQ(Presented(20, 4), (Rgba{0, 255, 0, 255})) << "lit again";
     EXPECT_EQ(Presented(28, 4), (Rgba{0, 0, 255, 255})) << "vertex colours";
 }
