@@ -94,28 +94,33 @@ struct Skinned {
 };
 
 TEST_F(PaintGroupsTest, EachGroupDrawsWithThePaletteOfItsOwnBones) {
+    const std::uint32_t wideBones[3] = {99, 3, 7};
     for (const char* settings : {"", "use_draw_indexed_primitive_up 1"}) {
-        SCOPED_TRACE(settings);
-        MAKE_OR_SKIP(32, 16, settings);
-        auto* prog = new MovingProg(device);
-        const int progId = eng->StoreProg(new v3d_CDrvD3dProgObj(prog));
-        // 8 pixels are 0.5 of the clip space across; 4 pixels are 0.5 down.
-        eng->SetTransf(v3d_DrvGfxTransf::World, 3, Move(0.5f, 0));
-        eng->SetTransf(v3d_DrvGfxTransf::World, 7, Move(0, 0.5f));
-        Skinned skinned;
-        eng->Clear({0, 0, 0, 1}, 1, 0);
-        eng->Paint(&skinned.Record(progId), 0);
-        Frame();
-        EXPECT_TRUE(prog->skinned);
-        ASSERT_EQ(prog->palettes.size(), 2u);
-        EXPECT_EQ(prog->palettes[0].size(), 1u);
-        EXPECT_EQ(prog->palettes[0][0].x, 0.5f);
-        EXPECT_EQ(prog->palettes[1][0].y, 0.5f);
-        EXPECT_EQ(Presented(12, 4), (Rgba{255, 0, 0, 255})) << "moved right";
-        EXPECT_EQ(Presented(4, 4), (Rgba{0, 0, 0, 255}));
-        EXPECT_EQ(Presented(20, 10), (Rgba{0, 255, 0, 255})) << "moved down";
-        EXPECT_EQ(Presented(20, 2), (Rgba{0, 0, 0, 255}));
-        EXPECT_EQ(rec.ErrorCount(), 0) << rec.LastCode().View();
+        for (const bool wide : {false, true}) {
+            SCOPED_TRACE(std::string(settings) + (wide ? " 32-bit bones" : " 16-bit bones"));
+            MAKE_OR_SKIP(32, 16, settings);
+            auto* prog = new MovingProg(device);
+            const int progId = eng->StoreProg(new v3d_CDrvD3dProgObj(prog));
+            // 8 pixels are 0.5 of the clip space across; 4 pixels are 0.5 down.
+            eng->SetTransf(v3d_DrvGfxTransf::World, 3, Move(0.5f, 0));
+            eng->SetTransf(v3d_DrvGfxTransf::World, 7, Move(0, 0.5f));
+            Skinned skinned;
+            v3d_CDrvGfxDrawRec& record = skinned.Record(progId);
+            if (wide) record.palette.Set(wideBones);
+            eng->Clear({0, 0, 0, 1}, 1, 0);
+            eng->Paint(&record, 0);
+            Frame();
+            EXPECT_TRUE(prog->skinned);
+            ASSERT_EQ(prog->palettes.size(), 2u);
+            EXPECT_EQ(prog->palettes[0].size(), 1u);
+            EXPECT_EQ(prog->palettes[0][0].x, 0.5f);
+            EXPECT_EQ(prog->palettes[1][0].y, 0.5f);
+            EXPECT_EQ(Presented(12, 4), (Rgba{255, 0, 0, 255})) << "moved right";
+            EXPECT_EQ(Presented(4, 4), (Rgba{0, 0, 0, 255}));
+            EXPECT_EQ(Presented(20, 10), (Rgba{0, 255, 0, 255})) << "moved down";
+            EXPECT_EQ(Presented(20, 2), (Rgba{0, 0, 0, 255}));
+            EXPECT_EQ(rec.ErrorCount(), 0) << rec.LastCode().View();
+        }
     }
 }
 
@@ -345,6 +350,30 @@ TEST_F(PaintGroupsTest, ARepeatedBatchMakesOnlyItsDrawCallAndIsCountedAsCheap) {
     EXPECT_EQ(stats.primitives.costly, 2);
     EXPECT_EQ(stats.packets.total, 2);
     EXPECT_EQ(stats.buffers.costly, 2);
+}
+
+TEST_F(PaintGroupsTest, ABufferThatDoesNotLockIsNotWrittenAndAThrowingConversionLeavesItUnlocked) {
+    MAKE_OR_SKIP(32, 16);
+    v3d_CDrvDxCom<IDirect3DVertexBuffer9> buffer;
+    ASSERT_EQ(device->CreateVertexBuffer(256, D3DUSAGE_WRITEONLY, 0, D3DPOOL_MANAGED, buffer.Out()), D3D_OK);
+    Mesh good(32, 16);
+    v3d_CDrvGfxDrawRec& goodRec = good.Rect(0, 0, 8, 8, 0.5f, kRed).Record();
+    v3d_CDrvD3dVertLayout layout;
+    ASSERT_TRUE(v3d_DrvD3dBuildLayout(goodRec.streams, false, eng->GetStageCount(), layout));
+    // Held locked by someone else: the fill reports the failed lock and writes nothing.
+    void* held = nullptr;
+    ASSERT_EQ(buffer->Lock(0, 0, &held, 0), D3D_OK);
+    EXPECT_FALSE(eng->FillVertexBuffer(layout, buffer.Get(), 0, 0, 4, goodRec, false, false));
+    EXPECT_EQ(rec.ErrorCount(), 1);
+    ASSERT_EQ(buffer->Unlock(), D3D_OK);
+
+    Mesh bad(32, 16);
+    v3d_CDrvGfxDrawRec& badRec = bad.Rect(0, 0, 8, 8, 0.5f, kRed).Record();
+    bad.streams[1].type = v3d_DrvGfxElem::Int4;
+    EXPECT_THROW(eng->FillVertexBuffer(layout, buffer.Get(), 0, 0, 4, badRec, false, false), v3d_CUtilMsg);
+    EXPECT_EQ(buffer->Lock(0, 0, &held, 0), D3D_OK) << "left locked";
+    buffer->Unlock();
+    EXPECT_TRUE(eng->FillVertexBuffer(layout, buffer.Get(), 0, 0, 4, goodRec, false, true));
 }
 
 }  // namespace
