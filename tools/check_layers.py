@@ -13,6 +13,8 @@ LAYERS = [
     ("frm/actor", 3),
     ("drv/interf", 4),
     ("eng/interf", 5),
+    # Driver utilities serve the engine as well as the drivers: above the interfaces, below both.
+    ("drv/util", 5.5),
     ("eng", 6),
     ("drv", 6),
     ("frm/eng", 6),

@@ -79,8 +79,6 @@ void SetupAppConfig(v3d_CAppPlayer& player) {
     AppEnv = env.Get();
     CreateRoot(player, env.Get());
 
-    // The first frame is timed from here.
-    player.m_lastClock = platform::TickCount();
     zt_CAppRootInt& inner = *player.m_root->GetInner();
     if (!inner.GetChild()) {
         // The reports say why, but the log may show nothing; the player must still learn that nothing runs.
@@ -93,5 +91,8 @@ void SetupAppConfig(v3d_CAppPlayer& player) {
     // The game's device resources need a device; a tree without one would hand them none.
     const v3d_AppHooks& hooks = player.m_program.hooks;
     if (hooks.afterSetup != nullptr && App_HasGraphicsDevice(inner.GetScope())) hooks.afterSetup(player);
+    // The first frame is timed from the end of the set-up, so that making the device resources does not
+    // count as frame time.
+    player.m_lastClock = platform::TickCount();
     v3d_UtilMsgInfo(player.m_msgHandler, kAppStartMainLoop);
 }

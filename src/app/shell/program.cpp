@@ -4,9 +4,14 @@
 
 #include "app/game/modules.h"
 #include "app/pack/pack_file.h"
+#include "drv/bitmap/module.h"
 #include "drv/d3d/module.h"
+#include "drv/dinput/module.h"
 #include "drv/resupdate/module.h"
 #include "drv/stdres/module.h"
+#include "drv/winctx/module.h"
+#include "drv/wininput/module.h"
+#include "eng/state/module.h"
 #include "mod/core/module.h"
 #include "mod/quilm/module.h"
 
@@ -18,11 +23,11 @@ constexpr v3d_AppModule kModules[] = {
     {"drv_stdres", v3d_DrvStdResEntry},
     {"drv_d3d", v3d_DrvD3dEntry},
     {"drv_resupdate", v3d_DrvResUpdateEntry},
-    {"drv_winctx", nullptr},
-    {"drv_wininput", nullptr},
-    {"drv_dinput", nullptr},
+    {"drv_winctx", v3d_DrvWinCtxEntry},
+    {"drv_wininput", v3d_DrvWinInputEntry},
+    {"drv_dinput", v3d_DrvDinputEntry},
     {"drv_gfxdetect", nullptr},
-    {"eng_imp", nullptr},
+    {"eng_imp", v3d_EngImpEntry},
     {"eng_model_std", nullptr},
     {"eng_model_pvs", nullptr},
     {"eng_shader_shvol", nullptr},
@@ -38,6 +43,8 @@ constexpr v3d_AppModule kModules[] = {
     {"mod_engobj", nullptr},
     {"mod_entity", nullptr},
     {"mod_qlm", v3d_ModQlmEntry},
+    // The image reader that configurations name as "drv_bitmap.reader"; the engine's own modules end here.
+    {"drv_bitmap", v3d_DrvBitmapEntry},
     {"eng_posgen_zantor", zt_EngPosGenZantorEntry},
     {"eng_shader_zantor", zt_EngShaderZantorEntry},
     {"mod_action_zantor", zt_ModActionZantorEntry},

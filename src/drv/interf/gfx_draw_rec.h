@@ -159,10 +159,11 @@ struct v3d_CDrvGfxTexBinding {
     }
 };
 
-/// A texture as the target of rendering, copying and uploads.
+/// A texture as the target of rendering, copying and uploads: the three words callers hand over.
 struct v3d_CDrvGfxTexTarget {
     int texId = 0;
-    int face = -1;  // cube face 0 to 5; -1 for textures that are not cubes
+    int face = -1;   // cube face 0 to 5; -1 for textures that are not cubes
+    int level = -1;  // mip level; -1 or less: the top level, the only one rendered into or copied to
 };
 
 static_assert(std::is_trivially_destructible_v<v3d_CDrvGfxDrawRec>);

@@ -60,9 +60,9 @@ public:
     virtual v3d_DrvGfxCap GetCapFlags() = 0;
     /// Tests one named capability, as written after "cap:" in a capability expression.
     virtual bool TestCap(std::string_view name) = 0;
-    /// Applies a display mode (display, width, height, colour bits and frequency go to the window
-    /// context), resets the device with the multisample level clamped to what it offers (0 or less:
-    /// none) and begins the first scene; false when the device cannot be reset.
+    /// Applies a display mode (width, height, colour bits and frequency go to the window context; display
+    /// is not used, callers pass 0), resets the device with the multisample level clamped to what it
+    /// offers (0 or less: none) and begins the first scene; false when the device cannot be reset.
     virtual bool SetMode(int display, v3d_DrvGfxFlag flags, int width, int height, int depth, int frequency,
                          int multisample) = 0;
     /// The statistics the drawing adds to, which the caller may zero; null when the driver keeps none.

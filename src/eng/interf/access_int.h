@@ -118,7 +118,8 @@ inline constexpr std::int32_t v3d_EngInstKindVisibCell = 0x400000;
     X(GetPosTotalTransf,      v3d_EngTranslQuatf,   (int id), (id)) \
     /* the same for the position that the simulation names as id's alias */ \
     X(GetPosAliasTotalTransf, v3d_EngTranslQuatf,   (int id), (id)) \
-    /* appends every world transform (a skeleton's, or its physics state's, several); nothing when invalid */ \
+    /* appends every world transform (a skeleton's, or its physics state's, several); nothing when invalid, */ \
+    /* one all-zero transform for an id without a position */ \
     X(GetPosTotalTransfArray, void, (int id, v3d_CUtilMemStack& stack, v3d_CUtilMemStackArray<v3d_EngTranslQuatf>& out), (id, stack, out)) \
     X(GetPosTotalTransfList,  void, (int id, v3d_CUtilArray<v3d_EngTranslQuatf>& out), (id, out)) \
     X(GetPosEnable,           bool,                 (int id), (id)) \

@@ -21,7 +21,8 @@
 /// - A ready definition object (`object`) is borrowed too and is null when the command came from a
 ///   stream; a stage that keeps it takes a counted reference.
 /// - `context` names where the object comes from: argument 0 of every report about the object. It and
-///   the ready object are never written to a stream.
+///   the ready object are never written to a stream, except `ExecBlock`'s context, which travels as a
+///   text (kind Text, not Context).
 /// - A transform is 7 floats, translation then a quaternion that need not be of unit length (its
 ///   squared length scales uniformly); seven zeros are "no transform". `SetPosTransf` sets a
 ///   position's local transform. A box bound is a centre in the frame of the box's position and half

@@ -105,8 +105,8 @@ public:
 
     /// Attaches the observer, which is told once when the geometry changes.
     virtual void AddNotify(v3d_CUtilNotify& observer) = 0;
-    /// Called when the instance's shader changed and the scene rebuilds what it derived from the
-    /// model; nothing in this base.
+    /// The instance's notice (`NotifyInstShader`), delivered before the shader instance's `Restart`;
+    /// nothing in this base.
     virtual void Restart() {}
     /// Fetches the final data and, where the definition allowed it (`AllowSourceRelease`), frees the
     /// source arrays that consumers have uploaded by their stamps; freed arrays read as null.

@@ -72,15 +72,16 @@ constexpr v3d_EngModelUsage v3d_EngModelUsageOf(v3d_EngModelPurpose purpose) noe
     }
 }
 
-/// Method bits of a model (`GetMethodMask`): which of the scene-query purposes any variant serves.
-/// Shader definitions OR them into their own method masks, so that enumerations of those methods
-/// reach the instance.
+/// Method bits of a model (`GetMethodMask`): which of the scene-query purposes any variant serves, or
+/// that the model is a visibility-cell model. Shader definitions OR them into their own method masks,
+/// so that enumerations of those methods reach the instance.
 enum class v3d_EngModelMethod : std::uint32_t {
     None = 0,
     Collision = 0x1,
     Trace = 0x2,
     PointTest = 0x8,
     Reserved7 = 0x10,
+    VisibCell = 0x400000,  ///< the whole answer of a visibility-cell model; the instance kind bit of its cells
 };
 
 template <class E>

@@ -9,19 +9,20 @@
 
 class v3d_CEngRenderStat : public v3d_CCompObj {
 public:
-    /// The counters in their print order. Draw groups ("fam") and vertices ("vtx") are separate
-    /// counters; add each to its own name.
+    /// The counters in their stored order, each counting up from 0. Draw groups ("fam") come before
+    /// vertices ("vtx"), although the report prints vertices first; add each to its own name. The
+    /// eighth counts indices, which the report shows divided by 3 as triangles ("tri").
     struct Counters {
-        std::uint64_t visct = 0;
-        std::uint64_t visavail = 0;
-        std::uint64_t visfail = 0;
-        std::uint64_t visexamine = 0;
-        std::uint64_t inst = 0;
-        std::uint64_t fam = 0;
-        std::uint64_t vtx = 0;
-        std::uint64_t tri = 0;
+        std::int64_t visct = 0;
+        std::int64_t visavail = 0;
+        std::int64_t visfail = 0;
+        std::int64_t visexamine = 0;
+        std::int64_t inst = 0;
+        std::int64_t fam = 0;
+        std::int64_t vtx = 0;
+        std::int64_t indices = 0;
         /// Lights found by light collection, and other effects.
-        std::uint64_t effect = 0;
+        std::int64_t effect = 0;
     };
 
     Counters counters;

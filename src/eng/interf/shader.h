@@ -58,19 +58,24 @@ public:
     virtual void AddNotify(v3d_CUtilNotify* notice) = 0;
     /// False when the driver cannot draw it (missing program, too few samplers).
     virtual bool IsValid() = 0;
-    /// arg: the creator's value, handed to the instance unchanged.
-    virtual void CreateInst(v3d_CUtilPtr<v3d_CEngShaderInst>& result, v3d_CCompObj* arg) = 0;
+    /// The shader instance of the engine instance instId; a wrapping shader makes its child's instance
+    /// with the same id.
+    virtual void CreateInst(v3d_CUtilPtr<v3d_CEngShaderInst>& result, int instId) = 0;
 };
 
 /// The shader of one engine instance on one graphics environment.
 class v3d_CEngShaderInst : public v3d_CEngObj {
 public:
     virtual void AddNotify(v3d_CUtilNotify* notice) = 0;
-    /// Starts the shader's animation over.
+    /// The instance's notice (`NotifyInstShader`), after the model instance's `Restart`; what it
+    /// restarts is the shader's own.
     virtual void Restart() = 0;
     /// The instance's model; null drops it, and with it any batches built from it.
     virtual void SetModelInst(v3d_CEngModelInst* modelInst) = 0;
-    /// Prepares the job of a query render (no view, no frame) before its geometry is read.
+    /// Prepares what the instance draws for one mesh of its model, once per mesh whenever the shader
+    /// instance or the model instance changes. The job, cleared, carries the graphics access, the
+    /// instance id, the mesh (`plainGeom`) and its skinned form (`skinnedGeom`), both marked queried,
+    /// and no job context (null): what it prepares must do without a view or a frame.
     virtual void SetQueryResult(v3d_CEngRenderJob* job) = 0;
     /// The per-frame update of instances of kind `UpdateEveryFrame`, with a cleared job of this instance.
     virtual void UpdateIdle(v3d_CEngRenderJob* job) = 0;

@@ -58,3 +58,18 @@ public:
     /// The medium behind a playing texture; null for every other kind.
     virtual v3d_CCompObj* GetAux() = 0;
 };
+
+/// `CreateTexDef` through a factory that may be null.
+inline v3d_CUtilPtr<v3d_CEngTexDef> v3d_EngCreateTexDef(v3d_CEngTexFactory* factory, const v3d_CUtilStr& info,
+                                                        const v3d_CUtilStr& resBase, const v3d_CUtilStr& name) {
+    v3d_CUtilPtr<v3d_CEngTexDef> result;
+    if (factory != nullptr) factory->CreateTexDef(result, info, resBase, name);
+    return result;
+}
+
+/// `CreateGfx` of a definition that may be null.
+inline v3d_CUtilPtr<v3d_CEngTexGfx> v3d_EngCreateTexGfx(v3d_CEngTexDef* def, v3d_CEngGfxEnv* gfxEnv) {
+    v3d_CUtilPtr<v3d_CEngTexGfx> result;
+    if (def != nullptr) def->CreateGfx(result, gfxEnv);
+    return result;
+}

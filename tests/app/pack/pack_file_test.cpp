@@ -87,3 +87,32 @@ TEST(PackFileTest, VoiceLanguagesLoadNumberedPacksUntilOneIsMissing) {
     EXPECT_TRUE(PackFile_GetVoicePacks().empty());
     EXPECT_FALSE(PackFile_SelectVoiceLanguage("fr"));  // listed case-blind, but opened by its exact name
 }
+
+TEST(PackFileTest, NoFixedTableBoundsThePacksTheLanguagesOrTheNames) {
+    PackDir dir;
+    const std::string longName = "data/" + std::string(600, 'n') + "/" + std::string(300, 'm') + ".txt";
+    dir.Pack("init.pak", {{longName, "long"}, {longName + "x", "longer"}});
+    for (int i = 0; i < 300; ++i) dir.Pack("level" + std::to_string(i) + ".pak", {{"l", std::to_string(i)}});
+    std::vector<std::string> codes;
+    for (char c = 'a'; c < 'a' + 20; ++c) {
+        codes.push_back(std::string{c, 'q'});
+        dir.Pack("vox_" + codes.back() + "_00.pak", {{"v", codes.back()}});
+    }
+    ASSERT_EQ(dir.Scan(), 321);
+    EXPECT_TRUE(ShownBoxes().empty());
+    PackFile_ScanVoiceLanguages();
+    EXPECT_EQ(std::vector<std::string>(PackFile_GetVoiceLanguages().begin(), PackFile_GetVoiceLanguages().end()),
+              codes);
+    ASSERT_TRUE(PackFile_SelectVoiceLanguage(codes.back()));
+    ASSERT_EQ(PackFile_GetVoicePacks().size(), 1u);
+    EXPECT_EQ(PackFile_GetVoicePacks()[0].pack, PackFile_FindPack("vox_tq_00.pak"));
+
+    ASSERT_TRUE(PackFile_SetLevelPackage("level299.pak"));
+    EXPECT_TRUE(PackFile_GetLevelIndex().Find("L"));
+    ASSERT_TRUE(PackFile_SetLevelPackage("init.pak"));
+    const auto found = PackFile_GetLevelIndex().Find(longName);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->size, 4u);
+    EXPECT_EQ(PackFile_GetLevelIndex().Find(longName + "x")->size, 6u);
+    EXPECT_FALSE(PackFile_GetLevelIndex().Find(longName.substr(0, longName.size() - 1)));
+}

@@ -13,11 +13,16 @@ class AppPlayerTest : public ShellTest {};
 }  // namespace
 
 TEST_F(AppPlayerTest, TheFirstFrameIsTimedFromTheEndOfTheSetUp) {
-    Start(RootFile(ProbeChild("p")));
+    // Making the device resources is the last step of the set-up, and it takes 3 s here.
+    program.hooks.afterSetup = [](v3d_CAppPlayer&) { g_clock += 3000; };
+    Start(RootFile(ProbeChild("p") +
+                   "  { type \"mod_core.capsule\" param { export_deleg_name \"io\" scope \"io_scope\" deleg_target "
+                   "\"gfx\"\n      child_type \"mod_test.probe\" child_param { name \"gfx\" has_obj 1 } } }\n"));
     Frame(16);
     Frame(20);
     EXPECT_EQ(Events("p action"), (std::vector<std::string>{"p action 0.016", "p action 0.02"}));
     EXPECT_EQ(AppFrameCount, 2u);
+    for (const auto& info : rec.infos) EXPECT_NE(info.msg.m_Code, "app/root/app_root.frametime_too_large");
 }
 
 TEST_F(AppPlayerTest, ALongFrameIsClampedToTheMaximumAndSaysSo) {

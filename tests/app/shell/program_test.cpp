@@ -41,6 +41,7 @@ TEST(ProgramTest, TheProgramRegistersItsModulesInTheirFixedOrder) {
         "mod_engobj",
         "mod_entity",
         "mod_qlm",
+        "drv_bitmap",
         "eng_posgen_zantor",
         "eng_shader_zantor",
         "mod_action_zantor",
@@ -54,7 +55,8 @@ TEST(ProgramTest, TheProgramRegistersItsModulesInTheirFixedOrder) {
     const auto disp = RegisterStaticModules("", rec.Handler(), env.Get(), App_StaticModules());
     EXPECT_EQ(rec.ErrorCount(), 0);
     for (const char* present :
-         {"mod_core", "mod_qlm", "eng_posgen_zantor", "eng_shader_zantor", "mod_action_zantor", "mod_engobj_zantor"}) {
+         {"drv_stdres", "drv_resupdate", "drv_winctx", "drv_wininput", "drv_dinput", "eng_imp", "mod_core", "mod_qlm",
+          "drv_bitmap", "eng_posgen_zantor", "eng_shader_zantor", "mod_action_zantor", "mod_engobj_zantor"}) {
         EXPECT_NE(disp->GetFactory(present), nullptr) << present;
     }
 }

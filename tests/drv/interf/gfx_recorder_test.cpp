@@ -64,7 +64,8 @@ TEST(GfxRecorderTest, WritesTheFieldsOfADrawRecord) {
 
 TEST(GfxRecorderTest, TargetSizeFollowsBeginAndEndOfTarget) {
     GfxRecorder recorder;
-    const std::array<v3d_CDrvGfxTexTarget, 1> target = {{{5, 2}}};
+    // The level shows only where a caller names one.
+    const std::array<v3d_CDrvGfxTexTarget, 2> target = {{{5, 2}, {6, -1, 3}}};
     int w = -1;
     int h = -1;
     recorder.BeginTarget(128, 256, target);
@@ -75,7 +76,8 @@ TEST(GfxRecorderTest, TargetSizeFollowsBeginAndEndOfTarget) {
     recorder.GetTargetSize(w, h);
     EXPECT_EQ(w, 0);
     EXPECT_EQ(h, 0);
-    EXPECT_EQ(recorder.calls.front(), "BeginTarget(128, 256, [5/2])");
+    EXPECT_EQ(recorder.calls.front(), "BeginTarget(128, 256, [5/2 6/-1/3])");
+    EXPECT_EQ(v3d_CDrvGfxTexTarget{}.level, -1);
 }
 
 }  // namespace

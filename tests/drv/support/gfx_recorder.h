@@ -9,6 +9,7 @@
 #pragma once
 
 #include <charconv>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -32,6 +33,11 @@ public:
     int screenHeight = 480;
     v3d_DrvGfxCap capFlags = v3d_DrvGfxCap::Always;
     v3d_CDrvGfxStats stats;
+    /// What `GetPrimLimits` answers.
+    int maxIndex = 2147483647;
+    int maxPrimitives = 2147483647;
+    /// Called with every draw after it is written, so that a test can read the record's arrays.
+    std::function<void(const v3d_CDrvGfxDrawRec* rec, int batchId)> onPaint;
 
     /// The calls whose text begins with prefix ("Paint(" selects every draw).
     std::vector<std::string> CallsStartingWith(std::string_view prefix) const;
@@ -372,7 +378,8 @@ inline void GfxRecorder::EndTarget() {
 inline void GfxRecorder::BeginTarget(int width, int height, std::span<const v3d_CDrvGfxTexTarget> targets) {
     std::string list;
     for (const v3d_CDrvGfxTexTarget& t : targets)
-        list += (list.empty() ? "" : " ") + Text(t.texId) + "/" + Text(t.face);
+        list +=
+            (list.empty() ? "" : " ") + Text(t.texId) + "/" + Text(t.face) + (t.level >= 0 ? "/" + Text(t.level) : "");
     Record("BeginTarget", width, height, "[" + list + "]");
     if (!targets.empty()) {
         m_targetWidth = width;
@@ -386,7 +393,10 @@ inline void GfxRecorder::EndTargetAlt() {
 }
 
 inline void GfxRecorder::CopyTargetToTex(const v3d_CDrvGfxTexTarget& target) {
-    Record("CopyTargetToTex", target.texId, target.face);
+    if (target.level >= 0)
+        Record("CopyTargetToTex", target.texId, target.face, target.level);
+    else
+        Record("CopyTargetToTex", target.texId, target.face);
 }
 
 inline void GfxRecorder::StoreNextScreenshot() {
@@ -532,8 +542,8 @@ inline void GfxRecorder::SetMaterialColor(const v3d_CUtilVec4<float>& colour) {
 
 inline void GfxRecorder::GetPrimLimits(int& maxIndex, int& maxPrimitives) {
     Record("GetPrimLimits");
-    maxIndex = 2147483647;
-    maxPrimitives = 2147483647;
+    maxIndex = this->maxIndex;
+    maxPrimitives = this->maxPrimitives;
 }
 
 inline int GfxRecorder::CreateBatch(const v3d_CDrvGfxDrawRec& rec) {
@@ -553,6 +563,7 @@ inline bool GfxRecorder::IsBatchValid(int id) {
 
 inline void GfxRecorder::Paint(const v3d_CDrvGfxDrawRec* rec, int batchId) {
     Record("Paint", rec != nullptr ? DescribeDrawRec(*rec) : std::string("null"), batchId);
+    if (onPaint) onPaint(rec, batchId);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <type_traits>
 
+#include "eng/interf/access_int.h"
 #include "eng/interf/bitmap_parser.h"
 #include "eng/interf/channel.h"
 #include "eng/interf/gfx_env.h"
@@ -98,6 +99,19 @@ public:
     void GetExtent(int& width, int& height, int& depth) override { width = height = depth = 0; }
     float GetLength() override { return 0; }
     v3d_CCompObj* GetAux() override { return nullptr; }
+};
+
+// Makes a still texture for every name, and remembers the last one asked for.
+class StillTexFactory final : public v3d_CEngTexFactory {
+public:
+    void SetEnv(const v3d_CEngObjFactoryEnv&, const v3d_CUtilStr&) override {}
+    void CreateTexDef(v3d_CUtilPtr<v3d_CEngTexDef>& result, const v3d_CUtilStr&, const v3d_CUtilStr& resBase,
+                      const v3d_CUtilStr& name) override {
+        asked = resBase + name;
+        result = new StillTexDef;
+    }
+
+    v3d_CUtilStr asked;
 };
 
 class NullShaderEnv final : public v3d_CEngShaderEnv {
@@ -199,6 +213,20 @@ TEST(EngModelInterfTest, DoNothingImplementationsAreComplete) {
     EXPECT_EQ(tex->GetTexId(0.5f), 7);
 }
 
+TEST(EngModelInterfTest, NullSafeTextureCreatorsForwardOrAnswerNull) {
+    EXPECT_FALSE(v3d_EngCreateTexDef(nullptr, v3d_CUtilStr("i"), v3d_CUtilStr("base/"), v3d_CUtilStr("stone")));
+    EXPECT_FALSE(v3d_EngCreateTexGfx(nullptr, nullptr));
+
+    v3d_CUtilPtr<StillTexFactory> factory(new StillTexFactory);
+    const v3d_CUtilPtr<v3d_CEngTexDef> def =
+        v3d_EngCreateTexDef(factory.Get(), v3d_CUtilStr("i"), v3d_CUtilStr("base/"), v3d_CUtilStr("stone"));
+    ASSERT_TRUE(def);
+    EXPECT_EQ(factory->asked, v3d_CUtilStr("base/stone"));
+    const v3d_CUtilPtr<v3d_CEngTexGfx> gfx = v3d_EngCreateTexGfx(def.Get(), nullptr);
+    ASSERT_TRUE(gfx);
+    EXPECT_EQ(gfx->GetTexId(0), 7);
+}
+
 TEST(EngModelInterfTest, PurposesMapToTheStoredUsageBits) {
     // Pairs as the model files store them: codes 7 and 8 have their bits crossed.
     struct Case {
@@ -224,6 +252,11 @@ TEST(EngModelInterfTest, PurposesMapToTheStoredUsageBits) {
     EXPECT_FALSE(v3d_EngModelHasAll(v3d_EngModelUsage::Paint, v3d_EngModelUsage::Paint | v3d_EngModelUsage::Shadow));
     // No bits asked: every variant qualifies.
     EXPECT_TRUE(v3d_EngModelHasAll(v3d_EngModelUsage::None, v3d_EngModelUsage::None));
+    // Method bits of purposes 4 to 7, and the visibility-cell model's answer, its cells' kind bit.
+    EXPECT_EQ(std::uint32_t(v3d_EngModelMethod::Collision | v3d_EngModelMethod::Trace | v3d_EngModelMethod::PointTest |
+                            v3d_EngModelMethod::Reserved7),
+              0x1Bu);
+    EXPECT_EQ(std::uint32_t(v3d_EngModelMethod::VisibCell), std::uint32_t(v3d_EngInstKindVisibCell));
 }
 
 TEST(EngModelInterfTest, MeshRecordStartsClearAndTransientDataDropsItsIdentity) {

@@ -1,0 +1,66 @@
+// The spatial stages as the state assembles them: instances made through handles reach the kinds,
+// the instance registry and the scene queries of the state's query interface.
+#include "eng/interf/eng_inst.h"
+#include "eng/interf/eng_pos.h"
+#include "eng/interf/eng_res.h"
+#include "eng/space/space_scene.h"
+#include "eng/state/state_fixture.h"
+#include "util/mem/mem_stack.h"
+
+namespace {
+
+class StateSpaceTest : public StateFixture {
+protected:
+    /// A closed box of half size 0.2 around the origin, seen by traces and collisions.
+    void PlaceBox() {
+        v3d_CUtilPtr<v3d_CEngModelDef> def(new TestModelDef(TestMesh::Box({-0.2F, -0.2F, -0.2F}, {0.2F, 0.2F, 0.2F})));
+        model = state->NewModelFromDef("src", def.Get());
+        pos = state->NewPos("src", "p");
+        pos->SetEnable(true);
+        pos->SetTransf(Moved(0, 0, 0));
+        inst = state->NewInst("src", "box");
+        inst->SetKindBase(3);
+        inst->SetModel(model.Get());
+        inst->SetPos(pos.Get());
+    }
+
+    v3d_CUtilPtr<v3d_CEngModel> model;
+    v3d_CUtilPtr<v3d_CEngPos> pos;
+    v3d_CUtilPtr<v3d_CEngInst> inst;
+};
+
+TEST_F(StateSpaceTest, PickScreenPointIsBlockedByAMesh) {
+    const v3d_EngMat4x4f identity = v3d_EngMat4x4f::Identity();
+    EXPECT_TRUE(state->PickScreenPoint(identity, {0, 0, 0}, {0, 0, 0.9F}, 0, 0)) << "an empty scene";
+    PlaceBox();
+    // With the identity as view-projection the line of sight runs from z = -1 along +z to the point.
+    EXPECT_FALSE(state->PickScreenPoint(identity, {0, 0, 0}, {0, 0, 0.9F}, 0, 0));
+    EXPECT_TRUE(state->PickScreenPoint(identity, {0, 0, 0}, {0, 0, -0.5F}, 0, 0)) << "the point is before the box";
+    EXPECT_TRUE(state->PickScreenPoint(identity, {0, 0, 0}, {0.5F, 0, 0.9F}, 0, 0)) << "beside the box";
+    EXPECT_TRUE(state->PickScreenPoint(identity, {0, 0, 0}, {0, 0, 0.9F}, pos->GetId(), 0)) << "its position excluded";
+
+    pos->SetTransf(Moved(0.5F, 0, 0));
+    EXPECT_FALSE(state->PickScreenPoint(identity, {0, 0, 0}, {0.5F, 0, 0.9F}, 0, 0)) << "found at its new place";
+    EXPECT_TRUE(state->PickScreenPoint(identity, {0, 0, 0}, {0, 0, 0.9F}, 0, 0));
+}
+
+TEST_F(StateSpaceTest, InstancesReachTheKindsRegistryAndPointQueries) {
+    PlaceBox();
+    EXPECT_NE(state->GetInstKind(inst->GetId()) & 3, 0);
+    v3d_EngVec3f center{};
+    v3d_EngVec3f half{};
+    ASSERT_TRUE(state->GetInstBound(inst->GetId(), center, half));
+    EXPECT_FLOAT_EQ(half.x, 0.2F);
+    {
+        v3d_CUtilMemStackFrame frame(*stack);
+        v3d_CUtilMemStackArray<int> ids;
+        EXPECT_EQ(state->FindInstsAtPoint(ids, {0, 0, 0}, 0, -1), 1);
+        ASSERT_EQ(ids.GetCount(), 1);
+        EXPECT_EQ(ids.GetData()[0], inst->GetId());
+    }
+    inst.Reset();
+    EXPECT_FALSE(state->GetInstBound(1, center, half)) << "a destroyed instance leaves the registry";
+    state->FreeSpareNodes();
+}
+
+}  // namespace
