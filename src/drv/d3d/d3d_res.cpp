@@ -1,4 +1,4 @@
-// The ids of programs, video textures and batches: creation and destruction.
+// The ids of programs and video textures: creation and destruction.
 #include "drv/d3d/gfx_eng.h"
 #include "drv/d3d/tex_formats.h"
 #include "drv/d3d/tex_video.h"
@@ -11,7 +11,6 @@ constexpr v3d_UtilMsgDef kProgDestroyed{"drv/imp/direct3d/drv_direct3d_core.dest
                                         "[0:]Direct3D: Destroying program ID=[1]"};
 constexpr v3d_UtilMsgDef kVideoCreated{"eng/frm/eng_frm_texutil.create",
                                        "[0:]Direct3D: Created video texture ID=[1] '[2]'"};
-constexpr v3d_UtilMsgDef kBatchDestroyed{"eng/frm/eng_frm_texutil.destroy", "[0:]Direct3D: Destroying batch ID=[1]. "};
 
 }  // namespace
 
@@ -26,7 +25,11 @@ int v3d_CDrvD3dGfxEng::CreateProg(const v3d_CUtilStr& name, v3d_CUtilQlmChunk* d
 void v3d_CDrvD3dGfxEng::DestroyProg(int id) {
     if (id < 1 || FindProg(id) == nullptr) return;
     if (v3d_DrvGfxHas(m_flags, v3d_DrvGfxFlag::ReportInfo)) v3d_UtilMsgInfo(m_handler, kProgDestroyed, "", id);
-    if (m_progs.current == FindProg(id)) m_progs.current.Reset();
+    if (m_progs.current == FindProg(id)) {
+        // The device must not go on drawing with the program's parts.
+        if (v3d_CDrvD3dProg* prog = v3d_CDrvD3dProgObj::GetProg(m_progs.current.Get())) prog->End();
+        m_progs.current.Reset();
+    }
     m_progs.ids.Free(id);
     m_progs.table.SetAt(id, nullptr);
 }
@@ -37,11 +40,4 @@ int v3d_CDrvD3dGfxEng::CreateVideoTex(const v3d_CUtilStr& name, v3d_CDrvVideo* v
     const int id = StoreTex(new v3d_CDrvD3dVideoTex(m_textures.env.Get(), name, formats, video));
     if (v3d_DrvGfxHas(m_flags, v3d_DrvGfxFlag::ReportInfo)) v3d_UtilMsgInfo(m_handler, kVideoCreated, "", id, name);
     return id;
-}
-
-void v3d_CDrvD3dGfxEng::DestroyBatch(int id) {
-    if (id < 1 || FindBatch(id) == nullptr) return;
-    if (v3d_DrvGfxHas(m_flags, v3d_DrvGfxFlag::ReportInfo)) v3d_UtilMsgInfo(m_handler, kBatchDestroyed, "", id);
-    m_geom.batches.SetAt(id, nullptr);
-    m_geom.batchIds.Free(id);
 }

@@ -5,9 +5,9 @@
 /// `IsValid` tells which, and `GetProg` is null for one that did not. The engine's table and its
 /// current-program slot hold counted references.
 ///
-/// A draw with a program: `Begin` makes it current, `LoadState` hands it what it tracks of the
-/// engine (matrices, parameters, lights, material, fog; docs/shader_programs.md), each group of a
-/// skinned draw gives it its palette with `SetBonePalette`, and `End` stops it being current.
+/// A draw with a program: `SetDrawInputs` hands it what it tracks of the draw (matrices, parameters,
+/// lights, material, fog; docs/shader_programs.md), `Begin` makes it current, each group of a skinned
+/// draw gives it its palette with `SetBonePalette`, and `End` stops it being current.
 #pragma once
 
 #include <span>
@@ -16,10 +16,10 @@
 #include "util/base/str.h"
 #include "util/math/mat4x4.h"
 
-class v3d_CDrvD3dGfxEng;
 class v3d_CDrvD3dProgEnv;
 class v3d_CUtilNotifyStore;
 class v3d_CUtilQlmChunk;
+struct v3d_CDrvD3dProgDraw;
 
 /// A compiled program: an optional vertex part and an optional pixel part.
 class v3d_CDrvD3dProg : public v3d_CUtilPtrBase {
@@ -32,11 +32,12 @@ public:
     /// Loads the matrices (device row-vector form: the 16 floats of a `D3DMATRIX`) as the vertex
     /// part's bone palette, as many as it holds; nothing without a vertex part.
     virtual void SetBonePalette(std::span<const v3d_CUtilMat4x4<float>> matrices) = 0;
+    /// What the draw about to be made gives the program (drv/d3d/prog_draw.h); called before `Begin`
+    /// at every draw. Nothing by default.
+    virtual void SetDrawInputs(const v3d_CDrvD3dProgDraw&) {}
     /// Makes the program current on the device, and stops it being current.
     virtual void Begin() = 0;
     virtual void End() = 0;
-    /// Sends the engine's tracked values for the draw that follows, after `Begin`; nothing here.
-    virtual void LoadState(const v3d_CDrvD3dGfxEng& eng);
 };
 
 class v3d_CDrvD3dProgObj : public v3d_CUtilPtrBase {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 
-#include "drv/d3d/gfx_eng.h"
 #include "drv/d3d/process.h"
 #include "util/math/mat4x4.h"
 
@@ -37,21 +36,6 @@ Mat FromDevice(const D3DMATRIX& d) {
 
 Vec4 Row(const Mat& m, int r) {
     return {m.At(r, 0), m.At(r, 1), m.At(r, 2), m.At(r, 3)};
-}
-
-/// The projection as the device takes it: shifted by half a pixel, as the fixed-function drawing
-/// shifts it, so that texels meet pixels alike with and without programs.
-Mat DeviceProjection(const v3d_CDrvD3dTransforms& t) {
-    Mat p = FromDevice(t.projection);
-    for (int c = 0; c < 4; ++c) {
-        p.At(0, c) += p.At(3, c) * t.halfPixelX;
-        p.At(1, c) += p.At(3, c) * t.halfPixelY;
-    }
-    return p;
-}
-
-bool IsZero(const Vec4& v) {
-    return v.x == 0 && v.y == 0 && v.z == 0 && v.w == 0;
 }
 
 /// The program's versions: its own or "1x1", the lowest there is.
@@ -118,17 +102,14 @@ void Send(v3d_CDrvD3dProgCtx& ctx, bool vertex, const v3d_CDrvD3dProgConsts& con
 
 }  // namespace
 
-void v3d_DrvD3dTrackConsts(const v3d_CDrvD3dProgLayout& layout, bool vertex, const v3d_CDrvD3dGfxEng& eng,
+void v3d_DrvD3dTrackConsts(const v3d_CDrvD3dProgLayout& layout, bool vertex, const v3d_CDrvD3dProgDraw& draw,
                            v3d_CDrvD3dProgConsts& out) {
     const int registers = vertex ? kDrvD3dVertexConstCount : kDrvD3dPixelConstCount;
-    const v3d_CDrvD3dTransforms& t = eng.GetTransforms();
-    const v3d_CDrvD3dLighting& l = eng.GetLighting();
-    const v3d_CDrvD3dRenderShadow& rs = eng.GetRenderShadow();
     for (const v3d_CDrvD3dProgLayout::Fixed& f : layout.fixed) Put(out, registers, f.reg, std::span(&f.value, 1));
-    Put(out, registers, layout.Reg(Track::Params), eng.GetProgParams());
+    Put(out, registers, layout.Reg(Track::Params), draw.params);
 
-    const Mat worldView = FromDevice(t.view);
-    const Mat proj = DeviceProjection(t);
+    const Mat worldView = FromDevice(draw.worldView);
+    const Mat proj = FromDevice(draw.projection);
     PutMatrix(out, registers, layout.Reg(Track::WorldViewProj), proj.Mul(worldView));
     PutMatrix(out, registers, layout.Reg(Track::WorldView), worldView);
     if (layout.Reg(Track::WorldViewIt) >= 0) {
@@ -138,31 +119,28 @@ void v3d_DrvD3dTrackConsts(const v3d_CDrvD3dProgLayout& layout, bool vertex, con
     for (int stage = 0; stage < 8; ++stage) {
         const int reg = layout.Reg(Track(int(Track::TexMatrix0) + stage));
         if (reg < 0) continue;
-        const bool set = stage < t.texMatrices.GetCount();
-        PutMatrix(out, registers, reg, set ? FromDevice(t.texMatrices[stage]) : Mat::Identity());
+        const bool set = std::size_t(stage) < draw.texMatrices.size();
+        PutMatrix(out, registers, reg, set ? FromDevice(draw.texMatrices[std::size_t(stage)]) : Mat::Identity());
     }
 
-    const Vec4 eye{t.eye.x, t.eye.y, t.eye.z, 1};
+    const Vec4 eye{draw.eye.x, draw.eye.y, draw.eye.z, 1};
     Put(out, registers, layout.Reg(Track::Eye), std::span(&eye, 1));
-    // A material never set takes the material colour, as the fixed-function drawing does.
-    const float* m = l.material;
-    const bool own = m[0] != -1.0f || m[3] != -1.0f;
-    const Vec4& c = l.materialColor;
-    const Vec4 material[4] = {own ? Vec4{m[0], m[1], m[2], m[13]} : c, own ? Vec4{m[3], m[4], m[5], m[13]} : c,
-                              own ? Vec4{m[6], m[7], m[8], m[12]} : Vec4{c.x, c.y, c.z, 0},
-                              own ? Vec4{m[9], m[10], m[11], 0} : Vec4{c.x, c.y, c.z, 0}};
+    const D3DMATERIAL9& m = draw.material;
+    const Vec4 material[4] = {{m.Ambient.r, m.Ambient.g, m.Ambient.b, m.Ambient.a},
+                              {m.Diffuse.r, m.Diffuse.g, m.Diffuse.b, m.Diffuse.a},
+                              {m.Specular.r, m.Specular.g, m.Specular.b, m.Power},
+                              {m.Emissive.r, m.Emissive.g, m.Emissive.b, 0}};
     Put(out, registers, layout.Reg(Track::Material), material);
-    Put(out, registers, layout.Reg(Track::MaterialColor), std::span(&c, 1));
-    const bool fog = rs.fogOn && rs.fogAllowed && rs.fogDensity > 0;
-    const Vec4 fogValue{rs.fogColor.x, rs.fogColor.y, rs.fogColor.z, fog ? rs.fogDensity : 0.0f};
-    Put(out, registers, layout.Reg(Track::Fog), std::span(&fogValue, 1));
+    Put(out, registers, layout.Reg(Track::MaterialColor), std::span(&draw.materialColor, 1));
+    const Vec4 fog{draw.fogColor.x, draw.fogColor.y, draw.fogColor.z, draw.fogDensity};
+    Put(out, registers, layout.Reg(Track::Fog), std::span(&fog, 1));
 
     if (const int reg = layout.Reg(Track::Lights); reg >= 0) {
         Vec4 lights[1 + 2 * 8] = {};
-        const int count = std::min(std::min(l.lightCount, l.lights.GetCount()), layout.lightCount);
+        const int count = std::min(int(draw.lights.size()), layout.lightCount);
         lights[0] = {float(count), 0, 0, 0};
         for (int i = 0; i < count; ++i) {
-            const D3DLIGHT9& light = l.lights[i];
+            const D3DLIGHT9& light = draw.lights[std::size_t(i)];
             const bool point = light.Type != D3DLIGHT_DIRECTIONAL;
             lights[1 + 2 * i] = point ? Vec4{light.Position.x, light.Position.y, light.Position.z, 1}
                                       : Vec4{light.Direction.x, light.Direction.y, light.Direction.z, 0};
@@ -171,8 +149,6 @@ void v3d_DrvD3dTrackConsts(const v3d_CDrvD3dProgLayout& layout, bool vertex, con
         Put(out, registers, reg, std::span(lights).first(std::size_t(1 + 2 * layout.lightCount)));
     }
 }
-
-void v3d_CDrvD3dProg::LoadState(const v3d_CDrvD3dGfxEng&) {}
 
 v3d_CDrvD3dProgObj::v3d_CDrvD3dProgObj(v3d_CDrvD3dProgEnv* env, const v3d_CUtilStr&, const v3d_CUtilStr& name,
                                        v3d_CUtilQlmChunk* desc, v3d_CUtilNotifyStore* changes) {
@@ -254,48 +230,23 @@ v3d_CUtilPtr<v3d_CDrvD3dGlslProg> v3d_CDrvD3dGlslProg::Build(v3d_CDrvD3dProgEnv*
     return {};
 }
 
+void v3d_CDrvD3dGlslProg::SetDrawInputs(const v3d_CDrvD3dProgDraw& draw) {
+    m_vsConsts.set.reset();
+    m_psConsts.set.reset();
+    if (m_vs) v3d_DrvD3dTrackConsts(m_vsLayout, true, draw, m_vsConsts);
+    if (m_ps) v3d_DrvD3dTrackConsts(m_psLayout, false, draw, m_psConsts);
+}
+
 void v3d_CDrvD3dGlslProg::Begin() {
     m_ctx->SetVertexShader(m_vs.Get());
     m_ctx->SetPixelShader(m_ps.Get());
+    if (m_vs) Send(*m_ctx, true, m_vsConsts, kDrvD3dVertexConstCount);
+    if (m_ps) Send(*m_ctx, false, m_psConsts, kDrvD3dPixelConstCount);
 }
 
 void v3d_CDrvD3dGlslProg::End() {
     m_ctx->SetVertexShader(nullptr);
     m_ctx->SetPixelShader(nullptr);
-    if (m_planeMoved && m_ctx->device) {
-        const float* plane = m_cameraPlane;
-        v3d_DrvD3dCall(m_ctx->trace, "SetClipPlane", [&] { return m_ctx->device->SetClipPlane(0, plane); });
-    }
-    m_planeMoved = false;
-}
-
-void v3d_CDrvD3dGlslProg::LoadState(const v3d_CDrvD3dGfxEng& eng) {
-    v3d_CDrvD3dProgConsts consts;
-    if (m_vs) {
-        v3d_DrvD3dTrackConsts(m_vsLayout, true, eng, consts);
-        Send(*m_ctx, true, consts, kDrvD3dVertexConstCount);
-    }
-    if (m_ps) {
-        consts.set.reset();
-        v3d_DrvD3dTrackConsts(m_psLayout, false, eng, consts);
-        Send(*m_ctx, false, consts, kDrvD3dPixelConstCount);
-    }
-    LoadClipPlane(eng);
-}
-
-void v3d_CDrvD3dGlslProg::LoadClipPlane(const v3d_CDrvD3dGfxEng& eng) {
-    // The engine gives the plane in camera space, where the fixed-function drawing takes it; a
-    // vertex program's plane is in clip space: the plane times the inverse projection.
-    const v3d_CDrvD3dTransforms& t = eng.GetTransforms();
-    if (!m_vs || IsZero(t.clipPlane) || !eng.GetDeviceInfo().clipPlanes || !m_ctx->device) return;
-    const Mat inverse = DeviceProjection(t).GetInverse();
-    const float n[4] = {t.clipPlane.x, t.clipPlane.y, t.clipPlane.z, t.clipPlane.w};
-    float clip[4];
-    for (int c = 0; c < 4; ++c)
-        clip[c] = n[0] * inverse.At(0, c) + n[1] * inverse.At(1, c) + n[2] * inverse.At(2, c) + n[3] * inverse.At(3, c);
-    std::copy(std::begin(n), std::end(n), m_cameraPlane);
-    m_planeMoved = true;
-    v3d_DrvD3dCall(m_ctx->trace, "SetClipPlane", [&] { return m_ctx->device->SetClipPlane(0, clip); });
 }
 
 void v3d_CDrvD3dGlslProg::SetBonePalette(std::span<const Mat> matrices) {

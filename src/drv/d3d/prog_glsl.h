@@ -1,6 +1,6 @@
 /// The shader program of the Direct3D driver: a program description (drv/d3d/prog_desc.h) compiled
 /// for the device of a program environment as GLSL, with the constant registers its variant names
-/// filled from the engine before each draw.
+/// filled from what each draw hands over (drv/d3d/prog_draw.h).
 ///
 /// Building tries the variants in order and keeps the first whose versions the device offers (as
 /// `TestCap` answers "d3d.vertprog.MxN" and "d3d.pixprog.MxN", so the effects level lowers them) and
@@ -21,6 +21,7 @@
 #include "drv/d3d/prog.h"
 #include "drv/d3d/prog_ctx.h"
 #include "drv/d3d/prog_desc.h"
+#include "drv/d3d/prog_draw.h"
 
 /// The registers of one program part as the tracked values fill them: their values and which of them
 /// a value went to.
@@ -29,10 +30,10 @@ struct v3d_CDrvD3dProgConsts {
     std::bitset<kDrvD3dVertexConstCount> set;
 };
 
-/// Fills the registers the layout names with what the engine holds now, as far as the part's
+/// Fills the registers the layout names with what the draw hands over, as far as the part's
 /// register file (vertex or pixel) reaches. Fixed values first, so a tracked value placed over one
 /// wins.
-void v3d_DrvD3dTrackConsts(const v3d_CDrvD3dProgLayout& layout, bool vertex, const v3d_CDrvD3dGfxEng& eng,
+void v3d_DrvD3dTrackConsts(const v3d_CDrvD3dProgLayout& layout, bool vertex, const v3d_CDrvD3dProgDraw& draw,
                            v3d_CDrvD3dProgConsts& out);
 
 class v3d_CDrvD3dGlslProg final : public v3d_CDrvD3dProg {
@@ -48,16 +49,16 @@ public:
     bool HasPixelProg() const { return bool(m_ps); }
     int GetVertexFlag() const override { return m_vertexFlag; }
     void SetBonePalette(std::span<const v3d_CUtilMat4x4<float>> matrices) override;
+    /// Fills the registers of both parts; `Begin` sends them.
+    void SetDrawInputs(const v3d_CDrvD3dProgDraw& draw) override;
     void Begin() override;
     void End() override;
-    void LoadState(const v3d_CDrvD3dGfxEng& eng) override;
 
     /// The variant built, counted from 0.
     int GetVariant() const { return m_variant; }
 
 private:
     v3d_CDrvD3dGlslProg() = default;
-    void LoadClipPlane(const v3d_CDrvD3dGfxEng& eng);
 
     v3d_CUtilPtr<v3d_CDrvD3dProgCtx> m_ctx;
     v3d_CDrvDxCom<platform::gpu::IDirect3DVertexShader9> m_vs;
@@ -66,8 +67,6 @@ private:
     v3d_CDrvD3dProgLayout m_psLayout;
     int m_vertexFlag = 1;
     int m_variant = -1;
-    /// The engine's clip plane, in camera space, while the device holds it in clip space for this
-    /// program; all zero when it holds none.
-    float m_cameraPlane[4] = {};
-    bool m_planeMoved = false;
+    v3d_CDrvD3dProgConsts m_vsConsts;
+    v3d_CDrvD3dProgConsts m_psConsts;
 };
