@@ -213,6 +213,7 @@ void v3d_CDrvD3dGfxEng::SetupProgram(v3d_CDrvD3dProg* prog, const v3d_CDrvD3dVer
         draw.material.Power = v[12];
     }
     draw.clipPlane = m_transf.clipPlane;
+    draw.eye = m_transf.eye;
     if (m_rs.fogOn && m_rs.fogAllowed) {
         draw.fogDensity = m_rs.fogDensity;
         draw.fogColor = m_rs.fogColor;

@@ -8,7 +8,7 @@ using namespace platform::gpu;
 
 namespace {
 
-// The name a failing call reports as its place: the driver's source, as its messages have always named it.
+// The source name that every report of a device call gives as its place.
 constexpr std::string_view kSource = "drv/imp/directx/d3d/drv_d3d_eng";
 
 struct ResultName {

@@ -122,6 +122,8 @@ struct v3d_CDrvD3dTransforms {
     float halfPixelY = 0;
     /// All zero: no clip plane.
     v3d_CUtilVec4<float> clipPlane;
+    /// `SetEyeValues`, for programs.
+    v3d_CUtilVec3<float> eye;
 };
 
 /// The fixed-function material and lights.

@@ -1,6 +1,5 @@
 // Device creation and the evaluation of the device's capabilities.
 #include <algorithm>
-#include <bit>
 #include <cstring>
 
 #include "comp/core/res_mgr.h"
@@ -9,6 +8,7 @@
 #include "drv/d3d/gfx_eng.h"
 #include "drv/d3d/process.h"
 #include "drv/d3d/version.h"
+#include "drv/util/pixel.h"
 #include "platform/window.h"
 #include "util/base/number_text.h"
 #include "util/mem/mem_stack.h"
@@ -32,7 +32,7 @@ int MinorOf(DWORD version) {
 
 /// floor(log2(extent)), or 8 for a device that gives no limit.
 int MaxExponent(DWORD extent) {
-    return extent == 0 ? 8 : std::bit_width(extent) - 1;
+    return extent == 0 ? 8 : v3d_DrvUtilLog2(int(extent));
 }
 
 bool ChipNeedsWorkaround(DWORD vendor, DWORD device, DWORD pixelShaderVersion) {

@@ -8,6 +8,7 @@
 
 #include "drv/d3d/gfx_eng.h"
 #include "drv/d3d/process.h"
+#include "drv/util/pixel.h"
 #include "util/base/str_buf.h"
 #include "util/cont/bitmap.h"
 
@@ -28,13 +29,6 @@ bool ScanWordInt(std::string_view text, std::string_view word, int& value) {
     if (error != std::errc() || magnitude > unsigned(INT_MAX)) return false;
     value = negative ? -int(magnitude) : int(magnitude);
     return true;
-}
-
-int Floor2(int v) {
-    return v < 2 ? 1 : int(std::bit_floor(unsigned(v)));
-}
-int Ceil2(int v) {
-    return v <= 1 ? 1 : int(std::bit_ceil(unsigned(v)));
 }
 
 }  // namespace
@@ -156,7 +150,7 @@ void v3d_CDrvD3dGfxEng::AdjustTexSize(int& width, int& height, int& depth, v3d_D
     if (v3d_DrvGfxHas(props, Prop::Depth) && m_info.depthTextures) pow2 = false;
     if (pow2) {
         const bool down = (sizeArg & 0x100) != 0;
-        for (int* v : {&width, &height, &depth}) *v = down ? Floor2(*v) : Ceil2(*v);
+        for (int* v : {&width, &height, &depth}) *v = 1 << (down ? v3d_DrvUtilLog2(*v) : v3d_DrvUtilLog2Ceil(*v));
     }
     const v3d_CDrvD3dDeviceInfo& i = m_info;
     const int minW = 1 << (volume ? i.minLbVolume : i.minLbWidth);

@@ -26,6 +26,8 @@ struct v3d_CDrvD3dProgDraw {
     v3d_CUtilVec4<float> materialColor;
     /// Camera space; all zero: no plane.
     v3d_CUtilVec4<float> clipPlane;
+    /// `SetEyeValues`.
+    v3d_CUtilVec3<float> eye;
     /// Exponential fog; density 0 while fog is off.
     float fogDensity = 0;
     v3d_CUtilVec3<float> fogColor;

@@ -1,14 +1,12 @@
 // The adapter object: displays, their modes, what the layer can do, and device creation.
-#include <SDL.h>
-
 #include <algorithm>
-#include <tuple>
 #include <vector>
 
 #include "platform/gpu/d3d9.h"
 #include "platform/gpu/device.h"
 #include "platform/gpu/formats.h"
 #include "platform/gpu/gl_context.h"
+#include "platform/window.h"
 
 namespace platform::gpu {
 
@@ -55,40 +53,20 @@ D3DCAPS9 MakeCaps(UINT adapter, D3DDEVTYPE type) {
     return caps;
 }
 
-/// Full screen shows a back buffer of any size scaled, so the common sizes up to the display's own
-/// are offered beside the display's modes.
+/// The window layer's modes: the display's own and, since full screen scales the back buffer, the
+/// common sizes up to it.
 std::vector<D3DDISPLAYMODE> ListModes(UINT adapter) {
     std::vector<D3DDISPLAYMODE> modes;
-    const int display = static_cast<int>(adapter);
-    SDL_DisplayMode desktop{};
-    if (SDL_GetDesktopDisplayMode(display, &desktop) != 0) return modes;
-    const int count = SDL_GetNumDisplayModes(display);
-    for (int i = 0; i < count; ++i) {
-        SDL_DisplayMode mode{};
-        if (SDL_GetDisplayMode(display, i, &mode) == 0 && SDL_BITSPERPIXEL(mode.format) >= 24) {
-            modes.push_back({UINT(mode.w), UINT(mode.h), UINT(mode.refresh_rate), D3DFMT_X8R8G8B8});
-        }
+    for (const DisplayMode& m : ListDisplayModes(static_cast<int>(adapter))) {
+        if (m.bitsPerPixel >= 24)
+            modes.push_back({UINT(m.width), UINT(m.height), UINT(m.refreshRate), D3DFMT_X8R8G8B8});
     }
-    static constexpr std::pair<int, int> kCommon[] = {
-        {640, 480},   {800, 600},   {1024, 768},  {1152, 864},  {1280, 720},  {1280, 800},
-        {1280, 960},  {1280, 1024}, {1366, 768},  {1440, 900},  {1600, 900},  {1600, 1200},
-        {1680, 1050}, {1920, 1080}, {1920, 1200}, {2560, 1440}, {3840, 2160},
-    };
-    for (const auto& [w, h] : kCommon) {
-        if (w <= desktop.w && h <= desktop.h) {
-            modes.push_back({UINT(w), UINT(h), UINT(desktop.refresh_rate), D3DFMT_X8R8G8B8});
-        }
-    }
-    auto key = [](const D3DDISPLAYMODE& m) { return std::tuple(m.Width, m.Height, m.RefreshRate); };
-    std::sort(modes.begin(), modes.end(), [&](const auto& a, const auto& b) { return key(a) < key(b); });
-    modes.erase(std::unique(modes.begin(), modes.end(), [&](const auto& a, const auto& b) { return key(a) == key(b); }),
-                modes.end());
     return modes;
 }
 
 class GlDirect3D final : public Counted<IDirect3D9> {
 public:
-    UINT GetAdapterCount() override { return static_cast<UINT>(std::max(SDL_GetNumVideoDisplays(), 1)); }
+    UINT GetAdapterCount() override { return static_cast<UINT>(std::max<std::size_t>(ListDisplays().size(), 1)); }
 
     HRESULT GetAdapterIdentifier(UINT Adapter, DWORD, D3DADAPTER_IDENTIFIER9* pIdentifier) override {
         if (!pIdentifier || Adapter >= GetAdapterCount()) return D3DERR_INVALIDCALL;
@@ -96,8 +74,8 @@ public:
         *pIdentifier = D3DADAPTER_IDENTIFIER9{};
         pIdentifier->Description = limits.available ? limits.renderer : "no OpenGL";
         pIdentifier->Driver = "OpenGL " + limits.version;
-        const char* name = SDL_GetDisplayName(static_cast<int>(Adapter));
-        pIdentifier->DeviceName = name ? name : "";
+        const std::vector<DisplayInfo> displays = ListDisplays();
+        if (Adapter < displays.size()) pIdentifier->DeviceName = displays[Adapter].name;
         return D3D_OK;
     }
 
@@ -116,9 +94,9 @@ public:
 
     HRESULT GetAdapterDisplayMode(UINT Adapter, D3DDISPLAYMODE* pMode) override {
         if (!pMode || Adapter >= GetAdapterCount()) return D3DERR_INVALIDCALL;
-        SDL_DisplayMode desktop{};
-        if (SDL_GetDesktopDisplayMode(static_cast<int>(Adapter), &desktop) != 0) return D3DERR_NOTAVAILABLE;
-        *pMode = {UINT(desktop.w), UINT(desktop.h), UINT(desktop.refresh_rate), D3DFMT_X8R8G8B8};
+        const DisplayMode desktop = GetDesktopMode(static_cast<int>(Adapter));
+        if (desktop.width <= 0) return D3DERR_NOTAVAILABLE;
+        *pMode = {UINT(desktop.width), UINT(desktop.height), UINT(desktop.refreshRate), D3DFMT_X8R8G8B8};
         return D3D_OK;
     }
 

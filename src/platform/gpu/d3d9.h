@@ -27,9 +27,10 @@
 /// program the texture stages are drawn from the vertex program's outputs.
 ///
 /// Ownership: every object is counted (`AddRef`, `Release`; created and `Get...` objects come with one
-/// reference for the caller). Resources keep their device alive; surfaces of a texture or of the
-/// back buffer count on their owner. The device keeps the objects set on it (textures, buffers,
-/// declarations, programs, targets) while they are set.
+/// reference for the caller). Surfaces of a texture or of the back buffer count on their owner. The
+/// device keeps the objects set on it (textures, buffers, declarations, programs, targets) while they
+/// are set, and lets them go at `Reset` and when it is destroyed. A device destroyed while some of
+/// its resources are still held frees their OpenGL objects; those resources then refuse every call.
 ///
 /// Failure: calls answer a result code and never throw; a failed call changes nothing. States are
 /// stored at once and reach OpenGL only at the next draw or clear, and only where they differ from
@@ -160,8 +161,9 @@ public:
     /// Always D3D_OK: the device is never lost.
     virtual HRESULT TestCooperativeLevel() = 0;
     virtual HRESULT GetDeviceCaps(D3DCAPS9* pCaps) = 0;
-    /// Rebuilds the back buffer and its depth-stencil surface for new parameters and puts every
-    /// state back to its initial value; textures, buffers, programs and their contents stay valid.
+    /// Rebuilds the back buffer and its depth-stencil surface for new parameters (a size of 0: the
+    /// window's drawable, written back into the parameters), puts every state back to its initial
+    /// value and unsets every binding; textures, buffers, programs and their contents stay valid.
     virtual HRESULT Reset(D3DPRESENT_PARAMETERS* pPresentationParameters) = 0;
     /// Shows the back buffer in the window, scaled into the destination rectangle (in the window's
     /// drawable pixels, top left origin; null: the whole drawable), and keeps a copy of it for
@@ -297,7 +299,7 @@ public:
 
     /// Replaces the hook; an empty one stops the read-backs.
     virtual void SetPresentHook(PresentHook hook) = 0;
-    /// How many OpenGL calls the device has made since it was created.
+    /// How many OpenGL calls the graphics layer has made in this process, for tests and benchmarks.
     virtual std::uint64_t GetGlCallCount() = 0;
 };
 
@@ -322,8 +324,10 @@ public:
                                                BOOL Windowed, D3DMULTISAMPLE_TYPE MultiSampleType,
                                                DWORD* pQualityLevels) = 0;
     virtual HRESULT GetDeviceCaps(UINT Adapter, D3DDEVTYPE DeviceType, D3DCAPS9* pCaps) = 0;
-    /// Makes the OpenGL context on the presentation window (or on a hidden window of its own when it
-    /// is null); D3DERR_NOTAVAILABLE when no OpenGL 3.3 context can be made there.
+    /// Makes the OpenGL context on the presentation window (`hDeviceWindow`, else the focus window; a
+    /// hidden window of its own when both are null). The window must have been made able to take
+    /// OpenGL. D3DERR_NOTAVAILABLE when no OpenGL 3.3 core context can be made there. A back-buffer
+    /// size of 0 takes the window's drawable size and is written back into the parameters.
     virtual HRESULT CreateDevice(UINT Adapter, D3DDEVTYPE DeviceType, HWND hFocusWindow, DWORD BehaviorFlags,
                                  D3DPRESENT_PARAMETERS* pPresentationParameters,
                                  IDirect3DDevice9** ppReturnedDeviceInterface) = 0;

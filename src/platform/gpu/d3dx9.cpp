@@ -135,7 +135,9 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice9* pDevice, const voi
     UINT levels = dds->levels - skip;
     if (!FromFile(MipLevels)) levels = std::min(levels, MipLevels);
     const bool formatFromFile = Format == D3DFMT_UNKNOWN || Format == D3DFMT_FROM_FILE || DWORD(Format) == D3DX_DEFAULT;
-    if ((!FromFile(Width) && Width != width) || (!FromFile(Height) && Height != height) ||
+    // An extent given may be the file's own or the one left after the skipped levels.
+    auto fits = [](UINT given, UINT full, UINT left) { return FromFile(given) || given == full || given == left; };
+    if (!fits(Width, dds->width, width) || !fits(Height, dds->height, height) ||
         (!formatFromFile && Format != dds->format)) {
         return D3DERR_INVALIDCALL;
     }

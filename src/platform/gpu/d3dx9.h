@@ -50,7 +50,8 @@ HRESULT D3DXGetImageInfoFromFileInMemory(const void* pSrcData, UINT SrcDataSize,
 
 /// A 2D texture from a DDS or PNG file. Width, height, levels and format are taken from the file
 /// (D3DX_DEFAULT, D3DX_DEFAULT_NONPOW2, D3DX_FROM_FILE, D3DFMT_FROM_FILE and 0 all mean that; other
-/// values must agree with the file, except that fewer levels than the file has are allowed). The
+/// values must agree with the file, where an extent may be the file's or the one left after skipped
+/// levels, and fewer levels than the file has are allowed). The
 /// skip count of `MipFilter` drops the largest levels, always keeping at least one. Colour keys are
 /// not applied; filters are not used, as nothing is resized.
 HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice9* pDevice, const void* pSrcData, UINT SrcDataSize,

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/gpu/gl_api.h"
+#include "platform/sdl_session.h"
 
 namespace platform::gpu {
 
@@ -91,13 +92,7 @@ GlLimits Probe() {
 
 bool StartGpuVideo(std::string& error) {
     static bool libraryLoaded = false;
-    if (!SDL_WasInit(SDL_INIT_VIDEO)) {
-        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            error = SDL_GetError();
-            return false;
-        }
-    }
+    if (!sdl::StartVideo(error)) return false;
     // Held for the whole run: the window system would otherwise unload OpenGL with the last window
     // and load it again, slowly, for the next device.
     if (!libraryLoaded) libraryLoaded = SDL_GL_LoadLibrary(nullptr) == 0;

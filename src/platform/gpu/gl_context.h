@@ -14,8 +14,8 @@ struct SDL_Window;
 
 namespace platform::gpu {
 
-/// Starts the window system's video for the graphics layer, with the same hints as the window layer
-/// (signals stay the program's); false, with the reason, without a display.
+/// Starts the window system's video as the window layer does and keeps OpenGL loaded for the rest of
+/// the run; false, with the reason, without a display.
 bool StartGpuVideo(std::string& error);
 
 class GlContext {

@@ -118,6 +118,29 @@ TEST_F(D3dTexTest, ShutdownReleasesEveryTexture) {
     EXPECT_LE(world.live, before);
 }
 
+TEST_F(D3dTexTest, VideoTexturesAreMadeWithoutASizeOrForTheVideoPlayersSize) {
+    Make("", v3d_DrvGfxFlag::ReportInfo);
+    const int id = eng->CreateVideoTex("movie", nullptr);
+    EXPECT_EQ(id, 1);
+    auto* video = dynamic_cast<v3d_CDrvD3dVideoTex*>(eng->FindTex(id));
+    ASSERT_NE(video, nullptr);
+    int w = -1;
+    int h = -1;
+    int d = -1;
+    eng->GetTexExtent(id, w, h, d);
+    EXPECT_EQ(w + h + d, 0) << "no device texture before a size";
+    EXPECT_TRUE(video->SetSize(16, 8));
+    eng->GetTexExtent(id, w, h, d);
+    EXPECT_EQ(w * 100 + h * 10 + d, 1681);
+    EXPECT_EQ(Infos("eng/frm/eng_frm_texutil.create"), std::vector<std::string>{"|1|movie"});
+    v3d_CUtilPtr<v3d_CDrvD3dVideoTex> special;
+    const int second = eng->CreateSpecialVideoTex("bink:4|2|0", 4, 2, special);
+    EXPECT_EQ(second, 2);
+    EXPECT_EQ(Infos("eng/frm/eng_frm_texutil.create").back(), "|2|bink:4|2|0");
+    EXPECT_EQ(special->GetFormats().colour, D3DFMT_X8R8G8B8) << "three components: the first candidate";
+    EXPECT_EQ(eng->FindTex(second), special.Get());
+}
+
 /// What the textures hold and sample on the real device layer.
 class D3dTexPixelTest : public TexPixelFixture {};
 
@@ -272,6 +295,30 @@ TEST_F(D3dTexPixelTest, TheVideoPlayersTextureShowsWhatItWritesIntoItsSurface) {
     eng->EndRender();
     EXPECT_EQ(Presented(3, 0), (std::array<int, 4>{180, 0, 9, 255}));
     EXPECT_EQ(Presented(1, 1), (std::array<int, 4>{60, 100, 9, 255}));
+}
+
+TEST_F(D3dTexPixelTest, TexturesAndTargetsKeepTheirIdsAndPicturesThroughAModeChange) {
+    TEX_MAKE_OR_SKIP(16, 8);
+    const int plain = eng->CreateTex("plain", Prop::Comp4, 1, 1, 1);
+    const std::uint32_t blue = Rgba(0, 0, 255);
+    eng->UpdateTex(plain, -1, 0, 1, 1, 1, std::span(&blue, 1));
+    const int target = eng->CreateTex("target", Prop::RenderTarget | Prop::Comp4, 4, 4, 1);
+    const v3d_CDrvGfxTexTarget into{target, -1};
+    eng->BeginTarget(4, 4, std::span(&into, 1));
+    eng->Clear({0, 1, 0, 1}, 1, 0);
+    eng->EndTarget();
+    ASSERT_TRUE(eng->SetMode(0, v3d_DrvGfxFlag::None, 24, 12, 32, 0, 0));
+    Pump();
+    eng->UpdateClientSize(0);
+    TexturedStates();
+    eng->Clear({0, 0, 0, 1}, 1, 0);
+    eng->SetTex(0, plain);
+    DrawSample(0, 0, 0.5f, 0.5f);
+    eng->SetTex(0, target);
+    DrawSample(20, 10, 0.5f, 0.5f);
+    eng->EndRender();
+    EXPECT_EQ(Presented(0, 0), Bytes(blue));
+    EXPECT_EQ(Presented(21, 11), Bytes(Rgba(0, 255, 0)));
 }
 
 TEST_F(D3dTexPixelTest, ADestroyedTextureIsNoLongerSampled) {

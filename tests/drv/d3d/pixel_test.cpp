@@ -218,6 +218,38 @@ TEST_F(PixelTest, AfterSetModeIdsStayValidAndTheFrameIsRight) {
     copy->UnlockRect();
 }
 
+TEST_F(PixelTest, ANewClientSizeResizesTheBackBufferAndMultisamplingKeepsTheFrame) {
+    MAKE_OR_SKIP(64, 32);
+    Window().Place({false, -1, 80, 40});
+    Pump();
+    eng->UpdateClientSize(0);
+    int w = 0;
+    int h = 0;
+    eng->GetScreenSize(w, h);
+    EXPECT_EQ(w * 1000 + h, 80040);
+    eng->GetTargetSize(w, h);
+    EXPECT_EQ(w * 1000 + h, 80040);
+    eng->Clear({1, 1, 0, 1}, 1, 0);
+    eng->EndRender();
+    ASSERT_EQ(Window().GetPresentedFrame().width, 80);
+    EXPECT_EQ(Presented(79, 39), (std::array<int, 4>{255, 255, 0, 255}));
+
+    // Multisampled where the adapter offers it; the frame is the same either way.
+    ASSERT_TRUE(eng->SetMode(0, v3d_DrvGfxFlag::None, 80, 40, 32, 0, 4));
+    DWORD levels = 0;
+    const bool offered = SUCCEEDED(eng->GetD3d()->CheckDeviceMultiSampleType(0, D3DDEVTYPE_HAL, D3DFMT_A8R8G8B8, false,
+                                                                             D3DMULTISAMPLE_NONMASKABLE, &levels)) &&
+                         levels > 0;
+    EXPECT_EQ(eng->IsMultisampled(), offered);
+    eng->UpdateClientSize(0);
+    PlainStates();
+    eng->Clear({0, 0, 0, 1}, 1, 0);
+    DrawRect(0, 0, 40, 40, 0xFFFFFFFF, 0.5f);
+    eng->EndRender();
+    EXPECT_EQ(Presented(10, 10), (std::array<int, 4>{255, 255, 255, 255}));
+    EXPECT_EQ(Presented(60, 10), (std::array<int, 4>{0, 0, 0, 255}));
+}
+
 TEST_F(PixelTest, BlendCullAndAlphaWriteStatesShowInThePixels) {
     MAKE_OR_SKIP(32, 16);
     PlainStates();

@@ -84,6 +84,20 @@ TEST_F(TexLoadTest, ADxtFileDropsItsLargestLevelsUnderLowQuality) {
     }
 }
 
+TEST_F(TexLoadTest, ATextureFromAStreamIsReportedWithItsExtentAndTheStreamsName) {
+    TEX_MAKE_OR_SKIP(16, 16, "", v3d_DrvGfxFlag::ReportInfo);
+    const FileBytes file = WriteDds({.width = 8, .height = 4, .levels = 1});
+    const v3d_CUtilPtr<v3d_CUtilMemStream> stream = StreamOf(file);
+    const int id = eng->CreateTexStream("wall", stream.Get());
+    ASSERT_NE(id, 0);
+    std::vector<std::string> args;
+    for (const MsgRecorder::Entry& e : rec.infos) {
+        if (e.msg.m_Code.View() != "drv/imp/direct/d3d/drv_d3d_eng.createtex_stream") continue;
+        for (int i = 0; i < e.msg.GetArgCount(); ++i) args.emplace_back(e.msg.GetArg(i).View());
+    }
+    EXPECT_EQ(args, (std::vector<std::string>{"", std::to_string(id), "wall", "8", "4", "1", "image.bin"}));
+}
+
 TEST_F(TexLoadTest, DdsFilesOfEveryKindLoadWithTheirTexels) {
     TEX_MAKE_OR_SKIP(16, 16);
     eng->Command("quality 0");

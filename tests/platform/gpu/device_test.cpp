@@ -47,6 +47,52 @@ TEST_F(DeviceTest, ClearRectanglesAreCutToTheViewport) {
     EXPECT_EQ(white, 4 + 4);
 }
 
+TEST_F(DeviceTest, TheAdapterOffersModesAndOnlyWhatTheLayerCanDo) {
+    const UINT count = m_d3d->GetAdapterModeCount(0, D3DFMT_X8R8G8B8);
+    bool vga = false;
+    for (UINT i = 0; i < count; ++i) {
+        D3DDISPLAYMODE mode;
+        ASSERT_EQ(m_d3d->EnumAdapterModes(0, D3DFMT_X8R8G8B8, i, &mode), D3D_OK);
+        vga |= mode.Width == 640 && mode.Height == 480;
+    }
+    EXPECT_TRUE(vga) << "full screen scales, so the common sizes are offered";
+    EXPECT_EQ(m_d3d->GetAdapterModeCount(0, D3DFMT_R5G6B5), 0u);
+    D3DADAPTER_IDENTIFIER9 id;
+    ASSERT_EQ(m_d3d->GetAdapterIdentifier(0, 0, &id), D3D_OK);
+    EXPECT_EQ(id.VendorId, 0u);
+    EXPECT_FALSE(id.Description.empty());
+
+    const struct {
+        DWORD usage;
+        D3DRESOURCETYPE type;
+        D3DFORMAT format;
+        bool offered;
+    } formats[] = {
+        {D3DUSAGE_DEPTHSTENCIL, D3DRTYPE_SURFACE, D3DFMT_D24S8, true},
+        {D3DUSAGE_DEPTHSTENCIL, D3DRTYPE_TEXTURE, D3DFMT_D24S8, false},
+        {D3DUSAGE_RENDERTARGET, D3DRTYPE_TEXTURE, D3DFMT_A8R8G8B8, true},
+        {D3DUSAGE_RENDERTARGET, D3DRTYPE_TEXTURE, D3DFMT_DXT1, false},
+        {0, D3DRTYPE_TEXTURE, D3DFMT_DXT5, true},
+        {0, D3DRTYPE_VOLUMETEXTURE, D3DFMT_L8, true},
+        {0, D3DRTYPE_TEXTURE, D3DFMT_Q8W8V8U8, true},
+        {0, D3DRTYPE_TEXTURE, D3DFMT_A1R5G5B5, false},
+        {0, D3DRTYPE_TEXTURE, D3DFMT_A16B16G16R16F, false},
+    };
+    for (const auto& f : formats) {
+        EXPECT_EQ(m_d3d->CheckDeviceFormat(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, f.usage, f.type, f.format),
+                  f.offered ? D3D_OK : D3DERR_NOTAVAILABLE)
+            << "format " << f.format << " usage " << f.usage;
+    }
+    D3DCAPS9 caps;
+    ASSERT_EQ(m_device->GetDeviceCaps(&caps), D3D_OK);
+    EXPECT_GE(caps.PixelShaderVersion & 0xFFFF, 0x200u);
+    EXPECT_TRUE(caps.StencilCaps & D3DSTENCILCAPS_TWOSIDED);
+    EXPECT_LT(caps.MaxVertexBlendMatrices, 4u) << "skinning is left to programs or the processor";
+    EXPECT_EQ(caps.TextureCaps & (D3DPTEXTURECAPS_POW2 | D3DPTEXTURECAPS_NONPOW2CONDITIONAL), 0u);
+    EXPECT_EQ(caps.MaxVertexIndex, 0xFFFFFFu);
+    EXPECT_EQ(caps.MaxUserClipPlanes, 1u);
+}
+
 TEST_F(DeviceTest, ResetResizesTheBackBufferRestoresStatesAndKeepsTextures) {
     IDirect3DTexture9* texture = nullptr;
     ASSERT_EQ(m_device->CreateTexture(1, 1, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture), D3D_OK);

@@ -141,6 +141,13 @@ TEST_F(ImageLoadingTest, SkippedLevelsLeaveTheSmallerOnesAndAtLeastOne) {
     EXPECT_EQ(texture->GetLevelCount(), 3u);
     EXPECT_EQ(Texels(texture, 2)[0], Argb(0xFF, 0xFF, 0, 0));
     texture->Release();
+    // The file's own extents and level count, as a caller copies them from its description.
+    ASSERT_EQ(D3DXCreateTextureFromFileInMemoryEx(m_device, file.data(), UINT(file.size()), 16, 16, 5, 0, info.Format,
+                                                  D3DPOOL_MANAGED, D3DX_DEFAULT,
+                                                  D3DX_SKIP_DDS_MIP_LEVELS(2, D3DX_FILTER_BOX), 0, nullptr, &texture),
+              D3D_OK);
+    EXPECT_EQ(texture->GetLevelCount(), 3u);
+    texture->Release();
     texture = Load(file, D3DX_SKIP_DDS_MIP_LEVELS(9, D3DX_FILTER_BOX));
     ASSERT_TRUE(texture);
     EXPECT_EQ(texture->GetLevelCount(), 1u);
