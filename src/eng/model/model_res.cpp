@@ -75,8 +75,9 @@ void v3d_CEngModelStdModelRes::Load(bool final) {
         m_resMgr->GetResource(stream, complete, &m_fileObserver, m_info, m_name, false,
                               final ? v3d_DrvResGenerosity::AllowMissing : v3d_DrvResGenerosity::AllowPartial);
     }
-    m_complete = complete;
-    m_final = final || complete;
+    // Only a delivered file is complete: a missing one lacks no object.
+    m_complete = complete && stream;
+    m_final = final || m_complete;
     m_models.clear();
     if (stream && !stream->IsAtEnd()) {
         int format = 0;
