@@ -174,6 +174,29 @@ TEST(ModelBuilderLimitsTest, RefusesWhatTheFileCannotHold) {
     }
     EXPECT_EQ(ModelBuilder_Build(models).error, "model \"big\" needs more than 65536 vertices");
     models[0].triangles.clear();
+    // One triangle 30,000 times: two packets, the second with its own copy of the three vertices.
+    std::vector<ModelSource> many(1);
+    many[0].name = "many";
+    many[0].frames.resize(1);
+    many[0].frames[0].vertices = {{{0, 0, 0}, {}, {}, {}}, {{1, 0, 0}, {}, {}, {}}, {{0, 1, 0}, {}, {}, {}}};
+    many[0].triangles.assign(30000, {{0, 1, 2}, 0});
+    many[0].trees = false;
+    const ModelBuild split = ModelBuilder_Build(many);
+    ASSERT_EQ(split.error, "");
+    const v3d_CUtilQlmChunk* variant = split.chunk->FindField("data")
+                                           ->m_Chunks.GetAt(0)
+                                           ->FindField("model_array")
+                                           ->m_Chunks.GetAt(0)
+                                           ->FindField("variant_array")
+                                           ->m_Chunks.GetAt(0);
+    auto ints = [&](const char* name) {
+        const v3d_CUtilQlmField* field = variant->FindField(name);
+        return std::vector<int>(field->m_Ints.GetData(), field->m_Ints.GetData() + field->m_Ints.GetCount());
+    };
+    EXPECT_EQ(ints("packet_vertex_count_array"), (std::vector<int>{3, 3}));
+    EXPECT_EQ(ints("packet_idx_count_array"), (std::vector<int>{65535, 90000 - 65535}));
+    EXPECT_EQ(ints("family_packet_count_array"), (std::vector<int>{2}));
+    EXPECT_EQ(ints("family_vertex_count_array"), (std::vector<int>{6}));
     EXPECT_EQ(ModelBuilder_Build(models).error, "model \"big\" has no triangles");
     // The same input gives the same bytes.
     const std::vector<std::uint8_t> once = BuiltModel(kCube);

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <tuple>
+#include <vector>
 
 namespace {
 
@@ -20,6 +21,7 @@ MeshLinks MeshLinks_Build(std::span<const v3d_CUtilVec3<float>> points, std::spa
 
     // Directed edges by their end points, each waiting for its reversed partner.
     std::multimap<std::pair<Point, Point>, std::size_t> open;
+    std::vector<char> paired(corners, 0);
     MeshLinks links;
     links.edgeValues.assign(indices.size(), 0);
     for (std::size_t p = 0; p < corners; ++p) {
@@ -34,16 +36,11 @@ MeshLinks MeshLinks_Build(std::span<const v3d_CUtilVec3<float>> points, std::spa
         const std::size_t q = partner->second;
         links.edgeValues[p] = static_cast<std::int32_t>(next(q));
         links.edgeValues[q] = static_cast<std::int32_t>(next(p));
+        paired[p] = paired[q] = 1;
         open.erase(partner);
     }
     for (std::size_t p = 0; p < corners; ++p) {
-        const bool unpaired = [&] {
-            for (auto [at, end] = open.equal_range({pointAt(p), pointAt(next(p))}); at != end; ++at) {
-                if (at->second == p) return true;
-            }
-            return false;
-        }();
-        if (!unpaired) continue;
+        if (paired[p] != 0) continue;
         links.edgeValues[p] = static_cast<std::int32_t>(indices[p]) - static_cast<std::int32_t>(points.size());
         links.borderValues.push_back(static_cast<std::int32_t>(p));
         links.borderValues.push_back(static_cast<std::int32_t>(next(p)));

@@ -17,7 +17,7 @@ namespace {
 using Vec3 = v3d_CUtilVec3<float>;
 
 constexpr std::size_t kMaxVertices = 0x10000;
-constexpr std::size_t kMaxPacketVertices = 0xFFFF;
+constexpr std::size_t kMaxPacketCount = 0xFFFF;
 
 v3d_CUtilQlmField* AddField(v3d_CUtilQlmChunk* chunk, const char* name) {
     v3d_CUtilQlmFieldPtr field = new v3d_CUtilQlmField;
@@ -36,46 +36,88 @@ void AddFloats(v3d_CUtilQlmChunk* chunk, const char* name, const std::vector<flo
     AddField(chunk, name)->m_Floats.AppendRange(values);
 }
 
-/// The mesh as the file stores it: families in slot order, each with its own run of vertices.
+/// The mesh as the file stores it: families in slot order, each a row of packets, each packet with its
+/// own run of vertices and indices below the 16-bit packet counts.
 struct FileMesh {
     /// Per file vertex, the source vertex it repeats.
     std::vector<int> sources;
     std::vector<std::uint16_t> indices;
+    std::vector<int> packetVertexCounts;
+    std::vector<int> packetIndexCounts;
     std::vector<int> familySlots;
     std::vector<int> familyVertexCounts;
     std::vector<int> familyIndexCounts;
+    std::vector<int> familyPacketCounts;
 };
 
-std::string Arrange(const ModelSource& model, FileMesh& mesh) {
-    if (model.triangles.empty()) return "model \"" + model.name + "\" has no triangles";
-    std::map<int, std::vector<const ModelSourceTriangle*>> bySlot;
-    for (const ModelSourceTriangle& tri : model.triangles) bySlot[tri.slot].push_back(&tri);
-    std::vector<int> fileVertexOf(model.frames[0].vertices.size());
-    for (const auto& [slot, triangles] : bySlot) {
-        std::fill(fileVertexOf.begin(), fileVertexOf.end(), -1);
-        const std::size_t first = mesh.sources.size();
-        for (const ModelSourceTriangle* tri : triangles) {
-            for (const int c : tri->corners) {
-                int& fileVertex = fileVertexOf[std::size_t(c)];
-                if (fileVertex < 0) {
-                    fileVertex = static_cast<int>(mesh.sources.size());
-                    mesh.sources.push_back(c);
+class Arranger {
+public:
+    Arranger(const ModelSource& model, FileMesh& mesh)
+        : m_model(model), m_mesh(mesh), m_fileVertexOf(model.frames[0].vertices.size(), -1) {}
+
+    std::string Run() {
+        if (m_model.triangles.empty()) return "model \"" + m_model.name + "\" has no triangles";
+        std::map<int, std::vector<const ModelSourceTriangle*>> bySlot;
+        for (const ModelSourceTriangle& tri : m_model.triangles) bySlot[tri.slot].push_back(&tri);
+        for (const auto& [slot, triangles] : bySlot) {
+            const std::size_t firstVertex = m_mesh.sources.size();
+            const std::size_t firstPacket = m_mesh.packetVertexCounts.size();
+            StartPacket();
+            for (const ModelSourceTriangle* tri : triangles) {
+                if (!Fits(*tri)) {
+                    EndPacket();
+                    StartPacket();
                 }
-                if (mesh.sources.size() > kMaxVertices) {
-                    return "model \"" + model.name + "\" needs more than 65536 vertices";
+                for (const int c : tri->corners) m_mesh.indices.push_back(FileVertex(c));
+                if (m_mesh.sources.size() > kMaxVertices) {
+                    return "model \"" + m_model.name + "\" needs more than 65536 vertices";
                 }
-                mesh.indices.push_back(static_cast<std::uint16_t>(fileVertex));
             }
+            EndPacket();
+            m_mesh.familySlots.push_back(slot);
+            m_mesh.familyVertexCounts.push_back(static_cast<int>(m_mesh.sources.size() - firstVertex));
+            m_mesh.familyIndexCounts.push_back(static_cast<int>(3 * triangles.size()));
+            m_mesh.familyPacketCounts.push_back(static_cast<int>(m_mesh.packetVertexCounts.size() - firstPacket));
         }
-        if (mesh.sources.size() - first > kMaxPacketVertices) {
-            return "model \"" + model.name + "\" has a family of more than 65535 vertices";
-        }
-        mesh.familySlots.push_back(slot);
-        mesh.familyVertexCounts.push_back(static_cast<int>(mesh.sources.size() - first));
-        mesh.familyIndexCounts.push_back(static_cast<int>(3 * triangles.size()));
+        return {};
     }
-    return {};
-}
+
+private:
+    void StartPacket() {
+        std::fill(m_fileVertexOf.begin(), m_fileVertexOf.end(), -1);
+        m_packetFirstVertex = m_mesh.sources.size();
+        m_packetFirstIndex = m_mesh.indices.size();
+    }
+    void EndPacket() {
+        m_mesh.packetVertexCounts.push_back(static_cast<int>(m_mesh.sources.size() - m_packetFirstVertex));
+        m_mesh.packetIndexCounts.push_back(static_cast<int>(m_mesh.indices.size() - m_packetFirstIndex));
+    }
+    /// Whether the triangle still fits the packet's 16-bit counts.
+    bool Fits(const ModelSourceTriangle& tri) const {
+        std::size_t fresh = 0;
+        for (int k = 0; k < 3; ++k) {
+            const int c = tri.corners[k];
+            const bool repeated = (k > 0 && tri.corners[0] == c) || (k > 1 && tri.corners[1] == c);
+            if (m_fileVertexOf[std::size_t(c)] < 0 && !repeated) ++fresh;
+        }
+        return m_mesh.indices.size() - m_packetFirstIndex + 3 <= kMaxPacketCount &&
+               m_mesh.sources.size() - m_packetFirstVertex + fresh <= kMaxPacketCount;
+    }
+    std::uint16_t FileVertex(int source) {
+        int& fileVertex = m_fileVertexOf[std::size_t(source)];
+        if (fileVertex < 0) {
+            fileVertex = static_cast<int>(m_mesh.sources.size());
+            m_mesh.sources.push_back(source);
+        }
+        return static_cast<std::uint16_t>(fileVertex);
+    }
+
+    const ModelSource& m_model;
+    FileMesh& m_mesh;
+    std::vector<int> m_fileVertexOf;
+    std::size_t m_packetFirstVertex = 0;
+    std::size_t m_packetFirstIndex = 0;
+};
 
 void BoundOf(const ModelSource& model, Vec3& centre, Vec3& half) {
     if (model.hasBound) {
@@ -113,15 +155,14 @@ std::vector<Vec3> FramePoints(const ModelSource& model, const FileMesh& mesh) {
 
 std::string AddVariant(const ModelSource& model, const FileMesh& mesh, const Vec3& centre, const Vec3& half,
                        v3d_CUtilQlmChunk* variant) {
-    const std::vector<int> ones(mesh.familySlots.size(), 1);
     AddInts(variant, "usage_mask", std::vector<std::uint32_t>{model.usage});
     AddInts(variant, "vertex_count", std::vector<std::size_t>{mesh.sources.size()});
     AddInts(variant, "idx_array", mesh.indices);
-    AddInts(variant, "packet_vertex_count_array", mesh.familyVertexCounts);
-    AddInts(variant, "packet_idx_count_array", mesh.familyIndexCounts);
+    AddInts(variant, "packet_vertex_count_array", mesh.packetVertexCounts);
+    AddInts(variant, "packet_idx_count_array", mesh.packetIndexCounts);
     AddInts(variant, "family_vertex_count_array", mesh.familyVertexCounts);
     AddInts(variant, "family_idx_count_array", mesh.familyIndexCounts);
-    AddInts(variant, "family_packet_count_array", ones);
+    AddInts(variant, "family_packet_count_array", mesh.familyPacketCounts);
 
     std::vector<float> keys;
     for (const ModelSourceFrame& frame : model.frames) keys.push_back(frame.time);
@@ -175,7 +216,7 @@ std::string AddVariant(const ModelSource& model, const FileMesh& mesh, const Vec
 
 std::string AddModel(const ModelSource& model, v3d_CUtilQlmField* modelArray) {
     FileMesh mesh;
-    if (std::string error = Arrange(model, mesh); !error.empty()) return error;
+    if (std::string error = Arranger(model, mesh).Run(); !error.empty()) return error;
     Vec3 centre;
     Vec3 half;
     BoundOf(model, centre, half);

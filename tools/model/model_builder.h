@@ -1,12 +1,11 @@
 /// The model builder: turns plain triangle meshes (model_source.h) into a standard model file, with what
-/// the engine needs beside the triangles: families per texture slot (the vertices of each family in a
-/// row, shared vertices repeated), one packet per family, the edge and border arrays of the shadow
-/// volumes (mesh_links.h), and the spatial tree and the collision tree of the collision queries
-/// (mesh_trees.h). docs/model_format.md lists the keys it writes.
+/// the engine needs beside the triangles: families per texture slot, each a row of packets of at most
+/// 65,535 vertices and indices (a packet's vertices in a run of their own, shared vertices repeated),
+/// the edge and border arrays of the shadow volumes (mesh_links.h), and the spatial tree and the
+/// collision tree of the collision queries (mesh_trees.h). docs/model_format.md lists the keys it writes.
 ///
 /// The same input always gives the same bytes. Failure: a model beyond the file's limits (more than
-/// 65,536 vertices after the families repeat shared ones, 65,536 in one family, no triangle) gives the
-/// reason and no file.
+/// 65,536 vertices once packets repeat shared ones, or no triangle) gives the reason and no file.
 #pragma once
 
 #include <cstdint>
