@@ -297,6 +297,30 @@ TEST_F(ModelQueryTest, CollisionAndTraceQueriesOfAVariantWithATreeAnswerItsTrian
     EXPECT_EQ(Query(query)->indices.size(), 6u);  // the whole variant
 }
 
+TEST_F(ModelQueryTest, ATreeOverAbsentOrBrokenDataGivesNoTriangles) {
+    const struct {
+        const char* what;
+        const char* variant;
+    } cases[] = {
+        {"no points", "usage_mask 8\nvertex_count 3\nidx_array 0 1 2\nlayout_array 16777217 0"},
+        {"no indices",
+         "usage_mask 8\nvertex_count 3\nkey_array 0.\npoint_array 0. 0. 0. 1. 0. 0. 0. 1. 0.\n"
+         "layout_array 16777217 0"},
+        {"a node that is its own child, then a word outside",
+         "usage_mask 8\nvertex_count 3\nidx_array 0 1 2\nkey_array 0.\npoint_array 0. 0. 0. 1. 0. 0. 0. 1. 0.\n"
+         "layout_array 100663296 0 99"},
+    };
+    for (const auto& c : cases) {
+        Use(VariantFileText(c.variant));
+        v3d_CEngModelQuery query = AtPrecision(0, v3d_EngModelPurpose::Collision);
+        query.queryExtents = {5, 5, 5};
+        const v3d_CEngModelMesh* mesh = Query(query);
+        ASSERT_NE(mesh, nullptr) << c.what;
+        EXPECT_TRUE(mesh->indices.empty()) << c.what;
+        EXPECT_EQ(mesh->vertexCount, 0) << c.what;
+    }
+}
+
 /// Records what the model hands the physics world.
 class ShapeWorld final : public v3d_CEngPhysWorld {
 public:
