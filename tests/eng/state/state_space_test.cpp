@@ -1,5 +1,7 @@
 // The spatial stages as the state assembles them: instances made through handles reach the kinds,
 // the instance registry and the scene queries of the state's query interface.
+#include <vector>
+
 #include "eng/interf/eng_inst.h"
 #include "eng/interf/eng_pos.h"
 #include "eng/interf/eng_res.h"
@@ -8,6 +10,30 @@
 #include "util/mem/mem_stack.h"
 
 namespace {
+
+/// A shader that places its instances in a unit box and remembers with which final-data flag each of
+/// its questions came.
+class FlagShaderDef final : public v3d_CEngShaderDef {
+public:
+    void AddNotify(v3d_CUtilNotify* notice) override { m_notify.Attach(notice); }
+    void GetBound(v3d_CUtilVec3<float>& centre, v3d_CUtilVec3<float>& halfExtents, v3d_EngParamBlock, v3d_CEngModelDef*,
+                  bool finalData) override {
+        boundFlags.push_back(finalData);
+        centre = {};
+        halfExtents = {1, 1, 1};
+    }
+    std::uint32_t GetMethodMask(v3d_EngParamBlock, v3d_CEngModelDef*, bool finalData) override {
+        maskFlags.push_back(finalData);
+        return 2;
+    }
+    void CreateGfx(v3d_CUtilPtr<v3d_CEngShaderGfx>&, v3d_CUtilNotifyStore*, v3d_CEngGfxEnv*) override {}
+
+    std::vector<bool> boundFlags;
+    std::vector<bool> maskFlags;
+
+private:
+    v3d_CUtilNotifyMgr m_notify;
+};
 
 class StateSpaceTest : public StateFixture {
 protected:
@@ -61,6 +87,31 @@ TEST_F(StateSpaceTest, InstancesReachTheKindsRegistryAndPointQueries) {
     inst.Reset();
     EXPECT_FALSE(state->GetInstBound(1, center, half)) << "a destroyed instance leaves the registry";
     state->FreeSpareNodes();
+}
+
+}  // namespace
+
+namespace {
+
+// The state places instances by the final data of their definitions but works out their kinds
+// without it, as its stages are built.
+TEST_F(StateSpaceTest, KindsAreAskedWithoutFinalDataAndBoundsWithIt) {
+    v3d_CUtilPtr<FlagShaderDef> def(new FlagShaderDef);
+    v3d_CUtilPtr<v3d_CEngShader> shader = state->NewShaderFromDef("src", def.Get());
+    pos = state->NewPos("src", "p");
+    pos->SetEnable(true);
+    pos->SetTransf(Moved(0, 0, 0));
+    inst = state->NewInst("src", "i");
+    inst->SetShader(shader.Get());
+    inst->SetPos(pos.Get());
+    v3d_EngVec3f center{};
+    v3d_EngVec3f half{};
+    ASSERT_TRUE(state->GetInstBound(inst->GetId(), center, half));
+    EXPECT_EQ(state->GetInstKind(inst->GetId()), 2);
+    ASSERT_FALSE(def->maskFlags.empty());
+    ASSERT_FALSE(def->boundFlags.empty());
+    for (const bool flag : def->maskFlags) EXPECT_FALSE(flag) << "kinds";
+    for (const bool flag : def->boundFlags) EXPECT_TRUE(flag) << "bounds";
 }
 
 }  // namespace
