@@ -3,8 +3,11 @@
 // position generator. A step advances the clocks and asks the instance registry for the bounds of the
 // moving instances, as the renderer's queries do; its cost should not grow with n. A client image joined
 // to the state in the same process reads the state's own stages: a frame copies nothing into it and
-// sends nothing over the link. A burst of commands on one instance costs one placement.
+// sends nothing over the link. A burst of commands on one instance costs one placement. The first
+// benchmark also reports the heap the scene takes per instance.
 #include <benchmark/benchmark.h>
+
+#include <malloc.h>
 
 #include <cfloat>
 #include <cmath>
@@ -90,7 +93,11 @@ struct Scene {
 };
 
 void BM_StateStepWith100MovingInstances(benchmark::State& state) {
-    Scene scene(static_cast<int>(state.range(0)));
+    const int total = static_cast<int>(state.range(0));
+    const std::size_t before = mallinfo2().uordblks;
+    Scene scene(total);
+    // Everything a position, its instance and their handles take in the state's stages and the tree.
+    state.counters["heap_bytes_per_inst"] = static_cast<double>(mallinfo2().uordblks - before) / total;
     float sum = 0;
     const auto step = [&] {
         scene.state->AdvanceTime(kStep);
