@@ -6,7 +6,10 @@
 #include <iterator>
 
 #include "app/shell/shell_fixture.h"
+#include "eng/interf/eng_factory.h"
+#include "eng/state/module.h"
 #include "frm/actor/actor_path.h"
+#include "frm/actor/env.h"
 
 namespace {
 class AppPlayerTest : public ShellTest {};
@@ -223,4 +226,31 @@ TEST_F(AppPlayerTest, TheSampleTreeAnswersThePathsTheGameUses) {
     EXPECT_EQ(frames, 3);
     EXPECT_EQ(Infos().back(), "Quit received by actor root.");
     EXPECT_EQ(App_Shutdown(*player), 0) << testing::PrintToString(ErrorCodes());
+}
+
+// The engine factory's links live in a library above its module; the set-up hands it their makers
+// before the tree, whose engine base asks the factory for its joined pair, is built.
+TEST_F(AppPlayerTest, AfterTheSetUpTheEngineFactoryMakesLinks) {
+    static constexpr v3d_AppModule kEngineModules[] = {
+        {"mod_core", v3d_ModCoreEntry}, {"mod_qlm", v3d_ModQlmEntry},          {"eng_imp", v3d_EngImpEntry},
+        {"mod_test", TestActorModule},  {"mod_engobj_zantor", TestGameModule},
+    };
+    program.modules = kEngineModules;
+    v3d_EngImpSetLinkMakers({});
+    v3d_CUtilPtr<v3d_CEngServLink> serv;
+    v3d_CUtilPtr<v3d_CEngClientLink> client;
+    v3d_CEngImpFactory().CreateServAndClient(nullptr, "local", nullptr, nullptr, "game", serv, client);
+    ASSERT_FALSE(serv || client) << "no makers before the set-up";
+
+    Start(RootFile(ProbeChild("p")));
+    const v3d_CUtilPtr<v3d_CEngFactory> factory = v3d_CompCreateTyped<v3d_CEngFactory>(
+        rec.Handler(), "", AppEnv->GetFactoryDisp(), "eng_imp.eng_factory", v3d_CompBuildKey);
+    ASSERT_TRUE(factory);
+    factory->CreateServAndClient(nullptr, "local", nullptr, nullptr, "game", serv, client);
+    ASSERT_TRUE(serv && client);
+    EXPECT_TRUE(serv->IsConnected());
+    EXPECT_TRUE(client->IsConnected());
+    EXPECT_TRUE(factory->CreateServLink(nullptr, "alone", nullptr, nullptr, "game", ""));
+    EXPECT_TRUE(factory->CreateClientLink(nullptr, "alone", nullptr, nullptr, "game"));
+    EXPECT_TRUE(ErrorCodes().empty()) << testing::PrintToString(ErrorCodes());
 }
