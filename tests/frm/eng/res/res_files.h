@@ -30,6 +30,7 @@ public:
     void GetResource(v3d_CUtilPtr<v3d_CUtilStream>& stream, bool& final, v3d_CUtilNotify* watcher, const v3d_CUtilStr&,
                      const v3d_CUtilStr& name, bool, v3d_DrvResGenerosity generosity) override {
         ++loads;
+        requested.emplace_back(name.View());
         lastGenerosity = generosity;
         final = isFinal;
         stream = nullptr;
@@ -46,6 +47,7 @@ public:
     std::map<std::string, ResBytes> files;
     std::map<std::string, v3d_CUtilNotifyMgr> changes;
     int loads = 0;
+    std::vector<std::string> requested;
     bool isFinal = true;
     v3d_DrvResGenerosity lastGenerosity = v3d_DrvResGenerosity::WantFinal;
 };
