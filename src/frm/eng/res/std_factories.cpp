@@ -1,7 +1,6 @@
 #include "frm/eng/res/std_factories.h"
 
 #include "comp/core/factory.h"
-#include "comp/util/factory_disp.h"
 #include "util/pattern/wildcard.h"
 
 // ---- shader factory
@@ -49,6 +48,8 @@ v3d_CEngFrmStdObjFactory::v3d_CEngFrmStdObjFactory(const v3d_CEngObjFactoryEnv& 
 void v3d_CEngFrmStdObjFactory::SetEnv(const v3d_CEngObjFactoryEnv& env, const v3d_CUtilStr& info) {
     m_env = env;
     m_handler = env.msgHandler;
+    m_factoryDisp = env.factoryDisp;
+    m_resMgr = env.resMgr;
     m_info = info;
 }
 

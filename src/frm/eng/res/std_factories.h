@@ -3,15 +3,18 @@
 /// pass the request on with the rest of the name.
 ///
 /// Ownership: the module factories are held counted in a map; a creation that failed keeps nothing and
-/// is tried again on the next request. Failure: a name without "|" and a component of the wrong class
-/// are errors to the message handler (thrown without one), as are the dispatcher's own reports; the
-/// result is then null. The object factory gives null silently for names matching its exclude
-/// pattern. Main thread only.
+/// is tried again on the next request. The object factory holds its message handler, dispatcher and
+/// resource manager counted and borrows the stack allocator and storage manager from whoever set it
+/// up. Failure: a name without "|" and a component of the wrong class are errors to the message
+/// handler (thrown without one), as are the dispatcher's own reports; the result is then null. The
+/// object factory gives null silently for names matching its exclude pattern. Main thread only.
 #pragma once
 
 #include <map>
 #include <string>
 
+#include "comp/core/res_mgr.h"
+#include "comp/util/factory_disp.h"
 #include "eng/interf/eng_obj.h"
 #include "eng/interf/shader.h"
 #include "eng/interf/shader_env.h"
@@ -50,7 +53,10 @@ public:
 
 private:
     v3d_CEngObjFactoryEnv m_env;
+    // The environment's counted services are held, so that the module factories made later find them.
     v3d_CUtilPtr<v3d_CUtilMsgHandler> m_handler;
+    v3d_CUtilPtr<v3d_CCompFactoryDisp> m_factoryDisp;
+    v3d_CUtilPtr<v3d_CDrvResMgr> m_resMgr;
     v3d_CUtilStr m_info;
     v3d_CUtilStr m_exclude;
     std::map<std::string, v3d_CUtilPtr<v3d_CEngObjFactory>, std::less<>> m_factories;
