@@ -201,6 +201,31 @@ std::string Shell(const std::string& display, const std::string& command) {
     return out;
 }
 
+/// The id of the display's root window, as xdotool takes window ids.
+std::string RootWindowId(const std::string& display) {
+    ::Display* x = XOpenDisplay(display.c_str());
+    if (x == nullptr) return "";
+    const std::string id = std::to_string(XDefaultRootWindow(x));
+    XCloseDisplay(x);
+    return id;
+}
+
+/// What a window manager sends when the player closes the window.
+void SendClose(const std::string& display, const std::string& window) {
+    ::Display* x = XOpenDisplay(display.c_str());
+    ASSERT_NE(x, nullptr);
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = std::stoul(window);
+    event.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(x, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(x, event.xclient.window, False, NoEventMask, &event);
+    XFlush(x);
+    XCloseDisplay(x);
+}
+
 /// An X server of its own for the suite; the suite is skipped when none can start.
 class XvfbTest : public WindowTest {
 protected:
@@ -213,8 +238,10 @@ protected:
             close(fds[0]);
             const std::string fd = std::to_string(fds[1]);
             freopen("/dev/null", "w", stderr);
+            // No auto-repeat: a key held while the window has no focus would still reach it as new
+            // presses, since without a window manager the window under the pointer gets the keys.
             execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-                  static_cast<char*>(nullptr));
+                  "-r", static_cast<char*>(nullptr));
             _exit(127);
         }
         close(fds[1]);
@@ -296,8 +323,9 @@ TEST_F(XvfbTest, LosingTheFocusReleasesHeldKeysOnce) {
     // Held for a while: no release comes while the frames go on.
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     EXPECT_EQ(CountInOutput("focus", kKeyA), 2);
-    const std::string root = Shell(s_display, "xwininfo -root | awk '/Window id/{print $4}'");
-    Xdo("windowfocus " + root.substr(0, root.find('\n')));
+    // With the focus on the root, keys go to the window under the pointer: the pointer leaves first.
+    Xdo("mousemove 1000 750");
+    Xdo("windowfocus " + RootWindowId(s_display));
     EXPECT_TRUE(WaitForCount("focus", kKeyA, 3, 20)) << "the held key released on losing the focus";
     // Letting go of the key afterwards changes nothing more.
     Xdo("keyup a");
@@ -326,22 +354,6 @@ TEST_F(XvfbTest, AResizedWindowStillPresentsAndStoresItsPicture) {
     EXPECT_EQ(bmp.width, 800);
     EXPECT_EQ(bmp.height, 600);
     EXPECT_EQ(Colours(bmp), std::set<std::uint32_t>{0u});
-}
-
-/// What a window manager sends when the player closes the window.
-void SendClose(const std::string& display, const std::string& window) {
-    ::Display* x = XOpenDisplay(display.c_str());
-    ASSERT_NE(x, nullptr);
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = std::stoul(window);
-    event.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(XInternAtom(x, "WM_DELETE_WINDOW", False));
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(x, event.xclient.window, False, NoEventMask, &event);
-    XFlush(x);
-    XCloseDisplay(x);
 }
 
 TEST_F(XvfbTest, ClosingTheWindowEndsWithZero) {
