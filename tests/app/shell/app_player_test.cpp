@@ -2,9 +2,13 @@
 
 #include <unistd.h>
 #include <csignal>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <string_view>
+#include <vector>
 
+#include "app/shell/program.h"
 #include "app/shell/shell_fixture.h"
 #include "eng/interf/eng_factory.h"
 #include "eng/state/module.h"
@@ -205,17 +209,39 @@ TEST_F(AppPlayerTest, TheSampleTreeAnswersThePathsTheGameUses) {
         std::ifstream in(std::string(VELMORA_SAMPLE) + "/" + path, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     };
-    static constexpr v3d_AppModule kSampleModules[] = {
-        {"mod_core", v3d_ModCoreEntry},
-        {"mod_qlm", v3d_ModQlmEntry},
-        {"mod_engobj_zantor", TestGameModule},
-    };
-    program.modules = kSampleModules;
-    MemFiles()["data/config/client/countdown.cdr"] = read("init/data/config/client/countdown.cdr");
+    // The sample's window opens on the offscreen display, with every module of the program.
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    // The program's modules, with the test's stand-in for the game module, which serves the files.
+    static std::vector<v3d_AppModule> modules;
+    modules.assign(App_StaticModules().begin(), App_StaticModules().end());
+    for (v3d_AppModule& module : modules) {
+        if (std::string_view(module.name) == "mod_engobj_zantor") module.entry = TestGameModule;
+    }
+    program.modules = modules;
+    for (const char* file : {"display.qlm", "converter.cdr"}) {
+        MemFiles()[std::string("data/config/client/") + file] = read(std::string("init/data/config/client/") + file);
+    }
+    // In place of the sample's level, which waits for the window to close: three frames, then "quit".
+    MemFiles()["data/config/client/level.cdr"] =
+        "actor_type \"mod_core.group\"\n"
+        "actor_param { children\n"
+        "  { type \"mod_core.dispatch\" param { name \"countdown\"\n"
+        "      entries { cmds \"tick_1\" targets \"tick_1\" newcmd \"deactivate\" }\n"
+        "              { cmds \"tick_1\" targets \"tick_2\" newcmd \"activate\" }\n"
+        "              { cmds \"tick_2\" targets \"tick_2\" newcmd \"deactivate\" }\n"
+        "              { cmds \"tick_2\" targets \"tick_3\" newcmd \"activate\" }\n"
+        "              { cmds \"tick_3\" targets \"dispatch\" newcmd \"quit\" } } }\n"
+        "  { type \"mod_core.onaction\" param { name \"tick_3\" target \"countdown\" cmd \"tick_3\" activate_now 0 } "
+        "}\n"
+        "  { type \"mod_core.onaction\" param { name \"tick_2\" target \"countdown\" cmd \"tick_2\" activate_now 0 } "
+        "}\n"
+        "  { type \"mod_core.onaction\" param { name \"tick_1\" target \"countdown\" cmd \"tick_1\" } }\n"
+        "}\n";
     Start(read("common/data/config/client/main.cdr"));
     ASSERT_TRUE(player->m_root->GetInner()->GetChild());
     v3d_CFrmAdmin* scope = player->m_root->GetInner()->GetScope();
-    for (const char* path : {"/client/dispatch", "/client/pause_switch", "/root/client/config", "/client/evtmgr"}) {
+    for (const char* path : {"/client/dispatch", "/client/pause_switch", "/root/client/config", "/client/evtmgr",
+                             "/client/io/gfx/gfxeng", "/client/io/input"}) {
         EXPECT_NE(Actor_FindByPath(path, scope), nullptr) << path;
     }
     int frames = 0;
