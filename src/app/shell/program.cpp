@@ -7,12 +7,15 @@
 #include "drv/bitmap/module.h"
 #include "drv/d3d/module.h"
 #include "drv/dinput/module.h"
+#include "drv/gfxdetect/module.h"
 #include "drv/resupdate/module.h"
 #include "drv/stdres/module.h"
 #include "drv/winctx/module.h"
 #include "drv/wininput/module.h"
+#include "eng/model/module.h"
 #include "eng/state/module.h"
 #include "mod/core/module.h"
+#include "mod/io/module.h"
 #include "mod/quilm/module.h"
 
 namespace {
@@ -26,9 +29,9 @@ constexpr v3d_AppModule kModules[] = {
     {"drv_winctx", v3d_DrvWinCtxEntry},
     {"drv_wininput", v3d_DrvWinInputEntry},
     {"drv_dinput", v3d_DrvDinputEntry},
-    {"drv_gfxdetect", nullptr},
+    {"drv_gfxdetect", v3d_DrvGfxDetectEntry},
     {"eng_imp", v3d_EngImpEntry},
-    {"eng_model_std", nullptr},
+    {"eng_model_std", v3d_EngModelStdEntry},
     {"eng_model_pvs", nullptr},
     {"eng_shader_shvol", nullptr},
     {"eng_shader_special", nullptr},
@@ -38,7 +41,7 @@ constexpr v3d_AppModule kModules[] = {
     {"eng_attrchan_effect", nullptr},
     {"eng_posgen_std", nullptr},
     {"mod_core", v3d_ModCoreEntry},
-    {"mod_io", nullptr},
+    {"mod_io", v3d_ModIoEntry},
     {"mod_engbase", nullptr},
     {"mod_engobj", nullptr},
     {"mod_entity", nullptr},

@@ -13,7 +13,7 @@
 #include "frm/actor/call_helpers.h"
 #include "frm/actor/create.h"
 #include "frm/actor/env.h"
-#include "mod/io/parser_components.h"
+#include "mod/io/module.h"
 #include "mod/quilm/module.h"
 #include "support/byte_stream.h"
 #include "util/quilm/extract.h"
@@ -103,11 +103,6 @@ v3d_CCompModuleEntry* ReaderModule(const char* buildTag) {
     return module.Admit(buildTag);
 }
 
-v3d_CCompModuleEntry* IoModule(const char* buildTag) {
-    static v3d_CCompTableModule module("mod_io", v3d_ModIoParserComponents);
-    return module.Admit(buildTag);
-}
-
 class ParserActorTest : public ::testing::Test {
 protected:
     ParserActorTest() {
@@ -116,7 +111,7 @@ protected:
         env->SetMsgHandler(rec.Handler());
         v3d_CUtilPtr<v3d_CCompFactoryDisp> disp = new v3d_CCompFactoryDisp;
         disp->Admit(rec.Handler(), "shell", "mod_qlm", v3d_ModQlmEntry, nullptr);
-        disp->Admit(rec.Handler(), "shell", "mod_io", IoModule, nullptr);
+        disp->Admit(rec.Handler(), "shell", "mod_io", v3d_ModIoEntry, nullptr);
         disp->Admit(rec.Handler(), "shell", "drv_bitmap", v3d_DrvBitmapEntry, nullptr);
         disp->Admit(rec.Handler(), "shell", "test", ReaderModule, nullptr);
         env->SetFactoryDisp(disp.Get());

@@ -1,0 +1,35 @@
+#include "mod/io/ext_config.h"
+
+v3d_CModIoExtConfig::v3d_CModIoExtConfig(v3d_CFrmActor& owner, v3d_CFrmAdmin* scope, const v3d_CUtilStr& info,
+                                         const v3d_CUtilStr& actorName)
+    : m_owner(owner) {
+    if (scope != nullptr) m_config = scope->FindActorReq(info, actorName.View());
+}
+
+void v3d_CModIoExtConfig::Select(const v3d_CUtilStr& entry) const {
+    m_config->callStr(m_owner.GetName(), &m_owner, "select_field_req", entry);
+}
+
+v3d_CUtilQlmChunkPtr v3d_CModIoExtConfig::Chunk(const v3d_CUtilStr& entry) const {
+    if (!m_config) return nullptr;
+    Select(entry);
+    return m_config->chunkCall(m_owner.GetName(), &m_owner, "field_access_chunk");
+}
+
+int v3d_CModIoExtConfig::Int(const v3d_CUtilStr& entry) const {
+    if (!m_config) return 0;
+    Select(entry);
+    return m_config->intCall(m_owner.GetName(), &m_owner, "field_access_int");
+}
+
+std::vector<v3d_CUtilQlmChunkPtr> v3d_CModIoExtConfig::ChunkList(const v3d_CUtilStr& entry) const {
+    std::vector<v3d_CUtilQlmChunkPtr> chunks;
+    if (!m_config) return chunks;
+    Select(entry);
+    const int count = m_config->intCall(m_owner.GetName(), &m_owner, "field_access_chunk_count");
+    for (int i = 0; i < count; ++i) {
+        m_config->callInt(m_owner.GetName(), &m_owner, "select_idx", i);
+        chunks.push_back(m_config->chunkCall(m_owner.GetName(), &m_owner, "field_get_chunk_at"));
+    }
+    return chunks;
+}

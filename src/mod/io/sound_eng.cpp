@@ -1,0 +1,56 @@
+#include "mod/io/sound_eng.h"
+
+#include <string_view>
+
+#include "drv/interf/ctx.h"
+#include "frm/actor/call_helpers.h"
+#include "frm/actor/config.h"
+#include "mod/io/driver_env.h"
+#include "mod/io/ext_config.h"
+
+namespace {
+
+constexpr std::string_view kSoundEngObjCall = "get_soundengobj";
+
+}  // namespace
+
+void v3d_CModIoSoundEng::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
+    v3d_CUtilStr ctxName, ctxInfo, configName, configInfo, paramEntry;
+    v3d_CFrmConfig cfg(*this, scope, param);
+    cfg.Name();
+    cfg.ExtractStr(ctxName, ctxInfo, "ctx", true, {});
+    cfg.ExtractStr(configName, configInfo, "extconfig_actor", true, {});
+    cfg.Require("extconfig_entry_param", paramEntry).Finish();
+
+    const v3d_CModIoExtConfig ext(*this, scope, configInfo, configName);
+    bool enable = true;
+    v3d_CUtilStr type, typeInfo;
+    v3d_CUtilQlmChunkPtr driverParam;
+    v3d_CUtilQlmExtract settings(GetMsgHandler(), ext.Chunk(paramEntry));
+    settings.Get("enable", enable, true);
+    settings.ExtractStr(type, typeInfo, "type", true, {});
+    settings.Require("param", driverParam);
+    cfg.Register(m_entry);
+
+    if (enable) {
+        const v3d_CModIoDriverEnv drv(*this);
+        v3d_CFrmActor* ctxActor = scope != nullptr ? scope->FindActorReq(ctxInfo, ctxName.View()) : nullptr;
+        const v3d_CUtilPtr<v3d_CDrvCtx> ctx =
+            FrmActorUtil_CallObj<v3d_CDrvCtx>(drv.handler, GetName(), ctxActor, this, v3d_DrvCtxObjCall.data());
+        m_driver = drv.Create<v3d_CDrvSoundEng>(typeInfo, type);
+        if (m_driver) {
+            m_driver->Init(drv.handler, cfg.GetInfo(), drv.factory, drv.memStack, drv.storage, drv.resMgr, ctx.Get(),
+                           scope, driverParam.Get());
+        }
+    }
+    SetActorState(v3d_FrmActorState::Active);
+}
+
+void v3d_CModIoSoundEng::Action(float) {
+    if (const v3d_CUtilPtr<v3d_CDrvSoundEng> driver = m_driver) driver->Update();
+}
+
+v3d_FrmObjPtr v3d_CModIoSoundEng::objCall(V3D_FRM_SLOT_PARAMS()) {
+    if (cmd.View() == kSoundEngObjCall) return m_driver.Get();
+    return v3d_CFrmActor::objCall(info, sender, cmd);
+}
