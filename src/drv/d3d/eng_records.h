@@ -11,6 +11,7 @@
 #include <numbers>
 
 #include "drv/d3d/batch.h"
+#include "drv/d3d/draw_caches.h"
 #include "drv/d3d/dx_com.h"
 #include "drv/d3d/prog.h"
 #include "drv/d3d/prog_ctx.h"
@@ -121,6 +122,8 @@ struct v3d_CDrvD3dTransforms {
     float halfPixelY = 0;
     /// All zero: no clip plane.
     v3d_CUtilVec4<float> clipPlane;
+    /// `SetEyeValues`, for programs.
+    v3d_CUtilVec3<float> eye;
 };
 
 /// The fixed-function material and lights.
@@ -174,6 +177,7 @@ struct v3d_CDrvD3dGeometry {
     v3d_CUtilHandlePool batchIds;
     v3d_CUtilPtrArray<v3d_CDrvD3dGfxEngBatch> batches;
     v3d_CDrvGfxStats stats;
+    v3d_CDrvD3dDrawCaches draw;
 };
 
 /// Visibility tests: the one running, those waiting to be read by id, and those free for reuse.

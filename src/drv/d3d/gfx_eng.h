@@ -45,6 +45,9 @@
 
 class v3d_CCompFactoryDisp;
 class v3d_CDrvD3dEnumAdapter;
+struct v3d_CDrvD3dBoneList;
+struct v3d_CDrvD3dGroups;
+struct v3d_CDrvD3dProgDraw;
 class v3d_CDrvResMgr;
 class v3d_CUtilMemStack;
 class v3d_CUtilQlmChunk;
@@ -236,6 +239,14 @@ public:
     void ReleaseAllTextures();
     /// Clears every sampler whose texture on the device is this one, so that the next draw sets it again.
     void ForgetTexture(const v3d_CDrvD3dTex* tex);
+    /// Sets on the device the textures `SetTex` asked for samplers 0 to count - 1 where the device
+    /// holds another, for the draw that follows.
+    void ApplyTextures(int count);
+    /// The formats of a new texture of these properties (drv/d3d/tex_formats.h).
+    v3d_CDrvD3dTexFormats ChooseTexFormats(v3d_DrvGfxTexProp props);
+    /// A video texture of that size for the game's video player, stored under a new id (the answer)
+    /// and handed to the caller too; 0 without a device.
+    int CreateSpecialVideoTex(const v3d_CUtilStr& name, int width, int height, v3d_CUtilPtr<v3d_CDrvD3dVideoTex>& out);
 
     /// Stores the texture under a new id; its id.
     int StoreTex(v3d_CDrvD3dTex* tex);
@@ -256,6 +267,42 @@ public:
     void ReleaseD3d();
     /// The dynamic vertex and index buffers of the drawing; made again when next needed.
     void ReleaseDynBufs();
+
+    // Drawing (d3d_paint*.cpp): draw records into device vertices and indices, the draw calls and
+    // the set-up before them. The conversions throw `v3d_CDrvDxError` for a stream or index format
+    // they cannot convert; the drawing operations report it and draw nothing.
+
+    /// Writes count interleaved vertices of the layout, from the record's vertex firstVertex on;
+    /// skipStatic leaves out the streams that have a source object.
+    void ConvertVertices(const v3d_CDrvD3dVertLayout& layout, void* dst, int firstVertex, int count,
+                         const v3d_CDrvGfxDrawRec& rec, bool skipStatic);
+    /// Converts into the buffer from vertex slot firstSlot on; false, with nothing written, when the
+    /// buffer does not lock.
+    bool FillVertexBuffer(const v3d_CDrvD3dVertLayout& layout, platform::gpu::IDirect3DVertexBuffer9* buffer,
+                          int firstSlot, int firstVertex, int count, const v3d_CDrvGfxDrawRec& rec, bool skipStatic,
+                          bool discard);
+    /// The vertex range of the record in the layout, for a draw from memory: the record's own
+    /// positions where they are the whole layout, else temporary memory of the draw.
+    const void* GetVertexSource(const v3d_CDrvD3dVertLayout& layout, const v3d_CDrvGfxDrawRec& rec);
+    platform::gpu::D3DFORMAT ChooseIndexFormat(std::string_view info, int vertexCount, bool allow32);
+    void ConvertIndices(platform::gpu::D3DFORMAT format, void* dst, int baseVertex, int firstIndex, int count,
+                        const v3d_CDrvGfxDrawRec& rec);
+    bool FillIndexBuffer(platform::gpu::D3DFORMAT format, platform::gpu::IDirect3DIndexBuffer9* buffer, int firstSlot,
+                         int baseVertex, int firstIndex, int count, const v3d_CDrvGfxDrawRec& rec, bool discard);
+    /// The index range of the record in the format, relative to its first vertex.
+    const void* GetIndexSource(platform::gpu::D3DFORMAT format, const v3d_CDrvGfxDrawRec& rec);
+    /// The record's palette list from its first palette index on, into the batch's index object.
+    void CopyBoneList(v3d_CDrvD3dIndexBufObj& obj, const v3d_CDrvGfxDrawRec& rec);
+    /// The bones' matrices as the palette of the current program.
+    void UploadBonePalette(int count, const v3d_CDrvD3dBoneList& bones);
+    /// Draws the groups from the stream source and index buffer set on the device.
+    void DrawGroups(v3d_DrvGfxPrim prim, const v3d_CDrvD3dGroups& groups, int firstVertex, int firstIndex,
+                    const v3d_CDrvD3dVertLayout& layout);
+    /// Draws the groups from memory: the results of `GetVertexSource` and `GetIndexSource`.
+    void DrawGroupsUP(v3d_DrvGfxPrim prim, const void* vertices, const void* indices, const v3d_CDrvD3dGroups& groups,
+                      const v3d_CDrvD3dVertLayout& layout, platform::gpu::D3DFORMAT indexFormat);
+    /// Stages, textures, transforms and material for a draw without a vertex program.
+    void SetupFixedFunction(const v3d_CDrvD3dVertLayout& layout);
 
 private:
     template <class F>
@@ -304,6 +351,33 @@ private:
     void SendChanged(platform::gpu::D3DRENDERSTATETYPE state, int value, int& shadow);
     void SendStencilFunc(platform::gpu::D3DRENDERSTATETYPE state, int value, int& shadow);
     void SendStencilOp(platform::gpu::D3DRENDERSTATETYPE state, int value, int& shadow);
+
+    // Drawing
+    void PaintBatch(v3d_CDrvD3dGfxEngBatch& batch, const v3d_CDrvGfxDrawRec* rec);
+    void PaintRecord(const v3d_CDrvGfxDrawRec& rec);
+    int MakeBatch(const v3d_CDrvGfxDrawRec& rec);
+    /// The program the draw asks for, or null for none or one that did not compile.
+    v3d_CDrvD3dProgObj* ProgramOf(int progId) const;
+    bool BuildLayout(const v3d_CDrvGfxDrawRec& rec, v3d_CDrvD3dProgObj* prog, v3d_CDrvD3dVertLayout& layout);
+    platform::gpu::IDirect3DVertexDeclaration9* DeclarationOf(const v3d_CDrvD3dVertLayout& layout);
+    /// The set-up of a draw of the layout; the declaration is looked up when not given.
+    bool BeginDraw(const v3d_CDrvD3dVertLayout& layout, v3d_CDrvD3dProgObj* prog,
+                   platform::gpu::IDirect3DVertexDeclaration9* decl = nullptr);
+    /// Whether the caller has lighting on (`SetLights`), not only the material colour's draws.
+    bool IsLitByCaller();
+    void SetupProgram(v3d_CDrvD3dProg* prog, const v3d_CDrvD3dVertLayout& layout);
+    void EndProgram();
+    void SendFixedTransforms();
+    void SendFixedMaterial(bool fromColour);
+    void SendTexTransforms(const v3d_CDrvD3dVertLayout& layout, int stages);
+    void PlaceClipPlane(bool clipSpace);
+    platform::gpu::D3DMATRIX DrawProjection() const;
+    void BindBuffers(platform::gpu::IDirect3DVertexBuffer9* vertices, int stride,
+                     platform::gpu::IDirect3DIndexBuffer9* indices);
+    bool MakeDynBuffers(int vertexBytes, platform::gpu::D3DFORMAT format, int indexBytes,
+                        platform::gpu::IDirect3DVertexBuffer9*& vb, platform::gpu::IDirect3DIndexBuffer9*& ib);
+    void* Scratch(int slot, std::size_t bytes);
+    void CountDraw(const v3d_CDrvD3dGroups& groups, int vertices, bool fromBatch, int buffers);
 
     // Environment
     v3d_CUtilPtr<v3d_CUtilMsgHandler> m_handler;

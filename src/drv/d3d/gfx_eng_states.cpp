@@ -304,7 +304,9 @@ void v3d_CDrvD3dGfxEng::SetFillMode(v3d_DrvGfxFill mode) {
 
 void v3d_CDrvD3dGfxEng::SetPaintExt(float) {}
 
-void v3d_CDrvD3dGfxEng::SetEyeValues(const v3d_CUtilVec3<float>&) {}
+void v3d_CDrvD3dGfxEng::SetEyeValues(const v3d_CUtilVec3<float>& values) {
+    m_transf.eye = values;
+}
 
 void v3d_CDrvD3dGfxEng::SetDepthBias(int bias) {
     if (m_device && bias != m_rs.depthBias) m_rs.depthBias = bias;
