@@ -36,6 +36,8 @@ public:
     /// What `GetPrimLimits` answers.
     int maxIndex = 2147483647;
     int maxPrimitives = 2147483647;
+    /// The capability names `TestCap` answers true for.
+    std::vector<std::string> caps;
     /// Called with every draw after it is written, so that a test can read the record's arrays.
     std::function<void(const v3d_CDrvGfxDrawRec* rec, int batchId)> onPaint;
 
@@ -220,6 +222,8 @@ inline v3d_DrvGfxCap GfxRecorder::GetCapFlags() {
 
 inline bool GfxRecorder::TestCap(std::string_view name) {
     Record("TestCap", name);
+    for (const std::string& cap : caps)
+        if (cap == name) return true;
     return false;
 }
 
