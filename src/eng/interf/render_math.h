@@ -50,5 +50,5 @@ v3d_CEngPickSegment v3d_EngPickSegmentToPoint(const v3d_CUtilMat4x4<float>& view
 
 /// The view's whole depth at a screen position: from the near plane (clip z = -1) to the far plane (+1) at
 /// clip x = 2x - 1 and clip y = 2y - 1. x and y run from 0 to 1 in the direction of clip x and y, so y = 0 is
-/// the bottom of the opening; `v3d_CEngRenderCtx::TestScreenPointVisible` maps target fractions alike.
+/// the top of the opening; `v3d_CEngRenderCtx::TestScreenPointVisible` maps target fractions alike.
 v3d_CEngPickSegment v3d_EngPickSegmentAtScreen(const v3d_CUtilMat4x4<float>& viewProj, float x, float y);

@@ -8,7 +8,7 @@
 /// zero (so a default camera, with a zero quaternion, is never rendered), no clip plane.
 ///
 /// Spaces: eye point, test point and camera transform are world space; the camera maps camera space to
-/// world space (x right, y up, z forward into the screen; left-handed). The viewport is in fractions 0 to 1 of the
+/// world space (x right, y down, z forward into the screen; right-handed). The viewport is in fractions 0 to 1 of the
 /// target from its top left, z0 and z1 its depth range 0 (near) to 1 (far). The clip plane (a, b, c, d)
 /// keeps camera-space points with a·x + b·y + c·z + d ≥ 0.
 #pragma once

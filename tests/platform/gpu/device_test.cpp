@@ -1,0 +1,255 @@
+#include "platform/gpu/d3d9.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include "platform/gpu/gl_context.h"
+#include "platform/gpu/gpu_fixture.h"
+
+namespace platform::gpu {
+namespace {
+
+using DeviceTest = GpuTest;
+
+TEST_F(DeviceTest, ClearFillsTheViewportWhateverTheWriteMasks) {
+    m_device->Clear(0, nullptr, D3DCLEAR_TARGET, Argb(0xFF, 0, 0, 0), 1, 0);
+    // A viewport of 8 by 4 pixels at (10, 6); colour writes off, which a clear ignores.
+    const D3DVIEWPORT9 viewport{10, 6, 8, 4, 0, 1};
+    ASSERT_EQ(m_device->SetViewport(&viewport), D3D_OK);
+    m_device->SetRenderState(D3DRS_COLORWRITEENABLE, 0);
+    ASSERT_EQ(m_device->Clear(0, nullptr, D3DCLEAR_TARGET, Argb(0x80, 0x40, 0x20, 0x10), 1, 0), D3D_OK);
+    const std::vector<D3DCOLOR> pixels = ReadTarget();
+    for (UINT y = 0; y < kHeight; ++y) {
+        for (UINT x = 0; x < kWidth; ++x) {
+            const bool inside = x >= 10 && x < 18 && y >= 6 && y < 10;
+            EXPECT_EQ(pixels[y * kWidth + x], inside ? Argb(0x80, 0x40, 0x20, 0x10) : Argb(0xFF, 0, 0, 0))
+                << x << ", " << y;
+        }
+    }
+}
+
+TEST_F(DeviceTest, ClearRectanglesAreCutToTheViewport) {
+    m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1, 0);
+    const D3DVIEWPORT9 viewport{0, 0, 20, 20, 0, 1};
+    m_device->SetViewport(&viewport);
+    const D3DRECT rects[] = {{2, 3, 4, 5}, {18, 18, 30, 30}};
+    ASSERT_EQ(m_device->Clear(2, rects, D3DCLEAR_TARGET, Argb(0xFF, 0xFF, 0xFF, 0xFF), 1, 0), D3D_OK);
+    const std::vector<D3DCOLOR> pixels = ReadTarget();
+    int white = 0;
+    for (UINT y = 0; y < kHeight; ++y) {
+        for (UINT x = 0; x < kWidth; ++x) {
+            const bool first = x >= 2 && x < 4 && y >= 3 && y < 5;
+            const bool second = x >= 18 && x < 20 && y >= 18 && y < 20;
+            white += pixels[y * kWidth + x] != 0;
+            EXPECT_EQ(pixels[y * kWidth + x] != 0, first || second) << x << ", " << y;
+        }
+    }
+    EXPECT_EQ(white, 4 + 4);
+}
+
+TEST_F(DeviceTest, TheAdapterOffersModesAndOnlyWhatTheLayerCanDo) {
+    const UINT count = m_d3d->GetAdapterModeCount(0, D3DFMT_X8R8G8B8);
+    bool vga = false;
+    for (UINT i = 0; i < count; ++i) {
+        D3DDISPLAYMODE mode;
+        ASSERT_EQ(m_d3d->EnumAdapterModes(0, D3DFMT_X8R8G8B8, i, &mode), D3D_OK);
+        vga |= mode.Width == 640 && mode.Height == 480;
+    }
+    EXPECT_TRUE(vga) << "full screen scales, so the common sizes are offered";
+    EXPECT_EQ(m_d3d->GetAdapterModeCount(0, D3DFMT_R5G6B5), 0u);
+    D3DADAPTER_IDENTIFIER9 id;
+    ASSERT_EQ(m_d3d->GetAdapterIdentifier(0, 0, &id), D3D_OK);
+    EXPECT_EQ(id.VendorId, 0u);
+    EXPECT_FALSE(id.Description.empty());
+
+    const struct {
+        DWORD usage;
+        D3DRESOURCETYPE type;
+        D3DFORMAT format;
+        bool offered;
+    } formats[] = {
+        {D3DUSAGE_DEPTHSTENCIL, D3DRTYPE_SURFACE, D3DFMT_D24S8, true},
+        {D3DUSAGE_DEPTHSTENCIL, D3DRTYPE_TEXTURE, D3DFMT_D24S8, false},
+        {D3DUSAGE_RENDERTARGET, D3DRTYPE_TEXTURE, D3DFMT_A8R8G8B8, true},
+        {D3DUSAGE_RENDERTARGET, D3DRTYPE_TEXTURE, D3DFMT_DXT1, false},
+        {0, D3DRTYPE_TEXTURE, D3DFMT_DXT5, true},
+        {0, D3DRTYPE_VOLUMETEXTURE, D3DFMT_L8, true},
+        {0, D3DRTYPE_TEXTURE, D3DFMT_Q8W8V8U8, true},
+        {0, D3DRTYPE_TEXTURE, D3DFMT_A1R5G5B5, false},
+        {0, D3DRTYPE_TEXTURE, D3DFMT_A16B16G16R16F, false},
+    };
+    for (const auto& f : formats) {
+        EXPECT_EQ(m_d3d->CheckDeviceFormat(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, f.usage, f.type, f.format),
+                  f.offered ? D3D_OK : D3DERR_NOTAVAILABLE)
+            << "format " << f.format << " usage " << f.usage;
+    }
+    D3DCAPS9 caps;
+    ASSERT_EQ(m_device->GetDeviceCaps(&caps), D3D_OK);
+    EXPECT_GE(caps.PixelShaderVersion & 0xFFFF, 0x200u);
+    EXPECT_TRUE(caps.StencilCaps & D3DSTENCILCAPS_TWOSIDED);
+    EXPECT_LT(caps.MaxVertexBlendMatrices, 4u) << "skinning is left to programs or the processor";
+    EXPECT_EQ(caps.TextureCaps & (D3DPTEXTURECAPS_POW2 | D3DPTEXTURECAPS_NONPOW2CONDITIONAL), 0u);
+    EXPECT_EQ(caps.MaxVertexIndex, 0xFFFFFFu);
+    EXPECT_EQ(caps.MaxUserClipPlanes, 1u);
+}
+
+TEST_F(DeviceTest, ResetResizesTheBackBufferRestoresStatesAndKeepsTextures) {
+    IDirect3DTexture9* texture = nullptr;
+    ASSERT_EQ(m_device->CreateTexture(1, 1, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture), D3D_OK);
+    D3DLOCKED_RECT locked;
+    texture->LockRect(0, &locked, nullptr, 0);
+    *static_cast<D3DCOLOR*>(locked.pBits) = Argb(0xFF, 0x12, 0x34, 0x56);
+    texture->UnlockRect(0);
+    m_device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    m_device->SetTexture(0, texture);
+
+    D3DPRESENT_PARAMETERS params = Params(24, 12);
+    ASSERT_EQ(m_device->Reset(&params), D3D_OK);
+    D3DVIEWPORT9 viewport;
+    m_device->GetViewport(&viewport);
+    EXPECT_EQ(viewport.Width, 24u);
+    EXPECT_EQ(viewport.Height, 12u);
+    DWORD cull = 0;
+    m_device->GetRenderState(D3DRS_CULLMODE, &cull);
+    EXPECT_EQ(cull, DWORD{D3DCULL_CCW}) << "states start again";
+    IDirect3DBaseTexture9* bound = nullptr;
+    m_device->GetTexture(0, &bound);
+    EXPECT_EQ(bound, nullptr) << "bindings start again";
+
+    PlainStates();
+    UseTexVertices();
+    m_device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    m_device->SetTexture(0, texture);
+    const TexVertex v[4] = {
+        {-1, 1, 0.5f, 0.5f, 0.5f}, {1, 1, 0.5f, 0.5f, 0.5f}, {1, -1, 0.5f, 0.5f, 0.5f}, {-1, -1, 0.5f, 0.5f, 0.5f}};
+    ASSERT_EQ(DrawQuad(v), D3D_OK);
+    const std::vector<D3DCOLOR> pixels = ReadTarget();
+    ASSERT_EQ(pixels.size(), 24u * 12u);
+    EXPECT_EQ(pixels[5 * 24 + 20], Argb(0xFF, 0x12, 0x34, 0x56));
+    m_device->SetTexture(0, nullptr);
+    texture->Release();
+}
+
+TEST_F(DeviceTest, AMultisampledBackBufferResolvesWhenReadOrCopied) {
+    DWORD levels = 0;
+    if (FAILED(m_d3d->CheckDeviceMultiSampleType(0, D3DDEVTYPE_HAL, D3DFMT_A8R8G8B8, 1, D3DMULTISAMPLE_NONMASKABLE,
+                                                 &levels))) {
+        GTEST_SKIP() << "OpenGL offers no multisampling here";
+    }
+    ASSERT_GE(levels, 1u);
+    D3DPRESENT_PARAMETERS params = Params(kWidth, kHeight);
+    params.MultiSampleType = D3DMULTISAMPLE_NONMASKABLE;
+    params.MultiSampleQuality = levels - 1;
+    ASSERT_EQ(m_device->Reset(&params), D3D_OK);
+    PlainStates();
+    UseColourVertices();
+    m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1, 0);
+    // A triangle whose slanted edge crosses pixel centres' neighbourhoods: some pixels partly covered.
+    const ColourVertex v[3] = {{ClipX(-0.5f), ClipY(-0.5f), 0.5f, 0xFFFFFFFF},
+                               {ClipX(31.5f), ClipY(-0.5f), 0.5f, 0xFFFFFFFF},
+                               {ClipX(-0.5f), ClipY(10.5f), 0.5f, 0xFFFFFFFF}};
+    const WORD indices[] = {0, 1, 2};
+    ASSERT_EQ(m_device->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, 3, 1, indices, D3DFMT_INDEX16, v, sizeof v[0]),
+              D3D_OK);
+    const std::vector<D3DCOLOR> pixels = ReadTarget();
+    int partial = 0;
+    for (D3DCOLOR p : pixels) partial += (p & 0xFF) != 0 && (p & 0xFF) != 0xFF;
+    EXPECT_GT(partial, 5) << "edge pixels mix white and black";
+    EXPECT_EQ(pixels[kWidth + 1], 0xFFFFFFFFu);
+
+    IDirect3DTexture9* copy = nullptr;
+    IDirect3DSurface9* level = nullptr;
+    IDirect3DSurface9* back = nullptr;
+    ASSERT_EQ(m_device->CreateTexture(kWidth / 2, kHeight / 2, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8,
+                                      D3DPOOL_DEFAULT, &copy),
+              D3D_OK);
+    copy->GetSurfaceLevel(0, &level);
+    m_device->GetRenderTarget(0, &back);
+    ASSERT_EQ(m_device->StretchRect(back, nullptr, level, nullptr, D3DTEXF_POINT), D3D_OK);
+    const std::vector<D3DCOLOR> half = Read(level);
+    for (UINT y = 0; y < kHeight / 2; ++y) {
+        // Point sampling takes the source pixel under each destination pixel's centre.
+        for (UINT x = 0; x < kWidth / 2; ++x) {
+            EXPECT_EQ(half[y * kWidth / 2 + x], pixels[(2 * y + 1) * kWidth + 2 * x + 1]) << x << ", " << y;
+        }
+    }
+    level->Release();
+    back->Release();
+    copy->Release();
+}
+
+TEST_F(DeviceTest, PresentScalesIntoTheDestinationAndHandsEachFrameToTheHook) {
+    int calls = 0;
+    PresentedFrame seen;
+    std::vector<std::uint8_t> pixels;
+    m_device->SetPresentHook([&](const PresentedFrame& frame) {
+        ++calls;
+        seen = frame;
+        pixels.assign(frame.rgba.begin(), frame.rgba.end());
+    });
+    const D3DRECT rect{0, 0, 1, 1};
+    m_device->Clear(0, nullptr, D3DCLEAR_TARGET, Argb(0xFF, 0, 0, 0xFF), 1, 0);
+    m_device->Clear(1, &rect, D3DCLEAR_TARGET, Argb(0xFF, 0xFF, 0x80, 0), 1, 0);
+    // The left half of the window gets the whole frame; the rest turns black.
+    const RECT dest{0, 0, LONG(kWidth / 2), LONG(kHeight)};
+    ASSERT_EQ(m_device->Present(nullptr, &dest), D3D_OK);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(seen.width, int(kWidth));
+    EXPECT_EQ(seen.height, int(kHeight));
+    ASSERT_EQ(pixels.size(), std::size_t{kWidth} * kHeight * 4);
+    EXPECT_EQ((std::vector<std::uint8_t>{pixels[0], pixels[1], pixels[2], pixels[3]}),
+              (std::vector<std::uint8_t>{0xFF, 0x80, 0, 0xFF}))
+        << "red, green, blue, alpha; row 0 on top";
+    std::vector<std::uint8_t> window(std::size_t{kWidth} * kHeight * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, window.data());
+    auto at = [&](UINT x, UINT y) { return window[((kHeight - 1 - y) * kWidth + x) * 4 + 2]; };
+    EXPECT_EQ(at(kWidth / 4, kHeight / 2), 0xFF) << "blue, squeezed into the left half";
+    EXPECT_EQ(at(3 * kWidth / 4, kHeight / 2), 0x00) << "black beside it";
+    m_device->SetPresentHook({});
+    ASSERT_EQ(m_device->Present(nullptr, nullptr), D3D_OK);
+    EXPECT_EQ(calls, 1);
+}
+
+TEST(OutsideWindowTest, ADeviceDrawsIntoAWindowItWasGivenAndFollowsItsSize) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    std::string error;
+    if (!StartGpuVideo(error) || !GetGlLimits().available) GTEST_SKIP() << "no OpenGL 3.3 core context can be made";
+    SDL_Window* window = SDL_CreateWindow("outside", 0, 0, 40, 20, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    ASSERT_TRUE(window) << SDL_GetError();
+    IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
+    ASSERT_TRUE(d3d);
+    D3DPRESENT_PARAMETERS params;
+    params.hDeviceWindow = window;
+    params.Windowed = 1;
+    IDirect3DDevice9* device = nullptr;
+    ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, window, 0, &params, &device), D3D_OK);
+    EXPECT_EQ(params.BackBufferWidth, 40u) << "a size of 0 takes the window's";
+    EXPECT_EQ(params.BackBufferHeight, 20u);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, Argb(0xFF, 0x10, 0x20, 0x30), 1, 0);
+    ASSERT_EQ(device->Present(nullptr, nullptr), D3D_OK);
+    std::uint8_t pixel[4] = {};
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadPixels(5, 5, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    EXPECT_EQ(pixel[0], 0x10);
+    EXPECT_EQ(pixel[2], 0x30);
+
+    SDL_SetWindowSize(window, 30, 16);
+    D3DPRESENT_PARAMETERS resized;
+    resized.hDeviceWindow = window;
+    ASSERT_EQ(device->Reset(&resized), D3D_OK);
+    EXPECT_EQ(resized.BackBufferWidth, 30u);
+    IDirect3DSurface9* back = nullptr;
+    device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back);
+    D3DSURFACE_DESC desc;
+    back->GetDesc(&desc);
+    EXPECT_EQ(desc.Width, 30u);
+    EXPECT_EQ(desc.Height, 16u);
+    back->Release();
+    EXPECT_EQ(device->Release(), 0u);
+    d3d->Release();
+    SDL_DestroyWindow(window);
+}
+
+}  // namespace
+}  // namespace platform::gpu
