@@ -5,6 +5,7 @@
 #include "app/game/modules.h"
 #include "app/pack/pack_file.h"
 #include "drv/bitmap/module.h"
+#include "drv/d3d/module.h"
 #include "drv/dinput/module.h"
 #include "drv/gfxdetect/module.h"
 #include "drv/resupdate/module.h"
@@ -22,7 +23,7 @@ namespace {
 // is asked first: both never change. Modules that this build does not hold yet have no entry.
 constexpr v3d_AppModule kModules[] = {
     {"drv_stdres", v3d_DrvStdResEntry},
-    {"drv_d3d", nullptr},
+    {"drv_d3d", v3d_DrvD3dEntry},
     {"drv_resupdate", v3d_DrvResUpdateEntry},
     {"drv_winctx", v3d_DrvWinCtxEntry},
     {"drv_wininput", v3d_DrvWinInputEntry},
