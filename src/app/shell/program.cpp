@@ -12,6 +12,7 @@
 #include "drv/stdres/module.h"
 #include "drv/winctx/module.h"
 #include "drv/wininput/module.h"
+#include "eng/model/module.h"
 #include "eng/state/module.h"
 #include "mod/core/module.h"
 #include "mod/io/module.h"
@@ -30,7 +31,7 @@ constexpr v3d_AppModule kModules[] = {
     {"drv_dinput", v3d_DrvDinputEntry},
     {"drv_gfxdetect", v3d_DrvGfxDetectEntry},
     {"eng_imp", v3d_EngImpEntry},
-    {"eng_model_std", nullptr},
+    {"eng_model_std", v3d_EngModelStdEntry},
     {"eng_model_pvs", nullptr},
     {"eng_shader_shvol", nullptr},
     {"eng_shader_special", nullptr},
