@@ -23,7 +23,7 @@
 namespace {
 
 /// The tree of a Quilm text with positions "pass.sdr|line,column"; a malformed text throws.
-v3d_CUtilQlmChunkPtr ParseQlm(std::string_view text) {
+inline v3d_CUtilQlmChunkPtr ParseQlm(std::string_view text) {
     v3d_CUtilPtr<v3d_CUtilMemStream> stream = new v3d_CUtilMemStream(nullptr, "pass", "pass.sdr");
     stream->Write(static_cast<int>(text.size()), text.data());
     stream->SetPos(0);
@@ -205,7 +205,7 @@ private:
 };
 
 /// The key and arguments of every error so far, as "key: arg0 | arg1 | ...".
-std::vector<std::string> ErrorLines(const MsgRecorder& rec) {
+inline std::vector<std::string> ErrorLines(const MsgRecorder& rec) {
     std::vector<std::string> out;
     for (const MsgRecorder::Entry& e : rec.errors) {
         std::string line = std::string(e.msg.m_Code.View()) + ":";

@@ -543,6 +543,19 @@ TEST_F(PassFixture, AVariantIsValidWhenItsProgramsAndSamplersAre) {
     EXPECT_EQ(shaderEnv->progs->names, (std::vector<std::string>{"", "", "bad"}));
 }
 
+TEST_F(PassFixture, WithoutAProgramFactoryPassesDrawWithoutPrograms) {
+    shaderEnv->progs = nullptr;
+    const auto variant = Variant(R"(passes { key_group 1 shaderprog "prog7" prog_param_slot_array 0
+        samplers attr_channels })");
+    EXPECT_TRUE(variantGfx->IsValid());
+    job.params.vectors.PushBack(*stack, Vec4{1, 2, 3, 4});
+    const v3d_CEngModelMesh mesh = geom.Mesh();
+    CallsOf([&] { variant->SetupPass(0, &job, &mesh, nullptr); });
+    EXPECT_EQ(gfx->CallsStartingWith("SetProgParam("), std::vector<std::string>{"SetProgParam([])"});
+    for (const std::string& paint : gfx->CallsStartingWith("Paint("))
+        EXPECT_TRUE(paint.starts_with("Paint({name=quad prog=0"));
+}
+
 TEST_F(PassFixture, GivenChannelsParametersAndEmissiveColours) {
     v3d_CUtilPtr<v3d_CEngUtilGivenAttrChanGfx> given = new v3d_CEngUtilGivenAttrChanGfx;
     v3d_CUtilMat4x4<float> m;
