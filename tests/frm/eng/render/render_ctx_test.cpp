@@ -284,6 +284,17 @@ TEST_F(RenderCtxTest, SettingAViewInvalidatesTheContextsAfterIt) {
     EXPECT_EQ(sky->GetView().camera.q, masterView.camera.q) << "derived again";
 }
 
+TEST_F(RenderCtxTest, AChainOfNextContextsThatLoopsIsWalkedOnce) {
+    scene.Paint(scene.AddInstAt("n", 0, 0, 10, scene.MakeShader()), "n", onePass);
+    auto a = MakeCtx(MakeView(), "a");
+    auto b = MakeCtx(MakeView(), "b");
+    a->SetNext(b.Get());
+    b->SetNext(a.Get());
+    RenderAsViewPort(*a);
+    EXPECT_EQ(Painted(), (std::vector<std::string>{"n p", "n p"})) << "each context once";
+    EXPECT_EQ(gfx->CallsStartingWith("GetScreenSize(").size(), 2u);
+}
+
 TEST_F(RenderCtxTest, NothingIsRenderedForACameraWithoutRotationNotEvenTheExtraPasses) {
     scene.Paint(scene.AddInstAt("n", 0, 0, 10, scene.MakeShader()), "n", onePass);
     v3d_CEngRenderJob extraJob;
