@@ -1,164 +1,8 @@
 // The real program, started as a separate process from a directory of its own, on packs written by the
 // pack writer: what a player sees of a start, a run and its end.
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-#include <chrono>
-#include <filesystem>
-#include <fstream>
-#include <map>
-#include <thread>
-
-#include "pack_writer.h"
-#include "platform/temp_dir.h"
+#include "velmora_fixture.h"
 
 namespace {
-
-namespace fs = std::filesystem;
-
-#ifdef VORAK_LOG_CONSOLE
-constexpr bool kLogConsole = true;
-#else
-constexpr bool kLogConsole = false;
-#endif
-
-/// Most runs are watched through the program's log, which only builds with console logging write out.
-#define REQUIRE_LOG_CONSOLE() \
-    if (!kLogConsole) GTEST_SKIP() << "the build writes no log to the console"
-
-/// How a run of the program ended.
-struct Ended {
-    bool exited = false;  // false: killed by a signal, or still running at the time limit
-    int code = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-/// The program copied into a folder of its own, so that its program directory holds only what a test
-/// puts there, and a player's folder to start it from, with its own runtime and state directories.
-class VelmoraTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        s_install = new TempDir;
-        fs::copy_file(VELMORA_PROGRAM, s_install->Path("velmora"));
-    }
-    static void TearDownTestSuite() {
-        delete s_install;
-        s_install = nullptr;
-    }
-
-    VelmoraTest() {
-        fs::remove_all(s_install->Path("bin"));
-        home.MakeDir("run");
-        home.MakeDir("state");
-        home.MakeDir("play");
-    }
-
-    /// A pack of text files in the program's "bin/res/" (or, with inPlayDir, in the player's folder).
-    void WritePack(const std::string& fileName, const std::map<std::string, std::string>& files,
-                   bool inPlayDir = false) {
-        PackWriter writer;
-        for (const auto& [name, text] : files) writer.Add(name, std::vector<std::uint8_t>(text.begin(), text.end()));
-        const PackImage image = writer.Build();
-        ASSERT_TRUE(image.error.empty()) << image.error;
-        WriteBytes(fileName, std::string(image.bytes.begin(), image.bytes.end()), inPlayDir);
-    }
-    void WriteBytes(const std::string& fileName, const std::string& bytes, bool inPlayDir = false) {
-        if (inPlayDir) {
-            home.WriteFile("play/bin/res/" + fileName, bytes);
-        } else {
-            s_install->WriteFile("bin/res/" + fileName, bytes);
-        }
-    }
-    std::string PackBytes(const std::map<std::string, std::string>& files) {
-        PackWriter writer;
-        for (const auto& [name, text] : files) writer.Add(name, std::vector<std::uint8_t>(text.begin(), text.end()));
-        const PackImage image = writer.Build();
-        return std::string(image.bytes.begin(), image.bytes.end());
-    }
-
-    /// Starts the program in the player's folder; its output goes to files named after the run.
-    pid_t Start(const std::string& run, const std::vector<std::string>& extraEnv = {}) {
-        std::map<std::string, std::string> vars = {{"XDG_RUNTIME_DIR", home.Path("run")},
-                                                   {"XDG_STATE_HOME", home.Path("state")},
-                                                   {"HOME", home.Root()},
-                                                   {"PATH", "/usr/bin:/bin"}};
-        for (const char* inherited : {"ASAN_OPTIONS", "UBSAN_OPTIONS"}) {
-            if (const char* value = std::getenv(inherited)) vars[inherited] = value;
-        }
-        for (const auto& e : extraEnv) vars[e.substr(0, e.find('='))] = e.substr(e.find('=') + 1);
-        std::vector<std::string> env;
-        for (const auto& [name, value] : vars) env.push_back(name + "=" + value);
-        const std::string program = s_install->Path("velmora");
-        const std::string out = home.Path(run + ".out");
-        const std::string err = home.Path(run + ".err");
-        const std::string dir = home.Path("play");
-        // What the test runner has buffered must not reach the child's files.
-        std::fflush(stdout);
-        std::fflush(stderr);
-        const pid_t pid = fork();
-        if (pid == 0) {
-            std::vector<char*> envp;
-            for (auto& e : env) envp.push_back(e.data());
-            envp.push_back(nullptr);
-            if (chdir(dir.c_str()) != 0 || !freopen(out.c_str(), "w", stdout) || !freopen(err.c_str(), "w", stderr)) {
-                _exit(127);
-            }
-            char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
-            execve(program.c_str(), argv, envp.data());
-            _exit(127);
-        }
-        return pid;
-    }
-    /// Waits for the run to end, at most the seconds given; a run that does not end is killed.
-    Ended Wait(pid_t pid, const std::string& run, int seconds = 60) {
-        Ended ended;
-        int status = 0;
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-        while (waitpid(pid, &status, WNOHANG) == 0) {
-            if (std::chrono::steady_clock::now() > limit) {
-                kill(pid, SIGKILL);
-                waitpid(pid, &status, 0);
-                ADD_FAILURE() << run << " did not end within " << seconds << " s";
-                status = -1;
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        ended.exited = status != -1 && WIFEXITED(status);
-        ended.code = ended.exited ? WEXITSTATUS(status) : -1;
-        ended.out = ReadAll(home.Path(run + ".out"));
-        ended.err = ReadAll(home.Path(run + ".err"));
-        return ended;
-    }
-    Ended Run(const std::string& run, const std::vector<std::string>& extraEnv = {}) {
-        return Wait(Start(run, extraEnv), run);
-    }
-    /// Waits until the run's standard output holds the text.
-    bool WaitForOutput(const std::string& run, const std::string& text, int seconds = 60) {
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-        while (std::chrono::steady_clock::now() < limit) {
-            if (ReadAll(home.Path(run + ".out")).find(text) != std::string::npos) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return false;
-    }
-    std::vector<std::string> CrashReports() const {
-        std::vector<std::string> names;
-        const fs::path dir = home.Path("state/velmora/crash");
-        if (!fs::exists(dir)) return names;
-        for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
-        return names;
-    }
-
-    static inline TempDir* s_install = nullptr;
-    TempDir home;
-};
 
 constexpr const char* kMain = "data/config/client/main.cdr";
 
@@ -184,12 +28,6 @@ std::string Tree(bool countdown, const std::string& more = "") {
             "  { type \"mod_core.onaction\" param { name \"tick_1\" target \"hub\" cmd \"tick_1\" } }\n";
     }
     return tree + more + "}\n";
-}
-
-int Count(const std::string& text, const std::string& what) {
-    int n = 0;
-    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-    return n;
 }
 
 }  // namespace
@@ -333,15 +171,15 @@ TEST_F(VelmoraTest, ABrokenInstallationIsToldClearlyAndEndsWithOne) {
     }
 }
 
-TEST_F(VelmoraTest, TheSamplePlaysToItsEnd) {
+TEST_F(VelmoraTest, TheSamplePlaysToItsEndWhenItsLevelCountsDown) {
     REQUIRE_LOG_CONSOLE();
-    s_install->MakeDir("bin/res");
-    for (const auto& folder : fs::directory_iterator(VELMORA_SAMPLE)) {
-        const std::string pack = s_install->Path("bin/res/" + folder.path().filename().string() + ".pak");
-        ASSERT_EQ(PackWriter_WriteFolder(folder.path(), pack), "") << folder.path();
-    }
-    const Ended ended = Run("sample");
+    // The sample's own level runs until the window is closed; this one quits in its third frame.
+    const std::string tree = Tree(true);
+    InstallSample({{"data/config/client/level.cdr",
+                    "actor_type \"mod_core.group\"\nactor_param " + tree.substr(tree.find("{ children"))}});
+    const Ended ended = Run("sample", {"SDL_VIDEODRIVER=offscreen"});
     EXPECT_TRUE(ended.exited);
     EXPECT_EQ(ended.code, 0) << ended.err;
+    EXPECT_EQ(Count(ended.out, "Reporting user info: frame"), 3) << ended.out;
     EXPECT_NE(ended.out.find("Quit received by actor root."), std::string::npos) << ended.out;
 }

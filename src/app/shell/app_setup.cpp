@@ -6,6 +6,7 @@
 #include "app/shell/app_globals.h"
 #include "app/shell/app_player.h"
 #include "app/shell/default_config.h"
+#include "eng/link/link_make.h"
 #include "frm/actor/actor_path.h"
 #include "frm/actor/env.h"
 #include "platform/clock.h"
@@ -70,6 +71,8 @@ void SetupAppConfig(v3d_CAppPlayer& player) {
     AppLogger->Configure(App_LoggerSettings(*player.m_cfg));
 
     v3d_CUtilPtr<v3d_CUtilStorageMgr> storage = new v3d_CUtilStdStorageMgr;
+    // The engine factory makes its links through makers that live in a library above it.
+    v3d_EngLinkRegisterMakers();
     v3d_CUtilPtr<v3d_CCompModuleEnv> moduleEnv = new v3d_CCompModuleEnv;
     v3d_CUtilPtr<v3d_CCompFactoryDisp> disp =
         RegisterStaticModules("", player.m_msgHandler.Get(), moduleEnv.Get(), player.m_program.modules);

@@ -1,7 +1,7 @@
 /// The ordered set-up between the process-wide services and the first frame: the pack files, the
-/// break signals, the configuration record and the logger, the environment of every actor with its
-/// factory dispatcher and resource manager, the default configuration, the application root with the
-/// whole configured tree, and the game's device resources.
+/// break signals, the configuration record and the logger, the engine factory's link makers, the
+/// environment of every actor with its factory dispatcher and resource manager, the default configuration, the
+/// application root with the whole configured tree, and the game's device resources.
 ///
 /// Module registration problems are reported and counted, and the set-up goes on without that module.
 /// Without the resource manager "mod_engobj_zantor.packfilemgr" the set-up throws "Aborted due to

@@ -5,12 +5,14 @@
 #include "app/game/modules.h"
 #include "app/pack/pack_file.h"
 #include "drv/bitmap/module.h"
+#include "drv/d3d/module.h"
 #include "drv/dinput/module.h"
 #include "drv/gfxdetect/module.h"
 #include "drv/resupdate/module.h"
 #include "drv/stdres/module.h"
 #include "drv/winctx/module.h"
 #include "drv/wininput/module.h"
+#include "eng/model/module.h"
 #include "eng/state/module.h"
 #include "mod/core/module.h"
 #include "mod/io/module.h"
@@ -22,14 +24,14 @@ namespace {
 // is asked first: both never change. Modules that this build does not hold yet have no entry.
 constexpr v3d_AppModule kModules[] = {
     {"drv_stdres", v3d_DrvStdResEntry},
-    {"drv_d3d", nullptr},
+    {"drv_d3d", v3d_DrvD3dEntry},
     {"drv_resupdate", v3d_DrvResUpdateEntry},
     {"drv_winctx", v3d_DrvWinCtxEntry},
     {"drv_wininput", v3d_DrvWinInputEntry},
     {"drv_dinput", v3d_DrvDinputEntry},
     {"drv_gfxdetect", v3d_DrvGfxDetectEntry},
     {"eng_imp", v3d_EngImpEntry},
-    {"eng_model_std", nullptr},
+    {"eng_model_std", v3d_EngModelStdEntry},
     {"eng_model_pvs", nullptr},
     {"eng_shader_shvol", nullptr},
     {"eng_shader_special", nullptr},

@@ -77,6 +77,8 @@ public:
     virtual float GetAuxValue(bool final, int index) = 0;
     virtual int GetBoneCount(bool final) = 0;
     virtual v3d_CUtilStr GetBoneName(bool final, int index) = 0;
+    /// The model object's name, for messages; empty in this base.
+    virtual v3d_CUtilStr GetName() { return {}; }
     /// Texture slots, whose names shaders and instances bind textures to.
     virtual int GetTexCount(bool final) = 0;
     virtual v3d_CUtilStr GetTexName(bool final, int index) = 0;

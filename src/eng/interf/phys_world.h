@@ -12,6 +12,7 @@
 /// thread only.
 #pragma once
 
+#include <cstdint>
 #include <span>
 
 #include "comp/core/comp_obj.h"
@@ -19,11 +20,23 @@
 #include "util/base/ptr.h"
 #include "util/base/str.h"
 #include "util/cont/array.h"
+#include "util/math/vec.h"
 
 class v3d_CEngPhysWorld : public v3d_CCompObj {
 public:
     ~v3d_CEngPhysWorld() override = default;
 
+    /// A shape of a model's collision mesh: its frame-0 points in model space and three indices per
+    /// triangle into them; info and name tell reports where the mesh comes from. 0 when the world
+    /// makes none, which is all this base does.
+    virtual int CreateMeshShape(const v3d_CUtilStr& info, const v3d_CUtilStr& name,
+                                std::span<const v3d_CUtilVec3<float>> points, std::span<const std::uint16_t> indices) {
+        (void)info;
+        (void)name;
+        (void)points;
+        (void)indices;
+        return 0;
+    }
     virtual void DestroyShape(int shapeId) = 0;
     virtual void DestroyBody(int bodyId) = 0;
     /// A body for the position, of the shape (0: none); large marks a shape whose half extents are

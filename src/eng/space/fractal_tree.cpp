@@ -2,13 +2,37 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cstddef>
+#include <memory>
+#include <new>
+#include <span>
+#include <type_traits>
 
 #include "eng/interf/bound_tests.h"
 
+// The memory hooks align a block only for ordinary types: the nodes are placed on their own alignment
+// inside it.
 struct v3d_CEngEmpFractalNode::Block : v3d_CUtilMemObj {
-    v3d_CEngEmpFractalNode nodes[v3d_CEngEmpFractalMgr::kNodeBlockSize];
+    static constexpr int kCount = v3d_CEngEmpFractalMgr::kNodeBlockSize;
+    static_assert(std::is_trivially_destructible_v<v3d_CEngEmpFractalNode>);
+
+    Block() {
+        void* at = storage;
+        std::size_t space = sizeof storage;
+        at = std::align(alignof(v3d_CEngEmpFractalNode), sizeof(v3d_CEngEmpFractalNode) * kCount, at, space);
+        first = static_cast<v3d_CEngEmpFractalNode*>(at);
+        for (int i = 0; i < kCount; ++i) new (first + i) v3d_CEngEmpFractalNode;
+    }
+    Block(const Block&) = delete;
+    Block& operator=(const Block&) = delete;
+
+    std::span<v3d_CEngEmpFractalNode> Nodes() const noexcept { return {first, static_cast<std::size_t>(kCount)}; }
+
+    v3d_CEngEmpFractalNode* first = nullptr;
     Block* next = nullptr;
     int live = 0;
+    static constexpr std::size_t kBytes = sizeof(v3d_CEngEmpFractalNode) * kCount + alignof(v3d_CEngEmpFractalNode);
+    alignas(std::max_align_t) std::byte storage[kBytes];
 };
 
 v3d_CEngFractalBounds v3d_CEngFractalBounds::Empty() noexcept {
@@ -35,7 +59,7 @@ v3d_CEngEmpFractalMgr::~v3d_CEngEmpFractalMgr() {
         e->m_handle = 0;
     };
     for (Node::Block* b = m_blocks; b != nullptr; b = b->next) {
-        for (Node& node : b->nodes) {
+        for (Node& node : b->Nodes()) {
             if (node.m_mgr == this) release(release, node.m_entries);
         }
     }
@@ -154,7 +178,7 @@ void v3d_CEngEmpFractalMgr::GrowPool() {
     auto* block = new Node::Block;
     block->next = std::exchange(m_blocks, block);
     for (int i = kNodeBlockSize - 1; i >= 0; --i) {
-        Node& node = block->nodes[i];
+        Node& node = block->Nodes()[static_cast<std::size_t>(i)];
         node.m_block = block;
         node.m_low = std::exchange(m_free, &node);
     }

@@ -52,7 +52,8 @@ struct v3d_CEngFractalBounds {
     bool operator==(const v3d_CEngFractalBounds& other) const noexcept { return min == other.min && max == other.max; }
 };
 
-class v3d_CEngEmpFractalNode {
+/// Nodes start on a cache line: a walk through a large tree costs one line per node it enters.
+class alignas(64) v3d_CEngEmpFractalNode {
 public:
     v3d_CEngEmpFractalNode(const v3d_CEngEmpFractalNode&) = delete;
     v3d_CEngEmpFractalNode& operator=(const v3d_CEngEmpFractalNode&) = delete;
@@ -76,17 +77,19 @@ private:
 
     v3d_CEngEmpFractalNode() noexcept = default;
 
-    v3d_CEngEmpFractalNode* m_parent = nullptr;
+    // What a walk reads comes first and fits the node's first cache line; what only insertion and
+    // removal use follows.
+    v3d_CEngFractalBounds m_content = v3d_CEngFractalBounds::Empty();
+    v3d_CEngFractalKinds m_kinds;
     // Links the free list while the node is free.
     v3d_CEngEmpFractalNode* m_low = nullptr;
     v3d_CEngEmpFractalNode* m_high = nullptr;
     v3d_CEngEmpFractalEntry* m_entries = nullptr;
+    v3d_EngTreeHandle m_handle = 0;
+    v3d_CEngEmpFractalNode* m_parent = nullptr;
     v3d_CEngEmpFractalMgr* m_mgr = nullptr;
     Block* m_block = nullptr;
     v3d_CEngFractalCell m_cell;
-    v3d_CEngFractalBounds m_content = v3d_CEngFractalBounds::Empty();
-    v3d_CEngFractalKinds m_kinds;
-    v3d_EngTreeHandle m_handle = 0;
 };
 
 class v3d_CEngEmpFractalEntry {
@@ -123,20 +126,21 @@ public:
 private:
     friend class v3d_CEngEmpFractalMgr;
 
-    v3d_CEngEmpFractalNode* m_node = nullptr;
-    v3d_CEngEmpFractalEntry* m_heapParent = nullptr;
+    // What the walks read comes first and together, so that a visit touches as few cache lines as it can.
+    v3d_CEngFractalKinds m_heapKinds;
+    std::uint32_t m_kindMask = 0;
+    int m_userId = 0;
     v3d_CEngEmpFractalEntry* m_heapLeft = nullptr;
     v3d_CEngEmpFractalEntry* m_heapRight = nullptr;
     v3d_EngVec3f m_center;
     v3d_EngVec3f m_halfExtents;
     v3d_EngQuatf m_rotation;
+    v3d_EngTreeHandle m_handle = 0;
+    int m_heapCount = 0;
+    v3d_CEngEmpFractalNode* m_node = nullptr;
+    v3d_CEngEmpFractalEntry* m_heapParent = nullptr;
     v3d_CEngFractalBounds m_world = v3d_CEngFractalBounds::Empty();
     v3d_CEngFractalBounds m_heapBounds = v3d_CEngFractalBounds::Empty();
-    v3d_CEngFractalKinds m_heapKinds;
-    std::uint32_t m_kindMask = 0;
-    int m_heapCount = 0;
-    int m_userId = 0;
-    v3d_EngTreeHandle m_handle = 0;
 };
 
 class v3d_CEngEmpFractalMgr : public v3d_CUtilPtrBase {

@@ -44,10 +44,11 @@ void v3d_CEngImpState::BuildPipeline(const v3d_CEngDefFactories& factories) {
     m_second->AddTarget(m_modelInsts.Get());
     m_shaderDefs = new v3d_CEngEmpShaderDefMgr(m_handler.Get(), factories.shader);
     m_second->AddTarget(m_shaderDefs.Get());
-    // The spatial stages read the scene through the access part.
-    m_kinds = new v3d_CEngEmpInstKindMgr(*this, m_sceneQueryFlag);
+    // The spatial stages read the scene through the access part. Kinds are asked of the definitions
+    // without their final data, bounds with it.
+    m_kinds = new v3d_CEngEmpInstKindMgr(*this, false);
     m_second->AddTarget(m_kinds.Get());
-    m_insts = new v3d_CEngEmpSpaceInst(*this, *m_kinds, m_sceneQueryFlag);
+    m_insts = new v3d_CEngEmpSpaceInst(*this, *m_kinds, true);
     m_second->AddTarget(m_insts.Get());
     m_boxes = new v3d_CEngEmpSpaceBox(*this);
     m_second->AddTarget(m_boxes.Get());

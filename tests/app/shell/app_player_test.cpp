@@ -2,11 +2,18 @@
 
 #include <unistd.h>
 #include <csignal>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <string_view>
+#include <vector>
 
+#include "app/shell/program.h"
 #include "app/shell/shell_fixture.h"
+#include "eng/interf/eng_factory.h"
+#include "eng/state/module.h"
 #include "frm/actor/actor_path.h"
+#include "frm/actor/env.h"
 
 namespace {
 class AppPlayerTest : public ShellTest {};
@@ -202,17 +209,39 @@ TEST_F(AppPlayerTest, TheSampleTreeAnswersThePathsTheGameUses) {
         std::ifstream in(std::string(VELMORA_SAMPLE) + "/" + path, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     };
-    static constexpr v3d_AppModule kSampleModules[] = {
-        {"mod_core", v3d_ModCoreEntry},
-        {"mod_qlm", v3d_ModQlmEntry},
-        {"mod_engobj_zantor", TestGameModule},
-    };
-    program.modules = kSampleModules;
-    MemFiles()["data/config/client/countdown.cdr"] = read("init/data/config/client/countdown.cdr");
+    // The sample's window opens on the offscreen display, with every module of the program.
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    // The program's modules, with the test's stand-in for the game module, which serves the files.
+    static std::vector<v3d_AppModule> modules;
+    modules.assign(App_StaticModules().begin(), App_StaticModules().end());
+    for (v3d_AppModule& module : modules) {
+        if (std::string_view(module.name) == "mod_engobj_zantor") module.entry = TestGameModule;
+    }
+    program.modules = modules;
+    for (const char* file : {"display.qlm", "converter.cdr"}) {
+        MemFiles()[std::string("data/config/client/") + file] = read(std::string("init/data/config/client/") + file);
+    }
+    // In place of the sample's level, which waits for the window to close: three frames, then "quit".
+    MemFiles()["data/config/client/level.cdr"] =
+        "actor_type \"mod_core.group\"\n"
+        "actor_param { children\n"
+        "  { type \"mod_core.dispatch\" param { name \"countdown\"\n"
+        "      entries { cmds \"tick_1\" targets \"tick_1\" newcmd \"deactivate\" }\n"
+        "              { cmds \"tick_1\" targets \"tick_2\" newcmd \"activate\" }\n"
+        "              { cmds \"tick_2\" targets \"tick_2\" newcmd \"deactivate\" }\n"
+        "              { cmds \"tick_2\" targets \"tick_3\" newcmd \"activate\" }\n"
+        "              { cmds \"tick_3\" targets \"dispatch\" newcmd \"quit\" } } }\n"
+        "  { type \"mod_core.onaction\" param { name \"tick_3\" target \"countdown\" cmd \"tick_3\" activate_now 0 } "
+        "}\n"
+        "  { type \"mod_core.onaction\" param { name \"tick_2\" target \"countdown\" cmd \"tick_2\" activate_now 0 } "
+        "}\n"
+        "  { type \"mod_core.onaction\" param { name \"tick_1\" target \"countdown\" cmd \"tick_1\" } }\n"
+        "}\n";
     Start(read("common/data/config/client/main.cdr"));
     ASSERT_TRUE(player->m_root->GetInner()->GetChild());
     v3d_CFrmAdmin* scope = player->m_root->GetInner()->GetScope();
-    for (const char* path : {"/client/dispatch", "/client/pause_switch", "/root/client/config", "/client/evtmgr"}) {
+    for (const char* path : {"/client/dispatch", "/client/pause_switch", "/root/client/config", "/client/evtmgr",
+                             "/client/io/gfx/gfxeng", "/client/io/input"}) {
         EXPECT_NE(Actor_FindByPath(path, scope), nullptr) << path;
     }
     int frames = 0;
@@ -223,4 +252,31 @@ TEST_F(AppPlayerTest, TheSampleTreeAnswersThePathsTheGameUses) {
     EXPECT_EQ(frames, 3);
     EXPECT_EQ(Infos().back(), "Quit received by actor root.");
     EXPECT_EQ(App_Shutdown(*player), 0) << testing::PrintToString(ErrorCodes());
+}
+
+// The engine factory's links live in a library above its module; the set-up hands it their makers
+// before the tree, whose engine base asks the factory for its joined pair, is built.
+TEST_F(AppPlayerTest, AfterTheSetUpTheEngineFactoryMakesLinks) {
+    static constexpr v3d_AppModule kEngineModules[] = {
+        {"mod_core", v3d_ModCoreEntry}, {"mod_qlm", v3d_ModQlmEntry},          {"eng_imp", v3d_EngImpEntry},
+        {"mod_test", TestActorModule},  {"mod_engobj_zantor", TestGameModule},
+    };
+    program.modules = kEngineModules;
+    v3d_EngImpSetLinkMakers({});
+    v3d_CUtilPtr<v3d_CEngServLink> serv;
+    v3d_CUtilPtr<v3d_CEngClientLink> client;
+    v3d_CEngImpFactory().CreateServAndClient(nullptr, "local", nullptr, nullptr, "game", serv, client);
+    ASSERT_FALSE(serv || client) << "no makers before the set-up";
+
+    Start(RootFile(ProbeChild("p")));
+    const v3d_CUtilPtr<v3d_CEngFactory> factory = v3d_CompCreateTyped<v3d_CEngFactory>(
+        rec.Handler(), "", AppEnv->GetFactoryDisp(), "eng_imp.eng_factory", v3d_CompBuildKey);
+    ASSERT_TRUE(factory);
+    factory->CreateServAndClient(nullptr, "local", nullptr, nullptr, "game", serv, client);
+    ASSERT_TRUE(serv && client);
+    EXPECT_TRUE(serv->IsConnected());
+    EXPECT_TRUE(client->IsConnected());
+    EXPECT_TRUE(factory->CreateServLink(nullptr, "alone", nullptr, nullptr, "game", ""));
+    EXPECT_TRUE(factory->CreateClientLink(nullptr, "alone", nullptr, nullptr, "game"));
+    EXPECT_TRUE(ErrorCodes().empty()) << testing::PrintToString(ErrorCodes());
 }

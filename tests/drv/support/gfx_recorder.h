@@ -36,6 +36,10 @@ public:
     /// What `GetPrimLimits` answers.
     int maxIndex = 2147483647;
     int maxPrimitives = 2147483647;
+    /// What `GetProgVertFlag` answers for every program.
+    int progVertFlag = 1;
+    /// The capability names `TestCap` answers true for.
+    std::vector<std::string> caps;
     /// Called with every draw after it is written, so that a test can read the record's arrays.
     std::function<void(const v3d_CDrvGfxDrawRec* rec, int batchId)> onPaint;
 
@@ -220,6 +224,8 @@ inline v3d_DrvGfxCap GfxRecorder::GetCapFlags() {
 
 inline bool GfxRecorder::TestCap(std::string_view name) {
     Record("TestCap", name);
+    for (const std::string& cap : caps)
+        if (cap == name) return true;
     return false;
 }
 
@@ -321,7 +327,7 @@ inline bool GfxRecorder::IsProgValid(int id) {
 
 inline int GfxRecorder::GetProgVertFlag(int id) {
     Record("GetProgVertFlag", id);
-    return 1;
+    return progVertFlag;
 }
 
 inline void GfxRecorder::SetProgParam(std::span<const v3d_CUtilVec4<float>> values) {

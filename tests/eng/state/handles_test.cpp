@@ -1,6 +1,9 @@
 #include <array>
 #include <cstddef>
+#include <functional>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "eng/interf/emp_values.h"
 #include "eng/interf/eng_box.h"
@@ -63,6 +66,111 @@ TEST_F(HandleTest, SettersSendOnlyChangesExceptThoseThatAlwaysSend) {
     pos->SetSwitchAt(5, 0);  // beyond the three stored values
     EXPECT_EQ(rec.lines, (std::vector<std::string>{"SetInstKindBase 1 4", "SetPosSwitchAt 1 5 0"}));
     EXPECT_EQ(pos->GetSwitchCount(), 6);
+}
+
+// Every setter that compares: the first call sends its one command, the same call again sends
+// nothing, whether the value is a number, a text in a new buffer, a handle or a slot of a list.
+TEST_F(HandleTest, ARecordingStageSeesNoCommandForAnUnchangedValue) {
+    v3d_CUtilPtr<v3d_CEngMode> mode = state->NewMode("src", "m");
+    v3d_CUtilPtr<v3d_CEngPos> pos = state->NewPos("src", "p");
+    v3d_CUtilPtr<v3d_CEngPos> parent = state->NewPos("src", "parent");
+    v3d_CUtilPtr<v3d_CEngInst> inst = state->NewInst("src", "i");
+    v3d_CUtilPtr<v3d_CEngInst> parentInst = state->NewInst("src", "parent");
+    v3d_CUtilPtr<v3d_CEngModel> model = state->GetModel("src", "mbox");
+    v3d_CUtilPtr<v3d_CEngShader> shader = state->GetShader("src", "plain");
+    v3d_CUtilPtr<v3d_CEngTex> tex = state->GetTex("src", "wood");
+    v3d_CUtilPtr<v3d_CEngPosGen> gen = state->GetPosGen("src", "gen");
+    const auto text = [](const char* t) { return v3d_CUtilStr(std::string_view(t)); };  // a new buffer each time
+    const struct {
+        std::function<void()> set;
+        const char* sent;
+    } cases[] = {
+        {[&] { mode->SetEnable(true); }, "SetModeEnable 1 1"},
+        {[&] { mode->SetVel(0.5F); }, "SetModeVel 1 0.5"},
+        {[&] { mode->SetTarget(4); }, "SetModeTarget 1 4 0"},
+        {[&] { mode->JumpPhase(0.25F); }, "JumpModePhase 1 0.25"},
+        {[&] { mode->SetTargetShortest(2); }, "SetModeTarget 1 2 0.25"},
+        {[&] { pos->SetEnable(true); }, "SetPosEnable 1 1"},
+        {[&] { pos->SetTransf(Moved(1, 2, 3)); }, "SetPosTransf 1 (1,2,3|0,0,0,1)"},
+        {[&] { pos->SetPosGen(gen.Get()); }, "SetPosPosGen 1 1"},
+        {[&] { pos->SetModel(model.Get()); }, "SetPosModel 1 1"},
+        {[&] { pos->SetParentCount(1); }, "SetPosParentCount 1 1"},
+        {[&] { pos->SetParentAt(0, parent.Get()); }, "SetPosParentAt 1 0 2"},
+        {[&] { pos->SetModeCount(2); }, "SetPosModeCount 1 2"},
+        {[&] { pos->SetModeAt(1, mode.Get()); }, "SetPosModeAt 1 1 1"},
+        {[&] { pos->SetSwitchCount(2); }, "SetPosSwitchCount 1 2"},
+        {[&] { pos->SetSwitchAt(1, 7); }, "SetPosSwitchAt 1 1 7"},
+        {[&] { inst->SetKindBase(6); }, "SetInstKindBase 1 6"},
+        {[&] { inst->AddKindBaseBits(8); }, "SetInstKindBase 1 14"},
+        {[&] { inst->RemoveKindBaseBits(2); }, "SetInstKindBase 1 12"},
+        {[&] { inst->SetIlkInt(5); }, "SetInstIlkInt 1 5"},
+        {[&] { inst->SetIlkStr(text("door")); }, "SetInstIlkStr 1 \"door\""},
+        {[&] { inst->SetGroup(3); }, "SetInstGroup 1 3"},
+        {[&] { inst->SetParamSize(8); }, "SetInstParamSize 1 8"},
+        {[&] { inst->SetProperty(4); }, "SetInstProperty 1 4"},
+        {[&] { inst->SetPos(pos.Get()); }, "SetInstPos 1 1"},
+        {[&] { inst->SetParent(parentInst.Get()); }, "SetInstParent 1 2"},
+        {[&] { inst->SetModel(model.Get()); }, "SetInstModel 1 1"},
+        {[&] { inst->SetShader(shader.Get()); }, "SetInstShader 1 1"},
+        {[&] { inst->SetTexCount(2); }, "SetInstTexCount 1 2"},
+        {[&] { inst->SetTexAt(1, tex.Get()); }, "SetInstTexAt 1 1 1"},
+        {[&] { inst->SetTexModeCount(1); }, "SetInstTexModeCount 1 1"},
+        {[&] { inst->SetTexModeAt(0, mode.Get()); }, "SetInstTexModeAt 1 0 1"},
+        {[&] { inst->SetAnimModeCount(1); }, "SetInstAnimModeCount 1 1"},
+        {[&] { inst->SetAnimModeAt(0, mode.Get()); }, "SetInstAnimModeAt 1 0 1"},
+        {[&] { inst->SetAnimPosCount(1); }, "SetInstAnimPosCount 1 1"},
+        {[&] { inst->SetAnimPosAt(0, parent.Get()); }, "SetInstAnimPosAt 1 0 2"},
+        {[&] { inst->SetTexAt(1, nullptr); }, "SetInstTexAt 1 1 0"},
+        {[&] { inst->SetParent(nullptr); }, "SetInstParent 1 0"},
+    };
+    Record();
+    for (const auto& c : cases) {
+        rec.lines.clear();
+        c.set();
+        EXPECT_EQ(rec.lines, std::vector<std::string>{c.sent});
+        rec.lines.clear();
+        c.set();
+        EXPECT_EQ(rec.lines, std::vector<std::string>{}) << "again: " << c.sent;
+    }
+}
+
+// Every kind: a second holder keeps the object; the last release sends the kind's destroy command,
+// and nothing else. A resource asked for twice by name is one object.
+TEST_F(HandleTest, ARecordingStageSeesADestroyAtTheLastReleaseOnly) {
+    using Make = std::function<v3d_CUtilPtr<v3d_CEngHandle>()>;
+    const struct {
+        Make make;
+        const char* destroy;
+    } cases[] = {
+        {[&] { return v3d_CUtilPtr<v3d_CEngHandle>(state->NewMode("src", "m")); }, "DestroyMode 1"},
+        {[&] { return v3d_CUtilPtr<v3d_CEngHandle>(state->NewPos("src", "p")); }, "DestroyPos 1"},
+        {[&] { return v3d_CUtilPtr<v3d_CEngHandle>(state->NewInst("src", "i")); }, "DestroyInst 1"},
+        {[&] { return v3d_CUtilPtr<v3d_CEngHandle>(state->NewBox("src", "b")); }, "DestroyBox 1"},
+        {[&] { return v3d_CUtilPtr<v3d_CEngHandle>(state->NewSound("src", "s")); }, "DestroySound 1"},
+        {[&] { return v3d_CUtilPtr<v3d_CEngHandle>(state->GetTex("src", "wood")); }, "DestroyTex 1"},
+        {[&] { return v3d_CUtilPtr<v3d_CEngHandle>(state->GetShader("src", "plain")); }, "DestroyShader 1"},
+        {[&] { return v3d_CUtilPtr<v3d_CEngHandle>(state->GetModel("src", "mbox")); }, "DestroyModel 1"},
+        {[&] { return v3d_CUtilPtr<v3d_CEngHandle>(state->GetWave("src", "beep")); }, "DestroyWave 1"},
+        {[&] { return v3d_CUtilPtr<v3d_CEngHandle>(state->GetPosGen("src", "gen")); }, "DestroyPosGen 1"},
+    };
+    Record();
+    for (const auto& c : cases) {
+        v3d_CUtilPtr<v3d_CEngHandle> first = c.make();
+        v3d_CUtilPtr<v3d_CEngHandle> second = first;
+        rec.lines.clear();
+        first.Reset();
+        EXPECT_EQ(rec.lines, std::vector<std::string>{}) << c.destroy;
+        second.Reset();
+        EXPECT_EQ(rec.lines, std::vector<std::string>{c.destroy});
+    }
+    v3d_CUtilPtr<v3d_CEngTex> tex = state->GetTex("src", "wood");
+    v3d_CUtilPtr<v3d_CEngTex> same = state->GetTex("other", "wood");
+    EXPECT_EQ(tex.Get(), same.Get());
+    rec.lines.clear();
+    tex.Reset();
+    EXPECT_EQ(rec.lines, std::vector<std::string>{});
+    same.Reset();
+    EXPECT_EQ(rec.lines, std::vector<std::string>{"DestroyTex 1"});
 }
 
 TEST_F(HandleTest, LastReleaseDestroysTheObjectAfterTheHandlesItReferred) {

@@ -11,27 +11,9 @@
 
 #include "eng/space/space_scene.h"
 #include "frm/eng/coll/frm_coll.h"
+#include "frm/eng/coll_fixture.h"
 
 namespace {
-
-using Mat3 = v3d_CUtilMat3x3<float>;
-using Quat = v3d_CUtilQuat<float>;
-
-// Semi-axes 0.5, 0.8 and 1.2, turned 30 degrees about z.
-Mat3 Ellipsoid(float angle = 0.5235988f) {
-    const Mat3 r = Quat::FromAxisAngle({0, 0, 1}, angle).ToMatrix3();
-    Mat3 a = r;
-    const float s[3] = {0.5f, 0.8f, 1.2f};
-    for (int row = 0; row < 3; ++row) {
-        for (int col = 0; col < 3; ++col) a.At(row, col) = r.At(row, col) * s[col];
-    }
-    return a;
-}
-
-// How far the ellipsoid reaches along a world axis: the length of that row of A.
-float Reach(const Mat3& a, int axis) {
-    return Vec3{a.At(axis, 0), a.At(axis, 1), a.At(axis, 2)}.GetLength();
-}
 
 // A square wall in the plane at `along` = at, facing the side `facing` (+1 or -1), as two triangles.
 TestMesh Wall(int along, float at, float facing, float half = 20) {
@@ -76,22 +58,6 @@ struct Room {
     }
 };
 
-// The smallest unit-space distance from the ellipsoid's centre to points spread over the triangles.
-float NearestUnitDistance(const Vec3& centre, const Mat3& axes, const std::vector<std::array<Vec3, 3>>& triangles) {
-    const Mat3 inverse = v3d_UtilMat3x3Inverse(axes);
-    float best = 1e30f;
-    constexpr int kSteps = 60;
-    for (const auto& t : triangles) {
-        for (int i = 0; i <= kSteps; ++i) {
-            for (int j = 0; i + j <= kSteps; ++j) {
-                const Vec3 p = t[0] + (t[1] - t[0]) * (float(i) / kSteps) + (t[2] - t[0]) * (float(j) / kSteps);
-                best = std::min(best, inverse.Mul(p - centre).GetLength());
-            }
-        }
-    }
-    return best;
-}
-
 std::vector<std::array<Vec3, 3>> Triangles(const TestMesh& mesh, const Transf& at = Transf::Identity()) {
     std::vector<std::array<Vec3, 3>> out;
     for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
@@ -101,8 +67,6 @@ std::vector<std::array<Vec3, 3>> Triangles(const TestMesh& mesh, const Transf& a
     }
     return out;
 }
-
-constexpr float kTolerance = 2e-3f;
 
 TEST(FrmCollTest, TheEllipsoidSlidesAlongAWallAndStopsInTheCorner) {
     Room room;
