@@ -71,13 +71,14 @@ World& WorldOf(int visible, int hidden) {
         if (static_cast<int>(scene.access->shaders.size()) <= id) scene.access->shaders.resize(id + 1);
         scene.access->shaders[id] = painter.Get();
     };
+    // Out of view, and made first so that those in view have the large ids: behind the camera, spread
+    // over a region far larger than the view.
+    for (int i = 0; i < hidden; ++i) place(uniform(-2000, 2000), uniform(-2000, 2000), uniform(-4000, -10));
     // In view: inside the opening (1 by 0.75 at distance 1) between 20 and 220 units ahead.
     for (int i = 0; i < visible; ++i) {
         const float z = uniform(20, 220);
         place(uniform(-0.8f, 0.8f) * z, uniform(-0.6f, 0.6f) * z, z);
     }
-    // Out of view: behind the camera, spread over a region far larger than the view.
-    for (int i = 0; i < hidden; ++i) place(uniform(-2000, 2000), uniform(-2000, 2000), uniform(-4000, -10));
     w.ctx = new v3d_CEngUtilStdRenderCtx(nullptr, "bench");
     w.ctx->SetViewCtx(scene.access.Get());
     w.ctx->SetEnabled(true);

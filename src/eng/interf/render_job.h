@@ -73,6 +73,7 @@ using v3d_CEngRenderList = v3d_CUtilMemStackArray<v3d_CEngRenderPass>;
 struct v3d_CEngRenderJobSlot {
     v3d_CEngRenderJob* job = nullptr;
     bool asked = false;
+    int instId = 0;
 };
 
 /// One job context per render context and render.
@@ -95,9 +96,12 @@ struct v3d_CEngRenderJobCtx {
     v3d_CUtilMat4x4<float> viewProj;
     v3d_CEngAccessGfxInt* gfxAccess = nullptr;
     v3d_CEngRenderCtx* renderCtx = nullptr;
-    /// Indexed by instance id; grown on demand. A refused job stays remembered, so the query interface is
-    /// asked once per instance and render.
+    /// The jobs by instance id: a hash table (a power of two of slots, at most half of them asked for),
+    /// so that its size follows the jobs made rather than the largest id. A refused job stays
+    /// remembered, so the query interface is asked once per instance and render.
     v3d_CUtilMemStackArray<v3d_CEngRenderJobSlot> jobById;
+    /// Slots of `jobById` asked for.
+    int jobCount = 0;
     v3d_CEngGfxEnv* gfxEnv = nullptr;
     v3d_CDrvGfxEng* gfx = nullptr;
     /// `v3d_DrvGfxCap` bits of the driver.

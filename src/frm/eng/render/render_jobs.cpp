@@ -1,5 +1,7 @@
 #include "frm/eng/render/render_jobs.h"
 
+#include <algorithm>
+#include <bit>
 #include <new>
 
 #include "eng/interf/enum_job_std.h"
@@ -9,12 +11,41 @@
 
 namespace {
 
+// Fibonacci hashing: the top bits of the id times 2^32 over the golden ratio.
+std::uint32_t HashId(int instId, int bits) {
+    return (static_cast<std::uint32_t>(instId) * 2654435769u) >> (32 - bits);
+}
+
 v3d_CEngRenderJob* NewJob(v3d_CUtilMemStack& stack, v3d_CEngRenderJobCtx& jobCtx, int instId) {
     auto* job = new (stack.AllocItems<v3d_CEngRenderJob>(1)) v3d_CEngRenderJob;
     job->gfxAccess = jobCtx.gfxAccess;
     job->jobCtx = &jobCtx;
     job->instId = instId;
     return job;
+}
+
+// The slot of the id in the job context's table, grown first so that it stays at most half asked for;
+// the asked slot of the id, or the free one where it belongs.
+v3d_CEngRenderJobSlot& FindSlot(v3d_CEngRenderJobCtx& jobCtx, v3d_CUtilMemStack& stack, int instId) {
+    v3d_CUtilMemStackArray<v3d_CEngRenderJobSlot>& table = jobCtx.jobById;
+    if (2 * (jobCtx.jobCount + 1) > table.GetCount()) {
+        v3d_CUtilMemStackArray<v3d_CEngRenderJobSlot> grown;
+        grown.Resize(stack, std::max(64, 2 * table.GetCount()));
+        const int bits = std::countr_zero(static_cast<unsigned>(grown.GetCount()));
+        for (const v3d_CEngRenderJobSlot& old : table) {
+            if (!old.asked) continue;
+            std::uint32_t i = HashId(old.instId, bits);
+            while (grown[static_cast<int>(i)].asked) i = (i + 1) & static_cast<std::uint32_t>(grown.GetCount() - 1);
+            grown[static_cast<int>(i)] = old;
+        }
+        table = grown;
+    }
+    const auto mask = static_cast<std::uint32_t>(table.GetCount() - 1);
+    const int bits = std::countr_zero(static_cast<unsigned>(table.GetCount()));
+    for (std::uint32_t i = HashId(instId, bits);; i = (i + 1) & mask) {
+        v3d_CEngRenderJobSlot& slot = table[static_cast<int>(i)];
+        if (!slot.asked || slot.instId == instId) return slot;
+    }
 }
 
 }  // namespace
@@ -37,10 +68,11 @@ v3d_CEngRenderJob* EngUtil_CreateRenderJob(v3d_CEngRenderJobCtx& jobCtx, int ins
 v3d_CEngRenderJob* EngUtil_GetRenderJob(v3d_CEngRenderJobCtx& jobCtx, int instId) {
     v3d_CUtilMemStack* stack = jobCtx.memStack;
     if (instId <= 0 || stack == nullptr) return nullptr;
-    if (instId >= jobCtx.jobById.GetCount()) jobCtx.jobById.Resize(*stack, instId + 1);
-    if (const v3d_CEngRenderJobSlot& slot = jobCtx.jobById[instId]; slot.asked) return slot.job;
+    v3d_CEngRenderJobSlot& slot = FindSlot(jobCtx, *stack, instId);
+    if (slot.asked) return slot.job;
     v3d_CEngRenderJob* job = EngUtil_CreateRenderJob(jobCtx, instId);
-    jobCtx.jobById[instId] = {job, true};
+    slot = {job, true, instId};
+    ++jobCtx.jobCount;
     if (jobCtx.frame != nullptr) jobCtx.frame->jobs.PushBack(*stack, job);
     if (job == nullptr) return nullptr;
     if (v3d_CEngShaderInst* inst = jobCtx.gfxAccess->GetShaderInst(instId)) job->shaderJob = inst->CreateJob(job);

@@ -133,6 +133,23 @@ TEST_F(RenderListTest, AnExcludedInstanceGetsNoJobAndIsAskedForOnce) {
     EXPECT_EQ(job->transf.t, (v3d_CUtilVec3<float>{0, 0, 10}));
 }
 
+TEST_F(RenderListTest, JobsAreFoundByIdWhateverTheIdsAre) {
+    std::vector<int> ids;
+    for (int i = 1; i <= 300; ++i) ids.push_back(i * 64);  // ids that share their low bits
+    ids.push_back(2000000000);
+    std::vector<v3d_CEngRenderJob*> jobs;
+    for (const int id : ids) jobs.push_back(EngUtil_GetRenderJob(*jobCtx, id));
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        ASSERT_NE(jobs[i], nullptr);
+        EXPECT_EQ(jobs[i]->instId, ids[i]);
+        EXPECT_EQ(EngUtil_GetRenderJob(*jobCtx, ids[i]), jobs[i]) << ids[i];
+    }
+    EXPECT_EQ(renderFrame.jobs.GetCount(), static_cast<int>(ids.size()));
+    EXPECT_LE(jobCtx->jobById.GetCount(), 4 * static_cast<int>(ids.size())) << "sized by the jobs, not the ids";
+    EXPECT_EQ(EngUtil_GetRenderJob(*jobCtx, 0), nullptr);
+    EXPECT_EQ(EngUtil_GetRenderJob(*jobCtx, -5), nullptr);
+}
+
 TEST_F(RenderListTest, LoggingNamesEveryJobMade) {
     const int id = scene.AddInstAt("lamp", 0, 0, 10, scene.MakeShader());
     view.debugFlags = static_cast<std::uint32_t>(v3d_EngViewFlag::LogInstNames);
