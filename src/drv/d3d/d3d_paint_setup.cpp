@@ -169,7 +169,7 @@ void v3d_CDrvD3dGfxEng::SetupFixedFunction(const v3d_CDrvD3dVertLayout& layout) 
     const bool lit = IsLitByCaller();
     const bool fromColour = !lit && layout.colour < 0;
     v3d_CDrvD3dDrawCaches& draw = m_geom.draw;
-    if (fromColour && !draw.colourLighting) {
+    if (fromColour && !(draw.colourLighting && m_rs.lighting)) {
         v3d_CDrvD3dLighting& l = m_lighting;
         for (int i = 0; i < l.lightsEnabled; ++i)
             Dx("LightEnable", [&] { return m_device->LightEnable(DWORD(i), false); });

@@ -89,9 +89,13 @@ TEST_F(PaintSetupTest, AnUnlitDrawWithoutColoursTakesTheMaterialColourAndLightsC
     const std::size_t mark = log.Mark();
     eng->Paint(&b.Record(), 0);
     // The light stays out of the material colour's draws, which keep lighting on between them.
-    eng->Paint(&b2.Record(), 0);
+    eng->Paint(&b.Record(), 0);
     EXPECT_EQ(log.Since(mark, "LightEnable"), std::vector<std::string>{"LightEnable 0 0"});
     EXPECT_EQ(log.Since(mark, "SetRenderState 137 ").size(), 1u);  // D3DRS_LIGHTING
+    // Lights cleared in between switch it off; the next such draw switches it on again.
+    eng->ClearLights();
+    eng->SetMaterialColor({0, 0.5f, 1, 0.5f});
+    eng->Paint(&b2.Record(), 0);
     // Vertex colours switch it off again.
     eng->Paint(&e.Record(), 0);
     eng->SetLights(std::span(&light, 1));
@@ -101,7 +105,7 @@ TEST_F(PaintSetupTest, AnUnlitDrawWithoutColoursTakesTheMaterialColourAndLightsC
     Frame();
     EXPECT_EQ(Presented(4, 4), (Rgba{0, 255, 0, 255})) << "lit";
     EXPECT_EQ(Presented(12, 2), (Rgba{255, 128, 0, 64})) << "material colour";
-    EXPECT_EQ(Presented(12, 6), (Rgba{255, 128, 0, 64})) << "material colour again";
+    EXPECT_EQ(Presented(12, 6), (Rgba{0, 128, 255, 128})) << "material colour after lights cleared";
     EXPECT_EQ(Presented(36, 4), (Rgba{255, 255, 255, 255})) << "vertex colours after the material colour";
     EXPECT_EQ(Presented(20, 4), (Rgba{0, 255, 0, 255})) << "lit again";
     EXPECT_EQ(Presented(28, 4), (Rgba{0, 0, 255, 255})) << "vertex colours";
