@@ -15,6 +15,9 @@
 #include "eng/model/module.h"
 #include "eng/state/module.h"
 #include "mod/core/module.h"
+#include "mod/engbase/module.h"
+#include "mod/engobj/module.h"
+#include "mod/entity/module.h"
 #include "mod/io/module.h"
 #include "mod/quilm/module.h"
 
@@ -42,9 +45,9 @@ constexpr v3d_AppModule kModules[] = {
     {"eng_posgen_std", nullptr},
     {"mod_core", v3d_ModCoreEntry},
     {"mod_io", v3d_ModIoEntry},
-    {"mod_engbase", nullptr},
-    {"mod_engobj", nullptr},
-    {"mod_entity", nullptr},
+    {"mod_engbase", v3d_ModEngBaseEntry},
+    {"mod_engobj", v3d_ModEngObjEntry},
+    {"mod_entity", v3d_ModEntityEntry},
     {"mod_qlm", v3d_ModQlmEntry},
     // The image reader that configurations name as "drv_bitmap.reader"; the engine's own modules end here.
     {"drv_bitmap", v3d_DrvBitmapEntry},

@@ -1,0 +1,21 @@
+#include "mod/engbase/module.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+TEST(EngBaseModuleTest, OnlyTheExactBuildTagAdmitsTheModule) {
+    ASSERT_NE(v3d_ModEngBaseEntry(v3d_CompBuildTag), nullptr);
+    EXPECT_EQ(v3d_ModEngBaseEntry(v3d_CompBuildTag)->GetModuleName(), "mod_engbase");
+    EXPECT_EQ(v3d_ModEngBaseEntry(v3d_CompBuildTag)->GetBuildId(), v3d_CompBuildId);
+    EXPECT_EQ(v3d_ModEngBaseEntry(v3d_CompBuildTag), v3d_ModEngBaseEntry(v3d_CompBuildTag));
+    const std::string tag = v3d_CompBuildTag;
+    for (const std::string& other :
+         {tag + "x", tag.substr(0, tag.size() - 1), std::string("Cvsds5o_h82m9b_fwin32vc7x1release")})
+        EXPECT_EQ(v3d_ModEngBaseEntry(other.c_str()), nullptr) << other;
+    EXPECT_EQ(v3d_ModEngBaseEntry(nullptr), nullptr);
+}
+
+}  // namespace
