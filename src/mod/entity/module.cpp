@@ -1,12 +1,18 @@
 #include "mod/entity/module.h"
 
-#include <array>
+#include "mod/entity/detect_motion.h"
+#include "mod/entity/motion_input.h"
+#include "mod/entity/relays.h"
 
 namespace {
 
 // Configuration names the actors by these texts: they never change. The rows keep the module's
 // documented order, so that each further class goes to its place.
-constexpr std::array<v3d_CompTableEntry, 0> kComponents{};
+constexpr v3d_CompTableEntry kComponents[] = {
+    v3d_CompEntry<v3d_CModEntityDetectMotion>("detectmotion"), v3d_CompEntry<v3d_CModEntityStoreVel>("storevel"),
+    v3d_CompEntry<v3d_CModEntityStoreLook>("storelook"),       v3d_CompEntry<v3d_CModEntityOnInformVel>("oninformvel"),
+    v3d_CompEntry<v3d_CModEntityOnInformLook>("oninformlook"), v3d_CompEntry<v3d_CModEntityMotionInput>("motioninput"),
+};
 
 }  // namespace
 
