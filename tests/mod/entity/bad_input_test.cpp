@@ -19,6 +19,11 @@ struct BadInputCase {
 };
 
 const BadInputCase kCases[] = {
+    {"followtransf", "name \"f\" aim_name \"guard\" target_name \"guard\" transl_time \"slow\" quat_time 0.0",
+     "name \"f\" aim_name \"ghost\" target_name \"guard\" transl_time 1.0 quat_time 0.0 activate_now 1", nullptr,
+     nullptr},
+    {"transfstore", "name 2.5", nullptr, nullptr, nullptr},
+    {"mark", "name { }", nullptr, nullptr, nullptr},
     {"detectmotion",
      "name \"d\" evtmgr \"events\" observe \"guard\" check_period \"soon\" check_move 1.0 check_rot 0.1",
      "name \"d\" evtmgr \"events\" observe \"ghost\" check_period 0.5 check_move 1.0 check_rot 0.1",
