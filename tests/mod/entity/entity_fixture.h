@@ -6,14 +6,15 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "mod/core/mod_fixture.h"
 #include "mod/entity/module.h"
 
 namespace {
 
-/// A probe whose total transformation is `transf`; "add_motion" composes the motion onto it (the
-/// motion in the mover's own frame), and every command is logged as a probe logs it.
+/// A probe whose total transformation is `transf` and that claims the commands of `understood`; "add_motion" composes
+/// the motion onto it (the motion in the mover's own frame), and every command is logged as a probe logs it.
 class Mover : public Probe {
 public:
     v3d_FrmTranslQuatf translquatfCall(V3D_FRM_SLOT_PARAMS()) override {
@@ -24,6 +25,11 @@ public:
         if (cmd == "get_actor") return answerActor;
         return Probe::actorCall(info, sender, cmd);
     }
+    bool HasCmd(v3d_CFrmCmd cmd) override {
+        for (const std::string& known : understood)
+            if (cmd == known.c_str()) return true;
+        return false;
+    }
     void callTranslquatf(V3D_FRM_SLOT_PARAMS(, const v3d_FrmTranslQuatf& param)) override {
         if (cmd == "add_motion") transf = transf.Concat(param);
         Probe::callTranslquatf(info, sender, cmd, param);
@@ -31,6 +37,7 @@ public:
 
     v3d_FrmTranslQuatf transf = v3d_FrmTranslQuatf::Identity();
     v3d_FrmActorPtr answerActor;
+    std::vector<std::string> understood;
 };
 
 /// Answers "select_field_req" and "field_access_float" from `fields`; an unknown field reads 0.
