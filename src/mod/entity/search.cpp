@@ -118,7 +118,9 @@ void v3d_CModEntitySearch::Enumerate(const v3d_FrmVec3f& centre) {
     // The state and its registry are held for the walk: a responder may drop the last other reference.
     const v3d_CUtilPtr<v3d_CEngState> state = m_state;
     const v3d_CUtilPtr<v3d_CModEngUtilResp> resp = m_resp;
-    v3d_CUtilMemStack& stack = *state->GetMemStack();
+    v3d_CUtilMemStack* temporary = state->GetMemStack();
+    if (temporary == nullptr) return;
+    v3d_CUtilMemStack& stack = *temporary;
     const v3d_CUtilMemStackFrame frame(stack);
 
     const v3d_FrmVec3f low = m_rangeMin + centre;

@@ -35,6 +35,29 @@ TEST_F(MarkTest, RemembersAnActorUntilATransformationIsSet) {
     EXPECT_EQ(mark->GetTransf(nullptr), kPlace);
 }
 
+TEST_F(MarkTest, TheTransformationVocabularyWorksOnTheActorOrTheFixedValue) {
+    Mover* guard = AddMover("guard");
+    guard->transf = kPlace;
+    const v3d_FrmActorPtr mark = Make("mod_entity.mark", "name \"m\"", "m");
+    EXPECT_TRUE(mark->translquatfCall("c", nullptr, "get_transf").IsAllZero());
+    mark->callActor("c", nullptr, "set_actor", guard);
+    EXPECT_EQ(mark->translquatfCall("c", nullptr, "get_totaltransf"), kPlace);
+
+    const v3d_FrmTranslQuatf step{{0, 0, 1}, {0, 0, 0, 1}};
+    mark->callTranslquatf("c", nullptr, "add_motion", step);
+    EXPECT_EQ(mark->actorCall("c", nullptr, "get_actor").Get(), nullptr);
+    // (1, 2, 3) plus the step turned about z, which leaves it (0, 0, 1).
+    EXPECT_EQ(mark->translquatfCall("c", nullptr, "get_transf"), (v3d_FrmTranslQuatf{{1, 2, 4}, kPlace.q}));
+    EXPECT_TRUE(CallLog().empty()) << "the remembered actor is only asked, never moved";
+
+    mark->callActor("c", nullptr, "set_actor", guard);
+    mark->callTranslquatf("c", nullptr, "update_transf", step);
+    EXPECT_EQ(mark->actorCall("c", nullptr, "get_actor").Get(), nullptr);
+    EXPECT_EQ(mark->translquatfCall("c", nullptr, "get_transf"), step);
+    mark->call("c", nullptr, "jump_transf");
+    EXPECT_EQ(rec.ErrorCount(), 0);
+}
+
 TEST_F(MarkTest, HandsItsActorOnAndTakesOneFromAnother) {
     Mover* guard = AddMover("guard");
     Mover* holder = AddMover("holder");

@@ -48,6 +48,14 @@ TEST_F(EntityFactoryTest, EveryNameOfTheTableCreatesItsActorAndOthersAreReported
         ASSERT_FALSE(rec.errors.empty()) << unknown;
         EXPECT_EQ(rec.errors.front().msg.m_Code, "comp/core/comp_obj.factory.unknown_type") << unknown;
     }
+
+    rec.errors.clear();
+    EXPECT_FALSE(disp->Create(rec.Handler(), "t", "mod_entity.mark", "cvsds5o_h82m9a"));
+    const std::vector<std::string> codes = Codes();
+    ASSERT_GE(codes.size(), 2u);
+    EXPECT_EQ(std::vector<std::string>(codes.begin(), codes.begin() + 2),
+              (std::vector<std::string>{"comp/core/comp_obj.version_error", "comp/core/comp_obj.factory.unknown_type"}))
+        << "the module's two reports come first";
 }
 
 }  // namespace

@@ -44,6 +44,19 @@ TEST_F(TransfStoreTest, TheSelectionReadsAndWritesItsNamedEntry) {
     EXPECT_EQ(store->GetEntryCount(), 1);
 }
 
+TEST_F(TransfStoreTest, ScriptsRememberAndRecallPlacesByCommand) {
+    const v3d_FrmActorPtr store = Make("mod_entity.transfstore", "name \"places\"", "places");
+    store->callStr("c", nullptr, "select_transf_silent", "A");
+    store->callTranslquatf("c", nullptr, "set_transf", kT);
+    store->callStr("c", nullptr, "select_transf_silent", "B");
+    EXPECT_TRUE(store->translquatfCall("c", nullptr, "get_transf").IsAllZero());
+    store->callStr("c", nullptr, "select_transf_check", "A");
+    EXPECT_EQ(store->translquatfCall("c", nullptr, "get_transf"), kT);
+    store->callTranslquatf("c", nullptr, "add_motion", {{0, 0, 2}, {0, 0, 0, 1}});
+    EXPECT_EQ(store->translquatfCall("c", nullptr, "get_totaltransf"), (v3d_FrmTranslQuatf{{1, 2, 5}, kT.q}));
+    EXPECT_EQ(rec.ErrorCount(), 0);
+}
+
 TEST_F(TransfStoreTest, StoredStoreHasTheSameEntriesAndSelection) {
     v3d_CUtilPtr<v3d_CModEntityTransfStore> store =
         MakeAs<v3d_CModEntityTransfStore>("mod_entity.transfstore", "name \"places\"", "places");
