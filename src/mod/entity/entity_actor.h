@@ -4,6 +4,7 @@
 ///
 ///     class v3d_CModEntityStoreVel final : public v3d_CModEntityActor<> { ... };
 ///     class v3d_CModEntityMark final : public v3d_CModEntityActor<v3d_CModEngUtilTransfBase> { ... };
+///     class v3d_CModEntityMotionServer final : public v3d_CModEntityActor<v3d_CModEngUtilPosBase> { ... };
 ///
 ///     void InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) override {
 ///         v3d_CFrmConfig cfg(*this, scope, param);
@@ -23,6 +24,8 @@
 /// target of a send is held for the length of the call, so that it may destroy itself meanwhile.
 #pragma once
 
+#include <type_traits>
+
 #include "comp/core/comp_obj.h"
 #include "frm/actor/actor.h"
 #include "frm/actor/actor_ser.h"
@@ -30,6 +33,7 @@
 #include "frm/actor/admin_ser.h"
 #include "frm/actor/call_helpers.h"
 #include "frm/actor/config.h"
+#include "mod/engbase/pos_base.h"
 #include "util/base/str.h"
 
 /// An actor name read from configuration, kept with the field's position until it is looked up.
@@ -84,10 +88,15 @@ protected:
         return FrmActorUtil_CallObj<T>(this->GetMsgHandler(), info, actor, this, cmd);
     }
 
-    /// The common first part of the stored state: the actor base, then the name registration. The
-    /// class's own members follow.
+    /// The common first part of the stored state: the actor base (for a position component the
+    /// position base's part, which holds it), then the name registration. The class's own members
+    /// follow.
     void SerializeShape(v3d_CCompSerCtx& ctx, const v3d_CUtilStr& info) {
-        this->SerializeBase(ctx, info);
+        if constexpr (std::is_base_of_v<v3d_CModEngUtilPosBase, Base>) {
+            this->SerializePosBase(ctx, info);
+        } else {
+            this->SerializeBase(ctx, info);
+        }
         v3d_CompSer(ctx, this->GetName(), m_entry);
     }
 
