@@ -1,8 +1,10 @@
 #include "mod/engbase/module.h"
 
+#include "mod/engbase/eng_factory_actor.h"
 #include "mod/engbase/gfx_env_actor.h"
 #include "mod/engbase/render_stat_actor.h"
 #include "mod/engbase/shader_factories.h"
+#include "mod/engbase/state_actor.h"
 #include "mod/engbase/tex_factories.h"
 
 namespace {
@@ -20,6 +22,10 @@ constexpr v3d_CompTableEntry kComponents[] = {
     v3d_CompEntry<v3d_CModEngBaseVideoTexFactory>("videotexfactory"),
     v3d_CompEntry<v3d_CModEngBaseStdWaveFactory>("stdwavefactory"),
     v3d_CompEntry<v3d_CModEngBasePhysFactory>("physfactory"),
+    v3d_CompEntry<v3d_CModEngBaseEngFactory>("engfactory"),
+    v3d_CompEntry<v3d_CModEngBaseStateFactory>("statefactory"),
+    v3d_CompEntry<v3d_CModEngBaseState>("state"),
+    v3d_CompEntry<v3d_CModEngBaseStateHol>("state_hol"),
     v3d_CompEntry<v3d_CModEngBaseGfxEnv>("gfxenv"),
     v3d_CompEntry<v3d_CModEngBaseRenderStat>("renderstat"),
 };
