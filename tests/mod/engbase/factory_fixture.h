@@ -21,8 +21,8 @@
 
 namespace {
 
-/// Registers under its "name" and answers each object call in `answers`; every other call goes to the
-/// actor base.
+/// Registers under its "name" and answers each object call in `answers`, or `anyAnswer` when it is set;
+/// every other call goes to the actor base.
 class ObjSource final : public v3d_CFrmActor {
 public:
     void InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) override {
@@ -33,10 +33,13 @@ public:
     v3d_FrmObjPtr objCall(V3D_FRM_SLOT_PARAMS()) override {
         const auto found = answers.find(std::string(cmd.View()));
         if (found != answers.end()) return found->second;
+        if (anyAnswer) return anyAnswer;
         return v3d_CFrmActor::objCall(info, sender, cmd);
     }
 
     std::map<std::string, v3d_FrmObjPtr> answers;
+    /// The answer to every other object call, when set.
+    v3d_FrmObjPtr anyAnswer;
 
 private:
     v3d_CFrmAdminEntry m_entry;
