@@ -16,44 +16,6 @@
 
 namespace {
 
-// ---- a shader module that remembers the environment it was given
-
-std::vector<std::string>& ShaderLog() {
-    static std::vector<std::string> log;
-    return log;
-}
-
-class EchoShaderDef final : public v3d_CEngShaderDef {
-public:
-    void AddNotify(v3d_CUtilNotify*) override {}
-    void GetBound(v3d_CUtilVec3<float>&, v3d_CUtilVec3<float>&, v3d_EngParamBlock, v3d_CEngModelDef*, bool) override {}
-    std::uint32_t GetMethodMask(v3d_EngParamBlock, v3d_CEngModelDef*, bool) override { return 0; }
-    void CreateGfx(v3d_CUtilPtr<v3d_CEngShaderGfx>&, v3d_CUtilNotifyStore*, v3d_CEngGfxEnv*) override {}
-};
-
-class EchoShaderFactory final : public v3d_CEngShaderFactory {
-public:
-    void SetEnv(v3d_CEngShaderEnv* env, const v3d_CUtilStr&) override {
-        lastEnv = env;
-        ShaderLog().push_back("SetEnv");
-    }
-    void CreateDef(v3d_CUtilPtr<v3d_CEngShaderDef>& result, const v3d_CUtilStr&, const v3d_CUtilStr&,
-                   const v3d_CUtilStr& typeName, v3d_CEngShaderFactory*, const v3d_CUtilQlmChunk*) override {
-        ShaderLog().push_back("CreateDef " + std::string(typeName.View()));
-        result = new EchoShaderDef;
-    }
-    static inline v3d_CEngShaderEnv* lastEnv = nullptr;
-};
-
-constexpr v3d_CompTableEntry kShaderModule[] = {
-    v3d_CompEntry<EchoShaderFactory>("echo"),
-};
-
-v3d_CCompModuleEntry* ShaderModule(const char* buildTag) {
-    static v3d_CCompTableModule module("ebshader", kShaderModule);
-    return module.Admit(buildTag);
-}
-
 /// Reads every stream as a 2 by 2 image.
 class SquareReader final : public v3d_CDrvBitmapParser {
 public:
@@ -74,12 +36,7 @@ constexpr const char* kTexConfig = R"(name "tex" bitmapparser "bitmaps" prefix_s
 
 class FactoryActorsTest : public FactoryTest {
 protected:
-    FactoryActorsTest() {
-        ShaderLog().clear();
-        EchoShaderFactory::lastEnv = nullptr;
-        disp->Admit(rec.Handler(), "shell", "ebshader", ShaderModule, nullptr);
-        AddSource("bitmaps", "get_bitmapparserobj", reader.Get());
-    }
+    FactoryActorsTest() { AddSource("bitmaps", "get_bitmapparserobj", reader.Get()); }
 
     v3d_CUtilPtr<SquareReader> reader{new SquareReader};
 

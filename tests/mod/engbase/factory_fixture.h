@@ -1,7 +1,8 @@
 // What the tests of the engine base module's factory, state and graphics environment actors share:
 // the core fixture's environment with a temporary allocator, a storage manager and a resource manager
 // over files in memory; the engine base, engine, I/O and Quilm modules registered; configuration
-// data actors from Quilm text; and source actors that answer object calls with what a test gives
+// data actors from Quilm text; a shader module "ebshader" whose one factory ("echo") makes a shader of
+// every type and logs it; and source actors that answer object calls with what a test gives
 // them, so that a factory actor can be wired to any object, also one of the wrong class.
 #pragma once
 
@@ -10,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "eng/interf/shader.h"
 #include "eng/state/module.h"
 #include "frm/eng/res/res_files.h"
 #include "mod/core/mod_fixture.h"
@@ -54,6 +56,44 @@ v3d_CCompModuleEntry* FactoryTestModule(const char* buildTag) {
     return module.Admit(buildTag);
 }
 
+/// What the shader module "ebshader" was asked, in order.
+
+std::vector<std::string>& ShaderLog() {
+    static std::vector<std::string> log;
+    return log;
+}
+
+class EchoShaderDef final : public v3d_CEngShaderDef {
+public:
+    void AddNotify(v3d_CUtilNotify*) override {}
+    void GetBound(v3d_CUtilVec3<float>&, v3d_CUtilVec3<float>&, v3d_EngParamBlock, v3d_CEngModelDef*, bool) override {}
+    std::uint32_t GetMethodMask(v3d_EngParamBlock, v3d_CEngModelDef*, bool) override { return 0; }
+    void CreateGfx(v3d_CUtilPtr<v3d_CEngShaderGfx>&, v3d_CUtilNotifyStore*, v3d_CEngGfxEnv*) override {}
+};
+
+class EchoShaderFactory final : public v3d_CEngShaderFactory {
+public:
+    void SetEnv(v3d_CEngShaderEnv* env, const v3d_CUtilStr&) override {
+        lastEnv = env;
+        ShaderLog().push_back("SetEnv");
+    }
+    void CreateDef(v3d_CUtilPtr<v3d_CEngShaderDef>& result, const v3d_CUtilStr&, const v3d_CUtilStr&,
+                   const v3d_CUtilStr& typeName, v3d_CEngShaderFactory*, const v3d_CUtilQlmChunk*) override {
+        ShaderLog().push_back("CreateDef " + std::string(typeName.View()));
+        result = new EchoShaderDef;
+    }
+    static inline v3d_CEngShaderEnv* lastEnv = nullptr;
+};
+
+constexpr v3d_CompTableEntry kShaderModule[] = {
+    v3d_CompEntry<EchoShaderFactory>("echo"),
+};
+
+v3d_CCompModuleEntry* ShaderModule(const char* buildTag) {
+    static v3d_CCompTableModule module("ebshader", kShaderModule);
+    return module.Admit(buildTag);
+}
+
 /// An object of no class any factory actor asks for.
 class Stranger final : public v3d_CCompObj {};
 
@@ -65,6 +105,9 @@ protected:
         disp->Admit(rec.Handler(), "shell", "mod_engbase", v3d_ModEngBaseEntry, nullptr);
         disp->Admit(rec.Handler(), "shell", "mod_qlm", v3d_ModQlmEntry, nullptr);
         disp->Admit(rec.Handler(), "shell", "ebtest", FactoryTestModule, nullptr);
+        disp->Admit(rec.Handler(), "shell", "ebshader", ShaderModule, nullptr);
+        ShaderLog().clear();
+        EchoShaderFactory::lastEnv = nullptr;
         env->SetMemStack(v3d_CUtilPtr<v3d_CUtilMemStack>(new v3d_CUtilMemStackStd).Get());
         env->SetStorageMgr(v3d_CUtilPtr<v3d_CUtilStorageMgr>(new v3d_CUtilStdStorageMgr).Get());
         env->SetResMgr(files.Get());
