@@ -1,5 +1,7 @@
 #include "mod/engbase/gfx_env_actor.h"
 
+#include <cmath>
+
 #include "frm/actor/config.h"
 #include "frm/eng/paint/cap_check.h"
 #include "mod/engbase/ext_config.h"
@@ -29,6 +31,12 @@ void v3d_CModEngBaseGfxEnv::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* p
     if (ext.Exists()) {
         modePattern = ext.Str(modeEntry);
         texScale = ext.Float(scaleEntry);
+        // Texture extents are scaled and converted to integers; a scale without value would make them
+        // undefined.
+        if (!std::isfinite(texScale)) {
+            ReportError(kTexScaleNotFinite, extInfo, scaleEntry);
+            texScale = 0.0F;
+        }
         texCompress = ext.Int(compressEntry) != 0;
         // An entry left unnamed is not asked for: the optional key would otherwise be reported missing.
         if (!userEntry.IsEmpty()) userParams = ext.Chunk(userEntry);

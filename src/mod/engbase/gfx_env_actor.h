@@ -15,16 +15,21 @@
 /// later expression may test an earlier feature; a later chunk of the same name replaces the flag.
 ///
 /// Failure: missing keys, a missing actor or a driver of the wrong class are reported with their
-/// positions; without a driver no record is built and "get_gfxenvobj" answers none. Capability errors
-/// are reported at the "cap_exp" position and make the term false. The actor never changes its state
-/// and has no per-frame work.
+/// positions; a texture scale that is not a finite number is reported and taken as 0 (no scaling); without a driver no
+/// record is built and "get_gfxenvobj" answers none. Capability errors are reported at the "cap_exp" position and make
+/// the term false. The actor never changes its state and has no per-frame work.
 #pragma once
 
 #include "eng/interf/gfx_env.h"
 #include "mod/engbase/obj_actor.h"
+#include "util/base/msg.h"
 
 class v3d_CModEngBaseGfxEnv final : public v3d_CModEngBaseObjActor<v3d_CEngGfxEnv> {
 public:
+    static constexpr v3d_UtilMsgDef kTexScaleNotFinite{
+        "mod/engbase/mod_engbase_gfxenv.texscale_not_finite",
+        "[0:]Texture scale of entry \"[1]\" is not a finite number; textures keep their size."};
+
     v3d_CModEngBaseGfxEnv() noexcept : v3d_CModEngBaseObjActor("get_gfxenvobj") {}
     void InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) override;
 

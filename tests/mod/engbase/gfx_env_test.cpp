@@ -85,6 +85,18 @@ TEST_F(GfxEnvActorTest, WithoutConfigurationActorTheDefaultsStandAndWithoutDrive
     EXPECT_TRUE(rec.errors.empty()) << "an empty path names no actor, silently";
 }
 
+TEST_F(GfxEnvActorTest, ATextureScaleWithoutFiniteValueIsReportedAndScalesNothing) {
+    Config("view { texscale 1e39 }");
+    const v3d_FrmActorPtr actor = Make("mod_engbase.gfxenv", R"(name "gfxenv" gfxeng "gfxeng" feature_array
+        extconfig_actor "cfg" extconfig_entry_gfxmodepat "" extconfig_entry_texscale "view.texscale"
+        extconfig_entry_texcompress "")");
+    v3d_CEngGfxEnv* env = EnvOf(actor);
+    ASSERT_NE(env, nullptr);
+    EXPECT_EQ(env->texScale, 0.0F);
+    const std::vector<std::string> codes = Codes();
+    EXPECT_NE(std::find(codes.begin(), codes.end(), "mod/engbase/mod_engbase_gfxenv.texscale_not_finite"), codes.end());
+}
+
 // ---- render statistics
 
 class RenderStatActorTest : public FactoryTest {
