@@ -50,8 +50,9 @@ void v3d_CModEngBaseStateHol::CreateState(v3d_CFrmActor* sender) {
 }
 
 void v3d_CModEngBaseStateHol::Serialize(v3d_CCompSerCtx& ctx, const v3d_CUtilStr&) {
+    const v3d_CUtilStr known = m_actorName;
+    v3d_CompSerStr(ctx, known, m_actorName);
     const v3d_CUtilStr info = m_actorName;
-    v3d_CompSerStr(ctx, info, m_actorName);
     v3d_CompSerObjRef(ctx, info, m_env);
     v3d_CompSerStr(ctx, info, m_info);
     v3d_FrmSerActorEye(ctx, info, m_factoryActor);

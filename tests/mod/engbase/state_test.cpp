@@ -15,6 +15,7 @@
 #include "mod/engbase/eng_factory_actor.h"
 #include "mod/engbase/factory_fixture.h"
 #include "mod/engbase/state_actor.h"
+#include "support/mutation.h"
 
 namespace {
 
@@ -235,6 +236,41 @@ TEST_F(StateActorTest, SavingAndLoadingRestoresTheSceneAndEachResponderOnce) {
 
     loadedState->Action(1.0F);
     EXPECT_EQ(state->intCall("test", nullptr, "get_answer_to_ultimate_question"), 42);
+}
+
+TEST_F(StateActorTest, ADamagedSavedStateThrowsAMessageAndNeverCrashes) {
+    MakeFactories();
+    const auto stateActor = MakeState();
+    const v3d_FrmActorPtr responder = Make("ebstate.responder", R"(name "door" state "state_world")");
+    const auto known = [&](v3d_CCompSerCtx& ctx, v3d_CFrmAdmin* in) {
+        v3d_CompSerKnownObj(ctx, "known", files.Get());
+        v3d_CompSerKnownObj(ctx, "known", in);
+        v3d_CompSerKnownObj(ctx, "known", sf.Get());
+    };
+    Write([&](v3d_CCompSerCtx& ctx) {
+        known(ctx, scope.Get());
+        v3d_FrmActorPtr state = stateActor.Get(), other = responder;
+        v3d_FrmSerActor(ctx, "store", state);
+        v3d_FrmSerActor(ctx, "store", other);
+    });
+    std::vector<std::uint8_t> image(static_cast<std::size_t>(stream->GetSize()));
+    stream->SetPos(0);
+    stream->Read(static_cast<int>(image.size()), image.data());
+
+    const MutationReport report = RunMutations(image, 41, 300, [&](std::span<const std::uint8_t> bytes) {
+        const v3d_CUtilPtr<v3d_CUtilMemStream> damaged = new v3d_CUtilMemStream(nullptr, "state", "state");
+        damaged->Write(static_cast<int>(bytes.size()), bytes.data());
+        damaged->SetPos(0);
+        const v3d_CUtilPtr<v3d_CFrmAdmin> into = NewScope("loaded");
+        v3d_FrmActorPtr a, b;
+        ReadFrom(damaged.Get(), [&](v3d_CCompSerCtx& ctx) {
+            known(ctx, into.Get());
+            v3d_FrmSerActor(ctx, "load", a);
+            v3d_FrmSerActor(ctx, "load", b);
+        });
+        if (a) a->Action(0.1F);
+    });
+    EXPECT_TRUE(report.failures.empty()) << report.Summary();
 }
 
 }  // namespace
