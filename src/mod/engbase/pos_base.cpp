@@ -26,38 +26,20 @@ v3d_CUtilMsgHandler* HandlerOf(v3d_CFrmActor* requester, v3d_CFrmActor* actor) {
     return actor != nullptr ? actor->GetMsgHandler() : nullptr;
 }
 
-/// Runs a change of a position; the refusals that handles throw (a parent that would close a cycle, a
-/// handle of another state) become errors of the actor, which then goes on.
-template <class F>
-void Guarded(v3d_CFrmActor& self, F change) {
-    try {
-        change();
-    } catch (const v3d_CUtilMsg& msg) {
-        self.ReportError(msg);
-    }
-}
-
 template <class T>
 T* Cast(v3d_CFrmActor& self, const v3d_CUtilStr& info, v3d_CCompObj* object) {
     return v3d_CompObjCast<T>(self.GetMsgHandler(), info, object);
-}
-
-/// The answer of the actor to "get_modeobj" as a mode; null without the actor.
-v3d_CUtilPtr<v3d_CEngMode> ModeOf(v3d_CFrmActor& self, const v3d_CUtilStr& info, v3d_CFrmActor* actor) {
-    const v3d_FrmObjPtr answer = v3d_FrmCallObj(self.GetMsgHandler(), info, actor, &self, "get_modeobj");
-    return Cast<v3d_CEngMode>(self, info, answer.Get());
 }
 
 PosPtr CheckedPosOf(v3d_CFrmActor& self, const v3d_CUtilStr& info, v3d_CFrmActor* actor) {
     return FrmActorUtil_CallObj<v3d_CEngPos>(self.GetMsgHandler(), info, actor, &self, "get_posobj");
 }
 
-// Rows of the position vocabulary; a query answers the neutral value without a position.
+// Rows of the position vocabulary, on the bound position.
 template <class R>
-struct QueryRow {
-    const char* name;
-    R (*read)(Base& self, v3d_CEngPos& pos);
-};
+using QueryRow = v3d_ModEngQueryRow<Base, v3d_CEngPos, R>;
+template <class P>
+using CmdRow = v3d_ModEngCmdRow<Base, v3d_CEngPos, P>;
 
 // clang-format off
 constexpr QueryRow<int> kIntCalls[] = {
@@ -92,21 +74,6 @@ constexpr QueryRow<v3d_FrmObjPtr> kObjCalls[] = {
     {"get_posmodeobj_at",   [](Base& self, v3d_CEngPos& p) { return v3d_FrmObjPtr(p.GetModeAt(self.GetSelectedSlot())); }},
 };
 // clang-format on
-
-/// A command: `onPos` runs on the position and is skipped without one; `run` runs in any case.
-template <class P>
-struct CmdRow {
-    const char* name;
-    void (*onPos)(Base& self, const v3d_CUtilStr& info, v3d_CFrmActor* sender, v3d_CEngPos& pos, P v);
-    void (*run)(Base& self, const v3d_CUtilStr& info, v3d_CFrmActor* sender, P v);
-};
-
-template <class P>
-void RunCmd(Base& self, const v3d_CUtilStr& info, v3d_CFrmActor* sender, const CmdRow<P>& row, P v) {
-    if (row.run != nullptr) return row.run(self, info, sender, v);
-    const PosPtr pos = self.GetPos(sender);
-    if (pos) Guarded(self, [&] { row.onPos(self, info, sender, *pos, v); });
-}
 
 template <class P>
 constexpr CmdRow<P> OnPos(const char* name,
@@ -150,17 +117,17 @@ constexpr CmdRow<Str> kStrCmds[] = {
 constexpr CmdRow<v3d_CFrmActor*> kActorCmds[] = {
     Always<v3d_CFrmActor*>("set_pos",          [](Base& self, Info info, Sender sender, v3d_CFrmActor* a) {
         const PosPtr pos = CheckedPosOf(self, info, a);
-        Guarded(self, [&] { self.SetPos(sender, pos.Get()); }); }),
+        v3d_ModEngGuarded(self, [&] { self.SetPos(sender, pos.Get()); }); }),
     OnPos<v3d_CFrmActor*>("set_posparent_at",  [](Base& self, Info info, Sender, Pos p, v3d_CFrmActor* a) {
         p.SetParentAt(self.GetSelectedSlot(), CheckedPosOf(self, info, a).Get()); }),
     OnPos<v3d_CFrmActor*>("set_posmode_at",    [](Base& self, Info info, Sender, Pos p, v3d_CFrmActor* a) {
-        p.SetModeAt(self.GetSelectedSlot(), ModeOf(self, info, a).Get()); }),
+        p.SetModeAt(self.GetSelectedSlot(), v3d_ModEngUtilGetModeObj(info, &self, a).Get()); }),
 };
 
 constexpr CmdRow<v3d_CCompObj*> kObjCmds[] = {
     Always<v3d_CCompObj*>("set_posobj",          [](Base& self, Info info, Sender sender, v3d_CCompObj* o) {
         v3d_CEngPos* pos = Cast<v3d_CEngPos>(self, info, o);
-        Guarded(self, [&] { self.SetPos(sender, pos); }); }),
+        v3d_ModEngGuarded(self, [&] { self.SetPos(sender, pos); }); }),
     OnPos<v3d_CCompObj*>("set_posgenobj",        [](Base& self, Info info, Sender, Pos p, v3d_CCompObj* o) {
         p.SetPosGen(Cast<v3d_CEngPosGen>(self, info, o)); }),
     OnPos<v3d_CCompObj*>("set_posparentobj_at",  [](Base& self, Info info, Sender, Pos p, v3d_CCompObj* o) {
@@ -169,13 +136,6 @@ constexpr CmdRow<v3d_CCompObj*> kObjCmds[] = {
         p.SetModeAt(self.GetSelectedSlot(), Cast<v3d_CEngMode>(self, info, o)); }),
 };
 // clang-format on
-
-/// The answer of the query row on the position, or the neutral value without one.
-template <class R>
-R RunQuery(Base& self, v3d_CFrmActor* sender, const QueryRow<R>& row) {
-    const PosPtr pos = self.GetPos(sender);
-    return pos ? row.read(self, *pos) : R{};
-}
 
 template <class T>
 v3d_CUtilPtr<T> ObjOf(const v3d_CUtilStr& info, v3d_CFrmActor* requester, v3d_CFrmActor* actor, const char* cmd) {
@@ -225,50 +185,58 @@ void v3d_CModEngUtilPosBase::JumpTransf(v3d_CFrmActor* requester) {
 
 int v3d_CModEngUtilPosBase::intCall(V3D_FRM_SLOT_PARAMS()) {
     if (cmd == "get_selected_slot") return m_slot;
-    if (const auto* row = v3d_ModEngFindCmd(kIntCalls, cmd)) return RunQuery(*this, sender, *row);
+    if (const auto* row = v3d_ModEngFindCmd(kIntCalls, cmd))
+        return v3d_ModEngRunQuery(*this, sender, *row, &Base::GetPos);
     return v3d_CModEngUtilTransfBase::intCall(info, sender, cmd);
 }
 
 float v3d_CModEngUtilPosBase::floatCall(V3D_FRM_SLOT_PARAMS()) {
-    if (const auto* row = v3d_ModEngFindCmd(kFloatCalls, cmd)) return RunQuery(*this, sender, *row);
+    if (const auto* row = v3d_ModEngFindCmd(kFloatCalls, cmd))
+        return v3d_ModEngRunQuery(*this, sender, *row, &Base::GetPos);
     return v3d_CModEngUtilTransfBase::floatCall(info, sender, cmd);
 }
 
 v3d_CUtilStr v3d_CModEngUtilPosBase::strCall(V3D_FRM_SLOT_PARAMS()) {
-    if (const auto* row = v3d_ModEngFindCmd(kStrCalls, cmd)) return RunQuery(*this, sender, *row);
+    if (const auto* row = v3d_ModEngFindCmd(kStrCalls, cmd))
+        return v3d_ModEngRunQuery(*this, sender, *row, &Base::GetPos);
     return v3d_CModEngUtilTransfBase::strCall(info, sender, cmd);
 }
 
 v3d_FrmObjPtr v3d_CModEngUtilPosBase::objCall(V3D_FRM_SLOT_PARAMS()) {
-    if (const auto* row = v3d_ModEngFindCmd(kObjCalls, cmd)) return RunQuery(*this, sender, *row);
+    if (const auto* row = v3d_ModEngFindCmd(kObjCalls, cmd))
+        return v3d_ModEngRunQuery(*this, sender, *row, &Base::GetPos);
     return v3d_CModEngUtilTransfBase::objCall(info, sender, cmd);
 }
 
 void v3d_CModEngUtilPosBase::call(V3D_FRM_SLOT_PARAMS()) {
-    if (const auto* row = v3d_ModEngFindCmd(kCalls, cmd)) return RunCmd(*this, info, sender, *row, None{});
+    if (const auto* row = v3d_ModEngFindCmd(kCalls, cmd))
+        return v3d_ModEngRunCmd(*this, info, sender, *row, None{}, &Base::GetPos);
     v3d_CModEngUtilTransfBase::call(info, sender, cmd);
 }
 
 void v3d_CModEngUtilPosBase::callInt(V3D_FRM_SLOT_PARAMS(, int param)) {
-    if (const auto* row = v3d_ModEngFindCmd(kIntCmds, cmd)) return RunCmd(*this, info, sender, *row, param);
+    if (const auto* row = v3d_ModEngFindCmd(kIntCmds, cmd))
+        return v3d_ModEngRunCmd(*this, info, sender, *row, param, &Base::GetPos);
     v3d_CModEngUtilTransfBase::callInt(info, sender, cmd, param);
 }
 
 void v3d_CModEngUtilPosBase::callStr(V3D_FRM_SLOT_PARAMS(, const v3d_CUtilStr& param)) {
-    if (const auto* row = v3d_ModEngFindCmd(kStrCmds, cmd)) return RunCmd<Str>(*this, info, sender, *row, param);
+    if (const auto* row = v3d_ModEngFindCmd(kStrCmds, cmd))
+        return v3d_ModEngRunCmd(*this, info, sender, *row, param, &Base::GetPos);
     v3d_CModEngUtilTransfBase::callStr(info, sender, cmd, param);
 }
 
 void v3d_CModEngUtilPosBase::callActor(V3D_FRM_SLOT_PARAMS(, v3d_CFrmActor* param)) {
     if (const auto* row = v3d_ModEngFindCmd(kActorCmds, cmd)) {
         const v3d_CFrmActorHold hold(param);
-        return RunCmd(*this, info, sender, *row, param);
+        return v3d_ModEngRunCmd(*this, info, sender, *row, param, &Base::GetPos);
     }
     v3d_CModEngUtilTransfBase::callActor(info, sender, cmd, param);
 }
 
 void v3d_CModEngUtilPosBase::callObj(V3D_FRM_SLOT_PARAMS(, v3d_CCompObj* param)) {
-    if (const auto* row = v3d_ModEngFindCmd(kObjCmds, cmd)) return RunCmd(*this, info, sender, *row, param);
+    if (const auto* row = v3d_ModEngFindCmd(kObjCmds, cmd))
+        return v3d_ModEngRunCmd(*this, info, sender, *row, param, &Base::GetPos);
     v3d_CModEngUtilTransfBase::callObj(info, sender, cmd, param);
 }
 
@@ -315,6 +283,11 @@ void v3d_ModEngUtilSelectPosObjArray(const v3d_CUtilStr& info, v3d_CFrmActor* re
                                      v3d_CUtilPtrArrayBase<v3d_CEngPos>& positions) {
     for (const v3d_CUtilStr& name : names)
         if (const PosPtr pos = v3d_ModEngUtilSelectPosObj(info, requester, actor, name)) positions.PushBack(pos.Get());
+}
+
+v3d_CUtilPtr<v3d_CEngMode> v3d_ModEngUtilGetModeObj(const v3d_CUtilStr& info, v3d_CFrmActor* requester,
+                                                    v3d_CFrmActor* actor) {
+    return ObjOf<v3d_CEngMode>(info, requester, actor, "get_modeobj");
 }
 
 v3d_CUtilPtr<v3d_CEngInst> v3d_ModEngUtilGetInstObj(const v3d_CUtilStr& info, v3d_CFrmActor* requester,

@@ -23,25 +23,9 @@ constexpr v3d_UtilMsgDef kSelectUnsupported{
 constexpr v3d_UtilMsgDef kSetUnsupported{"mod/engutil/mod_engv3d_Utilinstbase.set_inst",
                                          "[0:]Setting an instance object as requested by '[1]' is not supported."};
 
-/// Runs a change of an instance; the refusals that handles throw (a handle of another state) become
-/// errors of the actor, which then goes on.
-template <class F>
-void Guarded(v3d_CFrmActor& self, F change) {
-    try {
-        change();
-    } catch (const v3d_CUtilMsg& msg) {
-        self.ReportError(msg);
-    }
-}
-
 template <class T>
 T* Cast(v3d_CFrmActor& self, Info info, v3d_CCompObj* object) {
     return v3d_CompObjCast<T>(self.GetMsgHandler(), info, object);
-}
-
-v3d_CUtilPtr<v3d_CEngMode> ModeOf(v3d_CFrmActor& self, Info info, v3d_CFrmActor* actor) {
-    const v3d_FrmObjPtr answer = v3d_FrmCallObj(self.GetMsgHandler(), info, actor, &self, "get_modeobj");
-    return Cast<v3d_CEngMode>(self, info, answer.Get());
 }
 
 int Slot(Base& self) {
@@ -63,17 +47,11 @@ int TexExtent(Base& self, Inst i, int which) {
     return extent[which];
 }
 
+// Rows of the instance vocabulary, on the bound instance.
 template <class R>
-struct QueryRow {
-    const char* name;
-    R (*read)(Base& self, v3d_CEngInst& inst);
-};
-
-template <class R>
-R RunQuery(Base& self, Sender sender, const QueryRow<R>& row) {
-    const InstPtr inst = self.GetInst(sender);
-    return inst ? row.read(self, *inst) : R{};
-}
+using QueryRow = v3d_ModEngQueryRow<Base, v3d_CEngInst, R>;
+template <class P>
+using CmdRow = v3d_ModEngCmdRow<Base, v3d_CEngInst, P>;
 
 // clang-format off
 constexpr QueryRow<int> kIntCalls[] = {
@@ -120,14 +98,6 @@ constexpr QueryRow<v3d_FrmObjPtr> kObjCalls[] = {
 };
 // clang-format on
 
-/// A command: `onInst` runs on the instance and is skipped without one; `run` runs in any case.
-template <class P>
-struct CmdRow {
-    const char* name;
-    void (*onInst)(Base& self, Info info, Sender sender, v3d_CEngInst& inst, P v);
-    void (*run)(Base& self, Info info, Sender sender, P v);
-};
-
 template <class P>
 constexpr CmdRow<P> OnInst(const char* name, void (*onInst)(Base&, Info, Sender, v3d_CEngInst&, P)) {
     return {name, onInst, nullptr};
@@ -135,13 +105,6 @@ constexpr CmdRow<P> OnInst(const char* name, void (*onInst)(Base&, Info, Sender,
 template <class P>
 constexpr CmdRow<P> Always(const char* name, void (*run)(Base&, Info, Sender, P)) {
     return {name, nullptr, run};
-}
-
-template <class P>
-void RunCmd(Base& self, Info info, Sender sender, const CmdRow<P>& row, P v) {
-    if (row.run != nullptr) return row.run(self, info, sender, v);
-    const InstPtr inst = self.GetInst(sender);
-    if (inst) Guarded(self, [&] { row.onInst(self, info, sender, *inst, v); });
 }
 
 struct None {};
@@ -192,11 +155,11 @@ constexpr CmdRow<Str> kStrCmds[] = {
 constexpr CmdRow<v3d_CFrmActor*> kActorCmds[] = {
     Always<v3d_CFrmActor*>("set_inst",        [](Base& self, Info info, Sender sender, v3d_CFrmActor* a) {
         const InstPtr inst = FrmActorUtil_CallObj<v3d_CEngInst>(self.GetMsgHandler(), info, a, &self, "get_instobj");
-        Guarded(self, [&] { self.SetInst(sender, inst.Get()); }); }),
+        v3d_ModEngGuarded(self, [&] { self.SetInst(sender, inst.Get()); }); }),
     OnInst<v3d_CFrmActor*>("set_texmode_at",  [](Base& self, Info info, Sender, Inst i, v3d_CFrmActor* a) {
-        i.SetTexModeAt(Slot(self), ModeOf(self, info, a).Get()); }),
+        i.SetTexModeAt(Slot(self), v3d_ModEngUtilGetModeObj(info, &self, a).Get()); }),
     OnInst<v3d_CFrmActor*>("set_animmode_at", [](Base& self, Info info, Sender, Inst i, v3d_CFrmActor* a) {
-        i.SetAnimModeAt(Slot(self), ModeOf(self, info, a).Get()); }),
+        i.SetAnimModeAt(Slot(self), v3d_ModEngUtilGetModeObj(info, &self, a).Get()); }),
     OnInst<v3d_CFrmActor*>("set_animpos_at",  [](Base& self, Info info, Sender, Inst i, v3d_CFrmActor* a) {
         i.SetAnimPosAt(Slot(self), FrmActorUtil_CallObj<v3d_CEngPos>(self.GetMsgHandler(), info, a, &self, "get_posobj").Get()); }),
 };
@@ -204,7 +167,7 @@ constexpr CmdRow<v3d_CFrmActor*> kActorCmds[] = {
 constexpr CmdRow<v3d_CCompObj*> kObjCmds[] = {
     Always<v3d_CCompObj*>("set_instobj",        [](Base& self, Info info, Sender sender, v3d_CCompObj* o) {
         v3d_CEngInst* inst = Cast<v3d_CEngInst>(self, info, o);
-        Guarded(self, [&] { self.SetInst(sender, inst); }); }),
+        v3d_ModEngGuarded(self, [&] { self.SetInst(sender, inst); }); }),
     OnInst<v3d_CCompObj*>("set_modelobj",       [](Base& self, Info info, Sender, Inst i, v3d_CCompObj* o) {
         i.SetModel(Cast<v3d_CEngModel>(self, info, o)); }),
     OnInst<v3d_CCompObj*>("set_modelobj_tex",   [](Base& self, Info info, Sender, Inst i, v3d_CCompObj* o) {
@@ -250,55 +213,64 @@ v3d_CUtilPtr<v3d_CEngPos> v3d_CModEngUtilInstBase::GetPos(v3d_CFrmActor* request
 }
 
 int v3d_CModEngUtilInstBase::intCall(V3D_FRM_SLOT_PARAMS()) {
-    if (const auto* row = v3d_ModEngFindCmd(kIntCalls, cmd)) return RunQuery(*this, sender, *row);
+    if (const auto* row = v3d_ModEngFindCmd(kIntCalls, cmd))
+        return v3d_ModEngRunQuery(*this, sender, *row, &Base::GetInst);
     return v3d_CModEngUtilPosBase::intCall(info, sender, cmd);
 }
 
 float v3d_CModEngUtilInstBase::floatCall(V3D_FRM_SLOT_PARAMS()) {
-    if (const auto* row = v3d_ModEngFindCmd(kFloatCalls, cmd)) return RunQuery(*this, sender, *row);
+    if (const auto* row = v3d_ModEngFindCmd(kFloatCalls, cmd))
+        return v3d_ModEngRunQuery(*this, sender, *row, &Base::GetInst);
     return v3d_CModEngUtilPosBase::floatCall(info, sender, cmd);
 }
 
 v3d_CUtilStr v3d_CModEngUtilInstBase::strCall(V3D_FRM_SLOT_PARAMS()) {
-    if (const auto* row = v3d_ModEngFindCmd(kStrCalls, cmd)) return RunQuery(*this, sender, *row);
+    if (const auto* row = v3d_ModEngFindCmd(kStrCalls, cmd))
+        return v3d_ModEngRunQuery(*this, sender, *row, &Base::GetInst);
     return v3d_CModEngUtilPosBase::strCall(info, sender, cmd);
 }
 
 v3d_FrmObjPtr v3d_CModEngUtilInstBase::objCall(V3D_FRM_SLOT_PARAMS()) {
-    if (const auto* row = v3d_ModEngFindCmd(kObjCalls, cmd)) return RunQuery(*this, sender, *row);
+    if (const auto* row = v3d_ModEngFindCmd(kObjCalls, cmd))
+        return v3d_ModEngRunQuery(*this, sender, *row, &Base::GetInst);
     return v3d_CModEngUtilPosBase::objCall(info, sender, cmd);
 }
 
 void v3d_CModEngUtilInstBase::call(V3D_FRM_SLOT_PARAMS()) {
-    if (const auto* row = v3d_ModEngFindCmd(kCalls, cmd)) return RunCmd(*this, info, sender, *row, None{});
+    if (const auto* row = v3d_ModEngFindCmd(kCalls, cmd))
+        return v3d_ModEngRunCmd(*this, info, sender, *row, None{}, &Base::GetInst);
     v3d_CModEngUtilPosBase::call(info, sender, cmd);
 }
 
 void v3d_CModEngUtilInstBase::callInt(V3D_FRM_SLOT_PARAMS(, int param)) {
-    if (const auto* row = v3d_ModEngFindCmd(kIntCmds, cmd)) return RunCmd(*this, info, sender, *row, param);
+    if (const auto* row = v3d_ModEngFindCmd(kIntCmds, cmd))
+        return v3d_ModEngRunCmd(*this, info, sender, *row, param, &Base::GetInst);
     v3d_CModEngUtilPosBase::callInt(info, sender, cmd, param);
 }
 
 void v3d_CModEngUtilInstBase::callFloat(V3D_FRM_SLOT_PARAMS(, float param)) {
-    if (const auto* row = v3d_ModEngFindCmd(kFloatCmds, cmd)) return RunCmd(*this, info, sender, *row, param);
+    if (const auto* row = v3d_ModEngFindCmd(kFloatCmds, cmd))
+        return v3d_ModEngRunCmd(*this, info, sender, *row, param, &Base::GetInst);
     v3d_CModEngUtilPosBase::callFloat(info, sender, cmd, param);
 }
 
 void v3d_CModEngUtilInstBase::callStr(V3D_FRM_SLOT_PARAMS(, const v3d_CUtilStr& param)) {
-    if (const auto* row = v3d_ModEngFindCmd(kStrCmds, cmd)) return RunCmd<Str>(*this, info, sender, *row, param);
+    if (const auto* row = v3d_ModEngFindCmd(kStrCmds, cmd))
+        return v3d_ModEngRunCmd(*this, info, sender, *row, param, &Base::GetInst);
     v3d_CModEngUtilPosBase::callStr(info, sender, cmd, param);
 }
 
 void v3d_CModEngUtilInstBase::callActor(V3D_FRM_SLOT_PARAMS(, v3d_CFrmActor* param)) {
     if (const auto* row = v3d_ModEngFindCmd(kActorCmds, cmd)) {
         const v3d_CFrmActorHold hold(param);
-        return RunCmd(*this, info, sender, *row, param);
+        return v3d_ModEngRunCmd(*this, info, sender, *row, param, &Base::GetInst);
     }
     v3d_CModEngUtilPosBase::callActor(info, sender, cmd, param);
 }
 
 void v3d_CModEngUtilInstBase::callObj(V3D_FRM_SLOT_PARAMS(, v3d_CCompObj* param)) {
-    if (const auto* row = v3d_ModEngFindCmd(kObjCmds, cmd)) return RunCmd(*this, info, sender, *row, param);
+    if (const auto* row = v3d_ModEngFindCmd(kObjCmds, cmd))
+        return v3d_ModEngRunCmd(*this, info, sender, *row, param, &Base::GetInst);
     v3d_CModEngUtilPosBase::callObj(info, sender, cmd, param);
 }
 
