@@ -61,6 +61,7 @@ private:
 
 constexpr v3d_CompTableEntry kStateTestActors[] = {
     v3d_CompEntry<Responder>("responder"),
+    v3d_CompEntry<v3d_CModEngBaseState>("world"),
 };
 
 v3d_CCompModuleEntry* StateTestModule(const char* buildTag) {
@@ -126,6 +127,14 @@ TEST_F(StateActorTest, EachStateActorGetsItsOwnStateWithRegistryAndTreeManager) 
     EXPECT_EQ(refName, "") << "no reference state without ref_res";
     EXPECT_EQ(dynamic_cast<v3d_CModEngBaseStateFactory*>(sf.Get())->GetEngFactory(),
               ObjOf<v3d_CEngFactory>(eng.Get(), "get_engfactoryobj"));
+}
+
+TEST_F(StateActorTest, TheHolderTypeFollowsTheTypeTheActorWasCreatedUnder) {
+    MakeFactories();
+    const auto actor = MakeAs<v3d_CModEngBaseState>("ebstate.world", kState);
+    v3d_CUtilStr typeName, typeVersion;
+    actor->GetHolder()->GetCompType(typeName, typeVersion);
+    EXPECT_EQ(typeName, "ebstate.world_hol");
 }
 
 TEST_F(StateActorTest, TheStepAdvancesBothClocksByTheFrameTime) {
