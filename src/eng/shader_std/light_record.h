@@ -2,7 +2,7 @@
 /// those records without a driver (particles and other shaders that colour vertices themselves).
 ///
 /// Records are plain values in the camera frame (drv/interf/gfx_light.h). Weight: the light's
-/// brightest channel times (1 - distance / range) at the lit job's origin, 0 beyond the range, so that a
+/// brightest channel times (1 - distance / range) at the centre of the lit job's bound, 0 beyond the range, so that a
 /// driver with fewer lights than offered keeps the nearest bright ones. Attenuation of a lit point is
 /// the driver's: full inside the range, nothing beyond it, no limit for a range of 0 or less.
 ///

@@ -2,6 +2,7 @@
 
 #include "eng/interf/access_gfx.h"
 #include "eng/interf/access_int.h"
+#include "eng/interf/model_mesh.h"
 #include "eng/shader_std/light_record.h"
 #include "frm/eng/render/job_ops.h"
 #include "frm/eng/render/render_list.h"
@@ -93,7 +94,10 @@ v3d_EngPerformValue v3d_CEngShaderStdLightInst::EnlistLight(v3d_CEngRenderJob* l
 
 void v3d_CEngShaderStdLightInst::PerformLight(const v3d_CEngRenderPass& entry, v3d_CEngRenderJob* litJob) {
     if (entry.job == nullptr || litJob == nullptr) return;
-    EngUtil_JobInsertLight(*litJob, MakeRecord(m_def->GetParams(), *entry.job, litJob->transf.t));
+    // Weighed where the lit object is, not where its origin happens to lie.
+    const v3d_CUtilVec3<float> litPoint =
+        litJob->plainGeom != nullptr ? litJob->transf.TransformPoint(litJob->plainGeom->boundCentre) : litJob->transf.t;
+    EngUtil_JobInsertLight(*litJob, MakeRecord(m_def->GetParams(), *entry.job, litPoint));
 }
 
 v3d_CDrvGfxLight v3d_CEngShaderStdLightInst::MakeRecord(const v3d_CEngShaderStdLightParams& params,

@@ -72,7 +72,7 @@ public:
     void PerformLight(const v3d_CEngRenderPass& entry, v3d_CEngRenderJob* litJob) override;
     v3d_EngPerformValue Perform(const v3d_CEngRenderPass&, v3d_EngPerformValue value) override { return value; }
 
-    /// The record of the light's job, its weight for the lit job's origin.
+    /// The record of the light's job, weighed for the camera-frame point of the lit object.
     static v3d_CDrvGfxLight MakeRecord(const v3d_CEngShaderStdLightParams& params, v3d_CEngRenderJob& lightJob,
                                        const v3d_CUtilVec3<float>& litPoint);
 
