@@ -167,9 +167,13 @@ struct LitScene {
     v3d_CEngModel* AddModel(const std::string& file, const ModelSource& source) {
         const ModelBuild build = ModelBuilder_Build(std::span<const ModelSource>(&source, 1));
         EXPECT_EQ(build.error, "");
-        resMgr->Put(file, ModelBuilder_Store(build.chunk.Get(), false));
+        return AddModelFile(file, source.name, ModelBuilder_Store(build.chunk.Get(), false));
+    }
+    /// The model "file#object" of a file's bytes.
+    v3d_CEngModel* AddModelFile(const std::string& file, const std::string& object, std::vector<std::uint8_t> bytes) {
+        resMgr->Put(file, std::move(bytes));
         v3d_CUtilPtr<v3d_CEngObj> made;
-        modelFactory->CreateObj(made, "scene", "", v3d_CUtilStr(file + "#" + source.name), nullptr, nullptr);
+        modelFactory->CreateObj(made, "scene", "", v3d_CUtilStr(file + "#" + object), nullptr, nullptr);
         auto* def = dynamic_cast<v3d_CEngModelDef*>(made.Get());
         EXPECT_NE(def, nullptr);
         if (def == nullptr) return nullptr;
