@@ -1,5 +1,7 @@
 #include "eng/shader_std/light_shader.h"
 
+#include <cmath>
+
 #include "eng/interf/access_gfx.h"
 #include "eng/interf/access_int.h"
 #include "eng/interf/model_mesh.h"
@@ -50,6 +52,8 @@ v3d_CEngShaderStdLightDef::v3d_CEngShaderStdLightDef(v3d_CUtilMsgHandler* handle
     p.secColour = fields.ExtractVec3f("sec_basecolor", false, p.baseColour);
     p.secMultiplier = fields.ExtractFloat("sec_multiplier", false, p.multiplier);
     p.range = fields.ExtractFloat("range", true, 0);
+    // A reach without end would be a bound without end for every enumeration: no light instead.
+    if (!std::isfinite(p.range)) p.range = 0;
     p.excludeMask = fields.ExtractInt("exclude_mask", false, 0);
     fields.Finish();
 }

@@ -174,6 +174,14 @@ TEST_F(LightTest, TheFactoryMakesItsTypesAndSkipsWhatCannotBeMade) {
     lit.Render();
     EXPECT_TRUE(gfx->CallsStartingWith("Paint(").empty());
 
+    // A range too large for a float would make an endless bound: no light at all.
+    msgs.errors.clear();
+    const auto endless = lit.MakeDef("light", "range 1e39");
+    ASSERT_TRUE(endless);
+    endless->GetBound(centre, half, {}, nullptr, true);
+    EXPECT_EQ(half, (v3d_CUtilVec3<float>{}));
+    EXPECT_TRUE(msgs.errors.empty()) << "the file's number reads as infinity";
+
     // An unknown type of the module.
     msgs.errors.clear();
     EXPECT_FALSE(lit.MakeDef("glass", ""));
