@@ -15,8 +15,8 @@
 ///
 /// Ownership: definition, graphics side and instance are counted; the instance is its own shader job
 /// and keeps nothing per render. Failure: bad fields are reported by the field extractor and read as
-/// their defaults; a range of 0 or less, or one that is not finite, makes a light no enumeration finds. Main thread
-/// only.
+/// their defaults; a range of 0 or less, or one that is not finite, makes a light no enumeration
+/// finds. Main thread only.
 #pragma once
 
 #include "eng/interf/shader.h"
