@@ -18,12 +18,6 @@ v3d_CEngShaderStdBasicDef::v3d_CEngShaderStdBasicDef(v3d_CEngShaderEnv* env, con
     fields.Finish();
 }
 
-v3d_CEngShaderStdBasicDef::v3d_CEngShaderStdBasicDef(v3d_CEngShaderEnv* env, const v3d_CUtilStr& info,
-                                                     v3d_CUtilQlmExtract& fields)
-    : m_env(env) {
-    ReadKeys(info, fields);
-}
-
 void v3d_CEngShaderStdBasicDef::ReadKeys(const v3d_CUtilStr& info, v3d_CUtilQlmExtract& fields) {
     v3d_CUtilQlmChunkArray passes;
     v3d_CUtilStr passesInfo;

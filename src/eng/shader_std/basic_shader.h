@@ -7,9 +7,9 @@
 /// "entire_effects" [0]: collect every light whose bound meets the object, also outside the view.
 ///
 /// Built to be extended: a shader of another module derives its definition from
-/// `v3d_CEngShaderStdBasicDef` (reading its own keys from the extractor the protected constructor
-/// hands it, before the caller finishes it), overrides `MakeGfx` and `v3d_CEngShaderStdBasicGfx::MakeInst`,
-/// and in its instance overrides `Enlist` or `Perform`, drawing through `DrawPass`.
+/// `v3d_CEngShaderStdBasicDef` (its constructor calls `ReadKeys`, reads its own keys from the same
+/// extractor and finishes it), overrides `MakeGfx` and `v3d_CEngShaderStdBasicGfx::MakeInst`, and in
+/// its instance overrides `Enlist` or `Perform`, drawing through `DrawPass`.
 ///
 /// Ownership: the definition holds the shader environment and the variant definition, a graphics side
 /// its definition and the variant's device side, an instance its graphics side and its variant
@@ -50,14 +50,14 @@ public:
     bool CollectsEntireEffects() const noexcept { return m_entireEffects; }
 
 protected:
-    /// Reads this type's keys from the extractor and leaves it open for the deriving type's own keys.
-    v3d_CEngShaderStdBasicDef(v3d_CEngShaderEnv* env, const v3d_CUtilStr& info, v3d_CUtilQlmExtract& fields);
-    /// The graphics side of one environment; null when there is no variant.
+    /// For a deriving type, which reads the keys itself (`ReadKeys`, then its own, then `Finish`).
+    explicit v3d_CEngShaderStdBasicDef(v3d_CEngShaderEnv* env) : m_env(env) {}
+    /// This type's keys, in their order; the extractor stays open for more.
+    void ReadKeys(const v3d_CUtilStr& info, v3d_CUtilQlmExtract& fields);
+    /// The graphics side of one environment.
     virtual v3d_CUtilPtr<v3d_CEngShaderStdBasicGfx> MakeGfx(v3d_CUtilNotifyStore* changes, v3d_CEngGfxEnv* gfxEnv);
 
 private:
-    void ReadKeys(const v3d_CUtilStr& info, v3d_CUtilQlmExtract& fields);
-
     v3d_CUtilPtr<v3d_CEngShaderEnv> m_env;
     v3d_CUtilPtr<v3d_CEngUtilPaintVariantDef> m_variant;
     bool m_sortByModel = false;

@@ -9,6 +9,7 @@
 #include "eng/shader_std/light_shader.h"
 #include "eng/shader_std/lit_scene.h"
 #include "eng/shader_std/shader_factory.h"
+#include "util/quilm/extract.h"
 
 namespace {
 
@@ -187,6 +188,53 @@ TEST_F(LightTest, TheFactoryMakesItsTypesAndSkipsWhatCannotBeMade) {
     EXPECT_FALSE(lit.MakeDef("glass", ""));
     EXPECT_EQ(Codes(), std::vector<std::string>{"eng/interf/eng_shader.unknown_shader"});
     EXPECT_EQ(msgs.errors[0].msg.GetArg(1), "glass");
+}
+
+/// What a game shader built on "basic" looks like: one key of its own, and a perform that draws the
+/// pass twice.
+class TwiceBasicInst final : public v3d_CEngShaderStdBasicInst {
+public:
+    using v3d_CEngShaderStdBasicInst::v3d_CEngShaderStdBasicInst;
+    v3d_EngPerformValue Perform(const v3d_CEngRenderPass& entry, v3d_EngPerformValue value) override {
+        return DrawPass(entry, DrawPass(entry, value));
+    }
+};
+
+class TwiceBasicGfx final : public v3d_CEngShaderStdBasicGfx {
+public:
+    using v3d_CEngShaderStdBasicGfx::v3d_CEngShaderStdBasicGfx;
+
+protected:
+    v3d_CUtilPtr<v3d_CEngShaderInst> MakeInst(int) override { return new TwiceBasicInst(this); }
+};
+
+class TwiceBasicDef final : public v3d_CEngShaderStdBasicDef {
+public:
+    TwiceBasicDef(v3d_CEngShaderEnv* env, const v3d_CUtilQlmChunk* params) : v3d_CEngShaderStdBasicDef(env) {
+        v3d_CUtilQlmExtract fields(env->GetMsgHandler(), const_cast<v3d_CUtilQlmChunk*>(params));
+        ReadKeys("twice", fields);
+        tint = fields.ExtractFloat("tint", true, 0);
+        fields.Finish();
+    }
+    float tint = 0;
+
+protected:
+    v3d_CUtilPtr<v3d_CEngShaderStdBasicGfx> MakeGfx(v3d_CUtilNotifyStore* changes, v3d_CEngGfxEnv* gfxEnv) override {
+        return new TwiceBasicGfx(this, changes, gfxEnv);
+    }
+};
+
+TEST_F(LightTest, AShaderBuiltOnBasicReadsItsOwnKeysAndDrawsThroughItsPasses) {
+    const v3d_CUtilQlmChunkPtr params = SceneChunk(R"(passes { key_group 2 samplers attr_channels }
+        sort_by_model 1 tint 0.5 stray 1)");
+    const v3d_CUtilPtr<TwiceBasicDef> def = new TwiceBasicDef(lit.env.Get(), params.Get());
+    EXPECT_EQ(def->tint, 0.5f);
+    EXPECT_TRUE(def->SortsByModel());
+    EXPECT_EQ(Codes(), std::vector<std::string>{"util/quilm/util_qlm_extract.field_unknown"}) << "only \"stray\"";
+    lit.AddInst("wall", {0, 0, 0}, def.Get(), wall);
+    gfx->calls.clear();
+    lit.Render();
+    EXPECT_EQ(gfx->CallsStartingWith("Paint(").size(), 2u);
 }
 
 TEST(BasicShaderTest, EntriesGoByDistanceOrByModelWhenAsked) {
