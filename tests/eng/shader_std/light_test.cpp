@@ -20,6 +20,7 @@ class LightTest : public ::testing::Test {
 protected:
     LightTest() : gfx(new GfxRecorder), lit(gfx.Get(), msgs.Handler()) {
         wall = lit.AddModel("wall.smr", WallSource(-4, -3, 4, 3, 10));
+        lit.scene.env->SetFeature("bump", false);
     }
 
     std::vector<std::string> Codes() const {
@@ -87,6 +88,41 @@ TEST_F(LightTest, ALightJobHandsItsPositionRangeAndModeColourToWhoWrapsIt) {
     EXPECT_EQ(job.params.vectors[1], (v3d_CUtilVec4<float>{1.5f, 1, 4, 1}));
 }
 
+TEST_F(LightTest, APaintLightDrawsThePaintPassesOfWhatItReachesWithItsLightEntry) {
+    // The wall's own pass for the view, and a pass for paint lights taking its colour from the second
+    // vector after its own: the light's colour.
+    const int wallId = lit.AddInst("wall", {0, 0, 0},
+                                   lit.MakeDef("basic", R"(
+        passes { key_group 2 samplers attr_channels }
+               { key_group 3 method_mask 8 color_param_slot 1 samplers attr_channels })")
+                                       .Get(),
+                                   wall);
+    const auto paintLight = [&](const char* name, const v3d_CUtilVec3<float>& at, const std::string& keys,
+                                const std::string& child) {
+        lit.AddInst(name, at,
+                    lit.MakeDef("paintlight", keys + R"( key_group 25000 child_type "eng_shader_std.shaderfactory|light"
+                                                  child_param { )" +
+                                                  child + " }")
+                        .Get());
+    };
+    paintLight("green", {0, 0, 8}, "method_mask 1 method_paint 8", "basecolor 0. 1. 0. range 20.");
+    // Its method meets its own paint methods and the green light's: each light paints the wall's paint
+    // pass once, and neither paints itself or the other.
+    paintLight("red", {0, 0, 8}, "method_mask 9 method_paint 8", "basecolor 1. 0. 0. range 20.");
+    // Not drawn: a device without the feature, a light out of reach, a light that does not paint.
+    paintLight("bump", {0, 0, 8}, R"(method_mask 1 method_paint 8 cap_exp_paint "feature:bump")",
+               "basecolor 0. 0. 1. range 20.");
+    paintLight("far", {0, 0, -50}, "method_mask 1 method_paint 8", "basecolor 0. 0. 1. range 5.");
+    paintLight("plain", {0, 0, 8}, "method_mask 1", "basecolor 0. 0. 1. range 20.");
+    lit.Render();
+    EXPECT_TRUE(msgs.errors.empty()) << Codes().front();
+    EXPECT_EQ(gfx->CallsStartingWith("Paint(").size(), 3u);
+    EXPECT_EQ(gfx->CallsStartingWith("SetMaterialColor((0 1 0 1))").size(), 1u);
+    EXPECT_EQ(gfx->CallsStartingWith("SetMaterialColor((1 0 0 1))").size(), 1u);
+    EXPECT_TRUE(gfx->CallsStartingWith("SetMaterialColor((0 0 1 1))").empty());
+    (void)wallId;
+}
+
 TEST(LightRecordTest, RecordsKeepWeightOrderWithNewOnesAfterEqualOnes) {
     v3d_CUtilPtr<v3d_CUtilMemStack> stack(new v3d_CUtilMemStackStd);
     v3d_CUtilMemStackFrame frame(*stack);
@@ -143,7 +179,7 @@ TEST_F(LightTest, TheFactoryMakesItsTypesAndSkipsWhatCannotBeMade) {
     paintLight->GetBound(centre, half, {}, nullptr, true);
     EXPECT_EQ(half, (v3d_CUtilVec3<float>{3, 3, 3}));
     EXPECT_EQ(centre, (v3d_CUtilVec3<float>{}));
-    EXPECT_EQ(paintLight->GetMethodMask({}, nullptr, true), 0x200000u);
+    EXPECT_EQ(paintLight->GetMethodMask({}, nullptr, true), 0x300000u) << "a light, and it paints";
     v3d_CUtilPtr<v3d_CEngShaderGfx> made;
     paintLight->CreateGfx(made, nullptr, lit.scene.env.Get());
     EXPECT_TRUE(made && made->IsValid());

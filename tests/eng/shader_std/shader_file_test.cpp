@@ -47,6 +47,7 @@ TEST(ShaderFileMutationTest, DamagedShaderFilesAreReportedAndWhatSurvivesIsDrawn
         MsgRecorder msgs;
         gfx->calls.clear();
         LitScene lit(gfx.Get(), msgs.Handler());
+        lit.scene.env->SetFeature("bump", true);
         v3d_CEngModel* wall = lit.AddModelFile("wall.smr", "wall", model);
         lit.resMgr->Put("s/a.sdr", {bytes.begin(), bytes.end()});
         const struct {
