@@ -37,6 +37,12 @@ public:
     }
     void SetPosOffset(int, const v3d_EngTranslQuatf&) override {}
     void CorrectPos(int, const v3d_EngTranslQuatf&) override {}
+    void SetModeCtrl(int, int) override {}
+    void SetModeEnable(int, bool) override {}
+    void SetModePhase(int, float) override {}
+    void SetModeVel(int, float) override {}
+    void SetModeTarget(int, float) override {}
+    void SetModeTargetShortest(int, float) override {}
 
     SpaceScene scene;
 };

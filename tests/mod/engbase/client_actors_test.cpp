@@ -2,8 +2,10 @@
 // position-id and extra transformations.
 #include <cmath>
 
+#include "eng/interf/eng_mode.h"
 #include "eng/interf/eng_pos.h"
 #include "eng/view/view_fakes.h"
+#include "mod/engbase/client_mode.h"
 #include "mod/engbase/client_transf.h"
 #include "mod/engbase/sound_port_actor.h"
 #include "mod/engbase/view_ctx_actor.h"
@@ -169,6 +171,66 @@ TEST_F(ClientActorsTest, TheExtraTransformationAppendsItsEntryInTheReceivedFrame
     const auto missing = make("absent");
     EXPECT_EQ(missing->GetExtra().q, (v3d_FrmQuatf{0, 0, 0, 1}));
     EXPECT_EQ(missing->GetExtra().t, (v3d_FrmVec3f{0, 0, 0}));
+}
+
+TEST_F(ClientActorsTest, TheClientModeSteersAMarkedModeOfItsImageOnly) {
+    const auto steer = MakeAs<v3d_CModEngBaseClientMode>("mod_engbase.clientmode", "name \"steer\"", "steer");
+    MakeImage();
+    const v3d_CUtilPtr<v3d_CEngMode> mode = state->NewMode("test", "door");
+    const int id = mode->GetId();
+    auto phase = [&] { return image->GetModePhase(id); };
+
+    // Without an image, or with mode id 0, nothing happens.
+    steer->callInt("test", nullptr, "set_modeid", id);
+    steer->call("test", nullptr, "set_ctrl_off");
+    steer->callFloat("test", nullptr, "set_phase", 0.25f);
+    steer->callObj("test", nullptr, "set_clientimageobj", image.Get());
+    steer->callFloat("test", nullptr, "set_phase", 0.25f);
+    EXPECT_EQ(phase(), 0.0f) << "the mode is not marked yet";
+    steer->callInt("test", nullptr, "set_modeid", 0);
+    steer->call("test", nullptr, "set_ctrl_off");
+    steer->callInt("test", nullptr, "set_modeid", id);
+    steer->callFloat("test", nullptr, "set_phase", 0.25f);
+    EXPECT_EQ(phase(), 0.0f) << "id 0 marked nothing";
+
+    steer->call("test", nullptr, "set_ctrl_off");
+    const struct {
+        const char* cmd;
+        float before;
+        float after;
+    } jumps[] = {
+        {"set_phase_end", 0, 1},       {"set_phase_start", 1, 0}, {"set_phase_other", 0.5f, 1},
+        {"set_phase_other", 0.51f, 0}, {"set_phase_other", 0, 1},
+    };
+    for (const auto& j : jumps) {
+        steer->callFloat("test", nullptr, "set_phase", j.before);
+        EXPECT_EQ(phase(), j.before);
+        steer->call("test", nullptr, j.cmd);
+        EXPECT_EQ(phase(), j.after) << j.cmd << " from " << j.before;
+    }
+    steer->callFloat("test", nullptr, "set_vel", 0.5f);
+    EXPECT_EQ(image->GetModeVel(id), 0.5f);
+    steer->call("test", nullptr, "set_target_back");
+    EXPECT_EQ(image->GetModeTarget(id), -1.0f);
+    steer->call("test", nullptr, "play_forw");
+    EXPECT_EQ(image->GetModeTarget(id), 3.4028235e38f);
+    steer->call("test", nullptr, "set_enable_on");
+    EXPECT_TRUE(image->GetModeEnable(id));
+
+    // Unmarked, the steering stops; "set_modeid_ctrl_on" chooses and unmarks at once.
+    steer->call("test", nullptr, "set_ctrl_on");
+    steer->callFloat("test", nullptr, "set_phase", 0.75f);
+    EXPECT_EQ(phase(), 1.0f);
+    steer->call("test", nullptr, "set_ctrl_off");
+    steer->callInt("test", nullptr, "set_modeid_ctrl_on", id);
+    steer->callFloat("test", nullptr, "set_phase", 0.75f);
+    EXPECT_EQ(phase(), 1.0f);
+    steer->callInt("test", nullptr, "set_modeid_ctrl_on", 0);
+    EXPECT_EQ(steer->GetModeId(), 0);
+    steer->call("test", nullptr, "reset");
+    EXPECT_EQ(rec.ErrorCount(), 0) << rec.LastCode().View();
+    steer->callInt("test", nullptr, "jump", 1);
+    EXPECT_EQ(rec.LastCode(), "frm/actor/frm_actor_.unknown_cmd");
 }
 
 }  // namespace
