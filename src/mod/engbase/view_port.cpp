@@ -301,7 +301,9 @@ void v3d_CModEngBaseViewPort::Paint(const v3d_CUtilStr& info, v3d_CFrmCmd cmd) {
     v3d_CEngGfxEnv* env = viewCtx != nullptr ? viewCtx->GetGfxEnv() : nullptr;
     v3d_CDrvGfxEng* gfx = env != nullptr ? env->gfxEng.Get() : nullptr;
     if (gfx == nullptr) return;
-    // The pixel sizes come from the screen size: taken before the copy, so that the copy has them.
+    // The view's pixel sizes come from the back buffer: adapted to the window and measured before the
+    // copy, so that the frame after a resize is measured at its new size, the first frame included.
+    gfx->UpdateClientSize(0);
     m_ctx->UpdateSize();
     const v3d_CEngViewRec view = m_ctx->GetView();
     v3d_CEngUtilStdRenderBeginMain begin(gfx, 0, {0, 0, 0, 0}, 1.0F, 0);

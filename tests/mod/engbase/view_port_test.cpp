@@ -256,7 +256,15 @@ TEST_F(ViewPortTest, AChainedCoupledViewPortFollowsRotationOnlyKeepsItsDepthRang
     EXPECT_TRUE(driver->calls.empty());
 
     world->call("frame", nullptr, "paint");
-    EXPECT_EQ(driver->CallsStartingWith("UpdateClientSize(").size(), 1u);
+    // The back buffer is adapted before the view measures it, and once more when the main part begins.
+    EXPECT_EQ(driver->CallsStartingWith("UpdateClientSize(").size(), 2u);
+    const auto first = [&](const char* prefix) {
+        return std::find_if(driver->calls.begin(), driver->calls.end(),
+                            [&](const std::string& c) { return c.rfind(prefix, 0) == 0; }) -
+               driver->calls.begin();
+    };
+    EXPECT_LT(first("UpdateClientSize("), first("GetScreenSize("));
+    EXPECT_LT(first("GetScreenSize("), first("Clear("));
     const auto clears = driver->CallsStartingWith("Clear(");
     ASSERT_EQ(clears.size(), 1u) << "the head clears once for the chain";
     EXPECT_EQ(clears[0], "Clear((0 0 0 0), 1, 0)");
