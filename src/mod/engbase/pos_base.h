@@ -21,6 +21,7 @@
 class v3d_CCompSerCtx;
 class v3d_CEngHandle;
 class v3d_CEngInst;
+class v3d_CEngMode;
 
 class v3d_CModEngUtilPosBase : public v3d_CModEngUtilTransfBase {
 public:
@@ -77,6 +78,9 @@ v3d_CUtilPtr<v3d_CEngPos> v3d_ModEngUtilSelectPosObj(const v3d_CUtilStr& info, v
 void v3d_ModEngUtilSelectPosObjArray(const v3d_CUtilStr& info, v3d_CFrmActor* requester, v3d_CFrmActor* actor,
                                      std::span<const v3d_CUtilStr> names,
                                      v3d_CUtilPtrArrayBase<v3d_CEngPos>& positions);
+/// The answer of the actor to "get_modeobj" as a mode, checked as `v3d_ModEngUtilGetPosObj` does.
+v3d_CUtilPtr<v3d_CEngMode> v3d_ModEngUtilGetModeObj(const v3d_CUtilStr& info, v3d_CFrmActor* requester,
+                                                    v3d_CFrmActor* actor);
 /// The same for instances, with "get_instobj" and "select_inst".
 v3d_CUtilPtr<v3d_CEngInst> v3d_ModEngUtilGetInstObj(const v3d_CUtilStr& info, v3d_CFrmActor* requester,
                                                     v3d_CFrmActor* actor);
