@@ -191,3 +191,35 @@ TEST_F(CameraCtrlTest, TheObservingCameraStopsAtAWallAndWithoutImageStandsAtTheD
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CameraCtrlTest, TheCameraReachesAViewPortThroughItsCommandAndTakesNoTransformation) {
+    const v3d_FrmActorPtr vp =
+        Make("mod_engbase.viewport",
+             "name \"world\" target_neg_x 0.0 target_pos_x 1.0 target_neg_y 0.0 target_pos_y 1.0 "
+             "target_neg_z 0.0 target_pos_z 1.0 next \"\" coupled 0 extconfig_actor \"\" "
+             "extconfig_entry_proj \"\" extconfig_entry_param \"\" renderstat \"\" proj_ortho 0 "
+             "proj_open_x 0.0 proj_open_y 0.0 proj_center_x 0.0 proj_center_y 0.0 "
+             "proj_neg_z 0.1 proj_pos_z 100.0",
+             "world");
+    const float s = std::sqrt(0.5f);
+    src->transf = {{1, 2, 3}, {0, 0, s, s}};
+    const auto cc = MakeAs<v3d_CModEngBaseCameraCtrl>(
+        "mod_engbase.cameractrl",
+        "name \"cc\" rawtransf_src \"src\" look_src \"\" transf_target \"world\" transf_cmd \"update_transf\" "
+        "coll_size 0.0 displace_camera 0.0 0.0 0.0 follow_time 0.0",
+        "cc");
+    cc->call("test", nullptr, "update");
+    const v3d_FrmTranslQuatf seen = vp->translquatfCall("test", nullptr, "get_transf");
+    EXPECT_EQ(seen.t, (v3d_FrmVec3f{1, 2, 3}));
+    EXPECT_EQ(seen.q, (v3d_FrmQuatf{0, 0, s, s}));
+    EXPECT_EQ(cc->translquatfCall("test", nullptr, "get_transf").t, (v3d_FrmVec3f{1, 2, 3}));
+    ASSERT_EQ(rec.ErrorCount(), 0) << rec.LastCode().View();
+
+    cc->callTranslquatf("test", nullptr, "set_transf", {{0, 0, 0}, {0, 0, 0, 1}});
+    EXPECT_EQ(rec.LastCode(), "mod/engutil/mod_engv3d_Utiltransfbase.update_transf");
+    EXPECT_EQ(cc->GetTransf(nullptr).t, (v3d_FrmVec3f{1, 2, 3}));
+}
+
+}  // namespace
