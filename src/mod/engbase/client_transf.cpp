@@ -1,7 +1,7 @@
 #include "mod/engbase/client_transf.h"
 
 #include "frm/actor/config.h"
-#include "mod/engbase/ext_entry.h"
+#include "mod/engbase/ext_config.h"
 
 void v3d_CModEngBasePosIdTransf::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
     v3d_CFrmConfig cfg(*this, scope, param);
@@ -41,10 +41,10 @@ void v3d_CModEngBaseExtraTransf::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChu
     m_target.Set(scope != nullptr ? scope->FindActorReq(targetInfo, target) : nullptr);
     cfg.Require("transf_cmd", m_targetCmd);
     cfg.ExtractStr(ext, extInfo, "extconfig_actor", true, {});
-    v3d_CFrmActor* extConfig = scope != nullptr ? scope->FindActorReq(extInfo, ext) : nullptr;
+    const v3d_CModEngBaseExtConfig extConfig(*this, scope, extInfo, ext);
     cfg.Require("extconfig_entry_extratransf", entryName).Finish();
 
-    v3d_CUtilQlmExtract entry(cfg.GetMsgHandler(), v3d_ModEngBaseExtChunk(extConfig, GetName(), this, entryName));
+    v3d_CUtilQlmExtract entry(cfg.GetMsgHandler(), extConfig.Chunk(entryName));
     m_extra = {{0, 0, 0}, {0, 0, 0, 1}};
     v3d_FrmVec3f axis;
     float degree = 0;

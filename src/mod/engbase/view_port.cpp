@@ -9,7 +9,7 @@
 #include "frm/actor/call_helpers.h"
 #include "frm/actor/config.h"
 #include "frm/eng/render/render_begin.h"
-#include "mod/engbase/ext_entry.h"
+#include "mod/engbase/ext_config.h"
 
 namespace {
 
@@ -116,7 +116,7 @@ void v3d_CModEngBaseViewPort::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk*
     cfg.ExtractStr(next, nextInfo, "next", true, {});
     cfg.Require("coupled", coupled, false);
     cfg.ExtractStr(extName, extInfo, "extconfig_actor", true, {});
-    v3d_CFrmActor* extConfig = scope != nullptr ? scope->FindActorReq(extInfo, extName) : nullptr;
+    const v3d_CModEngBaseExtConfig ext(*this, scope, extInfo, extName);
     cfg.Require("extconfig_entry_proj", entryProj).Require("extconfig_entry_param", entryParam);
     cfg.Get("extconfig_entry_eyedist", entryEyeDist);
     cfg.ExtractStr(statName, statInfo, "renderstat", true, {});
@@ -129,14 +129,13 @@ void v3d_CModEngBaseViewPort::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk*
     int excludeMask = 0;
     cfg.Get("exclude_mask", excludeMask, 0).Finish();
     cfg.Register(m_entry);
-    const v3d_CFrmActorHold extHold(extConfig);
 
     // The projection entry stands in only when the own chunk gives no opening and no centre at all.
     v3d_CUtilMsgHandler* handler = cfg.GetMsgHandler();
     float entryOpen[2] = {};
     float entryCentre[2] = {};
     {
-        v3d_CUtilQlmExtract entry(handler, v3d_ModEngBaseExtChunk(extConfig, GetName(), this, entryProj));
+        v3d_CUtilQlmExtract entry(handler, ext.Chunk(entryProj));
         entry.Require("open_x", entryOpen[0], 0.0F).Require("open_y", entryOpen[1], 0.0F);
         entry.Require("center_x", entryCentre[0], 0.0F).Require("center_y", entryCentre[1], 0.0F).Finish();
     }
@@ -151,7 +150,7 @@ void v3d_CModEngBaseViewPort::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk*
 
     float inspect[2] = {};
     {
-        v3d_CUtilQlmExtract entry(handler, v3d_ModEngBaseExtChunk(extConfig, GetName(), this, entryParam));
+        v3d_CUtilQlmExtract entry(handler, ext.Chunk(entryParam));
         for (const FlagRow& row : kFlags) {
             bool on = false;
             entry.Require(row.key, on, false);
@@ -161,7 +160,8 @@ void v3d_CModEngBaseViewPort::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk*
         entry.Require("visib_mesh_pix", view.visibMeshPix, 0.0F);
         entry.Get("tex_inspect_scale_x", inspect[0], 0.0F).Get("tex_inspect_scale_y", inspect[1], 0.0F).Finish();
     }
-    const float eyeDistance = v3d_ModEngBaseExtFloat(extConfig, GetName(), this, entryEyeDist);
+    // The eye-distance entry is optional: without a name there is nothing to select.
+    const float eyeDistance = entryEyeDist.IsEmpty() ? 0.0F : ext.Float(entryEyeDist);
 
     m_ctx = new v3d_CEngUtilStdRenderCtx(handler, cfg.GetInfo());
     m_ctx->SetEnabled(enable);
