@@ -15,6 +15,8 @@
 
 #include "comp/core/factory.h"
 #include "comp/util/factory_disp.h"
+#include "eng/interf/bitmap_parser.h"
+#include "eng/interf/eng_mode.h"
 #include "eng/special/shader_factory.h"
 #include "frm/eng/paint/paint_fakes.h"
 #include "frm/eng/paint/paint_gfx.h"
@@ -94,9 +96,16 @@ public:
 
 // ---- a plain paint shader for the children
 
+/// The job transforms the test paint shader drew with, in order.
+inline std::vector<v3d_CUtilTranslQuat<float>>& PaintedTransforms() {
+    static std::vector<v3d_CUtilTranslQuat<float>> transforms;
+    return transforms;
+}
+
 class TestPaintInst final : public v3d_CEngShaderInst, public v3d_CEngShaderJob {
 public:
-    explicit TestPaintInst(v3d_CEngUtilPaintVariantGfx* gfx) : m_variant(new v3d_CEngUtilPaintVariantInst(gfx)) {}
+    TestPaintInst(v3d_CEngUtilPaintVariantGfx* gfx, const std::vector<v3d_CUtilVec4<float>>& vectors)
+        : m_variant(new v3d_CEngUtilPaintVariantInst(gfx)), m_vectors(vectors) {}
 
     void AddNotify(v3d_CUtilNotify*) override {}
     void Restart() override {}
@@ -104,7 +113,12 @@ public:
     void SetQueryResult(v3d_CEngRenderJob*) override {}
     void UpdateIdle(v3d_CEngRenderJob*) override {}
     bool NeedsModelData() override { return true; }
-    v3d_CEngShaderJob* CreateJob(v3d_CEngRenderJob*) override { return this; }
+    v3d_CEngShaderJob* CreateJob(v3d_CEngRenderJob* job) override {
+        if (job != nullptr && job->jobCtx != nullptr && job->jobCtx->memStack != nullptr) {
+            for (const v3d_CUtilVec4<float>& v : m_vectors) job->params.vectors.PushBack(*job->jobCtx->memStack, v);
+        }
+        return this;
+    }
 
     void Enlist(v3d_CEngRenderJob* job, std::uint32_t method, std::uint32_t selector,
                 v3d_CEngRenderList& list) override {
@@ -118,6 +132,7 @@ public:
         v3d_CEngRenderJob& job = *entry.job;
         EngUtil_JobEnsurePoseQuery(job);
         EngUtil_JobSetupCamera(job);
+        PaintedTransforms().push_back(job.transf);
         ++performed;
         return m_variant->SetupPass(static_cast<int>(entry.key & 0xFFFF), &job, job.plainGeom, value);
     }
@@ -126,19 +141,22 @@ public:
 
 private:
     v3d_CUtilPtr<v3d_CEngUtilPaintVariantInst> m_variant;
+    std::vector<v3d_CUtilVec4<float>> m_vectors;
 };
 
 class TestPaintGfx final : public v3d_CEngShaderGfx {
 public:
-    explicit TestPaintGfx(v3d_CEngUtilPaintVariantGfx* variant) : m_variant(variant) {}
+    TestPaintGfx(v3d_CEngUtilPaintVariantGfx* variant, const std::vector<v3d_CUtilVec4<float>>& vectors)
+        : m_variant(variant), m_vectors(vectors) {}
     void AddNotify(v3d_CUtilNotify*) override {}
     bool IsValid() override { return true; }
     void CreateInst(v3d_CUtilPtr<v3d_CEngShaderInst>& result, int) override {
-        result = new TestPaintInst(m_variant.Get());
+        result = new TestPaintInst(m_variant.Get(), m_vectors);
     }
 
 private:
     v3d_CUtilPtr<v3d_CEngUtilPaintVariantGfx> m_variant;
+    std::vector<v3d_CUtilVec4<float>> m_vectors;
 };
 
 class TestPaintDef final : public v3d_CEngShaderDef {
@@ -147,7 +165,12 @@ public:
         v3d_CUtilQlmExtract fields(env->GetMsgHandler(), params);
         v3d_CUtilQlmChunkArray passes;
         fields.ExtractChunkArray(passes, "passes", true);
+        // The parameter vectors its jobs carry, four floats each (as a light's job pushes them).
+        v3d_CUtilArray<float> values;
+        fields.ExtractFloatArray(values, "vectors", false);
         fields.Finish();
+        for (int i = 0; i + 4 <= values.GetCount(); i += 4)
+            m_vectors.push_back({values[i], values[i + 1], values[i + 2], values[i + 3]});
         m_variant = new v3d_CEngUtilPaintVariantDef(env, info, passes);
     }
     void AddNotify(v3d_CUtilNotify*) override {}
@@ -163,11 +186,12 @@ public:
     }
     void CreateGfx(v3d_CUtilPtr<v3d_CEngShaderGfx>& result, v3d_CUtilNotifyStore* changes,
                    v3d_CEngGfxEnv* gfxEnv) override {
-        result = new TestPaintGfx(new v3d_CEngUtilPaintVariantGfx(changes, gfxEnv, m_variant.Get()));
+        result = new TestPaintGfx(new v3d_CEngUtilPaintVariantGfx(changes, gfxEnv, m_variant.Get()), m_vectors);
     }
 
 private:
     v3d_CUtilPtr<v3d_CEngUtilPaintVariantDef> m_variant;
+    std::vector<v3d_CUtilVec4<float>> m_vectors;
 };
 
 // ---- the environment
@@ -220,7 +244,8 @@ public:
         m_disp->Register(handler, "test", "test", m_chans.Get());
         shaders = new SceneShaders(this);
     }
-    ~SpecialEnv() override { shaders = nullptr; }
+    /// The factory holds the environment: a scene drops it to end the cycle.
+    void Drop() { shaders = nullptr; }
 
     v3d_CUtilMsgHandler* GetMsgHandler() override { return m_handler.Get(); }
     v3d_CCompFactoryDisp* GetFactoryDisp() override { return m_disp.Get(); }
@@ -249,6 +274,89 @@ private:
     v3d_CUtilPtr<JobChanFactory> m_chans = new JobChanFactory;
 };
 
+// ---- a model with normals and texture coordinates
+
+struct CoordMesh {
+    std::vector<Vec3> points;
+    std::vector<Vec3> normals;
+    std::vector<v3d_CUtilVec2<float>> coords;
+    std::vector<std::uint16_t> indices;
+
+    /// A triangle with one normal and one texture coordinate at all three corners.
+    void AddTriangle(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& normal, v3d_CUtilVec2<float> uv) {
+        for (const Vec3& p : {a, b, c}) {
+            indices.push_back(static_cast<std::uint16_t>(points.size()));
+            points.push_back(p);
+            normals.push_back(normal);
+            coords.push_back(uv);
+        }
+    }
+};
+
+class CoordModelDef;
+
+class CoordModelInst final : public v3d_CEngModelInst {
+public:
+    explicit CoordModelInst(CoordModelDef& def) : m_def(&def) {}
+    void AddNotify(v3d_CUtilNotify&) override {}
+    void ReleaseSource() override {}
+    const v3d_CEngModelMesh* Query(v3d_CUtilMemStack& mem, const v3d_CEngModelQuery& query) override;
+    void EnumMeshes(v3d_CUtilMemStackArray<const v3d_CEngModelMesh*>&, v3d_CUtilMemStack&) override {}
+
+private:
+    CoordModelDef* m_def;
+};
+
+class CoordModelDef final : public v3d_CEngModelDef {
+public:
+    explicit CoordModelDef(CoordMesh mesh, const Vec3& centre, const Vec3& half)
+        : mesh(std::move(mesh)), centre(centre), half(half) {}
+
+    void AddNotify(v3d_CUtilNotify&) override {}
+    v3d_CUtilStr GetAuxText(bool) override { return {}; }
+    int GetAuxCount(bool) override { return 0; }
+    v3d_CUtilStr GetAuxName(bool, int) override { return {}; }
+    float GetAuxValue(bool, int) override { return 0; }
+    int GetBoneCount(bool) override { return 0; }
+    v3d_CUtilStr GetBoneName(bool, int) override { return {}; }
+    int GetTexCount(bool) override { return 0; }
+    v3d_CUtilStr GetTexName(bool, int) override { return {}; }
+    int GetMapExtCount(bool) override { return 0; }
+    v3d_CUtilVec2<float> GetMapExt(bool, int) override { return {}; }
+    void GetBound(Vec3& c, Vec3& h, std::span<const v3d_CUtilTranslQuat<float>>, bool) override {
+        c = centre;
+        h = half;
+    }
+    v3d_EngModelMethod GetMethodMask(bool) override { return v3d_EngModelMethod::None; }
+    v3d_CUtilPtr<v3d_CEngModelInst> CreateInst() override { return new CoordModelInst(*this); }
+    int AddCollisionShape(v3d_CEngPhysWorld&) override { return 0; }
+    void AllowSourceRelease() override {}
+
+    CoordMesh mesh;
+    Vec3 centre;
+    Vec3 half;
+    /// Answer a record without points, as after the source arrays were released.
+    bool withoutPoints = false;
+};
+
+inline const v3d_CEngModelMesh* CoordModelInst::Query(v3d_CUtilMemStack& mem, const v3d_CEngModelQuery&) {
+    const CoordMesh& src = m_def->mesh;
+    auto* layer = new (mem.AllocItems<v3d_CEngModelTexLayer>(1)) v3d_CEngModelTexLayer;
+    layer->coords.data = src.coords.data();
+    auto* counts = mem.AllocItems<std::int32_t>(1);
+    *counts = static_cast<std::int32_t>(src.indices.size());
+    auto* mesh = new (mem.AllocItems<v3d_CEngModelMesh>(1)) v3d_CEngModelMesh;
+    mesh->boundCentre = m_def->centre;
+    mesh->boundHalfExtents = m_def->half;
+    mesh->vertexCount = static_cast<int>(src.points.size());
+    mesh->points.data = m_def->withoutPoints ? nullptr : src.points.data();
+    mesh->normals.data = src.normals.data();
+    mesh->indices = src.indices;
+    mesh->familyIndexCounts = {counts, 1};
+    mesh->texLayers = {layer, 1};
+    return mesh;
+}
+
 // ---- the scene
 
 /// A quad in the plane z = 0 from (-hx, -hy) to (hx, hy), facing -z (towards a camera on that side).
@@ -265,7 +373,10 @@ struct SpecialScene {
         ctx->SetViewCtx(scene.access.Get());
         ctx->SetEnabled(true);
     }
-    ~SpecialScene() { ctx = nullptr; }
+    ~SpecialScene() {
+        ctx = nullptr;
+        env->Drop();
+    }
 
     /// A definition of the type ("eng_shader_special|partic") from the parameter text.
     v3d_CUtilPtr<v3d_CEngShaderDef> Def(std::string_view type, std::string_view params) {
@@ -280,7 +391,11 @@ struct SpecialScene {
     int Add(const std::string& name, const v3d_CUtilTranslQuat<float>& at, v3d_CEngShaderDef* def,
             const TestMesh& mesh) {
         models.push_back(new TestModelDef(mesh));
-        v3d_CUtilPtr<v3d_CEngModel> model = scene.state->NewModelFromDef("scene", models.back().Get());
+        return AddWithModel(name, at, def, models.back().Get());
+    }
+    int AddWithModel(const std::string& name, const v3d_CUtilTranslQuat<float>& at, v3d_CEngShaderDef* def,
+                     v3d_CEngModelDef* modelDef) {
+        v3d_CUtilPtr<v3d_CEngModel> model = scene.state->NewModelFromDef("scene", modelDef);
         modelHandles.push_back(model);
         scene.shaderHandles.push_back(scene.state->NewShaderFromDef("scene", def));
         const int id = scene.AddInst(name, at, scene.shaderHandles.back().Get());
@@ -307,7 +422,7 @@ struct SpecialScene {
     v3d_CUtilPtr<SpecialEnv> env;
     RenderScene scene;
     v3d_CUtilPtr<v3d_CEngUtilStdRenderCtx> ctx;
-    std::vector<v3d_CUtilPtr<TestModelDef>> models;
+    std::vector<v3d_CUtilPtr<v3d_CEngModelDef>> models;
     std::vector<v3d_CUtilPtr<v3d_CEngModel>> modelHandles;
     std::vector<v3d_CUtilPtr<v3d_CEngShaderGfx>> gfxs;
 };
