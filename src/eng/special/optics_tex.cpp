@@ -52,11 +52,12 @@ Mat4 CropMatrix(float x0, float y0, float x1, float y1) {
 }
 
 /// The rectangle the box covers on the screen, in fractions 0 to 1, clipped; false when it lies wholly
-/// outside. A box reaching behind the eye covers the whole screen.
+/// outside or behind the eye. A box reaching behind the eye covers the whole screen.
 bool ScreenRect(const Mat4& proj, const v3d_CUtilTranslQuat<float>& transf, const Vec3& centre, const Vec3& half,
                 float rect[4]) {
     float lo[2] = {1e30f, 1e30f}, hi[2] = {-1e30f, -1e30f};
     bool behind = false;
+    int inFront = 0;
     for (int k = 0; k < 8; ++k) {
         const Vec3 corner{centre.x + ((k & 1) ? half.x : -half.x), centre.y + ((k & 2) ? half.y : -half.y),
                           centre.z + ((k & 4) ? half.z : -half.z)};
@@ -65,10 +66,12 @@ bool ScreenRect(const Mat4& proj, const v3d_CUtilTranslQuat<float>& transf, cons
             behind = true;
             continue;
         }
+        ++inFront;
         const float x = clip.x / clip.w, y = clip.y / clip.w;
         lo[0] = std::min(lo[0], x), lo[1] = std::min(lo[1], y);
         hi[0] = std::max(hi[0], x), hi[1] = std::max(hi[1], y);
     }
+    if (inFront == 0) return false;
     if (behind) lo[0] = lo[1] = -1, hi[0] = hi[1] = 1;
     for (int a = 0; a < 2; ++a) {
         if (!(hi[a] > -1) || !(lo[a] < 1)) return false;
@@ -282,8 +285,9 @@ bool EngSpecial_OpticsView(const v3d_CEngShaderSpecialOpticsTexData& data, const
 
     float fx = 1, fy = 1;
     if (!data.useFullViewport) {
-        fx = std::min(std::ceil(width), static_cast<float>(texW)) / static_cast<float>(texW);
-        fy = std::min(std::ceil(height), static_cast<float>(texH)) / static_cast<float>(texH);
+        // Whole texels, forgiving the rounding of the projection.
+        fx = std::min(std::ceil(width - 1e-3f), static_cast<float>(texW)) / static_cast<float>(texW);
+        fy = std::min(std::ceil(height - 1e-3f), static_cast<float>(texH)) / static_cast<float>(texH);
     }
     second.viewportMin = {0, 0, view.viewportMin.z};
     second.viewportMax = {fx, fy, view.viewportMax.z};
