@@ -1,6 +1,6 @@
 // What the special shader tests share: a shader environment whose factory makes this module's types
-// and a plain paint shader ("test|paint") for their children, channels "test|jobtex" and
-// "test|jobattr" that hand a pass the texture and coordinates a wrapping shader pushed onto the job,
+// and a plain paint shader ("test|paint") for their children, channels "test.jobtex" and
+// "test.jobattr" that hand a pass the texture and coordinates a wrapping shader pushed onto the job,
 // a resource manager in memory with a bitmap reader of a trivial format, and a scene over the real
 // engine state and render context in which instances get their shader instances from the module's
 // definitions. Header only, in an anonymous namespace.
@@ -17,6 +17,7 @@
 #include "comp/util/factory_disp.h"
 #include "eng/interf/bitmap_parser.h"
 #include "eng/interf/eng_mode.h"
+#include "eng/interf/tex.h"
 #include "eng/special/shader_factory.h"
 #include "frm/eng/paint/paint_fakes.h"
 #include "frm/eng/paint/paint_gfx.h"
@@ -238,6 +239,46 @@ public:
     }
 };
 
+/// Every texture name gives one driver texture the test made.
+class FixedTexGfx final : public v3d_CEngTexGfx {
+public:
+    explicit FixedTexGfx(int id) : m_id(id) {}
+    bool IsUnique() override { return false; }
+    void GetExtent(int& width, int& height, int& depth) override { width = height = depth = 0; }
+    float GetLength() override { return 0; }
+    int GetFrameCount() override { return 1; }
+    int GetTexId(float) override { return m_id; }
+    void Goto(float) override {}
+    void PlayFrom(float) override {}
+
+private:
+    int m_id;
+};
+
+class FixedTexDef final : public v3d_CEngTexDef {
+public:
+    explicit FixedTexDef(int id) : m_id(id) {}
+    bool IsUnique() override { return false; }
+    void CreateGfx(v3d_CUtilPtr<v3d_CEngTexGfx>& out, v3d_CEngGfxEnv*) override { out = new FixedTexGfx(m_id); }
+    void GetExtent(int& width, int& height, int& depth) override { width = height = depth = 0; }
+    float GetLength() override { return 0; }
+    v3d_CCompObj* GetAux() override { return nullptr; }
+
+private:
+    int m_id;
+};
+
+class FixedTexFactory final : public v3d_CEngTexFactory {
+public:
+    void SetEnv(const v3d_CEngObjFactoryEnv&, const v3d_CUtilStr&) override {}
+    void CreateTexDef(v3d_CUtilPtr<v3d_CEngTexDef>& result, const v3d_CUtilStr&, const v3d_CUtilStr&,
+                      const v3d_CUtilStr&) override {
+        result = new FixedTexDef(texId);
+    }
+
+    int texId = 0;
+};
+
 class SpecialEnv final : public v3d_CEngShaderEnv {
 public:
     explicit SpecialEnv(v3d_CUtilMsgHandler* handler) : m_handler(handler) {
@@ -254,7 +295,7 @@ public:
     v3d_CDrvResMgr* GetResMgr() override { return files.Get(); }
     v3d_CEngUtilStdTexPool* GetTexPool() override { return texPool.Get(); }
     v3d_CDrvBitmapParser* GetBitmapParser() override { return bitmaps.Get(); }
-    v3d_CEngTexFactory* GetTexFactory() override { return nullptr; }
+    v3d_CEngTexFactory* GetTexFactory() override { return texFactory.Get(); }
     v3d_CEngShaderProgFactory* GetShaderProgFactory() override { return nullptr; }
     v3d_CEngGfxBatchMgr* GetGfxBatchMgr() override { return nullptr; }
     v3d_CCompObj* GetNameScope() override { return nullptr; }
@@ -266,6 +307,8 @@ public:
     v3d_CUtilPtr<ResFiles> files = new ResFiles;
     v3d_CUtilPtr<v3d_CEngUtilStdTexPool> texPool = new v3d_CEngUtilStdTexPool(nullptr, "pool");
     v3d_CUtilPtr<TinyBitmapParser> bitmaps = new TinyBitmapParser;
+    /// None until a test sets one.
+    v3d_CUtilPtr<FixedTexFactory> texFactory;
     v3d_CUtilPtr<SceneShaders> shaders;
 
 private:
