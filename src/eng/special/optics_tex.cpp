@@ -40,6 +40,27 @@ Mat4 PlaneScale(const Vec3& n, const Vec3& p, float b) {
     return m;
 }
 
+/// The projection with its near plane moved onto the plane (a, b, c, d) of the space it projects, the
+/// kept side positive: nothing between the eye and the surface is drawn. Unchanged where the plane
+/// cannot be placed (a singular projection, or the eye on the plane).
+Mat4 ObliqueNear(const Mat4& m, const Vec4& plane) {
+    const Mat4 inv = m.GetInverse();
+    const Vec4 clipPlane = inv.GetTransposed().Mul(plane);
+    const auto sign = [](float v) { return v > 0 ? 1.0f : v < 0 ? -1.0f : 0.0f; };
+    const Vec4 q = inv.Mul(Vec4{sign(clipPlane.x), sign(clipPlane.y), 1, 1});
+    const float cq = plane.x * q.x + plane.y * q.y + plane.z * q.z + plane.w * q.w;
+    const Vec4 w{m.At(3, 0), m.At(3, 1), m.At(3, 2), m.At(3, 3)};
+    const float wq = w.x * q.x + w.y * q.y + w.z * q.z + w.w * q.w;
+    const float k = 2 * wq / cq;
+    if (!v3d_UtilIsFinite(k) || !clipPlane.IsFinite()) return m;
+    Mat4 out = m;
+    out.At(2, 0) = k * plane.x - w.x;
+    out.At(2, 1) = k * plane.y - w.y;
+    out.At(2, 2) = k * plane.z - w.z;
+    out.At(2, 3) = k * plane.w - w.w;
+    return out;
+}
+
 /// Maps the screen rectangle (fractions 0 to 1) onto the whole clip range.
 Mat4 CropMatrix(float x0, float y0, float x1, float y1) {
     Mat4 m = Mat4::Identity();
@@ -246,13 +267,15 @@ bool EngSpecial_OpticsView(const v3d_CEngShaderSpecialOpticsTexData& data, const
     v3d_CEngViewRec& second = out.view;
     second = view;
     const float b = data.coeff;
+    // Only what lies on the camera's side is reflected; a refraction shows the far side.
+    const Vec4 cameraSide = Vec4::FromVec3(n, -n.Dot(t));
+    const Vec4 kept = b < 0 ? cameraSide : Vec4{-cameraSide.x, -cameraSide.y, -cameraSide.z, -cameraSide.w};
     if (b != 0 && b != 1) {
         second.proj = view.proj.Mul(PlaneScale(n, t, b));
-        // Only what lies on the camera's side is reflected; a refraction shows the far side.
-        const Vec4 plane = Vec4::FromVec3(n, -n.Dot(t));
-        second.clipPlane = b < 0 ? plane : Vec4{-plane.x, -plane.y, -plane.z, -plane.w};
+        second.clipPlane = kept;
         if (b < 0) second.mirrored = !view.mirrored;
     }
+    if (data.useCompactFrustum) second.proj = ObliqueNear(second.proj, kept);
     second.recursionLevel = view.recursionLevel + 1;
     second.hiddenPosId = instPosId;
     second.frustumTest = nullptr;

@@ -60,6 +60,32 @@ TEST(OpticsViewTest, ACoveredRectangleSizesTheTextureAndTheCroppedView) {
     EXPECT_NEAR(image.x, direct.x / 0.375f, 1e-4f);
 }
 
+TEST(OpticsViewTest, ACompactFrustumStartsAtTheSurface) {
+    v3d_CEngViewRec view = MakeView();
+    view.width = 640;
+    view.height = 480;
+    v3d_CEngShaderSpecialOpticsTexData data;
+    data.maxRecursion = 1;
+    data.coeff = -1;
+    data.useCompactFrustum = true;
+    // A mirror tilted about y, 10 ahead.
+    const Transf mirror{{0, 0, 10}, v3d_CUtilQuat<float>::FromAxisAngle({0, 1, 0}, 2.8f)};
+    v3d_CEngSpecialOpticsView out;
+    ASSERT_TRUE(EngSpecial_OpticsView(data, view, mirror, FlatMesh(2, 2), 0, nullptr, out));
+    const auto depth = [&](const Vec3& p) {
+        const v3d_CUtilVec4<float> c = out.view.proj.Mul(v3d_CUtilVec4<float>::FromVec3(p, 1));
+        return c.z / c.w;
+    };
+    // Points of the surface lie on the near plane; those on the camera's side (seen behind it) within
+    // the depth range, and the far side in front of the near plane.
+    for (const Vec3 local : {Vec3{0, 0, 0}, Vec3{1.5f, -1, 0}, Vec3{-2, 2, 0}})
+        EXPECT_NEAR(depth(mirror.TransformPoint(local)), -1, 1e-3f) << local.x;
+    const float seen = depth(mirror.TransformPoint({0.5f, 0, 3}));
+    EXPECT_GT(seen, -1);
+    EXPECT_LT(seen, 1);
+    EXPECT_LT(depth(mirror.TransformPoint({0.5f, 0, -3})), -1);
+}
+
 TEST(OpticsViewTest, NothingIsRenderedWhereTheSurfaceCannotShowAnything) {
     v3d_CEngViewRec view = MakeView();
     view.width = 640;

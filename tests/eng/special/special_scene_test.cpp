@@ -326,4 +326,31 @@ TEST_F(GlowTest, OneGlowPerRenderIsTestedWhenNoFrequencyIsGiven) {
     EXPECT_EQ(Frame(0.1), 1.0f);
 }
 
+TEST_F(SpecialSceneTest, WrappersWhoseChildCannotBeMadeGoOnWithoutIt) {
+    const char* wrappers[][2] = {
+        {"billboard", "child_type \"test|none\" child_param { }"},
+        {"glow", "child_type \"test|none\" child_param { } key_group 0 fade_vel 0.0 size 1.0 tex \"\""},
+        {"optics_tex",
+         "key_group 0 child_type \"test|none\" child_param { } max_recursion 1 coeff -1.0 method_paint 1"},
+    };
+    std::vector<v3d_CUtilPtr<v3d_CEngShaderDef>> defs;
+    for (const auto& w : wrappers) {
+        msgs.errors.clear();
+        defs.push_back(world.Def(std::string("eng_shader_special|") + w[0], w[1]));
+        ASSERT_TRUE(defs.back()) << w[0];
+        EXPECT_EQ(msgs.LastCode(), "eng/interf/eng_shader.unknown_shader") << w[0];
+        Vec3 centre{1, 1, 1}, half{1, 1, 1};
+        defs.back()->GetBound(centre, half, {}, nullptr, true);
+        EXPECT_TRUE(half.IsZero()) << w[0];
+        world.Add(w[0], At(0, 0, 10), defs.back().Get(), FacingQuad(1, 1));
+    }
+    msgs.errors.clear();
+    v3d_CEngViewRec view = MakeView();
+    view.opticsAllowed = true;
+    Render(view);
+    Render(view);
+    EXPECT_TRUE(msgs.errors.empty()) << msgs.LastCode().View();
+    EXPECT_TRUE(PaintedTransforms().empty());
+}
+
 }  // namespace
