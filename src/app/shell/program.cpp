@@ -13,7 +13,6 @@
 #include "drv/winctx/module.h"
 #include "drv/wininput/module.h"
 #include "eng/model/module.h"
-#include "eng/special/module.h"
 #include "eng/state/module.h"
 #include "mod/core/module.h"
 #include "mod/engbase/module.h"
@@ -38,7 +37,7 @@ constexpr v3d_AppModule kModules[] = {
     {"eng_model_std", v3d_EngModelStdEntry},
     {"eng_model_pvs", nullptr},
     {"eng_shader_shvol", nullptr},
-    {"eng_shader_special", v3d_EngShaderSpecialEntry},
+    {"eng_shader_special", nullptr},
     {"eng_shader_std", nullptr},
     {"eng_texchan_std", nullptr},
     {"eng_attrchan_std", nullptr},
