@@ -207,4 +207,29 @@ TEST_F(SpecialPixelTest, ParticlesAppearAlongTheirPathInTheColoursOfTheTable) {
     }
 }
 
+TEST_F(SpecialPixelTest, ARectTintsTheScreenOnlyFromInsideAndABillboardTurnsToTheCamera) {
+    MAKE_WORLD_OR_SKIP();
+    // The rectangle's pass keeps the default culling: its quad must face the screen.
+    defs.push_back(world->Def("eng_shader_special|rect",
+                              "passes { method_mask 1 key_group 30 color 1.0 0.0 0.0 samplers attr_channels }"));
+    const int tint =
+        world->Add("tint", {{0, 0, 0}, {0, 0, 0, 1}}, defs.back().Get(), TestMesh::Box({-2, -2, -2}, {2, 2, 2}));
+    // A green square turned edge-on to the camera: only its turn towards the camera shows it.
+    defs.push_back(world->Def("eng_shader_special|billboard",
+                              "child_type \"test|paint\" child_param { passes { method_mask 1 key_group 2"
+                              " color 0.0 1.0 0.0 samplers attr_channels } }"));
+    world->Add("board", {{0, 0, 10}, Turn({0, 1, 0}, std::numbers::pi_v<float> / 2)}, defs.back().Get(),
+               FacingQuad(1, 1));
+
+    const platform::Frame& inside = Frame();
+    EXPECT_EQ(rec.ErrorCount(), 0) << rec.LastCode().View();
+    EXPECT_TRUE(Near(At(inside, 10, 10), {255, 0, 0, 255})) << "tinted";
+    EXPECT_TRUE(Near(At(inside, kWidth - 10, kHeight - 10), {255, 0, 0, 255})) << "tinted";
+
+    world->scene.Inst(tint).GetPos()->SetTransf({{0, 0, 50}, {0, 0, 0, 1}});
+    const platform::Frame& outside = Frame();
+    EXPECT_TRUE(Near(At(outside, 10, 10), {0, 0, 255, 255})) << "not tinted from outside";
+    EXPECT_TRUE(Near(At(outside, kWidth / 2, kHeight / 2), {0, 255, 0, 255})) << "the billboard faces the camera";
+}
+
 }  // namespace
