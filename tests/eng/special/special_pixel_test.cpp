@@ -232,4 +232,39 @@ TEST_F(SpecialPixelTest, ARectTintsTheScreenOnlyFromInsideAndABillboardTurnsToTh
     EXPECT_TRUE(Near(At(outside, kWidth / 2, kHeight / 2), {0, 255, 0, 255})) << "the billboard faces the camera";
 }
 
+TEST_F(SpecialPixelTest, AGlowBehindAWallFadesAtItsSpeedAtAnyFrameRate) {
+    MAKE_WORLD_OR_SKIP();
+    const int white = eng->CreateTex("flare", v3d_DrvGfxTexProp::Comp4, 4, 4, 1);
+    ASSERT_NE(white, 0);
+    eng->UpdateTex(white, -1, -1, 4, 4, 1, std::vector<std::uint32_t>(16, 0xFFFFFFFFu));
+    world->env->texFactory = new FixedTexFactory;
+    world->env->texFactory->texId = white;
+    defs.push_back(
+        world->Def("eng_shader_special|glow",
+                   "child_type \"test|paint\" child_param { passes vectors 0.0 0.0 20.0 1.0 1.0 1.0 1.0 0.0 }"
+                   " key_group 9 fade_vel 2.0 visib_test_freq 1 size 0.1 tex \"flare\""));
+    world->Add("glow", {{0, 0, 20}, {0, 0, 0, 1}}, defs.back().Get(),
+               TestMesh::Box({-0.1f, -0.1f, -0.1f}, {0.1f, 0.1f, 0.1f}));
+    defs.push_back(
+        world->Def("test|paint", "passes { method_mask 1 key_group 2 color 0.0 0.0 0.0 samplers attr_channels }"));
+    const int wall =
+        world->Add("wall", {{60, 0, 10}, {0, 0, 0, 1}}, defs.back().Get(), TestMesh::Box({-3, -3, -1}, {3, 3, 1}));
+    const auto red = [&](double dt) {
+        world->scene.state->AdvanceTime(static_cast<float>(dt));
+        return At(Frame(), kWidth / 2, kHeight / 2)[0];
+    };
+    for (const double step : {0.1, 0.02}) {
+        world->scene.Inst(wall).GetPos()->SetTransf({{60, 0, 10}, {0, 0, 0, 1}});
+        for (int i = 0; i < 200 && red(step) < 255; ++i) {
+        }
+        ASSERT_EQ(red(step), 255) << step;
+        // Behind the wall: 2 per second down, over 0.3 seconds.
+        world->scene.Inst(wall).GetPos()->SetTransf({{0, 0, 10}, {0, 0, 0, 1}});
+        int last = 255;
+        for (int i = 0; i < static_cast<int>(std::lround(0.3 / step)); ++i) last = red(step);
+        EXPECT_NEAR(last, 0.4 * 255, 3) << step;
+    }
+    EXPECT_EQ(rec.ErrorCount(), 0) << rec.LastCode().View();
+}
+
 }  // namespace
