@@ -2,6 +2,7 @@
 
 #include "mod/engbase/eng_factory_actor.h"
 #include "mod/engbase/gfx_env_actor.h"
+#include "mod/engbase/local_image.h"
 #include "mod/engbase/render_stat_actor.h"
 #include "mod/engbase/shader_factories.h"
 #include "mod/engbase/state_actor.h"
@@ -22,6 +23,7 @@ constexpr v3d_CompTableEntry kComponents[] = {
     v3d_CompEntry<v3d_CModEngBaseVideoTexFactory>("videotexfactory"),
     v3d_CompEntry<v3d_CModEngBaseStdWaveFactory>("stdwavefactory"),
     v3d_CompEntry<v3d_CModEngBasePhysFactory>("physfactory"),
+    v3d_CompEntry<v3d_CModEngBaseLocalImage>("localimage"),
     v3d_CompEntry<v3d_CModEngBaseEngFactory>("engfactory"),
     v3d_CompEntry<v3d_CModEngBaseStateFactory>("statefactory"),
     v3d_CompEntry<v3d_CModEngBaseState>("state"),

@@ -8,6 +8,7 @@
 #include "comp/util/factory_disp.h"
 #include "mod/engbase/eng_factory_actor.h"
 #include "mod/engbase/gfx_env_actor.h"
+#include "mod/engbase/local_image.h"
 #include "mod/engbase/module.h"
 #include "mod/engbase/render_stat_actor.h"
 #include "mod/engbase/shader_factories.h"
@@ -45,6 +46,7 @@ TEST(EngBaseComponentsTest, EachNameCreatesItsOwnClass) {
         {"videotexfactory", MakesA<v3d_CModEngBaseVideoTexFactory>},
         {"stdwavefactory", MakesA<v3d_CModEngBaseStdWaveFactory>},
         {"physfactory", MakesA<v3d_CModEngBasePhysFactory>},
+        {"localimage", MakesA<v3d_CModEngBaseLocalImage>},
         {"engfactory", MakesA<v3d_CModEngBaseEngFactory>},
         {"statefactory", MakesA<v3d_CModEngBaseStateFactory>},
         {"state", MakesA<v3d_CModEngBaseState>},
