@@ -226,8 +226,16 @@ public:
     }
 
     /// The model of the builder's text form, stored under the name and loaded by the standard model.
-    v3d_CEngModel* Model(const std::string& name, const std::string& source) {
-        resMgr->Put(name + ".smr", BuiltModel(source));
+    /// variantFields are Quilm lines added to its variant, after its usage mask.
+    v3d_CEngModel* Model(const std::string& name, const std::string& source, const std::string& variantFields = "") {
+        std::vector<std::uint8_t> bytes = BuiltModel(source, !variantFields.empty());
+        if (!variantFields.empty()) {
+            std::string text(bytes.begin(), bytes.end());
+            const std::size_t usage = text.find('\n', text.find("usage_mask"));
+            text.insert(usage + 1, variantFields + "\n");
+            bytes.assign(text.begin(), text.end());
+        }
+        resMgr->Put(name + ".smr", std::move(bytes));
         v3d_CUtilPtr<v3d_CEngObj> made;
         models->CreateObj(made, "test", "", v3d_CUtilStr(name + ".smr#" + name), nullptr, nullptr);
         auto* def = dynamic_cast<v3d_CEngModelDef*>(made.Get());
@@ -235,8 +243,9 @@ public:
         modelHandles.push_back(scene.state->NewModelFromDef("scene", def));
         return modelHandles.back().Get();
     }
-    v3d_CEngModel* Box(const std::string& name, const Vec3& lo, const Vec3& hi) {
-        return Model(name, BoxSource(name, lo, hi));
+    v3d_CEngModel* Box(const std::string& name, const Vec3& lo, const Vec3& hi, const std::string& sourceLines = "",
+                       const std::string& variantFields = "") {
+        return Model(name, BoxSource(name, lo, hi) + sourceLines, variantFields);
     }
 
     /// A shader definition of a type with its parameters in Quilm text.
