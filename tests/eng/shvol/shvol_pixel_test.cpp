@@ -140,14 +140,15 @@ protected:
         scene->Add(name, scene->Box(name, lo, hi), scene->Shader("eng_shader_shvol|occluder", params), {0, 0, 0});
     }
     /// A light with its shadows: view 1, mark 4, unmark (8, or 0 for the full-screen reset), paint 16.
-    void AddLight(const std::string& name, const Vec3& at, int unmark = 8, const std::string& shadowCap = "") {
+    void AddLight(const std::string& name, const Vec3& at, int unmark = 8, const std::string& shadowCap = "",
+                  bool queries = false) {
         const std::string params =
             "child_type \"test|light\" child_param { range 100.0 } method_mask 1 cap_exp_paint \"\" "
             "cap_exp_shvol \"" +
             shadowCap +
             "\" key_group 20 max_abs_length 50.0 max_rel_length 100.0 method_mark 4 "
             "method_unmark " +
-            std::to_string(unmark) + " method_paint 16";
+            std::to_string(unmark) + " method_paint 16 visibtest " + (queries ? "1" : "0");
         scene->Add(name, scene->Box(name + "_bulb", {-0.1f, -0.1f, -0.1f}, {0.1f, 0.1f, 0.1f}),
                    scene->Shader("eng_shader_shvol|light", params), at);
     }
@@ -189,6 +190,10 @@ protected:
         const platform::Frame& frame = ctx->GetWindow()->GetPresentedFrame();
         const std::size_t at = (std::size_t(y) * std::size_t(frame.width) + std::size_t(x)) * 4;
         return {frame.rgba[at], frame.rgba[at + 1]};
+    }
+    int Blue(int x, int y) {
+        const platform::Frame& frame = ctx->GetWindow()->GetPresentedFrame();
+        return frame.rgba[(std::size_t(y) * std::size_t(frame.width) + std::size_t(x)) * 4 + 2];
     }
     /// The floor's grey at the pixel; -1 where it is not grey.
     int Grey(int x, int y) {
@@ -293,6 +298,57 @@ TEST_F(ShadowPixelTest, TwoLightsShadowSeparately) {
     EXPECT_NEAR(Grey(10, 64), kLitTwice, 1);
     EXPECT_NEAR(Grey(118, 64), kLitTwice, 1);
     EXPECT_EQ(MarkedPixels(), 0);
+}
+
+TEST_F(ShadowPixelTest, OcclusionQueriesKeepThePicture) {
+    MAKE_OR_SKIP();
+    ASSERT_NE(std::uint32_t(eng->GetCapFlags()) & std::uint32_t(v3d_DrvGfxCap::VisibTest), 0u);
+    AddFloor();
+    AddOccluder("cube", {-1, -1, 0}, {1, 1, 2});
+    AddOccluder("far", {30, 30, 0}, {31, 31, 1});
+    AddLight("lamp", {4, 0, 6}, 8, "", true);
+    v3d_CEngViewRec view = TopView({0, 0, 20}, 0.5f, 1);
+    Frame(view, true);
+    const std::vector<std::uint8_t> without = ctx->GetWindow()->GetPresentedFrame().rgba;
+    view.debugFlags = std::uint32_t(v3d_EngViewFlag::VisibTest);
+    Frame(view, true);
+    EXPECT_EQ(ctx->GetWindow()->GetPresentedFrame().rgba, without);
+    EXPECT_EQ(Grey(48, 64), kShadow);
+    EXPECT_EQ(MarkedPixels(), 0);
+}
+
+// "region": a closed box marks where it holds the floor and colours it; "simple": the cube's own shadow
+// for the first light reaching it, darkened by half, without a light shader.
+TEST_F(ShadowPixelTest, RegionsAndSimpleShadowsColourWhereTheirVolumesMark) {
+    MAKE_OR_SKIP();
+    scene->Add("floor", scene->Box("floor", {-10, -10, -1}, {10, 10, 0}),
+               scene->Shader("test|paint",
+                             "passes { method_mask 1 key_group 10 color 0.8 0.8 0.8 samplers "
+                             "attr_channels }"),
+               {0, 0, 0});
+    scene->Add("fog", scene->Box("fogbox", {5, -2, -0.5f}, {7, 2, 0.5f}),
+               scene->Shader("eng_shader_shvol|region",
+                             "method_mask 1 key_group_mark 30 key_group_draw 31 color 0.0 0.0 1.0 alpha 1.0 "
+                             "blend_mode_src \"one\" blend_mode_dest \"zero\""),
+               {0, 0, 0});
+    scene->Add("cube", scene->Box("cube", {-1, -1, 0}, {1, 1, 2}),
+               scene->Shader("eng_shader_shvol|simple",
+                             "child_type \"test|paint\" child_param { passes { method_mask 1 key_group 10 "
+                             "color 0.5 0.0 0.0 samplers attr_channels } } method_mask 1 key_group_mark 30 "
+                             "key_group_draw 31 length 20.0 color 0.0 0.0 0.0 alpha 0.5 blend_mode_src "
+                             "\"src_alpha\" blend_mode_dest \"inv_src_alpha\""),
+               {0, 0, 0});
+    scene->Add("lamp", scene->Box("bulb", {-0.1f, -0.1f, -0.1f}, {0.1f, 0.1f, 0.1f}),
+               scene->Shader("test|light", "range 100.0"), {4, 0, 6});
+    Frame(TopView({0, 0, 20}, 0.5f, 1), true);
+    EXPECT_EQ(At(102, 64), (std::array<int, 2>{0, 0})) << "the region's colour";
+    EXPECT_EQ(Blue(102, 64), 255);
+    EXPECT_EQ(Grey(102, 40), 204) << "beside the region";
+    EXPECT_NEAR(Grey(48, 64), 102, 1) << "the simple shadow, half dark";
+    EXPECT_EQ(Grey(20, 64), 204);
+    EXPECT_EQ(At(64, 64), (std::array<int, 2>{128, 0})) << "the cube itself";
+    EXPECT_EQ(MarkedPixels(), 0);
+    EXPECT_TRUE(scene->msgs.errors.empty()) << scene->msgs.LastCode().View();
 }
 
 TEST_F(ShadowPixelTest, WithoutStencilTheSceneIsStillLit) {

@@ -4,8 +4,9 @@
 //
 // The shadow types' children are two test shaders made by module "test": "test|paint" paints the paint
 // variant of its "passes" (each pass enlisted for the view port's method bits it names), and
-// "test|light" stands in for the standard light: its bound is a cube of half extent "range" and its job
-// hands the lit jobs the light's world position and range, then its colour, as parameter vectors.
+// "test|light" stands in for the standard light: its bound is a cube of half extent "range", its job
+// hands the lit jobs the light's world position and range, then its colour, as parameter vectors, and
+// its light collection inserts the light's record.
 //
 // Camera space is x right, y down, z forward; `TopView` looks straight down the world's z axis.
 // Header only, in an anonymous namespace.
@@ -119,6 +120,20 @@ public:
             job->params.vectors.PushBack(*job->jobCtx->memStack, {m_colour.x, m_colour.y, m_colour.z, 1});
         }
         return this;
+    }
+    /// Light collection: one entry, which inserts the light's record (camera frame) into the lit job.
+    v3d_EngPerformValue EnlistLight(v3d_CEngRenderJob* lightJob, v3d_EngPerformValue value, v3d_CEngRenderJob*,
+                                    v3d_CEngRenderList& lightList) override {
+        EngUtil_AddKeyedPass(lightList, lightJob, this, 0, 0, 0);
+        return value;
+    }
+    void PerformLight(const v3d_CEngRenderPass& entry, v3d_CEngRenderJob* litJob) override {
+        v3d_CDrvGfxLight light;
+        light.position = entry.job->transf.t;
+        light.colour = m_colour;
+        light.range = m_range;
+        light.weight = 1;
+        litJob->lights.PushBack(*litJob->jobCtx->memStack, light);
     }
     v3d_EngPerformValue Perform(const v3d_CEngRenderPass&, v3d_EngPerformValue value) override { return value; }
 
