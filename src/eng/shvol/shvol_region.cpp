@@ -17,7 +17,7 @@ enum Pass { kMark = 0, kColour = 1 };
 
 class RegionJob final : public v3d_CEngShaderJob {
 public:
-    RegionJob(Data& data, v3d_CEngGfxBatchObj* batch) : m_data(data), m_batch(batch) {}
+    RegionJob(Data& data, v3d_CEngGfxBatchObj* batch, int progId) : m_data(data), m_batch(batch), m_progId(progId) {}
 
     void Enlist(v3d_CEngRenderJob* job, std::uint32_t method, std::uint32_t selector,
                 v3d_CEngRenderList& list) override {
@@ -34,7 +34,8 @@ public:
         if (pass != kMark && pass != kColour) return value;
         const int batchId = m_batch != nullptr ? m_batch->GetBatchId() : 0;
         const v3d_CDrvGfxDrawRec* rec =
-            batchId != 0 ? nullptr : ShVol_MeshPaint(m_data.info.GetChars(), *job->jobCtx->memStack, 0, job->plainGeom);
+            batchId != 0 ? nullptr
+                         : ShVol_MeshPaint(m_data.info.GetChars(), *job->jobCtx->memStack, m_progId, job->plainGeom);
         if (rec == nullptr && batchId == 0) return value;
         EngUtil_JobSetupCamera(*job);
         v3d_CDrvGfxEng& gfx = *job->jobCtx->gfx;
@@ -53,6 +54,7 @@ public:
 private:
     Data& m_data;
     v3d_CEngGfxBatchObj* m_batch;
+    int m_progId;
 };
 
 class RegionInst final : public v3d_CEngShaderInst {
@@ -79,7 +81,7 @@ public:
     bool NeedsModelData() override { return true; }
     v3d_CEngShaderJob* CreateJob(v3d_CEngRenderJob* job) override {
         if (job != nullptr && job->jobCtx != nullptr) EngUtil_JobEnsurePoseQuery(*job);
-        return ShVol_NewJob<RegionJob>(job, *m_data, m_batch.Get());
+        return ShVol_NewJob<RegionJob>(job, *m_data, m_batch.Get(), ShVol_ProgId(m_prog.Get()));
     }
 
 private:
