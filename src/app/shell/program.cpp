@@ -13,7 +13,6 @@
 #include "drv/winctx/module.h"
 #include "drv/wininput/module.h"
 #include "eng/model/module.h"
-#include "eng/shvol/module.h"
 #include "eng/state/module.h"
 #include "mod/core/module.h"
 #include "mod/engbase/module.h"
@@ -37,7 +36,7 @@ constexpr v3d_AppModule kModules[] = {
     {"eng_imp", v3d_EngImpEntry},
     {"eng_model_std", v3d_EngModelStdEntry},
     {"eng_model_pvs", nullptr},
-    {"eng_shader_shvol", v3d_EngShaderShVolEntry},
+    {"eng_shader_shvol", nullptr},
     {"eng_shader_special", nullptr},
     {"eng_shader_std", nullptr},
     {"eng_texchan_std", nullptr},

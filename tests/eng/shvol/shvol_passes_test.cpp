@@ -167,4 +167,22 @@ TEST_F(ShadowPassTest, AStencilThatForbidsMarkingDrawsNoPass) {
     for (const std::string& call : Passes(view)) EXPECT_FALSE(call.starts_with("Paint")) << call;
 }
 
+TEST_F(ShadowPassTest, WithoutStencilBitsTheLightPaintsWhatItReachesUnshadowed) {
+    gfx->stencilBits = 0;
+    scene.Add("floor", scene.Box("floor", {-10, -10, -1}, {10, 10, 0}),
+              scene.Shader("test|paint",
+                           "passes { method_mask 16 key_group 10 shaderprog \"prog3\" samplers "
+                           "attr_channels }"),
+              {0, 0, 0});
+    Build("");
+    const std::vector<std::string> passes = Passes(TopView({0, 0, 20}, 0.5f, 1));
+    EXPECT_EQ(std::count(passes.begin(), passes.end(), "Paint prog=3"), 1) << "the floor's lit pass";
+    EXPECT_EQ(std::count(passes.begin(), passes.end(), "Paint prog=0"), 0) << "no volume";
+    for (const std::string& call : passes) {
+        if (call.starts_with("SetStencil(")) {
+            EXPECT_TRUE(call.ends_with("0, 0, 0, 0, 0, 0)")) << call;
+        }
+    }
+}
+
 }  // namespace
