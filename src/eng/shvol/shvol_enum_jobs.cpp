@@ -39,6 +39,14 @@ void ProbeStates(v3d_CDrvGfxEng& gfx) {
 
 }  // namespace
 
+v3d_EngPerformValue ShVol_PerformForLight(std::span<const v3d_CEngRenderPass> entries, v3d_CEngRenderJob* lightJob,
+                                          v3d_EngPerformValue value) {
+    for (const v3d_CEngRenderPass& entry : entries) {
+        if (entry.job != lightJob) value = EngUtil_PerformWithParams(entry, lightJob->params, value);
+    }
+    return value;
+}
+
 v3d_CEngShVolEnumJobBase::v3d_CEngShVolEnumJobBase(const v3d_CEngShVolLightView& light, bool lightWantsQueries)
     : m_light(light) {
     const v3d_CEngRenderJobCtx& jobCtx = *light.jobCtx;
@@ -205,7 +213,7 @@ void v3d_CEngShaderShVolEnumJobShVol::ProcessInst(int instId) {
     v3d_CEngRenderJobCtx& jobCtx = *m_light.jobCtx;
     v3d_CEngRenderJob* job = TakeInst(instId);
     if (job != nullptr && job->shaderJob != nullptr) job->shaderJob->Enlist(job, kPaintMain, m_mark, m_list);
-    m_value = EngUtil_PerformAllWithParams(m_list, m_light.lightJob->params, m_value);
+    m_value = ShVol_PerformForLight(m_list, m_light.lightJob, m_value);
     m_list.Resize(*jobCtx.memStack, 0);
     m_processed.PushBack(*jobCtx.memStack, instId);
 }
@@ -216,7 +224,7 @@ void v3d_CEngShaderShVolEnumJobShVol::Unmark() {
         v3d_CEngRenderJob* job = EngUtil_GetRenderJob(jobCtx, m_processed[i]);
         if (job != nullptr && job->shaderJob != nullptr) job->shaderJob->Enlist(job, kPaintMain, m_unmark, m_list);
     }
-    EngUtil_PerformAllWithParams(m_list, m_light.lightJob->params, nullptr);
+    ShVol_PerformForLight(m_list, m_light.lightJob, nullptr);
     m_list.Resize(*jobCtx.memStack, 0);
     m_processed.Resize(*jobCtx.memStack, 0);
 }
@@ -259,5 +267,5 @@ void v3d_CEngShaderShVolEnumJobPaint::ProcessInst(int instId) {
 }
 
 v3d_EngPerformValue v3d_CEngShaderShVolEnumJobPaint::Paint(v3d_EngPerformValue value) {
-    return EngUtil_PerformAllWithParams(m_list, m_light.lightJob->params, value);
+    return ShVol_PerformForLight(m_list, m_light.lightJob, value);
 }

@@ -10,12 +10,19 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "eng/interf/bound_tests.h"
 #include "eng/interf/enum_job.h"
 #include "eng/interf/render_job.h"
 #include "util/math/mat4x4.h"
 #include "util/mem/mem_stack_array.h"
+
+/// Performs the entries with the light job's parameters following their own, leaving out the light's
+/// own entries: a light whose methods share bits reaches itself, and its parameters cannot follow
+/// themselves.
+v3d_EngPerformValue ShVol_PerformForLight(std::span<const v3d_CEngRenderPass> entries, v3d_CEngRenderJob* lightJob,
+                                          v3d_EngPerformValue value);
 
 /// What both enumerations know of the light.
 struct v3d_CEngShVolLightView {

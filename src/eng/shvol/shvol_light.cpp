@@ -41,7 +41,7 @@ public:
     }
     v3d_EngPerformValue Perform(const v3d_CEngRenderPass& entry, v3d_EngPerformValue value) override {
         v3d_CEngRenderJob* job = entry.job;
-        // A light that its own passes reach again (its methods sharing bits) would recurse without end.
+        // A light that its own passes reach again (its methods sharing bits) must not recurse.
         if (m_performing || job == nullptr || job->jobCtx == nullptr || job->jobCtx->gfx == nullptr ||
             job->jobCtx->memStack == nullptr)
             return value;
@@ -78,7 +78,7 @@ private:
         v3d_CEngRenderList list;
         EngUtil_EnlistIds(list, jobCtx, kPaintMain, method, {ids.GetData(), std::size_t(ids.GetCount())});
         EngUtil_SortList(list);
-        return EngUtil_PerformAllWithParams(list, m_light.lightJob->params, value);
+        return ShVol_PerformForLight(list, m_light.lightJob, value);
     }
 
     void PerformShadowed() {

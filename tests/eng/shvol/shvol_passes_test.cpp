@@ -21,7 +21,7 @@ protected:
 
     /// A cube occluder whose child paints nothing here, and a light at (4, 1, 6); the cube's model also
     /// serves the quick shadows (usage 0x4) and has a closed seal.
-    void Build(const std::string& occluderFields, int unmark = 8) {
+    void Build(const std::string& occluderFields, int unmark = 8, const std::string& lightFields = "") {
         const std::string child =
             "child_type \"test|paint\" child_param { passes { method_mask 64 key_group 10 samplers attr_channels } } ";
         scene.Add(
@@ -36,7 +36,7 @@ protected:
                                "child_type \"test|light\" child_param { range 100.0 } method_mask 1 cap_exp_paint "
                                "\"\" cap_exp_shvol \"\" key_group 20 max_abs_length 50.0 max_rel_length 100.0 "
                                "method_mark 4 method_unmark " +
-                                   std::to_string(unmark) + " method_paint 16"),
+                                   std::to_string(unmark) + " method_paint 16 " + lightFields),
                   {4, 1, 6});
     }
     /// The stencil, culling, program vectors and draws of one render, in order.
@@ -183,6 +183,13 @@ TEST_F(ShadowPassTest, WithoutStencilBitsTheLightPaintsWhatItReachesUnshadowed) 
             EXPECT_TRUE(call.ends_with("0, 0, 0, 0, 0, 0)")) << call;
         }
     }
+}
+
+TEST_F(ShadowPassTest, ALightThatItsOwnPassesReachAgainDoesNotRecurse) {
+    // The pre-pass method shares the light's own method bit, so the light enlists itself into it.
+    Build("", 8, "method_pre 1");
+    const std::vector<std::string> passes = Passes(TopView({0, 0, 20}, 0.5f, 1));
+    EXPECT_EQ(std::count(passes.begin(), passes.end(), "Paint prog=0"), 3) << "one mark (two sides), one unmark";
 }
 
 }  // namespace

@@ -229,6 +229,24 @@ TEST_F(ShadowPixelTest, ACubeShadowsTheFloorBesideIt) {
     }
 }
 
+TEST_F(ShadowPixelTest, TheStandardLightCastsTheSameShadow) {
+    MAKE_OR_SKIP();
+    AddFloor();
+    AddOccluder("cube", {-1, -1, 0}, {1, 1, 2});
+    scene->Add("lamp", scene->Box("bulb", {-0.1f, -0.1f, -0.1f}, {0.1f, 0.1f, 0.1f}),
+               scene->Shader("eng_shader_shvol|light",
+                             "child_type \"eng_shader_std|light\" child_param { basecolor 1.0 1.0 1.0 range 100.0 } "
+                             "method_mask 1 cap_exp_paint \"\" cap_exp_shvol \"\" key_group 20 max_abs_length 50.0 "
+                             "max_rel_length 100.0 method_mark 4 method_unmark 8 method_paint 16"),
+               {4, 0, 6});
+    Frame(TopView({0, 0, 20}, 0.5f, 1), true);
+    EXPECT_EQ(Grey(48, 64), kShadow);
+    EXPECT_EQ(Grey(20, 64), kLit);
+    EXPECT_EQ(At(64, 64), (std::array<int, 2>{kLit, 0}));
+    EXPECT_EQ(MarkedPixels(), 0);
+    EXPECT_TRUE(scene->msgs.errors.empty()) << scene->msgs.LastCode().View();
+}
+
 TEST_F(ShadowPixelTest, TheShadowHoldsWithTheCameraInsideTheVolumeAndInAMirroredView) {
     MAKE_OR_SKIP();
     AddFloor();

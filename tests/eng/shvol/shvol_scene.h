@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "eng/model/model_fixture.h"
+#include "eng/shader_std/shader_factory.h"
 #include "eng/shvol/shvol_factory.h"
 #include "eng/shvol/shvol_geom.h"
 #include "frm/eng/paint/paint_def.h"
@@ -181,23 +182,29 @@ private:
     Vec3 m_colour;
 };
 
-/// Makes "test|paint", "test|light", and hands "eng_shader_shvol|<type>" to the shadow module.
+/// Makes "test|paint", "test|light", and hands "eng_shader_shvol|<type>" to the shadow module and
+/// "eng_shader_std|<type>" to the standard shaders.
 class SceneShaderFactory final : public v3d_CEngShaderFactory {
 public:
-    explicit SceneShaderFactory(v3d_CEngShaderEnv* env) : m_env(env), m_shvol(new v3d_CEngShaderShVolShaderFactory) {
+    explicit SceneShaderFactory(v3d_CEngShaderEnv* env)
+        : m_env(env), m_shvol(new v3d_CEngShaderShVolShaderFactory), m_std(new v3d_CEngShaderStdFactory) {
         m_shvol->SetEnv(env, "test");
+        m_std->SetEnv(env, "test");
     }
     void SetEnv(v3d_CEngShaderEnv*, const v3d_CUtilStr&) override {}
     void CreateDef(v3d_CUtilPtr<v3d_CEngShaderDef>& result, const v3d_CUtilStr& info, const v3d_CUtilStr& resBase,
                    const v3d_CUtilStr& typeName, v3d_CEngShaderFactory*, const v3d_CUtilQlmChunk* params) override {
         const std::string_view type = typeName.View();
         constexpr std::string_view shvol = "eng_shader_shvol|";
+        constexpr std::string_view standard = "eng_shader_std|";
         if (type == "test|paint")
             result = new VariantPaintDef(m_env.Get(), params);
         else if (type == "test|light")
             result = new TestLightDef(m_env.Get(), params);
         else if (type.starts_with(shvol))
             m_shvol->CreateDef(result, info, resBase, v3d_CUtilStr(type.substr(shvol.size())), this, params);
+        else if (type.starts_with(standard))
+            m_std->CreateDef(result, info, resBase, v3d_CUtilStr(type.substr(standard.size())), this, params);
         else
             v3d_EngReportUnknownShader(m_env->GetMsgHandler(), info, typeName);
     }
@@ -205,6 +212,7 @@ public:
 private:
     v3d_CUtilPtr<v3d_CEngShaderEnv> m_env;
     v3d_CUtilPtr<v3d_CEngShaderShVolShaderFactory> m_shvol;
+    v3d_CUtilPtr<v3d_CEngShaderStdFactory> m_std;
 };
 
 /// A box from lo to hi in the model builder's text form, faces turned outwards.
