@@ -7,6 +7,8 @@
 #include "frm/actor/actor_ser.h"
 #include "frm/actor/admin_ser.h"
 #include "mod/engobj/engobj_fixture.h"
+#include "support/byte_stream.h"
+#include "support/mutation.h"
 
 namespace {
 
@@ -300,6 +302,24 @@ TEST_F(LoadTreeTest, SavingAndLoadingKeepsTablesSelectionSlotAndRegistration) {
     tree->callStr("t", nullptr, "select_inst", "b");
     EXPECT_EQ(tree->GetPos(nullptr).Get(), b);
     EXPECT_EQ(rec.ErrorCount(), 0);
+
+    // Damaged bytes are reported or thrown, never a crash; what is read still works.
+    const std::vector<std::uint8_t> image(stream->GetData().begin(), stream->GetData().end());
+    const MutationReport report = RunMutations(image, 23, 300, [&](std::span<const std::uint8_t> bytes) {
+        v3d_CUtilPtr<ByteStream> in(new ByteStream(bytes, rec.Handler()));
+        v3d_FrmActorPtr target;
+        v3d_CUtilPtr<v3d_CFrmAdmin> into;
+        ReadFrom(in.Get(), [&](v3d_CCompSerCtx& ctx) {
+            v3d_CompSerKnownObj(ctx, "load", files.Get());
+            v3d_CompSerSubAdmin(ctx, "load", into, true);
+            v3d_FrmSerActor(ctx, "load", target);
+        });
+        if (!target) return;
+        target->callStr("t", nullptr, "select_pos", "c");
+        target->call("t", nullptr, "load");
+        target->callInt("t", nullptr, "select_inst_by_idx", 1);
+    });
+    EXPECT_TRUE(report.failures.empty()) << report.Summary();
 }
 
 }  // namespace
