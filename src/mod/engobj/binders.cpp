@@ -10,7 +10,7 @@
 #include "frm/eng/paint/tex_slot.h"
 #include "mod/engbase/cmd_table.h"
 #include "mod/engbase/pos_base.h"
-#include "mod/engobj/engobj_util.h"
+#include "mod/engobj/actor_refs.h"
 #include "util/base/number_text.h"
 #include "util/cont/ptr_array.h"
 
@@ -144,7 +144,7 @@ void v3d_CModEngObjInstAnimMode::Bind(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* p
     for (const auto& i : insts) {
         if (i->GetAnimModeAt(slot) != nullptr)
             ReportError(kAnimModeTwice, targets.namesInfo, i->GetName(), v3d_UtilIntToStr(slot));
-        i->SetAnimModeAt(slot, m.Get());
+        v3d_ModEngGuarded(*this, [&] { i->SetAnimModeAt(slot, m.Get()); });
     }
 }
 
@@ -186,6 +186,6 @@ void v3d_CModEngObjInstTexMode::Bind(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* pa
         const int index = def != nullptr ? FrmEngUtil_FindSlot(GetMsgHandler(), slotInfo, def, slotName) : -1;
         if (index < 0) continue;
         if (i->GetTexModeAt(index) != nullptr) ReportError(kTexModeTwice, targets.namesInfo, i->GetName(), slotName);
-        i->SetTexModeAt(index, m.Get());
+        v3d_ModEngGuarded(*this, [&] { i->SetTexModeAt(index, m.Get()); });
     }
 }

@@ -9,7 +9,7 @@
 #include "frm/actor/config.h"
 #include "frm/eng/ser/eng_ser.h"
 #include "mod/engbase/cmd_table.h"
-#include "mod/engobj/engobj_util.h"
+#include "mod/engobj/actor_refs.h"
 #include "util/base/number_text.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "frm/actor/config.h"
 #include "frm/eng/ser/eng_ser.h"
 #include "mod/engbase/cmd_table.h"
-#include "mod/engobj/engobj_util.h"
+#include "mod/engobj/actor_refs.h"
 
 void v3d_CModEngObjBox::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
     v3d_CUtilStr actor, actorInfo, posName, ilkStr;

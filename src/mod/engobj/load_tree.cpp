@@ -14,7 +14,7 @@
 #include "frm/actor/config.h"
 #include "frm/eng/ser/eng_ser.h"
 #include "mod/engbase/cmd_table.h"
-#include "mod/engobj/engobj_util.h"
+#include "mod/engobj/actor_refs.h"
 
 namespace {
 
@@ -106,6 +106,9 @@ void v3d_CModEngObjLoadTree::Load() {
     // The previous handles live until the end, so that names coming back find them.
     v3d_CEngFrmTreeList<v3d_CEngPos> oldPositions = std::move(m_positions);
     v3d_CEngFrmTreeList<v3d_CEngInst> oldInsts = std::move(m_insts);
+    // A load may run inside the entry's own change notice; the entry must outlive it, and a name that
+    // stays finds it again instead of reading the resource anew.
+    const v3d_CUtilPtr<v3d_CEngFrmTreeMgrEntry> previous = m_tree;
     Reset();
     if (m_treeMgr) v3d_ModEngGuarded(*this, [&] { m_treeMgr->GetEntry(m_tree, m_treeInfo, m_treeName); });
     if (m_tree && m_state && m_tree->GetRoot() != nullptr) {

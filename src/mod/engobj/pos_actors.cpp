@@ -5,7 +5,7 @@
 #include "frm/actor/admin_ser.h"
 #include "frm/actor/config.h"
 #include "frm/eng/ser/eng_ser.h"
-#include "mod/engobj/engobj_util.h"
+#include "mod/engobj/actor_refs.h"
 
 namespace {
 

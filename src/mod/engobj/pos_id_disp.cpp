@@ -7,7 +7,7 @@
 #include "frm/actor/call_helpers.h"
 #include "frm/actor/config.h"
 #include "frm/eng/ser/eng_ser.h"
-#include "mod/engobj/engobj_util.h"
+#include "mod/engobj/actor_refs.h"
 
 void v3d_CModEngObjPosIdDisp::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
     v3d_CUtilStr state, stateInfo, sender, senderInfo;

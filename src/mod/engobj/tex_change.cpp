@@ -8,7 +8,7 @@
 #include "frm/eng/paint/tex_slot.h"
 #include "frm/eng/ser/eng_ser.h"
 #include "mod/engbase/pos_base.h"
-#include "mod/engobj/engobj_util.h"
+#include "mod/engobj/actor_refs.h"
 
 namespace {
 

@@ -114,6 +114,19 @@ TEST_F(BindersTest, InstanceBindersSetProxiesAnimationPositionsAndTextureModes) 
     EXPECT_EQ(Codes(), std::vector<std::string>{"frm/eng/frm_engutil.slot_name_not_found"});
 }
 
+TEST_F(BindersTest, AModeOfAnotherStateIsReportedAndTheBinderGoesOn) {
+    const v3d_CUtilPtr<v3d_CEngImpState> elsewhere = SharedEngFactories().MakeState(rec.Handler());
+    const v3d_CUtilPtr<v3d_CEngMode> foreign = elsewhere->NewMode("t", "foreign");
+    liar->answer = foreign.Get();
+    Bind("mod_engobj.instanimmode", R"(inst_actor "scene" inst_names "box" "crate" anim_slot 0 mode_actor "liar")");
+    EXPECT_EQ(Codes(), (std::vector<std::string>{"eng/user_imp/eng_state_imp.state_mismatch",
+                                                 "eng/user_imp/eng_state_imp.state_mismatch"}));
+    EXPECT_EQ(Inst("crate")->GetAnimModeAt(0), nullptr);
+    rec.errors.clear();
+    Bind("mod_engobj.insttexmode", R"(mode_actor "liar" inst_actor "scene" inst_names "box" tex_slot "@0")");
+    EXPECT_EQ(Codes(), std::vector<std::string>{"eng/user_imp/eng_state_imp.state_mismatch"});
+}
+
 TEST_F(BindersTest, AModePluggedByABinderDrivesTheInstanceAsTheClockRuns) {
     // The smallest tree's animation: a cyclic mode played forwards and bound to the box's slot 0.
     const auto clock = MakeAs<v3d_CModEngObjMode>(

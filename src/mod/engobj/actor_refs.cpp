@@ -1,4 +1,4 @@
-#include "mod/engobj/engobj_util.h"
+#include "mod/engobj/actor_refs.h"
 
 #include "frm/actor/call_helpers.h"
 
