@@ -63,6 +63,16 @@ struct Source {
     }
 };
 
+/// Reports the occupied slot of each target, in order, then fills it in any case; what a handle
+/// refuses is reported and the next target follows.
+template <class T, class Taken, class Set, class Twice>
+void FillEach(v3d_CFrmActor& self, const v3d_CUtilPtrArrayBase<T>& targets, Taken taken, Set set, Twice twice) {
+    for (const auto& target : targets) {
+        if (taken(*target)) twice(*target);
+        v3d_ModEngGuarded(self, [&] { set(*target); });
+    }
+}
+
 }  // namespace
 
 void v3d_CModEngObjBinder::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
@@ -86,10 +96,10 @@ void v3d_CModEngObjPosMode::Bind(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param)
     const v3d_CUtilPtrArrayBase<v3d_CEngPos> positions = targets.Positions(*this, scope);
     const v3d_CUtilPtr<v3d_CEngMode> m = mode.Mode(*this, scope);
     if (slot < 0) return;
-    for (const auto& p : positions) {
-        if (p->GetModeAt(slot) != nullptr) ReportError(kPosModeTwice, GetName(), p->GetName(), v3d_UtilIntToStr(slot));
-        v3d_ModEngGuarded(*this, [&] { p->SetModeAt(slot, m.Get()); });
-    }
+    FillEach(
+        *this, positions, [&](v3d_CEngPos& p) { return p.GetModeAt(slot) != nullptr; },
+        [&](v3d_CEngPos& p) { p.SetModeAt(slot, m.Get()); },
+        [&](v3d_CEngPos& p) { ReportError(kPosModeTwice, GetName(), p.GetName(), v3d_UtilIntToStr(slot)); });
 }
 
 void v3d_CModEngObjPosParent::Bind(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
@@ -106,11 +116,10 @@ void v3d_CModEngObjPosParent::Bind(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* para
     const v3d_CUtilPtrArrayBase<v3d_CEngPos> positions = targets.Positions(*this, scope);
     const v3d_CUtilPtr<v3d_CEngPos> q = v3d_ModEngUtilSelectPosObj(parent.info, this, parent.Find(scope), parentName);
     if (slot < 0) return;
-    for (const auto& p : positions) {
-        if (p->GetParentAt(slot) != nullptr)
-            ReportError(kPosParentTwice, GetName(), p->GetName(), v3d_UtilIntToStr(slot));
-        v3d_ModEngGuarded(*this, [&] { p->SetParentAt(slot, q.Get()); });
-    }
+    FillEach(
+        *this, positions, [&](v3d_CEngPos& p) { return p.GetParentAt(slot) != nullptr; },
+        [&](v3d_CEngPos& p) { p.SetParentAt(slot, q.Get()); },
+        [&](v3d_CEngPos& p) { ReportError(kPosParentTwice, GetName(), p.GetName(), v3d_UtilIntToStr(slot)); });
 }
 
 void v3d_CModEngObjInstProxy::Bind(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
@@ -124,10 +133,10 @@ void v3d_CModEngObjInstProxy::Bind(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* para
     cfg.Finish();
     const v3d_CUtilPtrArrayBase<v3d_CEngInst> insts = targets.Insts(*this, scope);
     const v3d_CUtilPtr<v3d_CEngInst> r = v3d_ModEngUtilSelectInstObj(proxy.info, this, proxy.Find(scope), proxyName);
-    for (const auto& i : insts) {
-        if (i->GetParent() != nullptr) ReportError(kProxyTwice, GetName(), i->GetName());
-        v3d_ModEngGuarded(*this, [&] { i->SetParent(r.Get()); });
-    }
+    FillEach(
+        *this, insts, [](v3d_CEngInst& i) { return i.GetParent() != nullptr; },
+        [&](v3d_CEngInst& i) { i.SetParent(r.Get()); },
+        [&](v3d_CEngInst& i) { ReportError(kProxyTwice, GetName(), i.GetName()); });
 }
 
 void v3d_CModEngObjInstAnimMode::Bind(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
@@ -141,11 +150,10 @@ void v3d_CModEngObjInstAnimMode::Bind(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* p
     cfg.Finish();
     const v3d_CUtilPtrArrayBase<v3d_CEngInst> insts = targets.Insts(*this, scope);
     const v3d_CUtilPtr<v3d_CEngMode> m = mode.Mode(*this, scope);
-    for (const auto& i : insts) {
-        if (i->GetAnimModeAt(slot) != nullptr)
-            ReportError(kAnimModeTwice, targets.namesInfo, i->GetName(), v3d_UtilIntToStr(slot));
-        v3d_ModEngGuarded(*this, [&] { i->SetAnimModeAt(slot, m.Get()); });
-    }
+    FillEach(
+        *this, insts, [&](v3d_CEngInst& i) { return i.GetAnimModeAt(slot) != nullptr; },
+        [&](v3d_CEngInst& i) { i.SetAnimModeAt(slot, m.Get()); },
+        [&](v3d_CEngInst& i) { ReportError(kAnimModeTwice, targets.namesInfo, i.GetName(), v3d_UtilIntToStr(slot)); });
 }
 
 void v3d_CModEngObjInstAnimPos::Bind(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
@@ -161,11 +169,10 @@ void v3d_CModEngObjInstAnimPos::Bind(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* pa
     cfg.Finish();
     const v3d_CUtilPtrArrayBase<v3d_CEngInst> insts = targets.Insts(*this, scope);
     const v3d_CUtilPtr<v3d_CEngPos> q = v3d_ModEngUtilSelectPosObj(source.info, this, source.Find(scope), posName);
-    for (const auto& i : insts) {
-        if (i->GetAnimPosAt(slot) != nullptr)
-            ReportError(kAnimPosTwice, targets.namesInfo, i->GetName(), v3d_UtilIntToStr(slot));
-        v3d_ModEngGuarded(*this, [&] { i->SetAnimPosAt(slot, q.Get()); });
-    }
+    FillEach(
+        *this, insts, [&](v3d_CEngInst& i) { return i.GetAnimPosAt(slot) != nullptr; },
+        [&](v3d_CEngInst& i) { i.SetAnimPosAt(slot, q.Get()); },
+        [&](v3d_CEngInst& i) { ReportError(kAnimPosTwice, targets.namesInfo, i.GetName(), v3d_UtilIntToStr(slot)); });
 }
 
 void v3d_CModEngObjInstTexMode::Bind(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
