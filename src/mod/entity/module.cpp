@@ -1,12 +1,24 @@
 #include "mod/entity/module.h"
 
-#include <array>
+#include "mod/entity/detect_motion.h"
+#include "mod/entity/follow_transf.h"
+#include "mod/entity/mark.h"
+#include "mod/entity/motion_input.h"
+#include "mod/entity/relays.h"
+#include "mod/entity/search.h"
+#include "mod/entity/transf_store.h"
 
 namespace {
 
 // Configuration names the actors by these texts: they never change. The rows keep the module's
 // documented order, so that each further class goes to its place.
-constexpr std::array<v3d_CompTableEntry, 0> kComponents{};
+constexpr v3d_CompTableEntry kComponents[] = {
+    v3d_CompEntry<v3d_CModEntityFollowTransf>("followtransf"), v3d_CompEntry<v3d_CModEntitySearch>("search"),
+    v3d_CompEntry<v3d_CModEntityTransfStore>("transfstore"),   v3d_CompEntry<v3d_CModEntityMark>("mark"),
+    v3d_CompEntry<v3d_CModEntityDetectMotion>("detectmotion"), v3d_CompEntry<v3d_CModEntityStoreVel>("storevel"),
+    v3d_CompEntry<v3d_CModEntityStoreLook>("storelook"),       v3d_CompEntry<v3d_CModEntityOnInformVel>("oninformvel"),
+    v3d_CompEntry<v3d_CModEntityOnInformLook>("oninformlook"), v3d_CompEntry<v3d_CModEntityMotionInput>("motioninput"),
+};
 
 }  // namespace
 
