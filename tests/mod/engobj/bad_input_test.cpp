@@ -2,8 +2,11 @@
 // position in the configuration file and then goes through steps, commands and tear-down unharmed.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "frm/actor/actor_ser.h"
+#include "frm/actor/admin_ser.h"
 #include "mod/engobj/engobj_fixture.h"
 
 namespace {
@@ -83,6 +86,23 @@ protected:
         (void)actor->objCall("t", world.Get(), "get_modeobj");
         v3d_FrmLines lines;
         actor->DumpInfo(lines);
+        // What such an actor holds can still be saved and loaded (the fixture's stand-ins for a
+        // wrong actor cannot be saved themselves).
+        if (std::string_view(what) != "wrong actor") {
+            Write([&](v3d_CCompSerCtx& ctx) {
+                v3d_CompSerKnownObj(ctx, "store", files.Get());
+                v3d_CompSerSubAdmin(ctx, "store", scope, true);
+                v3d_FrmSerActor(ctx, "store", actor);
+            });
+            v3d_FrmActorPtr loaded;
+            Read([&](v3d_CCompSerCtx& ctx) {
+                v3d_CompSerKnownObj(ctx, "load", files.Get());
+                v3d_CompSerSubAdmin(ctx, "load", loadedScope, true);
+                v3d_FrmSerActor(ctx, "load", loaded);
+            });
+            ASSERT_TRUE(loaded) << c.type << " " << what;
+            loaded->call("t", world.Get(), "destroy");
+        }
         actor->call("t", world.Get(), "destroy");
         actor->DoneActor();
         actor = nullptr;
