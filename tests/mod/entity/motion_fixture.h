@@ -20,6 +20,7 @@
 #include "mod/engbase/resp_registry.h"
 #include "mod/entity/entity_fixture.h"
 #include "mod/entity/motion_server.h"
+#include "mod/entity/transf_near.h"
 #include "util/mem/mem_stack.h"
 
 namespace {
@@ -79,18 +80,6 @@ ModelSource Block(const std::string& name, const Vec3& lo, const Vec3& hi) {
         }
     }
     return model;
-}
-
-/// Each of the seven floats within tol.
-inline ::testing::AssertionResult TransfNear(const v3d_FrmTranslQuatf& got, const v3d_FrmTranslQuatf& want,
-                                             float tol = 1e-4F) {
-    const float g[7] = {got.t.x, got.t.y, got.t.z, got.q.x, got.q.y, got.q.z, got.q.w};
-    const float w[7] = {want.t.x, want.t.y, want.t.z, want.q.x, want.q.y, want.q.z, want.q.w};
-    for (int i = 0; i < 7; ++i) {
-        if (!(std::fabs(g[i] - w[i]) <= tol))
-            return ::testing::AssertionFailure() << "component " << i << ": got " << g[i] << ", want " << w[i];
-    }
-    return ::testing::AssertionSuccess();
 }
 
 /// The character: a position with a box whose ellipsoid has the semi-axes kHalf about its centre.
