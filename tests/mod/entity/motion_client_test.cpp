@@ -253,7 +253,9 @@ TEST_F(MotionClientImageTest, TheShownPositionMovesAtOnceAndConvergesOnTheServer
             Input(*client, Shift(0.1f, 0, 0), 0.1f);
             asked += 0.1f;
             EXPECT_NEAR(Shown().t.x, before + 0.1f, 1e-4f) << "frame " << frame << ": shown at once";
-            if (frame < kDelay) EXPECT_EQ(body->GetTotalTransf().t.x, 0) << "while the server has not moved";
+            if (frame < kDelay) {
+                EXPECT_EQ(body->GetTotalTransf().t.x, 0) << "while the server has not moved";
+            }
         }
         if (frame >= kDelay && !link->motions.empty()) {
             server->callTranslquatf("link", link, "add_perform_motion", link->motions.front().motion);
