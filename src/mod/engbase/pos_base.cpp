@@ -17,6 +17,8 @@ using PosPtr = v3d_CUtilPtr<v3d_CEngPos>;
 constexpr v3d_UtilMsgDef kSelectUnsupported{
     "mod/engutil/mod_engv3d_Utilposbase.select_pos",
     "[0:]Selecting a position object having an non-empty name as requested by '[1]' is not supported."};
+constexpr v3d_UtilMsgDef kSlotBeyondLimit{"mod/engutil/mod_engv3d_Utilposbase.slot_limit",
+                                          "[0:]Slot [1] asked of actor \"[2]\" is beyond the limit of [3] slots."};
 constexpr v3d_UtilMsgDef kSetUnsupported{"mod/engutil/mod_engv3d_Utilposbase.set_pos",
                                          "[0:]Setting a position object as requested by '[1]' is not supported."};
 
@@ -99,10 +101,10 @@ constexpr CmdRow<None> kCalls[] = {
 
 constexpr CmdRow<int> kIntCmds[] = {
     Always<int>("select_slot",        [](Base& self, Info, Sender, int n) { self.SetSelectedSlot(n); }),
-    OnPos<int>("set_posparent_count", [](Base&, Info, Sender, Pos p, int n) { p.SetParentCount(n); }),
-    OnPos<int>("set_posmode_count",   [](Base&, Info, Sender, Pos p, int n) { p.SetModeCount(n); }),
-    OnPos<int>("set_posswitch_count", [](Base&, Info, Sender, Pos p, int n) { p.SetSwitchCount(n); }),
-    OnPos<int>("set_posswitch_at",    [](Base& self, Info, Sender, Pos p, int v) { p.SetSwitchAt(self.GetSelectedSlot(), v); }),
+    OnPos<int>("set_posparent_count", [](Base& self, Info info, Sender, Pos p, int n) { p.SetParentCount(self.CheckSlotCount(info, n)); }),
+    OnPos<int>("set_posmode_count",   [](Base& self, Info info, Sender, Pos p, int n) { p.SetModeCount(self.CheckSlotCount(info, n)); }),
+    OnPos<int>("set_posswitch_count", [](Base& self, Info info, Sender, Pos p, int n) { p.SetSwitchCount(self.CheckSlotCount(info, n)); }),
+    OnPos<int>("set_posswitch_at",    [](Base& self, Info info, Sender, Pos p, int v) { p.SetSwitchAt(self.GetSlotToSet(info), v); }),
 };
 
 constexpr CmdRow<Str> kStrCmds[] = {
@@ -119,9 +121,9 @@ constexpr CmdRow<v3d_CFrmActor*> kActorCmds[] = {
         const PosPtr pos = CheckedPosOf(self, info, a);
         v3d_ModEngGuarded(self, [&] { self.SetPos(sender, pos.Get()); }); }),
     OnPos<v3d_CFrmActor*>("set_posparent_at",  [](Base& self, Info info, Sender, Pos p, v3d_CFrmActor* a) {
-        p.SetParentAt(self.GetSelectedSlot(), CheckedPosOf(self, info, a).Get()); }),
+        p.SetParentAt(self.GetSlotToSet(info), CheckedPosOf(self, info, a).Get()); }),
     OnPos<v3d_CFrmActor*>("set_posmode_at",    [](Base& self, Info info, Sender, Pos p, v3d_CFrmActor* a) {
-        p.SetModeAt(self.GetSelectedSlot(), v3d_ModEngUtilGetModeObj(info, &self, a).Get()); }),
+        p.SetModeAt(self.GetSlotToSet(info), v3d_ModEngUtilGetModeObj(info, &self, a).Get()); }),
 };
 
 constexpr CmdRow<v3d_CCompObj*> kObjCmds[] = {
@@ -131,9 +133,9 @@ constexpr CmdRow<v3d_CCompObj*> kObjCmds[] = {
     OnPos<v3d_CCompObj*>("set_posgenobj",        [](Base& self, Info info, Sender, Pos p, v3d_CCompObj* o) {
         p.SetPosGen(Cast<v3d_CEngPosGen>(self, info, o)); }),
     OnPos<v3d_CCompObj*>("set_posparentobj_at",  [](Base& self, Info info, Sender, Pos p, v3d_CCompObj* o) {
-        p.SetParentAt(self.GetSelectedSlot(), Cast<v3d_CEngPos>(self, info, o)); }),
+        p.SetParentAt(self.GetSlotToSet(info), Cast<v3d_CEngPos>(self, info, o)); }),
     OnPos<v3d_CCompObj*>("set_posmodeobj_at",    [](Base& self, Info info, Sender, Pos p, v3d_CCompObj* o) {
-        p.SetModeAt(self.GetSelectedSlot(), Cast<v3d_CEngMode>(self, info, o)); }),
+        p.SetModeAt(self.GetSlotToSet(info), Cast<v3d_CEngMode>(self, info, o)); }),
 };
 // clang-format on
 
@@ -238,6 +240,18 @@ void v3d_CModEngUtilPosBase::callObj(V3D_FRM_SLOT_PARAMS(, v3d_CCompObj* param))
     if (const auto* row = v3d_ModEngFindCmd(kObjCmds, cmd))
         return v3d_ModEngRunCmd(*this, info, sender, *row, param, &Base::GetPos);
     v3d_CModEngUtilTransfBase::callObj(info, sender, cmd, param);
+}
+
+int v3d_CModEngUtilPosBase::GetSlotToSet(const v3d_CUtilStr& info) {
+    if (m_slot < kSlotLimit) return m_slot;
+    ReportError(kSlotBeyondLimit, info, m_slot, GetName(), kSlotLimit);
+    return -1;
+}
+
+int v3d_CModEngUtilPosBase::CheckSlotCount(const v3d_CUtilStr& info, int count) {
+    if (count <= kSlotLimit) return count;
+    ReportError(kSlotBeyondLimit, info, count, GetName(), kSlotLimit);
+    return -1;
 }
 
 void v3d_CModEngUtilPosBase::DumpInfo(v3d_FrmLines& lines) {

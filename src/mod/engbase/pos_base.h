@@ -4,8 +4,9 @@
 ///
 /// Which position an actor is bound to is its own business: it answers `GetPos`; the base never
 /// stores a position. The base keeps one value, the selected slot (0 at first; it survives saving and
-/// rebinding), which every command whose name ends in "_at" uses unchecked: the position handle
-/// decides what an index means. Commands on a missing position do nothing; queries answer 0, 0.0, "",
+/// rebinding), which every command whose name ends in "_at" uses: the position handle decides what an
+/// index means, but no setter lets a list grow beyond `kSlotLimit` entries, so that one number in a
+/// file cannot claim gigabytes. Commands on a missing position do nothing; queries answer 0, 0.0, "",
 /// null or the all-zero transformation. Objects of the wrong class are reported and used as null.
 /// Naming and binding that a component does not support are reported as errors through the actor's
 /// message handler, and the binding stays. The vocabulary is listed once, in pos_base.cpp.
@@ -53,6 +54,14 @@ public:
 
     int GetSelectedSlot() const noexcept { return m_slot; }
     void SetSelectedSlot(int slot) noexcept { m_slot = slot; }
+
+    /// The longest slot list the setters let a handle grow to: what a state command stream carries.
+    static constexpr int kSlotLimit = 1 << 16;
+    /// The selected slot for a setter; a slot beyond the limit is reported (info as argument 0) and
+    /// answered as -1, which handles ignore.
+    int GetSlotToSet(const v3d_CUtilStr& info);
+    /// The count for a setter, or -1 after the same report.
+    int CheckSlotCount(const v3d_CUtilStr& info, int count);
 
     /// The first step of every position component's `Serialize`: the actor base state, then the
     /// selected slot. The position itself is the component's to write.

@@ -133,10 +133,10 @@ constexpr CmdRow<int> kIntCmds[] = {
     OnInst<int>("set_inst_kindbase",  [](Base&, Info, Sender, Inst i, int v) { i.SetKindBase(v); }),
     OnInst<int>("set_inst_ilkint",    [](Base&, Info, Sender, Inst i, int v) { i.SetIlkInt(v); }),
     OnInst<int>("set_inst_property",  [](Base&, Info, Sender, Inst i, int v) { i.SetProperty(v); }),
-    OnInst<int>("set_tex_count",      [](Base&, Info, Sender, Inst i, int n) { i.SetTexCount(n); }),
-    OnInst<int>("set_texmode_count",  [](Base&, Info, Sender, Inst i, int n) { i.SetTexModeCount(n); }),
-    OnInst<int>("set_animmode_count", [](Base&, Info, Sender, Inst i, int n) { i.SetAnimModeCount(n); }),
-    OnInst<int>("set_animpos_count",  [](Base&, Info, Sender, Inst i, int n) { i.SetAnimPosCount(n); }),
+    OnInst<int>("set_tex_count",      [](Base& self, Info info, Sender, Inst i, int n) { i.SetTexCount(self.CheckSlotCount(info, n)); }),
+    OnInst<int>("set_texmode_count",  [](Base& self, Info info, Sender, Inst i, int n) { i.SetTexModeCount(self.CheckSlotCount(info, n)); }),
+    OnInst<int>("set_animmode_count", [](Base& self, Info info, Sender, Inst i, int n) { i.SetAnimModeCount(self.CheckSlotCount(info, n)); }),
+    OnInst<int>("set_animpos_count",  [](Base& self, Info info, Sender, Inst i, int n) { i.SetAnimPosCount(self.CheckSlotCount(info, n)); }),
 };
 
 constexpr CmdRow<Str> kStrCmds[] = {
@@ -148,8 +148,8 @@ constexpr CmdRow<Str> kStrCmds[] = {
         i.SetModelTex(Resource(i, sender, name, &v3d_CEngState::GetModel).Get(), v3d_CUtilStr()); }),
     OnInst<Str>("set_shader",      [](Base&, Info, Sender sender, Inst i, Str name) {
         i.SetShader(Resource(i, sender, name, &v3d_CEngState::GetShader).Get()); }),
-    OnInst<Str>("set_tex_at",      [](Base& self, Info, Sender sender, Inst i, Str name) {
-        i.SetTexAt(Slot(self), Resource(i, sender, name, &v3d_CEngState::GetTex).Get()); }),
+    OnInst<Str>("set_tex_at",      [](Base& self, Info info, Sender sender, Inst i, Str name) {
+        i.SetTexAt(self.GetSlotToSet(info), Resource(i, sender, name, &v3d_CEngState::GetTex).Get()); }),
 };
 
 constexpr CmdRow<v3d_CFrmActor*> kActorCmds[] = {
@@ -157,11 +157,11 @@ constexpr CmdRow<v3d_CFrmActor*> kActorCmds[] = {
         const InstPtr inst = FrmActorUtil_CallObj<v3d_CEngInst>(self.GetMsgHandler(), info, a, &self, "get_instobj");
         v3d_ModEngGuarded(self, [&] { self.SetInst(sender, inst.Get()); }); }),
     OnInst<v3d_CFrmActor*>("set_texmode_at",  [](Base& self, Info info, Sender, Inst i, v3d_CFrmActor* a) {
-        i.SetTexModeAt(Slot(self), v3d_ModEngUtilGetModeObj(info, &self, a).Get()); }),
+        i.SetTexModeAt(self.GetSlotToSet(info), v3d_ModEngUtilGetModeObj(info, &self, a).Get()); }),
     OnInst<v3d_CFrmActor*>("set_animmode_at", [](Base& self, Info info, Sender, Inst i, v3d_CFrmActor* a) {
-        i.SetAnimModeAt(Slot(self), v3d_ModEngUtilGetModeObj(info, &self, a).Get()); }),
+        i.SetAnimModeAt(self.GetSlotToSet(info), v3d_ModEngUtilGetModeObj(info, &self, a).Get()); }),
     OnInst<v3d_CFrmActor*>("set_animpos_at",  [](Base& self, Info info, Sender, Inst i, v3d_CFrmActor* a) {
-        i.SetAnimPosAt(Slot(self), FrmActorUtil_CallObj<v3d_CEngPos>(self.GetMsgHandler(), info, a, &self, "get_posobj").Get()); }),
+        i.SetAnimPosAt(self.GetSlotToSet(info), FrmActorUtil_CallObj<v3d_CEngPos>(self.GetMsgHandler(), info, a, &self, "get_posobj").Get()); }),
 };
 
 constexpr CmdRow<v3d_CCompObj*> kObjCmds[] = {
@@ -175,13 +175,13 @@ constexpr CmdRow<v3d_CCompObj*> kObjCmds[] = {
     OnInst<v3d_CCompObj*>("set_shaderobj",      [](Base& self, Info info, Sender, Inst i, v3d_CCompObj* o) {
         i.SetShader(Cast<v3d_CEngShader>(self, info, o)); }),
     OnInst<v3d_CCompObj*>("set_texobj_at",      [](Base& self, Info info, Sender, Inst i, v3d_CCompObj* o) {
-        i.SetTexAt(Slot(self), Cast<v3d_CEngTex>(self, info, o)); }),
+        i.SetTexAt(self.GetSlotToSet(info), Cast<v3d_CEngTex>(self, info, o)); }),
     OnInst<v3d_CCompObj*>("set_texmodeobj_at",  [](Base& self, Info info, Sender, Inst i, v3d_CCompObj* o) {
-        i.SetTexModeAt(Slot(self), Cast<v3d_CEngMode>(self, info, o)); }),
+        i.SetTexModeAt(self.GetSlotToSet(info), Cast<v3d_CEngMode>(self, info, o)); }),
     OnInst<v3d_CCompObj*>("set_animmodeobj_at", [](Base& self, Info info, Sender, Inst i, v3d_CCompObj* o) {
-        i.SetAnimModeAt(Slot(self), Cast<v3d_CEngMode>(self, info, o)); }),
+        i.SetAnimModeAt(self.GetSlotToSet(info), Cast<v3d_CEngMode>(self, info, o)); }),
     OnInst<v3d_CCompObj*>("set_animposobj_at",  [](Base& self, Info info, Sender, Inst i, v3d_CCompObj* o) {
-        i.SetAnimPosAt(Slot(self), Cast<v3d_CEngPos>(self, info, o)); }),
+        i.SetAnimPosAt(self.GetSlotToSet(info), Cast<v3d_CEngPos>(self, info, o)); }),
 };
 // clang-format on
 

@@ -116,6 +116,46 @@ protected:
 
 using EngTransf = v3d_FrmTranslQuatf;
 
+/// What every actor must survive after a bad set-up: steps, a call of every slot with the bases'
+/// commands and nothing to act on (no actor, no object, empty names, zero and huge values), a dump,
+/// and tear-down. Reports are allowed; a crash, a sanitizer finding or an escaping exception is not.
+inline void ExerciseActor(v3d_CFrmActor& actor) {
+    const v3d_CFrmActorHold hold(&actor);
+    const v3d_CUtilStr at = "exercise";
+    actor.Action(0.02F);
+    for (const char* cmd : {"jump_transf", "set_pos_enable_on", "tex_at_play"}) actor.call(at, nullptr, cmd);
+    // Slots far out are only read: the handles grow their lists to an index set.
+    for (const int n : {0, -1, 1 << 30}) {
+        actor.callInt(at, nullptr, "select_slot", n);
+        (void)actor.intCall(at, nullptr, "get_posswitch_at");
+        (void)actor.objCall(at, nullptr, "get_posparentobj_at");
+        (void)actor.objCall(at, nullptr, "get_texobj_at");
+    }
+    for (const int n : {-1, 1}) {
+        actor.callInt(at, nullptr, "select_slot", n);
+        actor.callInt(at, nullptr, "set_posswitch_at", n);
+        actor.callInt(at, nullptr, "set_inst_property", n);
+    }
+    actor.callFloat(at, nullptr, "add_motion_abstransl_x", 1);
+    actor.callFloat(at, nullptr, "update_transf_scale", -1);
+    actor.callVec3f(at, nullptr, "add_motion_abstransl", {1, 0, 0});
+    actor.callQuatf(at, nullptr, "add_motion_absquat", {0, 0, 0, 1});
+    actor.callTranslquatf(at, nullptr, "set_transf", EngTransf{});
+    for (const char* cmd : {"select_pos", "select_inst", "set_posgen", "set_model", "set_tex_at"})
+        actor.callStr(at, nullptr, cmd, "");
+    for (const char* cmd : {"set_posparent_at", "set_posmode_at", "update_transf_by_get_transf", "set_animpos_at"})
+        actor.callActor(at, nullptr, cmd, nullptr);
+    for (const char* cmd : {"set_posparentobj_at", "set_modelobj", "set_texobj_at"})
+        actor.callObj(at, nullptr, cmd, nullptr);
+    (void)actor.floatCall(at, nullptr, "get_transf_rot_angle");
+    (void)actor.strCall(at, nullptr, "get_pos_descname");
+    (void)actor.translquatfCall(at, nullptr, "get_totaltransf");
+    v3d_FrmLines lines;
+    actor.DumpInfo(lines);
+    actor.Action(0.02F);
+    actor.DoneActor();
+}
+
 /// Each of the seven floats within tol.
 inline ::testing::AssertionResult TransfNear(const EngTransf& got, const EngTransf& want, float tol = 1e-5F) {
     const float g[7] = {got.t.x, got.t.y, got.t.z, got.q.x, got.q.y, got.q.z, got.q.w};

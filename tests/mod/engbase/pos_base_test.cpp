@@ -279,9 +279,39 @@ TEST_F(PosBaseTest, BadReferencesAreReportedWithTheirPlaceAndTheActorGoesOn) {
     subject->Action(0.1F);
     subject->callFloat("i", nullptr, "add_motion_transl_x", 1);
     EXPECT_EQ(pos->GetTransf().t.x, 1.0F);
-    subject->DoneActor();
+    ExerciseActor(*subject);
     subject = nullptr;
-    EXPECT_EQ(Codes().size(), 6U);
+    const std::vector<std::string> codes = Codes();
+    for (std::size_t i = 6; i < codes.size(); ++i)
+        EXPECT_EQ(codes[i], "frm/actor/frm_actor_.unknown_cmd") << "only the instance commands are unknown here";
+    ExerciseActor(*Actor<HeldPos>("unbound"));
+    ExerciseActor(*liar);
+}
+
+TEST_F(PosBaseTest, SettersRefuseSlotsBeyondTheLimitSoThatOneNumberCannotClaimGigabytes) {
+    const int limit = v3d_CModEngUtilPosBase::kSlotLimit;
+    const char* at = "level.cdr|9,1";
+    subject->callInt(at, nullptr, "select_slot", limit - 1);
+    subject->callInt(at, nullptr, "set_posswitch_at", 5);
+    EXPECT_EQ(pos->GetSwitchCount(), limit) << "the last slot is still allowed";
+    EXPECT_EQ(pos->GetSwitchAt(limit - 1), 5);
+    EXPECT_EQ(rec.ErrorCount(), 0);
+    const v3d_CUtilPtr<v3d_CEngMode> mode = state->NewMode("t", "m");
+    for (const int slot : {limit, 1 << 30, 0x7fffffff}) {
+        subject->callInt(at, nullptr, "select_slot", slot);
+        subject->callInt(at, nullptr, "set_posswitch_at", 1);
+        subject->callObj(at, nullptr, "set_posmodeobj_at", mode.Get());
+        subject->callObj(at, nullptr, "set_posparentobj_at", nullptr);
+        EXPECT_EQ(subject->intCall(at, nullptr, "get_posswitch_at"), 0) << slot;
+    }
+    for (const char* cmd : {"set_posparent_count", "set_posmode_count", "set_posswitch_count"})
+        subject->callInt(at, nullptr, cmd, limit + 1);
+    EXPECT_EQ(pos->GetSwitchCount(), limit);
+    EXPECT_EQ(pos->GetModeCount(), 0);
+    EXPECT_EQ(pos->GetParentCount(), 0);
+    ASSERT_EQ(Codes(), (std::vector<std::string>(12, "mod/engutil/mod_engv3d_Utilposbase.slot_limit")));
+    EXPECT_EQ(rec.errors[0].msg.FormatText(),
+              "level.cdr|9,1: Slot 65536 asked of actor \"subject\" is beyond the limit of 65536 slots.");
 }
 
 TEST_F(PosBaseTest, SavingAndLoadingKeepsTheSelectedSlotAndTheBinding) {

@@ -290,6 +290,34 @@ TEST_F(RespTest, RegistryAndWatchesReadBackWhatTheyWrote) {
     EXPECT_TRUE(report.failures.empty()) << report.Summary();
 }
 
+TEST_F(RespTest, PairsReadForAnotherStateAreReportedOneByOneAndDropped) {
+    // Pairs of this state written under the reference of another one, as a damaged save would have them.
+    const v3d_CUtilPtr<Responder> a = Make("a", {"k"});
+    const v3d_CUtilPtr<v3d_CEngPos> q = NewPos("q");
+    Add(pos.Get(), a.Get());
+    Add(q.Get(), a.Get());
+    const v3d_CUtilPtr<EngTestStateOwner> otherOwner = new EngTestStateOwner;
+    otherOwner->state = SharedEngFactories().MakeState(nullptr);
+    otherOwner->state->SetOwnerEye(otherOwner.Get());
+    registry->SetState(otherOwner->state.Get());
+    v3d_CUtilPtr<v3d_CEngPos> held[2] = {pos, q};
+    Write([&](v3d_CCompSerCtx& ctx) {
+        v3d_CompSerKnownObj(ctx, "store", a.Get());
+        for (auto& h : held) EngSer_PosPtr(ctx, "store", h);
+        v3d_CompSerRespObj(ctx, "store", registry);
+    });
+    v3d_CUtilPtr<v3d_CEngPos> loaded[2];
+    v3d_CUtilPtr<v3d_CModEngUtilResp> read;
+    Read([&](v3d_CCompSerCtx& ctx) {
+        v3d_CompSerKnownObj(ctx, "load", a.Get());
+        for (auto& h : loaded) EngSer_PosPtr(ctx, "load", h);
+        v3d_CompSerRespObj(ctx, "load", read);
+    });
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->GetEntryCount(), 0);
+    EXPECT_EQ(Codes(), (std::vector<std::string>(2, "frm/eng/frm_resp.state_mismatch")));
+}
+
 TEST_F(RespTest, InstancePositionIdsComeFromTheQueryInterface) {
     const v3d_CUtilPtr<v3d_CEngInst> loose = state->NewInst("t", "loose");
     v3d_CUtilArray<int> ids{7};

@@ -215,8 +215,23 @@ TEST_F(InstBaseTest, UnsupportedBindingAndWrongObjectsAreReportedAndTheBindingSt
     EXPECT_EQ(subject->inst.Get(), nullptr) << "a wrong answer binds none";
     subject->callObj("i", nullptr, "set_instobj", other.Get());
     EXPECT_EQ(subject->inst.Get(), other.Get());
-    subject->Action(0.1F);
-    subject->DoneActor();
+    rec.errors.clear();
+    ExerciseActor(*subject);
+    ExerciseActor(*Actor<HeldInst>("unbound"));
+    EXPECT_EQ(rec.ErrorCount(), 0);
+}
+
+TEST_F(InstBaseTest, SlotSettersRefuseSlotsBeyondTheLimit) {
+    subject->callInt("i", nullptr, "select_slot", 1 << 30);
+    subject->callStr("at", caller.Get(), "set_tex_at", "wood");
+    subject->callObj("at", nullptr, "set_animposobj_at", pos.Get());
+    subject->callObj("at", nullptr, "set_texmodeobj_at", nullptr);
+    for (const char* cmd : {"set_tex_count", "set_texmode_count", "set_animmode_count", "set_animpos_count"})
+        subject->callInt("at", nullptr, cmd, 1 << 30);
+    EXPECT_EQ(inst->GetTexCount(), 0);
+    EXPECT_EQ(inst->GetAnimPosCount(), 0);
+    EXPECT_EQ(inst->GetTexModeCount(), 0);
+    EXPECT_EQ(Codes(), (std::vector<std::string>(7, "mod/engutil/mod_engv3d_Utilposbase.slot_limit")));
 }
 
 TEST_F(InstBaseTest, DumpDescribesTheInstanceThenItsPosition) {
