@@ -1,3 +1,13 @@
+# vorak_shared_pch(TARGET HEADER): one precompiled header for many targets. Libraries share one and
+# test programs another: the headers are the same for all of them, and a copy per target would be
+# dozens of identical files of a hundred megabytes each.
+function(vorak_shared_pch target header)
+    if(NOT TARGET ${target})
+        add_library(${target} OBJECT ${PROJECT_SOURCE_DIR}/cmake/pch_anchor.cpp)
+        target_precompile_headers(${target} PRIVATE ${header})
+    endif()
+endfunction()
+
 # vorak_layer(NAME DEPS ...): declares the library of one layer. Its folders add their sources with
 # target_sources(vorak_NAME PRIVATE ...) from their own CMakeLists.txt.
 function(vorak_layer name)
@@ -7,7 +17,8 @@ function(vorak_layer name)
     if(ARG_DEPS)
         target_link_libraries(vorak_${name} PUBLIC ${ARG_DEPS})
     endif()
-    target_precompile_headers(vorak_${name} PRIVATE ${PROJECT_SOURCE_DIR}/src/precompiled.h)
+    vorak_shared_pch(vorak_pch ${PROJECT_SOURCE_DIR}/src/precompiled.h)
+    target_precompile_headers(vorak_${name} REUSE_FROM vorak_pch)
 endfunction()
 
 # vorak_test(NAME SOURCES ... DEPS ...): one GoogleTest program, registered with CTest.
@@ -16,7 +27,11 @@ function(vorak_test name)
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main)
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-    target_precompile_headers(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/precompiled.h)
+    if(NOT TARGET vorak_test_pch)
+        vorak_shared_pch(vorak_test_pch ${PROJECT_SOURCE_DIR}/tests/precompiled.h)
+        target_link_libraries(vorak_test_pch PRIVATE GTest::gtest)
+    endif()
+    target_precompile_headers(${name} REUSE_FROM vorak_test_pch)
     add_test(NAME ${name} COMMAND ${name} --gtest_brief=1 WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
     # Exhaustion tests ask for impossible sizes and expect the out-of-memory hook, not an abort.
     set_tests_properties(${name} PROPERTIES ENVIRONMENT

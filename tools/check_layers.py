@@ -19,6 +19,8 @@ LAYERS = [
     ("drv", 6),
     ("frm/eng", 6),
     ("frm/output", 6),
+    # Render modules draw through the render framework's paint passes.
+    ("eng/shader_std", 6.5),
     ("mod", 7),
     ("player", 8),
     ("app", 9),

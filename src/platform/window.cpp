@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <tuple>
@@ -324,6 +325,13 @@ DisplayMode GetDesktopMode(int display) {
     if (display < 0 || display >= DisplayCount() || SDL_GetDesktopDisplayMode(display, &mode) != 0) return {};
     const int bits = SDL_BITSPERPIXEL(mode.format) >= 24 ? 32 : static_cast<int>(SDL_BITSPERPIXEL(mode.format));
     return {mode.w, mode.h, bits, mode.refresh_rate};
+}
+
+void SetWindowClass(std::string_view name) {
+    if (sdl::IsVideoStarted()) return;
+    const std::string text(name);
+    setenv("SDL_VIDEO_X11_WMCLASS", text.c_str(), 1);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", text.c_str(), 1);
 }
 
 bool IsBackBufferModeUsable(int width, int height, int bitsPerPixel) {

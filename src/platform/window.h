@@ -89,6 +89,10 @@ DisplayMode GetDesktopMode(int display);
 /// Whether full screen can show a back buffer of this size and depth (0 depth: any).
 bool IsBackBufferModeUsable(int width, int height, int bitsPerPixel);
 
+/// Names the class of the program's windows, which desktop rules and tools match; until then it is the
+/// program's name. The window system reads it once, when it starts: a later call changes nothing.
+void SetWindowClass(std::string_view name);
+
 /// Windows created from now on take OpenGL contexts (when the display has OpenGL); off at the start, so
 /// that windows of programs that draw nothing load no OpenGL.
 void RequestOpenGlWindows(bool on);

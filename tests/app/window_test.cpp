@@ -266,7 +266,7 @@ protected:
         REQUIRE_LOG_CONSOLE();
     }
 
-    /// Starts the sample with the reporting converter and waits until its window is there and its
+    /// Starts the sample with the reporting converter and waits until its window, found by its class, is there and its
     /// keyboard bound; answers the window's id.
     std::string StartOnDisplay(const std::string& run, pid_t& pid) {
         InstallSample({{kConverter, kReportingConverter}});
@@ -274,7 +274,7 @@ protected:
         if (!WaitForCount(run, kKeyA, 1)) return "";
         const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (std::chrono::steady_clock::now() < limit) {
-            const std::string found = Shell(s_display, "xdotool search --name '^Velmora$'");
+            const std::string found = Shell(s_display, "xdotool search --class '^vorak3d_gfx$'");
             if (!found.empty()) return found.substr(0, found.find('\n'));
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }

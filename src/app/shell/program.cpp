@@ -12,7 +12,9 @@
 #include "drv/stdres/module.h"
 #include "drv/winctx/module.h"
 #include "drv/wininput/module.h"
+#include "eng/chan/module.h"
 #include "eng/model/module.h"
+#include "eng/shader_std/module.h"
 #include "eng/state/module.h"
 #include "mod/core/module.h"
 #include "mod/engbase/module.h"
@@ -38,10 +40,10 @@ constexpr v3d_AppModule kModules[] = {
     {"eng_model_pvs", nullptr},
     {"eng_shader_shvol", nullptr},
     {"eng_shader_special", nullptr},
-    {"eng_shader_std", nullptr},
-    {"eng_texchan_std", nullptr},
-    {"eng_attrchan_std", nullptr},
-    {"eng_attrchan_effect", nullptr},
+    {"eng_shader_std", v3d_EngShaderStdEntry},
+    {"eng_texchan_std", v3d_EngTexChanStdEntry},
+    {"eng_attrchan_std", v3d_EngAttrChanStdEntry},
+    {"eng_attrchan_effect", v3d_EngAttrChanEffectEntry},
     {"eng_posgen_std", nullptr},
     {"mod_core", v3d_ModCoreEntry},
     {"mod_io", v3d_ModIoEntry},

@@ -1,14 +1,22 @@
 #include "drv/gfxdetect/gl_probe.h"
 
 #include <initializer_list>
+#include <utility>
+
+#include "platform/gpu/renderer_probe.h"
 
 namespace {
 
-v3d_DrvGfxDetectGlFound FindNoLibrary() {
-    return {};
+// The hidden window the probe makes is never shown; its caption only names it to window tools.
+constexpr const char* kProbeCaption = "vorak3d_gfxdetect";
+
+v3d_DrvGfxDetectGlFound FindOpenGl() {
+    platform::gpu::RendererProbe probe = platform::gpu::ProbeRenderer(kProbeCaption, 640, 480);
+    if (!probe.library) return {};
+    return {v3d_DrvGfxDetectGlFound::Stage::Context, std::move(probe.renderer)};
 }
 
-v3d_DrvGfxDetectProbeFn g_probe = &FindNoLibrary;
+v3d_DrvGfxDetectProbeFn g_probe = &FindOpenGl;
 
 }  // namespace
 
@@ -21,7 +29,7 @@ bool v3d_DrvGfxDetectIsSoftwareRenderer(std::string_view renderer) {
 }
 
 void v3d_DrvGfxDetectSetProbe(v3d_DrvGfxDetectProbeFn probe) {
-    g_probe = probe != nullptr ? probe : &FindNoLibrary;
+    g_probe = probe != nullptr ? probe : &FindOpenGl;
 }
 
 bool v3d_DrvGfxDetectProbeOpenGl(v3d_CUtilMsgHandler* handler, const v3d_CUtilStr& info) {

@@ -2,8 +2,9 @@
 ///
 /// The probe itself answers what it found (a library, its entry points, a renderer name); reading
 /// that answer, reporting each outcome as information and deciding is `v3d_DrvGfxDetectProbeOpenGl`.
-/// The probe is one process-wide function, set by whoever can make an OpenGL context; without one set
-/// the probe finds no OpenGL library, so the detection picks "d3d9". Main thread only.
+/// The probe is one process-wide function: the platform's, which makes a hidden window with an OpenGL
+/// context and reads its renderer (without a display it finds no library), unless a test sets another.
+/// Main thread only.
 #pragma once
 
 #include <string>
@@ -42,7 +43,7 @@ struct v3d_DrvGfxDetectGlFound {
 
 using v3d_DrvGfxDetectProbeFn = v3d_DrvGfxDetectGlFound (*)();
 
-/// Replaces the process's probe; null restores the one that finds no library.
+/// Replaces the process's probe; null restores the platform's.
 void v3d_DrvGfxDetectSetProbe(v3d_DrvGfxDetectProbeFn probe);
 
 /// Runs the probe and reports its outcome to the handler (information only, info as argument 0):

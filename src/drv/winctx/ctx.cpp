@@ -11,6 +11,7 @@
 namespace {
 
 constexpr const char* kUnknown = "<unknown>";
+constexpr const char* kWindowClass = "vorak3d_gfx";
 
 v3d_DrvWnd HandleOf(const platform::Window& window) {
     return static_cast<v3d_DrvWnd>(window.GetHandle());
@@ -27,6 +28,7 @@ void v3d_CDrvWinCtxCtx::Init(v3d_CUtilMsgHandler* handler, const v3d_CUtilStr&, 
                              v3d_CUtilMemStack*, v3d_CUtilStorageMgr*, v3d_CDrvResMgr*, v3d_CFrmAdmin*,
                              v3d_CUtilQlmChunk* settings) {
     m_handler = handler;
+    platform::SetWindowClass(kWindowClass);
     v3d_CUtilQlmExtract(handler, settings)
         .Get("caption", m_caption, v3d_CUtilStr(kDrvWinCtxDefaultCaption))
         .Get("topmost", m_topmost, false)

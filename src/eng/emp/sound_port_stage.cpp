@@ -20,11 +20,6 @@ public:
     PointJob(const Vec3& point, v3d_CUtilMemStack& stack, v3d_CUtilMemStackArray<int>& found)
         : m_point(point), m_stack(stack), m_found(found) {}
 
-    std::uint32_t GetKindMask() override { return 0; }
-    float GetBoxPriority(v3d_EngTreeHandle, const Vec3&, const Vec3&) override { return 0; }
-    float GetOrientedBoxPriority(v3d_EngTreeHandle, const Vec3&, const v3d_CUtilQuat<float>&, const Vec3&) override {
-        return 0;
-    }
     bool TestBox(v3d_EngTreeHandle, const Vec3& centre, const Vec3& halfExtents) override {
         return Inside(m_point - centre, halfExtents);
     }
@@ -32,14 +27,6 @@ public:
                          const Vec3& halfExtents) override {
         return Inside(rotation.GetInverse().RotateVector(m_point - centre), halfExtents);
     }
-    int TakeBox(v3d_EngTreeHandle, const Vec3&, const Vec3&) override { return 0; }
-    int TakeOrientedBox(v3d_EngTreeHandle, const Vec3&, const v3d_CUtilQuat<float>&, const Vec3&) override { return 0; }
-    bool AcceptObj(int) override { return true; }
-    bool AcceptOrientedObj(int) override { return true; }
-    bool AcceptObjEx(int) override { return true; }
-    bool AcceptOrientedObjEx(int) override { return true; }
-    void VisitNode(v3d_EngTreeHandle) override {}
-    void VisitEntry(v3d_EngTreeHandle) override {}
     void ProcessInst(int id) override { m_found.PushBack(m_stack, id); }
 
 private:

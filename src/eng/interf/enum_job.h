@@ -19,27 +19,31 @@
 class v3d_CEngEnumJob {
 public:
     virtual ~v3d_CEngEnumJob() = default;
-    /// Kind bits the job always wants, ORed into the walk's kind mask.
-    virtual std::uint32_t GetKindMask() = 0;
+    /// Kind bits the job always wants, ORed into the walk's kind mask; none unless a job names some.
+    virtual std::uint32_t GetKindMask() { return 0; }
     /// Larger first; the standard job answers 0.
-    virtual float GetBoxPriority(v3d_EngTreeHandle handle, const v3d_CUtilVec3<float>& centre,
-                                 const v3d_CUtilVec3<float>& halfExtents) = 0;
-    virtual float GetOrientedBoxPriority(v3d_EngTreeHandle handle, const v3d_CUtilVec3<float>& centre,
-                                         const v3d_CUtilQuat<float>& rotation,
-                                         const v3d_CUtilVec3<float>& halfExtents) = 0;
+    virtual float GetBoxPriority(v3d_EngTreeHandle, const v3d_CUtilVec3<float>&, const v3d_CUtilVec3<float>&) {
+        return 0.0f;
+    }
+    virtual float GetOrientedBoxPriority(v3d_EngTreeHandle, const v3d_CUtilVec3<float>&, const v3d_CUtilQuat<float>&,
+                                         const v3d_CUtilVec3<float>&) {
+        return 0.0f;
+    }
     virtual bool TestBox(v3d_EngTreeHandle handle, const v3d_CUtilVec3<float>& centre,
                          const v3d_CUtilVec3<float>& halfExtents) = 0;
     virtual bool TestOrientedBox(v3d_EngTreeHandle handle, const v3d_CUtilVec3<float>& centre,
                                  const v3d_CUtilQuat<float>& rotation, const v3d_CUtilVec3<float>& halfExtents) = 0;
-    virtual int TakeBox(v3d_EngTreeHandle handle, const v3d_CUtilVec3<float>& centre,
-                        const v3d_CUtilVec3<float>& halfExtents) = 0;
-    virtual int TakeOrientedBox(v3d_EngTreeHandle handle, const v3d_CUtilVec3<float>& centre,
-                                const v3d_CUtilQuat<float>& rotation, const v3d_CUtilVec3<float>& halfExtents) = 0;
-    virtual bool AcceptObj(int ticket) = 0;
-    virtual bool AcceptOrientedObj(int ticket) = 0;
-    virtual bool AcceptObjEx(int ticket) = 0;
-    virtual bool AcceptOrientedObjEx(int ticket) = 0;
-    virtual void VisitNode(v3d_EngTreeHandle handle) = 0;
-    virtual void VisitEntry(v3d_EngTreeHandle handle) = 0;
+    /// Jobs that judge every box by its test alone take none.
+    virtual int TakeBox(v3d_EngTreeHandle, const v3d_CUtilVec3<float>&, const v3d_CUtilVec3<float>&) { return 0; }
+    virtual int TakeOrientedBox(v3d_EngTreeHandle, const v3d_CUtilVec3<float>&, const v3d_CUtilQuat<float>&,
+                                const v3d_CUtilVec3<float>&) {
+        return 0;
+    }
+    virtual bool AcceptObj(int) { return true; }
+    virtual bool AcceptOrientedObj(int) { return true; }
+    virtual bool AcceptObjEx(int) { return true; }
+    virtual bool AcceptOrientedObjEx(int) { return true; }
+    virtual void VisitNode(v3d_EngTreeHandle) {}
+    virtual void VisitEntry(v3d_EngTreeHandle) {}
     virtual void ProcessInst(int instId) = 0;
 };

@@ -19,29 +19,10 @@ public:
                            v3d_CUtilMemStackArray<int>* ids) noexcept
         : m_stack(stack), m_tests(tests), m_ids(ids) {}
 
-    std::uint32_t GetKindMask() override { return 0; }
-    float GetBoxPriority(v3d_EngTreeHandle, const v3d_CUtilVec3<float>&, const v3d_CUtilVec3<float>&) override {
-        return 0;
-    }
-    float GetOrientedBoxPriority(v3d_EngTreeHandle, const v3d_CUtilVec3<float>&, const v3d_CUtilQuat<float>&,
-                                 const v3d_CUtilVec3<float>&) override {
-        return 0;
-    }
     bool TestBox(v3d_EngTreeHandle handle, const v3d_CUtilVec3<float>& centre,
                  const v3d_CUtilVec3<float>& halfExtents) override;
     bool TestOrientedBox(v3d_EngTreeHandle handle, const v3d_CUtilVec3<float>& centre,
                          const v3d_CUtilQuat<float>& rotation, const v3d_CUtilVec3<float>& halfExtents) override;
-    int TakeBox(v3d_EngTreeHandle, const v3d_CUtilVec3<float>&, const v3d_CUtilVec3<float>&) override { return 0; }
-    int TakeOrientedBox(v3d_EngTreeHandle, const v3d_CUtilVec3<float>&, const v3d_CUtilQuat<float>&,
-                        const v3d_CUtilVec3<float>&) override {
-        return 0;
-    }
-    bool AcceptObj(int) override { return true; }
-    bool AcceptOrientedObj(int) override { return true; }
-    bool AcceptObjEx(int) override { return true; }
-    bool AcceptOrientedObjEx(int) override { return true; }
-    void VisitNode(v3d_EngTreeHandle) override {}
-    void VisitEntry(v3d_EngTreeHandle) override {}
     void ProcessInst(int instId) override;
 
     v3d_CUtilMemStack& GetMemStack() const noexcept { return m_stack; }

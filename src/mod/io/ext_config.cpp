@@ -22,6 +22,15 @@ int v3d_CModIoExtConfig::Int(const v3d_CUtilStr& entry) const {
     return m_config->intCall(m_owner.GetName(), &m_owner, "field_access_int");
 }
 
+v3d_CUtilStr v3d_CModIoExtConfig::Str(const v3d_CUtilStr& entry, v3d_CUtilStr& info) const {
+    info = {};
+    if (!m_config) return {};
+    Select(entry);
+    v3d_CUtilStr value = m_config->strCall(m_owner.GetName(), &m_owner, "field_access_str");
+    info = m_config->strCall(m_owner.GetName(), &m_owner, "field_get_info");
+    return value;
+}
+
 std::vector<v3d_CUtilQlmChunkPtr> v3d_CModIoExtConfig::ChunkList(const v3d_CUtilStr& entry) const {
     std::vector<v3d_CUtilQlmChunkPtr> chunks;
     if (!m_config) return chunks;

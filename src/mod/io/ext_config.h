@@ -36,6 +36,8 @@ public:
     v3d_CUtilQlmChunkPtr Chunk(const v3d_CUtilStr& entry) const;
     /// The entry's one int; 0 without the actor.
     int Int(const v3d_CUtilStr& entry) const;
+    /// The entry's one text, and the position of its field in info; both empty without the actor.
+    v3d_CUtilStr Str(const v3d_CUtilStr& entry, v3d_CUtilStr& info) const;
     /// The entry's chunks in order; empty without the actor. A chunk the actor answers as null is kept
     /// as null.
     std::vector<v3d_CUtilQlmChunkPtr> ChunkList(const v3d_CUtilStr& entry) const;

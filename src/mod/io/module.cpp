@@ -3,6 +3,9 @@
 #include "mod/io/ctx.h"
 #include "mod/io/gfx_eng.h"
 #include "mod/io/info_collect.h"
+#include "mod/io/info_frame_time.h"
+#include "mod/io/info_msg.h"
+#include "mod/io/info_paint.h"
 #include "mod/io/info_source.h"
 #include "mod/io/input.h"
 #include "mod/io/input_cfg.h"
@@ -25,8 +28,11 @@ constexpr v3d_CompTableEntry kComponents[] = {
     v3d_CompEntry<v3d_CModIoVideoParser>("videoparser"),
     v3d_CompEntry<v3d_CModIoWaveParser>("waveparser"),
     v3d_CompEntry<v3d_CModIoInfoCollect>("infocollect"),
+    v3d_CompEntry<v3d_CModIoInfoPaint>("infopaint"),
     v3d_CompEntry<v3d_CModIoInfoGeneral>("infogeneral"),
+    v3d_CompEntry<v3d_CModIoInfoFrameTime>("infoframetime"),
     v3d_CompEntry<v3d_CModIoInfoMem>("infomem"),
+    v3d_CompEntry<v3d_CModIoInfoMsg>("infomsg"),
 };
 
 }  // namespace

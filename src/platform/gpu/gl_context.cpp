@@ -1,4 +1,5 @@
 #include "platform/gpu/gl_context.h"
+#include "platform/gpu/renderer_probe.h"
 
 #include <SDL.h>
 
@@ -99,13 +100,15 @@ bool StartGpuVideo(std::string& error) {
     return true;
 }
 
-std::unique_ptr<GlContext> GlContext::Create(SDL_Window* window, std::string& error, int width, int height) {
+std::unique_ptr<GlContext> GlContext::Create(SDL_Window* window, std::string& error, int width, int height,
+                                             std::string_view caption) {
     if (!StartGpuVideo(error)) return nullptr;
     std::unique_ptr<GlContext> context(new GlContext);
     RequestCoreContext();
     if (!window) {
-        window =
-            SDL_CreateWindow("", 0, 0, std::max(width, 1), std::max(height, 1), SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        const std::string title(caption);
+        window = SDL_CreateWindow(title.c_str(), 0, 0, std::max(width, 1), std::max(height, 1),
+                                  SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
         if (!window) {
             error = SDL_GetError();
             return nullptr;
@@ -154,6 +157,19 @@ void GlContext::FitOwnWindow(int width, int height) {
 
 void GlContext::Swap() {
     SDL_GL_SwapWindow(m_window);
+}
+
+RendererProbe ProbeRenderer(std::string_view caption, int width, int height) {
+    RendererProbe probe;
+    std::string error;
+    if (!StartGpuVideo(error)) return probe;
+    probe.library = true;
+    CurrentContextKeeper keeper;
+    const auto context = GlContext::Create(nullptr, error, width, height, caption);
+    if (!context) return probe;
+    const auto* name = reinterpret_cast<const char*>(V3D_GL(glGetString(GL_RENDERER)));
+    if (name != nullptr) probe.renderer = name;
+    return probe;
 }
 
 const GlLimits& GetGlLimits() {

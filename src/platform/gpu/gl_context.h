@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct SDL_Window;
@@ -20,8 +21,9 @@ bool StartGpuVideo(std::string& error);
 
 class GlContext {
 public:
-    /// A null window: a hidden one of its own, of the given size.
-    static std::unique_ptr<GlContext> Create(SDL_Window* window, std::string& error, int width = 16, int height = 16);
+    /// A null window: a hidden one of its own, of the given size and caption.
+    static std::unique_ptr<GlContext> Create(SDL_Window* window, std::string& error, int width = 16, int height = 16,
+                                             std::string_view caption = {});
     ~GlContext();
     GlContext(const GlContext&) = delete;
     GlContext& operator=(const GlContext&) = delete;

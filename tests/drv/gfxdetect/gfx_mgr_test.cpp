@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "drv/gfxdetect/gl_probe.h"
 #include "drv/gfxdetect/module.h"
 #include "drv/support/gfx_recorder.h"
+#include "platform/gpu/renderer_probe.h"
 #include "util/quilm/text_reader.h"
 #include "util/stream/mem_stream.h"
 #include "util/stream/msg_recorder.h"
@@ -163,10 +165,18 @@ TEST_F(GfxDetectTest, WithoutASelectionTheProbeDecidesAndSaysWhatItFound) {
     EXPECT_EQ(rec.ErrorCount(), 0);
 }
 
-TEST_F(GfxDetectTest, WithoutAProbeOfThePlatformNoLibraryIsFound) {
+TEST_F(GfxDetectTest, ThePlatformsProbeReadsTheRendererOfARealContext) {
+    // The headless display has OpenGL through Mesa's software renderer, which must not count as hardware.
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
     v3d_DrvGfxDetectSetProbe(nullptr);
-    EXPECT_FALSE(v3d_DrvGfxDetectProbeOpenGl(rec.Handler(), "p"));
-    EXPECT_EQ(Infos(), std::vector<std::string>{"p: No valid OpenGL driver DLL found. "});
+    const std::string renderer = platform::gpu::ProbeRenderer("test", 16, 16).renderer;
+    if (renderer.empty()) GTEST_SKIP() << "no OpenGL here";
+    const bool hardware = v3d_DrvGfxDetectProbeOpenGl(rec.Handler(), "p");
+    const std::vector<std::string> infos = Infos();
+    ASSERT_EQ(infos.size(), 2u);
+    EXPECT_EQ(infos[0], "p: Found OpenGL renderer \"" + renderer + "\".");
+    EXPECT_EQ(hardware, !v3d_DrvGfxDetectIsSoftwareRenderer(renderer));
+    EXPECT_EQ(infos[1], hardware ? "p: Hardware OpenGL renderer found. " : "p: Software OpenGL renderer found. ");
 }
 
 TEST_F(GfxDetectTest, ATypeThatIsNoGraphicsManagerIsReportedAndNotKept) {

@@ -13,10 +13,6 @@ namespace {
 class RecordingJob final : public v3d_CEngEnumJob {
 public:
     std::uint32_t GetKindMask() override { return ownBits; }
-    float GetBoxPriority(v3d_EngTreeHandle, const Vec3&, const Vec3&) override { return 0; }
-    float GetOrientedBoxPriority(v3d_EngTreeHandle, const Vec3&, const v3d_CUtilQuat<float>&, const Vec3&) override {
-        return 0;
-    }
     bool TestBox(v3d_EngTreeHandle h, const Vec3&, const Vec3&) override {
         Log("test", static_cast<int>(h));
         return nodesPass;
@@ -29,8 +25,6 @@ public:
     int TakeOrientedBox(v3d_EngTreeHandle, const Vec3&, const v3d_CUtilQuat<float>&, const Vec3&) override {
         return ticket;
     }
-    bool AcceptObj(int) override { return true; }
-    bool AcceptOrientedObj(int) override { return true; }
     bool AcceptObjEx(int t) override {
         Log("accept", t);
         return acceptTickets;

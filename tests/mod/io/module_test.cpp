@@ -35,8 +35,8 @@ TEST_F(ModuleTest, TheTableKeepsTheModulesOrderAndEachNameMakesAnActor) {
         if (std::find(names.begin(), names.end(), name) != names.end()) inDocumentedOrder.push_back(name);
     }
     EXPECT_EQ(names, inDocumentedOrder);
-    for (const char* built :
-         {"neteng", "ctx", "gfxeng", "input", "inputcfg", "soundeng", "infocollect", "infogeneral", "infomem"}) {
+    for (const char* built : {"neteng", "ctx", "gfxeng", "input", "inputcfg", "soundeng", "infocollect", "infopaint",
+                              "infogeneral", "infoframetime", "infomem", "infomsg"}) {
         EXPECT_NE(std::find(names.begin(), names.end(), built), names.end()) << built;
     }
     for (const std::string& name : names) {

@@ -46,8 +46,6 @@ public:
     bool AcceptOrientedObj(int testId) override { return AcceptObj(testId); }
     bool AcceptObjEx(int testId) override;
     bool AcceptOrientedObjEx(int testId) override { return AcceptObjEx(testId); }
-    void VisitNode(v3d_EngTreeHandle) override {}
-    void VisitEntry(v3d_EngTreeHandle) override {}
     void ProcessInst(int instId) override;
 
     v3d_EngPerformValue GetValue() const noexcept { return m_value; }

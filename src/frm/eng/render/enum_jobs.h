@@ -39,17 +39,6 @@ public:
                  const v3d_CUtilVec3<float>& halfExtents) override;
     bool TestOrientedBox(v3d_EngTreeHandle handle, const v3d_CUtilVec3<float>& centre,
                          const v3d_CUtilQuat<float>& rotation, const v3d_CUtilVec3<float>& halfExtents) override;
-    int TakeBox(v3d_EngTreeHandle, const v3d_CUtilVec3<float>&, const v3d_CUtilVec3<float>&) override { return 0; }
-    int TakeOrientedBox(v3d_EngTreeHandle, const v3d_CUtilVec3<float>&, const v3d_CUtilQuat<float>&,
-                        const v3d_CUtilVec3<float>&) override {
-        return 0;
-    }
-    bool AcceptObj(int) override { return true; }
-    bool AcceptOrientedObj(int) override { return true; }
-    bool AcceptObjEx(int) override { return true; }
-    bool AcceptOrientedObjEx(int) override { return true; }
-    void VisitNode(v3d_EngTreeHandle) override {}
-    void VisitEntry(v3d_EngTreeHandle) override {}
     void ProcessInst(int instId) override;
 
     /// Starts empty; the caller may add tests before the walk.
@@ -72,7 +61,6 @@ public:
                                 v3d_CUtilMemStackArray<v3d_EngTreeHandle>* visited,
                                 v3d_CUtilMemStackArray<int>* ids) noexcept;
 
-    std::uint32_t GetKindMask() override { return 0; }
     /// `EngUtil_LightDistFactor` of the light centre and the box.
     float GetBoxPriority(v3d_EngTreeHandle handle, const v3d_CUtilVec3<float>& centre,
                          const v3d_CUtilVec3<float>& halfExtents) override;
@@ -84,15 +72,6 @@ public:
                  const v3d_CUtilVec3<float>& halfExtents) override;
     bool TestOrientedBox(v3d_EngTreeHandle handle, const v3d_CUtilVec3<float>& centre,
                          const v3d_CUtilQuat<float>& rotation, const v3d_CUtilVec3<float>& halfExtents) override;
-    int TakeBox(v3d_EngTreeHandle, const v3d_CUtilVec3<float>&, const v3d_CUtilVec3<float>&) override { return 0; }
-    int TakeOrientedBox(v3d_EngTreeHandle, const v3d_CUtilVec3<float>&, const v3d_CUtilQuat<float>&,
-                        const v3d_CUtilVec3<float>&) override {
-        return 0;
-    }
-    bool AcceptObj(int) override { return true; }
-    bool AcceptOrientedObj(int) override { return true; }
-    bool AcceptObjEx(int) override { return true; }
-    bool AcceptOrientedObjEx(int) override { return true; }
     /// The handles of the nodes and entries entered, in walk order.
     void VisitNode(v3d_EngTreeHandle handle) override;
     void VisitEntry(v3d_EngTreeHandle handle) override;
