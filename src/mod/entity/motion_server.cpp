@@ -123,7 +123,8 @@ void v3d_CModEntityMotionServer::call(V3D_FRM_SLOT_PARAMS()) {
 
 void v3d_CModEntityMotionServer::callTranslquatf(V3D_FRM_SLOT_PARAMS(, const v3d_FrmTranslQuatf& param)) {
     if (cmd == "add_perform_motion") {
-        AddMotion(sender, param);
+        // A motion that is not finite would leave the position at NaN for good.
+        AddMotionChecked(sender, param);
         return PerformPending();
     }
     v3d_CModEngUtilPosBase::callTranslquatf(info, sender, cmd, param);

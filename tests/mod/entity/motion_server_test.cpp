@@ -247,6 +247,12 @@ TEST_F(MotionServerTest, UpdateTransfKeepsThePendingMotionAndQueriesPerformIt) {
     server->call("t", nullptr, "flush_motion");
     EXPECT_TRUE(TransfNear(body->GetTransf(), At(1, 3, 2))) << "flush right after a move does nothing";
     EXPECT_EQ(server->intCall("t", nullptr, "is_on_floor"), 0) << "collision off never has a floor";
+
+    const float nan = std::nanf("");
+    server->callTranslquatf("t", nullptr, "add_perform_motion", {{nan, 0, 0}, {0, 0, 0, 1}});
+    server->callTranslquatf("t", nullptr, "add_perform_motion", {});
+    EXPECT_TRUE(TransfNear(body->GetTransf(), At(1, 3, 2))) << "a motion that is not finite or all zero is dropped";
+    EXPECT_TRUE(server->GetPendingMotion().EqualsScalar(1));
 }
 
 TEST(MotionMath, FloorCosineOfASphereAndItsLimits) {
