@@ -111,6 +111,36 @@ TEST_F(MotionServerTest, FallsLandsOnceSlidesAlongTheWallAndJumps) {
     EXPECT_EQ(rec.ErrorCount(), 0) << rec.LastCode();
 }
 
+TEST_F(MotionServerTest, InputWalksTheBodyThroughThePhysicsAndTheServer) {
+    body->SetTransf({{0, 0, 3}, {0, 0, std::sqrt(0.5f), std::sqrt(0.5f)}});  // facing -x
+    MakeWalker();
+    const v3d_FrmActorPtr input = Make("mod_entity.motioninput",
+                                       "name \"input\" move_scale_x 1.0 move_scale_y 1.0 move_scale_z 1.0 "
+                                       "vel_scale_x 0.0 vel_scale_y 0.0 vel_scale_z 0.0 vel_switch_x 0.0 "
+                                       "vel_switch_y 0.0 vel_switch_z 0.0 rot_scale_x 0.0 rot_scale_y 0.0 "
+                                       "rot_scale_z 0.0 spin_scale_x 0.0 spin_scale_y 0.0 spin_scale_z 0.0 "
+                                       "spin_switch_x 0.0 spin_switch_y 0.0 spin_switch_z 0.0 motion_target \"phys\" "
+                                       "motion_cmd \"add_motion\" extconfig_actor \"\" extconfig_entry_deadzone \"\" "
+                                       "extconfig_entry_smooth_move \"\" extconfig_entry_smooth_rot \"\"",
+                                       "input");
+    ASSERT_EQ(rec.ErrorCount(), 0) << rec.LastCode();
+    for (int i = 0; i < 30; ++i) Frame();
+    ASSERT_NEAR(Z(), kHalf.z, kTol);
+    // Forwards (own +y, the world's -x) 0.2 a frame, and up 0.5, which walking drops.
+    for (int i = 0; i < 10; ++i) {
+        input->Action(0.05f);
+        input->callFloat("t", nullptr, "move_pos_y", 0.2f);
+        input->callFloat("t", nullptr, "move_pos_z", 0.5f);
+        input->call("t", nullptr, "update");
+        Frame();
+    }
+    const v3d_FrmVec3f p = body->GetTotalTransf().t;
+    EXPECT_NEAR(p.x, -2, kTol);
+    EXPECT_NEAR(p.y, 0, kTol);
+    EXPECT_NEAR(p.z, kHalf.z, kTol);
+    EXPECT_EQ(server->GetFloor(), floor);
+}
+
 TEST_F(MotionServerTest, AJumpInTheAirIsForgotten) {
     body->SetTransf(At(0, 0, 3));
     MakeWalker();
