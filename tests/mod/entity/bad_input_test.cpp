@@ -50,6 +50,36 @@ const BadInputCase kCases[] = {
      "spin_switch_z 0.0 motion_target \"ghost\" motion_cmd \"add_motion\" extconfig_actor \"nocfg\" "
      "extconfig_entry_deadzone \"\" extconfig_entry_smooth_move \"\" extconfig_entry_smooth_rot \"\"",
      nullptr, nullptr},
+    {"motionclient",
+     "name \"c\" motion_target \"guard\" motion_cmd 3 seq_cmd \"s\" extconfig_actor \"\" extconfig_entry_info \"\" "
+     "extconfig_entry_period \"\" extconfig_entry_limit \"\"",
+     "name \"c\" motion_target \"ghost\" motion_cmd \"m\" seq_cmd \"s\" extconfig_actor \"\" "
+     "extconfig_entry_info \"\" extconfig_entry_period \"\" extconfig_entry_limit \"\"",
+     "name \"c\" motion_target \"guard\" motion_cmd \"m\" seq_cmd \"s\" infocollect \"oddball\" "
+     "extconfig_actor \"\" extconfig_entry_info \"\" extconfig_entry_period \"\" extconfig_entry_limit \"\"",
+     "frm/actor/frm_actor_util.call_obj_assert_type"},
+    {"motionserver",
+     "name \"s\" state \"\" pos_actor \"guard\" collprec \"fine\" maxmoveout 0.5 updir 0. 0. 1. floor_eps 0.05 "
+     "floor_step 0.3 squeeze_limit 0.01 squeeze_cmd_begin \"\" squeeze_cmd_end \"\"",
+     "name \"s\" state \"ghost\" pos_actor \"guard\" collprec 0.001 maxmoveout 0.5 updir 0. 0. 1. floor_eps 0.05 "
+     "floor_step 0.3 squeeze_limit 0.01 squeeze_cmd_begin \"\" squeeze_cmd_end \"\" touch_target \"guard\"",
+     "name \"s\" state \"oddball\" pos_actor \"guard\" collprec 0.001 maxmoveout 0.5 updir 0. 0. 1. "
+     "floor_eps 0.05 floor_step 0.3 squeeze_limit 0.01 squeeze_cmd_begin \"\" squeeze_cmd_end \"\"",
+     "frm/actor/frm_actor_util.call_obj_assert_type"},
+    {"walkgoto",
+     "name \"w\" phys_actor \"guard\" max_vel \"fast\" max_spin 1.0 walk_opening 0.5 aim_dist 0.5 "
+     "move_to \"guard\" notify_target \"guard\" notify_cmd_arrived_on \"a\" notify_cmd_arrived_off \"b\"",
+     "name \"w\" phys_actor \"ghost\" max_vel 1.0 max_spin 1.0 walk_opening 0.5 aim_dist 0.5 "
+     "move_to \"guard\" notify_target \"guard\" notify_cmd_arrived_on \"a\" notify_cmd_arrived_off \"b\"",
+     nullptr, nullptr},
+    {"walkphys",
+     "name \"p\" motion_actor \"guard\" mode \"walk\" look_actor \"\" vel_actor \"\" gravity \"down\" jump_vel 1.0 "
+     "notify_target \"guard\" notify_cmd_move_forw \"\" notify_cmd_move_back \"\" notify_cmd_move_stop \"\" "
+     "notify_cmd_floor_begin \"\" notify_cmd_floor_end \"\"",
+     "name \"p\" motion_actor \"ghost\" mode \"walk\" look_actor \"\" vel_actor \"\" gravity 1.0 jump_vel 1.0 "
+     "notify_target \"guard\" notify_cmd_move_forw \"\" notify_cmd_move_back \"\" notify_cmd_move_stop \"\" "
+     "notify_cmd_floor_begin \"\" notify_cmd_floor_end \"\"",
+     nullptr, nullptr},
 };
 
 class BadInputTest : public EntityTest {
@@ -84,7 +114,8 @@ protected:
         actor->actorCall("t", nullptr, "extract_actor");
         actor->intCall("t", nullptr, "get_actor_count");
         for (int step = 0; step < 3; ++step) actor->Action(0.25f);
-        if (!(actor->GetTypeName() == "mod_entity.motioninput")) {
+        if (!(actor->GetTypeName() == "mod_entity.motioninput") &&
+            !(actor->GetTypeName() == "mod_entity.motionclient")) {
             std::vector<v3d_FrmActorPtr> stored = {events};
             for (const auto& probe : probes) stored.push_back(probe.Get());
             stored.push_back(actor);
