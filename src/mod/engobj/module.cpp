@@ -1,12 +1,31 @@
 #include "mod/engobj/module.h"
 
-#include <array>
+#include "mod/engobj/inform_mgr.h"
+#include "mod/engobj/inform_switch.h"
+#include "mod/engobj/inform_targets.h"
+#include "mod/engobj/transf_actors.h"
 
 namespace {
 
 // Configuration names the actors by these texts: they never change. The rows keep the module's
 // documented order, so that each further class goes to its place.
-constexpr std::array<v3d_CompTableEntry, 0> kComponents{};
+constexpr v3d_CompTableEntry kComponents[] = {
+    v3d_CompEntry<v3d_CModEngObjTransf>("transf"),
+    v3d_CompEntry<v3d_CModEngObjProduceTransf>("producetransf"),
+    v3d_CompEntry<v3d_CModEngObjProduceActor>("produceactor"),
+    v3d_CompEntry<v3d_CModEngObjInformMgr>("informmgr"),
+    v3d_CompEntry<v3d_CModEngObjInformMgrDel>("informmgr_del"),
+    v3d_CompEntry<v3d_CModEngObjInformAnswer>("informanswer"),
+    v3d_CompEntry<v3d_CModEngObjOnInform>("oninform"),
+    v3d_CompEntry<v3d_CModEngObjOnInformStr>("oninformstr"),
+    v3d_CompEntry<v3d_CModEngObjOnInformInt>("oninformint"),
+    v3d_CompEntry<v3d_CModEngObjOnInformState>("oninformstate"),
+    v3d_CompEntry<v3d_CModEngObjOnInformPosId>("oninformposid"),
+    v3d_CompEntry<v3d_CModEngObjOnInformModeId>("oninformmodeid"),
+    v3d_CompEntry<v3d_CModEngObjOnInformSwitch>("oninformswitch"),
+    v3d_CompEntry<v3d_CModEngObjOnInformSwitchDel>("oninformswitch_del"),
+    v3d_CompEntry<v3d_CModEngObjFetch>("fetch"),
+};
 
 }  // namespace
 
