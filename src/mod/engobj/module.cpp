@@ -3,7 +3,10 @@
 #include "mod/engobj/inform_mgr.h"
 #include "mod/engobj/inform_switch.h"
 #include "mod/engobj/inform_targets.h"
+#include "mod/engobj/notifiers.h"
+#include "mod/engobj/resp_actors.h"
 #include "mod/engobj/transf_actors.h"
+#include "mod/engobj/wake.h"
 
 namespace {
 
@@ -13,6 +16,13 @@ constexpr v3d_CompTableEntry kComponents[] = {
     v3d_CompEntry<v3d_CModEngObjTransf>("transf"),
     v3d_CompEntry<v3d_CModEngObjProduceTransf>("producetransf"),
     v3d_CompEntry<v3d_CModEngObjProduceActor>("produceactor"),
+    v3d_CompEntry<v3d_CModEngObjResp>("resp"),
+    v3d_CompEntry<v3d_CModEngObjRespDel>("resp_del"),
+    v3d_CompEntry<v3d_CModEngObjNotifyVol>("notifyvol"),
+    v3d_CompEntry<v3d_CModEngObjNotifyInst>("notifyinst"),
+    v3d_CompEntry<v3d_CModEngObjWaker>("waker"),
+    v3d_CompEntry<v3d_CModEngObjActiveCtrl>("activectrl"),
+    v3d_CompEntry<v3d_CModEngObjPreload>("preload"),
     v3d_CompEntry<v3d_CModEngObjInformMgr>("informmgr"),
     v3d_CompEntry<v3d_CModEngObjInformMgrDel>("informmgr_del"),
     v3d_CompEntry<v3d_CModEngObjInformAnswer>("informanswer"),
