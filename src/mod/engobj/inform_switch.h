@@ -2,7 +2,7 @@
 ///
 ///     type "mod_engobj.oninformswitch"
 ///     param { name "sw" deleg_name "sw_target" target "day"
-///             entries { cmd "to_day" target "day" } entries { cmd "to_night" target "night" } }
+///             entries { cmd "to_day" target "day" } { cmd "to_night" target "night" } }
 ///
 /// An inform target that passes the informed actor it was handed on to a target of its own. A plain
 /// `call` of a command of "entries" switches to the mapped target: while there is an informed actor,
