@@ -16,6 +16,7 @@
 #include "eng/interf/eng_pos.h"
 #include "frm/actor/call_text.h"
 #include "frm/actor/config.h"
+#include "frm/eng/ser/eng_ser.h"
 #include "mod/engbase/engbase_fixture.h"
 #include "mod/engbase/resp_registry.h"
 #include "mod/engobj/module.h"
@@ -125,6 +126,13 @@ public:
         Recorder::callStr(info, sender, cmd, param);
     }
 
+    void Serialize(v3d_CCompSerCtx& ctx, const v3d_CUtilStr& info) override {
+        Recorder::Serialize(ctx, info);
+        EngSer_PosPtr(ctx, GetName(), keep);
+    }
+
+    /// Stored with the holder, so that a loaded scene keeps one position alive.
+    v3d_CUtilPtr<v3d_CEngPos> keep;
     v3d_FrmObjPtr state;
     v3d_FrmObjPtr resp;
     v3d_FrmObjPtr mode;
@@ -166,6 +174,7 @@ protected:
         h->resp = resp.Get();
         h->positions["p"] = pos.Get();
         h->insts["i"] = inst.Get();
+        h->keep = pos;
         held.push_back(h.Get());
         return h.Get();
     }
