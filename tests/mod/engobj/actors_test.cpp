@@ -143,6 +143,7 @@ TEST_F(ActorsTest, StoredActorsComeBackWithTheirLinks) {
     EXPECT_EQ(r2->GetResponder()->GetTarget(), loadedScope->FindActor("door"));
     EXPECT_TRUE(r2->GetResponder()->HasCmd("look"));
     EXPECT_EQ(r2->GetRegistry()->GetEntryCount(), 2) << "the responder and the control, each once";
+    EXPECT_EQ(dynamic_cast<v3d_CModEngObjActiveCtrl*>(find(ctrl.Get()))->GetTimer(), 1.5F);
     auto* world2 = dynamic_cast<Holder*>(loadedScope->FindActor("world"));
     ASSERT_TRUE(world2 != nullptr && world2->keep);
     r2->GetRegistry()->Notify(world2->keep.Get(), "touch", "n", nullptr, "touched");
