@@ -238,6 +238,20 @@ TEST_F(TriggerTest, InstanceNotifierAnnouncesWhatComesNear) {
     near->callActor("t", nullptr, "set_transf_actor", nullptr);
     Step(near);
     EXPECT_EQ(TakeLog(), (Log{"hud callObj near_end pos:coin", "pocket call near_end"}));
+
+    // Torn down with a watched position: the instance notifier drops it without a word, the volume
+    // notifier lets it leave.
+    near->callActor("t", nullptr, "set_transf_actor", player);
+    Step(near);
+    const v3d_FrmActorPtr vol = Obj("notifyvol", R"(name "vol" state "world" transf_actor "player" sender ""
+        enum_prec 0.0 max_step 0.0 kind "k" cmd_enter "in" cmd_leave "out" target "hud")");
+    player->transf = {{1, 1, 0}, kUnit};
+    Step(vol);
+    TakeLog();
+    near->DoneActor();
+    EXPECT_EQ(TakeLog(), Log{});
+    vol->DoneActor();
+    EXPECT_EQ(TakeLog(), (Log{"hud callObj out pos:rock"}));
 }
 
 TEST_F(TriggerTest, StepsWithoutStateOrRegistryDoNothing) {
