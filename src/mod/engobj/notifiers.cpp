@@ -1,0 +1,230 @@
+#include "mod/engobj/notifiers.h"
+
+#include <cmath>
+
+#include "comp/state/ser_helpers.h"
+#include "eng/interf/bound_tests.h"
+#include "frm/actor/actor_ser.h"
+#include "frm/actor/admin_ser.h"
+#include "frm/actor/call_helpers.h"
+#include "frm/actor/config.h"
+#include "frm/eng/render/enum_jobs.h"
+#include "frm/eng/ser/eng_ser.h"
+#include "util/base/msg.h"
+#include "util/base/number_text.h"
+#include "util/mem/mem_stack.h"
+#include "util/mem/mem_stack_array.h"
+
+namespace {
+
+const v3d_UtilMsgDef kHugeDelta = {"mod/engobj/notifyvol.huge_delta", "Massive sensorvolume delta \"[0]\"."};
+
+v3d_CFrmActor* Find(v3d_CFrmAdmin* scope, const v3d_CUtilStr& info, const v3d_CUtilStr& name) {
+    return scope != nullptr ? scope->FindActorReq(info, name) : nullptr;
+}
+
+v3d_FrmTranslQuatf TotalTransf(v3d_CFrmActor* actor, const v3d_CUtilStr& info, v3d_CFrmActor* sender) {
+    const v3d_CFrmActorHold source(actor);
+    return source ? source->translquatfCall(info, sender, "get_totaltransf") : v3d_FrmTranslQuatf{};
+}
+
+/// The position ids of the instance ids, in the same frame of the temporary allocator.
+void PosIds(v3d_CUtilMemStack& stack, v3d_CEngState& state, const v3d_CUtilMemStackArray<int>& ids,
+            v3d_CUtilMemStackArray<int>& posIds) {
+    for (const int id : ids) posIds.PushBack(stack, state.GetInstPos(id));
+}
+
+/// What both notifiers read after their own keys: the registry, the state, the sender and the target
+/// for the watch.
+struct WatchKeys {
+    v3d_CUtilStr state, stateInfo, sender, senderInfo, begin, end, kind, target, targetInfo;
+};
+
+void InitWatch(v3d_CFrmActor& self, v3d_CFrmAdmin* scope, v3d_CUtilMsgHandler* handler, const WatchKeys& keys,
+               v3d_CUtilPtr<v3d_CEngState>& state, v3d_CModEngUtilPosWatch& watch) {
+    v3d_CFrmActor* stateActor = Find(scope, keys.stateInfo, keys.state);
+    const v3d_CUtilPtr<v3d_CModEngUtilResp> registry =
+        FrmActorUtil_CallObj<v3d_CModEngUtilResp>(handler, keys.stateInfo, stateActor, &self, "get_respobj");
+    state = FrmActorUtil_CallObj<v3d_CEngState>(handler, keys.stateInfo, stateActor, &self, "get_stateobj");
+    v3d_CFrmActor* sender = Find(scope, keys.senderInfo, keys.sender);
+    v3d_CFrmActor* target = Find(scope, keys.targetInfo, keys.target);
+    watch.Init(registry.Get(), sender, keys.begin, keys.end, keys.targetInfo, target, keys.kind);
+}
+
+}  // namespace
+
+void v3d_CModEngObjNotifyInst::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
+    WatchKeys keys;
+    v3d_CUtilStr transf;
+    v3d_CFrmConfig cfg(*this, scope, param);
+    cfg.Name(false);
+    cfg.ExtractStr(keys.state, keys.stateInfo, "state", true, {});
+    cfg.ExtractStr(transf, m_transfInfo, "transf_actor", true, {});
+    cfg.ExtractStr(keys.sender, keys.senderInfo, "sender", true, {});
+    cfg.Require("enum_range", m_enumRange, 0.0F).Require("enum_prec", m_enumPrec, 0.0F);
+    cfg.Require("cmd_begin", keys.begin).Require("cmd_end", keys.end).Require("kind", keys.kind);
+    cfg.ExtractStr(keys.target, keys.targetInfo, "target", false, {});
+    cfg.Finish();
+    cfg.Register(m_entry);
+    InitWatch(*this, scope, cfg.GetMsgHandler(), keys, m_state, m_watch);
+    m_transfActor = Find(scope, m_transfInfo, transf);
+    SetActorState(v3d_FrmActorState::Active);
+}
+
+void v3d_CModEngObjNotifyInst::Action(float) {
+    const v3d_CUtilPtr<v3d_CEngState> state = m_state;
+    if (!state || m_watch.GetRegistry() == nullptr) return;
+    v3d_CUtilMemStack* temporary = state->GetMemStack();
+    if (temporary == nullptr) return;
+    v3d_CUtilMemStack& stack = *temporary;
+    const v3d_CUtilMemStackFrame frame(stack);
+
+    const v3d_FrmTranslQuatf at = TotalTransf(m_transfActor.Get(), m_transfInfo, this);
+    v3d_CUtilMemStackArray<int> ids;
+    if (!at.IsAllZero()) {
+        v3d_CEngUtilBoundTestBox box;
+        box.centre = at.t;
+        box.halfExtents = {m_enumRange, m_enumRange, m_enumRange};
+        box.minSize = m_enumPrec;
+        box.sizeRatio = 0;
+        v3d_CEngUtilEnumJobStdVisib job(stack, *state, at.t, &ids);
+        job.GetTests().PushBack(stack, &box);
+        state->EnumInsts(job, kKind);
+    }
+    v3d_CUtilMemStackArray<int> posIds;
+    PosIds(stack, *state, ids, posIds);
+    m_watch.Update(std::span<const int>(posIds.begin(), posIds.end()));
+}
+
+v3d_FrmActorPtr v3d_CModEngObjNotifyInst::actorCall(V3D_FRM_SLOT_PARAMS()) {
+    if (cmd == "get_transf_actor") return m_transfActor.Get();
+    return v3d_CFrmActor::actorCall(info, sender, cmd);
+}
+
+void v3d_CModEngObjNotifyInst::callActor(V3D_FRM_SLOT_PARAMS(, v3d_CFrmActor* param)) {
+    if (cmd == "set_transf_actor") {
+        m_transfActor = param;
+        return;
+    }
+    v3d_CFrmActor::callActor(info, sender, cmd, param);
+}
+
+void v3d_CModEngObjNotifyInst::Serialize(v3d_CCompSerCtx& ctx, const v3d_CUtilStr& info) {
+    SerializeBase(ctx, info);
+    v3d_CompSer(ctx, GetName(), m_entry);
+    EngSer_State(ctx, GetName(), m_state);
+    v3d_CompSer(ctx, GetName(), m_transfInfo, m_transfActor);
+    m_watch.SerializeList(ctx, GetName());
+    v3d_CompSer(ctx, GetName(), m_enumRange, m_enumPrec);
+}
+
+void v3d_CModEngObjNotifyVol::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
+    m_handler = GetMsgHandler();
+    WatchKeys keys;
+    v3d_CUtilStr transf;
+    v3d_CFrmConfig cfg(*this, scope, param);
+    cfg.Name(false);
+    cfg.ExtractStr(keys.state, keys.stateInfo, "state", true, {});
+    cfg.ExtractStr(transf, m_transfInfo, "transf_actor", true, {});
+    cfg.ExtractStr(keys.sender, keys.senderInfo, "sender", true, {});
+    cfg.Require("enum_prec", m_enumPrec, 0.0F).Get("max_step", m_maxStep, 0.0F);
+    cfg.Require("kind", keys.kind).Require("cmd_enter", keys.begin).Require("cmd_leave", keys.end);
+    cfg.ExtractStr(keys.target, keys.targetInfo, "target", false, {});
+    cfg.Finish();
+    cfg.Register(m_entry);
+    InitWatch(*this, scope, cfg.GetMsgHandler(), keys, m_state, m_watch);
+    m_transfActor = Find(scope, m_transfInfo, transf);
+    Jump();
+    SetActorState(v3d_FrmActorState::Active);
+}
+
+void v3d_CModEngObjNotifyVol::DoneActor() {
+    m_watch.Clear();
+    v3d_CFrmActor::DoneActor();
+}
+
+v3d_FrmTranslQuatf v3d_CModEngObjNotifyVol::TakeTransf() {
+    return TotalTransf(m_transfActor.Get(), m_transfInfo, this);
+}
+
+void v3d_CModEngObjNotifyVol::Jump() {
+    m_last = TakeTransf();
+}
+
+void v3d_CModEngObjNotifyVol::Action(float) {
+    const v3d_CUtilPtr<v3d_CEngState> state = m_state;
+    if (!state || m_watch.GetRegistry() == nullptr) return;
+    v3d_CUtilMemStack* temporary = state->GetMemStack();
+    if (temporary == nullptr) return;
+    const v3d_CUtilMemStackFrame frame(*temporary);
+
+    const v3d_FrmTranslQuatf at = TakeTransf();
+    if (m_last.q.IsZero()) m_last = at;
+    if (!at.q.IsZero()) {
+        if (m_maxStep > 0) {
+            const v3d_FrmVec3f d = at.t - m_last.t;
+            float d2 = d.x * d.x + d.y * d.y + d.z * d.z;
+            constexpr float kMaxSweep2 = kMaxSweep * kMaxSweep;
+            if (d2 > kMaxSweep2) {
+                const v3d_CUtilMsg msg(kHugeDelta, v3d_UtilFloatToStr(std::sqrt(d2), 0, 0, -1));
+                v3d_UtilMsgError(m_handler.Get(), msg);
+                d2 = kMaxSweep2;
+            }
+            if (d2 > m_maxStep * m_maxStep) {
+                float dist = std::sqrt(d2);
+                const float len = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+                const v3d_FrmVec3f step = d * (m_maxStep / len);
+                v3d_FrmVec3f p = m_last.t;
+                while (dist > m_maxStep) {
+                    const float left = dist - m_maxStep;
+                    // A step too small for the distance's precision would never end the sweep.
+                    if (!(left < dist)) break;
+                    p = p + step;
+                    dist = left;
+                    QueryPoint(*state, p);
+                }
+            }
+        }
+        QueryPoint(*state, at.t);
+    }
+    m_last = at;
+}
+
+void v3d_CModEngObjNotifyVol::QueryPoint(v3d_CEngState& state, const v3d_FrmVec3f& point) {
+    ++m_queryCount;
+    v3d_CUtilMemStack& stack = *state.GetMemStack();
+    const v3d_CUtilMemStackFrame frame(stack);
+    v3d_CUtilMemStackArray<int> ids;
+    state.FindInstsAtPoint(ids, point, m_enumPrec, kKind);
+    v3d_CUtilMemStackArray<int> posIds;
+    PosIds(stack, state, ids, posIds);
+    m_watch.Update(std::span<const int>(posIds.begin(), posIds.end()));
+}
+
+v3d_FrmActorPtr v3d_CModEngObjNotifyVol::actorCall(V3D_FRM_SLOT_PARAMS()) {
+    if (cmd == "get_transf_actor") return m_transfActor.Get();
+    return v3d_CFrmActor::actorCall(info, sender, cmd);
+}
+
+void v3d_CModEngObjNotifyVol::call(V3D_FRM_SLOT_PARAMS()) {
+    if (cmd == "reset") return m_watch.Clear();
+    if (cmd == "jump") return Jump();
+    v3d_CFrmActor::call(info, sender, cmd);
+}
+
+void v3d_CModEngObjNotifyVol::callActor(V3D_FRM_SLOT_PARAMS(, v3d_CFrmActor* param)) {
+    if (cmd == "set_transf_actor") {
+        m_transfActor = param;
+        return Jump();
+    }
+    v3d_CFrmActor::callActor(info, sender, cmd, param);
+}
+
+void v3d_CModEngObjNotifyVol::Serialize(v3d_CCompSerCtx& ctx, const v3d_CUtilStr& info) {
+    SerializeBase(ctx, info);
+    v3d_CompSer(ctx, GetName(), m_entry);
+    EngSer_State(ctx, GetName(), m_state);
+    v3d_CompSer(ctx, GetName(), m_transfInfo, m_transfActor, m_last);
+    m_watch.SerializeList(ctx, GetName());
+    v3d_CompSer(ctx, GetName(), m_enumPrec, m_maxStep);
+}

@@ -1,0 +1,202 @@
+#include "mod/engobj/resp_actors.h"
+
+#include "comp/state/ser_helpers.h"
+#include "frm/actor/actor_ser.h"
+#include "frm/actor/admin_ser.h"
+#include "frm/actor/call_helpers.h"
+#include "frm/actor/config.h"
+#include "frm/eng/ser/eng_ser.h"
+#include "mod/engbase/pos_base.h"
+#include "mod/engobj/send.h"
+#include "util/cont/ptr_array.h"
+
+namespace {
+
+v3d_CFrmActor* Find(v3d_CFrmAdmin* scope, const v3d_CUtilStr& info, const v3d_CUtilStr& name) {
+    return scope != nullptr ? scope->FindActorReq(info, name) : nullptr;
+}
+
+}  // namespace
+
+void v3d_CModEngObjResp::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
+    v3d_CUtilStr state, stateInfo, posActor, posActorInfo, target, targetInfo, posNamesInfo, kindsInfo;
+    v3d_CUtilArray<v3d_CUtilStr> posNames;
+    v3d_CUtilSet<v3d_CUtilStr> kinds;
+    bool quiet = false;
+    v3d_CFrmConfig cfg(*this, scope, param);
+    cfg.Name(false);
+    cfg.ExtractStr(state, stateInfo, "state", true, {});
+    cfg.ExtractStr(posActor, posActorInfo, "pos_actor", true, {});
+    cfg.ExtractStrArray(posNames, posNamesInfo, "pos_names", true);
+    cfg.ExtractStrSet(kinds, kindsInfo, "kinds", true);
+    cfg.ExtractStr(target, targetInfo, "target", true, {});
+    cfg.Get("ignore_no_target", quiet, false);
+    cfg.Finish();
+    cfg.Register(m_entry);
+
+    v3d_CFrmActor* targetActor = Find(scope, targetInfo, target);
+    m_responder = new v3d_CModEngObjRespDel;
+    m_responder->SetCompType(GetTypeName() + "_del", GetTypeVersion());
+    m_responder->SetName(GetName());
+    m_responder->SetEnv(GetEnv());
+    m_responder->SetTarget(targetActor);
+    m_responder->SetQuietNoTarget(quiet);
+    for (const v3d_CUtilStr& kind : kinds) m_responder->AddKind(kind);
+
+    v3d_CFrmActor* stateActor = Find(scope, stateInfo, state);
+    v3d_CUtilMsgHandler* handler = cfg.GetMsgHandler();
+    m_state = FrmActorUtil_CallObj<v3d_CEngState>(handler, GetName(), stateActor, this, "get_stateobj");
+    m_registry = FrmActorUtil_CallObj<v3d_CModEngUtilResp>(handler, GetName(), stateActor, this, "get_respobj");
+
+    v3d_CUtilPtrArrayBase<v3d_CEngPos> positions;
+    v3d_ModEngUtilSelectPosObjArray(posActorInfo, this, Find(scope, posActorInfo, posActor),
+                                    std::span<const v3d_CUtilStr>(posNames.begin(), posNames.end()), positions);
+    if (!m_registry) return;
+    for (const auto& pos : positions) m_registry->AddEntry(handler, posNamesInfo, pos.Get(), m_responder.Get());
+}
+
+void v3d_CModEngObjResp::call(V3D_FRM_SLOT_PARAMS()) {
+    if (cmd == "destroy") return SetActorState(v3d_FrmActorState::Destroy);
+    if (cmd == "clear_target") {
+        if (m_responder) m_responder->SetTarget(nullptr);
+        return;
+    }
+    v3d_CFrmActor::call(info, sender, cmd);
+}
+
+void v3d_CModEngObjResp::callStr(V3D_FRM_SLOT_PARAMS(, const v3d_CUtilStr& param)) {
+    if (cmd == "define_kind") {
+        if (m_responder) m_responder->AddKind(param);
+        return;
+    }
+    if (cmd == "delete_kind") {
+        if (m_responder) m_responder->RemoveKind(param);
+        return;
+    }
+    v3d_CFrmActor::callStr(info, sender, cmd, param);
+}
+
+void v3d_CModEngObjResp::callActor(V3D_FRM_SLOT_PARAMS(, v3d_CFrmActor* param)) {
+    if (cmd == "set_target") {
+        if (m_responder) m_responder->SetTarget(param);
+        return;
+    }
+    if (cmd == "add_pos") {
+        const v3d_CUtilPtr<v3d_CEngPos> pos = v3d_ModEngUtilGetPosObj(GetName(), this, param);
+        return AddPos(v3d_FrmGetActorName(sender), pos.Get());
+    }
+    v3d_CFrmActor::callActor(info, sender, cmd, param);
+}
+
+void v3d_CModEngObjResp::callObj(V3D_FRM_SLOT_PARAMS(, v3d_CCompObj* param)) {
+    if (cmd == "add_posobj") {
+        const v3d_CUtilPtr<v3d_CEngPos> pos = v3d_CompObjCast<v3d_CEngPos>(GetMsgHandler(), info, param);
+        return AddPos(v3d_FrmGetActorName(sender), pos.Get());
+    }
+    v3d_CFrmActor::callObj(info, sender, cmd, param);
+}
+
+void v3d_CModEngObjResp::AddPos(const v3d_CUtilStr& info, v3d_CEngPos* pos) {
+    if (pos == nullptr || !m_registry || !m_responder) return;
+    m_registry->AddEntry(GetMsgHandler(), info, pos, m_responder.Get());
+}
+
+void v3d_CModEngObjResp::Serialize(v3d_CCompSerCtx& ctx, const v3d_CUtilStr& info) {
+    SerializeBase(ctx, info);
+    v3d_CompSer(ctx, GetName(), m_entry);
+    EngSer_State(ctx, GetName(), m_state);
+    v3d_CompSerRespObj(ctx, GetName(), m_registry);
+    if (ctx.IsWriting()) {
+        v3d_CompSerWriteObj(ctx, GetName(), m_responder.Get(), true);
+    } else if (v3d_CUtilPtr<v3d_CModEngObjRespDel> read =
+                   v3d_ModEngObjReadObjAs<v3d_CModEngObjRespDel>(ctx, GetName())) {
+        m_responder = read;
+    }
+}
+
+void v3d_CModEngObjPreload::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
+    v3d_CUtilStr state, stateInfo;
+    v3d_CUtilArray<v3d_CUtilStr> texs, waves, shaders;
+    v3d_CFrmConfig cfg(*this, scope, param);
+    cfg.Name();
+    cfg.ExtractStr(state, stateInfo, "state", true, {});
+    cfg.ExtractStrArray(texs, "tex_names", false);
+    cfg.ExtractStrArray(waves, "wave_names", false);
+    cfg.ExtractStrArray(shaders, "shader_names", false);
+    cfg.Finish();
+    cfg.Register(m_entry);
+    m_state = FrmActorUtil_CallObj<v3d_CEngState>(cfg.GetMsgHandler(), GetName(), Find(scope, stateInfo, state), this,
+                                                  "get_stateobj");
+    for (const v3d_CUtilStr& name : texs) Load(GetName(), "preload_tex", name);
+    for (const v3d_CUtilStr& name : waves) Load(GetName(), "preload_wave", name);
+    for (const v3d_CUtilStr& name : shaders) Load(GetName(), "preload_shader", name);
+}
+
+void v3d_CModEngObjPreload::call(V3D_FRM_SLOT_PARAMS()) {
+    if (cmd == "reset") {
+        m_texs.clear();
+        m_waves.clear();
+        m_shaders.clear();
+        return;
+    }
+    v3d_CFrmActor::call(info, sender, cmd);
+}
+
+void v3d_CModEngObjPreload::callStr(V3D_FRM_SLOT_PARAMS(, const v3d_CUtilStr& param)) {
+    if (cmd == "preload_tex" || cmd == "preload_wave" || cmd == "preload_shader")
+        return Load(v3d_FrmGetActorName(sender), cmd, param);
+    v3d_CFrmActor::callStr(info, sender, cmd, param);
+}
+
+void v3d_CModEngObjPreload::Load(const v3d_CUtilStr& source, v3d_CFrmCmd cmd, const v3d_CUtilStr& name) {
+    if (!m_state) return;
+    if (cmd == "preload_tex") {
+        if (v3d_CUtilPtr<v3d_CEngTex> tex = m_state->GetTex(source, name)) m_texs.insert(tex);
+    } else if (cmd == "preload_wave") {
+        if (v3d_CUtilPtr<v3d_CEngWave> wave = m_state->GetWave(source, name)) m_waves.insert(wave);
+    } else if (v3d_CUtilPtr<v3d_CEngShader> shader = m_state->GetShader(source, name)) {
+        m_shaders.insert(shader);
+    }
+}
+
+namespace {
+
+const v3d_UtilMsgDef kNoState = {"mod/engobj/preload.no_state",
+                                 "[0:]Preloaded objects stored without an engine state."};
+
+// A set as a count and its references; what is read joins the set.
+template <class T, class Set, class Ser>
+void SerializeHeld(v3d_CCompSerCtx& ctx, const v3d_CUtilStr& info, v3d_CEngState* state, Set& held, Ser ser) {
+    int count = static_cast<int>(held.size());
+    v3d_CompSerCount(ctx, info, count);
+    if (state == nullptr) {
+        if (count != 0) v3d_CompSerThrow(kNoState, info);
+        return;
+    }
+    if (ctx.IsWriting()) {
+        for (v3d_CUtilPtr<T> ref : held) (state->*ser)(ctx, info, ref);
+        return;
+    }
+    for (int i = 0; i < count; ++i) {
+        v3d_CUtilPtr<T> ref;
+        (state->*ser)(ctx, info, ref);
+        if (ref) held.insert(ref);
+    }
+}
+
+}  // namespace
+
+void v3d_CModEngObjPreload::Serialize(v3d_CCompSerCtx& ctx, const v3d_CUtilStr& info) {
+    SerializeBase(ctx, info);
+    v3d_CompSer(ctx, GetName(), m_entry);
+    EngSer_State(ctx, GetName(), m_state);
+    if (!ctx.IsWriting()) {
+        m_texs.clear();
+        m_waves.clear();
+        m_shaders.clear();
+    }
+    v3d_CEngState* state = m_state.Get();
+    SerializeHeld<v3d_CEngTex>(ctx, GetName(), state, m_texs, &v3d_CEngState::SerializeTexPtr);
+    SerializeHeld<v3d_CEngWave>(ctx, GetName(), state, m_waves, &v3d_CEngState::SerializeWavePtr);
+    SerializeHeld<v3d_CEngShader>(ctx, GetName(), state, m_shaders, &v3d_CEngState::SerializeShaderPtr);
+}

@@ -1,0 +1,145 @@
+#include "mod/engobj/transf_actors.h"
+
+#include "comp/state/ser_helpers.h"
+#include "frm/actor/actor_ser.h"
+#include "frm/actor/admin_ser.h"
+#include "frm/actor/call_helpers.h"
+#include "frm/actor/config.h"
+#include "mod/engobj/send.h"
+
+namespace {
+
+v3d_CFrmActor* Find(v3d_CFrmAdmin* scope, const v3d_CUtilStr& info, const v3d_CUtilStr& name) {
+    return scope != nullptr ? scope->FindActorReq(info, name) : nullptr;
+}
+
+}  // namespace
+
+void v3d_CModEngObjTransf::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
+    v3d_CFrmConfig cfg(*this, scope, param);
+    cfg.Name().Finish();
+    cfg.Register(m_entry);
+    m_transf = {};
+}
+
+void v3d_CModEngObjTransf::call(V3D_FRM_SLOT_PARAMS()) {
+    if (cmd == "destroy") return SetActorState(v3d_FrmActorState::Destroy);
+    v3d_CModEngUtilTransfBase::call(info, sender, cmd);
+}
+
+v3d_FrmTranslQuatf v3d_CModEngObjTransf::GetTransf(v3d_CFrmActor*) {
+    return m_transf;
+}
+
+void v3d_CModEngObjTransf::UpdateTransf(v3d_CFrmActor*, const v3d_FrmTranslQuatf& transf) {
+    m_transf = transf;
+}
+
+void v3d_CModEngObjTransf::Serialize(v3d_CCompSerCtx& ctx, const v3d_CUtilStr& info) {
+    SerializeBase(ctx, info);
+    v3d_CompSer(ctx, GetName(), m_entry, m_transf);
+}
+
+void v3d_CModEngObjProduceTransf::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
+    m_scope = scope;
+    v3d_CUtilStr producer, producerInfo, transfActor, transfInfo;
+    v3d_CFrmConfig cfg(*this, scope, param);
+    cfg.Name();
+    cfg.ExtractStr(producer, producerInfo, "producer", true, {});
+    cfg.ExtractStr(transfActor, transfInfo, "transf_actor", false, {});
+    cfg.Finish();
+    cfg.Register(m_entry);
+    m_producer = Find(scope, producerInfo, producer);
+    m_transfActor = Find(scope, transfInfo, transfActor);
+}
+
+v3d_FrmActorPtr v3d_CModEngObjProduceTransf::actorCall(V3D_FRM_SLOT_PARAMS()) {
+    if (cmd == "produce") return Produce();
+    return v3d_CFrmActor::actorCall(info, sender, cmd);
+}
+
+void v3d_CModEngObjProduceTransf::call(V3D_FRM_SLOT_PARAMS()) {
+    if (cmd == "produce") {
+        Produce();
+        return;
+    }
+    v3d_CFrmActor::call(info, sender, cmd);
+}
+
+void v3d_CModEngObjProduceTransf::callActor(V3D_FRM_SLOT_PARAMS(, v3d_CFrmActor* param)) {
+    if (cmd == "set_producer") {
+        m_producer = param;
+        return;
+    }
+    if (cmd == "set_transf_actor") {
+        m_transfActor = param;
+        return;
+    }
+    v3d_CFrmActor::callActor(info, sender, cmd, param);
+}
+
+v3d_FrmActorPtr v3d_CModEngObjProduceTransf::Produce() {
+    const v3d_FrmActorPtr made = v3d_FrmCallActor(GetMsgHandler(), GetName(), m_producer.Get(), this, "produce");
+    if (!made) return nullptr;
+    const v3d_CFrmActorHold source(m_transfActor.Get());
+    if (source) {
+        const v3d_FrmTranslQuatf at = source->translquatfCall(GetName(), this, "get_totaltransf");
+        made->callTranslquatf(GetName(), this, "set_transf", at);
+    }
+    return made;
+}
+
+void v3d_CModEngObjProduceTransf::Serialize(v3d_CCompSerCtx& ctx, const v3d_CUtilStr& info) {
+    SerializeBase(ctx, info);
+    v3d_CompSer(ctx, GetName(), m_scope, m_entry, m_producer, m_transfActor);
+}
+
+void v3d_CModEngObjProduceActor::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
+    m_scope = scope;
+    v3d_CUtilStr producer, producerInfo, paramActor, paramInfo;
+    v3d_CFrmConfig cfg(*this, scope, param);
+    cfg.Name();
+    cfg.ExtractStr(producer, producerInfo, "producer", true, {});
+    cfg.Require("cmd", m_cmd);
+    cfg.ExtractStr(paramActor, paramInfo, "param_actor", true, {});
+    cfg.Finish();
+    cfg.Register(m_entry);
+    m_producer = Find(scope, producerInfo, producer);
+    m_paramActor = Find(scope, paramInfo, paramActor);
+}
+
+v3d_FrmActorPtr v3d_CModEngObjProduceActor::actorCall(V3D_FRM_SLOT_PARAMS()) {
+    if (cmd == "produce") return Produce();
+    return v3d_CFrmActor::actorCall(info, sender, cmd);
+}
+
+void v3d_CModEngObjProduceActor::call(V3D_FRM_SLOT_PARAMS()) {
+    if (cmd == "produce") {
+        Produce();
+        return;
+    }
+    v3d_CFrmActor::call(info, sender, cmd);
+}
+
+void v3d_CModEngObjProduceActor::callActor(V3D_FRM_SLOT_PARAMS(, v3d_CFrmActor* param)) {
+    if (cmd == "set_producer") {
+        m_producer = param;
+        return;
+    }
+    if (cmd == "set_param_actor") {
+        m_paramActor = param;
+        return;
+    }
+    v3d_CFrmActor::callActor(info, sender, cmd, param);
+}
+
+v3d_FrmActorPtr v3d_CModEngObjProduceActor::Produce() {
+    const v3d_FrmActorPtr made = v3d_FrmCallActor(GetMsgHandler(), GetName(), m_producer.Get(), this, "produce");
+    if (made && !m_cmd.IsEmpty()) v3d_ModEngObjSendActor(made.Get(), GetName(), this, m_cmd, m_paramActor.Get());
+    return made;
+}
+
+void v3d_CModEngObjProduceActor::Serialize(v3d_CCompSerCtx& ctx, const v3d_CUtilStr& info) {
+    SerializeBase(ctx, info);
+    v3d_CompSer(ctx, GetName(), m_scope, m_entry, m_producer, m_cmd, m_paramActor);
+}
