@@ -12,7 +12,7 @@
 
 namespace {
 
-class ActorsTest : public EngObjTest {};
+class ActorsTest : public EngObjInformTest {};
 
 TEST_F(ActorsTest, TransfHolderAndProducers) {
     const v3d_FrmActorPtr spot = Obj("transf", R"(name "spot")");

@@ -61,7 +61,7 @@ const BadInputCase kCases[] = {
      R"(name "a" enum_target "" enum_cmd "" produce_target "" produce_cmd "" take_last 3)", nullptr},
 };
 
-class BadInputTest : public EngObjTest {
+class InformBadInputTest : public EngObjInformTest {
 protected:
     static std::string With(const char* config, const char* ref) {
         std::string text = config;
@@ -146,7 +146,7 @@ protected:
     std::vector<std::string> codes;
 };
 
-TEST_F(BadInputTest, EveryActorReportsWhereAndSurvives) {
+TEST_F(InformBadInputTest, EveryActorReportsWhereAndSurvives) {
     for (const BadInputCase& c : kCases) {
         SCOPED_TRACE(c.component);
         Exercise(c, "", "empty chunk");

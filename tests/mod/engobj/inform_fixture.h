@@ -152,9 +152,9 @@ v3d_CCompModuleEntry* EngObjTestModule(const char* buildTag) {
     return module.Admit(buildTag);
 }
 
-class EngObjTest : public EngBaseTest {
+class EngObjInformTest : public EngBaseTest {
 protected:
-    EngObjTest() {
+    EngObjInformTest() {
         RecLog().clear();
         disp->Admit(rec.Handler(), "shell", "mod_engobj", v3d_ModEngObjEntry, nullptr);
         disp->Admit(rec.Handler(), "shell", "eotest", EngObjTestModule, nullptr);

@@ -10,7 +10,7 @@
 
 namespace {
 
-class InformTest : public EngObjTest {
+class InformTest : public EngObjInformTest {
 protected:
     /// A recorder that passes every plain call on to the actors, with the caller as sender.
     Recorder* AddBroadcast(const char* name, std::vector<v3d_FrmActorPtr> to) {

@@ -14,7 +14,7 @@ namespace {
 
 constexpr v3d_FrmQuatf kUnit{0, 0, 0, 1};
 
-class TriggerTest : public EngObjTest {
+class TriggerTest : public EngObjInformTest {
 protected:
     TriggerTest() {
         world = AddWorld();
