@@ -1,11 +1,16 @@
 #include "mod/engbase/module.h"
 
 #include "mod/engbase/camera_ctrl.h"
+#include "mod/engbase/client_link.h"
 #include "mod/engbase/client_mode.h"
 #include "mod/engbase/client_transf.h"
 #include "mod/engbase/eng_factory_actor.h"
 #include "mod/engbase/gfx_env_actor.h"
+#include "mod/engbase/local_image.h"
+#include "mod/engbase/mark_actors.h"
 #include "mod/engbase/render_stat_actor.h"
+#include "mod/engbase/serv_link.h"
+#include "mod/engbase/serv_mgr.h"
 #include "mod/engbase/shader_factories.h"
 #include "mod/engbase/sound_port_actor.h"
 #include "mod/engbase/state_actor.h"
@@ -28,7 +33,13 @@ constexpr v3d_CompTableEntry kComponents[] = {
     v3d_CompEntry<v3d_CModEngBaseVideoTexFactory>("videotexfactory"),
     v3d_CompEntry<v3d_CModEngBaseStdWaveFactory>("stdwavefactory"),
     v3d_CompEntry<v3d_CModEngBasePhysFactory>("physfactory"),
+    v3d_CompEntry<v3d_CModEngBaseClientLink>("clientlink"),
+    v3d_CompEntry<v3d_CModEngBaseLocalImage>("localimage"),
     v3d_CompEntry<v3d_CModEngBaseEngFactory>("engfactory"),
+    v3d_CompEntry<v3d_CModEngBaseServLink>("servlink"),
+    v3d_CompEntry<v3d_CModEngBaseMarkPos>("markpos"),
+    v3d_CompEntry<v3d_CModEngBaseMarkPosRegion>("markposregion"),
+    v3d_CompEntry<v3d_CModEngBaseServMgr>("servmgr"),
     v3d_CompEntry<v3d_CModEngBaseSoundPort>("soundport"),
     v3d_CompEntry<v3d_CModEngBaseStateFactory>("statefactory"),
     v3d_CompEntry<v3d_CModEngBaseState>("state"),

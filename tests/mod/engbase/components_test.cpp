@@ -6,10 +6,15 @@
 
 #include "comp/core/factory.h"
 #include "comp/util/factory_disp.h"
+#include "mod/engbase/client_link.h"
 #include "mod/engbase/eng_factory_actor.h"
 #include "mod/engbase/gfx_env_actor.h"
+#include "mod/engbase/local_image.h"
+#include "mod/engbase/mark_actors.h"
 #include "mod/engbase/module.h"
 #include "mod/engbase/render_stat_actor.h"
+#include "mod/engbase/serv_link.h"
+#include "mod/engbase/serv_mgr.h"
 #include "mod/engbase/shader_factories.h"
 #include "mod/engbase/state_actor.h"
 #include "mod/engbase/tex_factories.h"
@@ -45,7 +50,13 @@ TEST(EngBaseComponentsTest, EachNameCreatesItsOwnClass) {
         {"videotexfactory", MakesA<v3d_CModEngBaseVideoTexFactory>},
         {"stdwavefactory", MakesA<v3d_CModEngBaseStdWaveFactory>},
         {"physfactory", MakesA<v3d_CModEngBasePhysFactory>},
+        {"clientlink", MakesA<v3d_CModEngBaseClientLink>},
+        {"localimage", MakesA<v3d_CModEngBaseLocalImage>},
         {"engfactory", MakesA<v3d_CModEngBaseEngFactory>},
+        {"servlink", MakesA<v3d_CModEngBaseServLink>},
+        {"markpos", MakesA<v3d_CModEngBaseMarkPos>},
+        {"markposregion", MakesA<v3d_CModEngBaseMarkPosRegion>},
+        {"servmgr", MakesA<v3d_CModEngBaseServMgr>},
         {"statefactory", MakesA<v3d_CModEngBaseStateFactory>},
         {"state", MakesA<v3d_CModEngBaseState>},
         {"state_hol", MakesA<v3d_CModEngBaseStateHol>},
