@@ -14,6 +14,7 @@
 #include "drv/wininput/module.h"
 #include "eng/chan/module.h"
 #include "eng/model/module.h"
+#include "eng/posgen/module.h"
 #include "eng/shader_std/module.h"
 #include "eng/shvol/module.h"
 #include "eng/special/module.h"
@@ -46,7 +47,7 @@ constexpr v3d_AppModule kModules[] = {
     {"eng_texchan_std", v3d_EngTexChanStdEntry},
     {"eng_attrchan_std", v3d_EngAttrChanStdEntry},
     {"eng_attrchan_effect", v3d_EngAttrChanEffectEntry},
-    {"eng_posgen_std", nullptr},
+    {"eng_posgen_std", v3d_EngPosGenStdEntry},
     {"mod_core", v3d_ModCoreEntry},
     {"mod_io", v3d_ModIoEntry},
     {"mod_engbase", v3d_ModEngBaseEntry},

@@ -45,4 +45,6 @@ public:
     virtual int GetModeCount(bool finalData) = 0;
     virtual v3d_CUtilStr GetModeName(bool finalData, int i) = 0;
     virtual float GetModeDuration(bool finalData, int i) = 0;
+    /// A text naming what the generator shows, for inspection; empty by default.
+    virtual v3d_CUtilStr GetInfoText(bool /*finalData*/) { return {}; }
 };
