@@ -48,4 +48,16 @@ public:
     virtual void SetPosOffset(int posId, const v3d_EngTranslQuatf& offset) = 0;
     /// Composes the position's offset with correction.
     virtual void CorrectPos(int posId, const v3d_EngTranslQuatf& correction) = 0;
+
+    /// Client-side steering of modes. flag 0 marks the mode for it, any other value unmarks it; ids
+    /// above 0 only. The five setters act only on a marked mode, on the image's own simulation (the
+    /// one its queries answer from), and do nothing for a mode without record: an enable flag, a jump
+    /// to a phase, a velocity, a target from the current phase, and the current target again from the
+    /// current phase (the value is not used).
+    virtual void SetModeCtrl(int modeId, int flag) = 0;
+    virtual void SetModeEnable(int modeId, bool on) = 0;
+    virtual void SetModePhase(int modeId, float phase) = 0;
+    virtual void SetModeVel(int modeId, float vel) = 0;
+    virtual void SetModeTarget(int modeId, float target) = 0;
+    virtual void SetModeTargetShortest(int modeId, float unused) = 0;
 };

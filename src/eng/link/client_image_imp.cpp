@@ -163,3 +163,36 @@ void v3d_CEngImpClientImage::SetPosOffset(int posId, const v3d_EngTranslQuatf& o
 void v3d_CEngImpClientImage::CorrectPos(int posId, const v3d_EngTranslQuatf& correction) {
     if (m_interp) m_interp->CorrectPos(posId, correction);
 }
+
+v3d_CEngEmpSim* v3d_CEngImpClientImage::SteeredSim(int modeId) {
+    if (!m_modeMarks.IsValidIdx(modeId) || m_modeMarks[modeId] == 0) return nullptr;
+    if (!m_stages.sim || !m_stages.store || m_stages.store->GetMode(modeId) == nullptr) return nullptr;
+    return m_stages.sim.Get();
+}
+
+void v3d_CEngImpClientImage::SetModeCtrl(int modeId, int flag) {
+    if (modeId <= 0) return;
+    if (modeId >= m_modeMarks.GetCount()) m_modeMarks.SetCount(modeId + 1);
+    m_modeMarks[modeId] = flag == 0 ? 1 : 0;
+}
+
+void v3d_CEngImpClientImage::SetModeEnable(int modeId, bool on) {
+    if (v3d_CEngEmpSim* sim = SteeredSim(modeId)) sim->SetModeEnable(modeId, on);
+}
+
+void v3d_CEngImpClientImage::SetModePhase(int modeId, float phase) {
+    if (v3d_CEngEmpSim* sim = SteeredSim(modeId)) sim->JumpModePhase(modeId, phase);
+}
+
+void v3d_CEngImpClientImage::SetModeVel(int modeId, float vel) {
+    if (v3d_CEngEmpSim* sim = SteeredSim(modeId)) sim->SetModeVel(modeId, vel);
+}
+
+void v3d_CEngImpClientImage::SetModeTarget(int modeId, float target) {
+    if (v3d_CEngEmpSim* sim = SteeredSim(modeId)) sim->SetModeTarget(modeId, target, GetModePhase(modeId));
+}
+
+void v3d_CEngImpClientImage::SetModeTargetShortest(int modeId, float /*unused*/) {
+    if (v3d_CEngEmpSim* sim = SteeredSim(modeId))
+        sim->SetModeTarget(modeId, GetModeTarget(modeId), GetModePhase(modeId));
+}

@@ -22,6 +22,8 @@
 /// Main thread only.
 #pragma once
 
+#include <cstdint>
+
 #include "eng/emp/interp_stage.h"
 #include "eng/emp/ref_state.h"
 #include "eng/emp/sim_time_filter.h"
@@ -31,6 +33,7 @@
 #include "eng/state/access_imp.h"
 #include "eng/view/scene_stages.h"
 #include "util/base/eye.h"
+#include "util/cont/array.h"
 
 class v3d_CEngImpClientLink;
 
@@ -54,6 +57,12 @@ public:
     v3d_EngTranslQuatf GetPosOffset(int posId) override;
     void SetPosOffset(int posId, const v3d_EngTranslQuatf& offset) override;
     void CorrectPos(int posId, const v3d_EngTranslQuatf& correction) override;
+    void SetModeCtrl(int modeId, int flag) override;
+    void SetModeEnable(int modeId, bool on) override;
+    void SetModePhase(int modeId, float phase) override;
+    void SetModeVel(int modeId, float vel) override;
+    void SetModeTarget(int modeId, float target) override;
+    void SetModeTargetShortest(int modeId, float unused) override;
 
     /// Received mode: performs the state commands of the stream, from its start to its end.
     void Receive(v3d_CUtilStream& commands);
@@ -75,6 +84,9 @@ private:
     /// Points the query members at the current stages.
     void TakeStages();
     void TellViews();
+    /// The simulation that takes client-side steering of the mode: null unless the mode is marked and
+    /// has a record.
+    v3d_CEngEmpSim* SteeredSim(int modeId);
 
     v3d_CUtilPtr<v3d_CEngImpClientLink> m_link;
     int m_id = 0;
@@ -94,4 +106,6 @@ private:
     v3d_CEngSceneStages m_stages;
     v3d_CUtilDList m_viewCtxs;
     v3d_CUtilDList m_soundPorts;
+    /// Per mode id, whether client-side steering is on.
+    v3d_CUtilArray<std::uint8_t> m_modeMarks;
 };

@@ -1,5 +1,8 @@
 #include "mod/engbase/module.h"
 
+#include "mod/engbase/camera_ctrl.h"
+#include "mod/engbase/client_mode.h"
+#include "mod/engbase/client_transf.h"
 #include "mod/engbase/eng_factory_actor.h"
 #include "mod/engbase/gfx_env_actor.h"
 #include "mod/engbase/client_link.h"
@@ -9,8 +12,11 @@
 #include "mod/engbase/serv_mgr.h"
 #include "mod/engbase/render_stat_actor.h"
 #include "mod/engbase/shader_factories.h"
+#include "mod/engbase/sound_port_actor.h"
 #include "mod/engbase/state_actor.h"
 #include "mod/engbase/tex_factories.h"
+#include "mod/engbase/view_ctx_actor.h"
+#include "mod/engbase/view_port.h"
 
 namespace {
 
@@ -34,10 +40,17 @@ constexpr v3d_CompTableEntry kComponents[] = {
     v3d_CompEntry<v3d_CModEngBaseMarkPos>("markpos"),
     v3d_CompEntry<v3d_CModEngBaseMarkPosRegion>("markposregion"),
     v3d_CompEntry<v3d_CModEngBaseServMgr>("servmgr"),
+    v3d_CompEntry<v3d_CModEngBaseSoundPort>("soundport"),
     v3d_CompEntry<v3d_CModEngBaseStateFactory>("statefactory"),
     v3d_CompEntry<v3d_CModEngBaseState>("state"),
     v3d_CompEntry<v3d_CModEngBaseStateHol>("state_hol"),
     v3d_CompEntry<v3d_CModEngBaseGfxEnv>("gfxenv"),
+    v3d_CompEntry<v3d_CModEngBaseViewCtx>("viewctx"),
+    v3d_CompEntry<v3d_CModEngBaseViewPort>("viewport"),
+    v3d_CompEntry<v3d_CModEngBaseCameraCtrl>("cameractrl"),
+    v3d_CompEntry<v3d_CModEngBaseExtraTransf>("extratransf"),
+    v3d_CompEntry<v3d_CModEngBasePosIdTransf>("posidtransf"),
+    v3d_CompEntry<v3d_CModEngBaseClientMode>("clientmode"),
     v3d_CompEntry<v3d_CModEngBaseRenderStat>("renderstat"),
 };
 

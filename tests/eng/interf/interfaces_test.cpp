@@ -314,6 +314,12 @@ public:
     v3d_EngTranslQuatf GetPosOffset(int) override { return {}; }
     void SetPosOffset(int, const v3d_EngTranslQuatf&) override {}
     void CorrectPos(int, const v3d_EngTranslQuatf&) override {}
+    void SetModeCtrl(int, int) override {}
+    void SetModeEnable(int, bool) override {}
+    void SetModePhase(int, float) override {}
+    void SetModeVel(int, float) override {}
+    void SetModeTarget(int, float) override {}
+    void SetModeTargetShortest(int, float) override {}
 };
 
 // Slots 1 to 113 of the query interface; the animation-mode phase is a body of the interface itself.
