@@ -15,6 +15,7 @@
 #include "eng/chan/module.h"
 #include "eng/model/module.h"
 #include "eng/shader_std/module.h"
+#include "eng/special/module.h"
 #include "eng/state/module.h"
 #include "mod/core/module.h"
 #include "mod/engbase/module.h"
@@ -39,7 +40,7 @@ constexpr v3d_AppModule kModules[] = {
     {"eng_model_std", v3d_EngModelStdEntry},
     {"eng_model_pvs", nullptr},
     {"eng_shader_shvol", nullptr},
-    {"eng_shader_special", nullptr},
+    {"eng_shader_special", v3d_EngShaderSpecialEntry},
     {"eng_shader_std", v3d_EngShaderStdEntry},
     {"eng_texchan_std", v3d_EngTexChanStdEntry},
     {"eng_attrchan_std", v3d_EngAttrChanStdEntry},

@@ -111,6 +111,9 @@ struct v3d_CEngRenderJobCtx {
     /// Copied from the view; a nested render may change them for its own passes.
     float fogDensity = 0;
     v3d_CUtilVec3<float> fogColour;
+    /// The sum of the densities blended into the fog colour so far (atmosphere volumes), starting at
+    /// the view's density.
+    float fogWeightSum = 0;
     int stencilFunc = 7;
     int stencilRef = 0;
     int stencilMask = 0;

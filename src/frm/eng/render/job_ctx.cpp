@@ -51,6 +51,7 @@ v3d_CEngRenderJobCtx* EngUtil_CreateJobCtx(v3d_CEngAccessGfxInt* gfxAccess, v3d_
             jobCtx->boundTests.PushBack(*stack, MakeClipPlaneTest(*stack, plane, jobCtx->invCamera));
         jobCtx->view = view;
         jobCtx->fogDensity = view->fogDensity;
+        jobCtx->fogWeightSum = view->fogDensity;
         jobCtx->fogColour = view->fogColour;
         jobCtx->stencilFunc = view->stencilFunc;
         jobCtx->stencilRef = view->stencilRef;

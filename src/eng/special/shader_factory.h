@@ -1,0 +1,22 @@
+/// The shader factory of the module "eng_shader_special": makes the definitions of its six types,
+/// "partic", "glow", "atmosph", "optics_tex", "billboard" and "rect", from their parameter chunks.
+///
+/// The factory holds the shader environment (counted) that `SetEnv` hands it; every definition it
+/// makes keeps what it needs of it. Failure: any other type name is the one "unknown shader" report and
+/// gives null; without an environment nothing is made.
+#pragma once
+
+#include "eng/interf/shader.h"
+#include "eng/interf/shader_env.h"
+#include "util/base/ptr.h"
+
+class v3d_CEngShaderSpecialShaderFactory final : public v3d_CEngShaderFactory {
+public:
+    void SetEnv(v3d_CEngShaderEnv* env, const v3d_CUtilStr& info) override;
+    void CreateDef(v3d_CUtilPtr<v3d_CEngShaderDef>& result, const v3d_CUtilStr& info, const v3d_CUtilStr& resBase,
+                   const v3d_CUtilStr& typeName, v3d_CEngShaderFactory* childFactory,
+                   const v3d_CUtilQlmChunk* params) override;
+
+private:
+    v3d_CUtilPtr<v3d_CEngShaderEnv> m_env;
+};
