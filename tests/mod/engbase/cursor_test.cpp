@@ -246,3 +246,23 @@ TEST_F(CursorTest, NoRayIsTracedThroughAnEmptyRectangleOrASingularProjectionAndS
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CursorTest, InformationNamesTheHitPointModelInstanceAndId) {
+    AddBox({0, 0, 0.5F}, "door");
+    const auto cursor = MakeCursor(R"(infocollect "info")");
+    cursor->callFloat("test", nullptr, "set_cursor_x", 0.5F);
+    cursor->call("test", nullptr, "update");
+    ASSERT_EQ(cursor->GetHitLayer(), 0);
+    const int inst = cursor->GetHitInst();
+    const std::string model(image->GetModelName(image->GetInstModel(inst)).View());
+    const std::string expected = "#y0.000000/0.000000/0.400000\n#y" + model + " door " + std::to_string(inst) + "\n";
+    EXPECT_EQ(std::string(collect->m_Text.View()), expected);
+    // Switched off, the next update adds nothing.
+    cursor->call("test", nullptr, "set_info_off");
+    cursor->call("test", nullptr, "update");
+    EXPECT_EQ(std::string(collect->m_Text.View()), expected);
+}
+
+}  // namespace
