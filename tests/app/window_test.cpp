@@ -150,7 +150,7 @@ TEST_F(WindowTest, TheTreeOpensTheWindowPresentsAndStoresScreenshotsUnderTheNext
         EXPECT_EQ(bmp.width, 800);
         EXPECT_EQ(bmp.height, 600);
         EXPECT_EQ(fs::file_size(Shot(number)), 1440054u);
-        // Nothing in the tree draws or clears yet, so the presented frame is the new back buffer's black.
+        // The view port clears each frame to black and the scene holds nothing to draw.
         EXPECT_EQ(Colours(bmp), std::set<std::uint32_t>{0u}) << number;
     }
     EXPECT_TRUE(CrashReports().empty());
@@ -342,17 +342,18 @@ TEST_F(XvfbTest, AResizedWindowStillPresentsAndStoresItsPicture) {
     Xdo("windowsize --sync " + window + " 400 300");
     EXPECT_NE(Shell(s_display, "xdotool getwindowgeometry " + window).find("400x300"), std::string::npos);
     Focus(window);
+    // A screenshot is of the frame shown last: give the program time to present one at the new size.
+    std::this_thread::sleep_for(std::chrono::seconds(1));
     Xdo("key Print");
     EXPECT_TRUE(WaitForOutput("resize", "Storing screenshot \"screenshot/shot0000.bmp\".", 20));
     const Ended ended = Interrupt(pid, "resize");
     EXPECT_EQ(ended.code, 0) << ended.err;
     const Bmp bmp = ReadBmp(Shot(0));
     ASSERT_EQ(bmp.fault, "");
-    // The picture is the last presented frame in back-buffer pixels, whatever the window's size: the
-    // back buffer follows the window only when the frame asks for the client size, which nothing in
-    // this tree does yet.
-    EXPECT_EQ(bmp.width, 800);
-    EXPECT_EQ(bmp.height, 600);
+    // The picture is the last presented frame in back-buffer pixels. The view port asks for the client
+    // size before it paints, so the back buffer has followed the window and the clear covers all of it.
+    EXPECT_EQ(bmp.width, 400);
+    EXPECT_EQ(bmp.height, 300);
     EXPECT_EQ(Colours(bmp), std::set<std::uint32_t>{0u});
 }
 

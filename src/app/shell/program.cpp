@@ -15,6 +15,7 @@
 #include "eng/chan/module.h"
 #include "eng/model/module.h"
 #include "eng/shader_std/module.h"
+#include "eng/shvol/module.h"
 #include "eng/special/module.h"
 #include "eng/state/module.h"
 #include "mod/core/module.h"
@@ -39,7 +40,7 @@ constexpr v3d_AppModule kModules[] = {
     {"eng_imp", v3d_EngImpEntry},
     {"eng_model_std", v3d_EngModelStdEntry},
     {"eng_model_pvs", nullptr},
-    {"eng_shader_shvol", nullptr},
+    {"eng_shader_shvol", v3d_EngShaderShVolEntry},
     {"eng_shader_special", v3d_EngShaderSpecialEntry},
     {"eng_shader_std", v3d_EngShaderStdEntry},
     {"eng_texchan_std", v3d_EngTexChanStdEntry},

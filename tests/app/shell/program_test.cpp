@@ -54,10 +54,11 @@ TEST(ProgramTest, TheProgramRegistersItsModulesInTheirFixedOrder) {
     v3d_CUtilPtr<v3d_CCompModuleEnv> env = new v3d_CCompModuleEnv;
     const auto disp = RegisterStaticModules("", rec.Handler(), env.Get(), App_StaticModules());
     EXPECT_EQ(rec.ErrorCount(), 0);
-    for (const char* present : {"drv_stdres", "drv_resupdate", "drv_winctx", "drv_wininput", "drv_dinput", "eng_imp",
-                                "eng_model_std", "eng_shader_special", "eng_shader_std", "eng_texchan_std",
-                                "eng_attrchan_std", "eng_attrchan_effect", "mod_core", "mod_qlm", "drv_bitmap",
-                                "eng_posgen_zantor", "eng_shader_zantor", "mod_action_zantor", "mod_engobj_zantor"}) {
+    for (const char* present :
+         {"drv_stdres",      "drv_resupdate",     "drv_winctx",          "drv_wininput",       "drv_dinput",
+          "eng_imp",         "eng_model_std",     "eng_shader_shvol",    "eng_shader_special", "eng_shader_std",
+          "eng_texchan_std", "eng_attrchan_std",  "eng_attrchan_effect", "mod_core",           "mod_qlm",
+          "drv_bitmap",      "eng_posgen_zantor", "eng_shader_zantor",   "mod_action_zantor",  "mod_engobj_zantor"}) {
         EXPECT_NE(disp->GetFactory(present), nullptr) << present;
     }
 }

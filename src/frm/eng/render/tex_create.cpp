@@ -1,5 +1,6 @@
 #include "frm/eng/render/tex_create.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "drv/interf/gfx_eng.h"
@@ -10,8 +11,13 @@ bool Has(int bits, v3d_EngFrmTexOption option) {
     return (bits & static_cast<int>(option)) != 0;
 }
 
+// A tiny scale still leaves one texel, a huge one stays within what an int and any driver hold; the
+// driver then fits the extent to its own limits.
 int Scaled(int extent, float scale) {
-    return static_cast<int>(std::floor(static_cast<float>(extent) * scale + 0.5f));
+    if (extent <= 0) return extent;
+    const double scaled = std::floor(static_cast<double>(extent) * static_cast<double>(scale) + 0.5);
+    if (!(scaled >= 1.0)) return 1;
+    return static_cast<int>(std::min(scaled, 65536.0));
 }
 
 v3d_CDrvGfxEng* DriverOf(v3d_CEngGfxEnv* env) {

@@ -1,6 +1,7 @@
 #include "frm/eng/tree/tree_build.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "eng/interf/eng_res.h"
 
@@ -9,6 +10,9 @@ v3d_CEngFrmTreeOld<H>::v3d_CEngFrmTreeOld(const v3d_CEngFrmTreeList<H>& list) {
     m_items.reserve(list.size());
     for (const auto& [name, object] : list) m_items.push_back({name, object, false});
     std::stable_sort(m_items.begin(), m_items.end(), [](const Item& a, const Item& b) { return a.name < b.name; });
+    m_objects.reserve(list.size());
+    for (const Item& item : m_items) m_objects.push_back(item.object.Get());
+    std::sort(m_objects.begin(), m_objects.end(), std::less<>());
 }
 
 template <class H>
@@ -25,7 +29,7 @@ H* v3d_CEngFrmTreeOld<H>::Take(const v3d_CUtilStr& name) {
 
 template <class H>
 bool v3d_CEngFrmTreeOld<H>::Holds(const H* object) const {
-    return std::any_of(m_items.begin(), m_items.end(), [&](const Item& item) { return item.object.Get() == object; });
+    return std::binary_search(m_objects.begin(), m_objects.end(), object, std::less<>());
 }
 
 template class v3d_CEngFrmTreeOld<v3d_CEngPos>;

@@ -45,6 +45,8 @@ private:
     };
     /// Sorted by name, equal names in list order.
     std::vector<Item> m_items;
+    /// The objects by address, for `Holds` in logarithmic time.
+    std::vector<const H*> m_objects;
 };
 
 /// The resource name prefixes and the default shader of a tree-loading actor.

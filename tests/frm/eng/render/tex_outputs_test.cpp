@@ -275,6 +275,17 @@ TEST_F(TexOutputsTest, CreatingATextureAppliesTheEnvironmentsSettings) {
     int w = 0, h = 0, d = 0;
     gfx->GetTexExtent(id, w, h, d);
     EXPECT_EQ(std::vector<int>({w, h, d}), std::vector<int>({50, 30, 1}));
+    // A scale that rounds an extent to nothing keeps one texel; one beyond any size stops at 65,536.
+    const struct {
+        float scale;
+        std::vector<int> extent;
+    } extremes[] = {{0.001f, {1, 1, 1}}, {3.0e38f, {65536, 65536, 65536}}};
+    for (const auto& e : extremes) {
+        env->texScale = e.scale;
+        gfx->GetTexExtent(EngFrm_CreateTex(env.Get(), "x", options, 0, 0, 100, 60, 1), w, h, d);
+        EXPECT_EQ(std::vector<int>({w, h, d}), e.extent) << e.scale;
+    }
+    env->texScale = 0.5f;
     EXPECT_FALSE(v3d_DrvGfxHas(EngFrm_TexProps(*env, options, 0), v3d_DrvGfxTexProp::Compress))
         << "compression only where the environment allows it";
     env->texCompress = true;

@@ -1,0 +1,16 @@
+/// The stencil shadow-volume shader module "eng_shader_shvol": its entry function, which the
+/// application shell registers under the module's name, and its component table.
+///
+/// Its one component, "shaderfactory", is the factory of the four shadow-volume shader types
+/// (shvol_factory.h), made without environment; the shader manager hands it one. The build key is
+/// checked first, and any other name is reported and gives null (comp/core/comp_table.h).
+#pragma once
+
+#include "comp/core/comp_table.h"
+#include "comp/core/module.h"
+
+/// The module's entry for the build tag, null for any other text.
+v3d_CCompModuleEntry* v3d_EngShaderShVolEntry(const char* buildTag);
+
+/// The table, in the order its names are compared.
+v3d_CompTable v3d_EngShaderShVolComponents();

@@ -1,0 +1,273 @@
+#include "mod/engobj/load_tree.h"
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <utility>
+
+#include "comp/state/ser_helpers.h"
+#include "eng/interf/eng_res.h"
+#include "eng/interf/model.h"
+#include "frm/actor/actor_ser.h"
+#include "frm/actor/admin_ser.h"
+#include "frm/actor/call_helpers.h"
+#include "frm/actor/config.h"
+#include "frm/eng/ser/eng_ser.h"
+#include "mod/engbase/cmd_table.h"
+#include "mod/engobj/actor_refs.h"
+
+namespace {
+
+template <class H>
+void SortByName(v3d_CEngFrmTreeList<H>& list) {
+    std::stable_sort(list.begin(), list.end(),
+                     [](const auto& a, const auto& b) { return a.first.View() < b.first.View(); });
+}
+
+/// The index of an entry of exactly that name, or -1.
+template <class H>
+int FindIndex(const v3d_CEngFrmTreeList<H>& list, const v3d_CUtilStr& name) {
+    const auto it = std::lower_bound(list.begin(), list.end(), name.View(),
+                                     [](const auto& entry, std::string_view key) { return entry.first.View() < key; });
+    if (it == list.end() || it->first.View() != name.View()) return -1;
+    return static_cast<int>(it - list.begin());
+}
+
+template <class H>
+void SerializeList(v3d_CCompSerCtx& ctx, const v3d_CUtilStr& info, v3d_CEngFrmTreeList<H>& list,
+                   void (*serRef)(v3d_CCompSerCtx&, const v3d_CUtilStr&, v3d_CUtilPtr<H>&)) {
+    int count = static_cast<int>(list.size());
+    // Each pair takes at least a string and a null reference.
+    v3d_CompSerCount(ctx, info, count, 2);
+    if (!ctx.IsWriting()) list.assign(static_cast<std::size_t>(count), {});
+    for (auto& [name, handle] : list) {
+        v3d_CompSerStr(ctx, info, name);
+        serRef(ctx, info, handle);
+    }
+}
+
+}  // namespace
+
+v3d_CUtilStr v3d_ModEngObjTreePrefix(const v3d_CUtilStr& prefix, const v3d_CUtilStr& treeName) {
+    const std::string_view text = prefix.View();
+    if (text.find('$') == std::string_view::npos) return prefix;
+    const std::string_view tree = treeName.View();
+    const std::size_t slash = tree.find_last_of("/\\");
+    const std::size_t dot = tree.find_last_of('.');
+    const bool dotInBase = dot != std::string_view::npos && (slash == std::string_view::npos || dot > slash);
+    const std::string_view base = dotInBase ? tree.substr(0, dot) : tree;
+    std::string out;
+    for (char c : text) {
+        if (c == '$') {
+            out.append(base);
+        } else {
+            out.push_back(c);
+        }
+    }
+    return v3d_CUtilStr(out);
+}
+
+v3d_CModEngObjLoadTree::v3d_CModEngObjLoadTree() : m_store(this, &v3d_CModEngObjLoadTree::OnNotify) {}
+
+void v3d_CModEngObjLoadTree::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
+    v3d_CUtilStr stateName, stateInfo, watchName, watchInfo;
+    v3d_CFrmConfig cfg(*this, scope, param);
+    cfg.Name();
+    cfg.ExtractStr(stateName, stateInfo, "state", true, {});
+    cfg.ExtractStr(m_treeName, m_treeInfo, "tree", true, {});
+    v3d_CEngFrmTreePrefixes& p = m_prefixes;
+    cfg.Get("posgen_prefix", p.posGen).Get("model_prefix", p.model).Get("tex_prefix", p.tex);
+    cfg.Get("shader_prefix", p.shader).Get("phys_prefix", p.phys).Get("default_shader", p.defaultShader);
+    cfg.ExtractStr(watchName, watchInfo, "watch_target", false, {});
+    cfg.Get("watch_cmd", m_watchCmd);
+    for (v3d_CUtilStr* prefix : {&p.posGen, &p.model, &p.tex, &p.shader, &p.phys, &p.defaultShader})
+        *prefix = v3d_ModEngObjTreePrefix(*prefix, m_treeName);
+    cfg.Finish();
+    cfg.Register(m_entry);
+
+    v3d_CFrmActor* stateActor = v3d_ModEngObjFind(scope, stateInfo, stateName);
+    m_state = v3d_ModEngObjStateOf(*this, stateInfo, stateActor);
+    m_treeMgr =
+        FrmActorUtil_CallObj<v3d_CEngFrmTreeMgr>(GetMsgHandler(), stateInfo, stateActor, this, "get_treemgrobj");
+    m_watchTarget = v3d_ModEngObjFind(scope, watchInfo, watchName);
+    Load();
+}
+
+void v3d_CModEngObjLoadTree::Reset() {
+    m_tree = nullptr;
+    m_positions.clear();
+    m_insts.clear();
+    m_selectedPos = nullptr;
+    m_selectedInst = nullptr;
+    m_store.Clear();
+}
+
+void v3d_CModEngObjLoadTree::Load() {
+    // The previous handles live until the end, so that names coming back find them.
+    v3d_CEngFrmTreeList<v3d_CEngPos> oldPositions = std::move(m_positions);
+    v3d_CEngFrmTreeList<v3d_CEngInst> oldInsts = std::move(m_insts);
+    // A load may run inside the entry's own change notice; the entry must outlive it, and a name that
+    // stays finds it again instead of reading the resource anew.
+    const v3d_CUtilPtr<v3d_CEngFrmTreeMgrEntry> previous = m_tree;
+    Reset();
+    if (m_treeMgr) v3d_ModEngGuarded(*this, [&] { m_treeMgr->GetEntry(m_tree, m_treeInfo, m_treeName); });
+    if (m_tree && m_state && m_tree->GetRoot() != nullptr) {
+        v3d_CEngFrmTreeOld<v3d_CEngPos> positions(oldPositions);
+        v3d_CEngFrmTreeOld<v3d_CEngInst> insts(oldInsts);
+        m_positions.reserve(oldPositions.size());
+        m_insts.reserve(oldInsts.size());
+        v3d_ModEngGuarded(*this, [&] {
+            v3d_EngFrmTreeBuild(positions, insts, m_positions, m_insts, m_treeInfo, *m_state, m_tree->GetRoot(),
+                                m_prefixes);
+        });
+    }
+    SortByName(m_positions);
+    SortByName(m_insts);
+    Watch();
+}
+
+bool v3d_CModEngObjLoadTree::IsDelivered() const {
+    return m_tree && m_tree->GetRoot() != nullptr;
+}
+
+void v3d_CModEngObjLoadTree::Watch() {
+    m_store.Clear();
+    if (!m_watchTarget || m_watchCmd.IsEmpty()) return;
+    if (m_tree) {
+        v3d_CUtilPtr<v3d_CUtilNotifyEntry> entry = new v3d_CUtilNotifyEntry;
+        m_tree->GetChangeList().Attach(entry.Get());
+        m_store.Store(entry.Get());
+    }
+    // One subscription per definition: instances that share a model would otherwise send the
+    // command once each for one change.
+    std::set<v3d_CEngModelDef*> seen;
+    for (const auto& [name, inst] : m_insts) {
+        v3d_CEngModel* model = inst->GetModel();
+        v3d_CEngState* state = model != nullptr ? model->GetState() : nullptr;
+        v3d_CEngModelDef* def = state != nullptr ? state->GetModelDef(model->GetId()) : nullptr;
+        if (def == nullptr || !seen.insert(def).second) continue;
+        v3d_CUtilPtr<v3d_CUtilNotifyEntry> entry = new v3d_CUtilNotifyEntry;
+        def->AddNotify(*entry);
+        m_store.Store(entry.Get());
+    }
+}
+
+void v3d_CModEngObjLoadTree::OnNotify() {
+    if (m_watchCmd.IsEmpty()) return;
+    const v3d_CFrmActorHold self(this);
+    const v3d_FrmActorPtr target = m_watchTarget.Get();
+    if (!target) return;
+    const v3d_CUtilStr cmd = m_watchCmd;
+    target->call(GetName(), this, cmd);
+}
+
+void v3d_CModEngObjLoadTree::SelectPos(v3d_CFrmActor* requester, const v3d_CUtilStr& name) {
+    m_selectedPos = nullptr;
+    m_selectedInst = nullptr;
+    const int index = FindIndex(m_positions, name);
+    if (index >= 0) {
+        m_selectedPos = m_positions[static_cast<std::size_t>(index)].second.Get();
+    } else if (IsDelivered()) {
+        ReportError(kObjNotFound, v3d_FrmGetActorName(requester), name, GetName());
+    }
+}
+
+void v3d_CModEngObjLoadTree::SelectInst(v3d_CFrmActor* requester, const v3d_CUtilStr& name) {
+    m_selectedPos = nullptr;
+    m_selectedInst = nullptr;
+    const int index = FindIndex(m_insts, name);
+    if (index >= 0) {
+        m_selectedInst = m_insts[static_cast<std::size_t>(index)].second.Get();
+    } else if (IsDelivered()) {
+        ReportError(kObjNotFound, v3d_FrmGetActorName(requester), name, GetName());
+    }
+}
+
+v3d_CUtilPtr<v3d_CEngPos> v3d_CModEngObjLoadTree::GetPos(v3d_CFrmActor*) {
+    if (v3d_CEngInst* inst = m_selectedInst.Get()) return inst->GetPos();
+    return m_selectedPos.Get();
+}
+
+v3d_CUtilPtr<v3d_CEngInst> v3d_CModEngObjLoadTree::GetInst(v3d_CFrmActor*) {
+    return m_selectedInst.Get();
+}
+
+void v3d_CModEngObjLoadTree::DumpInfo(v3d_FrmLines& lines) {
+    lines.PushBack(v3d_CUtilStr("SelectedPos=") + v3d_DescribeObj(m_selectedPos.Get()));
+    lines.PushBack(v3d_CUtilStr("SelectedInst=") + v3d_DescribeObj(m_selectedInst.Get()));
+    DumpInstInfo(lines);
+}
+
+int v3d_CModEngObjLoadTree::intCall(V3D_FRM_SLOT_PARAMS()) {
+    if (cmd == "get_pos_count") return static_cast<int>(m_positions.size());
+    if (cmd == "get_inst_count") return static_cast<int>(m_insts.size());
+    return v3d_CModEngUtilInstBase::intCall(info, sender, cmd);
+}
+
+void v3d_CModEngObjLoadTree::call(V3D_FRM_SLOT_PARAMS()) {
+    if (cmd == "reset") return Reset();
+    if (cmd == "load") return Load();
+    if (cmd == "destroy") return SetActorState(v3d_FrmActorState::Destroy);
+    v3d_CModEngUtilInstBase::call(info, sender, cmd);
+}
+
+void v3d_CModEngObjLoadTree::callInt(V3D_FRM_SLOT_PARAMS(, int param)) {
+    const bool byPos = cmd == "select_pos_by_idx";
+    if (byPos || cmd == "select_inst_by_idx") {
+        m_selectedPos = nullptr;
+        m_selectedInst = nullptr;
+        const std::size_t count = byPos ? m_positions.size() : m_insts.size();
+        if (param < 0 || static_cast<std::size_t>(param) >= count) return;
+        const auto index = static_cast<std::size_t>(param);
+        if (byPos) {
+            m_selectedPos = m_positions[index].second.Get();
+        } else {
+            m_selectedInst = m_insts[index].second.Get();
+        }
+        return;
+    }
+    v3d_CModEngUtilInstBase::callInt(info, sender, cmd, param);
+}
+
+void v3d_CModEngObjLoadTree::callStr(V3D_FRM_SLOT_PARAMS(, const v3d_CUtilStr& param)) {
+    if (cmd == "set_tree") {
+        m_treeName = param;
+        m_treeInfo = v3d_FrmGetActorName(sender);
+        return;
+    }
+    struct Setter {
+        const char* name;
+        v3d_CUtilStr v3d_CEngFrmTreePrefixes::*field;
+    };
+    static constexpr Setter kSetters[] = {
+        {"set_posgen_prefix", &v3d_CEngFrmTreePrefixes::posGen},
+        {"set_model_prefix", &v3d_CEngFrmTreePrefixes::model},
+        {"set_tex_prefix", &v3d_CEngFrmTreePrefixes::tex},
+        {"set_shader_prefix", &v3d_CEngFrmTreePrefixes::shader},
+        {"set_phys_prefix", &v3d_CEngFrmTreePrefixes::phys},
+        {"set_default_shader", &v3d_CEngFrmTreePrefixes::defaultShader},
+    };
+    if (const Setter* row = v3d_ModEngFindCmd(kSetters, cmd)) {
+        m_prefixes.*(row->field) = param;
+        return;
+    }
+    v3d_CModEngUtilInstBase::callStr(info, sender, cmd, param);
+}
+
+void v3d_CModEngObjLoadTree::Serialize(v3d_CCompSerCtx& ctx, const v3d_CUtilStr&) {
+    const v3d_CUtilStr info = GetName();
+    SerializePosBase(ctx, info);
+    m_entry.Serialize(ctx, info);
+    EngSer_State(ctx, info, m_state);
+    v3d_CompSerSubObj(ctx, info, m_treeMgr, true);
+    v3d_CEngFrmTreePrefixes& p = m_prefixes;
+    v3d_CompSer(ctx, info, m_treeInfo, m_treeName, p.posGen, p.model, p.tex, p.shader, p.phys, p.defaultShader);
+    v3d_CompSerSubObj(ctx, info, m_tree, true);
+    SerializeList(ctx, info, m_positions, &EngSer_PosPtr);
+    SerializeList(ctx, info, m_insts, &EngSer_InstPtr);
+    EngSer_PosEye(ctx, info, m_selectedPos);
+    EngSer_InstEye(ctx, info, m_selectedInst);
+    v3d_FrmSerActorEye(ctx, info, m_watchTarget);
+    v3d_CompSerStr(ctx, info, m_watchCmd);
+    if (!ctx.IsWriting()) Watch();
+}

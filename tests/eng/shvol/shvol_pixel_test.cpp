@@ -1,0 +1,384 @@
+// Shadow volumes in pixels from the real driver over an offscreen window: a cube shadows the floor seen
+// from above, from inside its volume and in a mirrored view; overlapping shadows darken once; two lights
+// shadow separately; after every light the stencil is back at its base, by unmark or by reset; and
+// without stencil the scene is still lit. Skipped only where no OpenGL device can be made at all.
+//
+// The floor and the cube paint an ambient pass for the view (0.2) and a lit pass that adds 0.3 per light
+// where the stencil is at its base, so a floor pixel reads 51 in every shadow, 127 lit by one light and
+// 204 by two.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "drv/d3d/d3d_fixture.h"
+#include "drv/support/window_fixture.h"
+#include "drv/util/quad_batch.h"
+#include "eng/shvol/shvol_scene.h"
+
+namespace {
+
+constexpr int kSize = 128;
+constexpr int kShadow = 51;
+constexpr int kLit = 127;
+constexpr int kLitTwice = 204;
+
+/// The pixels as a PNG file: 8-bit RGB rows, deflate in stored blocks.
+void WritePng(const std::filesystem::path& path, int width, int height, const std::vector<std::uint8_t>& rgba) {
+    std::vector<std::uint8_t> raw;
+    for (int y = 0; y < height; ++y) {
+        raw.push_back(0);
+        for (int x = 0; x < width; ++x)
+            for (int c = 0; c < 3; ++c)
+                raw.push_back(rgba[(std::size_t(y) * std::size_t(width) + std::size_t(x)) * 4 + std::size_t(c)]);
+    }
+    std::uint32_t table[256];
+    for (std::uint32_t n = 0; n < 256; ++n) {
+        std::uint32_t c = n;
+        for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+        table[n] = c;
+    }
+    std::ofstream out(path, std::ios::binary);
+    auto be32 = [&](std::vector<std::uint8_t>& v, std::uint32_t x) {
+        for (int s = 24; s >= 0; s -= 8) v.push_back(std::uint8_t(x >> s));
+    };
+    auto chunk = [&](const char* type, const std::vector<std::uint8_t>& data) {
+        std::vector<std::uint8_t> body(type, type + 4);
+        body.insert(body.end(), data.begin(), data.end());
+        std::uint32_t crc = 0xFFFFFFFFu;
+        for (const std::uint8_t b : body) crc = table[(crc ^ b) & 0xFF] ^ (crc >> 8);
+        std::vector<std::uint8_t> head;
+        be32(head, std::uint32_t(data.size()));
+        be32(body, crc ^ 0xFFFFFFFFu);
+        out.write(reinterpret_cast<const char*>(head.data()), 4);
+        out.write(reinterpret_cast<const char*>(body.data()), std::streamsize(body.size()));
+    };
+    out.write("\x89PNG\r\n\x1a\n", 8);
+    std::vector<std::uint8_t> ihdr;
+    be32(ihdr, std::uint32_t(width));
+    be32(ihdr, std::uint32_t(height));
+    for (const std::uint8_t b : {8, 2, 0, 0, 0}) ihdr.push_back(b);
+    chunk("IHDR", ihdr);
+    std::vector<std::uint8_t> z{0x78, 0x01};
+    std::uint32_t a = 1;
+    std::uint32_t b = 0;
+    for (const std::uint8_t v : raw) {
+        a = (a + v) % 65521;
+        b = (b + a) % 65521;
+    }
+    for (std::size_t at = 0; at < raw.size(); at += 65535) {
+        const std::size_t n = std::min<std::size_t>(65535, raw.size() - at);
+        z.push_back(at + n == raw.size() ? 1 : 0);
+        z.push_back(std::uint8_t(n));
+        z.push_back(std::uint8_t(n >> 8));
+        z.push_back(std::uint8_t(~n));
+        z.push_back(std::uint8_t(~n >> 8));
+        z.insert(z.end(), raw.begin() + std::ptrdiff_t(at), raw.begin() + std::ptrdiff_t(at + n));
+    }
+    be32(z, (b << 16) | a);
+    chunk("IDAT", z);
+    chunk("IEND", {});
+}
+
+class ShadowPixelTest : public WindowFixture {
+protected:
+    void SetUp() override {
+        WindowFixture::SetUp();
+        v3d_DrvD3dResetProcess();
+        Aborts().clear();
+        v3d_DrvD3dSetAbort(RecordAbort);
+    }
+    void TearDown() override {
+        scene.reset();
+        if (eng) eng->Shutdown();
+        eng = nullptr;
+        WindowFixture::TearDown();
+        v3d_DrvD3dSetAbort(nullptr);
+        v3d_DrvD3dResetProcess();
+    }
+
+    bool Make() {
+        const v3d_CUtilQlmChunkPtr chunk = D3dChunk("");
+        v3d_CDrvD3dGfxEng::Setup setup;
+        setup.handler = rec.Handler();
+        setup.info = "gfx";
+        setup.ctx = ctx.Get();
+        setup.settings = chunk.Get();
+        setup.width = kSize;
+        setup.height = kSize;
+        setup.depth = 32;
+        eng = new v3d_CDrvD3dGfxEng(setup);
+        Pump();
+        if (eng->GetDevice() == nullptr) return false;
+        eng->UpdateClientSize(0);
+        scene = std::make_unique<ShadowScene>(eng.Get());
+        return true;
+    }
+
+    /// Floor and cube paint passes: ambient for the view (method 1), lit (method 16) added per light.
+    std::string PaintParams(const char* rgb) const {
+        return std::string("passes { method_mask 1 key_group 10 color ") + Scaled(rgb, 0.2f) +
+               " samplers attr_channels } { method_mask 16 key_group 10 color " + Scaled(rgb, 0.3f) +
+               " blend_mode_src \"one\" blend_mode_dest \"one\" depth_write 0 samplers attr_channels }";
+    }
+    static std::string Scaled(const char* rgb, float f) {
+        float c[3];
+        std::sscanf(rgb, "%f %f %f", &c[0], &c[1], &c[2]);
+        return std::to_string(c[0] * f) + " " + std::to_string(c[1] * f) + " " + std::to_string(c[2] * f);
+    }
+    void AddFloor() {
+        scene->Add("floor", scene->Box("floor", {-10, -10, -1}, {10, 10, 0}),
+                   scene->Shader("test|paint", PaintParams("1 1 1")), {0, 0, 0});
+    }
+    /// A box that casts shadows: marks for method 4, unmarks for 8.
+    void AddOccluder(const std::string& name, const Vec3& lo, const Vec3& hi) {
+        const std::string params = "child_type \"test|paint\" child_param { " + PaintParams("1 0 0") +
+                                   " } pos_param_slot 0 length_param_slot 2 method_mask_mark 4 "
+                                   "method_mask_unmark 8";
+        scene->Add(name, scene->Box(name, lo, hi), scene->Shader("eng_shader_shvol|occluder", params), {0, 0, 0});
+    }
+    /// A light with its shadows: view 1, mark 4, unmark (8, or 0 for the full-screen reset), paint 16.
+    void AddLight(const std::string& name, const Vec3& at, int unmark = 8, const std::string& shadowCap = "",
+                  bool queries = false) {
+        const std::string params =
+            "child_type \"test|light\" child_param { range 100.0 } method_mask 1 cap_exp_paint \"\" "
+            "cap_exp_shvol \"" +
+            shadowCap +
+            "\" key_group 20 max_abs_length 50.0 max_rel_length 100.0 method_mark 4 "
+            "method_unmark " +
+            std::to_string(unmark) + " method_paint 16 visibtest " + (queries ? "1" : "0");
+        scene->Add(name, scene->Box(name + "_bulb", {-0.1f, -0.1f, -0.1f}, {0.1f, 0.1f, 0.1f}),
+                   scene->Shader("eng_shader_shvol|light", params), at);
+    }
+
+    /// Draws a frame through the view; with probe, then paints white wherever the stencil is not 0.
+    void Frame(const v3d_CEngViewRec& view, bool probe = false) {
+        eng->Clear({0, 0, 0, 1}, 1, 0);
+        scene->Render(view, 1);
+        if (probe) PaintWhereMarked();
+        eng->EndRender();
+    }
+    void PaintWhereMarked() {
+        using Op = v3d_DrvGfxStencilOp;
+        eng->ResetTransf(v3d_DrvGfxTransf::View, 0);
+        eng->ResetTransf(v3d_DrvGfxTransf::Projection, 0);
+        eng->SetViewport(0, 0, 1, 1);
+        eng->SetDepthTest(false);
+        eng->SetCullMode(v3d_DrvGfxCull::None);
+        eng->SetBlend(v3d_DrvGfxBlend::One, v3d_DrvGfxBlend::Zero);
+        eng->ClearLights();
+        eng->ResetTex(0);
+        eng->SetProgParam({});
+        eng->SetStencil(-1, 0, v3d_DrvGfxCompare::NotEqual, v3d_DrvGfxCompare::NotEqual, 0, Op::Keep, Op::Keep,
+                        Op::Keep, Op::Keep, Op::Keep, Op::Keep);
+        v3d_CUtilPtr<v3d_CUtilMemStack> stack(new v3d_CUtilMemStackStd);
+        v3d_CUtilMemStackFrame frame(*stack);
+        v3d_CDrvUtilQuadBatch quad("probe", stack.Get(), eng.Get(), -1, 0);
+        quad.AddRect(-1, -1, 0, 0, 1, 1, 1, 1, 0, {1, 1, 1, 1});
+        quad.Flush();
+    }
+    int MarkedPixels() {
+        const platform::Frame& frame = ctx->GetWindow()->GetPresentedFrame();
+        int n = 0;
+        for (std::size_t i = 0; i + 3 < frame.rgba.size(); i += 4) n += frame.rgba[i + 1] == 255 ? 1 : 0;
+        return n;
+    }
+    /// Red and green of the presented pixel (the floor is grey, the cube red).
+    std::array<int, 2> At(int x, int y) {
+        const platform::Frame& frame = ctx->GetWindow()->GetPresentedFrame();
+        const std::size_t at = (std::size_t(y) * std::size_t(frame.width) + std::size_t(x)) * 4;
+        return {frame.rgba[at], frame.rgba[at + 1]};
+    }
+    int Blue(int x, int y) {
+        const platform::Frame& frame = ctx->GetWindow()->GetPresentedFrame();
+        return frame.rgba[(std::size_t(y) * std::size_t(frame.width) + std::size_t(x)) * 4 + 2];
+    }
+    /// The floor's grey at the pixel; -1 where it is not grey.
+    int Grey(int x, int y) {
+        const auto [r, g] = At(x, y);
+        return std::abs(r - g) <= 2 ? g : -1;
+    }
+
+    v3d_CUtilPtr<v3d_CDrvD3dGfxEng> eng;
+    std::unique_ptr<ShadowScene> scene;
+};
+
+#define MAKE_OR_SKIP(...) \
+    if (!Make(__VA_ARGS__)) GTEST_SKIP() << "no OpenGL device can be made here"
+
+// Seen from 20 above, one world unit is 6.4 pixels and x = 0 the middle column. The light at (4, 0, 6)
+// throws the cube's shadow from x = -1 to -3.5 (pixels 42 to 57 beyond the cube's top).
+TEST_F(ShadowPixelTest, ACubeShadowsTheFloorBesideIt) {
+    MAKE_OR_SKIP();
+    ASSERT_GT(eng->GetStencilBits(), 0);
+    AddFloor();
+    AddOccluder("cube", {-1, -1, 0}, {1, 1, 2});
+    AddLight("lamp", {4, 0, 6});
+    Frame(TopView({0, 0, 20}, 0.5f, 1));
+    EXPECT_EQ(Grey(48, 64), kShadow) << "in the shadow";
+    EXPECT_EQ(Grey(48, 20), kLit) << "beside the shadow, off its rows";
+    EXPECT_EQ(Grey(20, 64), kLit) << "beyond the shadow";
+    EXPECT_EQ(Grey(100, 64), kLit) << "between cube and light";
+    EXPECT_EQ(At(64, 64), (std::array<int, 2>{kLit, 0})) << "the cube's lit top";
+    EXPECT_TRUE(scene->msgs.errors.empty()) << scene->msgs.LastCode().View();
+    if (const char* dir = std::getenv("VORAK_SHOT_DIR")) {
+        const platform::Frame& frame = ctx->GetWindow()->GetPresentedFrame();
+        WritePng(std::filesystem::path(dir) / "shadow_cube.png", frame.width, frame.height, frame.rgba);
+    }
+}
+
+TEST_F(ShadowPixelTest, TheStandardLightCastsTheSameShadow) {
+    MAKE_OR_SKIP();
+    AddFloor();
+    AddOccluder("cube", {-1, -1, 0}, {1, 1, 2});
+    scene->Add("lamp", scene->Box("bulb", {-0.1f, -0.1f, -0.1f}, {0.1f, 0.1f, 0.1f}),
+               scene->Shader("eng_shader_shvol|light",
+                             "child_type \"eng_shader_std|light\" child_param { basecolor 1.0 1.0 1.0 range 100.0 } "
+                             "method_mask 1 cap_exp_paint \"\" cap_exp_shvol \"\" key_group 20 max_abs_length 50.0 "
+                             "max_rel_length 100.0 method_mark 4 method_unmark 8 method_paint 16"),
+               {4, 0, 6});
+    Frame(TopView({0, 0, 20}, 0.5f, 1), true);
+    EXPECT_EQ(Grey(48, 64), kShadow);
+    EXPECT_EQ(Grey(20, 64), kLit);
+    EXPECT_EQ(At(64, 64), (std::array<int, 2>{kLit, 0}));
+    EXPECT_EQ(MarkedPixels(), 0);
+    EXPECT_TRUE(scene->msgs.errors.empty()) << scene->msgs.LastCode().View();
+}
+
+TEST_F(ShadowPixelTest, TheShadowHoldsWithTheCameraInsideTheVolumeAndInAMirroredView) {
+    MAKE_OR_SKIP();
+    AddFloor();
+    AddOccluder("cube", {-1, -1, 0}, {1, 1, 2});
+    AddLight("lamp", {4, 0, 6});
+    // Half a unit above the floor at x = -2, inside the volume: the floor below lies in the shadow.
+    Frame(TopView({-2, 0, 0.5f}, 1, 0.1f), true);
+    EXPECT_EQ(Grey(64, 64), kShadow);
+    EXPECT_EQ(MarkedPixels(), 0);
+    // The same height on the lit side.
+    Frame(TopView({2.5f, 0, 0.5f}, 1, 0.1f), true);
+    EXPECT_EQ(Grey(64, 64), kLit);
+    EXPECT_EQ(MarkedPixels(), 0);
+    // Mirrored left to right: the shadow moves to pixel 80, culling swaps with the view.
+    Frame(TopView({0, 0, 20}, 0.5f, 1, true), true);
+    EXPECT_EQ(Grey(128 - 48, 64), kShadow);
+    EXPECT_EQ(Grey(48, 64), kLit);
+    EXPECT_EQ(At(64, 64), (std::array<int, 2>{kLit, 0}));
+    EXPECT_EQ(MarkedPixels(), 0);
+}
+
+TEST_F(ShadowPixelTest, OverlappingShadowsDarkenOnceAndEveryMarkIsUndone) {
+    MAKE_OR_SKIP();
+    AddFloor();
+    AddOccluder("cube", {-1, -1, 0}, {1, 1, 2});
+    // A low box inside the cube's shadow whose own shadow reaches beyond it (to x = -5.5).
+    AddOccluder("low", {-3, -1, 0}, {-2.5f, 1, 1});
+    AddLight("lamp", {4, 0, 6});
+    Frame(TopView({0, 0, 20}, 0.5f, 1), true);
+    EXPECT_EQ(Grey(52, 64), kShadow) << "the cube's shadow only";
+    EXPECT_EQ(Grey(42, 64), kShadow) << "both shadows";
+    EXPECT_EQ(Grey(37, 64), kShadow) << "the low box's shadow only";
+    EXPECT_EQ(Grey(20, 64), kLit);
+    EXPECT_EQ(MarkedPixels(), 0);
+}
+
+TEST_F(ShadowPixelTest, TheFullScreenResetAlsoLeavesTheBaseAndAMissingUnmarkDoesNot) {
+    MAKE_OR_SKIP();
+    AddFloor();
+    AddOccluder("cube", {-1, -1, 0}, {1, 1, 2});
+    AddLight("lamp", {4, 0, 6}, 0);
+    Frame(TopView({0, 0, 20}, 0.5f, 1), true);
+    EXPECT_EQ(Grey(48, 64), kShadow);
+    EXPECT_EQ(MarkedPixels(), 0);
+
+    // The probe sees marks that nothing undoes: an unmark method that no occluder answers.
+    TearDown();
+    SetUp();
+    MAKE_OR_SKIP();
+    AddFloor();
+    AddOccluder("cube", {-1, -1, 0}, {1, 1, 2});
+    AddLight("lamp", {4, 0, 6}, 32);
+    Frame(TopView({0, 0, 20}, 0.5f, 1), true);
+    EXPECT_GT(MarkedPixels(), 0);
+}
+
+TEST_F(ShadowPixelTest, TwoLightsShadowSeparately) {
+    MAKE_OR_SKIP();
+    AddFloor();
+    AddOccluder("cube", {-1, -1, 0}, {1, 1, 2});
+    AddLight("east", {4, 0, 6});
+    AddLight("west", {-4, 0, 6});
+    Frame(TopView({0, 0, 20}, 0.5f, 1), true);
+    EXPECT_EQ(Grey(48, 64), kLit) << "the east light's shadow, lit by the west light";
+    EXPECT_EQ(Grey(80, 64), kLit) << "the west light's shadow, lit by the east light";
+    // Two blended passes may round one step apart from a single one.
+    EXPECT_NEAR(Grey(10, 64), kLitTwice, 1);
+    EXPECT_NEAR(Grey(118, 64), kLitTwice, 1);
+    EXPECT_EQ(MarkedPixels(), 0);
+}
+
+TEST_F(ShadowPixelTest, OcclusionQueriesKeepThePicture) {
+    MAKE_OR_SKIP();
+    ASSERT_NE(std::uint32_t(eng->GetCapFlags()) & std::uint32_t(v3d_DrvGfxCap::VisibTest), 0u);
+    AddFloor();
+    AddOccluder("cube", {-1, -1, 0}, {1, 1, 2});
+    AddOccluder("far", {30, 30, 0}, {31, 31, 1});
+    AddLight("lamp", {4, 0, 6}, 8, "", true);
+    v3d_CEngViewRec view = TopView({0, 0, 20}, 0.5f, 1);
+    Frame(view, true);
+    const std::vector<std::uint8_t> without = ctx->GetWindow()->GetPresentedFrame().rgba;
+    view.debugFlags = std::uint32_t(v3d_EngViewFlag::VisibTest);
+    Frame(view, true);
+    EXPECT_EQ(ctx->GetWindow()->GetPresentedFrame().rgba, without);
+    EXPECT_EQ(Grey(48, 64), kShadow);
+    EXPECT_EQ(MarkedPixels(), 0);
+}
+
+// "region": a closed box marks where it holds the floor and colours it; "simple": the cube's own shadow
+// for the first light reaching it, darkened by half, without a light shader.
+TEST_F(ShadowPixelTest, RegionsAndSimpleShadowsColourWhereTheirVolumesMark) {
+    MAKE_OR_SKIP();
+    scene->Add("floor", scene->Box("floor", {-10, -10, -1}, {10, 10, 0}),
+               scene->Shader("test|paint",
+                             "passes { method_mask 1 key_group 10 color 0.8 0.8 0.8 samplers "
+                             "attr_channels }"),
+               {0, 0, 0});
+    scene->Add("fog", scene->Box("fogbox", {5, -2, -0.5f}, {7, 2, 0.5f}),
+               scene->Shader("eng_shader_shvol|region",
+                             "method_mask 1 key_group_mark 30 key_group_draw 31 color 0.0 0.0 1.0 alpha 1.0 "
+                             "blend_mode_src \"one\" blend_mode_dest \"zero\""),
+               {0, 0, 0});
+    scene->Add("cube", scene->Box("cube", {-1, -1, 0}, {1, 1, 2}),
+               scene->Shader("eng_shader_shvol|simple",
+                             "child_type \"test|paint\" child_param { passes { method_mask 1 key_group 10 "
+                             "color 0.5 0.0 0.0 samplers attr_channels } } method_mask 1 key_group_mark 30 "
+                             "key_group_draw 31 length 20.0 color 0.0 0.0 0.0 alpha 0.5 blend_mode_src "
+                             "\"src_alpha\" blend_mode_dest \"inv_src_alpha\""),
+               {0, 0, 0});
+    scene->Add("lamp", scene->Box("bulb", {-0.1f, -0.1f, -0.1f}, {0.1f, 0.1f, 0.1f}),
+               scene->Shader("test|light", "range 100.0"), {4, 0, 6});
+    Frame(TopView({0, 0, 20}, 0.5f, 1), true);
+    EXPECT_EQ(At(102, 64), (std::array<int, 2>{0, 0})) << "the region's colour";
+    EXPECT_EQ(Blue(102, 64), 255);
+    EXPECT_EQ(Grey(102, 40), 204) << "beside the region";
+    EXPECT_NEAR(Grey(48, 64), 102, 1) << "the simple shadow, half dark";
+    EXPECT_EQ(Grey(20, 64), 204);
+    EXPECT_EQ(At(64, 64), (std::array<int, 2>{128, 0})) << "the cube itself";
+    EXPECT_EQ(MarkedPixels(), 0);
+    EXPECT_TRUE(scene->msgs.errors.empty()) << scene->msgs.LastCode().View();
+}
+
+TEST_F(ShadowPixelTest, WithoutStencilTheSceneIsStillLit) {
+    MAKE_OR_SKIP();
+    // The device layer always gives a stencil; a light asking for more bits than there are sees none.
+    AddFloor();
+    AddOccluder("cube", {-1, -1, 0}, {1, 1, 2});
+    AddLight("lamp", {4, 0, 6}, 8, "stencilbits:" + std::to_string(eng->GetStencilBits() + 1));
+    Frame(TopView({0, 0, 20}, 0.5f, 1));
+    EXPECT_EQ(Grey(48, 64), kLit) << "no shadow, but light";
+    EXPECT_EQ(Grey(20, 64), kLit);
+    EXPECT_EQ(At(64, 64), (std::array<int, 2>{kLit, 0}));
+}
+
+}  // namespace
