@@ -3,6 +3,8 @@
 // marked, and lost connections that empty the images.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
 #include <regex>
 #include <string>
 #include <vector>
@@ -226,6 +228,26 @@ TEST_F(LinksTest, OverALoopBackDriverTheImageFollowsTheStateAndACutGivesConnecti
     for (int i = 0; i < 3; ++i) Frame();
     EXPECT_EQ(srvGame->log, up);
     EXPECT_EQ(cliGame->log, down);
+    // The statistics line shows the driver's words of this connection.
+    v3d_CUtilPtr<v3d_CFrmInfoCollect> collect = new v3d_CFrmInfoCollect;
+    AddSource("info", "get_infocollectobj", collect.Get());
+    for (int w = 0; w < 24; ++w) net->stats.words[w] = 100 + w;
+    net->stats.words[20] = std::bit_cast<std::int32_t>(0.0425F);
+    net->stats.words[21] = std::bit_cast<std::int32_t>(2.0F);
+    net->stats.words[22] = std::bit_cast<std::int32_t>(0.25F);
+    net->stats.words[18] = 7;
+    const std::string infoConfig =
+        std::regex_replace(ClientLink("net", "", ""), std::regex(R"(infocollect "")"), R"(infocollect "info")");
+    const auto statsLink = MakeAs<v3d_CModEngBaseClientLink>(
+        "mod_engbase.clientlink", std::regex_replace(infoConfig, std::regex(R"(name "link")"), R"(name "link2")"));
+    statsLink->callStr("test", cliCtrl, "connect_net", "loop:1");
+    statsLink->Action(0.02F);
+    ASSERT_GT(statsLink->GetLinkId(), 0);
+    statsLink->call("test", nullptr, "set_info_on");
+    statsLink->call("test", nullptr, "update_info");
+    EXPECT_EQ(std::string(collect->m_Text.View()),
+              "ping= 42.5\n sp=100 si=102 sb=106 rp=108 ri=110 rb=114 li=116 wi= 7 r=    2. a= 0.25\n");
+
     EXPECT_EQ(link->strCall("test", nullptr, "get_peer_addr"),
               v3d_CUtilStr(("loop#" + std::to_string(Player()->GetLinkId())).c_str()));
 
