@@ -4,6 +4,7 @@
 #include "mod/engbase/client_link.h"
 #include "mod/engbase/client_mode.h"
 #include "mod/engbase/client_transf.h"
+#include "mod/engbase/cursor.h"
 #include "mod/engbase/eng_factory_actor.h"
 #include "mod/engbase/gfx_env_actor.h"
 #include "mod/engbase/local_image.h"
@@ -51,6 +52,7 @@ constexpr v3d_CompTableEntry kComponents[] = {
     v3d_CompEntry<v3d_CModEngBaseExtraTransf>("extratransf"),
     v3d_CompEntry<v3d_CModEngBasePosIdTransf>("posidtransf"),
     v3d_CompEntry<v3d_CModEngBaseClientMode>("clientmode"),
+    v3d_CompEntry<v3d_CModEngBaseCursor>("cursor"),
     v3d_CompEntry<v3d_CModEngBaseRenderStat>("renderstat"),
 };
 

@@ -7,6 +7,7 @@
 #include "comp/core/factory.h"
 #include "comp/util/factory_disp.h"
 #include "mod/engbase/client_link.h"
+#include "mod/engbase/cursor.h"
 #include "mod/engbase/eng_factory_actor.h"
 #include "mod/engbase/gfx_env_actor.h"
 #include "mod/engbase/local_image.h"
@@ -61,6 +62,7 @@ TEST(EngBaseComponentsTest, EachNameCreatesItsOwnClass) {
         {"state", MakesA<v3d_CModEngBaseState>},
         {"state_hol", MakesA<v3d_CModEngBaseStateHol>},
         {"gfxenv", MakesA<v3d_CModEngBaseGfxEnv>},
+        {"cursor", MakesA<v3d_CModEngBaseCursor>},
         {"renderstat", MakesA<v3d_CModEngBaseRenderStat>},
     };
     for (const auto& c : cases) EXPECT_TRUE(c.check(create(c.name).Get())) << c.name;

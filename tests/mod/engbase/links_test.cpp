@@ -3,6 +3,9 @@
 // marked, and lost connections that empty the images.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -225,6 +228,26 @@ TEST_F(LinksTest, OverALoopBackDriverTheImageFollowsTheStateAndACutGivesConnecti
     for (int i = 0; i < 3; ++i) Frame();
     EXPECT_EQ(srvGame->log, up);
     EXPECT_EQ(cliGame->log, down);
+    // The statistics line shows the driver's words of this connection.
+    v3d_CUtilPtr<v3d_CFrmInfoCollect> collect = new v3d_CFrmInfoCollect;
+    AddSource("info", "get_infocollectobj", collect.Get());
+    for (int w = 0; w < 24; ++w) net->stats.words[w] = 100 + w;
+    net->stats.words[20] = std::bit_cast<std::int32_t>(0.0425F);
+    net->stats.words[21] = std::bit_cast<std::int32_t>(2.0F);
+    net->stats.words[22] = std::bit_cast<std::int32_t>(0.25F);
+    net->stats.words[18] = 7;
+    const std::string infoConfig =
+        std::regex_replace(ClientLink("net", "", ""), std::regex(R"(infocollect "")"), R"(infocollect "info")");
+    const auto statsLink = MakeAs<v3d_CModEngBaseClientLink>(
+        "mod_engbase.clientlink", std::regex_replace(infoConfig, std::regex(R"(name "link")"), R"(name "link2")"));
+    statsLink->callStr("test", cliCtrl, "connect_net", "loop:1");
+    statsLink->Action(0.02F);
+    ASSERT_GT(statsLink->GetLinkId(), 0);
+    statsLink->call("test", nullptr, "set_info_on");
+    statsLink->call("test", nullptr, "update_info");
+    EXPECT_EQ(std::string(collect->m_Text.View()),
+              "ping= 42.5\n sp=100 si=102 sb=106 rp=108 ri=110 rb=114 li=116 wi= 7 r=    2. a= 0.25\n");
+
     EXPECT_EQ(link->strCall("test", nullptr, "get_peer_addr"),
               v3d_CUtilStr(("loop#" + std::to_string(Player()->GetLinkId())).c_str()));
 
@@ -281,6 +304,103 @@ TEST_F(LinksTest, SmartUpdateSendsOnlyTheMarkedRegion) {
     EXPECT_EQ(image->GetBoxPos(farBox->GetId()), 0);
     EXPECT_FALSE(image->IsPosValid(far->GetId()));
     EXPECT_TRUE(rec.errors.empty()) << ErrorsWithFirstArg()[0];
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LinksTest, EveryCloseOfTheListeningSetsTheListenIdBackToZero) {
+    v3d_CUtilPtr<LoopNet> net = new LoopNet;
+    AddSource("net", "get_netengobj", net.Get());
+    MakeServer("net");
+    const struct {
+        const char* what;
+        void (*close)(v3d_CModEngBaseServMgr&, LoopNet&, int);
+    } cases[] = {
+        {"destroy_listen", [](v3d_CModEngBaseServMgr& m, LoopNet&, int) { m.call("test", nullptr, "destroy_listen"); }},
+        {"empty address",
+         [](v3d_CModEngBaseServMgr& m, LoopNet&, int) { m.callStr("test", nullptr, "create_listen", ""); }},
+        {"failure",
+         [](v3d_CModEngBaseServMgr& m, LoopNet& n, int id) {
+             n.FailListen(id);
+             m.Action(0.02F);
+         }},
+    };
+    for (const auto& c : cases) {
+        servMgr->callStr("test", nullptr, "create_listen", "loop:7");
+        const int id = servMgr->GetListenId();
+        ASSERT_GT(id, 0) << c.what;
+        c.close(*servMgr, *net, id);
+        EXPECT_EQ(servMgr->GetListenId(), 0) << c.what;
+        EXPECT_EQ(net->closedListens[id], 1) << c.what;
+        // The closed id is neither polled nor closed again.
+        const int accepts = net->accepts[id];
+        for (int i = 0; i < 3; ++i) servMgr->Action(0.02F);
+        servMgr->call("test", nullptr, "destroy_listen");
+        EXPECT_EQ(net->accepts[id], accepts) << c.what;
+        EXPECT_EQ(net->closedListens[id], 1) << c.what;
+    }
+    // Listening without a driver is reported.
+    rec.errors.clear();
+    servMgr = nullptr;
+    MakeServer("");
+    servMgr->callStr("test", srvCtrl, "create_listen", "loop:7");
+    ASSERT_FALSE(Codes().empty());
+    EXPECT_EQ(Codes().back(), "mod/eng/mod_engbase_servmgr.no_neteng");
+    EXPECT_EQ(servMgr->GetListenId(), 0);
+}
+
+TEST_F(LinksTest, WithoutAnEngineFactoryNoLinkIsMadeAndTheClientCannotConnect) {
+    v3d_CUtilPtr<LoopNet> net = new LoopNet;
+    AddSource("net", "get_netengobj", net.Get());
+    AddSource("noeng", "get_engfactoryobj", nullptr);
+    Config(R"(link { info 0 addr "loop:1" param { simtime 0 nointerp 1 noreduce 0 } })");
+    MakeServer("net");
+    servMgr = MakeAs<v3d_CModEngBaseServMgr>("mod_engbase.servmgr",
+                                             R"(name "servmgr2" player_producer "players" engfactory "noeng"
+        neteng "net" protocol "p" extconfig_actor "" extconfig_entry_addr "")");
+    servMgr->callStr("test", srvCtrl, "create_listen", "loop:1");
+    const std::string config =
+        std::regex_replace(ClientLink("net", "cfg", ""), std::regex(R"(engfactory "eng")"), R"(engfactory "noeng")");
+    link = MakeAs<v3d_CModEngBaseClientLink>("mod_engbase.clientlink", config);
+    rec.errors.clear();
+
+    // The network link opened is closed again and the control actor learns the failure.
+    link->Action(0.02F);
+    EXPECT_EQ(link->GetLink(), nullptr);
+    EXPECT_EQ(link->GetLinkId(), 0);
+    EXPECT_EQ(cliCtrl->log, (std::vector<std::string>{"callObj set_clientimageobj none", "call cannot_connect"}));
+    ASSERT_EQ(net->closedLinks.size(), 1U);
+    EXPECT_EQ(net->closedLinks.begin()->second, 1);
+
+    // The server side accepts the waiting connection but cannot serve it: reported, closed, no player.
+    servMgr->Action(0.02F);
+    EXPECT_EQ(Codes(), std::vector<std::string>{"mod/eng/mod_engbase_servmgr.no_engfactory"});
+    EXPECT_EQ(net->closedLinks.size(), 2U);
+    EXPECT_EQ(scope->FindActor("player"), nullptr);
+
+    // Locally too: nothing to connect with, so the client cannot connect.
+    cliCtrl->log.clear();
+    link->callActor("test", cliCtrl, "connect_local", servMgr.Get());
+    link->Action(0.02F);
+    EXPECT_EQ(cliCtrl->log, (std::vector<std::string>{"callObj set_clientimageobj none", "call cannot_connect"}));
+    EXPECT_EQ(scope->FindActor("player"), nullptr);
+}
+
+TEST_F(LinksTest, TheStatisticsLineShowsTheDriversWords) {
+    v3d_CUtilPtr<v3d_CFrmInfoCollect> collect = new v3d_CFrmInfoCollect;
+    AddSource("info", "get_infocollectobj", collect.Get());
+    const std::string config =
+        std::regex_replace(ClientLink("", "", ""), std::regex(R"(infocollect "")"), R"(infocollect "info")");
+    link = MakeAs<v3d_CModEngBaseClientLink>("mod_engbase.clientlink", config);
+    EXPECT_TRUE(rec.errors.empty()) << ErrorsWithFirstArg()[0];
+    link->call("test", nullptr, "update_info");
+    EXPECT_EQ(std::string(collect->m_Text.View()), "");
+    link->call("test", nullptr, "set_info_on");
+    link->call("test", nullptr, "update_info");
+    EXPECT_EQ(std::string(collect->m_Text.View()),
+              "ping=  0.0\n sp=0 si=0 sb=0 rp=0 ri=0 rb=0 li=0 wi= 0 r=    0. a=    0.\n");
 }
 
 }  // namespace
