@@ -53,6 +53,14 @@ enum class v3d_ModEngBaseStreamCode : std::uint8_t {
     CallTranslquatf = 18,
 };
 
+/// One name of a sender's name table: where it sits in the name map and in the order of use, and the
+/// index the stream knows it by.
+struct v3d_CModEngBaseStreamEntry {
+    std::map<std::string, v3d_CModEngBaseStreamEntry*>::iterator node;
+    std::list<v3d_CModEngBaseStreamEntry*>::iterator recent;
+    int index = 0;
+};
+
 class v3d_CModEngBaseStreamSend final : public v3d_CFrmActor {
 public:
     /// The sender bears name and env; stream is where records go (may be null: nothing is written).
@@ -75,11 +83,7 @@ public:
     int GetEntryCount() const noexcept { return static_cast<int>(m_entries.size()); }
 
 private:
-    struct Entry {
-        std::map<std::string, Entry*>::iterator node;
-        std::list<Entry*>::iterator recent;
-        int index = 0;
-    };
+    using Entry = v3d_CModEngBaseStreamEntry;
 
     /// Writes the code and the name's index, defining the index first when needed; false without a
     /// stream.

@@ -35,24 +35,30 @@
 #include "util/base/str.h"
 #include "util/math/vec.h"
 
+/// A sprite the cursor shows over instances whose ilk matches the pattern.
+struct v3d_CModEngBaseCursorShape {
+    v3d_CUtilStr ilkPattern;
+    v3d_CUtilPtr<v3d_CEngTexGfx> tex;
+    float extX = 0, extY = 0, offsX = 0, offsY = 0;
+    bool clickable = false;
+};
+
+/// One view port the cursor picks through, with the commands its hits send.
+struct v3d_CModEngBaseCursorLayer {
+    float minZ = 0, maxZ = 0, hitSize = 0;
+    v3d_CUtilStr viewPortInfo;
+    v3d_FrmActorPtr viewPort;
+    v3d_CUtilStr imageCmd;
+    v3d_CUtilStr targetInfo;
+    v3d_CUtilEye<v3d_CFrmActor> target;
+    v3d_CUtilStr clickCmd, touchBeginCmd, touchEndCmd;
+    v3d_CUtilEye<v3d_CEngClientImage> image;
+};
+
 class v3d_CModEngBaseCursor final : public v3d_CFrmActor {
 public:
-    struct Shape {
-        v3d_CUtilStr ilkPattern;
-        v3d_CUtilPtr<v3d_CEngTexGfx> tex;
-        float extX = 0, extY = 0, offsX = 0, offsY = 0;
-        bool clickable = false;
-    };
-    struct Layer {
-        float minZ = 0, maxZ = 0, hitSize = 0;
-        v3d_CUtilStr viewPortInfo;
-        v3d_FrmActorPtr viewPort;
-        v3d_CUtilStr imageCmd;
-        v3d_CUtilStr targetInfo;
-        v3d_CUtilEye<v3d_CFrmActor> target;
-        v3d_CUtilStr clickCmd, touchBeginCmd, touchEndCmd;
-        v3d_CUtilEye<v3d_CEngClientImage> image;
-    };
+    using Shape = v3d_CModEngBaseCursorShape;
+    using Layer = v3d_CModEngBaseCursorLayer;
 
     void InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) override;
     int intCall(V3D_FRM_SLOT_PARAMS()) override;
