@@ -200,7 +200,7 @@ TEST_F(PvsBuilderTest, EverySegmentThatCrossesNoWallIsSeen) {
     }
 }
 
-TEST(PvsBuilderSourceTest, TheTextFormParsesAndBuildsTheSameBytesEachTime) {
+TEST_F(PvsBuilderTest, TheTextFormParsesAndBuildsTheSameBytesEachTime) {
     const PvsSourceParse parse = PvsSource_Parse(
         "# two cells\nroom 0 0 0 2 2 2\nroom 6 0 0 2 2 2   # east\n\n"
         "wall 4 -3 -3  4 3 -3  4 3 3\nwall 4 -3 -3 4 3 3 4 -3 3\n");
@@ -211,8 +211,13 @@ TEST(PvsBuilderSourceTest, TheTextFormParsesAndBuildsTheSameBytesEachTime) {
     const PvsBuild first = PvsBuilder_Build(parse.source);
     ASSERT_EQ(first.error, "");
     EXPECT_EQ(StoredPvs(first.chunk.Get()), StoredPvs(PvsBuilder_Build(parse.source).chunk.Get()));
-    // A wall between the two cells with nothing around it: each cell sees the other round its edges.
-    EXPECT_EQ(first.sees.size(), std::size_t(first.leafCount));
+    // The wall lies on the second room's face and reaches beyond both rooms: every line from one room to
+    // the other meets it.
+    const v3d_CEngModelPvsModelData* data = Built(parse.source)->GetData(true);
+    const int west = data->LocatePoint({0, 0, 0});
+    const int east = data->LocatePoint({6, 0, 0});
+    EXPECT_FALSE(first.sees[std::size_t(west)][std::size_t(east)]);
+    EXPECT_TRUE(first.sees[std::size_t(west)][std::size_t(data->LocatePoint({0, 2.9f, 0}))]);
 
     const struct {
         const char* text;
