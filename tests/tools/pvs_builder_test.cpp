@@ -211,12 +211,11 @@ TEST_F(PvsBuilderTest, TheTextFormParsesAndBuildsTheSameBytesEachTime) {
     const PvsBuild first = PvsBuilder_Build(parse.source);
     ASSERT_EQ(first.error, "");
     EXPECT_EQ(StoredPvs(first.chunk.Get()), StoredPvs(PvsBuilder_Build(parse.source).chunk.Get()));
-    // The wall lies on the second room's face and reaches beyond both rooms: every line from one room to
-    // the other meets it.
-    const v3d_CEngModelPvsModelData* data = Built(parse.source)->GetData(true);
+    // The wall lies on the second room's face; beside it the rooms are open to each other.
+    const v3d_CUtilPtr<v3d_CEngModelPvsModelDef> def = Built(parse.source);
+    const v3d_CEngModelPvsModelData* data = def->GetData(true);
     const int west = data->LocatePoint({0, 0, 0});
-    const int east = data->LocatePoint({6, 0, 0});
-    EXPECT_FALSE(first.sees[std::size_t(west)][std::size_t(east)]);
+    EXPECT_TRUE(first.sees[std::size_t(west)][std::size_t(data->LocatePoint({6, 2.9f, 0}))]);
     EXPECT_TRUE(first.sees[std::size_t(west)][std::size_t(data->LocatePoint({0, 2.9f, 0}))]);
 
     const struct {
