@@ -14,6 +14,7 @@
 #include "drv/wininput/module.h"
 #include "eng/chan/module.h"
 #include "eng/model/module.h"
+#include "eng/model_pvs/module.h"
 #include "eng/posgen/module.h"
 #include "eng/shader_std/module.h"
 #include "eng/shvol/module.h"
@@ -40,7 +41,7 @@ constexpr v3d_AppModule kModules[] = {
     {"drv_gfxdetect", v3d_DrvGfxDetectEntry},
     {"eng_imp", v3d_EngImpEntry},
     {"eng_model_std", v3d_EngModelStdEntry},
-    {"eng_model_pvs", nullptr},
+    {"eng_model_pvs", v3d_EngModelPvsEntry},
     {"eng_shader_shvol", v3d_EngShaderShVolEntry},
     {"eng_shader_special", v3d_EngShaderSpecialEntry},
     {"eng_shader_std", v3d_EngShaderStdEntry},

@@ -1,0 +1,16 @@
+/// The visibility-cell model module "eng_model_pvs": its entry function, which the application shell
+/// registers under the module's name, and its component table.
+///
+/// Its one component, "modelfactory", is the factory of visibility-cell models (pvs_model.h), made
+/// empty; configuration hands it its environment. The build key is checked first, and any other name
+/// is reported and gives null (comp/core/comp_table.h).
+#pragma once
+
+#include "comp/core/comp_table.h"
+#include "comp/core/module.h"
+
+/// The module's entry for the build tag, null for any other text.
+v3d_CCompModuleEntry* v3d_EngModelPvsEntry(const char* buildTag);
+
+/// The table, in the order its names are compared.
+v3d_CompTable v3d_EngModelPvsComponents();
