@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <span>
 #include <string>
 #include <vector>
@@ -18,8 +19,8 @@ namespace {
 constexpr const char* kMain = "data/config/client/main.cdr";
 
 /// Frames counted by a chain of ticks, each waking the next: the screenshot is asked for in frame
-/// shotFrame and "quit" in frame frames.
-std::string Countdown(int frames, int shotFrame) {
+/// shotFrame and "quit" in frame frames; extra routes are dispatch entry bodies sent in the frame of their number.
+std::string Countdown(int frames, int shotFrame, const std::multimap<int, std::string>& extra) {
     std::string entries;
     for (int k = 1; k <= frames; ++k) {
         const std::string tick = "\"tick_" + std::to_string(k) + "\"";
@@ -30,6 +31,8 @@ std::string Countdown(int frames, int shotFrame) {
             entries += "{ cmds " + tick + " targets \"root\" newcmd \"quit\" }\n";
         }
         if (k == shotFrame) entries += "{ cmds " + tick + " targets \"gfxeng\" newcmd \"store_next_screenshot\" }\n";
+        const auto [from, to] = extra.equal_range(k);
+        for (auto it = from; it != to; ++it) entries += "{ cmds " + tick + " " + it->second + " }\n";
     }
     std::string out = "{ type \"mod_core.dispatch\" param { name \"countdown\" entries\n" + entries + "} }\n";
     // A tick woken by the one listed after it runs in the next frame.
@@ -45,7 +48,7 @@ constexpr const char* kFactories =
     "engfactory \"eng\" modelfactory \"obj\" posgenfactory \"obj\" physfactory \"\" shaderfactory \"shm\" "
     "texfactory \"tex\" wavefactory \"\"";
 
-std::string SmallestTree(int frames, int shotFrame) {
+std::string SmallestTree(int frames, int shotFrame, const std::multimap<int, std::string>& extra = {}) {
     const std::string x = "extconfig_actor \"cfg\" ";
     return std::string(
                "scope \"root\"\nname \"root\"\ndeleg_target \"gfxeng\"\nchild_type \"mod_core.group\"\n"
@@ -99,7 +102,8 @@ std::string SmallestTree(int frames, int shotFrame) {
            "transf_target \"viewport_world\" transf_cmd \"update_transf\" coll_size 0.0 "
            "displace_camera 0.0 0.0 0.0 follow_time 0.0 } }\n"
            "{ type \"mod_core.onaction\" param { target \"cc\" cmd \"update\" } }\n" +
-           Countdown(frames, shotFrame) +
+           "{ type \"mod_engobj.selectpos\" param { name \"boxpos\" pos_actor \"scene\" pos_name \"box\" } }\n" +
+           Countdown(frames, shotFrame, extra) +
            "{ type \"mod_core.onaction\" param { target \"viewport_world\" cmd \"paint\" } }\n"
            "{ type \"mod_core.onaction\" param { target \"gfxeng\" cmd \"end_render\" } }\n"
            "}\n";
@@ -275,26 +279,59 @@ Shot ReadShot(const std::string& path) {
     return shot;
 }
 
-TEST_F(VelmoraTest, TheSmallestTreeBootsFromThePackAndPaintsTheLitBoxOverTheFloor) {
-    home.MakeDir("play/screenshot");
-    WritePack("init.pak", {{kMain, SmallestTree(8, 5)},
-                           {"s/a.tre", kSceneTree},
-                           {"s/a.smr", ModelFile()},
-                           {"s/a.sdr", ShaderFile()},
-                           {"s/box.dds", SolidDds(230, 90, 30)},
-                           {"s/floor.dds", SolidDds(60, 110, 200)}});
-    const Ended ended = Run("smallest", {"SDL_VIDEODRIVER=offscreen"});
-    EXPECT_TRUE(ended.exited);
-    EXPECT_EQ(ended.code, 0) << ended.out << ended.err;
-    EXPECT_TRUE(CrashReports().empty());
+class SmallestTreeTest : public VelmoraTest {
+protected:
+    SmallestTreeTest() { home.MakeDir("play/screenshot"); }
 
-    const std::string path = home.Path("play/screenshot/shot0000.bmp");
-    const Shot shot = ReadShot(path);
+    /// Runs the tree from its level package and answers the screenshot of the frame asked for.
+    Shot RunTree(const std::string& run, int frames, int shotFrame, const std::multimap<int, std::string>& extra = {}) {
+        WritePack("init.pak", {{kMain, SmallestTree(frames, shotFrame, extra)},
+                               {"s/a.tre", kSceneTree},
+                               {"s/a.smr", ModelFile()},
+                               {"s/a.sdr", ShaderFile()},
+                               {"s/box.dds", SolidDds(230, 90, 30)},
+                               {"s/floor.dds", SolidDds(60, 110, 200)}});
+        const Ended ended = Run(run, {"SDL_VIDEODRIVER=offscreen"});
+        EXPECT_TRUE(ended.exited);
+        EXPECT_EQ(ended.code, 0) << ended.out << ended.err;
+        EXPECT_TRUE(CrashReports().empty());
+        return ReadShot(home.Path("play/screenshot/shot0000.bmp"));
+    }
+};
+
+TEST_F(SmallestTreeTest, AStateChangeShowsInTheFrameItIsMadeIn) {
+    // The screenshot holds the frame presented last, the one before it is asked for: the box is
+    // switched off in frame 4, after the state has advanced its clocks, and on again in frame 5, whose
+    // request stores frame 4. A change that waited for the next clock step would still show the box.
+    const Shot shot = RunTree("change", 8, 5,
+                              {{4, "targets \"boxpos\" newcmd \"set_pos_enable_off\""},
+                               {5, "targets \"boxpos\" newcmd \"set_pos_enable_on\""}});
+    ASSERT_GT(shot.width, 0) << "no screenshot";
+    int boxPixels = 0;
+    int floorPixels = 0;
+    for (int y = 0; y < shot.height; ++y) {
+        for (int x = 0; x < shot.width; ++x) {
+            const auto c = shot.At(x, y);
+            boxPixels += c[0] > c[2] ? 1 : 0;
+            floorPixels += c[2] > c[0] ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(boxPixels, 0);
+    EXPECT_GT(floorPixels, shot.width * shot.height / 4);
+}
+
+TEST_F(SmallestTreeTest, BootsFromThePackWithNoErrorAndPaintsTheLitBoxOverTheFloor) {
+    const Shot shot = RunTree("smallest", 8, 5);
     ASSERT_GT(shot.width, 0) << "no screenshot";
     if (const char* dir = std::getenv("VORAK_SHOT_DIR")) {
-        fs::copy_file(path, fs::path(dir) / "smalltree.bmp", fs::copy_options::overwrite_existing);
+        fs::copy_file(home.Path("play/screenshot/shot0000.bmp"), fs::path(dir) / "smalltree.bmp",
+                      fs::copy_options::overwrite_existing);
     }
-    // The box: orange, its red well above its blue, at the centre of the picture.
+    // The program's own configuration: 720 by 480.
+    EXPECT_EQ(shot.width, 720);
+    EXPECT_EQ(shot.height, 480);
+    // The box at the centre, in its texture's hue; its glow alone gives a red of 0.2 * 230 = 46, so
+    // above 60 the lamp reaches it.
     const auto centre = shot.At(shot.width / 2, shot.height / 2);
     EXPECT_GT(centre[0], 60) << centre[0] << " " << centre[1] << " " << centre[2];
     EXPECT_GT(centre[0], centre[1]);
