@@ -126,10 +126,12 @@ void GlowJob::Draw(v3d_CEngRenderJob& job, const Vec3& p, float s, const Vec4& c
     EngSpecial_SetPassStencil(jobCtx);
     gfx.SetDepthFunc(v3d_DrvGfxCompare::Always);
     gfx.SetDepthWrite(false);
+    gfx.SetDepthBias(jobCtx.view != nullptr ? jobCtx.view->depthBias : 0);
     gfx.ClearLights();
     gfx.ResetTransf(v3d_DrvGfxTransf::View, 0);
     gfx.ResetTransf(v3d_DrvGfxTransf::World, 0);
     gfx.SetProgParam({});
+    gfx.SetMaterialColor({1, 1, 1, 1});
     const int texId = m_tex != nullptr ? m_tex->GetTexId(0) : 0;
     gfx.SetTex(0, texId != 0 ? texId : jobCtx.defaultTexId);
     gfx.SetTexAddress(0, v3d_DrvGfxAddress::Clamp, v3d_DrvGfxAddress::Clamp, v3d_DrvGfxAddress::Repeat);

@@ -124,6 +124,7 @@ void ParticInst::SetDeviceState(v3d_CEngRenderJob& job, int texId, int progId, f
     gfx.SetCullMode(EngUtil_SwapCullMode(v3d_DrvGfxCull::Clockwise, mirrored));
     gfx.SetDepthFunc(data.depthTest);
     gfx.SetDepthWrite(data.depthWrite);
+    gfx.SetDepthBias(jobCtx.view != nullptr ? jobCtx.view->depthBias : 0);
     gfx.ClearLights();
     gfx.SetDepthTest(true);
     EngSpecial_SetPassStencil(jobCtx);

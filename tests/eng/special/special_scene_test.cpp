@@ -326,6 +326,30 @@ TEST_F(GlowTest, OneGlowPerRenderIsTestedWhenNoFrequencyIsGiven) {
     EXPECT_EQ(Frame(0.1), 1.0f);
 }
 
+TEST_F(GlowTest, GlowsDrawWithTheViewsDepthBiasAndAWhiteMaterial) {
+    // Nothing else in these scenes sets the view's bias or a material colour: only the flare can.
+    Build("visib_test_freq 1 fade_vel 0.0");
+    v3d_CEngViewRec view = MakeView();
+    view.depthBias = 3;
+    world.scene.state->AdvanceTime(0.1f);
+    Render(view);
+    Render(view);
+    ASSERT_GT(Count("Paint("), 0u);
+    EXPECT_GT(Count("SetDepthBias(3)"), 0u);
+    EXPECT_GT(Count("SetMaterialColor((1 1 1 1))"), 0u);
+}
+
+TEST_F(ParticleTest, ParticlesDrawWithTheViewsDepthBias) {
+    AddParticles(
+        "move_enable 0 move_normal 0.0 move_delta 0.0 0.0 0.0 move_curve 0.0 0.0 0.0 move_vari 0.0 0.0 0.0"
+        " move_disturb 0.0 0.0 0.0 asynch 0 disturb_vel 0.0 flicker_amp 0.0 flicker_vel 0.0");
+    v3d_CEngViewRec view = MakeView();
+    view.depthBias = 3;
+    Render(view);
+    ASSERT_EQ(Count("Paint("), 1u);
+    EXPECT_EQ(Count("SetDepthBias(3)"), 1u);
+}
+
 TEST_F(SpecialSceneTest, WrappersWhoseChildCannotBeMadeGoOnWithoutIt) {
     const char* wrappers[][2] = {
         {"billboard", "child_type \"test|none\" child_param { }"},
