@@ -81,10 +81,13 @@ TEST_P(SerializeAllTest, TypeComesBackWithItsNameAndLinks) {
     AddScene();
     const v3d_FrmActorPtr it = Obj(row.component, row.config, "it");
     ASSERT_TRUE(it);
+    // Some configurations are partial; what matters here is that the store and load stay silent.
+    rec.errors.clear();
     const std::vector<std::string> before = Dump(it.Get());
     const std::vector<v3d_FrmActorPtr> all(held.begin(), held.end());
     const std::vector<v3d_FrmActorPtr> loaded = RoundTrip(all);
     ASSERT_EQ(loaded.size(), all.size());
+    EXPECT_EQ(Codes(), std::vector<std::string>{}) << "stored and loaded without a report";
     v3d_CFrmActor* back = loaded.back().Get();
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->GetTypeName(), it->GetTypeName());
