@@ -17,6 +17,7 @@
 #include "drv/wininput/module.h"
 #include "eng/chan/module.h"
 #include "eng/model/module.h"
+#include "eng/model_pvs/module.h"
 #include "eng/posgen/module.h"
 #include "eng/shader_std/module.h"
 #include "eng/shvol/module.h"
@@ -44,6 +45,7 @@ constexpr ModuleTable kTables[] = {
     {"drv_dinput", v3d_DrvDinputComponents},
     {"drv_gfxdetect", v3d_DrvGfxDetectComponents},
     {"eng_model_std", v3d_EngModelStdComponents},
+    {"eng_model_pvs", v3d_EngModelPvsComponents},
     {"eng_shader_shvol", v3d_EngShaderShVolComponents},
     {"eng_shader_special", v3d_EngShaderSpecialComponents},
     {"eng_shader_std", v3d_EngShaderStdComponents},
