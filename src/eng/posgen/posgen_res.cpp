@@ -6,7 +6,7 @@
 namespace {
 
 constexpr v3d_UtilMsgDef kNoDelim{"eng/posgen/std/eng_posgen_std.no_delim",
-                                  "[0:]Position generation object \"[1]\" contains no delimiter '#'."};
+                                  "[0:]Position generation object \"[1]\" contains no delimiter '##'."};
 constexpr v3d_UtilMsgDef kLoad{"eng/posgen/std/eng_posgen_std.load_info",
                                "[0:]Loading standard position generation resource \"[1]\"."};
 constexpr v3d_UtilMsgDef kDestroy{"eng/posgen/std/eng_posgen_std.destroy_info",

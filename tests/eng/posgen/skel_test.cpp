@@ -91,6 +91,8 @@ TEST_F(SkelTest, ChangedSkeletonFileTellsObserversOnceAndReloads) {
 TEST_F(SkelTest, NamesWithoutDelimiterOrObjectGiveNoDefinition) {
     EXPECT_FALSE(Create<v3d_CEngPosGenStdBoneSkelDef>(*skels, "s.bsr"));
     EXPECT_EQ(ErrorCodes(), std::vector<std::string>({"eng/posgen/std/eng_posgen_std.no_delim"}));
+    EXPECT_TRUE(rec.errors[0].msg.FormatText().View().ends_with(
+        "Position generation object \"s.bsr\" contains no delimiter '#'."));
     EXPECT_FALSE(Create<v3d_CEngPosGenStdBoneSkelDef>(*skels, "s.bsr#"));
     EXPECT_FALSE(Create<v3d_CEngPosGenStdBoneSkelDef>(*skels, ""));
     resMgr->Put("s.bsr", BytesOf(SkelFile("name \"s\" bone_name_array \"a\"")));

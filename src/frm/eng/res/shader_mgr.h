@@ -33,7 +33,7 @@ class v3d_CEngFrmShaderMgrGfx;
 class v3d_CEngFrmShaderMgrFactory final : public v3d_CEngShaderFactory {
 public:
     static constexpr v3d_UtilMsgDef kNoDagger{"mod/eng/frm_shadermgr.no_dagger",
-                                              "[0:]No delimiter '#' found in shader name \"[1]\"."};
+                                              "[0:]No delimiter '##' found in shader name \"[1]\"."};
 
     v3d_CEngFrmShaderMgrFactory(v3d_CUtilMsgHandler* handler, v3d_CDrvResMgr* resMgr,
                                 v3d_CEngShaderFactory* childFactory);

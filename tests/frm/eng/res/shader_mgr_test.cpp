@@ -132,6 +132,8 @@ TEST_F(ShaderMgrTest, NamesSplitAtTheLastDaggerAndEqualNamesShareOneProxy) {
     EXPECT_FALSE(Def("plain"));
     ASSERT_EQ(Codes(), std::vector<std::string>{"mod/eng/frm_shadermgr.no_dagger"});
     EXPECT_EQ(msgs.errors[0].msg.GetArg(1), "plain");
+    EXPECT_TRUE(msgs.errors[0].msg.FormatText().View().ends_with("No delimiter '#' found in shader name \"plain\"."))
+        << msgs.errors[0].msg.FormatText().View();
 }
 
 TEST_F(ShaderMgrTest, AChangedFileSwitchesEveryProxyDownToTheInstances) {
