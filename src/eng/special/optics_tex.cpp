@@ -72,28 +72,42 @@ Mat4 CropMatrix(float x0, float y0, float x1, float y1) {
     return m;
 }
 
-/// The rectangle the box covers on the screen, in fractions 0 to 1, clipped; false when it lies wholly
-/// outside or behind the eye. A box reaching behind the eye covers the whole screen.
+/// The rectangle the box covers on the screen, in fractions 0 to 1: the box clipped at the near
+/// plane, its outline clipped to the screen. False when the box lies wholly outside the view volume.
 bool ScreenRect(const Mat4& proj, const v3d_CUtilTranslQuat<float>& transf, const Vec3& centre, const Vec3& half,
                 float rect[4]) {
-    float lo[2] = {1e30f, 1e30f}, hi[2] = {-1e30f, -1e30f};
-    bool behind = false;
-    int inFront = 0;
+    Vec4 clip[8];
+    bool beyondFar = true;
     for (int k = 0; k < 8; ++k) {
         const Vec3 corner{centre.x + ((k & 1) ? half.x : -half.x), centre.y + ((k & 2) ? half.y : -half.y),
                           centre.z + ((k & 4) ? half.z : -half.z)};
-        const Vec4 clip = proj.Mul(Vec4::FromVec3(transf.TransformPoint(corner), 1));
-        if (!(clip.w > 1e-6f)) {
-            behind = true;
-            continue;
-        }
-        ++inFront;
-        const float x = clip.x / clip.w, y = clip.y / clip.w;
+        clip[k] = proj.Mul(Vec4::FromVec3(transf.TransformPoint(corner), 1));
+        if (!(clip[k].z > clip[k].w)) beyondFar = false;
+    }
+    // Distance inside the near plane (z = -w), linear along every edge.
+    const auto inside = [](const Vec4& c) { return c.z + c.w; };
+    float lo[2] = {1e30f, 1e30f}, hi[2] = {-1e30f, -1e30f};
+    int taken = 0;
+    const auto take = [&](const Vec4& c) {
+        if (!(c.w > 1e-6f)) return;
+        ++taken;
+        const float x = c.x / c.w, y = c.y / c.w;
         lo[0] = std::min(lo[0], x), lo[1] = std::min(lo[1], y);
         hi[0] = std::max(hi[0], x), hi[1] = std::max(hi[1], y);
+    };
+    for (int k = 0; k < 8; ++k) {
+        if (inside(clip[k]) >= 0) take(clip[k]);
+        for (const int axis : {1, 2, 4}) {
+            if ((k & axis) != 0) continue;
+            const Vec4& p = clip[k];
+            const Vec4& q = clip[k | axis];
+            const float dp = inside(p), dq = inside(q);
+            if ((dp < 0) == (dq < 0)) continue;
+            const float t = dp / (dp - dq);
+            take({p.x + (q.x - p.x) * t, p.y + (q.y - p.y) * t, p.z + (q.z - p.z) * t, p.w + (q.w - p.w) * t});
+        }
     }
-    if (inFront == 0) return false;
-    if (behind) lo[0] = lo[1] = -1, hi[0] = hi[1] = 1;
+    if (taken == 0 || beyondFar) return false;
     for (int a = 0; a < 2; ++a) {
         if (!(hi[a] > -1) || !(lo[a] < 1)) return false;
         rect[a] = (std::max(lo[a], -1.0f) + 1) * 0.5f;
@@ -259,8 +273,9 @@ bool EngSpecial_OpticsView(const v3d_CEngShaderSpecialOpticsTexData& data, const
     if (data.enlarge > 1) {
         for (int a = 0; a < 2; ++a) {
             const float c = (rect[a] + rect[a + 2]) * 0.5f, h = (rect[a + 2] - rect[a]) * 0.5f * data.enlarge;
-            rect[a] = std::max(c - h, 0.0f);
-            rect[a + 2] = std::min(c + h, 1.0f);
+            // Beyond the screen's edges too: a child that bends the coordinates finds scene there.
+            rect[a] = c - h;
+            rect[a + 2] = c + h;
         }
     }
     const Mat4 crop = CropMatrix(rect[0], rect[1], rect[2], rect[3]);
