@@ -309,7 +309,7 @@ bool EngSpecial_OpticsView(const v3d_CEngShaderSpecialOpticsTexData& data, const
 
 v3d_CEngShaderSpecialOpticsTexDef::v3d_CEngShaderSpecialOpticsTexDef(v3d_CEngShaderEnv* env, const v3d_CUtilStr& info,
                                                                      v3d_CUtilQlmChunk* params)
-    : m_env(env), m_data(new v3d_CEngShaderSpecialOpticsTexData) {
+    : m_data(new v3d_CEngShaderSpecialOpticsTexData), m_pool(env->GetTexPool()) {
     v3d_CUtilQlmExtract fields(env->GetMsgHandler(), params);
     int mask = 1;
     fields.Get("method_mask", mask, 1)
@@ -347,7 +347,7 @@ std::uint32_t v3d_CEngShaderSpecialOpticsTexDef::GetMethodMask(v3d_EngParamBlock
 void v3d_CEngShaderSpecialOpticsTexDef::CreateGfx(v3d_CUtilPtr<v3d_CEngShaderGfx>& result,
                                                   v3d_CUtilNotifyStore* changes, v3d_CEngGfxEnv* gfxEnv) {
     v3d_CUtilPtr<v3d_CEngTexPoolGfx> pool;
-    if (v3d_CEngUtilStdTexPool* texPool = m_env ? m_env->GetTexPool() : nullptr) texPool->GetGfx(pool, gfxEnv);
+    if (m_pool) m_pool->GetGfx(pool, gfxEnv);
     result = new v3d_CEngShaderSpecialOpticsTexGfx(
         m_data.Get(), EngSpecial_ChildGfx(m_child.Get(), changes, gfxEnv).Get(), pool.Get());
 }

@@ -11,12 +11,13 @@
 /// texture, and the texture matrix with the mesh's points. Nested optics stop at "max_recursion".
 ///
 /// Ownership: the parameters are one counted record, shared by the definition, its graphics sides and
-/// their instances; the definition owns the child definition; per graphics environment the device
-/// object holds the child's and the texture pool's sides, and an instance the pool's side and the
-/// child's instance. A job lives on the render's job allocator and borrows from its instance. Channels live on the
-/// render's temporary allocator. Failure: nothing is reported while rendering; every unmet condition (no optics
-/// allowed, no render targets, no mesh, camera behind the surface, recursion reached, off screen, no pool) leaves the
-/// child with an empty texture channel and identity coordinates, or with nothing when the job has no mesh.
+/// their instances; the definition owns the child definition and the environment's texture pool; per
+/// graphics environment the device object holds the child's and the texture pool's sides, and an
+/// instance the pool's side and the child's instance. A job lives on the render's job allocator and
+/// borrows from its instance. Channels live on the render's temporary allocator. Failure: nothing is
+/// reported while rendering; every unmet condition (no optics allowed, no render targets, no mesh,
+/// camera behind the surface, recursion reached, off screen, no pool) leaves the child with an empty
+/// texture channel and identity coordinates, or with nothing when the job has no mesh.
 #pragma once
 
 #include <cstdint>
@@ -133,7 +134,8 @@ public:
     const v3d_CEngShaderSpecialOpticsTexData& GetData() const noexcept { return *m_data; }
 
 private:
-    v3d_CUtilPtr<v3d_CEngShaderEnv> m_env;
     v3d_CUtilPtr<v3d_CEngShaderSpecialOpticsTexData> m_data;
     v3d_CUtilPtr<v3d_CEngShaderDef> m_child;
+    /// The environment's texture pool, null without one.
+    v3d_CUtilPtr<v3d_CEngUtilStdTexPool> m_pool;
 };
