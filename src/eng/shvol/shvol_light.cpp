@@ -22,24 +22,23 @@ constexpr std::uint32_t kPaintMain = std::uint32_t(v3d_EngKind::PaintMain);
 
 }  // namespace
 
-using Job = v3d_CEngShaderShVolLightJob;
-
-v3d_EngPerformValue Job::EnlistLight(v3d_CEngRenderJob* lightJob, v3d_EngPerformValue value, v3d_CEngRenderJob* litJob,
-                                     v3d_CEngRenderList& lightList) {
+v3d_EngPerformValue v3d_CEngShaderShVolLightJob::EnlistLight(v3d_CEngRenderJob* lightJob, v3d_EngPerformValue value,
+                                                             v3d_CEngRenderJob* litJob, v3d_CEngRenderList& lightList) {
     return m_child != nullptr ? m_child->EnlistLight(lightJob, value, litJob, lightList) : value;
 }
 
-void Job::Enlist(v3d_CEngRenderJob* job, std::uint32_t method, std::uint32_t selector, v3d_CEngRenderList& list) {
+void v3d_CEngShaderShVolLightJob::Enlist(v3d_CEngRenderJob* job, std::uint32_t method, std::uint32_t selector,
+                                         v3d_CEngRenderList& list) {
     if (m_child != nullptr) m_child->Enlist(job, method, selector, list);
     if ((selector & std::uint32_t(m_data.methodMask)) != 0)
         EngUtil_AddKeyedPass(list, job, this, m_data.keyGroup, EngUtil_JobOrderValue(*job), 0);
 }
 
-void Job::PerformLight(const v3d_CEngRenderPass& entry, v3d_CEngRenderJob* litJob) {
+void v3d_CEngShaderShVolLightJob::PerformLight(const v3d_CEngRenderPass& entry, v3d_CEngRenderJob* litJob) {
     if (m_child != nullptr) m_child->PerformLight(entry, litJob);
 }
 
-v3d_EngPerformValue Job::Perform(const v3d_CEngRenderPass& entry, v3d_EngPerformValue value) {
+v3d_EngPerformValue v3d_CEngShaderShVolLightJob::Perform(const v3d_CEngRenderPass& entry, v3d_EngPerformValue value) {
     v3d_CEngRenderJob* job = entry.job;
     // A light that its own passes reach again (its methods sharing bits) must not recurse.
     if (m_performing || job == nullptr || job->jobCtx == nullptr || job->jobCtx->gfx == nullptr ||
@@ -64,11 +63,11 @@ v3d_EngPerformValue Job::Perform(const v3d_CEngRenderPass& entry, v3d_EngPerform
     return nullptr;
 }
 
-v3d_CEngAccessInt* Job::Access() const {
+v3d_CEngAccessInt* v3d_CEngShaderShVolLightJob::Access() const {
     return EngUtil_JobCtxAccess(*m_light.jobCtx);
 }
 
-v3d_EngPerformValue Job::PaintReached(std::uint32_t method, v3d_EngPerformValue value) {
+v3d_EngPerformValue v3d_CEngShaderShVolLightJob::PaintReached(std::uint32_t method, v3d_EngPerformValue value) {
     v3d_CEngRenderJobCtx& jobCtx = *m_light.jobCtx;
     v3d_CEngAccessInt* access = Access();
     if (access == nullptr) return value;
@@ -81,7 +80,7 @@ v3d_EngPerformValue Job::PaintReached(std::uint32_t method, v3d_EngPerformValue 
     return ShVol_PerformForLight(list, m_light.lightJob, value);
 }
 
-void Job::PerformShadowed() {
+void v3d_CEngShaderShVolLightJob::PerformShadowed() {
     v3d_CEngRenderJobCtx& jobCtx = *m_light.jobCtx;
     v3d_CEngAccessInt* access = Access();
     if (access == nullptr) return;
@@ -113,7 +112,7 @@ void Job::PerformShadowed() {
     vectors.Resize(*jobCtx.memStack, ownCount);
 }
 
-void Job::ResetStencil() {
+void v3d_CEngShaderShVolLightJob::ResetStencil() {
     v3d_CEngRenderJobCtx& jobCtx = *m_light.jobCtx;
     v3d_CDrvGfxEng& gfx = *jobCtx.gfx;
     gfx.ResetTransf(v3d_DrvGfxTransf::View, 0);
@@ -159,7 +158,7 @@ void v3d_CEngShaderShVolLightInst::SetQueryResult(v3d_CEngRenderJob* job) {
 
 v3d_CEngShaderJob* v3d_CEngShaderShVolLightInst::CreateJob(v3d_CEngRenderJob* job) {
     v3d_CEngShaderJob* child = m_child ? m_child->CreateJob(job) : nullptr;
-    return ShVol_NewJob<Job>(job, *m_data, m_shadowsOn, child);
+    return ShVol_NewJob<v3d_CEngShaderShVolLightJob>(job, *m_data, m_shadowsOn, child);
 }
 
 v3d_CEngShaderShVolLightGfx::v3d_CEngShaderShVolLightGfx(v3d_CEngShaderShVolLightDef& def, bool shadowsOn,
