@@ -1,6 +1,9 @@
 #include "eng/shvol/shvol_factory.h"
 
-#include "eng/shvol/shvol_shaders.h"
+#include "eng/shvol/shvol_light.h"
+#include "eng/shvol/shvol_occluder.h"
+#include "eng/shvol/shvol_region.h"
+#include "eng/shvol/shvol_simple.h"
 #include "util/quilm/extract.h"
 
 namespace {

@@ -9,40 +9,14 @@
 #include "frm/eng/render/job_ops.h"
 #include "util/quilm/extract.h"
 
-namespace {
+v3d_CEngShaderJob* v3d_CEngShaderSpecialAtmosphInst::CreateJob(v3d_CEngRenderJob* job) {
+    if (job != nullptr) EngSpecial_ApplyAtmosphere(m_data, *job);
+    return nullptr;
+}
 
-class AtmosphInst final : public v3d_CEngShaderInst {
-public:
-    explicit AtmosphInst(const v3d_CEngShaderSpecialAtmosphData& data) : m_data(data) {}
-
-    void AddNotify(v3d_CUtilNotify*) override {}
-    void Restart() override {}
-    void SetModelInst(v3d_CEngModelInst*) override {}
-    void SetQueryResult(v3d_CEngRenderJob*) override {}
-    void UpdateIdle(v3d_CEngRenderJob*) override {}
-    bool NeedsModelData() override { return true; }
-    v3d_CEngShaderJob* CreateJob(v3d_CEngRenderJob* job) override {
-        if (job != nullptr) EngSpecial_ApplyAtmosphere(m_data, *job);
-        return nullptr;
-    }
-
-private:
-    v3d_CEngShaderSpecialAtmosphData m_data;
-};
-
-class AtmosphGfx final : public v3d_CEngShaderGfx {
-public:
-    explicit AtmosphGfx(const v3d_CEngShaderSpecialAtmosphData& data) : m_data(data) {}
-
-    void AddNotify(v3d_CUtilNotify*) override {}
-    bool IsValid() override { return true; }
-    void CreateInst(v3d_CUtilPtr<v3d_CEngShaderInst>& result, int) override { result = new AtmosphInst(m_data); }
-
-private:
-    v3d_CEngShaderSpecialAtmosphData m_data;
-};
-
-}  // namespace
+void v3d_CEngShaderSpecialAtmosphGfx::CreateInst(v3d_CUtilPtr<v3d_CEngShaderInst>& result, int) {
+    result = new v3d_CEngShaderSpecialAtmosphInst(m_data);
+}
 
 v3d_CEngShaderSpecialAtmosphDef::v3d_CEngShaderSpecialAtmosphDef(v3d_CEngShaderEnv* env, const v3d_CUtilStr&,
                                                                  v3d_CUtilQlmChunk* params) {
@@ -67,7 +41,7 @@ std::uint32_t v3d_CEngShaderSpecialAtmosphDef::GetMethodMask(v3d_EngParamBlock, 
 
 void v3d_CEngShaderSpecialAtmosphDef::CreateGfx(v3d_CUtilPtr<v3d_CEngShaderGfx>& result, v3d_CUtilNotifyStore*,
                                                 v3d_CEngGfxEnv*) {
-    result = new AtmosphGfx(m_data);
+    result = new v3d_CEngShaderSpecialAtmosphGfx(m_data);
 }
 
 void EngSpecial_ApplyAtmosphere(const v3d_CEngShaderSpecialAtmosphData& data, v3d_CEngRenderJob& job) {

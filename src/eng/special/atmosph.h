@@ -20,6 +20,36 @@ struct v3d_CEngShaderSpecialAtmosphData {
     int densityAnimSlot = -1;
 };
 
+/// An instance: holds the parameters; its `CreateJob` blends the fog and answers no job.
+class v3d_CEngShaderSpecialAtmosphInst final : public v3d_CEngShaderInst {
+public:
+    explicit v3d_CEngShaderSpecialAtmosphInst(const v3d_CEngShaderSpecialAtmosphData& data) : m_data(data) {}
+
+    void AddNotify(v3d_CUtilNotify*) override {}
+    void Restart() override {}
+    void SetModelInst(v3d_CEngModelInst*) override {}
+    void SetQueryResult(v3d_CEngRenderJob*) override {}
+    void UpdateIdle(v3d_CEngRenderJob*) override {}
+    bool NeedsModelData() override { return true; }
+    v3d_CEngShaderJob* CreateJob(v3d_CEngRenderJob* job) override;
+
+private:
+    v3d_CEngShaderSpecialAtmosphData m_data;
+};
+
+/// The graphics side: holds the parameters for its instances; always valid.
+class v3d_CEngShaderSpecialAtmosphGfx final : public v3d_CEngShaderGfx {
+public:
+    explicit v3d_CEngShaderSpecialAtmosphGfx(const v3d_CEngShaderSpecialAtmosphData& data) : m_data(data) {}
+
+    void AddNotify(v3d_CUtilNotify*) override {}
+    bool IsValid() override { return true; }
+    void CreateInst(v3d_CUtilPtr<v3d_CEngShaderInst>& result, int instId) override;
+
+private:
+    v3d_CEngShaderSpecialAtmosphData m_data;
+};
+
 class v3d_CEngShaderSpecialAtmosphDef final : public v3d_CEngShaderDef {
 public:
     v3d_CEngShaderSpecialAtmosphDef(v3d_CEngShaderEnv* env, const v3d_CUtilStr& info, v3d_CUtilQlmChunk* params);

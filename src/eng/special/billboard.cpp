@@ -1,42 +1,20 @@
 #include "eng/special/billboard.h"
 
-#include "eng/special/special_child.h"
 #include "eng/special/special_math.h"
 
-namespace {
+v3d_CEngShaderJob* v3d_CEngShaderSpecialBillboardInst::CreateJob(v3d_CEngRenderJob* job) {
+    v3d_CEngShaderJob* childJob = CreateChildJob(job);
+    if (job != nullptr) job->transf.q = EngSpecial_BillboardTurn(m_flags, job->transf.t, job->transf.q);
+    return childJob;
+}
 
-class BillboardInst final : public v3d_CEngSpecialWrapInst {
-public:
-    BillboardInst(v3d_CEngShaderInst* child, std::uint32_t flags) : v3d_CEngSpecialWrapInst(child), m_flags(flags) {}
+void v3d_CEngShaderSpecialBillboardGfx::AddNotify(v3d_CUtilNotify* notice) {
+    if (m_child) m_child->AddNotify(notice);
+}
 
-    v3d_CEngShaderJob* CreateJob(v3d_CEngRenderJob* job) override {
-        v3d_CEngShaderJob* childJob = CreateChildJob(job);
-        if (job != nullptr) job->transf.q = EngSpecial_BillboardTurn(m_flags, job->transf.t, job->transf.q);
-        return childJob;
-    }
-
-private:
-    std::uint32_t m_flags;
-};
-
-class BillboardGfx final : public v3d_CEngShaderGfx {
-public:
-    BillboardGfx(v3d_CEngShaderGfx* child, std::uint32_t flags) : m_child(child), m_flags(flags) {}
-
-    void AddNotify(v3d_CUtilNotify* notice) override {
-        if (m_child) m_child->AddNotify(notice);
-    }
-    bool IsValid() override { return m_child && m_child->IsValid(); }
-    void CreateInst(v3d_CUtilPtr<v3d_CEngShaderInst>& result, int instId) override {
-        result = new BillboardInst(EngSpecial_ChildInst(m_child.Get(), instId).Get(), m_flags);
-    }
-
-private:
-    v3d_CUtilPtr<v3d_CEngShaderGfx> m_child;
-    std::uint32_t m_flags;
-};
-
-}  // namespace
+void v3d_CEngShaderSpecialBillboardGfx::CreateInst(v3d_CUtilPtr<v3d_CEngShaderInst>& result, int instId) {
+    result = new v3d_CEngShaderSpecialBillboardInst(EngSpecial_ChildInst(m_child.Get(), instId).Get(), m_flags);
+}
 
 v3d_CEngShaderSpecialBillboardDef::v3d_CEngShaderSpecialBillboardDef(v3d_CEngShaderEnv* env, const v3d_CUtilStr& info,
                                                                      v3d_CUtilQlmChunk* params) {
@@ -69,5 +47,5 @@ std::uint32_t v3d_CEngShaderSpecialBillboardDef::GetMethodMask(v3d_EngParamBlock
 
 void v3d_CEngShaderSpecialBillboardDef::CreateGfx(v3d_CUtilPtr<v3d_CEngShaderGfx>& result,
                                                   v3d_CUtilNotifyStore* changes, v3d_CEngGfxEnv* gfxEnv) {
-    result = new BillboardGfx(EngSpecial_ChildGfx(m_child.Get(), changes, gfxEnv).Get(), m_flags);
+    result = new v3d_CEngShaderSpecialBillboardGfx(EngSpecial_ChildGfx(m_child.Get(), changes, gfxEnv).Get(), m_flags);
 }

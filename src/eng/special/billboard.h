@@ -10,6 +10,33 @@
 
 #include "eng/interf/shader.h"
 #include "eng/interf/shader_env.h"
+#include "eng/special/special_child.h"
+
+/// An instance: wraps the child's instance; its job is the child's, with the transform turned.
+class v3d_CEngShaderSpecialBillboardInst final : public v3d_CEngSpecialWrapInst {
+public:
+    v3d_CEngShaderSpecialBillboardInst(v3d_CEngShaderInst* child, std::uint32_t flags)
+        : v3d_CEngSpecialWrapInst(child), m_flags(flags) {}
+
+    v3d_CEngShaderJob* CreateJob(v3d_CEngRenderJob* job) override;
+
+private:
+    std::uint32_t m_flags;
+};
+
+/// The graphics side: holds the child's graphics side and the flags, and is valid as the child is.
+class v3d_CEngShaderSpecialBillboardGfx final : public v3d_CEngShaderGfx {
+public:
+    v3d_CEngShaderSpecialBillboardGfx(v3d_CEngShaderGfx* child, std::uint32_t flags) : m_child(child), m_flags(flags) {}
+
+    void AddNotify(v3d_CUtilNotify* notice) override;
+    bool IsValid() override { return m_child && m_child->IsValid(); }
+    void CreateInst(v3d_CUtilPtr<v3d_CEngShaderInst>& result, int instId) override;
+
+private:
+    v3d_CUtilPtr<v3d_CEngShaderGfx> m_child;
+    std::uint32_t m_flags;
+};
 
 class v3d_CEngShaderSpecialBillboardDef final : public v3d_CEngShaderDef {
 public:

@@ -23,40 +23,28 @@ using Vec4 = v3d_CUtilVec4<float>;
 
 constexpr std::uint32_t kPaint = static_cast<std::uint32_t>(v3d_EngKind::PaintMain);
 
-class GlowJob final : public v3d_CEngShaderJob {
-public:
-    GlowJob(const v3d_CEngShaderSpecialGlowData& data, v3d_CEngShaderSpecialGlowStatus& status, v3d_CEngTexGfx* tex,
-            v3d_CEngShaderJob* child)
-        : m_data(data), m_status(status), m_tex(tex), m_child(child) {}
+}  // namespace
 
-    v3d_EngPerformValue EnlistLight(v3d_CEngRenderJob* lightJob, v3d_EngPerformValue value, v3d_CEngRenderJob* litJob,
-                                    v3d_CEngRenderList& lightList) override {
-        return m_child != nullptr ? m_child->EnlistLight(lightJob, value, litJob, lightList) : value;
-    }
-    void Enlist(v3d_CEngRenderJob* job, std::uint32_t method, std::uint32_t selector,
-                v3d_CEngRenderList& list) override {
-        if (m_child != nullptr) m_child->Enlist(job, method, selector, list);
-        if (method != kPaint || (selector & m_data.methodMask) == 0 || job == nullptr || job->jobCtx == nullptr) return;
-        const v3d_CEngViewRec* view = job->jobCtx->view;
-        if (view != nullptr && view->recursionLevel > 0) return;
-        EngUtil_AddKeyedPass(list, job, this, m_data.keyGroup, EngUtil_JobOrderValue(*job), 0);
-    }
-    void PerformLight(const v3d_CEngRenderPass& entry, v3d_CEngRenderJob* litJob) override {
-        if (m_child != nullptr) m_child->PerformLight(entry, litJob);
-    }
-    v3d_EngPerformValue Perform(const v3d_CEngRenderPass& entry, v3d_EngPerformValue value) override;
+v3d_EngPerformValue v3d_CEngShaderSpecialGlowJob::EnlistLight(v3d_CEngRenderJob* lightJob, v3d_EngPerformValue value,
+                                                              v3d_CEngRenderJob* litJob,
+                                                              v3d_CEngRenderList& lightList) {
+    return m_child != nullptr ? m_child->EnlistLight(lightJob, value, litJob, lightList) : value;
+}
 
-private:
-    void UpdateVisibility(v3d_CEngRenderJob& job);
-    void Draw(v3d_CEngRenderJob& job, const Vec3& p, float s, const Vec4& colour);
+void v3d_CEngShaderSpecialGlowJob::Enlist(v3d_CEngRenderJob* job, std::uint32_t method, std::uint32_t selector,
+                                          v3d_CEngRenderList& list) {
+    if (m_child != nullptr) m_child->Enlist(job, method, selector, list);
+    if (method != kPaint || (selector & m_data.methodMask) == 0 || job == nullptr || job->jobCtx == nullptr) return;
+    const v3d_CEngViewRec* view = job->jobCtx->view;
+    if (view != nullptr && view->recursionLevel > 0) return;
+    EngUtil_AddKeyedPass(list, job, this, m_data.keyGroup, EngUtil_JobOrderValue(*job), 0);
+}
 
-    const v3d_CEngShaderSpecialGlowData& m_data;
-    v3d_CEngShaderSpecialGlowStatus& m_status;
-    v3d_CEngTexGfx* m_tex;
-    v3d_CEngShaderJob* m_child;
-};
+void v3d_CEngShaderSpecialGlowJob::PerformLight(const v3d_CEngRenderPass& entry, v3d_CEngRenderJob* litJob) {
+    if (m_child != nullptr) m_child->PerformLight(entry, litJob);
+}
 
-void GlowJob::UpdateVisibility(v3d_CEngRenderJob& job) {
+void v3d_CEngShaderSpecialGlowJob::UpdateVisibility(v3d_CEngRenderJob& job) {
     v3d_CEngRenderJobCtx& jobCtx = *job.jobCtx;
     const Vec3 origin = job.transf.t;
     const Vec4 clip = jobCtx.view->proj.Mul(Vec4::FromVec3(origin, 1));
@@ -82,7 +70,7 @@ void GlowJob::UpdateVisibility(v3d_CEngRenderJob& job) {
         jobCtx.renderCtx->TestPointVisible(jobCtx.camera.TransformPoint(origin), posId, jobCtx.view->hiddenPosId);
 }
 
-v3d_EngPerformValue GlowJob::Perform(const v3d_CEngRenderPass& entry, v3d_EngPerformValue value) {
+v3d_EngPerformValue v3d_CEngShaderSpecialGlowJob::Perform(const v3d_CEngRenderPass& entry, v3d_EngPerformValue value) {
     v3d_CEngRenderJob* job = entry.job;
     if (job == nullptr || job->jobCtx == nullptr || job->jobCtx->view == nullptr || job->jobCtx->gfx == nullptr ||
         job->jobCtx->memStack == nullptr)
@@ -114,7 +102,7 @@ v3d_EngPerformValue GlowJob::Perform(const v3d_CEngRenderPass& entry, v3d_EngPer
     return nullptr;
 }
 
-void GlowJob::Draw(v3d_CEngRenderJob& job, const Vec3& p, float s, const Vec4& colour) {
+void v3d_CEngShaderSpecialGlowJob::Draw(v3d_CEngRenderJob& job, const Vec3& p, float s, const Vec4& colour) {
     v3d_CEngRenderJobCtx& jobCtx = *job.jobCtx;
     v3d_CDrvGfxEng& gfx = *jobCtx.gfx;
     const v3d_CUtilMemStackFrame frame(*jobCtx.memStack);
@@ -155,74 +143,56 @@ void GlowJob::Draw(v3d_CEngRenderJob& job, const Vec3& p, float s, const Vec4& c
     quad.Flush();
 }
 
-class GlowInst final : public v3d_CEngSpecialWrapInst {
-public:
-    GlowInst(const v3d_CEngShaderSpecialGlowData& data, v3d_CEngTexGfx* tex, v3d_CEngShaderInst* child, int instId)
-        : v3d_CEngSpecialWrapInst(child), m_data(data), m_tex(tex) {
-        if (data.visibTestFreq > 0)
-            m_status.counter = static_cast<std::int32_t>(EngUtil_Hash(static_cast<std::uint32_t>(instId)) %
-                                                         static_cast<std::uint32_t>(data.visibTestFreq));
+v3d_CEngShaderSpecialGlowInst::v3d_CEngShaderSpecialGlowInst(v3d_CEngShaderSpecialGlowData* data, v3d_CEngTexGfx* tex,
+                                                             v3d_CEngShaderInst* child, int instId)
+    : v3d_CEngSpecialWrapInst(child), m_data(data), m_tex(tex) {
+    if (data->visibTestFreq > 0)
+        m_status.counter = static_cast<std::int32_t>(EngUtil_Hash(static_cast<std::uint32_t>(instId)) %
+                                                     static_cast<std::uint32_t>(data->visibTestFreq));
+}
+
+v3d_CEngShaderJob* v3d_CEngShaderSpecialGlowInst::CreateJob(v3d_CEngRenderJob* job) {
+    if (job == nullptr || job->jobCtx == nullptr || job->jobCtx->memStack == nullptr) return nullptr;
+    v3d_CEngShaderJob* child = CreateChildJob(job);
+    v3d_CEngRenderJobCtx& jobCtx = *job->jobCtx;
+    if (m_data->visibTestFreq <= 0 && m_status.counter > jobCtx.glowMaxWait) {
+        jobCtx.glowMaxWait = m_status.counter;
+        jobCtx.glowMaxWaitInstId = job->instId;
     }
+    return new (jobCtx.memStack->AllocItems<v3d_CEngShaderSpecialGlowJob>(1))
+        v3d_CEngShaderSpecialGlowJob(*m_data, m_status, m_tex.Get(), child);
+}
 
-    v3d_CEngShaderJob* CreateJob(v3d_CEngRenderJob* job) override {
-        if (job == nullptr || job->jobCtx == nullptr || job->jobCtx->memStack == nullptr) return nullptr;
-        v3d_CEngShaderJob* child = CreateChildJob(job);
-        v3d_CEngRenderJobCtx& jobCtx = *job->jobCtx;
-        if (m_data.visibTestFreq <= 0 && m_status.counter > jobCtx.glowMaxWait) {
-            jobCtx.glowMaxWait = m_status.counter;
-            jobCtx.glowMaxWaitInstId = job->instId;
-        }
-        return new (jobCtx.memStack->AllocItems<GlowJob>(1)) GlowJob(m_data, m_status, m_tex.Get(), child);
-    }
+void v3d_CEngShaderSpecialGlowGfx::AddNotify(v3d_CUtilNotify* notice) {
+    if (m_child) m_child->AddNotify(notice);
+}
 
-private:
-    const v3d_CEngShaderSpecialGlowData& m_data;
-    v3d_CUtilPtr<v3d_CEngTexGfx> m_tex;
-    v3d_CEngShaderSpecialGlowStatus m_status;
-};
-
-class GlowGfx final : public v3d_CEngShaderGfx {
-public:
-    GlowGfx(v3d_CEngShaderSpecialGlowDef* def, v3d_CEngShaderGfx* child, v3d_CEngTexGfx* tex)
-        : m_def(def), m_child(child), m_tex(tex) {}
-
-    void AddNotify(v3d_CUtilNotify* notice) override {
-        if (m_child) m_child->AddNotify(notice);
-    }
-    bool IsValid() override { return !m_child || m_child->IsValid(); }
-    void CreateInst(v3d_CUtilPtr<v3d_CEngShaderInst>& result, int instId) override {
-        result = new GlowInst(m_def->GetData(), m_tex.Get(), EngSpecial_ChildInst(m_child.Get(), instId).Get(), instId);
-    }
-
-private:
-    // Holds the definition whose parameters the instances read.
-    v3d_CUtilPtr<v3d_CEngShaderSpecialGlowDef> m_def;
-    v3d_CUtilPtr<v3d_CEngShaderGfx> m_child;
-    v3d_CUtilPtr<v3d_CEngTexGfx> m_tex;
-};
-
-}  // namespace
+void v3d_CEngShaderSpecialGlowGfx::CreateInst(v3d_CUtilPtr<v3d_CEngShaderInst>& result, int instId) {
+    result = new v3d_CEngShaderSpecialGlowInst(m_data.Get(), m_tex.Get(),
+                                               EngSpecial_ChildInst(m_child.Get(), instId).Get(), instId);
+}
 
 v3d_CEngShaderSpecialGlowDef::v3d_CEngShaderSpecialGlowDef(v3d_CEngShaderEnv* env, const v3d_CUtilStr& info,
-                                                           const v3d_CUtilStr& resBase, v3d_CUtilQlmChunk* params) {
+                                                           const v3d_CUtilStr& resBase, v3d_CUtilQlmChunk* params)
+    : m_data(new v3d_CEngShaderSpecialGlowData) {
     v3d_CUtilQlmExtract fields(env->GetMsgHandler(), params);
-    m_data.info = info;
+    m_data->info = info;
     m_child = EngSpecial_ReadChild(env, info, fields);
     int mask = 1;
     fields.Get("method_mask", mask, 1)
-        .Require("key_group", m_data.keyGroup, 0)
-        .Require("fade_vel", m_data.fadeVel, 0.0f)
-        .Get("visib_test_freq", m_data.visibTestFreq, 0)
-        .Require("size", m_data.size, 0.0f)
-        .Get("resize_with_distance", m_data.resizeWithDistance, false)
-        .Get("min_dist", m_data.minDist, 0.0f)
-        .Get("resize_mult", m_data.resizeMult, 1.0f)
-        .Get("rotation_factor", m_data.rotationFactor, 0.0f)
-        .Require("tex", m_data.texName)
+        .Require("key_group", m_data->keyGroup, 0)
+        .Require("fade_vel", m_data->fadeVel, 0.0f)
+        .Get("visib_test_freq", m_data->visibTestFreq, 0)
+        .Require("size", m_data->size, 0.0f)
+        .Get("resize_with_distance", m_data->resizeWithDistance, false)
+        .Get("min_dist", m_data->minDist, 0.0f)
+        .Get("resize_mult", m_data->resizeMult, 1.0f)
+        .Get("rotation_factor", m_data->rotationFactor, 0.0f)
+        .Require("tex", m_data->texName)
         .Finish();
-    m_data.methodMask = static_cast<std::uint32_t>(mask);
-    m_data.minDist = std::fabs(m_data.minDist);
-    if (!m_data.texName.IsEmpty()) m_tex = v3d_EngCreateTexDef(env->GetTexFactory(), info, resBase, m_data.texName);
+    m_data->methodMask = static_cast<std::uint32_t>(mask);
+    m_data->minDist = std::fabs(m_data->minDist);
+    if (!m_data->texName.IsEmpty()) m_tex = v3d_EngCreateTexDef(env->GetTexFactory(), info, resBase, m_data->texName);
 }
 
 void v3d_CEngShaderSpecialGlowDef::AddNotify(v3d_CUtilNotify* notice) {
@@ -244,6 +214,6 @@ std::uint32_t v3d_CEngShaderSpecialGlowDef::GetMethodMask(v3d_EngParamBlock para
 
 void v3d_CEngShaderSpecialGlowDef::CreateGfx(v3d_CUtilPtr<v3d_CEngShaderGfx>& result, v3d_CUtilNotifyStore* changes,
                                              v3d_CEngGfxEnv* gfxEnv) {
-    result = new GlowGfx(this, EngSpecial_ChildGfx(m_child.Get(), changes, gfxEnv).Get(),
-                         v3d_EngCreateTexGfx(m_tex.Get(), gfxEnv).Get());
+    result = new v3d_CEngShaderSpecialGlowGfx(m_data.Get(), EngSpecial_ChildGfx(m_child.Get(), changes, gfxEnv).Get(),
+                                              v3d_EngCreateTexGfx(m_tex.Get(), gfxEnv).Get());
 }

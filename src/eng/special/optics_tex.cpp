@@ -72,28 +72,42 @@ Mat4 CropMatrix(float x0, float y0, float x1, float y1) {
     return m;
 }
 
-/// The rectangle the box covers on the screen, in fractions 0 to 1, clipped; false when it lies wholly
-/// outside or behind the eye. A box reaching behind the eye covers the whole screen.
+/// The rectangle the box covers on the screen, in fractions 0 to 1: the box clipped at the near
+/// plane, its outline clipped to the screen. False when the box lies wholly outside the view volume.
 bool ScreenRect(const Mat4& proj, const v3d_CUtilTranslQuat<float>& transf, const Vec3& centre, const Vec3& half,
                 float rect[4]) {
-    float lo[2] = {1e30f, 1e30f}, hi[2] = {-1e30f, -1e30f};
-    bool behind = false;
-    int inFront = 0;
+    Vec4 clip[8];
+    bool beyondFar = true;
     for (int k = 0; k < 8; ++k) {
         const Vec3 corner{centre.x + ((k & 1) ? half.x : -half.x), centre.y + ((k & 2) ? half.y : -half.y),
                           centre.z + ((k & 4) ? half.z : -half.z)};
-        const Vec4 clip = proj.Mul(Vec4::FromVec3(transf.TransformPoint(corner), 1));
-        if (!(clip.w > 1e-6f)) {
-            behind = true;
-            continue;
-        }
-        ++inFront;
-        const float x = clip.x / clip.w, y = clip.y / clip.w;
+        clip[k] = proj.Mul(Vec4::FromVec3(transf.TransformPoint(corner), 1));
+        if (!(clip[k].z > clip[k].w)) beyondFar = false;
+    }
+    // Distance inside the near plane (z = -w), linear along every edge.
+    const auto inside = [](const Vec4& c) { return c.z + c.w; };
+    float lo[2] = {1e30f, 1e30f}, hi[2] = {-1e30f, -1e30f};
+    int taken = 0;
+    const auto take = [&](const Vec4& c) {
+        if (!(c.w > 1e-6f)) return;
+        ++taken;
+        const float x = c.x / c.w, y = c.y / c.w;
         lo[0] = std::min(lo[0], x), lo[1] = std::min(lo[1], y);
         hi[0] = std::max(hi[0], x), hi[1] = std::max(hi[1], y);
+    };
+    for (int k = 0; k < 8; ++k) {
+        if (inside(clip[k]) >= 0) take(clip[k]);
+        for (const int axis : {1, 2, 4}) {
+            if ((k & axis) != 0) continue;
+            const Vec4& p = clip[k];
+            const Vec4& q = clip[k | axis];
+            const float dp = inside(p), dq = inside(q);
+            if ((dp < 0) == (dq < 0)) continue;
+            const float t = dp / (dp - dq);
+            take({p.x + (q.x - p.x) * t, p.y + (q.y - p.y) * t, p.z + (q.z - p.z) * t, p.w + (q.w - p.w) * t});
+        }
     }
-    if (inFront == 0) return false;
-    if (behind) lo[0] = lo[1] = -1, hi[0] = hi[1] = 1;
+    if (taken == 0 || beyondFar) return false;
     for (int a = 0; a < 2; ++a) {
         if (!(hi[a] > -1) || !(lo[a] < 1)) return false;
         rect[a] = (std::max(lo[a], -1.0f) + 1) * 0.5f;
@@ -137,78 +151,26 @@ void PushChannels(v3d_CEngRenderJob& job, v3d_CUtilMemStack& stack, int texId, c
     job.params.attrChannels.PushBack(stack, coords);
 }
 
-class OpticsGfx;
+}  // namespace
 
-class OpticsJob final : public v3d_CEngShaderJob {
-public:
-    OpticsJob(OpticsGfx& gfx, v3d_CEngShaderJob* child) : m_gfx(gfx), m_child(child) {}
-
-    v3d_EngPerformValue EnlistLight(v3d_CEngRenderJob* lightJob, v3d_EngPerformValue value, v3d_CEngRenderJob* litJob,
-                                    v3d_CEngRenderList& lightList) override {
-        return m_child != nullptr ? m_child->EnlistLight(lightJob, value, litJob, lightList) : value;
-    }
-    void Enlist(v3d_CEngRenderJob* job, std::uint32_t method, std::uint32_t selector,
-                v3d_CEngRenderList& list) override;
-    void PerformLight(const v3d_CEngRenderPass& entry, v3d_CEngRenderJob* litJob) override {
-        if (m_child != nullptr) m_child->PerformLight(entry, litJob);
-    }
-    v3d_EngPerformValue Perform(const v3d_CEngRenderPass& entry, v3d_EngPerformValue value) override;
-
-private:
-    int RenderTexture(v3d_CEngRenderJob& job, const v3d_CEngModelMesh& mesh, Mat4& texMatrix);
-
-    OpticsGfx& m_gfx;
-    v3d_CEngShaderJob* m_child;
-};
-
-class OpticsInst final : public v3d_CEngSpecialWrapInst {
-public:
-    OpticsInst(OpticsGfx* gfx, v3d_CEngShaderInst* child) : v3d_CEngSpecialWrapInst(child), m_gfx(gfx) {}
-
-    void SetQueryResult(v3d_CEngRenderJob* job) override {
-        v3d_CUtilMemStack* stack =
-            job != nullptr && job->gfxAccess != nullptr ? job->gfxAccess->GetMemStack() : nullptr;
-        if (stack != nullptr && job->plainGeom != nullptr && job->plainGeom->points.data != nullptr)
-            PushChannels(*job, *stack, 0, Mat4::Identity(), *job->plainGeom);
-        v3d_CEngSpecialWrapInst::SetQueryResult(job);
-    }
-    v3d_CEngShaderJob* CreateJob(v3d_CEngRenderJob* job) override;
-
-private:
-    v3d_CUtilPtr<OpticsGfx> m_gfx;
-};
-
-class OpticsGfx final : public v3d_CEngShaderGfx {
-public:
-    OpticsGfx(v3d_CEngShaderSpecialOpticsTexDef* def, v3d_CEngShaderGfx* child, v3d_CEngTexPoolGfx* pool)
-        : def(def), child(child), pool(pool) {}
-
-    void AddNotify(v3d_CUtilNotify* notice) override {
-        if (child) child->AddNotify(notice);
-    }
-    bool IsValid() override { return !child || child->IsValid(); }
-    void CreateInst(v3d_CUtilPtr<v3d_CEngShaderInst>& result, int instId) override {
-        result = new OpticsInst(this, EngSpecial_ChildInst(child.Get(), instId).Get());
-    }
-
-    v3d_CUtilPtr<v3d_CEngShaderSpecialOpticsTexDef> def;
-    v3d_CUtilPtr<v3d_CEngShaderGfx> child;
-    v3d_CUtilPtr<v3d_CEngTexPoolGfx> pool;
-};
-
-v3d_CEngShaderJob* OpticsInst::CreateJob(v3d_CEngRenderJob* job) {
-    if (job == nullptr || job->jobCtx == nullptr || job->jobCtx->memStack == nullptr) return nullptr;
-    v3d_CEngShaderJob* child = CreateChildJob(job);
-    return new (job->jobCtx->memStack->AllocItems<OpticsJob>(1)) OpticsJob(*m_gfx, child);
+v3d_EngPerformValue v3d_CEngShaderSpecialOpticsTexJob::EnlistLight(v3d_CEngRenderJob* lightJob,
+                                                                   v3d_EngPerformValue value, v3d_CEngRenderJob* litJob,
+                                                                   v3d_CEngRenderList& lightList) {
+    return m_child != nullptr ? m_child->EnlistLight(lightJob, value, litJob, lightList) : value;
 }
 
-void OpticsJob::Enlist(v3d_CEngRenderJob* job, std::uint32_t method, std::uint32_t selector, v3d_CEngRenderList& list) {
+void v3d_CEngShaderSpecialOpticsTexJob::Enlist(v3d_CEngRenderJob* job, std::uint32_t method, std::uint32_t selector,
+                                               v3d_CEngRenderList& list) {
     if (m_child != nullptr) m_child->Enlist(job, method, selector, list);
-    if (method == kPrePass && (selector & m_gfx.def->GetData().methodMask) != 0)
-        EngUtil_AddKeyedPass(list, job, this, 0, 0, 0);
+    if (method == kPrePass && (selector & m_data.methodMask) != 0) EngUtil_AddKeyedPass(list, job, this, 0, 0, 0);
 }
 
-v3d_EngPerformValue OpticsJob::Perform(const v3d_CEngRenderPass& entry, v3d_EngPerformValue value) {
+void v3d_CEngShaderSpecialOpticsTexJob::PerformLight(const v3d_CEngRenderPass& entry, v3d_CEngRenderJob* litJob) {
+    if (m_child != nullptr) m_child->PerformLight(entry, litJob);
+}
+
+v3d_EngPerformValue v3d_CEngShaderSpecialOpticsTexJob::Perform(const v3d_CEngRenderPass& entry,
+                                                               v3d_EngPerformValue value) {
     v3d_CEngRenderJob* job = entry.job;
     if (job == nullptr || job->jobCtx == nullptr || job->jobCtx->memStack == nullptr) return value;
     EngUtil_JobEnsurePoseQueryEx(*job);
@@ -221,25 +183,26 @@ v3d_EngPerformValue OpticsJob::Perform(const v3d_CEngRenderPass& entry, v3d_EngP
     return texId != 0 ? nullptr : value;
 }
 
-int OpticsJob::RenderTexture(v3d_CEngRenderJob& job, const v3d_CEngModelMesh& mesh, Mat4& texMatrix) {
+int v3d_CEngShaderSpecialOpticsTexJob::RenderTexture(v3d_CEngRenderJob& job, const v3d_CEngModelMesh& mesh,
+                                                     Mat4& texMatrix) {
     v3d_CEngRenderJobCtx& jobCtx = *job.jobCtx;
     const v3d_CEngViewRec* view = jobCtx.view;
     v3d_CDrvGfxEng* gfx = jobCtx.gfx;
     if (view == nullptr || gfx == nullptr || !view->opticsAllowed || jobCtx.renderCtx == nullptr ||
-        jobCtx.frame == nullptr || !m_gfx.pool)
+        jobCtx.frame == nullptr || m_pool == nullptr)
         return 0;
     if ((static_cast<std::uint32_t>(gfx->GetCapFlags()) & static_cast<std::uint32_t>(v3d_DrvGfxCap::Always)) == 0)
         return 0;
     v3d_CEngAccessInt* access = EngUtil_JobCtxAccess(jobCtx);
     const int posId = access != nullptr ? access->GetInstPos(job.instId) : 0;
-    const v3d_CEngShaderSpecialOpticsTexData& data = m_gfx.def->GetData();
+    const v3d_CEngShaderSpecialOpticsTexData& data = m_data;
     v3d_CUtilMemStack& stack = *jobCtx.memStack;
     auto* optics = new (stack.AllocItems<v3d_CEngSpecialOpticsView>(1)) v3d_CEngSpecialOpticsView;
     if (!EngSpecial_OpticsView(data, *view, job.transf, mesh, posId, gfx, *optics)) return 0;
 
     const v3d_DrvGfxTexProp props = static_cast<v3d_DrvGfxTexProp>(data.useRectTex ? 0x10003u : 0x10001u);
     v3d_CUtilPtr<v3d_CEngTexPoolEntry> entry;
-    m_gfx.pool->Take(entry, props, optics->texWidth, optics->texHeight, 1);
+    m_pool->Take(entry, props, optics->texWidth, optics->texHeight, 1);
     if (!entry || entry->GetTexId() == 0) return 0;
     EngUtil_FrameKeepTex(*jobCtx.frame, stack, entry.Get());
     v3d_CDrvGfxTexTarget target;
@@ -254,7 +217,28 @@ int OpticsJob::RenderTexture(v3d_CEngRenderJob& job, const v3d_CEngModelMesh& me
     return target.texId;
 }
 
-}  // namespace
+void v3d_CEngShaderSpecialOpticsTexInst::SetQueryResult(v3d_CEngRenderJob* job) {
+    v3d_CUtilMemStack* stack = job != nullptr && job->gfxAccess != nullptr ? job->gfxAccess->GetMemStack() : nullptr;
+    if (stack != nullptr && job->plainGeom != nullptr && job->plainGeom->points.data != nullptr)
+        PushChannels(*job, *stack, 0, Mat4::Identity(), *job->plainGeom);
+    v3d_CEngSpecialWrapInst::SetQueryResult(job);
+}
+
+v3d_CEngShaderJob* v3d_CEngShaderSpecialOpticsTexInst::CreateJob(v3d_CEngRenderJob* job) {
+    if (job == nullptr || job->jobCtx == nullptr || job->jobCtx->memStack == nullptr) return nullptr;
+    v3d_CEngShaderJob* child = CreateChildJob(job);
+    return new (job->jobCtx->memStack->AllocItems<v3d_CEngShaderSpecialOpticsTexJob>(1))
+        v3d_CEngShaderSpecialOpticsTexJob(*m_data, m_pool.Get(), child);
+}
+
+void v3d_CEngShaderSpecialOpticsTexGfx::AddNotify(v3d_CUtilNotify* notice) {
+    if (m_child) m_child->AddNotify(notice);
+}
+
+void v3d_CEngShaderSpecialOpticsTexGfx::CreateInst(v3d_CUtilPtr<v3d_CEngShaderInst>& result, int instId) {
+    result = new v3d_CEngShaderSpecialOpticsTexInst(m_data.Get(), m_pool.Get(),
+                                                    EngSpecial_ChildInst(m_child.Get(), instId).Get());
+}
 
 bool EngSpecial_OpticsView(const v3d_CEngShaderSpecialOpticsTexData& data, const v3d_CEngViewRec& view,
                            const v3d_CUtilTranslQuat<float>& jobTransf, const v3d_CEngModelMesh& mesh, int instPosId,
@@ -289,8 +273,9 @@ bool EngSpecial_OpticsView(const v3d_CEngShaderSpecialOpticsTexData& data, const
     if (data.enlarge > 1) {
         for (int a = 0; a < 2; ++a) {
             const float c = (rect[a] + rect[a + 2]) * 0.5f, h = (rect[a + 2] - rect[a]) * 0.5f * data.enlarge;
-            rect[a] = std::max(c - h, 0.0f);
-            rect[a + 2] = std::min(c + h, 1.0f);
+            // Beyond the screen's edges too: a child that bends the coordinates finds scene there.
+            rect[a] = c - h;
+            rect[a + 2] = c + h;
         }
     }
     const Mat4 crop = CropMatrix(rect[0], rect[1], rect[2], rect[3]);
@@ -324,21 +309,21 @@ bool EngSpecial_OpticsView(const v3d_CEngShaderSpecialOpticsTexData& data, const
 
 v3d_CEngShaderSpecialOpticsTexDef::v3d_CEngShaderSpecialOpticsTexDef(v3d_CEngShaderEnv* env, const v3d_CUtilStr& info,
                                                                      v3d_CUtilQlmChunk* params)
-    : m_env(env) {
+    : m_data(new v3d_CEngShaderSpecialOpticsTexData), m_pool(env->GetTexPool()) {
     v3d_CUtilQlmExtract fields(env->GetMsgHandler(), params);
     int mask = 1;
     fields.Get("method_mask", mask, 1)
-        .Require("key_group", m_data.keyGroup, 0)
-        .Get("enlarge", m_data.enlarge, 0.0f)
-        .Get("precision", m_data.precision, 0.0f);
-    m_data.methodMask = static_cast<std::uint32_t>(mask);
+        .Require("key_group", m_data->keyGroup, 0)
+        .Get("enlarge", m_data->enlarge, 0.0f)
+        .Get("precision", m_data->precision, 0.0f);
+    m_data->methodMask = static_cast<std::uint32_t>(mask);
     m_child = EngSpecial_ReadChild(env, info, fields);
-    fields.Require("max_recursion", m_data.maxRecursion, 0)
-        .Require("coeff", m_data.coeff, 0.0f)
-        .Get("use_compact_frustum", m_data.useCompactFrustum, false)
-        .Get("use_full_viewport", m_data.useFullViewport, false)
-        .Get("use_recttex", m_data.useRectTex, true)
-        .Require("method_paint", m_data.methodPaint, 0)
+    fields.Require("max_recursion", m_data->maxRecursion, 0)
+        .Require("coeff", m_data->coeff, 0.0f)
+        .Get("use_compact_frustum", m_data->useCompactFrustum, false)
+        .Get("use_full_viewport", m_data->useFullViewport, false)
+        .Get("use_recttex", m_data->useRectTex, true)
+        .Require("method_paint", m_data->methodPaint, 0)
         .Finish();
 }
 
@@ -362,6 +347,7 @@ std::uint32_t v3d_CEngShaderSpecialOpticsTexDef::GetMethodMask(v3d_EngParamBlock
 void v3d_CEngShaderSpecialOpticsTexDef::CreateGfx(v3d_CUtilPtr<v3d_CEngShaderGfx>& result,
                                                   v3d_CUtilNotifyStore* changes, v3d_CEngGfxEnv* gfxEnv) {
     v3d_CUtilPtr<v3d_CEngTexPoolGfx> pool;
-    if (v3d_CEngUtilStdTexPool* texPool = m_env ? m_env->GetTexPool() : nullptr) texPool->GetGfx(pool, gfxEnv);
-    result = new OpticsGfx(this, EngSpecial_ChildGfx(m_child.Get(), changes, gfxEnv).Get(), pool.Get());
+    if (m_pool) m_pool->GetGfx(pool, gfxEnv);
+    result = new v3d_CEngShaderSpecialOpticsTexGfx(
+        m_data.Get(), EngSpecial_ChildGfx(m_child.Get(), changes, gfxEnv).Get(), pool.Get());
 }

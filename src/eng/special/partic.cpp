@@ -55,52 +55,22 @@ Vec4 LightFactor(const v3d_CEngUtilMaterial& material, std::span<const v3d_CDrvG
     return {sum.x, sum.y, sum.z, 1};
 }
 
-class ParticGfx;
+}  // namespace
 
-class ParticInst final : public v3d_CEngShaderInst, public v3d_CEngShaderJob {
-public:
-    explicit ParticInst(ParticGfx* gfx);
+v3d_CEngShaderSpecialParticDataGfx::v3d_CEngShaderSpecialParticDataGfx(const v3d_CEngShaderSpecialParticDataDef& def,
+                                                                       v3d_CUtilNotifyStore* changes,
+                                                                       v3d_CEngGfxEnv* gfxEnv, v3d_CEngShaderEnv* env)
+    : data(def.data), spriteTex(v3d_EngCreateTexGfx(def.spriteTex.Get(), gfxEnv)) {
+    v3d_CEngShaderProgFactory* progs = env != nullptr ? env->GetShaderProgFactory() : nullptr;
+    if (progs != nullptr && !data->progName.IsEmpty())
+        progs->CreateProgGfx(prog, data->info, changes, gfxEnv, data->progName);
+}
 
-    void AddNotify(v3d_CUtilNotify*) override {}
-    void Restart() override {}
-    void SetModelInst(v3d_CEngModelInst*) override {}
-    void SetQueryResult(v3d_CEngRenderJob*) override {}
-    void UpdateIdle(v3d_CEngRenderJob*) override {}
-    bool NeedsModelData() override { return true; }
-    v3d_CEngShaderJob* CreateJob(v3d_CEngRenderJob* job) override;
+void v3d_CEngShaderSpecialParticGfx::CreateInst(v3d_CUtilPtr<v3d_CEngShaderInst>& result, int) {
+    result = new v3d_CEngShaderSpecialParticInst(m_data.Get());
+}
 
-    void Enlist(v3d_CEngRenderJob* job, std::uint32_t method, std::uint32_t selector,
-                v3d_CEngRenderList& list) override;
-    v3d_EngPerformValue Perform(const v3d_CEngRenderPass& entry, v3d_EngPerformValue value) override;
-
-private:
-    void SetDeviceState(v3d_CEngRenderJob& job, int texId, int progId, float t) const;
-
-    v3d_CUtilPtr<ParticGfx> m_gfx;
-};
-
-class ParticGfx final : public v3d_CEngShaderGfx {
-public:
-    ParticGfx(v3d_CEngShaderSpecialParticData* data, v3d_CEngTexDef* spriteTex, v3d_CUtilNotifyStore* changes,
-              v3d_CEngGfxEnv* gfxEnv, v3d_CEngShaderEnv* env)
-        : data(data), spriteTex(v3d_EngCreateTexGfx(spriteTex, gfxEnv)) {
-        v3d_CEngShaderProgFactory* progs = env != nullptr ? env->GetShaderProgFactory() : nullptr;
-        if (progs != nullptr && !data->progName.IsEmpty())
-            progs->CreateProgGfx(prog, data->info, changes, gfxEnv, data->progName);
-    }
-
-    void AddNotify(v3d_CUtilNotify*) override {}
-    bool IsValid() override { return true; }
-    void CreateInst(v3d_CUtilPtr<v3d_CEngShaderInst>& result, int) override { result = new ParticInst(this); }
-
-    v3d_CUtilPtr<v3d_CEngShaderSpecialParticData> data;
-    v3d_CUtilPtr<v3d_CEngTexGfx> spriteTex;
-    v3d_CUtilPtr<v3d_CEngShaderProgGfx> prog;
-};
-
-ParticInst::ParticInst(ParticGfx* gfx) : m_gfx(gfx) {}
-
-v3d_CEngShaderJob* ParticInst::CreateJob(v3d_CEngRenderJob* job) {
+v3d_CEngShaderJob* v3d_CEngShaderSpecialParticInst::CreateJob(v3d_CEngRenderJob* job) {
     if (job == nullptr) return nullptr;
     EngUtil_JobEnsurePoseQueryEx(*job);
     const v3d_CEngShaderSpecialParticData& data = *m_gfx->data;
@@ -108,14 +78,14 @@ v3d_CEngShaderJob* ParticInst::CreateJob(v3d_CEngRenderJob* job) {
     return this;
 }
 
-void ParticInst::Enlist(v3d_CEngRenderJob* job, std::uint32_t method, std::uint32_t selector,
-                        v3d_CEngRenderList& list) {
+void v3d_CEngShaderSpecialParticInst::Enlist(v3d_CEngRenderJob* job, std::uint32_t method, std::uint32_t selector,
+                                             v3d_CEngRenderList& list) {
     const v3d_CEngShaderSpecialParticData& data = *m_gfx->data;
     if (method != kPaint || (selector & data.methodMask) == 0) return;
     EngUtil_AddKeyedPass(list, job, this, data.keyGroup, EngUtil_JobOrderValue(*job), 0);
 }
 
-void ParticInst::SetDeviceState(v3d_CEngRenderJob& job, int texId, int progId, float t) const {
+void v3d_CEngShaderSpecialParticInst::SetDeviceState(v3d_CEngRenderJob& job, int texId, int progId, float t) const {
     const v3d_CEngShaderSpecialParticData& data = *m_gfx->data;
     v3d_CEngRenderJobCtx& jobCtx = *job.jobCtx;
     v3d_CDrvGfxEng& gfx = *jobCtx.gfx;
@@ -145,7 +115,8 @@ void ParticInst::SetDeviceState(v3d_CEngRenderJob& job, int texId, int progId, f
     }
 }
 
-v3d_EngPerformValue ParticInst::Perform(const v3d_CEngRenderPass& entry, v3d_EngPerformValue value) {
+v3d_EngPerformValue v3d_CEngShaderSpecialParticInst::Perform(const v3d_CEngRenderPass& entry,
+                                                             v3d_EngPerformValue value) {
     v3d_CEngRenderJob* job = entry.job;
     if (job == nullptr || job->jobCtx == nullptr || job->jobCtx->gfx == nullptr || job->jobCtx->memStack == nullptr)
         return value;
@@ -195,8 +166,6 @@ v3d_EngPerformValue ParticInst::Perform(const v3d_CEngRenderPass& entry, v3d_Eng
     // The state set here is none of a paint pass's.
     return nullptr;
 }
-
-}  // namespace
 
 // ---- parameters
 
@@ -340,18 +309,23 @@ v3d_CEngSpecialParticles EngSpecial_ComputeParticles(const v3d_CEngShaderSpecial
 
 // ---- the definition
 
+v3d_CEngShaderSpecialParticDataDef::v3d_CEngShaderSpecialParticDataDef(v3d_CEngShaderEnv* env, const v3d_CUtilStr& info,
+                                                                       const v3d_CUtilStr& resBase,
+                                                                       v3d_CUtilQlmChunk* params)
+    : data(new v3d_CEngShaderSpecialParticData(env, info, params)) {
+    if (!data->particTexName.IsEmpty())
+        spriteTex = v3d_EngCreateTexDef(env->GetTexFactory(), info, resBase, data->particTexName);
+}
+
 v3d_CEngShaderSpecialParticDef::v3d_CEngShaderSpecialParticDef(v3d_CEngShaderEnv* env, const v3d_CUtilStr& info,
                                                                const v3d_CUtilStr& resBase, v3d_CUtilQlmChunk* params)
-    : m_env(env), m_data(new v3d_CEngShaderSpecialParticData(env, info, params)) {
-    if (!m_data->particTexName.IsEmpty())
-        m_spriteTex = v3d_EngCreateTexDef(env->GetTexFactory(), info, resBase, m_data->particTexName);
-}
+    : m_env(env), m_data(new v3d_CEngShaderSpecialParticDataDef(env, info, resBase, params)) {}
 
 void v3d_CEngShaderSpecialParticDef::GetBound(v3d_CUtilVec3<float>& centre, v3d_CUtilVec3<float>& halfExtents,
                                               v3d_EngParamBlock, v3d_CEngModelDef* modelDef, bool finalData) {
     EngSpecial_ModelBound(modelDef, finalData, centre, halfExtents);
-    centre = centre + m_data->boundCentre;
-    halfExtents = halfExtents + m_data->boundHalf;
+    centre = centre + m_data->data->boundCentre;
+    halfExtents = halfExtents + m_data->data->boundHalf;
 }
 
 std::uint32_t v3d_CEngShaderSpecialParticDef::GetMethodMask(v3d_EngParamBlock, v3d_CEngModelDef* modelDef,
@@ -361,5 +335,6 @@ std::uint32_t v3d_CEngShaderSpecialParticDef::GetMethodMask(v3d_EngParamBlock, v
 
 void v3d_CEngShaderSpecialParticDef::CreateGfx(v3d_CUtilPtr<v3d_CEngShaderGfx>& result, v3d_CUtilNotifyStore* changes,
                                                v3d_CEngGfxEnv* gfxEnv) {
-    result = new ParticGfx(m_data.Get(), m_spriteTex.Get(), changes, gfxEnv, m_env.Get());
+    result = new v3d_CEngShaderSpecialParticGfx(
+        new v3d_CEngShaderSpecialParticDataGfx(*m_data, changes, gfxEnv, m_env.Get()));
 }

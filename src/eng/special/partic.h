@@ -4,9 +4,11 @@
 /// and out over its phase and takes its colour from a colour table at the triangle's texture
 /// coordinates. Nothing is kept between frames: the motion is a function of the phase alone.
 ///
-/// Ownership: the definition owns the parameters with the colour table (reloaded when its resource
-/// changes) and the sprite texture's definition; a graphics side holds the sprite texture and the
-/// program of its environment; an instance holds its graphics side and is its own job. Every per-frame
+/// Ownership: three counted records. The parameters hold the colour table (reloaded when its resource
+/// changes); the device-independent record adds the sprite texture's definition and is the
+/// definition's; the per-device record holds the parameters, the sprite texture and the program of
+/// one graphics environment, and is shared by that graphics side and its instances. An instance is
+/// its own job. Every per-frame
 /// array lives in a frame of the render's temporary allocator. Failure: missing keys and bad keywords
 /// are reported and take their defaults; a missing colour table leaves the colours untouched; no mesh,
 /// no points or no indices draw nothing.
@@ -20,6 +22,7 @@
 #include "eng/interf/model_mesh.h"
 #include "eng/interf/shader.h"
 #include "eng/interf/shader_env.h"
+#include "eng/interf/shader_prog.h"
 #include "eng/interf/tex.h"
 #include "frm/eng/paint/paint_def.h"
 #include "util/cont/bitmap.h"
@@ -95,6 +98,66 @@ struct v3d_CEngSpecialParticles {
 v3d_CEngSpecialParticles EngSpecial_ComputeParticles(const v3d_CEngShaderSpecialParticData& data,
                                                      const v3d_CEngModelMesh* mesh, float t, v3d_CUtilMemStack& stack);
 
+/// The parameters with the device-independent resources: the sprite texture's definition.
+class v3d_CEngShaderSpecialParticDataDef final : public v3d_CUtilPtrBase {
+public:
+    v3d_CEngShaderSpecialParticDataDef(v3d_CEngShaderEnv* env, const v3d_CUtilStr& info, const v3d_CUtilStr& resBase,
+                                       v3d_CUtilQlmChunk* params);
+
+    v3d_CUtilPtr<v3d_CEngShaderSpecialParticData> data;
+    /// Null without "partic_tex".
+    v3d_CUtilPtr<v3d_CEngTexDef> spriteTex;
+};
+
+/// The parameters with the resources of one graphics environment: the sprite texture's device side
+/// and the sprite program, each null when not given or not made.
+class v3d_CEngShaderSpecialParticDataGfx final : public v3d_CUtilPtrBase {
+public:
+    v3d_CEngShaderSpecialParticDataGfx(const v3d_CEngShaderSpecialParticDataDef& def, v3d_CUtilNotifyStore* changes,
+                                       v3d_CEngGfxEnv* gfxEnv, v3d_CEngShaderEnv* env);
+
+    v3d_CUtilPtr<v3d_CEngShaderSpecialParticData> data;
+    v3d_CUtilPtr<v3d_CEngTexGfx> spriteTex;
+    v3d_CUtilPtr<v3d_CEngShaderProgGfx> prog;
+};
+
+/// An instance, which is also its own job: per render it ensures the posed mesh and collects the
+/// lights, and its `Perform` draws the particles. Holds the per-device record.
+class v3d_CEngShaderSpecialParticInst final : public v3d_CEngShaderInst, public v3d_CEngShaderJob {
+public:
+    explicit v3d_CEngShaderSpecialParticInst(v3d_CEngShaderSpecialParticDataGfx* gfx) : m_gfx(gfx) {}
+
+    void AddNotify(v3d_CUtilNotify*) override {}
+    void Restart() override {}
+    void SetModelInst(v3d_CEngModelInst*) override {}
+    void SetQueryResult(v3d_CEngRenderJob*) override {}
+    void UpdateIdle(v3d_CEngRenderJob*) override {}
+    bool NeedsModelData() override { return true; }
+    v3d_CEngShaderJob* CreateJob(v3d_CEngRenderJob* job) override;
+
+    void Enlist(v3d_CEngRenderJob* job, std::uint32_t method, std::uint32_t selector,
+                v3d_CEngRenderList& list) override;
+    v3d_EngPerformValue Perform(const v3d_CEngRenderPass& entry, v3d_EngPerformValue value) override;
+
+private:
+    void SetDeviceState(v3d_CEngRenderJob& job, int texId, int progId, float t) const;
+
+    v3d_CUtilPtr<v3d_CEngShaderSpecialParticDataGfx> m_gfx;
+};
+
+/// The graphics side: holds the per-device record; always valid.
+class v3d_CEngShaderSpecialParticGfx final : public v3d_CEngShaderGfx {
+public:
+    explicit v3d_CEngShaderSpecialParticGfx(v3d_CEngShaderSpecialParticDataGfx* data) : m_data(data) {}
+
+    void AddNotify(v3d_CUtilNotify*) override {}
+    bool IsValid() override { return true; }
+    void CreateInst(v3d_CUtilPtr<v3d_CEngShaderInst>& result, int instId) override;
+
+private:
+    v3d_CUtilPtr<v3d_CEngShaderSpecialParticDataGfx> m_data;
+};
+
 class v3d_CEngShaderSpecialParticDef final : public v3d_CEngShaderDef {
 public:
     v3d_CEngShaderSpecialParticDef(v3d_CEngShaderEnv* env, const v3d_CUtilStr& info, const v3d_CUtilStr& resBase,
@@ -107,10 +170,9 @@ public:
     void CreateGfx(v3d_CUtilPtr<v3d_CEngShaderGfx>& result, v3d_CUtilNotifyStore* changes,
                    v3d_CEngGfxEnv* gfxEnv) override;
 
-    v3d_CEngShaderSpecialParticData& GetData() noexcept { return *m_data; }
+    v3d_CEngShaderSpecialParticData& GetData() noexcept { return *m_data->data; }
 
 private:
     v3d_CUtilPtr<v3d_CEngShaderEnv> m_env;
-    v3d_CUtilPtr<v3d_CEngShaderSpecialParticData> m_data;
-    v3d_CUtilPtr<v3d_CEngTexDef> m_spriteTex;
+    v3d_CUtilPtr<v3d_CEngShaderSpecialParticDataDef> m_data;
 };

@@ -35,73 +35,44 @@ const v3d_CEngModelMesh* MakeScreenQuad(v3d_CUtilMemStack& stack) {
     return mesh;
 }
 
-class RectJob final : public v3d_CEngShaderJob {
-public:
-    explicit RectJob(v3d_CEngUtilPaintVariantInst* variant) : m_variant(variant) {}
-
-    void Enlist(v3d_CEngRenderJob* job, std::uint32_t method, std::uint32_t selector,
-                v3d_CEngRenderList& list) override {
-        if (method != kEyeInside || !m_variant->HasMethodBits(selector)) return;
-        const float order = EngUtil_JobOrderValue(*job);
-        for (int i = 0; i < m_variant->GetPassCount(); ++i) {
-            if (m_variant->PassHasMethodBits(i, selector))
-                EngUtil_AddKeyedPass(list, job, this, m_variant->GetPassKeyGroup(i), order, i);
-        }
-    }
-
-    v3d_EngPerformValue Perform(const v3d_CEngRenderPass& entry, v3d_EngPerformValue value) override {
-        v3d_CEngRenderJob* job = entry.job;
-        if (job == nullptr || job->jobCtx == nullptr || job->jobCtx->gfx == nullptr || job->jobCtx->memStack == nullptr)
-            return value;
-        v3d_CEngRenderJobCtx& jobCtx = *job->jobCtx;
-        v3d_CDrvGfxEng& gfx = *jobCtx.gfx;
-        gfx.ResetTransf(v3d_DrvGfxTransf::View, 0);
-        gfx.ResetTransf(v3d_DrvGfxTransf::World, 0);
-        gfx.ResetTransf(v3d_DrvGfxTransf::Projection, 0);
-        const v3d_EngPerformValue result =
-            m_variant->SetupPass(static_cast<int>(entry.key & 0xFFFF), job, MakeScreenQuad(*jobCtx.memStack), value);
-        if (jobCtx.view != nullptr) gfx.SetTransf(v3d_DrvGfxTransf::Projection, 0, jobCtx.view->proj);
-        return result;
-    }
-
-private:
-    v3d_CEngUtilPaintVariantInst* m_variant;
-};
-
-class RectInst final : public v3d_CEngShaderInst {
-public:
-    explicit RectInst(v3d_CEngUtilPaintVariantGfx* gfx) : m_variant(new v3d_CEngUtilPaintVariantInst(gfx)) {}
-
-    void AddNotify(v3d_CUtilNotify*) override {}
-    void Restart() override {}
-    void SetModelInst(v3d_CEngModelInst*) override { m_variant->ClearBatches(); }
-    void SetQueryResult(v3d_CEngRenderJob*) override {}
-    void UpdateIdle(v3d_CEngRenderJob*) override {}
-    bool NeedsModelData() override { return true; }
-    v3d_CEngShaderJob* CreateJob(v3d_CEngRenderJob* job) override {
-        if (job == nullptr || job->jobCtx == nullptr || job->jobCtx->memStack == nullptr) return nullptr;
-        if (v3d_EngPaintHasNeeds(m_variant->GetNeeds(), v3d_EngPaintNeeds::Lights))
-            EngUtil_JobCollectLights(*job, nullptr, false);
-        return new (job->jobCtx->memStack->AllocItems<RectJob>(1)) RectJob(m_variant.Get());
-    }
-
-private:
-    v3d_CUtilPtr<v3d_CEngUtilPaintVariantInst> m_variant;
-};
-
-class RectGfx final : public v3d_CEngShaderGfx {
-public:
-    explicit RectGfx(v3d_CEngUtilPaintVariantGfx* variant) : m_variant(variant) {}
-
-    void AddNotify(v3d_CUtilNotify*) override {}
-    bool IsValid() override { return true; }
-    void CreateInst(v3d_CUtilPtr<v3d_CEngShaderInst>& result, int) override { result = new RectInst(m_variant.Get()); }
-
-private:
-    v3d_CUtilPtr<v3d_CEngUtilPaintVariantGfx> m_variant;
-};
-
 }  // namespace
+
+void v3d_CEngShaderSpecialRectJob::Enlist(v3d_CEngRenderJob* job, std::uint32_t method, std::uint32_t selector,
+                                          v3d_CEngRenderList& list) {
+    if (method != kEyeInside || !m_variant->HasMethodBits(selector)) return;
+    const float order = EngUtil_JobOrderValue(*job);
+    for (int i = 0; i < m_variant->GetPassCount(); ++i) {
+        if (m_variant->PassHasMethodBits(i, selector))
+            EngUtil_AddKeyedPass(list, job, this, m_variant->GetPassKeyGroup(i), order, i);
+    }
+}
+
+v3d_EngPerformValue v3d_CEngShaderSpecialRectJob::Perform(const v3d_CEngRenderPass& entry, v3d_EngPerformValue value) {
+    v3d_CEngRenderJob* job = entry.job;
+    if (job == nullptr || job->jobCtx == nullptr || job->jobCtx->gfx == nullptr || job->jobCtx->memStack == nullptr)
+        return value;
+    v3d_CEngRenderJobCtx& jobCtx = *job->jobCtx;
+    v3d_CDrvGfxEng& gfx = *jobCtx.gfx;
+    gfx.ResetTransf(v3d_DrvGfxTransf::View, 0);
+    gfx.ResetTransf(v3d_DrvGfxTransf::World, 0);
+    gfx.ResetTransf(v3d_DrvGfxTransf::Projection, 0);
+    const v3d_EngPerformValue result =
+        m_variant->SetupPass(static_cast<int>(entry.key & 0xFFFF), job, MakeScreenQuad(*jobCtx.memStack), value);
+    if (jobCtx.view != nullptr) gfx.SetTransf(v3d_DrvGfxTransf::Projection, 0, jobCtx.view->proj);
+    return result;
+}
+
+v3d_CEngShaderJob* v3d_CEngShaderSpecialRectInst::CreateJob(v3d_CEngRenderJob* job) {
+    if (job == nullptr || job->jobCtx == nullptr || job->jobCtx->memStack == nullptr) return nullptr;
+    if (v3d_EngPaintHasNeeds(m_variant->GetNeeds(), v3d_EngPaintNeeds::Lights))
+        EngUtil_JobCollectLights(*job, nullptr, false);
+    return new (job->jobCtx->memStack->AllocItems<v3d_CEngShaderSpecialRectJob>(1))
+        v3d_CEngShaderSpecialRectJob(m_variant.Get());
+}
+
+void v3d_CEngShaderSpecialRectGfx::CreateInst(v3d_CUtilPtr<v3d_CEngShaderInst>& result, int) {
+    result = new v3d_CEngShaderSpecialRectInst(m_variant.Get());
+}
 
 v3d_CEngShaderSpecialRectDef::v3d_CEngShaderSpecialRectDef(v3d_CEngShaderEnv* env, const v3d_CUtilStr& info,
                                                            v3d_CUtilQlmChunk* params) {
@@ -124,5 +95,5 @@ std::uint32_t v3d_CEngShaderSpecialRectDef::GetMethodMask(v3d_EngParamBlock, v3d
 
 void v3d_CEngShaderSpecialRectDef::CreateGfx(v3d_CUtilPtr<v3d_CEngShaderGfx>& result, v3d_CUtilNotifyStore* changes,
                                              v3d_CEngGfxEnv* gfxEnv) {
-    result = new RectGfx(new v3d_CEngUtilPaintVariantGfx(changes, gfxEnv, m_variant.Get()));
+    result = new v3d_CEngShaderSpecialRectGfx(new v3d_CEngUtilPaintVariantGfx(changes, gfxEnv, m_variant.Get()));
 }

@@ -6,8 +6,9 @@
 #include "comp/core/module.h"
 #include "drv/support/gfx_recorder.h"
 #include "eng/shvol/module.h"
+#include "eng/shvol/shvol_region.h"
 #include "eng/shvol/shvol_scene.h"
-#include "eng/shvol/shvol_shaders.h"
+#include "eng/shvol/shvol_simple.h"
 
 namespace {
 
@@ -41,9 +42,11 @@ TEST_F(ShadowFactoryTest, TheModuleMakesTheFactoryByItsName) {
     EXPECT_EQ(v3d_EngShaderShVolEntry("other"), nullptr);
     v3d_CCompModuleEntry* entry = v3d_EngShaderShVolEntry(v3d_CompBuildTag);
     ASSERT_NE(entry, nullptr);
+    EXPECT_NE(dynamic_cast<v3d_CEngShaderShVolModuleEntry*>(entry), nullptr);
     EXPECT_EQ(entry->GetModuleName(), "eng_shader_shvol");
     const v3d_CUtilPtr<v3d_CCompFactory> comps = entry->CreateFactory(scene.msgs.Handler(), "here", nullptr, 0);
     ASSERT_TRUE(comps);
+    EXPECT_NE(dynamic_cast<v3d_CEngShaderShVolCompFactory*>(comps.Get()), nullptr);
     const v3d_CUtilPtr<v3d_CCompObj> made =
         comps->Create(scene.msgs.Handler(), "here", "shaderfactory", v3d_CompBuildKey);
     EXPECT_NE(dynamic_cast<v3d_CEngShaderShVolShaderFactory*>(made.Get()), nullptr);

@@ -86,6 +86,61 @@ TEST(OpticsViewTest, ACompactFrustumStartsAtTheSurface) {
     EXPECT_LT(depth(mirror.TransformPoint({0.5f, 0, -3})), -1);
 }
 
+/// Texture coordinates (u, v) of a point of the surface's model.
+v3d_CUtilVec2<float> TexCoords(const v3d_CEngSpecialOpticsView& out, const Vec3& local) {
+    const v3d_CUtilVec4<float> c = out.texMatrix.Mul(v3d_CUtilVec4<float>::FromVec3(local, 1));
+    return {c.x / c.w, c.y / c.w};
+}
+
+TEST(OpticsViewTest, ASurfaceReachingBehindTheEyeIsClippedAtTheNearPlane) {
+    v3d_CEngViewRec view = MakeView();
+    view.width = 800;
+    view.height = 600;
+    v3d_CEngShaderSpecialOpticsTexData data;
+    data.maxRecursion = 1;
+    data.coeff = -1;
+    data.precision = 1;
+    // A floor 2 below the eye, facing up, from depth 0 to 20: its part beyond the near plane (depth 1)
+    // covers the screen from the far edge, at 2 / 20 / 0.75 = 0.1333 of clip y, downwards: fractions
+    // 0.5667 to 1, 260 of the 600 pixels, and the whole width.
+    const Transf floor{{0, 2, 10}, v3d_CUtilQuat<float>::FromAxisAngle({1, 0, 0}, std::numbers::pi_v<float> / 2)};
+    v3d_CEngSpecialOpticsView out;
+    ASSERT_TRUE(EngSpecial_OpticsView(data, view, floor, FlatMesh(4, 10), 0, nullptr, out));
+    EXPECT_EQ(out.texWidth, 800);
+    EXPECT_EQ(out.texHeight, 600);
+    EXPECT_NEAR(out.view.viewportMax.x, 1, 1e-4f);
+    EXPECT_NEAR(out.view.viewportMax.y, 260.0f / 600, 1e-3f);
+    // The far edge lies on the top of the used part, the middle of the floor at depth 10 at clip y
+    // 2 / 10 / 0.75 = 0.2667, fraction 0.6333 of the screen.
+    EXPECT_NEAR(TexCoords(out, {0, 10, 0}).y, 0, 1e-4f);
+    EXPECT_NEAR(TexCoords(out, {0, 0, 0}).y, (0.63333f - 0.56667f) / (1 - 0.56667f) * 260 / 600, 1e-3f);
+}
+
+TEST(OpticsViewTest, AnEnlargedRectangleReachesBeyondTheScreenEdge) {
+    v3d_CEngViewRec view = MakeView();
+    view.width = 800;
+    view.height = 600;
+    v3d_CEngShaderSpecialOpticsTexData data;
+    data.maxRecursion = 1;
+    data.coeff = -1;
+    data.precision = 1;
+    data.enlarge = 2;
+    // 4 by 3 at depth 10, 6 to 10 right of the centre: screen fractions 0.8 to 1 across, 0.4 to 0.6
+    // down; doubled about the centre 0.7 to 1.1 and 0.3 to 0.7, 320 by 240 pixels of a 512 texture.
+    const Transf mirror{{8, 0, 10}, kHalfTurnY};
+    v3d_CEngSpecialOpticsView out;
+    ASSERT_TRUE(EngSpecial_OpticsView(data, view, mirror, FlatMesh(2, 1.5f), 0, nullptr, out));
+    EXPECT_EQ(out.texWidth, 512);
+    EXPECT_EQ(out.texHeight, 512);
+    EXPECT_NEAR(out.view.viewportMax.x, 320.0f / 512, 1e-3f);
+    EXPECT_NEAR(out.view.viewportMax.y, 240.0f / 512, 1e-3f);
+    // The mirror's edge at the screen's edge (model x -2 after the half turn) lies three quarters
+    // across the used part; its middle halfway down.
+    const v3d_CUtilVec2<float> edge = TexCoords(out, {-2, 0, 0});
+    EXPECT_NEAR(edge.x, 0.75f * 320 / 512, 1e-3f);
+    EXPECT_NEAR(edge.y, 0.5f * 240 / 512, 1e-3f);
+}
+
 TEST(OpticsViewTest, NothingIsRenderedWhereTheSurfaceCannotShowAnything) {
     v3d_CEngViewRec view = MakeView();
     view.width = 640;
@@ -105,6 +160,7 @@ TEST(OpticsViewTest, NothingIsRenderedWhereTheSurfaceCannotShowAnything) {
         {"recursion reached", {{0, 0, 10}, kHalfTurnY}, &deep},
         {"off screen", {{200, 0, 10}, kHalfTurnY}, &view},
         {"behind the eye", {{0, 0, -10}, {0, 0, 0, 1}}, &view},
+        {"beyond the far plane", {{0, 0, 2000}, kHalfTurnY}, &view},
     };
     for (const auto& c : cases) {
         v3d_CEngSpecialOpticsView out;
