@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -23,6 +24,7 @@
 #include "app/shell/app_player.h"
 #include "app/shell/app_setup.h"
 #include "app/shell/program.h"
+#include "dds_file.h"
 #include "frm/actor/actor_path.h"
 #include "mesh_kit.h"
 #include "model_builder.h"
@@ -52,16 +54,24 @@ void OpenTestPacks() {
     PackFile_ScanPacksIn(PackDir());
 }
 
-/// The courtyard's solid parts that the figure meets, as collision geometry only.
-std::vector<std::uint8_t> GroundModels() {
+/// The courtyard's solid parts that the figure meets: painted (a paved floor, grey walls) when the
+/// packs draw, else collision geometry only.
+std::vector<std::uint8_t> GroundModels(bool painted) {
     std::vector<ModelSource> models;
     const auto block = [&](const char* name, Vec3 lo, Vec3 hi) {
-        ModelSource model = MeshKit_Model(name, "", 0x8 | 0x10);
-        model.hasCoords = false;
-        MeshKit_AddBox(model, lo, hi, {});
+        ModelSource model = MeshKit_Model(name, painted ? "ground.dds" : "", (painted ? 0x1 | 0x2 | 0x4 : 0) | 0x8 | 0x10);
+        model.hasCoords = painted;
+        MeshKit_AddBox(model, lo, hi, {0, 0, 1, 32});
         models.push_back(model);
     };
-    block("floor", {-16, -12, -0.2f}, {12, 12, 0});
+    // The floor in tiles of 2 m, so that its lighting, computed at the corners, has corners to work with.
+    for (int i = 0; i < 14; ++i) {
+        for (int j = 0; j < 12; ++j) {
+            const std::string name = "floor_" + std::to_string(i) + "_" + std::to_string(j);
+            const float x = -16 + 2 * static_cast<float>(i), y = -12 + 2 * static_cast<float>(j);
+            block(name.c_str(), {x, y, -0.2f}, {x + 2, y + 2, 0});
+        }
+    }
     block("wall_n", {-10.4f, 10, 0}, {10.4f, 10.4f, 4});
     block("wall_s", {-10.4f, -10.4f, 0}, {10.4f, -10, 4});
     block("wall_e", {10, -10, 0}, {10.4f, 10, 4});
@@ -78,52 +88,176 @@ std::vector<std::uint8_t> GroundModels() {
     return build.chunk ? ModelBuilder_Store(build.chunk.Get(), false) : std::vector<std::uint8_t>{};
 }
 
-std::string GroundTree() {
+std::string GroundTree(bool painted) {
     std::string tree = "format \"vorak3d_std_inst_3x0\"\ndata { root { name \"ground\" child_array\n";
-    for (const char* name : {"floor", "wall_n", "wall_s", "wall_e", "wall_w1", "wall_w2", "lintel", "terrace", "step0",
-                             "step1", "step2", "step3", "step4"}) {
-        tree += std::string("  { name \"") + name + "\" model \"" + name + "\" }\n";
+    std::vector<std::string> names = {"wall_n", "wall_s",  "wall_e", "wall_w1", "wall_w2", "lintel", "terrace",
+                                      "step0",  "step1",   "step2",  "step3",   "step4"};
+    for (int i = 0; i < 14; ++i)
+        for (int j = 0; j < 12; ++j) names.push_back("floor_" + std::to_string(i) + "_" + std::to_string(j));
+    for (const std::string& name : names) {
+        tree += std::string("  { name \"") + name + "\" model \"" + name + "\"" + (painted ? " shader \"stone\"" : "") +
+                " }\n";
     }
+    if (painted) tree += "  { name \"lamp\" shader \"lamp\" transl -8.0 3.0 3.5 }\n";
     return tree + "} }\n";
+}
+
+constexpr const char* kGroundShaders = R"(shaders
+  { name "stone" type "eng_shader_std.shaderfactory|basic" param {
+      passes { key_group 2 use_vertex_normals 1 material { diffuse 1. 1. 1. emission 0.1 0.1 0.1 }
+               samplers { tex_channel_type "eng_texchan_std.inst_tex" tex_channel_param { } }
+               attr_channels { type "eng_attrchan_std.model_coords" param { layer 0 } } } } }
+  { name "lamp" type "eng_shader_std.shaderfactory|light" param { basecolor 1. 0.9 0.75 range 30. } }
+)";
+
+/// Paving: light grey squares with darker joints.
+std::vector<std::uint8_t> GroundTexture() {
+    std::vector<std::uint32_t> texels;
+    for (int y = 0; y < 32; ++y) {
+        for (int x = 0; x < 32; ++x) {
+            const std::uint8_t v = (x % 16 == 0 || y % 16 == 0) ? 70 : static_cast<std::uint8_t>(140 + (x * 5 + y * 3) % 12);
+            texels.push_back(Argb(255, v, v, static_cast<std::uint8_t>(v - 8)));
+        }
+    }
+    return DdsFile_Argb(32, 32, texels, true);
+}
+
+/// The sample's root tree with the factories that draw: textures and shaders for the state and its
+/// image, which the sample's own root leaves to the courtyard.
+std::string DrawingRoot(std::string main) {
+    // The state factory comes first, in the root scope; the local image in the graphics capsule.
+    const std::string none = "shaderfactory \"\" texfactory \"\"";
+    for (const char* named : {"shaderfactory \"shm\" texfactory \"tex\"", "shaderfactory \"^^shm\" texfactory \"^^tex\""}) {
+        const std::size_t at = main.find(none);
+        EXPECT_NE(at, std::string::npos);
+        if (at != std::string::npos) main.replace(at, none.size(), named);
+    }
+    const std::string anchor = "    { type \"mod_engbase.stdobjfactory\" param { name \"obj\" } }\n";
+    const std::string factories =
+        "    { type \"mod_engbase.stdtexfactory\" param { name \"tex\" bitmapparser \"\" prefix_special \"\" "
+        "patexp_anim \"\" patexp_allowscale \"\" patexp_rect \"\" patexp_mipmap \"\" patexp_compress \"\" "
+        "patexp_dynamic \"\" patexp_signed \"\" patexp_comp1 \"\" patexp_comp2 \"\" patexp_comp3 \"\" "
+        "patexp_comp4 \"\" patexp_cube \"\" ext_cube_negx \"\" ext_cube_posx \"\" ext_cube_negy \"\" "
+        "ext_cube_posy \"\" ext_cube_negz \"\" ext_cube_posz \"\" } }\n"
+        "    { type \"mod_engbase.stdshaderprogfactory\" param { name \"prog\" } }\n"
+        "    { type \"mod_engbase.stdgfxbatchmgr\" param { name \"batch\" } }\n"
+        "    { type \"mod_engbase.stdshaderfactory\" param { name \"shf\" bitmapparser \"\" texfactory \"tex\" "
+        "shaderprogfactory \"prog\" gfxbatchmgr \"batch\" } }\n"
+        "    { type \"mod_engbase.shadermgr\" param { name \"shm\" shaderfactory \"shf\" } }\n";
+    const std::size_t at = main.find(anchor);
+    EXPECT_NE(at, std::string::npos);
+    if (at != std::string::npos) main.insert(at, factories);
+    return main;
 }
 
 constexpr const char* kTestLevel = R"(actor_type "mod_core.group"
 actor_param { children
   { type "mod_engobj.loadtree" param { name "ground" state "state_world" tree "data/test/ground.tre"
-      model_prefix "eng_model_std.modelfactory|$.smr#" } }
+      model_prefix "eng_model_std.modelfactory|$.smr#" shader_prefix "$.sdr#" tex_prefix "data/test/" } }
   { type "mod_core.extern" param { name "moving_ext" res "data/config/client/moving/moving.cdr" } }
 }
 )";
 
-/// The packs of the sample with the test level in place of its own, written once for the binary.
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+/// The packs of the sample with the test level in place of its own, written once for the binary; when
+/// they draw, the root has the factories that paint and the level a floor, walls and a lamp to see.
 class SamplePacks {
 public:
-    SamplePacks() {
+    explicit SamplePacks(bool drawing) {
         const fs::path sample = VELMORA_SAMPLE;
-        m_error = PackWriter_WriteFolder(sample / "common", m_dir.Path("common.pak"));
-        PackWriter init;
-        for (const auto& entry : fs::recursive_directory_iterator(sample / "init")) {
-            if (!entry.is_regular_file()) continue;
-            const std::string name = fs::relative(entry.path(), sample / "init").generic_string();
-            if (name == "data/config/client/level.cdr") continue;
-            std::ifstream in(entry.path(), std::ios::binary);
-            init.Add(name, {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()});
-        }
-        init.Add("data/config/client/level.cdr", Bytes(kTestLevel));
-        init.Add("data/test/ground.tre", Bytes(GroundTree()));
-        init.Add("data/test/ground.smr", GroundModels());
-        const PackImage image = init.Build();
-        if (m_error.empty()) m_error = image.error;
-        m_dir.WriteFile("init.pak", std::string(image.bytes.begin(), image.bytes.end()));
+        Write("common.pak", sample / "common", drawing,
+              {{"data/config/client/main.cdr", [](const std::string& text) { return DrawingRoot(text); }}});
+        Write("init.pak", sample / "init", drawing, {});
     }
     std::string Dir() const { return m_dir.Root(); }
     const std::string& Error() const { return m_error; }
 
 private:
+    using Change = std::function<std::string(const std::string&)>;
+
     static std::vector<std::uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
+
+    void Write(const std::string& pack, const fs::path& folder, bool drawing, const std::map<std::string, Change>& changes) {
+        PackWriter writer;
+        for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+            if (!entry.is_regular_file()) continue;
+            const std::string name = fs::relative(entry.path(), folder).generic_string();
+            if (name == "data/config/client/level.cdr") continue;
+            std::string text = ReadFile(entry.path());
+            if (const auto change = changes.find(name); drawing && change != changes.end()) text = change->second(text);
+            writer.Add(name, Bytes(text));
+        }
+        if (pack == "init.pak") {
+            writer.Add("data/config/client/level.cdr", Bytes(kTestLevel));
+            writer.Add("data/test/ground.tre", Bytes(GroundTree(drawing)));
+            writer.Add("data/test/ground.smr", GroundModels(drawing));
+            writer.Add("data/test/ground.sdr", Bytes(kGroundShaders));
+            writer.Add("data/test/ground.dds", GroundTexture());
+        }
+        const PackImage image = writer.Build();
+        if (m_error.empty()) m_error = image.error;
+        m_dir.WriteFile(pack, std::string(image.bytes.begin(), image.bytes.end()));
+    }
 
     TempDir m_dir;
     std::string m_error;
+};
+
+/// A 24-bit bottom-up BMP: red, green, blue at x from the left and y from the top; empty for another file.
+struct Shot {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> bgr;
+
+    std::array<int, 3> At(int x, int y) const {
+        const std::size_t i = (static_cast<std::size_t>(height - 1 - y) * width + x) * 3;
+        return {bgr[i + 2], bgr[i + 1], bgr[i]};
+    }
+    static Shot Read(const fs::path& path) {
+        const std::string b = ReadFile(path);
+        Shot shot;
+        if (b.size() < 54 || b.compare(0, 2, "BM") != 0) return shot;
+        const auto le = [&b](std::size_t at) {
+            std::uint32_t v = 0;
+            for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<std::uint8_t>(b[at + i]);
+            return v;
+        };
+        const int width = static_cast<std::int32_t>(le(18));
+        const int height = static_cast<std::int32_t>(le(22));
+        const std::size_t stride = (static_cast<std::size_t>(width) * 3 + 3) / 4 * 4;
+        if (width <= 0 || height <= 0 || b.size() < le(10) + stride * height) return shot;
+        shot.width = width;
+        shot.height = height;
+        for (int y = 0; y < height; ++y) {
+            const std::size_t row = le(10) + stride * y;
+            shot.bgr.insert(shot.bgr.end(), b.begin() + row, b.begin() + row + width * 3);
+        }
+        return shot;
+    }
+    /// The pixels in the box whose colour is the figure's tunic: clearly more green and blue than red.
+    int Tunic(int x0, int y0, int x1, int y1) const {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const auto c = At(x, y);
+                n += c[1] > c[0] + 25 && c[2] > c[0] + 25 ? 1 : 0;
+            }
+        return n;
+    }
+    /// The pixels in the box whose colour is skin: red well over green over blue.
+    int Skin(int x0, int y0, int x1, int y1) const {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const auto c = At(x, y);
+                n += c[0] > c[1] + 20 && c[1] > c[2] + 15 ? 1 : 0;
+            }
+        return n;
+    }
 };
 
 /// What one run of a scripted player records: the figure's transform after every frame.
@@ -133,10 +267,14 @@ struct Track {
 
 class SampleMovingTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { s_packs = new SamplePacks; }
+    static void SetUpTestSuite() {
+        s_packs = new SamplePacks(false);
+        s_drawingPacks = new SamplePacks(true);
+    }
     static void TearDownTestSuite() {
         delete s_packs;
-        s_packs = nullptr;
+        delete s_drawingPacks;
+        s_packs = s_drawingPacks = nullptr;
     }
 
     SampleMovingTest() {
@@ -144,7 +282,6 @@ protected:
         App_ResetGlobals();
         g_sampleClock = 1000;
         platform::SetTickSource(SampleClock);
-        PackDir() = s_packs->Dir();
         m_program.modules = App_StaticModules();
         m_program.openPacks = OpenTestPacks;
     }
@@ -154,9 +291,11 @@ protected:
     }
 
     /// Builds the sample's tree; false when it did not come up or reported an error.
-    bool Start() {
-        if (!s_packs->Error().empty()) {
-            ADD_FAILURE() << s_packs->Error();
+    bool Start(bool drawing = false) {
+        const SamplePacks& packs = drawing ? *s_drawingPacks : *s_packs;
+        PackDir() = packs.Dir();
+        if (!packs.Error().empty()) {
+            ADD_FAILURE() << packs.Error();
             return false;
         }
         m_player = std::make_unique<v3d_CAppPlayer>(m_program);
@@ -166,7 +305,7 @@ protected:
         m_player->m_logger = AppLogger.Get();
         m_player->m_msgHandler->AddEval(m_player->m_logger);
         SetupAppConfig(*m_player);
-        EXPECT_EQ(m_rec.ErrorCount(), 0) << m_out.str();
+        for (const auto& e : m_rec.errors) ADD_FAILURE() << e.msg.m_Code.View() << ": " << e.msg.FormatText().View();
         return m_player->m_root && !m_player->m_quit && m_rec.ErrorCount() == 0;
     }
     /// The regular shutdown; answers the program's exit code.
@@ -209,6 +348,35 @@ protected:
     }
     float Phase(const char* mode) { return Actor(mode)->floatCall("test", nullptr, "get_phase"); }
 
+    /// Walks on until the walk clip is a quarter or three quarters through: a stride, the legs apart.
+    void FramesToMidStride() {
+        for (int i = 0; i < 60; ++i) {
+            const float p = Phase("/client/walk_phase");
+            const float f = p - std::floor(p);
+            if (std::fabs(f - 0.25f) < 0.02f || std::fabs(f - 0.75f) < 0.02f) return;
+            Frames(1);
+        }
+        ADD_FAILURE() << "the walk never came to a stride";
+    }
+    /// The frame drawn next, stored by the program; copied to VORAK_SHOT_DIR when that is set.
+    Shot Screenshot(const std::string& name) {
+        Actor("/client/io/gfx/gfxeng")->call("test", nullptr, "store_next_screenshot");
+        Frames(2);
+        const fs::path file = fs::path("screenshot") / ("shot" + std::string(4 - std::to_string(m_shots).size(), '0') +
+                                                        std::to_string(m_shots) + ".bmp");
+        ++m_shots;
+        if (const char* dir = std::getenv("VORAK_SHOT_DIR")) {
+            fs::copy_file(file, fs::path(dir) / (name + ".bmp"), fs::copy_options::overwrite_existing);
+        }
+        return Shot::Read(file);
+    }
+    /// Places the eye that the camera looks from, relative to the figure, and sets the camera on it.
+    void LookFrom(const TQ& eye) {
+        Actor("/client/player_eye")->callTranslquatf("test", nullptr, "update_transf", eye);
+        for (const char* axis : {"set_displace_camera_x", "set_displace_camera_y", "set_displace_camera_z"})
+            Actor("/client/player_camera")->callFloat("test", nullptr, axis, 0);
+    }
+
     /// A walk with turns, a jump and a climb of the steps, the figure's transform after every frame.
     Track ScriptedRun() {
         Track track;
@@ -233,11 +401,13 @@ protected:
     }
 
     static inline SamplePacks* s_packs = nullptr;
+    static inline SamplePacks* s_drawingPacks = nullptr;
     v3d_AppProgram m_program;
     MsgRecorder m_rec;
     std::ostringstream m_out;
     std::ostringstream m_err;
     std::unique_ptr<v3d_CAppPlayer> m_player;
+    int m_shots = 0;
 };
 
 TEST_F(SampleMovingTest, WalkingToTheDoorOpensItAndWalkingAwayClosesIt) {
@@ -381,6 +551,68 @@ TEST_F(SampleMovingTest, TwoRunsWithTheSameInputGiveTheSameTransforms) {
     for (std::size_t i = 0; i < runs[0].figure.size(); ++i) {
         ASSERT_EQ(std::memcmp(&runs[0].figure[i], &runs[1].figure[i], sizeof(TQ)), 0) << "frame " << i;
     }
+}
+
+}  // namespace
+
+namespace {
+
+/// The working directory of the process moved to a folder of its own for the test's length: the
+/// program stores its screenshots relative to it.
+class InFolder {
+public:
+    InFolder() : m_was(fs::current_path()) {
+        fs::create_directories(m_dir.Path("screenshot"));
+        fs::current_path(m_dir.Root());
+    }
+    ~InFolder() { fs::current_path(m_was); }
+
+private:
+    TempDir m_dir;
+    fs::path m_was;
+};
+
+TEST_F(SampleMovingTest, TheFigureIsDrawnSkinnedUprightAndInStride) {
+    const InFolder folder;
+    ASSERT_TRUE(Start(true));
+    Frames(10);
+    // From behind, as the player sees it, walking.
+    Press("w", 1);
+    Frames(20);
+    FramesToMidStride();
+    const Shot behind = Screenshot("figure_behind");
+    ASSERT_EQ(behind.width, 800) << "no screenshot";
+    EXPECT_GT(behind.Tunic(300, 200, 500, 500), 100) << "the figure's back, below the middle of the view";
+    EXPECT_LT(behind.Tunic(0, 0, 800, 150), 20) << "nothing of it at the top";
+
+    // From its right side, 4 m away at the height of its hips: upright (the head high, the boots low)
+    // and in mid-stride.
+    LookFrom({{4, 0, 1.0f}, {-0.5f, -0.5f, 0.5f, 0.5f}});
+    Frames(3);
+    FramesToMidStride();
+    const Shot side = Screenshot("figure_side_walking");
+    ASSERT_EQ(side.width, 800);
+    int headRow = side.height, tunicRow = side.height;
+    for (int y = 0; y < side.height && (headRow == side.height || tunicRow == side.height); ++y) {
+        if (headRow == side.height && side.Skin(300, y, 500, y + 1) > 3) headRow = y;
+        if (tunicRow == side.height && side.Tunic(300, y, 500, y + 1) > 3) tunicRow = y;
+    }
+    EXPECT_LT(headRow, tunicRow) << "the face above the tunic: the figure stands upright";
+    Press("w", 0);
+    Frames(40);
+    const Shot standing = Screenshot("figure_side_standing");
+    // The walk's legs are apart, the standing legs together: the lower half differs.
+    int changed = 0;
+    for (int y = side.height / 2; y < side.height; ++y)
+        for (int x = 200; x < 600; ++x) changed += side.At(x, y) != standing.At(x, y) ? 1 : 0;
+    EXPECT_GT(changed, 500) << "the stride shows";
+
+    // From the front, standing.
+    LookFrom({{0, 4, 1.2f}, {0, -0.70710678f, 0.70710678f, 0}});
+    Frames(3);
+    const Shot front = Screenshot("figure_front");
+    EXPECT_GT(front.Skin(300, 100, 500, 400), 100) << "the face and the hands";
+    EXPECT_EQ(Stop(), 0) << m_out.str();
 }
 
 }  // namespace

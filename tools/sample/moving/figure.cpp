@@ -58,7 +58,7 @@ std::vector<Part> Parts() {
         {Tapered(0, 0, 1.05f, 1.25f, 0.155f, 0.095f, 0.175f, 0.10f, kTunic, kTunic), kSpine},
         {Tapered(0, 0, 1.25f, 1.48f, 0.18f, 0.10f, 0.215f, 0.11f, kTunic, kTunic), kChest},
         {Straight(0, 0, 1.47f, 1.57f, 0.045f, 0.045f, kSkin), kHead},
-        {Tapered(0, 0, 1.56f, 1.76f, 0.085f, 0.095f, 0.095f, 0.105f, kSkin, kFace), kHead},
+        {Tapered(0, 0, 1.56f, 1.76f, 0.085f, 0.095f, 0.095f, 0.105f, kHair, kFace), kHead},
         {Tapered(0, -0.01f, 1.73f, 1.81f, 0.10f, 0.112f, 0.085f, 0.095f, kHair, kHair), kHead},
         {Straight(0, 0.11f, 1.63f, 1.68f, 0.014f, 0.02f, kSkin), kHead},
     };
