@@ -59,7 +59,8 @@ void OpenTestPacks() {
 std::vector<std::uint8_t> GroundModels(bool painted) {
     std::vector<ModelSource> models;
     const auto block = [&](const char* name, Vec3 lo, Vec3 hi) {
-        ModelSource model = MeshKit_Model(name, painted ? "ground.dds" : "", (painted ? 0x1 | 0x2 | 0x4 : 0) | 0x8 | 0x10);
+        ModelSource model =
+            MeshKit_Model(name, painted ? "ground.dds" : "", (painted ? 0x1 | 0x2 | 0x4 : 0) | 0x8 | 0x10);
         model.hasCoords = painted;
         MeshKit_AddBox(model, lo, hi, {0, 0, 1, 32});
         models.push_back(model);
@@ -90,8 +91,8 @@ std::vector<std::uint8_t> GroundModels(bool painted) {
 
 std::string GroundTree(bool painted) {
     std::string tree = "format \"vorak3d_std_inst_3x0\"\ndata { root { name \"ground\" child_array\n";
-    std::vector<std::string> names = {"wall_n", "wall_s",  "wall_e", "wall_w1", "wall_w2", "lintel", "terrace",
-                                      "step0",  "step1",   "step2",  "step3",   "step4"};
+    std::vector<std::string> names = {"wall_n",  "wall_s", "wall_e", "wall_w1", "wall_w2", "lintel",
+                                      "terrace", "step0",  "step1",  "step2",   "step3",   "step4"};
     for (int i = 0; i < 14; ++i)
         for (int j = 0; j < 12; ++j) names.push_back("floor_" + std::to_string(i) + "_" + std::to_string(j));
     for (const std::string& name : names) {
@@ -115,7 +116,8 @@ std::vector<std::uint8_t> GroundTexture() {
     std::vector<std::uint32_t> texels;
     for (int y = 0; y < 32; ++y) {
         for (int x = 0; x < 32; ++x) {
-            const std::uint8_t v = (x % 16 == 0 || y % 16 == 0) ? 70 : static_cast<std::uint8_t>(140 + (x * 5 + y * 3) % 12);
+            const std::uint8_t v =
+                (x % 16 == 0 || y % 16 == 0) ? 70 : static_cast<std::uint8_t>(140 + (x * 5 + y * 3) % 12);
             texels.push_back(Argb(255, v, v, static_cast<std::uint8_t>(v - 8)));
         }
     }
@@ -127,7 +129,8 @@ std::vector<std::uint8_t> GroundTexture() {
 std::string DrawingRoot(std::string main) {
     // The state factory comes first, in the root scope; the local image in the graphics capsule.
     const std::string none = "shaderfactory \"\" texfactory \"\"";
-    for (const char* named : {"shaderfactory \"shm\" texfactory \"tex\"", "shaderfactory \"^^shm\" texfactory \"^^tex\""}) {
+    for (const char* named :
+         {"shaderfactory \"shm\" texfactory \"tex\"", "shaderfactory \"^^shm\" texfactory \"^^tex\""}) {
         const std::size_t at = main.find(none);
         EXPECT_NE(at, std::string::npos);
         if (at != std::string::npos) main.replace(at, none.size(), named);
@@ -181,7 +184,8 @@ private:
 
     static std::vector<std::uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
 
-    void Write(const std::string& pack, const fs::path& folder, bool drawing, const std::map<std::string, Change>& changes) {
+    void Write(const std::string& pack, const fs::path& folder, bool drawing,
+               const std::map<std::string, Change>& changes) {
         PackWriter writer;
         for (const auto& entry : fs::recursive_directory_iterator(folder)) {
             if (!entry.is_regular_file()) continue;

@@ -21,13 +21,14 @@ std::vector<std::uint32_t> PlankTexels() {
             const int plank = x / 8;
             const bool seam = x % 8 == 0;
             const bool band = (y >= 5 && y <= 6) || (y >= 25 && y <= 26);
-            const int grain = static_cast<int>(6 * std::sin(static_cast<float>(y) * 0.7f + static_cast<float>(plank) * 2.1f));
+            const int grain =
+                static_cast<int>(6 * std::sin(static_cast<float>(y) * 0.7f + static_cast<float>(plank) * 2.1f));
             int r = 120 + grain + plank * 4, g = 78 + grain, b = 44 + grain / 2;
             if (seam) r = 60, g = 38, b = 22;
             if (band) r = 58, g = 58, b = 62;
             if (band && x % 8 == 4) r = 110, g = 110, b = 116;  // the nails
-            texels.push_back(Argb(255, static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g),
-                                  static_cast<std::uint8_t>(b)));
+            texels.push_back(
+                Argb(255, static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g), static_cast<std::uint8_t>(b)));
         }
     }
     return texels;

@@ -69,15 +69,17 @@ std::vector<Part> Parts() {
     } sides[] = {{-1, kLeftUpperArm, kLeftForearm, kLeftThigh, kLeftShin},
                  {1, kRightUpperArm, kRightForearm, kRightThigh, kRightShin}};
     for (const auto& s : sides) {
-        parts.push_back({Tapered(s.x * 0.255f, 0, 1.14f, 1.47f, 0.042f, 0.045f, 0.055f, 0.058f, kSleeve, kSleeve),
-                         s.upperArm});
-        parts.push_back({Tapered(s.x * 0.255f, 0, 0.92f, 1.16f, 0.034f, 0.036f, 0.042f, 0.044f, kSkin, kSkin), s.forearm});
+        parts.push_back(
+            {Tapered(s.x * 0.255f, 0, 1.14f, 1.47f, 0.042f, 0.045f, 0.055f, 0.058f, kSleeve, kSleeve), s.upperArm});
+        parts.push_back(
+            {Tapered(s.x * 0.255f, 0, 0.92f, 1.16f, 0.034f, 0.036f, 0.042f, 0.044f, kSkin, kSkin), s.forearm});
         parts.push_back({Straight(s.x * 0.255f, 0.005f, 0.83f, 0.93f, 0.028f, 0.045f, kSkin), s.forearm});
-        parts.push_back({Tapered(s.x * 0.095f, 0, 0.45f, 0.9f, 0.06f, 0.065f, 0.08f, 0.085f, kTrousers, kTrousers),
-                         s.thigh});
-        parts.push_back({Tapered(s.x * 0.095f, 0, 0.1f, 0.47f, 0.05f, 0.05f, 0.06f, 0.065f, kTrousers, kTrousers),
-                         s.shin});
-        parts.push_back({Tapered(s.x * 0.095f, 0.035f, 0, 0.12f, 0.058f, 0.105f, 0.055f, 0.08f, kBoots, kBoots), s.shin});
+        parts.push_back(
+            {Tapered(s.x * 0.095f, 0, 0.45f, 0.9f, 0.06f, 0.065f, 0.08f, 0.085f, kTrousers, kTrousers), s.thigh});
+        parts.push_back(
+            {Tapered(s.x * 0.095f, 0, 0.1f, 0.47f, 0.05f, 0.05f, 0.06f, 0.065f, kTrousers, kTrousers), s.shin});
+        parts.push_back(
+            {Tapered(s.x * 0.095f, 0.035f, 0, 0.12f, 0.058f, 0.105f, 0.055f, 0.08f, kBoots, kBoots), s.shin});
     }
     return parts;
 }
@@ -99,9 +101,9 @@ std::vector<std::uint32_t> AtlasTexels() {
         int r, g, b;
         bool weave;
     };
-    const Fill fills[] = {{kTunic, 38, 96, 112, true},  {kSleeve, 30, 78, 92, true},   {kTrousers, 92, 70, 48, true},
-                          {kBoots, 52, 36, 26, false},  {kSkin, 222, 172, 132, false}, {kFace, 222, 172, 132, false},
-                          {kHair, 70, 44, 26, true},    {kBelt, 160, 124, 48, false}};
+    const Fill fills[] = {{kTunic, 38, 96, 112, true}, {kSleeve, 30, 78, 92, true},   {kTrousers, 92, 70, 48, true},
+                          {kBoots, 52, 36, 26, false}, {kSkin, 222, 172, 132, false}, {kFace, 222, 172, 132, false},
+                          {kHair, 70, 44, 26, true},   {kBelt, 160, 124, 48, false}};
     std::vector<std::uint32_t> texels(static_cast<std::size_t>(kAtlasTexels) * kAtlasTexels, Argb(255, 128, 128, 128));
     for (const Fill& fill : fills) {
         for (int y = 0; y < kCellTexels; ++y) {
@@ -122,8 +124,8 @@ std::vector<std::uint32_t> AtlasTexels() {
                 if (fill.cell.column == kBelt.column && fill.cell.row == kBelt.row && x >= 6 && x <= 9) {
                     r = 200, g = 180, b = 90;  // the buckle
                 }
-                const std::size_t at =
-                    static_cast<std::size_t>(fill.cell.row * kCellTexels + y) * kAtlasTexels + fill.cell.column * kCellTexels + x;
+                const std::size_t at = static_cast<std::size_t>(fill.cell.row * kCellTexels + y) * kAtlasTexels +
+                                       fill.cell.column * kCellTexels + x;
                 texels[at] = Argb(255, Clamp(r), Clamp(g), Clamp(b));
             }
         }
@@ -197,8 +199,8 @@ SampleFiles SampleMoving_Figure() {
     const std::vector<std::uint32_t> atlas = AtlasTexels();
     SampleFiles files;
     files.push_back({"common", std::string(kPlayerDir) + "figure.smr", ModelBuilder_Store(build.chunk.Get(), false)});
-    files.push_back({"common", std::string(kPlayerDir) + "figure.dds",
-                     DdsFile_Argb(kAtlasTexels, kAtlasTexels, atlas, true, {})});
+    files.push_back(
+        {"common", std::string(kPlayerDir) + "figure.dds", DdsFile_Argb(kAtlasTexels, kAtlasTexels, atlas, true, {})});
     files.push_back(SampleFile_Text("common", std::string(kPlayerDir) + "figure.skl", FigureSkeleton_File()));
     return files;
 }

@@ -61,21 +61,39 @@ float Wave(float phase, float shift) {
 std::string Idle() {
     const auto breath = [](float p) { return Wave(p, 0); };
     return Clip("idle", 3.0f, 6,
-                {{kPelvis, [=](float p) { return Pose{{0, 0, 0.004f * breath(p)}, {}}; }},
-                 {kChest, [=](float p) { return Pose{{}, {1.5f * breath(p), 0, 0}}; }},
-                 {kHead, [=](float p) { return Pose{{}, {-1.0f * breath(p), 0, 2.0f * Wave(p, 0.25f)}}; }},
-                 {kLeftUpperArm, [=](float p) { return Pose{{}, {2.0f * breath(p), 7, 0}}; }},
-                 {kRightUpperArm, [=](float p) { return Pose{{}, {2.0f * breath(p), -7, 0}}; }},
-                 {kLeftForearm, [](float) { return Pose{{}, {10, 0, 0}}; }},
-                 {kRightForearm, [](float) { return Pose{{}, {10, 0, 0}}; }}});
+                {{kPelvis,
+                  [=](float p) {
+                      return Pose{{0, 0, 0.004f * breath(p)}, {}};
+                  }},
+                 {kChest,
+                  [=](float p) {
+                      return Pose{{}, {1.5f * breath(p), 0, 0}};
+                  }},
+                 {kHead,
+                  [=](float p) {
+                      return Pose{{}, {-1.0f * breath(p), 0, 2.0f * Wave(p, 0.25f)}};
+                  }},
+                 {kLeftUpperArm,
+                  [=](float p) {
+                      return Pose{{}, {2.0f * breath(p), 7, 0}};
+                  }},
+                 {kRightUpperArm,
+                  [=](float p) {
+                      return Pose{{}, {2.0f * breath(p), -7, 0}};
+                  }},
+                 {kLeftForearm,
+                  [](float) {
+                      return Pose{{}, {10, 0, 0}};
+                  }},
+                 {kRightForearm, [](float) {
+                      return Pose{{}, {10, 0, 0}};
+                  }}});
 }
 
 std::string Walk() {
     // The left leg swings forwards in the first half of the cycle, the right one in the second; each
     // arm swings with the opposite leg. A knee bends while its leg swings through.
-    const auto thigh = [](float shift) {
-        return [=](float p) { return Pose{{}, {28 * Wave(p, shift), 0, 0}}; };
-    };
+    const auto thigh = [](float shift) { return [=](float p) { return Pose{{}, {28 * Wave(p, shift), 0, 0}}; }; };
     const auto shin = [](float shift) {
         return [=](float p) {
             const float swing = std::cos(2 * kPi * (p + shift));
@@ -90,16 +108,27 @@ std::string Walk() {
                   [](float p) {
                       return Pose{{0, 0, 0.025f * std::cos(4 * kPi * p)}, {0, 0, 6 * Wave(p, 0)}};
                   }},
-                 {kChest, [](float p) { return Pose{{}, {-3, 0, -9 * Wave(p, 0)}}; }},
-                 {kHead, [](float p) { return Pose{{}, {2, 0, 3 * Wave(p, 0)}}; }},
+                 {kChest,
+                  [](float p) {
+                      return Pose{{}, {-3, 0, -9 * Wave(p, 0)}};
+                  }},
+                 {kHead,
+                  [](float p) {
+                      return Pose{{}, {2, 0, 3 * Wave(p, 0)}};
+                  }},
                  {kLeftThigh, thigh(0)},
                  {kRightThigh, thigh(0.5f)},
                  {kLeftShin, shin(0)},
                  {kRightShin, shin(0.5f)},
                  {kLeftUpperArm, arm(0.5f, 5)},
                  {kRightUpperArm, arm(0, -5)},
-                 {kLeftForearm, [](float p) { return Pose{{}, {18 + 10 * Wave(p, 0.5f), 0, 0}}; }},
-                 {kRightForearm, [](float p) { return Pose{{}, {18 + 10 * Wave(p, 0), 0, 0}}; }}});
+                 {kLeftForearm,
+                  [](float p) {
+                      return Pose{{}, {18 + 10 * Wave(p, 0.5f), 0, 0}};
+                  }},
+                 {kRightForearm, [](float p) {
+                      return Pose{{}, {18 + 10 * Wave(p, 0), 0, 0}};
+                  }}});
 }
 
 }  // namespace
@@ -107,11 +136,11 @@ std::string Walk() {
 SampleFiles SampleMoving_FigureClips() {
     // Channels: table value (the clip), switch slot, fade slot, animation slot. Idle fades with mode 0
     // and runs with mode 1, walk fades with mode 2 and runs with mode 3.
-    const std::string text = "# The sample figure's clips: generated, do not edit.\n"
-                             "format \"vorak3d_std_bone_anim_runtime_2x1x2\"\n"
-                             "data { anim_set_array { name \"figure\" bone_count " +
-                             std::to_string(kFigureBoneCount) +
-                             "\n  group_array { mode_idx -1 channel_array 0 -1 0 1  1 -1 2 3 }\n  anim_array" + Idle() +
-                             Walk() + " } }\n";
+    const std::string text =
+        "# The sample figure's clips: generated, do not edit.\n"
+        "format \"vorak3d_std_bone_anim_runtime_2x1x2\"\n"
+        "data { anim_set_array { name \"figure\" bone_count " +
+        std::to_string(kFigureBoneCount) +
+        "\n  group_array { mode_idx -1 channel_array 0 -1 0 1  1 -1 2 3 }\n  anim_array" + Idle() + Walk() + " } }\n";
     return {SampleFile_Text("common", std::string(kPlayerDir) + "figure.ani", text)};
 }

@@ -55,7 +55,7 @@ int MeshKit_AddTaperedBox(ModelSource& model, const TaperedBox& box) {
     const float cx = box.centre.x;
     const float cy = box.centre.y;
     // Corner k of a rectangle, counter-clockwise seen from above, starting at -x -y.
-    const auto rect = [&](const float (&half)[2], float z, int k) {
+    const auto rect = [&](const float(&half)[2], float z, int k) {
         const float sx = (k == 1 || k == 2) ? 1.0f : -1.0f;
         const float sy = (k >= 2) ? 1.0f : -1.0f;
         return Vec3{cx + sx * half[0], cy + sy * half[1], z};
@@ -74,8 +74,9 @@ int MeshKit_AddTaperedBox(ModelSource& model, const TaperedBox& box) {
                        At(rect(box.topHalf, box.top, left), cell, 0, 0)};
         AddQuad(model, c, outwards[k]);
     }
-    Corner top[4] = {At(rect(box.topHalf, box.top, 0), box.side, 0, 1), At(rect(box.topHalf, box.top, 1), box.side, 1, 1),
-                     At(rect(box.topHalf, box.top, 2), box.side, 1, 0), At(rect(box.topHalf, box.top, 3), box.side, 0, 0)};
+    Corner top[4] = {
+        At(rect(box.topHalf, box.top, 0), box.side, 0, 1), At(rect(box.topHalf, box.top, 1), box.side, 1, 1),
+        At(rect(box.topHalf, box.top, 2), box.side, 1, 0), At(rect(box.topHalf, box.top, 3), box.side, 0, 0)};
     AddQuad(model, top, {0, 0, 1});
     Corner bottom[4] = {At(rect(box.bottomHalf, box.bottom, 0), box.side, 0, 0),
                         At(rect(box.bottomHalf, box.bottom, 3), box.side, 0, 1),

@@ -11,12 +11,14 @@ SampleFiles SampleMoving_DoorAndPlatform() {
     for (ModelSource& model : MovingParts_PlatformModels()) models.push_back(std::move(model));
     const ModelBuild build = ModelBuilder_Build(models);
     if (!build.chunk) throw std::runtime_error("the moving parts: " + build.error);
-    const std::string paths = "# The paths of the level's moving parts: generated, do not edit.\n"
-                              "format \"vorak3d_std_path_3x0\"\n"
-                              "data { path_array " +
-                              MovingParts_DoorPath() + "\n  " + MovingParts_PlatformPath() + " }\n";
+    const std::string paths =
+        "# The paths of the level's moving parts: generated, do not edit.\n"
+        "format \"vorak3d_std_path_3x0\"\n"
+        "data { path_array " +
+        MovingParts_DoorPath() + "\n  " + MovingParts_PlatformPath() + " }\n";
     const std::string dir = kMovingDir;
     return {{"init", dir + "moving.smr", ModelBuilder_Store(build.chunk.Get(), false)},
-            SampleFile_Text("init", dir + "moving.pth", paths), MovingParts_DoorTexture(),
+            SampleFile_Text("init", dir + "moving.pth", paths),
+            MovingParts_DoorTexture(),
             MovingParts_PlatformTexture()};
 }
