@@ -105,10 +105,17 @@ std::string GroundTree(bool painted) {
 
 constexpr const char* kGroundShaders = R"(shaders
   { name "stone" type "eng_shader_std.shaderfactory|basic" param {
-      passes { key_group 2 use_vertex_normals 1 material { diffuse 1. 1. 1. emission 0.1 0.1 0.1 }
+      passes { method_mask 1 key_group 2 use_vertex_normals 1 material { diffuse 0. 0. 0. emission 0.18 0.18 0.18 }
+               samplers { tex_channel_type "eng_texchan_std.inst_tex" tex_channel_param { } }
+               attr_channels { type "eng_attrchan_std.model_coords" param { layer 0 } } }
+             { method_mask 16 key_group 2 use_vertex_normals 1 material { diffuse 1. 1. 1. }
+               blend_mode_src "one" blend_mode_dest "one" depth_write 0
                samplers { tex_channel_type "eng_texchan_std.inst_tex" tex_channel_param { } }
                attr_channels { type "eng_attrchan_std.model_coords" param { layer 0 } } } } }
-  { name "lamp" type "eng_shader_std.shaderfactory|light" param { basecolor 1. 0.9 0.75 range 30. } }
+  { name "lamp" type "eng_shader_shvol.shaderfactory|light" param {
+      child_type "eng_shader_std.shaderfactory|light" child_param { basecolor 1. 0.9 0.75 range 30. }
+      method_mask 1 cap_exp_paint "" cap_exp_shvol "" key_group 20 max_abs_length 50.0 max_rel_length 100.0
+      method_mark 4 method_unmark 8 method_paint 16 } }
 )";
 
 /// Paving: light grey squares with darker joints.
@@ -588,6 +595,15 @@ TEST_F(SampleMovingTest, TheFigureIsDrawnSkinnedUprightAndInStride) {
     ASSERT_EQ(behind.width, 800) << "no screenshot";
     EXPECT_GT(behind.Tunic(300, 200, 500, 500), 100) << "the figure's back, below the middle of the view";
     EXPECT_LT(behind.Tunic(0, 0, 800, 150), 20) << "nothing of it at the top";
+    // The lamp stands ahead and to the right: the figure's shadow falls behind it, to the lower left,
+    // on floor that is lit elsewhere.
+    int shadow = 0, lit = 0;
+    for (int y = 480; y < 600; ++y) {
+        for (int x = 150; x < 420; ++x) shadow += behind.At(x, y)[0] < 60 ? 1 : 0;
+        for (int x = 500; x < 770; ++x) lit += behind.At(x, y)[0] > 110 ? 1 : 0;
+    }
+    EXPECT_GT(shadow, 1500) << "the figure's shadow";
+    EXPECT_GT(lit, 10000) << "the lit floor beside it";
 
     // From its right side, 4 m away at the height of its hips: upright (the head high, the boots low)
     // and in mid-stride.
