@@ -28,6 +28,7 @@
 #include "frm/actor/actor_path.h"
 #include "mesh_kit.h"
 #include "model_builder.h"
+#include "moving.h"
 #include "pack_writer.h"
 #include "platform/clock.h"
 #include "platform/temp_dir.h"
@@ -437,7 +438,10 @@ TEST_F(SampleMovingTest, WalkingToTheDoorOpensItAndWalkingAwayClosesIt) {
     Press("w", 1);
     Frames(50);
     const TQ walked = Figure();
-    EXPECT_NEAR(walked.t.x, -3 - 2.0f * 0.98f, 0.05f) << "2 m/s from the second frame on";
+    EXPECT_NEAR(walked.t.x, -3 - kWalkSpeed * 0.98f, 0.05f) << "the walking speed from the second frame on";
+    EXPECT_NEAR(Actor("/client/walk_phase")->floatCall("test", nullptr, "get_vel"), kWalkSpeed / kWalkCycleMetres,
+                1e-4f)
+        << "the walk clip runs once per cycle of steps at that speed";
     EXPECT_NEAR(walked.t.y, 0, 1e-3f);
     EXPECT_NEAR(walked.t.z, 0, 0.02f) << "on the floor";
     EXPECT_NEAR(Phase("/client/walk_fade"), 1, 1e-5f);
