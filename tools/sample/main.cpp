@@ -6,6 +6,7 @@
 #include <fstream>
 #include <vector>
 
+#include "moving.h"
 #include "sample_files.h"
 
 namespace {
@@ -16,7 +17,7 @@ using Generator = SampleFiles (*)();
 
 /// Every generator of the sample; a later file replaces an earlier one of the same pack and path.
 std::vector<Generator> Generators() {
-    return {};
+    return {SampleMoving_Figure, SampleMoving_FigureClips, SampleMoving_DoorAndPlatform};
 }
 
 bool WriteFile(const fs::path& stage, const SampleFile& file) {

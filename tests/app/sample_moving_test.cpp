@@ -1,0 +1,642 @@
+// The sample's figure, door and platform in the real program, in this process: the program's modules
+// and pack manager, the sample's packs as the build step makes them, and a level of test geometry in
+// place of the courtyard (a floor, walls with the side room's doorway, the steps and the terrace).
+// The clock is the test's: every frame is 20 ms. Input arrives as the bound commands reach the
+// level's converter, and what moved is read from the actors by their paths.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/pack/pack_file.h"
+#include "app/shell/app_globals.h"
+#include "app/shell/app_player.h"
+#include "app/shell/app_setup.h"
+#include "app/shell/program.h"
+#include "dds_file.h"
+#include "frm/actor/actor_path.h"
+#include "mesh_kit.h"
+#include "model_builder.h"
+#include "moving.h"
+#include "pack_writer.h"
+#include "platform/clock.h"
+#include "platform/temp_dir.h"
+#include "util/stream/msg_recorder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using TQ = v3d_FrmTranslQuatf;
+
+constexpr std::uint32_t kFrameMs = 20;
+constexpr float kPi = 3.14159265f;
+
+std::uint32_t g_sampleClock = 0;
+std::uint32_t SampleClock() {
+    return g_sampleClock;
+}
+
+std::string& PackDir() {
+    static std::string dir;
+    return dir;
+}
+void OpenTestPacks() {
+    PackFile_ScanPacksIn(PackDir());
+}
+
+/// The courtyard's solid parts that the figure meets: painted (a paved floor, grey walls) when the
+/// packs draw, else collision geometry only.
+std::vector<std::uint8_t> GroundModels(bool painted) {
+    std::vector<ModelSource> models;
+    const auto block = [&](const char* name, Vec3 lo, Vec3 hi) {
+        ModelSource model =
+            MeshKit_Model(name, painted ? "ground.dds" : "", (painted ? 0x1 | 0x2 | 0x4 : 0) | 0x8 | 0x10);
+        model.hasCoords = painted;
+        MeshKit_AddBox(model, lo, hi, {0, 0, 1, 32});
+        models.push_back(model);
+    };
+    // The floor in tiles of 2 m, so that its lighting, computed at the corners, has corners to work with.
+    for (int i = 0; i < 14; ++i) {
+        for (int j = 0; j < 12; ++j) {
+            const std::string name = "floor_" + std::to_string(i) + "_" + std::to_string(j);
+            const float x = -16 + 2 * static_cast<float>(i), y = -12 + 2 * static_cast<float>(j);
+            block(name.c_str(), {x, y, -0.2f}, {x + 2, y + 2, 0});
+        }
+    }
+    block("wall_n", {-10.4f, 10, 0}, {10.4f, 10.4f, 4});
+    block("wall_s", {-10.4f, -10.4f, 0}, {10.4f, -10, 4});
+    block("wall_e", {10, -10, 0}, {10.4f, 10, 4});
+    block("wall_w1", {-10.4f, -10, 0}, {-10, -0.8f, 4});
+    block("wall_w2", {-10.4f, 0.8f, 0}, {-10, 10, 4});
+    block("lintel", {-10.4f, -0.8f, 2.4f}, {-10, 0.8f, 4});
+    block("terrace", {7, -4, 0}, {10, 4, 1});
+    for (int k = 0; k < 5; ++k) {
+        const std::string name = "step" + std::to_string(k);
+        block(name.c_str(), {5 + 0.4f * static_cast<float>(k), -2, 0}, {7, 2, 0.2f * static_cast<float>(k + 1)});
+    }
+    const ModelBuild build = ModelBuilder_Build(models);
+    EXPECT_EQ(build.error, "");
+    return build.chunk ? ModelBuilder_Store(build.chunk.Get(), false) : std::vector<std::uint8_t>{};
+}
+
+std::string GroundTree(bool painted) {
+    std::string tree = "format \"vorak3d_std_inst_3x0\"\ndata { root { name \"ground\" child_array\n";
+    std::vector<std::string> names = {"wall_n",  "wall_s", "wall_e", "wall_w1", "wall_w2", "lintel",
+                                      "terrace", "step0",  "step1",  "step2",   "step3",   "step4"};
+    for (int i = 0; i < 14; ++i)
+        for (int j = 0; j < 12; ++j) names.push_back("floor_" + std::to_string(i) + "_" + std::to_string(j));
+    for (const std::string& name : names) {
+        tree += std::string("  { name \"") + name + "\" model \"" + name + "\"" + (painted ? " shader \"stone\"" : "") +
+                " }\n";
+    }
+    if (painted) tree += "  { name \"lamp\" shader \"lamp\" transl -8.0 3.0 3.5 }\n";
+    return tree + "} }\n";
+}
+
+constexpr const char* kGroundShaders = R"(shaders
+  { name "stone" type "eng_shader_std.shaderfactory|basic" param {
+      passes { method_mask 1 key_group 2 use_vertex_normals 1 material { diffuse 0. 0. 0. emission 0.18 0.18 0.18 }
+               samplers { tex_channel_type "eng_texchan_std.inst_tex" tex_channel_param { } }
+               attr_channels { type "eng_attrchan_std.model_coords" param { layer 0 } } }
+             { method_mask 16 key_group 2 use_vertex_normals 1 material { diffuse 1. 1. 1. }
+               blend_mode_src "one" blend_mode_dest "one" depth_write 0
+               samplers { tex_channel_type "eng_texchan_std.inst_tex" tex_channel_param { } }
+               attr_channels { type "eng_attrchan_std.model_coords" param { layer 0 } } } } }
+  { name "lamp" type "eng_shader_shvol.shaderfactory|light" param {
+      child_type "eng_shader_std.shaderfactory|light" child_param { basecolor 1. 0.9 0.75 range 30. }
+      method_mask 1 cap_exp_paint "" cap_exp_shvol "" key_group 20 max_abs_length 50.0 max_rel_length 100.0
+      method_mark 4 method_unmark 8 method_paint 16 } }
+)";
+
+/// Paving: light grey squares with darker joints.
+std::vector<std::uint8_t> GroundTexture() {
+    std::vector<std::uint32_t> texels;
+    for (int y = 0; y < 32; ++y) {
+        for (int x = 0; x < 32; ++x) {
+            const std::uint8_t v =
+                (x % 16 == 0 || y % 16 == 0) ? 70 : static_cast<std::uint8_t>(140 + (x * 5 + y * 3) % 12);
+            texels.push_back(Argb(255, v, v, static_cast<std::uint8_t>(v - 8)));
+        }
+    }
+    return DdsFile_Argb(32, 32, texels, true);
+}
+
+/// The sample's root tree with the factories that draw: textures and shaders for the state and its
+/// image, which the sample's own root leaves to the courtyard.
+std::string DrawingRoot(std::string main) {
+    // The state factory comes first, in the root scope; the local image in the graphics capsule.
+    const std::string none = "shaderfactory \"\" texfactory \"\"";
+    for (const char* named :
+         {"shaderfactory \"shm\" texfactory \"tex\"", "shaderfactory \"^^shm\" texfactory \"^^tex\""}) {
+        const std::size_t at = main.find(none);
+        EXPECT_NE(at, std::string::npos);
+        if (at != std::string::npos) main.replace(at, none.size(), named);
+    }
+    const std::string anchor = "    { type \"mod_engbase.stdobjfactory\" param { name \"obj\" } }\n";
+    const std::string factories =
+        "    { type \"mod_engbase.stdtexfactory\" param { name \"tex\" bitmapparser \"\" prefix_special \"\" "
+        "patexp_anim \"\" patexp_allowscale \"\" patexp_rect \"\" patexp_mipmap \"\" patexp_compress \"\" "
+        "patexp_dynamic \"\" patexp_signed \"\" patexp_comp1 \"\" patexp_comp2 \"\" patexp_comp3 \"\" "
+        "patexp_comp4 \"\" patexp_cube \"\" ext_cube_negx \"\" ext_cube_posx \"\" ext_cube_negy \"\" "
+        "ext_cube_posy \"\" ext_cube_negz \"\" ext_cube_posz \"\" } }\n"
+        "    { type \"mod_engbase.stdshaderprogfactory\" param { name \"prog\" } }\n"
+        "    { type \"mod_engbase.stdgfxbatchmgr\" param { name \"batch\" } }\n"
+        "    { type \"mod_engbase.stdshaderfactory\" param { name \"shf\" bitmapparser \"\" texfactory \"tex\" "
+        "shaderprogfactory \"prog\" gfxbatchmgr \"batch\" } }\n"
+        "    { type \"mod_engbase.shadermgr\" param { name \"shm\" shaderfactory \"shf\" } }\n";
+    const std::size_t at = main.find(anchor);
+    EXPECT_NE(at, std::string::npos);
+    if (at != std::string::npos) main.insert(at, factories);
+    return main;
+}
+
+constexpr const char* kTestLevel = R"(actor_type "mod_core.group"
+actor_param { children
+  { type "mod_engobj.loadtree" param { name "ground" state "state_world" tree "data/test/ground.tre"
+      model_prefix "eng_model_std.modelfactory|$.smr#" shader_prefix "$.sdr#" tex_prefix "data/test/" } }
+  { type "mod_core.extern" param { name "moving_ext" res "data/config/client/moving/moving.cdr" } }
+}
+)";
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+/// The packs of the sample with the test level in place of its own, written once for the binary; when
+/// they draw, the root has the factories that paint and the level a floor, walls and a lamp to see.
+class SamplePacks {
+public:
+    explicit SamplePacks(bool drawing) {
+        const fs::path sample = VELMORA_SAMPLE;
+        Write("common.pak", sample / "common", drawing,
+              {{"data/config/client/main.cdr", [](const std::string& text) { return DrawingRoot(text); }}});
+        Write("init.pak", sample / "init", drawing, {});
+    }
+    std::string Dir() const { return m_dir.Root(); }
+    const std::string& Error() const { return m_error; }
+
+private:
+    using Change = std::function<std::string(const std::string&)>;
+
+    static std::vector<std::uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
+
+    void Write(const std::string& pack, const fs::path& folder, bool drawing,
+               const std::map<std::string, Change>& changes) {
+        PackWriter writer;
+        for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+            if (!entry.is_regular_file()) continue;
+            const std::string name = fs::relative(entry.path(), folder).generic_string();
+            if (name == "data/config/client/level.cdr") continue;
+            std::string text = ReadFile(entry.path());
+            if (const auto change = changes.find(name); drawing && change != changes.end()) text = change->second(text);
+            writer.Add(name, Bytes(text));
+        }
+        if (pack == "init.pak") {
+            writer.Add("data/config/client/level.cdr", Bytes(kTestLevel));
+            writer.Add("data/test/ground.tre", Bytes(GroundTree(drawing)));
+            writer.Add("data/test/ground.smr", GroundModels(drawing));
+            writer.Add("data/test/ground.sdr", Bytes(kGroundShaders));
+            writer.Add("data/test/ground.dds", GroundTexture());
+        }
+        const PackImage image = writer.Build();
+        if (m_error.empty()) m_error = image.error;
+        m_dir.WriteFile(pack, std::string(image.bytes.begin(), image.bytes.end()));
+    }
+
+    TempDir m_dir;
+    std::string m_error;
+};
+
+/// A 24-bit bottom-up BMP: red, green, blue at x from the left and y from the top; empty for another file.
+struct Shot {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> bgr;
+
+    std::array<int, 3> At(int x, int y) const {
+        const std::size_t i = (static_cast<std::size_t>(height - 1 - y) * width + x) * 3;
+        return {bgr[i + 2], bgr[i + 1], bgr[i]};
+    }
+    static Shot Read(const fs::path& path) {
+        const std::string b = ReadFile(path);
+        Shot shot;
+        if (b.size() < 54 || b.compare(0, 2, "BM") != 0) return shot;
+        const auto le = [&b](std::size_t at) {
+            std::uint32_t v = 0;
+            for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<std::uint8_t>(b[at + i]);
+            return v;
+        };
+        const int width = static_cast<std::int32_t>(le(18));
+        const int height = static_cast<std::int32_t>(le(22));
+        const std::size_t stride = (static_cast<std::size_t>(width) * 3 + 3) / 4 * 4;
+        if (width <= 0 || height <= 0 || b.size() < le(10) + stride * height) return shot;
+        shot.width = width;
+        shot.height = height;
+        for (int y = 0; y < height; ++y) {
+            const std::size_t row = le(10) + stride * y;
+            shot.bgr.insert(shot.bgr.end(), b.begin() + row, b.begin() + row + width * 3);
+        }
+        return shot;
+    }
+    /// The pixels in the box whose colour is the figure's tunic: clearly more green and blue than red.
+    int Tunic(int x0, int y0, int x1, int y1) const {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const auto c = At(x, y);
+                n += c[1] > c[0] + 25 && c[2] > c[0] + 25 ? 1 : 0;
+            }
+        return n;
+    }
+    /// The pixels in the box whose colour is skin: red well over green over blue.
+    int Skin(int x0, int y0, int x1, int y1) const {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const auto c = At(x, y);
+                n += c[0] > c[1] + 20 && c[1] > c[2] + 15 ? 1 : 0;
+            }
+        return n;
+    }
+};
+
+/// What one run of a scripted player records: the figure's transform after every frame.
+struct Track {
+    std::vector<TQ> figure;
+};
+
+class SampleMovingTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        s_packs = new SamplePacks(false);
+        s_drawingPacks = new SamplePacks(true);
+    }
+    static void TearDownTestSuite() {
+        delete s_packs;
+        delete s_drawingPacks;
+        s_packs = s_drawingPacks = nullptr;
+    }
+
+    SampleMovingTest() {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        App_ResetGlobals();
+        g_sampleClock = 1000;
+        platform::SetTickSource(SampleClock);
+        m_program.modules = App_StaticModules();
+        m_program.openPacks = OpenTestPacks;
+    }
+    ~SampleMovingTest() override {
+        Stop();
+        platform::SetTickSource(nullptr);
+    }
+
+    /// Builds the sample's tree; false when it did not come up or reported an error.
+    bool Start(bool drawing = false) {
+        const SamplePacks& packs = drawing ? *s_drawingPacks : *s_packs;
+        PackDir() = packs.Dir();
+        if (!packs.Error().empty()) {
+            ADD_FAILURE() << packs.Error();
+            return false;
+        }
+        m_player = std::make_unique<v3d_CAppPlayer>(m_program);
+        m_player->m_msgHandler = m_rec.Handler();
+        AppLogger = new v3d_CUtilStdIo;
+        AppLogger->SetConsole(&m_out, &m_err);
+        m_player->m_logger = AppLogger.Get();
+        m_player->m_msgHandler->AddEval(m_player->m_logger);
+        SetupAppConfig(*m_player);
+        for (const auto& e : m_rec.errors) ADD_FAILURE() << e.msg.m_Code.View() << ": " << e.msg.FormatText().View();
+        return m_player->m_root && !m_player->m_quit && m_rec.ErrorCount() == 0;
+    }
+    /// The regular shutdown; answers the program's exit code.
+    int Stop() {
+        if (!m_player) return 0;
+        const int code = App_Shutdown(*m_player);
+        m_player.reset();
+        App_ResetGlobals();
+        return code;
+    }
+
+    v3d_CFrmActor* Actor(const char* path) {
+        v3d_CFrmActor* actor = Actor_FindByPath(path, m_player->m_root->GetInner()->GetScope());
+        EXPECT_NE(actor, nullptr) << path;
+        return actor;
+    }
+    /// A bound command as the input actor sends it to the converter: a button's state or an axis value.
+    void Press(const char* cmd, int state) { Actor("/client/converter")->callInt("test", nullptr, cmd, state); }
+    void Move(const char* cmd, float value) { Actor("/client/converter")->callFloat("test", nullptr, cmd, value); }
+
+    void Frames(int count, Track* track = nullptr) {
+        for (int i = 0; i < count; ++i) {
+            g_sampleClock += kFrameMs;
+            App_MainLoopFrame(*m_player);
+            if (track != nullptr) track->figure.push_back(Figure());
+        }
+    }
+    TQ Transf(const char* path) { return Actor(path)->translquatfCall("test", nullptr, "get_totaltransf"); }
+    TQ Figure() { return Transf("/client/player"); }
+    /// Puts the figure at (x, y, z) facing the angle (radians from +y towards -x).
+    void Place(float x, float y, float heading, float z = 0.02f) {
+        const TQ at{{x, y, z}, {0, 0, std::sin(heading / 2), std::cos(heading / 2)}};
+        Actor("/client/player")->callTranslquatf("test", nullptr, "update_transf", at);
+        Frames(5);
+    }
+    TQ Part(const char* name) {
+        v3d_CFrmActor* scene = Actor("/client/moving_scene");
+        scene->callStr("test", nullptr, "select_pos", name);
+        return scene->translquatfCall("test", nullptr, "get_totaltransf");
+    }
+    float Phase(const char* mode) { return Actor(mode)->floatCall("test", nullptr, "get_phase"); }
+
+    /// Walks on until the walk clip is a quarter or three quarters through: a stride, the legs apart.
+    void FramesToMidStride() {
+        for (int i = 0; i < 60; ++i) {
+            const float p = Phase("/client/walk_phase");
+            const float f = p - std::floor(p);
+            if (std::fabs(f - 0.25f) < 0.02f || std::fabs(f - 0.75f) < 0.02f) return;
+            Frames(1);
+        }
+        ADD_FAILURE() << "the walk never came to a stride";
+    }
+    /// The frame drawn next, stored by the program; copied to VORAK_SHOT_DIR when that is set.
+    Shot Screenshot(const std::string& name) {
+        Actor("/client/io/gfx/gfxeng")->call("test", nullptr, "store_next_screenshot");
+        Frames(2);
+        const fs::path file = fs::path("screenshot") / ("shot" + std::string(4 - std::to_string(m_shots).size(), '0') +
+                                                        std::to_string(m_shots) + ".bmp");
+        ++m_shots;
+        if (const char* dir = std::getenv("VORAK_SHOT_DIR")) {
+            fs::copy_file(file, fs::path(dir) / (name + ".bmp"), fs::copy_options::overwrite_existing);
+        }
+        return Shot::Read(file);
+    }
+    /// Places the eye that the camera looks from, relative to the figure, and sets the camera on it.
+    void LookFrom(const TQ& eye) {
+        Actor("/client/player_eye")->callTranslquatf("test", nullptr, "update_transf", eye);
+        for (const char* axis : {"set_displace_camera_x", "set_displace_camera_y", "set_displace_camera_z"})
+            Actor("/client/player_camera")->callFloat("test", nullptr, axis, 0);
+    }
+
+    /// A walk with turns, a jump and a climb of the steps, the figure's transform after every frame.
+    Track ScriptedRun() {
+        Track track;
+        Place(3, 0, -kPi / 4);
+        Press("w", 1);
+        Frames(60, &track);
+        Press("d", 1);
+        Frames(20, &track);
+        Press("d", 0);
+        Press("Space", 1);
+        Frames(1, &track);
+        Press("Space", 0);
+        Frames(80, &track);
+        Press("a", 1);
+        Move("pre_move_cursor_x", -35);
+        Frames(55, &track);
+        Press("a", 0);
+        Frames(120, &track);
+        Press("w", 0);
+        Frames(30, &track);
+        return track;
+    }
+
+    static inline SamplePacks* s_packs = nullptr;
+    static inline SamplePacks* s_drawingPacks = nullptr;
+    v3d_AppProgram m_program;
+    MsgRecorder m_rec;
+    std::ostringstream m_out;
+    std::ostringstream m_err;
+    std::unique_ptr<v3d_CAppPlayer> m_player;
+    int m_shots = 0;
+};
+
+TEST_F(SampleMovingTest, WalkingToTheDoorOpensItAndWalkingAwayClosesIt) {
+    ASSERT_TRUE(Start());
+    const TQ start = Figure();
+    EXPECT_NEAR(start.t.x, -3, 1e-4f);
+    EXPECT_NEAR(start.t.y, 0, 1e-4f);
+    EXPECT_NEAR(Part("door").t.y, 0, 1e-5f);
+
+    // Standing: the idle clip alone.
+    Frames(10);
+    EXPECT_NEAR(Phase("/client/idle_fade"), 1, 1e-5f);
+    EXPECT_NEAR(Phase("/client/walk_fade"), 0, 1e-5f);
+
+    // W walks towards the door (-x) at the walking speed; the walk fades in within a quarter second.
+    Press("w", 1);
+    Frames(50);
+    const TQ walked = Figure();
+    EXPECT_NEAR(walked.t.x, -3 - kWalkSpeed * 0.98f, 0.05f) << "the walking speed from the second frame on";
+    EXPECT_NEAR(Actor("/client/walk_phase")->floatCall("test", nullptr, "get_vel"), kWalkSpeed / kWalkCycleMetres,
+                1e-4f)
+        << "the walk clip runs once per cycle of steps at that speed";
+    EXPECT_NEAR(walked.t.y, 0, 1e-3f);
+    EXPECT_NEAR(walked.t.z, 0, 0.02f) << "on the floor";
+    EXPECT_NEAR(Phase("/client/walk_fade"), 1, 1e-5f);
+    EXPECT_NEAR(Phase("/client/idle_fade"), 0, 1e-5f);
+    EXPECT_NEAR(Part("door").t.y, 0, 1e-5f) << "more than 3 m from the doorway the door stays shut";
+    Frames(75);
+    EXPECT_GT(Part("door").t.y, 0.1f) << "within 3 m of the doorway the door slides open";
+
+    // Through the open doorway into the side room.
+    Frames(125);
+    EXPECT_NEAR(Part("door").t.y, 1.6f, 1e-4f);
+    EXPECT_LT(Figure().t.x, -11.5f) << "the figure went through the doorway";
+
+    // Back out and away: the door closes once the figure is more than 3 m from it.
+    Press("w", 0);
+    Press("s", 1);
+    Frames(250);
+    Press("s", 0);
+    Frames(80);
+    EXPECT_GT(Figure().t.x, -7.0f);
+    EXPECT_NEAR(Part("door").t.y, 0, 1e-4f) << "closed again";
+    EXPECT_NEAR(Phase("/client/walk_fade"), 0, 1e-5f) << "standing again";
+
+    // The closed door stops the figure: it stays on this side of the doorway.
+    Press("w", 1);
+    Place(-8.0f, 0, kPi / 2);
+    // A door that cannot open.
+    Actor("/client/door_mode")->callFloat("test", nullptr, "set_vel", 0);
+    Actor("/client/door_mode")->call("test", nullptr, "jump_phase_start");
+    Frames(100);
+    Press("w", 0);
+    EXPECT_GT(Figure().t.x, -10.14f) << "in front of the door, not through it";
+    EXPECT_LT(Figure().t.x, -9.5f);
+    EXPECT_EQ(Stop(), 0) << m_out.str();
+}
+
+TEST_F(SampleMovingTest, TheFigureClimbsTheStepsSlidesAlongAWallAndJumps) {
+    ASSERT_TRUE(Start());
+    // From the floor east onto the terrace, up five steps of 0.2 m.
+    Place(3, 0, -kPi / 2);
+    Press("w", 1);
+    Frames(150);
+    Press("w", 0);
+    Frames(20);
+    TQ at = Figure();
+    EXPECT_GT(at.t.x, 7.5f) << "on the terrace";
+    EXPECT_NEAR(at.t.z, 1.0f, 0.03f) << "standing on its top";
+
+    // Walking at 45 degrees into the north wall: the wall stops the figure's northing and it slides east.
+    Place(-4, 8, -kPi / 4);
+    Press("w", 1);
+    Frames(100);
+    Press("w", 0);
+    at = Figure();
+    EXPECT_LT(at.t.y, 10 - 0.3f) << "held off the wall by the collision box";
+    EXPECT_GT(at.t.y, 9.4f) << "against the wall";
+    EXPECT_GT(at.t.x, -4 + 2.0f) << "sliding along it";
+    EXPECT_NEAR(at.t.z, 0, 0.02f);
+
+    // Space jumps: up to about v^2 / 2g = 0.8 m, and back on the floor.
+    Place(0, 0, 0);
+    float top = 0;
+    Press("Space", 1);
+    Frames(1);
+    Press("Space", 0);
+    for (int i = 0; i < 60; ++i) {
+        Frames(1);
+        top = std::max(top, Figure().t.z);
+    }
+    EXPECT_NEAR(top, 4.0f * 4.0f / (2 * 9.81f), 0.1f);
+    EXPECT_NEAR(Figure().t.z, 0, 0.02f) << "landed";
+
+    // The mouse turns the figure (to the right for a move to the right).
+    const TQ before = Figure();
+    Move("pre_move_cursor_x", 200);
+    Frames(2);
+    const TQ after = Figure();
+    EXPECT_LT(after.q.z * before.q.w - after.q.w * before.q.z, -0.05f) << "turned clockwise seen from above";
+    EXPECT_EQ(Stop(), 0) << m_out.str();
+}
+
+TEST_F(SampleMovingTest, ThePlatformCarriesTheFigureUpToTheTerraceAndTheCameraStopsAtWalls) {
+    ASSERT_TRUE(Start());
+    // On the platform at the bottom of its round: 4 s up, 2 s at the top.
+    Place(8.25f, 4.95f, 0, 0.3f);
+    const float phase = Phase("/client/platform_mode");
+    ASSERT_LT(phase, 0.05f);
+    Frames(250);  // 5 s
+    TQ at = Figure();
+    EXPECT_NEAR(Part("platform").t.z, 0.8f, 1e-4f) << "at the top";
+    EXPECT_NEAR(at.t.z, 1.0f, 0.025f) << "standing on the platform's top at the terrace's height";
+    EXPECT_NEAR(at.t.x, 8.25f, 0.02f) << "carried straight up";
+    EXPECT_NEAR(at.t.y, 4.95f, 0.02f);
+    Frames(300);  // down again and a while at the bottom
+    EXPECT_NEAR(Figure().t.z, 0.2f, 0.025f);
+
+    // With its back to the south wall the camera, 4 m behind the figure, stays inside the courtyard.
+    Place(0, -9, 0);
+    Frames(30);
+    const TQ camera = Actor("/client/player_camera")->translquatfCall("test", nullptr, "get_transf");
+    EXPECT_GT(camera.t.y, -10.0f) << "short of the wall";
+    EXPECT_LT(camera.t.y, -9.0f) << "but behind the figure";
+    // In the open it is the full distance behind: 3.8 m back along the figure's facing.
+    Place(0, 0, 0);
+    Frames(30);
+    const TQ free = Actor("/client/player_camera")->translquatfCall("test", nullptr, "get_transf");
+    EXPECT_NEAR(free.t.y, -3.82f, 0.05f);
+    EXPECT_NEAR(free.t.z, 2.42f, 0.05f) << "above the figure's head";
+    EXPECT_EQ(Stop(), 0) << m_out.str();
+}
+
+TEST_F(SampleMovingTest, TwoRunsWithTheSameInputGiveTheSameTransforms) {
+    std::vector<Track> runs;
+    for (int run = 0; run < 2; ++run) {
+        ASSERT_TRUE(Start());
+        runs.push_back(ScriptedRun());
+        ASSERT_EQ(Stop(), 0) << m_out.str();
+    }
+    ASSERT_EQ(runs[0].figure.size(), runs[1].figure.size());
+    const TQ& last = runs[0].figure.back();
+    EXPECT_GT(std::hypot(last.t.x - 3, last.t.y), 3.0f) << "the script went somewhere";
+    for (std::size_t i = 0; i < runs[0].figure.size(); ++i) {
+        ASSERT_EQ(std::memcmp(&runs[0].figure[i], &runs[1].figure[i], sizeof(TQ)), 0) << "frame " << i;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+/// The working directory of the process moved to a folder of its own for the test's length: the
+/// program stores its screenshots relative to it.
+class InFolder {
+public:
+    InFolder() : m_was(fs::current_path()) {
+        fs::create_directories(m_dir.Path("screenshot"));
+        fs::current_path(m_dir.Root());
+    }
+    ~InFolder() { fs::current_path(m_was); }
+
+private:
+    TempDir m_dir;
+    fs::path m_was;
+};
+
+TEST_F(SampleMovingTest, TheFigureIsDrawnSkinnedUprightAndInStride) {
+    const InFolder folder;
+    ASSERT_TRUE(Start(true));
+    Frames(10);
+    // From behind, as the player sees it, walking.
+    Press("w", 1);
+    Frames(20);
+    FramesToMidStride();
+    const Shot behind = Screenshot("figure_behind");
+    ASSERT_EQ(behind.width, 800) << "no screenshot";
+    EXPECT_GT(behind.Tunic(300, 200, 500, 500), 100) << "the figure's back, below the middle of the view";
+    EXPECT_LT(behind.Tunic(0, 0, 800, 150), 20) << "nothing of it at the top";
+    // The lamp stands ahead and to the right: the figure's shadow falls behind it, to the lower left,
+    // on floor that is lit elsewhere.
+    int shadow = 0, lit = 0;
+    for (int y = 480; y < 600; ++y) {
+        for (int x = 150; x < 420; ++x) shadow += behind.At(x, y)[0] < 60 ? 1 : 0;
+        for (int x = 500; x < 770; ++x) lit += behind.At(x, y)[0] > 110 ? 1 : 0;
+    }
+    EXPECT_GT(shadow, 1500) << "the figure's shadow";
+    EXPECT_GT(lit, 10000) << "the lit floor beside it";
+
+    // From its right side, 4 m away at the height of its hips: upright (the head high, the boots low)
+    // and in mid-stride.
+    LookFrom({{4, 0, 1.0f}, {-0.5f, -0.5f, 0.5f, 0.5f}});
+    Frames(3);
+    FramesToMidStride();
+    const Shot side = Screenshot("figure_side_walking");
+    ASSERT_EQ(side.width, 800);
+    int headRow = side.height, tunicRow = side.height;
+    for (int y = 0; y < side.height && (headRow == side.height || tunicRow == side.height); ++y) {
+        if (headRow == side.height && side.Skin(300, y, 500, y + 1) > 3) headRow = y;
+        if (tunicRow == side.height && side.Tunic(300, y, 500, y + 1) > 3) tunicRow = y;
+    }
+    EXPECT_LT(headRow, tunicRow) << "the face above the tunic: the figure stands upright";
+    Press("w", 0);
+    Frames(40);
+    const Shot standing = Screenshot("figure_side_standing");
+    // The walk's legs are apart, the standing legs together: the lower half differs.
+    int changed = 0;
+    for (int y = side.height / 2; y < side.height; ++y)
+        for (int x = 200; x < 600; ++x) changed += side.At(x, y) != standing.At(x, y) ? 1 : 0;
+    EXPECT_GT(changed, 500) << "the stride shows";
+
+    // From the front, standing.
+    LookFrom({{0, 4, 1.2f}, {0, -0.70710678f, 0.70710678f, 0}});
+    Frames(3);
+    const Shot front = Screenshot("figure_front");
+    EXPECT_GT(front.Skin(300, 100, 500, 400), 100) << "the face and the hands";
+    EXPECT_EQ(Stop(), 0) << m_out.str();
+}
+
+}  // namespace

@@ -1,0 +1,146 @@
+// The sample figure's clips: "idle", a slow breath with the arms hanging loose, and "walk", one
+// stride of each leg. The walk's length is one cycle of two steps at the walking speed, so that the
+// feet keep pace with the ground when the clip plays once per cycle.
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "figure_skeleton.h"
+#include "moving.h"
+#include "quilm_text.h"
+
+namespace {
+
+constexpr float kPi = 3.14159265f;
+constexpr float kDeg = kPi / 180;
+
+struct Pose {
+    Vec3 translation;
+    /// Turns about x, y and z in degrees, applied z first, then y, then x.
+    Vec3 turn;
+};
+
+/// One bone's pose over the clip's phase 0..1.
+using Track = std::function<Pose(float phase)>;
+
+std::string Quat(const Vec3& degrees, Vec3 t) {
+    const float hx = degrees.x * kDeg / 2, hy = degrees.y * kDeg / 2, hz = degrees.z * kDeg / 2;
+    // q = qx * qy * qz
+    const float cx = std::cos(hx), sx = std::sin(hx), cy = std::cos(hy), sy = std::sin(hy);
+    const float cz = std::cos(hz), sz = std::sin(hz);
+    // qx * qy
+    const float ax = sx * cy, ay = cx * sy, az = sx * sy, aw = cx * cy;
+    // (qx * qy) * qz
+    const float x = ax * cz + ay * sz;
+    const float y = ay * cz - ax * sz;
+    const float z = aw * sz + az * cz;
+    const float w = aw * cz - az * sz;
+    return QlmTransf(t.x, t.y, t.z, x, y, z, w);
+}
+
+std::string Clip(const char* name, float duration, int keys, const std::vector<std::pair<int, Track>>& tracks) {
+    std::string out = std::string("\n    { name \"") + name + "\" duration " + QlmFloat(duration) + " track_array";
+    for (const auto& [bone, track] : tracks) {
+        std::string times, transfs;
+        for (int k = 0; k <= keys; ++k) {
+            const float phase = static_cast<float>(k) / static_cast<float>(keys);
+            const Pose pose = track(phase);
+            times += " " + QlmFloat(phase);
+            transfs += "\n          " + Quat(pose.turn, pose.translation);
+        }
+        out += "\n      { bone " + std::to_string(bone) + " time_array" + times + " transf_array" + transfs + " }";
+    }
+    return out + " }";
+}
+
+float Wave(float phase, float shift) {
+    return std::sin(2 * kPi * (phase + shift));
+}
+
+std::string Idle() {
+    const auto breath = [](float p) { return Wave(p, 0); };
+    return Clip("idle", 3.0f, 6,
+                {{kPelvis,
+                  [=](float p) {
+                      return Pose{{0, 0, 0.004f * breath(p)}, {}};
+                  }},
+                 {kChest,
+                  [=](float p) {
+                      return Pose{{}, {1.5f * breath(p), 0, 0}};
+                  }},
+                 {kHead,
+                  [=](float p) {
+                      return Pose{{}, {-1.0f * breath(p), 0, 2.0f * Wave(p, 0.25f)}};
+                  }},
+                 {kLeftUpperArm,
+                  [=](float p) {
+                      return Pose{{}, {2.0f * breath(p), 7, 0}};
+                  }},
+                 {kRightUpperArm,
+                  [=](float p) {
+                      return Pose{{}, {2.0f * breath(p), -7, 0}};
+                  }},
+                 {kLeftForearm,
+                  [](float) {
+                      return Pose{{}, {10, 0, 0}};
+                  }},
+                 {kRightForearm, [](float) {
+                      return Pose{{}, {10, 0, 0}};
+                  }}});
+}
+
+std::string Walk() {
+    // The left leg swings forwards in the first half of the cycle, the right one in the second; each
+    // arm swings with the opposite leg. A knee bends while its leg swings through.
+    const auto thigh = [](float shift) { return [=](float p) { return Pose{{}, {28 * Wave(p, shift), 0, 0}}; }; };
+    const auto shin = [](float shift) {
+        return [=](float p) {
+            const float swing = std::cos(2 * kPi * (p + shift));
+            return Pose{{}, {-8 - 42 * (swing > 0 ? swing : 0), 0, 0}};
+        };
+    };
+    const auto arm = [](float shift, float out) {
+        return [=](float p) { return Pose{{}, {22 * Wave(p, shift), out, 0}}; };
+    };
+    return Clip("walk", kWalkCycleMetres / kWalkSpeed, 8,
+                {{kPelvis,
+                  [](float p) {
+                      return Pose{{0, 0, 0.025f * std::cos(4 * kPi * p)}, {0, 0, 6 * Wave(p, 0)}};
+                  }},
+                 {kChest,
+                  [](float p) {
+                      return Pose{{}, {-3, 0, -9 * Wave(p, 0)}};
+                  }},
+                 {kHead,
+                  [](float p) {
+                      return Pose{{}, {2, 0, 3 * Wave(p, 0)}};
+                  }},
+                 {kLeftThigh, thigh(0)},
+                 {kRightThigh, thigh(0.5f)},
+                 {kLeftShin, shin(0)},
+                 {kRightShin, shin(0.5f)},
+                 {kLeftUpperArm, arm(0.5f, 5)},
+                 {kRightUpperArm, arm(0, -5)},
+                 {kLeftForearm,
+                  [](float p) {
+                      return Pose{{}, {18 + 10 * Wave(p, 0.5f), 0, 0}};
+                  }},
+                 {kRightForearm, [](float p) {
+                      return Pose{{}, {18 + 10 * Wave(p, 0), 0, 0}};
+                  }}});
+}
+
+}  // namespace
+
+SampleFiles SampleMoving_FigureClips() {
+    // Channels: table value (the clip), switch slot, fade slot, animation slot. Idle fades with mode 0
+    // and runs with mode 1, walk fades with mode 2 and runs with mode 3.
+    const std::string text =
+        "# The sample figure's clips: generated, do not edit.\n"
+        "format \"vorak3d_std_bone_anim_runtime_2x1x2\"\n"
+        "data { anim_set_array { name \"figure\" bone_count " +
+        std::to_string(kFigureBoneCount) +
+        "\n  group_array { mode_idx -1 channel_array 0 -1 0 1  1 -1 2 3 }\n  anim_array" + Idle() + Walk() + " } }\n";
+    return {SampleFile_Text("common", std::string(kPlayerDir) + "figure.ani", text)};
+}
