@@ -92,6 +92,10 @@ v3d_EngPerformValue v3d_CEngShaderStdLightInst::EnlistLight(v3d_CEngRenderJob* l
         v3d_CEngAccessInt* access = litJob->gfxAccess->GetAccess();
         if (access != nullptr && (access->GetInstGroup(litJob->instId) & p.excludeMask) != 0) return value;
     }
+    // Not through the walls of a visibility cell: what cannot be seen from the light is not lit by it.
+    if (lightJob->jobCtx != nullptr &&
+        !EngUtil_JobSeenFrom(*litJob, lightJob->jobCtx->camera.Concat(lightJob->transf).t))
+        return value;
     EngUtil_AddKeyedPass(lightList, lightJob, this, 0, 0, 0);
     return value;
 }

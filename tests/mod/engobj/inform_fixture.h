@@ -129,10 +129,12 @@ public:
     void Serialize(v3d_CCompSerCtx& ctx, const v3d_CUtilStr& info) override {
         Recorder::Serialize(ctx, info);
         EngSer_PosPtr(ctx, GetName(), keep);
+        EngSer_InstPtr(ctx, GetName(), keepInst);
     }
 
-    /// Stored with the holder, so that a loaded scene keeps one position alive.
+    /// Stored with the holder, so that a loaded scene keeps a position and an instance alive.
     v3d_CUtilPtr<v3d_CEngPos> keep;
+    v3d_CUtilPtr<v3d_CEngInst> keepInst;
     v3d_FrmObjPtr state;
     v3d_FrmObjPtr resp;
     v3d_FrmObjPtr mode;
@@ -175,6 +177,7 @@ protected:
         h->positions["p"] = pos.Get();
         h->insts["i"] = inst.Get();
         h->keep = pos;
+        h->keepInst = inst;
         held.push_back(h.Get());
         return h.Get();
     }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <new>
+#include <span>
 
 #include "drv/interf/gfx_eng.h"
 #include "eng/interf/access_int.h"
@@ -11,6 +12,7 @@
 #include "eng/interf/shader.h"
 #include "eng/interf/tex.h"
 #include "frm/eng/render/batch_mgr.h"
+#include "frm/eng/render/enum_jobs.h"
 #include "frm/eng/render/job_ctx.h"
 #include "frm/eng/render/render_jobs.h"
 #include "frm/eng/render/render_list.h"
@@ -24,8 +26,8 @@ v3d_CEngAccessInt* AccessOf(const v3d_CEngRenderJob& job) {
 }
 
 // The job's bound carried into world space, as a box test of its overlap alone.
-v3d_CEngBoundTest* MakeJobBoundTest(v3d_CUtilMemStack& stack, const v3d_CEngRenderJob& job,
-                                    const v3d_CEngModelMesh& geom) {
+v3d_CEngUtilBoundTestBox* MakeJobBoundTest(v3d_CUtilMemStack& stack, const v3d_CEngRenderJob& job,
+                                           const v3d_CEngModelMesh& geom) {
     const v3d_CUtilTranslQuat<float> world = job.jobCtx->camera.Concat(job.transf);
     auto* test = new (stack.AllocItems<v3d_CEngUtilBoundTestBox>(1)) v3d_CEngUtilBoundTestBox;
     test->centre = world.TransformPoint(geom.boundCentre);
@@ -87,6 +89,23 @@ v3d_EngPerformValue EngUtil_JobCollectLights(v3d_CEngRenderJob& job, v3d_EngPerf
         if (entry.shaderJob != nullptr) entry.shaderJob->PerformLight(entry, &job);
     }
     return value;
+}
+
+bool EngUtil_JobSeenFrom(v3d_CEngRenderJob& job, const v3d_CUtilVec3<float>& point) {
+    v3d_CEngAccessInt* access = AccessOf(job);
+    if (access == nullptr || job.jobCtx == nullptr || job.jobCtx->memStack == nullptr || job.plainGeom == nullptr)
+        return true;
+    v3d_CUtilMemStack& stack = *job.jobCtx->memStack;
+    v3d_CUtilMemStackFrame frame(stack);
+    v3d_CEngUtilBoundTestBox* box = MakeJobBoundTest(stack, job, *job.plainGeom);
+    // The box first: only cells that meet it are asked, and each cell's test then judges the next ones.
+    v3d_CEngUtilEnumJobStdVisib cells(stack, *access, point, nullptr);
+    cells.GetTests().PushBack(stack, box);
+    access->EnumInsts(cells, static_cast<int>(v3d_EngKind::VisibCell));
+    // The box itself stands first; a flat box does not overlap itself by the strict test.
+    const std::span<v3d_CEngBoundTest* const> tests(cells.GetTests().GetData(),
+                                                    std::size_t(cells.GetTests().GetCount()));
+    return EngUtil_BoundTestsBox(tests.subspan(1), 0, box->centre, box->halfExtents);
 }
 
 void EngUtil_JobBindTextures(const v3d_CEngRenderJobCtx& jobCtx, int variant,

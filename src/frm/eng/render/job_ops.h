@@ -33,6 +33,13 @@ void EngUtil_JobFetchTextures(v3d_CEngRenderJob& job);
 /// threaded through the lights' enlisting.
 v3d_EngPerformValue EngUtil_JobCollectLights(v3d_CEngRenderJob& job, v3d_EngPerformValue value, bool noFrustum);
 
+/// Whether the job's plain geometry, its bound carried into world space, may be seen from the world
+/// point: every visibility cell whose bound meets that box adds its test for a viewer at the point, and
+/// the box must pass them all. True without cells, and without plain geometry or a query interface.
+/// A light uses it so as not to reach through the walls of its cells; it takes the job context's
+/// temporary allocator for one walk and gives the space back.
+bool EngUtil_JobSeenFrom(v3d_CEngRenderJob& job, const v3d_CUtilVec3<float>& point);
+
 /// Binds sampler i's texture for the variant to stage i: the binding's choice, else the job context's
 /// default texture.
 void EngUtil_JobBindTextures(const v3d_CEngRenderJobCtx& jobCtx, int variant,
