@@ -80,4 +80,17 @@ TEST(ModulesTest, EveryComponentNameOfTheEngineModulesIsCreatedThroughItsRegiste
     EXPECT_GT(made, 100U);
 }
 
+TEST(ModulesTest, TheSceneActorModulesRegisterTheirNamedEntriesAndFactories) {
+    MsgRecorder rec;
+    v3d_CUtilPtr<v3d_CCompModuleEnv> env = new v3d_CCompModuleEnv;
+    const auto disp = RegisterStaticModules("", rec.Handler(), env.Get(), App_StaticModules());
+    EXPECT_NE(dynamic_cast<v3d_CModEngBaseModuleEntry*>(v3d_ModEngBaseEntry(v3d_CompBuildTag)), nullptr);
+    EXPECT_NE(dynamic_cast<v3d_CModEngObjModuleEntry*>(v3d_ModEngObjEntry(v3d_CompBuildTag)), nullptr);
+    EXPECT_NE(dynamic_cast<v3d_CModEntityModuleEntry*>(v3d_ModEntityEntry(v3d_CompBuildTag)), nullptr);
+    EXPECT_NE(dynamic_cast<v3d_CModEngBaseCompFactory*>(disp->GetFactory("mod_engbase")), nullptr);
+    EXPECT_NE(dynamic_cast<v3d_CModEngObjCompFactory*>(disp->GetFactory("mod_engobj")), nullptr);
+    EXPECT_NE(dynamic_cast<v3d_CModEntityCompFactory*>(disp->GetFactory("mod_entity")), nullptr);
+    EXPECT_EQ(rec.ErrorCount(), 0);
+}
+
 }  // namespace
