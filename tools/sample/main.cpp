@@ -6,6 +6,7 @@
 #include <fstream>
 #include <vector>
 
+#include "overlay_font.h"
 #include "sample_files.h"
 
 namespace {
@@ -16,7 +17,7 @@ using Generator = SampleFiles (*)();
 
 /// Every generator of the sample; a later file replaces an earlier one of the same pack and path.
 std::vector<Generator> Generators() {
-    return {};
+    return {OverlayFont_Files};
 }
 
 bool WriteFile(const fs::path& stage, const SampleFile& file) {
