@@ -12,7 +12,7 @@ namespace {
 
 constexpr const char* kLevel = "data/config/client/level.cdr";
 constexpr const char* kConverter = "data/config/client/converter.cdr";
-constexpr const char* kControls = "data/config/client/controls.qlm";
+constexpr const char* kBindings = "data/config/client/bindings.qlm";
 constexpr const char* kStarted = "Starting main loop.";
 
 /// A level that counts frames and, with quit, asks for "quit" in the last one; extra routes are
@@ -46,7 +46,7 @@ std::string CountdownLevel(int frames, bool quit, const std::multimap<int, std::
 /// Bound commands made visible in the log: "a" as a button (every state change, and the 0 sent when
 /// the binding is made), the mouse's X axis as motion and "Print Screen" as a trigger for the
 /// screenshot.
-constexpr const char* kReportingControls =
+constexpr const char* kReportingBindings =
     "mapping { button \"Keyboard\" \"a\" \"a\"\n"
     "          motion \"Mouse\" \"X Axis\" \"pre_move_cursor_x\"\n"
     "          trigger \"Keyboard\" \"Print Screen\" \"store_next_screenshot\" }\n";
@@ -189,7 +189,7 @@ protected:
     /// Starts the program and waits until its window is there and its keyboard bound; answers the
     /// window's id.
     std::string StartReporting(const std::string& run, pid_t& pid) {
-        InstallSample({{kConverter, kReportingConverter}, {kControls, kReportingControls}});
+        InstallSample({{kConverter, kReportingConverter}, {kBindings, kReportingBindings}});
         pid = StartOnDisplay(run);
         if (!WaitForCount(run, kKeyA, 1)) return "";
         return WaitForWindow();

@@ -3,6 +3,7 @@
 #include <unistd.h>
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string_view>
@@ -218,8 +219,14 @@ TEST_F(AppPlayerTest, TheSampleTreeAnswersThePathsTheGameUses) {
         if (std::string_view(module.name) == "mod_engobj_zantor") module.entry = TestGameModule;
     }
     program.modules = modules;
-    for (const char* file : {"display.qlm", "converter.cdr"}) {
-        MemFiles()[std::string("data/config/client/") + file] = read(std::string("init/data/config/client/") + file);
+    // Every file of the sample, the level package's over the common one's, as the packs are looked up.
+    for (const char* pack : {"common", "init"}) {
+        const std::filesystem::path root = std::filesystem::path(VELMORA_SAMPLE) / pack;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+            if (!entry.is_regular_file()) continue;
+            const std::string name = std::filesystem::relative(entry.path(), root).generic_string();
+            MemFiles()[name] = read(std::string(pack) + "/" + name);
+        }
     }
     // In place of the sample's level, which waits for the window to close: three frames, then "quit".
     MemFiles()["data/config/client/level.cdr"] =
