@@ -13,7 +13,7 @@ namespace {
 
 /// The sheet the build makes, drawn once for the suite.
 const GlyphSheet& Sheet() {
-    static const GlyphSheet sheet = GlyphSheet_Draw(OverlayFont_Spec());
+    static const GlyphSheet sheet = GlyphSheet_Draw(OverlayFont_Settings());
     return sheet;
 }
 
@@ -128,15 +128,15 @@ TEST(OverlayFontTest, TheFileIsAnInterfaceTextureOfWhiteTexelsWithTheCoverageAsA
 }
 
 TEST(OverlayFontTest, AProgramThatCannotDrawTheSheetIsAnError) {
-    GlyphSheetSpec spec = OverlayFont_Spec();
-    spec.convert = "/nonexistent/convert";
-    EXPECT_THROW(GlyphSheet_Draw(spec), std::runtime_error);
-    spec = OverlayFont_Spec();
-    spec.convert = "false";
-    EXPECT_THROW(GlyphSheet_Draw(spec), std::runtime_error);
-    spec = OverlayFont_Spec();
-    spec.fontFile = "/nonexistent/font.ttf";
-    EXPECT_THROW(GlyphSheet_Draw(spec), std::runtime_error);
+    GlyphSheetSettings settings = OverlayFont_Settings();
+    settings.convert = "/nonexistent/convert";
+    EXPECT_THROW(GlyphSheet_Draw(settings), std::runtime_error);
+    settings = OverlayFont_Settings();
+    settings.convert = "false";
+    EXPECT_THROW(GlyphSheet_Draw(settings), std::runtime_error);
+    settings = OverlayFont_Settings();
+    settings.fontFile = "/nonexistent/font.ttf";
+    EXPECT_THROW(GlyphSheet_Draw(settings), std::runtime_error);
 }
 
 }  // namespace

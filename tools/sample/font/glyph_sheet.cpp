@@ -33,17 +33,18 @@ std::string Number(double v) {
 
 /// One cell per code, each a canvas of its own in parentheses so that a wide glyph is clipped to
 /// its cell; each row of 16 is joined across, then the rows downwards.
-std::vector<std::string> Arguments(const GlyphSheetSpec& spec) {
-    const std::string cell = std::to_string(spec.cellWidth) + "x" + std::to_string(spec.cellHeight);
-    std::vector<std::string> args = {spec.convert, "-font", spec.fontFile, "-pointsize", Number(spec.pixelSize),
-                                     "-density",   "72",    "-fill",       "white"};
+std::vector<std::string> Arguments(const GlyphSheetSettings& settings) {
+    const std::string cell = std::to_string(settings.cellWidth) + "x" + std::to_string(settings.cellHeight);
+    std::vector<std::string> args = {
+        settings.convert, "-font", settings.fontFile, "-pointsize", Number(settings.pixelSize),
+        "-density",       "72",    "-fill",           "white"};
     for (int row = 0; row < 16; ++row) {
         args.push_back("(");
         for (int column = 0; column < 16; ++column) {
             const int code = row * 16 + column;
             args.insert(args.end(), {"(", "-size", cell, "xc:black"});
             if (code >= kFirstDrawn && code <= kLastDrawn) {
-                args.insert(args.end(), {"-draw", "text 0," + std::to_string(spec.baseline) + " " +
+                args.insert(args.end(), {"-draw", "text 0," + std::to_string(settings.baseline) + " " +
                                                       DrawText(static_cast<char>(code))});
             }
             args.push_back(")");
@@ -96,19 +97,19 @@ std::string Output(const std::vector<std::string>& args) {
 
 }  // namespace
 
-GlyphSheet GlyphSheet_Draw(const GlyphSheetSpec& spec) {
-    if (spec.cellWidth < 1 || spec.cellHeight < 1 || spec.fontFile.empty()) {
+GlyphSheet GlyphSheet_Draw(const GlyphSheetSettings& settings) {
+    if (settings.cellWidth < 1 || settings.cellHeight < 1 || settings.fontFile.empty()) {
         throw std::invalid_argument("glyph sheet: needs a font file and cells of at least one pixel");
     }
     // ImageMagick draws with a font of its own choice when it cannot read the one it is given.
-    if (!std::ifstream(spec.fontFile, std::ios::binary)) {
-        throw std::runtime_error("glyph sheet: cannot read the font " + spec.fontFile);
+    if (!std::ifstream(settings.fontFile, std::ios::binary)) {
+        throw std::runtime_error("glyph sheet: cannot read the font " + settings.fontFile);
     }
-    GlyphSheet sheet{spec.cellWidth, spec.cellHeight, {}};
-    const std::string pixels = Output(Arguments(spec));
+    GlyphSheet sheet{settings.cellWidth, settings.cellHeight, {}};
+    const std::string pixels = Output(Arguments(settings));
     const std::size_t expected = static_cast<std::size_t>(sheet.Width()) * sheet.Height();
     if (pixels.size() != expected) {
-        throw std::runtime_error("glyph sheet: \"" + spec.convert + "\" answered " + std::to_string(pixels.size()) +
+        throw std::runtime_error("glyph sheet: \"" + settings.convert + "\" answered " + std::to_string(pixels.size()) +
                                  " pixels, not " + std::to_string(expected));
     }
     sheet.coverage.assign(pixels.begin(), pixels.end());

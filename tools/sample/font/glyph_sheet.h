@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-struct GlyphSheetSpec {
+struct GlyphSheetSettings {
     /// ImageMagick's "convert", a path or a name looked up in PATH.
     std::string convert = "convert";
     std::string fontFile;
@@ -36,4 +36,4 @@ struct GlyphSheet {
     std::uint8_t At(int x, int y) const { return coverage[static_cast<std::size_t>(y) * Width() + x]; }
 };
 
-GlyphSheet GlyphSheet_Draw(const GlyphSheetSpec& spec);
+GlyphSheet GlyphSheet_Draw(const GlyphSheetSettings& settings);

@@ -2,11 +2,11 @@
 
 #include "dds_file.h"
 
-GlyphSheetSpec OverlayFont_Spec() {
-    GlyphSheetSpec spec;
-    spec.convert = VORAK_SAMPLE_CONVERT;
-    spec.fontFile = VORAK_SAMPLE_FONT_FILE;
-    return spec;
+GlyphSheetSettings OverlayFont_Settings() {
+    GlyphSheetSettings settings;
+    settings.convert = VORAK_SAMPLE_CONVERT;
+    settings.fontFile = VORAK_SAMPLE_FONT_FILE;
+    return settings;
 }
 
 std::vector<std::uint8_t> OverlayFont_Dds(const GlyphSheet& sheet) {
@@ -17,5 +17,5 @@ std::vector<std::uint8_t> OverlayFont_Dds(const GlyphSheet& sheet) {
 }
 
 SampleFiles OverlayFont_Files() {
-    return {{"common", kOverlayFontPath, OverlayFont_Dds(GlyphSheet_Draw(OverlayFont_Spec()))}};
+    return {{"common", kOverlayFontPath, OverlayFont_Dds(GlyphSheet_Draw(OverlayFont_Settings()))}};
 }

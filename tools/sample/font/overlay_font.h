@@ -15,7 +15,7 @@
 inline constexpr const char* kOverlayFontPath = "data/gui/overlay_font.dds";
 
 /// The font and program the build found, at the sample's cell size.
-GlyphSheetSpec OverlayFont_Spec();
+GlyphSheetSettings OverlayFont_Settings();
 
 /// The DDS file of the sheet: 32-bit texels, one level, the interface hint set.
 std::vector<std::uint8_t> OverlayFont_Dds(const GlyphSheet& sheet);
