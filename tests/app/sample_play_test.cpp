@@ -16,9 +16,9 @@ constexpr bool kSampleHasTheWalk = false;
 /// at 1.5 m/s needs.
 constexpr auto kWalkTime = std::chrono::milliseconds(4000);
 
-/// The last binding the input configuration makes for the keyboard at start: from then on every key
-/// arrives.
-constexpr const char* kKeysBound = "Binding mode \"trigger\" event \"F1\" to command \"toggle_frametime\".";
+/// The first binding the input configuration makes for the keyboard when it is found; the others
+/// follow in the same frame, before any key is read.
+constexpr const char* kKeysBound = "Binding mode \"trigger\" event \"Escape\" to command \"quit\".";
 
 constexpr int kWidth = 800;
 constexpr int kHeight = 600;
@@ -71,13 +71,14 @@ int DifferingPixels(const Bmp& a, const Bmp& b, Region r, int tolerance) {
 
 class SamplePlayTest : public XvfbTest {
 protected:
-    /// Presses Print Screen and waits until the screenshot of that number is stored whole; keeps a
-    /// copy under the name given when VORAK_SHOT_DIR is set.
-    Bmp TakeShot(const std::string& run, int number, const std::string& keepAs) {
+    /// Presses Print Screen and waits until the next screenshot is stored whole; keeps a copy under
+    /// the name given when VORAK_SHOT_DIR is set.
+    Bmp TakeShot(const std::string& keepAs) {
+        const int number = m_shots++;
         Xdo("key Print");
         char stored[64];
         std::snprintf(stored, sizeof stored, "Storing screenshot \"screenshot/shot%04d.bmp\".", number);
-        EXPECT_TRUE(WaitForOutput(run, stored, 30)) << stored;
+        EXPECT_TRUE(WaitForOutput(kRun, stored, 30)) << stored;
         const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         Bmp bmp = ReadBmp(Shot(number));
         while (!bmp.fault.empty() && std::chrono::steady_clock::now() < limit) {
@@ -90,35 +91,58 @@ protected:
         }
         return bmp;
     }
-    /// Time for a few frames to be presented after a key.
-    static void Frames() { std::this_thread::sleep_for(std::chrono::milliseconds(700)); }
+    /// Screenshots a while apart until one shows what is expected, at most eight; answers the last.
+    /// A key takes effect in the frame that reads it, and a busy machine may present few frames.
+    template <class Shows>
+    Bmp ShotShowing(const std::string& keepAs, Shows shows) {
+        Bmp bmp;
+        for (int attempt = 0; attempt < 8; ++attempt) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+            bmp = TakeShot(keepAs);
+            if (bmp.fault.empty() && bmp.width == kWidth && bmp.height == kHeight && shows(bmp)) break;
+        }
+        return bmp;
+    }
+
+    /// A run that a failed check left behind ends with the test.
+    void TearDown() override {
+        if (m_pid > 0 && waitpid(m_pid, nullptr, WNOHANG) == 0) {
+            kill(m_pid, SIGKILL);
+            waitpid(m_pid, nullptr, 0);
+        }
+    }
+
+    static constexpr const char* kRun = "play";
+    pid_t m_pid = -1;
+    int m_shots = 0;
 };
 
 TEST_F(SamplePlayTest, APlayerSeesTheFrameTimeWalksToTheDoorAndQuitsWithEscape) {
     InstallSample();
-    const pid_t pid = StartOnDisplay("play");
-    ASSERT_TRUE(WaitForOutput("play", kKeysBound, 60)) << ReadAll(home.Path("play.err"));
+    const pid_t pid = m_pid = StartOnDisplay(kRun);
+    ASSERT_TRUE(WaitForOutput(kRun, kKeysBound, 60)) << ReadAll(home.Path("play.err"));
     const std::string window = WaitForWindow();
     ASSERT_NE(window, "");
     EXPECT_NE(Shell(s_display, "xdotool getwindowgeometry " + window).find("800x600"), std::string::npos)
         << "the size display.qlm configures";
     Focus(window);
-    Frames();
 
-    const Bmp start = TakeShot("play", 0, "start");
+    // F1 shows the frame time ("16.7 ms": a few characters of white glyphs) in the corner, and F1
+    // again hides it.
+    const Bmp start = ShotShowing("start", [](const Bmp&) { return true; });
+    const int before = WhitePixels(start, kOverlayCorner);
     Xdo("key F1");
-    Frames();
-    const Bmp overlay = TakeShot("play", 1, "overlay");
+    const Bmp overlay =
+        ShotShowing("overlay", [&](const Bmp& b) { return WhitePixels(b, kOverlayCorner) > before + 30; });
     Xdo("key F1");
-    Frames();
-    const Bmp hidden = TakeShot("play", 2, "hidden");
+    const Bmp hidden =
+        ShotShowing("hidden", [&](const Bmp& b) { return WhitePixels(b, kOverlayCorner) <= before + 5; });
     Xdo("keydown w");
     std::this_thread::sleep_for(kWalkTime);
     Xdo("keyup w");
-    Frames();
-    const Bmp door = TakeShot("play", 3, "door");
+    const Bmp door = ShotShowing("door", [](const Bmp&) { return true; });
     Xdo("key Escape");
-    const Ended ended = Wait(pid, "play", 60);
+    const Ended ended = Wait(pid, kRun, 60);
 
     EXPECT_TRUE(ended.exited);
     EXPECT_EQ(ended.code, 0) << "an error reported anywhere makes it 1\n" << ended.err;
@@ -131,9 +155,6 @@ TEST_F(SamplePlayTest, APlayerSeesTheFrameTimeWalksToTheDoorAndQuitsWithEscape) 
         EXPECT_EQ(shot->width, kWidth);
         EXPECT_EQ(shot->height, kHeight);
     }
-    // F1 shows the frame time ("16.7 ms": a few characters of white glyphs) in the corner, and F1
-    // again hides it.
-    const int before = WhitePixels(start, kOverlayCorner);
     EXPECT_GT(WhitePixels(overlay, kOverlayCorner), before + 30);
     EXPECT_LE(WhitePixels(hidden, kOverlayCorner), before + 5);
     if (kSampleHasTheWalk) {
