@@ -9,12 +9,9 @@
 
 namespace {
 
-/// Switch on once the sample has its figure and door: W then walks the figure from its start to the
-/// door, which opens, and the door's part of the picture changes.
+/// Switch on once the sample has its figure and door: W then walks the figure from its start towards
+/// the door, which opens when the figure comes within 3 m, and the doorway shows the lit side room.
 constexpr bool kSampleHasTheWalk = false;
-/// From (-3, 0) to within 3 m of the door at x = -10.2 is 4.2 m; held a little longer than a walk
-/// at 1.5 m/s needs.
-constexpr auto kWalkTime = std::chrono::milliseconds(4000);
 
 /// The first binding the input configuration makes for the keyboard when it is found; the others
 /// follow in the same frame, before any key is read.
@@ -32,9 +29,10 @@ struct Region {
 
 /// Where the overlay draws: its lines end 4 pixels in from the bottom right corner, 16 pixels high.
 constexpr Region kOverlayCorner{kWidth - 124, kHeight - 28, 124, 28};
-/// The doorway as the camera behind the figure sees it, at the start and when the figure has come
-/// near: around the middle of the picture, above the figure's head.
-constexpr Region kDoorRegion{kWidth / 2 - 100, kHeight / 2 - 150, 200, 200};
+/// With the figure a few metres from the door, the camera behind it sees the doorway in the middle
+/// of the picture, above the figure's head, and the courtyard's west wall to the left of it.
+constexpr Region kDoorway{kWidth / 2 - 20, 228, 40, 34};
+constexpr Region kWallBeside{290, 240, 40, 40};
 
 /// The colour of pixel (x, y), the top row being y = 0, as red, green, blue.
 std::array<int, 3> PixelAt(const Bmp& bmp, int x, int y) {
@@ -52,6 +50,27 @@ int WhitePixels(const Bmp& bmp, Region r) {
         }
     }
     return count;
+}
+
+/// The mean colour of the region, as red, green, blue.
+std::array<double, 3> MeanColour(const Bmp& bmp, Region r) {
+    std::array<double, 3> sum{0, 0, 0};
+    for (int y = r.y; y < r.y + r.height; ++y) {
+        for (int x = r.x; x < r.x + r.width; ++x) {
+            const auto c = PixelAt(bmp, x, y);
+            for (int k = 0; k < 3; ++k) sum[k] += c[k];
+        }
+    }
+    for (double& v : sum) v /= r.width * r.height;
+    return sum;
+}
+
+/// Whether the doorway shows the side room, lit by its lantern: brighter than the wall beside it, and
+/// not the door's wood, which is orange-brown (blue below half its red).
+bool DoorwayOpen(const Bmp& bmp) {
+    const auto doorway = MeanColour(bmp, kDoorway);
+    const auto wall = MeanColour(bmp, kWallBeside);
+    return doorway[0] > wall[0] + 20 && doorway[2] > 0.5 * doorway[0];
 }
 
 /// The pixels of the region where the two pictures differ by more than the tolerance in a channel.
@@ -91,12 +110,13 @@ protected:
         }
         return bmp;
     }
-    /// Screenshots a while apart until one shows what is expected, at most eight; answers the last.
-    /// A key takes effect in the frame that reads it, and a busy machine may present few frames.
+    /// Screenshots a while apart until one shows what is expected, at most the number of attempts
+    /// given; answers the last. A key takes effect in the frame that reads it, and a busy machine may
+    /// present few frames.
     template <class Shows>
-    Bmp ShotShowing(const std::string& keepAs, Shows shows) {
+    Bmp ShotShowing(const std::string& keepAs, Shows shows, int attempts = 8) {
         Bmp bmp;
-        for (int attempt = 0; attempt < 8; ++attempt) {
+        for (int attempt = 0; attempt < attempts; ++attempt) {
             std::this_thread::sleep_for(std::chrono::milliseconds(400));
             bmp = TakeShot(keepAs);
             if (bmp.fault.empty() && bmp.width == kWidth && bmp.height == kHeight && shows(bmp)) break;
@@ -137,10 +157,14 @@ TEST_F(SamplePlayTest, APlayerSeesTheFrameTimeWalksToTheDoorAndQuitsWithEscape) 
     Xdo("key F1");
     const Bmp hidden =
         ShotShowing("hidden", [&](const Bmp& b) { return WhitePixels(b, kOverlayCorner) <= before + 5; });
+    // W walks the figure towards the door: held until the doorway starts to show the side room, and
+    // for at most about 12 s, twice as long as the walk takes. The door has slid aside 1.2 s after the
+    // figure came near.
     Xdo("keydown w");
-    std::this_thread::sleep_for(kWalkTime);
+    if (kSampleHasTheWalk) ShotShowing("near", DoorwayOpen, 30);
     Xdo("keyup w");
-    const Bmp door = ShotShowing("door", [](const Bmp&) { return true; });
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    const Bmp door = TakeShot("door");
     Xdo("key Escape");
     const Ended ended = Wait(pid, kRun, 60);
 
@@ -158,9 +182,11 @@ TEST_F(SamplePlayTest, APlayerSeesTheFrameTimeWalksToTheDoorAndQuitsWithEscape) 
     EXPECT_GT(WhitePixels(overlay, kOverlayCorner), before + 30);
     EXPECT_LE(WhitePixels(hidden, kOverlayCorner), before + 5);
     if (kSampleHasTheWalk) {
-        // The door has slid aside into the wall: where its slab stood the side room shows.
-        const int area = kDoorRegion.width * kDoorRegion.height;
-        EXPECT_GT(DifferingPixels(start, door, kDoorRegion, 32), area / 4);
+        // At the start the door is shut, or hidden behind the figure; at the end the doorway has
+        // opened onto the lit side room, and the door's part of the picture has changed.
+        EXPECT_FALSE(DoorwayOpen(start));
+        EXPECT_TRUE(DoorwayOpen(door));
+        EXPECT_GT(DifferingPixels(start, door, kDoorway, 16), kDoorway.width * kDoorway.height / 2);
     }
 }
 
