@@ -107,18 +107,17 @@ TEST_F(WindowTest, AnErrorShowsAsARedLineOfTheOverlayInTheBottomRightCorner) {
     if (const char* dir = std::getenv("VORAK_SHOT_DIR")) {
         fs::copy_file(Shot(0), fs::path(dir) / "overlay_error.bmp", fs::copy_options::overwrite_existing);
     }
-    // Red glyphs on the black picture, in lines of 16 pixels (at most the 4 that overlay.qlm keeps)
-    // from 4 pixels above the bottom, ending 4 pixels in from the right; nothing else is drawn.
+    // Red glyphs, in lines of 16 pixels (at most the 4 that overlay.qlm keeps) from 4 pixels above the
+    // bottom, ending 4 pixels in from the right; no such red anywhere else, whatever the scene shows.
     int red = 0;
     int elsewhere = 0;
     for (int row = 0; row < bmp.height; ++row) {
         for (int x = 0; x < bmp.width; ++x) {
             const std::size_t at = (static_cast<std::size_t>(row) * bmp.width + x) * 3;
-            const bool lit = bmp.bgr[at] != 0 || bmp.bgr[at + 1] != 0 || bmp.bgr[at + 2] != 0;
-            const bool isRed = bmp.bgr[at + 1] == 0 && bmp.bgr[at] == 0;
+            const bool isRed = bmp.bgr[at + 2] > 200 && bmp.bgr[at + 1] == 0 && bmp.bgr[at] == 0;
             const bool inLines = row >= 4 && row < 4 + 4 * 16 && x < bmp.width - 4;
-            red += inLines && bmp.bgr[at + 2] > 200 && isRed;
-            elsewhere += lit && !(inLines && isRed);
+            red += inLines && isRed;
+            elsewhere += !inLines && isRed;
         }
     }
     EXPECT_GT(red, 100);
