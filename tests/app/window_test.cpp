@@ -1,15 +1,9 @@
 // The real program with its window: the sample's tree opens it through the window context and the
 // Direct3D 9 driver, presents every frame, stores screenshots and takes keys and mouse motion, first on
 // SDL's offscreen display and then on a real X server (Xvfb) driven by xdotool.
-#include <poll.h>
-
-#include <cstdint>
-#include <cstdio>
 #include <cstdlib>
-#include <set>
-#include <vector>
 
-#include "velmora_fixture.h"
+#include "xvfb_fixture.h"
 
 // Last: its macros would otherwise reach the test framework's headers.
 #include <X11/Xlib.h>
@@ -18,6 +12,7 @@ namespace {
 
 constexpr const char* kLevel = "data/config/client/level.cdr";
 constexpr const char* kConverter = "data/config/client/converter.cdr";
+constexpr const char* kBindings = "data/config/client/bindings.qlm";
 constexpr const char* kStarted = "Starting main loop.";
 
 /// A level that counts frames and, with quit, asks for "quit" in the last one; extra routes are
@@ -48,9 +43,13 @@ std::string CountdownLevel(int frames, bool quit, const std::multimap<int, std::
     return level + "}\n";
 }
 
-/// Bound commands made visible in the log: the default mapping binds "a" as a button (every state
-/// change, and the 0 sent when the binding is made), the mouse's X axis as motion and "Print Screen"
-/// as a trigger for the screenshot.
+/// Bound commands made visible in the log: "a" as a button (every state change, and the 0 sent when
+/// the binding is made), the mouse's X axis as motion and "Print Screen" as a trigger for the
+/// screenshot.
+constexpr const char* kReportingBindings =
+    "mapping { button \"Keyboard\" \"a\" \"a\"\n"
+    "          motion \"Mouse\" \"X Axis\" \"pre_move_cursor_x\"\n"
+    "          trigger \"Keyboard\" \"Print Screen\" \"store_next_screenshot\" }\n";
 constexpr const char* kReportingConverter =
     "actor_type \"mod_core.dispatch\"\n"
     "actor_param { name \"converter_table\" ignore_unknown 1\n"
@@ -60,70 +59,6 @@ constexpr const char* kReportingConverter =
     "}\n";
 constexpr const char* kKeyA = "Reporting user info: key a";
 constexpr const char* kMouseX = "Reporting user info: mouse x";
-
-/// A screenshot file read back: the layout of a 24-bit, bottom-up, uncompressed BMP checked field by
-/// field, and its pixels as blue, green, red without the row padding.
-struct Bmp {
-    std::string fault;  // empty for a well-formed file
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint8_t> bgr;
-};
-
-std::uint32_t Le(const std::string& b, std::size_t at, int bytes) {
-    std::uint32_t v = 0;
-    for (int i = bytes - 1; i >= 0; --i) v = v << 8 | static_cast<std::uint8_t>(b[at + i]);
-    return v;
-}
-
-Bmp Faulty(std::string why) {
-    Bmp bmp;
-    bmp.fault = std::move(why);
-    return bmp;
-}
-
-Bmp ReadBmp(const std::string& path) {
-    Bmp bmp;
-    const std::string b = ReadAll(path);
-    if (b.size() < 54 || b.compare(0, 2, "BM") != 0) return Faulty("no BMP header");
-    bmp.width = static_cast<std::int32_t>(Le(b, 18, 4));
-    bmp.height = static_cast<std::int32_t>(Le(b, 22, 4));
-    if (bmp.width <= 0 || bmp.height <= 0) return Faulty("not a bottom-up picture");
-    const std::size_t stride = (static_cast<std::size_t>(bmp.width) * 3 + 3) / 4 * 4;
-    const std::size_t image = stride * static_cast<std::size_t>(bmp.height);
-    if (Le(b, 2, 4) != b.size() || b.size() != 54 + image) return Faulty("size " + std::to_string(b.size()));
-    if (Le(b, 10, 4) != 54 || Le(b, 14, 4) != 40) return Faulty("offset or header size");
-    if (Le(b, 26, 2) != 1 || Le(b, 28, 2) != 24 || Le(b, 30, 4) != 0) return Faulty("planes, depth or compression");
-    if (Le(b, 34, 4) != image && Le(b, 34, 4) != 0) return Faulty("image size field");
-    for (int y = 0; y < bmp.height; ++y) {
-        const std::size_t row = 54 + stride * static_cast<std::size_t>(y);
-        bmp.bgr.insert(bmp.bgr.end(), b.begin() + row, b.begin() + row + bmp.width * 3);
-        for (std::size_t pad = row + bmp.width * 3; pad < row + stride; ++pad) {
-            if (b[pad] != 0) return Faulty("row padding not zero");
-        }
-    }
-    return bmp;
-}
-
-/// The distinct colours of the picture, each as 0xRRGGBB.
-std::set<std::uint32_t> Colours(const Bmp& bmp) {
-    std::set<std::uint32_t> colours;
-    for (std::size_t i = 0; i + 2 < bmp.bgr.size(); i += 3) {
-        colours.insert(std::uint32_t(bmp.bgr[i + 2]) << 16 | std::uint32_t(bmp.bgr[i + 1]) << 8 | bmp.bgr[i]);
-    }
-    return colours;
-}
-
-class WindowTest : public VelmoraTest {
-protected:
-    WindowTest() { home.MakeDir("play/screenshot"); }
-
-    std::string Shot(int number) const {
-        char name[32];
-        std::snprintf(name, sizeof name, "play/screenshot/shot%04d.bmp", number);
-        return home.Path(name);
-    }
-};
 
 constexpr const char* kOffscreen = "SDL_VIDEODRIVER=offscreen";
 
@@ -154,6 +89,39 @@ TEST_F(WindowTest, TheTreeOpensTheWindowPresentsAndStoresScreenshotsUnderTheNext
         EXPECT_EQ(Colours(bmp), std::set<std::uint32_t>{0u}) << number;
     }
     EXPECT_TRUE(CrashReports().empty());
+}
+
+TEST_F(WindowTest, AnErrorShowsAsARedLineOfTheOverlayInTheBottomRightCorner) {
+    REQUIRE_LOG_CONSOLE();
+    // A field that the actor does not know is an error, reported at set-up.
+    std::string level = CountdownLevel(5, true, {{3, "targets \"io\" newcmd \"store_next_screenshot\""}});
+    level.insert(level.rfind('}'),
+                 "  { type \"mod_core.switch\" param { target \"\" cmd_on \"\" cmd_off \"\" colour 3 } }\n");
+    InstallSample({{kLevel, level}});
+    const Ended ended = Run("error", {kOffscreen});
+    EXPECT_TRUE(ended.exited);
+    EXPECT_EQ(ended.code, 1) << "the error counts";
+    EXPECT_NE(ended.err.find("colour"), std::string::npos) << ended.err;
+    const Bmp bmp = ReadBmp(Shot(0));
+    ASSERT_EQ(bmp.fault, "");
+    if (const char* dir = std::getenv("VORAK_SHOT_DIR")) {
+        fs::copy_file(Shot(0), fs::path(dir) / "overlay_error.bmp", fs::copy_options::overwrite_existing);
+    }
+    // Red glyphs, in lines of 16 pixels (at most the 4 that overlay.qlm keeps) from 4 pixels above the
+    // bottom, ending 4 pixels in from the right; no such red anywhere else, whatever the scene shows.
+    int red = 0;
+    int elsewhere = 0;
+    for (int row = 0; row < bmp.height; ++row) {
+        for (int x = 0; x < bmp.width; ++x) {
+            const std::size_t at = (static_cast<std::size_t>(row) * bmp.width + x) * 3;
+            const bool isRed = bmp.bgr[at + 2] > 200 && bmp.bgr[at + 1] == 0 && bmp.bgr[at] == 0;
+            const bool inLines = row >= 4 && row < 4 + 4 * 16 && x < bmp.width - 4;
+            red += inLines && isRed;
+            elsewhere += !inLines && isRed;
+        }
+    }
+    EXPECT_GT(red, 100);
+    EXPECT_EQ(elsewhere, 0);
 }
 
 TEST_F(WindowTest, TheSampleRunsUntilInterruptedAndThenShutsDownRegularly) {
@@ -189,18 +157,6 @@ TEST_F(WindowTest, WithoutADisplayTheProgramSaysSoAndEndsWithOne) {
     }
 }
 
-/// Runs a command, with the display given, and answers its standard output.
-std::string Shell(const std::string& display, const std::string& command) {
-    const std::string line = "DISPLAY=" + display + " " + command + " 2>/dev/null";
-    std::string out;
-    if (FILE* pipe = popen(line.c_str(), "r")) {
-        char buffer[256];
-        while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
-        pclose(pipe);
-    }
-    return out;
-}
-
 /// The id of the display's root window, as xdotool takes window ids.
 std::string RootWindowId(const std::string& display) {
     ::Display* x = XOpenDisplay(display.c_str());
@@ -226,78 +182,22 @@ void SendClose(const std::string& display, const std::string& window) {
     XCloseDisplay(x);
 }
 
-/// An X server of its own for the suite; the suite is skipped when none can start.
-class XvfbTest : public WindowTest {
+/// The sample with the reporting bindings and converter in its level package.
+class XvfbWindowTest : public XvfbTest {
 protected:
-    static void SetUpTestSuite() {
-        VelmoraTest::SetUpTestSuite();
-        int fds[2];
-        if (pipe(fds) != 0) return;
-        s_server = fork();
-        if (s_server == 0) {
-            close(fds[0]);
-            const std::string fd = std::to_string(fds[1]);
-            freopen("/dev/null", "w", stderr);
-            // No auto-repeat: a key held while the window has no focus would still reach it as new
-            // presses, since without a window manager the window under the pointer gets the keys.
-            execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-                  "-r", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        std::string number;
-        pollfd wait{fds[0], POLLIN, 0};
-        char c = 0;
-        while (poll(&wait, 1, 10000) == 1 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-        close(fds[0]);
-        if (!number.empty()) s_display = ":" + number;
-    }
-    static void TearDownTestSuite() {
-        if (s_server > 0) {
-            kill(s_server, SIGTERM);
-            waitpid(s_server, nullptr, 0);
-        }
-        s_server = -1;
-        s_display.clear();
-        VelmoraTest::TearDownTestSuite();
-    }
-    void SetUp() override {
-        if (s_display.empty()) GTEST_SKIP() << "Xvfb could not start";
-        REQUIRE_LOG_CONSOLE();
-    }
-
-    /// Starts the sample with the reporting converter and waits until its window, found by its class, is there and its
-    /// keyboard bound; answers the window's id.
-    std::string StartOnDisplay(const std::string& run, pid_t& pid) {
-        InstallSample({{kConverter, kReportingConverter}});
-        pid = Start(run, {"DISPLAY=" + s_display, std::string("LSAN_OPTIONS=suppressions=") + VELMORA_X11_LEAKS});
+    /// Starts the program and waits until its window is there and its keyboard bound; answers the
+    /// window's id.
+    std::string StartReporting(const std::string& run, pid_t& pid) {
+        InstallSample({{kConverter, kReportingConverter}, {kBindings, kReportingBindings}});
+        pid = StartOnDisplay(run);
         if (!WaitForCount(run, kKeyA, 1)) return "";
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (std::chrono::steady_clock::now() < limit) {
-            const std::string found = Shell(s_display, "xdotool search --class '^vorak3d_gfx$'");
-            if (!found.empty()) return found.substr(0, found.find('\n'));
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return "";
+        return WaitForWindow();
     }
-    void Xdo(const std::string& args) { Shell(s_display, "xdotool " + args); }
-    /// Without a window manager nobody gives the window the focus, which the mouse needs.
-    void Focus(const std::string& window) {
-        Xdo("windowfocus --sync " + window);
-        Xdo("mousemove --window " + window + " 100 100");
-    }
-    Ended Interrupt(pid_t pid, const std::string& run) {
-        kill(pid, SIGINT);
-        return Wait(pid, run);
-    }
-
-    static inline pid_t s_server = -1;
-    static inline std::string s_display;
 };
 
-TEST_F(XvfbTest, KeysAndMouseMotionReachTheirBoundCommands) {
+TEST_F(XvfbWindowTest, KeysAndMouseMotionReachTheirBoundCommands) {
     pid_t pid = 0;
-    const std::string window = StartOnDisplay("keys", pid);
+    const std::string window = StartReporting("keys", pid);
     ASSERT_NE(window, "") << ReadAll(home.Path("keys.err"));
     Focus(window);
     Xdo("key a");
@@ -313,9 +213,9 @@ TEST_F(XvfbTest, KeysAndMouseMotionReachTheirBoundCommands) {
     EXPECT_EQ(bmp.fault, "");
 }
 
-TEST_F(XvfbTest, LosingTheFocusReleasesHeldKeysOnce) {
+TEST_F(XvfbWindowTest, LosingTheFocusReleasesHeldKeysOnce) {
     pid_t pid = 0;
-    const std::string window = StartOnDisplay("focus", pid);
+    const std::string window = StartReporting("focus", pid);
     ASSERT_NE(window, "") << ReadAll(home.Path("focus.err"));
     Focus(window);
     Xdo("keydown a");
@@ -335,9 +235,9 @@ TEST_F(XvfbTest, LosingTheFocusReleasesHeldKeysOnce) {
     EXPECT_EQ(Count(ended.out, kKeyA), 3) << ended.out;
 }
 
-TEST_F(XvfbTest, AResizedWindowStillPresentsAndStoresItsPicture) {
+TEST_F(XvfbWindowTest, AResizedWindowStillPresentsAndStoresItsPicture) {
     pid_t pid = 0;
-    const std::string window = StartOnDisplay("resize", pid);
+    const std::string window = StartReporting("resize", pid);
     ASSERT_NE(window, "") << ReadAll(home.Path("resize.err"));
     Xdo("windowsize --sync " + window + " 400 300");
     EXPECT_NE(Shell(s_display, "xdotool getwindowgeometry " + window).find("400x300"), std::string::npos);
@@ -357,9 +257,9 @@ TEST_F(XvfbTest, AResizedWindowStillPresentsAndStoresItsPicture) {
     EXPECT_EQ(Colours(bmp), std::set<std::uint32_t>{0u});
 }
 
-TEST_F(XvfbTest, ClosingTheWindowEndsWithZero) {
+TEST_F(XvfbWindowTest, ClosingTheWindowEndsWithZero) {
     pid_t pid = 0;
-    const std::string window = StartOnDisplay("close", pid);
+    const std::string window = StartReporting("close", pid);
     ASSERT_NE(window, "") << ReadAll(home.Path("close.err"));
     SendClose(s_display, window);
     const Ended ended = Wait(pid, "close", 30);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "moving.h"
+#include "overlay_font.h"
 #include "sample_files.h"
 
 namespace {
@@ -17,7 +18,7 @@ using Generator = SampleFiles (*)();
 
 /// Every generator of the sample; a later file replaces an earlier one of the same pack and path.
 std::vector<Generator> Generators() {
-    return {SampleMoving_Figure, SampleMoving_FigureClips, SampleMoving_DoorAndPlatform};
+    return {OverlayFont_Files, SampleMoving_Figure, SampleMoving_FigureClips, SampleMoving_DoorAndPlatform};
 }
 
 bool WriteFile(const fs::path& stage, const SampleFile& file) {

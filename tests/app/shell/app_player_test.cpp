@@ -219,12 +219,12 @@ TEST_F(AppPlayerTest, TheSampleTreeAnswersThePathsTheGameUses) {
         if (std::string_view(module.name) == "mod_engobj_zantor") module.entry = TestGameModule;
     }
     program.modules = modules;
-    // Every file of the sample's packs, the figure the root loads among them.
+    // Every file of the sample, the level package's over the common one's, as the packs are looked up.
     for (const char* pack : {"common", "init"}) {
-        const std::filesystem::path folder = std::filesystem::path(VELMORA_SAMPLE) / pack;
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        const std::filesystem::path root = std::filesystem::path(VELMORA_SAMPLE) / pack;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
             if (!entry.is_regular_file()) continue;
-            const std::string name = std::filesystem::relative(entry.path(), folder).generic_string();
+            const std::string name = std::filesystem::relative(entry.path(), root).generic_string();
             MemFiles()[name] = read(std::string(pack) + "/" + name);
         }
     }

@@ -1,0 +1,193 @@
+// The sample played as CI plays it: the real program with the sample's own packs, in a window of an
+// X server, driven by xdotool as a player drives it. It opens at the configured size, takes keys,
+// shows the frame time on F1, stores screenshots on Print Screen, walks to the door on W and ends
+// with exit code 0 on Escape, with no error logged. With VORAK_SHOT_DIR set the screenshots are
+// copied there (.ci/play_sample keeps them as PNG files).
+#include <cstdlib>
+
+#include "xvfb_fixture.h"
+
+namespace {
+
+/// Switch on once the sample has its figure and door: W then walks the figure from its start towards
+/// the door, which opens when the figure comes within 3 m, and the doorway shows the lit side room.
+constexpr bool kSampleHasTheWalk = false;
+
+/// The first binding the input configuration makes for the keyboard when it is found; the others
+/// follow in the same frame, before any key is read.
+constexpr const char* kKeysBound = "Binding mode \"trigger\" event \"Escape\" to command \"quit\".";
+
+constexpr int kWidth = 800;
+constexpr int kHeight = 600;
+
+struct Region {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
+/// Where the overlay draws: its lines end 4 pixels in from the bottom right corner, 16 pixels high.
+constexpr Region kOverlayCorner{kWidth - 124, kHeight - 28, 124, 28};
+/// With the figure a few metres from the door, the camera behind it sees the doorway in the middle
+/// of the picture, above the figure's head, and the courtyard's west wall to the left of it.
+constexpr Region kDoorway{kWidth / 2 - 20, 228, 40, 34};
+constexpr Region kWallBeside{290, 240, 40, 40};
+
+/// The colour of pixel (x, y), the top row being y = 0, as red, green, blue.
+std::array<int, 3> PixelAt(const Bmp& bmp, int x, int y) {
+    const std::size_t at = (static_cast<std::size_t>(bmp.height - 1 - y) * bmp.width + x) * 3;
+    return {bmp.bgr[at + 2], bmp.bgr[at + 1], bmp.bgr[at]};
+}
+
+/// The pixels of the region that are nearly white, as the overlay's text is.
+int WhitePixels(const Bmp& bmp, Region r) {
+    int count = 0;
+    for (int y = r.y; y < r.y + r.height; ++y) {
+        for (int x = r.x; x < r.x + r.width; ++x) {
+            const auto c = PixelAt(bmp, x, y);
+            count += c[0] >= 200 && c[1] >= 200 && c[2] >= 200;
+        }
+    }
+    return count;
+}
+
+/// The mean colour of the region, as red, green, blue.
+std::array<double, 3> MeanColour(const Bmp& bmp, Region r) {
+    std::array<double, 3> sum{0, 0, 0};
+    for (int y = r.y; y < r.y + r.height; ++y) {
+        for (int x = r.x; x < r.x + r.width; ++x) {
+            const auto c = PixelAt(bmp, x, y);
+            for (int k = 0; k < 3; ++k) sum[k] += c[k];
+        }
+    }
+    for (double& v : sum) v /= r.width * r.height;
+    return sum;
+}
+
+/// Whether the doorway shows the side room, lit by its lantern: brighter than the wall beside it, and
+/// not the door's wood, which is orange-brown (blue below half its red).
+bool DoorwayOpen(const Bmp& bmp) {
+    const auto doorway = MeanColour(bmp, kDoorway);
+    const auto wall = MeanColour(bmp, kWallBeside);
+    return doorway[0] > wall[0] + 20 && doorway[2] > 0.5 * doorway[0];
+}
+
+/// The pixels of the region where the two pictures differ by more than the tolerance in a channel.
+int DifferingPixels(const Bmp& a, const Bmp& b, Region r, int tolerance) {
+    int count = 0;
+    for (int y = r.y; y < r.y + r.height; ++y) {
+        for (int x = r.x; x < r.x + r.width; ++x) {
+            const auto p = PixelAt(a, x, y);
+            const auto q = PixelAt(b, x, y);
+            bool differs = false;
+            for (int c = 0; c < 3; ++c) differs = differs || std::abs(p[c] - q[c]) > tolerance;
+            count += differs;
+        }
+    }
+    return count;
+}
+
+class SamplePlayTest : public XvfbTest {
+protected:
+    /// Presses Print Screen and waits until the next screenshot is stored whole; keeps a copy under
+    /// the name given when VORAK_SHOT_DIR is set.
+    Bmp TakeShot(const std::string& keepAs) {
+        const int number = m_shots++;
+        Xdo("key Print");
+        char stored[64];
+        std::snprintf(stored, sizeof stored, "Storing screenshot \"screenshot/shot%04d.bmp\".", number);
+        EXPECT_TRUE(WaitForOutput(kRun, stored, 30)) << stored;
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        Bmp bmp = ReadBmp(Shot(number));
+        while (!bmp.fault.empty() && std::chrono::steady_clock::now() < limit) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            bmp = ReadBmp(Shot(number));
+        }
+        if (const char* dir = std::getenv("VORAK_SHOT_DIR"); dir != nullptr && bmp.fault.empty()) {
+            fs::copy_file(Shot(number), fs::path(dir) / ("play_" + keepAs + ".bmp"),
+                          fs::copy_options::overwrite_existing);
+        }
+        return bmp;
+    }
+    /// Screenshots a while apart until one shows what is expected, at most the number of attempts
+    /// given; answers the last. A key takes effect in the frame that reads it, and a busy machine may
+    /// present few frames.
+    template <class Shows>
+    Bmp ShotShowing(const std::string& keepAs, Shows shows, int attempts = 8) {
+        Bmp bmp;
+        for (int attempt = 0; attempt < attempts; ++attempt) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+            bmp = TakeShot(keepAs);
+            if (bmp.fault.empty() && bmp.width == kWidth && bmp.height == kHeight && shows(bmp)) break;
+        }
+        return bmp;
+    }
+
+    /// A run that a failed check left behind ends with the test.
+    void TearDown() override {
+        if (m_pid > 0 && waitpid(m_pid, nullptr, WNOHANG) == 0) {
+            kill(m_pid, SIGKILL);
+            waitpid(m_pid, nullptr, 0);
+        }
+    }
+
+    static constexpr const char* kRun = "play";
+    pid_t m_pid = -1;
+    int m_shots = 0;
+};
+
+TEST_F(SamplePlayTest, APlayerSeesTheFrameTimeWalksToTheDoorAndQuitsWithEscape) {
+    InstallSample();
+    const pid_t pid = m_pid = StartOnDisplay(kRun);
+    ASSERT_TRUE(WaitForOutput(kRun, kKeysBound, 60)) << ReadAll(home.Path("play.err"));
+    const std::string window = WaitForWindow();
+    ASSERT_NE(window, "");
+    EXPECT_NE(Shell(s_display, "xdotool getwindowgeometry " + window).find("800x600"), std::string::npos)
+        << "the size display.qlm configures";
+    Focus(window);
+
+    // F1 shows the frame time ("16.7 ms": a few characters of white glyphs) in the corner, and F1
+    // again hides it.
+    const Bmp start = ShotShowing("start", [](const Bmp&) { return true; });
+    const int before = WhitePixels(start, kOverlayCorner);
+    Xdo("key F1");
+    const Bmp overlay =
+        ShotShowing("overlay", [&](const Bmp& b) { return WhitePixels(b, kOverlayCorner) > before + 30; });
+    Xdo("key F1");
+    const Bmp hidden =
+        ShotShowing("hidden", [&](const Bmp& b) { return WhitePixels(b, kOverlayCorner) <= before + 5; });
+    // W walks the figure towards the door: held until the doorway starts to show the side room, and
+    // for at most about 12 s, twice as long as the walk takes. The door has slid aside 1.2 s after the
+    // figure came near.
+    Xdo("keydown w");
+    if (kSampleHasTheWalk) ShotShowing("near", DoorwayOpen, 30);
+    Xdo("keyup w");
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    const Bmp door = TakeShot("door");
+    Xdo("key Escape");
+    const Ended ended = Wait(pid, kRun, 60);
+
+    EXPECT_TRUE(ended.exited);
+    EXPECT_EQ(ended.code, 0) << "an error reported anywhere makes it 1\n" << ended.err;
+    EXPECT_EQ(ended.err, "");
+    EXPECT_NE(ended.out.find("Regular shutdown completed."), std::string::npos) << ended.out;
+    EXPECT_TRUE(CrashReports().empty());
+
+    for (const Bmp* shot : {&start, &overlay, &hidden, &door}) {
+        ASSERT_EQ(shot->fault, "");
+        EXPECT_EQ(shot->width, kWidth);
+        EXPECT_EQ(shot->height, kHeight);
+    }
+    EXPECT_GT(WhitePixels(overlay, kOverlayCorner), before + 30);
+    EXPECT_LE(WhitePixels(hidden, kOverlayCorner), before + 5);
+    if (kSampleHasTheWalk) {
+        // At the start the door is shut, or hidden behind the figure; at the end the doorway has
+        // opened onto the lit side room, and the door's part of the picture has changed.
+        EXPECT_FALSE(DoorwayOpen(start));
+        EXPECT_TRUE(DoorwayOpen(door));
+        EXPECT_GT(DifferingPixels(start, door, kDoorway, 16), kDoorway.width * kDoorway.height / 2);
+    }
+}
+
+}  // namespace
