@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "sample_files.h"
+#include "sample_world.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ using Generator = SampleFiles (*)();
 
 /// Every generator of the sample; a later file replaces an earlier one of the same pack and path.
 std::vector<Generator> Generators() {
-    return {};
+    return {SampleWorld_Meshes, SampleWorld_Textures, SampleWorld_Cells};
 }
 
 bool WriteFile(const fs::path& stage, const SampleFile& file) {

@@ -130,6 +130,9 @@ void GlowJob::Draw(v3d_CEngRenderJob& job, const Vec3& p, float s, const Vec4& c
     gfx.ClearLights();
     gfx.ResetTransf(v3d_DrvGfxTransf::View, 0);
     gfx.ResetTransf(v3d_DrvGfxTransf::World, 0);
+    // The flare's coordinates are its own: a texture matrix another pass left on the stage (a mirror's
+    // projective one) would move them off the texture.
+    gfx.ResetTransf(v3d_DrvGfxTransf::TexCoord, 0);
     gfx.SetProgParam({});
     gfx.SetMaterialColor({1, 1, 1, 1});
     const int texId = m_tex != nullptr ? m_tex->GetTexId(0) : 0;
