@@ -96,6 +96,55 @@ Picture ReadPicture(const std::string& path) {
     return shot;
 }
 
+
+constexpr const char* kWorld = "data/config/client/world/";
+
+std::string SampleText(const std::string& path) {
+    return ReadAll(std::string(VELMORA_SAMPLE) + "/init/" + path);
+}
+
+/// The text with every occurrence of from replaced; fails the test when there is none.
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+    EXPECT_NE(text.find(from), std::string::npos) << from;
+    for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+        text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
+/// Where the level's camera puts a world point on a picture of the size: read from the camera node
+/// of the scene tree, with the view port's opening (1 across and 0.75 up at distance 1).
+struct CourtyardView {
+    double eye[3] = {};
+    double q[4] = {};
+
+    CourtyardView() {
+        const std::string tree = SampleText(std::string(kWorld) + "courtyard.tre");
+        const auto at = tree.find("name \"camera\"");
+        EXPECT_NE(at, std::string::npos);
+        if (at == std::string::npos) return;
+        EXPECT_EQ(std::sscanf(tree.c_str() + at, "name \"camera\" transl %lf %lf %lf quat %lf %lf %lf %lf", &eye[0],
+                              &eye[1], &eye[2], &q[0], &q[1], &q[2], &q[3]),
+                  7);
+    }
+    /// Pixel column and row of the world point.
+    std::array<int, 2> Pixel(const Picture& picture, double x, double y, double z) const {
+        const double p[3] = {x - eye[0], y - eye[1], z - eye[2]};
+        // The inverse rotation: v' = v + 2 w (u x v) + 2 u x (u x v) with u = -(qx, qy, qz).
+        const double u[3] = {-q[0], -q[1], -q[2]};
+        const double c[3] = {u[1] * p[2] - u[2] * p[1], u[2] * p[0] - u[0] * p[2], u[0] * p[1] - u[1] * p[0]};
+        const double cc[3] = {u[1] * c[2] - u[2] * c[1], u[2] * c[0] - u[0] * c[2], u[0] * c[1] - u[1] * c[0]};
+        double v[3];
+        for (int i = 0; i < 3; ++i) v[i] = p[i] + 2 * q[3] * c[i] + 2 * cc[i];
+        return {static_cast<int>((0.5 + 0.5 * v[0] / v[2]) * picture.width),
+                static_cast<int>((0.5 + 0.5 * v[1] / (0.75 * v[2])) * picture.height)};
+    }
+};
+
+double Luma(const std::array<double, 3>& c) {
+    return 0.3 * c[0] + 0.59 * c[1] + 0.11 * c[2];
+}
+
 class SampleWorldTest : public VelmoraTest {
 protected:
     SampleWorldTest() { home.MakeDir("play/screenshot"); }
@@ -105,12 +154,9 @@ protected:
     std::vector<Picture> RunLevel(const std::string& run, int frames, const std::vector<int>& shots,
                                   const std::map<std::string, std::string>& files = {}) {
         InstallSample(CountedLevel(frames, shots, files));
-        std::vector<std::string> env = {"SDL_VIDEODRIVER=offscreen"};
-        if (const char* d = std::getenv("DBG_OPTICS")) env.push_back(std::string("DBG_OPTICS=") + d);
-        ended = Run(run, env);
-        if (const char* dir = std::getenv("VORAK_SHOT_DIR")) {
-            std::ofstream(fs::path(dir) / (run + ".out")) << ended.out << ended.err;
-        }
+        fs::remove_all(home.Path("play/screenshot"));
+        home.MakeDir("play/screenshot");
+        ended = Run(run, {"SDL_VIDEODRIVER=offscreen"});
         EXPECT_TRUE(ended.exited);
         EXPECT_EQ(ended.code, 0) << ended.out << ended.err;
         EXPECT_TRUE(CrashReports().empty());
@@ -131,11 +177,129 @@ protected:
     Ended ended;
 };
 
-TEST_F(SampleWorldTest, TheCourtyardBootsWithoutErrorAndQuits) {
-    const std::vector<Picture> shots = RunLevel("courtyard", 40, {30});
-    ASSERT_EQ(shots.size(), 1u);
+/// The mean colour of the square of side 2 r + 1 around the world point's pixel.
+std::array<double, 3> Around(const Picture& picture, const CourtyardView& view, double x, double y, double z,
+                             int r = 2) {
+    const auto [px, py] = view.Pixel(picture, x, y, z);
+    EXPECT_TRUE(px - r >= 0 && py - r >= 0 && px + r < picture.width && py + r < picture.height) << px << " " << py;
+    if (px - r < 0 || py - r < 0 || px + r >= picture.width || py + r >= picture.height) return {};
+    return picture.Mean(px - r, py - r, px + r + 1, py + r + 1);
+}
+
+std::string Text(const std::array<double, 3>& c) {
+    return std::to_string(c[0]) + " " + std::to_string(c[1]) + " " + std::to_string(c[2]);
+}
+
+/// The level with its modes stopped: no flicker, no flight of the fire, so that frames repeat.
+std::map<std::string, std::string> StillLevel(std::map<std::string, std::string> files = {}) {
+    files[std::string(kWorld) + "modes.cdr"] =
+        Replaced(Replaced(Replaced(SampleText(std::string(kWorld) + "modes.cdr"), "vel 1.3", "vel 0.0"), "vel 3.1",
+                          "vel 0.0"),
+                 "vel 0.7", "vel 0.0");
+    return files;
+}
+
+TEST_F(SampleWorldTest, TheCourtyardBootsWithoutErrorAndAStillSceneRepeatsItsPicture) {
+    const std::vector<Picture> shots = RunLevel("courtyard", 40, {30, 33}, StillLevel());
+    ASSERT_EQ(shots.size(), 2u);
     ASSERT_GT(shots[0].width, 0) << "no screenshot";
-    EXPECT_EQ(Count(ended.out, "error"), 0) << ended.out;
+    ASSERT_EQ(shots[1].width, shots[0].width);
+    EXPECT_EQ(ended.err, "") << "nothing reported as an error";
+    // Two frames of a still scene: the same picture within rounding, so nothing flickers or fights
+    // for depth between frames (the glows have faded in long before frame 30).
+    int differing = 0;
+    for (std::size_t i = 0; i < shots[0].bgr.size(); ++i) {
+        differing += std::abs(int(shots[0].bgr[i]) - int(shots[1].bgr[i])) > 3 ? 1 : 0;
+    }
+    EXPECT_LT(differing, 20) << "channels differing between two frames of a still scene";
+    // The sky above the walls, dusk: more red than green, and dark at the zenith.
+    const auto horizon = shots[0].Mean(380, 200, 420, 210);
+    EXPECT_GT(horizon[0], horizon[1] + 30) << Text(horizon);
+    const auto zenith = shots[0].Mean(380, 5, 420, 15);
+    EXPECT_LT(Luma(zenith), Luma(horizon)) << Text(zenith);
+}
+
+TEST_F(SampleWorldTest, EachEffectShowsWhereTheCourtyardPutsIt) {
+    const CourtyardView view;
+    const std::string shaders = SampleText(std::string(kWorld) + "courtyard.sdr");
+    const std::string tree = SampleText(std::string(kWorld) + "courtyard.tre");
+    const Picture lit = RunLevel("effects", 36, {30}, StillLevel()).at(0);
+    ASSERT_GT(lit.width, 0) << "no screenshot";
+    // The same without the effects: no fog, no shadow volumes (the casters painted plainly), no fire,
+    // no flares, no reflection.
+    std::string plain = Replaced(shaders, "density 0.02", "density 0.0");
+    plain = Replaced(plain, "size 0.22 tex", "size 0.0 tex");
+    plain = Replaced(plain, "size 0.3 tex", "size 0.0 tex");
+    plain = Replaced(plain, "{ key_group 21 fog_enable 1", "{ method_mask 2 key_group 21 fog_enable 1");
+    const Picture bare = RunLevel("plain", 36, {30},
+                                  StillLevel({{std::string(kWorld) + "courtyard.sdr", plain},
+                                              {std::string(kWorld) + "courtyard.tre",
+                                               Replaced(Replaced(Replaced(tree, "shader \"fire\"", "shader \"cells\""), "shader \"column\"",
+                                                                 "shader \"stone\""),
+                                                        "shader \"brazier\"", "shader \"stone\"")}}))
+                             .at(0);
+    ASSERT_GT(bare.width, 0) << "no screenshot";
+
+    // The fire burns over the brazier's bowl: bright orange pixels that are not there without it.
+    const auto countFlames = [&](const Picture& p) {
+        const auto [fx, fy] = view.Pixel(p, 3.0, -6.0, 1.0);
+        int n = 0;
+        for (int y = std::max(0, fy - 30); y < std::min(p.height, fy + 30); ++y) {
+            for (int x = std::max(0, fx - 30); x < std::min(p.width, fx + 30); ++x) {
+                const auto c = p.At(x, y);
+                n += c[0] > 200 && c[1] > 80 && c[2] < c[1] ? 1 : 0;
+            }
+        }
+        return n;
+    };
+    EXPECT_GT(countFlames(lit), 20);
+    EXPECT_LT(countFlames(bare), countFlames(lit) / 4);
+
+    // A glow at the west lantern: brighter around it than without the flare.
+    const auto glow = Around(lit, view, -4.5, 6.6, 2.6, 4);
+    const auto noGlow = Around(bare, view, -4.5, 6.6, 2.6, 4);
+    EXPECT_GT(Luma(glow), Luma(noGlow) + 15) << Text(glow) << " / " << Text(noGlow);
+
+    // Only the casters painted plainly, for the shadows.
+    const Picture shadowless =
+        RunLevel("shadowless", 36, {30},
+                 StillLevel({{std::string(kWorld) + "courtyard.tre",
+                              Replaced(Replaced(tree, "shader \"column\"", "shader \"stone\""), "shader \"brazier\"",
+                                       "shader \"stone\"")}}))
+            .at(0);
+    ASSERT_GT(shadowless.width, 0) << "no screenshot";
+    // The westmost column's shadow from the west lantern lies on the floor beyond it, away from the
+    // light; on the lantern's side of the column and beside the shadow the floor is as bright as
+    // without shadows.
+    const auto shadow = Around(lit, view, -9.3, 7.24, 0.0);
+    const auto unshadowed = Around(shadowless, view, -9.3, 7.24, 0.0);
+    EXPECT_LT(Luma(shadow), 0.75 * Luma(unshadowed)) << Text(shadow) << " / " << Text(unshadowed);
+    for (const auto& at : {std::array<double, 2>{-6.0, 5.8}, std::array<double, 2>{-9.3, 6.1}}) {
+        const double a = Luma(Around(lit, view, at[0], at[1], 0.0));
+        const double b = Luma(Around(shadowless, view, at[0], at[1], 0.0));
+        EXPECT_NEAR(a, b, 0.1 * b + 2) << at[0] << " " << at[1];
+    }
+
+    // The fog tints the far wall towards the haze's colour.
+    const std::array<double, 3> haze{0.30 * 255, 0.26 * 255, 0.34 * 255};
+    const auto distance = [&](const std::array<double, 3>& c) {
+        return std::abs(c[0] - haze[0]) + std::abs(c[1] - haze[1]) + std::abs(c[2] - haze[2]);
+    };
+    const auto fogged = Around(lit, view, -9.99, -6.0, 2.0);
+    const auto clear = Around(bare, view, -9.99, -6.0, 2.0);
+    EXPECT_LT(distance(fogged), distance(clear) - 10) << Text(fogged) << " / " << Text(clear);
+
+    // Upright textures: the plaster's first rows, its dark red frieze, run along the top of the
+    // walls, not along their foot.
+    const auto top = Around(bare, view, -9.99, -6.0, 3.85, 1);
+    const auto middle = Around(bare, view, -9.99, -6.0, 2.0, 1);
+    EXPECT_GT(top[0] / (top[1] + 1), 1.4 * middle[0] / (middle[1] + 1)) << Text(top) << " / " << Text(middle);
+    EXPECT_LT(Luma(top), Luma(middle));
+
+    // The pool shows the reflection drawn into its texture over its own tint.
+    const auto pool = Around(lit, view, -4.0, -3.0, 0.15);
+    const auto tint = Around(bare, view, -4.0, -3.0, 0.15);
+    EXPECT_GT(Luma(pool), Luma(tint) + 10) << Text(pool) << " / " << Text(tint);
 }
 
 }  // namespace
