@@ -219,6 +219,31 @@ TEST_F(SampleWorldTest, TheCourtyardBootsWithoutErrorAndAStillSceneRepeatsItsPic
     EXPECT_LT(Luma(zenith), Luma(horizon)) << Text(zenith);
 }
 
+TEST_F(SampleWorldTest, ThePoolMirrorsWhatStandsBeyondIt) {
+    const CourtyardView view;
+    const std::string tree = SampleText(std::string(kWorld) + "courtyard.tre");
+    const Picture still = RunLevel("pool", 36, {30}, StillLevel()).at(0);
+    // A bright lantern four times its size beyond the pool, where the camera's line through the
+    // pool's centre meets it after its reflection in the water's plane (z = 0.15): seen in the pool.
+    const Picture beacon =
+        RunLevel("beacon", 36, {30},
+                 StillLevel({{std::string(kWorld) + "courtyard.tre",
+                              Replaced(tree, "    { name \"cypress\"",
+                                       "    { name \"beacon\" model \"lantern\" shader \"lantern\" transl -7.7 -4.1 "
+                                       "0.85 quat 0.0 0.0 0.0 2.0 }\n    { name \"cypress\"")}}))
+            .at(0);
+    ASSERT_GT(still.width, 0) << "no screenshot";
+    ASSERT_GT(beacon.width, 0) << "no screenshot";
+    const auto plain = Around(still, view, -4.0, -3.0, 0.15, 7);
+    const auto mirrored = Around(beacon, view, -4.0, -3.0, 0.15, 7);
+    EXPECT_GT(Luma(mirrored), Luma(plain) + 10) << Text(mirrored) << " / " << Text(plain);
+    EXPECT_GT(mirrored[0], plain[0] + 15) << "the lantern's warm light";
+    // Off the reflection's line, at the pool's near corner, the water is as before.
+    const auto corner = Around(still, view, -2.2, -1.7, 0.15, 1);
+    const auto cornerWithBeacon = Around(beacon, view, -2.2, -1.7, 0.15, 1);
+    EXPECT_NEAR(Luma(cornerWithBeacon), Luma(corner), 6) << Text(cornerWithBeacon) << " / " << Text(corner);
+}
+
 TEST_F(SampleWorldTest, EachEffectShowsWhereTheCourtyardPutsIt) {
     const CourtyardView view;
     const std::string shaders = SampleText(std::string(kWorld) + "courtyard.sdr");
