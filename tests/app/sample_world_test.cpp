@@ -225,12 +225,17 @@ TEST_F(SampleWorldTest, ThePoolMirrorsWhatStandsBeyondIt) {
     const Picture still = RunLevel("pool", 36, {30}, StillLevel()).at(0);
     // A bright lantern four times its size beyond the pool, where the camera's line through the
     // pool's centre meets it after its reflection in the water's plane (z = 0.15): seen in the pool.
+    const double centre[3] = {-4.0, -3.0, 0.15};
+    double at[3];
+    for (int i = 0; i < 3; ++i) at[i] = view.eye[i] + 1.3 * (centre[i] - view.eye[i]);
+    at[2] = 0.3 - at[2];
+    const std::string beaconNode = "    { name \"beacon\" model \"lantern\" shader \"lantern\" transl " +
+                                   std::to_string(at[0]) + " " + std::to_string(at[1]) + " " + std::to_string(at[2]) +
+                                   " quat 0.0 0.0 0.0 2.0 }\n";
     const Picture beacon =
         RunLevel("beacon", 36, {30},
                  StillLevel({{std::string(kWorld) + "courtyard.tre",
-                              Replaced(tree, "    { name \"cypress\"",
-                                       "    { name \"beacon\" model \"lantern\" shader \"lantern\" transl -7.7 -4.1 "
-                                       "0.85 quat 0.0 0.0 0.0 2.0 }\n    { name \"cypress\"")}}))
+                              Replaced(tree, "    { name \"cypress\"", beaconNode + "    { name \"cypress\"")}}))
             .at(0);
     ASSERT_GT(still.width, 0) << "no screenshot";
     ASSERT_GT(beacon.width, 0) << "no screenshot";
@@ -293,16 +298,16 @@ TEST_F(SampleWorldTest, EachEffectShowsWhereTheCourtyardPutsIt) {
                                        "shader \"stone\"")}}))
             .at(0);
     ASSERT_GT(shadowless.width, 0) << "no screenshot";
-    // The westmost column's shadow from the west lantern lies on the floor beyond it, away from the
-    // light; on the lantern's side of the column and beside the shadow the floor is as bright as
-    // without shadows.
-    const auto shadow = Around(lit, view, -9.3, 7.24, 0.0);
-    const auto unshadowed = Around(shadowless, view, -9.3, 7.24, 0.0);
+    // The westmost column's shadow from the west lantern lies beyond it, away from the light, up the
+    // west wall behind it; on the lantern's side of the column and beside the shadow the courtyard is
+    // as bright as without shadows.
+    const auto shadow = Around(lit, view, -9.99, 7.33, 1.5);
+    const auto unshadowed = Around(shadowless, view, -9.99, 7.33, 1.5);
     EXPECT_LT(Luma(shadow), 0.75 * Luma(unshadowed)) << Text(shadow) << " / " << Text(unshadowed);
-    for (const auto& at : {std::array<double, 2>{-6.0, 5.8}, std::array<double, 2>{-9.3, 6.1}}) {
-        const double a = Luma(Around(lit, view, at[0], at[1], 0.0));
-        const double b = Luma(Around(shadowless, view, at[0], at[1], 0.0));
-        EXPECT_NEAR(a, b, 0.1 * b + 2) << at[0] << " " << at[1];
+    for (const auto& at : {std::array<double, 3>{-6.0, 5.8, 0.0}, std::array<double, 3>{-9.99, 5.5, 1.5}}) {
+        const double a = Luma(Around(lit, view, at[0], at[1], at[2]));
+        const double b = Luma(Around(shadowless, view, at[0], at[1], at[2]));
+        EXPECT_NEAR(a, b, 0.1 * b + 2) << at[0] << " " << at[1] << " " << at[2];
     }
 
     // The fog tints the far wall towards the haze's colour.
