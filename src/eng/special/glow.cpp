@@ -1,5 +1,6 @@
 #include "eng/special/glow.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -103,8 +104,12 @@ v3d_EngPerformValue GlowJob::Perform(const v3d_CEngRenderPass& entry, v3d_EngPer
 
     const auto& vectors = job->params.vectors;
     if (vectors.GetCount() < 2 || !(vectors[0].w > 0)) return value;
-    const Vec3 colour = vectors[1].GetVec3();
+    Vec3 colour = vectors[1].GetVec3();
     if (colour.IsZero()) return value;
+    // A light's colour may exceed 1 in a channel; the flare's vertex colour cannot, so a brighter
+    // colour is scaled down to its brightest channel, keeping its hue.
+    const float brightest = std::max({colour.x, colour.y, colour.z});
+    if (brightest > 1) colour = colour * (1 / brightest);
     const Vec3 p = jobCtx.invCamera.TransformPoint(vectors[0].GetVec3());
     const float z = p.z;
     float s = m_data.size * z;
