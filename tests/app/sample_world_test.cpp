@@ -249,6 +249,33 @@ TEST_F(SampleWorldTest, ThePoolMirrorsWhatStandsBeyondIt) {
     EXPECT_NEAR(Luma(cornerWithBeacon), Luma(corner), 6) << Text(cornerWithBeacon) << " / " << Text(corner);
 }
 
+/// The scene tree with the camera node placed and turned as given.
+std::string TreeWithCamera(const std::string& tree, const std::string& place) {
+    const auto at = tree.find("{ name \"camera\"");
+    EXPECT_NE(at, std::string::npos);
+    if (at == std::string::npos) return tree;
+    return tree.substr(0, at) + "{ name \"camera\" " + place + " } } }\n";
+}
+
+TEST_F(SampleWorldTest, TheVisibilityCellsLetTheRoomBeSeenThroughTheDoorway) {
+    // Every instance a render makes a job for is logged. The doorway, 1.6 wide in a wall 0.4 thick,
+    // opens a fan of sight over nearly all the courtyard, so the cells cull the room from no leaf of
+    // it; what must hold is that they never hide the room where the doorway shows it.
+    const std::string tree = SampleText(std::string(kWorld) + "courtyard.tre");
+    const std::string display =
+        Replaced(SampleText("data/config/client/display.qlm"), "loginstnames 0", "loginstnames 1");
+    RunLevel("through", 6, {},
+             StillLevel({{"data/config/client/display.qlm", display},
+                         {std::string(kWorld) + "courtyard.tre",
+                          TreeWithCamera(tree, "transl -1.5 2.8 1.7 quat -0.427054 -0.587169 0.556115 0.404468")}}));
+    EXPECT_EQ(ended.err, "");
+    EXPECT_GT(CountInOutput("through", "Creating render job for instance \"cells\""), 0) << "the cells are in the scene";
+    for (const char* part : {"room", "room_lantern", "room_floor"}) {
+        EXPECT_GT(CountInOutput("through", std::string("Creating render job for instance \"") + part + "\""), 0)
+            << part;
+    }
+}
+
 TEST_F(SampleWorldTest, EachEffectShowsWhereTheCourtyardPutsIt) {
     const CourtyardView view;
     const std::string shaders = SampleText(std::string(kWorld) + "courtyard.sdr");
