@@ -26,17 +26,18 @@ std::map<std::string, std::string> CountedLevel(int frames, const std::vector<in
     for (int k = 1; k <= frames; ++k) {
         const std::string tick = "\"tick_" + std::to_string(k) + "\"";
         entries += "{ cmds " + tick + " targets " + tick + " newcmd \"deactivate\" }\n";
-        entries += k < frames ? "{ cmds " + tick + " targets \"tick_" + std::to_string(k + 1) +
-                                    "\" newcmd \"activate\" }\n"
-                              : "{ cmds " + tick + " targets \"root\" newcmd \"quit\" }\n";
+        entries += k < frames
+                       ? "{ cmds " + tick + " targets \"tick_" + std::to_string(k + 1) + "\" newcmd \"activate\" }\n"
+                       : "{ cmds " + tick + " targets \"root\" newcmd \"quit\" }\n";
         for (const int shot : shots) {
             if (shot == k) entries += "{ cmds " + tick + " targets \"io\" newcmd \"store_next_screenshot\" }\n";
         }
     }
-    std::string level = "actor_type \"mod_core.group\"\nactor_param { children\n"
-                        "{ type \"mod_core.extern\" param { name \"sample_level\" res \"" +
-                        std::string(kSampleLevel) + "\" } }\n" +
-                        "{ type \"mod_core.dispatch\" param { name \"countdown\" entries\n" + entries + "} }\n";
+    std::string level =
+        "actor_type \"mod_core.group\"\nactor_param { children\n"
+        "{ type \"mod_core.extern\" param { name \"sample_level\" res \"" +
+        std::string(kSampleLevel) + "\" } }\n" + "{ type \"mod_core.dispatch\" param { name \"countdown\" entries\n" +
+        entries + "} }\n";
     for (int k = frames; k >= 1; --k) {
         const std::string tick = "\"tick_" + std::to_string(k) + "\"";
         level += "{ type \"mod_core.onaction\" param { name " + tick + " target \"countdown\" cmd " + tick +
@@ -95,7 +96,6 @@ Picture ReadPicture(const std::string& path) {
     }
     return shot;
 }
-
 
 constexpr const char* kWorld = "data/config/client/world/";
 
@@ -192,10 +192,9 @@ std::string Text(const std::array<double, 3>& c) {
 
 /// The level with its modes stopped: no flicker, no flight of the fire, so that frames repeat.
 std::map<std::string, std::string> StillLevel(std::map<std::string, std::string> files = {}) {
-    files[std::string(kWorld) + "modes.cdr"] =
-        Replaced(Replaced(Replaced(SampleText(std::string(kWorld) + "modes.cdr"), "vel 1.3", "vel 0.0"), "vel 3.1",
-                          "vel 0.0"),
-                 "vel 0.7", "vel 0.0");
+    files[std::string(kWorld) + "modes.cdr"] = Replaced(
+        Replaced(Replaced(SampleText(std::string(kWorld) + "modes.cdr"), "vel 1.3", "vel 0.0"), "vel 3.1", "vel 0.0"),
+        "vel 0.7", "vel 0.0");
     return files;
 }
 
@@ -269,7 +268,8 @@ TEST_F(SampleWorldTest, TheVisibilityCellsLetTheRoomBeSeenThroughTheDoorway) {
                          {std::string(kWorld) + "courtyard.tre",
                           TreeWithCamera(tree, "transl -1.5 2.8 1.7 quat -0.427054 -0.587169 0.556115 0.404468")}}));
     EXPECT_EQ(ended.err, "");
-    EXPECT_GT(CountInOutput("through", "Creating render job for instance \"cells\""), 0) << "the cells are in the scene";
+    EXPECT_GT(CountInOutput("through", "Creating render job for instance \"cells\""), 0)
+        << "the cells are in the scene";
     for (const char* part : {"room", "room_lantern", "room_floor"}) {
         EXPECT_GT(CountInOutput("through", std::string("Creating render job for instance \"") + part + "\""), 0)
             << part;
@@ -291,8 +291,8 @@ TEST_F(SampleWorldTest, EachEffectShowsWhereTheCourtyardPutsIt) {
     const Picture bare = RunLevel("plain", 36, {30},
                                   StillLevel({{std::string(kWorld) + "courtyard.sdr", plain},
                                               {std::string(kWorld) + "courtyard.tre",
-                                               Replaced(Replaced(Replaced(tree, "shader \"fire\"", "shader \"cells\""), "shader \"column\"",
-                                                                 "shader \"stone\""),
+                                               Replaced(Replaced(Replaced(tree, "shader \"fire\"", "shader \"cells\""),
+                                                                 "shader \"column\"", "shader \"stone\""),
                                                         "shader \"brazier\"", "shader \"stone\"")}}))
                              .at(0);
     ASSERT_GT(bare.width, 0) << "no screenshot";
@@ -318,12 +318,11 @@ TEST_F(SampleWorldTest, EachEffectShowsWhereTheCourtyardPutsIt) {
     EXPECT_GT(Luma(glow), Luma(noGlow) + 15) << Text(glow) << " / " << Text(noGlow);
 
     // Only the casters painted plainly, for the shadows.
-    const Picture shadowless =
-        RunLevel("shadowless", 36, {30},
-                 StillLevel({{std::string(kWorld) + "courtyard.tre",
-                              Replaced(Replaced(tree, "shader \"column\"", "shader \"stone\""), "shader \"brazier\"",
-                                       "shader \"stone\"")}}))
-            .at(0);
+    const Picture shadowless = RunLevel("shadowless", 36, {30},
+                                        StillLevel({{std::string(kWorld) + "courtyard.tre",
+                                                     Replaced(Replaced(tree, "shader \"column\"", "shader \"stone\""),
+                                                              "shader \"brazier\"", "shader \"stone\"")}}))
+                                   .at(0);
     ASSERT_GT(shadowless.width, 0) << "no screenshot";
     // The westmost column's shadow from the west lantern lies beyond it, away from the light, up the
     // west wall behind it; on the lantern's side of the column and beside the shadow the courtyard is

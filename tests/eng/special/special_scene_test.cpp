@@ -265,11 +265,12 @@ protected:
     /// A glow at (0, 0, 20) of the colour (1, 0.5, 0 unless given), and a wall that can be moved between
     /// it and the camera.
     void Build(std::string_view extra, std::string_view colour = "1.0 0.5 0.0") {
-        def = world.Def("eng_shader_special|glow",
-                        "child_type \"test|paint\" child_param { passes vectors 0.0 0.0 20.0 1.0 " + std::string(colour) +
-                            " 0.0 }"
-                            " key_group 9 size 0.1 tex \"\" " +
-                            std::string(extra));
+        def =
+            world.Def("eng_shader_special|glow",
+                      "child_type \"test|paint\" child_param { passes vectors 0.0 0.0 20.0 1.0 " + std::string(colour) +
+                          " 0.0 }"
+                          " key_group 9 size 0.1 tex \"\" " +
+                          std::string(extra));
         glowId = world.Add("glow", At(0, 0, 20), def.Get(), TestMesh::Box({-0.1f, -0.1f, -0.1f}, {0.1f, 0.1f, 0.1f}));
         wall = world.scene.MakeShader();
         wallId = world.scene.AddInstAt("wall", 0, 0, 500, wall);

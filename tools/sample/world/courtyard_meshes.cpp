@@ -183,9 +183,9 @@ ModelSource FogVolume() {
 }  // namespace
 
 SampleFiles SampleWorld_Meshes() {
-    const std::vector<ModelSource> models = {Floor(),   Walls(),   Room(),  RoomFloor(), Column(),  Roof(),
-                                             Terrace(), PoolRim(), Water(), Brazier(),   Lantern(), Sky(),
-                                             Fire(),    Cypress(), FogVolume()};
+    const std::vector<ModelSource> models = {Floor(),   Walls(),   Room(),    RoomFloor(), Column(),
+                                             Roof(),    Terrace(), PoolRim(), Water(),     Brazier(),
+                                             Lantern(), Sky(),     Fire(),    Cypress(),   FogVolume()};
     const ModelBuild build = ModelBuilder_Build(models);
     if (!build.chunk) throw std::runtime_error("the courtyard's meshes: " + build.error);
     return {{"init", "data/world/courtyard.smr", ModelBuilder_Store(build.chunk.Get(), false)}};

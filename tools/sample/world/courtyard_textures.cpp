@@ -59,8 +59,8 @@ float Fractal(int x, int y, int side, int cells, int seed) {
     float sum = 0, weight = 0, amplitude = 1;
     for (int octave = 0; octave < 3; ++octave) {
         const float scale = static_cast<float>(cells << octave) / static_cast<float>(side);
-        sum += amplitude * Noise(static_cast<float>(x) * scale, static_cast<float>(y) * scale, cells << octave,
-                                 seed + octave);
+        sum += amplitude *
+               Noise(static_cast<float>(x) * scale, static_cast<float>(y) * scale, cells << octave, seed + octave);
         weight += amplitude;
         amplitude *= 0.5f;
     }
@@ -88,8 +88,10 @@ std::uint32_t Paving(int x, int y) {
     Rgb c = Mix({0.50f, 0.46f, 0.40f}, {0.62f, 0.57f, 0.49f}, slab);
     c = Scale(c, 0.8f + 0.35f * grain);
     const int edge = std::min(std::min(jx, 63 - jx), std::min(jy, 63 - jy));
-    if (edge < 2) c = Scale(c, 0.45f);
-    else if (edge < 4) c = Scale(c, 0.8f);
+    if (edge < 2)
+        c = Scale(c, 0.45f);
+    else if (edge < 4)
+        c = Scale(c, 0.8f);
     return Texel(c);
 }
 
@@ -145,10 +147,14 @@ std::uint32_t Sky(int x, int y) {
     const Rgb zenith{0.05f, 0.06f, 0.18f}, high{0.16f, 0.14f, 0.34f}, rose{0.62f, 0.34f, 0.40f},
         horizon{0.95f, 0.55f, 0.28f}, below{0.30f, 0.20f, 0.18f};
     Rgb c;
-    if (t < 0.45f) c = Mix(zenith, high, t / 0.45f);
-    else if (t < 0.75f) c = Mix(high, rose, (t - 0.45f) / 0.3f);
-    else if (t < 0.88f) c = Mix(rose, horizon, (t - 0.75f) / 0.13f);
-    else c = Mix(horizon, below, (t - 0.88f) / 0.12f);
+    if (t < 0.45f)
+        c = Mix(zenith, high, t / 0.45f);
+    else if (t < 0.75f)
+        c = Mix(high, rose, (t - 0.45f) / 0.3f);
+    else if (t < 0.88f)
+        c = Mix(rose, horizon, (t - 0.75f) / 0.13f);
+    else
+        c = Mix(horizon, below, (t - 0.88f) / 0.12f);
     if (t < 0.5f && Hash(x, y, 81) > 0.9975f) c = Mix(c, {1, 1, 0.95f}, 0.8f);
     return Texel(c);
 }
@@ -191,15 +197,10 @@ std::uint32_t Cypress(int x, int y) {
 }  // namespace
 
 SampleFiles SampleWorld_Textures() {
-    return {Texture("paving.dds", 256, 256, Paving),
-            Texture("plaster.dds", 256, 256, Plaster),
-            Texture("stone.dds", 128, 128, Stone),
-            Texture("wood.dds", 128, 128, Wood),
-            Texture("iron.dds", 64, 64, Iron),
-            Texture("lantern.dds", 64, 64, LanternPane),
-            Texture("water.dds", 64, 64, Water),
-            Texture("sky.dds", 64, 256, Sky),
-            Texture("glow.dds", 64, 64, GlowSpot),
-            Texture("flame.dds", 64, 64, Flame),
+    return {Texture("paving.dds", 256, 256, Paving),  Texture("plaster.dds", 256, 256, Plaster),
+            Texture("stone.dds", 128, 128, Stone),    Texture("wood.dds", 128, 128, Wood),
+            Texture("iron.dds", 64, 64, Iron),        Texture("lantern.dds", 64, 64, LanternPane),
+            Texture("water.dds", 64, 64, Water),      Texture("sky.dds", 64, 256, Sky),
+            Texture("glow.dds", 64, 64, GlowSpot),    Texture("flame.dds", 64, 64, Flame),
             Texture("cypress.dds", 128, 256, Cypress)};
 }

@@ -19,8 +19,7 @@ ModelSource MeshKit_Model(const std::string& name, std::uint32_t usage, const st
 
 /// One flat quad of four corners in counter-clockwise order seen from the side it faces; the
 /// coordinates are given per corner.
-void MeshKit_Quad(ModelSource& model, const Vec3 (&corners)[4], const v3d_CUtilVec2<float> (&coords)[4],
-                  int slot = 0);
+void MeshKit_Quad(ModelSource& model, const Vec3 (&corners)[4], const v3d_CUtilVec2<float> (&coords)[4], int slot = 0);
 
 /// Which faces of a box are made.
 enum MeshKitFaces : unsigned {
