@@ -292,8 +292,8 @@ TEST_F(SampleWorldTest, EachEffectShowsWhereTheCourtyardPutsIt) {
                                   StillLevel({{std::string(kWorld) + "courtyard.sdr", plain},
                                               {std::string(kWorld) + "courtyard.tre",
                                                Replaced(Replaced(Replaced(tree, "shader \"fire\"", "shader \"cells\""),
-                                                                 "shader \"column\"", "shader \"stone\""),
-                                                        "shader \"brazier\"", "shader \"stone\"")}}))
+                                                                 "shader \"column\"", "shader \"surface\""),
+                                                        "shader \"brazier\"", "shader \"surface\"")}}))
                              .at(0);
     ASSERT_GT(bare.width, 0) << "no screenshot";
 
@@ -320,8 +320,8 @@ TEST_F(SampleWorldTest, EachEffectShowsWhereTheCourtyardPutsIt) {
     // Only the casters painted plainly, for the shadows.
     const Picture shadowless = RunLevel("shadowless", 36, {30},
                                         StillLevel({{std::string(kWorld) + "courtyard.tre",
-                                                     Replaced(Replaced(tree, "shader \"column\"", "shader \"stone\""),
-                                                              "shader \"brazier\"", "shader \"stone\"")}}))
+                                                     Replaced(Replaced(tree, "shader \"column\"", "shader \"surface\""),
+                                                              "shader \"brazier\"", "shader \"surface\"")}}))
                                    .at(0);
     ASSERT_GT(shadowless.width, 0) << "no screenshot";
     // The westmost column's shadow from the west lantern lies beyond it, away from the light, up the
