@@ -270,8 +270,8 @@ protected:
     /// shows only the view port's clear) and waits until its window, found by its class, is there and
     /// its keyboard bound; answers the window's id.
     std::string StartOnDisplay(const std::string& run, pid_t& pid) {
-        InstallSample({{kConverter, kReportingConverter},
-                       {kLevel, "actor_type \"mod_core.actor\"\nactor_param { }\n"}});
+        InstallSample(
+            {{kConverter, kReportingConverter}, {kLevel, "actor_type \"mod_core.actor\"\nactor_param { }\n"}});
         pid = Start(run, {"DISPLAY=" + s_display, std::string("LSAN_OPTIONS=suppressions=") + VELMORA_X11_LEAKS});
         if (!WaitForCount(run, kKeyA, 1)) return "";
         const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
