@@ -174,9 +174,9 @@ std::uint32_t Flame(int x, int y) {
     const float v = static_cast<float>(y) / 63.0f;  // 0 at the top
     const float width = 0.25f + 0.6f * v * (1.2f - v);
     const float d = std::min(1.0f, std::sqrt(u * u / (width * width) + (v - 0.65f) * (v - 0.65f) * 4.0f));
-    const float heat = (1 - d) * (1 - d);
-    const Rgb c = Mix({0.7f, 0.15f, 0.02f}, {1.0f, 0.85f, 0.4f}, heat);
-    return Texel(Scale(c, heat * 1.4f), heat);
+    const float heat = 1 - d;
+    const Rgb c = Mix({0.7f, 0.15f, 0.02f}, {1.0f, 0.85f, 0.4f}, heat * heat);
+    return Texel(Scale(c, heat), heat);
 }
 
 /// A cypress: a dark green spindle on a short trunk, its outside transparent.
