@@ -276,6 +276,30 @@ TEST_F(SampleWorldTest, TheVisibilityCellsLetTheRoomBeSeenThroughTheDoorway) {
     }
 }
 
+TEST_F(SampleWorldTest, TheCypressFacesTheCameraFromEverySide) {
+    // Ten metres from the cypress at its mid-height, from the east and from the north: the sprite,
+    // turned to face each camera, is as wide from both; laid as it is modelled it would not be seen.
+    const std::string tree = SampleText(std::string(kWorld) + "courtyard.tre");
+    const auto width = [&](const std::string& run, const std::string& camera) {
+        const Picture p =
+            RunLevel(run, 20, {15}, StillLevel({{std::string(kWorld) + "courtyard.tre", TreeWithCamera(tree, camera)}}))
+                .at(0);
+        // The dark crown against the plaster of the far wall, along the middle row.
+        int n = 0;
+        for (int x = p.width / 2 - 100; x < p.width / 2 + 100; ++x) {
+            const auto c = p.At(x, p.height / 2);
+            n += Luma({double(c[0]), double(c[1]), double(c[2])}) < 25 && c[1] >= c[0] ? 1 : 0;
+        }
+        return n;
+    };
+    const int fromEast = width("east", "transl 1.6 -8.4 2.2 quat -0.5 -0.5 0.5 0.5");
+    const int fromNorth = width("north", "transl -8.4 1.6 2.2 quat 0.0 -0.707107 0.707107 0.0");
+    // 1.6 m at 10 m over a half opening of 1 is 64 pixels of 800 where the crown is widest.
+    EXPECT_GT(fromEast, 20);
+    EXPECT_LT(fromEast, 70);
+    EXPECT_NEAR(fromNorth, fromEast, fromEast / 5 + 2);
+}
+
 TEST_F(SampleWorldTest, EachEffectShowsWhereTheCourtyardPutsIt) {
     const CourtyardView view;
     const std::string shaders = SampleText(std::string(kWorld) + "courtyard.sdr");
