@@ -150,15 +150,17 @@ protected:
     SampleWorldTest() { home.MakeDir("play/screenshot"); }
 
     /// Runs the sample's level for the frames, with the level files given in place of the sample's,
-    /// and answers the screenshots asked for, in order.
+    /// and answers the screenshots asked for, in order; a clean run ends with 0.
     std::vector<Picture> RunLevel(const std::string& run, int frames, const std::vector<int>& shots,
-                                  const std::map<std::string, std::string>& files = {}) {
+                                  const std::map<std::string, std::string>& files = {}, bool clean = true) {
         InstallSample(CountedLevel(frames, shots, files));
         fs::remove_all(home.Path("play/screenshot"));
         home.MakeDir("play/screenshot");
         ended = Run(run, {"SDL_VIDEODRIVER=offscreen"});
         EXPECT_TRUE(ended.exited);
-        EXPECT_EQ(ended.code, 0) << ended.out << ended.err;
+        if (clean) {
+            EXPECT_EQ(ended.code, 0) << ended.out << ended.err;
+        }
         EXPECT_TRUE(CrashReports().empty());
         std::vector<Picture> pictures;
         for (std::size_t i = 0; i < shots.size(); ++i) {
@@ -298,6 +300,27 @@ TEST_F(SampleWorldTest, TheCypressFacesTheCameraFromEverySide) {
     EXPECT_GT(fromEast, 20);
     EXPECT_LT(fromEast, 70);
     EXPECT_NEAR(fromNorth, fromEast, fromEast / 5 + 2);
+}
+
+TEST_F(SampleWorldTest, AnEmptyOrCutFileOfTheLevelIsSurvived) {
+    // Each of the courtyard's files emptied, or cut in half: the level runs its frames and ends by
+    // itself, without a crash; what it cannot read it reports.
+    const char* files[] = {"data/world/courtyard.smr",
+                           "data/world/courtyard.pvs",
+                           "data/world/tex/paving.dds",
+                           "data/config/client/world/courtyard.sdr",
+                           "data/config/client/world/courtyard.tre",
+                           "data/config/client/world/lit.prog"};
+    for (const char* file : files) {
+        const std::string whole = SampleText(file);
+        ASSERT_FALSE(whole.empty()) << file;
+        for (const std::string& damaged : {std::string(), whole.substr(0, whole.size() / 2)}) {
+            RunLevel("damaged", 8, {}, {{file, damaged}}, false);
+            EXPECT_TRUE(ended.exited) << file << " " << damaged.size();
+            EXPECT_TRUE(CrashReports().empty()) << file;
+            EXPECT_NE(ended.out.find("Regular shutdown completed."), std::string::npos) << file;
+        }
+    }
 }
 
 TEST_F(SampleWorldTest, EachEffectShowsWhereTheCourtyardPutsIt) {
