@@ -132,35 +132,6 @@ std::vector<std::uint8_t> GroundTexture() {
     return DdsFile_Argb(32, 32, texels, true);
 }
 
-/// The sample's root tree with the factories that draw: textures and shaders for the state and its
-/// image, which the sample's own root leaves to the courtyard.
-std::string DrawingRoot(std::string main) {
-    // The state factory comes first, in the root scope; the local image in the graphics capsule.
-    const std::string none = "shaderfactory \"\" texfactory \"\"";
-    for (const char* named :
-         {"shaderfactory \"shm\" texfactory \"tex\"", "shaderfactory \"^^shm\" texfactory \"^^tex\""}) {
-        const std::size_t at = main.find(none);
-        EXPECT_NE(at, std::string::npos);
-        if (at != std::string::npos) main.replace(at, none.size(), named);
-    }
-    const std::string anchor = "    { type \"mod_engbase.stdobjfactory\" param { name \"obj\" } }\n";
-    const std::string factories =
-        "    { type \"mod_engbase.stdtexfactory\" param { name \"tex\" bitmapparser \"\" prefix_special \"\" "
-        "patexp_anim \"\" patexp_allowscale \"\" patexp_rect \"\" patexp_mipmap \"\" patexp_compress \"\" "
-        "patexp_dynamic \"\" patexp_signed \"\" patexp_comp1 \"\" patexp_comp2 \"\" patexp_comp3 \"\" "
-        "patexp_comp4 \"\" patexp_cube \"\" ext_cube_negx \"\" ext_cube_posx \"\" ext_cube_negy \"\" "
-        "ext_cube_posy \"\" ext_cube_negz \"\" ext_cube_posz \"\" } }\n"
-        "    { type \"mod_engbase.stdshaderprogfactory\" param { name \"prog\" } }\n"
-        "    { type \"mod_engbase.stdgfxbatchmgr\" param { name \"batch\" } }\n"
-        "    { type \"mod_engbase.stdshaderfactory\" param { name \"shf\" bitmapparser \"\" texfactory \"tex\" "
-        "shaderprogfactory \"prog\" gfxbatchmgr \"batch\" } }\n"
-        "    { type \"mod_engbase.shadermgr\" param { name \"shm\" shaderfactory \"shf\" } }\n";
-    const std::size_t at = main.find(anchor);
-    EXPECT_NE(at, std::string::npos);
-    if (at != std::string::npos) main.insert(at, factories);
-    return main;
-}
-
 constexpr const char* kTestLevel = R"(actor_type "mod_core.group"
 actor_param { children
   { type "mod_engobj.loadtree" param { name "ground" state "state_world" tree "data/test/ground.tre"
@@ -175,33 +146,27 @@ std::string ReadFile(const fs::path& path) {
 }
 
 /// The packs of the sample with the test level in place of its own, written once for the binary; when
-/// they draw, the root has the factories that paint and the level a floor, walls and a lamp to see.
+/// they draw, the level has a floor, walls and a lamp to see.
 class SamplePacks {
 public:
     explicit SamplePacks(bool drawing) {
         const fs::path sample = VELMORA_SAMPLE;
-        Write("common.pak", sample / "common", drawing,
-              {{"data/config/client/main.cdr", [](const std::string& text) { return DrawingRoot(text); }}});
-        Write("init.pak", sample / "init", drawing, {});
+        Write("common.pak", sample / "common", drawing);
+        Write("init.pak", sample / "init", drawing);
     }
     std::string Dir() const { return m_dir.Root(); }
     const std::string& Error() const { return m_error; }
 
 private:
-    using Change = std::function<std::string(const std::string&)>;
-
     static std::vector<std::uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
 
-    void Write(const std::string& pack, const fs::path& folder, bool drawing,
-               const std::map<std::string, Change>& changes) {
+    void Write(const std::string& pack, const fs::path& folder, bool drawing) {
         PackWriter writer;
         for (const auto& entry : fs::recursive_directory_iterator(folder)) {
             if (!entry.is_regular_file()) continue;
             const std::string name = fs::relative(entry.path(), folder).generic_string();
             if (name == "data/config/client/level.cdr") continue;
-            std::string text = ReadFile(entry.path());
-            if (const auto change = changes.find(name); drawing && change != changes.end()) text = change->second(text);
-            writer.Add(name, Bytes(text));
+            writer.Add(name, Bytes(ReadFile(entry.path())));
         }
         if (pack == "init.pak") {
             writer.Add("data/config/client/level.cdr", Bytes(kTestLevel));

@@ -11,7 +11,7 @@ namespace {
 
 /// Switch on once the sample has its figure and door: W then walks the figure from its start towards
 /// the door, which opens when the figure comes within 3 m, and the doorway shows the lit side room.
-constexpr bool kSampleHasTheWalk = false;
+constexpr bool kSampleHasTheWalk = true;
 
 /// The first binding the input configuration makes for the keyboard when it is found; the others
 /// follow in the same frame, before any key is read.

@@ -27,6 +27,17 @@ constexpr bool kLogConsole = true;
 constexpr bool kLogConsole = false;
 #endif
 
+/// The sample's figure, which its common pack brings, and what stands in its place for pictures of
+/// an empty level: the actors that the root and the bindings send to, which drop what they are sent.
+constexpr const char* kSampleFigure = "data/config/client/player/player.cdr";
+constexpr const char* kNoFigure = R"(actor_type "mod_core.group"
+actor_param { children
+  { type "mod_core.dispatch" param { name "player_camera" ignore_unknown 1 entries { cmds "none" targets "root" } } }
+  { type "mod_core.dispatch" param { name "player_input" ignore_unknown 1 entries { cmds "none" targets "root" } } }
+  { type "mod_core.dispatch" param { name "player_phys" ignore_unknown 1 entries { cmds "none" targets "root" } } }
+}
+)";
+
 /// Most runs are watched through the program's log, which only builds with console logging write out.
 #define REQUIRE_LOG_CONSOLE() \
     if (!kLogConsole) GTEST_SKIP() << "the build writes no log to the console"

@@ -68,7 +68,7 @@ TEST_F(WindowTest, TheTreeOpensTheWindowPresentsAndStoresScreenshotsUnderTheNext
     home.WriteFile("play/screenshot/shot0000.bmp", "taken");
     home.WriteFile("play/screenshot/shot0001.bmp", "taken too");
     const std::string screenshot = "targets \"io\" newcmd \"store_next_screenshot\"";
-    InstallSample({{kLevel, CountdownLevel(5, true, {{2, screenshot}, {4, screenshot}})}});
+    InstallSample({{kLevel, CountdownLevel(5, true, {{2, screenshot}, {4, screenshot}})}, {kSampleFigure, kNoFigure}});
     const Ended ended = Run("shots", {kOffscreen});
     EXPECT_TRUE(ended.exited);
     EXPECT_EQ(ended.code, 0) << ended.err;
@@ -188,7 +188,11 @@ protected:
     /// Starts the program and waits until its window is there and its keyboard bound; answers the
     /// window's id.
     std::string StartReporting(const std::string& run, pid_t& pid) {
-        InstallSample({{kConverter, kReportingConverter}, {kBindings, kReportingBindings}});
+        // A level that draws nothing, so that a picture shows only the view port's clear.
+        InstallSample({{kConverter, kReportingConverter},
+                       {kBindings, kReportingBindings},
+                       {kLevel, "actor_type \"mod_core.actor\"\nactor_param { }\n"},
+                       {kSampleFigure, kNoFigure}});
         pid = StartOnDisplay(run);
         if (!WaitForCount(run, kKeyA, 1)) return "";
         return WaitForWindow();

@@ -9,6 +9,7 @@
 #include "moving.h"
 #include "overlay_font.h"
 #include "sample_files.h"
+#include "sample_world.h"
 
 namespace {
 
@@ -18,7 +19,8 @@ using Generator = SampleFiles (*)();
 
 /// Every generator of the sample; a later file replaces an earlier one of the same pack and path.
 std::vector<Generator> Generators() {
-    return {OverlayFont_Files, SampleMoving_Figure, SampleMoving_FigureClips, SampleMoving_DoorAndPlatform};
+    return {SampleWorld_Meshes,  SampleWorld_Textures,     SampleWorld_Cells,           OverlayFont_Files,
+            SampleMoving_Figure, SampleMoving_FigureClips, SampleMoving_DoorAndPlatform};
 }
 
 bool WriteFile(const fs::path& stage, const SampleFile& file) {

@@ -1,5 +1,6 @@
 #include "eng/special/glow.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -91,8 +92,12 @@ v3d_EngPerformValue v3d_CEngShaderSpecialGlowJob::Perform(const v3d_CEngRenderPa
 
     const auto& vectors = job->params.vectors;
     if (vectors.GetCount() < 2 || !(vectors[0].w > 0)) return value;
-    const Vec3 colour = vectors[1].GetVec3();
+    Vec3 colour = vectors[1].GetVec3();
     if (colour.IsZero()) return value;
+    // A light's colour may exceed 1 in a channel; the flare's vertex colour cannot, so a brighter
+    // colour is scaled down to its brightest channel, keeping its hue.
+    const float brightest = std::max({colour.x, colour.y, colour.z});
+    if (brightest > 1) colour = colour * (1 / brightest);
     const Vec3 p = jobCtx.invCamera.TransformPoint(vectors[0].GetVec3());
     const float z = p.z;
     float s = m_data.size * z;
@@ -118,6 +123,9 @@ void v3d_CEngShaderSpecialGlowJob::Draw(v3d_CEngRenderJob& job, const Vec3& p, f
     gfx.ClearLights();
     gfx.ResetTransf(v3d_DrvGfxTransf::View, 0);
     gfx.ResetTransf(v3d_DrvGfxTransf::World, 0);
+    // The flare's coordinates are its own: a texture matrix another pass left on the stage (a mirror's
+    // projective one) would move them off the texture.
+    gfx.ResetTransf(v3d_DrvGfxTransf::TexCoord, 0);
     gfx.SetProgParam({});
     gfx.SetMaterialColor({1, 1, 1, 1});
     const int texId = m_tex != nullptr ? m_tex->GetTexId(0) : 0;

@@ -1,9 +1,10 @@
 /// The "glow" shader: a child shader paints the instance as usual, and a flare is added, one additively
 /// blended square in camera space at the world position the instance's first parameter vector names,
-/// in the colour of the second. Whether the flare shows is a visibility test of the instance's origin
-/// that is not run every frame: each instance on its own countdown ("visib_test_freq" above 0), or one
-/// glow per render, the one that has waited longest. The flare fades at "fade_vel" per second of local
-/// time when the result changes, whatever the frame rate.
+/// in the colour of the second, scaled down to a brightest channel of 1 when it is brighter. Whether the
+/// flare shows is a visibility test of the instance's origin that is not run every frame: each instance
+/// on its own countdown ("visib_test_freq" above 0), or one glow per render, the one that has waited
+/// longest. The flare fades at "fade_vel" per second of local time when the result changes, whatever
+/// the frame rate.
 ///
 /// Ownership: the parameters are one counted record, shared by the definition, its graphics sides and
 /// their instances; the definition owns the child definition and the flare texture's definition, a

@@ -107,6 +107,8 @@ void v3d_CEngShaderSpecialParticInst::SetDeviceState(v3d_CEngRenderJob& job, int
     gfx.SetTexFilter(0, v3d_DrvGfxFilter::LinearMipLinear, v3d_DrvGfxFilter::LinearMipLinear);
     gfx.ResetTransf(v3d_DrvGfxTransf::World, 0);
     gfx.ResetTransf(v3d_DrvGfxTransf::View, 0);
+    // The sprites' coordinates are their own, whatever texture matrix another pass left on the stage.
+    gfx.ResetTransf(v3d_DrvGfxTransf::TexCoord, 0);
     if (progId != 0) {
         const Vec4 phase{t, t, t, t};
         gfx.SetProgParam({&phase, 1});

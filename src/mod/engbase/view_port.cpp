@@ -305,8 +305,9 @@ void v3d_CModEngBaseViewPort::Paint(const v3d_CUtilStr& info, v3d_CFrmCmd cmd) {
     // copy, so that the frame after a resize is measured at its new size, the first frame included.
     gfx->UpdateClientSize(0);
     m_ctx->UpdateSize();
+    // The view port's own render has a begin list, so mirrors and lenses may render into textures
+    // from it; the views they render start with this flag copied and stop at their recursion limit.
     v3d_CEngViewRec view = m_ctx->GetView();
-    // The view port's render starts with a begin list: mirrors and lenses may render into textures from it.
     view.opticsAllowed = true;
     v3d_CEngUtilStdRenderBeginMain begin(gfx, 0, {0, 0, 0, 0}, 1.0F, 0);
     m_ctx->RenderFramed(&view, static_cast<std::uint32_t>(m_method), &begin);

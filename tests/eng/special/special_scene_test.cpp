@@ -264,18 +264,24 @@ TEST_F(ParticleTest, AMeshWithoutPointsDrawsNoParticles) {
 
 class GlowTest : public SpecialSceneTest {
 protected:
-    /// A glow at (0, 0, 20) of colour (1, 0.5, 0), and a wall that can be moved between it and the camera.
-    void Build(std::string_view extra) {
-        def = world.Def("eng_shader_special|glow",
-                        "child_type \"test|paint\" child_param { passes vectors 0.0 0.0 20.0 1.0 1.0 0.5 0.0 0.0 }"
-                        " key_group 9 size 0.1 tex \"\" " +
-                            std::string(extra));
+    /// A glow at (0, 0, 20) of the colour (1, 0.5, 0 unless given), and a wall that can be moved between
+    /// it and the camera.
+    void Build(std::string_view extra, std::string_view colour = "1.0 0.5 0.0") {
+        def =
+            world.Def("eng_shader_special|glow",
+                      "child_type \"test|paint\" child_param { passes vectors 0.0 0.0 20.0 1.0 " + std::string(colour) +
+                          " 0.0 }"
+                          " key_group 9 size 0.1 tex \"\" " +
+                          std::string(extra));
         glowId = world.Add("glow", At(0, 0, 20), def.Get(), TestMesh::Box({-0.1f, -0.1f, -0.1f}, {0.1f, 0.1f, 0.1f}));
         wall = world.scene.MakeShader();
         wallId = world.scene.AddInstAt("wall", 0, 0, 500, wall);
         gfx->onPaint = [this](const v3d_CDrvGfxDrawRec* rec, int) {
             for (const v3d_CDrvGfxStream& s : rec->streams)
-                if (s.semantic == v3d_DrvGfxSemantic::Color) red = static_cast<const v3d_CUtilVec4<float>*>(s.data)->x;
+                if (s.semantic == v3d_DrvGfxSemantic::Color) {
+                    red = static_cast<const v3d_CUtilVec4<float>*>(s.data)->x;
+                    green = static_cast<const v3d_CUtilVec4<float>*>(s.data)->y;
+                }
         };
     }
     /// The flare's red after a frame dt seconds after the last.
@@ -291,7 +297,32 @@ protected:
     int glowId = 0;
     int wallId = 0;
     float red = 0;
+    float green = 0;
 };
+
+/// A texture matrix that another pass may leave on a stage.
+v3d_CUtilMat4x4<float> Doubling() {
+    v3d_CUtilMat4x4<float> m = v3d_CUtilMat4x4<float>::Identity();
+    m.At(0, 0) = 2;
+    m.At(1, 1) = 2;
+    return m;
+}
+
+/// Whether stage 0's texture matrix was last reset, not set, before the last draw.
+bool TexMatrixResetBeforeLastPaint(const std::vector<std::string>& calls) {
+    std::size_t paint = calls.size();
+    for (std::size_t i = calls.size(); i-- > 0;) {
+        if (calls[i].starts_with("Paint(")) {
+            paint = i;
+            break;
+        }
+    }
+    for (std::size_t i = paint; i-- > 0;) {
+        if (calls[i].starts_with("ResetTransf(2, 0)")) return true;
+        if (calls[i].starts_with("SetTransf(2, 0")) return false;
+    }
+    return false;
+}
 
 TEST_F(GlowTest, AGlowBehindAWallFadesAtItsSpeedAtAnyFrameRate) {
     Build("visib_test_freq 1 fade_vel 2.0");
@@ -339,6 +370,27 @@ TEST_F(GlowTest, GlowsDrawWithTheViewsDepthBiasAndAWhiteMaterial) {
     ASSERT_GT(Count("Paint("), 0u);
     EXPECT_GT(Count("SetDepthBias(3)"), 0u);
     EXPECT_GT(Count("SetMaterialColor((1 1 1 1))"), 0u);
+}
+
+TEST_F(GlowTest, AFlareBrighterThanWhiteKeepsItsHueAndItsOwnCoordinates) {
+    // A light's colour of (2, 1, 0) is an orange flare of (1, 0.5, 0), not one whose red wraps round.
+    Build("visib_test_freq 1 fade_vel 0.0", "2.0 1.0 0.0");
+    // A texture matrix another pass left on stage 0, as a mirror's projective one.
+    gfx->SetTransf(v3d_DrvGfxTransf::TexCoord, 0, Doubling());
+    world.scene.state->AdvanceTime(0.1f);
+    EXPECT_EQ(Frame(0.1), 1.0f);
+    EXPECT_EQ(green, 0.5f);
+    EXPECT_TRUE(TexMatrixResetBeforeLastPaint(gfx->calls));
+}
+
+TEST_F(ParticleTest, ParticlesDrawWithTheirOwnCoordinatesWhateverTextureMatrixWasLeft) {
+    AddParticles(
+        "move_enable 0 move_normal 0.0 move_delta 0.0 0.0 0.0 move_curve 0.0 0.0 0.0 move_vari 0.0 0.0 0.0"
+        " move_disturb 0.0 0.0 0.0 asynch 0 disturb_vel 0.0 flicker_amp 0.0 flicker_vel 0.0");
+    gfx->SetTransf(v3d_DrvGfxTransf::TexCoord, 0, Doubling());
+    Render();
+    ASSERT_EQ(Count("Paint("), 1u);
+    EXPECT_TRUE(TexMatrixResetBeforeLastPaint(gfx->calls));
 }
 
 TEST_F(ParticleTest, ParticlesDrawWithTheViewsDepthBias) {

@@ -1,0 +1,418 @@
+// The sample's courtyard in the real program, offscreen, from the staged sample's packs: the level boots
+// without a report of error and quits with 0, and its screenshots show each effect where the
+// courtyard's layout puts it. The level's own camera stands in the south-east corner looking north-west
+// (world/courtyard.tre); pixel positions below are where that view puts the things checked.
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "velmora_fixture.h"
+
+namespace {
+
+constexpr const char* kLevel = "data/config/client/level.cdr";
+constexpr const char* kSampleLevel = "data/config/client/sample_level.cdr";
+
+/// The level as the sample has it, under another name, and in its place a level that holds it and a
+/// countdown of frames: a screenshot is asked for in each frame of shots, "quit" in the last frame.
+std::map<std::string, std::string> CountedLevel(int frames, const std::vector<int>& shots,
+                                                std::map<std::string, std::string> files = {}) {
+    std::string entries;
+    for (int k = 1; k <= frames; ++k) {
+        const std::string tick = "\"tick_" + std::to_string(k) + "\"";
+        entries += "{ cmds " + tick + " targets " + tick + " newcmd \"deactivate\" }\n";
+        entries += k < frames
+                       ? "{ cmds " + tick + " targets \"tick_" + std::to_string(k + 1) + "\" newcmd \"activate\" }\n"
+                       : "{ cmds " + tick + " targets \"root\" newcmd \"quit\" }\n";
+        for (const int shot : shots) {
+            if (shot == k) entries += "{ cmds " + tick + " targets \"io\" newcmd \"store_next_screenshot\" }\n";
+        }
+    }
+    std::string level =
+        "actor_type \"mod_core.group\"\nactor_param { children\n"
+        "{ type \"mod_core.extern\" param { name \"sample_level\" res \"" +
+        std::string(kSampleLevel) + "\" } }\n" +
+        // The level's fixed camera, after the figure's, so that it is the one the view port takes.
+        "{ type \"mod_core.extern\" param { name \"world_camera\" res \"data/config/client/world/camera.cdr\" } }\n"
+        "{ type \"mod_core.dispatch\" param { name \"countdown\" entries\n" +
+        entries + "} }\n";
+    for (int k = frames; k >= 1; --k) {
+        const std::string tick = "\"tick_" + std::to_string(k) + "\"";
+        level += "{ type \"mod_core.onaction\" param { name " + tick + " target \"countdown\" cmd " + tick +
+                 (k > 1 ? " activate_now 0" : "") + " } }\n";
+    }
+    level += "}\n";
+    files[kLevel] = level;
+    if (!files.contains(kSampleLevel)) files[kSampleLevel] = ReadAll(std::string(VELMORA_SAMPLE) + "/init/" + kLevel);
+    return files;
+}
+
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> bgr;  // rows from the bottom, as stored
+
+    /// Red, green, blue at x from the left and y from the top.
+    std::array<int, 3> At(int x, int y) const {
+        const std::size_t i = (static_cast<std::size_t>(height - 1 - y) * width + x) * 3;
+        return {bgr[i + 2], bgr[i + 1], bgr[i]};
+    }
+    /// The mean of each channel over the rectangle [x0, x1) by [y0, y1).
+    std::array<double, 3> Mean(int x0, int y0, int x1, int y1) const {
+        std::array<double, 3> sum{};
+        for (int y = y0; y < y1; ++y) {
+            for (int x = x0; x < x1; ++x) {
+                const auto c = At(x, y);
+                for (int i = 0; i < 3; ++i) sum[i] += c[i];
+            }
+        }
+        const double n = static_cast<double>(x1 - x0) * (y1 - y0);
+        for (double& s : sum) s /= n;
+        return sum;
+    }
+};
+
+/// The pixels of a 24-bit bottom-up BMP, nothing for another file.
+Picture ReadPicture(const std::string& path) {
+    const std::string b = ReadAll(path);
+    Picture shot;
+    if (b.size() < 54 || b.compare(0, 2, "BM") != 0) return shot;
+    const auto le = [&b](std::size_t at) {
+        std::uint32_t v = 0;
+        for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<std::uint8_t>(b[at + i]);
+        return v;
+    };
+    const int width = static_cast<std::int32_t>(le(18));
+    const int height = static_cast<std::int32_t>(le(22));
+    const std::size_t stride = (static_cast<std::size_t>(width) * 3 + 3) / 4 * 4;
+    if (width <= 0 || height <= 0 || b.size() < le(10) + stride * height) return shot;
+    shot.width = width;
+    shot.height = height;
+    for (int y = 0; y < height; ++y) {
+        const std::size_t row = le(10) + stride * y;
+        shot.bgr.insert(shot.bgr.end(), b.begin() + row, b.begin() + row + width * 3);
+    }
+    return shot;
+}
+
+constexpr const char* kWorld = "data/config/client/world/";
+
+std::string SampleText(const std::string& path) {
+    return ReadAll(std::string(VELMORA_SAMPLE) + "/init/" + path);
+}
+
+/// The text with every occurrence of from replaced; fails the test when there is none.
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+    EXPECT_NE(text.find(from), std::string::npos) << from;
+    for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+        text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
+/// Where the level's camera puts a world point on a picture of the size: read from the camera node
+/// of the scene tree, with the view port's opening (1 across and 0.75 up at distance 1).
+struct CourtyardView {
+    double eye[3] = {};
+    double q[4] = {};
+
+    CourtyardView() {
+        const std::string tree = SampleText(std::string(kWorld) + "courtyard.tre");
+        const auto at = tree.find("name \"camera\"");
+        EXPECT_NE(at, std::string::npos);
+        if (at == std::string::npos) return;
+        EXPECT_EQ(std::sscanf(tree.c_str() + at, "name \"camera\" transl %lf %lf %lf quat %lf %lf %lf %lf", &eye[0],
+                              &eye[1], &eye[2], &q[0], &q[1], &q[2], &q[3]),
+                  7);
+    }
+    /// Pixel column and row of the world point.
+    std::array<int, 2> Pixel(const Picture& picture, double x, double y, double z) const {
+        const double p[3] = {x - eye[0], y - eye[1], z - eye[2]};
+        // The inverse rotation: v' = v + 2 w (u x v) + 2 u x (u x v) with u = -(qx, qy, qz).
+        const double u[3] = {-q[0], -q[1], -q[2]};
+        const double c[3] = {u[1] * p[2] - u[2] * p[1], u[2] * p[0] - u[0] * p[2], u[0] * p[1] - u[1] * p[0]};
+        const double cc[3] = {u[1] * c[2] - u[2] * c[1], u[2] * c[0] - u[0] * c[2], u[0] * c[1] - u[1] * c[0]};
+        double v[3];
+        for (int i = 0; i < 3; ++i) v[i] = p[i] + 2 * q[3] * c[i] + 2 * cc[i];
+        return {static_cast<int>((0.5 + 0.5 * v[0] / v[2]) * picture.width),
+                static_cast<int>((0.5 + 0.5 * v[1] / (0.75 * v[2])) * picture.height)};
+    }
+};
+
+double Luma(const std::array<double, 3>& c) {
+    return 0.3 * c[0] + 0.59 * c[1] + 0.11 * c[2];
+}
+
+class SampleWorldTest : public VelmoraTest {
+protected:
+    SampleWorldTest() { home.MakeDir("play/screenshot"); }
+
+    /// Runs the sample's level for the frames, with the level files given in place of the sample's,
+    /// and answers the screenshots asked for, in order; a clean run ends with 0.
+    std::vector<Picture> RunLevel(const std::string& run, int frames, const std::vector<int>& shots,
+                                  const std::map<std::string, std::string>& files = {}, bool clean = true) {
+        InstallSample(CountedLevel(frames, shots, files));
+        fs::remove_all(home.Path("play/screenshot"));
+        home.MakeDir("play/screenshot");
+        ended = Run(run, {"SDL_VIDEODRIVER=offscreen"});
+        EXPECT_TRUE(ended.exited);
+        if (clean) {
+            EXPECT_EQ(ended.code, 0) << ended.out << ended.err;
+        }
+        EXPECT_TRUE(CrashReports().empty());
+        std::vector<Picture> pictures;
+        for (std::size_t i = 0; i < shots.size(); ++i) {
+            char name[64];
+            std::snprintf(name, sizeof name, "play/screenshot/shot%04zu.bmp", i);
+            pictures.push_back(ReadPicture(home.Path(name)));
+            if (const char* dir = std::getenv("VORAK_SHOT_DIR")) {
+                std::error_code error;
+                fs::copy_file(home.Path(name), fs::path(dir) / (run + "_" + std::to_string(i) + ".bmp"),
+                              fs::copy_options::overwrite_existing, error);
+            }
+        }
+        return pictures;
+    }
+
+    Ended ended;
+};
+
+/// The mean colour of the square of side 2 r + 1 around the world point's pixel.
+std::array<double, 3> Around(const Picture& picture, const CourtyardView& view, double x, double y, double z,
+                             int r = 2) {
+    const auto [px, py] = view.Pixel(picture, x, y, z);
+    EXPECT_TRUE(px - r >= 0 && py - r >= 0 && px + r < picture.width && py + r < picture.height) << px << " " << py;
+    if (px - r < 0 || py - r < 0 || px + r >= picture.width || py + r >= picture.height) return {};
+    return picture.Mean(px - r, py - r, px + r + 1, py + r + 1);
+}
+
+std::string Text(const std::array<double, 3>& c) {
+    return std::to_string(c[0]) + " " + std::to_string(c[1]) + " " + std::to_string(c[2]);
+}
+
+/// The level with its modes stopped: no flicker, no flight of the fire, so that frames repeat.
+std::map<std::string, std::string> StillLevel(std::map<std::string, std::string> files = {}) {
+    files[std::string(kWorld) + "modes.cdr"] = Replaced(
+        Replaced(Replaced(SampleText(std::string(kWorld) + "modes.cdr"), "vel 1.3", "vel 0.0"), "vel 3.1", "vel 0.0"),
+        "vel 0.7", "vel 0.0");
+    // The platform rests, and the figure, which the common pack brings, waits out of sight in the
+    // side room's far corner.
+    const std::string moving = "data/config/client/moving/moving.cdr";
+    files[moving] = Replaced(SampleText(moving), "vel 0.083333333", "vel 0.0");
+    const std::string figure = "data/player/player.tre";
+    files[figure] = Replaced(ReadAll(std::string(VELMORA_SAMPLE) + "/common/" + figure), "transl -3.0 0.0 0.0",
+                             "transl -15.5 2.5 0.0");
+    return files;
+}
+
+TEST_F(SampleWorldTest, TheCourtyardBootsWithoutErrorAndAStillSceneRepeatsItsPicture) {
+    const std::vector<Picture> shots = RunLevel("courtyard", 40, {30, 33}, StillLevel());
+    ASSERT_EQ(shots.size(), 2u);
+    ASSERT_GT(shots[0].width, 0) << "no screenshot";
+    ASSERT_EQ(shots[1].width, shots[0].width);
+    EXPECT_EQ(ended.err, "") << "nothing reported as an error";
+    // Two frames of a still scene: the same picture within rounding, so nothing flickers or fights
+    // for depth between frames (the glows have faded in long before frame 30).
+    int differing = 0;
+    for (std::size_t i = 0; i < shots[0].bgr.size(); ++i) {
+        differing += std::abs(int(shots[0].bgr[i]) - int(shots[1].bgr[i])) > 3 ? 1 : 0;
+    }
+    EXPECT_LT(differing, 20) << "channels differing between two frames of a still scene";
+    // The sky above the walls, dusk: more red than green, and dark at the zenith.
+    const auto horizon = shots[0].Mean(380, 200, 420, 210);
+    EXPECT_GT(horizon[0], horizon[1] + 30) << Text(horizon);
+    const auto zenith = shots[0].Mean(380, 5, 420, 15);
+    EXPECT_LT(Luma(zenith), Luma(horizon)) << Text(zenith);
+}
+
+TEST_F(SampleWorldTest, ThePoolMirrorsWhatStandsBeyondIt) {
+    const CourtyardView view;
+    const std::string tree = SampleText(std::string(kWorld) + "courtyard.tre");
+    const Picture still = RunLevel("pool", 36, {30}, StillLevel()).at(0);
+    // A bright lantern four times its size beyond the pool, where the camera's line through the
+    // pool's centre meets it after its reflection in the water's plane (z = 0.15): seen in the pool.
+    const double centre[3] = {-4.0, -3.0, 0.15};
+    double at[3];
+    for (int i = 0; i < 3; ++i) at[i] = view.eye[i] + 1.3 * (centre[i] - view.eye[i]);
+    at[2] = 0.3 - at[2];
+    const std::string beaconNode = "    { name \"beacon\" model \"lantern\" shader \"lantern\" transl " +
+                                   std::to_string(at[0]) + " " + std::to_string(at[1]) + " " + std::to_string(at[2]) +
+                                   " quat 0.0 0.0 0.0 2.0 }\n";
+    const Picture beacon =
+        RunLevel("beacon", 36, {30},
+                 StillLevel({{std::string(kWorld) + "courtyard.tre",
+                              Replaced(tree, "    { name \"cypress\"", beaconNode + "    { name \"cypress\"")}}))
+            .at(0);
+    ASSERT_GT(still.width, 0) << "no screenshot";
+    ASSERT_GT(beacon.width, 0) << "no screenshot";
+    const auto plain = Around(still, view, -4.0, -3.0, 0.15, 7);
+    const auto mirrored = Around(beacon, view, -4.0, -3.0, 0.15, 7);
+    EXPECT_GT(Luma(mirrored), Luma(plain) + 10) << Text(mirrored) << " / " << Text(plain);
+    EXPECT_GT(mirrored[0], plain[0] + 15) << "the lantern's warm light";
+    // Off the reflection's line, at the pool's near corner, the water is as before.
+    const auto corner = Around(still, view, -2.2, -1.7, 0.15, 1);
+    const auto cornerWithBeacon = Around(beacon, view, -2.2, -1.7, 0.15, 1);
+    EXPECT_NEAR(Luma(cornerWithBeacon), Luma(corner), 6) << Text(cornerWithBeacon) << " / " << Text(corner);
+}
+
+/// The scene tree with the camera node placed and turned as given.
+std::string TreeWithCamera(const std::string& tree, const std::string& place) {
+    const auto at = tree.find("{ name \"camera\"");
+    EXPECT_NE(at, std::string::npos);
+    if (at == std::string::npos) return tree;
+    return tree.substr(0, at) + "{ name \"camera\" " + place + " } } }\n";
+}
+
+TEST_F(SampleWorldTest, TheVisibilityCellsLetTheRoomBeSeenThroughTheDoorway) {
+    // Every instance a render makes a job for is logged. The doorway, 1.6 wide in a wall 0.4 thick,
+    // opens a fan of sight over nearly all the courtyard, so the cells cull the room from no leaf of
+    // it; what must hold is that they never hide the room where the doorway shows it.
+    const std::string tree = SampleText(std::string(kWorld) + "courtyard.tre");
+    const std::string display =
+        Replaced(SampleText("data/config/client/display.qlm"), "loginstnames 0", "loginstnames 1");
+    RunLevel("through", 6, {},
+             StillLevel({{"data/config/client/display.qlm", display},
+                         {std::string(kWorld) + "courtyard.tre",
+                          TreeWithCamera(tree, "transl -1.5 2.8 1.7 quat -0.427054 -0.587169 0.556115 0.404468")}}));
+    EXPECT_EQ(ended.err, "");
+    EXPECT_GT(CountInOutput("through", "Creating render job for instance \"cells\""), 0)
+        << "the cells are in the scene";
+    for (const char* part : {"room", "room_lantern", "room_floor"}) {
+        EXPECT_GT(CountInOutput("through", std::string("Creating render job for instance \"") + part + "\""), 0)
+            << part;
+    }
+}
+
+TEST_F(SampleWorldTest, TheCypressFacesTheCameraFromEverySide) {
+    // Ten metres from the cypress at its mid-height, from the east and from the north: the sprite,
+    // turned to face each camera, is as wide from both; laid as it is modelled it would not be seen.
+    const std::string tree = SampleText(std::string(kWorld) + "courtyard.tre");
+    const auto width = [&](const std::string& run, const std::string& camera) {
+        const Picture p =
+            RunLevel(run, 20, {15}, StillLevel({{std::string(kWorld) + "courtyard.tre", TreeWithCamera(tree, camera)}}))
+                .at(0);
+        // The dark crown against the plaster of the far wall, along the middle row.
+        int n = 0;
+        for (int x = p.width / 2 - 100; x < p.width / 2 + 100; ++x) {
+            const auto c = p.At(x, p.height / 2);
+            n += Luma({double(c[0]), double(c[1]), double(c[2])}) < 25 && c[1] >= c[0] ? 1 : 0;
+        }
+        return n;
+    };
+    const int fromEast = width("east", "transl 1.6 -8.4 2.2 quat -0.5 -0.5 0.5 0.5");
+    const int fromNorth = width("north", "transl -8.4 1.6 2.2 quat 0.0 -0.707107 0.707107 0.0");
+    // 1.6 m at 10 m over a half opening of 1 is 64 pixels of 800 where the crown is widest.
+    EXPECT_GT(fromEast, 20);
+    EXPECT_LT(fromEast, 70);
+    EXPECT_NEAR(fromNorth, fromEast, fromEast / 5 + 2);
+}
+
+TEST_F(SampleWorldTest, AnEmptyOrCutFileOfTheLevelIsSurvived) {
+    // Each of the courtyard's files emptied, or cut in half: the level runs its frames and ends by
+    // itself, without a crash; what it cannot read it reports.
+    const char* files[] = {"data/world/courtyard.smr",
+                           "data/world/courtyard.pvs",
+                           "data/world/tex/paving.dds",
+                           "data/config/client/world/courtyard.sdr",
+                           "data/config/client/world/courtyard.tre",
+                           "data/config/client/world/lit.prog"};
+    for (const char* file : files) {
+        const std::string whole = SampleText(file);
+        ASSERT_FALSE(whole.empty()) << file;
+        for (const std::string& damaged : {std::string(), whole.substr(0, whole.size() / 2)}) {
+            RunLevel("damaged", 8, {}, {{file, damaged}}, false);
+            EXPECT_TRUE(ended.exited) << file << " " << damaged.size();
+            EXPECT_TRUE(CrashReports().empty()) << file;
+            EXPECT_NE(ended.out.find("Regular shutdown completed."), std::string::npos) << file;
+        }
+    }
+}
+
+TEST_F(SampleWorldTest, EachEffectShowsWhereTheCourtyardPutsIt) {
+    const CourtyardView view;
+    const std::string shaders = SampleText(std::string(kWorld) + "courtyard.sdr");
+    const std::string tree = SampleText(std::string(kWorld) + "courtyard.tre");
+    const Picture lit = RunLevel("effects", 36, {30}, StillLevel()).at(0);
+    ASSERT_GT(lit.width, 0) << "no screenshot";
+    // The same without the effects: no fog, no shadow volumes (the casters painted plainly), no fire,
+    // no flares, no reflection.
+    std::string plain = Replaced(shaders, "density 0.02", "density 0.0");
+    plain = Replaced(plain, "size 0.22 tex", "size 0.0 tex");
+    plain = Replaced(plain, "size 0.3 tex", "size 0.0 tex");
+    plain = Replaced(plain, "{ key_group 21 fog_enable 1", "{ method_mask 2 key_group 21 fog_enable 1");
+    const Picture bare = RunLevel("plain", 36, {30},
+                                  StillLevel({{std::string(kWorld) + "courtyard.sdr", plain},
+                                              {std::string(kWorld) + "courtyard.tre",
+                                               Replaced(Replaced(Replaced(tree, "shader \"fire\"", "shader \"cells\""),
+                                                                 "shader \"column\"", "shader \"surface\""),
+                                                        "shader \"brazier\"", "shader \"surface\"")}}))
+                             .at(0);
+    ASSERT_GT(bare.width, 0) << "no screenshot";
+
+    // The fire burns over the brazier's bowl: bright orange pixels that are not there without it.
+    const auto countFlames = [&](const Picture& p) {
+        const auto [fx, fy] = view.Pixel(p, 3.0, -6.0, 1.0);
+        int n = 0;
+        for (int y = std::max(0, fy - 30); y < std::min(p.height, fy + 30); ++y) {
+            for (int x = std::max(0, fx - 30); x < std::min(p.width, fx + 30); ++x) {
+                const auto c = p.At(x, y);
+                n += c[0] > 200 && c[1] > 80 && c[2] < c[1] ? 1 : 0;
+            }
+        }
+        return n;
+    };
+    EXPECT_GT(countFlames(lit), 20);
+    EXPECT_LT(countFlames(bare), countFlames(lit) / 4);
+
+    // A glow at the west lantern: brighter around it than without the flare.
+    const auto glow = Around(lit, view, -4.5, 6.6, 2.6, 4);
+    const auto noGlow = Around(bare, view, -4.5, 6.6, 2.6, 4);
+    EXPECT_GT(Luma(glow), Luma(noGlow) + 15) << Text(glow) << " / " << Text(noGlow);
+
+    // Only the casters painted plainly, for the shadows.
+    const Picture shadowless = RunLevel("shadowless", 36, {30},
+                                        StillLevel({{std::string(kWorld) + "courtyard.tre",
+                                                     Replaced(Replaced(tree, "shader \"column\"", "shader \"surface\""),
+                                                              "shader \"brazier\"", "shader \"surface\"")}}))
+                                   .at(0);
+    ASSERT_GT(shadowless.width, 0) << "no screenshot";
+    // The westmost column's shadow from the west lantern lies beyond it, away from the light, up the
+    // west wall behind it; on the lantern's side of the column and beside the shadow the courtyard is
+    // as bright as without shadows.
+    const auto shadow = Around(lit, view, -9.99, 7.33, 1.5);
+    const auto unshadowed = Around(shadowless, view, -9.99, 7.33, 1.5);
+    EXPECT_LT(Luma(shadow), 0.75 * Luma(unshadowed)) << Text(shadow) << " / " << Text(unshadowed);
+    for (const auto& at : {std::array<double, 3>{-6.0, 5.8, 0.0}, std::array<double, 3>{-9.99, 5.5, 1.5}}) {
+        const double a = Luma(Around(lit, view, at[0], at[1], at[2]));
+        const double b = Luma(Around(shadowless, view, at[0], at[1], at[2]));
+        EXPECT_NEAR(a, b, 0.1 * b + 2) << at[0] << " " << at[1] << " " << at[2];
+    }
+
+    // The fog tints the far wall towards the haze's colour.
+    const std::array<double, 3> haze{0.30 * 255, 0.26 * 255, 0.34 * 255};
+    const auto distance = [&](const std::array<double, 3>& c) {
+        return std::abs(c[0] - haze[0]) + std::abs(c[1] - haze[1]) + std::abs(c[2] - haze[2]);
+    };
+    const auto fogged = Around(lit, view, -9.99, -6.0, 2.0);
+    const auto clear = Around(bare, view, -9.99, -6.0, 2.0);
+    EXPECT_LT(distance(fogged), distance(clear) - 10) << Text(fogged) << " / " << Text(clear);
+
+    // Upright textures: the plaster's first rows, its dark red frieze, run along the top of the
+    // walls, not along their foot.
+    const auto top = Around(bare, view, -9.99, -6.0, 3.85, 1);
+    const auto middle = Around(bare, view, -9.99, -6.0, 2.0, 1);
+    EXPECT_GT(top[0] / (top[1] + 1), 1.4 * middle[0] / (middle[1] + 1)) << Text(top) << " / " << Text(middle);
+    EXPECT_LT(Luma(top), Luma(middle));
+
+    // The pool shows the reflection drawn into its texture over its own tint.
+    const auto pool = Around(lit, view, -4.0, -3.0, 0.15);
+    const auto tint = Around(bare, view, -4.0, -3.0, 0.15);
+    EXPECT_GT(Luma(pool), Luma(tint) + 10) << Text(pool) << " / " << Text(tint);
+}
+
+}  // namespace

@@ -1,0 +1,13 @@
+/// The courtyard's generated files, all of the level package "init": the meshes in "data/world/courtyard.smr", the
+/// textures in "data/world/tex/", the visibility cells in "data/world/courtyard.pvs". The scene tree and the shader
+/// file that use them are text under sample/init/data/config/client/world/.
+///
+/// Each answers the same bytes on every run. Failure: a model or partition the builders refuse throws
+/// std::runtime_error with the builder's reason.
+#pragma once
+
+#include "sample_files.h"
+
+SampleFiles SampleWorld_Meshes();
+SampleFiles SampleWorld_Textures();
+SampleFiles SampleWorld_Cells();
