@@ -43,8 +43,6 @@ void v3d_CEngEmpEnum::WalkHeap(const v3d_CEngEmpFractalEntry& entry) {
     if ((entry.GetHeapKinds().any & m_mask) == 0) return;
     // The right subheap and the rest of this entry's box are read after the left subheap.
     __builtin_prefetch(entry.GetHeapRight());
-    __builtin_prefetch(&entry.GetRotation());
-    __builtin_prefetch(&entry.GetHalfExtents());
     if (const v3d_CEngEmpFractalEntry* left = entry.GetHeapLeft()) WalkHeap(*left);
     if (const v3d_CEngEmpFractalEntry* right = entry.GetHeapRight()) WalkHeap(*right);
     if ((entry.GetKindMask() & m_mask) == 0) return;
