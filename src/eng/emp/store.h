@@ -10,7 +10,9 @@
 /// Records are counted and owned by the store; readers get borrowed pointers, valid until the next
 /// command. Ten arrays are indexed by object id; a destroyed object leaves an empty slot and arrays
 /// only grow (also on a destroy beyond the end). Ready definition objects are held by counted
-/// reference. Clocks and per-object times are doubles; "no time" is `v3d_EngEmpNoTime`.
+/// reference. Clocks and per-object times are doubles; "no time" is `v3d_EngEmpNoTime`. Beside
+/// the instance records, the fields that a frame reads for every instance it draws are copied into
+/// one dense array by id (`GetInstCore`), equal to the records after every command.
 ///
 /// Failure: a command that would read a record that does not exist, or that carries a negative
 /// index, count, offset or size, throws before anything changes: `kIllegalId` for an id outside the
