@@ -118,5 +118,5 @@ void FrameBesideHidden(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(FrameInView)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(FrameInView)->Arg(100)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(FrameBesideHidden)->Args({1000, 100000})->Unit(benchmark::kMicrosecond);

@@ -135,6 +135,7 @@ void v3d_CEngEmpSim::Reset() {
         if (pos) DropBody(*pos);
     m_positions.Reset();
     m_modes.Reset();
+    m_firstWorld.Clear();
     v3d_CEngEmpDelegate::Reset();
 }
 
@@ -225,12 +226,14 @@ void v3d_CEngEmpSim::OnModeClock(int modeId) {
 
 void v3d_CEngEmpSim::CreatePos(int id, int incarn, const v3d_CUtilStr& context, const v3d_CUtilStr& name) {
     m_positions.SetAtGrow(id, new Pos(this, id, context));
+    ForgetFirstWorld(id);
     v3d_CEngEmpDelegate::CreatePos(id, incarn, context, name);
 }
 
 void v3d_CEngEmpSim::DestroyPos(int id) {
     if (Pos* pos = FindPos(id)) DropBody(*pos);
     m_positions.SetAt(id, nullptr);
+    ForgetFirstWorld(id);
     v3d_CEngEmpDelegate::DestroyPos(id);
 }
 
@@ -334,6 +337,7 @@ void v3d_CEngEmpSim::SetPosPhys(int id, const v3d_CUtilStr& phys) {
         // An empty name keeps the physics state, now without body: its transforms stay the world's.
         if (!phys.IsEmpty()) {
             pos->phys = new Phys(id);
+            ForgetFirstWorld(id);
             Evaluate(*pos);
             if (m_phys) {
                 v3d_CEngModelDef* model = m_models ? m_models->GetAt(pos->modelId) : nullptr;
@@ -391,6 +395,7 @@ void v3d_CEngEmpSim::InvalidatePos(int posId) {
 // it stops at positions moved by physics.
 void v3d_CEngEmpSim::Invalidate(Pos& pos) {
     pos.evaluated = false;
+    ForgetFirstWorld(pos.id);
     pos.registered = false;
     if (!pos.phys) pos.observers.NotifyAll();
 }
@@ -588,8 +593,23 @@ bool v3d_CEngEmpSim::IsPosValid(int id) {
 }
 
 v3d_EngTranslQuatf v3d_CEngEmpSim::GetPosTotalTransf(int id) {
-    if (Pos* pos = FindPos(id)) Evaluate(*pos);
-    return GetPosLastTotalTransf(id);
+    if (id >= 0 && id < m_firstWorld.GetCount()) {
+        const FirstWorld& first = m_firstWorld.GetData()[id];
+        if (first.ready) return first.transf;
+    }
+    Pos* pos = FindPos(id);
+    if (pos == nullptr) return {};
+    Evaluate(*pos);
+    const v3d_EngTranslQuatf transf = GetPosLastTotalTransf(id);
+    if (!pos->phys) {
+        if (m_firstWorld.GetCount() <= id) m_firstWorld.SetCount(id + 1);
+        m_firstWorld[id] = {transf, true};
+    }
+    return transf;
+}
+
+void v3d_CEngEmpSim::ForgetFirstWorld(int id) {
+    if (id >= 0 && id < m_firstWorld.GetCount()) m_firstWorld.GetData()[id].ready = false;
 }
 
 v3d_EngTranslQuatf v3d_CEngEmpSim::GetPosLastTotalTransf(int id) const {

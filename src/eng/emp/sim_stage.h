@@ -145,6 +145,7 @@ private:
     void SetLinkCount(int id, int n, bool parents);
     void SetLinkAt(int id, int index, int linkedId, bool parents);
     void DropBody(Pos& pos);
+    void ForgetFirstWorld(int id);
     void PhysicsStep(float dt);
 
     v3d_CUtilPtr<v3d_CUtilMsgHandler> m_handler;
@@ -162,4 +163,13 @@ private:
     /// The physics states of the positions that the last physics step moved.
     v3d_CUtilDList m_physList;
     v3d_CUtilArray<int> m_moved;
+    /// The first world transform of each evaluated position without physics state, by id in one
+    /// dense array, so that a frame reads the transforms of its instances from contiguous memory.
+    /// A slot is ready exactly while its position stays evaluated; physics moves the others without
+    /// invalidating them.
+    struct FirstWorld {
+        v3d_EngTranslQuatf transf{};
+        bool ready = false;
+    };
+    v3d_CUtilArray<FirstWorld> m_firstWorld;
 };

@@ -84,6 +84,7 @@ void v3d_CEngEmpStore::Reset() {
     m_posGens.Reset();
     m_positions.Reset();
     m_insts.Reset();
+    m_instCores.Clear();
     m_boxes.Reset();
     m_sounds.Reset();
 }
@@ -257,20 +258,35 @@ void v3d_CEngEmpStore::SetPosPhysState(int id, const v3d_EngTranslQuatf& a, cons
 
 // ---- instances
 
+v3d_CEngEmpStoreInstCore& v3d_CEngEmpStore::CoreOf(int id) {
+    if (m_instCores.GetCount() <= id) m_instCores.SetCount(id + 1);
+    return m_instCores[id];
+}
+
+void v3d_CEngEmpStore::UpdateInstLists(int id, const v3d_CEngEmpStoreInst& inst) {
+    CoreOf(id).hasLists = inst.params.GetSize() > 0 || !inst.animModeIds.IsEmpty() || !inst.animPosIds.IsEmpty();
+}
+
 void v3d_CEngEmpStore::CreateInst(int id, const v3d_CUtilStr& context, const v3d_CUtilStr& name) {
     m_insts.SetAtGrow(id, NewNamed<v3d_CEngEmpStoreInst>(context, name));
+    v3d_CEngEmpStoreInstCore& core = CoreOf(id);
+    core = {};
+    core.live = true;
 }
 
 void v3d_CEngEmpStore::DestroyInst(int id) {
     m_insts.SetAtGrow(id, nullptr);
+    CoreOf(id) = {};
 }
 
 void v3d_CEngEmpStore::SetInstKindBase(int id, int bits) {
     Lookup(m_insts, id, kInst).kindBits = bits;
+    CoreOf(id).kindBits = bits;
 }
 
 void v3d_CEngEmpStore::SetInstIlkInt(int id, int value) {
     Lookup(m_insts, id, kInst).ilkInt = value;
+    CoreOf(id).ilkInt = value;
 }
 
 void v3d_CEngEmpStore::SetInstIlkStr(int id, const v3d_CUtilStr& value) {
@@ -279,12 +295,14 @@ void v3d_CEngEmpStore::SetInstIlkStr(int id, const v3d_CUtilStr& value) {
 
 void v3d_CEngEmpStore::SetInstGroup(int id, int group) {
     Lookup(m_insts, id, kInst).group = group;
+    CoreOf(id).group = group;
 }
 
 void v3d_CEngEmpStore::SetInstParamSize(int id, int size) {
     v3d_CEngEmpStoreInst& inst = Lookup(m_insts, id, kInst);
     RequireNotNegative(size, "size", kInst, id);
     EngEmp_ParamBlock_Resize(inst.params, size);
+    UpdateInstLists(id, inst);
 }
 
 void v3d_CEngEmpStore::SetInstParamData(int id, int offset, std::span<const std::byte> data) {
@@ -294,26 +312,32 @@ void v3d_CEngEmpStore::SetInstParamData(int id, int offset, std::span<const std:
     if (std::int64_t{offset} + static_cast<std::int64_t>(data.size()) > std::numeric_limits<int>::max())
         v3d_UtilMsgThrow(kIllegalValue, "", kInst, id, "offset", offset);
     EngEmp_ParamBlock_Write(inst.params, offset, data);
+    UpdateInstLists(id, inst);
 }
 
 void v3d_CEngEmpStore::SetInstPos(int id, int posId) {
     Lookup(m_insts, id, kInst).posId = posId;
+    CoreOf(id).posId = posId;
 }
 
 void v3d_CEngEmpStore::SetInstParent(int id, int instId) {
     Lookup(m_insts, id, kInst).parentId = instId;
+    CoreOf(id).parentId = instId;
 }
 
 void v3d_CEngEmpStore::SetInstProperty(int id, int bits) {
     Lookup(m_insts, id, kInst).propBits = bits;
+    CoreOf(id).propBits = bits;
 }
 
 void v3d_CEngEmpStore::SetInstModel(int id, int modelId) {
     Lookup(m_insts, id, kInst).modelId = modelId;
+    CoreOf(id).modelId = modelId;
 }
 
 void v3d_CEngEmpStore::SetInstShader(int id, int shaderId) {
     Lookup(m_insts, id, kInst).shaderId = shaderId;
+    CoreOf(id).shaderId = shaderId;
 }
 
 void v3d_CEngEmpStore::SetInstTexCount(int id, int n) {
@@ -333,19 +357,27 @@ void v3d_CEngEmpStore::SetInstTexModeAt(int id, int index, int modeId) {
 }
 
 void v3d_CEngEmpStore::SetInstAnimModeCount(int id, int n) {
-    SetCount(Lookup(m_insts, id, kInst).animModeIds, n, kInst, id);
+    v3d_CEngEmpStoreInst& inst = Lookup(m_insts, id, kInst);
+    SetCount(inst.animModeIds, n, kInst, id);
+    UpdateInstLists(id, inst);
 }
 
 void v3d_CEngEmpStore::SetInstAnimModeAt(int id, int index, int modeId) {
-    SetElement(Lookup(m_insts, id, kInst).animModeIds, index, modeId, kInst, id);
+    v3d_CEngEmpStoreInst& inst = Lookup(m_insts, id, kInst);
+    SetElement(inst.animModeIds, index, modeId, kInst, id);
+    UpdateInstLists(id, inst);
 }
 
 void v3d_CEngEmpStore::SetInstAnimPosCount(int id, int n) {
-    SetCount(Lookup(m_insts, id, kInst).animPosIds, n, kInst, id);
+    v3d_CEngEmpStoreInst& inst = Lookup(m_insts, id, kInst);
+    SetCount(inst.animPosIds, n, kInst, id);
+    UpdateInstLists(id, inst);
 }
 
 void v3d_CEngEmpStore::SetInstAnimPosAt(int id, int index, int posId) {
-    SetElement(Lookup(m_insts, id, kInst).animPosIds, index, posId, kInst, id);
+    v3d_CEngEmpStoreInst& inst = Lookup(m_insts, id, kInst);
+    SetElement(inst.animPosIds, index, posId, kInst, id);
+    UpdateInstLists(id, inst);
 }
 
 void v3d_CEngEmpStore::NotifyInstShader(int id) {

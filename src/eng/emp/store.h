@@ -10,7 +10,9 @@
 /// Records are counted and owned by the store; readers get borrowed pointers, valid until the next
 /// command. Ten arrays are indexed by object id; a destroyed object leaves an empty slot and arrays
 /// only grow (also on a destroy beyond the end). Ready definition objects are held by counted
-/// reference. Clocks and per-object times are doubles; "no time" is `v3d_EngEmpNoTime`.
+/// reference. Clocks and per-object times are doubles; "no time" is `v3d_EngEmpNoTime`. Beside
+/// the instance records, the fields that a frame reads for every instance it draws are copied into
+/// one dense array by id (`GetInstCore`), equal to the records after every command.
 ///
 /// Failure: a command that would read a record that does not exist, or that carries a negative
 /// index, count, offset or size, throws before anything changes: `kIllegalId` for an id outside the
@@ -104,6 +106,23 @@ struct v3d_CEngEmpStoreInst : v3d_CUtilPtrBase {
     int shaderNotices = 0;
 };
 
+/// The fields of an instance that a frame reads for every instance it draws, copied from its record
+/// into one dense array by id, so that the render's walks read contiguous memory and no record.
+struct v3d_CEngEmpStoreInstCore {
+    int posId = 0;
+    int parentId = 0;
+    int modelId = 0;
+    int shaderId = 0;
+    int kindBits = 0;
+    int ilkInt = 0;
+    int group = v3d_EngEmpAllGroups;
+    int propBits = 0;
+    /// The slot holds an instance.
+    bool live = false;
+    /// The record has parameter bytes, animation modes or animation positions.
+    bool hasLists = false;
+};
+
 struct v3d_CEngEmpStoreBox : v3d_CUtilPtrBase {
     v3d_CUtilStr context;
     v3d_CUtilStr name;
@@ -163,6 +182,12 @@ public:
     const v3d_CEngEmpStoreBox* GetBox(int id) const { return Find(m_boxes, id); }
     const v3d_CEngEmpStoreSound* GetSound(int id) const { return Find(m_sounds, id); }
 
+    /// The core fields of an instance, equal to those of its record; null where `GetInst` is null.
+    const v3d_CEngEmpStoreInstCore* GetInstCore(int id) const {
+        return id >= 0 && id < m_instCores.GetCount() && m_instCores.GetData()[id].live ? m_instCores.GetData() + id
+                                                                                        : nullptr;
+    }
+
     /// Every slot of a kind, by id; empty slots are null.
     std::span<const v3d_CUtilPtr<v3d_CEngEmpStoreShader>> GetShaders() const { return m_shaders; }
     std::span<const v3d_CUtilPtr<v3d_CEngEmpStoreModel>> GetModels() const { return m_models; }
@@ -208,6 +233,11 @@ private:
         return slots.IsValidIdx(id) ? slots.GetAt(id) : nullptr;
     }
 
+    /// The core slot of an instance id that exists, the array grown to it.
+    v3d_CEngEmpStoreInstCore& CoreOf(int id);
+    /// Copies the record's list state into the core slot.
+    void UpdateInstLists(int id, const v3d_CEngEmpStoreInst& inst);
+
     void ReplayTexs(v3d_CEngEmpBase& target) const;
     void ReplayModes(v3d_CEngEmpBase& target);
     void ReplayPositions(v3d_CEngEmpBase& target) const;
@@ -228,4 +258,6 @@ private:
     Slots<v3d_CEngEmpStoreInst> m_insts;
     Slots<v3d_CEngEmpStoreBox> m_boxes;
     Slots<v3d_CEngEmpStoreSound> m_sounds;
+    /// By instance id, beside `m_insts`; slots without an instance are not live.
+    v3d_CUtilArray<v3d_CEngEmpStoreInstCore> m_instCores;
 };

@@ -19,6 +19,12 @@ using Sound = v3d_CEngEmpDepSound;
 
 }  // namespace
 
+void v3d_CEngEmpDep::SetInstParentFlag(int id, bool on) {
+    if (id < 0 || (!on && id >= m_instParents.GetCount())) return;
+    if (m_instParents.GetCount() <= id) m_instParents.SetCount(id + 1);
+    m_instParents.GetData()[id] = on ? 1 : 0;
+}
+
 bool v3d_CEngEmpDep::Has(v3d_EngEmpKind kind, int id) const noexcept {
     switch (kind) {
         case K::Shader: return GetShader(id) != nullptr;
@@ -79,11 +85,14 @@ void v3d_CEngEmpDep::Handle(const A&... args) {
     constexpr K kind = object.kind;
     if constexpr (C == Code::Reset) {
         std::apply([](auto&... tables) { (tables.Reset(), ...); }, m_tables);
+        m_instParents.Clear();
     } else if constexpr (object.role == v3d_EngEmpRole::Create) {
         const v3d_CUtilPtr<v3d_CEngEmpDepOf<kind>> entry(new v3d_CEngEmpDepOf<kind>);
         TableOf<kind>().SetAtGrow(v3d_EngEmpCommandId(args...), entry.Get());
+        if constexpr (kind == K::Inst) SetInstParentFlag(v3d_EngEmpCommandId(args...), false);
     } else if constexpr (object.role == v3d_EngEmpRole::Destroy) {
         TableOf<kind>().SetAtGrow(v3d_EngEmpCommandId(args...), nullptr);
+        if constexpr (kind == K::Inst) SetInstParentFlag(v3d_EngEmpCommandId(args...), false);
     } else if constexpr (C == Code::SetPosPosGen) {
         SetRef<K::Pos, K::PosGen>(&Pos::posGen, &PosGen::poss, args...);
     } else if constexpr (C == Code::SetPosModel) {
@@ -100,6 +109,8 @@ void v3d_CEngEmpDep::Handle(const A&... args) {
         SetRef<K::Inst, K::Pos>(&Inst::pos, &Pos::insts, args...);
     } else if constexpr (C == Code::SetInstParent) {
         SetRef<K::Inst, K::Inst>(&Inst::parent, &Inst::children, args...);
+        const auto [id, parentId] = std::tuple(args...);
+        if (GetInst(id) != nullptr && GetInst(parentId) != nullptr) SetInstParentFlag(parentId, true);
     } else if constexpr (C == Code::SetInstModel) {
         SetRef<K::Inst, K::Model>(&Inst::model, &Model::insts, args...);
     } else if constexpr (C == Code::SetInstShader) {

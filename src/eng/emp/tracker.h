@@ -21,10 +21,12 @@
 /// Single-threaded.
 #pragma once
 
+#include <cstdint>
 #include <tuple>
 
 #include "eng/emp/obj_kind.h"
 #include "eng/interf/emp_base.h"
+#include "util/cont/array.h"
 #include "util/cont/dlist.h"
 #include "util/cont/ptr_array.h"
 
@@ -183,6 +185,11 @@ public:
     v3d_CEngEmpDepInst* GetInst(int id) const noexcept { return Find<v3d_EngEmpKind::Inst>(id); }
     v3d_CEngEmpDepBox* GetBox(int id) const noexcept { return Find<v3d_EngEmpKind::Box>(id); }
     v3d_CEngEmpDepSound* GetSound(int id) const noexcept { return Find<v3d_EngEmpKind::Sound>(id); }
+    /// False when no child instance has linked to the instance since its entry was made, so that a
+    /// walk that visits children need not read the entry; true may still mean an empty list.
+    bool MayHaveInstChildren(int id) const noexcept {
+        return id >= 0 && id < m_instParents.GetCount() && m_instParents.GetData()[id] != 0;
+    }
 
 #define V3D_ENG_EMP_DEP_DECLARE(name, code, R, params, args, kinds) R name params override;
     V3D_ENG_EMP_COMMANDS(V3D_ENG_EMP_DEP_DECLARE, V3D_ENG_EMP_SKIP)
@@ -217,10 +224,13 @@ private:
     /// The link to the referenced object, null for a value of 0 or below or an absent object.
     template <v3d_EngEmpKind To>
     v3d_CEngEmpDepLink MakeLink(int id, int index, int value, v3d_CEngEmpDepList v3d_CEngEmpDepOf<To>::*list);
+    void SetInstParentFlag(int id, bool on);
 
     std::tuple<Table<v3d_EngEmpKind::Shader>, Table<v3d_EngEmpKind::Model>, Table<v3d_EngEmpKind::Wave>,
                Table<v3d_EngEmpKind::PosGen>, Table<v3d_EngEmpKind::Tex>, Table<v3d_EngEmpKind::Mode>,
                Table<v3d_EngEmpKind::Pos>, Table<v3d_EngEmpKind::Inst>, Table<v3d_EngEmpKind::Box>,
                Table<v3d_EngEmpKind::Sound>>
         m_tables;
+    /// By instance id, dense: a child has linked to the entry (see `MayHaveInstChildren`).
+    v3d_CUtilArray<std::uint8_t> m_instParents;
 };

@@ -31,15 +31,19 @@ void v3d_CEngEmpInstKindMgr::Reset() {
         m_insts.SetAt(id, nullptr);
     }
     m_insts.SetCount(0);
+    m_kinds.Clear();
 }
 
 void v3d_CEngEmpInstKindMgr::CreateInst(int id, const v3d_CUtilStr&, const v3d_CUtilStr&) {
     if (id < 0) return;
     m_insts.SetAtGrow(id, new Inst(*this, id));
+    m_kinds.SetAtGrow(id, 0);
 }
 
 void v3d_CEngEmpInstKindMgr::DestroyInst(int id) {
-    if (Find(id) != nullptr) m_insts.SetAt(id, nullptr);
+    if (Find(id) == nullptr) return;
+    m_insts.SetAt(id, nullptr);
+    m_kinds.SetAt(id, 0);
 }
 
 void v3d_CEngEmpInstKindMgr::SetInstKindBase(int id, int) {
@@ -62,8 +66,7 @@ void v3d_CEngEmpInstKindMgr::SetInstShader(int id, int) {
 }
 
 std::uint32_t v3d_CEngEmpInstKindMgr::GetKind(int id) const {
-    const Inst* inst = Find(id);
-    return inst != nullptr ? inst->kind : 0;
+    return id >= 0 && id < m_kinds.GetCount() ? m_kinds.GetData()[id] : 0;
 }
 
 void v3d_CEngEmpInstKindMgr::AddKindNotify(int id, v3d_CUtilNotify& observer) {
@@ -90,6 +93,7 @@ void v3d_CEngEmpInstKindMgr::UpdateKind(int id) {
     }
     if (kind == inst->kind) return;
     inst->kind = kind;
+    m_kinds.SetAt(id, kind);
     if (kind != 0) {
         if (!inst->kindedNode.IsLinked()) m_kinded.Append(&inst->kindedNode);
     } else {

@@ -14,6 +14,7 @@
 #include "eng/interf/emp_base.h"
 #include "eng/space/space_notice.h"
 #include "eng/space/space_source.h"
+#include "util/cont/array.h"
 #include "util/cont/dlist.h"
 #include "util/cont/notify.h"
 #include "util/cont/ptr_array.h"
@@ -51,4 +52,6 @@ private:
     bool m_finalData;
     v3d_CUtilDList m_kinded;
     v3d_CUtilPtrArrayBase<Inst> m_insts;
+    /// Each record's kind again, in one dense array by id that a frame reads for every instance.
+    v3d_CUtilArray<std::uint32_t> m_kinds;
 };

@@ -14,6 +14,10 @@ void v3d_CEngEmpEnum::VisitObject(int id) {
 void v3d_CEngEmpEnum::WalkNode(const v3d_CEngEmpFractalNode& node) {
     const v3d_CEngFractalKinds& kinds = node.GetKinds();
     if ((kinds.any & m_mask) == 0) return;
+    // The lines of the entries and children load while the box is tested and the entries handed over.
+    __builtin_prefetch(node.GetEntries());
+    __builtin_prefetch(node.GetLow());
+    __builtin_prefetch(node.GetHigh());
     if ((kinds.single & m_mask) == 0) {
         const v3d_EngVec3f centre = node.GetContent().GetCentre();
         const v3d_EngVec3f halfExtents = node.GetContent().GetHalfExtents();
@@ -23,12 +27,22 @@ void v3d_CEngEmpEnum::WalkNode(const v3d_CEngEmpFractalNode& node) {
     }
     m_job->VisitNode(node.GetHandle());
     if (const v3d_CEngEmpFractalEntry* entries = node.GetEntries()) WalkHeap(*entries);
-    if (const v3d_CEngEmpFractalNode* low = node.GetLow()) WalkNode(*low);
-    if (const v3d_CEngEmpFractalNode* high = node.GetHigh()) WalkNode(*high);
+    const v3d_CEngEmpFractalNode* low = node.GetLow();
+    const v3d_CEngEmpFractalNode* high = node.GetHigh();
+    // The high child waits for the whole low subtree: what it reads first loads meanwhile.
+    if (high != nullptr) {
+        __builtin_prefetch(high->GetEntries());
+        __builtin_prefetch(high->GetLow());
+        __builtin_prefetch(high->GetHigh());
+    }
+    if (low != nullptr) WalkNode(*low);
+    if (high != nullptr) WalkNode(*high);
 }
 
 void v3d_CEngEmpEnum::WalkHeap(const v3d_CEngEmpFractalEntry& entry) {
     if ((entry.GetHeapKinds().any & m_mask) == 0) return;
+    // The right subheap and the rest of this entry's box are read after the left subheap.
+    __builtin_prefetch(entry.GetHeapRight());
     if (const v3d_CEngEmpFractalEntry* left = entry.GetHeapLeft()) WalkHeap(*left);
     if (const v3d_CEngEmpFractalEntry* right = entry.GetHeapRight()) WalkHeap(*right);
     if ((entry.GetKindMask() & m_mask) == 0) return;

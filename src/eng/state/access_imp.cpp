@@ -244,16 +244,16 @@ v3d_CUtilStr v3d_CEngImpAccess::GetInstName(int id) {
     return V3D_ACCESS_FIELD(Inst, id, name);
 }
 int v3d_CEngImpAccess::GetInstKindBase(int id) {
-    return V3D_ACCESS_FIELD(Inst, id, kindBits);
+    return V3D_ACCESS_FIELD(InstCore, id, kindBits);
 }
 int v3d_CEngImpAccess::GetInstIlkInt(int id) {
-    return V3D_ACCESS_FIELD(Inst, id, ilkInt);
+    return V3D_ACCESS_FIELD(InstCore, id, ilkInt);
 }
 v3d_CUtilStr v3d_CEngImpAccess::GetInstIlkStr(int id) {
     return V3D_ACCESS_FIELD(Inst, id, ilkStr);
 }
 int v3d_CEngImpAccess::GetInstGroup(int id) {
-    return V3D_ACCESS_FIELD(Inst, id, group);
+    return V3D_ACCESS_FIELD(InstCore, id, group);
 }
 int v3d_CEngImpAccess::GetInstParamSize(int id) {
     return V3D_ACCESS_FIELD(Inst, id, params.GetSize());
@@ -268,16 +268,16 @@ void v3d_CEngImpAccess::GetInstParamData(int id, int offset, std::span<std::byte
                            std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(out.data()), out.size()));
 }
 int v3d_CEngImpAccess::GetInstPos(int id) {
-    return V3D_ACCESS_FIELD(Inst, id, posId);
+    return V3D_ACCESS_FIELD(InstCore, id, posId);
 }
 int v3d_CEngImpAccess::GetInstProperty(int id) {
-    return V3D_ACCESS_FIELD(Inst, id, propBits);
+    return V3D_ACCESS_FIELD(InstCore, id, propBits);
 }
 int v3d_CEngImpAccess::GetInstModel(int id) {
-    return V3D_ACCESS_FIELD(Inst, id, modelId);
+    return V3D_ACCESS_FIELD(InstCore, id, modelId);
 }
 int v3d_CEngImpAccess::GetInstShader(int id) {
-    return V3D_ACCESS_FIELD(Inst, id, shaderId);
+    return V3D_ACCESS_FIELD(InstCore, id, shaderId);
 }
 int v3d_CEngImpAccess::GetInstTexCount(int id) {
     return V3D_ACCESS_FIELD(Inst, id, texIds.GetCount());
@@ -412,20 +412,27 @@ std::span<const int> Ids(const v3d_CUtilArray<int>& list) {
 
 }  // namespace
 
+// From the dense core of the instance; the record only when it has lists.
 bool v3d_CEngImpAccess::GetInst(int id, v3d_CEngSpaceInstData& out) {
-    const v3d_CEngEmpStoreInst* inst = V3D_ACCESS_REC(Inst, id);
-    if (inst == nullptr) return false;
-    out.posId = inst->posId;
-    out.parentId = inst->parentId;
-    out.modelId = inst->modelId;
-    out.shaderId = inst->shaderId;
-    out.kindBase = inst->kindBits;
-    out.ilkInt = inst->ilkInt;
-    out.group = inst->group;
-    out.property = inst->propBits;
-    out.params = inst->params.View();
-    out.animModes = Ids(inst->animModeIds);
-    out.animPositions = Ids(inst->animPosIds);
+    const v3d_CEngEmpStoreInstCore* core = V3D_ACCESS_REC(InstCore, id);
+    if (core == nullptr) return false;
+    out.posId = core->posId;
+    out.parentId = core->parentId;
+    out.modelId = core->modelId;
+    out.shaderId = core->shaderId;
+    out.kindBase = core->kindBits;
+    out.ilkInt = core->ilkInt;
+    out.group = core->group;
+    out.property = core->propBits;
+    out.params = {};
+    out.animModes = {};
+    out.animPositions = {};
+    if (core->hasLists) {
+        const v3d_CEngEmpStoreInst& inst = *m_store->GetInst(id);
+        out.params = inst.params.View();
+        out.animModes = Ids(inst.animModeIds);
+        out.animPositions = Ids(inst.animPosIds);
+    }
     return true;
 }
 bool v3d_CEngImpAccess::GetBox(int id, v3d_CEngSpaceBoxData& out) {
@@ -449,7 +456,8 @@ void v3d_CEngImpAccess::AddPosNotify(int posId, v3d_CUtilNotify& observer) {
     if (m_sim) m_sim->AddPosNotify(posId, &observer);
 }
 void v3d_CEngImpAccess::VisitInstChildren(int instId, v3d_CEngSpaceIdVisitor& visitor) {
-    const v3d_CEngEmpDepInst* inst = m_dep ? m_dep->GetInst(instId) : nullptr;
+    if (!m_dep || !m_dep->MayHaveInstChildren(instId)) return;
+    const v3d_CEngEmpDepInst* inst = m_dep->GetInst(instId);
     if (inst == nullptr) return;
     for (const v3d_CEngEmpDepEntry& child : inst->children) visitor.Visit(child.GetDependentId());
 }

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "eng/emp/fake_defs.h"
+#include "eng/emp/random_commands.h"
 #include "eng/interf/emp_recorder.h"
 #include "eng/interf/emp_values.h"
 #include "util/mem/mem_stack.h"
@@ -381,6 +383,25 @@ TEST_F(SimTest, ResetDropsEverythingWithoutCallingObservers) {
     EXPECT_EQ(sim.GetModePhase(1), 0);
 }
 
+// A transform read again without a change comes from the dense copy; every command that
+// re-evaluates a position must reach that copy, or the read answers an old transform.
+TEST_F(SimTest, ReadTransformsFollowEveryChange) {
+    RandomCommands commands(3);
+    commands.CreateAll(sim);
+    int moved = 0;
+    for (int step = 0; step < 3000; ++step) {
+        commands.Send(sim, 1);
+        for (int id = 0; id <= 14; ++id) {
+            const Transf read = sim.GetPosTotalTransf(id);
+            sim.IsPosValid(id);  // evaluates again where the position was invalidated
+            const Transf fresh = sim.GetPosLastTotalTransf(id);
+            ASSERT_EQ(std::memcmp(&read, &fresh, sizeof(Transf)), 0) << "id " << id << " at step " << step;
+            if (fresh.t.x != 0 || fresh.t.y != 0 || fresh.t.z != 0) ++moved;
+        }
+    }
+    EXPECT_GT(moved, 0);
+}
+
 class ClientSimTest : public SimTest {
 protected:
     ClientSimTest() : SimTest({.localFollowsSim = true, .finalData = false}) {}
@@ -442,6 +463,16 @@ TEST_F(PhysSimTest, BodiesAreMadeFromTheModelAndMoveThePosition) {
     EXPECT_EQ(observer.calls, 1) << "invalidation stops at a position moved by physics";
     sim.DestroyPos(1);
     EXPECT_EQ(World().calls, (std::vector<std::string>{"DestroyBody 1", "DestroyShape 40"}));
+}
+
+TEST_F(PhysSimTest, ABodyTakesOverATransformReadBefore) {
+    Pos(1, Moved(2, 0, 0));
+    ExpectTransf(sim.GetPosTotalTransf(1), Moved(2, 0, 0));
+    sim.SetPosPhys(1, "body");
+    World().moveNext = {1};
+    sim.AdvanceLocalTime(0.5f);
+    ExpectTransf(sim.GetPosTotalTransf(1), Moved(7, 0, 0));
+    World().moveNext = {};
 }
 
 TEST_F(PhysSimTest, ResetAndEmptyNameDropTheBody) {

@@ -5,8 +5,10 @@
 #include <cfloat>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "eng/emp/random_commands.h"
 #include "eng/emp/store_dump.h"
 #include "eng/interf/emp_recorder.h"
 
@@ -384,6 +386,35 @@ TEST(ParamBlockTest, ReadOutsideTheBlockGivesZeros) {
     EXPECT_FALSE(EngEmp_ParamBlock_Equals(block, other));
     EngEmp_ParamBlock_Resize(other, -4);
     EXPECT_EQ(other.GetSize(), 0);
+}
+
+// The dense copy of what a frame reads per instance stays equal to the records through random
+// commands, destroys and reused ids included.
+TEST(StoreCoreTest, InstanceCoresFollowTheirRecords) {
+    v3d_CEngEmpStore store;
+    RandomCommands commands(11);
+    commands.CreateAll(store);
+    int withLists = 0;
+    int withoutLists = 0;
+    for (int step = 0; step < 3000; ++step) {
+        commands.Send(store, 1);
+        for (int id = -1; id <= 14; ++id) {
+            const v3d_CEngEmpStoreInst* inst = store.GetInst(id);
+            const v3d_CEngEmpStoreInstCore* core = store.GetInstCore(id);
+            ASSERT_EQ(core != nullptr, inst != nullptr) << "id " << id << " at step " << step;
+            if (inst == nullptr) continue;
+            const bool lists =
+                inst->params.GetSize() > 0 || !inst->animModeIds.IsEmpty() || !inst->animPosIds.IsEmpty();
+            ++(lists ? withLists : withoutLists);
+            ASSERT_EQ(std::tuple(core->posId, core->parentId, core->modelId, core->shaderId, core->kindBits,
+                                 core->ilkInt, core->group, core->propBits, core->hasLists),
+                      std::tuple(inst->posId, inst->parentId, inst->modelId, inst->shaderId, inst->kindBits,
+                                 inst->ilkInt, inst->group, inst->propBits, lists))
+                << "id " << id << " at step " << step;
+        }
+    }
+    EXPECT_GT(withLists, 0);
+    EXPECT_GT(withoutLists, 0);
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 
 #include <functional>
 
+#include "eng/emp/random_commands.h"
+
 namespace {
 
 using Links = std::vector<std::pair<int, int>>;  // (dependent id, index), in list order
@@ -218,4 +220,30 @@ TEST(TrackerRandomTest, ListsMatchAPlainModelThroughIdReuse) {
         }
     }
     EXPECT_GE(longest, 3u) << "the walk should build long lists";
+}
+
+// An instance whose children list has entries always carries the flag that lets walks skip the
+// others' entries, through random commands, destroys and reused ids.
+TEST(TrackerRandomTest, EveryInstanceWithChildrenIsFlagged) {
+    v3d_CEngEmpDep dep;
+    // Tables that hold every id the commands name, so that only absent objects are met.
+    constexpr int kLast = 12;
+    dep.DestroyShader(kLast), dep.DestroyModel(kLast), dep.DestroyWave(kLast), dep.DestroyPosGen(kLast);
+    dep.DestroyTex(kLast), dep.DestroyMode(kLast), dep.DestroyPos(kLast), dep.DestroyInst(kLast);
+    dep.DestroyBox(kLast), dep.DestroySound(kLast);
+    RandomCommands commands(5);
+    commands.CreateAll(dep);
+    int parents = 0;
+    for (int step = 0; step < 4000; ++step) {
+        commands.Send(dep, 1);
+        for (int id = 0; id <= 14; ++id) {
+            const v3d_CEngEmpDepInst* inst = dep.GetInst(id);
+            if (inst == nullptr || Dump(inst->children).empty()) continue;
+            ++parents;
+            ASSERT_TRUE(dep.MayHaveInstChildren(id)) << "id " << id << " at step " << step;
+        }
+    }
+    EXPECT_GT(parents, 0);
+    dep.Reset();
+    for (int id = 0; id <= 14; ++id) EXPECT_FALSE(dep.MayHaveInstChildren(id));
 }

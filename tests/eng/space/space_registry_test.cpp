@@ -152,8 +152,13 @@ TEST(SpaceRegistryTest, KindsComeFromTheBaseBitsAndTheDefinitions) {
     EXPECT_EQ(scene.Kinds().GetKind(2), 0x200003u) << "a changed shader tells the kind stage";
     EXPECT_EQ(All(scene, 0x200000), std::vector<int>{2});
     EXPECT_EQ(scene.Kinds().GetKindedCount(), 2);
+    scene.DestroyInst(1);
+    EXPECT_EQ(scene.Kinds().GetKind(1), 0u) << "a destroyed instance has no kind";
+    scene.CreateInst(1);
+    EXPECT_EQ(scene.Kinds().GetKind(1), 0u) << "nor one made again under its id";
     scene.Reset();
     EXPECT_EQ(scene.Kinds().GetKindedCount(), 0);
+    EXPECT_EQ(scene.Kinds().GetKind(2), 0u);
     EXPECT_EQ(scene.Insts().GetTree().GetRoot(), nullptr);
 }
 
