@@ -466,11 +466,14 @@ HRESULT GlDevice::Present(const RECT* pSourceRect, const RECT* pDestRect) {
                              GL_COLOR_BUFFER_BIT, scaled ? GL_LINEAR : GL_NEAREST));
     m_context->Swap();
     m_targetsDirty = true;
-    if (m_presentHook) {
-        ReadKeptFrame();
-        m_presentHook(PresentedFrame{w, h, m_keptPixels});
-    }
+    if (m_presentHook) m_presentHook();
     return D3D_OK;
+}
+
+PresentedFrame GlDevice::ReadPresentedFrame() {
+    MakeCurrent();
+    ReadKeptFrame();
+    return {static_cast<int>(m_keptWidth), static_cast<int>(m_keptHeight), m_keptPixels};
 }
 
 void GlDevice::ReadKeptFrame() {

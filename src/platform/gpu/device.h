@@ -147,6 +147,7 @@ public:
     HRESULT GetIndices(IDirect3DIndexBuffer9** ppIndexData) override;
     HRESULT CreateQuery(D3DQUERYTYPE Type, IDirect3DQuery9** ppQuery) override;
     void SetPresentHook(PresentHook hook) override { m_presentHook = std::move(hook); }
+    PresentedFrame ReadPresentedFrame() override;
     std::uint64_t GetGlCallCount() override { return detail::g_glCallCount; }
 
     // For the layer's objects.
