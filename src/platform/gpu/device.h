@@ -288,6 +288,9 @@ private:
     GlQuery* m_runningQuery = nullptr;
     SDL_Cursor* m_cursor = nullptr;
     bool m_cursorShown = false;
+    /// What the cursor was last made from: its image as given, its size and hot spot.
+    std::vector<std::uint8_t> m_cursorImage;
+    UINT m_cursorShape[4] = {0, 0, 0, 0};
 };
 
 }  // namespace platform::gpu
