@@ -1,7 +1,12 @@
 // The whole program's frame on the software rasteriser (llvmpipe with 8 threads) at 720 by 480, in this
 // process on its own packs: the sample's staged packs and the smallest tree that draws. Reports the
-// frames per second and the heap blocks each frame takes (the whole process's, the driver's included),
-// and the time from the start of the set-up to the end of the first frame.
+// frames per second and the heap blocks each frame takes, and the time from the start of the set-up to
+// the end of the first frame.
+//
+// The count of heap blocks is the whole process's: the OpenGL driver allocates inside the calls that
+// present, draw and fill buffers, and those blocks count too. To see whose they are, break on malloc
+// in the main thread of a running frame benchmark (gdb) and read the callers: the engine's own code
+// takes none.
 //
 // The share of the frame that the engine's own code takes outside OpenGL comes from a profile of the
 // same run: bench/app/profile_frame.sh.
