@@ -40,7 +40,7 @@
 #endif
 #endif
 #if defined(VORAK_IN_PROCESS_ASAN)
-// Part of the sanitizer run time; not every compiler ships its declaration.
+// The sanitizer run time has these; not every compiler ships their declarations.
 extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*onMalloc)(const volatile void*, std::size_t),
                                                          void (*onFree)(const volatile void*));
