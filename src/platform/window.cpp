@@ -534,6 +534,19 @@ Point Window::GetCursorPos() const {
     return WindowToClient(x, y);
 }
 
+void Window::SetFrameSource(FrameSource source) {
+    m_frameSource = std::move(source);
+    if (!m_frameSource) m_framePending = false;
+}
+
+const Frame& Window::GetPresentedFrame() {
+    if (m_framePending && m_frameSource) {
+        m_framePending = false;
+        m_frameSource(*this);
+    }
+    return m_frame;
+}
+
 void Window::KeepPresentedFrame(int width, int height, std::span<const std::uint8_t> pixels, int stride,
                                 bool bottomUp) {
     if (width <= 0 || height <= 0 || stride < width * 4) return;

@@ -24,10 +24,11 @@
 /// A window belongs to its creator, who gives it a sink for its messages; a message for a window
 /// without a sink, or one that has gone, gets `DefWindowProc`. Destroying a window sends WM_DESTROY to
 /// its sink and drops its pending messages. Failures answer false or null with the system's reason.
-/// Main thread only, except `GetPresentedFrame`'s copy, which the main thread alone writes.
+/// Main thread only.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -168,8 +169,16 @@ public:
     /// pixels, `stride` bytes apart, from the top or from the bottom. Too short pixel data keeps
     /// nothing.
     void KeepPresentedFrame(int width, int height, std::span<const std::uint8_t> pixels, int stride, bool bottomUp);
-    /// The last frame kept; empty (0 by 0) before the first.
-    const Frame& GetPresentedFrame() const { return m_frame; }
+    /// Reads the frame presented last into the window, through `KeepPresentedFrame`.
+    using FrameSource = std::function<void(Window& window)>;
+    /// Where `GetPresentedFrame` reads a presented frame from; an empty source forgets a frame not yet
+    /// read.
+    void SetFrameSource(FrameSource source);
+    /// A frame was presented: the next `GetPresentedFrame` reads it from the source, once. Reading
+    /// every frame back would wait for its drawing and copy it, for a picture seldom asked for.
+    void MarkFramePresented() { m_framePending = true; }
+    /// The last frame kept, read from the source when one is pending; empty (0 by 0) before the first.
+    const Frame& GetPresentedFrame();
 
     /// Whether the window can take an OpenGL context; the graphics layer's handle to it.
     bool HasOpenGl() const { return m_openGl; }
@@ -198,6 +207,8 @@ private:
     int m_backHeight = 0;
     std::u16string m_imeResult;
     Frame m_frame;
+    FrameSource m_frameSource;
+    bool m_framePending = false;
 };
 
 /// Takes the oldest message into msg, pumping the window system first when none is queued; false when

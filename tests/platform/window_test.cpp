@@ -231,6 +231,32 @@ TEST_F(WindowTest, AKeptFrameIsStoredFromTheTop) {
     EXPECT_EQ(frame.height, 2) << "too little data keeps the frame before";
 }
 
+TEST_F(WindowTest, APresentedFrameIsReadFromItsSourceOnlyWhenAskedForAndOnce) {
+    auto window = Make({false, -1, 320, 200});
+    int reads = 0;
+    std::uint8_t shade = 0;
+    window->SetFrameSource([&](Window& w) {
+        ++reads;
+        const std::vector<std::uint8_t> pixel = {shade, shade, shade, 255};
+        w.KeepPresentedFrame(1, 1, pixel, 4, false);
+    });
+    EXPECT_EQ(window->GetPresentedFrame().width, 0) << "nothing presented yet";
+    shade = 10;
+    window->MarkFramePresented();
+    shade = 20;
+    window->MarkFramePresented();
+    EXPECT_EQ(reads, 0) << "presenting reads nothing";
+    EXPECT_EQ(window->GetPresentedFrame().rgba, (std::vector<std::uint8_t>{20, 20, 20, 255})) << "the frame shown last";
+    window->GetPresentedFrame();
+    EXPECT_EQ(reads, 1);
+    // A source that goes forgets the frame it had not handed over; the window keeps the one it read.
+    shade = 30;
+    window->MarkFramePresented();
+    window->SetFrameSource({});
+    EXPECT_EQ(window->GetPresentedFrame().rgba, (std::vector<std::uint8_t>{20, 20, 20, 255}));
+    EXPECT_EQ(reads, 1);
+}
+
 TEST_F(WindowTest, TheWindowSystemLeavesTheInterruptSignalAlone) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     // Had the window system taken the signal over, it would queue a request to quit and go on.

@@ -15,8 +15,15 @@
 
 namespace {
 
-constexpr const char* kDeltaTimeModifierPath = "/client/io/gfx/deltatimemodifier";
-constexpr const char* kPauseSwitchPath = "/client/pause_switch";
+// Looked up in every frame while they are missing: split once, they cost no heap memory each time.
+const v3d_CFrmActorPath& DeltaTimeModifierPath() {
+    static const v3d_CFrmActorPath path("/client/io/gfx/deltatimemodifier");
+    return path;
+}
+const v3d_CFrmActorPath& PauseSwitchPath() {
+    static const v3d_CFrmActorPath path("/client/pause_switch");
+    return path;
+}
 
 /// Ends a second instance at once, before it touches anything; a lock that cannot be had at all does
 /// not keep the program from starting.
@@ -27,8 +34,8 @@ void EnsureSingleInstance() {
 }
 
 /// The actor at the path, looked up from the root scope while the eye is empty.
-v3d_CFrmActor* Watch(v3d_CAppPlayer& player, v3d_CUtilEye<v3d_CFrmActor>& eye, const char* path) {
-    if (!eye && player.m_root) eye = Actor_FindByPath(path, player.m_root->GetInner()->GetScope());
+v3d_CFrmActor* Watch(v3d_CAppPlayer& player, v3d_CUtilEye<v3d_CFrmActor>& eye, const v3d_CFrmActorPath& path) {
+    if (!eye && player.m_root) eye = path.Find(player.m_root->GetInner()->GetScope());
     return eye.Get();
 }
 
@@ -48,10 +55,11 @@ float MeasureFrameTime(v3d_CAppPlayer& player) {
 
 float ScaleFrameTime(v3d_CAppPlayer& player, float frameTime) {
     float scaled = frameTime;
-    if (const v3d_CFrmActorHold modifier(Watch(player, player.m_deltaTimeModifier, kDeltaTimeModifierPath)); modifier) {
+    if (const v3d_CFrmActorHold modifier(Watch(player, player.m_deltaTimeModifier, DeltaTimeModifierPath()));
+        modifier) {
         scaled = (modifier->floatCall("", nullptr, "get_adjustment") + 1.0f) * frameTime;
     }
-    if (const v3d_CFrmActorHold pause(Watch(player, player.m_pauseSwitch, kPauseSwitchPath)); pause) {
+    if (const v3d_CFrmActorHold pause(Watch(player, player.m_pauseSwitch, PauseSwitchPath())); pause) {
         if (pause->intCall("", nullptr, "get_value") != 0) scaled = 0;
     }
     return scaled;

@@ -115,18 +115,30 @@ bool v3d_CDrvD3dGfxEng::OpenWindow(const Setup& setup, HMONITOR monitor) {
 
 void v3d_CDrvD3dGfxEng::InstallPresentHook() {
     if (!m_device || WindowOf(m_wnd) == nullptr) return;
-    // By handle, so that a frame presented after the window has gone is dropped.
-    const v3d_DrvWnd wnd = m_wnd;
-    m_device->SetPresentHook([wnd](const PresentedFrame& frame) {
-        if (platform::Window* window = WindowOf(wnd)) {
-            window->KeepPresentedFrame(frame.width, frame.height, frame.rgba, frame.width * 4, false);
-        }
+    // The window reads the frame from the device only when it is asked for it; the device tells it of
+    // each frame by the window's handle, so that a frame presented after the window has gone is dropped.
+    IDirect3DDevice9* device = m_device.Get();
+    WindowOf(m_wnd)->SetFrameSource([device](platform::Window& window) {
+        const PresentedFrame frame = device->ReadPresentedFrame();
+        window.KeepPresentedFrame(frame.width, frame.height, frame.rgba, frame.width * 4, false);
     });
+    const v3d_DrvWnd wnd = m_wnd;
+    m_device->SetPresentHook([wnd] {
+        if (platform::Window* window = WindowOf(wnd)) window->MarkFramePresented();
+    });
+}
+
+void v3d_CDrvD3dGfxEng::KeepPresentedFrame() {
+    platform::Window* window = WindowOf(m_wnd);
+    if (window != nullptr) window->GetPresentedFrame();
 }
 
 void v3d_CDrvD3dGfxEng::Shutdown() {
     if (m_shutdown) return;
     m_shutdown = true;
+    // The frame presented last stays with the window, read before the device goes.
+    KeepPresentedFrame();
+    if (platform::Window* window = WindowOf(m_wnd)) window->SetFrameSource({});
     if (m_win != nullptr) m_win->NotifyWndDestroyed();
     if (m_device) m_device->SetPresentHook({});
     m_progs.current.Reset();
@@ -170,6 +182,8 @@ void v3d_CDrvD3dGfxEng::ReleaseDefaultPoolObjects() {
 
 bool v3d_CDrvD3dGfxEng::ResetDevice() {
     if (!m_device) return false;
+    // A reset loses the device's copy of the frame presented last; the window keeps its own.
+    KeepPresentedFrame();
     const bool wasInScene = m_inScene;
     if (m_inScene) Dx("EndScene", [&] { return m_device->EndScene(); });
     m_inScene = false;

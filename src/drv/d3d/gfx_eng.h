@@ -321,6 +321,8 @@ private:
     bool OpenWindow(const Setup& setup, platform::gpu::HMONITOR monitor);
     void Abort(const char* text);
     void InstallPresentHook();
+    /// Has the window read the frame presented last, if it has not yet, while the device still holds it.
+    void KeepPresentedFrame();
 
     // Device creation
     void ReadCaps();

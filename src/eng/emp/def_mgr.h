@@ -46,11 +46,19 @@ public:
 protected:
     v3d_CEngEmpDefMgrBase(v3d_CUtilMsgHandler* handler, Factory* factory) : m_handler(handler), m_factory(factory) {}
 
-    /// The ready object when there is one, else what the factory makes.
+    /// The ready object when there is one, else what the factory makes. A file the factory finds
+    /// damaged throws its report: it is handed to the handler and the slot stays empty, as for a
+    /// missing file, so that the state goes on without the object.
     template <class Make>
     void Create(int id, Def* object, Make make) {
         v3d_CUtilPtr<Def> def(object);
-        if (!def && m_factory) def = make(*m_factory);
+        if (!def && m_factory) {
+            try {
+                def = make(*m_factory);
+            } catch (const v3d_CUtilMsg& msg) {
+                if (m_handler) m_handler->Error(msg);
+            }
+        }
         m_defs.SetAtGrow(id, def.Get());
     }
     void Drop(int id) { m_defs.SetAt(id, nullptr); }

@@ -152,9 +152,9 @@ struct PresentedFrame {
     std::span<const std::uint8_t> rgba;
 };
 
-/// Called after every `Present` with a copy of the frame; reading the frame back costs time, so a
-/// device only does it while a hook is set.
-using PresentHook = std::function<void(const PresentedFrame& frame)>;
+/// Called after every `Present`. The frame is read back only on request (`ReadPresentedFrame`), since a
+/// read-back waits for the drawing to finish and copies the whole frame.
+using PresentHook = std::function<void()>;
 
 class IDirect3DDevice9 : public RefCounted {
 public:
@@ -297,8 +297,11 @@ public:
 
     // Beyond the device interface.
 
-    /// Replaces the hook; an empty one stops the read-backs.
+    /// Replaces the hook; an empty one calls nothing.
     virtual void SetPresentHook(PresentHook hook) = 0;
+    /// The frame presented last, read back at the first call after each `Present` (black before the
+    /// first, and after a `Reset`); the pixels stay valid until the next `Present` or `Reset`.
+    virtual PresentedFrame ReadPresentedFrame() = 0;
     /// How many OpenGL calls the graphics layer has made in this process, for tests and benchmarks.
     virtual std::uint64_t GetGlCallCount() = 0;
 };

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -466,11 +467,14 @@ HRESULT GlDevice::Present(const RECT* pSourceRect, const RECT* pDestRect) {
                              GL_COLOR_BUFFER_BIT, scaled ? GL_LINEAR : GL_NEAREST));
     m_context->Swap();
     m_targetsDirty = true;
-    if (m_presentHook) {
-        ReadKeptFrame();
-        m_presentHook(PresentedFrame{w, h, m_keptPixels});
-    }
+    if (m_presentHook) m_presentHook();
     return D3D_OK;
+}
+
+PresentedFrame GlDevice::ReadPresentedFrame() {
+    MakeCurrent();
+    ReadKeptFrame();
+    return {static_cast<int>(m_keptWidth), static_cast<int>(m_keptHeight), m_keptPixels};
 }
 
 void GlDevice::ReadKeptFrame() {
@@ -533,12 +537,21 @@ HRESULT GlDevice::SetCursorProperties(UINT XHotSpot, UINT YHotSpot, IDirect3DSur
         XHotSpot >= bitmap->GetWidth() || YHotSpot >= bitmap->GetHeight()) {
         return D3DERR_INVALIDCALL;
     }
+    // The graphics layer sets its cursor in every frame: the same image at the same hot spot is the
+    // cursor made already, and making it anew would cost the window system's allocations each time.
+    const std::vector<std::uint8_t>& pixels = bitmap->GetMemory();
+    const UINT shape[4] = {XHotSpot, YHotSpot, bitmap->GetWidth(), bitmap->GetHeight()};
+    if (!m_cursorImage.empty() && std::equal(shape, shape + 4, m_cursorShape) && pixels == m_cursorImage) {
+        return D3D_OK;
+    }
     SDL_Surface* image = SDL_CreateRGBSurfaceWithFormatFrom(bitmap->GetMemory().data(), int(bitmap->GetWidth()),
                                                             int(bitmap->GetHeight()), 32, int(bitmap->GetPitch()),
                                                             SDL_PIXELFORMAT_ARGB8888);
     if (!image) return D3DERR_INVALIDCALL;
     SDL_Cursor* cursor = SDL_CreateColorCursor(image, int(XHotSpot), int(YHotSpot));
     SDL_FreeSurface(image);
+    m_cursorImage = pixels;
+    std::copy(shape, shape + 4, m_cursorShape);
     // Displays without a pointer make no cursor; the image then simply goes unused.
     if (!cursor) return D3D_OK;
     if (m_cursorShown) SDL_SetCursor(cursor);

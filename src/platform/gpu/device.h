@@ -147,6 +147,7 @@ public:
     HRESULT GetIndices(IDirect3DIndexBuffer9** ppIndexData) override;
     HRESULT CreateQuery(D3DQUERYTYPE Type, IDirect3DQuery9** ppQuery) override;
     void SetPresentHook(PresentHook hook) override { m_presentHook = std::move(hook); }
+    PresentedFrame ReadPresentedFrame() override;
     std::uint64_t GetGlCallCount() override { return detail::g_glCallCount; }
 
     // For the layer's objects.
@@ -287,6 +288,9 @@ private:
     GlQuery* m_runningQuery = nullptr;
     SDL_Cursor* m_cursor = nullptr;
     bool m_cursorShown = false;
+    /// What the cursor was last made from: its image as given, its size and hot spot.
+    std::vector<std::uint8_t> m_cursorImage;
+    UINT m_cursorShape[4] = {0, 0, 0, 0};
 };
 
 }  // namespace platform::gpu

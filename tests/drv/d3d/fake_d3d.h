@@ -180,10 +180,8 @@ public:
     HRESULT Present(const RECT*, const RECT*) override {
         m_world.Add("Present");
         ++presents;
-        if (hook) {
-            std::vector<std::uint8_t> rgba(std::size_t(present.BackBufferWidth) * present.BackBufferHeight * 4, 0x7F);
-            hook({int(present.BackBufferWidth), int(present.BackBufferHeight), rgba});
-        }
+        presented.assign(std::size_t(present.BackBufferWidth) * present.BackBufferHeight * 4, 0x7F);
+        if (hook) hook();
         return D3D_OK;
     }
     HRESULT GetBackBuffer(UINT, UINT, D3DBACKBUFFER_TYPE, IDirect3DSurface9** out) override {
@@ -404,6 +402,9 @@ public:
     }
 
     void SetPresentHook(PresentHook h) override { hook = std::move(h); }
+    PresentedFrame ReadPresentedFrame() override {
+        return {int(present.BackBufferWidth), int(present.BackBufferHeight), presented};
+    }
     std::uint64_t GetGlCallCount() override { return 0; }
 
     D3DPRESENT_PARAMETERS present;
@@ -412,6 +413,7 @@ public:
     HRESULT renderStateResult = D3D_OK;
     int presents = 0;
     PresentHook hook;
+    std::vector<std::uint8_t> presented;
     std::map<DWORD, DWORD> renderStates;
     std::map<std::pair<DWORD, DWORD>, DWORD> samplerStates;
     std::map<std::pair<DWORD, DWORD>, DWORD> stageStates;

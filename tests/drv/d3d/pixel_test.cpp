@@ -9,6 +9,7 @@
 
 #include "drv/d3d/d3d_fixture.h"
 #include "drv/support/window_fixture.h"
+#include "platform/temp_dir.h"
 #include "util/cont/bitmap.h"
 
 namespace {
@@ -139,7 +140,9 @@ TEST_F(PixelTest, ClearThenEndRenderPresentsTheColour) {
 }
 
 TEST_F(PixelTest, AScreenshotFileHoldsThePresentedFrame) {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "drv_d3d_pixel_shots";
+    // A folder of this run alone: suites of other checkouts may run beside this one.
+    const TempDir shots;
+    const std::filesystem::path dir = shots.Root();
     std::filesystem::remove_all(dir);
     InitCtx("screenshot_filepattern \"" + (dir / "shot##.bmp").string() + "\"");
     MAKE_OR_SKIP(16, 8);

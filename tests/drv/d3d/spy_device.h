@@ -221,6 +221,7 @@ public:
     HRESULT GetIndices(IDirect3DIndexBuffer9** b) override { return m_inner->GetIndices(b); }
     HRESULT CreateQuery(D3DQUERYTYPE t, IDirect3DQuery9** q) override { return m_inner->CreateQuery(t, q); }
     void SetPresentHook(PresentHook h) override { m_inner->SetPresentHook(std::move(h)); }
+    PresentedFrame ReadPresentedFrame() override { return m_inner->ReadPresentedFrame(); }
     std::uint64_t GetGlCallCount() override { return m_inner->GetGlCallCount(); }
 
     std::map<DWORD, D3DMATRIX> transforms;

@@ -104,6 +104,35 @@ TEST(DefMgrTest, ModelAndPosGenManagersCheckTheClass) {
     EXPECT_EQ(factory->requests.size(), 4u) << "position generators always come from the factory";
 }
 
+/// A factory whose every file is damaged: its reader throws the report.
+class DamagedFileFactory final : public v3d_CEngObjFactory {
+public:
+    void SetEnv(const v3d_CEngObjFactoryEnv&, const v3d_CUtilStr&) override {}
+    void CreateObj(v3d_CUtilPtr<v3d_CEngObj>&, const v3d_CUtilStr& info, const v3d_CUtilStr&, const v3d_CUtilStr& name,
+                   v3d_CCompObj*, v3d_CCompObj*) override {
+        v3d_CUtilMsg msg;
+        msg.m_Code = "test.damaged";
+        msg.AddArg(info);
+        msg.AddArg(name);
+        throw msg;
+    }
+};
+
+TEST(DefMgrTest, ADamagedFileIsReportedAndLeavesTheSlotEmpty) {
+    MsgRecorder msgs;
+    v3d_CUtilPtr<DamagedFileFactory> factory(new DamagedFileFactory);
+    v3d_CEngEmpModelDefMgr models(msgs.Handler(), factory.Get());
+    v3d_CEngEmpPosGenDefMgr posGens(msgs.Handler(), factory.Get());
+    models.CreateModel(1, "here", "m1", nullptr);
+    posGens.CreatePosGen(2, "there", "g2");
+    EXPECT_EQ(models.GetAt(1), nullptr);
+    EXPECT_EQ(posGens.GetAt(2), nullptr);
+    ASSERT_EQ(msgs.ErrorCount(), 2);
+    EXPECT_EQ(msgs.errors[0].msg.m_Code, v3d_CUtilStr("test.damaged"));
+    EXPECT_EQ(msgs.errors[1].msg.GetArg(0), v3d_CUtilStr("there"));
+    EXPECT_EQ(msgs.errors[1].msg.GetArg(1), v3d_CUtilStr("g2"));
+}
+
 TEST(DefMgrTest, DestroyBeyondTheArrayThrowsExceptForModels) {
     v3d_CUtilPtr<FakeObjFactory> factory(new FakeObjFactory);
     v3d_CEngEmpShaderDefMgr shaders(nullptr, nullptr);

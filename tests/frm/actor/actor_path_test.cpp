@@ -5,6 +5,7 @@
 
 #include "frm/actor/admin.h"
 #include "frm/actor/frm_fixture.h"
+#include "platform/asan.h"
 
 namespace {
 
@@ -63,8 +64,12 @@ TEST_F(FrmPathTest, PathsWalkScopesThenChildren) {
         {"ghost/lock", nullptr},
         {"^^server", &server},
     };
-    for (const auto& c : cases) EXPECT_EQ(Actor_FindByPath(c.path, room.Get()), c.expected) << c.path;
+    for (const auto& c : cases) {
+        EXPECT_EQ(Actor_FindByPath(c.path, room.Get()), c.expected) << c.path;
+        EXPECT_EQ(v3d_CFrmActorPath(c.path).Find(room.Get()), c.expected) << "split once: " << c.path;
+    }
     EXPECT_EQ(Actor_FindByPath("door", nullptr), nullptr);
+    EXPECT_EQ(v3d_CFrmActorPath("door").Find(nullptr), nullptr);
     EXPECT_EQ(rec.ErrorCount(), 0) << "path lookups report nothing";
 }
 
@@ -73,6 +78,16 @@ TEST_F(FrmPathTest, SubActorPathsAskChildrenOnly) {
     EXPECT_EQ(Actor_FindSubActorByPath(&io, "gfx"), &gfx);
     EXPECT_EQ(Actor_FindSubActorByPath(&io, "viewport"), nullptr);
     EXPECT_EQ(Actor_FindSubActorByPath(nullptr, "gfx"), nullptr);
+}
+
+TEST_F(FrmPathTest, APathSplitOnceTakesNoHeapMemoryToFindOrToMiss) {
+    if (!platform::CanCountHeapAllocations()) GTEST_SKIP() << "no allocation count in this build";
+    const v3d_CFrmActorPath found("../io/gfx/viewport");
+    const v3d_CFrmActorPath missing("/client/io/gfx/deltatimemodifier");
+    const long long before = platform::HeapAllocationCount();
+    EXPECT_EQ(found.Find(room.Get()), &viewport);
+    EXPECT_EQ(missing.Find(room.Get()), nullptr);
+    EXPECT_EQ(platform::HeapAllocationCount(), before);
 }
 
 TEST_F(FrmPathTest, PathsStopResolvingWhenAScopeOnTheWayDies) {

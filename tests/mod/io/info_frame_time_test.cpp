@@ -8,6 +8,7 @@
 
 #include "mod/io/info_collect.h"
 #include "mod/io/io_fixture.h"
+#include "platform/temp_dir.h"
 
 namespace {
 
@@ -74,7 +75,9 @@ protected:
         return {std::istreambuf_iterator<char>(file), {}};
     }
 
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "mod_io_frame_time";
+    // A folder of this run alone: suites of other checkouts may run beside this one.
+    const TempDir temp;
+    const std::filesystem::path dir = temp.Root();
     std::deque<float> times;
     v3d_CUtilPtr<v3d_CModIoInfoCollect> collect;
 };

@@ -20,6 +20,7 @@
 #include "mod/io/overlay_fixture.h"
 #include "platform/clock.h"
 #include "platform/event_inject.h"
+#include "platform/temp_dir.h"
 #include "util/os/break_signal.h"
 
 namespace {
@@ -145,7 +146,9 @@ protected:
         ctx->Action(0);
     }
 
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "mod_io_overlay_shots";
+    // A folder of this run alone: suites of other checkouts may run beside this one.
+    const TempDir temp;
+    const std::filesystem::path dir = temp.Root();
     v3d_CUtilPtr<v3d_CModIoCtx> ctx;
     v3d_FrmActorPtr msg;
     v3d_CUtilPtr<v3d_CDrvD3dGfxEng> engine;

@@ -178,15 +178,14 @@ TEST_F(DeviceTest, AMultisampledBackBufferResolvesWhenReadOrCopied) {
     copy->Release();
 }
 
-TEST_F(DeviceTest, PresentScalesIntoTheDestinationAndHandsEachFrameToTheHook) {
+TEST_F(DeviceTest, PresentScalesIntoTheDestinationTellsTheHookAndKeepsTheFrameToRead) {
     int calls = 0;
-    PresentedFrame seen;
-    std::vector<std::uint8_t> pixels;
-    m_device->SetPresentHook([&](const PresentedFrame& frame) {
-        ++calls;
-        seen = frame;
-        pixels.assign(frame.rgba.begin(), frame.rgba.end());
-    });
+    m_device->SetPresentHook([&] { ++calls; });
+    const PresentedFrame before = m_device->ReadPresentedFrame();
+    ASSERT_EQ(before.rgba.size(), std::size_t{kWidth} * kHeight * 4);
+    EXPECT_EQ((std::vector<std::uint8_t>{before.rgba[0], before.rgba[1], before.rgba[2], before.rgba[3]}),
+              (std::vector<std::uint8_t>{0, 0, 0, 0xFF}))
+        << "black before the first frame";
     const D3DRECT rect{0, 0, 1, 1};
     m_device->Clear(0, nullptr, D3DCLEAR_TARGET, Argb(0xFF, 0, 0, 0xFF), 1, 0);
     m_device->Clear(1, &rect, D3DCLEAR_TARGET, Argb(0xFF, 0xFF, 0x80, 0), 1, 0);
@@ -194,6 +193,10 @@ TEST_F(DeviceTest, PresentScalesIntoTheDestinationAndHandsEachFrameToTheHook) {
     const RECT dest{0, 0, LONG(kWidth / 2), LONG(kHeight)};
     ASSERT_EQ(m_device->Present(nullptr, &dest), D3D_OK);
     EXPECT_EQ(calls, 1);
+    // Drawing after the present changes nothing of the frame read back.
+    m_device->Clear(0, nullptr, D3DCLEAR_TARGET, Argb(0xFF, 0, 0xFF, 0), 1, 0);
+    const PresentedFrame seen = m_device->ReadPresentedFrame();
+    const std::vector<std::uint8_t> pixels(seen.rgba.begin(), seen.rgba.end());
     EXPECT_EQ(seen.width, int(kWidth));
     EXPECT_EQ(seen.height, int(kHeight));
     ASSERT_EQ(pixels.size(), std::size_t{kWidth} * kHeight * 4);

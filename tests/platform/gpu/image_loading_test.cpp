@@ -3,6 +3,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/asan.h"
 #include "platform/gpu/d3dx9.h"
 #include "platform/gpu/dds.h"
 #include "platform/gpu/gpu_fixture.h"
@@ -246,6 +247,15 @@ TEST_F(ImageLoadingTest, PngFillsASurfaceScaledWithItsColourKeyTransparent) {
     EXPECT_EQ(pixels[7 * 16 + 8], Argb(0x80, 0, 0, 0xFF));
     EXPECT_EQ(pixels[15], Argb(0x80, 0, 0, 0xFF));
     EXPECT_EQ(m_device->SetCursorProperties(4, 7, surface), D3D_OK);
+    // The graphics layer sets its cursor every frame: the same image at the same hot spot again makes
+    // nothing new, another hot spot does.
+    if (platform::CanCountHeapAllocations()) {
+        const long long before = platform::HeapAllocationCount();
+        EXPECT_EQ(m_device->SetCursorProperties(4, 7, surface), D3D_OK);
+        EXPECT_EQ(platform::HeapAllocationCount(), before);
+        EXPECT_EQ(m_device->SetCursorProperties(3, 7, surface), D3D_OK);
+        EXPECT_GT(platform::HeapAllocationCount(), before);
+    }
     surface->Release();
 }
 

@@ -1,0 +1,123 @@
+// The whole program's frame on the software rasteriser (llvmpipe with 8 threads) at 720 by 480, in this
+// process on its own packs: the sample's staged packs and the smallest tree that draws. Reports the
+// frames per second and the heap blocks each frame takes, and the time from the start of the set-up to
+// the end of the first frame.
+//
+// The count of heap blocks is the whole process's: the OpenGL driver allocates inside the calls that
+// present, draw and fill buffers, and those blocks count too. To see whose they are, break on malloc
+// in the main thread of a running frame benchmark (gdb) and read the callers: the engine's own code
+// takes none.
+//
+// The share of the frame that the engine's own code takes outside OpenGL comes from a profile of the
+// same run: bench/app/profile_frame.sh.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <regex>
+#include <string>
+
+#include "in_process.h"
+#include "platform/temp_dir.h"
+#include "smallest_tree.h"
+#include "support/alloc_count.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+/// The software rasteriser with 8 threads, unless the environment chooses.
+const bool kDriverChosen = [] {
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+    setenv("GALLIUM_DRIVER", "llvmpipe", 0);
+    setenv("LP_NUM_THREADS", "8", 0);
+    return true;
+}();
+
+/// The subject's packs in a folder of their own, the sample's display at 720 by 480.
+void WritePacks(const TempDir& folder, int subject) {
+    folder.MakeDir("bin/res");
+    in_process::PackFiles common;
+    in_process::PackFiles init;
+    if (subject == 0) {
+        const fs::path stage = VELMORA_SAMPLE;
+        common = in_process::FolderFiles(stage / "common");
+        init = in_process::FolderFiles(stage / "init");
+        std::string& display = init["data/config/client/display.qlm"];
+        display = std::regex_replace(display, std::regex(R"(\bwidth \d+)"), "width 720");
+        display = std::regex_replace(display, std::regex(R"(\bheight \d+)"), "height 480");
+    } else {
+        init = smallest_tree::PackFiles(smallest_tree::SmallestTreeRoot(""));
+    }
+    if (!common.empty()) folder.WriteFile("bin/res/common.pak", in_process::PackBytes(common));
+    folder.WriteFile("bin/res/init.pak", in_process::PackBytes(init));
+}
+
+/// Frames run by the frame benchmarks in all, warm-up and estimation runs included, printed at exit
+/// for the profile's script (bench/app/profile_frame.sh), which divides the engine's samples by it.
+struct FramesRun {
+    long long count = 0;
+    ~FramesRun() {
+        if (count > 0) std::fprintf(stderr, "frames run: %lld\n", count);
+    }
+} g_framesRun;
+
+const char* SubjectName(int subject) {
+    return subject == 0 ? "sample" : "smallest_tree";
+}
+
+/// From the start of the set-up (packs, configuration, tree, window, device) to the end of the first
+/// frame. Registered first, so that it runs before anything else has started the window system, as
+/// in a player's process.
+void BM_StartToFirstFrame(benchmark::State& state) {
+    const int subject = static_cast<int>(state.range(0));
+    state.SetLabel(SubjectName(subject));
+    TempDir folder;
+    WritePacks(folder, subject);
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        in_process::Program program(folder.Root());
+        const bool started = program.Start() && program.Frame();
+        const auto end = std::chrono::steady_clock::now();
+        if (!started) {
+            state.SkipWithError("the set-up failed");
+            break;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+    }
+}
+BENCHMARK(BM_StartToFirstFrame)->Arg(0)->Arg(1)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_Frame(benchmark::State& state) {
+    const int subject = static_cast<int>(state.range(0));
+    state.SetLabel(SubjectName(subject));
+    TempDir folder;
+    WritePacks(folder, subject);
+    in_process::Program program(folder.Root());
+    if (!program.Start()) {
+        state.SkipWithError(("the set-up failed: " + program.Err()).c_str());
+        return;
+    }
+    // The caches and the driver's buffers fill in the first frames.
+    for (int i = 0; i < 200; ++i) program.Frame();
+    g_framesRun.count += 200;
+    long long frames = 0;
+    {
+        bench::AllocationCounter allocations(state);
+        for (auto _ : state) {
+            if (!program.Frame()) {
+                state.SkipWithError("the program quit");
+                break;
+            }
+            ++frames;
+        }
+    }
+    g_framesRun.count += frames;
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+    program.FlushLog();
+    if (program.ErrorCount() != 0) state.SkipWithError(("errors reported: " + program.Err()).c_str());
+}
+BENCHMARK(BM_Frame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(5.0)->UseRealTime();
+
+}  // namespace
