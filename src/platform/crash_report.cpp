@@ -25,7 +25,9 @@ struct Plan {
     CrashReleaseHook release = nullptr;
 };
 
-Plan g_plan;
+// Never destroyed: a fatal signal while the process exits, after the statics have gone (the leak
+// check of a sanitized build aborts there), still finds what the report needs.
+Plan& g_plan = *new Plan;
 std::atomic<bool> g_crashed{false};
 alignas(16) char g_altStack[64 * 1024];
 

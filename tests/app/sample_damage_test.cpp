@@ -99,9 +99,15 @@ public:
         std::vector<std::string> env = {"XDG_RUNTIME_DIR=" + m_home.Path("run"),
                                         "XDG_STATE_HOME=" + m_home.Path("state"), "HOME=" + m_home.Root(),
                                         "PATH=/usr/bin:/bin", "SDL_VIDEODRIVER=offscreen"};
-        for (const char* inherited : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
+        for (const char* inherited : {"UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
             if (const char* value = std::getenv(inherited)) env.push_back(std::string(inherited) + "=" + value);
         }
+        // The sweep looks for crashes and hangs; leaks are the other tests' concern. The leak check at
+        // exit is off because its thread tracer itself faults in two of these runs (a model file missing,
+        // while the driver's threads still run), which would hide what the run did.
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        env.push_back(std::string("ASAN_OPTIONS=") + (asan != nullptr ? std::string(asan) + ":" : "") +
+                      "detect_leaks=0");
         const std::string out = m_home.Path("out");
         const std::string err = m_home.Path("err");
         const std::string dir = m_home.Path("play");
