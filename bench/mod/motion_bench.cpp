@@ -28,6 +28,7 @@
 #include "mod/entity/motion_server.h"
 #include "model_builder.h"
 #include "support/alloc_count.h"
+#include "support/model_files.h"
 #include "support/report_count.h"
 #include "support/worker_actor.h"
 #include "util/base/ptr.h"
@@ -40,31 +41,9 @@ namespace {
 
 using bench::AllocationCounter;
 using bench::Allocations;
+using bench::OneFileResMgr;
 
 constexpr int kWarmUpMoves = 8;
-
-/// Serves one file.
-class OneFileResMgr final : public v3d_CDrvResMgr {
-public:
-    explicit OneFileResMgr(std::vector<std::uint8_t> bytes) : m_bytes(std::move(bytes)) {}
-    void Init(v3d_CUtilMsgHandler*, const v3d_CUtilStr&, v3d_CCompFactoryDisp*, v3d_CUtilMemStack*,
-              v3d_CUtilStorageMgr*, v3d_CCompObj*, v3d_CUtilQlmChunk*) override {}
-    void Done() override {}
-    void Step() override {}
-    void GetResource(v3d_CUtilPtr<v3d_CUtilStream>& stream, bool& final, v3d_CUtilNotify*, const v3d_CUtilStr&,
-                     const v3d_CUtilStr& name, bool, v3d_DrvResGenerosity) override {
-        v3d_CUtilPtr<v3d_CUtilMemStream> mem = new v3d_CUtilMemStream(nullptr, name, name);
-        mem->Write(static_cast<int>(m_bytes.size()), m_bytes.data());
-        mem->SetPos(0);
-        stream = mem;
-        final = true;
-    }
-    void RefreshAll() override {}
-    void Refresh(const v3d_CUtilStr&, const v3d_CUtilStr&) override {}
-
-private:
-    std::vector<std::uint8_t> m_bytes;
-};
 
 /// A gently rolling ground of 32 by 32 quads over 40 by 40 units and a wall at x = 5 up to z = 4, in
 /// one collision model.
@@ -75,21 +54,7 @@ std::vector<std::uint8_t> Scene() {
     m.usage = 0x8 | 0x10;
     m.frames.resize(1);
     auto& v = m.frames[0].vertices;
-    constexpr int n = 32;
-    for (int j = 0; j <= n; ++j) {
-        for (int i = 0; i <= n; ++i) {
-            const float x = -20 + 40.0f * float(i) / float(n);
-            const float y = -20 + 40.0f * float(j) / float(n);
-            v.push_back({{x, y, 0.05f * std::sin(x * 0.7f) * std::cos(y * 0.5f)}, {}, {}, {}});
-        }
-    }
-    for (int j = 0; j < n; ++j) {
-        for (int i = 0; i < n; ++i) {
-            const int a = j * (n + 1) + i;
-            m.triangles.push_back({{a, a + 1, a + n + 2}, 0});
-            m.triangles.push_back({{a, a + n + 2, a + n + 1}, 0});
-        }
-    }
+    bench::AddGrid(m, 32, 20, [](float x, float y) { return 0.05f * std::sin(x * 0.7f) * std::cos(y * 0.5f); });
     const int w = static_cast<int>(v.size());
     for (const auto& p : {v3d_CUtilVec3<float>{5, -20, -1}, {5, 20, -1}, {5, 20, 4}, {5, -20, 4}})
         v.push_back({p, {}, {}, {}});

@@ -32,6 +32,7 @@
 #include "pack_writer.h"
 #include "platform/clock.h"
 #include "platform/temp_dir.h"
+#include "screenshot.h"
 #include "util/stream/msg_recorder.h"
 
 namespace {
@@ -184,58 +185,15 @@ private:
     std::string m_error;
 };
 
-/// A 24-bit bottom-up BMP: red, green, blue at x from the left and y from the top; empty for another file.
-struct Shot {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint8_t> bgr;
+/// The pixels in the box whose colour is the figure's tunic: clearly more green and blue than red.
+int Tunic(const Shot& shot, int x0, int y0, int x1, int y1) {
+    return shot.Count(x0, y0, x1, y1, [](const std::array<int, 3>& c) { return c[1] > c[0] + 25 && c[2] > c[0] + 25; });
+}
 
-    std::array<int, 3> At(int x, int y) const {
-        const std::size_t i = (static_cast<std::size_t>(height - 1 - y) * width + x) * 3;
-        return {bgr[i + 2], bgr[i + 1], bgr[i]};
-    }
-    static Shot Read(const fs::path& path) {
-        const std::string b = ReadFile(path);
-        Shot shot;
-        if (b.size() < 54 || b.compare(0, 2, "BM") != 0) return shot;
-        const auto le = [&b](std::size_t at) {
-            std::uint32_t v = 0;
-            for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<std::uint8_t>(b[at + i]);
-            return v;
-        };
-        const int width = static_cast<std::int32_t>(le(18));
-        const int height = static_cast<std::int32_t>(le(22));
-        const std::size_t stride = (static_cast<std::size_t>(width) * 3 + 3) / 4 * 4;
-        if (width <= 0 || height <= 0 || b.size() < le(10) + stride * height) return shot;
-        shot.width = width;
-        shot.height = height;
-        for (int y = 0; y < height; ++y) {
-            const std::size_t row = le(10) + stride * y;
-            shot.bgr.insert(shot.bgr.end(), b.begin() + row, b.begin() + row + width * 3);
-        }
-        return shot;
-    }
-    /// The pixels in the box whose colour is the figure's tunic: clearly more green and blue than red.
-    int Tunic(int x0, int y0, int x1, int y1) const {
-        int n = 0;
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x) {
-                const auto c = At(x, y);
-                n += c[1] > c[0] + 25 && c[2] > c[0] + 25 ? 1 : 0;
-            }
-        return n;
-    }
-    /// The pixels in the box whose colour is skin: red well over green over blue.
-    int Skin(int x0, int y0, int x1, int y1) const {
-        int n = 0;
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x) {
-                const auto c = At(x, y);
-                n += c[0] > c[1] + 20 && c[1] > c[2] + 15 ? 1 : 0;
-            }
-        return n;
-    }
-};
+/// The pixels in the box whose colour is skin: red well over green over blue.
+int Skin(const Shot& shot, int x0, int y0, int x1, int y1) {
+    return shot.Count(x0, y0, x1, y1, [](const std::array<int, 3>& c) { return c[0] > c[1] + 20 && c[1] > c[2] + 15; });
+}
 
 /// What one run of a scripted player records: the figure's transform after every frame.
 struct Track {
@@ -345,7 +303,7 @@ protected:
         if (const char* dir = std::getenv("VORAK_SHOT_DIR")) {
             fs::copy_file(file, fs::path(dir) / (name + ".bmp"), fs::copy_options::overwrite_existing);
         }
-        return Shot::Read(file);
+        return ReadShot(file);
     }
     /// Places the eye that the camera looks from, relative to the figure, and sets the camera on it.
     void LookFrom(const TQ& eye) {
@@ -562,8 +520,8 @@ TEST_F(SampleMovingTest, TheFigureIsDrawnSkinnedUprightAndInStride) {
     FramesToMidStride();
     const Shot behind = Screenshot("figure_behind");
     ASSERT_EQ(behind.width, 800) << "no screenshot";
-    EXPECT_GT(behind.Tunic(300, 200, 500, 500), 100) << "the figure's back, below the middle of the view";
-    EXPECT_LT(behind.Tunic(0, 0, 800, 150), 20) << "nothing of it at the top";
+    EXPECT_GT(Tunic(behind, 300, 200, 500, 500), 100) << "the figure's back, below the middle of the view";
+    EXPECT_LT(Tunic(behind, 0, 0, 800, 150), 20) << "nothing of it at the top";
     // The lamp stands ahead and to the right: the figure's shadow falls behind it, to the lower left,
     // on floor that is lit elsewhere.
     int shadow = 0, lit = 0;
@@ -583,8 +541,8 @@ TEST_F(SampleMovingTest, TheFigureIsDrawnSkinnedUprightAndInStride) {
     ASSERT_EQ(side.width, 800);
     int headRow = side.height, tunicRow = side.height;
     for (int y = 0; y < side.height && (headRow == side.height || tunicRow == side.height); ++y) {
-        if (headRow == side.height && side.Skin(300, y, 500, y + 1) > 3) headRow = y;
-        if (tunicRow == side.height && side.Tunic(300, y, 500, y + 1) > 3) tunicRow = y;
+        if (headRow == side.height && Skin(side, 300, y, 500, y + 1) > 3) headRow = y;
+        if (tunicRow == side.height && Tunic(side, 300, y, 500, y + 1) > 3) tunicRow = y;
     }
     EXPECT_LT(headRow, tunicRow) << "the face above the tunic: the figure stands upright";
     Press("w", 0);
@@ -600,7 +558,7 @@ TEST_F(SampleMovingTest, TheFigureIsDrawnSkinnedUprightAndInStride) {
     LookFrom({{0, 4, 1.2f}, {0, -0.70710678f, 0.70710678f, 0}});
     Frames(3);
     const Shot front = Screenshot("figure_front");
-    EXPECT_GT(front.Skin(300, 100, 500, 400), 100) << "the face and the hands";
+    EXPECT_GT(Skin(front, 300, 100, 500, 400), 100) << "the face and the hands";
     EXPECT_EQ(Stop(), 0) << m_out.str();
 }
 

@@ -34,35 +34,15 @@ constexpr Region kOverlayCorner{kWidth - 124, kHeight - 28, 124, 28};
 constexpr Region kDoorway{kWidth / 2 - 20, 228, 40, 34};
 constexpr Region kWallBeside{290, 240, 40, 40};
 
-/// The colour of pixel (x, y), the top row being y = 0, as red, green, blue.
-std::array<int, 3> PixelAt(const Bmp& bmp, int x, int y) {
-    const std::size_t at = (static_cast<std::size_t>(bmp.height - 1 - y) * bmp.width + x) * 3;
-    return {bmp.bgr[at + 2], bmp.bgr[at + 1], bmp.bgr[at]};
-}
-
 /// The pixels of the region that are nearly white, as the overlay's text is.
 int WhitePixels(const Bmp& bmp, Region r) {
-    int count = 0;
-    for (int y = r.y; y < r.y + r.height; ++y) {
-        for (int x = r.x; x < r.x + r.width; ++x) {
-            const auto c = PixelAt(bmp, x, y);
-            count += c[0] >= 200 && c[1] >= 200 && c[2] >= 200;
-        }
-    }
-    return count;
+    return bmp.Count(r.x, r.y, r.x + r.width, r.y + r.height,
+                     [](const std::array<int, 3>& c) { return c[0] >= 200 && c[1] >= 200 && c[2] >= 200; });
 }
 
 /// The mean colour of the region, as red, green, blue.
 std::array<double, 3> MeanColour(const Bmp& bmp, Region r) {
-    std::array<double, 3> sum{0, 0, 0};
-    for (int y = r.y; y < r.y + r.height; ++y) {
-        for (int x = r.x; x < r.x + r.width; ++x) {
-            const auto c = PixelAt(bmp, x, y);
-            for (int k = 0; k < 3; ++k) sum[k] += c[k];
-        }
-    }
-    for (double& v : sum) v /= r.width * r.height;
-    return sum;
+    return bmp.Mean(r.x, r.y, r.x + r.width, r.y + r.height);
 }
 
 /// Whether the doorway shows the side room, lit by its lantern: brighter than the wall beside it, and
@@ -78,8 +58,8 @@ int DifferingPixels(const Bmp& a, const Bmp& b, Region r, int tolerance) {
     int count = 0;
     for (int y = r.y; y < r.y + r.height; ++y) {
         for (int x = r.x; x < r.x + r.width; ++x) {
-            const auto p = PixelAt(a, x, y);
-            const auto q = PixelAt(b, x, y);
+            const auto p = a.At(x, y);
+            const auto q = b.At(x, y);
             bool differs = false;
             for (int c = 0; c < 3; ++c) differs = differs || std::abs(p[c] - q[c]) > tolerance;
             count += differs;

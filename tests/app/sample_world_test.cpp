@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "screenshot.h"
 #include "velmora_fixture.h"
 
 namespace {
@@ -52,54 +53,6 @@ std::map<std::string, std::string> CountedLevel(int frames, const std::vector<in
     return files;
 }
 
-struct Picture {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint8_t> bgr;  // rows from the bottom, as stored
-
-    /// Red, green, blue at x from the left and y from the top.
-    std::array<int, 3> At(int x, int y) const {
-        const std::size_t i = (static_cast<std::size_t>(height - 1 - y) * width + x) * 3;
-        return {bgr[i + 2], bgr[i + 1], bgr[i]};
-    }
-    /// The mean of each channel over the rectangle [x0, x1) by [y0, y1).
-    std::array<double, 3> Mean(int x0, int y0, int x1, int y1) const {
-        std::array<double, 3> sum{};
-        for (int y = y0; y < y1; ++y) {
-            for (int x = x0; x < x1; ++x) {
-                const auto c = At(x, y);
-                for (int i = 0; i < 3; ++i) sum[i] += c[i];
-            }
-        }
-        const double n = static_cast<double>(x1 - x0) * (y1 - y0);
-        for (double& s : sum) s /= n;
-        return sum;
-    }
-};
-
-/// The pixels of a 24-bit bottom-up BMP, nothing for another file.
-Picture ReadPicture(const std::string& path) {
-    const std::string b = ReadAll(path);
-    Picture shot;
-    if (b.size() < 54 || b.compare(0, 2, "BM") != 0) return shot;
-    const auto le = [&b](std::size_t at) {
-        std::uint32_t v = 0;
-        for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<std::uint8_t>(b[at + i]);
-        return v;
-    };
-    const int width = static_cast<std::int32_t>(le(18));
-    const int height = static_cast<std::int32_t>(le(22));
-    const std::size_t stride = (static_cast<std::size_t>(width) * 3 + 3) / 4 * 4;
-    if (width <= 0 || height <= 0 || b.size() < le(10) + stride * height) return shot;
-    shot.width = width;
-    shot.height = height;
-    for (int y = 0; y < height; ++y) {
-        const std::size_t row = le(10) + stride * y;
-        shot.bgr.insert(shot.bgr.end(), b.begin() + row, b.begin() + row + width * 3);
-    }
-    return shot;
-}
-
 constexpr const char* kWorld = "data/config/client/world/";
 
 std::string SampleText(const std::string& path) {
@@ -131,7 +84,7 @@ struct CourtyardView {
                   7);
     }
     /// Pixel column and row of the world point.
-    std::array<int, 2> Pixel(const Picture& picture, double x, double y, double z) const {
+    std::array<int, 2> Pixel(const Shot& picture, double x, double y, double z) const {
         const double p[3] = {x - eye[0], y - eye[1], z - eye[2]};
         // The inverse rotation: v' = v + 2 w (u x v) + 2 u x (u x v) with u = -(qx, qy, qz).
         const double u[3] = {-q[0], -q[1], -q[2]};
@@ -154,8 +107,8 @@ protected:
 
     /// Runs the sample's level for the frames, with the level files given in place of the sample's,
     /// and answers the screenshots asked for, in order; a clean run ends with 0.
-    std::vector<Picture> RunLevel(const std::string& run, int frames, const std::vector<int>& shots,
-                                  const std::map<std::string, std::string>& files = {}, bool clean = true) {
+    std::vector<Shot> RunLevel(const std::string& run, int frames, const std::vector<int>& shots,
+                               const std::map<std::string, std::string>& files = {}, bool clean = true) {
         InstallSample(CountedLevel(frames, shots, files));
         fs::remove_all(home.Path("play/screenshot"));
         home.MakeDir("play/screenshot");
@@ -165,11 +118,11 @@ protected:
             EXPECT_EQ(ended.code, 0) << ended.out << ended.err;
         }
         EXPECT_TRUE(CrashReports().empty());
-        std::vector<Picture> pictures;
+        std::vector<Shot> pictures;
         for (std::size_t i = 0; i < shots.size(); ++i) {
             char name[64];
             std::snprintf(name, sizeof name, "play/screenshot/shot%04zu.bmp", i);
-            pictures.push_back(ReadPicture(home.Path(name)));
+            pictures.push_back(ReadShot(home.Path(name)));
             if (const char* dir = std::getenv("VORAK_SHOT_DIR")) {
                 std::error_code error;
                 fs::copy_file(home.Path(name), fs::path(dir) / (run + "_" + std::to_string(i) + ".bmp"),
@@ -183,8 +136,7 @@ protected:
 };
 
 /// The mean colour of the square of side 2 r + 1 around the world point's pixel.
-std::array<double, 3> Around(const Picture& picture, const CourtyardView& view, double x, double y, double z,
-                             int r = 2) {
+std::array<double, 3> Around(const Shot& picture, const CourtyardView& view, double x, double y, double z, int r = 2) {
     const auto [px, py] = view.Pixel(picture, x, y, z);
     EXPECT_TRUE(px - r >= 0 && py - r >= 0 && px + r < picture.width && py + r < picture.height) << px << " " << py;
     if (px - r < 0 || py - r < 0 || px + r >= picture.width || py + r >= picture.height) return {};
@@ -211,7 +163,7 @@ std::map<std::string, std::string> StillLevel(std::map<std::string, std::string>
 }
 
 TEST_F(SampleWorldTest, TheCourtyardBootsWithoutErrorAndAStillSceneRepeatsItsPicture) {
-    const std::vector<Picture> shots = RunLevel("courtyard", 40, {30, 33}, StillLevel());
+    const std::vector<Shot> shots = RunLevel("courtyard", 40, {30, 33}, StillLevel());
     ASSERT_EQ(shots.size(), 2u);
     ASSERT_GT(shots[0].width, 0) << "no screenshot";
     ASSERT_EQ(shots[1].width, shots[0].width);
@@ -233,7 +185,7 @@ TEST_F(SampleWorldTest, TheCourtyardBootsWithoutErrorAndAStillSceneRepeatsItsPic
 TEST_F(SampleWorldTest, ThePoolMirrorsWhatStandsBeyondIt) {
     const CourtyardView view;
     const std::string tree = SampleText(std::string(kWorld) + "courtyard.tre");
-    const Picture still = RunLevel("pool", 36, {30}, StillLevel()).at(0);
+    const Shot still = RunLevel("pool", 36, {30}, StillLevel()).at(0);
     // A bright lantern four times its size beyond the pool, where the camera's line through the
     // pool's centre meets it after its reflection in the water's plane (z = 0.15): seen in the pool.
     const double centre[3] = {-4.0, -3.0, 0.15};
@@ -243,7 +195,7 @@ TEST_F(SampleWorldTest, ThePoolMirrorsWhatStandsBeyondIt) {
     const std::string beaconNode = "    { name \"beacon\" model \"lantern\" shader \"lantern\" transl " +
                                    std::to_string(at[0]) + " " + std::to_string(at[1]) + " " + std::to_string(at[2]) +
                                    " quat 0.0 0.0 0.0 2.0 }\n";
-    const Picture beacon =
+    const Shot beacon =
         RunLevel("beacon", 36, {30},
                  StillLevel({{std::string(kWorld) + "courtyard.tre",
                               Replaced(tree, "    { name \"cypress\"", beaconNode + "    { name \"cypress\"")}}))
@@ -293,7 +245,7 @@ TEST_F(SampleWorldTest, TheCypressFacesTheCameraFromEverySide) {
     // turned to face each camera, is as wide from both; laid as it is modelled it would not be seen.
     const std::string tree = SampleText(std::string(kWorld) + "courtyard.tre");
     const auto width = [&](const std::string& run, const std::string& camera) {
-        const Picture p =
+        const Shot p =
             RunLevel(run, 20, {15}, StillLevel({{std::string(kWorld) + "courtyard.tre", TreeWithCamera(tree, camera)}}))
                 .at(0);
         // The dark crown against the plaster of the far wall, along the middle row.
@@ -337,7 +289,7 @@ TEST_F(SampleWorldTest, EachEffectShowsWhereTheCourtyardPutsIt) {
     const CourtyardView view;
     const std::string shaders = SampleText(std::string(kWorld) + "courtyard.sdr");
     const std::string tree = SampleText(std::string(kWorld) + "courtyard.tre");
-    const Picture lit = RunLevel("effects", 36, {30}, StillLevel()).at(0);
+    const Shot lit = RunLevel("effects", 36, {30}, StillLevel()).at(0);
     ASSERT_GT(lit.width, 0) << "no screenshot";
     // The same without the effects: no fog, no shadow volumes (the casters painted plainly), no fire,
     // no flares, no reflection.
@@ -345,17 +297,17 @@ TEST_F(SampleWorldTest, EachEffectShowsWhereTheCourtyardPutsIt) {
     plain = Replaced(plain, "size 0.22 tex", "size 0.0 tex");
     plain = Replaced(plain, "size 0.3 tex", "size 0.0 tex");
     plain = Replaced(plain, "{ key_group 21 fog_enable 1", "{ method_mask 2 key_group 21 fog_enable 1");
-    const Picture bare = RunLevel("plain", 36, {30},
-                                  StillLevel({{std::string(kWorld) + "courtyard.sdr", plain},
-                                              {std::string(kWorld) + "courtyard.tre",
-                                               Replaced(Replaced(Replaced(tree, "shader \"fire\"", "shader \"cells\""),
-                                                                 "shader \"column\"", "shader \"surface\""),
-                                                        "shader \"brazier\"", "shader \"surface\"")}}))
-                             .at(0);
+    const Shot bare = RunLevel("plain", 36, {30},
+                               StillLevel({{std::string(kWorld) + "courtyard.sdr", plain},
+                                           {std::string(kWorld) + "courtyard.tre",
+                                            Replaced(Replaced(Replaced(tree, "shader \"fire\"", "shader \"cells\""),
+                                                              "shader \"column\"", "shader \"surface\""),
+                                                     "shader \"brazier\"", "shader \"surface\"")}}))
+                          .at(0);
     ASSERT_GT(bare.width, 0) << "no screenshot";
 
     // The fire burns over the brazier's bowl: bright orange pixels that are not there without it.
-    const auto countFlames = [&](const Picture& p) {
+    const auto countFlames = [&](const Shot& p) {
         const auto [fx, fy] = view.Pixel(p, 3.0, -6.0, 1.0);
         int n = 0;
         for (int y = std::max(0, fy - 30); y < std::min(p.height, fy + 30); ++y) {
@@ -375,11 +327,11 @@ TEST_F(SampleWorldTest, EachEffectShowsWhereTheCourtyardPutsIt) {
     EXPECT_GT(Luma(glow), Luma(noGlow) + 15) << Text(glow) << " / " << Text(noGlow);
 
     // Only the casters painted plainly, for the shadows.
-    const Picture shadowless = RunLevel("shadowless", 36, {30},
-                                        StillLevel({{std::string(kWorld) + "courtyard.tre",
-                                                     Replaced(Replaced(tree, "shader \"column\"", "shader \"surface\""),
-                                                              "shader \"brazier\"", "shader \"surface\"")}}))
-                                   .at(0);
+    const Shot shadowless = RunLevel("shadowless", 36, {30},
+                                     StillLevel({{std::string(kWorld) + "courtyard.tre",
+                                                  Replaced(Replaced(tree, "shader \"column\"", "shader \"surface\""),
+                                                           "shader \"brazier\"", "shader \"surface\"")}}))
+                                .at(0);
     ASSERT_GT(shadowless.width, 0) << "no screenshot";
     // The westmost column's shadow from the west lantern lies beyond it, away from the light, up the
     // west wall behind it; on the lantern's side of the column and beside the shadow the courtyard is

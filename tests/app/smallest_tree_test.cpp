@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "screenshot.h"
 #include "smallest_tree.h"
 #include "velmora_fixture.h"
 
@@ -45,41 +46,6 @@ std::string Countdown(int frames, int shotFrame, const std::multimap<int, std::s
 
 std::string SmallestTree(int frames, int shotFrame, const std::multimap<int, std::string>& extra = {}) {
     return smallest_tree::SmallestTreeRoot(Countdown(frames, shotFrame, extra));
-}
-
-struct Shot {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint8_t> bgr;  // rows from the bottom, as stored
-
-    /// Red, green, blue at x from the left and y from the top.
-    std::array<int, 3> At(int x, int y) const {
-        const std::size_t i = (static_cast<std::size_t>(height - 1 - y) * width + x) * 3;
-        return {bgr[i + 2], bgr[i + 1], bgr[i]};
-    }
-};
-
-/// The pixels of a 24-bit bottom-up BMP, nothing for another file.
-Shot ReadShot(const std::string& path) {
-    const std::string b = ReadAll(path);
-    Shot shot;
-    if (b.size() < 54 || b.compare(0, 2, "BM") != 0) return shot;
-    const auto le = [&b](std::size_t at) {
-        std::uint32_t v = 0;
-        for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<std::uint8_t>(b[at + i]);
-        return v;
-    };
-    const int width = static_cast<std::int32_t>(le(18));
-    const int height = static_cast<std::int32_t>(le(22));
-    const std::size_t stride = (static_cast<std::size_t>(width) * 3 + 3) / 4 * 4;
-    if (width <= 0 || height <= 0 || b.size() < le(10) + stride * height) return shot;
-    shot.width = width;
-    shot.height = height;
-    for (int y = 0; y < height; ++y) {
-        const std::size_t row = le(10) + stride * y;
-        shot.bgr.insert(shot.bgr.end(), b.begin() + row, b.begin() + row + width * 3);
-    }
-    return shot;
 }
 
 class SmallestTreeTest : public VelmoraTest {

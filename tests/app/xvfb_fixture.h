@@ -10,17 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "screenshot.h"
 #include "velmora_fixture.h"
 
 namespace {
 
 /// A screenshot file read back: the layout of a 24-bit, bottom-up, uncompressed BMP checked field by
 /// field, and its pixels as blue, green, red without the row padding.
-struct Bmp {
+struct Bmp : Shot {
     std::string fault;  // empty for a well-formed file
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint8_t> bgr;
 };
 
 inline std::uint32_t Le(const std::string& b, std::size_t at, int bytes) {

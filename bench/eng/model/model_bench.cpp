@@ -13,6 +13,7 @@
 #include "eng/model/model_factory.h"
 #include "model_builder.h"
 #include "support/alloc_count.h"
+#include "support/model_files.h"
 #include "util/mem/mem_stack.h"
 #include "util/stream/mem_stream.h"
 
@@ -20,29 +21,7 @@ namespace {
 
 using bench::AllocationCounter;
 using bench::Allocations;
-
-/// Serves one file.
-class OneFileResMgr final : public v3d_CDrvResMgr {
-public:
-    explicit OneFileResMgr(std::vector<std::uint8_t> bytes) : m_bytes(std::move(bytes)) {}
-    void Init(v3d_CUtilMsgHandler*, const v3d_CUtilStr&, v3d_CCompFactoryDisp*, v3d_CUtilMemStack*,
-              v3d_CUtilStorageMgr*, v3d_CCompObj*, v3d_CUtilQlmChunk*) override {}
-    void Done() override {}
-    void Step() override {}
-    void GetResource(v3d_CUtilPtr<v3d_CUtilStream>& stream, bool& final, v3d_CUtilNotify*, const v3d_CUtilStr&,
-                     const v3d_CUtilStr& name, bool, v3d_DrvResGenerosity) override {
-        v3d_CUtilPtr<v3d_CUtilMemStream> mem = new v3d_CUtilMemStream(nullptr, name, name);
-        mem->Write(static_cast<int>(m_bytes.size()), m_bytes.data());
-        mem->SetPos(0);
-        stream = mem;
-        final = true;
-    }
-    void RefreshAll() override {}
-    void Refresh(const v3d_CUtilStr&, const v3d_CUtilStr&) override {}
-
-private:
-    std::vector<std::uint8_t> m_bytes;
-};
+using bench::OneFileResMgr;
 
 /// A grid of n by n quads over 100 by 100 units, with hills; paint, collision and traces.
 std::vector<std::uint8_t> Ground(int n) {
@@ -52,20 +31,7 @@ std::vector<std::uint8_t> Ground(int n) {
     m.usage = 0x19;
     m.hasNormals = true;
     m.frames.resize(1);
-    for (int j = 0; j <= n; ++j) {
-        for (int i = 0; i <= n; ++i) {
-            const float x = -50 + 100.0f * float(i) / float(n);
-            const float y = -50 + 100.0f * float(j) / float(n);
-            m.frames[0].vertices.push_back({{x, y, 3 * std::sin(x * 0.2f) * std::cos(y * 0.15f)}, {0, 0, 1}, {}, {}});
-        }
-    }
-    for (int j = 0; j < n; ++j) {
-        for (int i = 0; i < n; ++i) {
-            const int a = j * (n + 1) + i;
-            m.triangles.push_back({{a, a + 1, a + n + 2}, 0});
-            m.triangles.push_back({{a, a + n + 2, a + n + 1}, 0});
-        }
-    }
+    bench::AddGrid(m, n, 50, [](float x, float y) { return 3 * std::sin(x * 0.2f) * std::cos(y * 0.15f); }, {0, 0, 1});
     const ModelBuild build = ModelBuilder_Build(models);
     return ModelBuilder_Store(build.chunk.Get(), false);
 }

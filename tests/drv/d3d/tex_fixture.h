@@ -7,8 +7,7 @@
 #include <array>
 #include <string_view>
 
-#include "drv/d3d/d3d_fixture.h"
-#include "drv/support/window_fixture.h"
+#include "drv/d3d/engine_window_fixture.h"
 #include "util/cont/bitmap.h"
 
 namespace {
@@ -19,51 +18,18 @@ struct TexVertex {
     float u, v, w;
 };
 
-class TexPixelFixture : public WindowFixture {
+class TexPixelFixture : public EngineWindowFixture {
 protected:
-    void SetUp() override {
-        WindowFixture::SetUp();
-        v3d_DrvD3dResetProcess();
-        Aborts().clear();
-        v3d_DrvD3dSetAbort(RecordAbort);
-    }
-
     void TearDown() override {
         m_decl.Reset();
-        if (eng) eng->Shutdown();
-        eng = nullptr;
-        WindowFixture::TearDown();
-        v3d_DrvD3dSetAbort(nullptr);
-        v3d_DrvD3dResetProcess();
+        EngineWindowFixture::TearDown();
     }
 
     /// An engine on a window of the context; false when the layer can make no device here.
     bool Make(int width, int height, std::string_view settings = "", v3d_DrvGfxFlag flags = v3d_DrvGfxFlag::None) {
-        const v3d_CUtilQlmChunkPtr chunk = D3dChunk(settings);
-        v3d_CDrvD3dGfxEng::Setup setup;
-        setup.handler = rec.Handler();
-        setup.info = "gfx";
-        setup.ctx = ctx.Get();
-        setup.settings = chunk.Get();
-        setup.flags = flags;
-        setup.width = width;
-        setup.height = height;
-        setup.depth = 32;
-        eng = new v3d_CDrvD3dGfxEng(setup);
-        Pump();
-        if (eng->GetDevice() == nullptr) return false;
+        if (!MakeEngine(width, height, settings, flags)) return false;
         EXPECT_EQ(rec.ErrorCount(), 0) << rec.LastCode().View();
-        eng->UpdateClientSize(0);
         return true;
-    }
-
-    platform::Window& Window() { return *ctx->GetWindow(); }
-
-    /// Pixel (x, y) of the frame the window kept, as red, green, blue, alpha bytes.
-    std::array<int, 4> Presented(int x, int y) {
-        const platform::Frame& frame = Window().GetPresentedFrame();
-        const std::size_t at = (std::size_t(y) * std::size_t(frame.width) + std::size_t(x)) * 4;
-        return {frame.rgba[at], frame.rgba[at + 1], frame.rgba[at + 2], frame.rgba[at + 3]};
     }
 
     /// Unlit, untested, unblended drawing in which stage 0 shows its texture unchanged, sampled at
@@ -115,8 +81,6 @@ protected:
     void DrawWhole(int width, int height) {
         DrawQuad(0, 0, float(width), float(height), {{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}});
     }
-
-    v3d_CUtilPtr<v3d_CDrvD3dGfxEng> eng;
 
 private:
     v3d_CDrvDxCom<IDirect3DVertexDeclaration9> m_decl;

@@ -11,8 +11,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "drv/d3d/d3d_fixture.h"
-#include "drv/support/window_fixture.h"
+#include "drv/d3d/engine_window_fixture.h"
 #include "eng/shader_std/lit_scene.h"
 
 namespace {
@@ -99,39 +98,16 @@ void WritePng(const std::filesystem::path& path, int w, int h, const std::vector
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(out.data()), std::streamsize(out.size()));
 }
 
-class StdShaderPixelTest : public WindowFixture {
+class StdShaderPixelTest : public EngineWindowFixture {
 protected:
-    void SetUp() override {
-        WindowFixture::SetUp();
-        v3d_DrvD3dResetProcess();
-        Aborts().clear();
-        v3d_DrvD3dSetAbort(RecordAbort);
-    }
-
     void TearDown() override {
         lit.reset();
-        if (eng) eng->Shutdown();
-        eng = nullptr;
-        WindowFixture::TearDown();
-        v3d_DrvD3dSetAbort(nullptr);
-        v3d_DrvD3dResetProcess();
+        EngineWindowFixture::TearDown();
     }
 
     /// The driver and the scene with the wall; false when no device can be made here.
     bool Make() {
-        const v3d_CUtilQlmChunkPtr chunk = D3dChunk("");
-        v3d_CDrvD3dGfxEng::Setup setup;
-        setup.handler = rec.Handler();
-        setup.info = "gfx";
-        setup.ctx = ctx.Get();
-        setup.settings = chunk.Get();
-        setup.width = kWidth;
-        setup.height = kHeight;
-        setup.depth = 32;
-        eng = new v3d_CDrvD3dGfxEng(setup);
-        Pump();
-        if (eng->GetDevice() == nullptr) return false;
-        eng->UpdateClientSize(0);
+        if (!MakeEngine(kWidth, kHeight)) return false;
         lit = std::make_unique<LitScene>(eng.Get(), rec.Handler());
         wall = lit->AddModel("wall.smr", WallSource(-10, -7.5f, 10, 7.5f, 10));
         texId = eng->CreateTex("wall", v3d_DrvGfxTexProp::None, 2, 2, 1);
@@ -165,7 +141,6 @@ protected:
             EXPECT_NEAR(got[std::size_t(c)], want[std::size_t(c)], 10) << where << " channel " << c;
     }
 
-    v3d_CUtilPtr<v3d_CDrvD3dGfxEng> eng;
     std::unique_ptr<LitScene> lit;
     v3d_CEngModel* wall = nullptr;
     int texId = 0;

@@ -10,8 +10,7 @@
 #include <cmath>
 #include <string>
 
-#include "drv/d3d/d3d_fixture.h"
-#include "drv/support/window_fixture.h"
+#include "drv/d3d/engine_window_fixture.h"
 #include "eng/model_pvs/pvs_model.h"
 #include "eng/shader_std/lit_scene.h"
 #include "pvs_builder.h"
@@ -60,39 +59,16 @@ PvsSource SealedRooms() {
     return s;
 }
 
-class PvsLightPixelTest : public WindowFixture {
+class PvsLightPixelTest : public EngineWindowFixture {
 protected:
-    void SetUp() override {
-        WindowFixture::SetUp();
-        v3d_DrvD3dResetProcess();
-        Aborts().clear();
-        v3d_DrvD3dSetAbort(RecordAbort);
-    }
-
     void TearDown() override {
         lit.reset();
-        if (eng) eng->Shutdown();
-        eng = nullptr;
-        WindowFixture::TearDown();
-        v3d_DrvD3dSetAbort(nullptr);
-        v3d_DrvD3dResetProcess();
+        EngineWindowFixture::TearDown();
     }
 
     /// The driver and the scene, with the cells or without; false when no device can be made here.
     bool Make(bool withCells) {
-        const v3d_CUtilQlmChunkPtr chunk = D3dChunk("");
-        v3d_CDrvD3dGfxEng::Setup setup;
-        setup.handler = rec.Handler();
-        setup.info = "gfx";
-        setup.ctx = ctx.Get();
-        setup.settings = chunk.Get();
-        setup.width = kWidth;
-        setup.height = kHeight;
-        setup.depth = 32;
-        eng = new v3d_CDrvD3dGfxEng(setup);
-        Pump();
-        if (eng->GetDevice() == nullptr) return false;
-        eng->UpdateClientSize(0);
+        if (!MakeEngine(kWidth, kHeight)) return false;
         lit = std::make_unique<LitScene>(eng.Get(), rec.Handler());
         const int texId = eng->CreateTex("white", v3d_DrvGfxTexProp::None, 1, 1, 1);
         eng->UpdateTex(texId, -1, -1, 1, 1, 1, kWhite);
@@ -154,7 +130,6 @@ protected:
             EXPECT_NEAR(got[std::size_t(c)], want[std::size_t(c)], 10) << where << " channel " << c;
     }
 
-    v3d_CUtilPtr<v3d_CDrvD3dGfxEng> eng;
     std::unique_ptr<LitScene> lit;
     float camera = 0;
 };

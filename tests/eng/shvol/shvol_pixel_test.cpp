@@ -13,8 +13,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "drv/d3d/d3d_fixture.h"
-#include "drv/support/window_fixture.h"
+#include "drv/d3d/engine_window_fixture.h"
 #include "drv/util/quad_batch.h"
 #include "eng/shvol/shvol_scene.h"
 
@@ -82,37 +81,15 @@ void WritePng(const std::filesystem::path& path, int width, int height, const st
     chunk("IEND", {});
 }
 
-class ShadowPixelTest : public WindowFixture {
+class ShadowPixelTest : public EngineWindowFixture {
 protected:
-    void SetUp() override {
-        WindowFixture::SetUp();
-        v3d_DrvD3dResetProcess();
-        Aborts().clear();
-        v3d_DrvD3dSetAbort(RecordAbort);
-    }
     void TearDown() override {
         scene.reset();
-        if (eng) eng->Shutdown();
-        eng = nullptr;
-        WindowFixture::TearDown();
-        v3d_DrvD3dSetAbort(nullptr);
-        v3d_DrvD3dResetProcess();
+        EngineWindowFixture::TearDown();
     }
 
     bool Make() {
-        const v3d_CUtilQlmChunkPtr chunk = D3dChunk("");
-        v3d_CDrvD3dGfxEng::Setup setup;
-        setup.handler = rec.Handler();
-        setup.info = "gfx";
-        setup.ctx = ctx.Get();
-        setup.settings = chunk.Get();
-        setup.width = kSize;
-        setup.height = kSize;
-        setup.depth = 32;
-        eng = new v3d_CDrvD3dGfxEng(setup);
-        Pump();
-        if (eng->GetDevice() == nullptr) return false;
-        eng->UpdateClientSize(0);
+        if (!MakeEngine(kSize, kSize)) return false;
         scene = std::make_unique<ShadowScene>(eng.Get());
         return true;
     }
@@ -201,7 +178,6 @@ protected:
         return std::abs(r - g) <= 2 ? g : -1;
     }
 
-    v3d_CUtilPtr<v3d_CDrvD3dGfxEng> eng;
     std::unique_ptr<ShadowScene> scene;
 };
 

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/shell_fixture.h"
 #include "eng/chan/module.h"
 #include "eng/interf/render_job.h"
 #include "eng/model/module.h"
@@ -20,9 +19,9 @@
 #include "frm/eng/render/render_list.h"
 #include "mod/engbase/module.h"
 #include "mod/engobj/module.h"
-#include "mod/io/fake_drivers.h"
 #include "mod/io/module.h"
 #include "model_builder.h"
+#include "shell_tree.h"
 
 namespace {
 
@@ -84,52 +83,20 @@ constexpr v3d_AppModule kModules[] = {
     {"mod_engobj_zantor", TestGameModule},
 };
 
-constexpr const char* kConfig = R"(
-context { type "iotest.ctx" param { } }
-gfx { type "iotest.gfxmgr" param { } device "" width 720 height 480 depth 32 frequency 0 reportinfo 0 fullscreen 0
-      quality 0 singlebuffer 0 software 0 synch 0 noextensions 0 nostencil 0 nobatchobj 0 reportfullscr 0 }
-info { gfxbase 0 gfxstat 0 }
-view { gfxmodepat "*" texscale 1.0 texcompress 0 }
-proj_world { open_x 0.0 open_y 0.0 center_x 0.0 center_y 0.0 }
-viewport { meshwire 0 boundwire 0 collwire 0 wiredepthtest 0 fillwire 0 hide 0 visibtest 0 strictvisib 0
-           loginstnames 0 render_cull_pix 0.0 render_mesh_pix 0.0 visib_mesh_pix 0.0 }
-)";
-
 constexpr const char* kFactories =
-    "engfactory \"eng\" modelfactory \"obj\" posgenfactory \"obj\" physfactory \"\" shaderfactory \"shm\" "
+    "modelfactory \"obj\" posgenfactory \"obj\" physfactory \"\" shaderfactory \"shm\" "
     "texfactory \"tex\" wavefactory \"\"";
 
 std::string Root() {
-    return std::string(R"(scope "root" name "root" deleg_target "gfxeng" child_type "mod_core.group"
-child_param { children
-  { type "mod_qlm.data" param { name "cfg" res "cfg.qlm" } }
-  { type "mod_io.ctx" param { name "ctx" src_actor "" src_cmd "" extconfig_actor "cfg" extconfig_entry_param "context" } }
-  { type "mod_io.gfxeng" param { name "gfxeng" ctx "ctx" extconfig_actor "cfg" extconfig_entry_param "gfx"
-                                 extconfig_entry_info_base "info.gfxbase" extconfig_entry_info_stat "info.gfxstat" } }
-  { type "mod_engbase.gfxenv" param { name "gfxenv" gfxeng "gfxeng" feature_array extconfig_actor "cfg"
-        extconfig_entry_gfxmodepat "view.gfxmodepat" extconfig_entry_texscale "view.texscale"
-        extconfig_entry_texcompress "view.texcompress" } }
-  { type "mod_engbase.stdtexfactory" param { name "tex" bitmapparser "" prefix_special "" patexp_anim ""
+    return ShellTreeRoot(
+        R"(  { type "mod_engbase.stdtexfactory" param { name "tex" bitmapparser "" prefix_special "" patexp_anim ""
         patexp_allowscale "" patexp_rect "" patexp_mipmap "" patexp_compress "" patexp_dynamic "" patexp_signed ""
         patexp_comp1 "" patexp_comp2 "" patexp_comp3 "" patexp_comp4 "" patexp_cube "" ext_cube_negx ""
         ext_cube_posx "" ext_cube_negy "" ext_cube_posy "" ext_cube_negz "" ext_cube_posz "" } }
-  { type "mod_engbase.stdshaderprogfactory" param { name "prog" } }
-  { type "mod_engbase.stdgfxbatchmgr" param { name "batch" } }
-  { type "mod_engbase.stdshaderfactory" param { name "shf" bitmapparser "" texfactory "tex"
-        shaderprogfactory "prog" gfxbatchmgr "batch" } }
-  { type "mod_engbase.shadermgr" param { name "shm" shaderfactory "shf" } }
-  { type "mod_engbase.stdobjfactory" param { name "obj" } }
-  { type "mod_engbase.engfactory" param { name "eng" factory_type "eng_imp.eng_factory" } }
-  { type "mod_engbase.statefactory" param { name "sf" )") +
-           kFactories + R"( } }
-  { type "mod_engbase.state" param { name "state_world" statefactory_actor "sf" statefactory_cmd "create_stateobj" } }
-  { type "mod_engbase.viewport" param { name "viewport_world" target_neg_x 0.0 target_neg_y 0.0 target_neg_z 0.0
-        target_pos_x 1.0 target_pos_y 1.0 target_pos_z 1.0 next "" coupled 0 extconfig_actor "cfg"
-        extconfig_entry_proj "proj_world" extconfig_entry_param "viewport" renderstat "" proj_ortho 0
-        proj_open_x 0.0 proj_open_y 0.0 proj_center_x 0.0 proj_center_y 0.0 proj_neg_z 0.1 proj_pos_z 100.0 } }
-  { type "mod_engbase.viewctx" param { name "vc" gfxenv "gfxenv" targets "viewport_world" } }
-  { type "mod_engbase.localimage" param { name "img" )" +
-           kFactories + R"( state "state_world" clientimage_target "vc" clientimage_cmd "set_clientimageobj" } }
+)" + std::string(kShellTreeShaders) +
+        ShellTreeState(kFactories) + kShellTreeViewPort +
+        R"(  { type "mod_engbase.localimage" param { name "img" engfactory "eng" )" + kFactories +
+        R"( state "state_world" clientimage_target "vc" clientimage_cmd "set_clientimageobj" } }
   { type "mod_engobj.loadtree" param { name "scene" state "state_world" tree "s/a.tre"
         model_prefix "eng_model_std.modelfactory|$.smr#" shader_prefix "$.sdr#" tex_prefix "s/" } }
   { type "mod_engobj.selectpos" param { name "cam" pos_actor "scene" pos_name "camera" } }
@@ -140,8 +107,7 @@ child_param { children
   { type "mod_core.onaction" param { target "extras" cmd "add" } }
   { type "mod_core.onaction" param { target "viewport_world" cmd "paint" } }
   { type "mod_core.onaction" param { target "gfxeng" cmd "end_render" } }
-}
-)";
+)");
 }
 
 // The camera at the origin looks along +z; the mirror faces it at depth 10 (its model's +z turned
@@ -185,25 +151,14 @@ std::string QuadFile() {
     return {bytes.begin(), bytes.end()};
 }
 
-// The shell's helpers for trees of probes are of no use here.
-[[maybe_unused]] const auto kUnusedProbeChild = &ProbeChild;
-[[maybe_unused]] const auto kUnusedRootFile = &RootFile;
-
-class ExtraPassTreeTest : public ShellTest {
+class ExtraPassTreeTest : public ShellTreeTest {
 protected:
-    ExtraPassTreeTest() {
-        program.modules = kModules;
-        FakeGfxMgr::lastEngine = nullptr;
-        MemFiles()["cfg.qlm"] = kConfig;
+    ExtraPassTreeTest() : ShellTreeTest(kModules, std::string(kShellTreeGfxConfig) + kShellTreeViewConfig) {
         MemFiles()["s/a.tre"] = kSceneTree;
         MemFiles()["s/a.smr"] = QuadFile();
         MemFiles()["s/a.sdr"] = kShaders;
     }
-    ~ExtraPassTreeTest() override {
-        if (player && player->m_root) App_Shutdown(*player);
-        FakeGfxMgr::lastEngine = nullptr;
-        EngUtil_ExtraPasses().Clear();
-    }
+    ~ExtraPassTreeTest() override { EngUtil_ExtraPasses().Clear(); }
 };
 
 TEST_F(ExtraPassTreeTest, TheViewPortDrawsEachExtraPassOnceInKeyOrderAndTheMirrorsRenderLeavesThem) {

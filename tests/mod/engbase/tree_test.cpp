@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/shell_fixture.h"
 #include "eng/interf/eng_res.h"
 #include "eng/interf/shader.h"
 #include "eng/state/module.h"
@@ -15,8 +14,8 @@
 #include "mod/engbase/shader_factories.h"
 #include "mod/engbase/state_actor.h"
 #include "mod/engbase/tex_factories.h"
-#include "mod/io/fake_drivers.h"
 #include "mod/io/module.h"
+#include "shell_tree.h"
 
 namespace {
 
@@ -63,63 +62,24 @@ constexpr v3d_AppModule kTreeModules[] = {
     {"ebtree", TreeShaderModule},         {"mod_engobj_zantor", TestGameModule},
 };
 
-/// The configuration entries the tree reads, with a windowed mode on the fake graphics manager.
-constexpr const char* kConfig = R"(
-context { type "iotest.ctx" param { } }
-gfx { type "iotest.gfxmgr" param { } device "" width 720 height 480 depth 32 frequency 0 reportinfo 0 fullscreen 0
-      quality 0 singlebuffer 0 software 0 synch 0 noextensions 0 nostencil 0 nobatchobj 0 reportfullscr 0 }
-info { gfxbase 0 gfxstat 0 }
-view { gfxmodepat "*" texscale 1.0 texcompress 0 }
-)";
-
 /// The smallest tree that makes a state, in its order: configuration, window context, graphics,
 /// graphics environment, texture, program, batch, shader and object factories, engine and state
 /// factories, and the state.
-constexpr const char* kRoot = R"(scope "root" name "root" deleg_target "gfxeng" child_type "mod_core.group"
-child_param { children
-  { type "mod_qlm.data" param { name "cfg" res "cfg.qlm" } }
-  { type "mod_io.ctx" param { name "ctx" src_actor "" src_cmd "" extconfig_actor "cfg" extconfig_entry_param "context" } }
-  { type "mod_io.gfxeng" param { name "gfxeng" ctx "ctx" extconfig_actor "cfg" extconfig_entry_param "gfx"
-                                 extconfig_entry_info_base "info.gfxbase" extconfig_entry_info_stat "info.gfxstat" } }
-  { type "mod_engbase.gfxenv" param { name "gfxenv" gfxeng "gfxeng" feature_array extconfig_actor "cfg"
-        extconfig_entry_gfxmodepat "view.gfxmodepat" extconfig_entry_texscale "view.texscale"
-        extconfig_entry_texcompress "view.texcompress" } }
-  { type "mod_engbase.stdtexfactory" param { name "tex" bitmapparser "" prefix_special "" patexp_anim ""
+const std::string kRoot = ShellTreeRoot(
+    R"(  { type "mod_engbase.stdtexfactory" param { name "tex" bitmapparser "" prefix_special "" patexp_anim ""
         patexp_mipmap "" patexp_compress "" patexp_dynamic "" patexp_signed "" patexp_comp1 "" patexp_comp2 ""
         patexp_comp3 "" patexp_comp4 "" patexp_cube "" ext_cube_negx "" ext_cube_posx "" ext_cube_negy ""
         ext_cube_posy "" ext_cube_negz "" ext_cube_posz "" } }
-  { type "mod_engbase.stdshaderprogfactory" param { name "prog" } }
-  { type "mod_engbase.stdgfxbatchmgr" param { name "batch" } }
-  { type "mod_engbase.stdshaderfactory" param { name "shf" bitmapparser "" texfactory "tex"
-        shaderprogfactory "prog" gfxbatchmgr "batch" } }
-  { type "mod_engbase.shadermgr" param { name "shm" shaderfactory "shf" } }
-  { type "mod_engbase.stdobjfactory" param { name "obj" } }
-  { type "mod_engbase.engfactory" param { name "eng" factory_type "eng_imp.eng_factory" } }
-  { type "mod_engbase.statefactory" param { name "sf" engfactory "eng" modelfactory "obj" posgenfactory "obj"
-        physfactory "" shaderfactory "shm" texfactory "tex" wavefactory "" } }
-  { type "mod_engbase.state" param { name "state_world" statefactory_actor "sf" statefactory_cmd "create_stateobj" } }
-}
-)";
+)" + std::string(kShellTreeShaders) +
+    ShellTreeState(
+        R"(modelfactory "obj" posgenfactory "obj" physfactory "" shaderfactory "shm" texfactory "tex" wavefactory "")"));
 
-// The shell's helpers for trees of probes are of no use here.
-[[maybe_unused]] const auto kUnusedProbeChild = &ProbeChild;
-[[maybe_unused]] const auto kUnusedRootFile = &RootFile;
-
-class EngBaseTreeTest : public ShellTest {
+class EngBaseTreeTest : public ShellTreeTest {
 protected:
-    EngBaseTreeTest() {
-        program.modules = kTreeModules;
+    EngBaseTreeTest() : ShellTreeTest(kTreeModules, kShellTreeGfxConfig) {
         TreeShaderLog().clear();
-        FakeGfxMgr::lastEngine = nullptr;
-        MemFiles()["cfg.qlm"] = kConfig;
         MemFiles()["s.sdr"] = R"(shaders { name "lit" type "ebtree.echo|basic" param { } })";
     }
-    ~EngBaseTreeTest() override {
-        if (player && player->m_root) App_Shutdown(*player);
-        FakeGfxMgr::lastEngine = nullptr;
-    }
-
-    v3d_CFrmActor* Find(const char* name) const { return player->m_root->GetInner()->GetScope()->FindActor(name); }
     template <class T>
     T* Held(const char* actor, const char* cmd) const {
         return dynamic_cast<T*>(Find(actor)->objCall("test", nullptr, cmd).Get());

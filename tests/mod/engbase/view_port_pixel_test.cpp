@@ -6,8 +6,7 @@
 #include <fstream>
 
 #include "comp/util/factory_disp.h"
-#include "drv/d3d/d3d_fixture.h"
-#include "drv/support/window_fixture.h"
+#include "drv/d3d/engine_window_fixture.h"
 #include "eng/emp/fake_defs.h"
 #include "eng/interf/gfx_env.h"
 #include "eng/link/link_fixture.h"
@@ -35,13 +34,10 @@ public:
     v3d_CFrmAdminEntry entry;
 };
 
-class ViewPortPixelTest : public WindowFixture {
+class ViewPortPixelTest : public EngineWindowFixture {
 protected:
     void SetUp() override {
-        WindowFixture::SetUp();
-        v3d_DrvD3dResetProcess();
-        Aborts().clear();
-        v3d_DrvD3dSetAbort(RecordAbort);
+        EngineWindowFixture::SetUp();
         env = new v3d_CFrmEnv;
         env->SetMsgHandler(rec.Handler());
         env->SetMemStack(stack.Get());
@@ -58,11 +54,7 @@ protected:
         viewPort = nullptr;
         holder = nullptr;
         image = nullptr;
-        if (eng) eng->Shutdown();
-        eng = nullptr;
-        WindowFixture::TearDown();
-        v3d_DrvD3dSetAbort(nullptr);
-        v3d_DrvD3dResetProcess();
+        EngineWindowFixture::TearDown();
     }
 
     /// An engine on a window of the context; false when the layer can make no device here.
@@ -119,13 +111,6 @@ protected:
         return v3d_FrmCreateActor(env.Get(), type, type, scope.Get(), param.Get());
     }
 
-    platform::Window& Window() { return *ctx->GetWindow(); }
-
-    Rgba Presented(int x, int y) {
-        const platform::Frame& frame = Window().GetPresentedFrame();
-        const std::size_t at = (std::size_t(y) * std::size_t(frame.width) + std::size_t(x)) * 4;
-        return {frame.rgba[at], frame.rgba[at + 1], frame.rgba[at + 2], frame.rgba[at + 3]};
-    }
     Rgba PresentedRgb(int x, int y) {
         Rgba p = Presented(x, y);
         p[3] = 0;
@@ -148,7 +133,6 @@ protected:
     v3d_CUtilPtr<v3d_CFrmEnv> env;
     v3d_CUtilPtr<v3d_CCompFactoryDisp> disp;
     v3d_CUtilPtr<v3d_CFrmAdmin> scope;
-    v3d_CUtilPtr<v3d_CDrvD3dGfxEng> eng;
     v3d_CUtilPtr<FakeObjFactory> objs{new FakeObjFactory};
     v3d_CUtilPtr<FakeShaderFactory> shaders{new FakeShaderFactory};
     v3d_CUtilPtr<FakeTexFactory> texs{new FakeTexFactory};
