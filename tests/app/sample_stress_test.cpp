@@ -52,13 +52,13 @@ std::vector<Subject> Subjects() {
 
 /// Heap growth allowed between frame 1,000 and the last. The frames before the first reading fill the
 /// caches that have a size limit (the pack cache, the driver's buffers, the input devices' tables).
-/// The sharp measure is the count of live blocks: anything that keeps a block per frame, or per
-/// event, keeps several per hundred frames, so that the 2,000 frames and more after the first
-/// reading put it far beyond 48, while the driver's slack stays within it (16 blocks in 20,000 frames of the
-/// sample, with the data block below). In bytes, that slack is
-/// larger: the software rasteriser keeps each data block of 1 MiB that its scene bins once needed,
-/// and a frame with many events may need one more; the bound in bytes allows one such block.
-constexpr long long kFlatBlocks = 48;
+/// The sharp measure is the count of live blocks: anything that keeps a block per frame keeps 2,000
+/// and more in the frames after the first reading, and anything that keeps one per event keeps
+/// hundreds. The driver's slack depends on its threads' timing: in the courtyard 8 to 58 blocks over
+/// 2,000 to 8,000 frames, in the smallest tree none. In bytes the slack is larger: the software
+/// rasteriser keeps each data block of 1 MiB that its scene bins once needed, and a frame with many
+/// events may need one more; the bound in bytes allows one such block.
+constexpr long long kFlatBlocks = 256;
 constexpr long long kFlatBytes = 1536 * 1024;
 
 TEST(SampleStressTest, RandomInputForManyFramesLeavesTheHeapFlatAndReportsNothing) {
