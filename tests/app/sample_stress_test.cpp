@@ -54,7 +54,7 @@ std::vector<Subject> Subjects() {
 /// caches that have a size limit (the pack cache, the driver's buffers, the input devices' tables).
 /// The sharp measure is the count of live blocks: anything that keeps a block per frame keeps 2,000
 /// and more in the frames after the first reading, and anything that keeps one per event keeps
-/// hundreds. The driver's slack depends on its threads' timing: in the courtyard mostly 8 to 58 blocks
+/// hundreds. The slack varies from run to run with the same input: in the courtyard mostly 8 to 58 blocks
 /// over 2,000 to 8,000 frames (one run of 8,000 kept 1,061, which is not explained yet), in the smallest
 /// tree none. In bytes the slack is larger: the software
 /// rasteriser keeps each data block of 1 MiB that its scene bins once needed, and a frame with many
