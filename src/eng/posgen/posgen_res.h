@@ -24,6 +24,7 @@
 
 #include "comp/core/res_mgr.h"
 #include "eng/interf/eng_obj.h"
+#include "eng/interf/file_res.h"
 #include "eng/interf/pos_gen.h"
 #include "eng/posgen/posgen_read.h"
 #include "util/base/msg_handler.h"
@@ -35,78 +36,39 @@
 class v3d_CEngPosGenStdFileDef;
 class v3d_CEngPosGenStdRes;
 
-class v3d_CEngPosGenStdFileFactory : public v3d_CEngObjFactory {
+class v3d_CEngPosGenStdFileFactory;
+extern template class v3d_TEngFileRes<v3d_CEngPosGenStdData, v3d_CEngPosGenStdFileDef, v3d_CEngPosGenStdFileFactory>;
+extern template class v3d_TEngFileFactory<v3d_CEngPosGenStdRes>;
+
+class v3d_CEngPosGenStdFileFactory : public v3d_TEngFileFactory<v3d_CEngPosGenStdRes> {
 public:
-    ~v3d_CEngPosGenStdFileFactory() override;
-
-    /// Keeps the message handler and the resource manager, replacing earlier ones.
-    void SetEnv(const v3d_CEngObjFactoryEnv& env, const v3d_CUtilStr& info) override;
-    void CreateObj(v3d_CUtilPtr<v3d_CEngObj>& result, const v3d_CUtilStr& info, const v3d_CUtilStr& resBase,
-                   const v3d_CUtilStr& name, v3d_CCompObj* arg0, v3d_CCompObj* arg1) override;
-
-    /// Called by a resource that is being destroyed.
-    void ForgetRes(const v3d_CUtilStr& fullName) noexcept;
-
     /// A new definition of the kind for the object of the resource.
     virtual v3d_CEngPosGenStdFileDef* NewDef(v3d_CEngPosGenStdRes& res, const v3d_CUtilStr& objectName) = 0;
 
 protected:
     /// reader reads the kind's files; allowEmptyObject lets "file#" name a definition of the whole file.
-    v3d_CEngPosGenStdFileFactory(v3d_EngPosGenStdReadFn reader, bool allowEmptyObject)
-        : m_reader(reader), m_allowEmptyObject(allowEmptyObject) {}
+    v3d_CEngPosGenStdFileFactory(v3d_EngPosGenStdReadFn reader, bool allowEmptyObject) noexcept;
 
 private:
+    v3d_CEngPosGenStdRes* NewRes(v3d_CUtilMsgHandler* handler, v3d_CDrvResMgr* resMgr, const v3d_CUtilStr& info,
+                                 const v3d_CUtilStr& fullName) override;
+
     v3d_EngPosGenStdReadFn m_reader;
-    bool m_allowEmptyObject;
-    v3d_CUtilPtr<v3d_CUtilMsgHandler> m_handler;
-    v3d_CUtilPtr<v3d_CDrvResMgr> m_resMgr;
-    std::map<v3d_CUtilStr, v3d_CEngPosGenStdRes*, std::less<>,
-             v3d_CUtilMemAllocator<std::pair<const v3d_CUtilStr, v3d_CEngPosGenStdRes*>>>
-        m_resources;
 };
 
-class v3d_CEngPosGenStdRes final : public v3d_CUtilPtrBase {
+class v3d_CEngPosGenStdRes final
+    : public v3d_TEngFileRes<v3d_CEngPosGenStdData, v3d_CEngPosGenStdFileDef, v3d_CEngPosGenStdFileFactory> {
 public:
     v3d_CEngPosGenStdRes(v3d_CEngPosGenStdFileFactory* factory, v3d_EngPosGenStdReadFn reader,
                          v3d_CUtilMsgHandler* handler, v3d_CDrvResMgr* resMgr, const v3d_CUtilStr& info,
                          const v3d_CUtilStr& fullName);
-    ~v3d_CEngPosGenStdRes() override;
-    v3d_CEngPosGenStdRes(const v3d_CEngPosGenStdRes&) = delete;
-    v3d_CEngPosGenStdRes& operator=(const v3d_CEngPosGenStdRes&) = delete;
-
-    const v3d_CUtilStr& GetName() const noexcept { return m_name; }
-    const v3d_CUtilStr& GetInfo() const noexcept { return m_info; }
-
-    /// The live definition of the object, or a new one that has fetched its data with final asked.
-    v3d_CUtilPtr<v3d_CEngPosGenStdFileDef> GetDef(const v3d_CUtilStr& objectName);
-    /// Hands the object's record (null when the file lacks it; the empty name asks for none and is
-    /// not reported) and whether it is final, loading first when nothing was loaded or final is asked
-    /// of a preliminary load; the observer is told of the next change.
-    void Fetch(v3d_CUtilPtr<v3d_CEngPosGenStdData>& data, bool& dataFinal, v3d_CUtilNotify& observer,
-               const v3d_CUtilStr& objectName, bool final);
-
-    void ForgetDef(const v3d_CUtilStr& objectName) noexcept;
-    void ForgetFactory() noexcept { m_factory = nullptr; }
 
 private:
-    void Load(bool final);
-    void OnFileChanged();
+    /// Made by the factory; null once the factory is gone.
+    v3d_CEngPosGenStdFileDef* NewDef(const v3d_CUtilStr& objectName) override;
+    void Read(v3d_CUtilQlmSeqRead& reader, DataMap& objects) override;
 
-    v3d_CEngPosGenStdFileFactory* m_factory;
     v3d_EngPosGenStdReadFn m_reader;
-    v3d_CUtilPtr<v3d_CUtilMsgHandler> m_handler;
-    v3d_CUtilPtr<v3d_CDrvResMgr> m_resMgr;
-    v3d_CUtilStr m_info;
-    v3d_CUtilStr m_name;
-    v3d_CUtilNotifyObj<v3d_CEngPosGenStdRes> m_fileObserver;
-    v3d_CUtilNotifyMgr m_users;
-    v3d_EngPosGenStdDataMap m_objects;
-    bool m_loaded = false;
-    bool m_final = false;
-    bool m_complete = false;
-    std::map<v3d_CUtilStr, v3d_CEngPosGenStdFileDef*, std::less<>,
-             v3d_CUtilMemAllocator<std::pair<const v3d_CUtilStr, v3d_CEngPosGenStdFileDef*>>>
-        m_defs;
 };
 
 /// The base of the file-based definitions: holds the resource and the fetched record. Derived
@@ -129,7 +91,8 @@ protected:
     v3d_CEngPosGenStdData* GetData(bool final);
 
 private:
-    friend class v3d_CEngPosGenStdRes;
+    template <class, class, class>
+    friend class v3d_TEngFileRes;
     void DropData();
 
     v3d_CUtilStr m_name;

@@ -153,6 +153,25 @@ void Select(const v3d_CUtilStr& info, v3d_CFrmActor* requester, v3d_CFrmActor* a
     actor->callStr(info, requester, cmd, name);
 }
 
+// Selects the named object on the actor (getCmd afterwards asks for it); null without an actor.
+template <class T>
+v3d_CUtilPtr<T> SelectedObjOf(const v3d_CUtilStr& info, v3d_CFrmActor* requester, v3d_CFrmActor* actor,
+                              const char* selectCmd, const char* getCmd, const v3d_CUtilStr& name) {
+    if (actor == nullptr) return nullptr;
+    const v3d_CFrmActorHold hold(actor);
+    Select(info, requester, actor, selectCmd, name);
+    return ObjOf<T>(info, requester, actor, getCmd);
+}
+
+// Appends the object of each name that the actor has.
+template <class T>
+void AppendSelectedObjs(const v3d_CUtilStr& info, v3d_CFrmActor* requester, v3d_CFrmActor* actor, const char* selectCmd,
+                        const char* getCmd, std::span<const v3d_CUtilStr> names, v3d_CUtilPtrArrayBase<T>& objects) {
+    for (const v3d_CUtilStr& name : names)
+        if (const v3d_CUtilPtr<T> obj = SelectedObjOf<T>(info, requester, actor, selectCmd, getCmd, name))
+            objects.PushBack(obj.Get());
+}
+
 }  // namespace
 
 void v3d_CModEngUtilPosBase::SelectPos(v3d_CFrmActor* requester, const v3d_CUtilStr& name) {
@@ -286,17 +305,13 @@ v3d_CUtilPtr<v3d_CEngPos> v3d_ModEngUtilGetPosObj(const v3d_CUtilStr& info, v3d_
 
 v3d_CUtilPtr<v3d_CEngPos> v3d_ModEngUtilSelectPosObj(const v3d_CUtilStr& info, v3d_CFrmActor* requester,
                                                      v3d_CFrmActor* actor, const v3d_CUtilStr& name) {
-    if (actor == nullptr) return nullptr;
-    const v3d_CFrmActorHold hold(actor);
-    Select(info, requester, actor, "select_pos", name);
-    return v3d_ModEngUtilGetPosObj(info, requester, actor);
+    return SelectedObjOf<v3d_CEngPos>(info, requester, actor, "select_pos", "get_posobj", name);
 }
 
 void v3d_ModEngUtilSelectPosObjArray(const v3d_CUtilStr& info, v3d_CFrmActor* requester, v3d_CFrmActor* actor,
                                      std::span<const v3d_CUtilStr> names,
                                      v3d_CUtilPtrArrayBase<v3d_CEngPos>& positions) {
-    for (const v3d_CUtilStr& name : names)
-        if (const PosPtr pos = v3d_ModEngUtilSelectPosObj(info, requester, actor, name)) positions.PushBack(pos.Get());
+    AppendSelectedObjs(info, requester, actor, "select_pos", "get_posobj", names, positions);
 }
 
 v3d_CUtilPtr<v3d_CEngMode> v3d_ModEngUtilGetModeObj(const v3d_CUtilStr& info, v3d_CFrmActor* requester,
@@ -311,16 +326,11 @@ v3d_CUtilPtr<v3d_CEngInst> v3d_ModEngUtilGetInstObj(const v3d_CUtilStr& info, v3
 
 v3d_CUtilPtr<v3d_CEngInst> v3d_ModEngUtilSelectInstObj(const v3d_CUtilStr& info, v3d_CFrmActor* requester,
                                                        v3d_CFrmActor* actor, const v3d_CUtilStr& name) {
-    if (actor == nullptr) return nullptr;
-    const v3d_CFrmActorHold hold(actor);
-    Select(info, requester, actor, "select_inst", name);
-    return v3d_ModEngUtilGetInstObj(info, requester, actor);
+    return SelectedObjOf<v3d_CEngInst>(info, requester, actor, "select_inst", "get_instobj", name);
 }
 
 void v3d_ModEngUtilSelectInstObjArray(const v3d_CUtilStr& info, v3d_CFrmActor* requester, v3d_CFrmActor* actor,
                                       std::span<const v3d_CUtilStr> names,
                                       v3d_CUtilPtrArrayBase<v3d_CEngInst>& instances) {
-    for (const v3d_CUtilStr& name : names)
-        if (const v3d_CUtilPtr<v3d_CEngInst> inst = v3d_ModEngUtilSelectInstObj(info, requester, actor, name))
-            instances.PushBack(inst.Get());
+    AppendSelectedObjs(info, requester, actor, "select_inst", "get_instobj", names, instances);
 }

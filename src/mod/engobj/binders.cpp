@@ -63,6 +63,21 @@ struct Source {
     }
 };
 
+/// A source actor path with the name of the object to select on it, read together.
+struct NamedSource : Source {
+    v3d_CUtilStr name;
+    void Read(v3d_CFrmConfig& cfg, const char* actorKey, const char* nameKey) {
+        Source::Read(cfg, actorKey);
+        cfg.Require(nameKey, name);
+    }
+    v3d_CUtilPtr<v3d_CEngPos> Pos(v3d_CFrmActor& self, const v3d_CFrmAdmin* scope) const {
+        return v3d_ModEngUtilSelectPosObj(info, &self, Find(scope), name);
+    }
+    v3d_CUtilPtr<v3d_CEngInst> Inst(v3d_CFrmActor& self, const v3d_CFrmAdmin* scope) const {
+        return v3d_ModEngUtilSelectInstObj(info, &self, Find(scope), name);
+    }
+};
+
 /// Reports the occupied slot of each target, in order, then fills it in any case; what a handle
 /// refuses is reported and the next target follows.
 template <class T, class Taken, class Set, class Twice>
@@ -71,6 +86,16 @@ void FillEach(v3d_CFrmActor& self, const v3d_CUtilPtrArrayBase<T>& targets, Take
         if (taken(*target)) twice(*target);
         v3d_ModEngGuarded(self, [&] { set(*target); });
     }
+}
+
+/// FillEach for a numbered slot: get and set are the target's slot members, twice is reported with
+/// who as argument 0 and the target's name and the slot after it.
+template <class T, class V, class Get, class Set>
+void FillSlot(v3d_CFrmActor& self, const v3d_CUtilPtrArrayBase<T>& targets, int slot, Get get, Set set, V* value,
+              const v3d_UtilMsgDef& twice, const v3d_CUtilStr& who) {
+    FillEach(
+        self, targets, [&](T& t) { return (t.*get)(slot) != nullptr; }, [&](T& t) { (t.*set)(slot, value); },
+        [&](T& t) { self.ReportError(twice, who, t.GetName(), v3d_UtilIntToStr(slot)); });
 }
 
 }  // namespace
@@ -96,43 +121,35 @@ void v3d_CModEngObjPosMode::Bind(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param)
     const v3d_CUtilPtrArrayBase<v3d_CEngPos> positions = targets.Positions(*this, scope);
     const v3d_CUtilPtr<v3d_CEngMode> m = mode.Mode(*this, scope);
     if (slot < 0) return;
-    FillEach(
-        *this, positions, [&](v3d_CEngPos& p) { return p.GetModeAt(slot) != nullptr; },
-        [&](v3d_CEngPos& p) { p.SetModeAt(slot, m.Get()); },
-        [&](v3d_CEngPos& p) { ReportError(kPosModeTwice, GetName(), p.GetName(), v3d_UtilIntToStr(slot)); });
+    FillSlot(*this, positions, slot, &v3d_CEngPos::GetModeAt, &v3d_CEngPos::SetModeAt, m.Get(), kPosModeTwice,
+             GetName());
 }
 
 void v3d_CModEngObjPosParent::Bind(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
     Targets targets;
-    Source parent;
-    v3d_CUtilStr parentName;
+    NamedSource parent;
     int slot = 0;
     v3d_CFrmConfig cfg(*this, scope, param);
     targets.Read(cfg, "pos_actor", "pos_names");
     cfg.Get("parent_slot", slot, 0);
-    parent.Read(cfg, "parent_actor");
-    cfg.Require("parent_name", parentName);
+    parent.Read(cfg, "parent_actor", "parent_name");
     cfg.Finish();
     const v3d_CUtilPtrArrayBase<v3d_CEngPos> positions = targets.Positions(*this, scope);
-    const v3d_CUtilPtr<v3d_CEngPos> q = v3d_ModEngUtilSelectPosObj(parent.info, this, parent.Find(scope), parentName);
+    const v3d_CUtilPtr<v3d_CEngPos> q = parent.Pos(*this, scope);
     if (slot < 0) return;
-    FillEach(
-        *this, positions, [&](v3d_CEngPos& p) { return p.GetParentAt(slot) != nullptr; },
-        [&](v3d_CEngPos& p) { p.SetParentAt(slot, q.Get()); },
-        [&](v3d_CEngPos& p) { ReportError(kPosParentTwice, GetName(), p.GetName(), v3d_UtilIntToStr(slot)); });
+    FillSlot(*this, positions, slot, &v3d_CEngPos::GetParentAt, &v3d_CEngPos::SetParentAt, q.Get(), kPosParentTwice,
+             GetName());
 }
 
 void v3d_CModEngObjInstProxy::Bind(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
     Targets targets;
-    Source proxy;
-    v3d_CUtilStr proxyName;
+    NamedSource proxy;
     v3d_CFrmConfig cfg(*this, scope, param);
     targets.Read(cfg, "inst_actor", "inst_names");
-    proxy.Read(cfg, "proxy_actor");
-    cfg.Require("proxy_name", proxyName);
+    proxy.Read(cfg, "proxy_actor", "proxy_name");
     cfg.Finish();
     const v3d_CUtilPtrArrayBase<v3d_CEngInst> insts = targets.Insts(*this, scope);
-    const v3d_CUtilPtr<v3d_CEngInst> r = v3d_ModEngUtilSelectInstObj(proxy.info, this, proxy.Find(scope), proxyName);
+    const v3d_CUtilPtr<v3d_CEngInst> r = proxy.Inst(*this, scope);
     FillEach(
         *this, insts, [](v3d_CEngInst& i) { return i.GetParent() != nullptr; },
         [&](v3d_CEngInst& i) { i.SetParent(r.Get()); },
@@ -150,29 +167,23 @@ void v3d_CModEngObjInstAnimMode::Bind(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* p
     cfg.Finish();
     const v3d_CUtilPtrArrayBase<v3d_CEngInst> insts = targets.Insts(*this, scope);
     const v3d_CUtilPtr<v3d_CEngMode> m = mode.Mode(*this, scope);
-    FillEach(
-        *this, insts, [&](v3d_CEngInst& i) { return i.GetAnimModeAt(slot) != nullptr; },
-        [&](v3d_CEngInst& i) { i.SetAnimModeAt(slot, m.Get()); },
-        [&](v3d_CEngInst& i) { ReportError(kAnimModeTwice, targets.namesInfo, i.GetName(), v3d_UtilIntToStr(slot)); });
+    FillSlot(*this, insts, slot, &v3d_CEngInst::GetAnimModeAt, &v3d_CEngInst::SetAnimModeAt, m.Get(), kAnimModeTwice,
+             targets.namesInfo);
 }
 
 void v3d_CModEngObjInstAnimPos::Bind(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
     Targets targets;
-    Source source;
-    v3d_CUtilStr posName;
+    NamedSource source;
     int slot = 0;
     v3d_CFrmConfig cfg(*this, scope, param);
     targets.Read(cfg, "inst_actor", "inst_names");
     cfg.Require("pos_slot", slot, 0);
-    source.Read(cfg, "pos_actor");
-    cfg.Require("pos_name", posName);
+    source.Read(cfg, "pos_actor", "pos_name");
     cfg.Finish();
     const v3d_CUtilPtrArrayBase<v3d_CEngInst> insts = targets.Insts(*this, scope);
-    const v3d_CUtilPtr<v3d_CEngPos> q = v3d_ModEngUtilSelectPosObj(source.info, this, source.Find(scope), posName);
-    FillEach(
-        *this, insts, [&](v3d_CEngInst& i) { return i.GetAnimPosAt(slot) != nullptr; },
-        [&](v3d_CEngInst& i) { i.SetAnimPosAt(slot, q.Get()); },
-        [&](v3d_CEngInst& i) { ReportError(kAnimPosTwice, targets.namesInfo, i.GetName(), v3d_UtilIntToStr(slot)); });
+    const v3d_CUtilPtr<v3d_CEngPos> q = source.Pos(*this, scope);
+    FillSlot(*this, insts, slot, &v3d_CEngInst::GetAnimPosAt, &v3d_CEngInst::SetAnimPosAt, q.Get(), kAnimPosTwice,
+             targets.namesInfo);
 }
 
 void v3d_CModEngObjInstTexMode::Bind(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {

@@ -35,6 +35,16 @@ struct CreateConfig {
     }
 };
 
+// The state both holders write: the position base, the admin entry, then the held object by serPtr.
+template <class T>
+void SerializeHolder(v3d_CModEngUtilPosBase& self, v3d_CFrmAdminEntry& entry, v3d_CCompSerCtx& ctx,
+                     void (*serPtr)(v3d_CCompSerCtx&, const v3d_CUtilStr&, v3d_CUtilPtr<T>&), v3d_CUtilPtr<T>& held) {
+    const v3d_CUtilStr info = self.GetName();
+    self.SerializePosBase(ctx, info);
+    entry.Serialize(ctx, info);
+    serPtr(ctx, info, held);
+}
+
 }  // namespace
 
 void v3d_CModEngObjPosHolder::SetPos(v3d_CFrmActor*, v3d_CEngPos* pos) {
@@ -55,10 +65,7 @@ void v3d_CModEngObjPosHolder::call(V3D_FRM_SLOT_PARAMS()) {
 }
 
 void v3d_CModEngObjPosHolder::Serialize(v3d_CCompSerCtx& ctx, const v3d_CUtilStr&) {
-    const v3d_CUtilStr info = GetName();
-    SerializePosBase(ctx, info);
-    m_entry.Serialize(ctx, info);
-    EngSer_PosPtr(ctx, info, m_pos);
+    SerializeHolder(*this, m_entry, ctx, &EngSer_PosPtr, m_pos);
 }
 
 void v3d_CModEngObjInstHolder::SetInst(v3d_CFrmActor*, v3d_CEngInst* inst) {
@@ -79,10 +86,7 @@ void v3d_CModEngObjInstHolder::call(V3D_FRM_SLOT_PARAMS()) {
 }
 
 void v3d_CModEngObjInstHolder::Serialize(v3d_CCompSerCtx& ctx, const v3d_CUtilStr&) {
-    const v3d_CUtilStr info = GetName();
-    SerializePosBase(ctx, info);
-    m_entry.Serialize(ctx, info);
-    EngSer_InstPtr(ctx, info, m_inst);
+    SerializeHolder(*this, m_entry, ctx, &EngSer_InstPtr, m_inst);
 }
 
 void v3d_CModEngObjPos::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
