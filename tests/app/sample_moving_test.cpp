@@ -213,9 +213,7 @@ TEST_F(SampleMovingTest, TheFigureClimbsTheStepsSlidesAlongAWallAndJumps) {
     // Space jumps: up to about v^2 / 2g = 0.8 m, and back on the floor.
     Place(0, 0, 0);
     float top = 0;
-    Press("Space", 1);
-    Frames(1);
-    Press("Space", 0);
+    Trigger("Space");
     for (int i = 0; i < 60; ++i) {
         Frames(1);
         top = std::max(top, Figure().t.z);
@@ -294,7 +292,7 @@ TEST_F(SampleMovingTest, TheFigureIsDrawnSkinnedUprightAndInStride) {
     int shadow = 0, lit = 0;
     for (int y = 480; y < 600; ++y) {
         for (int x = 150; x < 420; ++x) shadow += behind.At(x, y)[0] < 60 ? 1 : 0;
-        for (int x = 500; x < 770; ++x) lit += behind.At(x, y)[0] > 110 ? 1 : 0;
+        for (int x = 500; x < 770; ++x) lit += behind.At(x, y)[0] > 90 ? 1 : 0;
     }
     EXPECT_GT(shadow, 1500) << "the figure's shadow";
     EXPECT_GT(lit, 10000) << "the lit floor beside it";

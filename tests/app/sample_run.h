@@ -185,11 +185,13 @@ protected:
         for (const auto& e : m_rec.errors) ADD_FAILURE() << e.msg.m_Code.View() << ": " << e.msg.FormatText().View();
         return m_player->m_root && !m_player->m_quit && m_rec.ErrorCount() == 0;
     }
-    /// The regular shutdown; answers the program's exit code.
+    /// The regular shutdown; answers the program's exit code. The packs, which the process keeps open
+    /// in the program, are closed too, so that each run opens them afresh.
     int Stop() {
         if (!m_player) return 0;
         const int code = App_Shutdown(*m_player);
         m_player.reset();
+        PackFile_Reset();
         App_ResetGlobals();
         return code;
     }
@@ -201,6 +203,8 @@ protected:
     }
     /// A bound command as the input actor sends it to the converter: a button's state or an axis value.
     void Press(const char* cmd, int state) { Actor("/client/converter")->callInt("test", nullptr, cmd, state); }
+    /// A bound trigger's command, as the input actor sends it on each press.
+    void Trigger(const char* cmd) { Actor("/client/converter")->call("test", nullptr, cmd); }
     void Move(const char* cmd, float value) { Actor("/client/converter")->callFloat("test", nullptr, cmd, value); }
 
     void Frames(int count, Track* track = nullptr) {
@@ -267,10 +271,8 @@ protected:
         Press("d", 1);
         Frames(20, &track);
         Press("d", 0);
-        Press("Space", 1);
-        Frames(1, &track);
-        Press("Space", 0);
-        Frames(80, &track);
+        Trigger("Space");
+        Frames(81, &track);
         Press("a", 1);
         Move("pre_move_cursor_x", -35);
         Frames(55, &track);
