@@ -246,4 +246,25 @@ TEST_F(SampleDamageTest, AnyOneFileRemovedOrCutIsReportedOrDoneWithoutAndNeverCr
     EXPECT_TRUE(faults.empty()) << faults.size() << " of " << cases.size() << " runs went wrong:\n" << all;
 }
 
+// A row of the bindings cut short throws its report from the set-up of the input configuration; the
+// program logs it and ends with 1, with no tree, rather than dying of the exception.
+TEST(SampleDamageInProcessTest, ABindingsRowCutShortIsReportedAndTheProgramEndsWith1) {
+    const fs::path stage = VELMORA_SAMPLE;
+    in_process::PackFiles common = in_process::FolderFiles(stage / "common");
+    std::string& bindings = common["data/config/client/bindings.qlm"];
+    const std::size_t row = bindings.find("button \"Keyboard\" \"w\"");
+    ASSERT_NE(row, std::string::npos);
+    bindings.resize(row + 12);  // inside the row's device name
+    const TempDir folder;
+    folder.MakeDir("bin/res");
+    folder.WriteFile("bin/res/common.pak", in_process::PackBytes(common));
+    folder.WriteFile("bin/res/init.pak", in_process::PackBytes(in_process::FolderFiles(stage / "init")));
+    in_process::Program program(folder.Root());
+    EXPECT_FALSE(program.Start());
+    EXPECT_EQ(program.Stop(), 1);
+    program.FlushLog();
+    EXPECT_NE(program.Err().find("Field \"button\" must be"), std::string::npos) << program.Err();
+    EXPECT_NE(program.Err().find("nothing to run"), std::string::npos) << program.Err();
+}
+
 }  // namespace

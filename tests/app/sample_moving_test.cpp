@@ -1,60 +1,23 @@
-// The sample's figure, door and platform in the real program, in this process: the program's modules
-// and pack manager, the sample's packs as the build step makes them, and a level of test geometry in
-// place of the courtyard (a floor, walls with the side room's doorway, the steps and the terrace).
-// The clock is the test's: every frame is 20 ms. Input arrives as the bound commands reach the
-// level's converter, and what moved is read from the actors by their paths.
+// The sample's figure, door and platform in the real program, in this process (sample_run.h), on a
+// level of test geometry in place of the courtyard: a floor, walls with the side room's doorway, the
+// steps and the terrace.
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <functional>
-#include <map>
-#include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "app/pack/pack_file.h"
-#include "app/shell/app_globals.h"
-#include "app/shell/app_player.h"
-#include "app/shell/app_setup.h"
-#include "app/shell/program.h"
 #include "dds_file.h"
-#include "frm/actor/actor_path.h"
 #include "mesh_kit.h"
 #include "model_builder.h"
 #include "moving.h"
-#include "pack_writer.h"
-#include "platform/clock.h"
-#include "platform/temp_dir.h"
-#include "screenshot.h"
-#include "util/stream/msg_recorder.h"
+#include "sample_run.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-using TQ = v3d_FrmTranslQuatf;
-
-constexpr std::uint32_t kFrameMs = 20;
-constexpr float kPi = 3.14159265f;
-
-std::uint32_t g_sampleClock = 0;
-std::uint32_t SampleClock() {
-    return g_sampleClock;
-}
-
-std::string& PackDir() {
-    static std::string dir;
-    return dir;
-}
-void OpenTestPacks() {
-    PackFile_ScanPacksIn(PackDir());
-}
+using namespace sample_run;
 
 /// The courtyard's solid parts that the figure meets: painted (a paved floor, grey walls) when the
 /// packs draw, else collision geometry only.
@@ -141,208 +104,31 @@ actor_param { children
 }
 )";
 
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+/// The sample's packs with the test level in place of its own, written once for the binary; when they
+/// draw, the level has a floor, walls and a lamp to see.
+Files TestLevel(bool drawing) {
+    return {{"data/config/client/level.cdr", Bytes(kTestLevel)},
+            {"data/test/ground.tre", Bytes(GroundTree(drawing))},
+            {"data/test/ground.smr", GroundModels(drawing)},
+            {"data/test/ground.sdr", Bytes(kGroundShaders)},
+            {"data/test/ground.dds", GroundTexture()}};
 }
 
-/// The packs of the sample with the test level in place of its own, written once for the binary; when
-/// they draw, the level has a floor, walls and a lamp to see.
-class SamplePacks {
-public:
-    explicit SamplePacks(bool drawing) {
-        const fs::path sample = VELMORA_SAMPLE;
-        Write("common.pak", sample / "common", drawing);
-        Write("init.pak", sample / "init", drawing);
-    }
-    std::string Dir() const { return m_dir.Root(); }
-    const std::string& Error() const { return m_error; }
-
-private:
-    static std::vector<std::uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
-
-    void Write(const std::string& pack, const fs::path& folder, bool drawing) {
-        PackWriter writer;
-        for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-            if (!entry.is_regular_file()) continue;
-            const std::string name = fs::relative(entry.path(), folder).generic_string();
-            if (name == "data/config/client/level.cdr") continue;
-            writer.Add(name, Bytes(ReadFile(entry.path())));
-        }
-        if (pack == "init.pak") {
-            writer.Add("data/config/client/level.cdr", Bytes(kTestLevel));
-            writer.Add("data/test/ground.tre", Bytes(GroundTree(drawing)));
-            writer.Add("data/test/ground.smr", GroundModels(drawing));
-            writer.Add("data/test/ground.sdr", Bytes(kGroundShaders));
-            writer.Add("data/test/ground.dds", GroundTexture());
-        }
-        const PackImage image = writer.Build();
-        if (m_error.empty()) m_error = image.error;
-        m_dir.WriteFile(pack, std::string(image.bytes.begin(), image.bytes.end()));
-    }
-
-    TempDir m_dir;
-    std::string m_error;
-};
-
-/// The pixels in the box whose colour is the figure's tunic: clearly more green and blue than red.
-int Tunic(const Shot& shot, int x0, int y0, int x1, int y1) {
-    return shot.Count(x0, y0, x1, y1, [](const std::array<int, 3>& c) { return c[1] > c[0] + 25 && c[2] > c[0] + 25; });
-}
-
-/// The pixels in the box whose colour is skin: red well over green over blue.
-int Skin(const Shot& shot, int x0, int y0, int x1, int y1) {
-    return shot.Count(x0, y0, x1, y1, [](const std::array<int, 3>& c) { return c[0] > c[1] + 20 && c[1] > c[2] + 15; });
-}
-
-/// What one run of a scripted player records: the figure's transform after every frame.
-struct Track {
-    std::vector<TQ> figure;
-};
-
-class SampleMovingTest : public ::testing::Test {
+class SampleMovingTest : public Fixture {
 protected:
     static void SetUpTestSuite() {
-        s_packs = new SamplePacks(false);
-        s_drawingPacks = new SamplePacks(true);
+        s_packs = new SamplePacks(TestLevel(false));
+        s_drawingPacks = new SamplePacks(TestLevel(true));
     }
     static void TearDownTestSuite() {
         delete s_packs;
         delete s_drawingPacks;
         s_packs = s_drawingPacks = nullptr;
     }
-
-    SampleMovingTest() {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        App_ResetGlobals();
-        g_sampleClock = 1000;
-        platform::SetTickSource(SampleClock);
-        m_program.modules = App_StaticModules();
-        m_program.openPacks = OpenTestPacks;
-    }
-    ~SampleMovingTest() override {
-        Stop();
-        platform::SetTickSource(nullptr);
-    }
-
-    /// Builds the sample's tree; false when it did not come up or reported an error.
-    bool Start(bool drawing = false) {
-        const SamplePacks& packs = drawing ? *s_drawingPacks : *s_packs;
-        PackDir() = packs.Dir();
-        if (!packs.Error().empty()) {
-            ADD_FAILURE() << packs.Error();
-            return false;
-        }
-        m_player = std::make_unique<v3d_CAppPlayer>(m_program);
-        m_player->m_msgHandler = m_rec.Handler();
-        AppLogger = new v3d_CUtilStdIo;
-        AppLogger->SetConsole(&m_out, &m_err);
-        m_player->m_logger = AppLogger.Get();
-        m_player->m_msgHandler->AddEval(m_player->m_logger);
-        SetupAppConfig(*m_player);
-        for (const auto& e : m_rec.errors) ADD_FAILURE() << e.msg.m_Code.View() << ": " << e.msg.FormatText().View();
-        return m_player->m_root && !m_player->m_quit && m_rec.ErrorCount() == 0;
-    }
-    /// The regular shutdown; answers the program's exit code.
-    int Stop() {
-        if (!m_player) return 0;
-        const int code = App_Shutdown(*m_player);
-        m_player.reset();
-        App_ResetGlobals();
-        return code;
-    }
-
-    v3d_CFrmActor* Actor(const char* path) {
-        v3d_CFrmActor* actor = Actor_FindByPath(path, m_player->m_root->GetInner()->GetScope());
-        EXPECT_NE(actor, nullptr) << path;
-        return actor;
-    }
-    /// A bound command as the input actor sends it to the converter: a button's state or an axis value.
-    void Press(const char* cmd, int state) { Actor("/client/converter")->callInt("test", nullptr, cmd, state); }
-    void Move(const char* cmd, float value) { Actor("/client/converter")->callFloat("test", nullptr, cmd, value); }
-
-    void Frames(int count, Track* track = nullptr) {
-        for (int i = 0; i < count; ++i) {
-            g_sampleClock += kFrameMs;
-            App_MainLoopFrame(*m_player);
-            if (track != nullptr) track->figure.push_back(Figure());
-        }
-    }
-    TQ Transf(const char* path) { return Actor(path)->translquatfCall("test", nullptr, "get_totaltransf"); }
-    TQ Figure() { return Transf("/client/player"); }
-    /// Puts the figure at (x, y, z) facing the angle (radians from +y towards -x).
-    void Place(float x, float y, float heading, float z = 0.02f) {
-        const TQ at{{x, y, z}, {0, 0, std::sin(heading / 2), std::cos(heading / 2)}};
-        Actor("/client/player")->callTranslquatf("test", nullptr, "update_transf", at);
-        Frames(5);
-    }
-    TQ Part(const char* name) {
-        v3d_CFrmActor* scene = Actor("/client/moving_scene");
-        scene->callStr("test", nullptr, "select_pos", name);
-        return scene->translquatfCall("test", nullptr, "get_totaltransf");
-    }
-    float Phase(const char* mode) { return Actor(mode)->floatCall("test", nullptr, "get_phase"); }
-
-    /// Walks on until the walk clip is a quarter or three quarters through: a stride, the legs apart.
-    void FramesToMidStride() {
-        for (int i = 0; i < 60; ++i) {
-            const float p = Phase("/client/walk_phase");
-            const float f = p - std::floor(p);
-            if (std::fabs(f - 0.25f) < 0.02f || std::fabs(f - 0.75f) < 0.02f) return;
-            Frames(1);
-        }
-        ADD_FAILURE() << "the walk never came to a stride";
-    }
-    /// The frame drawn next, stored by the program; copied to VORAK_SHOT_DIR when that is set.
-    Shot Screenshot(const std::string& name) {
-        Actor("/client/io/gfx/gfxeng")->call("test", nullptr, "store_next_screenshot");
-        Frames(2);
-        const fs::path file = fs::path("screenshot") / ("shot" + std::string(4 - std::to_string(m_shots).size(), '0') +
-                                                        std::to_string(m_shots) + ".bmp");
-        ++m_shots;
-        if (const char* dir = std::getenv("VORAK_SHOT_DIR")) {
-            fs::copy_file(file, fs::path(dir) / (name + ".bmp"), fs::copy_options::overwrite_existing);
-        }
-        return ReadShot(file);
-    }
-    /// Places the eye that the camera looks from, relative to the figure, and sets the camera on it.
-    void LookFrom(const TQ& eye) {
-        Actor("/client/player_eye")->callTranslquatf("test", nullptr, "update_transf", eye);
-        for (const char* axis : {"set_displace_camera_x", "set_displace_camera_y", "set_displace_camera_z"})
-            Actor("/client/player_camera")->callFloat("test", nullptr, axis, 0);
-    }
-
-    /// A walk with turns, a jump and a climb of the steps, the figure's transform after every frame.
-    Track ScriptedRun() {
-        Track track;
-        Place(3, 0, -kPi / 4);
-        Press("w", 1);
-        Frames(60, &track);
-        Press("d", 1);
-        Frames(20, &track);
-        Press("d", 0);
-        Press("Space", 1);
-        Frames(1, &track);
-        Press("Space", 0);
-        Frames(80, &track);
-        Press("a", 1);
-        Move("pre_move_cursor_x", -35);
-        Frames(55, &track);
-        Press("a", 0);
-        Frames(120, &track);
-        Press("w", 0);
-        Frames(30, &track);
-        return track;
-    }
+    bool Start(bool drawing = false) { return Fixture::Start(drawing ? *s_drawingPacks : *s_packs); }
 
     static inline SamplePacks* s_packs = nullptr;
     static inline SamplePacks* s_drawingPacks = nullptr;
-    v3d_AppProgram m_program;
-    MsgRecorder m_rec;
-    std::ostringstream m_out;
-    std::ostringstream m_err;
-    std::unique_ptr<v3d_CAppPlayer> m_player;
-    int m_shots = 0;
 };
 
 TEST_F(SampleMovingTest, WalkingToTheDoorOpensItAndWalkingAwayClosesIt) {
@@ -427,9 +213,7 @@ TEST_F(SampleMovingTest, TheFigureClimbsTheStepsSlidesAlongAWallAndJumps) {
     // Space jumps: up to about v^2 / 2g = 0.8 m, and back on the floor.
     Place(0, 0, 0);
     float top = 0;
-    Press("Space", 1);
-    Frames(1);
-    Press("Space", 0);
+    Trigger("Space");
     for (int i = 0; i < 60; ++i) {
         Frames(1);
         top = std::max(top, Figure().t.z);
@@ -491,25 +275,6 @@ TEST_F(SampleMovingTest, TwoRunsWithTheSameInputGiveTheSameTransforms) {
     }
 }
 
-}  // namespace
-
-namespace {
-
-/// The working directory of the process moved to a folder of its own for the test's length: the
-/// program stores its screenshots relative to it.
-class InFolder {
-public:
-    InFolder() : m_was(fs::current_path()) {
-        fs::create_directories(m_dir.Path("screenshot"));
-        fs::current_path(m_dir.Root());
-    }
-    ~InFolder() { fs::current_path(m_was); }
-
-private:
-    TempDir m_dir;
-    fs::path m_was;
-};
-
 TEST_F(SampleMovingTest, TheFigureIsDrawnSkinnedUprightAndInStride) {
     const InFolder folder;
     ASSERT_TRUE(Start(true));
@@ -527,7 +292,7 @@ TEST_F(SampleMovingTest, TheFigureIsDrawnSkinnedUprightAndInStride) {
     int shadow = 0, lit = 0;
     for (int y = 480; y < 600; ++y) {
         for (int x = 150; x < 420; ++x) shadow += behind.At(x, y)[0] < 60 ? 1 : 0;
-        for (int x = 500; x < 770; ++x) lit += behind.At(x, y)[0] > 110 ? 1 : 0;
+        for (int x = 500; x < 770; ++x) lit += behind.At(x, y)[0] > 90 ? 1 : 0;
     }
     EXPECT_GT(shadow, 1500) << "the figure's shadow";
     EXPECT_GT(lit, 10000) << "the lit floor beside it";

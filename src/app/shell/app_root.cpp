@@ -49,7 +49,14 @@ void zt_CAppRootInt::SetupRoot(const v3d_CUtilStr& path) {
         m_scope->SetName(scopeName);
         m_scope->SetEnv(GetEnv());
         m_scope->Register(nameInfo, m_entry, name, this);
-        m_child = v3d_FrmCreateActor(GetEnv(), childTypeInfo, childType, m_scope.Get(), childParam.Get());
+        // A set-up that throws its report (a malformed row of a table, say) leaves no tree: the report is
+        // logged, and the player is told that nothing runs, as for a tree that was never built.
+        try {
+            m_child = v3d_FrmCreateActor(GetEnv(), childTypeInfo, childType, m_scope.Get(), childParam.Get());
+        } catch (const v3d_CUtilMsg& msg) {
+            m_child = nullptr;
+            if (GetMsgHandler() != nullptr) GetMsgHandler()->Error(msg);
+        }
         if (m_child) m_child->SetActive(true);
         m_quit = false;
         m_ignoreFrame = false;

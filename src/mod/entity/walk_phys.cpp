@@ -163,7 +163,11 @@ void v3d_CModEntityWalkPhys::Update() {
         pitchAndTurn();
         out.t = look.RotateVector(m.t);
     }
-    Send(motionActor.Get(), "add_motion", out);
+    // The commands of every frame, made once: a string from a literal takes a block of the heap.
+    static const v3d_CUtilStr kAddMotion("add_motion");
+    static const v3d_CUtilStr kSetLook("set_look");
+    static const v3d_CUtilStr kSetVel("set_vel");
+    Send(motionActor.Get(), kAddMotion, out);
 
     const int d = m.t.y < 0 ? -1 : m.t.y > 0 ? 1 : 0;
     if (d != m_moveDir) {
@@ -176,8 +180,8 @@ void v3d_CModEntityWalkPhys::Update() {
         const v3d_CUtilStr& cmd = floor ? m_cmdFloorBegin : m_cmdFloorEnd;
         if (!cmd.IsEmpty()) Send(m_notifyTarget.Get(), cmd);
     }
-    if (m_lookActor.Get() != nullptr) Send(m_lookActor.Get(), "set_look", look);
-    if (m_velActor.Get() != nullptr) Send(m_velActor.Get(), "set_vel", v);
+    if (m_lookActor.Get() != nullptr) Send(m_lookActor.Get(), kSetLook, look);
+    if (m_velActor.Get() != nullptr) Send(m_velActor.Get(), kSetVel, v);
 }
 
 void v3d_CModEntityWalkPhys::Serialize(v3d_CCompSerCtx& ctx, const v3d_CUtilStr& info) {

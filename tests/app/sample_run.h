@@ -1,0 +1,266 @@
+// The sample's packs run by the real program in this process, frame by frame on the test's clock:
+// the program's modules and pack manager, the packs as the build step stages them (or with files of
+// the init pack replaced), input as the bound commands reach the level's converter, and what moved
+// read from the actors by their paths. Every frame is 20 ms.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/pack/pack_file.h"
+#include "app/shell/app_globals.h"
+#include "app/shell/app_player.h"
+#include "app/shell/app_setup.h"
+#include "app/shell/program.h"
+#include "frm/actor/actor_path.h"
+#include "pack_writer.h"
+#include "platform/clock.h"
+#include "platform/temp_dir.h"
+#include "screenshot.h"
+#include "util/stream/msg_recorder.h"
+
+namespace sample_run {
+
+namespace fs = std::filesystem;
+using TQ = v3d_FrmTranslQuatf;
+
+inline constexpr std::uint32_t kFrameMs = 20;
+inline constexpr float kPi = 3.14159265f;
+
+inline std::uint32_t g_clock = 0;
+inline std::uint32_t ReadClock() {
+    return g_clock;
+}
+
+inline std::string& PackDir() {
+    static std::string dir;
+    return dir;
+}
+inline void OpenPacks() {
+    PackFile_ScanPacksIn(PackDir());
+}
+
+inline std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+/// Files by their names in a pack, bytes as stored.
+using Files = std::map<std::string, std::vector<std::uint8_t>>;
+
+inline std::vector<std::uint8_t> Bytes(const std::string& text) {
+    return {text.begin(), text.end()};
+}
+
+/// The packs of the staged sample in a folder of their own; `initFiles` adds to the init pack or
+/// replaces its files of the same names.
+class SamplePacks {
+public:
+    explicit SamplePacks(const Files& initFiles = {}) {
+        const fs::path sample = VELMORA_SAMPLE;
+        Write("common.pak", sample / "common", {});
+        Write("init.pak", sample / "init", initFiles);
+    }
+    std::string Dir() const { return m_dir.Root(); }
+    const std::string& Error() const { return m_error; }
+
+private:
+    void Write(const std::string& pack, const fs::path& folder, const Files& replaced) {
+        PackWriter writer;
+        for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+            if (!entry.is_regular_file()) continue;
+            const std::string name = fs::relative(entry.path(), folder).generic_string();
+            if (replaced.contains(name)) continue;
+            writer.Add(name, Bytes(ReadFile(entry.path())));
+        }
+        for (const auto& [name, bytes] : replaced) writer.Add(name, bytes);
+        const PackImage image = writer.Build();
+        if (m_error.empty()) m_error = image.error;
+        m_dir.WriteFile(pack, std::string(image.bytes.begin(), image.bytes.end()));
+    }
+
+    TempDir m_dir;
+    std::string m_error;
+};
+
+/// The pixels in the box whose colour is the figure's tunic: clearly more green and blue than red.
+inline int Tunic(const Shot& shot, int x0, int y0, int x1, int y1) {
+    return shot.Count(x0, y0, x1, y1, [](const std::array<int, 3>& c) { return c[1] > c[0] + 25 && c[2] > c[0] + 25; });
+}
+
+/// The pixels in the box whose colour is skin: red well over green over blue.
+inline int Skin(const Shot& shot, int x0, int y0, int x1, int y1) {
+    return shot.Count(x0, y0, x1, y1, [](const std::array<int, 3>& c) { return c[0] > c[1] + 20 && c[1] > c[2] + 15; });
+}
+
+/// What one run of a scripted player records: the figure's transform after every frame.
+struct Track {
+    std::vector<TQ> figure;
+};
+
+/// One run of the program on a set of packs: `Start`, frames and input, `Stop` (or let it go).
+class Fixture : public ::testing::Test {
+protected:
+    Fixture() {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        App_ResetGlobals();
+        g_clock = 1000;
+        platform::SetTickSource(ReadClock);
+        m_program.modules = App_StaticModules();
+        m_program.openPacks = OpenPacks;
+    }
+    ~Fixture() override {
+        Stop();
+        platform::SetTickSource(nullptr);
+    }
+
+    /// Builds the sample's tree from the packs; false when it did not come up or reported an error.
+    bool Start(const SamplePacks& packs) {
+        PackDir() = packs.Dir();
+        if (!packs.Error().empty()) {
+            ADD_FAILURE() << packs.Error();
+            return false;
+        }
+        m_player = std::make_unique<v3d_CAppPlayer>(m_program);
+        m_player->m_msgHandler = m_rec.Handler();
+        AppLogger = new v3d_CUtilStdIo;
+        AppLogger->SetConsole(&m_out, &m_err);
+        m_player->m_logger = AppLogger.Get();
+        m_player->m_msgHandler->AddEval(m_player->m_logger);
+        SetupAppConfig(*m_player);
+        for (const auto& e : m_rec.errors) ADD_FAILURE() << e.msg.m_Code.View() << ": " << e.msg.FormatText().View();
+        return m_player->m_root && !m_player->m_quit && m_rec.ErrorCount() == 0;
+    }
+    /// The regular shutdown; answers the program's exit code. The packs, which the process keeps open
+    /// in the program, are closed too, so that each run opens them afresh.
+    int Stop() {
+        if (!m_player) return 0;
+        const int code = App_Shutdown(*m_player);
+        m_player.reset();
+        PackFile_Reset();
+        App_ResetGlobals();
+        return code;
+    }
+
+    v3d_CFrmActor* Actor(const char* path) {
+        v3d_CFrmActor* actor = Actor_FindByPath(path, m_player->m_root->GetInner()->GetScope());
+        EXPECT_NE(actor, nullptr) << path;
+        return actor;
+    }
+    /// A bound command as the input actor sends it to the converter: a button's state or an axis value.
+    void Press(const char* cmd, int state) { Actor("/client/converter")->callInt("test", nullptr, cmd, state); }
+    /// A bound trigger's command, as the input actor sends it on each press.
+    void Trigger(const char* cmd) { Actor("/client/converter")->call("test", nullptr, cmd); }
+    void Move(const char* cmd, float value) { Actor("/client/converter")->callFloat("test", nullptr, cmd, value); }
+
+    void Frames(int count, Track* track = nullptr) {
+        for (int i = 0; i < count; ++i) {
+            g_clock += kFrameMs;
+            App_MainLoopFrame(*m_player);
+            if (track != nullptr) track->figure.push_back(Figure());
+        }
+    }
+    TQ Transf(const char* path) { return Actor(path)->translquatfCall("test", nullptr, "get_totaltransf"); }
+    TQ Figure() { return Transf("/client/player"); }
+    /// Puts the figure at (x, y, z) facing the angle (radians from +y towards -x).
+    void Place(float x, float y, float heading, float z = 0.02f) {
+        const TQ at{{x, y, z}, {0, 0, std::sin(heading / 2), std::cos(heading / 2)}};
+        Actor("/client/player")->callTranslquatf("test", nullptr, "update_transf", at);
+        Frames(5);
+    }
+    TQ Part(const char* name) {
+        v3d_CFrmActor* scene = Actor("/client/moving_scene");
+        scene->callStr("test", nullptr, "select_pos", name);
+        return scene->translquatfCall("test", nullptr, "get_totaltransf");
+    }
+    float Phase(const char* mode) { return Actor(mode)->floatCall("test", nullptr, "get_phase"); }
+
+    /// Walks on until the walk clip is a quarter or three quarters through: a stride, the legs apart.
+    void FramesToMidStride() {
+        for (int i = 0; i < 60; ++i) {
+            const float p = Phase("/client/walk_phase");
+            const float f = p - std::floor(p);
+            if (std::fabs(f - 0.25f) < 0.02f || std::fabs(f - 0.75f) < 0.02f) return;
+            Frames(1);
+        }
+        ADD_FAILURE() << "the walk never came to a stride";
+    }
+    /// The frame drawn next, stored by the program; copied to VORAK_SHOT_DIR when that is set.
+    Shot Screenshot(const std::string& name) {
+        Actor("/client/io/gfx/gfxeng")->call("test", nullptr, "store_next_screenshot");
+        Frames(2);
+        const fs::path file = fs::path("screenshot") / ("shot" + std::string(4 - std::to_string(m_shots).size(), '0') +
+                                                        std::to_string(m_shots) + ".bmp");
+        ++m_shots;
+        if (const char* dir = std::getenv("VORAK_SHOT_DIR")) {
+            fs::copy_file(file, fs::path(dir) / (name + ".bmp"), fs::copy_options::overwrite_existing);
+        }
+        return ReadShot(fs::path(file).string());
+    }
+    /// Places the eye that the camera looks from, relative to the figure, and sets the camera on it.
+    void LookFrom(const TQ& eye) {
+        Actor("/client/player_eye")->callTranslquatf("test", nullptr, "update_transf", eye);
+        for (const char* axis : {"set_displace_camera_x", "set_displace_camera_y", "set_displace_camera_z"})
+            Actor("/client/player_camera")->callFloat("test", nullptr, axis, 0);
+    }
+
+    /// A walk with turns, a jump and a climb of the steps, the figure's transform after every frame.
+    Track ScriptedRun() {
+        Track track;
+        ScriptedRun(track);
+        return track;
+    }
+    void ScriptedRun(Track& track) {
+        Place(3, 0, -kPi / 4);
+        Press("w", 1);
+        Frames(60, &track);
+        Press("d", 1);
+        Frames(20, &track);
+        Press("d", 0);
+        Trigger("Space");
+        Frames(81, &track);
+        Press("a", 1);
+        Move("pre_move_cursor_x", -35);
+        Frames(55, &track);
+        Press("a", 0);
+        Frames(120, &track);
+        Press("w", 0);
+        Frames(30, &track);
+    }
+
+    v3d_AppProgram m_program;
+    MsgRecorder m_rec;
+    std::ostringstream m_out;
+    std::ostringstream m_err;
+    std::unique_ptr<v3d_CAppPlayer> m_player;
+    int m_shots = 0;
+};
+
+/// The working directory of the process moved to a folder of its own for the test's length: the
+/// program stores its screenshots relative to it.
+class InFolder {
+public:
+    InFolder() : m_was(fs::current_path()) {
+        fs::create_directories(m_dir.Path("screenshot"));
+        fs::current_path(m_dir.Root());
+    }
+    ~InFolder() { fs::current_path(m_was); }
+
+private:
+    TempDir m_dir;
+    fs::path m_was;
+};
+
+}  // namespace sample_run

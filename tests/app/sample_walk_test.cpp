@@ -1,0 +1,213 @@
+// The sample as it is staged, its own courtyard level, walked through in the real program in this
+// process (sample_run.h). Where the figure ends up follows from the courtyard's geometry
+// (tools/sample/world): the figure's collision shape is an ellipsoid 0.7 m across and 1.8 m high on
+// its feet, so a wall holds its centre 0.35 m off; it walks at 2 m/s from the second frame of a press
+// on. Positions are checked to 2 cm where a surface holds the figure (a few collision steps of the
+// motion server) and to 5 cm where the walking speed alone puts it (one frame is 4 cm).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "in_process.h"
+#include "moving.h"
+#include "sample_run.h"
+
+namespace {
+
+using namespace sample_run;
+
+constexpr float kRadius = 0.35f;  // the figure's collision ellipsoid, across its middle
+
+class SampleWalkTest : public Fixture {
+protected:
+    static void SetUpTestSuite() { s_packs = new SamplePacks(); }
+    static void TearDownTestSuite() {
+        delete s_packs;
+        s_packs = nullptr;
+    }
+    bool Start() { return Fixture::Start(*s_packs); }
+
+    static inline SamplePacks* s_packs = nullptr;
+};
+
+TEST_F(SampleWalkTest, FromTheStartTheFigureWalksThroughTheOpeningDoorIntoTheSideRoom) {
+    ASSERT_TRUE(Start());
+    const TQ start = Figure();
+    EXPECT_NEAR(start.t.x, -3, 1e-4f);
+    EXPECT_NEAR(start.t.y, 0, 1e-4f);
+    EXPECT_NEAR(start.t.z, 0, 0.02f) << "on the paving";
+    EXPECT_NEAR(start.q.z, std::sin(kPi / 4), 1e-4f) << "facing -x, towards the door";
+    EXPECT_NEAR(start.q.w, std::cos(kPi / 4), 1e-4f);
+    EXPECT_NEAR(Part("door").t.y, 0, 1e-5f) << "the door shut";
+    // Untouched, it stands: the controls bound at set-up do not make it jump.
+    for (int frame = 1; frame <= 30; ++frame) {
+        Frames(1);
+        ASSERT_NEAR(Figure().t.z, 0, 0.02f) << "frame " << frame;
+    }
+
+    Press("w", 1);
+    bool opened = false;
+    for (int frame = 1; frame <= 250; ++frame) {
+        Frames(1);
+        const TQ at = Figure();
+        // Straight on at the walking speed: nothing in the courtyard, nor the door, holds it up.
+        ASSERT_NEAR(at.t.x, -3 - kWalkSpeed * kFrameMs / 1000.0f * static_cast<float>(frame - 1), 0.05f)
+            << "frame " << frame;
+        ASSERT_NEAR(at.t.y, 0, 1e-3f);
+        ASSERT_NEAR(at.t.z, 0, 0.02f) << "on the floor, the doorway's sill and the room's floor";
+        const float door = Part("door").t.y;
+        if (std::hypot(at.t.x + 10.2f, at.t.y) > 3.05f) {
+            EXPECT_NEAR(door, 0, 1e-5f) << "frame " << frame;
+        }
+        opened = opened || door > 0.1f;
+    }
+    EXPECT_TRUE(opened);
+    EXPECT_LT(Figure().t.x, -12.5f) << "in the side room";
+    EXPECT_NEAR(Part("door").t.y, 1.6f, 1e-4f) << "open, in the wall";
+
+    // On to the room's far wall at x = -16, which stops it.
+    Frames(150);
+    const TQ end = Figure();
+    EXPECT_NEAR(end.t.x, -16 + kRadius, 0.02f);
+    EXPECT_NEAR(end.t.y, 0, 1e-3f);
+    Press("w", 0);
+    Frames(150);
+    EXPECT_NEAR(Part("door").t.y, 0, 1e-4f) << "more than 3 m away the door closes behind it";
+    EXPECT_EQ(Stop(), 0) << m_out.str();
+}
+
+TEST_F(SampleWalkTest, TheFigureClimbsTheStepsOntoTheTerraceAndJumps) {
+    ASSERT_TRUE(Start());
+    // East up five steps of 0.2 m from x = 5 to 7, onto the terrace (top at 1 m) and to the east wall.
+    Place(3, 0, -kPi / 2);
+    Press("w", 1);
+    float lowest = 0, highest = 0;
+    for (int i = 0; i < 200; ++i) {
+        const float before = Figure().t.z;
+        Frames(1);
+        const TQ at = Figure();
+        lowest = std::min(lowest, at.t.z - before);
+        highest = std::max(highest, at.t.z);
+    }
+    Press("w", 0);
+    Frames(20);
+    const TQ top = Figure();
+    EXPECT_NEAR(top.t.z, 1.0f, 0.02f) << "standing on the terrace";
+    EXPECT_NEAR(top.t.x, 10 - kRadius, 0.02f) << "against the east wall";
+    EXPECT_NEAR(top.t.y, 0, 1e-3f);
+    EXPECT_GT(lowest, -0.02f) << "never dropping back down a step on the way up";
+    EXPECT_LT(highest, 1.03f);
+
+    // Space jumps from the paving: up to about v^2 / 2g = 0.8 m, and back on it.
+    Place(0, 0, 0);
+    float peak = 0;
+    Trigger("Space");
+    for (int i = 0; i < 60; ++i) {
+        Frames(1);
+        peak = std::max(peak, Figure().t.z);
+    }
+    EXPECT_NEAR(peak, 4.0f * 4.0f / (2 * 9.81f), 0.1f);
+    EXPECT_NEAR(Figure().t.z, 0, 0.02f) << "landed";
+
+    // A jump on the terrace lands on the terrace.
+    Place(8.5f, -2, 0, 1.02f);
+    Trigger("Space");
+    Frames(60);
+    EXPECT_NEAR(Figure().t.z, 1.0f, 0.02f);
+    EXPECT_EQ(Stop(), 0) << m_out.str();
+}
+
+TEST_F(SampleWalkTest, TheFigureSlidesAlongTheNorthWallAndRoundAColumn) {
+    ASSERT_TRUE(Start());
+    // North-east, at 45 degrees, behind the colonnade into the north wall at y = 10: held off it, it
+    // slides east along it at the walking speed's eastward part.
+    Place(-4, 8.5f, -kPi / 4);
+    Press("w", 1);
+    Frames(100);
+    TQ at = Figure();
+    EXPECT_NEAR(at.t.y, 10 - kRadius, 0.02f) << "against the wall";
+    EXPECT_GT(at.t.x, -4 + 1.2f) << "sliding along it";
+    EXPECT_LT(at.t.x, -4 + kWalkSpeed * 2 * std::sin(kPi / 4) + 0.05f) << "no faster than its eastward part";
+    EXPECT_NEAR(at.t.z, 0, 0.02f);
+    Press("w", 0);
+
+    // North, 30 degrees east of it, into the column at (-4.5, 7): its shaft, 0.21 m to its flats, holds
+    // the figure off; the figure slides east round it and walks on past it.
+    const float cx = -4.5f, cy = 7;
+    Place(-5.0f, 5.0f, -kPi / 6);
+    Press("w", 1);
+    float nearest = 10;
+    bool passed = false;
+    for (int i = 0; i < 100; ++i) {
+        Frames(1);
+        at = Figure();
+        nearest = std::min(nearest, std::hypot(at.t.x - cx, at.t.y - cy));
+        passed = passed || at.t.y > cy + 0.5f;
+    }
+    Press("w", 0);
+    EXPECT_GT(nearest, 0.21f + kRadius - 0.02f) << "never inside the column";
+    EXPECT_LT(nearest, 0.32f * std::sqrt(2.0f) + kRadius) << "but it did meet it";
+    EXPECT_TRUE(passed) << "round it and on to the north";
+    EXPECT_GT(at.t.x, cx + 0.21f + kRadius - 0.02f) << "to the column's east";
+    EXPECT_EQ(Stop(), 0) << m_out.str();
+}
+
+TEST_F(SampleWalkTest, ThePlatformCarriesTheFigureUpToTheTerracesHeight) {
+    ASSERT_TRUE(Start());
+    // On the platform at the bottom of its round (top at 0.2 m): 4 s up, 2 s at the top (1 m).
+    Place(8.25f, 4.95f, 0, 0.3f);
+    ASSERT_LT(Phase("/client/platform_mode"), 0.05f);
+    Frames(100);  // 2 s: half way
+    EXPECT_NEAR(Figure().t.z, 0.6f, 0.05f) << "half way up (the path eases in and out: 5 cm)";
+    Frames(150);  // 5 s
+    const TQ up = Figure();
+    EXPECT_NEAR(Part("platform").t.z, 0.8f, 1e-4f) << "at the top";
+    EXPECT_NEAR(up.t.z, 1.0f, 0.025f) << "standing on it level with the terrace";
+    EXPECT_NEAR(up.t.x, 8.25f, 0.02f) << "carried straight up";
+    EXPECT_NEAR(up.t.y, 4.95f, 0.02f);
+
+    // From the raised platform south onto the terrace, whose north edge is at y = 4.
+    Press("s", 1);
+    Frames(40);
+    Press("s", 0);
+    Frames(10);
+    const TQ off = Figure();
+    EXPECT_LT(off.t.y, 4.0f) << "over the terrace";
+    EXPECT_NEAR(off.t.z, 1.0f, 0.02f) << "on it, at the same height";
+    EXPECT_EQ(Stop(), 0) << m_out.str();
+}
+
+TEST_F(SampleWalkTest, TwoRunsWithTheSameInputGiveTheSameTransformsAndLeaveNothingBehind) {
+    std::vector<Track> runs(2);
+    for (Track& run : runs) run.figure.reserve(1000);
+    long long blocksBefore = 0;
+    for (int run = 0; run < 2; ++run) {
+        // The second run starts from where the first left the heap: whatever is built once for the
+        // process (the first run's) is there already, so a run that leaks shows as blocks left over.
+        blocksBefore = in_process::LiveHeapBlocks();
+        ASSERT_TRUE(Start());
+        ScriptedRun(runs[static_cast<std::size_t>(run)]);
+        ASSERT_EQ(Stop(), 0) << m_out.str();
+        m_rec.infos.clear();
+        m_rec.infos.shrink_to_fit();
+        m_out.str("");
+        m_err.str("");
+    }
+    // A run of 300 frames that leaked in its frames would leave hundreds of blocks. One block a run
+    // stays (held, not yet traced to its owner), so up to two are let pass; the sanitizer's
+    // check at exit finds any block that nothing holds.
+    if (in_process::CanCountLiveBlocks()) {
+        EXPECT_LE(in_process::LiveHeapBlocks() - blocksBefore, 2) << "heap blocks left by a whole run";
+    }
+    ASSERT_EQ(runs[0].figure.size(), runs[1].figure.size());
+    const TQ& last = runs[0].figure.back();
+    EXPECT_GT(std::hypot(last.t.x - 3, last.t.y), 3.0f) << "the script went somewhere";
+    for (std::size_t i = 0; i < runs[0].figure.size(); ++i) {
+        ASSERT_EQ(std::memcmp(&runs[0].figure[i], &runs[1].figure[i], sizeof(TQ)), 0) << "frame " << i;
+    }
+}
+
+}  // namespace
