@@ -8,6 +8,7 @@
 #include "eng/interf/eng_mode.h"
 #include "eng/interf/eng_pos.h"
 #include "eng/interf/eng_res.h"
+#include "eng/posgen/module_route.h"
 #include "eng/posgen/posgen_fixture.h"
 #include "eng/state/state_imp.h"
 
@@ -32,29 +33,6 @@ format "vorak3d_std_path_3x0"
 data { path_array { name "lift" duration 4. time_array 0. 1.
   transf_array 0. 0. 0. 0. 0. 0. 1.  0. 0. 4. 0. 0. 0. 1. } }
 )";
-
-/// The standard object factory's part for this module: "eng_posgen_std.<component>|<object>".
-class ModuleRoute final : public v3d_CEngObjFactory {
-public:
-    struct Row {
-        const char* kind;
-        v3d_CEngObjFactory* factory;
-    };
-    explicit ModuleRoute(std::vector<Row> rows) : m_rows(std::move(rows)) {}
-    void SetEnv(const v3d_CEngObjFactoryEnv&, const v3d_CUtilStr&) override {}
-    void CreateObj(v3d_CUtilPtr<v3d_CEngObj>& result, const v3d_CUtilStr& info, const v3d_CUtilStr& resBase,
-                   const v3d_CUtilStr& name, v3d_CCompObj* arg0, v3d_CCompObj* arg1) override {
-        result = nullptr;
-        const std::string_view n = name.View();
-        const std::size_t bar = n.find('|');
-        for (const Row& row : m_rows)
-            if (bar != std::string_view::npos && n.substr(0, bar) == row.kind)
-                row.factory->CreateObj(result, info, resBase, v3d_CUtilStr(n.substr(bar + 1)), arg0, arg1);
-    }
-
-private:
-    std::vector<Row> m_rows;
-};
 
 class StatePipelineTest : public PosGenTest {
 protected:

@@ -16,6 +16,7 @@
 #include "eng/model/model_factory.h"
 #include "eng/posgen/bone_anim.h"
 #include "eng/posgen/bone_skel.h"
+#include "eng/posgen/module_route.h"
 #include "eng/posgen/select.h"
 #include "mod/engobj/engobj_fixture.h"
 #include "mod/engobj/load_tree.h"
@@ -43,31 +44,6 @@ data { model_array { name "hero" bound 1.5 0. 1. 1.5 0.5 0.5
     packet_vertex_count_array 2 family_vertex_count_array 2 bone_idx_array 0 1 2 packet_bone_idx_count_array 3
     bone_weight_array 1. 0. 0. 0.  1. 0. 0. 0. bone_subscr_array 2 0 0 0  1 0 0 0 } } }
 )";
-
-/// "eng_posgen_std.<component>|<object>" to the module's factories, as the standard object factory routes.
-class PosGenRoute final : public v3d_CEngObjFactory {
-public:
-    struct Row {
-        const char* kind;
-        v3d_CEngObjFactory* factory;
-    };
-    explicit PosGenRoute(std::vector<Row> rows) : m_rows(std::move(rows)) {}
-    void SetEnv(const v3d_CEngObjFactoryEnv& env, const v3d_CUtilStr& info) override {
-        for (const Row& row : m_rows) row.factory->SetEnv(env, info);
-    }
-    void CreateObj(v3d_CUtilPtr<v3d_CEngObj>& result, const v3d_CUtilStr& info, const v3d_CUtilStr& resBase,
-                   const v3d_CUtilStr& name, v3d_CCompObj* arg0, v3d_CCompObj* arg1) override {
-        result = nullptr;
-        const std::string_view n = name.View();
-        const std::size_t bar = n.find('|');
-        for (const Row& row : m_rows)
-            if (bar != std::string_view::npos && n.substr(0, bar) == row.kind)
-                row.factory->CreateObj(result, info, resBase, v3d_CUtilStr(n.substr(bar + 1)), arg0, arg1);
-    }
-
-private:
-    std::vector<Row> m_rows;
-};
 
 class StdBoneActorsTest : public EngObjTest {
 protected:
@@ -136,7 +112,7 @@ protected:
     v3d_CUtilPtr<v3d_CEngPosGenStdBoneAnimFactory> anims = new v3d_CEngPosGenStdBoneAnimFactory;
     v3d_CUtilPtr<v3d_CEngPosGenStdBoneSkelFactory> skels = new v3d_CEngPosGenStdBoneSkelFactory;
     v3d_CUtilPtr<v3d_CEngPosGenStdSelectFactory> selects = new v3d_CEngPosGenStdSelectFactory;
-    v3d_CUtilPtr<PosGenRoute> posGens = new PosGenRoute({{"eng_posgen_std.posgenfactory_boneanim", anims.Get()},
+    v3d_CUtilPtr<ModuleRoute> posGens = new ModuleRoute({{"eng_posgen_std.posgenfactory_boneanim", anims.Get()},
                                                          {"eng_posgen_std.posgenfactory_boneskel", skels.Get()},
                                                          {"eng_posgen_std.posgenfactory_select", selects.Get()}});
     v3d_CUtilPtr<v3d_CEngImpState> real;

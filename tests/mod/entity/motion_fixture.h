@@ -21,33 +21,10 @@
 #include "mod/entity/entity_fixture.h"
 #include "mod/entity/motion_server.h"
 #include "mod/entity/transf_near.h"
+#include "mod/entity/world_holder.h"
 #include "util/mem/mem_stack.h"
 
 namespace {
-
-/// Answers "get_stateobj", "get_respobj", "get_posobj" and "get_boxobj"; logs as a probe.
-class WorldHolder : public Probe {
-public:
-    v3d_FrmObjPtr objCall(V3D_FRM_SLOT_PARAMS()) override {
-        if (cmd == "get_stateobj") return state.Get();
-        if (cmd == "get_respobj") return resp.Get();
-        if (cmd == "get_posobj") return pos.Get();
-        if (cmd == "get_boxobj") return box.Get();
-        return Probe::objCall(info, sender, cmd);
-    }
-
-    v3d_CUtilPtr<v3d_CEngState> state;
-    v3d_CUtilPtr<v3d_CModEngUtilResp> resp;
-    v3d_CUtilPtr<v3d_CEngPos> pos;
-    v3d_CUtilPtr<v3d_CEngBox> box;
-};
-
-constexpr v3d_CompTableEntry kMotionTestActors[] = {v3d_CompEntry<WorldHolder>("world")};
-
-v3d_CCompModuleEntry* MotionTestModule(const char* buildTag) {
-    static v3d_CCompTableModule module("mtest", kMotionTestActors);
-    return module.Admit(buildTag);
-}
 
 /// A block of collision geometry from lo to hi, closed, its faces wound outwards.
 ModelSource Block(const std::string& name, const Vec3& lo, const Vec3& hi) {

@@ -9,38 +9,16 @@
 #include "mod/entity/motion_server.h"
 #include "mod/entity/walk_goto.h"
 #include "mod/entity/walk_phys.h"
+#include "mod/entity/world_holder.h"
 
 namespace {
-
-/// Answers the state, its registry, the position and the box.
-class SaveWorld : public Probe {
-public:
-    v3d_FrmObjPtr objCall(V3D_FRM_SLOT_PARAMS()) override {
-        if (cmd == "get_stateobj") return state.Get();
-        if (cmd == "get_respobj") return resp.Get();
-        if (cmd == "get_posobj") return pos.Get();
-        if (cmd == "get_boxobj") return box.Get();
-        return Probe::objCall(info, sender, cmd);
-    }
-    v3d_CUtilPtr<v3d_CEngState> state;
-    v3d_CUtilPtr<v3d_CModEngUtilResp> resp;
-    v3d_CUtilPtr<v3d_CEngPos> pos;
-    v3d_CUtilPtr<v3d_CEngBox> box;
-};
-
-constexpr v3d_CompTableEntry kSaveTestActors[] = {v3d_CompEntry<SaveWorld>("world")};
-
-v3d_CCompModuleEntry* SaveTestModule(const char* buildTag) {
-    static v3d_CCompTableModule module("svtest", kSaveTestActors);
-    return module.Admit(buildTag);
-}
 
 class MotionSaveTest : public EngBaseTest {
 protected:
     MotionSaveTest() {
         disp->Admit(rec.Handler(), "shell", "mod_entity", v3d_ModEntityEntry, nullptr);
-        disp->Admit(rec.Handler(), "shell", "svtest", SaveTestModule, nullptr);
-        const v3d_CUtilPtr<SaveWorld> made = MakeAs<SaveWorld>("svtest.world", "name \"world\"", "world");
+        disp->Admit(rec.Handler(), "shell", "mtest", MotionTestModule, nullptr);
+        const v3d_CUtilPtr<WorldHolder> made = MakeAs<WorldHolder>("mtest.world", "name \"world\"", "world");
         probes.push_back(made.Get());
         world = made.Get();
         world->state = state.Get();
@@ -58,7 +36,7 @@ protected:
         return all;
     }
 
-    SaveWorld* world = nullptr;
+    WorldHolder* world = nullptr;
 };
 
 TEST_F(MotionSaveTest, TheServerComesBackWithItsPositionBoxSettingsAndPendingMotion) {
