@@ -2,7 +2,8 @@
 // tree that draws, in turn removed from its pack or cut (to nothing, to half, to one byte short), and
 // the common pack itself removed or cut. Each run either reports the damage and ends with 1, or goes
 // on without the file; it never dies of a signal, leaves a crash report, draws a sanitizer's report
-// or hangs. The runs are few frames long and go side by side, each in a player's folder of its own.
+// (a leak found at exit among them) or hangs. The runs are few frames long and go side by side, each
+// in a player's folder of its own.
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -102,12 +103,18 @@ public:
         for (const char* inherited : {"UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
             if (const char* value = std::getenv(inherited)) env.push_back(std::string(inherited) + "=" + value);
         }
-        // The sweep looks for crashes and hangs; leaks are the other tests' concern. The leak check at
-        // exit is off because its thread tracer itself faults in two of these runs (a model file missing,
-        // while the driver's threads still run), which would hide what the run did.
+        // Every run ends with the leak check, told not to follow the thread-local blocks that libraries
+        // loaded at run time get (libLLVM's, which the software renderer loads). GCC 12's sanitizer
+        // runtime guesses such a block's bounds from the 16 bytes before it whenever the block starts
+        // 16 bytes past a page boundary, reads its own heap header there instead, and takes a range
+        // from 0x23a0 that is not mapped: its thread tracer faults on it at exit ("Tracer caught signal
+        // 11"). Where the block lands depends only on the allocations before it, so a given run hits it
+        // every time or never (two of these did, the figure's or the moving things' model removed), and
+        // any change to the program can move it to others. Not following the blocks gives the check
+        // fewer roots to scan: it can find more leaks, never fewer; the blocks are heap blocks still.
         const char* asan = std::getenv("ASAN_OPTIONS");
         env.push_back(std::string("ASAN_OPTIONS=") + (asan != nullptr ? std::string(asan) + ":" : "") +
-                      "detect_leaks=0");
+                      "detect_leaks=1:intercept_tls_get_addr=0");
         const std::string out = m_home.Path("out");
         const std::string err = m_home.Path("err");
         const std::string dir = m_home.Path("play");
