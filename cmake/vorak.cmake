@@ -33,7 +33,10 @@ function(vorak_test name)
     endif()
     target_precompile_headers(${name} REUSE_FROM vorak_test_pch)
     add_test(NAME ${name} COMMAND ${name} --gtest_brief=1 WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
-    # Exhaustion tests ask for impossible sizes and expect the out-of-memory hook, not an abort.
+    # Exhaustion tests ask for impossible sizes and expect the out-of-memory hook, not an abort. The
+    # leak check does not follow the thread-local blocks of libraries loaded at run time: the sanitizer
+    # runtime misreads their bounds when one starts 16 bytes past a page, and its tracer then faults at
+    # exit (see tests/app/sample_damage_test.cpp).
     set_tests_properties(${name} PROPERTIES ENVIRONMENT
-        "ASAN_OPTIONS=allocator_may_return_null=1:detect_leaks=1:abort_on_error=1;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+        "ASAN_OPTIONS=allocator_may_return_null=1:detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
 endfunction()
