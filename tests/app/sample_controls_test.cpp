@@ -27,12 +27,21 @@ namespace inject = platform::inject;
 float Heading(const TQ& at) {
     return 2 * std::atan2(at.q.z, at.q.w);
 }
-float Distance(const TQ& a, const TQ& b) {
-    return std::hypot(a.t.x - b.t.x, a.t.y - b.t.y);
-}
 /// The angle from a to b, in (-pi, pi].
 float Turn(float a, float b) {
     return std::remainder(b - a, 2 * kPi);
+}
+/// How the figure went from one transform to another: along the ground, and turned (radians,
+/// positive to the left).
+struct Went {
+    float x, y, turn;
+};
+Went Between(const TQ& a, const TQ& b) {
+    return {b.t.x - a.t.x, b.t.y - a.t.y, Turn(Heading(a), Heading(b))};
+}
+bool Moved(const TQ& a, const TQ& b, float by) {
+    const Went went = Between(a, b);
+    return std::hypot(went.x, went.y) > by || std::fabs(went.turn) > by;
 }
 
 class SampleControlsTest : public Fixture {
@@ -64,20 +73,36 @@ protected:
         }
         return done();
     }
-    /// Where a bound key leaves the figure after `frames` frames from (x, y, heading), once moving.
-    TQ KeyRun(const char* key, float x, float y, float heading, int frames) {
-        Place(x, y, heading);
-        Press(key, 1);
+    /// How a bound key moves the figure in 50 frames from (0, -4) facing +y, once it is under way.
+    Went KeyRun(const char* key) {
+        Place(0, -4, 0);
         const TQ from = Figure();
-        FramesUntil([&] {
-            return Distance(Figure(), from) > 1e-4f || std::fabs(Turn(Heading(from), Heading(Figure()))) > 1e-4f;
-        });
+        Press(key, 1);
+        FramesUntil([&] { return Moved(from, Figure(), 1e-4f); });
         const TQ moving = Figure();
-        Frames(frames);
+        Frames(50);
         Press(key, 0);
         const TQ to = Figure();
         Frames(5);
-        return {{to.t.x - moving.t.x, to.t.y - moving.t.y, 0}, {0, 0, Turn(Heading(moving), Heading(to)), 0}};
+        return Between(moving, to);
+    }
+    /// The same for a pad's axis held at the value, and then let go; the figure must come to rest.
+    Went StickRun(int axis, int value) {
+        Place(0, -4, 0);
+        const TQ from = Figure();
+        inject::SetPadAxis(m_pad, axis, value);
+        EXPECT_TRUE(FramesUntil([&] { return Moved(from, Figure(), 1e-4f); })) << "axis " << axis;
+        const TQ moving = Figure();
+        Frames(50);
+        const TQ to = Figure();
+        inject::SetPadAxis(m_pad, axis, 0);
+        EXPECT_TRUE(FramesUntil([&] {
+            const TQ before = Figure();
+            Frames(1);
+            return !Moved(before, Figure(), 1e-5f);
+        })) << "let go, axis "
+            << axis << " stops it";
+        return Between(moving, to);
     }
 
     static inline SamplePacks* s_packs = nullptr;
@@ -114,49 +139,28 @@ TEST_P(SamplePadTest, ItsSticksWalkAndTurnTheFigureAsTheKeysDoAndItsFirstButtonJ
     ASSERT_TRUE(Start());
 
     // What the keys do over 50 frames, once under way: W walks 2 m, D turns 2.2 radians.
-    const TQ walk = KeyRun("w", 0, -4, 0, 50);
-    const TQ turn = KeyRun("d", 0, -4, 0, 50);
-    ASSERT_NEAR(walk.t.y, kWalkSpeed, 0.05f);
-    ASSERT_NEAR(turn.q.z, -2.2f, 0.05f);
+    const Went walk = KeyRun("w");
+    const Went turn = KeyRun("d");
+    ASSERT_NEAR(walk.y, kWalkSpeed, 0.05f);
+    ASSERT_NEAR(turn.turn, -2.2f, 0.05f);
 
     // Plugged in and untouched, the pad moves nothing.
     Place(0, -4, 0);
     const TQ still = Figure();
     Frames(30);
-    EXPECT_LT(Distance(Figure(), still), 1e-4f);
+    EXPECT_FALSE(Moved(still, Figure(), 1e-4f));
     EXPECT_NEAR(Figure().t.z, 0, 0.02f) << "no jump at start";
 
-    const auto stickRun = [&](int axis, int value) {
-        Place(0, -4, 0);
-        const TQ from = Figure();
-        inject::SetPadAxis(m_pad, axis, value);
-        EXPECT_TRUE(FramesUntil([&] {
-            return Distance(Figure(), from) > 1e-4f || std::fabs(Turn(Heading(from), Heading(Figure()))) > 1e-4f;
-        })) << "axis "
-            << axis;
-        const TQ moving = Figure();
-        Frames(50);
-        const TQ to = Figure();
-        inject::SetPadAxis(m_pad, axis, 0);
-        EXPECT_TRUE(FramesUntil([&] {
-            const TQ before = Figure();
-            Frames(1);
-            return Distance(Figure(), before) < 1e-5f && std::fabs(Turn(Heading(before), Heading(Figure()))) < 1e-5f;
-        })) << "the stick let go stops it, axis "
-            << axis;
-        return TQ{{to.t.x - moving.t.x, to.t.y - moving.t.y, 0}, {0, 0, Turn(Heading(moving), Heading(to)), 0}};
-    };
-    // The left stick pushed fully forwards (up is negative) walks forwards as W does.
-    const TQ forwards = stickRun(inject::kLeftY, -32768);
-    EXPECT_NEAR(forwards.t.y, walk.t.y, 0.03f);
-    EXPECT_NEAR(forwards.t.x, 0, 1e-3f);
-    // Pulled back, it walks backwards.
-    const TQ back = stickRun(inject::kLeftY, 32767);
-    EXPECT_NEAR(back.t.y, -walk.t.y, 0.03f);
+    // The left stick pushed fully forwards (up is negative) walks forwards as W does, and pulled
+    // back, backwards.
+    const Went forwards = StickRun(inject::kLeftY, -32768);
+    EXPECT_NEAR(forwards.y, walk.y, 0.03f);
+    EXPECT_NEAR(forwards.x, 0, 1e-3f);
+    EXPECT_NEAR(StickRun(inject::kLeftY, 32767).y, -walk.y, 0.03f);
     // Its x, fully right, turns to the right as D does; so does the right stick's.
-    EXPECT_NEAR(stickRun(inject::kLeftX, 32767).q.z, turn.q.z, 0.03f);
+    EXPECT_NEAR(StickRun(inject::kLeftX, 32767).turn, turn.turn, 0.03f);
     if (pad.rightX >= 0) {
-        EXPECT_NEAR(stickRun(pad.rightX, 32767).q.z, turn.q.z, 0.03f);
+        EXPECT_NEAR(StickRun(pad.rightX, 32767).turn, turn.turn, 0.03f);
     }
 
     // The first button jumps on its press: up to about v^2 / 2g = 0.8 m and down again; its
@@ -208,6 +212,52 @@ TEST_F(SampleControlsTest, TheMouseTurnsTheFigureByAFewThousandthsOfARadianAPixe
     inject::MouseMotion(window, 400, 300, 0, 120);
     Frames(3);
     EXPECT_NEAR(Turn(before, Heading(Figure())), 0, 1e-5f);
+    EXPECT_EQ(Stop(), 0) << m_out.str();
+}
+
+TEST_F(SampleControlsTest, TheKeysPressedInTheWindowWalkTurnAndJumpOncePerPress) {
+    ASSERT_TRUE(Start());
+    platform::Window* window = Window();
+    ASSERT_NE(window, nullptr);
+    // Keys by their usage ids: 26 W, 7 D, 44 Space. Each is taken a frame or two after its press.
+    const auto held = [&](int usage, int frames) {
+        Place(0, -4, 0);
+        inject::Key(window, usage, true);
+        Frames(2);
+        const TQ from = Figure();
+        Frames(frames);
+        const TQ to = Figure();
+        inject::Key(window, usage, false);
+        Frames(5);
+        return Between(from, to);
+    };
+    const Went walk = held(26, 50);
+    EXPECT_NEAR(walk.y, kWalkSpeed, 0.05f);
+    EXPECT_NEAR(walk.x, 0, 1e-3f);
+    EXPECT_NEAR(held(7, 50).turn, -2.2f, 0.05f);
+
+    // Space held down jumps once, however long it is held and however often the key repeats, and
+    // its release does not jump again.
+    Place(0, -4, 0);
+    inject::Key(window, 44, true);
+    float peak = 0;
+    int landings = 0;
+    bool up = false;
+    for (int i = 0; i < 120; ++i) {
+        if (i % 10 == 5) inject::Key(window, 44, true, true);
+        Frames(1);
+        const float z = Figure().t.z;
+        peak = std::max(peak, z);
+        if (up && z < 0.01f) ++landings;
+        up = z > 0.05f || (up && z >= 0.01f);
+    }
+    inject::Key(window, 44, false);
+    for (int i = 0; i < 40; ++i) {
+        Frames(1);
+        ASSERT_NEAR(Figure().t.z, 0, 0.02f) << "frame " << i << " after the release";
+    }
+    EXPECT_NEAR(peak, 4.0f * 4.0f / (2 * 9.81f), 0.1f);
+    EXPECT_EQ(landings, 1);
     EXPECT_EQ(Stop(), 0) << m_out.str();
 }
 
