@@ -125,7 +125,15 @@ TEST_F(SamplePlayTest, APlayerSeesTheFrameTimeWalksToTheDoorAndQuitsWithEscape) 
     ASSERT_NE(window, "");
     EXPECT_NE(Shell(s_display, "xdotool getwindowgeometry " + window).find("800x600"), std::string::npos)
         << "the size display.qlm configures";
+    // Focusing moves the pointer into the window, and the mouse turns the figure: the pointer goes
+    // back to where it was at once, so that the figure faces the door again before it walks.
+    const std::string pointer = Shell(s_display, "xdotool getmouselocation --shell");
     Focus(window);
+    const auto coordinate = [&](const char* name) {
+        const std::size_t at = pointer.find(name);
+        return at == std::string::npos ? std::string("0") : pointer.substr(at + 2, pointer.find('\n', at) - at - 2);
+    };
+    Xdo("mousemove --sync " + coordinate("X=") + " " + coordinate("Y="));
 
     // F1 shows the frame time ("16.7 ms": a few characters of white glyphs) in the corner, and F1
     // again hides it.

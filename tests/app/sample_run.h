@@ -232,7 +232,7 @@ protected:
         Trigger("Space");
         Frames(81, &track);
         Press("a", 1);
-        Move("pre_move_cursor_x", -35);
+        Move("pre_move_cursor_x", -0.21f);  // about 50 pixels to the left
         Frames(55, &track);
         Press("a", 0);
         Frames(120, &track);

@@ -157,15 +157,23 @@ TEST_F(SampleWalkTest, TheFigureSlidesAlongTheNorthWallAndRoundAColumn) {
 
 TEST_F(SampleWalkTest, ThePlatformCarriesTheFigureUpToTheTerracesHeight) {
     ASSERT_TRUE(Start());
-    // On the platform at the bottom of its round (top at 0.2 m): 4 s up, 2 s at the top (1 m).
-    Place(8.25f, 4.95f, 0, 0.3f);
+    // Just above the platform (its top 0.2 m above its place) as it starts to rise: 4 s up, 2 s at the
+    // top (1 m). Put down 1.5 cm above it, the figure settles on it at once and rides it up with its
+    // feet on it, within the motion server's contact margin (1.8 mm): it does not hover.
     ASSERT_LT(Phase("/client/platform_mode"), 0.05f);
-    Frames(100);  // 2 s: half way
-    EXPECT_NEAR(Figure().t.z, 0.6f, 0.05f) << "half way up (the path eases in and out: 5 cm)";
-    Frames(150);  // 5 s
+    Place(8.25f, 4.95f, 0, Part("platform").t.z + 0.2f + 0.015f);
+    float low = 1, high = -1;
+    for (int frame = 0; frame < 245; ++frame) {
+        Frames(1);
+        const float gap = Figure().t.z - (Part("platform").t.z + 0.2f);
+        low = std::min(low, gap);
+        high = std::max(high, gap);
+    }
+    EXPECT_GT(low, -1e-3f) << "never sunk into it";
+    EXPECT_LT(high, 2e-3f) << "never above it";
     const TQ up = Figure();
     EXPECT_NEAR(Part("platform").t.z, 0.8f, 1e-4f) << "at the top";
-    EXPECT_NEAR(up.t.z, 1.0f, 0.025f) << "standing on it level with the terrace";
+    EXPECT_NEAR(up.t.z, 1.0f, 2e-3f) << "standing on it level with the terrace";
     EXPECT_NEAR(up.t.x, 8.25f, 0.02f) << "carried straight up";
     EXPECT_NEAR(up.t.y, 4.95f, 0.02f);
 
@@ -176,7 +184,7 @@ TEST_F(SampleWalkTest, ThePlatformCarriesTheFigureUpToTheTerracesHeight) {
     Frames(10);
     const TQ off = Figure();
     EXPECT_LT(off.t.y, 4.0f) << "over the terrace";
-    EXPECT_NEAR(off.t.z, 1.0f, 0.02f) << "on it, at the same height";
+    EXPECT_NEAR(off.t.z, 1.0f, 2e-3f) << "on it, at the same height";
     EXPECT_EQ(Stop(), 0) << m_out.str();
 }
 

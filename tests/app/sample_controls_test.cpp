@@ -1,0 +1,264 @@
+// The sample's controls as a player's devices drive them, in the real program in this process
+// (sample_run.h): made-up mouse motion through the window system's queue and virtual pads plugged in
+// before the start, so that the input driver finds and names them as it would real ones and the
+// bindings (sample/common/.../bindings.qlm) are matched against those names. The keys are the
+// measure: a stick pushed fully walks and turns as W and D do.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cmath>
+#include <string>
+#include <thread>
+
+#include "drv/winctx/ctx.h"
+#include "mod/io/ctx.h"
+#include "moving.h"
+#include "platform/event_inject.h"
+#include "sample_run.h"
+
+namespace {
+
+using namespace sample_run;
+namespace inject = platform::inject;
+
+/// The figure's heading: radians from +y towards -x, as `Place` takes it.
+float Heading(const TQ& at) {
+    return 2 * std::atan2(at.q.z, at.q.w);
+}
+/// The angle from a to b, in (-pi, pi].
+float Turn(float a, float b) {
+    return std::remainder(b - a, 2 * kPi);
+}
+/// How the figure went from one transform to another: along the ground, and turned (radians,
+/// positive to the left).
+struct Went {
+    float x, y, turn;
+};
+Went Between(const TQ& a, const TQ& b) {
+    return {b.t.x - a.t.x, b.t.y - a.t.y, Turn(Heading(a), Heading(b))};
+}
+bool Moved(const TQ& a, const TQ& b, float by) {
+    const Went went = Between(a, b);
+    return std::hypot(went.x, went.y) > by || std::fabs(went.turn) > by;
+}
+
+class SampleControlsTest : public Fixture {
+protected:
+    static void SetUpTestSuite() { s_packs = new SamplePacks(); }
+    static void TearDownTestSuite() {
+        delete s_packs;
+        s_packs = nullptr;
+    }
+    ~SampleControlsTest() override {
+        Stop();
+        if (m_pad >= 0) inject::DetachVirtualPad(m_pad);
+    }
+    bool Start() { return Fixture::Start(*s_packs); }
+
+    platform::Window* Window() {
+        auto* holder = dynamic_cast<v3d_CModIoCtx*>(Actor("/client/io/ctx"));
+        auto* ctx = holder != nullptr ? dynamic_cast<v3d_CDrvWinCtxCtx*>(holder->GetDriver()) : nullptr;
+        return ctx != nullptr ? ctx->GetWindow() : nullptr;
+    }
+    /// Frames until `done` holds, at most `limit`. A pad is read on a thread of the input driver, so
+    /// what it does reaches the program some frames later, in real time: the frames wait a little.
+    template <class Done>
+    bool FramesUntil(Done done, int limit = 150) {
+        for (int i = 0; i < limit; ++i) {
+            if (done()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            Frames(1);
+        }
+        return done();
+    }
+    /// How a bound key moves the figure in 50 frames from (0, -4) facing +y, once it is under way.
+    Went KeyRun(const char* key) {
+        Place(0, -4, 0);
+        const TQ from = Figure();
+        Press(key, 1);
+        FramesUntil([&] { return Moved(from, Figure(), 1e-4f); });
+        const TQ moving = Figure();
+        Frames(50);
+        Press(key, 0);
+        const TQ to = Figure();
+        Frames(5);
+        return Between(moving, to);
+    }
+    /// The same for a pad's axis held at the value, and then let go; the figure must come to rest.
+    Went StickRun(int axis, int value) {
+        Place(0, -4, 0);
+        const TQ from = Figure();
+        inject::SetPadAxis(m_pad, axis, value);
+        EXPECT_TRUE(FramesUntil([&] { return Moved(from, Figure(), 1e-4f); })) << "axis " << axis;
+        const TQ moving = Figure();
+        Frames(50);
+        const TQ to = Figure();
+        inject::SetPadAxis(m_pad, axis, 0);
+        EXPECT_TRUE(FramesUntil([&] {
+            const TQ before = Figure();
+            Frames(1);
+            return !Moved(before, Figure(), 1e-5f);
+        })) << "let go, axis "
+            << axis << " stops it";
+        return Between(moving, to);
+    }
+
+    static inline SamplePacks* s_packs = nullptr;
+    int m_pad = -1;
+};
+
+// One pad per pattern of the bindings. A pad that the system knows as a game controller is listed
+// under the driver's standard name and layout, whatever its own name; one it does not know keeps its
+// name and lists its axes in order, the right stick's x third ("Z Axis"). The virtual pad named as
+// the Xbox 360 pad is laid out as that pad's own driver lays it out: the left trigger is its third
+// axis and the right stick's x its fourth.
+struct PadCase {
+    const char* name;
+    bool standard;
+    int rightX;  // the virtual pad's axis of the right stick's x, or -1 where no axis of it turns
+};
+const PadCase kPads[] = {
+    {"Xbox 360 Controller", true, 3},
+    {"Logitech Gamepad", false, 2},
+    {"Generic USB Joystick", false, -1},
+};
+
+class SamplePadTest : public SampleControlsTest, public ::testing::WithParamInterface<PadCase> {};
+
+TEST_P(SamplePadTest, ItsSticksWalkAndTurnTheFigureAsTheKeysDoAndItsFirstButtonJumps) {
+    const PadCase& pad = GetParam();
+    inject::VirtualPad virtualPad;
+    virtualPad.standard = pad.standard;
+    virtualPad.axes = 4;
+    virtualPad.buttons = 10;
+    virtualPad.name = pad.name;
+    m_pad = inject::AttachVirtualPad(virtualPad);
+    ASSERT_GE(m_pad, 0);
+    ASSERT_TRUE(Start());
+
+    // What the keys do over 50 frames, once under way: W walks 2 m, D turns 2.2 radians.
+    const Went walk = KeyRun("w");
+    const Went turn = KeyRun("d");
+    ASSERT_NEAR(walk.y, kWalkSpeed, 0.05f);
+    ASSERT_NEAR(turn.turn, -2.2f, 0.05f);
+
+    // Plugged in and untouched, the pad moves nothing.
+    Place(0, -4, 0);
+    const TQ still = Figure();
+    Frames(30);
+    EXPECT_FALSE(Moved(still, Figure(), 1e-4f));
+    EXPECT_NEAR(Figure().t.z, 0, 0.02f) << "no jump at start";
+
+    // The left stick pushed fully forwards (up is negative) walks forwards as W does, and pulled
+    // back, backwards.
+    const Went forwards = StickRun(inject::kLeftY, -32768);
+    EXPECT_NEAR(forwards.y, walk.y, 0.03f);
+    EXPECT_NEAR(forwards.x, 0, 1e-3f);
+    EXPECT_NEAR(StickRun(inject::kLeftY, 32767).y, -walk.y, 0.03f);
+    // Its x, fully right, turns to the right as D does; so does the right stick's.
+    EXPECT_NEAR(StickRun(inject::kLeftX, 32767).turn, turn.turn, 0.03f);
+    if (pad.rightX >= 0) {
+        EXPECT_NEAR(StickRun(pad.rightX, 32767).turn, turn.turn, 0.03f);
+    }
+
+    // The first button jumps on its press: up to about v^2 / 2g = 0.8 m and down again; its
+    // release does not jump.
+    Place(0, -4, 0);
+    inject::SetPadButton(m_pad, inject::kButtonA, true);
+    ASSERT_TRUE(FramesUntil([&] { return Figure().t.z > 0.05f; }));
+    float peak = 0;
+    for (int i = 0; i < 60; ++i) {
+        Frames(1);
+        peak = std::max(peak, Figure().t.z);
+    }
+    EXPECT_NEAR(peak, 4.0f * 4.0f / (2 * 9.81f), 0.1f);
+    EXPECT_NEAR(Figure().t.z, 0, 0.02f) << "landed";
+    inject::SetPadButton(m_pad, inject::kButtonA, false);
+    for (int i = 0; i < 40; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        Frames(1);
+        ASSERT_NEAR(Figure().t.z, 0, 0.02f) << "frame " << i << " after the release";
+    }
+    EXPECT_EQ(Stop(), 0) << m_out.str();
+}
+
+INSTANTIATE_TEST_SUITE_P(ByName, SamplePadTest, ::testing::ValuesIn(kPads), [](const auto& param) {
+    std::string name;
+    for (const char* c = param.param.name; *c != '\0'; ++c) {
+        if (std::isalnum(static_cast<unsigned char>(*c)) != 0) name += *c;
+    }
+    return name;
+});
+
+TEST_F(SampleControlsTest, TheMouseTurnsTheFigureByAFewThousandthsOfARadianAPixel) {
+    ASSERT_TRUE(Start());
+    platform::Window* window = Window();
+    ASSERT_NE(window, nullptr);
+    Place(0, -4, 0);
+    for (const int dx : {100, -250}) {
+        const float before = Heading(Figure());
+        inject::MouseMotion(window, 400, 300, dx, 0);
+        Frames(3);
+        const float turned = Turn(before, Heading(Figure()));
+        // To the right (clockwise seen from above) for a move to the right.
+        EXPECT_LT(turned * static_cast<float>(dx), 0) << dx;
+        EXPECT_GT(std::fabs(turned), 0.0015f * std::fabs(static_cast<float>(dx))) << dx;
+        EXPECT_LT(std::fabs(turned), 0.003f * std::fabs(static_cast<float>(dx))) << dx;
+    }
+    // An up and down move does not turn it.
+    const float before = Heading(Figure());
+    inject::MouseMotion(window, 400, 300, 0, 120);
+    Frames(3);
+    EXPECT_NEAR(Turn(before, Heading(Figure())), 0, 1e-5f);
+    EXPECT_EQ(Stop(), 0) << m_out.str();
+}
+
+TEST_F(SampleControlsTest, TheKeysPressedInTheWindowWalkTurnAndJumpOncePerPress) {
+    ASSERT_TRUE(Start());
+    platform::Window* window = Window();
+    ASSERT_NE(window, nullptr);
+    // Keys by their usage ids: 26 W, 7 D, 44 Space. Each is taken a frame or two after its press.
+    const auto held = [&](int usage, int frames) {
+        Place(0, -4, 0);
+        inject::Key(window, usage, true);
+        Frames(2);
+        const TQ from = Figure();
+        Frames(frames);
+        const TQ to = Figure();
+        inject::Key(window, usage, false);
+        Frames(5);
+        return Between(from, to);
+    };
+    const Went walk = held(26, 50);
+    EXPECT_NEAR(walk.y, kWalkSpeed, 0.05f);
+    EXPECT_NEAR(walk.x, 0, 1e-3f);
+    EXPECT_NEAR(held(7, 50).turn, -2.2f, 0.05f);
+
+    // Space held down jumps once, however long it is held and however often the key repeats, and
+    // its release does not jump again.
+    Place(0, -4, 0);
+    inject::Key(window, 44, true);
+    float peak = 0;
+    int landings = 0;
+    bool up = false;
+    for (int i = 0; i < 120; ++i) {
+        if (i % 10 == 5) inject::Key(window, 44, true, true);
+        Frames(1);
+        const float z = Figure().t.z;
+        peak = std::max(peak, z);
+        if (up && z < 0.01f) ++landings;
+        up = z > 0.05f || (up && z >= 0.01f);
+    }
+    inject::Key(window, 44, false);
+    for (int i = 0; i < 40; ++i) {
+        Frames(1);
+        ASSERT_NEAR(Figure().t.z, 0, 0.02f) << "frame " << i << " after the release";
+    }
+    EXPECT_NEAR(peak, 4.0f * 4.0f / (2 * 9.81f), 0.1f);
+    EXPECT_EQ(landings, 1);
+    EXPECT_EQ(Stop(), 0) << m_out.str();
+}
+
+}  // namespace
