@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "comp/state/ser_helpers.h"
-#include "eng/interf/bound_tests.h"
+#include "eng/interf/bound_test_std.h"
 #include "frm/actor/actor_ser.h"
 #include "frm/actor/admin_ser.h"
 #include "frm/actor/call_helpers.h"

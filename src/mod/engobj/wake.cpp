@@ -1,7 +1,7 @@
 #include "mod/engobj/wake.h"
 
 #include "comp/state/ser_helpers.h"
-#include "eng/interf/bound_tests.h"
+#include "eng/interf/bound_test_std.h"
 #include "eng/interf/eng_inst.h"
 #include "eng/interf/eng_pos.h"
 #include "frm/actor/actor_ser.h"
