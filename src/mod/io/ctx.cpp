@@ -20,7 +20,7 @@ void v3d_CModIoCtx::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
         v3d_ModIoReadDriverSettings(GetMsgHandler(), ext.Chunk(paramEntry), false);
 
     const v3d_CModIoDriverEnv drv(*this);
-    v3d_CFrmActor* source = scope != nullptr ? scope->FindActorReq(srcInfo, srcActor.View()) : nullptr;
+    v3d_CFrmActor* source = v3d_FrmFindActorReq(scope, srcInfo, srcActor.View());
     if (source != nullptr && !srcCmd.IsEmpty()) {
         m_driver = FrmActorUtil_CallObj<v3d_CDrvCtx>(drv.handler, GetName(), source, this, srcCmd);
     } else {

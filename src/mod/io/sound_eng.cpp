@@ -28,7 +28,7 @@ void v3d_CModIoSoundEng::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* para
 
     if (settings.enable) {
         const v3d_CModIoDriverEnv drv(*this);
-        v3d_CFrmActor* ctxActor = scope != nullptr ? scope->FindActorReq(ctxInfo, ctxName.View()) : nullptr;
+        v3d_CFrmActor* ctxActor = v3d_FrmFindActorReq(scope, ctxInfo, ctxName.View());
         const v3d_CUtilPtr<v3d_CDrvCtx> ctx =
             FrmActorUtil_CallObj<v3d_CDrvCtx>(drv.handler, GetName(), ctxActor, this, v3d_DrvCtxObjCall.data());
         m_driver = drv.Create<v3d_CDrvSoundEng>(settings.typeInfo, settings.type);
