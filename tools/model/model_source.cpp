@@ -4,21 +4,9 @@
 #include <cmath>
 #include <optional>
 
-namespace {
+#include "source_words.h"
 
-/// One line as words, without its comment.
-std::vector<std::string_view> WordsOf(std::string_view line) {
-    if (const std::size_t hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
-    std::vector<std::string_view> words;
-    std::size_t at = 0;
-    while (at < line.size()) {
-        while (at < line.size() && (line[at] == ' ' || line[at] == '\t' || line[at] == '\r')) ++at;
-        const std::size_t start = at;
-        while (at < line.size() && line[at] != ' ' && line[at] != '\t' && line[at] != '\r') ++at;
-        if (at > start) words.push_back(line.substr(start, at - start));
-    }
-    return words;
-}
+namespace {
 
 std::optional<float> FloatOf(std::string_view word) {
     float value = 0;
@@ -46,7 +34,7 @@ public:
         while (at <= text.size() && m_result.error.empty()) {
             const std::size_t end = std::min(text.find('\n', at), text.size());
             ++m_line;
-            Line(WordsOf(text.substr(at, end - at)));
+            Line(ModelSource_Words(text.substr(at, end - at)));
             at = end + 1;
         }
         if (m_result.error.empty()) FinishModel();

@@ -4,22 +4,11 @@
 #include <charconv>
 #include <cmath>
 
+#include "source_words.h"
+
 namespace {
 
 using Vec3d = v3d_CUtilVec3<double>;
-
-std::vector<std::string_view> WordsOf(std::string_view line) {
-    if (const std::size_t hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
-    std::vector<std::string_view> words;
-    std::size_t at = 0;
-    while (at < line.size()) {
-        while (at < line.size() && (line[at] == ' ' || line[at] == '\t' || line[at] == '\r')) ++at;
-        const std::size_t start = at;
-        while (at < line.size() && line[at] != ' ' && line[at] != '\t' && line[at] != '\r') ++at;
-        if (at > start) words.push_back(line.substr(start, at - start));
-    }
-    return words;
-}
 
 /// The words after the keyword as n finite numbers, or false.
 bool Numbers(const std::vector<std::string_view>& words, double* out, std::size_t n) {
@@ -40,7 +29,7 @@ PvsSourceParse PvsSource_Parse(std::string_view text) {
     for (std::size_t at = 0; at <= text.size() && result.error.empty();) {
         const std::size_t end = std::min(text.find('\n', at), text.size());
         ++line;
-        const std::vector<std::string_view> w = WordsOf(text.substr(at, end - at));
+        const std::vector<std::string_view> w = ModelSource_Words(text.substr(at, end - at));
         at = end + 1;
         if (w.empty()) continue;
         const auto fail = [&](const std::string& why) { result.error = "line " + std::to_string(line) + ": " + why; };

@@ -11,7 +11,7 @@
 #include <random>
 #include <vector>
 
-#include "eng/interf/bound_tests.h"
+#include "eng/interf/bound_test_std.h"
 #include "eng/interf/enum_job_std.h"
 #include "eng/space/space_scene.h"
 #include "frm/eng/coll/frm_coll.h"

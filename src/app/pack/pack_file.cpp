@@ -10,6 +10,7 @@
 #include "platform/file_system.h"
 #include "platform/machine.h"
 #include "platform/message_box.h"
+#include "util/base/char_class.h"
 #include "util/base/msg.h"
 
 namespace {
@@ -42,14 +43,10 @@ PackState& State() {
     return state;
 }
 
-char LowerAscii(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 bool HasPrefixIgnoringCase(std::string_view text, std::string_view prefix) {
     if (text.size() < prefix.size()) return false;
     for (std::size_t i = 0; i < prefix.size(); ++i) {
-        if (LowerAscii(text[i]) != prefix[i]) return false;
+        if (v3d_UtilToLowerAscii(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
     }
     return true;
 }

@@ -14,6 +14,8 @@
 #include <span>
 #include <string_view>
 
+#include "util/stream/byte_order.h"
+
 inline constexpr std::string_view kPackMagic{"kvt_pack0001", 12};
 inline constexpr std::size_t kPackHeaderSize = 24;
 inline constexpr std::size_t kPackNodeSize = 20;
@@ -61,12 +63,11 @@ inline std::uint8_t PackFile_ClassCode(char byte) noexcept {
 }
 
 inline std::uint32_t PackFile_GetU32(std::span<const std::uint8_t, 4> bytes) noexcept {
-    return static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
-           static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
+    return v3d_UtilDecodeU32LE(bytes.data());
 }
 
 inline void PackFile_PutU32(std::span<std::uint8_t, 4> bytes, std::uint32_t value) noexcept {
-    for (std::size_t i = 0; i < 4; ++i) bytes[i] = static_cast<std::uint8_t>(value >> (8 * i));
+    v3d_UtilEncodeU32LE(bytes.data(), value);
 }
 
 inline PackNode PackFile_DecodeNode(std::span<const std::uint8_t, kPackNodeSize> bytes) noexcept {

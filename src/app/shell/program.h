@@ -38,7 +38,8 @@ struct v3d_AppProgram {
     void (*openPacks)() = nullptr;
 };
 
-/// The program's 27 modules in their registration order, the engine's first and the game's four last.
+/// The program's 28 modules in their registration order: the engine's 23, the bitmap reader, then the
+/// game's four.
 std::span<const v3d_AppModule> App_StaticModules();
 /// The modules, the game's hooks and the pack files of the program.
 const v3d_AppProgram& App_GameProgram();

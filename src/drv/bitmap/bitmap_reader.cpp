@@ -6,6 +6,7 @@
 
 #include "drv/bitmap/dds.h"
 #include "drv/bitmap/tga.h"
+#include "util/base/char_class.h"
 #include "util/mem/hooks.h"
 #include "util/stream/stream.h"
 
@@ -19,7 +20,7 @@ using Bytes = std::vector<std::uint8_t, v3d_CUtilMemAllocator<std::uint8_t>>;
 Kind KindOfName(const v3d_CUtilStr& format, bool& known) {
     std::string name(format.View());
     if (!name.empty() && name.front() == '.') name.erase(0, 1);
-    for (char& c : name) c = (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+    for (char& c : name) c = static_cast<char>(v3d_UtilToLowerAscii(static_cast<unsigned char>(c)));
     known = name.empty() || name == "tga" || name == "dds";
     return name == "tga" ? Kind::Tga : name == "dds" ? Kind::Dds : Kind::None;
 }

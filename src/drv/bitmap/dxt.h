@@ -1,9 +1,6 @@
-/// Decoding the three block-compressed formats on the processor: each 4x4 block of pixels is stored as
-/// two 5:6:5 colours with 2-bit indices between them (8 bytes), preceded for the two alpha formats by
-/// 4-bit alphas (DXT3) or two alpha levels with 3-bit indices (DXT5), 8 bytes each.
-///
-/// DXT1 blocks whose first colour is not above the second have three colours and a transparent black;
-/// the colour part of DXT3 and DXT5 blocks always has four. Interpolated values round to the nearest.
+/// Decoding the three block-compressed formats on the processor into bitmaps. The blocks themselves
+/// are decoded by platform/dxt_block.h, which the graphics device shares; the layout of a block and
+/// its rounding are described there.
 #pragma once
 
 #include <cstdint>

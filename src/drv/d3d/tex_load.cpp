@@ -14,6 +14,7 @@
 #include "drv/d3d/tex_volume.h"
 #include "platform/gpu/d3dx9.h"
 #include "util/mem/mem_stack.h"
+#include "util/stream/byte_order.h"
 #include "util/stream/stream.h"
 
 using namespace platform::gpu;
@@ -209,8 +210,7 @@ v3d_CUtilPtr<v3d_CDrvD3dTex> v3d_DrvD3dLoadTex(const v3d_CDrvD3dTexLoad& load, c
     stream.SetPos(0);
     std::uint8_t magicBytes[4] = {};
     if (!ReadExact(stream, magicBytes, 4)) return {};
-    std::uint32_t magic = 0;
-    for (int i = 3; i >= 0; --i) magic = (magic << 8) | magicBytes[i];
+    const std::uint32_t magic = v3d_UtilDecodeU32LE(magicBytes);
     v3d_CUtilPtr<v3d_CDrvD3dTex> tex;
     if (magic == kDdsMagic) {
         tex = LoadDds(load, name, stream);

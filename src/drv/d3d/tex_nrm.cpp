@@ -7,14 +7,14 @@
 #include <cstring>
 #include <set>
 
+#include "util/stream/byte_order.h"
+
 namespace {
 
-std::uint32_t U32(const std::uint8_t* p) {
-    return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) | (std::uint32_t(p[3]) << 24);
-}
-
 void PutU32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) out.push_back(std::uint8_t(v >> (8 * i)));
+    std::uint8_t bytes[4];
+    v3d_UtilEncodeU32LE(bytes, v);
+    out.insert(out.end(), std::begin(bytes), std::end(bytes));
 }
 
 /// The radical inverse of n in the base: the digits of n mirrored behind the point.
@@ -63,17 +63,18 @@ std::array<std::uint32_t, kDrvD3dNrmPaletteSize> BuildPalette() {
 
 v3d_CDrvD3dNrmHeader v3d_DrvD3dNrmParseHeader(std::span<const std::uint8_t, kDrvD3dNrmHeaderBytes> b) {
     v3d_CDrvD3dNrmHeader h;
-    h.formatId = std::uint64_t(U32(&b[0])) | (std::uint64_t(U32(&b[4])) << 32);
-    h.version = U32(&b[8]);
-    h.width = std::int32_t(U32(&b[12]));
-    h.height = std::int32_t(U32(&b[16]));
-    h.levels = std::int32_t(U32(&b[20]));
-    h.skipHint = std::int32_t(U32(&b[24]));
+    h.formatId = std::uint64_t(v3d_UtilDecodeU32LE(&b[0])) | (std::uint64_t(v3d_UtilDecodeU32LE(&b[4])) << 32);
+    h.version = v3d_UtilDecodeU32LE(&b[8]);
+    h.width = std::int32_t(v3d_UtilDecodeU32LE(&b[12]));
+    h.height = std::int32_t(v3d_UtilDecodeU32LE(&b[16]));
+    h.levels = std::int32_t(v3d_UtilDecodeU32LE(&b[20]));
+    h.skipHint = std::int32_t(v3d_UtilDecodeU32LE(&b[24]));
     return h;
 }
 
 v3d_CDrvD3dNrmLevelHeader v3d_DrvD3dNrmParseLevelHeader(std::span<const std::uint8_t, kDrvD3dNrmLevelHeaderBytes> b) {
-    return {std::int32_t(U32(&b[0])), std::int32_t(U32(&b[4])), std::int32_t(U32(&b[8])), std::int32_t(U32(&b[12]))};
+    return {std::int32_t(v3d_UtilDecodeU32LE(&b[0])), std::int32_t(v3d_UtilDecodeU32LE(&b[4])),
+            std::int32_t(v3d_UtilDecodeU32LE(&b[8])), std::int32_t(v3d_UtilDecodeU32LE(&b[12]))};
 }
 
 std::span<const std::uint32_t, kDrvD3dNrmPaletteSize> v3d_DrvD3dNrmPalette() {

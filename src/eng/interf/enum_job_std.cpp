@@ -1,6 +1,6 @@
 #include "eng/interf/enum_job_std.h"
 
-#include "eng/interf/bound_tests.h"
+#include "eng/interf/bound_test_std.h"
 
 bool v3d_CEngUtilEnumJobStd::TestBox(v3d_EngTreeHandle handle, const v3d_CUtilVec3<float>& centre,
                                      const v3d_CUtilVec3<float>& halfExtents) {

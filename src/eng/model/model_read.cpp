@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "util/base/msg.h"
+#include "util/quilm/format_top.h"
 
 namespace {
 
@@ -59,23 +60,8 @@ public:
     ModelReader(v3d_CUtilQlmSeqRead& reader, const v3d_CEngModelStdSource& source) : m_reader(reader), m_src(source) {}
 
     void ReadTop(v3d_EngModelStdDataMap& models) {
-        bool formatFound = false;
-        v3d_CUtilStr format;
-        while (m_reader.HasRemainField()) {
-            const v3d_CUtilStr field = m_reader.BeginField();
-            if (field == "format") {
-                format = m_reader.ReadStr();
-                formatFound = true;
-            } else if (field == "data") {
-                if (format == v3d_EngModelStdFormat) {
-                    if (m_reader.GetRemainChunk() > 0) ReadDataChunk(models);
-                } else {
-                    v3d_UtilMsgError(m_src.handler, kWrongFormat, m_src.info, v3d_EngModelStdFormat, format);
-                }
-            }
-            m_reader.EndField();
-        }
-        if (!formatFound) v3d_UtilMsgError(m_src.handler, kNoFormat, m_src.info, v3d_EngModelStdFormat);
+        v3d_UtilQlmReadFormatTop(m_reader, m_src.handler, m_src.info, v3d_EngModelStdFormat, {kWrongFormat, kNoFormat},
+                                 [&] { ReadData(models); });
     }
 
 private:
@@ -126,8 +112,7 @@ private:
         return out;
     }
 
-    void ReadDataChunk(v3d_EngModelStdDataMap& models) {
-        m_reader.BeginChunk();
+    void ReadData(v3d_EngModelStdDataMap& models) {
         while (m_reader.HasRemainField()) {
             if (m_reader.BeginField() == "model_array") {
                 for (int n = m_reader.GetRemainChunk(); n > 0; --n) {
@@ -143,7 +128,6 @@ private:
             }
             m_reader.EndField();
         }
-        m_reader.EndChunk();
     }
 
     v3d_CUtilPtr<Data> ReadModel() {

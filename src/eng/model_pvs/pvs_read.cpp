@@ -1,6 +1,7 @@
 #include "eng/model_pvs/pvs_read.h"
 
 #include "util/base/msg.h"
+#include "util/quilm/format_top.h"
 
 namespace {
 
@@ -54,7 +55,6 @@ void ReadArray(v3d_CUtilQlmSeqRead& reader, v3d_EngModelPvsArray<T>& out, F read
 
 v3d_CUtilPtr<Data> ReadData(v3d_CUtilQlmSeqRead& reader) {
     v3d_CUtilPtr<Data> data = new Data;
-    reader.BeginChunk();
     while (reader.HasRemainField()) {
         const v3d_CUtilStr field = reader.BeginField();
         if (field == "bound") {
@@ -69,7 +69,6 @@ v3d_CUtilPtr<Data> ReadData(v3d_CUtilQlmSeqRead& reader) {
         }
         reader.EndField();
     }
-    reader.EndChunk();
     data->ComputeSlack();
     return data;
 }
@@ -79,20 +78,7 @@ v3d_CUtilPtr<Data> ReadData(v3d_CUtilQlmSeqRead& reader) {
 v3d_CUtilPtr<v3d_CEngModelPvsModelData> v3d_EngModelPvsRead(v3d_CUtilQlmSeqRead& reader, v3d_CUtilMsgHandler* handler,
                                                             const v3d_CUtilStr& info) {
     v3d_CUtilPtr<Data> data;
-    v3d_CUtilStr format;
-    while (reader.HasRemainField()) {
-        const v3d_CUtilStr field = reader.BeginField();
-        if (field == "format") {
-            format = reader.ReadStr();
-        } else if (field == "data") {
-            if (format != v3d_EngModelPvsFormat) {
-                v3d_UtilMsgError(handler, kWrongFormat, info, v3d_EngModelPvsFormat, format);
-            } else if (reader.GetRemainChunk() > 0) {
-                data = ReadData(reader);
-            }
-        }
-        reader.EndField();
-    }
-    if (format.IsEmpty()) v3d_UtilMsgError(handler, kNoFormat, info, v3d_EngModelPvsFormat);
+    v3d_UtilQlmReadFormatTop(reader, handler, info, v3d_EngModelPvsFormat, {kWrongFormat, kNoFormat},
+                             [&] { data = ReadData(reader); });
     return data;
 }

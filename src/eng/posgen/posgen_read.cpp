@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "util/base/msg.h"
+#include "util/quilm/format_top.h"
 
 namespace {
 
@@ -17,20 +18,19 @@ constexpr v3d_UtilMsgDef kIllegalFormat{"eng/posgen/std/eng_posgen_std.format",
 constexpr v3d_UtilMsgDef kDefinedTwice{"eng/posgen/std/eng_posgen_std.name_not_found",
                                        "[0:]Object \"[2]\" defined multiple times in \"[1]\"."};
 
-/// The wrapper's two reports, per file kind.
-struct WrapperMsgs {
-    v3d_UtilMsgDef wrongFormat;
-    v3d_UtilMsgDef noFormat;
-};
-constexpr WrapperMsgs kSkelMsgs{
-    {"eng/posgen/std/eng_posgen_std_BoneSkel.format", "[0:]Found format \"[2]\" instead of '[1]'."},
-    {"eng/posgen/std/eng_posgen_std_BoneSkel.no_format", "[0:]No format \"[1]\" found."}};
-constexpr WrapperMsgs kAnimMsgs{
-    {"eng/posgen/std/eng_posgen_std_BoneAnim.format", "[0:]Found format \"[2]\" instead of '[1]'."},
-    {"eng/posgen/std/eng_posgen_std_BoneAnim.no_format", "[0:]No format \"[1]\" found."}};
-constexpr WrapperMsgs kPathMsgs{
-    {"eng/posgen/std/eng_posgen_std_PosAnim.format", "[0:]Found format \"[2]\" instead of '[1]'."},
-    {"eng/posgen/std/eng_posgen_std_PosAnim.no_format", "[0:]No format \"[1]\" found."}};
+// The top chunk's two reports, per file kind.
+constexpr v3d_UtilMsgDef kSkelWrongFormat{"eng/posgen/std/eng_posgen_std_BoneSkel.format",
+                                          "[0:]Found format \"[2]\" instead of '[1]'."};
+constexpr v3d_UtilMsgDef kSkelNoFormat{"eng/posgen/std/eng_posgen_std_BoneSkel.no_format",
+                                       "[0:]No format \"[1]\" found."};
+constexpr v3d_UtilMsgDef kAnimWrongFormat{"eng/posgen/std/eng_posgen_std_BoneAnim.format",
+                                          "[0:]Found format \"[2]\" instead of '[1]'."};
+constexpr v3d_UtilMsgDef kAnimNoFormat{"eng/posgen/std/eng_posgen_std_BoneAnim.no_format",
+                                       "[0:]No format \"[1]\" found."};
+constexpr v3d_UtilMsgDef kPathWrongFormat{"eng/posgen/std/eng_posgen_std_PosAnim.format",
+                                          "[0:]Found format \"[2]\" instead of '[1]'."};
+constexpr v3d_UtilMsgDef kPathNoFormat{"eng/posgen/std/eng_posgen_std_PosAnim.no_format",
+                                       "[0:]No format \"[1]\" found."};
 
 class Reader {
 public:
@@ -38,28 +38,8 @@ public:
 
     /// Reads "format" and "data"; the data chunk goes to readData when the tag matched.
     template <class F>
-    void ReadTop(const char* tag, const WrapperMsgs& msgs, F&& readData) {
-        bool formatFound = false;
-        v3d_CUtilStr format;
-        while (m_reader.HasRemainField()) {
-            const v3d_CUtilStr field = m_reader.BeginField();
-            if (field == "format") {
-                format = m_reader.ReadStr();
-                formatFound = true;
-            } else if (field == "data") {
-                if (format == tag) {
-                    if (m_reader.GetRemainChunk() > 0) {
-                        m_reader.BeginChunk();
-                        readData();
-                        m_reader.EndChunk();
-                    }
-                } else {
-                    v3d_UtilMsgError(m_src.handler, msgs.wrongFormat, m_src.info, tag, format);
-                }
-            }
-            m_reader.EndField();
-        }
-        if (!formatFound) v3d_UtilMsgError(m_src.handler, msgs.noFormat, m_src.info, tag);
+    void ReadTop(const char* tag, const v3d_CUtilQlmFormatMsgs& msgs, F&& readData) {
+        v3d_UtilQlmReadFormatTop(m_reader, m_src.handler, m_src.info, tag, msgs, readData);
     }
 
     /// Every chunk of the current field read by readObject, entered under its name.
@@ -342,18 +322,20 @@ v3d_CUtilTranslQuat<float> v3d_CEngPosGenStdKeys::Sample(float phase) const {
 void v3d_EngPosGenStdReadSkel(v3d_CUtilQlmSeqRead& reader, const v3d_CEngPosGenStdSource& source,
                               v3d_EngPosGenStdDataMap& objects) {
     Reader r(reader, source);
-    r.ReadTop(v3d_EngPosGenStdSkelFormat, kSkelMsgs, [&] { ReadArrayFields(r, "skel_array", objects, ReadSkel); });
+    r.ReadTop(v3d_EngPosGenStdSkelFormat, {kSkelWrongFormat, kSkelNoFormat},
+              [&] { ReadArrayFields(r, "skel_array", objects, ReadSkel); });
 }
 
 void v3d_EngPosGenStdReadBoneAnim(v3d_CUtilQlmSeqRead& reader, const v3d_CEngPosGenStdSource& source,
                                   v3d_EngPosGenStdDataMap& objects) {
     Reader r(reader, source);
-    r.ReadTop(v3d_EngPosGenStdBoneAnimFormat, kAnimMsgs,
+    r.ReadTop(v3d_EngPosGenStdBoneAnimFormat, {kAnimWrongFormat, kAnimNoFormat},
               [&] { ReadArrayFields(r, "anim_set_array", objects, ReadAnimSet); });
 }
 
 void v3d_EngPosGenStdReadPath(v3d_CUtilQlmSeqRead& reader, const v3d_CEngPosGenStdSource& source,
                               v3d_EngPosGenStdDataMap& objects) {
     Reader r(reader, source);
-    r.ReadTop(v3d_EngPosGenStdPathFormat, kPathMsgs, [&] { ReadArrayFields(r, "path_array", objects, ReadPath); });
+    r.ReadTop(v3d_EngPosGenStdPathFormat, {kPathWrongFormat, kPathNoFormat},
+              [&] { ReadArrayFields(r, "path_array", objects, ReadPath); });
 }

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <span>
 
-#include "eng/interf/bound_tests.h"
+#include "eng/interf/bound_test_std.h"
 #include "eng/interf/enum_job.h"
 #include "eng/interf/render_job.h"
 #include "util/math/mat4x4.h"

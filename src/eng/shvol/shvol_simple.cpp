@@ -1,7 +1,7 @@
 #include "eng/shvol/shvol_simple.h"
 
 #include "drv/interf/gfx_eng.h"
-#include "eng/interf/bound_tests.h"
+#include "eng/interf/bound_test_std.h"
 #include "eng/shvol/shvol_batch_cache.h"
 #include "eng/shvol/shvol_geom.h"
 #include "eng/shvol/shvol_passes.h"

@@ -8,7 +8,7 @@
 #include <span>
 #include <type_traits>
 
-#include "eng/interf/bound_tests.h"
+#include "eng/interf/bound_test_std.h"
 
 // The memory hooks align a block only for ordinary types: the nodes are placed on their own alignment
 // inside it.

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <new>
 
-#include "eng/interf/bound_tests.h"
+#include "eng/interf/bound_test_std.h"
 #include "eng/interf/enum_job_std.h"
 #include "eng/interf/model.h"
 #include "eng/interf/render_math.h"

@@ -116,3 +116,16 @@ private:
     v3d_CUtilTree m_names;
     v3d_CUtilEye<v3d_CFrmAdmin> m_parent;
 };
+
+/// The scope's reporting look-up (`FindActorReq`), or null without a scope: how an actor reaches the
+/// actors that its configuration names.
+inline v3d_CFrmActor* v3d_FrmFindActorReq(const v3d_CFrmAdmin* scope, const v3d_CUtilStr& info, std::string_view name) {
+    return scope != nullptr ? scope->FindActorReq(info, name) : nullptr;
+}
+inline v3d_CFrmActor* v3d_FrmFindActorReq(const v3d_CFrmAdmin* scope, const v3d_CUtilStr& info,
+                                          const v3d_CUtilStr& name) {
+    return v3d_FrmFindActorReq(scope, info, name.View());
+}
+inline v3d_CFrmActor* v3d_FrmFindActorReq(const v3d_CFrmAdmin* scope, const v3d_CUtilStr& info, const char* name) {
+    return scope != nullptr ? scope->FindActorReq(info, name) : nullptr;
+}

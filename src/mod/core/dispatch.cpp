@@ -176,7 +176,7 @@ v3d_CModCoreDispatch::Range v3d_CModCoreDispatch::FindEntries(const v3d_CUtilStr
 v3d_CFrmActor* v3d_CModCoreDispatch::ResolveTarget(const Entry& entry) {
     Dest& dest = m_dests[entry.dest];
     if (dest.target) return dest.target.Get();
-    v3d_CFrmActor* found = v3d_ModCoreFindTarget(m_scope.Get(), entry.info, dest.path);
+    v3d_CFrmActor* found = v3d_FrmFindActorReq(m_scope.Get(), entry.info, dest.path);
     if (found == this) {
         ReportError(kTargetSelf, entry.info);
         return nullptr;

@@ -9,7 +9,7 @@ void v3d_CModCoreEvtMgr::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* para
     v3d_CUtilStr configName, configInfo, entry, entryInfo;
     cfg.Name();
     cfg.ExtractStr(configName, configInfo, "extconfig_actor", true, {});
-    v3d_CFrmActor* config = scope != nullptr ? scope->FindActorReq(configInfo, configName) : nullptr;
+    v3d_CFrmActor* config = v3d_FrmFindActorReq(scope, configInfo, configName);
     cfg.ExtractStr(entry, entryInfo, "extconfig_entry_log", true, {});
     cfg.Finish();
     cfg.Register(m_entry);

@@ -18,7 +18,7 @@ void v3d_CModCoreOnAction::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* pa
 }
 
 void v3d_CModCoreOnAction::Action(float frameTime) {
-    if (!m_target) m_target = v3d_ModCoreFindTarget(m_scope.Get(), m_targetInfo, m_targetName);
+    if (!m_target) m_target = v3d_FrmFindActorReq(m_scope.Get(), m_targetInfo, m_targetName);
     const v3d_CFrmActorHold target(m_target.Get());
     if (!target) return;
     const v3d_CUtilStr info = m_targetInfo;

@@ -8,7 +8,7 @@ void v3d_CModCoreOnInit::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* para
     v3d_CFrmConfig cfg(*this, scope, param);
     cfg.ExtractStr(target, targetInfo, "target", true, {});
     cfg.Require("cmd", cmd).Finish();
-    v3d_ModCoreSendCall(v3d_ModCoreFindTarget(scope, targetInfo, target), targetInfo, this, cmd);
+    v3d_ModCoreSendCall(v3d_FrmFindActorReq(scope, targetInfo, target), targetInfo, this, cmd);
     SetActorState(v3d_FrmActorState::Destroy);
 }
 

@@ -13,7 +13,7 @@ void v3d_CModCoreParamToCmd::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* 
     cfg.Name().ExtractStr(target, targetInfo, "target", true, {});
     cfg.Finish();
     cfg.Register(m_entry);
-    m_target = v3d_ModCoreFindTarget(scope, targetInfo, target);
+    m_target = v3d_FrmFindActorReq(scope, targetInfo, target);
 }
 
 void v3d_CModCoreParamToCmd::DumpInfo(v3d_FrmLines& lines) {

@@ -14,7 +14,7 @@ void v3d_CModCorePool::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param)
     ReadKeys(cfg);
     cfg.Get("factory", factoryName).Get("appear_cmd", m_appearCmd).Get("pre_produce", preProduce, 0).Finish();
     SetUp(scope, cfg);
-    m_factory = scope != nullptr ? scope->FindActorReq(GetName(), factoryName) : nullptr;
+    m_factory = v3d_FrmFindActorReq(scope, GetName(), factoryName);
     for (int i = 0; i < preProduce; ++i) {
         const v3d_FrmActorPtr actor = Make();
         if (!actor) continue;

@@ -109,7 +109,7 @@ void v3d_CModCoreSerialize::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* p
     m_scope->SetEnv(GetEnv());
     m_scope->SetName(scopeName);
 
-    v3d_CFrmActor* outside = scope != nullptr ? scope->FindActorReq(GetName(), outsideTargetName) : nullptr;
+    v3d_CFrmActor* outside = v3d_FrmFindActorReq(scope, GetName(), outsideTargetName);
     m_outsideTarget = outside;
     m_scope->Register(GetName(), m_outsideEntry, localOutsideName, outside);
     if (scope != nullptr) scope->Register(GetName(), m_ownEntry, exportName, this);
@@ -123,7 +123,7 @@ void v3d_CModCoreSerialize::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* p
     m_deleg->SetLocalTarget(this);
     if (scope != nullptr) scope->Register(GetName(), m_delegEntry, exportDelegName, m_deleg.Get());
 
-    m_notifyTarget = scope != nullptr ? scope->FindActorReq(GetName(), notifyTargetName) : nullptr;
+    m_notifyTarget = v3d_FrmFindActorReq(scope, GetName(), notifyTargetName);
 
     m_loadRequested = false;
     m_child = v3d_FrmCreateActor(GetEnv(), childTypeInfo, childType, m_scope.Get(), childParam.Get());

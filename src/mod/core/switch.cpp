@@ -20,7 +20,7 @@ void v3d_CModCoreSwitch::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* para
     cfg.Name().ExtractStr(target, targetInfo, "target", true, {});
     cfg.Require("cmd_off", m_offCmd).Require("cmd_on", m_onCmd).Get("value", m_on, false).Finish();
     cfg.Register(m_entry);
-    m_target = v3d_ModCoreFindTarget(scope, targetInfo, target);
+    m_target = v3d_FrmFindActorReq(scope, targetInfo, target);
 }
 
 void v3d_CModCoreSwitch::DumpInfo(v3d_FrmLines& lines) {

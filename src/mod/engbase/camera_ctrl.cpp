@@ -15,7 +15,7 @@ bool IsNull(const v3d_FrmTranslQuatf& t) {
 v3d_CFrmActor* Find(v3d_CFrmAdmin* scope, v3d_CFrmConfig& cfg, const char* key) {
     v3d_CUtilStr name, info;
     cfg.ExtractStr(name, info, key, true, {});
-    return scope != nullptr ? scope->FindActorReq(info, name) : nullptr;
+    return v3d_FrmFindActorReq(scope, info, name);
 }
 
 }  // namespace

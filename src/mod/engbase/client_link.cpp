@@ -31,7 +31,7 @@ constexpr v3d_UtilMsgDef kNoEngFactory{"mod/eng/mod_engbase_clientlink.no_engfac
 
 v3d_CUtilPtr<v3d_CDrvNetEng> v3d_ModEngBaseFetchNetEng(v3d_CFrmActor& self, const v3d_CFrmAdmin* scope,
                                                        const v3d_CUtilStr& info, const v3d_CUtilStr& path) {
-    v3d_CFrmActor* holder = v3d_ModEngBaseFind(scope, info, path);
+    v3d_CFrmActor* holder = v3d_FrmFindActorReq(scope, info, path);
     if (holder == nullptr) return nullptr;
     const v3d_FrmObjPtr obj = holder->objCall(info, &self, v3d_DrvNetEngObjCall.data());
     return dynamic_cast<v3d_CDrvNetEng*>(obj.Get());
@@ -106,8 +106,8 @@ void v3d_CModEngBaseClientLink::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChun
     }
     m_imageFlags = v3d_EngImageFlag(flags);
 
-    m_recvTarget = v3d_ModEngBaseFind(scope, recvInfo, recvPath);
-    m_ctrlTarget = v3d_ModEngBaseFind(scope, ctrlInfo, ctrlPath);
+    m_recvTarget = v3d_FrmFindActorReq(scope, recvInfo, recvPath);
+    m_ctrlTarget = v3d_FrmFindActorReq(scope, ctrlInfo, ctrlPath);
     m_factories.Fetch(*this, scope);
     cfg.Register(m_entry);
     m_infoCollect =

@@ -38,7 +38,7 @@ void v3d_CModEngBaseExtraTransf::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChu
     v3d_CFrmConfig cfg(*this, scope, param);
     v3d_CUtilStr target, targetInfo, ext, extInfo, entryName;
     cfg.Name().ExtractStr(target, targetInfo, "transf_target", true, {});
-    m_target.Set(scope != nullptr ? scope->FindActorReq(targetInfo, target) : nullptr);
+    m_target.Set(v3d_FrmFindActorReq(scope, targetInfo, target));
     cfg.Require("transf_cmd", m_targetCmd);
     cfg.ExtractStr(ext, extInfo, "extconfig_actor", true, {});
     const v3d_CModEngBaseExtConfig extConfig(*this, scope, extInfo, ext);

@@ -54,7 +54,7 @@ void v3d_CModEngBaseCursor::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* p
     m_infoCollect = v3d_ModEngBaseFetchObj<v3d_CFrmInfoCollect>(*this, scope, infoInfo, infoPath, "get_infocollectobj");
     m_infoOn = ext.Exists() && ext.Int(entryInfo) != 0;
     cfg.Register(m_entry);
-    m_noHitTarget = v3d_ModEngBaseFind(scope, noHitInfo, noHitPath);
+    m_noHitTarget = v3d_FrmFindActorReq(scope, noHitInfo, noHitPath);
     m_gfxEnv = v3d_ModEngBaseFetchObj<v3d_CEngGfxEnv>(*this, scope, gfxInfo, gfxPath, "get_gfxenvobj");
     const v3d_CUtilPtr<v3d_CEngTexFactory> texFactory =
         v3d_ModEngBaseFetchObj<v3d_CEngTexFactory>(*this, scope, texInfo, texPath, "get_texfactoryobj");
@@ -73,8 +73,8 @@ void v3d_CModEngBaseCursor::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* p
         read.ExtractStr(layer.touchEndCmd, at, "cmd_touch_end", false, {});
         read.ExtractStr(hitEntry, at, "extconfig_entry_hitpix", true, {});
         read.Finish();
-        layer.viewPort = v3d_ModEngBaseFind(scope, layer.viewPortInfo, vpPath);
-        layer.target = v3d_ModEngBaseFind(scope, layer.targetInfo, targetPath);
+        layer.viewPort = v3d_FrmFindActorReq(scope, layer.viewPortInfo, vpPath);
+        layer.target = v3d_FrmFindActorReq(scope, layer.targetInfo, targetPath);
         layer.hitSize = ext.Exists() ? ext.Float(hitEntry) : 0.0F;
         m_layers.push_back(std::move(layer));
     }

@@ -4,7 +4,7 @@
 
 v3d_CModEngBaseExtConfig::v3d_CModEngBaseExtConfig(v3d_CFrmActor& owner, const v3d_CFrmAdmin* scope,
                                                    const v3d_CUtilStr& info, const v3d_CUtilStr& actorName)
-    : m_owner(owner), m_info(info), m_config(v3d_ModEngBaseFind(scope, info, actorName)) {}
+    : m_owner(owner), m_info(info), m_config(v3d_FrmFindActorReq(scope, info, actorName)) {}
 
 void v3d_CModEngBaseExtConfig::Select(const v3d_CUtilStr& entry) const {
     m_config->callStr(m_info, &m_owner, "select_field_req", entry);

@@ -62,7 +62,7 @@ void v3d_CModEngBaseLocalImage::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChun
         m_clientLink = nullptr;
     }
 
-    m_target = v3d_ModEngBaseFind(scope, targetInfo, targetPath);
+    m_target = v3d_FrmFindActorReq(scope, targetInfo, targetPath);
     SendImage(m_clientImage.Get());
     SetActorState(v3d_FrmActorState::Active);
 }

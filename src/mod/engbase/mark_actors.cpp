@@ -1,6 +1,6 @@
 #include "mod/engbase/mark_actors.h"
 
-#include "eng/interf/bound_tests.h"
+#include "eng/interf/bound_test_std.h"
 #include "eng/interf/eng_state.h"
 #include "eng/interf/enum_job_std.h"
 #include "eng/interf/serv_image.h"

@@ -22,15 +22,12 @@
 #include "util/base/ptr.h"
 #include "util/base/str.h"
 
-/// The actor at path in the scope, with the look-up's report at info; null without a scope.
-v3d_CFrmActor* v3d_ModEngBaseFind(const v3d_CFrmAdmin* scope, const v3d_CUtilStr& info, const v3d_CUtilStr& path);
-
 /// The object that the actor at path answers to cmd, when it is a T; info is argument 0 of the
 /// reports and self the sender.
 template <class T>
 v3d_CUtilPtr<T> v3d_ModEngBaseFetchObj(v3d_CFrmActor& self, const v3d_CFrmAdmin* scope, const v3d_CUtilStr& info,
                                        const v3d_CUtilStr& path, v3d_CFrmCmd cmd) {
-    v3d_CFrmActor* target = v3d_ModEngBaseFind(scope, info, path);
+    v3d_CFrmActor* target = v3d_FrmFindActorReq(scope, info, path);
     return FrmActorUtil_CallObj<T>(self.GetMsgHandler(), info, target, &self, cmd);
 }
 

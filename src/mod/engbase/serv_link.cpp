@@ -112,8 +112,8 @@ void v3d_CModEngBaseServLink::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk*
 
     m_received = false;
     m_selected = -1;
-    m_recvTarget = v3d_ModEngBaseFind(scope, recvInfo, recvPath);
-    m_ctrlTarget = v3d_ModEngBaseFind(scope, ctrlInfo, ctrlPath);
+    m_recvTarget = v3d_FrmFindActorReq(scope, recvInfo, recvPath);
+    m_ctrlTarget = v3d_FrmFindActorReq(scope, ctrlInfo, ctrlPath);
 }
 
 void v3d_CModEngBaseServLink::TakeConnection(v3d_CEngServLink* link) {

@@ -47,7 +47,7 @@ void v3d_CModEngBaseServMgr::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* 
         m_resPrefix = ext.Str(entryPrefix);
     }
     cfg.Register(m_entry);
-    m_producer = v3d_ModEngBaseFind(scope, producerInfo, producerPath);
+    m_producer = v3d_FrmFindActorReq(scope, producerInfo, producerPath);
     m_netEng = v3d_ModEngBaseFetchNetEng(*this, scope, netInfo, netPath);
     m_listenId = 0;
     if (!address.IsEmpty()) Listen(addressInfo, address);

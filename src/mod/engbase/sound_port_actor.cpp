@@ -21,7 +21,7 @@ void v3d_CModEngBaseSoundPort::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk
     cfg.Name().ExtractStr(engName, engInfo, "soundeng", true, {});
     cfg.Get("exclude_mask", m_excludeMask, 0).Finish();
     cfg.Register(m_entry);
-    v3d_CFrmActor* engActor = scope != nullptr ? scope->FindActorReq(engInfo, engName) : nullptr;
+    v3d_CFrmActor* engActor = v3d_FrmFindActorReq(scope, engInfo, engName);
     m_soundEng =
         FrmActorUtil_CallObj<v3d_CDrvSoundEng>(cfg.GetMsgHandler(), engInfo, engActor, this, "get_soundengobj");
     m_listener = kInitialListener;

@@ -91,7 +91,7 @@ void v3d_CModEngBaseState::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* pa
     cfg.ExtractStr(refRes, refInfo, "ref_res", false, {});
     cfg.Finish();
     cfg.Register(m_entry);
-    v3d_CFrmActor* factoryActor = v3d_ModEngBaseFind(scope, factoryInfo, factoryPath);
+    v3d_CFrmActor* factoryActor = v3d_FrmFindActorReq(scope, factoryInfo, factoryPath);
 
     m_holder = new v3d_CModEngBaseStateHol;
     m_holder->SetCompType(GetTypeName() + "_hol", GetTypeVersion());

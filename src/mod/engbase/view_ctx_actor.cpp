@@ -19,11 +19,11 @@ void v3d_CModEngBaseViewCtx::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* 
     cfg.ExtractStrArray(targets, targetsInfo, "targets", true);
     cfg.Finish();
     cfg.Register(m_entry);
-    v3d_CFrmActor* envActor = scope != nullptr ? scope->FindActorReq(envInfo, envName) : nullptr;
+    v3d_CFrmActor* envActor = v3d_FrmFindActorReq(scope, envInfo, envName);
     m_gfxEnv = FrmActorUtil_CallObj<v3d_CEngGfxEnv>(cfg.GetMsgHandler(), envInfo, envActor, this, "get_gfxenvobj");
     for (const v3d_CUtilStr& name : targets) {
         v3d_CUtilEye<v3d_CFrmActor> eye;
-        eye.Set(scope != nullptr ? scope->FindActorReq(targetsInfo, name) : nullptr);
+        eye.Set(v3d_FrmFindActorReq(scope, targetsInfo, name));
         m_targets.PushBack(eye);
     }
 }

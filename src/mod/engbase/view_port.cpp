@@ -165,7 +165,7 @@ void v3d_CModEngBaseViewPort::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk*
 
     m_ctx = new v3d_CEngUtilStdRenderCtx(handler, cfg.GetInfo());
     m_ctx->SetEnabled(enable);
-    v3d_CFrmActor* nextActor = scope != nullptr ? scope->FindActorReq(nextInfo, next) : nullptr;
+    v3d_CFrmActor* nextActor = v3d_FrmFindActorReq(scope, nextInfo, next);
     if (nextActor != nullptr) {
         const v3d_CUtilPtr<v3d_CEngRenderCtx> nextCtx =
             FrmActorUtil_CallObj<v3d_CEngRenderCtx>(handler, nextInfo, nextActor, this, "get_renderctxobj");
@@ -176,7 +176,7 @@ void v3d_CModEngBaseViewPort::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk*
     }
     m_ctx->SetCoupled(coupled);
     m_ctx->SetTexInspectScale(inspect[0], inspect[1]);
-    v3d_CFrmActor* statActor = scope != nullptr ? scope->FindActorReq(statInfo, statName) : nullptr;
+    v3d_CFrmActor* statActor = v3d_FrmFindActorReq(scope, statInfo, statName);
     m_stat = FrmActorUtil_CallObj<v3d_CEngRenderStat>(handler, statInfo, statActor, this, "get_renderstatobj");
 
     view.ctx = m_ctx.Get();

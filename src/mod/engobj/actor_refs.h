@@ -1,5 +1,6 @@
-/// What the scene-object actors share when they set themselves up: the reporting look-up of a
-/// configured actor path and the checked fetch of the engine state from a state actor.
+/// What the scene-object actors share when they set themselves up: the checked fetch of the engine
+/// state from a state actor. They reach the actors their configuration names through
+/// `v3d_FrmFindActorReq` (frm/actor/admin.h).
 ///
 /// Reports go through the requesting actor's message handler; nothing is kept.
 #pragma once
@@ -9,10 +10,6 @@
 #include "frm/actor/admin.h"
 #include "util/base/ptr.h"
 #include "util/base/str.h"
-
-/// The actor at the path, through the scope's reporting look-up at info; null without a scope and,
-/// silently, for an empty path.
-v3d_CFrmActor* v3d_ModEngObjFind(const v3d_CFrmAdmin* scope, const v3d_CUtilStr& info, const v3d_CUtilStr& path);
 
 /// The actor's answer to "get_stateobj" as an engine state; null without actor, and reported (through
 /// self's handler) for an answer of another class.

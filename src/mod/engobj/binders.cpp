@@ -41,12 +41,12 @@ struct Targets {
     }
     v3d_CUtilPtrArrayBase<v3d_CEngPos> Positions(v3d_CFrmActor& self, const v3d_CFrmAdmin* scope) const {
         v3d_CUtilPtrArrayBase<v3d_CEngPos> out;
-        v3d_ModEngUtilSelectPosObjArray(actorInfo, &self, v3d_ModEngObjFind(scope, actorInfo, actor), Span(), out);
+        v3d_ModEngUtilSelectPosObjArray(actorInfo, &self, v3d_FrmFindActorReq(scope, actorInfo, actor), Span(), out);
         return out;
     }
     v3d_CUtilPtrArrayBase<v3d_CEngInst> Insts(v3d_CFrmActor& self, const v3d_CFrmAdmin* scope) const {
         v3d_CUtilPtrArrayBase<v3d_CEngInst> out;
-        v3d_ModEngUtilSelectInstObjArray(actorInfo, &self, v3d_ModEngObjFind(scope, actorInfo, actor), Span(), out);
+        v3d_ModEngUtilSelectInstObjArray(actorInfo, &self, v3d_FrmFindActorReq(scope, actorInfo, actor), Span(), out);
         return out;
     }
     std::span<const v3d_CUtilStr> Span() const { return {names.begin(), names.end()}; }
@@ -56,7 +56,7 @@ struct Targets {
 struct Source {
     v3d_CUtilStr path, info;
     void Read(v3d_CFrmConfig& cfg, const char* key) { cfg.ExtractStr(path, info, key, true, {}); }
-    v3d_CFrmActor* Find(const v3d_CFrmAdmin* scope) const { return v3d_ModEngObjFind(scope, info, path); }
+    v3d_CFrmActor* Find(const v3d_CFrmAdmin* scope) const { return v3d_FrmFindActorReq(scope, info, path); }
     /// The actor's "get_modeobj", checked.
     v3d_CUtilPtr<v3d_CEngMode> Mode(v3d_CFrmActor& self, const v3d_CFrmAdmin* scope) const {
         return FrmActorUtil_CallObj<v3d_CEngMode>(self.GetMsgHandler(), info, Find(scope), &self, "get_modeobj");

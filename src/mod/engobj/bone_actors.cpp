@@ -42,13 +42,13 @@ void v3d_CModEngObjBoneSkel::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* 
     cfg.Register(m_entry);
 
     if (const v3d_CUtilPtr<v3d_CEngState> s =
-            v3d_ModEngObjStateOf(*this, stateInfo, v3d_ModEngObjFind(scope, stateInfo, state))) {
+            v3d_ModEngObjStateOf(*this, stateInfo, v3d_FrmFindActorReq(scope, stateInfo, state))) {
         const v3d_CUtilPtr<v3d_CEngPosGen> gen = s->GetPosGen(posGenInfo, posGen);
         m_pos = s->NewPos(posGenInfo, gen ? gen->GetName() : v3d_CUtilStr());
         m_pos->SetPosGen(gen.Get());
         m_pos->SetEnable(true);
     }
-    v3d_CFrmActor* provider = v3d_ModEngObjFind(scope, instInfo, instActor);
+    v3d_CFrmActor* provider = v3d_FrmFindActorReq(scope, instInfo, instActor);
     for (const v3d_CUtilStr& name : names) {
         const v3d_CUtilPtr<v3d_CEngInst> inst = v3d_ModEngUtilSelectInstObj(instInfo, this, provider, name);
         if (!inst) continue;
@@ -77,7 +77,7 @@ void v3d_CModEngObjBoneAnim::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* 
     cfg.Finish();
 
     const v3d_CUtilPtr<v3d_CEngPos> q =
-        v3d_ModEngUtilGetPosObj(prevInfo, this, v3d_ModEngObjFind(scope, prevInfo, prev));
+        v3d_ModEngUtilGetPosObj(prevInfo, this, v3d_FrmFindActorReq(scope, prevInfo, prev));
     v3d_CUtilPtr<v3d_CEngPosGen> gen;
     if (q && q->GetState() != nullptr) {
         v3d_CEngState* s = q->GetState();
@@ -103,9 +103,9 @@ void v3d_CModEngObjBoneAnim::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* 
         each.Get("anim_vel_scale", velScale, 0.0F);
         each.Finish();
         const v3d_CUtilPtr<v3d_CEngMode> fade =
-            v3d_ModEngUtilGetModeObj(fadeInfo, this, v3d_ModEngObjFind(scope, fadeInfo, fadeActor));
+            v3d_ModEngUtilGetModeObj(fadeInfo, this, v3d_FrmFindActorReq(scope, fadeInfo, fadeActor));
         const v3d_CUtilPtr<v3d_CEngMode> mode =
-            v3d_ModEngUtilGetModeObj(animInfo, this, v3d_ModEngObjFind(scope, animInfo, animActor));
+            v3d_ModEngUtilGetModeObj(animInfo, this, v3d_FrmFindActorReq(scope, animInfo, animActor));
         const float duration = gen && durationIdx >= 0 ? gen->GetModeDuration(durationIdx) : 0.0F;
         if (velScale > 0.0F && duration > 0.0F && mode) mode->SetVel(velScale / duration);
         if (!m_pos) continue;
@@ -135,9 +135,9 @@ void v3d_CModEngObjBoneAttach::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk
     cfg.Register(m_entry);
 
     const v3d_CUtilPtr<v3d_CEngPos> r =
-        v3d_ModEngUtilSelectPosObj(parentInfo, this, v3d_ModEngObjFind(scope, parentInfo, parent), parentName);
+        v3d_ModEngUtilSelectPosObj(parentInfo, this, v3d_FrmFindActorReq(scope, parentInfo, parent), parentName);
     const v3d_CUtilPtr<v3d_CEngPos> k =
-        v3d_ModEngUtilGetPosObj(skelInfo, this, v3d_ModEngObjFind(scope, skelInfo, skel));
+        v3d_ModEngUtilGetPosObj(skelInfo, this, v3d_FrmFindActorReq(scope, skelInfo, skel));
     v3d_CEngState* s = k ? k->GetState() : nullptr;
     if (s == nullptr) return;
     const int n = BoneIndex(k.Get(), bone);
@@ -178,7 +178,7 @@ void v3d_CModEngObjBoneCtrl::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* 
     cfg.Register(m_entry);
 
     const v3d_CUtilPtr<v3d_CEngPos> k =
-        v3d_ModEngUtilGetPosObj(prevInfo, this, v3d_ModEngObjFind(scope, prevInfo, prev));
+        v3d_ModEngUtilGetPosObj(prevInfo, this, v3d_FrmFindActorReq(scope, prevInfo, prev));
     if (k && k->GetState() != nullptr) {
         m_pos = k->GetState()->NewPos(boneInfo, bone);
         m_pos->SetTransf(kIdentity);

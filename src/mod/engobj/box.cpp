@@ -25,7 +25,7 @@ void v3d_CModEngObjBox::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param
     cfg.Register(m_entry);
 
     const v3d_CUtilPtr<v3d_CEngPos> pos =
-        v3d_ModEngUtilSelectPosObj(actorInfo, this, v3d_ModEngObjFind(scope, actorInfo, actor), posName);
+        v3d_ModEngUtilSelectPosObj(actorInfo, this, v3d_FrmFindActorReq(scope, actorInfo, actor), posName);
     v3d_CEngState* state = pos ? pos->GetState() : nullptr;
     if (state == nullptr) return;
     m_box = state->NewBox(actorInfo, posName);

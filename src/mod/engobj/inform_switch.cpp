@@ -28,14 +28,14 @@ void v3d_CModEngObjOnInformSwitch::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmC
     m_deleg->SetName(GetName());
     m_deleg->SetEnv(GetEnv());
     if (scope != nullptr) scope->Register(delegInfo, m_delegEntry, delegName, m_deleg.Get());
-    SetTarget(scope != nullptr ? scope->FindActorReq(targetInfo, target) : nullptr);
+    SetTarget(v3d_FrmFindActorReq(scope, targetInfo, target));
     for (const v3d_CUtilQlmChunkPtr& chunk : entries) {
         v3d_CUtilStr entryCmd, entryTarget, entryInfo;
         v3d_CUtilQlmExtract extract(cfg.GetMsgHandler(), chunk);
         extract.Require("cmd", entryCmd);
         extract.ExtractStr(entryTarget, entryInfo, "target", false, {});
         extract.Finish();
-        v3d_CFrmActor* found = scope != nullptr ? scope->FindActorReq(entryInfo, entryTarget) : nullptr;
+        v3d_CFrmActor* found = v3d_FrmFindActorReq(scope, entryInfo, entryTarget);
         m_entries[std::string(entryCmd.View())] = found;
     }
 }

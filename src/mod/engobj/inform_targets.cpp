@@ -11,10 +11,6 @@
 
 namespace {
 
-v3d_CFrmActor* Find(v3d_CFrmAdmin* scope, const v3d_CUtilStr& info, const v3d_CUtilStr& name) {
-    return scope != nullptr ? scope->FindActorReq(info, name) : nullptr;
-}
-
 void SendStr(v3d_CFrmActor* target, const v3d_CUtilStr& info, v3d_CFrmActor* sender, v3d_CUtilStr cmd,
              v3d_CUtilStr param) {
     const v3d_CFrmActorHold hold(target);
@@ -41,7 +37,7 @@ void v3d_CModEngObjInformAnswer::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChu
     cfg.ExtractStr(answer, answerInfo, "answer_actor", true, {});
     cfg.Finish();
     cfg.Register(m_entry);
-    m_answerActor = Find(scope, answerInfo, answer);
+    m_answerActor = v3d_FrmFindActorReq(scope, answerInfo, answer);
 }
 
 void v3d_CModEngObjInformAnswer::call(V3D_FRM_SLOT_PARAMS()) {
@@ -195,8 +191,8 @@ void v3d_CModEngObjOnInformState::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmCh
     cfg.ExtractStr(state, stateInfo, "state", true, {});
     cfg.Finish();
     cfg.Register(m_entry);
-    m_state = FrmActorUtil_CallObj<v3d_CEngState>(cfg.GetMsgHandler(), stateInfo, Find(scope, stateInfo, state), this,
-                                                  "get_stateobj");
+    m_state = FrmActorUtil_CallObj<v3d_CEngState>(cfg.GetMsgHandler(), stateInfo,
+                                                  v3d_FrmFindActorReq(scope, stateInfo, state), this, "get_stateobj");
 }
 
 void v3d_CModEngObjOnInformState::callObj(V3D_FRM_SLOT_PARAMS(, v3d_CCompObj* param)) {
@@ -234,7 +230,7 @@ void v3d_CModEngObjOnInformModeId::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmC
     cfg.ExtractStr(mode, modeInfo, "mode", true, {});
     cfg.Finish();
     cfg.Register(m_entry);
-    m_mode = v3d_ModEngUtilGetModeObj(modeInfo, this, Find(scope, modeInfo, mode)).Get();
+    m_mode = v3d_ModEngUtilGetModeObj(modeInfo, this, v3d_FrmFindActorReq(scope, modeInfo, mode)).Get();
 }
 
 void v3d_CModEngObjOnInformModeId::callActor(V3D_FRM_SLOT_PARAMS(, v3d_CFrmActor* param)) {
@@ -268,7 +264,8 @@ void v3d_CModEngObjOnInformPosId::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmCh
     cfg.ExtractStr(posActor, posActorInfo, "pos_actor", true, {});
     cfg.Require("pos_name", posName).Finish();
     cfg.Register(m_entry);
-    m_pos = v3d_ModEngUtilSelectPosObj(posActorInfo, this, Find(scope, posActorInfo, posActor), posName).Get();
+    m_pos = v3d_ModEngUtilSelectPosObj(posActorInfo, this, v3d_FrmFindActorReq(scope, posActorInfo, posActor), posName)
+                .Get();
 }
 
 void v3d_CModEngObjOnInformPosId::callActor(V3D_FRM_SLOT_PARAMS(, v3d_CFrmActor* param)) {
@@ -328,8 +325,8 @@ void v3d_CModEngObjFetch::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* par
     cfg.ExtractStr(produce, m_produceInfo, "produce_target", true, {});
     cfg.Require("produce_cmd", m_produceCmd).Get("take_last", m_takeLast, false).Finish();
     cfg.Register(m_entry);
-    m_enumTarget = Find(scope, enumInfo, enumTarget);
-    m_produceTarget = Find(scope, m_produceInfo, produce);
+    m_enumTarget = v3d_FrmFindActorReq(scope, enumInfo, enumTarget);
+    m_produceTarget = v3d_FrmFindActorReq(scope, m_produceInfo, produce);
 }
 
 v3d_FrmActorPtr v3d_CModEngObjFetch::actorCall(V3D_FRM_SLOT_PARAMS()) {

@@ -85,11 +85,11 @@ void v3d_CModEngObjLoadTree::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* 
     cfg.Finish();
     cfg.Register(m_entry);
 
-    v3d_CFrmActor* stateActor = v3d_ModEngObjFind(scope, stateInfo, stateName);
+    v3d_CFrmActor* stateActor = v3d_FrmFindActorReq(scope, stateInfo, stateName);
     m_state = v3d_ModEngObjStateOf(*this, stateInfo, stateActor);
     m_treeMgr =
         FrmActorUtil_CallObj<v3d_CEngFrmTreeMgr>(GetMsgHandler(), stateInfo, stateActor, this, "get_treemgrobj");
-    m_watchTarget = v3d_ModEngObjFind(scope, watchInfo, watchName);
+    m_watchTarget = v3d_FrmFindActorReq(scope, watchInfo, watchName);
     Load();
 }
 

@@ -104,7 +104,7 @@ void v3d_CModEngObjMode::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* para
     cfg.Register(m_entry);
 
     const v3d_CUtilPtr<v3d_CEngState> state =
-        v3d_ModEngObjStateOf(*this, stateInfo, v3d_ModEngObjFind(scope, stateInfo, stateName));
+        v3d_ModEngObjStateOf(*this, stateInfo, v3d_FrmFindActorReq(scope, stateInfo, stateName));
     if (!state) return;
     m_mode = state->NewMode(stateInfo, {});
     m_mode->SetProperty(property);

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "comp/state/ser_helpers.h"
-#include "eng/interf/bound_tests.h"
+#include "eng/interf/bound_test_std.h"
 #include "frm/actor/actor_ser.h"
 #include "frm/actor/admin_ser.h"
 #include "frm/actor/call_helpers.h"
@@ -18,10 +18,6 @@
 namespace {
 
 const v3d_UtilMsgDef kHugeDelta = {"mod/engobj/notifyvol.huge_delta", "Massive sensorvolume delta \"[0]\"."};
-
-v3d_CFrmActor* Find(v3d_CFrmAdmin* scope, const v3d_CUtilStr& info, const v3d_CUtilStr& name) {
-    return scope != nullptr ? scope->FindActorReq(info, name) : nullptr;
-}
 
 v3d_FrmTranslQuatf TotalTransf(v3d_CFrmActor* actor, const v3d_CUtilStr& info, v3d_CFrmActor* sender) {
     const v3d_CFrmActorHold source(actor);
@@ -42,12 +38,12 @@ struct WatchKeys {
 
 void InitWatch(v3d_CFrmActor& self, v3d_CFrmAdmin* scope, v3d_CUtilMsgHandler* handler, const WatchKeys& keys,
                v3d_CUtilPtr<v3d_CEngState>& state, v3d_CModEngUtilPosWatch& watch) {
-    v3d_CFrmActor* stateActor = Find(scope, keys.stateInfo, keys.state);
+    v3d_CFrmActor* stateActor = v3d_FrmFindActorReq(scope, keys.stateInfo, keys.state);
     const v3d_CUtilPtr<v3d_CModEngUtilResp> registry =
         FrmActorUtil_CallObj<v3d_CModEngUtilResp>(handler, keys.stateInfo, stateActor, &self, "get_respobj");
     state = FrmActorUtil_CallObj<v3d_CEngState>(handler, keys.stateInfo, stateActor, &self, "get_stateobj");
-    v3d_CFrmActor* sender = Find(scope, keys.senderInfo, keys.sender);
-    v3d_CFrmActor* target = Find(scope, keys.targetInfo, keys.target);
+    v3d_CFrmActor* sender = v3d_FrmFindActorReq(scope, keys.senderInfo, keys.sender);
+    v3d_CFrmActor* target = v3d_FrmFindActorReq(scope, keys.targetInfo, keys.target);
     watch.Init(registry.Get(), sender, keys.begin, keys.end, keys.targetInfo, target, keys.kind);
 }
 
@@ -67,7 +63,7 @@ void v3d_CModEngObjNotifyInst::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk
     cfg.Finish();
     cfg.Register(m_entry);
     InitWatch(*this, scope, cfg.GetMsgHandler(), keys, m_state, m_watch);
-    m_transfActor = Find(scope, m_transfInfo, transf);
+    m_transfActor = v3d_FrmFindActorReq(scope, m_transfInfo, transf);
     SetActorState(v3d_FrmActorState::Active);
 }
 
@@ -133,7 +129,7 @@ void v3d_CModEngObjNotifyVol::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk*
     cfg.Finish();
     cfg.Register(m_entry);
     InitWatch(*this, scope, cfg.GetMsgHandler(), keys, m_state, m_watch);
-    m_transfActor = Find(scope, m_transfInfo, transf);
+    m_transfActor = v3d_FrmFindActorReq(scope, m_transfInfo, transf);
     Jump();
     SetActorState(v3d_FrmActorState::Active);
 }

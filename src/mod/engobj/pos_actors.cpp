@@ -27,7 +27,7 @@ struct CreateConfig {
     /// The total transformation of the transformation actor, or the identity.
     v3d_EngTranslQuatf Transf(v3d_CFrmActor& self, const v3d_CFrmAdmin* scope) const {
         v3d_EngTranslQuatf t{{0, 0, 0}, {0, 0, 0, 1}};
-        if (v3d_CFrmActor* actor = v3d_ModEngObjFind(scope, transfInfo, transfActor)) {
+        if (v3d_CFrmActor* actor = v3d_FrmFindActorReq(scope, transfInfo, transfActor)) {
             const v3d_CFrmActorHold hold(actor);
             t = actor->translquatfCall(self.GetName(), &self, "get_totaltransf");
         }
@@ -109,7 +109,7 @@ void v3d_CModEngObjSelectPos::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk*
     cfg.ExtractStr(actor, actorInfo, "pos_actor", true, {});
     cfg.Require("pos_name", name).Get("enable", enable, true).Finish();
     cfg.Register(m_entry);
-    m_pos = v3d_ModEngUtilSelectPosObj(actorInfo, this, v3d_ModEngObjFind(scope, actorInfo, actor), name);
+    m_pos = v3d_ModEngUtilSelectPosObj(actorInfo, this, v3d_FrmFindActorReq(scope, actorInfo, actor), name);
     if (m_pos) m_pos->SetEnable(enable);
 }
 
@@ -121,7 +121,7 @@ void v3d_CModEngObjSelectInst::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk
     cfg.ExtractStr(actor, actorInfo, "inst_actor", true, {});
     cfg.Require("inst_name", name).Get("enable", enable, true).Finish();
     cfg.Register(m_entry);
-    m_inst = v3d_ModEngUtilSelectInstObj(actorInfo, this, v3d_ModEngObjFind(scope, actorInfo, actor), name);
+    m_inst = v3d_ModEngUtilSelectInstObj(actorInfo, this, v3d_FrmFindActorReq(scope, actorInfo, actor), name);
     if (m_inst && m_inst->GetPos() != nullptr) m_inst->GetPos()->SetEnable(enable);
 }
 
@@ -131,7 +131,7 @@ void v3d_CModEngObjCreatePos::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk*
     c.Read(cfg);
     cfg.Register(m_entry);
     const v3d_CUtilPtr<v3d_CEngState> state =
-        v3d_ModEngObjStateOf(*this, c.stateInfo, v3d_ModEngObjFind(scope, c.stateInfo, c.state));
+        v3d_ModEngObjStateOf(*this, c.stateInfo, v3d_FrmFindActorReq(scope, c.stateInfo, c.state));
     if (!state) return;
     const v3d_CUtilPtr<v3d_CEngPosGen> gen = state->GetPosGen(c.posGenInfo, c.posGen);
     // Asked for, so that the resource is known to the state, but not attached.
@@ -148,7 +148,7 @@ void v3d_CModEngObjCreateInst::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk
     c.Read(cfg);
     cfg.Register(m_entry);
     const v3d_CUtilPtr<v3d_CEngState> state =
-        v3d_ModEngObjStateOf(*this, c.stateInfo, v3d_ModEngObjFind(scope, c.stateInfo, c.state));
+        v3d_ModEngObjStateOf(*this, c.stateInfo, v3d_FrmFindActorReq(scope, c.stateInfo, c.state));
     if (!state) return;
     const v3d_CUtilPtr<v3d_CEngPosGen> gen = state->GetPosGen(c.posGenInfo, c.posGen);
     const v3d_CUtilPtr<v3d_CEngModel> model = state->GetModel(c.modelInfo, c.model);

@@ -17,10 +17,10 @@ void v3d_CModEngObjPosIdDisp::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk*
     cfg.Require("target_kind", m_kind).Require("target_cmd", m_cmd);
     cfg.ExtractStr(sender, senderInfo, "sender", true, {});
     cfg.Finish();
-    v3d_CFrmActor* stateActor = v3d_ModEngObjFind(scope, stateInfo, state);
+    v3d_CFrmActor* stateActor = v3d_FrmFindActorReq(scope, stateInfo, state);
     m_state = v3d_ModEngObjStateOf(*this, stateInfo, stateActor);
     m_resp = FrmActorUtil_CallObj<v3d_CModEngUtilResp>(GetMsgHandler(), stateInfo, stateActor, this, "get_respobj");
-    m_sender = v3d_ModEngObjFind(scope, senderInfo, sender);
+    m_sender = v3d_FrmFindActorReq(scope, senderInfo, sender);
     cfg.Register(m_entry);
 }
 

@@ -10,14 +10,6 @@
 #include "mod/engobj/send.h"
 #include "util/cont/ptr_array.h"
 
-namespace {
-
-v3d_CFrmActor* Find(v3d_CFrmAdmin* scope, const v3d_CUtilStr& info, const v3d_CUtilStr& name) {
-    return scope != nullptr ? scope->FindActorReq(info, name) : nullptr;
-}
-
-}  // namespace
-
 void v3d_CModEngObjResp::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
     v3d_CUtilStr state, stateInfo, posActor, posActorInfo, target, targetInfo, posNamesInfo, kindsInfo;
     v3d_CUtilArray<v3d_CUtilStr> posNames;
@@ -34,7 +26,7 @@ void v3d_CModEngObjResp::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* para
     cfg.Finish();
     cfg.Register(m_entry);
 
-    v3d_CFrmActor* targetActor = Find(scope, targetInfo, target);
+    v3d_CFrmActor* targetActor = v3d_FrmFindActorReq(scope, targetInfo, target);
     m_responder = new v3d_CModEngObjRespDel;
     m_responder->SetCompType(GetTypeName() + "_del", GetTypeVersion());
     m_responder->SetName(GetName());
@@ -43,13 +35,13 @@ void v3d_CModEngObjResp::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* para
     m_responder->SetQuietNoTarget(quiet);
     for (const v3d_CUtilStr& kind : kinds) m_responder->AddKind(kind);
 
-    v3d_CFrmActor* stateActor = Find(scope, stateInfo, state);
+    v3d_CFrmActor* stateActor = v3d_FrmFindActorReq(scope, stateInfo, state);
     v3d_CUtilMsgHandler* handler = cfg.GetMsgHandler();
     m_state = FrmActorUtil_CallObj<v3d_CEngState>(handler, GetName(), stateActor, this, "get_stateobj");
     m_registry = FrmActorUtil_CallObj<v3d_CModEngUtilResp>(handler, GetName(), stateActor, this, "get_respobj");
 
     v3d_CUtilPtrArrayBase<v3d_CEngPos> positions;
-    v3d_ModEngUtilSelectPosObjArray(posActorInfo, this, Find(scope, posActorInfo, posActor),
+    v3d_ModEngUtilSelectPosObjArray(posActorInfo, this, v3d_FrmFindActorReq(scope, posActorInfo, posActor),
                                     std::span<const v3d_CUtilStr>(posNames.begin(), posNames.end()), positions);
     if (!m_registry) return;
     for (const auto& pos : positions) m_registry->AddEntry(handler, posNamesInfo, pos.Get(), m_responder.Get());
@@ -125,8 +117,8 @@ void v3d_CModEngObjPreload::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* p
     cfg.ExtractStrArray(shaders, "shader_names", false);
     cfg.Finish();
     cfg.Register(m_entry);
-    m_state = FrmActorUtil_CallObj<v3d_CEngState>(cfg.GetMsgHandler(), GetName(), Find(scope, stateInfo, state), this,
-                                                  "get_stateobj");
+    m_state = FrmActorUtil_CallObj<v3d_CEngState>(cfg.GetMsgHandler(), GetName(),
+                                                  v3d_FrmFindActorReq(scope, stateInfo, state), this, "get_stateobj");
     for (const v3d_CUtilStr& name : texs) Load(GetName(), "preload_tex", name);
     for (const v3d_CUtilStr& name : waves) Load(GetName(), "preload_wave", name);
     for (const v3d_CUtilStr& name : shaders) Load(GetName(), "preload_shader", name);

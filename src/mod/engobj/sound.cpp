@@ -45,12 +45,12 @@ void v3d_CModEngObjSound::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* par
     cfg.Finish();
 
     const v3d_CUtilPtr<v3d_CEngState> engState =
-        v3d_ModEngObjStateOf(*this, stateInfo, v3d_ModEngObjFind(scope, stateInfo, state));
+        v3d_ModEngObjStateOf(*this, stateInfo, v3d_FrmFindActorReq(scope, stateInfo, state));
     const v3d_CUtilPtr<v3d_CEngPos> pos =
-        v3d_ModEngUtilSelectPosObj(posInfo, this, v3d_ModEngObjFind(scope, posInfo, posActor), posName);
+        v3d_ModEngUtilSelectPosObj(posInfo, this, v3d_FrmFindActorReq(scope, posInfo, posActor), posName);
     v3d_CUtilArray<v3d_CUtilPtr<v3d_CEngMode>> modes;
     for (const v3d_CUtilStr& name : modeNames)
-        modes.PushBack(v3d_ModEngUtilGetModeObj(modesInfo, this, v3d_ModEngObjFind(scope, modesInfo, name)));
+        modes.PushBack(v3d_ModEngUtilGetModeObj(modesInfo, this, v3d_FrmFindActorReq(scope, modesInfo, name)));
     if (engState) {
         const v3d_CUtilPtr<v3d_CEngWave> w = engState->GetWave(waveInfo, wave);
         m_sound = engState->NewSound(stateInfo, cfg.GetConfigName());

@@ -40,7 +40,7 @@ void v3d_CModEngObjTexChange::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk*
     cfg.ExtractStr(tex, texInfo, "tex", false, {});
     cfg.Finish();
     cfg.Register(m_entry);
-    m_inst = v3d_ModEngUtilSelectInstObj(actorInfo, this, v3d_ModEngObjFind(scope, actorInfo, actor), instName).Get();
+    m_inst = v3d_ModEngUtilSelectInstObj(actorInfo, this, v3d_FrmFindActorReq(scope, actorInfo, actor), instName).Get();
     m_slot = m_inst ? FindSlot(slotInfo, slotName) : -1;
     if (!tex.IsEmpty()) Swap(texInfo, tex);
 }

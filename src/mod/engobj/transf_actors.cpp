@@ -7,14 +7,6 @@
 #include "frm/actor/config.h"
 #include "mod/engobj/send.h"
 
-namespace {
-
-v3d_CFrmActor* Find(v3d_CFrmAdmin* scope, const v3d_CUtilStr& info, const v3d_CUtilStr& name) {
-    return scope != nullptr ? scope->FindActorReq(info, name) : nullptr;
-}
-
-}  // namespace
-
 void v3d_CModEngObjTransf::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
     v3d_CFrmConfig cfg(*this, scope, param);
     cfg.Name().Finish();
@@ -49,8 +41,8 @@ void v3d_CModEngObjProduceTransf::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmCh
     cfg.ExtractStr(transfActor, transfInfo, "transf_actor", false, {});
     cfg.Finish();
     cfg.Register(m_entry);
-    m_producer = Find(scope, producerInfo, producer);
-    m_transfActor = Find(scope, transfInfo, transfActor);
+    m_producer = v3d_FrmFindActorReq(scope, producerInfo, producer);
+    m_transfActor = v3d_FrmFindActorReq(scope, transfInfo, transfActor);
 }
 
 v3d_FrmActorPtr v3d_CModEngObjProduceTransf::actorCall(V3D_FRM_SLOT_PARAMS()) {
@@ -104,8 +96,8 @@ void v3d_CModEngObjProduceActor::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChu
     cfg.ExtractStr(paramActor, paramInfo, "param_actor", true, {});
     cfg.Finish();
     cfg.Register(m_entry);
-    m_producer = Find(scope, producerInfo, producer);
-    m_paramActor = Find(scope, paramInfo, paramActor);
+    m_producer = v3d_FrmFindActorReq(scope, producerInfo, producer);
+    m_paramActor = v3d_FrmFindActorReq(scope, paramInfo, paramActor);
 }
 
 v3d_FrmActorPtr v3d_CModEngObjProduceActor::actorCall(V3D_FRM_SLOT_PARAMS()) {

@@ -1,7 +1,7 @@
 #include "mod/engobj/wake.h"
 
 #include "comp/state/ser_helpers.h"
-#include "eng/interf/bound_tests.h"
+#include "eng/interf/bound_test_std.h"
 #include "eng/interf/eng_inst.h"
 #include "eng/interf/eng_pos.h"
 #include "frm/actor/actor_ser.h"
@@ -16,10 +16,6 @@
 #include "util/mem/mem_stack_array.h"
 
 namespace {
-
-v3d_CFrmActor* Find(v3d_CFrmAdmin* scope, const v3d_CUtilStr& info, const v3d_CUtilStr& name) {
-    return scope != nullptr ? scope->FindActorReq(info, name) : nullptr;
-}
 
 // The smallest activation: it still lasts one step.
 constexpr float kMinTimer = 1.1920929e-07F;
@@ -36,16 +32,16 @@ void v3d_CModEngObjActiveCtrl::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk
     cfg.Require("cmd_activate", m_cmdActivate).Require("cmd_deactivate", m_cmdDeactivate).Finish();
 
     const v3d_CUtilPtr<v3d_CEngInst> inst =
-        v3d_ModEngUtilSelectInstObj(instInfo, this, Find(scope, instInfo, instActor), instName);
+        v3d_ModEngUtilSelectInstObj(instInfo, this, v3d_FrmFindActorReq(scope, instInfo, instActor), instName);
     v3d_CUtilPtr<v3d_CEngPos> pos;
     if (inst) {
         inst->AddKindBaseBits(kWakeKind);
         pos = inst->GetPos();
     }
-    m_registry = FrmActorUtil_CallObj<v3d_CModEngUtilResp>(cfg.GetMsgHandler(), stateInfo,
-                                                           Find(scope, stateInfo, state), this, "get_respobj");
+    m_registry = FrmActorUtil_CallObj<v3d_CModEngUtilResp>(
+        cfg.GetMsgHandler(), stateInfo, v3d_FrmFindActorReq(scope, stateInfo, state), this, "get_respobj");
     if (m_registry && pos) m_registry->AddEntry(cfg.GetMsgHandler(), instInfo, pos.Get(), this);
-    m_target = Find(scope, targetInfo, target);
+    m_target = v3d_FrmFindActorReq(scope, targetInfo, target);
     m_timer = 0;
     m_active = false;
 }
@@ -118,11 +114,11 @@ void v3d_CModEngObjWaker::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* par
     cfg.Require("enum_range", m_enumRange, 0.0F).Require("enum_prec", m_enumPrec, 0.0F);
     cfg.Get("activate_now", activateNow, true).Finish();
     cfg.Register(m_entry);
-    v3d_CFrmActor* stateActor = Find(scope, stateInfo, state);
+    v3d_CFrmActor* stateActor = v3d_FrmFindActorReq(scope, stateInfo, state);
     m_state = FrmActorUtil_CallObj<v3d_CEngState>(cfg.GetMsgHandler(), stateInfo, stateActor, this, "get_stateobj");
     m_registry =
         FrmActorUtil_CallObj<v3d_CModEngUtilResp>(cfg.GetMsgHandler(), stateInfo, stateActor, this, "get_respobj");
-    m_transfActor = Find(scope, m_transfInfo, transf);
+    m_transfActor = v3d_FrmFindActorReq(scope, m_transfInfo, transf);
     if (activateNow) SetActorState(v3d_FrmActorState::Active);
 }
 

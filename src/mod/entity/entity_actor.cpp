@@ -1,8 +1,7 @@
 #include "mod/entity/entity_actor.h"
 
 v3d_CFrmActor* v3d_CModEntityActorName::Find(const v3d_CFrmAdmin* scope) const {
-    if (scope == nullptr) return nullptr;
-    return scope->FindActorReq(info, name);
+    return v3d_FrmFindActorReq(scope, info, name);
 }
 
 v3d_CModEntityActorName v3d_ModEntityReadActorName(v3d_CFrmConfig& cfg, const char* field, bool required) {

@@ -41,8 +41,8 @@ struct v3d_CModEntityActorName {
     v3d_CUtilStr name;
     v3d_CUtilStr info;
 
-    /// The actor through the scope's reporting look-up: null silently for an empty name, reported and
-    /// null for one the scope does not know (also without a scope).
+    /// The actor through the scope's reporting look-up: null silently for an empty name and without a
+    /// scope, reported and null for a name the scope does not know.
     v3d_CFrmActor* Find(const v3d_CFrmAdmin* scope) const;
 };
 

@@ -1,7 +1,7 @@
 #include "mod/entity/search.h"
 
 #include "comp/state/ser_ctx.h"
-#include "eng/interf/bound_tests.h"
+#include "eng/interf/bound_test_std.h"
 #include "frm/eng/render/enum_jobs.h"
 #include "frm/eng/ser/eng_ser.h"
 #include "util/mem/mem_stack.h"

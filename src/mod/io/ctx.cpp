@@ -16,22 +16,19 @@ void v3d_CModIoCtx::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
     cfg.Require("extconfig_entry_param", paramEntry).Finish();
 
     const v3d_CModIoExtConfig ext(*this, scope, configInfo, configName);
-    v3d_CUtilStr type, typeInfo;
-    v3d_CUtilQlmChunkPtr driverParam;
-    v3d_CUtilQlmExtract settings(GetMsgHandler(), ext.Chunk(paramEntry));
-    settings.ExtractStr(type, typeInfo, "type", true, {});
-    settings.Require("param", driverParam);
+    const v3d_CModIoDriverSettings settings =
+        v3d_ModIoReadDriverSettings(GetMsgHandler(), ext.Chunk(paramEntry), false);
 
     const v3d_CModIoDriverEnv drv(*this);
-    v3d_CFrmActor* source = scope != nullptr ? scope->FindActorReq(srcInfo, srcActor.View()) : nullptr;
+    v3d_CFrmActor* source = v3d_FrmFindActorReq(scope, srcInfo, srcActor.View());
     if (source != nullptr && !srcCmd.IsEmpty()) {
         m_driver = FrmActorUtil_CallObj<v3d_CDrvCtx>(drv.handler, GetName(), source, this, srcCmd);
     } else {
-        m_driver = drv.Create<v3d_CDrvCtx>(typeInfo, type);
+        m_driver = drv.Create<v3d_CDrvCtx>(settings.typeInfo, settings.type);
     }
     if (m_driver) {
         m_driver->Init(drv.handler, cfg.GetInfo(), drv.factory, drv.memStack, drv.storage, drv.resMgr, scope,
-                       driverParam.Get());
+                       settings.param.Get());
     } else {
         ReportError(kModIoNoCtxDriver, cfg.GetInfo());
     }

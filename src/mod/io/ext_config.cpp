@@ -3,7 +3,7 @@
 v3d_CModIoExtConfig::v3d_CModIoExtConfig(v3d_CFrmActor& owner, v3d_CFrmAdmin* scope, const v3d_CUtilStr& info,
                                          const v3d_CUtilStr& actorName)
     : m_owner(owner) {
-    if (scope != nullptr) m_config = scope->FindActorReq(info, actorName.View());
+    m_config = v3d_FrmFindActorReq(scope, info, actorName);
 }
 
 void v3d_CModIoExtConfig::Select(const v3d_CUtilStr& entry) const {

@@ -85,10 +85,10 @@ void v3d_CModIoGfxEng::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param)
     const v3d_CUtilStr settingsInfo = v3d_UtilQlmGetInfo(settings.Get());
     cfg.Register(m_entry);
 
-    v3d_CFrmActor* collectActor = scope != nullptr ? scope->FindActorReq(collectInfo, collectName.View()) : nullptr;
+    v3d_CFrmActor* collectActor = v3d_FrmFindActorReq(scope, collectInfo, collectName.View());
     m_collector =
         FrmActorUtil_CallObj<v3d_CFrmInfoCollect>(drv.handler, GetName(), collectActor, this, kInfoCollectObjCall);
-    v3d_CFrmActor* ctxActor = scope != nullptr ? scope->FindActorReq(ctxInfo, ctxName.View()) : nullptr;
+    v3d_CFrmActor* ctxActor = v3d_FrmFindActorReq(scope, ctxInfo, ctxName.View());
     const v3d_CUtilPtr<v3d_CDrvCtx> ctx =
         FrmActorUtil_CallObj<v3d_CDrvCtx>(drv.handler, GetName(), ctxActor, this, v3d_DrvCtxObjCall.data());
 

@@ -78,7 +78,7 @@ void v3d_CModIoInfoFrameTime::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk*
     }
     cfg.Register(m_entry);
 
-    v3d_CFrmActor* collectActor = scope != nullptr ? scope->FindActorReq(collectInfo, collectName.View()) : nullptr;
+    v3d_CFrmActor* collectActor = v3d_FrmFindActorReq(scope, collectInfo, collectName.View());
     m_collector =
         FrmActorUtil_CallObj<v3d_CFrmInfoCollect>(GetMsgHandler(), GetName(), collectActor, this, "get_infocollectobj");
     m_timer.Restart();

@@ -16,7 +16,7 @@ namespace {
 template <class T>
 v3d_CUtilPtr<T> FetchObj(v3d_CFrmActor& self, v3d_CFrmAdmin* scope, const v3d_CUtilStr& info, const v3d_CUtilStr& name,
                          const char* cmd) {
-    v3d_CFrmActor* actor = scope != nullptr ? scope->FindActorReq(info, name.View()) : nullptr;
+    v3d_CFrmActor* actor = v3d_FrmFindActorReq(scope, info, name.View());
     return FrmActorUtil_CallObj<T>(self.GetMsgHandler(), self.GetName(), actor, &self, cmd);
 }
 

@@ -29,7 +29,7 @@ void v3d_CModIoInfoSource::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* pa
     cfg.Require("extconfig_entry_info", flagEntry).Finish();
     cfg.Register(m_entry);
 
-    v3d_CFrmActor* collectActor = scope != nullptr ? scope->FindActorReq(collectInfo, collectName.View()) : nullptr;
+    v3d_CFrmActor* collectActor = v3d_FrmFindActorReq(scope, collectInfo, collectName.View());
     m_collector =
         FrmActorUtil_CallObj<v3d_CFrmInfoCollect>(GetMsgHandler(), GetName(), collectActor, this, "get_infocollectobj");
     const v3d_CModIoExtConfig ext(*this, scope, configInfo, configName);

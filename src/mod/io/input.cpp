@@ -108,7 +108,7 @@ void v3d_CModIoInput::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) 
         m_lostTarget = scope->FindActorReq(lostInfo, lostName.View());
         m_charTarget = scope->FindActorReq(charInfo, charName.View());
     }
-    v3d_CFrmActor* ctxActor = scope != nullptr ? scope->FindActorReq(ctxInfo, ctxName.View()) : nullptr;
+    v3d_CFrmActor* ctxActor = v3d_FrmFindActorReq(scope, ctxInfo, ctxName.View());
     const v3d_CUtilPtr<v3d_CDrvCtx> ctx =
         FrmActorUtil_CallObj<v3d_CDrvCtx>(GetMsgHandler(), GetName(), ctxActor, this, v3d_DrvCtxObjCall.data());
     CreateDrivers(scope, configInfo, configName, listEntry, ctx.Get());

@@ -12,21 +12,15 @@ void v3d_CModIoNetEng::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param)
     cfg.Require("extconfig_entry_param", paramEntry).Finish();
 
     const v3d_CModIoExtConfig ext(*this, scope, configInfo, configName);
-    bool enable = true;
-    v3d_CUtilStr type, typeInfo;
-    v3d_CUtilQlmChunkPtr driverParam;
-    v3d_CUtilQlmExtract settings(GetMsgHandler(), ext.Chunk(paramEntry));
-    settings.Get("enable", enable, true);
-    settings.ExtractStr(type, typeInfo, "type", true, {});
-    settings.Require("param", driverParam);
+    const v3d_CModIoDriverSettings settings = v3d_ModIoReadDriverSettings(GetMsgHandler(), ext.Chunk(paramEntry), true);
     cfg.Register(m_entry);
 
-    if (!enable) return;
+    if (!settings.enable) return;
     const v3d_CModIoDriverEnv drv(*this);
-    m_driver = drv.Create<v3d_CDrvNetEng>(typeInfo, type);
+    m_driver = drv.Create<v3d_CDrvNetEng>(settings.typeInfo, settings.type);
     if (m_driver) {
         m_driver->Init(drv.handler, cfg.GetInfo(), drv.factory, drv.memStack, drv.storage, drv.resMgr, scope,
-                       driverParam.Get());
+                       settings.param.Get());
     }
 }
 

@@ -14,7 +14,7 @@ namespace {
 std::vector<v3d_CUtilQlmChunkPtr> EntryChunks(v3d_CFrmActor& owner, v3d_CFrmAdmin* scope, const v3d_CUtilStr& info,
                                               const v3d_CUtilStr& actorName, const v3d_CUtilStr& entry) {
     std::vector<v3d_CUtilQlmChunkPtr> chunks;
-    const v3d_CFrmActorHold config(scope != nullptr ? scope->FindActorReq(info, actorName) : nullptr);
+    const v3d_CFrmActorHold config(v3d_FrmFindActorReq(scope, info, actorName));
     if (!config) return chunks;
     const v3d_CUtilStr& name = owner.GetName();
     config->callStr(name, &owner, "select_field_req", entry);

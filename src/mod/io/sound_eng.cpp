@@ -23,24 +23,18 @@ void v3d_CModIoSoundEng::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* para
     cfg.Require("extconfig_entry_param", paramEntry).Finish();
 
     const v3d_CModIoExtConfig ext(*this, scope, configInfo, configName);
-    bool enable = true;
-    v3d_CUtilStr type, typeInfo;
-    v3d_CUtilQlmChunkPtr driverParam;
-    v3d_CUtilQlmExtract settings(GetMsgHandler(), ext.Chunk(paramEntry));
-    settings.Get("enable", enable, true);
-    settings.ExtractStr(type, typeInfo, "type", true, {});
-    settings.Require("param", driverParam);
+    const v3d_CModIoDriverSettings settings = v3d_ModIoReadDriverSettings(GetMsgHandler(), ext.Chunk(paramEntry), true);
     cfg.Register(m_entry);
 
-    if (enable) {
+    if (settings.enable) {
         const v3d_CModIoDriverEnv drv(*this);
-        v3d_CFrmActor* ctxActor = scope != nullptr ? scope->FindActorReq(ctxInfo, ctxName.View()) : nullptr;
+        v3d_CFrmActor* ctxActor = v3d_FrmFindActorReq(scope, ctxInfo, ctxName.View());
         const v3d_CUtilPtr<v3d_CDrvCtx> ctx =
             FrmActorUtil_CallObj<v3d_CDrvCtx>(drv.handler, GetName(), ctxActor, this, v3d_DrvCtxObjCall.data());
-        m_driver = drv.Create<v3d_CDrvSoundEng>(typeInfo, type);
+        m_driver = drv.Create<v3d_CDrvSoundEng>(settings.typeInfo, settings.type);
         if (m_driver) {
             m_driver->Init(drv.handler, cfg.GetInfo(), drv.factory, drv.memStack, drv.storage, drv.resMgr, ctx.Get(),
-                           scope, driverParam.Get());
+                           scope, settings.param.Get());
         }
     }
     SetActorState(v3d_FrmActorState::Active);

@@ -36,7 +36,7 @@ void v3d_CModQlmChildIf::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* para
 }
 
 bool v3d_CModQlmChildIf::ReadSwitch(v3d_CFrmAdmin* scope, const v3d_CUtilStr& actorName, const v3d_CUtilStr& path) {
-    v3d_CFrmActor* data = scope != nullptr ? scope->FindActorReq(GetName(), actorName) : nullptr;
+    v3d_CFrmActor* data = v3d_FrmFindActorReq(scope, GetName(), actorName);
     if (data == nullptr) return false;
     const v3d_CFrmActorHold hold(data);
     data->callStr(GetName(), this, "select_field_req", path);

@@ -117,7 +117,7 @@ void v3d_CModQlmData::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) 
     cfg.Finish();
 
     int sources = 0;
-    v3d_CFrmActor* source = scope != nullptr ? scope->FindActorReq(GetName(), srcActor) : nullptr;
+    v3d_CFrmActor* source = v3d_FrmFindActorReq(scope, GetName(), srcActor);
     if (source != nullptr && !srcCmd.IsEmpty()) {
         const v3d_CFrmActorHold hold(source);
         m_root = source->chunkCall(GetName(), this, srcCmd);

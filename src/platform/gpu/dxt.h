@@ -1,5 +1,6 @@
-/// Decoding of the block-compressed formats DXT1, DXT3 and DXT5 on the processor, for OpenGL
-/// implementations without S3TC and for image loading. Internal to src/platform/gpu.
+/// Whole levels of the block-compressed formats DXT1, DXT3 and DXT5 decoded on the processor into
+/// device pixels, block by block through platform/dxt_block.h, for OpenGL implementations without
+/// S3TC and for image loading. Internal to src/platform/gpu.
 #pragma once
 
 #include <cstddef>

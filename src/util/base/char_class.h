@@ -23,3 +23,10 @@ constexpr bool v3d_UtilIsControl(int c) noexcept {
 constexpr int v3d_UtilToLowerAscii(int c) noexcept {
     return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c;
 }
+/// The value of a hexadecimal digit in either case, 0 to 15; -1 for every other code point.
+constexpr int v3d_UtilHexDigitValue(int c) noexcept {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}

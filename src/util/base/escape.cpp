@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "util/base/char_class.h"
 #include "util/base/unicode.h"
 
 namespace {
@@ -79,19 +80,12 @@ auto ToBuf(v3d_CUtilStrBuf& buf) {
     return [&buf](int c) { v3d_UtilStrBufPutChar(buf, c); };
 }
 
-int HexValue(int c) noexcept {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 int ReadHex(v3d_CUtilSeqGet<int>& source, int digits) {
     std::uint32_t value = 0;
     for (int i = 0; i < digits; ++i) {
         const int c = source.Get();
         if (c == 0) return v3d_UtilLitError::End;
-        const int d = HexValue(c);
+        const int d = v3d_UtilHexDigitValue(c);
         if (d < 0) return v3d_UtilLitError::NotHexDigit;
         value = value << 4 | static_cast<std::uint32_t>(d);
     }

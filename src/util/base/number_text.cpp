@@ -9,6 +9,8 @@
 #include <system_error>
 #include <type_traits>
 
+#include "util/base/char_class.h"
+
 // Everything here goes through <charconv>, which ignores the locale, so the text is the same under
 // every LC_NUMERIC and nothing has to switch the process's locale.
 
@@ -83,11 +85,10 @@ bool IsBlank(char c) noexcept {
     return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
+/// The digit's value in any base up to 16; 99, a digit of no base, for other characters.
 int DigitValue(char c) noexcept {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return 99;
+    const int d = v3d_UtilHexDigitValue(static_cast<unsigned char>(c));
+    return d < 0 ? 99 : d;
 }
 
 bool IsDecimal(char c) noexcept {

@@ -37,6 +37,12 @@ constexpr void v3d_UtilEncodeU32BE(std::uint8_t* p, std::uint32_t v) noexcept {
     p[2] = static_cast<std::uint8_t>(v >> 8);
     p[3] = static_cast<std::uint8_t>(v);
 }
+constexpr void v3d_UtilEncodeU32LE(std::uint8_t* p, std::uint32_t v) noexcept {
+    p[0] = static_cast<std::uint8_t>(v);
+    p[1] = static_cast<std::uint8_t>(v >> 8);
+    p[2] = static_cast<std::uint8_t>(v >> 16);
+    p[3] = static_cast<std::uint8_t>(v >> 24);
+}
 constexpr void v3d_UtilEncodeU64BE(std::uint8_t* p, std::uint64_t v) noexcept {
     v3d_UtilEncodeU32BE(p, static_cast<std::uint32_t>(v >> 32));
     v3d_UtilEncodeU32BE(p + 4, static_cast<std::uint32_t>(v));

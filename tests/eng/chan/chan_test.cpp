@@ -16,6 +16,7 @@
 #include "eng/interf/shader.h"
 #include "eng/interf/shader_env.h"
 #include "eng/interf/tex.h"
+#include "eng/support/still_tex.h"
 #include "frm/eng/paint/given_attr_chan.h"
 #include "util/mem/mem_stack.h"
 #include "util/quilm/text_reader.h"
@@ -35,30 +36,6 @@ v3d_CUtilQlmChunkPtr Params(std::string_view text) {
     return chunk;
 }
 
-class FixedTexGfx final : public v3d_CEngTexGfx {
-public:
-    explicit FixedTexGfx(int id) : m_id(id) {}
-    bool IsUnique() override { return false; }
-    void GetExtent(int& w, int& h, int& d) override { w = h = d = 1; }
-    float GetLength() override { return 0; }
-    int GetFrameCount() override { return 1; }
-    int GetTexId(float) override { return m_id; }
-    void Goto(float) override {}
-    void PlayFrom(float) override {}
-
-private:
-    int m_id;
-};
-
-class FixedTexDef final : public v3d_CEngTexDef {
-public:
-    bool IsUnique() override { return false; }
-    void CreateGfx(v3d_CUtilPtr<v3d_CEngTexGfx>& out, v3d_CEngGfxEnv*) override { out = new FixedTexGfx(42); }
-    void GetExtent(int& w, int& h, int& d) override { w = h = d = 0; }
-    float GetLength() override { return 0; }
-    v3d_CCompObj* GetAux() override { return nullptr; }
-};
-
 /// Makes a texture of id 42 for any name, remembering the names.
 class NameTexFactory final : public v3d_CEngTexFactory {
 public:
@@ -66,7 +43,7 @@ public:
     void CreateTexDef(v3d_CUtilPtr<v3d_CEngTexDef>& result, const v3d_CUtilStr&, const v3d_CUtilStr&,
                       const v3d_CUtilStr& name) override {
         names.emplace_back(name.View());
-        result = new FixedTexDef;
+        result = new StillTexDef(42);
     }
     std::vector<std::string> names;
 };

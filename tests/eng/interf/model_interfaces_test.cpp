@@ -18,6 +18,7 @@
 #include "eng/interf/tex.h"
 #include "eng/interf/video_parser.h"
 #include "eng/interf/wave_parser.h"
+#include "eng/support/still_tex.h"
 #include "util/mem/mem_stack.h"
 
 namespace {
@@ -81,26 +82,6 @@ public:
 };
 
 // A still texture of one driver id.
-class StillTexGfx final : public v3d_CEngTexGfx {
-public:
-    bool IsUnique() override { return false; }
-    void GetExtent(int& width, int& height, int& depth) override { width = height = depth = 0; }
-    float GetLength() override { return 0; }
-    int GetFrameCount() override { return 1; }
-    int GetTexId(float) override { return 7; }
-    void Goto(float) override {}
-    void PlayFrom(float) override {}
-};
-
-class StillTexDef final : public v3d_CEngTexDef {
-public:
-    bool IsUnique() override { return false; }
-    void CreateGfx(v3d_CUtilPtr<v3d_CEngTexGfx>& out, v3d_CEngGfxEnv*) override { out = new StillTexGfx; }
-    void GetExtent(int& width, int& height, int& depth) override { width = height = depth = 0; }
-    float GetLength() override { return 0; }
-    v3d_CCompObj* GetAux() override { return nullptr; }
-};
-
 // Makes a still texture for every name, and remembers the last one asked for.
 class StillTexFactory final : public v3d_CEngTexFactory {
 public:
@@ -108,7 +89,7 @@ public:
     void CreateTexDef(v3d_CUtilPtr<v3d_CEngTexDef>& result, const v3d_CUtilStr&, const v3d_CUtilStr& resBase,
                       const v3d_CUtilStr& name) override {
         asked = resBase + name;
-        result = new StillTexDef;
+        result = new StillTexDef(7);
     }
 
     v3d_CUtilStr asked;
@@ -206,7 +187,7 @@ TEST(EngModelInterfTest, DoNothingImplementationsAreComplete) {
     attrChan->CreateGfx(attrGfx, nullptr);
     EXPECT_TRUE(texGfx && attrGfx);
 
-    v3d_CUtilPtr<v3d_CEngTexDef> texDef(new StillTexDef);
+    v3d_CUtilPtr<v3d_CEngTexDef> texDef(new StillTexDef(7));
     v3d_CUtilPtr<v3d_CEngTexGfx> tex;
     texDef->CreateGfx(tex, nullptr);
     ASSERT_TRUE(tex);

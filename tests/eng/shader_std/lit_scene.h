@@ -21,6 +21,7 @@
 #include "eng/interf/tex.h"
 #include "eng/model/model_fixture.h"
 #include "eng/shader_std/module.h"
+#include "eng/support/still_tex.h"
 #include "frm/eng/render/render_ctx_std.h"
 #include "frm/eng/render/render_scene.h"
 #include "frm/eng/res/shader_mgr.h"
@@ -76,22 +77,6 @@ public:
 private:
     v3d_CUtilPtr<v3d_CUtilMsgHandler> m_handler;
     v3d_CUtilPtr<v3d_CCompFactoryDisp> m_disp = new v3d_CCompFactoryDisp;
-};
-
-/// A driver texture as the instance's texture.
-class DriverTexGfx final : public v3d_CEngTexGfx {
-public:
-    explicit DriverTexGfx(int id) : m_id(id) {}
-    bool IsUnique() override { return false; }
-    void GetExtent(int& w, int& h, int& d) override { w = h = d = 1; }
-    float GetLength() override { return 0; }
-    int GetFrameCount() override { return 1; }
-    int GetTexId(float) override { return m_id; }
-    void Goto(float) override {}
-    void PlayFrom(float) override {}
-
-private:
-    int m_id;
 };
 
 class PlainTexDef final : public v3d_CEngTexDef {
@@ -227,7 +212,7 @@ struct LitScene {
         texHandles.push_back(scene.state->NewTexFromDef("scene", texDef.Get()));
         const int texId = texHandles.back()->GetId();
         if (static_cast<int>(scene.access->textures.size()) <= texId) scene.access->textures.resize(texId + 1);
-        scene.access->textures[texId] = new DriverTexGfx(driverTexId);
+        scene.access->textures[texId] = new StillTexGfx(driverTexId);
         scene.Inst(instId).SetTexCount(1);
         scene.Inst(instId).SetTexAt(0, texHandles.back().Get());
     }

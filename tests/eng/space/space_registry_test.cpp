@@ -8,7 +8,7 @@
 #include <set>
 #include <vector>
 
-#include "eng/interf/bound_tests.h"
+#include "eng/interf/bound_test_std.h"
 #include "eng/interf/enum_job_std.h"
 #include "eng/space/space_scene.h"
 #include "eng/space/tree_checks.h"

@@ -9,7 +9,7 @@
 #include <set>
 #include <vector>
 
-#include "eng/interf/bound_tests.h"
+#include "eng/interf/bound_test_std.h"
 #include "eng/interf/enum_job_std.h"
 #include "eng/space/fractal_tree.h"
 #include "eng/space/tree_enum.h"

@@ -19,6 +19,7 @@
 #include "eng/interf/eng_mode.h"
 #include "eng/interf/tex.h"
 #include "eng/special/shader_factory.h"
+#include "eng/support/still_tex.h"
 #include "frm/eng/paint/paint_fakes.h"
 #include "frm/eng/paint/paint_gfx.h"
 #include "frm/eng/paint/paint_inst.h"
@@ -239,41 +240,12 @@ public:
     }
 };
 
-/// Every texture name gives one driver texture the test made.
-class FixedTexGfx final : public v3d_CEngTexGfx {
-public:
-    explicit FixedTexGfx(int id) : m_id(id) {}
-    bool IsUnique() override { return false; }
-    void GetExtent(int& width, int& height, int& depth) override { width = height = depth = 0; }
-    float GetLength() override { return 0; }
-    int GetFrameCount() override { return 1; }
-    int GetTexId(float) override { return m_id; }
-    void Goto(float) override {}
-    void PlayFrom(float) override {}
-
-private:
-    int m_id;
-};
-
-class FixedTexDef final : public v3d_CEngTexDef {
-public:
-    explicit FixedTexDef(int id) : m_id(id) {}
-    bool IsUnique() override { return false; }
-    void CreateGfx(v3d_CUtilPtr<v3d_CEngTexGfx>& out, v3d_CEngGfxEnv*) override { out = new FixedTexGfx(m_id); }
-    void GetExtent(int& width, int& height, int& depth) override { width = height = depth = 0; }
-    float GetLength() override { return 0; }
-    v3d_CCompObj* GetAux() override { return nullptr; }
-
-private:
-    int m_id;
-};
-
 class FixedTexFactory final : public v3d_CEngTexFactory {
 public:
     void SetEnv(const v3d_CEngObjFactoryEnv&, const v3d_CUtilStr&) override {}
     void CreateTexDef(v3d_CUtilPtr<v3d_CEngTexDef>& result, const v3d_CUtilStr&, const v3d_CUtilStr&,
                       const v3d_CUtilStr&) override {
-        result = new FixedTexDef(texId);
+        result = new StillTexDef(texId);
     }
 
     int texId = 0;

@@ -2,7 +2,7 @@
 // the instance registry and the scene queries of the state's query interface.
 #include <vector>
 
-#include "eng/interf/bound_tests.h"
+#include "eng/interf/bound_test_std.h"
 #include "eng/interf/eng_inst.h"
 #include "eng/interf/eng_mode.h"
 #include "eng/interf/eng_pos.h"

@@ -12,6 +12,7 @@
 #include "eng/interf/eng_pos.h"
 #include "eng/interf/eng_res.h"
 #include "eng/space/space_scene.h"
+#include "eng/support/still_tex.h"
 #include "mod/engbase/cursor.h"
 #include "mod/engbase/view_fixture.h"
 
@@ -42,39 +43,12 @@ public:
     v3d_CFrmAdminEntry entry;
 };
 
-/// Textures whose graphics object binds driver texture 7 ("none" gives no driver texture).
-class SpriteTexGfx final : public v3d_CEngTexGfx {
-public:
-    explicit SpriteTexGfx(int id) : m_id(id) {}
-    bool IsUnique() override { return false; }
-    void GetExtent(int& w, int& h, int& d) override { w = h = d = 1; }
-    float GetLength() override { return 0; }
-    int GetFrameCount() override { return 1; }
-    int GetTexId(float) override { return m_id; }
-    void Goto(float) override {}
-    void PlayFrom(float) override {}
-
-private:
-    int m_id;
-};
-class SpriteTexDef final : public v3d_CEngTexDef {
-public:
-    explicit SpriteTexDef(int id) : m_id(id) {}
-    bool IsUnique() override { return false; }
-    void CreateGfx(v3d_CUtilPtr<v3d_CEngTexGfx>& out, v3d_CEngGfxEnv*) override { out = new SpriteTexGfx(m_id); }
-    void GetExtent(int& w, int& h, int& d) override { w = h = d = 1; }
-    float GetLength() override { return 0; }
-    v3d_CCompObj* GetAux() override { return nullptr; }
-
-private:
-    int m_id;
-};
 class SpriteTexFactory final : public v3d_CEngTexFactory {
 public:
     void SetEnv(const v3d_CEngObjFactoryEnv&, const v3d_CUtilStr&) override {}
     void CreateTexDef(v3d_CUtilPtr<v3d_CEngTexDef>& result, const v3d_CUtilStr&, const v3d_CUtilStr&,
                       const v3d_CUtilStr& name) override {
-        result = new SpriteTexDef(name == "none" ? 0 : 7);
+        result = new StillTexDef(name == "none" ? 0 : 7);
     }
 };
 

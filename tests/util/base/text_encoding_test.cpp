@@ -1,6 +1,8 @@
 #include "util/base/text_encoding.h"
 
 #include <cctype>
+#include <cstdlib>
+#include <string>
 
 #include "util/base/char_class.h"
 
@@ -44,5 +46,9 @@ TEST(CharClassTest, ClassesAreThoseOfTheClassicLocaleOverAscii) {
         EXPECT_EQ(v3d_UtilIsSpace(c), c >= 1 && c <= 32) << c;
         EXPECT_EQ(v3d_UtilIsControl(c), ascii && c != 0 && c != 127 && std::iscntrl(c)) << c;
         EXPECT_EQ(v3d_UtilToLowerAscii(c), ascii ? std::tolower(c) : c) << c;
+        const int hex = ascii && std::isxdigit(c)
+                            ? static_cast<int>(std::strtol(std::string(1, char(c)).c_str(), nullptr, 16))
+                            : -1;
+        EXPECT_EQ(v3d_UtilHexDigitValue(c), hex) << c;
     }
 }

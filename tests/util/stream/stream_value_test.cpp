@@ -56,6 +56,10 @@ TEST(StreamValueTest, ByteOrderHelpersRoundTrip) {
     EXPECT_EQ(v3d_UtilDecodeU64BE(b), 0x8000000000000001u);
     v3d_UtilEncodeU16LE(b, 0xA1B2);
     EXPECT_EQ(v3d_UtilDecodeU16BE(b), 0xB2A1);
+    v3d_UtilEncodeU32LE(b, 0xDEADBEEF);
+    EXPECT_EQ(b[0], 0xEF);
+    EXPECT_EQ(b[3], 0xDE);
+    EXPECT_EQ(v3d_UtilDecodeU32LE(b), 0xDEADBEEFu);
 }
 
 TEST(FloatBitsTest, SortKeyOrdersLikeTheValues) {

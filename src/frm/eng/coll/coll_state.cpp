@@ -4,7 +4,7 @@
 #include <cfloat>
 #include <cmath>
 
-#include "eng/interf/bound_tests.h"
+#include "eng/interf/bound_test_std.h"
 #include "eng/interf/enum_job_std.h"
 #include "eng/interf/model_mesh.h"
 #include "frm/eng/coll/coll_elements.h"

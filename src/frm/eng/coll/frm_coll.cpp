@@ -3,7 +3,7 @@
 #include <cfloat>
 #include <cmath>
 
-#include "eng/interf/bound_tests.h"
+#include "eng/interf/bound_test_std.h"
 #include "frm/eng/coll/coll_state.h"
 
 namespace {

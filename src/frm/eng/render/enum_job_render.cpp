@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "drv/interf/gfx_eng.h"
-#include "eng/interf/bound_tests.h"
+#include "eng/interf/bound_test_std.h"
 #include "eng/interf/render_stat.h"
 #include "frm/eng/render/job_ctx.h"
 #include "frm/eng/render/render_jobs.h"

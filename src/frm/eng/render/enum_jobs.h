@@ -15,7 +15,7 @@
 #include <cstdint>
 
 #include "eng/interf/access_int.h"
-#include "eng/interf/bound_tests.h"
+#include "eng/interf/bound_test_std.h"
 #include "eng/interf/enum_job.h"
 #include "eng/interf/render_job.h"
 #include "util/mem/mem_stack.h"

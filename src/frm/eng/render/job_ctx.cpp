@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "eng/interf/bound_tests.h"
+#include "eng/interf/bound_test_std.h"
 #include "eng/interf/gfx_env.h"
 #include "frm/eng/render/render_util.h"
 

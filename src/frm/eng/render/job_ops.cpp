@@ -6,7 +6,7 @@
 
 #include "drv/interf/gfx_eng.h"
 #include "eng/interf/access_int.h"
-#include "eng/interf/bound_tests.h"
+#include "eng/interf/bound_test_std.h"
 #include "eng/interf/enum_job_std.h"
 #include "eng/interf/render_stat.h"
 #include "eng/interf/shader.h"

@@ -4,7 +4,7 @@
 #include <new>
 
 #include "eng/interf/access_int.h"
-#include "eng/interf/bound_tests.h"
+#include "eng/interf/bound_test_std.h"
 #include "eng/interf/enum_job_std.h"
 #include "eng/interf/gfx_env.h"
 #include "eng/interf/render_math.h"

@@ -2,6 +2,7 @@
 
 #include "comp/state/ser_ctx.h"
 #include "comp/state/ser_helpers.h"
+#include "util/quilm/format_top.h"
 #include "util/quilm/load_store.h"
 
 // ---- entry
@@ -45,25 +46,8 @@ void v3d_CEngFrmTreeMgrEntry::Reload() {
 void v3d_CEngFrmTreeMgrEntry::Read(v3d_CUtilStream& stream) {
     v3d_CUtilPtr<v3d_CUtilQlmSeqRead> reader = v3d_UtilQlmOpenSeqRead(m_handler.Get(), m_info, &stream, false);
     m_tooDeep = false;
-    bool hasFormat = false;
-    v3d_CUtilStr format;
-    while (reader->HasRemainField()) {
-        const v3d_CUtilStr field = reader->BeginField();
-        if (field == "format") {
-            format = reader->ReadStr();
-            hasFormat = true;
-        } else if (field == "data" && reader->GetRemainChunk() > 0) {
-            reader->BeginChunk();
-            if (hasFormat && format == kFormat) {
-                m_root = ReadData(*reader);
-            } else {
-                v3d_UtilMsgError(m_handler, kWrongFormat, m_info, kFormat, format);
-            }
-            reader->EndChunk();
-        }
-        reader->EndField();
-    }
-    if (!hasFormat) v3d_UtilMsgError(m_handler, kNoFormat, m_info, kFormat);
+    v3d_UtilQlmReadFormatTop(*reader, m_handler, m_info, kFormat, {kWrongFormat, kNoFormat},
+                             [&] { m_root = ReadData(*reader); });
     if (m_tooDeep) v3d_UtilMsgError(m_handler, kTooDeep, m_info, m_name);
     reader->Finish();
 }

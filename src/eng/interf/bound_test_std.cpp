@@ -1,4 +1,4 @@
-#include "eng/interf/bound_tests.h"
+#include "eng/interf/bound_test_std.h"
 
 #include <algorithm>
 #include <cmath>

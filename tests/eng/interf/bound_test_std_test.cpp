@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "eng/interf/bound_tests.h"
+#include "eng/interf/bound_test_std.h"
 #include "eng/interf/enum_job_std.h"
 #include "eng/interf/render_math.h"
 
