@@ -161,7 +161,7 @@ TEST_F(SampleMovingTest, WalkingToTheDoorOpensItAndWalkingAwayClosesIt) {
 
     // Through the open doorway into the side room.
     Frames(125);
-    EXPECT_NEAR(Part("door").t.y, 1.6f, 1e-4f);
+    EXPECT_NEAR(Part("door").t.y, kDoorOpenSlide, 1e-4f);
     EXPECT_LT(Figure().t.x, -11.5f) << "the figure went through the doorway";
 
     // Back out and away: the door closes once the figure is more than 3 m from it.

@@ -70,7 +70,7 @@ TEST_F(SampleWalkTest, FromTheStartTheFigureWalksThroughTheOpeningDoorIntoTheSid
     }
     EXPECT_TRUE(opened);
     EXPECT_LT(Figure().t.x, -12.5f) << "in the side room";
-    EXPECT_NEAR(Part("door").t.y, 1.6f, 1e-4f) << "open, in the wall";
+    EXPECT_NEAR(Part("door").t.y, kDoorOpenSlide, 1e-4f) << "open, in the wall";
 
     // On to the room's far wall at x = -16, which stops it.
     Frames(150);
