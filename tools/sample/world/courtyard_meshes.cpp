@@ -179,9 +179,11 @@ ModelSource Cypress() {
     return m;
 }
 
-/// The fog's volume: a box holding the courtyard and the room, the camera always inside.
+/// The fog's volume: a box holding the courtyard and the room, the camera always inside. Paint alone:
+/// the fog reads its mesh when the camera is inside its bound; with the point-test bit it would also be
+/// a trigger volume, which every watcher of the figure would find it inside.
 ModelSource FogVolume() {
-    ModelSource m = MeshKit_Model("fog_volume", kPaint | 0x40, "");
+    ModelSource m = MeshKit_Model("fog_volume", kPaint, "");
     m.textures.clear();
     MeshKit_Box(m, {-17, -11, -1}, {11, 11, 9}, 10.0f);
     return m;
