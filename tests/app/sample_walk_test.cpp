@@ -14,6 +14,14 @@
 
 #include "frm/actor/actor_path.h"
 #include "in_process.h"
+#include "mod/core/dispatch.h"
+#include "mod/core/evt_mgr_actor.h"
+#include "mod/core/switch.h"
+#include "mod/engbase/state_actor.h"
+#include "mod/engbase/view_port.h"
+#include "mod/io/gfx_eng.h"
+#include "mod/io/input.h"
+#include "mod/quilm/data.h"
 #include "moving.h"
 #include "platform/event_inject.h"
 #include "platform/temp_dir.h"
@@ -24,6 +32,11 @@ namespace {
 using namespace sample_run;
 
 constexpr float kRadius = 0.35f;  // the figure's collision ellipsoid, across its middle
+
+template <class Actor>
+bool Is(v3d_CFrmActor* actor) {
+    return dynamic_cast<Actor*>(actor) != nullptr;
+}
 
 class SampleWalkTest : public Fixture {
 protected:
@@ -181,6 +194,31 @@ TEST_F(SampleWalkTest, ThePlatformCarriesTheFigureUpToTheTerracesHeight) {
     const TQ off = Figure();
     EXPECT_LT(off.t.y, 4.0f) << "over the terrace";
     EXPECT_NEAR(off.t.z, 1.0f, 0.02f) << "on it, at the same height";
+    EXPECT_EQ(Stop(), 0) << m_out.str();
+}
+
+TEST_F(SampleWalkTest, TheGamesPathsReachTheirActorsInTheSampleTree) {
+    ASSERT_TRUE(Start());
+    const struct {
+        const char* path;
+        bool (*kind)(v3d_CFrmActor*);
+    } paths[] = {
+        {"/client/dispatch", Is<v3d_CModCoreDispatch>},
+        {"/client/pause_switch", Is<v3d_CModCoreSwitch>},
+        {"/root/client/config", Is<v3d_CModQlmData>},
+        {"/client/evtmgr", Is<v3d_CModCoreEvtMgr>},
+        {"/client/io/gfx/gfxeng", Is<v3d_CModIoGfxEng>},
+        {"/client/io/input", Is<v3d_CModIoInput>},
+        {"/root/client/io/gfx/viewport_world", Is<v3d_CModEngBaseViewPort>},
+        {"/client/state_world", Is<v3d_CModEngBaseState>},
+    };
+    for (const auto& [path, kind] : paths) {
+        v3d_CFrmActor* actor = Actor(path);
+        EXPECT_TRUE(actor != nullptr && kind(actor)) << path << " is not the actor the game expects there";
+    }
+    EXPECT_EQ(Actor("/client/io/gfx/viewport_world"), Actor("/root/client/io/gfx/viewport_world"));
+    EXPECT_NE(Actor("/client/state_world")->objCall("test", nullptr, "get_stateobj"), nullptr)
+        << "the state holds the scene";
     EXPECT_EQ(Stop(), 0) << m_out.str();
 }
 
