@@ -44,7 +44,7 @@ void WritePacks(const TempDir& folder, int subject) {
         const fs::path stage = VELMORA_SAMPLE;
         common = in_process::FolderFiles(stage / "common");
         init = in_process::FolderFiles(stage / "init");
-        std::string& display = init["data/config/client/display.qlm"];
+        std::string& display = common["data/config/client/display.qlm"];
         display = std::regex_replace(display, std::regex(R"(\bwidth \d+)"), "width 720");
         display = std::regex_replace(display, std::regex(R"(\bheight \d+)"), "height 480");
     } else {

@@ -147,7 +147,7 @@ TEST_F(SampleMovingTest, WalkingToTheDoorOpensItAndWalkingAwayClosesIt) {
     Press("w", 1);
     Frames(50);
     const TQ walked = Figure();
-    EXPECT_NEAR(walked.t.x, -3 - kWalkSpeed * 0.98f, 0.05f) << "the walking speed from the second frame on";
+    EXPECT_NEAR(walked.t.x, -3 - kWalkSpeed * 1.0f, 0.01f) << "the walking speed from the press's frame on";
     EXPECT_NEAR(Actor("/client/walk_phase")->floatCall("test", nullptr, "get_vel"), kWalkSpeed / kWalkCycleMetres,
                 1e-4f)
         << "the walk clip runs once per cycle of steps at that speed";
@@ -161,7 +161,7 @@ TEST_F(SampleMovingTest, WalkingToTheDoorOpensItAndWalkingAwayClosesIt) {
 
     // Through the open doorway into the side room.
     Frames(125);
-    EXPECT_NEAR(Part("door").t.y, 1.6f, 1e-4f);
+    EXPECT_NEAR(Part("door").t.y, kDoorOpenSlide, 1e-4f);
     EXPECT_LT(Figure().t.x, -11.5f) << "the figure went through the doorway";
 
     // Back out and away: the door closes once the figure is more than 3 m from it.

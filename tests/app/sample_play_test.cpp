@@ -9,10 +9,6 @@
 
 namespace {
 
-/// Switch on once the sample has its figure and door: W then walks the figure from its start towards
-/// the door, which opens when the figure comes within 3 m, and the doorway shows the lit side room.
-constexpr bool kSampleHasTheWalk = true;
-
 /// The first binding the input configuration makes for the keyboard when it is found; the others
 /// follow in the same frame, before any key is read.
 constexpr const char* kKeysBound = "Binding mode \"trigger\" event \"Escape\" to command \"quit\".";
@@ -149,7 +145,7 @@ TEST_F(SamplePlayTest, APlayerSeesTheFrameTimeWalksToTheDoorAndQuitsWithEscape) 
     // for at most about 12 s, twice as long as the walk takes. The door has slid aside 1.2 s after the
     // figure came near.
     Xdo("keydown w");
-    if (kSampleHasTheWalk) ShotShowing("near", DoorwayOpen, 30);
+    ShotShowing("near", DoorwayOpen, 30);
     Xdo("keyup w");
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     const Bmp door = TakeShot("door");
@@ -169,13 +165,11 @@ TEST_F(SamplePlayTest, APlayerSeesTheFrameTimeWalksToTheDoorAndQuitsWithEscape) 
     }
     EXPECT_GT(WhitePixels(overlay, kOverlayCorner), before + 30);
     EXPECT_LE(WhitePixels(hidden, kOverlayCorner), before + 5);
-    if (kSampleHasTheWalk) {
-        // At the start the door is shut, or hidden behind the figure; at the end the doorway has
-        // opened onto the lit side room, and the door's part of the picture has changed.
-        EXPECT_FALSE(DoorwayOpen(start));
-        EXPECT_TRUE(DoorwayOpen(door));
-        EXPECT_GT(DifferingPixels(start, door, kDoorway, 16), kDoorway.width * kDoorway.height / 2);
-    }
+    // At the start the door is shut, or hidden behind the figure; at the end the doorway has opened
+    // onto the lit side room, and the door's part of the picture has changed.
+    EXPECT_FALSE(DoorwayOpen(start));
+    EXPECT_TRUE(DoorwayOpen(door));
+    EXPECT_GT(DifferingPixels(start, door, kDoorway, 16), kDoorway.width * kDoorway.height / 2);
 }
 
 }  // namespace

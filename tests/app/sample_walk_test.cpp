@@ -1,9 +1,10 @@
 // The sample as it is staged, its own courtyard level, walked through in the real program in this
 // process (sample_run.h). Where the figure ends up follows from the courtyard's geometry
 // (tools/sample/world): the figure's collision shape is an ellipsoid 0.7 m across and 1.8 m high on
-// its feet, so a wall holds its centre 0.35 m off; it walks at 2 m/s from the second frame of a press
-// on. Positions are checked to 2 cm where a surface holds the figure (a few collision steps of the
-// motion server) and to 5 cm where the walking speed alone puts it (one frame is 4 cm).
+// its feet, so a wall holds its centre 0.35 m off; it walks at 2 m/s from the frame of a press on,
+// the frame's input being read before anything moves. Positions are checked to 2 cm where a surface
+// holds the figure (a few collision steps of the motion server) and to 1 cm where the walking speed
+// alone puts it (one frame is 4 cm, so a frame late or early shows).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,8 +12,19 @@
 #include <cstring>
 #include <vector>
 
+#include "frm/actor/actor_path.h"
 #include "in_process.h"
+#include "mod/core/dispatch.h"
+#include "mod/core/evt_mgr_actor.h"
+#include "mod/core/switch.h"
+#include "mod/engbase/state_actor.h"
+#include "mod/engbase/view_port.h"
+#include "mod/io/gfx_eng.h"
+#include "mod/io/input.h"
+#include "mod/quilm/data.h"
 #include "moving.h"
+#include "platform/event_inject.h"
+#include "platform/temp_dir.h"
 #include "sample_run.h"
 
 namespace {
@@ -20,6 +32,11 @@ namespace {
 using namespace sample_run;
 
 constexpr float kRadius = 0.35f;  // the figure's collision ellipsoid, across its middle
+
+template <class Actor>
+bool Is(v3d_CFrmActor* actor) {
+    return dynamic_cast<Actor*>(actor) != nullptr;
+}
 
 class SampleWalkTest : public Fixture {
 protected:
@@ -54,7 +71,7 @@ TEST_F(SampleWalkTest, FromTheStartTheFigureWalksThroughTheOpeningDoorIntoTheSid
         Frames(1);
         const TQ at = Figure();
         // Straight on at the walking speed: nothing in the courtyard, nor the door, holds it up.
-        ASSERT_NEAR(at.t.x, -3 - kWalkSpeed * kFrameMs / 1000.0f * static_cast<float>(frame - 1), 0.05f)
+        ASSERT_NEAR(at.t.x, -3 - kWalkSpeed * kFrameMs / 1000.0f * static_cast<float>(frame), 0.01f)
             << "frame " << frame;
         ASSERT_NEAR(at.t.y, 0, 1e-3f);
         ASSERT_NEAR(at.t.z, 0, 0.02f) << "on the floor, the doorway's sill and the room's floor";
@@ -66,7 +83,7 @@ TEST_F(SampleWalkTest, FromTheStartTheFigureWalksThroughTheOpeningDoorIntoTheSid
     }
     EXPECT_TRUE(opened);
     EXPECT_LT(Figure().t.x, -12.5f) << "in the side room";
-    EXPECT_NEAR(Part("door").t.y, 1.6f, 1e-4f) << "open, in the wall";
+    EXPECT_NEAR(Part("door").t.y, kDoorOpenSlide, 1e-4f) << "open, in the wall";
 
     // On to the room's far wall at x = -16, which stops it.
     Frames(150);
@@ -186,6 +203,93 @@ TEST_F(SampleWalkTest, ThePlatformCarriesTheFigureUpToTheTerracesHeight) {
     EXPECT_LT(off.t.y, 4.0f) << "over the terrace";
     EXPECT_NEAR(off.t.z, 1.0f, 2e-3f) << "on it, at the same height";
     EXPECT_EQ(Stop(), 0) << m_out.str();
+}
+
+TEST_F(SampleWalkTest, TheGamesPathsReachTheirActorsInTheSampleTree) {
+    ASSERT_TRUE(Start());
+    const struct {
+        const char* path;
+        bool (*kind)(v3d_CFrmActor*);
+    } paths[] = {
+        {"/client/dispatch", Is<v3d_CModCoreDispatch>},
+        {"/client/pause_switch", Is<v3d_CModCoreSwitch>},
+        {"/root/client/config", Is<v3d_CModQlmData>},
+        {"/client/evtmgr", Is<v3d_CModCoreEvtMgr>},
+        {"/client/io/gfx/gfxeng", Is<v3d_CModIoGfxEng>},
+        {"/client/io/input", Is<v3d_CModIoInput>},
+        {"/root/client/io/gfx/viewport_world", Is<v3d_CModEngBaseViewPort>},
+        {"/client/state_world", Is<v3d_CModEngBaseState>},
+    };
+    for (const auto& [path, kind] : paths) {
+        v3d_CFrmActor* actor = Actor(path);
+        EXPECT_TRUE(actor != nullptr && kind(actor)) << path << " is not the actor the game expects there";
+    }
+    EXPECT_EQ(Actor("/client/io/gfx/viewport_world"), Actor("/root/client/io/gfx/viewport_world"));
+    EXPECT_NE(Actor("/client/state_world")->objCall("test", nullptr, "get_stateobj"), nullptr)
+        << "the state holds the scene";
+    EXPECT_EQ(Stop(), 0) << m_out.str();
+}
+
+/// The figure's transform after each of `frames` frames of 20 ms, W held from the eleventh frame on:
+/// pressed on the keyboard through the window system's queue or, with `onKeyboard` false, its bound
+/// command handed to the converter directly, which the figure's controls read in the same frame.
+std::vector<TQ> WalkFromTheStart(bool onKeyboard, int frames) {
+    std::vector<TQ> track;
+    const fs::path stage = VELMORA_SAMPLE;
+    TempDir folder;
+    for (const char* pack : {"common", "init"}) {
+        std::string error;
+        const std::string bytes = in_process::PackBytes(in_process::FolderFiles(stage / pack), &error);
+        EXPECT_EQ(error, "");
+        folder.WriteFile(std::string("bin/res/") + pack + ".pak", bytes);
+    }
+    in_process::Program program(folder.Root());
+    if (!program.Start()) {
+        ADD_FAILURE() << program.Err();
+        return track;
+    }
+    v3d_CFrmAdmin* scope = program.Player()->m_root->GetInner()->GetScope();
+    v3d_CFrmActor* figure = Actor_FindByPath("/client/player", scope);
+    v3d_CFrmActor* converter = Actor_FindByPath("/client/converter", scope);
+    platform::Window* window = program.Window();
+    if (figure == nullptr || converter == nullptr || window == nullptr) {
+        ADD_FAILURE() << "no figure, converter or window";
+        return track;
+    }
+    for (int frame = 1; frame <= frames; ++frame) {
+        if (frame == 11) {
+            if (onKeyboard) {
+                platform::inject::Key(window, 26, true);  // W
+            } else {
+                converter->callInt("test", nullptr, "w", 1);
+            }
+        }
+        program.Frame(kFrameMs);
+        track.push_back(figure->translquatfCall("test", nullptr, "get_totaltransf"));
+    }
+    if (onKeyboard) platform::inject::Key(window, 26, false);
+    program.Frame(kFrameMs);
+    program.FlushLog();
+    EXPECT_EQ(program.ErrorCount(), 0) << program.Err();
+    EXPECT_EQ(program.Stop(), 0) << program.Err();
+    return track;
+}
+
+TEST(SampleKeyTest, TheFigureMovesInTheFirstFrameAfterAKeyIsPressed) {
+    // The window's messages and the input are taken before the figure moves, each frame: a key
+    // pressed before a frame moves the figure exactly as its command handed on before that frame does,
+    // not one frame later.
+    const std::vector<TQ> command = WalkFromTheStart(false, 20);
+    const std::vector<TQ> key = WalkFromTheStart(true, 20);
+    ASSERT_EQ(command.size(), 20u);
+    ASSERT_EQ(key.size(), 20u);
+    EXPECT_NEAR(key[9].t.x, -3, 1e-4f) << "standing before the press";
+    // At the walking speed from the frame of the press on.
+    EXPECT_NEAR(key[10].t.x, -3 - kWalkSpeed * kFrameMs / 1000.0f, 0.005f) << "walking in the press's frame";
+    for (std::size_t i = 0; i < key.size(); ++i) {
+        EXPECT_NEAR(key[i].t.x, command[i].t.x, 1e-5f) << "frame " << i + 1;
+        EXPECT_NEAR(key[i].t.y, command[i].t.y, 1e-5f) << "frame " << i + 1;
+    }
 }
 
 TEST_F(SampleWalkTest, TwoRunsWithTheSameInputGiveTheSameTransformsAndLeaveNothingBehind) {

@@ -225,8 +225,10 @@ TEST_F(SampleWorldTest, TheVisibilityCellsLetTheRoomBeSeenThroughTheDoorway) {
     // opens a fan of sight over nearly all the courtyard, so the cells cull the room from no leaf of
     // it; what must hold is that they never hide the room where the doorway shows it.
     const std::string tree = SampleText(std::string(kWorld) + "courtyard.tre");
+    // The display settings are in the common pack; the level's pack, searched first, shadows them.
     const std::string display =
-        Replaced(SampleText("data/config/client/display.qlm"), "loginstnames 0", "loginstnames 1");
+        Replaced(ReadAll(std::string(VELMORA_SAMPLE) + "/common/data/config/client/display.qlm"), "loginstnames 0",
+                 "loginstnames 1");
     RunLevel("through", 6, {},
              StillLevel({{"data/config/client/display.qlm", display},
                          {std::string(kWorld) + "courtyard.tre",

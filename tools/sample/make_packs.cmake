@@ -1,7 +1,8 @@
 # Writes the sample's packs. Run with -P and SOURCE (the sample/ folder), STAGE (a scratch folder),
 # GENERATOR (vorak-sample), PACKER (vorak-pack) and OUT (the program's bin/res/ folder): each folder of
 # SOURCE is copied to STAGE, the generated files are written beside them, and each staged folder
-# becomes OUT/<folder>.pak. Packs of folders that no longer exist are removed.
+# becomes OUT/<folder>.pak. The names of the folders packed are kept in STAGE.packs, so that a pack of
+# a folder that no longer exists is removed; other packs in OUT are left alone.
 foreach(var SOURCE STAGE GENERATOR PACKER OUT)
     if(NOT DEFINED ${var})
         message(FATAL_ERROR "make_packs.cmake needs ${var}")
@@ -16,17 +17,32 @@ if(NOT rc EQUAL 0)
 endif()
 
 file(MAKE_DIRECTORY "${OUT}")
-file(GLOB old_packs "${OUT}/*.pak")
-if(old_packs)
-    file(REMOVE ${old_packs})
-endif()
+set(names)
 file(GLOB folders LIST_DIRECTORIES true "${STAGE}/*")
 foreach(folder ${folders})
     if(IS_DIRECTORY "${folder}")
         get_filename_component(name "${folder}" NAME)
-        execute_process(COMMAND "${PACKER}" "${folder}" "${OUT}/${name}.pak" RESULT_VARIABLE rc)
-        if(NOT rc EQUAL 0)
-            message(FATAL_ERROR "cannot write the pack ${name}.pak")
-        endif()
+        list(APPEND names "${name}")
     endif()
 endforeach()
+
+set(manifest "${STAGE}.packs")
+if(EXISTS "${manifest}")
+    file(STRINGS "${manifest}" before)
+    foreach(name ${before})
+        list(FIND names "${name}" at)
+        if(at EQUAL -1)
+            file(REMOVE "${OUT}/${name}.pak")
+        endif()
+    endforeach()
+endif()
+
+foreach(name ${names})
+    file(REMOVE "${OUT}/${name}.pak")
+    execute_process(COMMAND "${PACKER}" "${STAGE}/${name}" "${OUT}/${name}.pak" RESULT_VARIABLE rc)
+    if(NOT rc EQUAL 0)
+        message(FATAL_ERROR "cannot write the pack ${name}.pak")
+    endif()
+endforeach()
+list(JOIN names "\n" lines)
+file(WRITE "${manifest}" "${lines}\n")

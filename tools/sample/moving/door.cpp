@@ -50,7 +50,7 @@ std::vector<ModelSource> MovingParts_DoorModels() {
 std::string MovingParts_DoorPath() {
     // Closed at phase 0, in the wall at phase 1; the door's mode plays it in 1.2 s.
     return "{ name \"door\" duration 1.2 time_array 0. 1.\n    transf_array " + QlmTransf(0, 0, 0, 0, 0, 0, 1) + "  " +
-           QlmTransf(0, 1.6f, 0, 0, 0, 0, 1) + " }";
+           QlmTransf(0, kDoorOpenSlide, 0, 0, 0, 0, 1) + " }";
 }
 
 SampleFile MovingParts_DoorTexture() {

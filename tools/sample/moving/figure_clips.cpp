@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "figure_clips.h"
+
 #include "figure_skeleton.h"
 #include "moving.h"
 #include "quilm_text.h"
@@ -58,6 +60,21 @@ float Wave(float phase, float shift) {
     return std::sin(2 * kPi * (phase + shift));
 }
 
+/// The knee's bend while the foot is on the ground, and at most more while the leg swings through.
+constexpr float kStanceKnee = -8;
+constexpr float kSwingKnee = -42;
+
+/// How far the thigh swings either way, in degrees. On the ground the foot goes from in front of the
+/// hip to behind it while the figure walks one step (half a cycle): the swing is as wide as makes the
+/// foot's way against the hip that step, so that the foot does not slide over the ground.
+float ThighSwing() {
+    const float thigh = -FigureSkeleton_Bones()[kLeftShin].offset.z;  // hip to knee
+    const float shin = FigureSkeleton_RestOrigin(kLeftShin).z;        // knee to sole
+    const float step = kWalkCycleMetres / 2;
+    // The foot's way from +a to -a with the knee at kStanceKnee: 2 thigh sin a + 2 shin sin a cos knee.
+    return std::asin(step / (2 * thigh + 2 * shin * std::cos(kStanceKnee * kDeg))) / kDeg;
+}
+
 std::string Idle() {
     const auto breath = [](float p) { return Wave(p, 0); };
     return Clip("idle", 3.0f, 6,
@@ -93,12 +110,11 @@ std::string Idle() {
 std::string Walk() {
     // The left leg swings forwards in the first half of the cycle, the right one in the second; each
     // arm swings with the opposite leg. A knee bends while its leg swings through.
-    const auto thigh = [](float shift) { return [=](float p) { return Pose{{}, {28 * Wave(p, shift), 0, 0}}; }; };
+    const auto thigh = [](float shift) {
+        return [=](float p) { return Pose{{}, {FigureClips_WalkLeg(p + shift).thigh, 0, 0}}; };
+    };
     const auto shin = [](float shift) {
-        return [=](float p) {
-            const float swing = std::cos(2 * kPi * (p + shift));
-            return Pose{{}, {-8 - 42 * (swing > 0 ? swing : 0), 0, 0}};
-        };
+        return [=](float p) { return Pose{{}, {FigureClips_WalkLeg(p + shift).knee, 0, 0}}; };
     };
     const auto arm = [](float shift, float out) {
         return [=](float p) { return Pose{{}, {22 * Wave(p, shift), out, 0}}; };
@@ -132,6 +148,12 @@ std::string Walk() {
 }
 
 }  // namespace
+
+FigureLegTurn FigureClips_WalkLeg(float phase) {
+    static const float swing = ThighSwing();
+    const float through = std::cos(2 * kPi * phase);
+    return {swing * Wave(phase, 0), kStanceKnee + kSwingKnee * (through > 0 ? through : 0)};
+}
 
 SampleFiles SampleMoving_FigureClips() {
     // Channels: table value (the clip), switch slot, fade slot, animation slot. Idle fades with mode 0

@@ -15,6 +15,11 @@ inline constexpr const char* kMovingDir = "data/moving/";
 inline constexpr float kWalkSpeed = 2.0f;
 inline constexpr float kWalkCycleMetres = 1.4f;
 
+/// How far the open door has slid along +y from the doorway (y in [-0.8, 0.8]) into the west wall: 2 cm
+/// short of the whole width, so that its end face stands clear of the jamb's face at y = 0.8 in
+/// place of lying in its plane.
+inline constexpr float kDoorOpenSlide = 1.58f;
+
 /// figure.smr (the skinned mesh), figure.dds (its atlas), figure.skl (the skeleton).
 SampleFiles SampleMoving_Figure();
 /// figure.ani: the clips "idle" and "walk" of the set "figure".

@@ -42,14 +42,21 @@ ModelSource Walls() {
     return m;
 }
 
-/// The side room beyond the doorway: x in [-16, -10.4], y in [-3, 3], its walls 0.4 thick, its
-/// ceiling at 3; the courtyard's west wall closes it on the east.
+/// The side room beyond the doorway: x in [-16, -10.4], y in [-3, 3], its walls 0.4 thick; the
+/// courtyard's west wall closes it on the east.
 ModelSource Room() {
     ModelSource m = MeshKit_Model("room", kSolid, "plaster.dds");
     MeshKit_Box(m, {-16.4f, 3, 0}, {-10.4f, 3.4f, 3}, 4.0f);
     MeshKit_Box(m, {-16.4f, -3.4f, 0}, {-10.4f, -3, 3}, 4.0f);
     MeshKit_Box(m, {-16.4f, -3, 0}, {-16, 3, 3}, 4.0f);
-    MeshKit_Box(m, {-16.4f, -3.4f, 3}, {-10.4f, 3.4f, 3.3f}, 4.0f);
+    return m;
+}
+
+/// The room's boarded ceiling at 3 over its walls. Not plaster: the plaster's top rows are the frieze
+/// of the wall tops, which planar coordinates would lay across a ceiling as a red stripe.
+ModelSource RoomCeiling() {
+    ModelSource m = MeshKit_Model("room_ceiling", kSolid, "wood.dds");
+    MeshKit_Box(m, {-16.4f, -3.4f, 3}, {-10.4f, 3.4f, 3.3f}, 2.0f);
     return m;
 }
 
@@ -172,9 +179,11 @@ ModelSource Cypress() {
     return m;
 }
 
-/// The fog's volume: a box holding the courtyard and the room, the camera always inside.
+/// The fog's volume: a box holding the courtyard and the room, the camera always inside. Paint alone:
+/// the fog reads its mesh when the camera is inside its bound; with the point-test bit it would also be
+/// a trigger volume, which every watcher of the figure would find it inside.
 ModelSource FogVolume() {
-    ModelSource m = MeshKit_Model("fog_volume", kPaint | 0x40, "");
+    ModelSource m = MeshKit_Model("fog_volume", kPaint, "");
     m.textures.clear();
     MeshKit_Box(m, {-17, -11, -1}, {11, 11, 9}, 10.0f);
     return m;
@@ -183,9 +192,9 @@ ModelSource FogVolume() {
 }  // namespace
 
 SampleFiles SampleWorld_Meshes() {
-    const std::vector<ModelSource> models = {Floor(),   Walls(),   Room(),    RoomFloor(), Column(),
-                                             Roof(),    Terrace(), PoolRim(), Water(),     Brazier(),
-                                             Lantern(), Sky(),     Fire(),    Cypress(),   FogVolume()};
+    const std::vector<ModelSource> models = {Floor(), Walls(),   Room(),    RoomCeiling(), RoomFloor(), Column(),
+                                             Roof(),  Terrace(), PoolRim(), Water(),       Brazier(),   Lantern(),
+                                             Sky(),   Fire(),    Cypress(), FogVolume()};
     const ModelBuild build = ModelBuilder_Build(models);
     if (!build.chunk) throw std::runtime_error("the courtyard's meshes: " + build.error);
     return {{"init", "data/world/courtyard.smr", ModelBuilder_Store(build.chunk.Get(), false)}};

@@ -1,0 +1,44 @@
+# The sample's pack step run twice on a scratch folder, with "touch" for the packer and "true" for the
+# generators: it writes a pack for each folder, removes the pack of a folder that went away, and leaves
+# every other pack in the output folder alone. Run with -P and SCRIPT (make_packs.cmake), WORK (a
+# scratch folder).
+foreach(var SCRIPT WORK)
+    if(NOT DEFINED ${var})
+        message(FATAL_ERROR "make_packs_test.cmake needs ${var}")
+    endif()
+endforeach()
+find_program(touch_program touch REQUIRED)
+find_program(true_program true REQUIRED)
+
+file(REMOVE_RECURSE "${WORK}")
+file(MAKE_DIRECTORY "${WORK}/source/common" "${WORK}/source/init" "${WORK}/source/extra" "${WORK}/out")
+file(WRITE "${WORK}/out/patch_1.pak" "not the sample's")
+
+function(make_packs)
+    execute_process(COMMAND "${CMAKE_COMMAND}" -DSOURCE=${WORK}/source -DSTAGE=${WORK}/stage -DGENERATOR=${true_program}
+                            -DPACKER=${touch_program} -DOUT=${WORK}/out -P "${SCRIPT}" RESULT_VARIABLE rc)
+    if(NOT rc EQUAL 0)
+        message(FATAL_ERROR "make_packs.cmake failed: ${rc}")
+    endif()
+endfunction()
+
+function(expect_packs)
+    file(GLOB found RELATIVE "${WORK}/out" "${WORK}/out/*.pak")
+    list(SORT found)
+    set(wanted ${ARGN})
+    list(SORT wanted)
+    if(NOT found STREQUAL wanted)
+        message(FATAL_ERROR "packs: [${found}], wanted [${wanted}]")
+    endif()
+endfunction()
+
+make_packs()
+expect_packs(common.pak extra.pak init.pak patch_1.pak)
+file(REMOVE_RECURSE "${WORK}/source/extra")
+make_packs()
+expect_packs(common.pak init.pak patch_1.pak)
+file(READ "${WORK}/out/patch_1.pak" kept)
+if(NOT kept STREQUAL "not the sample's")
+    message(FATAL_ERROR "another pack was written over")
+endif()
+file(REMOVE_RECURSE "${WORK}")
