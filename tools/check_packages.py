@@ -12,7 +12,8 @@ Used files come from three places:
 Each file is mapped to its Debian package with `dpkg -S`. A used package must be listed, or be pulled in
 by a listed package through Depends and Pre-Depends (Recommends are not counted: apt may be told to skip
 them), or belong to the base system (Essential or Priority required, which every Debian system has).
-A used package that is none of these fails the check; a listed package that nothing used is a warning.
+A used package that is none of these fails the check; a listed package that brings nothing used beyond
+the base system is a warning.
 
     tools/check_packages.py [BUILD_DIR...]     (default: build/debug and build/release, where configured)
     tools/check_packages.py --self-test
@@ -301,7 +302,7 @@ def Judge(used, owners, listed, packages):
     for name in listed:
         if name not in packages:
             warnings.append(f"listed package {name} is not installed here, so its use cannot be checked")
-        elif not (covers[name] & users):
+        elif not ((covers[name] - base) & users):
             warnings.append(f"listed package {name} is used by nothing that was checked")
     return errors, warnings
 
@@ -377,10 +378,12 @@ class JudgeTest(unittest.TestCase):
         self.assertEqual(len(errors), 1)
 
     def test_unused_and_uninstalled_listed_packages_are_warnings(self):
-        errors, warnings = self.Judge({"/usr/bin/t": ("tool", "run")}, ["tool", "unlisted", "absent"])
+        # "tool" pulls in the used libc6, but that comes with the base system anyway.
+        errors, warnings = self.Judge({"/usr/bin/u": ("unlisted", "run"), "/lib/libc.so.6": ("libc6", "linked")},
+                                      ["unlisted", "tool", "absent"])
         self.assertEqual(errors, [])
         self.assertEqual(len(warnings), 2)
-        self.assertIn("unlisted is used by nothing", warnings[0])
+        self.assertIn("tool is used by nothing", warnings[0])
         self.assertIn("absent is not installed", warnings[1])
 
 
