@@ -141,7 +141,8 @@ def CacheFiles(build):
     """What the build's find_* calls found (VORAK_*), the compiler, the generator and pkg-config."""
     files = set()
     cache = Path(build) / "CMakeCache.txt"
-    wanted = re.compile(r"(VORAK_\w+|CMAKE_CXX_COMPILER|CMAKE_MAKE_PROGRAM|PKG_CONFIG_EXECUTABLE):(FILEPATH|PATH)=(/.+)")
+    names = r"VORAK_\w+|CMAKE_CXX_COMPILER|CMAKE_MAKE_PROGRAM|PKG_CONFIG_EXECUTABLE"
+    wanted = re.compile(rf"({names}):(FILEPATH|PATH)=(/.+)")
     for line in cache.read_text().splitlines():
         m = wanted.fullmatch(line)
         if m and os.path.isfile(m.group(3)):
