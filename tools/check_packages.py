@@ -5,10 +5,10 @@ Used files come from three places:
   included  the system headers of every compiled file (`ninja -t deps` of each configured build),
   linked    the shared libraries of the built programs and tests (`ldd`),
   run       the commands that ./play, ./test, .ci/* and the scripts under tests/ and bench/ start, the
-            programs and files that the C++ sources of the tests, benchmarks and tools start or read by
-            absolute path or through `Shell`, what the build's own find_* calls found (the CMake cache's
-            VORAK_* entries, the compiler, the generator, pkg-config), and the few libraries that are
-            loaded at run time without showing in `ldd` (LOADED below).
+            programs and files that the C++ sources start or read by absolute path or through `Shell`,
+            what the build's own find_* calls found (the CMake cache's VORAK_* entries, the compiler, the
+            generator, pkg-config), and the few libraries that are loaded at run time without showing in
+            `ldd` (LOADED below).
 Each file is mapped to its Debian package with `dpkg -S`. A used package must be listed, or be pulled in
 by a listed package through Depends and Pre-Depends (Recommends are not counted: apt may be told to skip
 them), or belong to the base system (Essential or Priority required, which every Debian system has).
@@ -32,8 +32,8 @@ ROOT = Path(__file__).resolve().parent.parent
 SCRIPTS = ["play", "test", ".ci/*", "tests/**/*.sh", "bench/**/*.sh"]
 SCRIPT_PATH = "/usr/sbin:/usr/bin:/sbin:/bin"
 
-# C++ sources that start programs or read system files.
-SOURCES = ["tests", "bench", "tools"]
+# C++ sources that may start programs or read system files.
+SOURCES = ["src", "tests", "bench", "tools"]
 
 # Loaded by a library at run time, so not in `ldd`: file and why.
 LOADED = {
