@@ -416,7 +416,7 @@ protected:
         for (const Shot& picture : pictures) EXPECT_GT(picture.width, 0) << run << ": no screenshot";
         return pictures;
     }
-    /// The courtyard's shaders with the light of the lights of the shader named put out.
+    /// The courtyard's shaders with the lights of the base colour given put out.
     std::string LightOut(const std::string& colour) const {
         return Replaced(m_shaders, "basecolor " + colour + " multiplier", "basecolor 0.0 0.0 0.0 multiplier");
     }
@@ -438,6 +438,9 @@ TEST_F(SampleWorldLightTest, TheFigureIsLitFromTheLanternsSideAndThrowsItsShadow
     // faces the lantern, its left side faces away, and its shadow falls south on the paving.
     const std::vector<Shot> south = RunView("figure_south", kFromSouth, {30, 33});
     const Shot north = RunView("figure_north", kFromNorth, {30}).at(0);
+    const Shot northDark = RunView("figure_north_dark", kFromNorth, {30},
+                                   {{std::string(kWorld) + "courtyard.sdr", LightOut("1.0 0.72 0.4")}})
+                               .at(0);
     // The same with the figure painted plainly, without its shadow volume.
     const std::string player = CommonText("data/player/player.sdr");
     const std::string plain = Replaced(
@@ -453,15 +456,19 @@ TEST_F(SampleWorldLightTest, TheFigureIsLitFromTheLanternsSideAndThrowsItsShadow
     ASSERT_GT(south[0].width, 0);
     ASSERT_EQ(south[1].width, south[0].width);
     ASSERT_GT(north.width, 0);
+    ASSERT_GT(northDark.width, 0);
     ASSERT_GT(shadowless.width, 0);
     const CourtyardView fromSouth(TreeWithCamera(m_tree, kFromSouth)), fromNorth(TreeWithCamera(m_tree, kFromNorth));
 
-    // Its legs, hips and arm on the lantern's side are brighter than on the far side: the lantern
-    // lights the one, and the other is lit by the dusk alone, inside the figure's own shadow.
+    // Its legs, hips and arm on the lantern's side are brighter than on the far side, and brighter
+    // than with the lanterns' light put out: the lantern lights the one side, and the other is lit by
+    // the dusk alone, inside the figure's own shadow.
     const std::vector<std::array<double, 3>> sides = {{4.5, 3.5, 0.6}, {4.5, 3.5, 1.0}, {4.5, 3.5, 1.3}};
     const double near = LumaAround(north, fromNorth, sides, 2);
+    const double nearInTheDark = LumaAround(northDark, fromNorth, sides, 2);
     const double far = LumaAround(south[0], fromSouth, sides, 2);
-    EXPECT_GT(near, 2 * far) << near << " / " << far;
+    EXPECT_GT(near, 2.5 * far) << near << " / " << far;
+    EXPECT_GT(near, 1.5 * nearInTheDark) << near << " / " << nearInTheDark;
     EXPECT_GT(far, 3) << "the far side is dim, not black";
 
     // The shadow lies on the paving south of the feet, from the feet on; beside it, east and west of
