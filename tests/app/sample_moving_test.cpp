@@ -1,8 +1,12 @@
 // The sample's figure, door and platform in the real program, in this process (sample_run.h), on a
 // level of test geometry in place of the courtyard: a floor, walls with the side room's doorway, the
-// steps and the terrace.
+// steps and the terrace. Where the level draws, its floor and walls take their light from a lamp
+// with shadow volumes of its own and the figure, in its own shader, is lit by that lamp and a fill
+// light and throws its own shadow: what the figure's shader needs works on a level that is not the
+// courtyard. (The figure in the courtyard itself: sample_world_test.cpp.)
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -64,10 +68,17 @@ std::string GroundTree(bool painted) {
         tree += std::string("  { name \"") + name + "\" model \"" + name + "\"" + (painted ? " shader \"stone\"" : "") +
                 " }\n";
     }
-    if (painted) tree += "  { name \"lamp\" shader \"lamp\" transl -8.0 3.0 3.5 }\n";
+    if (painted) {
+        tree += "  { name \"lamp\" shader \"lamp\" transl -8.0 3.0 3.5 }\n";
+        tree += "  { name \"fill\" shader \"fill\" transl 4.0 -2.0 3.0 }\n";
+    }
     return tree + "} }\n";
 }
 
+/// The ground's shaders: the floor and walls paint a faint light of their own in the view's paint
+/// (method 1) and the lamp's light where no shadow volume marks them (method 16); the lamp's job asks
+/// for the marks with 4 and their removal with 8 (the ground casts none). The fill light, weaker and
+/// behind the figure's start, lights the figure's back, which faces away from the lamp.
 constexpr const char* kGroundShaders = R"(shaders
   { name "stone" type "eng_shader_std.shaderfactory|basic" param {
       passes { method_mask 1 key_group 2 use_vertex_normals 1 material { diffuse 0. 0. 0. emission 0.18 0.18 0.18 }
@@ -81,6 +92,7 @@ constexpr const char* kGroundShaders = R"(shaders
       child_type "eng_shader_std.shaderfactory|light" child_param { basecolor 1. 0.9 0.75 range 30. }
       method_mask 1 cap_exp_paint "" cap_exp_shvol "" key_group 20 max_abs_length 50.0 max_rel_length 100.0
       method_mark 4 method_unmark 8 method_paint 16 } }
+  { name "fill" type "eng_shader_std.shaderfactory|light" param { basecolor 0.45 0.45 0.45 range 30. } }
 )";
 
 /// Paving: light grey squares with darker joints.
@@ -285,10 +297,17 @@ TEST_F(SampleMovingTest, TheFigureIsDrawnSkinnedUprightAndInStride) {
     FramesToMidStride();
     const Shot behind = Screenshot("figure_behind");
     ASSERT_EQ(behind.width, 800) << "no screenshot";
-    EXPECT_GT(Tunic(behind, 300, 200, 500, 500), 100) << "the figure's back, below the middle of the view";
-    EXPECT_LT(Tunic(behind, 0, 0, 800, 150), 20) << "nothing of it at the top";
-    // The lamp stands ahead and to the right: the figure's shadow falls behind it, to the lower left,
-    // on floor that is lit elsewhere.
+    // The lamp is ahead, so the back is the figure's unlit side, inside its own shadow and lit by the
+    // fill light alone: its tunic is a dark blue, which nothing else in the view is.
+    const auto darkTunic = [&](int x0, int y0, int x1, int y1) {
+        return behind.Count(x0, y0, x1, y1,
+                            [](const std::array<int, 3>& c) { return c[1] > c[0] + 5 && c[2] > c[0] + 12; });
+    };
+    EXPECT_GT(darkTunic(300, 200, 500, 500), 100) << "the figure's back, below the middle of the view";
+    EXPECT_LT(darkTunic(0, 0, 800, 150), 20) << "nothing of it at the top";
+    // The lamp stands ahead and to the right: the figure's own shadow, which the figure's shader
+    // throws from the strongest light that reaches it, falls behind it, to the lower left, on floor
+    // that is lit elsewhere.
     int shadow = 0, lit = 0;
     for (int y = 480; y < 600; ++y) {
         for (int x = 150; x < 420; ++x) shadow += behind.At(x, y)[0] < 60 ? 1 : 0;

@@ -59,6 +59,11 @@ std::string SampleText(const std::string& path) {
     return ReadAll(std::string(VELMORA_SAMPLE) + "/init/" + path);
 }
 
+/// A staged file of the common pack; a file of that name in the level's pack takes its place.
+std::string CommonText(const std::string& path) {
+    return ReadAll(std::string(VELMORA_SAMPLE) + "/common/" + path);
+}
+
 /// The text with every occurrence of from replaced; fails the test when there is none.
 std::string Replaced(std::string text, const std::string& from, const std::string& to) {
     EXPECT_NE(text.find(from), std::string::npos) << from;
@@ -74,8 +79,9 @@ struct CourtyardView {
     double eye[3] = {};
     double q[4] = {};
 
-    CourtyardView() {
-        const std::string tree = SampleText(std::string(kWorld) + "courtyard.tre");
+    CourtyardView() : CourtyardView(SampleText(std::string(kWorld) + "courtyard.tre")) {}
+    /// The view of the camera node of the scene tree given.
+    explicit CourtyardView(const std::string& tree) {
         const auto at = tree.find("name \"camera\"");
         EXPECT_NE(at, std::string::npos);
         if (at == std::string::npos) return;
@@ -157,8 +163,8 @@ std::map<std::string, std::string> StillLevel(std::map<std::string, std::string>
     const std::string moving = "data/config/client/moving/moving.cdr";
     files[moving] = Replaced(SampleText(moving), "vel 0.083333333", "vel 0.0");
     const std::string figure = "data/player/player.tre";
-    files[figure] = Replaced(ReadAll(std::string(VELMORA_SAMPLE) + "/common/" + figure), "transl -3.0 0.0 0.0",
-                             "transl -15.5 2.5 0.0");
+    if (!files.contains(figure))
+        files[figure] = Replaced(CommonText(figure), "transl -3.0 0.0 0.0", "transl -15.5 2.5 0.0");
     return files;
 }
 
@@ -274,9 +280,10 @@ TEST_F(SampleWorldTest, AnEmptyOrCutFileOfTheLevelIsSurvived) {
                            "data/world/tex/paving.dds",
                            "data/config/client/world/courtyard.sdr",
                            "data/config/client/world/courtyard.tre",
-                           "data/config/client/world/lit.prog"};
+                           "data/shader/lit.prog"};
     for (const char* file : files) {
-        const std::string whole = SampleText(file);
+        // The lit program is the common pack's; the damaged copy in the level's pack hides it.
+        const std::string whole = SampleText(file).empty() ? CommonText(file) : SampleText(file);
         ASSERT_FALSE(whole.empty()) << file;
         for (const std::string& damaged : {std::string(), whole.substr(0, whole.size() / 2)}) {
             RunLevel("damaged", 8, {}, {{file, damaged}}, false);
@@ -367,6 +374,153 @@ TEST_F(SampleWorldTest, EachEffectShowsWhereTheCourtyardPutsIt) {
     const auto pool = Around(lit, view, -4.0, -3.0, 0.15);
     const auto tint = Around(bare, view, -4.0, -3.0, 0.15);
     EXPECT_GT(Luma(pool), Luma(tint) + 10) << Text(pool) << " / " << Text(tint);
+}
+
+/// The figure's scene tree with the figure standing at the place given, still facing -x.
+std::string FigureAt(const std::string& place) {
+    return Replaced(CommonText("data/player/player.tre"), "transl -3.0 0.0 0.0", "transl " + place);
+}
+
+/// The mean brightness of the squares of side 2 r + 1 around the world points' pixels.
+double LumaAround(const Shot& picture, const CourtyardView& view, const std::vector<std::array<double, 3>>& points,
+                  int r) {
+    double sum = 0;
+    for (const auto& p : points) sum += Luma(Around(picture, view, p[0], p[1], p[2], r));
+    return sum / static_cast<double>(points.size());
+}
+
+/// The channels of the box that differ by more than 3 between the two pictures.
+int Differing(const Shot& a, const Shot& b, int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            const auto ca = a.At(x, y), cb = b.At(x, y);
+            for (int i = 0; i < 3; ++i) n += std::abs(ca[i] - cb[i]) > 3 ? 1 : 0;
+        }
+    }
+    return n;
+}
+
+class SampleWorldLightTest : public SampleWorldTest {
+protected:
+    /// Runs the still level with the camera placed as given, the figure standing at (4.5, 3.5) and
+    /// the files given; answers the screenshots of the frames asked for.
+    std::vector<Shot> RunView(const std::string& run, const std::string& camera, const std::vector<int>& shots,
+                              std::map<std::string, std::string> files = {}) {
+        files[std::string(kWorld) + "courtyard.tre"] = TreeWithCamera(m_tree, camera);
+        files["data/player/player.tre"] = FigureAt("4.5 3.5 0.0");
+        // The figure stands without its idle clip's stir, so that frames repeat.
+        const std::string controls = "data/config/client/player/player.cdr";
+        files[controls] = Replaced(CommonText(controls), "anim_mode_actor \"idle_phase\" anim_vel_scale 1.0",
+                                   "anim_mode_actor \"idle_phase\" anim_vel_scale 0.0");
+        std::vector<Shot> pictures = RunLevel(run, 36, shots, StillLevel(files));
+        EXPECT_EQ(ended.err, "") << run;
+        for (const Shot& picture : pictures) EXPECT_GT(picture.width, 0) << run << ": no screenshot";
+        return pictures;
+    }
+    /// The courtyard's shaders with the lights of the base colour given put out.
+    std::string LightOut(const std::string& colour) const {
+        return Replaced(m_shaders, "basecolor " + colour + " multiplier", "basecolor 0.0 0.0 0.0 multiplier");
+    }
+
+    const std::string m_tree = SampleText(std::string(kWorld) + "courtyard.tre");
+    const std::string m_shaders = SampleText(std::string(kWorld) + "courtyard.sdr");
+};
+
+// The cameras: on the paving 5 m south of the figure, looking north at it over its shadow; 2.5 m
+// north of it, under the east lantern; beside the lantern, looking south-east down at the platform;
+// in the side room, looking at the door past the room's lantern.
+constexpr const char* kFromSouth = "transl 4.5 -1.5 1.8 quat -0.788455 0.054924 -0.042573 0.611155";
+constexpr const char* kFromNorth = "transl 4.5 6.0 1.3 quat 0.0 0.760917 -0.648849 0.0";
+constexpr const char* kAtPlatform = "transl 5.8 6.0 1.5 quat -0.471143 0.714507 -0.431787 0.284719";
+constexpr const char* kInRoom = "transl -15.2 -1.3 1.6 quat -0.586665 0.452253 -0.410147 0.532044";
+
+TEST_F(SampleWorldLightTest, TheFigureIsLitFromTheLanternsSideAndThrowsItsShadowAwayFromIt) {
+    // The figure stands 3.1 m south of the east lantern (4.5, 6.6, 2.6), facing west: its right side
+    // faces the lantern, its left side faces away, and its shadow falls south on the paving.
+    const std::vector<Shot> south = RunView("figure_south", kFromSouth, {30, 33});
+    const Shot north = RunView("figure_north", kFromNorth, {30}).at(0);
+    const Shot northDark = RunView("figure_north_dark", kFromNorth, {30},
+                                   {{std::string(kWorld) + "courtyard.sdr", LightOut("1.0 0.72 0.4")}})
+                               .at(0);
+    // The same with the figure painted plainly, without its shadow volume.
+    const std::string player = CommonText("data/player/player.sdr");
+    const std::string plain = Replaced(
+        Replaced(player,
+                 "type \"eng_shader_shvol.shaderfactory|simple\" param {\n      child_type "
+                 "\"eng_shader_std.shaderfactory|basic\"\n      child_param {",
+                 "type \"eng_shader_std.shaderfactory|basic\" param {"),
+        "\n      method_mask 1 key_group_mark 30 key_group_draw 31 length 6.0 backface 1\n      color 0.02 0.02 "
+        "0.05 alpha 0.55 blend_mode_src \"src_alpha\" blend_mode_dest \"inv_src_alpha\" }",
+        "");
+    const Shot shadowless = RunView("figure_shadowless", kFromSouth, {30}, {{"data/player/player.sdr", plain}}).at(0);
+    ASSERT_EQ(south.size(), 2u);
+    ASSERT_GT(south[0].width, 0);
+    ASSERT_EQ(south[1].width, south[0].width);
+    ASSERT_GT(north.width, 0);
+    ASSERT_GT(northDark.width, 0);
+    ASSERT_GT(shadowless.width, 0);
+    const CourtyardView fromSouth(TreeWithCamera(m_tree, kFromSouth)), fromNorth(TreeWithCamera(m_tree, kFromNorth));
+
+    // Its legs, hips and arm on the lantern's side are brighter than on the far side, and brighter
+    // than with the lanterns' light put out: the lantern lights the one side, and the other is lit by
+    // the dusk alone, inside the figure's own shadow.
+    const std::vector<std::array<double, 3>> sides = {{4.5, 3.5, 0.6}, {4.5, 3.5, 1.0}, {4.5, 3.5, 1.3}};
+    const double near = LumaAround(north, fromNorth, sides, 2);
+    const double nearInTheDark = LumaAround(northDark, fromNorth, sides, 2);
+    const double far = LumaAround(south[0], fromSouth, sides, 2);
+    EXPECT_GT(near, 2.5 * far) << near << " / " << far;
+    EXPECT_GT(near, 1.5 * nearInTheDark) << near << " / " << nearInTheDark;
+    EXPECT_GT(far, 3) << "the far side is dim, not black";
+
+    // The shadow lies on the paving south of the feet, from the feet on; beside it, east and west of
+    // the feet, the paving is as bright as without the shadow.
+    for (const double y : {3.25, 2.9, 2.6}) {
+        const double shadow = LumaAround(south[0], fromSouth, {{4.5, y, 0.0}}, 1);
+        const double unshadowed = LumaAround(shadowless, fromSouth, {{4.5, y, 0.0}}, 1);
+        EXPECT_LT(shadow, 0.75 * unshadowed) << "at y " << y << ": " << shadow << " / " << unshadowed;
+    }
+    for (const double x : {3.7, 5.2}) {
+        const double beside = LumaAround(south[0], fromSouth, {{x, 3.1, 0.0}}, 1);
+        const double unshadowed = LumaAround(shadowless, fromSouth, {{x, 3.1, 0.0}}, 1);
+        EXPECT_NEAR(beside, unshadowed, 0.1 * unshadowed + 2) << "at x " << x;
+    }
+    // Nothing of it on the lantern's side of the figure: north of the feet the paving is unchanged.
+    const double behind = LumaAround(south[0], fromSouth, {{4.1, 4.3, 0.0}}, 1);
+    EXPECT_NEAR(behind, LumaAround(shadowless, fromSouth, {{4.1, 4.3, 0.0}}, 1), 0.1 * behind + 2);
+
+    // Two frames of the still scene: the figure, its shadow and the paving around them repeat.
+    const auto [fx, fy] = fromSouth.Pixel(south[0], 4.5, 3.5, 1.0);
+    const auto [sx, sy] = fromSouth.Pixel(south[0], 4.5, 2.0, 0.0);
+    EXPECT_LT(Differing(south[0], south[1], std::max(0, fx - 80), std::max(0, fy - 150), std::min(800, fx + 80),
+                        std::min(south[0].height, sy + 40)),
+              20);
+}
+
+TEST_F(SampleWorldLightTest, ThePlatformAndTheDoorAreLitByTheLightsNearThem) {
+    // The platform, at rest 4 m east of the east lantern, with the lanterns' light and without it.
+    const Shot platform = RunView("platform_lit", kAtPlatform, {30}).at(0);
+    const Shot platformDark =
+        RunView("platform_dark", kAtPlatform, {30}, {{std::string(kWorld) + "courtyard.sdr", LightOut("1.0 0.72 0.4")}})
+            .at(0);
+    // The closed door from inside the side room, with the room's lantern lit and put out.
+    const Shot door = RunView("door_lit", kInRoom, {30}).at(0);
+    const Shot doorDark =
+        RunView("door_dark", kInRoom, {30}, {{std::string(kWorld) + "courtyard.sdr", LightOut("1.0 0.75 0.45")}}).at(0);
+    for (const Shot* shot : {&platform, &platformDark, &door, &doorDark}) ASSERT_GT(shot->width, 0);
+    const CourtyardView atPlatform(TreeWithCamera(m_tree, kAtPlatform)), inRoom(TreeWithCamera(m_tree, kInRoom));
+
+    // The platform's top and its side towards the lantern.
+    const std::vector<std::array<double, 3>> slab = {{8.25, 4.95, 0.2}, {7.5, 4.95, 0.1}, {7.9, 4.6, 0.2}};
+    const double lit = LumaAround(platform, atPlatform, slab, 2);
+    const double unlit = LumaAround(platformDark, atPlatform, slab, 2);
+    EXPECT_GT(lit, 1.25 * unlit) << lit << " / " << unlit;
+    // The door's face towards the room, its planks across and up.
+    const std::vector<std::array<double, 3>> planks = {
+        {-10.27, -0.4, 0.8}, {-10.27, 0.4, 0.8}, {-10.27, -0.4, 1.6}, {-10.27, 0.4, 1.6}};
+    const double doorLit = LumaAround(door, inRoom, planks, 3);
+    const double doorUnlit = LumaAround(doorDark, inRoom, planks, 3);
+    EXPECT_GT(doorLit, 1.5 * doorUnlit + 5) << doorLit << " / " << doorUnlit;
 }
 
 }  // namespace
