@@ -262,12 +262,13 @@ inline Frame Describe(void* pc) {
     }
     // The standard library's templates and our own allocator's entry say nothing of who wanted the
     // block: the function's qualified name, its return type and template arguments left out, decides.
-    static constexpr std::string_view kRunTime[] = {"std::",   "__gnu_cxx::", "operator new", "operator delete",
-                                                    "malloc",  "calloc",      "realloc",      "__interceptor_",
-                                                    "__libc_", "__sanitizer", "__asan",       "v3d_UtilMem"};
+    static constexpr std::string_view kRunTime[] = {
+        "std::",          "__gnu_cxx::", "operator new", "operator delete", "malloc",      "calloc",      "realloc",
+        "__interceptor_", "__libc_",     "__sanitizer",  "__asan",          "v3d_UtilMem", "v3d_CUtilMem"};
     const std::string name = QualifiedName(function);
-    const bool runTime = std::any_of(std::begin(kRunTime), std::end(kRunTime),
-                                     [&](std::string_view s) { return name.compare(0, s.size(), s) == 0; });
+    const bool runTime = std::any_of(std::begin(kRunTime), std::end(kRunTime), [&](std::string_view s) {
+        return name.compare(0, s.size(), s) == 0 || std::string_view(function).substr(0, s.size()) == s;
+    });
     frame.kind = foreign ? Kind::Foreign : system || runTime ? Kind::RunTime : Kind::Own;
     frame.where = where;
     return frame;

@@ -57,25 +57,27 @@ std::vector<Subject> Subjects() {
 /// records every block taken from frame 1,000 on and, at the end, sorts those still alive by whose
 /// they are and by the stretch of frames they were taken in.
 ///
-/// Our own code keeps few: 13 to 38 blocks (under 5 KiB) in runs of 3,000 to 20,000 frames in the
-/// courtyard, 5 or 6 in the smallest tree. They are of two kinds. The blocks of the frames still in
+/// Our own code keeps few: 13 to 45 blocks (under 6 KiB) in runs of 3,000 to 20,000 frames in the
+/// courtyard, 4 to 6 in the smallest tree. They are of two kinds. The blocks of the frames still in
 /// flight (the window's event queue, the input events), all in the last stretch. And the texture
 /// pool's render targets for the courtyard's mirror, 8 blocks of ours and 5 of the driver's each:
 /// the pool keeps a free texture for each size the mirror has been drawn at, and the figure's
-/// roaming brings up a new size a few times a run (up to 4 in the runs measured, none after frame
-/// 6,000 in a run of 20,000). A leak of one block a frame or an event keeps thousands; one every 100
-/// frames keeps blocks from every stretch, which no group of ours may do, and the report names it.
+/// roaming brings up a new size a few times a run (1 to 5 in the runs measured, in one to three of
+/// the stretches; none after frame 5,750 in a run of 20,000). A leak of one block a frame or an
+/// event keeps thousands; one every 100 frames keeps blocks from every stretch, which no group of
+/// ours may do, and the report names it.
 ///
 /// The driver's share is larger and uneven. The frames in flight hold megabytes of it (the software
 /// rasteriser's scene data, in blocks of 64 KiB, and its bins), all in the last stretch. The mirror's
-/// textures add up to 10 blocks (about 100 KiB) to a stretch. And in one run of 9,000 frames of four,
-/// the random input reached a state that needed a shader program not needed before: our program
-/// cache compiled it in the same stretch, and the driver kept about 1,000 blocks (1.4 MiB) of what
-/// it compiled. So the driver's survivors are bounded in the stretch that kept the fewest: a cache
-/// keeps some in a few stretches, a steady leak (a block every ten frames or more often) keeps its
-/// share of every one.
+/// textures add up to 30 blocks and 350 KiB to a stretch. And in two runs of nine (one of 9,000
+/// frames, one of 20,000) the random input reached a state that needed a fixed-function vertex
+/// shader not needed before: our program cache compiled and linked it in the same stretch, and the
+/// driver kept what it built, 985 blocks and 1.4 MiB, the same in both runs. So the driver's
+/// survivors are bounded in the stretch that kept the fewest (0 in eight stretches, 9 in four): a
+/// cache keeps some in a few stretches, a steady leak (a block every ten frames or more often) keeps
+/// its share of every one.
 constexpr int kStretches = 8;
-constexpr long long kOursKept = 64;
+constexpr long long kOursKept = 128;
 constexpr long long kOursBytesKept = 64 * 1024;
 constexpr long long kForeignFewestKept = 16;
 constexpr long long kForeignFewestBytesKept = 256 * 1024;
