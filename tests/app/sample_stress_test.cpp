@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "heap_census.h"
@@ -163,6 +164,48 @@ TEST(SampleStressTest, RandomInputForManyFramesLeavesTheHeapFlatAndReportsNothin
         EXPECT_LE(fewest(survivors.foreignByStretch), kForeignFewestKept) << report;
         EXPECT_LE(fewest(survivors.foreignBytesByStretch), kForeignFewestBytesKept) << report;
     }
+}
+
+/// A block taken here and held by the caller.
+void Keep(std::vector<std::unique_ptr<char[]>>& kept, std::size_t size) {
+    kept.emplace_back(new char[size]);
+}
+
+TEST(HeapCensusTest, NamesTheBlocksKeptSinceItBeganByWhereAndStretchAndForgetsThoseGivenBack) {
+    if (!heap_census::Available()) GTEST_SKIP() << "no address sanitizer";
+    std::vector<std::unique_ptr<char[]>> kept;
+    kept.reserve(8);
+    heap_census::Begin();
+    for (int i = 0; i < 3; ++i) Keep(kept, 100);
+    delete[] new char[1000];
+    heap_census::Mark();
+    Keep(kept, 10);
+    Keep(kept, 10);
+    kept.pop_back();
+    heap_census::Mark();
+    kept.emplace_back(new char[7]);
+    const heap_census::Survivors survivors = heap_census::End();
+    kept.clear();
+
+    const heap_census::Group* keep = nullptr;
+    const heap_census::Group* body = nullptr;
+    for (const heap_census::Group& g : survivors.groups) {
+        if (g.where.compare(0, 5, "Keep ") == 0) keep = &g;
+        if (g.where.compare(0, 9, "TestBody ") == 0) body = &g;
+    }
+    ASSERT_NE(keep, nullptr) << survivors.Text();
+    ASSERT_NE(body, nullptr) << survivors.Text();
+    EXPECT_TRUE(keep->ours);
+    EXPECT_NE(keep->where.find("sample_stress_test.cpp:"), std::string::npos) << keep->where;
+    EXPECT_EQ(keep->blocks, 4);
+    EXPECT_EQ(keep->bytes, 310);
+    EXPECT_EQ(keep->byStretch, (std::vector<long long>{3, 1, 0}));
+    EXPECT_EQ(body->blocks, 1) << "the block given back at once is not counted";
+    EXPECT_EQ(body->byStretch, (std::vector<long long>{0, 0, 1}));
+    const std::vector<heap_census::Group> steady = survivors.Steady(true);
+    ASSERT_EQ(steady.size(), 1u) << survivors.Text();
+    EXPECT_EQ(steady[0].where, keep->where) << "kept from every stretch before the last";
+    EXPECT_FALSE(survivors.overflowed);
 }
 
 }  // namespace
