@@ -6,9 +6,12 @@
 // tests/app/stress.sh runs the full 20,000.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
+#include "heap_census.h"
 #include "in_process.h"
 #include "platform/temp_dir.h"
 #include "smallest_tree.h"
@@ -50,17 +53,39 @@ std::vector<Subject> Subjects() {
     };
 }
 
-/// Heap growth allowed between frame 1,000 and the last. The frames before the first reading fill the
-/// caches that have a size limit (the pack cache, the driver's buffers, the input devices' tables).
-/// The sharp measure is the count of live blocks: anything that keeps a block per frame keeps 2,000
-/// and more in the frames after the first reading, and anything that keeps one per event keeps
-/// hundreds. The slack varies from run to run with the same input: in the courtyard mostly 8 to 58 blocks
-/// over 2,000 to 8,000 frames (one run of 8,000 kept 1,061, which is not explained yet), in the smallest
-/// tree none. In bytes the slack is larger: the software
-/// rasteriser keeps each data block of 1 MiB that its scene bins once needed, and a frame with many
-/// events may need one more; the bound in bytes allows one such block.
-constexpr long long kFlatBlocks = 256;
-constexpr long long kFlatBytes = 1536 * 1024;
+/// How the heap may change after frame 1,000; the frames before it fill the caches that have a size
+/// limit (the pack cache, the driver's buffers, the input devices' tables). The census (heap_census.h)
+/// records every block taken from frame 1,000 on and, at the end, sorts those still alive by whose
+/// they are and by the stretch of frames they were taken in.
+///
+/// Our own code keeps few: 13 to 45 blocks (under 6 KiB) in runs of 3,000 to 20,000 frames in the
+/// courtyard, 4 to 6 in the smallest tree. They are of two kinds. The blocks of the frames still in
+/// flight (the window's event queue, the input events), all in the last stretch. And the texture
+/// pool's render targets for the courtyard's mirror, 8 blocks of ours and 5 of the driver's each:
+/// the pool keeps a free texture for each size the mirror has been drawn at, and the figure's
+/// roaming brings up a new size a few times a run (1 to 5 in the runs measured, in one to three of
+/// the stretches; none after frame 5,750 in a run of 20,000). A leak of one block a frame or an
+/// event keeps thousands; one every 100 frames keeps blocks from every stretch, which no group of
+/// ours may do, and the report names it.
+///
+/// The driver's share is larger and uneven. The frames in flight hold megabytes of it (the software
+/// rasteriser's scene data, in blocks of 64 KiB, and its bins), all in the last stretch. The mirror's
+/// textures add up to 30 blocks and 350 KiB to a stretch. And in two runs of nine (one of 9,000
+/// frames, one of 20,000) the random input reached a state that needed a fixed-function vertex
+/// shader not needed before: our program cache compiled and linked it in the same stretch, and the
+/// driver kept what it built, 985 blocks and 1.4 MiB, the same in both runs. So the driver's
+/// survivors are bounded in the stretch that kept the fewest (0 in eight stretches, 9 in four): a
+/// cache keeps some in a few stretches, a steady leak (a block every ten frames or more often) keeps
+/// its share of every one.
+constexpr int kStretches = 8;
+constexpr long long kOursKept = 128;
+constexpr long long kOursBytesKept = 64 * 1024;
+constexpr long long kForeignFewestKept = 16;
+constexpr long long kForeignFewestBytesKept = 256 * 1024;
+/// Without the census (no address sanitizer), the heap in use is the measure: a shader program
+/// compiled late costs the driver 1.4 MiB, and a frame with many events one more data block of the
+/// rasteriser's scene.
+constexpr long long kFlatBytes = 4 * 1024 * 1024;
 
 TEST(SampleStressTest, RandomInputForManyFramesLeavesTheHeapFlatAndReportsNothing) {
     const int frames = StressFrames();
@@ -81,6 +106,10 @@ TEST(SampleStressTest, RandomInputForManyFramesLeavesTheHeapFlatAndReportsNothin
         std::size_t atEnd = 0;
         long long blocksAtThousand = in_process::LiveHeapBlocks();
         long long blocksAtEnd = 0;
+        heap_census::Survivors survivors;
+        std::vector<long long> recorded;  // the census's live blocks at the start of each stretch after the first
+        recorded.reserve(kStretches);
+        const int stretch = (frames - 1000) / kStretches;
         int ran = 0;
         {
             in_process::Program program(folder.Root());
@@ -96,12 +125,16 @@ TEST(SampleStressTest, RandomInputForManyFramesLeavesTheHeapFlatAndReportsNothin
                 if (ran == 1000) {
                     atThousand = in_process::HeapInUse();
                     blocksAtThousand = in_process::LiveHeapBlocks();
+                    heap_census::Begin();
+                } else if (ran > 1000 && (ran - 1000) % stretch == 0 && ran < 1000 + kStretches * stretch) {
+                    recorded.push_back(heap_census::Mark());
                 }
             }
             player.ReleaseAll(window);
             program.Frame();
             atEnd = in_process::HeapInUse();
             blocksAtEnd = in_process::LiveHeapBlocks();
+            survivors = heap_census::End();
             EXPECT_EQ(ran, frames + 1) << "the program quit in frame " << ran;
             EXPECT_TRUE(hasPad) << "no virtual pad";
             program.FlushLog();
@@ -113,10 +146,66 @@ TEST(SampleStressTest, RandomInputForManyFramesLeavesTheHeapFlatAndReportsNothin
         std::printf("%s: heap %zu bytes at frame 1000, %zu at frame %d (%+lld bytes, %+lld live blocks)\n",
                     subject.name, atThousand, atEnd, frames, growth, blocks);
         EXPECT_LT(growth, kFlatBytes) << atThousand << " bytes at frame 1000, " << atEnd << " at frame " << frames;
-        if (in_process::CanCountLiveBlocks()) {
-            EXPECT_LT(blocks, kFlatBlocks) << "live heap blocks";
+        if (!heap_census::Available()) continue;
+        std::string marks;
+        for (long long n : recorded) marks += " " + std::to_string(n);
+        const std::string report = survivors.Text();
+        std::printf("census: blocks taken since frame 1000 alive at the marks:%s; at the end:\n%s", marks.c_str(),
+                    report.c_str());
+        EXPECT_FALSE(survivors.overflowed);
+        EXPECT_LE(survivors.oursBlocks, kOursKept) << report;
+        EXPECT_LE(survivors.oursBytes, kOursBytesKept) << report;
+        for (const heap_census::Group& steady : survivors.Steady(true)) {
+            ADD_FAILURE() << "our own code kept blocks from every stretch: " << steady.where << "\n" << report;
         }
+        const auto fewest = [](const std::vector<long long>& byStretch) {
+            return *std::min_element(byStretch.begin(), byStretch.end() - 1);
+        };
+        EXPECT_LE(fewest(survivors.foreignByStretch), kForeignFewestKept) << report;
+        EXPECT_LE(fewest(survivors.foreignBytesByStretch), kForeignFewestBytesKept) << report;
     }
+}
+
+/// A block taken here and held by the caller.
+void Keep(std::vector<std::unique_ptr<char[]>>& kept, std::size_t size) {
+    kept.emplace_back(new char[size]);
+}
+
+TEST(HeapCensusTest, NamesTheBlocksKeptSinceItBeganByWhereAndStretchAndForgetsThoseGivenBack) {
+    if (!heap_census::Available()) GTEST_SKIP() << "no address sanitizer";
+    std::vector<std::unique_ptr<char[]>> kept;
+    kept.reserve(8);
+    heap_census::Begin();
+    for (int i = 0; i < 3; ++i) Keep(kept, 100);
+    delete[] new char[1000];
+    heap_census::Mark();
+    Keep(kept, 10);
+    Keep(kept, 10);
+    kept.pop_back();
+    heap_census::Mark();
+    kept.emplace_back(new char[7]);
+    const heap_census::Survivors survivors = heap_census::End();
+    kept.clear();
+
+    const heap_census::Group* keep = nullptr;
+    const heap_census::Group* body = nullptr;
+    for (const heap_census::Group& g : survivors.groups) {
+        if (g.where.compare(0, 5, "Keep ") == 0) keep = &g;
+        if (g.where.compare(0, 9, "TestBody ") == 0) body = &g;
+    }
+    ASSERT_NE(keep, nullptr) << survivors.Text();
+    ASSERT_NE(body, nullptr) << survivors.Text();
+    EXPECT_TRUE(keep->ours);
+    EXPECT_NE(keep->where.find("sample_stress_test.cpp:"), std::string::npos) << keep->where;
+    EXPECT_EQ(keep->blocks, 4);
+    EXPECT_EQ(keep->bytes, 310);
+    EXPECT_EQ(keep->byStretch, (std::vector<long long>{3, 1, 0}));
+    EXPECT_EQ(body->blocks, 1) << "the block given back at once is not counted";
+    EXPECT_EQ(body->byStretch, (std::vector<long long>{0, 0, 1}));
+    const std::vector<heap_census::Group> steady = survivors.Steady(true);
+    ASSERT_EQ(steady.size(), 1u) << survivors.Text();
+    EXPECT_EQ(steady[0].where, keep->where) << "kept from every stretch before the last";
+    EXPECT_FALSE(survivors.overflowed);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "frm/actor/actor_path.h"
+#include "heap_census.h"
 #include "in_process.h"
 #include "mod/core/dispatch.h"
 #include "mod/core/evt_mgr_actor.h"
@@ -300,6 +301,7 @@ TEST_F(SampleWalkTest, TwoRunsWithTheSameInputGiveTheSameTransformsAndLeaveNothi
         // The second run starts from where the first left the heap: whatever is built once for the
         // process (the first run's) is there already, so a run that leaks shows as blocks left over.
         blocksBefore = in_process::LiveHeapBlocks();
+        heap_census::Begin();  // of the last run, whose survivors it names
         ASSERT_TRUE(Start());
         ScriptedRun(runs[static_cast<std::size_t>(run)]);
         ASSERT_EQ(Stop(), 0) << m_out.str();
@@ -308,11 +310,19 @@ TEST_F(SampleWalkTest, TwoRunsWithTheSameInputGiveTheSameTransformsAndLeaveNothi
         m_out.str("");
         m_err.str("");
     }
-    // A run of 300 frames that leaked in its frames would leave hundreds of blocks. One block a run
-    // stays (held, not yet traced to its owner), so up to two are let pass; the sanitizer's
-    // check at exit finds any block that nothing holds.
+    // A run of 300 frames that leaked in its frames would leave hundreds of blocks. The second run
+    // leaves two, neither of them ours (the census names them): LLVM, which the software rasteriser
+    // compiles its shaders with, keeps a set of the extended value types its instruction selection
+    // has met for the whole process, and each run's new GL context brings new types, so every run
+    // adds one entry; and SDL keeps one block (272 bytes) the second time
+    // its video starts and none after (a third and a fourth run leave one block each). What our own
+    // code keeps past a run (the pack index's and the pack folder's storage, which `PackFile_Reset`
+    // empties and the next run's packs replace) is given back by the next run. The sanitizer's check
+    // at exit finds any block that nothing holds.
+    const long long left = in_process::LiveHeapBlocks() - blocksBefore;
+    const heap_census::Survivors survivors = heap_census::End();
     if (in_process::CanCountLiveBlocks()) {
-        EXPECT_LE(in_process::LiveHeapBlocks() - blocksBefore, 2) << "heap blocks left by a whole run";
+        EXPECT_LE(left, 2) << "heap blocks left by a whole run; of those it took:\n" << survivors.Text();
     }
     ASSERT_EQ(runs[0].figure.size(), runs[1].figure.size());
     const TQ& last = runs[0].figure.back();

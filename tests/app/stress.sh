@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # The whole program under 20,000 frames of random input, in the sanitized build: the stress test of
-# the suite with its full count of frames. Run from the repository after `./test` has built it.
+# the suite with its full count of frames. Run from the repository after `./test` has built it. For
+# each tree it prints the heap at frame 1,000 and at the end, and the census of the blocks taken
+# since frame 1,000 that are still alive: ours and the foreign libraries', by the stretch of frames
+# they were taken in and by where (VORAK_STRESS_FRAMES=9000 for a shorter run).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 VORAK_STRESS_FRAMES=${VORAK_STRESS_FRAMES:-20000} build/debug/tests/app/app_tests \
