@@ -88,6 +88,11 @@ TEST_F(CourtyardCellsTest, TheRoomIsHiddenWhereTheDoorwayIsSeenEdgeOnAndTheRooms
          {-15.5f, -2.5f, 1.7f},
          {kRoom, kRoomLantern, kWalls, kBrazier, kColumn4},
          {kColumn1, kColumn2, kLanternWest}},
+        // The pool's mirror draws the scene from the eye mirrored in the water's plane at z = 0.15.
+        {"the mirror's eye for a camera 2 m up",
+         {-4, 3, -1.7f},
+         {kRoom, kRoomLantern, kColumn1, kLanternWest, kBrazier},
+         {}},
         {"at the room's back, high", {-14.8f, 2.8f, 2.9f}, {kRoom, kBrazier}, {kColumn1, kColumn2, kLanternWest}},
     };
     for (const auto& c : cases) {
