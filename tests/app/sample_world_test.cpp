@@ -268,13 +268,25 @@ TEST_F(SampleWorldTest, TheVisibilityCellsHideTheRoomWhereTheDoorwayIsSeenEdgeOn
     const std::string display =
         Replaced(SampleText("data/config/client/display.qlm"), "loginstnames 0", "loginstnames 1");
     const std::string cells = std::string(kWorld) + "cells.tre";
+    std::map<std::string, Shot> shots;
+    // What the cells leave out cannot be seen: the picture is the one drawn without them (once the
+    // glows have faded in).
+    const auto samePicture = [&](const std::string& a, const std::string& b) {
+        ASSERT_GT(shots[a].width, 0) << "no screenshot";
+        ASSERT_EQ(shots[a].bgr.size(), shots[b].bgr.size());
+        int differing = 0;
+        for (std::size_t i = 0; i < shots[a].bgr.size(); ++i) {
+            differing += std::abs(int(shots[a].bgr[i]) - int(shots[b].bgr[i])) > 3 ? 1 : 0;
+        }
+        EXPECT_LT(differing, 20) << a << " and " << b << ": channels differing";
+    };
     const auto jobs = [&](const std::string& run, const std::string& camera, bool withCells,
                           const std::vector<std::string>& names, const std::string& scene) {
         std::map<std::string, std::string> files{
             {"data/config/client/display.qlm", display},
             {std::string(kWorld) + "courtyard.tre", TreeWithCamera(scene, camera)}};
         if (!withCells) files[cells] = Replaced(SampleText(cells), " model \"courtyard.pvs\" shader \"cells\"", "");
-        RunLevel(run, 6, {}, StillLevel(files));
+        shots[run] = RunLevel(run, 36, {30}, StillLevel(files)).at(0);
         EXPECT_EQ(ended.err, "") << run;
         std::map<std::string, int> counts;
         for (const std::string& name : names) {
@@ -290,6 +302,7 @@ TEST_F(SampleWorldTest, TheVisibilityCellsHideTheRoomWhereTheDoorwayIsSeenEdgeOn
     const std::string edgeOn = CameraLookingAt({-9.8, 8.0, 1.8}, {-13.0, 0.0, 1.6});
     for (const auto& [name, count] : jobs("edge_on", edgeOn, true, room, tree)) EXPECT_EQ(count, 0) << name;
     for (const auto& [name, count] : jobs("edge_on_uncelled", edgeOn, false, room, tree)) EXPECT_GT(count, 0) << name;
+    samePicture("edge_on", "edge_on_uncelled");
     // In front of the doorway, looking through it: the room is drawn.
     const std::string through = CameraLookingAt({-5.0, 0.5, 1.7}, {-13.0, 0.0, 1.5});
     for (const auto& [name, count] : jobs("through", through, true, room, tree)) EXPECT_GT(count, 0) << name;
@@ -304,6 +317,7 @@ TEST_F(SampleWorldTest, TheVisibilityCellsHideTheRoomWhereTheDoorwayIsSeenEdgeOn
     for (const auto& [name, count] : jobs("room_back_uncelled", back, false, colonnade, plain)) {
         EXPECT_GT(count, 0) << name;
     }
+    samePicture("room_back", "room_back_uncelled");
 }
 
 TEST_F(SampleWorldTest, TheCypressFacesTheCameraFromEverySide) {
