@@ -226,26 +226,105 @@ std::string TreeWithCamera(const std::string& tree, const std::string& place) {
     return tree.substr(0, at) + "{ name \"camera\" " + place + " } } }\n";
 }
 
-TEST_F(SampleWorldTest, TheVisibilityCellsLetTheRoomBeSeenThroughTheDoorway) {
-    // Every instance a render makes a job for is logged. The doorway, 1.6 wide in a wall 0.4 thick,
-    // opens a fan of sight over nearly all the courtyard, so the cells cull the room from no leaf of
-    // it; what must hold is that they never hide the room where the doorway shows it.
+/// The camera node's place at the eye, turned to look at the target with the world's up above: its z
+/// forward, its x to the right, its y down.
+std::string CameraLookingAt(const std::array<double, 3>& eye, const std::array<double, 3>& target) {
+    const auto unit = [](std::array<double, 3> v) {
+        const double n = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+        return std::array<double, 3>{v[0] / n, v[1] / n, v[2] / n};
+    };
+    const auto cross = [](const std::array<double, 3>& a, const std::array<double, 3>& b) {
+        return std::array<double, 3>{a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+    };
+    const auto f = unit({target[0] - eye[0], target[1] - eye[1], target[2] - eye[2]});
+    const auto r = unit(cross(f, {0, 0, 1}));
+    const auto d = cross(f, r);
+    // The rotation's columns are r, d and f; its quaternion, from the largest diagonal term.
+    const double m[3][3] = {{r[0], d[0], f[0]}, {r[1], d[1], f[1]}, {r[2], d[2], f[2]}};
+    double q[4];
+    const double trace = m[0][0] + m[1][1] + m[2][2];
+    if (trace > 0) {
+        const double t = 2 * std::sqrt(1 + trace);
+        q[3] = t / 4;
+        q[0] = (m[2][1] - m[1][2]) / t;
+        q[1] = (m[0][2] - m[2][0]) / t;
+        q[2] = (m[1][0] - m[0][1]) / t;
+    } else {
+        int i = m[1][1] > m[0][0] ? 1 : 0;
+        if (m[2][2] > m[i][i]) i = 2;
+        const int j = (i + 1) % 3;
+        const int k = (i + 2) % 3;
+        const double t = 2 * std::sqrt(1 + m[i][i] - m[j][j] - m[k][k]);
+        q[i] = t / 4;
+        q[3] = (m[k][j] - m[j][k]) / t;
+        q[j] = (m[j][i] + m[i][j]) / t;
+        q[k] = (m[k][i] + m[i][k]) / t;
+    }
+    char text[160];
+    std::snprintf(text, sizeof text, "transl %.3f %.3f %.3f quat %.6f %.6f %.6f %.6f", eye[0], eye[1], eye[2], q[0],
+                  q[1], q[2], q[3]);
+    return text;
+}
+
+TEST_F(SampleWorldTest, TheVisibilityCellsHideTheRoomWhereTheDoorwayIsSeenEdgeOn) {
+    // Every instance a render makes a job for is logged. Each view below has the hidden models inside
+    // its opening, so that without the cells they are drawn; with them, only where a line of sight
+    // reaches them.
     const std::string tree = SampleText(std::string(kWorld) + "courtyard.tre");
     // The display settings are in the common pack; the level's pack, searched first, shadows them.
     const std::string display =
-        Replaced(ReadAll(std::string(VELMORA_SAMPLE) + "/common/data/config/client/display.qlm"), "loginstnames 0",
-                 "loginstnames 1");
-    RunLevel("through", 6, {},
-             StillLevel({{"data/config/client/display.qlm", display},
-                         {std::string(kWorld) + "courtyard.tre",
-                          TreeWithCamera(tree, "transl -1.5 2.8 1.7 quat -0.427054 -0.587169 0.556115 0.404468")}}));
-    EXPECT_EQ(ended.err, "");
-    EXPECT_GT(CountInOutput("through", "Creating render job for instance \"cells\""), 0)
-        << "the cells are in the scene";
-    for (const char* part : {"room", "room_lantern", "room_floor"}) {
-        EXPECT_GT(CountInOutput("through", std::string("Creating render job for instance \"") + part + "\""), 0)
-            << part;
+        Replaced(CommonText("data/config/client/display.qlm"), "loginstnames 0", "loginstnames 1");
+    const std::string cells = std::string(kWorld) + "cells.tre";
+    std::map<std::string, Shot> shots;
+    // What the cells leave out cannot be seen: the picture is the one drawn without them (once the
+    // glows have faded in).
+    const auto samePicture = [&](const std::string& a, const std::string& b) {
+        ASSERT_GT(shots[a].width, 0) << "no screenshot";
+        ASSERT_EQ(shots[a].bgr.size(), shots[b].bgr.size());
+        int differing = 0;
+        for (std::size_t i = 0; i < shots[a].bgr.size(); ++i) {
+            differing += std::abs(int(shots[a].bgr[i]) - int(shots[b].bgr[i])) > 3 ? 1 : 0;
+        }
+        EXPECT_LT(differing, 20) << a << " and " << b << ": channels differing";
+    };
+    const auto jobs = [&](const std::string& run, const std::string& camera, bool withCells,
+                          const std::vector<std::string>& names, const std::string& scene) {
+        std::map<std::string, std::string> files{
+            {"data/config/client/display.qlm", display},
+            {std::string(kWorld) + "courtyard.tre", TreeWithCamera(scene, camera)}};
+        if (!withCells) files[cells] = Replaced(SampleText(cells), " model \"courtyard.pvs\" shader \"cells\"", "");
+        shots[run] = RunLevel(run, 36, {30}, StillLevel(files)).at(0);
+        EXPECT_EQ(ended.err, "") << run;
+        std::map<std::string, int> counts;
+        for (const std::string& name : names) {
+            counts[name] = CountInOutput(run, "Creating render job for instance \"" + name + "\"");
+        }
+        EXPECT_GT(CountInOutput(run, "Creating render job for instance \"walls\""), 0) << run << ": a render ran";
+        EXPECT_EQ(CountInOutput(run, "Creating render job for instance \"cells\"") > 0, withCells) << run;
+        return counts;
+    };
+    const std::vector<std::string> room{"room", "room_floor", "room_lantern"};
+    // By the west wall north of the doorway, looking south-west past it into the room: the doorway is
+    // seen edge-on, so the room is not drawn; without the cells it is.
+    const std::string edgeOn = CameraLookingAt({-9.8, 8.0, 1.8}, {-13.0, 0.0, 1.6});
+    for (const auto& [name, count] : jobs("edge_on", edgeOn, true, room, tree)) EXPECT_EQ(count, 0) << name;
+    for (const auto& [name, count] : jobs("edge_on_uncelled", edgeOn, false, room, tree)) EXPECT_GT(count, 0) << name;
+    samePicture("edge_on", "edge_on_uncelled");
+    // In front of the doorway, looking through it: the room is drawn.
+    const std::string through = CameraLookingAt({-5.0, 0.5, 1.7}, {-13.0, 0.0, 1.5});
+    for (const auto& [name, count] : jobs("through", through, true, room, tree)) EXPECT_GT(count, 0) << name;
+    // And back: from the room's back the doorway shows a fan of the courtyard about its middle; the
+    // colonnade's west end, north-east of the room, lies outside it. The lanterns there throw the
+    // columns' shadows, which need them whether they are seen or not, so here the columns are painted
+    // plainly and are in a render only when the view draws them.
+    const std::string plain = Replaced(tree, "shader \"column\"", "shader \"surface\"");
+    const std::vector<std::string> colonnade{"column_1", "column_2", "lantern_west"};
+    const std::string back = CameraLookingAt({-15.5, -2.5, 1.7}, {-6.0, 7.0, 1.7});
+    for (const auto& [name, count] : jobs("room_back", back, true, colonnade, plain)) EXPECT_EQ(count, 0) << name;
+    for (const auto& [name, count] : jobs("room_back_uncelled", back, false, colonnade, plain)) {
+        EXPECT_GT(count, 0) << name;
     }
+    samePicture("room_back", "room_back_uncelled");
 }
 
 TEST_F(SampleWorldTest, TheCypressFacesTheCameraFromEverySide) {

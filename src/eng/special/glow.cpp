@@ -6,6 +6,7 @@
 
 #include "drv/util/quad_batch.h"
 #include "eng/interf/access_int.h"
+#include "eng/interf/bound_tests.h"
 #include "eng/interf/render_ctx.h"
 #include "eng/interf/render_math.h"
 #include "eng/special/special_child.h"
@@ -66,9 +67,17 @@ void v3d_CEngShaderSpecialGlowJob::UpdateVisibility(v3d_CEngRenderJob& job) {
     }
     v3d_CEngAccessInt* access = EngUtil_JobCtxAccess(jobCtx);
     const int posId = access != nullptr ? access->GetInstPos(job.instId) : 0;
+    const Vec3 world = jobCtx.camera.TransformPoint(origin);
+    // The view's tests hold those of the visibility cells seen from the eye. A trace towards a point
+    // that they hide ends without a hit, which the pick would take for "visible": a flare would shine
+    // through the walls of the cells.
+    constexpr float kPointSize = 0.01f;
+    if (!EngUtil_BoundTestListBox(&jobCtx.boundTests, 0, world, {kPointSize, kPointSize, kPointSize})) {
+        m_status.visible = false;
+        return;
+    }
     m_status.visible =
-        jobCtx.renderCtx == nullptr ||
-        jobCtx.renderCtx->TestPointVisible(jobCtx.camera.TransformPoint(origin), posId, jobCtx.view->hiddenPosId);
+        jobCtx.renderCtx == nullptr || jobCtx.renderCtx->TestPointVisible(world, posId, jobCtx.view->hiddenPosId);
 }
 
 v3d_EngPerformValue v3d_CEngShaderSpecialGlowJob::Perform(const v3d_CEngRenderPass& entry, v3d_EngPerformValue value) {

@@ -26,6 +26,8 @@ ModelSource Floor() {
     }
     // Beneath it, so that the floor is a closed slab.
     MeshKit_Box(m, {-10, -10, -0.2f}, {10, 10, 0}, 2.0f, kFacesAll & ~kFacePosZ);
+    // The doorway's sill.
+    MeshKit_Box(m, {-10.4f, -0.8f, -0.2f}, {-10, 0.8f, 0}, 2.0f);
     return m;
 }
 
@@ -60,11 +62,11 @@ ModelSource RoomCeiling() {
     return m;
 }
 
-/// The room's wooden floor, the doorway's threshold included.
+/// The room's wooden floor, up to the wall: the doorway's sill is the courtyard's, so that the room's
+/// models stay behind the doorway for the visibility cells.
 ModelSource RoomFloor() {
     ModelSource m = MeshKit_Model("room_floor", kSolid, "wood.dds");
     MeshKit_Box(m, {-16, -3, -0.2f}, {-10.4f, 3, 0}, 2.0f);
-    MeshKit_Box(m, {-10.4f, -0.8f, -0.2f}, {-10, 0.8f, 0}, 2.0f);
     return m;
 }
 

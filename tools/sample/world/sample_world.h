@@ -6,8 +6,12 @@
 /// std::runtime_error with the builder's reason.
 #pragma once
 
+#include "pvs_source.h"
 #include "sample_files.h"
 
 SampleFiles SampleWorld_Meshes();
 SampleFiles SampleWorld_Textures();
 SampleFiles SampleWorld_Cells();
+
+/// What the cells are built from: the walls that block sight and the cells of open space.
+PvsSource SampleWorld_CellsSource();
