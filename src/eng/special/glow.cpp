@@ -6,7 +6,7 @@
 
 #include "drv/util/quad_batch.h"
 #include "eng/interf/access_int.h"
-#include "eng/interf/bound_tests.h"
+#include "eng/interf/bound_test_std.h"
 #include "eng/interf/render_ctx.h"
 #include "eng/interf/render_math.h"
 #include "eng/special/special_child.h"
