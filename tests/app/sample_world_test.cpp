@@ -158,13 +158,18 @@ std::map<std::string, std::string> StillLevel(std::map<std::string, std::string>
     files[std::string(kWorld) + "modes.cdr"] = Replaced(
         Replaced(Replaced(SampleText(std::string(kWorld) + "modes.cdr"), "vel 1.3", "vel 0.0"), "vel 3.1", "vel 0.0"),
         "vel 0.7", "vel 0.0");
-    // The platform rests, and the figure, which the common pack brings, waits out of sight in the
-    // side room's far corner.
+    // The platform rests, and the figure, which the common pack brings, waits in the side room's far
+    // corner, out of sight of the courtyard, without its idle clip's stir, so that frames repeat where
+    // a view of the room shows it.
     const std::string moving = "data/config/client/moving/moving.cdr";
     files[moving] = Replaced(SampleText(moving), "vel 0.083333333", "vel 0.0");
     const std::string figure = "data/player/player.tre";
     if (!files.contains(figure))
         files[figure] = Replaced(CommonText(figure), "transl -3.0 0.0 0.0", "transl -15.5 2.5 0.0");
+    const std::string controls = "data/config/client/player/player.cdr";
+    if (!files.contains(controls))
+        files[controls] = Replaced(CommonText(controls), "anim_mode_actor \"idle_phase\" anim_vel_scale 1.0",
+                                   "anim_mode_actor \"idle_phase\" anim_vel_scale 0.0");
     return files;
 }
 
@@ -488,10 +493,6 @@ protected:
                               std::map<std::string, std::string> files = {}) {
         files[std::string(kWorld) + "courtyard.tre"] = TreeWithCamera(m_tree, camera);
         files["data/player/player.tre"] = FigureAt("4.5 3.5 0.0");
-        // The figure stands without its idle clip's stir, so that frames repeat.
-        const std::string controls = "data/config/client/player/player.cdr";
-        files[controls] = Replaced(CommonText(controls), "anim_mode_actor \"idle_phase\" anim_vel_scale 1.0",
-                                   "anim_mode_actor \"idle_phase\" anim_vel_scale 0.0");
         std::vector<Shot> pictures = RunLevel(run, 36, shots, StillLevel(files));
         EXPECT_EQ(ended.err, "") << run;
         for (const Shot& picture : pictures) EXPECT_GT(picture.width, 0) << run << ": no screenshot";
