@@ -94,6 +94,9 @@ TEST_F(CourtyardCellsTest, TheRoomIsHiddenWhereTheDoorwayIsSeenEdgeOnAndTheRooms
          {kRoom, kRoomLantern, kColumn1, kLanternWest, kBrazier},
          {}},
         {"at the room's back, high", {-14.8f, 2.8f, 2.9f}, {kRoom, kBrazier}, {kColumn1, kColumn2, kLanternWest}},
+        // The follow camera rides 2.4 m over the figure's feet: at the top of a jump on the terrace it
+        // is a little above the walls' top, out of the cells, and still sees the courtyard.
+        {"the follow camera above the walls' top", {6, 0.5f, 4.3f}, {kWalls, kColumn1, kColumn4, kBrazier}, {}},
     };
     for (const auto& c : cases) {
         for (const Box& box : c.seen) EXPECT_TRUE(Sees(c.eye, box)) << c.where << ": " << box.name;
