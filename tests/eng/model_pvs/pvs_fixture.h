@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -31,6 +32,25 @@ inline std::vector<std::uint8_t> StoredPvs(v3d_CUtilQlmChunk* chunk, bool text =
 /// A file in Quilm text of the format tag and a data chunk of the body given.
 inline std::string PvsFileText(std::string_view dataBody) {
     return "format \"vorak3d_runtime_model_pvs_3x0\"\ndata {\n" + std::string(dataBody) + "\n}\n";
+}
+
+/// Whether the segment from p to q passes through the triangle (edges and corners included): the
+/// tests' own line of sight, against which the built cells are judged.
+inline bool SegmentCrossesTriangle(const v3d_CUtilVec3<double>& p, const v3d_CUtilVec3<double>& q,
+                                   const std::array<v3d_CUtilVec3<double>, 3>& tri) {
+    using Vec3d = v3d_CUtilVec3<double>;
+    const Vec3d dir = q - p;
+    const Vec3d e1 = tri[1] - tri[0];
+    const Vec3d e2 = tri[2] - tri[0];
+    const Vec3d h = dir.Cross(e2);
+    const double det = e1.Dot(h);
+    if (std::fabs(det) < 1e-12) return false;
+    const Vec3d s = p - tri[0];
+    const double u = s.Dot(h) / det;
+    const Vec3d k = s.Cross(e1);
+    const double v = dir.Dot(k) / det;
+    const double t = e2.Dot(k) / det;
+    return u >= -1e-9 && v >= -1e-9 && u + v <= 1 + 1e-9 && t >= -1e-9 && t <= 1 + 1e-9;
 }
 
 /// Leaf codes as the file writes them.

@@ -14,22 +14,6 @@ namespace {
 
 using Vec3d = v3d_CUtilVec3<double>;
 
-/// Whether the segment from p to q passes through the triangle (edges and corners included).
-bool CrossesWall(const Vec3d& p, const Vec3d& q, const std::array<Vec3d, 3>& tri) {
-    const Vec3d dir = q - p;
-    const Vec3d e1 = tri[1] - tri[0];
-    const Vec3d e2 = tri[2] - tri[0];
-    const Vec3d h = dir.Cross(e2);
-    const double det = e1.Dot(h);
-    if (std::fabs(det) < 1e-12) return false;
-    const Vec3d s = p - tri[0];
-    const double u = s.Dot(h) / det;
-    const Vec3d k = s.Cross(e1);
-    const double v = dir.Dot(k) / det;
-    const double t = e2.Dot(k) / det;
-    return u >= -1e-9 && v >= -1e-9 && u + v <= 1 + 1e-9 && t >= -1e-9 && t <= 1 + 1e-9;
-}
-
 /// A model's box where the scene tree puts it (courtyard_meshes.cpp, courtyard.tre).
 struct Box {
     const char* name;
@@ -128,7 +112,7 @@ TEST_F(CourtyardCellsTest, NothingThatAStraightLineReachesIsHidden) {
         const Vec3d a = random();
         const Vec3d b = random();
         bool blocked = false;
-        for (const auto& wall : source.walls) blocked = blocked || CrossesWall(a, b, wall);
+        for (const auto& wall : source.walls) blocked = blocked || SegmentCrossesTriangle(a, b, wall);
         const Vec3 af{float(a.x), float(a.y), float(a.z)};
         const Vec3 bf{float(b.x), float(b.y), float(b.z)};
         const bool seen = Sees(af, {"point", bf - Vec3{0.01f, 0.01f, 0.01f}, bf + Vec3{0.01f, 0.01f, 0.01f}});
