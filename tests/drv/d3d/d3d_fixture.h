@@ -32,6 +32,22 @@ inline v3d_CUtilQlmChunkPtr D3dChunk(std::string_view text) {
     return chunk;
 }
 
+/// The engine's set-up on the context, as the tests make it: reports to the handler, the settings
+/// chunk, windowed at the size given with 32-bit depth.
+inline v3d_CDrvD3dGfxEng::Setup D3dSetup(v3d_CUtilMsgHandler* handler, v3d_CDrvCtx* ctx, v3d_CUtilQlmChunk* settings,
+                                         v3d_DrvGfxFlag flags, int width, int height) {
+    v3d_CDrvD3dGfxEng::Setup setup;
+    setup.handler = handler;
+    setup.info = "gfx";
+    setup.ctx = ctx;
+    setup.settings = settings;
+    setup.flags = flags;
+    setup.width = width;
+    setup.height = height;
+    setup.depth = 32;
+    return setup;
+}
+
 /// A window context without a window: it records the calls of the driver.
 class FakeCtx final : public v3d_CDrvCtx, public v3d_CDrvWin32CtxInterf {
 public:
@@ -106,15 +122,7 @@ protected:
     v3d_CDrvD3dGfxEng& Make(std::string_view settings = "", v3d_DrvGfxFlag flags = v3d_DrvGfxFlag::None,
                             int width = 320, int height = 200, int multisample = 0) {
         const v3d_CUtilQlmChunkPtr chunk = D3dChunk(settings);
-        v3d_CDrvD3dGfxEng::Setup setup;
-        setup.handler = rec.Handler();
-        setup.info = "gfx";
-        setup.ctx = ctx.Get();
-        setup.settings = chunk.Get();
-        setup.flags = flags;
-        setup.width = width;
-        setup.height = height;
-        setup.depth = 32;
+        v3d_CDrvD3dGfxEng::Setup setup = D3dSetup(rec.Handler(), ctx.Get(), chunk.Get(), flags, width, height);
         setup.multisample = multisample;
         eng = new v3d_CDrvD3dGfxEng(setup);
         return *eng;

@@ -36,16 +36,7 @@ protected:
     bool MakeEngine(int width, int height, std::string_view settings = "",
                     v3d_DrvGfxFlag flags = v3d_DrvGfxFlag::None) {
         const v3d_CUtilQlmChunkPtr chunk = D3dChunk(settings);
-        v3d_CDrvD3dGfxEng::Setup setup;
-        setup.handler = rec.Handler();
-        setup.info = "gfx";
-        setup.ctx = ctx.Get();
-        setup.settings = chunk.Get();
-        setup.flags = flags;
-        setup.width = width;
-        setup.height = height;
-        setup.depth = 32;
-        eng = new v3d_CDrvD3dGfxEng(setup);
+        eng = new v3d_CDrvD3dGfxEng(D3dSetup(rec.Handler(), ctx.Get(), chunk.Get(), flags, width, height));
         Pump();
         if (eng->GetDevice() == nullptr) return false;
         eng->UpdateClientSize(0);

@@ -124,16 +124,8 @@ protected:
             InitCtx("");
         }
         const v3d_CUtilQlmChunkPtr chunk = D3dChunk(settings);
-        v3d_CDrvD3dGfxEng::Setup setup;
-        setup.handler = rec.Handler();
-        setup.info = "gfx";
-        setup.ctx = ctx.Get();
-        setup.settings = chunk.Get();
+        v3d_CDrvD3dGfxEng::Setup setup = D3dSetup(rec.Handler(), ctx.Get(), chunk.Get(), flags, width, height);
         setup.memStack = stack.Get();
-        setup.flags = flags;
-        setup.width = width;
-        setup.height = height;
-        setup.depth = 32;
         eng = new v3d_CDrvD3dGfxEng(setup);
         Pump();
         if (eng->GetDevice() == nullptr) return false;

@@ -60,15 +60,9 @@ protected:
     /// An engine on a window of the context; false when the layer can make no device here.
     bool Make(int width, int height) {
         const v3d_CUtilQlmChunkPtr chunk = D3dChunk("");
-        v3d_CDrvD3dGfxEng::Setup setup;
-        setup.handler = rec.Handler();
-        setup.info = "gfx";
-        setup.ctx = ctx.Get();
-        setup.settings = chunk.Get();
+        v3d_CDrvD3dGfxEng::Setup setup =
+            D3dSetup(rec.Handler(), ctx.Get(), chunk.Get(), v3d_DrvGfxFlag::None, width, height);
         setup.memStack = stack.Get();
-        setup.width = width;
-        setup.height = height;
-        setup.depth = 32;
         eng = new v3d_CDrvD3dGfxEng(setup);
         Pump();
         if (eng->GetDevice() == nullptr) return false;
