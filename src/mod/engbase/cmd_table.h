@@ -21,20 +21,19 @@
 
 #include "frm/actor/actor.h"
 #include "frm/actor/call_slots.h"
+#include "frm/actor/cmd_table.h"
 #include "util/base/msg.h"
 #include "util/base/ptr.h"
 #include "util/base/str.h"
 
 template <class Row>
 const Row* v3d_ModEngFindCmd(std::span<const Row> rows, v3d_CFrmCmd cmd) {
-    for (const Row& row : rows)
-        if (cmd == row.name) return &row;
-    return nullptr;
+    return v3d_FrmFindCmd(rows, cmd);
 }
 
 template <class Row, std::size_t N>
 const Row* v3d_ModEngFindCmd(const Row (&rows)[N], v3d_CFrmCmd cmd) {
-    return v3d_ModEngFindCmd(std::span<const Row>(rows), cmd);
+    return v3d_FrmFindCmd(rows, cmd);
 }
 
 /// Runs a change of engine handles; a message thrown by a handle becomes an error of the actor.

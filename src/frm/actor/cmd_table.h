@@ -1,0 +1,99 @@
+/// Command tables: how an actor lists its vocabulary, one row per command name, so that the rows are
+/// the only place where a name and its meaning are written.
+///
+/// A row is any aggregate whose first member is `const char* name`. The two shapes below cover an
+/// actor's own commands; a slot finds the row of its command and runs it, or hands the command on:
+///
+///     void ObjectManager::call(V3D_FRM_SLOT_PARAMS()) {
+///         static constexpr v3d_FrmCmdRow<ObjectManager> kRows[] = {
+///             {"start", [](ObjectManager& self, v3d_FrmCaller) { self.Start(); }},
+///             {"stop", [](ObjectManager& self, v3d_FrmCaller) { self.Stop(); }},
+///         };
+///         if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd)) v3d_CFrmActor::call(info, sender, cmd);
+///     }
+///
+///     int Mode::intCall(V3D_FRM_SLOT_PARAMS()) {
+///         static constexpr v3d_FrmValueRow<Mode, int> kRows[] = {
+///             {"get_state", [](Mode& self, v3d_FrmCaller) { return self.m_state; }},
+///         };
+///         int answer = 0;
+///         if (v3d_FrmRunValue(kRows, *this, {info, sender}, cmd, answer)) return answer;
+///         return v3d_CFrmActor::intCall(info, sender, cmd);
+///     }
+///
+/// Rows are compared in table order, byte for byte; the first row of a name wins. Rows that act on a
+/// handle the actor is bound to (a position, an instance) are built on these in mod/engbase/cmd_table.h.
+#pragma once
+
+#include <cstddef>
+#include <span>
+#include <type_traits>
+
+#include "frm/actor/call_slots.h"
+#include "util/base/str.h"
+
+/// Who made a call: the caller's info text and the sending actor (may be null), as every slot receives
+/// them; both are borrowed for the call.
+struct v3d_FrmCaller {
+    const v3d_CUtilStr& info;
+    v3d_CFrmActor* sender;
+};
+
+/// A command: the name and what it does with the slot's parameters P (none for `call`).
+template <class Self, class... P>
+struct v3d_FrmCmdRow {
+    const char* name;
+    void (*run)(Self& self, v3d_FrmCaller caller, P... params);
+};
+
+/// A value call: the name and how its answer is made.
+template <class Self, class R>
+struct v3d_FrmValueRow {
+    const char* name;
+    R (*read)(Self& self, v3d_FrmCaller caller);
+};
+
+/// The first row named cmd, or null.
+template <class Row>
+const Row* v3d_FrmFindCmd(std::span<const Row> rows, v3d_CFrmCmd cmd) {
+    for (const Row& row : rows)
+        if (cmd == row.name) return &row;
+    return nullptr;
+}
+
+template <class Row, std::size_t N>
+const Row* v3d_FrmFindCmd(const Row (&rows)[N], v3d_CFrmCmd cmd) {
+    return v3d_FrmFindCmd(std::span<const Row>(rows), cmd);
+}
+
+/// Runs the row named cmd with the parameters; false when the table has no such row.
+template <class Self, class... P>
+bool v3d_FrmRunCmd(std::span<const v3d_FrmCmdRow<Self, P...>> rows, Self& self, v3d_FrmCaller caller, v3d_CFrmCmd cmd,
+                   std::type_identity_t<P>... params) {
+    const v3d_FrmCmdRow<Self, P...>* row = v3d_FrmFindCmd(rows, cmd);
+    if (row == nullptr) return false;
+    row->run(self, caller, params...);
+    return true;
+}
+
+template <class Self, class... P, std::size_t N>
+bool v3d_FrmRunCmd(const v3d_FrmCmdRow<Self, P...> (&rows)[N], Self& self, v3d_FrmCaller caller, v3d_CFrmCmd cmd,
+                   std::type_identity_t<P>... params) {
+    return v3d_FrmRunCmd(std::span<const v3d_FrmCmdRow<Self, P...>>(rows), self, caller, cmd, params...);
+}
+
+/// Stores the answer of the row named cmd in `answer`; false, and `answer` untouched, without one.
+template <class Self, class R>
+bool v3d_FrmRunValue(std::span<const v3d_FrmValueRow<Self, R>> rows, Self& self, v3d_FrmCaller caller, v3d_CFrmCmd cmd,
+                     R& answer) {
+    const v3d_FrmValueRow<Self, R>* row = v3d_FrmFindCmd(rows, cmd);
+    if (row == nullptr) return false;
+    answer = row->read(self, caller);
+    return true;
+}
+
+template <class Self, class R, std::size_t N>
+bool v3d_FrmRunValue(const v3d_FrmValueRow<Self, R> (&rows)[N], Self& self, v3d_FrmCaller caller, v3d_CFrmCmd cmd,
+                     R& answer) {
+    return v3d_FrmRunValue(std::span<const v3d_FrmValueRow<Self, R>>(rows), self, caller, cmd, answer);
+}

@@ -1,0 +1,59 @@
+#include "frm/actor/cmd_table.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "frm/actor/actor.h"
+
+namespace {
+
+// An actor whose vocabulary is three tables, as a game actor declares its own.
+class Lamp : public v3d_CFrmActor {
+public:
+    void call(V3D_FRM_SLOT_PARAMS()) override {
+        static constexpr v3d_FrmCmdRow<Lamp> kRows[] = {
+            {"on", [](Lamp& self, v3d_FrmCaller) { self.level = 1; }},
+            {"off", [](Lamp& self, v3d_FrmCaller) { self.level = 0; }},
+            {"on", [](Lamp& self, v3d_FrmCaller) { self.level = 99; }},
+            {"who", [](Lamp& self, v3d_FrmCaller caller) { self.lastInfo = caller.info.GetChars(); }},
+        };
+        if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd)) v3d_CFrmActor::call(info, sender, cmd);
+    }
+    void callIntInt(V3D_FRM_SLOT_PARAMS(, int param1, int param2)) override {
+        static constexpr v3d_FrmCmdRow<Lamp, int, int> kRows[] = {
+            {"set_range", [](Lamp& self, v3d_FrmCaller, int low, int high) { self.level = high - low; }},
+        };
+        if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, param1, param2))
+            v3d_CFrmActor::callIntInt(info, sender, cmd, param1, param2);
+    }
+    int intCall(V3D_FRM_SLOT_PARAMS()) override {
+        static constexpr v3d_FrmValueRow<Lamp, int> kRows[] = {
+            {"get_level", [](Lamp& self, v3d_FrmCaller) { return self.level; }},
+        };
+        int answer = -1;
+        if (v3d_FrmRunValue(kRows, *this, {info, sender}, cmd, answer)) return answer;
+        return v3d_CFrmActor::intCall(info, sender, cmd);
+    }
+
+    int level = 5;
+    std::string lastInfo;
+};
+
+}  // namespace
+
+TEST(CmdTableTest, RunsTheFirstRowOfTheNameAndHandsOtherNamesOn) {
+    Lamp lamp;
+    lamp.call("test", nullptr, "on");
+    EXPECT_EQ(lamp.level, 1) << "the first row of a name wins";
+    lamp.callIntInt("test", nullptr, "set_range", 3, 10);
+    EXPECT_EQ(lamp.intCall("test", nullptr, "get_level"), 7);
+    lamp.call("from the switch", nullptr, "who");
+    EXPECT_EQ(lamp.lastInfo, "from the switch");
+
+    // Names are compared whole and case-sensitively; the base reports what no row knows.
+    EXPECT_THROW(lamp.call("test", nullptr, "On"), v3d_CUtilMsg);
+    EXPECT_THROW(lamp.call("test", nullptr, "o"), v3d_CUtilMsg);
+    EXPECT_THROW(lamp.intCall("test", nullptr, "get_levels"), v3d_CUtilMsg);
+    EXPECT_EQ(lamp.level, 7);
+}
