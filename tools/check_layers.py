@@ -18,13 +18,11 @@ LAYERS = [
     ("eng", 6),
     ("drv", 6),
     ("frm/eng", 6),
-    ("frm/output", 6),
     # Render modules: shaders built on the render framework's paint passes and jobs.
     ("eng/shader_std", 6.5),
     ("eng/special", 6.5),
     ("eng/shvol", 6.5),
     ("mod", 7),
-    ("player", 8),
     ("app", 9),
 ]
 
