@@ -1,7 +1,9 @@
 #include "app/game/modules.h"
 
 #include "app/pack/pack_file_mgr.h"
+#include "game/world/game_state.h"
 #include "game/world/object_manager.h"
+#include "game/world/variable_init.h"
 
 namespace {
 
@@ -14,6 +16,8 @@ constexpr v3d_CompTable kModAction{};
 constexpr v3d_CompTableEntry kModEngObjTable[] = {
     v3d_CompEntry<PackFileMgr>("packfilemgr"),
     v3d_CompInstanceEntry<ObjectManager>("objectmanager"),
+    v3d_CompInstanceEntry<GameState>("gamestate"),
+    v3d_CompEntry<VariableInit>("variableinit"),
 };
 constexpr v3d_CompTable kModEngObj{kModEngObjTable};
 
