@@ -2,6 +2,7 @@
 
 #include "app/pack/pack_file_mgr.h"
 #include "game/world/object_manager.h"
+#include "game/world/position_register.h"
 
 namespace {
 
@@ -12,8 +13,9 @@ constexpr v3d_CompTable kEngPosGen{};
 constexpr v3d_CompTable kEngShader{};
 constexpr v3d_CompTable kModAction{};
 constexpr v3d_CompTableEntry kModEngObjTable[] = {
-    v3d_CompEntry<PackFileMgr>("packfilemgr"),
     v3d_CompInstanceEntry<ObjectManager>("objectmanager"),
+    v3d_CompInstanceEntry<PositionRegister>("positionregister"),
+    v3d_CompEntry<PackFileMgr>("packfilemgr"),
 };
 constexpr v3d_CompTable kModEngObj{kModEngObjTable};
 
