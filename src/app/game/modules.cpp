@@ -1,6 +1,7 @@
 #include "app/game/modules.h"
 
 #include "app/pack/pack_file_mgr.h"
+#include "game/world/delta_time_modifier.h"
 #include "game/world/object_manager.h"
 #include "game/world/position_register.h"
 
@@ -15,6 +16,7 @@ constexpr v3d_CompTable kModAction{};
 constexpr v3d_CompTableEntry kModEngObjTable[] = {
     v3d_CompInstanceEntry<ObjectManager>("objectmanager"),
     v3d_CompInstanceEntry<PositionRegister>("positionregister"),
+    v3d_CompEntry<DeltaTimeModifier>("deltatimemodifier"),
     v3d_CompEntry<PackFileMgr>("packfilemgr"),
 };
 constexpr v3d_CompTable kModEngObj{kModEngObjTable};
