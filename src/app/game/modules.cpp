@@ -6,6 +6,7 @@
 #include "game/world/mode_manager.h"
 #include "game/world/object_manager.h"
 #include "game/world/position_register.h"
+#include "game/world/wind_manager.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ constexpr v3d_CompTableEntry kModEngObjTable[] = {
     v3d_CompEntry<ModeBase>("modebase"),
     v3d_CompEntry<DeltaTimeModifier>("deltatimemodifier"),
     v3d_CompEntry<PackFileMgr>("packfilemgr"),
+    v3d_CompInstanceEntry<WindManager>("windmanager"),
 };
 constexpr v3d_CompTable kModEngObj{kModEngObjTable};
 
