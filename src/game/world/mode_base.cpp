@@ -36,7 +36,8 @@ void ModeBase::InitDataObject(v3d_CFrmAdmin* scope, v3d_CUtilQlmExtract& fields)
     m_refVelocity = 0.0f;
     if (v3d_CFrmActor* actor = m_modeActor.Get()) {
         const v3d_CFrmActorHold hold(actor);
-        m_refVelocity = actor->floatCall(GetName(), this, "get_vel");
+        // Asked with the field's position, so that an actor that cannot answer is reported there.
+        m_refVelocity = actor->floatCall(actorInfo, this, "get_vel");
     }
 }
 

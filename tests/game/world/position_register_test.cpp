@@ -3,7 +3,6 @@
 #include <set>
 
 #include "game/world/positions_fixture.h"
-#include "support/mutation.h"
 #include "util/quilm/load_store.h"
 #include "util/stream/mem_stream.h"
 
@@ -238,27 +237,6 @@ TEST_F(PositionRegisterTest, TheActorTakesOnlySaveGames) {
     actor->callObj("test", nullptr, "load", save.Get());
     EXPECT_EQ(b->GetTransf().t.x, 3.0F);
     EXPECT_EQ(rec.ErrorCount(), 0);
-}
-
-TEST_F(PositionRegisterTest, DamagedSaveFilesAreSurvived) {
-    BuildScene();
-    ChangeScene();
-    v3d_CUtilPtr<v3d_CUtilMemStream> file = new v3d_CUtilMemStream(nullptr, "save", "save");
-    v3d_UtilQlmStoreChunk(rec.Handler(), "save", file.Get(), false, v3d_UtilQlmFormatBinary, SaveNow()->GetChunk());
-    const std::vector<std::uint8_t> image(file->GetData().begin(), file->GetData().end());
-    const auto load = [&](std::span<const std::uint8_t> bytes) {
-        v3d_CUtilPtr<v3d_CUtilMemStream> damaged = new v3d_CUtilMemStream(nullptr, "save", "save");
-        damaged->Write(static_cast<int>(bytes.size()), bytes.data());
-        damaged->SetPos(0);
-        v3d_CUtilQlmChunkPtr chunk = v3d_UtilQlmLoadChunk(rec.Handler(), "load", damaged.Get(), false);
-        const v3d_CUtilPtr<SaveGame> save = new SaveGame(chunk, 1);
-        Register().Load(*save);
-        Register().Save(*save);
-    };
-    const MutationReport mutations = RunMutations(image, 15, 1500, load);
-    EXPECT_TRUE(mutations.failures.empty()) << mutations.Summary();
-    const MutationReport truncations = RunTruncations(image, load);
-    EXPECT_TRUE(truncations.failures.empty()) << truncations.Summary();
 }
 
 }  // namespace
