@@ -125,6 +125,8 @@ TEST_F(PositionBaseTest, ObjectsAreFoundByIdentityAndByTheInstanceTheyShow) {
     EXPECT_EQ(PositionBase::FromInstanceId(inst->GetId() + 1), nullptr);
 
     EXPECT_EQ(PositionBase::FromIdentity(100001, 7), shown.Get());
+    made.push_back(Make("gametest.plain", "id 100002"));
+    EXPECT_EQ(PositionBase::FromIdentity(100002, 7), nullptr) << "a data object that is not positioned";
     EXPECT_EQ(PositionBase::FromIdentity(-1, 7), nullptr) << "no main character";
     struct Main final : MainCharacterPort {
         v3d_CFrmActor* GetMainCharacter() override { return actor; }
@@ -141,7 +143,7 @@ TEST_F(PositionBaseTest, ObjectsAreFoundByIdentityAndByTheInstanceTheyShow) {
 
     // Once the object is gone its instance shows nobody.
     shown->DoneActor();
-    made.pop_back();
+    std::erase(made, v3d_FrmActorPtr(shown.Get()));
     shown = nullptr;
     EXPECT_EQ(PositionBase::FromInstanceId(inst->GetId()), nullptr);
 }

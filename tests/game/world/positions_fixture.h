@@ -1,8 +1,8 @@
 // What the tests of positioned objects, the position register and modes share: the engine object
 // module's test set-up (an engine state, the state actor "world", recorded reports) with the game's
-// world module registered as "mod_engobj_zantor", a positioned data object class of the tests
-// ("gametest.positioned"), position holders made from real engine actors, and a clean slate of game
-// singletons for every test.
+// world module registered as "mod_engobj_zantor", a positioned and a plain data object class of the
+// tests ("gametest.positioned", "gametest.plain"), position holders made from real engine actors, and a clean slate of
+// game singletons for every test.
 //
 //     class MyTest : public PositionsTest {};
 //     TEST_F(MyTest, Moves) { auto holder = Holder("h", NewPos("p")); auto obj = Positioned(100001, "h"); ... }
@@ -33,8 +33,19 @@ public:
     }
 };
 
+/// A data object that stands nowhere.
+class TestPlain final : public DataObjectBase {
+public:
+    void InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) override {
+        v3d_CFrmConfig cfg(*this, scope, param);
+        InitDataObject(scope, cfg);
+        cfg.Finish();
+    }
+};
+
 constexpr v3d_CompTableEntry kGameTestComps[] = {
     v3d_CompEntry<TestPositioned>("positioned"),
+    v3d_CompEntry<TestPlain>("plain"),
 };
 
 v3d_CCompModuleEntry* GameTestModule(const char* buildTag) {
