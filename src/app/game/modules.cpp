@@ -1,6 +1,10 @@
 #include "app/game/modules.h"
 
 #include "app/pack/pack_file_mgr.h"
+#include "game/action/criteria_collector.h"
+#include "game/action/fsm_actors.h"
+#include "game/action/meta_state_engine.h"
+#include "game/action/rnd_state_changer.h"
 #include "game/world/object_manager.h"
 
 namespace {
@@ -10,7 +14,14 @@ namespace {
 // later goes to its listed row.
 constexpr v3d_CompTable kEngPosGen{};
 constexpr v3d_CompTable kEngShader{};
-constexpr v3d_CompTable kModAction{};
+constexpr v3d_CompTableEntry kModActionTable[] = {
+    v3d_CompEntry<zt_CModCriteriaCollector>("criteriacollect"),
+    v3d_CompEntry<zt_CModMetaStateEngine>("metastate_engine"),
+    v3d_CompEntry<zt_CModFSMDef>("fsm_def"),
+    v3d_CompEntry<zt_CModFSM>("fsm"),
+    v3d_CompEntry<RNDStateChanger>("rndstatechanger"),
+};
+constexpr v3d_CompTable kModAction{kModActionTable};
 constexpr v3d_CompTableEntry kModEngObjTable[] = {
     v3d_CompEntry<PackFileMgr>("packfilemgr"),
     v3d_CompInstanceEntry<ObjectManager>("objectmanager"),
