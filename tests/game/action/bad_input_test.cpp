@@ -137,4 +137,19 @@ TEST_F(ActionBadInputTest, EachFaultIsReportedAtItsPlaceAndTheActorSurvives) {
     }
 }
 
+TEST_F(ActionBadInputTest, TheCollectorAndTheChangerStoreTheirNames) {
+    const v3d_FrmActorPtr collector = Make("mod_action_zantor.criteriacollect", "name \"criteria\"", "criteria");
+    const v3d_FrmActorPtr changer = Make("mod_action_zantor.rndstatechanger",
+                                         "name \"blink\" metastateactor \"engine\" off_state \"a\" on_state \"b\" "
+                                         "on_maxtime 0.5 off_maxtime 0.5",
+                                         "blink");
+    ASSERT_EQ(rec.ErrorCount(), 0);
+    const std::vector<v3d_FrmActorPtr> loaded = RoundTrip({collector, changer});
+    ASSERT_EQ(rec.ErrorCount(), 0);
+    ASSERT_NE(loadedScope, nullptr);
+    EXPECT_EQ(loadedScope->FindActor("criteria"), loaded[0].Get());
+    EXPECT_EQ(loadedScope->FindActor("blink"), loaded[1].Get());
+    EXPECT_NE(dynamic_cast<RNDStateChanger*>(loaded[1].Get()), nullptr);
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "game/action/action_fixture.h"
+#include "game/world/save_game.h"
 #include "support/mutation.h"
 
 namespace {
@@ -190,15 +191,16 @@ TEST_F(FsmTest, LoadingFiresOnlyTheEventsMarkedForIt) {
     Def(kModes, "modes");
     const auto saved = Machine();
     saved->GetFSM().PushState("walk");
-    const v3d_CUtilQlmChunkPtr chunk = QlmChunk_New();
-    saved->GetFSM().Save(*chunk);
-    saved->GetFSM().Save(*chunk);
-    EXPECT_EQ(chunk->m_Fields.GetCount(), 2) << "saving again replaces the values";
-    const v3d_CUtilQlmChunkPtr read = Loaded(Stored(chunk.Get()));
+    const v3d_CUtilPtr<SaveGame> save = new SaveGame(1);
+    saved->callObj("test", nullptr, "save", save.Get());
+    saved->callObj("test", nullptr, "save", save.Get());
+    EXPECT_EQ(save->GetChunk()->m_Fields.GetCount(), 2) << "saving again replaces the values";
+    const v3d_CUtilQlmChunkPtr read = Loaded(Stored(save->GetChunk()));
     Sent();
 
     const auto fresh = Machine();
-    fresh->GetFSM().Load(*read);
+    const v3d_CUtilPtr<SaveGame> load = new SaveGame(read, 1);
+    fresh->callObj("test", nullptr, "load", load.Get());
     EXPECT_EQ(fresh->GetFSM().GetCurrentName(), "walk");
     EXPECT_EQ(Stack(fresh->GetFSM()), std::vector<int>{0});
     EXPECT_EQ(Sent(), std::vector<std::string>{"hud call idle_out"}) << "not \"show\"";

@@ -1,6 +1,7 @@
 #include "game/action/meta_state_engine.h"
 
 #include "game/action/action_fixture.h"
+#include "game/world/save_game.h"
 #include "support/mutation.h"
 
 namespace {
@@ -163,15 +164,19 @@ TEST_F(MetaStateTest, DumpPadsToTheLongestLineOfTheProcess) {
 TEST_F(MetaStateTest, SavedStatesLoadIntoAFreshEngineAsTheyWere) {
     const auto saved = Engine();
     for (const char* name : {"high", "frown", "walk", "relaxed"}) saved->SetStateActiveByName(name);
-    const v3d_CUtilQlmChunkPtr chunk = QlmChunk_New();
-    saved->SaveActiveStates(*chunk);
-    const v3d_CUtilQlmChunkPtr read = Loaded(Stored(chunk.Get()));
+    const v3d_CUtilPtr<SaveGame> save = new SaveGame(1);
+    saved->callObj("test", nullptr, "save", save.Get());
+    const v3d_CUtilQlmChunkPtr read = Loaded(Stored(save->GetChunk()));
     ASSERT_TRUE(read);
 
-    const auto fresh = Engine();
-    fresh->LoadActiveStates(*read);
+    std::string renamed = kTree;
+    renamed.replace(renamed.find("metastates"), 10, "fresh");
+    const auto fresh = Engine(renamed.c_str());
+    const v3d_CUtilPtr<SaveGame> load = new SaveGame(read, 1);
+    fresh->callObj("test", nullptr, "load", load.Get());
     EXPECT_EQ(Dump(*fresh), Dump(*saved));
     EXPECT_EQ(ActiveLeaves(*fresh), (std::vector<std::string>{"high", "frown", "walk", "relaxed"}));
+    EXPECT_EQ(rec.ErrorCount(), 0);
 }
 
 TEST_F(MetaStateTest, LoadSkipsUnknownNamesAndKeepsWhatItDoesNotName) {
