@@ -34,6 +34,7 @@ void zt_CModFSMDef::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
 }
 
 void zt_CModFSMDef::ReadState(v3d_CUtilQlmChunk* chunk) {
+    if (chunk == nullptr) return;
     v3d_CUtilStr name, nameInfo, nextInfo;
     v3d_CUtilArray<v3d_CUtilStr> next;
     v3d_CUtilQlmChunkArray onEnter, onExit;

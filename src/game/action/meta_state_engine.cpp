@@ -38,14 +38,16 @@ void zt_CModMetaStateEngine::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* 
     cfg.Register(m_entry);
 
     m_nodes.clear();
-    m_byName.RemoveAll();
+    m_byName.clear();
     AddNode(v3d_CUtilStr(kRootName), -1, true, false);
     for (const v3d_CUtilQlmChunkPtr& chunk : groups) ReadGroup(chunk.Get(), 0, true);
+    BuildIndex();
     SetStateActive(0);
     SetActorState(v3d_FrmActorState::Active);
 }
 
 void zt_CModMetaStateEngine::ReadGroup(v3d_CUtilQlmChunk* chunk, int parent, bool asGroup) {
+    if (chunk == nullptr) return;
     v3d_CUtilStr name;
     bool isDefault = false;
     v3d_CUtilQlmChunkArray groups, states;
@@ -71,7 +73,6 @@ int zt_CModMetaStateEngine::AddNode(const v3d_CUtilStr& name, int parent, bool g
     node.isDefault = isDefault;
     node.parent = parent;
     if (parent >= 0) m_nodes[static_cast<std::size_t>(parent)].children.push_back(index);
-    m_byName.Insert(name, index);
     return index;
 }
 
@@ -119,9 +120,19 @@ bool zt_CModMetaStateEngine::ChildrenAreStates(int index) const {
     return !node.children.empty() && !m_nodes[static_cast<std::size_t>(node.children.front())].group;
 }
 
+void zt_CModMetaStateEngine::BuildIndex() {
+    m_byName.clear();
+    m_byName.reserve(m_nodes.size());
+    for (std::size_t i = 0; i < m_nodes.size(); ++i) m_byName.emplace_back(m_nodes[i].name.View(), static_cast<int>(i));
+    std::sort(m_byName.begin(), m_byName.end());
+}
+
 int zt_CModMetaStateEngine::FindState(std::string_view name) const {
-    const int* found = m_byName.FindValue(v3d_CUtilStr(name));
-    return found != nullptr ? *found : -1;
+    // The last entry of the name is the node defined last.
+    const auto after = std::upper_bound(m_byName.begin(), m_byName.end(), name,
+                                        [](std::string_view text, const auto& entry) { return text < entry.first; });
+    if (after == m_byName.begin() || std::prev(after)->first != name) return -1;
+    return std::prev(after)->second;
 }
 
 bool zt_CModMetaStateEngine::SetStateActive(int index) {

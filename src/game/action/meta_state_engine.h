@@ -42,7 +42,6 @@
 #include "game/action/type_conv.h"
 #include "util/base/str.h"
 #include "util/cont/array.h"
-#include "util/cont/map.h"
 #include "util/mem/hooks.h"
 #include "util/quilm/tree.h"
 
@@ -116,10 +115,12 @@ private:
     bool IsValidIndex(int index) const noexcept { return index >= 0 && index < GetStateCount(); }
     void AppendDumpLines(int node, const v3d_CUtilStr& path, v3d_FrmLines& lines) const;
     void AppendActiveLeaves(int node, v3d_CUtilQlmField& field) const;
+    void BuildIndex();
 
     v3d_CFrmAdminEntry m_entry;
     std::vector<MetaStateNode, v3d_CUtilMemAllocator<MetaStateNode>> m_nodes;
-    v3d_CUtilMap<v3d_CUtilStr, int> m_byName;
+    /// Every node by name and then index, sorted once the tree is built; the names are the nodes' own.
+    std::vector<std::pair<std::string_view, int>, v3d_CUtilMemAllocator<std::pair<std::string_view, int>>> m_byName;
     v3d_CUtilStr m_queryState;
     zt_UtilTypeConvPtr m_initParam;
 };
