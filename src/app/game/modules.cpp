@@ -5,7 +5,9 @@
 #include "game/action/fsm_actors.h"
 #include "game/action/meta_state_engine.h"
 #include "game/action/rnd_state_changer.h"
+#include "game/world/game_state.h"
 #include "game/world/object_manager.h"
+#include "game/world/variable_init.h"
 
 namespace {
 
@@ -25,6 +27,8 @@ constexpr v3d_CompTable kModAction{kModActionTable};
 constexpr v3d_CompTableEntry kModEngObjTable[] = {
     v3d_CompEntry<PackFileMgr>("packfilemgr"),
     v3d_CompInstanceEntry<ObjectManager>("objectmanager"),
+    v3d_CompInstanceEntry<GameState>("gamestate"),
+    v3d_CompEntry<VariableInit>("variableinit"),
 };
 constexpr v3d_CompTable kModEngObj{kModEngObjTable};
 
