@@ -13,6 +13,11 @@ constexpr v3d_UtilMsgDef kRestricted{"util/util.critmap.restricted_collection",
 // What a map collection stores for a sub-chunk without "value".
 constexpr float kMissingValue = -99.0f;
 
+int ValueOr0(const zt_CritValues& values, const v3d_CUtilStr& key) {
+    const int* found = values.FindValue(key);
+    return found != nullptr ? *found : 0;
+}
+
 }  // namespace
 
 int zt_CritTruncate(float value) noexcept {
@@ -22,12 +27,20 @@ int zt_CritTruncate(float value) noexcept {
     return static_cast<int>(value);
 }
 
+int zt_CUtilCriteriaManual::Lookup(const v3d_CUtilStr& key) {
+    return ValueOr0(m_values, key);
+}
+
 zt_CUtilCriteriaLookupMap::zt_CUtilCriteriaLookupMap(v3d_CFrmActor* owner, v3d_CFrmActor* target, v3d_CUtilStr cmd,
                                                      v3d_CUtilStr checkCmd)
     : m_owner(owner), m_target(target), m_cmd(std::move(cmd)), m_checkCmd(std::move(checkCmd)) {}
 
+int zt_CUtilCriteriaLookupMap::Lookup(const v3d_CUtilStr& key) {
+    return ValueOr0(m_values, key);
+}
+
 void zt_CUtilCriteriaLookupMap::Refresh() {
-    m_values.RemoveAll();
+    m_values.Clear();
     const v3d_CFrmActorHold owner(m_owner.Get());
     const v3d_CFrmActorHold target(m_target.Get());
     if (!target) return;
@@ -44,7 +57,7 @@ void zt_CUtilCriteriaLookupMap::Refresh() {
         v3d_CUtilStr key;
         float value = kMissingValue;
         v3d_CUtilQlmExtract(handler, chunk).Require("key", key).Require("value", value, kMissingValue).Finish();
-        if (!key.IsEmpty()) m_values.Insert(key, zt_CritTruncate(value));
+        if (!key.IsEmpty()) m_values[key] = zt_CritTruncate(value);
     }
 }
 
@@ -69,7 +82,7 @@ void zt_CUtilCritMap::SetManual(const v3d_CUtilStr& collection, const v3d_CUtilS
     if (found == nullptr) {
         v3d_CUtilPtr<zt_CUtilCriteriaManual> manual = new zt_CUtilCriteriaManual;
         manual->Set(key, value);
-        m_collections.Insert(collection, manual);
+        m_collections[collection] = manual;
         return;
     }
     if (auto* manual = dynamic_cast<zt_CUtilCriteriaManual*>(found)) return manual->Set(key, value);
@@ -78,7 +91,7 @@ void zt_CUtilCritMap::SetManual(const v3d_CUtilStr& collection, const v3d_CUtilS
 }
 
 void zt_CUtilCritMap::SetCollection(const v3d_CUtilStr& name, zt_CritEntryPtr collection) {
-    m_collections.Insert(name, std::move(collection));
+    m_collections[name] = std::move(collection);
 }
 
 int zt_CUtilCritMap::LookupValue(const v3d_CUtilStr& collection, const v3d_CUtilStr& key) const {

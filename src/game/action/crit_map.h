@@ -1,7 +1,8 @@
 /// Criteria: named integer facts about a character or the world, grouped in named collections and
 /// addressed by collection and key, against which condition expressions are evaluated.
 ///
-/// A `zt_CUtilCritMap` holds its collections by name, ordered bytewise. Three kinds of collection:
+/// A `zt_CUtilCritMap` holds its collections by name in a sorted `StrFlatMap`, and so does each collection
+/// its values. Three kinds of collection:
 /// manual values (set in configuration or by command), values read from an actor as a chunk of
 /// key/value pairs whenever the collection is refreshed, and values that an actor answers on each
 /// look-up. Maps and collections are counted; the components that fetched a map share it with the
@@ -15,11 +16,11 @@
 
 #include "comp/core/comp_obj.h"
 #include "frm/actor/actor.h"
+#include "game/world/flat_map.h"
 #include "util/base/eye.h"
 #include "util/base/msg_handler.h"
 #include "util/base/ptr.h"
 #include "util/base/str.h"
-#include "util/cont/map.h"
 
 /// The int a criterion stores for a float: truncated toward zero, saturated at the int range, 0 for
 /// not-a-number.
@@ -32,17 +33,17 @@ public:
     virtual void Refresh() = 0;
 };
 
-using zt_CritValues = v3d_CUtilMap<v3d_CUtilStr, int>;
+using zt_CritValues = StrFlatMap<int>;
 
 /// Values set by hand; refreshing does nothing.
 class zt_CUtilCriteriaManual final : public zt_CUtilCriteriaLookupEntry {
 public:
     bool Contains(const v3d_CUtilStr& key) override { return m_values.Contains(key); }
     /// 0 for a key that is not there.
-    int Lookup(const v3d_CUtilStr& key) override { return m_values.GetOrDefault(key, 0); }
+    int Lookup(const v3d_CUtilStr& key) override;
     void Refresh() override {}
 
-    void Set(const v3d_CUtilStr& key, int value) { m_values.Insert(key, value); }
+    void Set(const v3d_CUtilStr& key, int value) { m_values[key] = value; }
 
 private:
     zt_CritValues m_values;
@@ -56,7 +57,7 @@ public:
     zt_CUtilCriteriaLookupMap(v3d_CFrmActor* owner, v3d_CFrmActor* target, v3d_CUtilStr cmd, v3d_CUtilStr checkCmd);
 
     bool Contains(const v3d_CUtilStr& key) override { return m_values.Contains(key); }
-    int Lookup(const v3d_CUtilStr& key) override { return m_values.GetOrDefault(key, 0); }
+    int Lookup(const v3d_CUtilStr& key) override;
     /// Drops every value, then reads the target's answer; keys that are empty are passed over, a
     /// missing "value" stores -99. The chunk's mistakes are reported at their positions through the
     /// owner's handler. A target that has died leaves the collection empty.
@@ -116,5 +117,5 @@ public:
 private:
     v3d_CUtilEye<v3d_CFrmActor> m_owner;
     v3d_CUtilPtr<v3d_CUtilMsgHandler> m_handler;
-    v3d_CUtilMap<v3d_CUtilStr, zt_CritEntryPtr> m_collections;
+    StrFlatMap<zt_CritEntryPtr> m_collections;
 };
