@@ -81,6 +81,8 @@ public:
     /// False when the name is unknown.
     bool SetStateActiveByName(std::string_view name);
     void SetStatesActive(std::span<const int> indices);
+    /// The same for a list that `ParseStateList` filled.
+    void SetStatesActive(const IndexList& indices) { SetStatesActive({indices.begin(), indices.end()}); }
     /// False for an index outside the tree; see the header's rules for what changes.
     bool SetStateInactive(int index);
     bool IsStateActive(std::string_view name) const;

@@ -144,6 +144,8 @@ TEST_F(MetaStateTest, ParseStateListSkipsUnknownNamesAndRoot) {
     engine->ParseStateList("  walk  nosuch root\tangry angry   root frown", indices);
     const std::vector<int> got(indices.begin(), indices.end());
     EXPECT_EQ(got, (std::vector<int>{5, 16, 12, 11})) << "appended; a tab stays inside a word";
+    engine->SetStatesActive(indices);
+    EXPECT_EQ(ActiveLeaves(*engine), (std::vector<std::string>{"high", "frown", "walk", "idle"}));
     EXPECT_EQ(rec.ErrorCount(), 0);
 }
 
