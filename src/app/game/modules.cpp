@@ -1,6 +1,10 @@
 #include "app/game/modules.h"
 
 #include "app/pack/pack_file_mgr.h"
+#include "game/action/criteria_collector.h"
+#include "game/action/fsm_actors.h"
+#include "game/action/meta_state_engine.h"
+#include "game/action/rnd_state_changer.h"
 #include "game/world/delta_time_modifier.h"
 #include "game/world/game_state.h"
 #include "game/world/mode_base.h"
@@ -18,6 +22,11 @@ namespace {
 constexpr v3d_CompTable kEngPosGen{};
 constexpr v3d_CompTable kEngShader{};
 constexpr v3d_CompTableEntry kModActionTable[] = {
+    v3d_CompEntry<zt_CModCriteriaCollector>("criteriacollect"),
+    v3d_CompEntry<zt_CModMetaStateEngine>("metastate_engine"),
+    v3d_CompEntry<zt_CModFSMDef>("fsm_def"),
+    v3d_CompEntry<zt_CModFSM>("fsm"),
+    v3d_CompEntry<RNDStateChanger>("rndstatechanger"),
     v3d_CompEntry<ModeManager>("modemanager"),
 };
 constexpr v3d_CompTable kModAction{kModActionTable};
