@@ -50,7 +50,7 @@ private:
 };
 
 /// Values that the target answers as a chunk to `chunkCall` with the command, read again on each
-/// refresh: { name "..." chunks [ { key "..." value 1.0 } ... ] }. The check command is what the
+/// refresh: { name "..." chunks { key "..." value 1.0 } ... }. The check command is what the
 /// collector's polling asks the target before it refreshes.
 class zt_CUtilCriteriaLookupMap final : public zt_CUtilCriteriaLookupEntry {
 public:

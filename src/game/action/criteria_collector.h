@@ -4,10 +4,10 @@
 ///     type "mod_action_zantor.criteriacollect"
 ///     param {
 ///         name "criteria"
-///         manualmaps [ { collection "stance" key "armed" val 0 } ]
-///         collectmaps [ { actor "inventory" cmd "get_items" cmd_check "items_changed"
-///                         collection "items" checkinterval 0.5 } ]
-///         collectmapsdirect [ { actor "quests" init_cmd "select" query_cmd "is_done" collection "quest" } ]
+///         manualmaps { collection "stance" key "armed" val 0 }
+///         collectmaps { actor "inventory" cmd "get_items" cmd_check "items_changed"
+///                       collection "items" checkinterval 0.5 }
+///         collectmapsdirect { actor "quests" init_cmd "select" query_cmd "is_done" collection "quest" }
 ///     }
 ///
 /// Every "collectmaps" entry is also polled: each step (or, with a positive "checkinterval", once per

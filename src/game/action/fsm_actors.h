@@ -3,12 +3,11 @@
 ///     type "mod_action_zantor.fsm_def"
 ///     param {
 ///         name "play_modes" default "walk"
-///         states [
-///             { name "walk" next [ "talk" "fight" ]
-///               on_exit [ { actor "hud" cmd "hide" except_states [ "talk" ] } ] }
-///             { name "talk" next [ "walk" ]
-///               on_enter [ { actor "camera" cmd "set_mode" param "dialog" call_on_load 1 } ] }
-///         ]
+///         states
+///             { name "walk" next "talk" "fight"
+///               on_exit { actor "hud" cmd "hide" except_states "talk" } }
+///             { name "talk" next "walk"
+///               on_enter { actor "camera" cmd "set_mode" param "dialog" call_on_load 1 } }
 ///     }
 ///     type "mod_action_zantor.fsm"
 ///     param { name "play_fsm" def_actor "play_modes" }

@@ -5,11 +5,10 @@
 ///     type "mod_action_zantor.metastate_engine"
 ///     param {
 ///         name "metastates"
-///         root_state_groups [
-///             { group_name "stance" states [
+///         root_state_groups
+///             { group_name "stance" states
 ///                 { state_name "relaxed" default 1 }
-///                 { state_name "armed" groups [ { group_name "guard" states [ { state_name "high" } ] } ] } ] }
-///         ]
+///                 { state_name "armed" groups { group_name "guard" states { state_name "high" } } } }
 ///     }
 ///
 /// Every group has exactly one active state and every active state keeps all its sub-groups active:
