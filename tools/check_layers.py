@@ -35,7 +35,7 @@ LAYERS = [
     ("game/gui", 8.5),
     ("game/character", 8.6),
     ("game/camera", 8.7),
-    ("game/focus", 8.7),
+    ("game/focus", 8.55),
     ("game/story", 8.8),
     ("game/frontend", 8.9),
     ("app", 9),
