@@ -5,6 +5,7 @@
 #include "game/action/fsm_actors.h"
 #include "game/action/meta_state_engine.h"
 #include "game/action/rnd_state_changer.h"
+#include "game/input/cmd_converter.h"
 #include "game/world/delta_time_modifier.h"
 #include "game/world/game_state.h"
 #include "game/world/mode_base.h"
@@ -31,6 +32,7 @@ constexpr v3d_CompTableEntry kModActionTable[] = {
 };
 constexpr v3d_CompTable kModAction{kModActionTable};
 constexpr v3d_CompTableEntry kModEngObjTable[] = {
+    v3d_CompInstanceEntry<CmdConverter>("cmdconverter"),
     v3d_CompInstanceEntry<ObjectManager>("objectmanager"),
     v3d_CompInstanceEntry<PositionRegister>("positionregister"),
     v3d_CompInstanceEntry<GameState>("gamestate"),
