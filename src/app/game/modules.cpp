@@ -6,6 +6,9 @@
 #include "game/action/meta_state_engine.h"
 #include "game/action/rnd_state_changer.h"
 #include "game/input/cmd_converter.h"
+#include "game/input/motion_input_lock.h"
+#include "game/input/mouse_button_controller.h"
+#include "game/input/mouse_cursor.h"
 #include "game/world/delta_time_modifier.h"
 #include "game/world/game_state.h"
 #include "game/world/mode_base.h"
@@ -29,10 +32,13 @@ constexpr v3d_CompTableEntry kModActionTable[] = {
     v3d_CompEntry<zt_CModFSM>("fsm"),
     v3d_CompEntry<RNDStateChanger>("rndstatechanger"),
     v3d_CompEntry<ModeManager>("modemanager"),
+    v3d_CompEntry<MotionInputLock>("motioninputlock"),
+    v3d_CompEntry<MouseButtonController>("mousebuttonctrl"),
 };
 constexpr v3d_CompTable kModAction{kModActionTable};
 constexpr v3d_CompTableEntry kModEngObjTable[] = {
     v3d_CompInstanceEntry<CmdConverter>("cmdconverter"),
+    v3d_CompEntry<MouseCursor>("mousecursor"),
     v3d_CompInstanceEntry<ObjectManager>("objectmanager"),
     v3d_CompInstanceEntry<PositionRegister>("positionregister"),
     v3d_CompInstanceEntry<GameState>("gamestate"),

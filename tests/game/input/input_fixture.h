@@ -34,12 +34,13 @@ protected:
 
     /// The converter set up from the root chunk text of its configuration actor; a new one each time,
     /// the settings and ports kept.
-    CmdConverter& MakeConverter(std::string_view root) {
+    CmdConverter& MakeConverter(std::string_view root) { return MakeConverterFrom(Chunk(root)); }
+    CmdConverter& MakeConverterFrom(const v3d_CUtilQlmChunkPtr& root) {
         converter = nullptr;
         configActor = nullptr;
         ReleaseGameSingletons();
         configActor = Make("mod_qlm.data", "name \"inputconfig\"", "inputconfig");
-        configActor->callChunk("test", nullptr, "set_root", Chunk(root).Get());
+        configActor->callChunk("test", nullptr, "set_root", root.Get());
         converter =
             MakeAs<CmdConverter>("mod_engobj_zantor.cmdconverter",
                                  "name \"cmdconverter\" config \"inputconfig\" target \"target\"", "cmdconverter");
