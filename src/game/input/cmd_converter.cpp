@@ -481,6 +481,14 @@ void CmdConverter::callStr(V3D_FRM_SLOT_PARAMS(, const v3d_CUtilStr& param)) {
 
 // Inputs to actions, actions and inputs to the target
 
+void CmdConverter::SetPressed(InputEntry& entry, bool pressed) {
+    if (entry.pressed == pressed) return;
+    entry.pressed = pressed;
+    // An entry of no action of ours (handed to a capture from elsewhere) counts for none.
+    if (entry.action >= 0 && entry.action < kActionCount)
+        m_actions[static_cast<std::size_t>(entry.action)].pressedCount += pressed ? 1 : -1;
+}
+
 void CmdConverter::SetActionInput(std::string_view input, bool pressed, bool send) {
     const auto bound = m_bindingsByInput.find(input);
     if (bound == m_bindingsByInput.end()) return;
@@ -488,10 +496,9 @@ void CmdConverter::SetActionInput(std::string_view input, bool pressed, bool sen
     std::array<int, kActionCount> changed{};
     int count = 0;
     for (InputEntry* entry : bound->second) {
-        entry->pressed = pressed;
+        SetPressed(*entry, pressed);
         CommandEntry& action = m_actions[static_cast<std::size_t>(entry->action)];
-        const bool on = std::any_of(action.entries.begin(), action.entries.end(),
-                                    [](const v3d_CUtilPtr<InputEntry>& e) { return e->pressed; });
+        const bool on = action.pressedCount > 0;
         if (on == action.state) continue;
         action.state = on;
         changed[static_cast<std::size_t>(count++)] = entry->action;
@@ -661,11 +668,11 @@ void CmdConverter::FinishCapture(const v3d_CUtilStr& input) {
         if (!(entry->input == input)) continue;
         if (entry->groups.empty() || captured->groups.empty() || SharesGroup(*entry, *captured)) {
             entry->input = v3d_CUtilStr();
-            entry->pressed = false;
+            SetPressed(*entry, false);
         }
     }
     captured->input = input;
-    captured->pressed = false;
+    SetPressed(*captured, false);
     const Entry* leader = FindCaptureLeader(nullptr);
     const float x = leader != nullptr ? leader->last : 0.0f;
     captured->flip = x > kFlipAbove;

@@ -106,6 +106,9 @@ public:
         bool state = false;
         float value = 0.0f;
         std::vector<v3d_CUtilPtr<InputEntry>> entries;
+        /// How many of its entries are pressed, so that a key's change costs the same however many
+        /// entries the action has.
+        int pressedCount = 0;
     };
 
     /// One input state; its place in the list is its priority, 0 the highest.
@@ -227,6 +230,7 @@ private:
     int FindStateIndex(std::string_view name) const;
     void StateChanged(int index);
 
+    void SetPressed(InputEntry& entry, bool pressed);
     void SetActionInput(std::string_view input, bool pressed, bool send);
     void SetActionAxis(std::string_view input, float value, bool send);
     void SendEvent(std::string_view event, int value);
