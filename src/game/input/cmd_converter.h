@@ -16,7 +16,8 @@
 ///   of the highest-placed active state, an active non-transparent state hiding every state below it.
 ///   When a live event changes, the row's command goes to the target.
 /// `callStr` "activate_state", "deactivate_state" and "toggle_state" switch states; `callStr` of any
-/// other event with a live row forwards the text to that row's command.
+/// other event with a live row forwards the text to that row's command. While a capture runs nothing
+/// reaches the target.
 ///
 /// The configuration actor's root chunk (chunk call "get_root") holds "states", "config" (the mapping
 /// blocks) and "command_mapping" (the binding entries). A mapping row without exactly two strings ends
@@ -26,11 +27,12 @@
 ///
 /// The 34 actions always exist, off and at 0 until an input moves them; other components read them
 /// by index (`GetAction`). An event costs the same however many bindings and rows there are: inputs
-/// find their binding entries, and events their live row, through hashed tables, and nothing is
-/// allocated. Pad sticks arrive as the drivers give them, y negative when pushed away from the
-/// player, as the pad's cross: the navigation axes make "ctrl_dir_up" of the negative side, and a
-/// captured axis reads its captured direction as negative. The converter keeps no key held by
-/// itself: when the window loses focus the devices release what is held, and those releases arrive
+/// find their binding entries, and events their live row, through hashed tables, actions count their
+/// pressed entries, and nothing is allocated; only an axis value looks over its own action's entries
+/// for the largest. States from the 200th on count as unknown, as 200 marks an unknown one. Pad sticks arrive as the
+/// drivers give them, y negative when pushed away from the player, as the pad's cross: the navigation axes make
+/// "ctrl_dir_up" of the negative side, and a captured axis reads its captured direction as negative. The converter
+/// keeps no key held by itself: when the window loses focus the devices release what is held, and those releases arrive
 /// here as any other.
 ///
 /// One per process (`GetInstance`, made on first use; the factory answers the same one). Binding
