@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -144,6 +145,12 @@ TEST(NumberTextTest, IntParserTakesOneWholeNumberModulo2To32) {
         int out = 12345;
         EXPECT_EQ(v3d_UtilParseInt(out, c.text), c.ok) << c.text;
         EXPECT_EQ(out, c.value) << c.text;
+        if (c.text[0] == ' ' || c.text[0] == '\0') continue;
+        // Over a view whose text goes on behind its end.
+        const std::string longer = std::string(c.text) + "7";
+        out = 12345;
+        EXPECT_EQ(v3d_UtilParseIntText(out, std::string_view(longer).substr(0, longer.size() - 1)), c.ok) << c.text;
+        EXPECT_EQ(out, c.value) << c.text;
     }
     int out = 5;
     EXPECT_FALSE(v3d_UtilParseInt(out, nullptr));
@@ -170,6 +177,11 @@ TEST(NumberTextTest, DoubleParserRefusesWhatIsNotADecimalNumber) {
     for (const auto& c : cases) {
         double out = 99;
         EXPECT_EQ(v3d_UtilParseDouble(out, c.text), c.ok) << c.text;
+        EXPECT_EQ(out, c.value) << c.text;
+        if (c.text[0] == ' ' || c.text[0] == '\0') continue;
+        const std::string longer = std::string(c.text) + "7";
+        out = 99;
+        EXPECT_EQ(v3d_UtilParseDoubleText(out, std::string_view(longer).substr(0, longer.size() - 1)), c.ok) << c.text;
         EXPECT_EQ(out, c.value) << c.text;
     }
     float f = 1;
