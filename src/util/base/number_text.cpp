@@ -123,6 +123,33 @@ bool OverflowsDouble(const char* mantissa, const char* end) noexcept {
     return position + exponent > 0;
 }
 
+/// Digits with an optional point and no exponent, at most 15 of them with at most 22 behind the
+/// point: the digits as an integer are exact in a double, and so is the power of ten, so one
+/// division rounds correctly, to the value the full conversion gives. False for any other text.
+bool ShortDecimal(double& out, const char* p, const char* end) noexcept {
+    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    std::uint64_t digits = 0;
+    int count = 0;
+    int behindPoint = -1;
+    for (; p < end; ++p) {
+        const char c = *p;
+        if (IsDecimal(c)) {
+            digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
+            ++count;
+            if (behindPoint >= 0) ++behindPoint;
+        } else if (c == '.' && behindPoint < 0) {
+            behindPoint = 0;
+        } else {
+            return false;
+        }
+    }
+    if (count == 0 || count > 15) return false;
+    out = static_cast<double>(digits);
+    if (behindPoint > 0) out /= kPowers[behindPoint];
+    return true;
+}
+
 /// Rounds to the nearest float; beyond the float range, where a plain conversion would be undefined,
 /// to an infinity.
 float NarrowToFloat(double value) noexcept {
@@ -255,6 +282,10 @@ bool v3d_UtilParseDoubleText(double& out, std::string_view text) noexcept {
     if (p < end && (*p == '-' || *p == '+')) ++p;
     if (p == end || !(IsDecimal(*p) || *p == '.')) return false;
     double value = 0;
+    if (ShortDecimal(value, p, end)) {
+        out = negative ? -value : value;
+        return true;
+    }
     const std::from_chars_result r = std::from_chars(p, end, value, std::chars_format::general);
     if (r.ptr != end) return false;
     if (r.ec == std::errc::result_out_of_range) {

@@ -263,11 +263,42 @@ void v3d_CUtilQlmTextLex::SkipBytes(Test test, bool append) {
     m_next = run;
 }
 
+// Blanks and line ends within the block, up to a printable character that becomes the current one.
+// Anything else (a control character to report, a byte beyond ASCII, the block's end) is left to the
+// character by character path, with the running position where the run stopped.
+bool v3d_CUtilQlmTextLex::SkipBlankBytes() {
+    if (!m_byteEncoding) return false;
+    const std::uint8_t* p = m_next;
+    int line = m_line;
+    int column = m_column;
+    for (; p < m_last; ++p) {
+        const std::uint8_t c = *p;
+        if (c == ' ' || c == '\t') {
+            ++column;
+        } else if (c == '\n') {
+            ++line;
+            column = 1;
+        } else if (c != '\r') {
+            break;
+        }
+    }
+    m_line = line;
+    m_column = column;
+    m_next = p;
+    if (p == m_last || *p < 32 || *p >= 127) return false;
+    m_curPos = {line, column};
+    m_cur = *p;
+    m_next = p + 1;
+    ++m_column;
+    return true;
+}
+
 void v3d_CUtilQlmTextLex::SkipBlanksAndComments() {
     const auto blank = [](int c) { return c == ' ' || c == '\t'; };
     const auto commentText = [](int c) { return c >= 32 && c < 127; };
     for (;;) {
         while (m_cur >= 1 && m_cur <= 32) {
+            if (SkipBlankBytes()) break;
             SkipBytes(blank, false);
             Step();
         }

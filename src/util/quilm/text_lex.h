@@ -106,6 +106,8 @@ private:
     void SkipBytes(Test test, bool append);
 
     void SkipBlanksAndComments();
+    /// Answers whether it reached the next printable character.
+    bool SkipBlankBytes();
     void ReadNumber();
     /// Copies the number into the token text; answers whether it is a float.
     bool GatherNumber();
