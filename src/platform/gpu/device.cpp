@@ -55,10 +55,10 @@ DeviceChild::~DeviceChild() {
     if (m_device) m_device->Unlink(this);
 }
 
-void UniformBlock::Init(std::size_t size, GLuint binding) {
+void UniformBlock::Init(GlMirror& mirror, std::size_t size, GLuint binding) {
     m_data.assign(size, 0);
     V3D_GL(glGenBuffers(1, &m_buffer));
-    V3D_GL(glBindBuffer(GL_COPY_WRITE_BUFFER, m_buffer));
+    mirror.BindCopyWriteBuffer(m_buffer);
     V3D_GL(glBufferData(GL_COPY_WRITE_BUFFER, static_cast<GLsizeiptr>(size), m_data.data(), GL_DYNAMIC_DRAW));
     V3D_GL(glBindBufferBase(GL_UNIFORM_BUFFER, binding, m_buffer));
     m_dirtyBegin = m_dirtyEnd = 0;
@@ -91,9 +91,9 @@ void UniformBlock::MarkDirty(std::size_t offset, std::size_t size) {
     m_dirtyEnd = std::max(m_dirtyEnd, offset + size);
 }
 
-void UniformBlock::Upload() {
+void UniformBlock::Upload(GlMirror& mirror) {
     if (m_dirtyEnd <= m_dirtyBegin) return;
-    V3D_GL(glBindBuffer(GL_COPY_WRITE_BUFFER, m_buffer));
+    mirror.BindCopyWriteBuffer(m_buffer);
     V3D_GL(glBufferSubData(GL_COPY_WRITE_BUFFER, static_cast<GLintptr>(m_dirtyBegin),
                            static_cast<GLsizeiptr>(m_dirtyEnd - m_dirtyBegin), m_data.data() + m_dirtyBegin));
     m_dirtyBegin = m_dirtyEnd = 0;
@@ -117,15 +117,13 @@ bool GlDevice::Init(HWND window, const D3DPRESENT_PARAMETERS& params, const D3DC
     if (!m_context) return false;
     m_caps = caps;
     m_mirror.Init();
-    V3D_GL(glGenVertexArrays(1, &m_vao));
-    V3D_GL(glBindVertexArray(m_vao));
     V3D_GL(glGenSamplers(kSamplerCount, m_samplerObjects.data()));
     for (int s = 0; s < kSamplerCount; ++s) m_mirror.BindSampler(s, m_samplerObjects[s]);
-    m_commonBlock.Init(sizeof(CommonBlockData), kBlockCommon);
-    m_transformBlock.Init(sizeof(TransformBlockData), kBlockTransforms);
-    m_lightingBlock.Init(sizeof(LightingBlockData), kBlockLighting);
-    m_vsConstBlock.Init(std::size_t{kVsConstCount} * 16, kBlockVsConst);
-    m_psConstBlock.Init(std::size_t{kPsConstCount} * 16, kBlockPsConst);
+    m_commonBlock.Init(m_mirror, sizeof(CommonBlockData), kBlockCommon);
+    m_transformBlock.Init(m_mirror, sizeof(TransformBlockData), kBlockTransforms);
+    m_lightingBlock.Init(m_mirror, sizeof(LightingBlockData), kBlockLighting);
+    m_vsConstBlock.Init(m_mirror, std::size_t{kVsConstCount} * 16, kBlockVsConst);
+    m_psConstBlock.Init(m_mirror, std::size_t{kPsConstCount} * 16, kBlockPsConst);
     m_upVertices = std::make_unique<StreamBuffer>();
     m_upIndices = std::make_unique<StreamBuffer>();
     V3D_GL(glGenFramebuffers(1, &m_keptFbo));
@@ -164,10 +162,10 @@ GlDevice::~GlDevice() {
     m_lightingBlock.Free();
     m_vsConstBlock.Free();
     m_psConstBlock.Free();
-    m_upVertices->Free();
-    m_upIndices->Free();
+    m_upVertices->Free(m_mirror);
+    m_upIndices->Free(m_mirror);
     V3D_GL(glDeleteSamplers(kSamplerCount, m_samplerObjects.data()));
-    V3D_GL(glDeleteVertexArrays(1, &m_vao));
+    m_mirror.FreeVertexArrays();
     if (m_cursor) SDL_FreeCursor(m_cursor);
     m_context.reset();
 }
