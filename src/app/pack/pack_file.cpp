@@ -232,6 +232,11 @@ bool PackFile_ReadAt(std::span<std::byte> into, const PackFileRec* pack, std::ui
     return State().cache.ReadAt(into, pack, offset);
 }
 
+bool PackFile_ReadAt(std::span<std::byte> into, const PackFileRec* pack, std::uint64_t offset,
+                     std::uint64_t resourceEnd) {
+    return State().cache.ReadAt(into, pack, offset, resourceEnd);
+}
+
 v3d_CUtilLock& PackFile_GetLock() {
     return State().cache.GetLock();
 }

@@ -81,6 +81,8 @@ std::span<const VoicePack> PackFile_GetVoicePacks();
 /// The cache's operations (pack_read_cache.h) on the one process-wide cache.
 bool PackFile_LoadBlock(std::uint64_t offset, const PackFileRec* pack);
 bool PackFile_ReadAt(std::span<std::byte> into, const PackFileRec* pack, std::uint64_t offset);
+bool PackFile_ReadAt(std::span<std::byte> into, const PackFileRec* pack, std::uint64_t offset,
+                     std::uint64_t resourceEnd);
 /// The lock of the read cache, for callers that must keep a pack read and what follows together.
 v3d_CUtilLock& PackFile_GetLock();
 /// Throws the system's text for the error code as a message with an empty key.
