@@ -242,6 +242,7 @@ v3d_CUtilLock& PackFile_GetLock() {
 }
 
 void PackFile_RaiseSystemError(int code) {
+    // The system's own text, without a key of ours.
     static constexpr v3d_UtilMsgDef kSystemError{"", "[#0]"};
     v3d_UtilMsgThrow(kSystemError, platform::ErrorText(code));
 }
