@@ -1,6 +1,7 @@
 #include "app/game/modules.h"
 
 #include "app/pack/pack_file_mgr.h"
+#include "game/world/object_manager.h"
 
 namespace {
 
@@ -12,6 +13,7 @@ constexpr v3d_CompTable kEngShader{};
 constexpr v3d_CompTable kModAction{};
 constexpr v3d_CompTableEntry kModEngObjTable[] = {
     v3d_CompEntry<PackFileMgr>("packfilemgr"),
+    v3d_CompInstanceEntry<ObjectManager>("objectmanager"),
 };
 constexpr v3d_CompTable kModEngObj{kModEngObjTable};
 

@@ -4,6 +4,8 @@
 
 #include "app/pack/pack_file_mgr.h"
 #include "comp/util/factory_disp.h"
+#include "game/base/reset.h"
+#include "game/world/object_manager.h"
 #include "util/stream/msg_recorder.h"
 
 namespace {
@@ -71,4 +73,20 @@ TEST(GameModulesTest, TheGameObjectModuleMakesThePackFileManager) {
         << "only its own module knows it";
     EXPECT_FALSE(disp->Create(rec.Handler(), "", "mod_engobj_zantor.PackFileMgr", v3d_CompBuildKey))
         << "names are compared with their letter case";
+}
+
+TEST(GameModulesTest, TheGameObjectModuleAnswersTheOneObjectManager) {
+    ResetGameBase();
+    MsgRecorder rec;
+    v3d_CUtilPtr<v3d_CCompFactoryDisp> disp = new v3d_CCompFactoryDisp;
+    for (const GameModule& module : kGameModules)
+        disp->Admit(rec.Handler(), "test", module.name, module.entry, nullptr);
+    const v3d_CUtilPtr<v3d_CCompObj> first =
+        disp->Create(rec.Handler(), "", "mod_engobj_zantor.objectmanager", v3d_CompBuildKey);
+    const v3d_CUtilPtr<v3d_CCompObj> second =
+        disp->Create(rec.Handler(), "", "mod_engobj_zantor.objectmanager", v3d_CompBuildKey);
+    EXPECT_EQ(first.Get(), ObjectManager::Find());
+    EXPECT_EQ(second.Get(), first.Get());
+    EXPECT_EQ(rec.ErrorCount(), 0);
+    ResetGameBase();
 }
