@@ -1,7 +1,11 @@
 #include "app/game/modules.h"
 
+#include "app/pack/pack_file.h"
 #include "app/pack/pack_file_mgr.h"
+#include "game/base/ports.h"
+#include "game/world/level_manager.h"
 #include "game/world/object_manager.h"
+#include "game/world/save_game_manager.h"
 
 namespace {
 
@@ -14,8 +18,16 @@ constexpr v3d_CompTable kModAction{};
 constexpr v3d_CompTableEntry kModEngObjTable[] = {
     v3d_CompEntry<PackFileMgr>("packfilemgr"),
     v3d_CompInstanceEntry<ObjectManager>("objectmanager"),
+    v3d_CompEntry<LevelManager>("levelmanager"),
+    v3d_CompEntry<SaveGameManager>("savegamemanager"),
 };
 constexpr v3d_CompTable kModEngObj{kModEngObjTable};
+
+/// The level manager opens the packages of levels among the pack files.
+class PackLevelPackages final : public LevelPackagePort {
+public:
+    bool OpenLevelPackage(std::string_view fileName) override { return PackFile_SetLevelPackage(fileName); }
+};
 
 }  // namespace
 
@@ -50,4 +62,9 @@ v3d_CompTable zt_ModActionZantorComponents() {
 }
 v3d_CompTable zt_ModEngObjZantorComponents() {
     return kModEngObj;
+}
+
+void zt_ConnectGamePorts() {
+    static PackLevelPackages packages;
+    GamePort<LevelPackagePort>::Set(&packages);
 }
