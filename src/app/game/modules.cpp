@@ -3,9 +3,11 @@
 #include "app/pack/pack_file.h"
 #include "app/pack/pack_file_mgr.h"
 #include "game/base/ports.h"
+#include "game/world/game_state.h"
 #include "game/world/level_manager.h"
 #include "game/world/object_manager.h"
 #include "game/world/save_game_manager.h"
+#include "game/world/variable_init.h"
 
 namespace {
 
@@ -19,7 +21,9 @@ constexpr v3d_CompTableEntry kModEngObjTable[] = {
     v3d_CompEntry<PackFileMgr>("packfilemgr"),
     v3d_CompInstanceEntry<ObjectManager>("objectmanager"),
     v3d_CompEntry<LevelManager>("levelmanager"),
+    v3d_CompInstanceEntry<GameState>("gamestate"),
     v3d_CompEntry<SaveGameManager>("savegamemanager"),
+    v3d_CompEntry<VariableInit>("variableinit"),
 };
 constexpr v3d_CompTable kModEngObj{kModEngObjTable};
 

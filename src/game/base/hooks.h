@@ -42,7 +42,8 @@ private:
 HookList& LevelSetUpHooks() noexcept;
 /// Told before a level's location is torn down.
 HookList& LevelTearDownHooks() noexcept;
-/// Told after a saved game has been loaded into every actor (the inventory rebuilds its items).
+/// Told when the game variables have been loaded from a save: each character's inventory rebuilds its
+/// items from them.
 HookList& AfterLoadHooks() noexcept;
 
 /// Empties the three lists, for tests.

@@ -107,8 +107,9 @@ public:
 class CameraSwitchPort {
 public:
     virtual ~CameraSwitchPort() = default;
-    /// Makes the camera active, blending over the time in seconds (0: a cut); false when refused.
-    virtual bool SwitchCamera(v3d_CFrmActor* /*camera*/, float /*blendTime*/) { return false; }
+    /// Makes the camera of the camera interface active; a type other than 0 blends from the previous
+    /// camera. False when nothing switched.
+    virtual bool SwitchCamera(v3d_CFrmActor* /*cameraInterface*/, int /*type*/) { return false; }
     /// While locked, no camera change takes effect.
     virtual bool IsActiveCameraLocked() { return false; }
 };

@@ -90,6 +90,7 @@ void ObjectManager::Register(DataObjectBase* object) {
         return;
     }
     node->value = object;
+    if (!present) ++m_changes;
 }
 
 void ObjectManager::Unregister(DataObjectBase* object) {
@@ -99,6 +100,7 @@ void ObjectManager::Unregister(DataObjectBase* object) {
         if (!id.IsNull()) Report(object, kIdMissing, GetName(), Identity::ToStr(id));
     } else if (node->value.Get() == object || node->value.Get() == nullptr) {
         m_objects.EraseNode(node);
+        ++m_changes;
     }
     UnregisterKinds(object);
 }
@@ -196,13 +198,15 @@ template <class Fn>
 void ObjectManager::WalkObjects(Fn&& fn) {
     // The next entry is found by id once the call has returned: the call may register, unregister or
     // destroy any object, the current one included.
+    // While the map stays as it was, the node is still there and its successor is the next entry.
     for (ObjectMap::Node* node = m_objects.GetFirst(); node != nullptr;) {
         const Identity id = node->key;
+        const std::uint64_t changes = m_changes;
         if (DataObjectBase* object = node->value.Get()) {
             const v3d_CFrmActorHold hold(object);
             fn(id, *object);
         }
-        node = m_objects.UpperBound(id);
+        node = changes == m_changes ? node->GetNext() : m_objects.UpperBound(id);
     }
 }
 

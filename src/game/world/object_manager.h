@@ -11,8 +11,8 @@
 /// There is one manager per process (`Get`, made on first use; the factory answers the same one).
 /// Objects register from their set-up and unregister when they die; an entry is only ever removed by
 /// the object it holds, so a refused duplicate cannot take the first object's place with it. Objects
-/// may register, unregister and die inside `Update`, `Save` and `Load`: every walk finds its next entry
-/// by id after the call. Kind sets keep the order of registration; a kind never registered is an
+/// may register, unregister and die inside `Update`, `Save` and `Load`: after a call that changed the
+/// map, a walk finds its next entry by id. Kind sets keep the order of registration; a kind never registered is an
 /// empty set. Reports go to the manager's environment, or the object's while the manager has none.
 #pragma once
 
@@ -109,6 +109,8 @@ private:
     ObjectMap m_objects;
     v3d_CUtilMap<v3d_CUtilStr, ObjectKindSet> m_kinds;
     std::uint64_t m_nextSerial = 1;
+    /// Counts the entries added to and removed from the map, so that a walk sees whether its node lives.
+    std::uint64_t m_changes = 0;
     bool m_running = false;
 };
 

@@ -312,7 +312,7 @@ void SaveGameManager::CheckSpaceForLaterSaves() {
 // Loading
 
 void SaveGameManager::LoadGame(SaveSlot& slot) {
-    Globals().ScreenFade.level = -1000.0f;
+    Globals().ScreenFader.level = -1000.0f;
     if (!slot.usable || slot.placeholder) return ShowLoadFailure();
     const v3d_CUtilStr dir = GetSaveDir();
     if (dir.IsEmpty() || slot.GetFileName().IsEmpty()) return;

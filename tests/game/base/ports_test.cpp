@@ -18,7 +18,7 @@ TEST(PortsTest, EveryPortAnswersItsDefaultUntilAnOwnerIsSet) {
     EXPECT_EQ(Subtitles().ShowSubtitle("line", 0.0f, 0xFFFFFFFFu), 0);
     EXPECT_EQ(Voices().Open("a.wav", nullptr, 1.0f, 0.0f, 0, true), -1);
     EXPECT_TRUE(Voices().GetLipSync(0).empty());
-    EXPECT_FALSE(CameraSwitch().SwitchCamera(nullptr, 0.5f));
+    EXPECT_FALSE(CameraSwitch().SwitchCamera(nullptr, 1));
 
     FixedTexts texts;
     GamePort<TextPort>::Set(&texts);

@@ -296,7 +296,7 @@ TEST_F(SaveGameManagerTest, AMissingFileShowsTheLoadFailureAndItsReturnStepFollo
     saves->callInt("test", nullptr, "load", 17);
     Complete();
     EXPECT_EQ(Globals().frontEnd.FrontEndRequest, FrontEnd::OpenMessageScreen);
-    EXPECT_EQ(Globals().ScreenFade.level, -1000.0f);
+    EXPECT_EQ(Globals().ScreenFader.level, -1000.0f);
 
     const struct {
         bool menu;
