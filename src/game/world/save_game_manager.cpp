@@ -11,6 +11,7 @@
 #include "game/base/globals.h"
 #include "game/base/hooks.h"
 #include "game/base/ports.h"
+#include "game/world/game_state.h"
 #include "game/world/save_file.h"
 #include "game/world/save_game.h"
 #include "platform/clock.h"
@@ -288,7 +289,9 @@ v3d_CUtilPtr<SaveGame> SaveGameManager::CollectSave() {
 }
 
 float SaveGameManager::ReadChapter() const {
-    return 0.0f;
+    const GameState* state = GameState::Find();
+    const float* chapter = state != nullptr ? state->vars.floats.FindValue(v3d_CUtilStr(SaveFile::kChapter)) : nullptr;
+    return chapter != nullptr ? *chapter : 0.0f;
 }
 
 void SaveGameManager::CheckSpaceForLaterSaves() {

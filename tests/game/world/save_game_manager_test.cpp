@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdlib>
 
+#include "game/world/game_state.h"
 #include "game/world/saves_fixture.h"
 #include "platform/clock.h"
 #include "support/mutation.h"
@@ -138,7 +139,9 @@ TEST_F(SaveGameManagerTest, TheListIsNewestFirstWithLabelsInLocalTime) {
     saves->call("test", nullptr, "save_checkpoint");
     Complete();
     g_now = {2026, 12, 29, 12, 5, 0};
+    GameState::Get()->vars.floats[v3d_CUtilStr(SaveFile::kChapter)] = 2.7f;
     SaveTo(4);
+    GameState::Get()->vars.floats[v3d_CUtilStr(SaveFile::kChapter)] = -0.5f;
     g_now = {2026, 12, 29, 12, 5, 0};
     SaveTo(9);
 
@@ -149,7 +152,8 @@ TEST_F(SaveGameManagerTest, TheListIsNewestFirstWithLabelsInLocalTime) {
     EXPECT_EQ(list[1].GetFileName(), "velmora_09.sav") << "equal dates keep ascending slots";
     EXPECT_EQ(list[2].GetFileName(), "checkpoint.sav");
     EXPECT_TRUE(saves->HasCheckpoint());
-    EXPECT_EQ(saves->FormatSlotLabel(list[0]), "Chapter 0\n2026-12-29 14:05:00");
+    EXPECT_EQ(saves->FormatSlotLabel(list[0]), "Chapter 2\n2026-12-29 14:05:00") << "the chapter truncated";
+    EXPECT_EQ(saves->FormatSlotLabel(list[1]), "Chapter 0\n2026-12-29 14:05:00");
     EXPECT_EQ(saves->FormatSlotLabel(list[2]), "Chapter 0  -  Checkpoint\n2026-12-29 14:00:00");
     SaveSlot empty;
     empty.placeholder = true;
