@@ -4,8 +4,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <iostream>
+#include <random>
+#include <thread>
 
 #include "game/world/game_state.h"
 #include "game/world/saves_fixture.h"
@@ -426,4 +430,60 @@ TEST_F(SaveGameManagerTest, ThumbnailsGoToAtMostFiveEntriesByFileNameAndAreFreed
     }
     held.clear();
     EXPECT_EQ(gfx.CallsStartingWith("DestroyTex(").size(), 5u);
+}
+
+TEST_F(SaveGameManagerTest, KilledAtAnyMomentOfSavingTheOldSaveOrTheNewOneIsWhole) {
+    // tools/kill_saves.sh runs this with 200 kills; a plain run makes a few.
+    const char* asked = std::getenv("VELMORA_SAVE_KILLS");
+    const int kills = asked != nullptr ? std::max(1, std::atoi(asked)) : 12;
+    PlaceGfx();
+    PlaceManager();
+    SaveTo(1);
+    std::mt19937 random(20261229);
+    std::set<int> seen;
+    for (int kill = 0; kill < kills; ++kill) {
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(ready[0]);
+            for (int round = 1;; ++round) {
+                hero->value = kill * 100000 + round;
+                if (round == 2 && write(ready[1], "x", 1) != 1) _exit(3);
+                SaveTo(1);
+            }
+        }
+        close(ready[1]);
+        char byte = 0;
+        ASSERT_EQ(read(ready[0], &byte, 1), 1);
+        close(ready[0]);
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % 20000));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+
+        SaveSlot slot;
+        ASSERT_TRUE(SaveFile::ReadHeader(rec.Handler(), FilePath("velmora_01.sav").c_str(), slot)) << kill;
+        EXPECT_TRUE(slot.hasThumbnail) << kill;
+        v3d_CUtilQlmChunkPtr chunk;
+        ASSERT_EQ(SaveFile::LoadChunk(rec.Handler(), FilePath("velmora_01.sav").c_str(), chunk), SaveFileLoad::Read)
+            << kill;
+        hero->value = -1;
+        saves->callInt("test", nullptr, "load", 1);
+        Complete();
+        EXPECT_GT(hero->value, 0) << kill;
+        seen.insert(hero->value);
+    }
+    EXPECT_EQ(rec.ErrorCount(), 0);
+    // Temporary files of interrupted saves stay beside it; they are never listed or loaded.
+    std::vector<SaveSlot> list;
+    saves->ListSaves(list);
+    EXPECT_EQ(list.size(), 1u);
+    const auto interrupted = std::distance(std::filesystem::directory_iterator(Folder()), {}) - 1;
+    std::cout << kills << " kills, " << interrupted << " inside a write, " << seen.size() << " saves found\n";
+    if (kills >= 100) {
+        EXPECT_GT(interrupted, 0) << "no kill fell inside a write";
+    }
+    EXPECT_GT(seen.size(), 1u) << "the kills fell while saves were being made";
 }
