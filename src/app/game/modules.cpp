@@ -3,11 +3,16 @@
 #include "app/pack/pack_file.h"
 #include "app/pack/pack_file_mgr.h"
 #include "game/base/ports.h"
+#include "game/world/delta_time_modifier.h"
 #include "game/world/game_state.h"
 #include "game/world/level_manager.h"
+#include "game/world/mode_base.h"
+#include "game/world/mode_manager.h"
 #include "game/world/object_manager.h"
+#include "game/world/position_register.h"
 #include "game/world/save_game_manager.h"
 #include "game/world/variable_init.h"
+#include "game/world/wind_manager.h"
 
 namespace {
 
@@ -16,14 +21,21 @@ namespace {
 // later goes to its listed row.
 constexpr v3d_CompTable kEngPosGen{};
 constexpr v3d_CompTable kEngShader{};
-constexpr v3d_CompTable kModAction{};
+constexpr v3d_CompTableEntry kModActionTable[] = {
+    v3d_CompEntry<ModeManager>("modemanager"),
+};
+constexpr v3d_CompTable kModAction{kModActionTable};
 constexpr v3d_CompTableEntry kModEngObjTable[] = {
-    v3d_CompEntry<PackFileMgr>("packfilemgr"),
     v3d_CompInstanceEntry<ObjectManager>("objectmanager"),
+    v3d_CompInstanceEntry<PositionRegister>("positionregister"),
     v3d_CompEntry<LevelManager>("levelmanager"),
     v3d_CompInstanceEntry<GameState>("gamestate"),
     v3d_CompEntry<SaveGameManager>("savegamemanager"),
+    v3d_CompEntry<ModeBase>("modebase"),
     v3d_CompEntry<VariableInit>("variableinit"),
+    v3d_CompEntry<DeltaTimeModifier>("deltatimemodifier"),
+    v3d_CompEntry<PackFileMgr>("packfilemgr"),
+    v3d_CompInstanceEntry<WindManager>("windmanager"),
 };
 constexpr v3d_CompTable kModEngObj{kModEngObjTable};
 
