@@ -399,6 +399,10 @@ bool SaveGameManager::ReadHeader(SaveSlot& slot) {
 
 void SaveGameManager::ListSaves(std::vector<SaveSlot>& list) {
     ReleaseAllThumbnails();
+    CollectSaves(list);
+}
+
+void SaveGameManager::CollectSaves(std::vector<SaveSlot>& list) {
     list.clear();
     if (GetSaveDir().IsEmpty()) return;
     SaveSlot checkpoint;
@@ -417,7 +421,7 @@ void SaveGameManager::ListSaves(std::vector<SaveSlot>& list) {
 
 bool SaveGameManager::GetNewestSave(SaveSlot& slot) {
     std::vector<SaveSlot> list;
-    ListSaves(list);
+    CollectSaves(list);
     for (const SaveSlot& entry : list) {
         if (!entry.usable) continue;
         slot = entry;
@@ -434,7 +438,7 @@ bool SaveGameManager::HasLastSave() {
 bool SaveGameManager::HasCheckpoint() {
     if (m_checkpointName.IsEmpty()) {
         std::vector<SaveSlot> ignored;
-        ListSaves(ignored);
+        CollectSaves(ignored);
     }
     return !m_checkpointName.IsEmpty();
 }

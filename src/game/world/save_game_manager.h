@@ -115,7 +115,7 @@ public:
     /// Fills the list with the checkpoint and every slot whose header reads, newest first (equal dates
     /// keep the checkpoint first, then ascending slots). Frees every thumbnail first.
     void ListSaves(std::vector<SaveSlot>& list);
-    /// The first usable entry of `ListSaves`; false when there is none.
+    /// The first usable entry of the list; false when there is none. Thumbnails stay where they are.
     bool GetNewestSave(SaveSlot& slot);
     bool HasLastSave();
     bool HasCheckpoint();
@@ -177,6 +177,8 @@ private:
     void ShowLoadFailure();
     bool IsAllowed(int version) const;
     bool ReadHeader(SaveSlot& slot);
+    /// The list of `ListSaves`, leaving the thumbnails to the entries that hold them.
+    void CollectSaves(std::vector<SaveSlot>& list);
     void MakeThumbnailTextures();
     void FreeThumbnailTextures();
     void ReleaseAllThumbnails();

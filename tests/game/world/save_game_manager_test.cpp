@@ -417,9 +417,14 @@ TEST_F(SaveGameManagerTest, ThumbnailsGoToAtMostFiveEntriesByFileNameAndAreFreed
     saves->LoadThumbnail(list[0]);
     EXPECT_EQ(gfx.CallsStartingWith("UpdateTex(").size(), uploads) << "the entry's own texture already holds it";
 
+    // Saving elsewhere looks for the checkpoint and the newest save without freeing what is shown.
+    SaveTo(7);
+    saves->LoadThumbnail(list[5]);
+    EXPECT_EQ(list[5].thumbnailTexture, 0);
     saves->ReleaseThumbnail(list[0]);
     saves->LoadThumbnail(list[5]);
     EXPECT_NE(list[5].thumbnailTexture, 0);
+    EXPECT_EQ(std::count(textures.begin(), textures.end(), list[5].thumbnailTexture), 1);
 
     // The list goes: every entry is free again, however the new list is sorted.
     std::vector<SaveSlot> again;
