@@ -14,6 +14,7 @@
 
 #include "app/game/modules.h"
 #include "comp/core/comp_table.h"
+#include "eng/interf/eng_mode.h"
 #include "frm/actor/config.h"
 #include "game/base/globals.h"
 #include "game/base/singletons.h"
@@ -21,10 +22,12 @@
 #include "game/world/game_state.h"
 #include "game/world/level_manager.h"
 #include "game/world/object_manager.h"
+#include "game/world/position_base.h"
 #include "game/world/save_file.h"
 #include "game/world/save_game.h"
 #include "game/world/save_game_manager.h"
 #include "in_process.h"
+#include "mod/engbase/pos_base.h"
 #include "platform/temp_dir.h"
 #include "screenshot.h"
 
@@ -59,6 +62,16 @@ public:
     int value = 0;
 };
 
+/// A data object standing on the position of its "selectpos_actor".
+class RoadPositioned : public PositionBase {
+public:
+    void InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) override {
+        v3d_CFrmConfig cfg(*this, scope, param);
+        InitDataObject(scope, cfg);
+        cfg.Finish();
+    }
+};
+
 /// Builds levels by logging what the level manager sends.
 class RoadWorld : public v3d_CFrmActor {
 public:
@@ -77,6 +90,7 @@ private:
 
 constexpr v3d_CompTableEntry kRoadComponents[] = {
     v3d_CompEntry<RoadObject>("object"),
+    v3d_CompEntry<RoadPositioned>("positioned"),
     v3d_CompEntry<RoadWorld>("world"),
 };
 
@@ -113,6 +127,14 @@ constexpr const char* kGameActors = R"(
     { type "mod_engobj_zantor.objectmanager" param { name "objectmanager" } }
     { type "road.object" param { id 100100 } }
     { type "road.object" param { id 100101 } }
+    { type "mod_engobj.createpos" param { name "road_pos_a" state "state_world" transf_actor "" } }
+    { type "mod_engobj.createpos" param { name "road_pos_b" state "state_world" transf_actor "" } }
+    { type "mod_engobj.createpos" param { name "road_pos_c" state "state_world" transf_actor "" } }
+    { type "road.positioned" param { id 100120 selectpos_actor "road_pos_a" } }
+    { type "road.positioned" param { id 100121 selectpos_actor "road_pos_b" } }
+    { type "road.positioned" param { id 100122 selectpos_actor "road_pos_c" } }
+    { type "mod_engobj.mode" param { name "road_mode" state "state_world" cyclic 1 vel 0.0 } }
+    { type "mod_engobj_zantor.modebase" param { id 100130 mode_actor "road_mode" } }
     { type "mod_engobj_zantor.savegamemanager" param { name "savegame_manager" version 3 allowed_versions 3
         actors_paths "levelmanager" "gamestate" "positionregister" "objectmanager" } }
     { type "mod_core.oninit" param { target "objectmanager" cmd "start" } }
@@ -192,6 +214,23 @@ protected:
         return dynamic_cast<RoadObject*>(ObjectManager::Find() ? ObjectManager::Find()->GetObject(id) : nullptr);
     }
 
+    /// The engine objects of the road's positions and mode, and its positioned object a.
+    struct Scene {
+        v3d_CUtilPtr<v3d_CEngPos> a, b, c;
+        v3d_CUtilPtr<v3d_CEngMode> mode;
+        PositionBase* standing = nullptr;
+        bool Complete() const { return a && b && c && mode && standing != nullptr; }
+    };
+    static Scene SceneOf(v3d_CFrmAdmin* scope, v3d_CFrmActor* requester) {
+        Scene scene;
+        scene.a = v3d_ModEngUtilGetPosObj("test", requester, Actor_FindByPath("road_pos_a", scope));
+        scene.b = v3d_ModEngUtilGetPosObj("test", requester, Actor_FindByPath("road_pos_b", scope));
+        scene.c = v3d_ModEngUtilGetPosObj("test", requester, Actor_FindByPath("road_pos_c", scope));
+        scene.mode = v3d_ModEngUtilGetModeObj("test", requester, Actor_FindByPath("road_mode", scope));
+        scene.standing = dynamic_cast<PositionBase*>(ObjectManager::Find()->GetObject(100120));
+        return scene;
+    }
+
     std::string Saves() const { return folder.Path("saves"); }
 
     TempDir folder;
@@ -222,6 +261,15 @@ TEST_F(SaveRoadTest, ASaveMadeBeforeQuittingLoadsInANewProcessWithEverythingBack
         for (int frame = 0; frame < 30; ++frame) program.Frame();
         kept->value = 7;
         GameState::Get()->vars.SetInt(kStoryInt, 42);
+        const Scene scene = SceneOf(scope, saves);
+        if (!scene.Complete()) {
+            check(false, "the tree lacks the road's positions, mode or positioned object");
+            return;
+        }
+        scene.a->SetTransf({{5, 1, 0}, {0, 0, 0, 1}});
+        scene.b->SetParentAt(0, scene.c.Get());
+        scene.standing->SetAlpha(0.25f);
+        scene.mode->JumpPhase(0.375f);
         GameState::Get()->vars.floats[v3d_CUtilStr(SaveFile::kChapter)] = 3.0f;
 
         saves->callInt("test", nullptr, "save", 3);
@@ -311,6 +359,15 @@ TEST_F(SaveRoadTest, ASaveMadeBeforeQuittingLoadsInANewProcessWithEverythingBack
         kept->value = 1;
         empty->value = 5;
         GameState::Get()->vars.SetInt(kStoryInt, 0);
+        const Scene scene = SceneOf(scope, saves);
+        if (!scene.Complete()) {
+            check(false, "the tree lacks the road's positions, mode or positioned object");
+            return;
+        }
+        scene.a->SetTransf({{0, 0, 0}, {0, 0, 0, 1}});
+        scene.b->SetParentCount(0);
+        scene.standing->SetAlpha(1.0f);
+        scene.mode->JumpPhase(0.875f);
         RoadLog().clear();
         saves->callInt("test", nullptr, "load", 3);
         for (int frame = 0; frame < 6; ++frame) program.Frame();
@@ -320,6 +377,12 @@ TEST_F(SaveRoadTest, ASaveMadeBeforeQuittingLoadsInANewProcessWithEverythingBack
         GameState::Get()->vars.ints.Get(kStoryInt, story);
         check(story == 42, "the game variable is back, not " + std::to_string(story));
         check(levels->GetCurrent() == 0, "the saved level is current again");
+        const v3d_EngTranslQuatf moved = scene.a->GetTransf();
+        check(moved.t.x == 5 && moved.t.y == 1, "the moved position is back");
+        check(scene.b->GetParentCount() == 1 && scene.b->GetParentAt(0) == scene.c.Get(), "the re-parented one too");
+        check(scene.standing->GetAlpha() == 0.25f, "the alpha is back");
+        check(scene.mode->GetPhase() == 0.375f,
+              "the mode's phase is back, not " + std::to_string(scene.mode->GetPhase()));
         const auto& log = RoadLog();
         const auto built = std::find(log.begin(), log.end(), "build_now data/config/client/level.cdr");
         const auto objects = std::find(log.begin(), log.end(), "load 100100 7");
