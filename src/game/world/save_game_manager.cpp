@@ -25,6 +25,9 @@ constexpr const char* kLevelManager = "levelmanager";
 constexpr const char* kPreferencesFile = "prefs.dat";
 constexpr const char* kCheckpointDescription = "debug_checkpoint";
 constexpr int kCountdownSteps = 4;
+/// How long the status text of most requests stays, and fades out after.
+constexpr float kShownSeconds = 3.0f;
+constexpr float kFadeSeconds = 1.0f;
 constexpr int kCaptureStep = 3;
 constexpr int kPaintSteps = 2;
 
@@ -105,36 +108,44 @@ void SaveGameManager::callInt(V3D_FRM_SLOT_PARAMS(, int param)) {
     using Self = SaveGameManager;
     static constexpr v3d_FrmCmdRow<Self, int> kRows[] = {
         {"save",
-         [](Self& self, v3d_FrmCaller, int slot) { self.Queue(Request::SaveSlot, slot, {}, kSaveText, 3, 1, true); }},
+         [](Self& self, v3d_FrmCaller, int slot) {
+             self.Queue(Request::SaveSlot, slot, {}, kSaveText, kShownSeconds, kFadeSeconds, true);
+         }},
         {"load",
-         [](Self& self, v3d_FrmCaller, int slot) { self.Queue(Request::LoadSlot, slot, {}, kLoadText, 3, 1, true); }},
+         [](Self& self, v3d_FrmCaller, int slot) {
+             self.Queue(Request::LoadSlot, slot, {}, kLoadText, kShownSeconds, kFadeSeconds, true);
+         }},
     };
     if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, param)) v3d_CFrmActor::callInt(info, sender, cmd, param);
 }
 
 void SaveGameManager::callStr(V3D_FRM_SLOT_PARAMS(, const v3d_CUtilStr& param)) {
-    const bool save = cmd == "save";
-    if (save || cmd == "load") {
-        if (!param.IsEmpty() && !IsPlainSaveFileName(param.View())) {
-            v3d_UtilMsgError(GetMsgHandler(), v3d_CUtilMsg(kBadFileName, GetName(), param));
-            return;
-        }
-        if (save)
-            Queue(Request::SaveFile, 0, param, kSaveText, 3, 1, true);
-        else
-            Queue(Request::LoadFile, 0, param, kLoadText, 0, 0, true);
+    using Self = SaveGameManager;
+    static constexpr v3d_FrmCmdRow<Self, const v3d_CUtilStr&> kRows[] = {
+        {"save",
+         [](Self& self, v3d_FrmCaller, const v3d_CUtilStr& name) {
+             self.QueueFile(Request::SaveFile, name, kSaveText, kShownSeconds, kFadeSeconds);
+         }},
+        {"load", [](Self& self, v3d_FrmCaller,
+                    const v3d_CUtilStr& name) { self.QueueFile(Request::LoadFile, name, kLoadText, 0, 0); }},
+        {"set_desc_id", [](Self& self, v3d_FrmCaller,
+                           const v3d_CUtilStr& text) { self.m_description = Identity::FromName(text.View()); }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, param)) v3d_CFrmActor::callStr(info, sender, cmd, param);
+}
+
+void SaveGameManager::QueueFile(Request request, const v3d_CUtilStr& name, int text, float display, float fade) {
+    // An empty name is the slot numbered 0; any other must stay inside the saves folder.
+    if (!name.IsEmpty() && !IsPlainSaveFileName(name.View())) {
+        v3d_UtilMsgError(GetMsgHandler(), v3d_CUtilMsg(kBadFileName, GetName(), name));
         return;
     }
-    if (cmd == "set_desc_id") {
-        m_description = Identity::FromName(param.View());
-        return;
-    }
-    v3d_CFrmActor::callStr(info, sender, cmd, param);
+    Queue(request, 0, name, text, display, fade, true);
 }
 
 void SaveGameManager::RequestCheckpoint(Identity description) {
     m_description = description;
-    Queue(Request::SaveCheckpoint, 0, {}, kSaveText, 3, 1, true);
+    Queue(Request::SaveCheckpoint, 0, {}, kSaveText, kShownSeconds, kFadeSeconds, true);
 }
 
 void SaveGameManager::Queue(Request request, int slot, const v3d_CUtilStr& file, int text, float display, float fade,

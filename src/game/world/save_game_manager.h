@@ -164,6 +164,8 @@ private:
     };
 
     void Queue(Request request, int slot, const v3d_CUtilStr& file, int text, float display, float fade, bool pause);
+    /// A request by file name; a name that could leave the saves folder is reported and refused.
+    void QueueFile(Request request, const v3d_CUtilStr& name, int text, float display, float fade);
     void StepDisplay(float frameTime);
     void Paint();
     void CaptureThumbnail();
