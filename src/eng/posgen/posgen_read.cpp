@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <string_view>
 
 #include "util/base/msg.h"
 #include "util/quilm/format_top.h"
@@ -69,9 +70,11 @@ public:
     }
 
     [[noreturn]] void Fail(const char* label) const { FailAt(m_src.info, label); }
-    /// The report at the position of the field that broke the rule.
+    /// The report at the line of the field that broke the rule; a binary file has no lines, and its
+    /// report keeps the requester's position.
     [[noreturn]] void FailAt(const v3d_CUtilStr& at, const char* label) const {
-        v3d_UtilMsgThrow(kIllegalFormat, at.IsEmpty() ? m_src.info : at, m_src.resName, label);
+        const bool hasLine = at.View().find('|') != std::string_view::npos;
+        v3d_UtilMsgThrow(kIllegalFormat, hasLine ? at : m_src.info, m_src.resName, label);
     }
     void Report(const char* label) const {
         v3d_UtilMsgError(m_src.handler, kIllegalFormat, m_src.info, m_src.resName, label);
