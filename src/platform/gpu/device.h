@@ -8,6 +8,8 @@
 
 #include <array>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -35,12 +37,18 @@ inline constexpr int kPsConstCount = 224;
 /// A uniform buffer with a processor copy; only the changed bytes are sent.
 class UniformBlock {
 public:
-    void Init(std::size_t size, GLuint binding);
+    void Init(GlMirror& mirror, std::size_t size, GLuint binding);
     void Free();
     std::uint8_t* Data() { return m_data.data(); }
+    /// Copies the bytes in at the offset; only those that differ from the copy are marked to send.
+    void Store(std::size_t offset, const void* bytes, std::size_t size);
+    template <class T>
+    void StoreValue(std::size_t offset, const T& value) {
+        Store(offset, &value, sizeof value);
+    }
     void MarkDirty(std::size_t offset, std::size_t size);
     void MarkAllDirty() { MarkDirty(0, m_data.size()); }
-    void Upload();
+    void Upload(GlMirror& mirror);
 
 private:
     std::vector<std::uint8_t> m_data;
@@ -182,6 +190,12 @@ private:
     void ReadKeptFrame();
     void SetTargetSurface(GlSurface*& slot, GlSurface* surface);
     bool IsOwnSurface(const GlSurface* surface) const;
+
+    // The shader calls, one shape for the vertex and the pixel stage (device_shaders.cpp).
+    template <class Interface, GLenum kType>
+    HRESULT CreateShaderOf(std::string_view glsl, Interface** out, std::string* errors);
+    template <class Interface, GLenum kType>
+    HRESULT SetShaderOf(Ref<GlShader<Interface, kType>>& slot, Interface* given);
 
     // Turning stored states into OpenGL (device_draw.cpp).
     bool Prepare();

@@ -211,6 +211,12 @@ void GlMirror::BindArrayBuffer(GLuint buffer) {
     V3D_GL(glBindBuffer(GL_ARRAY_BUFFER, buffer));
 }
 
+void GlMirror::BindCopyWriteBuffer(GLuint buffer) {
+    if (m_copyWriteBuffer == buffer) return;
+    m_copyWriteBuffer = buffer;
+    V3D_GL(glBindBuffer(GL_COPY_WRITE_BUFFER, buffer));
+}
+
 void GlMirror::BindElementBuffer(GLuint buffer) {
     if (m_elementBuffer == buffer) return;
     m_elementBuffer = buffer;
@@ -244,6 +250,7 @@ void GlMirror::ForgetTexture(GLuint name) {
 
 void GlMirror::ForgetBuffer(GLuint name) {
     if (m_arrayBuffer == name) m_arrayBuffer = 0;
+    if (m_copyWriteBuffer == name) m_copyWriteBuffer = 0;
     if (m_elementBuffer == name) m_elementBuffer = 0;
     for (auto& a : m_attribs) {
         // OpenGL keeps the storage of a deleted buffer an enabled array still points at; respecify it.

@@ -65,6 +65,8 @@ public:
     void BindTexture(int unit, GLenum target, GLuint name);
     void BindSampler(int unit, GLuint sampler);
     void BindArrayBuffer(GLuint buffer);
+    /// The binding through which buffers are filled.
+    void BindCopyWriteBuffer(GLuint buffer);
     void BindElementBuffer(GLuint buffer);
     void SetAttrib(int location, const GlAttrib& attrib);
 
@@ -108,6 +110,7 @@ private:
     std::array<GLenum, kEditUnit + 1> m_textureTargets{};
     std::array<GLuint, kSamplerCount> m_samplers{};
     GLuint m_arrayBuffer = 0;
+    GLuint m_copyWriteBuffer = 0;
     GLuint m_elementBuffer = 0;
     std::array<GlAttrib, kAttribCount> m_attribs{};
 };

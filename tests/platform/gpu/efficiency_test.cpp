@@ -1,6 +1,7 @@
 // What the device costs once warm: a repeated state makes no OpenGL call, setters and draws take no
 // heap memory, and a query answer is never waited for.
 #include <atomic>
+#include <bit>
 #include <cstdlib>
 #include <new>
 
@@ -145,6 +146,29 @@ TEST_F(EfficiencyTest, ARepeatedPassMakesNoOpenGlCallButItsDraw) {
     const std::uint64_t calls = m_device->GetGlCallCount() - changed;
     EXPECT_GE(calls, 3u);
     EXPECT_LE(calls, 6u);
+}
+
+// States set to a new value and back before the next draw fill their uniform blocks to what they
+// held: nothing is sent.
+TEST_F(EfficiencyTest, AStateSetAndRestoredBeforeADrawSendsNothing) {
+    D3DMATRIX view{};
+    for (int k = 0; k < 4; ++k) view.m[k][k] = 1;
+    D3DMATRIX moved = view;
+    moved.m[3][1] = 0.25f;
+    const auto fogStart = [this](float start) {
+        m_device->SetRenderState(D3DRS_FOGSTART, std::bit_cast<DWORD>(start));
+    };
+    m_device->SetTransform(D3DTS_VIEW, &view);
+    fogStart(0);
+    Pass(0);
+    Pass(0);
+    const std::uint64_t before = m_device->GetGlCallCount();
+    m_device->SetTransform(D3DTS_VIEW, &moved);
+    fogStart(0.5f);
+    m_device->SetTransform(D3DTS_VIEW, &view);
+    fogStart(0);
+    Pass(0);
+    EXPECT_EQ(m_device->GetGlCallCount() - before, 1u);
 }
 
 TEST_F(EfficiencyTest, SettersDrawsAndClearsTakeNoHeapMemoryOnceWarm) {

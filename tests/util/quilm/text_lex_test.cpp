@@ -127,6 +127,17 @@ TEST(QlmTextLexTest, NumbersFollowIntegerAndFloatScanRules) {
         {"1e", Token::Float, 0, true},
         {"1.2.3", Token::Float, 0, true},
         {"-inf", Token::Float, 0, true},
+        // Integers wrap modulo 2^32, however many digits they have.
+        {"0", Token::Int, 0, false},
+        {"-0", Token::Int, 0, false},
+        {"4294967296", Token::Int, 0, false},
+        {"2147483648", Token::Int, -2147483648.0, false},
+        {"-2147483648", Token::Int, -2147483648.0, false},
+        {"12345678901234567890", Token::Int, -350287150, false},
+        // Fifteen digits and more, around where a float's digits stop being exact in a double.
+        {"123456.789012345", Token::Float, 123456.789012345, false},
+        {"0.1234567890123456", Token::Float, 0.1234567890123456, false},
+        {"-.25", Token::Float, -0.25, false},
     };
     for (const auto& c : cases) {
         MsgRecorder rec;
@@ -147,6 +158,31 @@ TEST(QlmTextLexTest, NumbersFollowIntegerAndFloatScanRules) {
             EXPECT_EQ(msg.GetArg(0), "test.qlm|1,3");
             EXPECT_EQ(msg.GetArg(1), c.text);
         }
+    }
+}
+
+// Numbers are parsed where they lie in the lexer's block unless they reach its end: cutting the
+// input at every place must not change a token, a value or a report.
+TEST(QlmTextLexTest, NumbersReadTheSameWhereverABlockEnds) {
+    const std::string input = "a 0x1e -17 1.5e-005 .5 12abc -inf 0xFFFFFFFF 3.25 b\r\n-0.125 7";
+    const auto reports = [](const MsgRecorder& rec) {
+        std::vector<std::string> lines;
+        for (const auto& e : rec.errors)
+            lines.push_back(std::string(e.msg.GetArg(0).View()) + " " + std::string(e.msg.GetArg(1).View()));
+        return lines;
+    };
+    MsgRecorder wholeRec;
+    const LexRun whole = LexAll(input, wholeRec.Handler());
+    ASSERT_EQ(whole.ints, (std::vector<int>{30, -17, 0, -1, 7}));
+    ASSERT_EQ(whole.floats, (std::vector<float>{1.5e-5f, 0.5f, 0.0f, 3.25f, -0.125f}));
+    ASSERT_EQ(reports(wholeRec), (std::vector<std::string>{"test.qlm|1,24 12abc", "test.qlm|1,30 -inf"}));
+    for (int piece = 1; piece < static_cast<int>(input.size()); ++piece) {
+        MsgRecorder rec;
+        const LexRun cut = LexAll(input, rec.Handler(), piece);
+        EXPECT_EQ(cut.tokens, whole.tokens) << piece;
+        EXPECT_EQ(cut.ints, whole.ints) << piece;
+        EXPECT_EQ(cut.floats, whole.floats) << piece;
+        EXPECT_EQ(reports(rec), reports(wholeRec)) << piece;
     }
 }
 
