@@ -5,6 +5,8 @@
 #include "game/action/fsm_actors.h"
 #include "game/action/meta_state_engine.h"
 #include "game/action/rnd_state_changer.h"
+#include "game/gui/font_mgr.h"
+#include "game/gui/text_database.h"
 #include "game/world/delta_time_modifier.h"
 #include "game/world/game_state.h"
 #include "game/world/mode_base.h"
@@ -31,8 +33,10 @@ constexpr v3d_CompTableEntry kModActionTable[] = {
 };
 constexpr v3d_CompTable kModAction{kModActionTable};
 constexpr v3d_CompTableEntry kModEngObjTable[] = {
+    v3d_CompEntry<gui::FontMgr>("fontmgr"),
     v3d_CompInstanceEntry<ObjectManager>("objectmanager"),
     v3d_CompInstanceEntry<PositionRegister>("positionregister"),
+    v3d_CompEntry<TextDatabase>("textdatabase"),
     v3d_CompInstanceEntry<GameState>("gamestate"),
     v3d_CompEntry<ModeBase>("modebase"),
     v3d_CompEntry<VariableInit>("variableinit"),
