@@ -16,7 +16,9 @@
 
 namespace gui {
 
-/// A rectangle in display pixels, x to the right and y downwards from the top-left corner.
+/// A rectangle in display pixels, x to the right and y downwards from the top-left corner. Corners lie
+/// on pixel edges (a pixel's centre is half a pixel in), so a rectangle at whole (x, y) of w × h covers
+/// exactly the pixels x to x + w - 1 and y to y + h - 1, and glyph texels stay one to one.
 struct PixelRect {
     float x = 0.0f;
     float y = 0.0f;
@@ -40,8 +42,9 @@ public:
     virtual int GetDisplayHeight() { return 480; }
     /// The texture of that resource name, null when it is missing; default null.
     virtual v3d_CUtilPtr<v3d_CEngTex> LoadTexture(const v3d_CUtilStr& /*name*/) { return {}; }
-    /// Draws the texture's rectangle as a quad, clipped by the interface's clip rectangle and tinted by
-    /// the ARGB colour; a null texture draws nothing. Default: nothing.
+    /// Draws the texture's rectangle as a quad, clipped by the interface's clip rectangle (which the
+    /// painter keeps in virtual-screen units and converts) and tinted by the ARGB colour; a null texture
+    /// draws nothing. Default: nothing.
     virtual void DrawClippedRect(v3d_CEngTex* /*texture*/, const PixelRect& /*rect*/, const TexRect& /*uv*/,
                                  std::uint32_t /*argb*/) {}
 };

@@ -100,11 +100,12 @@ TEST(InterfaceFontTest, AWordDrawnFromTheGlyphsCoversWhatTheFontDraws) {
     for (const int c : {int{'H'}, 0xFC, int{'t'}, int{'e'}}) {
         for (const FontGlyph& g : parsed->FindGlyphs(c)) {
             const std::vector<std::uint8_t>& page = font.pages[static_cast<std::size_t>(g.page)];
-            const int u = static_cast<int>(g.u0 * static_cast<float>(font.pageSide) + 0.5f);
-            const int v = static_cast<int>(g.v0 * static_cast<float>(font.pageSide) + 0.5f);
+            const int height = font.pageHeights[static_cast<std::size_t>(g.page)];
+            const int u = static_cast<int>(g.u0 * static_cast<float>(font.pageWidth) + 0.5f);
+            const int v = static_cast<int>(g.v0 * static_cast<float>(height) + 0.5f);
             for (int y = 0; y < g.height; ++y)
                 for (int x = 0; x < g.width; ++x)
-                    if (page[static_cast<std::size_t>((v + y) * font.pageSide + u + x)] > 127)
+                    if (page[static_cast<std::size_t>((v + y) * font.pageWidth + u + x)] > 127)
                         drawn.Add(static_cast<int>(pen) + g.left + x, kBaseline - g.top + y);
             pen += static_cast<float>(g.advance);
         }

@@ -118,7 +118,7 @@ Box CoverageBox(const std::vector<std::uint8_t>& row, int index, int side, int c
     return box;
 }
 
-/// Places boxes row by row on square pages of the side.
+/// Places boxes row by row on pages of the width, each at most as tall as it is wide.
 class PagePacker {
 public:
     explicit PagePacker(int side) : m_side(side) {}
@@ -155,7 +155,7 @@ private:
     int m_rowHeight = 0;
 };
 
-int PageSideFor(int pixelSize) {
+int PageWidthFor(int pixelSize) {
     return pixelSize <= 20 ? 256 : 512;
 }
 
@@ -175,43 +175,58 @@ InterfaceFont InterfaceFont_Draw(const InterfaceFontSettings& s) {
     const int count = static_cast<int>(s.codePoints.size());
 
     InterfaceFont font;
-    font.pageSide = PageSideFor(s.pixelSize);
+    font.pageWidth = PageWidthFor(s.pixelSize);
     font.data.faceName = s.faceName;
     font.data.pixelSize = s.pixelSize;
-    PagePacker packer(font.pageSide);
+    PagePacker packer(font.pageWidth);
     struct Placed {
         Box box;
-        int page, x, y;
+        int page = -1, x = 0, y = 0;
     };
-    std::vector<Placed> placed;
+    std::vector<Placed> placed(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
+        Placed& p = placed[static_cast<std::size_t>(i)];
+        p.box = CoverageBox(cells, i, cell.side, count);
+        if (!p.box.IsEmpty()) {
+            packer.Place(p.box.x1 - p.box.x0 + 1, p.box.y1 - p.box.y0 + 1, p.page, p.x, p.y);
+            font.pageHeights.resize(static_cast<std::size_t>(p.page) + 1, 0);
+            int& used = font.pageHeights[static_cast<std::size_t>(p.page)];
+            used = std::max(used, p.y + p.box.y1 - p.box.y0 + 1 + kPadding);
+        }
+    }
+    if (font.pageHeights.empty()) font.pageHeights.push_back(0);
+    for (int& height : font.pageHeights) {
+        int pow2 = 16;
+        while (pow2 < height) pow2 *= 2;
+        height = pow2;
+    }
+    font.data.pageCount = static_cast<int>(font.pageHeights.size());
+
+    const float width = static_cast<float>(font.pageWidth);
+    for (int i = 0; i < count; ++i) {
+        const Placed& p = placed[static_cast<std::size_t>(i)];
         FontGlyph g;
         g.codePoint = s.codePoints[static_cast<std::size_t>(i)];
         g.advance = advances[static_cast<std::size_t>(i)];
-        const Box box = CoverageBox(cells, i, cell.side, count);
-        if (!box.IsEmpty()) {
-            g.width = box.x1 - box.x0 + 1;
-            g.height = box.y1 - box.y0 + 1;
-            g.left = box.x0 - cell.penX;
-            g.top = cell.baseline - box.y0;
-            Placed p{box, 0, 0, 0};
-            packer.Place(g.width, g.height, p.page, p.x, p.y);
-            const float side = static_cast<float>(font.pageSide);
+        g.page = 0;
+        if (p.page >= 0) {
+            const float height = static_cast<float>(font.pageHeights[static_cast<std::size_t>(p.page)]);
+            g.width = p.box.x1 - p.box.x0 + 1;
+            g.height = p.box.y1 - p.box.y0 + 1;
+            g.left = p.box.x0 - cell.penX;
+            g.top = cell.baseline - p.box.y0;
             g.page = p.page;
-            g.u0 = static_cast<float>(p.x) / side;
-            g.v0 = static_cast<float>(p.y) / side;
-            g.u1 = static_cast<float>(p.x + g.width) / side;
-            g.v1 = static_cast<float>(p.y + g.height) / side;
-            placed.push_back(p);
-        } else {
-            g.page = 0;
-            placed.push_back({box, -1, 0, 0});
+            g.u0 = static_cast<float>(p.x) / width;
+            g.v0 = static_cast<float>(p.y) / height;
+            g.u1 = static_cast<float>(p.x + g.width) / width;
+            g.v1 = static_cast<float>(p.y + g.height) / height;
         }
         font.data.glyphs.push_back(g);
     }
-    font.data.pageCount = packer.GetPageCount();
-    const std::size_t texels = static_cast<std::size_t>(font.pageSide) * font.pageSide;
-    font.pages.assign(static_cast<std::size_t>(font.data.pageCount), std::vector<std::uint8_t>(texels, 0));
+
+    for (const int height : font.pageHeights) {
+        font.pages.emplace_back(static_cast<std::size_t>(font.pageWidth) * static_cast<std::size_t>(height), 0);
+    }
     const int stride = cell.side * count;
     for (int i = 0; i < count; ++i) {
         const Placed& p = placed[static_cast<std::size_t>(i)];
@@ -219,7 +234,7 @@ InterfaceFont InterfaceFont_Draw(const InterfaceFontSettings& s) {
         std::vector<std::uint8_t>& page = font.pages[static_cast<std::size_t>(p.page)];
         for (int y = p.box.y0; y <= p.box.y1; ++y) {
             for (int x = p.box.x0; x <= p.box.x1; ++x) {
-                page[static_cast<std::size_t>(p.y + y - p.box.y0) * font.pageSide + (p.x + x - p.box.x0)] =
+                page[static_cast<std::size_t>(p.y + y - p.box.y0) * font.pageWidth + (p.x + x - p.box.x0)] =
                     cells[static_cast<std::size_t>(y) * stride + i * cell.side + x];
             }
         }
@@ -261,7 +276,7 @@ SampleFiles InterfaceFont_Files() {
                 argb.reserve(font.pages[page].size());
                 for (const std::uint8_t a : font.pages[page]) argb.push_back(Argb(a, 255, 255, 255));
                 files.push_back({"common", base + "_" + std::to_string(page) + ".tga",
-                                 DdsFile_Argb(font.pageSide, font.pageSide, argb, false, {0, true})});
+                                 DdsFile_Argb(font.pageWidth, font.pageHeights[page], argb, false, {0, true})});
             }
         }
     }

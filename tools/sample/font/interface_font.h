@@ -7,7 +7,8 @@
 /// its debug log as the width of "|" plus the glyph less that of "|" alone, so that blanks are
 /// measured too), once to draw every glyph white on black into a cell of its own. The glyph's box is
 /// where its coverage is not zero, taken relative to the pen and the baseline of its cell; the boxes
-/// are packed in rows into square pages, white with the coverage as alpha, one texel apart, with
+/// are packed in rows into pages as tall as their rows need, white with the coverage as alpha, one
+/// texel apart, with
 /// texels one to one (no mipmaps, every level kept). Any failure throws `std::runtime_error`.
 #pragma once
 
@@ -30,9 +31,11 @@ struct InterfaceFontSettings {
 
 struct InterfaceFont {
     FontFileData data;
-    /// The side of every page in texels.
-    int pageSide = 0;
-    /// Per page, pageSide × pageSide coverages, rows from the top.
+    /// The width of every page in texels.
+    int pageWidth = 0;
+    /// Per page, its height: the power of two that holds its rows, at most the width.
+    std::vector<int> pageHeights;
+    /// Per page, pageWidth × its height coverages, rows from the top.
     std::vector<std::vector<std::uint8_t>> pages;
 };
 
