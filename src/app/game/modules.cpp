@@ -1,18 +1,22 @@
 #include "app/game/modules.h"
 
+#include "app/pack/pack_file.h"
 #include "app/pack/pack_file_mgr.h"
 #include "game/action/criteria_collector.h"
 #include "game/action/fsm_actors.h"
 #include "game/action/meta_state_engine.h"
 #include "game/action/rnd_state_changer.h"
+#include "game/base/ports.h"
 #include "game/gui/font_mgr.h"
 #include "game/gui/text_database.h"
 #include "game/world/delta_time_modifier.h"
 #include "game/world/game_state.h"
+#include "game/world/level_manager.h"
 #include "game/world/mode_base.h"
 #include "game/world/mode_manager.h"
 #include "game/world/object_manager.h"
 #include "game/world/position_register.h"
+#include "game/world/save_game_manager.h"
 #include "game/world/variable_init.h"
 #include "game/world/wind_manager.h"
 
@@ -36,8 +40,10 @@ constexpr v3d_CompTableEntry kModEngObjTable[] = {
     v3d_CompEntry<gui::FontMgr>("fontmgr"),
     v3d_CompInstanceEntry<ObjectManager>("objectmanager"),
     v3d_CompInstanceEntry<PositionRegister>("positionregister"),
+    v3d_CompEntry<LevelManager>("levelmanager"),
     v3d_CompEntry<TextDatabase>("textdatabase"),
     v3d_CompInstanceEntry<GameState>("gamestate"),
+    v3d_CompEntry<SaveGameManager>("savegamemanager"),
     v3d_CompEntry<ModeBase>("modebase"),
     v3d_CompEntry<VariableInit>("variableinit"),
     v3d_CompEntry<DeltaTimeModifier>("deltatimemodifier"),
@@ -45,6 +51,12 @@ constexpr v3d_CompTableEntry kModEngObjTable[] = {
     v3d_CompInstanceEntry<WindManager>("windmanager"),
 };
 constexpr v3d_CompTable kModEngObj{kModEngObjTable};
+
+/// The level manager opens the packages of levels among the pack files.
+class PackLevelPackages final : public LevelPackagePort {
+public:
+    bool OpenLevelPackage(std::string_view fileName) override { return PackFile_SetLevelPackage(fileName); }
+};
 
 }  // namespace
 
@@ -79,4 +91,9 @@ v3d_CompTable zt_ModActionZantorComponents() {
 }
 v3d_CompTable zt_ModEngObjZantorComponents() {
     return kModEngObj;
+}
+
+void zt_ConnectGamePorts() {
+    static PackLevelPackages packages;
+    GamePort<LevelPackagePort>::Set(&packages);
 }

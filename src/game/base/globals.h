@@ -93,6 +93,10 @@ struct GameGlobals {
     float timeAdjustment = 0.0f;
     /// The active level is the main menu's.
     bool menuLevel = false;
+    /// The world of the active level, as the level manager's `LocEnum` (0 other, 1 halde, 2 meridel).
+    int activeWorld = 0;
+    /// No level has been activated yet: the first activation only prepares the loading screen.
+    bool firstLevelActivation = true;
     /// The tick count (platform clock) of the last skipped speech line; 0 before the first.
     std::uint32_t lastSkipTime = 0;
     ScreenEffectParams effects;

@@ -10,6 +10,7 @@
 #include "game/action/fsm_actors.h"
 #include "game/action/meta_state_engine.h"
 #include "game/action/rnd_state_changer.h"
+#include "game/world/mode_manager.h"
 #include "game/world/save_game.h"
 
 namespace {
@@ -91,6 +92,7 @@ TEST_F(ActionBadInputTest, EveryNameOfTheTableMakesItsActor) {
         {"fsm_def", [](v3d_CFrmActor* a) { return dynamic_cast<zt_CModFSMDef*>(a) != nullptr; }},
         {"fsm", [](v3d_CFrmActor* a) { return dynamic_cast<zt_CModFSM*>(a) != nullptr; }},
         {"rndstatechanger", [](v3d_CFrmActor* a) { return dynamic_cast<RNDStateChanger*>(a) != nullptr; }},
+        {"modemanager", [](v3d_CFrmActor* a) { return dynamic_cast<ModeManager*>(a) != nullptr; }},
     };
     const v3d_CompTable table = zt_ModActionZantorComponents();
     ASSERT_EQ(table.size(), std::size(expected));
