@@ -7,6 +7,8 @@
 #include "game/action/meta_state_engine.h"
 #include "game/action/rnd_state_changer.h"
 #include "game/base/ports.h"
+#include "game/gui/font_mgr.h"
+#include "game/gui/text_database.h"
 #include "game/input/cmd_converter.h"
 #include "game/input/motion_input_lock.h"
 #include "game/input/mouse_button_controller.h"
@@ -42,10 +44,12 @@ constexpr v3d_CompTableEntry kModActionTable[] = {
 constexpr v3d_CompTable kModAction{kModActionTable};
 constexpr v3d_CompTableEntry kModEngObjTable[] = {
     v3d_CompInstanceEntry<CmdConverter>("cmdconverter"),
+    v3d_CompEntry<gui::FontMgr>("fontmgr"),
     v3d_CompEntry<MouseCursor>("mousecursor"),
     v3d_CompInstanceEntry<ObjectManager>("objectmanager"),
     v3d_CompInstanceEntry<PositionRegister>("positionregister"),
     v3d_CompEntry<LevelManager>("levelmanager"),
+    v3d_CompEntry<TextDatabase>("textdatabase"),
     v3d_CompInstanceEntry<GameState>("gamestate"),
     v3d_CompEntry<SaveGameManager>("savegamemanager"),
     v3d_CompEntry<ModeBase>("modebase"),
