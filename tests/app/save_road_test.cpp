@@ -130,9 +130,13 @@ constexpr const char* kGameActors = R"(
     { type "mod_engobj.createpos" param { name "road_pos_a" state "state_world" transf_actor "" } }
     { type "mod_engobj.createpos" param { name "road_pos_b" state "state_world" transf_actor "" } }
     { type "mod_engobj.createpos" param { name "road_pos_c" state "state_world" transf_actor "" } }
+    { type "mod_engobj.createpos" param { name "road_pos_d" state "state_world" transf_actor "" } }
+    { type "mod_engobj.posparent" param { pos_actor "road_pos_d" pos_names "" parent_actor "road_pos_c"
+        parent_name "" } }
     { type "road.positioned" param { id 100120 selectpos_actor "road_pos_a" } }
     { type "road.positioned" param { id 100121 selectpos_actor "road_pos_b" } }
     { type "road.positioned" param { id 100122 selectpos_actor "road_pos_c" } }
+    { type "road.positioned" param { id 100123 selectpos_actor "road_pos_d" } }
     { type "mod_engobj.mode" param { name "road_mode" state "state_world" cyclic 1 vel 0.0 } }
     { type "mod_engobj_zantor.modebase" param { id 100130 mode_actor "road_mode" } }
     { type "mod_engobj_zantor.savegamemanager" param { name "savegame_manager" version 3 allowed_versions 3
@@ -216,16 +220,17 @@ protected:
 
     /// The engine objects of the road's positions and mode, and its positioned object a.
     struct Scene {
-        v3d_CUtilPtr<v3d_CEngPos> a, b, c;
+        v3d_CUtilPtr<v3d_CEngPos> a, b, c, d;
         v3d_CUtilPtr<v3d_CEngMode> mode;
         PositionBase* standing = nullptr;
-        bool Complete() const { return a && b && c && mode && standing != nullptr; }
+        bool Complete() const { return a && b && c && d && mode && standing != nullptr; }
     };
     static Scene SceneOf(v3d_CFrmAdmin* scope, v3d_CFrmActor* requester) {
         Scene scene;
         scene.a = v3d_ModEngUtilGetPosObj("test", requester, Actor_FindByPath("road_pos_a", scope));
         scene.b = v3d_ModEngUtilGetPosObj("test", requester, Actor_FindByPath("road_pos_b", scope));
         scene.c = v3d_ModEngUtilGetPosObj("test", requester, Actor_FindByPath("road_pos_c", scope));
+        scene.d = v3d_ModEngUtilGetPosObj("test", requester, Actor_FindByPath("road_pos_d", scope));
         scene.mode = v3d_ModEngUtilGetModeObj("test", requester, Actor_FindByPath("road_mode", scope));
         scene.standing = dynamic_cast<PositionBase*>(ObjectManager::Find()->GetObject(100120));
         return scene;
@@ -266,8 +271,10 @@ TEST_F(SaveRoadTest, ASaveMadeBeforeQuittingLoadsInANewProcessWithEverythingBack
             check(false, "the tree lacks the road's positions, mode or positioned object");
             return;
         }
+        check(scene.d->GetParentCount() == 1 && scene.d->GetParentAt(0) == scene.c.Get(), "d starts under c");
         scene.a->SetTransf({{5, 1, 0}, {0, 0, 0, 1}});
         scene.b->SetParentAt(0, scene.c.Get());
+        scene.d->SetParentCount(0);
         scene.standing->SetAlpha(0.25f);
         scene.mode->JumpPhase(0.375f);
         GameState::Get()->vars.floats[v3d_CUtilStr(SaveFile::kChapter)] = 3.0f;
@@ -366,6 +373,7 @@ TEST_F(SaveRoadTest, ASaveMadeBeforeQuittingLoadsInANewProcessWithEverythingBack
         }
         scene.a->SetTransf({{0, 0, 0}, {0, 0, 0, 1}});
         scene.b->SetParentCount(0);
+        scene.d->SetParentAt(0, scene.c.Get());
         scene.standing->SetAlpha(1.0f);
         scene.mode->JumpPhase(0.875f);
         RoadLog().clear();
@@ -380,6 +388,7 @@ TEST_F(SaveRoadTest, ASaveMadeBeforeQuittingLoadsInANewProcessWithEverythingBack
         const v3d_EngTranslQuatf moved = scene.a->GetTransf();
         check(moved.t.x == 5 && moved.t.y == 1, "the moved position is back");
         check(scene.b->GetParentCount() == 1 && scene.b->GetParentAt(0) == scene.c.Get(), "the re-parented one too");
+        check(scene.d->GetParentCount() == 0, "the detached one stays detached");
         check(scene.standing->GetAlpha() == 0.25f, "the alpha is back");
         check(scene.mode->GetPhase() == 0.375f,
               "the mode's phase is back, not " + std::to_string(scene.mode->GetPhase()));
