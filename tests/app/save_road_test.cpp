@@ -2,6 +2,7 @@
 // sample with the game's managers at the root (the level manager, the game state, the position
 // register and the object manager, saved in that order), and a small module of test objects. One
 // process saves and quits; a new process switches to another level, loads, and finds everything back.
+// Each of the two runs in a process of its own: this test program started again for that phase alone.
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -166,6 +167,12 @@ private:
 class SaveRoadTest : public ::testing::Test {
 protected:
     SaveRoadTest() {
+        // A phase runs in a new process of this program, on the folder its parent made.
+        if (const char* root = std::getenv(kFolderVariable)) {
+            m_root = root;
+            return;
+        }
+        m_root = folder.Root();
         const fs::path stage = VELMORA_SAMPLE;
         in_process::PackFiles common = in_process::FolderFiles(stage / "common");
         std::string& main = common["data/config/client/main.cdr"];
@@ -189,29 +196,46 @@ protected:
         text.replace(at, what.size(), with);
     }
 
-    /// Runs the phase in a process of its own, as a player starts the program; answers its exit code.
-    int InNewProcess(const std::function<void(in_process::Program&, v3d_CFrmAdmin*, Checks&)>& phase) {
+    /// Runs the phase in a new process of this test program, started as a player starts the game, and
+    /// answers its exit code; in that process, runs it and ends there.
+    int InNewProcess(const char* name,
+                     const std::function<void(in_process::Program&, v3d_CFrmAdmin*, Checks&)>& phase) {
+        if (const char* running = std::getenv(kPhaseVariable)) {
+            if (std::string_view(running) == name) RunPhase(phase);
+            return 0;
+        }
         std::fflush(stdout);
         std::fflush(stderr);
         const pid_t child = fork();
         if (child == 0) {
+            setenv(kPhaseVariable, name, 1);
+            setenv(kFolderVariable, m_root.c_str(), 1);
             setenv("TZ", "EET-2", 1);
-            tzset();
-            Checks check;
-            in_process::Program program(folder.Root(), RoadProgram());
-            if (!program.Start()) {
-                std::fprintf(stderr, "FAILED: the program did not start\n%s", program.Err().c_str());
-                std::_Exit(2);
-            }
-            phase(program, program.Player()->m_root->GetInner()->GetScope(), check);
-            program.FlushLog();
-            check(program.ErrorCount() == 0, "errors in the log:\n" + program.Err());
-            check(program.Stop() == 0, "the shutdown failed");
-            check.Exit();
+            char program[] = "app_tests";
+            char filter[] = "--gtest_filter=SaveRoadTest.*";
+            char brief[] = "--gtest_brief=1";
+            char* argv[] = {program, filter, brief, nullptr};
+            execv("/proc/self/exe", argv);
+            std::_Exit(127);
         }
         int status = 0;
         waitpid(child, &status, 0);
         return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+
+    [[noreturn]] void RunPhase(const std::function<void(in_process::Program&, v3d_CFrmAdmin*, Checks&)>& phase) {
+        tzset();
+        Checks check;
+        in_process::Program program(m_root, RoadProgram());
+        if (!program.Start()) {
+            std::fprintf(stderr, "FAILED: the program did not start\n%s", program.Err().c_str());
+            std::_Exit(2);
+        }
+        phase(program, program.Player()->m_root->GetInner()->GetScope(), check);
+        program.FlushLog();
+        check(program.ErrorCount() == 0, "errors in the log:\n" + program.Err());
+        check(program.Stop() == 0, "the shutdown failed");
+        check.Exit();
     }
 
     static RoadObject* Object(int id) {
@@ -236,9 +260,13 @@ protected:
         return scene;
     }
 
-    std::string Saves() const { return folder.Path("saves"); }
+    std::string Saves() const { return m_root + "/saves"; }
+
+    static constexpr const char* kPhaseVariable = "VELMORA_ROAD_PHASE";
+    static constexpr const char* kFolderVariable = "VELMORA_ROAD_FOLDER";
 
     TempDir folder;
+    std::string m_root;
 };
 
 /// The local time of a date in the zone the phases run in (two hours east of UTC), from gmtime.
@@ -254,7 +282,7 @@ std::string EastDate(int date) {
 }  // namespace
 
 TEST_F(SaveRoadTest, ASaveMadeBeforeQuittingLoadsInANewProcessWithEverythingBack) {
-    const int saved = InNewProcess([&](in_process::Program& program, v3d_CFrmAdmin* scope, Checks& check) {
+    const int saved = InNewProcess("save", [&](in_process::Program& program, v3d_CFrmAdmin* scope, Checks& check) {
         auto* saves = dynamic_cast<SaveGameManager*>(Actor_FindByPath("savegame_manager", scope));
         v3d_CFrmActor* gfx = Actor_FindByPath("/client/io/gfx", scope);
         RoadObject* kept = Object(100100);
@@ -308,7 +336,7 @@ TEST_F(SaveRoadTest, ASaveMadeBeforeQuittingLoadsInANewProcessWithEverythingBack
     const auto thumbnail = SaveFile::ReadThumbnail(nullptr, file.c_str(), slot.thumbnailWidth, slot.thumbnailHeight);
     ASSERT_TRUE(thumbnail);
     std::string shotPath;
-    for (const auto& entry : fs::recursive_directory_iterator(folder.Root()))
+    for (const auto& entry : fs::recursive_directory_iterator(m_root))
         if (entry.path().extension() == ".bmp") shotPath = entry.path().string();
     ASSERT_FALSE(shotPath.empty()) << "no screenshot was stored";
     const Shot shot = ReadShot(shotPath);
@@ -338,7 +366,7 @@ TEST_F(SaveRoadTest, ASaveMadeBeforeQuittingLoadsInANewProcessWithEverythingBack
         std::fclose(out);
     }
 
-    const int loaded = InNewProcess([&](in_process::Program& program, v3d_CFrmAdmin* scope, Checks& check) {
+    const int loaded = InNewProcess("load", [&](in_process::Program& program, v3d_CFrmAdmin* scope, Checks& check) {
         auto* saves = dynamic_cast<SaveGameManager*>(Actor_FindByPath("savegame_manager", scope));
         auto* levels = dynamic_cast<LevelManager*>(Actor_FindByPath("levelmanager", scope));
         RoadObject* kept = Object(100100);
