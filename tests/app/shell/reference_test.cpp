@@ -263,12 +263,11 @@ TEST_F(ReferenceTest, EveryComponentAndShaderTypeHasASectionListingExactlyTheKey
         for (const v3d_CompTableEntry& row : entry->GetTable()) {
             const std::string where = page + ": " + row.name;
             ++components;
+            // A missing section is checked as an empty one, so that the failure lists the rows to write.
             const auto found = sections.find(row.name);
-            if (found == sections.end()) {
-                ADD_FAILURE() << where << ": no section \"## `" << row.name << "`\"";
-                continue;
-            }
-            CheckSection(where, found->second, [&](v3d_CUtilQlmChunk* chunk) { SetUp(module, row.name, chunk); });
+            if (found == sections.end()) ADD_FAILURE() << where << ": no section \"## `" << row.name << "`\"";
+            CheckSection(where, found != sections.end() ? found->second : Section{},
+                         [&](v3d_CUtilQlmChunk* chunk) { SetUp(module, row.name, chunk); });
 
             const v3d_CUtilPtr<v3d_CCompObj> obj =
                 disp->GetFactory(module.c_str())->Create(rec.Handler(), "reference", row.name, v3d_CompBuildKey);
@@ -276,11 +275,9 @@ TEST_F(ReferenceTest, EveryComponentAndShaderTypeHasASectionListingExactlyTheKey
             if (shaders == nullptr) continue;
             for (std::string_view type : shaders->GetTypeNames()) {
                 const auto typeSection = sections.find("type " + std::string(type));
-                if (typeSection == sections.end()) {
-                    ADD_FAILURE() << page << ": no section \"## type `" << type << "`\"";
-                    continue;
-                }
-                CheckSection(page + ": type " + std::string(type), typeSection->second,
+                if (typeSection == sections.end()) ADD_FAILURE() << page << ": no section \"## type `" << type << "`\"";
+                CheckSection(page + ": type " + std::string(type),
+                             typeSection != sections.end() ? typeSection->second : Section{},
                              [&](v3d_CUtilQlmChunk* chunk) { SetUpShader(*shaders, type, chunk); });
             }
         }
