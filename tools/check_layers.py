@@ -18,13 +18,26 @@ LAYERS = [
     ("eng", 6),
     ("drv", 6),
     ("frm/eng", 6),
-    ("frm/output", 6),
     # Render modules: shaders built on the render framework's paint passes and jobs.
     ("eng/shader_std", 6.5),
     ("eng/special", 6.5),
     ("eng/shvol", 6.5),
     ("mod", 7),
-    ("player", 8),
+    # The game: game/base is its floor; a folder may include its own rank and those below.
+    ("game/base", 8.0),
+    ("game/world", 8.1),
+    ("game/action", 8.2),
+    ("game/nav", 8.25),
+    ("game/anim", 8.3),
+    ("game/input", 8.3),
+    ("game/sound", 8.35),
+    ("game/render", 8.4),
+    ("game/gui", 8.5),
+    ("game/character", 8.6),
+    ("game/camera", 8.7),
+    ("game/focus", 8.55),
+    ("game/story", 8.8),
+    ("game/frontend", 8.9),
     ("app", 9),
 ]
 

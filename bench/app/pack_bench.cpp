@@ -10,6 +10,7 @@
 #include <fstream>
 #include <map>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -18,8 +19,12 @@
 #include "app/pack/pack_index.h"
 #include "pack_writer.h"
 
+#include "support/compare.h"
+
 #if VORAK_BENCH_PHYSFS
+#include <fcntl.h>
 #include <physfs.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -224,6 +229,60 @@ BENCHMARK(OpenAndReadZipResources)
     ->Args({0, 1})
     ->Args({1, 1})
     ->Unit(benchmark::kMillisecond);
+#endif
+
+#if VORAK_BENCH_PHYSFS
+// The figures of the README: opening and reading every small resource once, in shuffled order, from
+// the pack against PhysicsFS from the stored zip, per resource. Warm, both files stay in the page
+// cache; cold, their pages are dropped before each timed run.
+void DropPages(const fs::path& file) {
+    const int fd = ::open(file.c_str(), O_RDONLY);
+    if (fd < 0) return;
+    ::fdatasync(fd);
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    ::close(fd);
+}
+
+void ReadAllFromPack() {
+    PackFileMgr& mgr = TheCorpus().Manager();
+    static std::vector<char> buffer(4096);
+    static const std::vector<v3d_CUtilStr> keys(TheCorpus().shuffled.begin(), TheCorpus().shuffled.end());
+    for (const v3d_CUtilStr& key : keys) {
+        v3d_CUtilPtr<v3d_CUtilStream> stream;
+        bool final = false;
+        mgr.GetResource(stream, final, nullptr, "", key, false, v3d_DrvResGenerosity::WantFinal);
+        stream->Read(static_cast<int>(stream->GetSize()), buffer.data());
+    }
+}
+
+void ReadAllFromZip() {
+    static const bool mounted = [] {
+        PHYSFS_init(nullptr);
+        return PHYSFS_mount((TheCorpus().root / "stored.zip").string().c_str(), nullptr, 1) != 0;
+    }();
+    if (!mounted) throw std::runtime_error("PhysicsFS cannot mount the zip");
+    static std::vector<char> buffer(4096);
+    for (const std::string& name : TheCorpus().shuffled) {
+        PHYSFS_File* file = PHYSFS_openRead(name.c_str());
+        const PHYSFS_sint64 length = PHYSFS_fileLength(file);
+        PHYSFS_readBytes(file, buffer.data(), static_cast<PHYSFS_uint64>(length));
+        PHYSFS_close(file);
+    }
+}
+
+bench::Comparison PackAgainstZip(bool cold) {
+    const auto drop = [cold](const char* file) {
+        return [cold, file] {
+            if (cold) DropPages(TheCorpus().root / file);
+        };
+    };
+    return {cold ? "pack_small_files_cold/physfs_zip" : "pack_small_files_warm/physfs_zip",
+            {"pack", &ReadAllFromPack, drop("res/init.pak")},
+            {"PhysicsFS stored zip", &ReadAllFromZip, drop("stored.zip")}};
+}
+
+BENCH_COMPARE([] { return PackAgainstZip(false); });
+BENCH_COMPARE([] { return PackAgainstZip(true); });
 #endif
 
 }  // namespace

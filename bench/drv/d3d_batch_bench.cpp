@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <memory>
 #include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,7 @@
 #include "platform/event_inject.h"
 #include "platform/gpu/gl_context.h"
 #include "support/alloc_count.h"
+#include "support/compare.h"
 #include "support/report_count.h"
 #include "util/mem/mem_stack.h"
 
@@ -232,16 +234,30 @@ GLuint Compile(GLenum type, const char* text) {
     return shader;
 }
 
+/// How the plain OpenGL draws set their transform: as a plain uniform, or as the driver does, in a
+/// uniform buffer updated with a sub-range write before each draw.
+enum class GlUniforms { Plain, Block };
+
 /// The same draws in plain OpenGL 3.3: one vertex array a quad, a program with the matrix as a
 /// uniform, into a frame buffer of the same size with depth and stencil.
 class GlScene {
 public:
+    explicit GlScene(GlUniforms uniforms = GlUniforms::Plain) : m_uniforms(uniforms) {}
+
     bool Make(std::string& error) {
         if (!platform::gpu::StartGpuVideo(error)) return false;
         m_context = platform::gpu::GlContext::Create(nullptr, error, kSize, kSize);
         if (!m_context) return false;
         m_context->MakeCurrent();
-        const GLuint vs = Compile(GL_VERTEX_SHADER, R"(#version 330 core
+        const bool block = m_uniforms == GlUniforms::Block;
+        const GLuint vs = Compile(GL_VERTEX_SHADER, block ? R"(#version 330 core
+layout(location = 0) in vec3 position;
+layout(location = 1) in vec2 coord;
+layout(std140) uniform Transforms { mat4 transform; };
+out vec2 t;
+void main() { gl_Position = transform * vec4(position, 1.0); t = coord; }
+)"
+                                                          : R"(#version 330 core
 layout(location = 0) in vec3 position;
 layout(location = 1) in vec2 coord;
 uniform mat4 transform;
@@ -265,6 +281,13 @@ void main() { colour = texture(tex, t); }
             return false;
         }
         m_transform = glGetUniformLocation(m_program, "transform");
+        if (block) {
+            glUniformBlockBinding(m_program, glGetUniformBlockIndex(m_program, "Transforms"), 0);
+            glGenBuffers(1, &m_transformBuffer);
+            glBindBuffer(GL_COPY_WRITE_BUFFER, m_transformBuffer);
+            glBufferData(GL_COPY_WRITE_BUFFER, 64, nullptr, GL_DYNAMIC_DRAW);
+            glBindBufferBase(GL_UNIFORM_BUFFER, 0, m_transformBuffer);
+        }
         glGenFramebuffers(1, &m_fbo);
         glGenRenderbuffers(2, m_renderbuffers);
         glBindRenderbuffer(GL_RENDERBUFFER, m_renderbuffers[0]);
@@ -321,6 +344,7 @@ void main() { colour = texture(tex, t); }
         glDeleteRenderbuffers(2, m_renderbuffers);
         glDeleteFramebuffers(1, &m_fbo);
         glDeleteProgram(m_program);
+        if (m_transformBuffer) glDeleteBuffers(1, &m_transformBuffer);
     }
 
     void Frame(int frame) {
@@ -330,7 +354,11 @@ void main() { colour = texture(tex, t); }
         for (int i = 0; i < kBatches; ++i) {
             // OpenGL takes the matrix by columns; the engine's rows are those columns transposed.
             const v3d_CUtilMat4x4<float> m = Place(i, frame).GetTransposed();
-            glUniformMatrix4fv(m_transform, 1, GL_FALSE, m.m);
+            if (m_transformBuffer) {
+                glBufferSubData(GL_COPY_WRITE_BUFFER, 0, sizeof m.m, m.m);
+            } else {
+                glUniformMatrix4fv(m_transform, 1, GL_FALSE, m.m);
+            }
             glBindTexture(GL_TEXTURE_2D, m_textures[std::size_t(i % kTextures)]);
             glBindVertexArray(m_vaos[std::size_t(i)]);
             glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
@@ -339,9 +367,11 @@ void main() { colour = texture(tex, t); }
     }
 
 private:
+    GlUniforms m_uniforms;
     std::unique_ptr<platform::gpu::GlContext> m_context;
     std::vector<Quad> m_quads = MakeQuads();
     GLuint m_program = 0;
+    GLuint m_transformBuffer = 0;
     GLint m_transform = -1;
     GLuint m_fbo = 0;
     GLuint m_renderbuffers[2] = {};
@@ -438,5 +468,28 @@ void BM_DriverOverOpenGl(benchmark::State& state) {
 BENCHMARK(BM_OpenGlDirect)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_DriverBatches)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_DriverOverOpenGl)->Unit(benchmark::kMillisecond)->MinTime(6.0);
+
+// The figure of the README: a frame of the driver's draws against the same frame in plain OpenGL
+// that sets its transform the way the driver does, through a uniform buffer, so that the ratio
+// shows the driver's own cost rather than the difference between two ways of feeding uniforms.
+struct BothScenes {
+    GlScene gl{GlUniforms::Block};
+    DriverScene driver;
+    int frame = 0;
+};
+
+BENCH_COMPARE([] {
+    auto scenes = std::make_shared<BothScenes>();
+    std::string error;
+    if (!scenes->gl.Make(error) || !scenes->driver.Make(error)) throw std::runtime_error(error);
+    for (int i = 0; i < 3; ++i) {
+        scenes->gl.Frame(scenes->frame);
+        scenes->driver.Frame(scenes->frame++);
+    }
+    return bench::Comparison{"driver_5000_draws/opengl_uniform_buffer",
+                             {"driver", [scenes] { scenes->driver.Frame(scenes->frame++); }},
+                             {"plain OpenGL", [scenes] { scenes->gl.Frame(scenes->frame++); }},
+                             15};
+});
 
 }  // namespace

@@ -16,6 +16,7 @@
 
 #include "quilm_scene.h"
 #include "support/alloc_count.h"
+#include "support/compare.h"
 #include "util/base/ptr.h"
 #include "util/quilm/load_store.h"
 #include "util/quilm/tree.h"
@@ -195,6 +196,26 @@ void RapidJson(benchmark::State& state) {
     }
     ReportSize(state, scene.json.size());
 }
+
+/// Parsing in place, over a copy of the text that the parser may change: RapidJSON's fastest load.
+/// Copying the text is not timed.
+void RapidJsonInSitu(benchmark::State& state) {
+    const bench::QlmScene& scene = SceneOf(state);
+    std::string text;
+    bench::AllocationCounter count(state);
+    for (auto _ : state) {
+        state.PauseTiming();
+        text = scene.json;
+        state.ResumeTiming();
+        auto document = std::make_unique<rapidjson::Document>();
+        document->ParseInsitu(text.data());
+        benchmark::DoNotOptimize(document.get());
+        state.PauseTiming();
+        document.reset();
+        state.ResumeTiming();
+    }
+    ReportSize(state, scene.json.size());
+}
 #endif
 
 void Sizes(benchmark::internal::Benchmark* b) {
@@ -210,6 +231,59 @@ BENCHMARK(NlohmannJson)->Apply(Sizes);
 #endif
 #if defined(VORAK_BENCH_RAPIDJSON)
 BENCHMARK(RapidJson)->Apply(Sizes);
+BENCHMARK(RapidJsonInSitu)->Apply(Sizes);
+
+// The figures of the README: the 20 MB scene as Quilm text against RapidJSON in place, and as Quilm
+// binary against RapidJSON's plain load. Freeing a result and copying the text for the in-place
+// parse are preparation, not timed.
+const bench::QlmScene& TwentyMegabytes() {
+    static const bench::QlmScene scene = bench::MakeQlmScene(20 * kMegabyte);
+    return scene;
+}
+
+struct QuilmSide {
+    v3d_CUtilPtr<v3d_CUtilMemStream> stream;
+    v3d_CUtilQlmChunkPtr root;
+};
+
+bench::CompareSide QuilmLoadSide(const char* name, const std::string& bytes, int format) {
+    auto side = std::make_shared<QuilmSide>();
+    side->stream = StreamOf(bytes, format == kAscii ? "scene.qlm" : "scene.qlb");
+    return {name, [side, format] { side->root = Load(*side->stream, false, format); }, [side] { side->root.Reset(); }};
+}
+
+struct RapidJsonSide {
+    std::string text;
+    std::unique_ptr<rapidjson::Document> document;
+};
+
+bench::CompareSide RapidJsonSideOf(bool inSitu) {
+    auto side = std::make_shared<RapidJsonSide>();
+    const std::string& json = TwentyMegabytes().json;
+    return {inSitu ? "RapidJSON in situ" : "RapidJSON",
+            [side, inSitu, &json] {
+                side->document = std::make_unique<rapidjson::Document>();
+                if (inSitu) {
+                    side->document->ParseInsitu(side->text.data());
+                } else {
+                    side->document->Parse(json.data(), json.size());
+                }
+            },
+            [side, inSitu, &json] {
+                side->document.reset();
+                if (inSitu) side->text = json;
+            }};
+}
+
+BENCH_COMPARE([] {
+    return bench::Comparison{"quilm_text_20MB/rapidjson_insitu",
+                             QuilmLoadSide("Quilm text", TwentyMegabytes().quilmText, kAscii), RapidJsonSideOf(true)};
+});
+BENCH_COMPARE([] {
+    return bench::Comparison{"quilm_binary_20MB/rapidjson",
+                             QuilmLoadSide("Quilm binary", TwentyMegabytes().quilmBinary, v3d_UtilQlmFormatBinary),
+                             RapidJsonSideOf(false)};
+});
 #endif
 
 }  // namespace

@@ -15,6 +15,7 @@ namespace {
 constexpr std::size_t kChunk = std::size_t{1} << 30;
 
 std::atomic<std::uint64_t> positionedReads{0};
+std::atomic<std::uint64_t> positionedReadBytes{0};
 
 OsError NotOpen() {
     return OsError{EBADF};
@@ -117,9 +118,11 @@ OsResult<std::size_t> File::ReadAt(std::int64_t offset, std::span<std::byte> int
     if (offset < 0) return {0, OsError{EINVAL}};
     std::size_t done = 0;
     while (done < into.size()) {
+        const std::size_t asked = std::min(into.size() - done, kChunk);
         positionedReads.fetch_add(1, std::memory_order_relaxed);
-        const ssize_t got = pread(m_fd, into.data() + done, std::min(into.size() - done, kChunk),
-                                  static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
+        positionedReadBytes.fetch_add(asked, std::memory_order_relaxed);
+        const ssize_t got =
+            pread(m_fd, into.data() + done, asked, static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
         if (got < 0) {
             if (errno == EINTR) continue;
             return {done, LastError()};
@@ -132,6 +135,10 @@ OsResult<std::size_t> File::ReadAt(std::int64_t offset, std::span<std::byte> int
 
 std::uint64_t PositionedReadCount() {
     return positionedReads.load(std::memory_order_relaxed);
+}
+
+std::uint64_t PositionedReadBytes() {
+    return positionedReadBytes.load(std::memory_order_relaxed);
 }
 
 OsResult<std::size_t> File::Write(std::span<const std::byte> from) {

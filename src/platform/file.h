@@ -81,5 +81,7 @@ private:
 /// How many system reads `File::ReadAt` has made in this process, on every thread: the measure of how
 /// well a caller gathers its small reads.
 std::uint64_t PositionedReadCount();
+/// The bytes those reads asked for.
+std::uint64_t PositionedReadBytes();
 
 }  // namespace platform

@@ -27,10 +27,20 @@ public:
     v3d_CCompModuleEnv* env;
 };
 
+/// One process-wide instance, held by its class for the whole test program.
+class TestInstance : public v3d_CCompObj {
+public:
+    static TestInstance* Get() {
+        static const v3d_CUtilPtr<TestInstance> instance = new TestInstance;
+        return instance.Get();
+    }
+};
+
 // Two rows share a name so that the first one can be seen to win.
 inline constexpr v3d_CompTableEntry kTestComponents[] = {
-    v3d_CompEntry<TestPlain>("plain"), v3d_CompEntry<TestOther>("other"), v3d_CompEntry<TestWithEnv>("with_env"),
-    v3d_CompEntry<TestOther>("a.b"),   v3d_CompEntry<TestOther>("plain"),
+    v3d_CompEntry<TestPlain>("plain"),      v3d_CompEntry<TestOther>("other"),
+    v3d_CompEntry<TestWithEnv>("with_env"), v3d_CompEntry<TestOther>("a.b"),
+    v3d_CompEntry<TestOther>("plain"),      v3d_CompInstanceEntry<TestInstance>("instance"),
 };
 
 inline v3d_CCompModuleEntry* TestModuleEntry(const char* buildTag) {

@@ -1,6 +1,22 @@
 #include "app/game/modules.h"
 
+#include "app/pack/pack_file.h"
 #include "app/pack/pack_file_mgr.h"
+#include "game/action/criteria_collector.h"
+#include "game/action/fsm_actors.h"
+#include "game/action/meta_state_engine.h"
+#include "game/action/rnd_state_changer.h"
+#include "game/base/ports.h"
+#include "game/world/delta_time_modifier.h"
+#include "game/world/game_state.h"
+#include "game/world/level_manager.h"
+#include "game/world/mode_base.h"
+#include "game/world/mode_manager.h"
+#include "game/world/object_manager.h"
+#include "game/world/position_register.h"
+#include "game/world/save_game_manager.h"
+#include "game/world/variable_init.h"
+#include "game/world/wind_manager.h"
 
 namespace {
 
@@ -9,11 +25,34 @@ namespace {
 // later goes to its listed row.
 constexpr v3d_CompTable kEngPosGen{};
 constexpr v3d_CompTable kEngShader{};
-constexpr v3d_CompTable kModAction{};
+constexpr v3d_CompTableEntry kModActionTable[] = {
+    v3d_CompEntry<zt_CModCriteriaCollector>("criteriacollect"),
+    v3d_CompEntry<zt_CModMetaStateEngine>("metastate_engine"),
+    v3d_CompEntry<zt_CModFSMDef>("fsm_def"),
+    v3d_CompEntry<zt_CModFSM>("fsm"),
+    v3d_CompEntry<RNDStateChanger>("rndstatechanger"),
+    v3d_CompEntry<ModeManager>("modemanager"),
+};
+constexpr v3d_CompTable kModAction{kModActionTable};
 constexpr v3d_CompTableEntry kModEngObjTable[] = {
+    v3d_CompInstanceEntry<ObjectManager>("objectmanager"),
+    v3d_CompInstanceEntry<PositionRegister>("positionregister"),
+    v3d_CompEntry<LevelManager>("levelmanager"),
+    v3d_CompInstanceEntry<GameState>("gamestate"),
+    v3d_CompEntry<SaveGameManager>("savegamemanager"),
+    v3d_CompEntry<ModeBase>("modebase"),
+    v3d_CompEntry<VariableInit>("variableinit"),
+    v3d_CompEntry<DeltaTimeModifier>("deltatimemodifier"),
     v3d_CompEntry<PackFileMgr>("packfilemgr"),
+    v3d_CompInstanceEntry<WindManager>("windmanager"),
 };
 constexpr v3d_CompTable kModEngObj{kModEngObjTable};
+
+/// The level manager opens the packages of levels among the pack files.
+class PackLevelPackages final : public LevelPackagePort {
+public:
+    bool OpenLevelPackage(std::string_view fileName) override { return PackFile_SetLevelPackage(fileName); }
+};
 
 }  // namespace
 
@@ -48,4 +87,9 @@ v3d_CompTable zt_ModActionZantorComponents() {
 }
 v3d_CompTable zt_ModEngObjZantorComponents() {
     return kModEngObj;
+}
+
+void zt_ConnectGamePorts() {
+    static PackLevelPackages packages;
+    GamePort<LevelPackagePort>::Set(&packages);
 }

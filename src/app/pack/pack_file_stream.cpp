@@ -20,7 +20,9 @@ PackFileStream::PackFileStream(const PackFileRec* pack, v3d_CUtilStr name, std::
 
 bool PackFileStream::ReadHere(int count, void* dest) {
     const auto bytes = std::span(static_cast<std::byte*>(dest), static_cast<std::size_t>(count));
-    if (PackFile_ReadAt(bytes, m_pack, std::uint64_t{m_offset} + static_cast<std::uint64_t>(m_pos))) {
+    const std::uint64_t start = m_offset;
+    if (PackFile_ReadAt(bytes, m_pack, start + static_cast<std::uint64_t>(m_pos),
+                        start + static_cast<std::uint64_t>(m_size))) {
         m_pos += count;
         return true;
     }

@@ -1,5 +1,7 @@
 #include "app/pack/pack_read_cache.h"
 
+#include <cstring>
+#include <limits>
 #include <mutex>
 
 #include "app/pack/pack_file.h"
@@ -15,30 +17,49 @@ void PackReadCache::Clear() {
     m_holder = nullptr;
     m_start = 0;
     m_valid = 0;
+    m_wholeBlock = false;
 }
 
 bool PackReadCache::LoadBlock(std::uint64_t offset, const PackFileRec* pack) {
     if (pack == nullptr) return false;
     std::lock_guard guard(m_lock);
     const std::uint64_t start = offset - offset % kPackBlockSize;
-    if (m_holder == pack && m_start == start) return true;
+    if (m_holder == pack && m_start == start && m_wholeBlock) return true;
+    Load(pack, start, kPackBlockSize);
+    return true;
+}
+
+void PackReadCache::Load(const PackFileRec* pack, std::uint64_t start, std::size_t size) {
     // Nothing counts as held until the system has delivered it.
     m_holder = nullptr;
     DrawLoading();
-    const auto got = pack->file.ReadAt(static_cast<std::int64_t>(start), std::span(m_block.get(), kPackBlockSize));
+    const auto got = pack->file.ReadAt(static_cast<std::int64_t>(start), std::span(m_block.get(), size));
     if (got.error) PackFile_RaiseSystemError(got.error.code);
     m_holder = pack;
     m_start = start;
     m_valid = got.value;
-    return true;
+    m_wholeBlock = size == kPackBlockSize;
 }
 
 bool PackReadCache::ReadAt(std::span<std::byte> into, const PackFileRec* pack, std::uint64_t offset) {
+    return ReadAt(into, pack, offset, std::numeric_limits<std::uint64_t>::max());
+}
+
+bool PackReadCache::ReadAt(std::span<std::byte> into, const PackFileRec* pack, std::uint64_t offset,
+                           std::uint64_t resourceEnd) {
     while (!into.empty()) {
+        if (pack == nullptr) return false;
         std::lock_guard guard(m_lock);
-        if (!LoadBlock(offset, pack)) return false;
+        if (!Holds(pack, offset)) {
+            const bool sequential = m_holder == pack && offset == m_start + m_valid;
+            if (!sequential && resourceEnd > offset && resourceEnd - offset <= kPackBlockSize) {
+                Load(pack, offset, static_cast<std::size_t>(resourceEnd - offset));
+            } else {
+                Load(pack, offset - offset % kPackBlockSize, kPackBlockSize);
+            }
+            if (!Holds(pack, offset)) return false;
+        }
         const std::uint64_t inBlock = offset - m_start;
-        if (inBlock >= m_valid) return false;
         const std::size_t count = std::min<std::size_t>(into.size(), m_valid - static_cast<std::size_t>(inBlock));
         std::memcpy(into.data(), m_block.get() + inBlock, count);
         into = into.subspan(count);

@@ -2,6 +2,10 @@
 /// through which every stream read of a pack goes, so that small sequential reads cost one system read
 /// per block.
 ///
+/// A reader that names where its resource ends and whose remaining bytes fit in a block reads only
+/// those bytes on a miss, so that small resources in no particular order cost no more than they hold;
+/// a miss right where the held bytes end is a sequential reader, which gets the whole block.
+///
 /// The lock guards the block and whatever the caller does while holding it; the thread that holds it
 /// may take it again (the sound engine holds it around opening a stream). Only bytes that the system
 /// really delivered count as held: a block at the end of its file holds fewer, and a range beyond them
@@ -33,6 +37,8 @@ public:
     /// Copies the bytes of the pack from the offset; false (the bytes undefined) when no pack is given
     /// or the file does not hold them all.
     bool ReadAt(std::span<std::byte> into, const PackFileRec* pack, std::uint64_t offset);
+    /// The same for a reader that needs nothing of the pack at or beyond `resourceEnd`.
+    bool ReadAt(std::span<std::byte> into, const PackFileRec* pack, std::uint64_t offset, std::uint64_t resourceEnd);
     /// Forgets the block.
     void Clear();
 
@@ -44,11 +50,18 @@ public:
     void DrawLoading() const;
 
 private:
+    bool Holds(const PackFileRec* pack, std::uint64_t offset) const noexcept {
+        return m_holder == pack && offset >= m_start && offset - m_start < m_valid;
+    }
+    /// Makes the cache hold `size` bytes of the pack from `start` (no more than a block).
+    void Load(const PackFileRec* pack, std::uint64_t start, std::size_t size);
+
     v3d_CUtilCritSect m_lock;
     std::unique_ptr<std::byte[]> m_block;
     const PackFileRec* m_holder = nullptr;
     std::uint64_t m_start = 0;
     std::size_t m_valid = 0;
+    bool m_wholeBlock = false;  // the aligned block, rather than the rest of one resource
     std::thread::id m_mainThread;
     PackLoadingHook m_hook = nullptr;
 };

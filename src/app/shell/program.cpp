@@ -20,6 +20,7 @@
 #include "eng/shvol/module.h"
 #include "eng/special/module.h"
 #include "eng/state/module.h"
+#include "game/base/singletons.h"
 #include "mod/core/module.h"
 #include "mod/engbase/module.h"
 #include "mod/engobj/module.h"
@@ -63,10 +64,16 @@ constexpr v3d_AppModule kModules[] = {
     {"mod_engobj_zantor", zt_ModEngObjZantorEntry},
 };
 
+/// The game's singletons let go first in the shutdown, while the actor tree and the drivers still exist.
+void ReleaseGame(v3d_CAppPlayer&) {
+    ReleaseGameSingletons();
+}
+
 /// The pack scan has told the user what is broken; nothing can run without the packs.
 void OpenPacks() {
     if (PackFile_ScanPacks() == 0) std::_Exit(1);
     PackFile_ScanVoiceLanguages();
+    zt_ConnectGamePorts();
 }
 
 }  // namespace
@@ -76,6 +83,6 @@ std::span<const v3d_AppModule> App_StaticModules() {
 }
 
 const v3d_AppProgram& App_GameProgram() {
-    static const v3d_AppProgram program{kModules, {}, OpenPacks};
+    static const v3d_AppProgram program{kModules, {.beforeShutdown = ReleaseGame}, OpenPacks};
     return program;
 }

@@ -16,6 +16,8 @@
 /// then compares the name with the table's names in order, exactly and case-sensitively; the first
 /// equal name creates its class with the count 0, and no match reports the unknown type. A class
 /// constructible from `v3d_CCompModuleEnv*` is given the factory's module environment (possibly null).
+/// A row made with `v3d_CompInstanceEntry` answers a process-wide instance instead of a new object:
+/// every request for its name gives the same object, with one more counted reference.
 /// The table is borrowed: it must outlive the module, which a constant array at namespace scope does.
 #pragma once
 
@@ -47,6 +49,19 @@ template <class T>
 constexpr v3d_CompTableEntry v3d_CompEntry(const char* name) {
     static_assert(std::is_base_of_v<v3d_CCompObj, T>, "a table creates components");
     return {name, &v3d_CompNew<T>};
+}
+
+/// The process-wide instance of T, as `T::Get()` answers it (never null).
+template <class T>
+v3d_CCompObj* v3d_CompInstance(v3d_CCompModuleEnv*) {
+    return T::Get();
+}
+
+/// The table row that answers T's process-wide instance under the name.
+template <class T>
+constexpr v3d_CompTableEntry v3d_CompInstanceEntry(const char* name) {
+    static_assert(std::is_base_of_v<v3d_CCompObj, T>, "a table answers components");
+    return {name, &v3d_CompInstance<T>};
 }
 
 using v3d_CompTable = std::span<const v3d_CompTableEntry>;

@@ -18,6 +18,8 @@ namespace {
 
 constexpr v3d_UtilMsgDef kInvalidFvf{"drv/imp/directx/drv_d3d.invalid_fvf",
                                      "[0:]Invalid fixed function vertex format, use vertex program."};
+// Creation and destruction share their keys with those of textures (d3d_tex.cpp); the texts tell them
+// apart.
 constexpr v3d_UtilMsgDef kBatchCreate{"eng/frm/eng_frm_texutil.create",
                                       "[0:]Direct3D: Created batch ID=[1] '[2]'/'[3]' IdxSubCt=[4] VertSubCt=[5]"};
 constexpr v3d_UtilMsgDef kBatchDestroy{"eng/frm/eng_frm_texutil.destroy", "[0:]Direct3D: Destroying batch ID=[1]. "};

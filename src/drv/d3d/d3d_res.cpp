@@ -6,6 +6,7 @@
 
 namespace {
 
+// Creations share one key with those of textures and batches (d3d_tex.cpp); the texts tell them apart.
 constexpr v3d_UtilMsgDef kProgCreated{"eng/frm/eng_frm_texutil.create", "[0:]Direct3D: Created program ID=[1] '[2]'"};
 constexpr v3d_UtilMsgDef kProgDestroyed{"drv/imp/direct3d/drv_direct3d_core.destroyprog",
                                         "[0:]Direct3D: Destroying program ID=[1]"};

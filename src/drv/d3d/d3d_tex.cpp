@@ -18,6 +18,8 @@ using namespace platform::gpu;
 
 namespace {
 
+// Every creation the driver logs (textures, video textures, programs, batches) shares one key, and so
+// does every destruction of a texture or a batch; the texts tell them apart.
 constexpr v3d_UtilMsgDef kCreated{"eng/frm/eng_frm_texutil.create",
                                   "[0:]Direct3D: Created texture ID=[1] '[2]' [3]x[4]x[5] Prop='[6]' ColFmt=[7] "
                                   "LoadFmt=[8] DepthFmt=[9]"};

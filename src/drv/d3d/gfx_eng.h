@@ -61,6 +61,8 @@ inline constexpr v3d_UtilMsgDef kDrvD3dCreateD3d{"drv_imp/directx/drv_d3d.create
                                                  "[0:]Direct3D: Cannot create Direct3D object."};
 inline constexpr v3d_UtilMsgDef kDrvD3dDeviceCaps{"drv_imp/directx/drv_d3d.device_caps.",
                                                   "[0:]Direct3D: DeviceCaps=0x[1]."};
+// The sampler counts and the vertex shader capability share one key (see kDrvD3dVertexCap); the texts
+// tell them apart.
 inline constexpr v3d_UtilMsgDef kDrvD3dSamplerCount{"drv_imp/directx/drv_d3d.vertexshader",
                                                     "[0:]Direct3D: [1] SamplerCt and [2] TexCoordCt."};
 inline constexpr v3d_UtilMsgDef kDrvD3dNeedSoftware{

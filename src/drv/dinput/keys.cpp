@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "drv/interf/key_table.h"
+
 namespace {
 
 constexpr v3d_DrvDinputKey kKeys[] = {
@@ -112,14 +114,7 @@ static_assert(std::size(kKeys) == 101);
 // The map ends at the last code of a key (0xD3, "Delete").
 constexpr int kCodeCount = 0xD4;
 
-constexpr std::array<int, kCodeCount> MakeCodeMap() {
-    std::array<int, kCodeCount> map{};
-    map.fill(-1);
-    for (int i = 0; i < static_cast<int>(std::size(kKeys)); ++i) map[static_cast<std::size_t>(kKeys[i].scanCode)] = i;
-    return map;
-}
-
-constexpr std::array<int, kCodeCount> kCodeMap = MakeCodeMap();
+constexpr auto kCodeMap = v3d_DrvKeyCodeMap<kCodeCount>(kKeys, &v3d_DrvDinputKey::scanCode);
 
 }  // namespace
 
@@ -128,6 +123,5 @@ std::span<const v3d_DrvDinputKey> v3d_DrvDinputKeys() {
 }
 
 int v3d_DrvDinputKeyOfCode(int scanCode) {
-    if (scanCode < 0 || scanCode >= kCodeCount) return -1;
-    return kCodeMap[static_cast<std::size_t>(scanCode)];
+    return v3d_DrvKeyOfCode(kCodeMap, scanCode);
 }

@@ -18,6 +18,7 @@ inline constexpr v3d_UtilMsgDef kDrvGfxDetectNoOpenGlDll{"drv_imp/gfxdetect/drv_
                                                          "[0:]No valid OpenGL driver DLL found. "};
 inline constexpr v3d_UtilMsgDef kDrvGfxDetectInvalidOpenGlDll{"drv_imp/gfxdetect/drv_gfxdetect.invalid_opengl_dll",
                                                               "[0:]OpenGL DLL is invalid. "};
+// The renderer found and the failure to start OpenGL share one key; the texts tell them apart.
 inline constexpr v3d_UtilMsgDef kDrvGfxDetectFoundRenderer{"drv_imp/gfxdetect/drv_gfxdetect.cannot_init_opengl",
                                                            "[0:]Found OpenGL renderer \"[1]\"."};
 inline constexpr v3d_UtilMsgDef kDrvGfxDetectCannotInit{"drv_imp/gfxdetect/drv_gfxdetect.cannot_init_opengl",

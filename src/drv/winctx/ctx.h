@@ -21,6 +21,7 @@
 
 inline constexpr v3d_UtilMsgDef kDrvWinCtxAlreadyHandle{"drv/imp/win/drv_winhandle.already_handle",
                                                         "[0:]Window already created."};
+// Both refused mode changes share one key; the one after creation carries no location.
 inline constexpr v3d_UtilMsgDef kDrvWinCtxChangeDisplayAtCreate{"drv_imp/win/drv_winctx.change_display_settings.",
                                                                 "[0:]Cannot change into desired fullscreen mode."};
 inline constexpr v3d_UtilMsgDef kDrvWinCtxChangeDisplay{"drv_imp/win/drv_winctx.change_display_settings.",

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "drv/interf/key_table.h"
+
 namespace {
 
 constexpr v3d_DrvWinInputKey kKeys[] = {
@@ -111,14 +113,7 @@ static_assert(std::size(kKeys) == 101);
 
 constexpr int kCodeCount = 0xE3;
 
-constexpr std::array<int, kCodeCount> MakeCodeMap() {
-    std::array<int, kCodeCount> map{};
-    map.fill(-1);
-    for (int i = 0; i < static_cast<int>(std::size(kKeys)); ++i) map[static_cast<std::size_t>(kKeys[i].virtualKey)] = i;
-    return map;
-}
-
-constexpr std::array<int, kCodeCount> kCodeMap = MakeCodeMap();
+constexpr auto kCodeMap = v3d_DrvKeyCodeMap<kCodeCount>(kKeys, &v3d_DrvWinInputKey::virtualKey);
 
 }  // namespace
 
@@ -127,6 +122,5 @@ std::span<const v3d_DrvWinInputKey> v3d_DrvWinInputKeys() {
 }
 
 int v3d_DrvWinInputKeyOfCode(int virtualKey) {
-    if (virtualKey < 0 || virtualKey >= kCodeCount) return -1;
-    return kCodeMap[static_cast<std::size_t>(virtualKey)];
+    return v3d_DrvKeyOfCode(kCodeMap, virtualKey);
 }

@@ -21,6 +21,7 @@ constexpr v3d_UtilMsgDef kIllegalFormat{"eng/model/std/eng_model_std.format",
 constexpr v3d_UtilMsgDef kWrongFormat{"eng/posgen/std/eng_posgen_std_ModelDef.format",
                                       "[0:]Found format \"[2]\" instead of \"[1]\"."};
 constexpr v3d_UtilMsgDef kNoFormat{"eng/posgen/std/eng_posgen_std_ModelDef.no_format", "[0:]No format \"[1]\" found."};
+// Reported under the key of a missing object (model_res.cpp); the texts tell them apart.
 constexpr v3d_UtilMsgDef kDefinedTwice{"eng/posgen/std/eng_posgen_std.name_not_found",
                                        "[0:]Object \"[2]\" defined multiple times in \"[1]\"."};
 

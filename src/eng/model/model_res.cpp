@@ -13,6 +13,8 @@ constexpr v3d_UtilMsgDef kNotBinary{"eng/model/std/eng_model_std_model.not_binar
                                     "[0:]Performance warning: Model stream \"[1]\" is not binary."};
 constexpr v3d_UtilMsgDef kDestroy{"eng/model/std/eng_model_std_model.model_destroy",
                                   "[0:]Releasing standard model resource \"[1]\"."};
+// A missing object and an object defined twice (model_read.cpp) are reported under the position
+// generators' key for a missing object; the texts tell them apart.
 constexpr v3d_UtilMsgDef kNotFound{"eng/posgen/std/eng_posgen_std.name_not_found",
                                    "[0:]Object \"[2]\" not found in \"[1]\"."};
 

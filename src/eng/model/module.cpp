@@ -11,18 +11,8 @@ constexpr v3d_CompTableEntry kComponents[] = {
 
 }  // namespace
 
-v3d_CEngModelStdCompFactory::v3d_CEngModelStdCompFactory(v3d_CCompModuleEnv* env)
-    : v3d_CCompTableFactory(kComponents, env) {}
-
-v3d_CEngModelStdModuleEntry::v3d_CEngModelStdModuleEntry() : v3d_CCompTableModule("eng_model_std", kComponents) {}
-
-v3d_CUtilPtr<v3d_CCompFactory> v3d_CEngModelStdModuleEntry::CreateFactory(v3d_CUtilMsgHandler*, const v3d_CUtilStr&,
-                                                                          v3d_CCompModuleEnv* env, int) {
-    return new v3d_CEngModelStdCompFactory(env);
-}
-
 v3d_CCompModuleEntry* v3d_EngModelStdEntry(const char* buildTag) {
-    static v3d_CEngModelStdModuleEntry module;
+    static v3d_CCompTableModule module("eng_model_std", kComponents);
     return module.Admit(buildTag);
 }
 

@@ -1,31 +1,16 @@
 /// The visibility-cell model module "eng_model_pvs": its entry function, which the application shell
-/// registers under the module's name, its entry and component factory, and its component table.
+/// registers under the module's name, and its component table.
 ///
 /// Its one component, "modelfactory", is the factory of visibility-cell models (pvs_model.h), made
 /// empty; configuration hands it its environment. The build key is checked first, and any other name
 /// is reported and gives null (comp/core/comp_table.h).
 ///
-/// The entry and the factory are the shared table module and table factory over this module's table;
-/// the entry lives as long as the process, each factory as long as its holders.
+/// The entry is a table module over that table (comp/core/comp_table.h); it lives as long as the
+/// process, each factory it makes as long as its holders.
 #pragma once
 
 #include "comp/core/comp_table.h"
 #include "comp/core/module.h"
-
-/// The module's factory: the table factory over the module's table.
-class v3d_CEngModelPvsCompFactory final : public v3d_CCompTableFactory {
-public:
-    explicit v3d_CEngModelPvsCompFactory(v3d_CCompModuleEnv* env);
-};
-
-/// The module's entry: answers "eng_model_pvs" and makes a v3d_CEngModelPvsCompFactory.
-class v3d_CEngModelPvsModuleEntry final : public v3d_CCompTableModule {
-public:
-    v3d_CEngModelPvsModuleEntry();
-
-    v3d_CUtilPtr<v3d_CCompFactory> CreateFactory(v3d_CUtilMsgHandler* handler, const v3d_CUtilStr& info,
-                                                 v3d_CCompModuleEnv* env, int reserved) override;
-};
 
 /// The module's entry for the build tag, null for any other text.
 v3d_CCompModuleEntry* v3d_EngModelPvsEntry(const char* buildTag);

@@ -16,7 +16,7 @@ using AnimData = v3d_CEngPosGenStdBoneAnimData;
 
 constexpr v3d_UtilMsgDef kIllegalFormat{"eng/posgen/std/eng_posgen_std.format",
                                         "[0:]PosGen \"[1]\" has an illegal format concerning \"[2]\"."};
-constexpr v3d_UtilMsgDef kDefinedTwice{"eng/posgen/std/eng_posgen_std.name_not_found",
+constexpr v3d_UtilMsgDef kDefinedTwice{"eng/posgen/std/eng_posgen_std.name_multiple",
                                        "[0:]Object \"[2]\" defined multiple times in \"[1]\"."};
 
 // The top chunk's two reports, per file kind.

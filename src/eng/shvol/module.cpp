@@ -11,19 +11,8 @@ constexpr v3d_CompTableEntry kComponents[] = {
 
 }  // namespace
 
-v3d_CEngShaderShVolCompFactory::v3d_CEngShaderShVolCompFactory(v3d_CCompModuleEnv* env)
-    : v3d_CCompTableFactory(kComponents, env) {}
-
-v3d_CEngShaderShVolModuleEntry::v3d_CEngShaderShVolModuleEntry()
-    : v3d_CCompTableModule("eng_shader_shvol", kComponents) {}
-
-v3d_CUtilPtr<v3d_CCompFactory> v3d_CEngShaderShVolModuleEntry::CreateFactory(v3d_CUtilMsgHandler*, const v3d_CUtilStr&,
-                                                                             v3d_CCompModuleEnv* env, int) {
-    return new v3d_CEngShaderShVolCompFactory(env);
-}
-
 v3d_CCompModuleEntry* v3d_EngShaderShVolEntry(const char* buildTag) {
-    static v3d_CEngShaderShVolModuleEntry module;
+    static v3d_CCompTableModule module("eng_shader_shvol", kComponents);
     return module.Admit(buildTag);
 }
 

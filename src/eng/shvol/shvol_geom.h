@@ -25,6 +25,7 @@
 #include "util/math/vec.h"
 #include "util/mem/mem_stack.h"
 
+// Missing edges and missing seals (v3d_EngShVolMsgNoSeal) share one key; the texts tell them apart.
 inline constexpr v3d_UtilMsgDef v3d_EngShVolMsgNoEdge{
     "eng/shader/shvol/eng_shader_shvol_occluer.no_edge",
     "[0:]Object \"[1]\" has no edge information required for shadow volume calculation."};

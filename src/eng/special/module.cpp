@@ -11,20 +11,8 @@ constexpr v3d_CompTableEntry kComponents[] = {
 
 }  // namespace
 
-v3d_CEngShaderSpecialCompFactory::v3d_CEngShaderSpecialCompFactory(v3d_CCompModuleEnv* env)
-    : v3d_CCompTableFactory(kComponents, env) {}
-
-v3d_CEngShaderSpecialModuleEntry::v3d_CEngShaderSpecialModuleEntry()
-    : v3d_CCompTableModule("eng_shader_special", kComponents) {}
-
-v3d_CUtilPtr<v3d_CCompFactory> v3d_CEngShaderSpecialModuleEntry::CreateFactory(v3d_CUtilMsgHandler*,
-                                                                               const v3d_CUtilStr&,
-                                                                               v3d_CCompModuleEnv* env, int) {
-    return new v3d_CEngShaderSpecialCompFactory(env);
-}
-
 v3d_CCompModuleEntry* v3d_EngShaderSpecialEntry(const char* buildTag) {
-    static v3d_CEngShaderSpecialModuleEntry module;
+    static v3d_CCompTableModule module("eng_shader_special", kComponents);
     return module.Admit(buildTag);
 }
 

@@ -53,7 +53,7 @@ using v3d_FrmObjPtr = v3d_CUtilPtr<v3d_CCompObj>;
 class v3d_CFrmCmd {
 public:
     v3d_CFrmCmd(const char* text) noexcept : m_text(text != nullptr ? text : "") {}  // NOLINT: names are texts
-    v3d_CFrmCmd(const v3d_CUtilStr& text) noexcept : m_text(text.GetChars()) {}      // NOLINT
+    v3d_CFrmCmd(const v3d_CUtilStr& text) noexcept : m_text(text.GetChars()) {}      // NOLINT: names are texts
 
     const char* GetChars() const noexcept { return m_text; }
     std::string_view View() const noexcept { return m_text; }

@@ -11,6 +11,7 @@
 
 namespace {
 
+// A signal's unregistering is traced under the insertion's key; the texts tell them apart.
 constexpr v3d_UtilMsgDef kInsertEvent{"frm/actor/frm_evtmgr.insert_event",
                                       "[0:]Inserting event \"[3]\" for \"[2]\" delayed by [1] seconds."};
 constexpr v3d_UtilMsgDef kUnregisterSig{"frm/actor/frm_evtmgr.insert_event",

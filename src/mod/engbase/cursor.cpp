@@ -7,6 +7,7 @@
 #include "comp/core/comp_obj.h"
 #include "drv/util/quad_batch.h"
 #include "frm/actor/call_helpers.h"
+#include "frm/actor/cmd_table.h"
 #include "frm/actor/config.h"
 #include "frm/actor/env.h"
 #include "mod/engbase/ext_config.h"
@@ -18,6 +19,7 @@ namespace {
 
 using Vec3 = v3d_CUtilVec3<float>;
 using Mat4 = v3d_CUtilMat4x4<float>;
+using Cursor = v3d_CModEngBaseCursor;
 
 bool Finite(const Vec3& v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
@@ -282,49 +284,53 @@ void v3d_CModEngBaseCursor::Click() {
 }
 
 int v3d_CModEngBaseCursor::intCall(V3D_FRM_SLOT_PARAMS()) {
-    if (cmd == "get_hit_posid") return m_hitPos;
-    if (cmd == "get_hit_posincarn") return m_hitIncarn;
+    static constexpr v3d_FrmValueRow<Cursor, int> kRows[] = {
+        {"get_hit_posid", [](Cursor& self, v3d_FrmCaller) { return self.m_hitPos; }},
+        {"get_hit_posincarn", [](Cursor& self, v3d_FrmCaller) { return self.m_hitIncarn; }},
+    };
+    int answer = 0;
+    if (v3d_FrmRunValue(kRows, *this, {info, sender}, cmd, answer)) return answer;
     return v3d_CFrmActor::intCall(info, sender, cmd);
 }
 
 float v3d_CModEngBaseCursor::floatCall(V3D_FRM_SLOT_PARAMS()) {
-    if (cmd == "get_cursor_x") return m_x;
-    if (cmd == "get_cursor_y") return m_y;
+    static constexpr v3d_FrmValueRow<Cursor, float> kRows[] = {
+        {"get_cursor_x", [](Cursor& self, v3d_FrmCaller) { return self.m_x; }},
+        {"get_cursor_y", [](Cursor& self, v3d_FrmCaller) { return self.m_y; }},
+    };
+    float answer = 0;
+    if (v3d_FrmRunValue(kRows, *this, {info, sender}, cmd, answer)) return answer;
     return v3d_CFrmActor::floatCall(info, sender, cmd);
 }
 
 void v3d_CModEngBaseCursor::call(V3D_FRM_SLOT_PARAMS()) {
-    if (cmd == "update") return Update();
-    if (cmd == "paint") return Paint();
-    if (cmd == "click") return Click();
-    if (cmd == "reset_cursor") {
-        m_x = 0;
-        m_y = 0;
-    } else if (cmd == "set_enable_on" || cmd == "set_enable_off") {
-        m_enabled = cmd == "set_enable_on";
-    } else if (cmd == "set_info_on" || cmd == "set_info_off") {
-        m_infoOn = cmd == "set_info_on";
-    } else {
-        v3d_CFrmActor::call(info, sender, cmd);
-    }
+    // clang-format off
+    static constexpr v3d_FrmCmdRow<Cursor> kRows[] = {
+        {"update",         [](Cursor& self, v3d_FrmCaller) { self.Update(); }},
+        {"paint",          [](Cursor& self, v3d_FrmCaller) { self.Paint(); }},
+        {"click",          [](Cursor& self, v3d_FrmCaller) { self.Click(); }},
+        {"reset_cursor",   [](Cursor& self, v3d_FrmCaller) { self.m_x = 0; self.m_y = 0; }},
+        {"set_enable_on",  [](Cursor& self, v3d_FrmCaller) { self.m_enabled = true; }},
+        {"set_enable_off", [](Cursor& self, v3d_FrmCaller) { self.m_enabled = false; }},
+        {"set_info_on",    [](Cursor& self, v3d_FrmCaller) { self.m_infoOn = true; }},
+        {"set_info_off",   [](Cursor& self, v3d_FrmCaller) { self.m_infoOn = false; }},
+    };
+    // clang-format on
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd)) v3d_CFrmActor::call(info, sender, cmd);
 }
 
 void v3d_CModEngBaseCursor::callFloat(V3D_FRM_SLOT_PARAMS(, float value)) {
-    if (cmd == "set_cursor_x") {
-        m_x = value;
-    } else if (cmd == "set_cursor_y") {
-        m_y = value;
-    } else if (cmd == "move_cursor_x") {
-        m_x = std::clamp(m_x + m_scaleX * value, -1.0F, 1.0F);
-    } else if (cmd == "move_cursor_y") {
-        m_y = std::clamp(m_y + m_scaleY * value, -1.0F, 1.0F);
-    } else if (cmd == "set_move_scale_x") {
-        m_scaleX = value;
-    } else if (cmd == "set_move_scale_y") {
-        m_scaleY = value;
-    } else {
-        v3d_CFrmActor::callFloat(info, sender, cmd, value);
-    }
+    // clang-format off
+    static constexpr v3d_FrmCmdRow<Cursor, float> kRows[] = {
+        {"set_cursor_x",     [](Cursor& self, v3d_FrmCaller, float v) { self.m_x = v; }},
+        {"set_cursor_y",     [](Cursor& self, v3d_FrmCaller, float v) { self.m_y = v; }},
+        {"move_cursor_x",    [](Cursor& self, v3d_FrmCaller, float v) { self.m_x = std::clamp(self.m_x + self.m_scaleX * v, -1.0F, 1.0F); }},
+        {"move_cursor_y",    [](Cursor& self, v3d_FrmCaller, float v) { self.m_y = std::clamp(self.m_y + self.m_scaleY * v, -1.0F, 1.0F); }},
+        {"set_move_scale_x", [](Cursor& self, v3d_FrmCaller, float v) { self.m_scaleX = v; }},
+        {"set_move_scale_y", [](Cursor& self, v3d_FrmCaller, float v) { self.m_scaleY = v; }},
+    };
+    // clang-format on
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, value)) v3d_CFrmActor::callFloat(info, sender, cmd, value);
 }
 
 void v3d_CModEngBaseCursor::callObj(V3D_FRM_SLOT_PARAMS(, v3d_CCompObj* obj)) {

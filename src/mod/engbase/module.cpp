@@ -58,18 +58,8 @@ constexpr v3d_CompTableEntry kComponents[] = {
 
 }  // namespace
 
-v3d_CModEngBaseCompFactory::v3d_CModEngBaseCompFactory(v3d_CCompModuleEnv* env)
-    : v3d_CCompTableFactory(kComponents, env) {}
-
-v3d_CModEngBaseModuleEntry::v3d_CModEngBaseModuleEntry() : v3d_CCompTableModule("mod_engbase", kComponents) {}
-
-v3d_CUtilPtr<v3d_CCompFactory> v3d_CModEngBaseModuleEntry::CreateFactory(v3d_CUtilMsgHandler*, const v3d_CUtilStr&,
-                                                                         v3d_CCompModuleEnv* env, int) {
-    return new v3d_CModEngBaseCompFactory(env);
-}
-
 v3d_CCompModuleEntry* v3d_ModEngBaseEntry(const char* buildTag) {
-    static v3d_CModEngBaseModuleEntry module;
+    static v3d_CCompTableModule module("mod_engbase", kComponents);
     return module.Admit(buildTag);
 }
 

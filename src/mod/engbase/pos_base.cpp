@@ -12,6 +12,7 @@
 namespace {
 
 using Base = v3d_CModEngUtilPosBase;
+using Parent = v3d_CModEngUtilTransfBase;
 using PosPtr = v3d_CUtilPtr<v3d_CEngPos>;
 
 constexpr v3d_UtilMsgDef kSelectUnsupported{
@@ -40,11 +41,12 @@ PosPtr CheckedPosOf(v3d_CFrmActor& self, const v3d_CUtilStr& info, v3d_CFrmActor
 // Rows of the position vocabulary, on the bound position.
 template <class R>
 using QueryRow = v3d_ModEngQueryRow<Base, v3d_CEngPos, R>;
-template <class P>
-using CmdRow = v3d_ModEngCmdRow<Base, v3d_CEngPos, P>;
+template <class... P>
+using CmdRow = v3d_ModEngCmdRow<Base, v3d_CEngPos, P...>;
 
 // clang-format off
 constexpr QueryRow<int> kIntCalls[] = {
+    {"get_selected_slot",   nullptr, [](Base& self) { return self.GetSelectedSlot(); }},
     {"is_pos_present",      [](Base&, v3d_CEngPos&) { return 1; }},
     {"get_pos_enable",      [](Base&, v3d_CEngPos& p) { return p.GetEnable() ? 1 : 0; }},
     {"get_posid",           [](Base&, v3d_CEngPos& p) { return p.GetId(); }},
@@ -77,26 +79,27 @@ constexpr QueryRow<v3d_FrmObjPtr> kObjCalls[] = {
 };
 // clang-format on
 
-template <class P>
-constexpr CmdRow<P> OnPos(const char* name,
-                          void (*onPos)(Base&, const v3d_CUtilStr&, v3d_CFrmActor*, v3d_CEngPos&, P)) {
+template <class... P>
+constexpr CmdRow<P...> OnPos(
+    const char* name,
+    std::type_identity_t<void (*)(Base&, const v3d_CUtilStr&, v3d_CFrmActor*, v3d_CEngPos&, P...)> onPos) {
     return {name, onPos, nullptr};
 }
-template <class P>
-constexpr CmdRow<P> Always(const char* name, void (*run)(Base&, const v3d_CUtilStr&, v3d_CFrmActor*, P)) {
+template <class... P>
+constexpr CmdRow<P...> Always(const char* name,
+                              std::type_identity_t<void (*)(Base&, const v3d_CUtilStr&, v3d_CFrmActor*, P...)> run) {
     return {name, nullptr, run};
 }
 
-struct None {};
 using Str = const v3d_CUtilStr&;
 using Info = const v3d_CUtilStr&;
 using Sender = v3d_CFrmActor*;
 using Pos = v3d_CEngPos&;
 
 // clang-format off
-constexpr CmdRow<None> kCalls[] = {
-    OnPos<None>("set_pos_enable_off", [](Base&, Info, Sender, Pos p, None) { p.SetEnable(false); }),
-    OnPos<None>("set_pos_enable_on",  [](Base&, Info, Sender, Pos p, None) { p.SetEnable(true); }),
+constexpr CmdRow<> kCalls[] = {
+    OnPos<>("set_pos_enable_off", [](Base&, Info, Sender, Pos p) { p.SetEnable(false); }),
+    OnPos<>("set_pos_enable_on",  [](Base&, Info, Sender, Pos p) { p.SetEnable(true); }),
 };
 
 constexpr CmdRow<int> kIntCmds[] = {
@@ -138,6 +141,19 @@ constexpr CmdRow<v3d_CCompObj*> kObjCmds[] = {
         p.SetModeAt(self.GetSlotToSet(info), Cast<v3d_CEngMode>(self, info, o)); }),
 };
 // clang-format on
+
+constexpr v3d_ModEngVocabulary<Base, v3d_CEngPos> kVocabulary{
+    .handle = &Base::GetPos,
+    .intCall = kIntCalls,
+    .floatCall = kFloatCalls,
+    .strCall = kStrCalls,
+    .objCall = kObjCalls,
+    .call = kCalls,
+    .callInt = kIntCmds,
+    .callStr = kStrCmds,
+    .callActor = kActorCmds,
+    .callObj = kObjCmds,
+};
 
 template <class T>
 v3d_CUtilPtr<T> ObjOf(const v3d_CUtilStr& info, v3d_CFrmActor* requester, v3d_CFrmActor* actor, const char* cmd) {
@@ -204,62 +220,7 @@ void v3d_CModEngUtilPosBase::JumpTransf(v3d_CFrmActor* requester) {
     if (const PosPtr pos = GetPos(requester)) pos->IncJumpCount();
 }
 
-int v3d_CModEngUtilPosBase::intCall(V3D_FRM_SLOT_PARAMS()) {
-    if (cmd == "get_selected_slot") return m_slot;
-    if (const auto* row = v3d_ModEngFindCmd(kIntCalls, cmd))
-        return v3d_ModEngRunQuery(*this, sender, *row, &Base::GetPos);
-    return v3d_CModEngUtilTransfBase::intCall(info, sender, cmd);
-}
-
-float v3d_CModEngUtilPosBase::floatCall(V3D_FRM_SLOT_PARAMS()) {
-    if (const auto* row = v3d_ModEngFindCmd(kFloatCalls, cmd))
-        return v3d_ModEngRunQuery(*this, sender, *row, &Base::GetPos);
-    return v3d_CModEngUtilTransfBase::floatCall(info, sender, cmd);
-}
-
-v3d_CUtilStr v3d_CModEngUtilPosBase::strCall(V3D_FRM_SLOT_PARAMS()) {
-    if (const auto* row = v3d_ModEngFindCmd(kStrCalls, cmd))
-        return v3d_ModEngRunQuery(*this, sender, *row, &Base::GetPos);
-    return v3d_CModEngUtilTransfBase::strCall(info, sender, cmd);
-}
-
-v3d_FrmObjPtr v3d_CModEngUtilPosBase::objCall(V3D_FRM_SLOT_PARAMS()) {
-    if (const auto* row = v3d_ModEngFindCmd(kObjCalls, cmd))
-        return v3d_ModEngRunQuery(*this, sender, *row, &Base::GetPos);
-    return v3d_CModEngUtilTransfBase::objCall(info, sender, cmd);
-}
-
-void v3d_CModEngUtilPosBase::call(V3D_FRM_SLOT_PARAMS()) {
-    if (const auto* row = v3d_ModEngFindCmd(kCalls, cmd))
-        return v3d_ModEngRunCmd(*this, info, sender, *row, None{}, &Base::GetPos);
-    v3d_CModEngUtilTransfBase::call(info, sender, cmd);
-}
-
-void v3d_CModEngUtilPosBase::callInt(V3D_FRM_SLOT_PARAMS(, int param)) {
-    if (const auto* row = v3d_ModEngFindCmd(kIntCmds, cmd))
-        return v3d_ModEngRunCmd(*this, info, sender, *row, param, &Base::GetPos);
-    v3d_CModEngUtilTransfBase::callInt(info, sender, cmd, param);
-}
-
-void v3d_CModEngUtilPosBase::callStr(V3D_FRM_SLOT_PARAMS(, const v3d_CUtilStr& param)) {
-    if (const auto* row = v3d_ModEngFindCmd(kStrCmds, cmd))
-        return v3d_ModEngRunCmd(*this, info, sender, *row, param, &Base::GetPos);
-    v3d_CModEngUtilTransfBase::callStr(info, sender, cmd, param);
-}
-
-void v3d_CModEngUtilPosBase::callActor(V3D_FRM_SLOT_PARAMS(, v3d_CFrmActor* param)) {
-    if (const auto* row = v3d_ModEngFindCmd(kActorCmds, cmd)) {
-        const v3d_CFrmActorHold hold(param);
-        return v3d_ModEngRunCmd(*this, info, sender, *row, param, &Base::GetPos);
-    }
-    v3d_CModEngUtilTransfBase::callActor(info, sender, cmd, param);
-}
-
-void v3d_CModEngUtilPosBase::callObj(V3D_FRM_SLOT_PARAMS(, v3d_CCompObj* param)) {
-    if (const auto* row = v3d_ModEngFindCmd(kObjCmds, cmd))
-        return v3d_ModEngRunCmd(*this, info, sender, *row, param, &Base::GetPos);
-    v3d_CModEngUtilTransfBase::callObj(info, sender, cmd, param);
-}
+V3D_FRM_CALLS(V3D_MOD_ENG_HANDLE_SLOT)
 
 int v3d_CModEngUtilPosBase::GetSlotToSet(const v3d_CUtilStr& info) {
     if (m_slot < kSlotLimit) return m_slot;

@@ -40,15 +40,8 @@ public:
     void UpdateTransf(v3d_CFrmActor* requester, const v3d_FrmTranslQuatf& transf) override;
     void JumpTransf(v3d_CFrmActor* requester) override;
 
-    int intCall(V3D_FRM_SLOT_PARAMS()) override;
-    float floatCall(V3D_FRM_SLOT_PARAMS()) override;
-    v3d_CUtilStr strCall(V3D_FRM_SLOT_PARAMS()) override;
-    v3d_FrmObjPtr objCall(V3D_FRM_SLOT_PARAMS()) override;
-    void call(V3D_FRM_SLOT_PARAMS()) override;
-    void callInt(V3D_FRM_SLOT_PARAMS(, int param)) override;
-    void callStr(V3D_FRM_SLOT_PARAMS(, const v3d_CUtilStr& param)) override;
-    void callActor(V3D_FRM_SLOT_PARAMS(, v3d_CFrmActor* param)) override;
-    void callObj(V3D_FRM_SLOT_PARAMS(, v3d_CCompObj* param)) override;
+    // Every slot runs its row of the vocabulary, or hands the command on to the base.
+    V3D_FRM_CALLS(V3D_FRM_DECLARE_OVERRIDE)
     /// The actor's default: no lines. Position components call `DumpPosInfo`.
     void DumpInfo(v3d_FrmLines& lines) override;
 

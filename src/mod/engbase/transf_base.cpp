@@ -275,57 +275,57 @@ void v3d_CModEngUtilTransfBase::AddMotion(v3d_CFrmActor* requester, const v3d_Fr
 }
 
 int v3d_CModEngUtilTransfBase::intCall(V3D_FRM_SLOT_PARAMS()) {
-    if (const auto* row = v3d_ModEngFindCmd(kIntCalls, cmd)) return RunQuery(*this, sender, *row);
+    if (const auto* row = v3d_FrmFindCmd(kIntCalls, cmd)) return RunQuery(*this, sender, *row);
     return v3d_CFrmActor::intCall(info, sender, cmd);
 }
 
 float v3d_CModEngUtilTransfBase::floatCall(V3D_FRM_SLOT_PARAMS()) {
-    if (const auto* row = v3d_ModEngFindCmd(kFloatCalls, cmd)) return RunQuery(*this, sender, *row);
+    if (const auto* row = v3d_FrmFindCmd(kFloatCalls, cmd)) return RunQuery(*this, sender, *row);
     return v3d_CFrmActor::floatCall(info, sender, cmd);
 }
 
 v3d_FrmVec3f v3d_CModEngUtilTransfBase::vec3fCall(V3D_FRM_SLOT_PARAMS()) {
-    if (const auto* row = v3d_ModEngFindCmd(kVec3fCalls, cmd)) return RunQuery(*this, sender, *row);
+    if (const auto* row = v3d_FrmFindCmd(kVec3fCalls, cmd)) return RunQuery(*this, sender, *row);
     return v3d_CFrmActor::vec3fCall(info, sender, cmd);
 }
 
 v3d_FrmQuatf v3d_CModEngUtilTransfBase::quatfCall(V3D_FRM_SLOT_PARAMS()) {
-    if (const auto* row = v3d_ModEngFindCmd(kQuatfCalls, cmd)) return RunQuery(*this, sender, *row);
+    if (const auto* row = v3d_FrmFindCmd(kQuatfCalls, cmd)) return RunQuery(*this, sender, *row);
     return v3d_CFrmActor::quatfCall(info, sender, cmd);
 }
 
 v3d_FrmTranslQuatf v3d_CModEngUtilTransfBase::translquatfCall(V3D_FRM_SLOT_PARAMS()) {
-    if (const auto* row = v3d_ModEngFindCmd(kTranslquatfCalls, cmd)) return RunQuery(*this, sender, *row);
+    if (const auto* row = v3d_FrmFindCmd(kTranslquatfCalls, cmd)) return RunQuery(*this, sender, *row);
     return v3d_CFrmActor::translquatfCall(info, sender, cmd);
 }
 
 void v3d_CModEngUtilTransfBase::call(V3D_FRM_SLOT_PARAMS()) {
-    if (const auto* row = v3d_ModEngFindCmd(kCalls, cmd)) return RunCmd(*this, sender, *row, None{});
+    if (const auto* row = v3d_FrmFindCmd(kCalls, cmd)) return RunCmd(*this, sender, *row, None{});
     v3d_CFrmActor::call(info, sender, cmd);
 }
 
 void v3d_CModEngUtilTransfBase::callFloat(V3D_FRM_SLOT_PARAMS(, float param)) {
-    if (const auto* row = v3d_ModEngFindCmd(kFloatCmds, cmd)) return RunCmd(*this, sender, *row, param);
+    if (const auto* row = v3d_FrmFindCmd(kFloatCmds, cmd)) return RunCmd(*this, sender, *row, param);
     v3d_CFrmActor::callFloat(info, sender, cmd, param);
 }
 
 void v3d_CModEngUtilTransfBase::callVec3f(V3D_FRM_SLOT_PARAMS(, const v3d_FrmVec3f& param)) {
-    if (const auto* row = v3d_ModEngFindCmd(kVec3fCmds, cmd)) return RunCmd(*this, sender, *row, param);
+    if (const auto* row = v3d_FrmFindCmd(kVec3fCmds, cmd)) return RunCmd(*this, sender, *row, param);
     v3d_CFrmActor::callVec3f(info, sender, cmd, param);
 }
 
 void v3d_CModEngUtilTransfBase::callQuatf(V3D_FRM_SLOT_PARAMS(, const v3d_FrmQuatf& param)) {
-    if (const auto* row = v3d_ModEngFindCmd(kQuatfCmds, cmd)) return RunCmd(*this, sender, *row, param);
+    if (const auto* row = v3d_FrmFindCmd(kQuatfCmds, cmd)) return RunCmd(*this, sender, *row, param);
     v3d_CFrmActor::callQuatf(info, sender, cmd, param);
 }
 
 void v3d_CModEngUtilTransfBase::callTranslquatf(V3D_FRM_SLOT_PARAMS(, const v3d_FrmTranslQuatf& param)) {
-    if (const auto* row = v3d_ModEngFindCmd(kTranslquatfCmds, cmd)) return RunCmd(*this, sender, *row, param);
+    if (const auto* row = v3d_FrmFindCmd(kTranslquatfCmds, cmd)) return RunCmd(*this, sender, *row, param);
     v3d_CFrmActor::callTranslquatf(info, sender, cmd, param);
 }
 
 void v3d_CModEngUtilTransfBase::callActor(V3D_FRM_SLOT_PARAMS(, v3d_CFrmActor* param)) {
-    if (const auto* row = v3d_ModEngFindCmd(kActorCmds, cmd)) return row->run(*this, info, sender, param);
+    if (const auto* row = v3d_FrmFindCmd(kActorCmds, cmd)) return row->run(*this, info, sender, param);
     v3d_CFrmActor::callActor(info, sender, cmd, param);
 }
 

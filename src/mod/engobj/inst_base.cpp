@@ -11,6 +11,7 @@
 namespace {
 
 using Base = v3d_CModEngUtilInstBase;
+using Parent = v3d_CModEngUtilPosBase;
 using InstPtr = v3d_CUtilPtr<v3d_CEngInst>;
 using Inst = v3d_CEngInst&;
 using Info = const v3d_CUtilStr&;
@@ -50,8 +51,8 @@ int TexExtent(Base& self, Inst i, int which) {
 // Rows of the instance vocabulary, on the bound instance.
 template <class R>
 using QueryRow = v3d_ModEngQueryRow<Base, v3d_CEngInst, R>;
-template <class P>
-using CmdRow = v3d_ModEngCmdRow<Base, v3d_CEngInst, P>;
+template <class... P>
+using CmdRow = v3d_ModEngCmdRow<Base, v3d_CEngInst, P...>;
 
 // clang-format off
 constexpr QueryRow<int> kIntCalls[] = {
@@ -98,16 +99,15 @@ constexpr QueryRow<v3d_FrmObjPtr> kObjCalls[] = {
 };
 // clang-format on
 
-template <class P>
-constexpr CmdRow<P> OnInst(const char* name, void (*onInst)(Base&, Info, Sender, v3d_CEngInst&, P)) {
+template <class... P>
+constexpr CmdRow<P...> OnInst(const char* name,
+                              std::type_identity_t<void (*)(Base&, Info, Sender, v3d_CEngInst&, P...)> onInst) {
     return {name, onInst, nullptr};
 }
-template <class P>
-constexpr CmdRow<P> Always(const char* name, void (*run)(Base&, Info, Sender, P)) {
+template <class... P>
+constexpr CmdRow<P...> Always(const char* name, std::type_identity_t<void (*)(Base&, Info, Sender, P...)> run) {
     return {name, nullptr, run};
 }
-
-struct None {};
 
 /// The resource of that name in the instance's state, with the sender's name as source text; null
 /// without a state.
@@ -119,9 +119,9 @@ v3d_CUtilPtr<T> Resource(Inst i, Sender sender, Str name,
 }
 
 // clang-format off
-constexpr CmdRow<None> kCalls[] = {
-    OnInst<None>("tex_at_goto_start", [](Base& self, Info, Sender, Inst i, None) { if (v3d_CEngTex* t = TexAt(self, i)) t->Goto(0); }),
-    OnInst<None>("tex_at_play",       [](Base& self, Info, Sender, Inst i, None) { if (v3d_CEngTex* t = TexAt(self, i)) t->PlayFrom(0); }),
+constexpr CmdRow<> kCalls[] = {
+    OnInst<>("tex_at_goto_start", [](Base& self, Info, Sender, Inst i) { if (v3d_CEngTex* t = TexAt(self, i)) t->Goto(0); }),
+    OnInst<>("tex_at_play",       [](Base& self, Info, Sender, Inst i) { if (v3d_CEngTex* t = TexAt(self, i)) t->PlayFrom(0); }),
 };
 
 constexpr CmdRow<float> kFloatCmds[] = {
@@ -185,6 +185,20 @@ constexpr CmdRow<v3d_CCompObj*> kObjCmds[] = {
 };
 // clang-format on
 
+constexpr v3d_ModEngVocabulary<Base, v3d_CEngInst> kVocabulary{
+    .handle = &Base::GetInst,
+    .intCall = kIntCalls,
+    .floatCall = kFloatCalls,
+    .strCall = kStrCalls,
+    .objCall = kObjCalls,
+    .call = kCalls,
+    .callInt = kIntCmds,
+    .callFloat = kFloatCmds,
+    .callStr = kStrCmds,
+    .callActor = kActorCmds,
+    .callObj = kObjCmds,
+};
+
 v3d_CUtilStr Line(const char* label, const v3d_CUtilStr& value) {
     return v3d_CUtilStr(label) + value;
 }
@@ -212,67 +226,7 @@ v3d_CUtilPtr<v3d_CEngPos> v3d_CModEngUtilInstBase::GetPos(v3d_CFrmActor* request
     return inst ? inst->GetPos() : nullptr;
 }
 
-int v3d_CModEngUtilInstBase::intCall(V3D_FRM_SLOT_PARAMS()) {
-    if (const auto* row = v3d_ModEngFindCmd(kIntCalls, cmd))
-        return v3d_ModEngRunQuery(*this, sender, *row, &Base::GetInst);
-    return v3d_CModEngUtilPosBase::intCall(info, sender, cmd);
-}
-
-float v3d_CModEngUtilInstBase::floatCall(V3D_FRM_SLOT_PARAMS()) {
-    if (const auto* row = v3d_ModEngFindCmd(kFloatCalls, cmd))
-        return v3d_ModEngRunQuery(*this, sender, *row, &Base::GetInst);
-    return v3d_CModEngUtilPosBase::floatCall(info, sender, cmd);
-}
-
-v3d_CUtilStr v3d_CModEngUtilInstBase::strCall(V3D_FRM_SLOT_PARAMS()) {
-    if (const auto* row = v3d_ModEngFindCmd(kStrCalls, cmd))
-        return v3d_ModEngRunQuery(*this, sender, *row, &Base::GetInst);
-    return v3d_CModEngUtilPosBase::strCall(info, sender, cmd);
-}
-
-v3d_FrmObjPtr v3d_CModEngUtilInstBase::objCall(V3D_FRM_SLOT_PARAMS()) {
-    if (const auto* row = v3d_ModEngFindCmd(kObjCalls, cmd))
-        return v3d_ModEngRunQuery(*this, sender, *row, &Base::GetInst);
-    return v3d_CModEngUtilPosBase::objCall(info, sender, cmd);
-}
-
-void v3d_CModEngUtilInstBase::call(V3D_FRM_SLOT_PARAMS()) {
-    if (const auto* row = v3d_ModEngFindCmd(kCalls, cmd))
-        return v3d_ModEngRunCmd(*this, info, sender, *row, None{}, &Base::GetInst);
-    v3d_CModEngUtilPosBase::call(info, sender, cmd);
-}
-
-void v3d_CModEngUtilInstBase::callInt(V3D_FRM_SLOT_PARAMS(, int param)) {
-    if (const auto* row = v3d_ModEngFindCmd(kIntCmds, cmd))
-        return v3d_ModEngRunCmd(*this, info, sender, *row, param, &Base::GetInst);
-    v3d_CModEngUtilPosBase::callInt(info, sender, cmd, param);
-}
-
-void v3d_CModEngUtilInstBase::callFloat(V3D_FRM_SLOT_PARAMS(, float param)) {
-    if (const auto* row = v3d_ModEngFindCmd(kFloatCmds, cmd))
-        return v3d_ModEngRunCmd(*this, info, sender, *row, param, &Base::GetInst);
-    v3d_CModEngUtilPosBase::callFloat(info, sender, cmd, param);
-}
-
-void v3d_CModEngUtilInstBase::callStr(V3D_FRM_SLOT_PARAMS(, const v3d_CUtilStr& param)) {
-    if (const auto* row = v3d_ModEngFindCmd(kStrCmds, cmd))
-        return v3d_ModEngRunCmd(*this, info, sender, *row, param, &Base::GetInst);
-    v3d_CModEngUtilPosBase::callStr(info, sender, cmd, param);
-}
-
-void v3d_CModEngUtilInstBase::callActor(V3D_FRM_SLOT_PARAMS(, v3d_CFrmActor* param)) {
-    if (const auto* row = v3d_ModEngFindCmd(kActorCmds, cmd)) {
-        const v3d_CFrmActorHold hold(param);
-        return v3d_ModEngRunCmd(*this, info, sender, *row, param, &Base::GetInst);
-    }
-    v3d_CModEngUtilPosBase::callActor(info, sender, cmd, param);
-}
-
-void v3d_CModEngUtilInstBase::callObj(V3D_FRM_SLOT_PARAMS(, v3d_CCompObj* param)) {
-    if (const auto* row = v3d_ModEngFindCmd(kObjCmds, cmd))
-        return v3d_ModEngRunCmd(*this, info, sender, *row, param, &Base::GetInst);
-    v3d_CModEngUtilPosBase::callObj(info, sender, cmd, param);
-}
+V3D_FRM_CALLS(V3D_MOD_ENG_HANDLE_SLOT)
 
 void v3d_CModEngUtilInstBase::DumpInstInfo(v3d_FrmLines& lines) {
     const InstPtr inst = GetInst(nullptr);

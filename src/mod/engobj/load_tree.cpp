@@ -247,7 +247,7 @@ void v3d_CModEngObjLoadTree::callStr(V3D_FRM_SLOT_PARAMS(, const v3d_CUtilStr& p
         {"set_phys_prefix", &v3d_CEngFrmTreePrefixes::phys},
         {"set_default_shader", &v3d_CEngFrmTreePrefixes::defaultShader},
     };
-    if (const Setter* row = v3d_ModEngFindCmd(kSetters, cmd)) {
+    if (const Setter* row = v3d_FrmFindCmd(kSetters, cmd)) {
         m_prefixes.*(row->field) = param;
         return;
     }

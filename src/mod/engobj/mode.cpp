@@ -130,12 +130,12 @@ void v3d_CModEngObjMode::DumpInfo(v3d_FrmLines& lines) {
 }
 
 int v3d_CModEngObjMode::intCall(V3D_FRM_SLOT_PARAMS()) {
-    if (const IntRow* row = v3d_ModEngFindCmd(kIntCalls, cmd)) return m_mode ? row->read(*m_mode) : 0;
+    if (const IntRow* row = v3d_FrmFindCmd(kIntCalls, cmd)) return m_mode ? row->read(*m_mode) : 0;
     return v3d_CFrmActor::intCall(info, sender, cmd);
 }
 
 float v3d_CModEngObjMode::floatCall(V3D_FRM_SLOT_PARAMS()) {
-    if (const FloatRow* row = v3d_ModEngFindCmd(kFloatCalls, cmd)) return m_mode ? row->read(*m_mode) : 0.0F;
+    if (const FloatRow* row = v3d_FrmFindCmd(kFloatCalls, cmd)) return m_mode ? row->read(*m_mode) : 0.0F;
     return v3d_CFrmActor::floatCall(info, sender, cmd);
 }
 
@@ -146,7 +146,7 @@ v3d_FrmObjPtr v3d_CModEngObjMode::objCall(V3D_FRM_SLOT_PARAMS()) {
 
 void v3d_CModEngObjMode::call(V3D_FRM_SLOT_PARAMS()) {
     if (cmd == "destroy") return SetActorState(v3d_FrmActorState::Destroy);
-    if (const CallRow* row = v3d_ModEngFindCmd(kCalls, cmd)) {
+    if (const CallRow* row = v3d_FrmFindCmd(kCalls, cmd)) {
         if (m_mode) row->run(*m_mode);
         return;
     }
@@ -162,7 +162,7 @@ void v3d_CModEngObjMode::callInt(V3D_FRM_SLOT_PARAMS(, int param)) {
 }
 
 void v3d_CModEngObjMode::callFloat(V3D_FRM_SLOT_PARAMS(, float param)) {
-    if (const FloatCmdRow* row = v3d_ModEngFindCmd(kFloatCmds, cmd)) {
+    if (const FloatCmdRow* row = v3d_FrmFindCmd(kFloatCmds, cmd)) {
         if (m_mode) row->run(*m_mode, param);
         return;
     }

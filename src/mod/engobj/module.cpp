@@ -70,18 +70,8 @@ constexpr v3d_CompTableEntry kComponents[] = {
 
 }  // namespace
 
-v3d_CModEngObjCompFactory::v3d_CModEngObjCompFactory(v3d_CCompModuleEnv* env)
-    : v3d_CCompTableFactory(kComponents, env) {}
-
-v3d_CModEngObjModuleEntry::v3d_CModEngObjModuleEntry() : v3d_CCompTableModule("mod_engobj", kComponents) {}
-
-v3d_CUtilPtr<v3d_CCompFactory> v3d_CModEngObjModuleEntry::CreateFactory(v3d_CUtilMsgHandler*, const v3d_CUtilStr&,
-                                                                        v3d_CCompModuleEnv* env, int) {
-    return new v3d_CModEngObjCompFactory(env);
-}
-
 v3d_CCompModuleEntry* v3d_ModEngObjEntry(const char* buildTag) {
-    static v3d_CModEngObjModuleEntry module;
+    static v3d_CCompTableModule module("mod_engobj", kComponents);
     return module.Admit(buildTag);
 }
 

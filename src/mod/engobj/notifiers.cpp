@@ -30,11 +30,19 @@ void PosIds(v3d_CUtilMemStack& stack, v3d_CEngState& state, const v3d_CUtilMemSt
     for (const int id : ids) posIds.PushBack(stack, state.GetInstPos(id));
 }
 
-/// What both notifiers read after their own keys: the registry, the state, the sender and the target
-/// for the watch.
+/// What both notifiers read besides their own keys: the registry, the state, the transformation
+/// actor, the sender and the target for the watch.
 struct WatchKeys {
-    v3d_CUtilStr state, stateInfo, sender, senderInfo, begin, end, kind, target, targetInfo;
+    v3d_CUtilStr state, stateInfo, transf, sender, senderInfo, begin, end, kind, target, targetInfo;
 };
+
+/// The keys both notifiers read first: the name, "state", "transf_actor" and "sender".
+void ReadSourceKeys(v3d_CFrmConfig& cfg, WatchKeys& keys, v3d_CUtilStr& transfInfo) {
+    cfg.Name(false);
+    cfg.ExtractStr(keys.state, keys.stateInfo, "state", true, {});
+    cfg.ExtractStr(keys.transf, transfInfo, "transf_actor", true, {});
+    cfg.ExtractStr(keys.sender, keys.senderInfo, "sender", true, {});
+}
 
 void InitWatch(v3d_CFrmActor& self, v3d_CFrmAdmin* scope, v3d_CUtilMsgHandler* handler, const WatchKeys& keys,
                v3d_CUtilPtr<v3d_CEngState>& state, v3d_CModEngUtilPosWatch& watch) {
@@ -47,23 +55,27 @@ void InitWatch(v3d_CFrmActor& self, v3d_CFrmAdmin* scope, v3d_CUtilMsgHandler* h
     watch.Init(registry.Get(), sender, keys.begin, keys.end, keys.targetInfo, target, keys.kind);
 }
 
+/// The keys both notifiers read last ("target"), the end of the configuration, the registration and
+/// the watch; answers the transformation actor, found last.
+v3d_CFrmActor* FinishSetUp(v3d_CFrmActor& self, v3d_CFrmAdmin* scope, v3d_CFrmConfig& cfg, WatchKeys& keys,
+                           const v3d_CUtilStr& transfInfo, v3d_CFrmAdminEntry& entry,
+                           v3d_CUtilPtr<v3d_CEngState>& state, v3d_CModEngUtilPosWatch& watch) {
+    cfg.ExtractStr(keys.target, keys.targetInfo, "target", false, {});
+    cfg.Finish();
+    cfg.Register(entry);
+    InitWatch(self, scope, cfg.GetMsgHandler(), keys, state, watch);
+    return v3d_FrmFindActorReq(scope, transfInfo, keys.transf);
+}
+
 }  // namespace
 
 void v3d_CModEngObjNotifyInst::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
     WatchKeys keys;
-    v3d_CUtilStr transf;
     v3d_CFrmConfig cfg(*this, scope, param);
-    cfg.Name(false);
-    cfg.ExtractStr(keys.state, keys.stateInfo, "state", true, {});
-    cfg.ExtractStr(transf, m_transfInfo, "transf_actor", true, {});
-    cfg.ExtractStr(keys.sender, keys.senderInfo, "sender", true, {});
+    ReadSourceKeys(cfg, keys, m_transfInfo);
     cfg.Require("enum_range", m_enumRange, 0.0F).Require("enum_prec", m_enumPrec, 0.0F);
     cfg.Require("cmd_begin", keys.begin).Require("cmd_end", keys.end).Require("kind", keys.kind);
-    cfg.ExtractStr(keys.target, keys.targetInfo, "target", false, {});
-    cfg.Finish();
-    cfg.Register(m_entry);
-    InitWatch(*this, scope, cfg.GetMsgHandler(), keys, m_state, m_watch);
-    m_transfActor = v3d_FrmFindActorReq(scope, m_transfInfo, transf);
+    m_transfActor = FinishSetUp(*this, scope, cfg, keys, m_transfInfo, m_entry, m_state, m_watch);
     SetActorState(v3d_FrmActorState::Active);
 }
 
@@ -117,19 +129,11 @@ void v3d_CModEngObjNotifyInst::Serialize(v3d_CCompSerCtx& ctx, const v3d_CUtilSt
 void v3d_CModEngObjNotifyVol::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
     m_handler = GetMsgHandler();
     WatchKeys keys;
-    v3d_CUtilStr transf;
     v3d_CFrmConfig cfg(*this, scope, param);
-    cfg.Name(false);
-    cfg.ExtractStr(keys.state, keys.stateInfo, "state", true, {});
-    cfg.ExtractStr(transf, m_transfInfo, "transf_actor", true, {});
-    cfg.ExtractStr(keys.sender, keys.senderInfo, "sender", true, {});
+    ReadSourceKeys(cfg, keys, m_transfInfo);
     cfg.Require("enum_prec", m_enumPrec, 0.0F).Get("max_step", m_maxStep, 0.0F);
     cfg.Require("kind", keys.kind).Require("cmd_enter", keys.begin).Require("cmd_leave", keys.end);
-    cfg.ExtractStr(keys.target, keys.targetInfo, "target", false, {});
-    cfg.Finish();
-    cfg.Register(m_entry);
-    InitWatch(*this, scope, cfg.GetMsgHandler(), keys, m_state, m_watch);
-    m_transfActor = v3d_FrmFindActorReq(scope, m_transfInfo, transf);
+    m_transfActor = FinishSetUp(*this, scope, cfg, keys, m_transfInfo, m_entry, m_state, m_watch);
     Jump();
     SetActorState(v3d_FrmActorState::Active);
 }

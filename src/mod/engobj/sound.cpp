@@ -14,12 +14,133 @@
 
 namespace {
 
+using Base = v3d_CModEngObjSound;
+using Parent = v3d_CModEngUtilPosBase;
+using Sound = v3d_CEngSound&;
+using Info = const v3d_CUtilStr&;
+using Sender = v3d_CFrmActor*;
+using Str = const v3d_CUtilStr&;
+
 float Rsv(const v3d_CEngSound* sound, int which) {
     if (sound == nullptr) return 0.0F;
     float v[3] = {0, 0, 0};
     sound->GetRangeSizeVolume(v[0], v[1], v[2]);
     return v[which];
 }
+
+/// Replaces one of range (0), size (1) and volume (2).
+void SetRsv(Sound s, int which, float value) {
+    float v[3] = {0, 0, 0};
+    s.GetRangeSizeVolume(v[0], v[1], v[2]);
+    v[which] = value;
+    s.SetRangeSizeVolume(v[0], v[1], v[2]);
+}
+
+float WaveLen(Sound s) {
+    v3d_CEngWave* wave = s.GetWave();
+    return wave != nullptr ? wave->GetLen() : 0.0F;
+}
+
+v3d_CUtilStr WaveName(Sound s) {
+    v3d_CEngWave* wave = s.GetWave();
+    return wave != nullptr ? wave->GetName() : v3d_CUtilStr();
+}
+
+void SetWave(Sound s, Sender sender, Str name) {
+    v3d_CEngState* state = s.GetState();
+    const v3d_CUtilPtr<v3d_CEngWave> wave =
+        state != nullptr ? state->GetWave(v3d_FrmGetActorName(sender), name) : nullptr;
+    s.SetWave(wave.Get());
+}
+
+void SetMode(Base& self, v3d_CEngMode* mode) {
+    if (v3d_CEngSound* s = self.GetSound())
+        v3d_ModEngGuarded(self, [&] { s->SetModeAt(self.GetSelectedSlot(), mode); });
+}
+
+template <class R>
+using QueryRow = v3d_ModEngQueryRow<Base, v3d_CEngSound, R>;
+template <class... P>
+using CmdRow = v3d_ModEngCmdRow<Base, v3d_CEngSound, P...>;
+
+// clang-format off
+constexpr QueryRow<int> kIntCalls[] = {
+    {"is_playing",   [](Base&, Sound s) { return s.IsPlaying() ? 1 : 0; }},
+    {"get_group",    [](Base&, Sound s) { return s.GetGroup(); }},
+    {"get_property", [](Base&, Sound s) { return s.GetProperty(); }},
+    {"get_looped",   [](Base&, Sound s) { return s.GetProperty() & 1; }},
+};
+
+constexpr QueryRow<float> kFloatCalls[] = {
+    {"get_range",         [](Base&, Sound s) { return Rsv(&s, 0); }},
+    {"get_size",          [](Base&, Sound s) { return Rsv(&s, 1); }},
+    {"get_volume",        [](Base&, Sound s) { return Rsv(&s, 2); }},
+    {"get_wave_len",      [](Base&, Sound s) { return WaveLen(s); }},
+    {"get_play_pos",      [](Base&, Sound s) { return s.GetPlayPos(); }},
+    {"get_play_duration", [](Base&, Sound s) { return s.GetPlayDuration(); }},
+};
+
+constexpr QueryRow<v3d_CUtilStr> kStrCalls[] = {
+    {"get_wave",   [](Base&, Sound s) { return WaveName(s); }},
+    {"get_effect", [](Base&, Sound s) { return s.GetEffect(); }},
+};
+
+constexpr QueryRow<v3d_FrmObjPtr> kObjCalls[] = {
+    {"get_soundobj", [](Base&, Sound s) { return v3d_FrmObjPtr(&s); }},
+    {"get_modeobj",  [](Base& self, Sound s) { return v3d_FrmObjPtr(s.GetModeAt(self.GetSelectedSlot())); }},
+};
+
+constexpr CmdRow<> kCalls[] = {
+    {"destroy",        nullptr, [](Base& self, Info, Sender) { self.SetActorState(v3d_FrmActorState::Destroy); }},
+    {"play",           [](Base&, Info, Sender, Sound s) { s.PlayFrom(0.0F); }},
+    {"run",            [](Base&, Info, Sender, Sound s) { if (!s.IsPlaying()) s.PlayFrom(0.0F); }},
+    {"stop",           [](Base&, Info, Sender, Sound s) { s.Stop(); }},
+    {"set_looped_on",  [](Base&, Info, Sender, Sound s) { s.SetProperty(s.GetProperty() | 1); }},
+    {"set_looped_off", [](Base&, Info, Sender, Sound s) { s.SetProperty(s.GetProperty() & ~1); }},
+};
+
+constexpr CmdRow<int> kIntCmds[] = {
+    {"set_property", [](Base&, Info, Sender, Sound s, int v) { s.SetProperty(v); }},
+    {"set_group",    [](Base&, Info, Sender, Sound s, int v) { s.SetGroup(v); }},
+};
+
+constexpr CmdRow<float> kFloatCmds[] = {
+    {"play_from",  [](Base&, Info, Sender, Sound s, float v) { s.PlayFrom(v); }},
+    {"set_range",  [](Base&, Info, Sender, Sound s, float v) { SetRsv(s, 0, v); }},
+    {"set_size",   [](Base&, Info, Sender, Sound s, float v) { SetRsv(s, 1, v); }},
+    {"set_volume", [](Base&, Info, Sender, Sound s, float v) { SetRsv(s, 2, v); }},
+};
+
+constexpr CmdRow<Str> kStrCmds[] = {
+    {"set_wave",   [](Base&, Info, Sender sender, Sound s, Str name) { SetWave(s, sender, name); }},
+    {"set_effect", [](Base&, Info, Sender, Sound s, Str effect) { s.SetEffect(effect); }},
+};
+
+// The mode is asked for, and reported when it is of another class, with or without a sound.
+constexpr CmdRow<v3d_CFrmActor*> kActorCmds[] = {
+    {"set_mode", nullptr, [](Base& self, Info info, Sender, v3d_CFrmActor* a) {
+        SetMode(self, FrmActorUtil_CallObj<v3d_CEngMode>(self.GetMsgHandler(), info, a, &self, "get_modeobj").Get()); }},
+};
+
+constexpr CmdRow<v3d_CCompObj*> kObjCmds[] = {
+    {"set_modeobj", nullptr, [](Base& self, Info info, Sender, v3d_CCompObj* o) {
+        SetMode(self, v3d_CompObjCast<v3d_CEngMode>(self.GetMsgHandler(), info, o)); }},
+};
+// clang-format on
+
+constexpr v3d_ModEngVocabulary<Base, v3d_CEngSound> kVocabulary{
+    .handle = &Base::GetBoundSound,
+    .intCall = kIntCalls,
+    .floatCall = kFloatCalls,
+    .strCall = kStrCalls,
+    .objCall = kObjCalls,
+    .call = kCalls,
+    .callInt = kIntCmds,
+    .callFloat = kFloatCmds,
+    .callStr = kStrCmds,
+    .callActor = kActorCmds,
+    .callObj = kObjCmds,
+};
 
 }  // namespace
 
@@ -80,125 +201,7 @@ void v3d_CModEngObjSound::DumpInfo(v3d_FrmLines& lines) {
     DumpPosInfo(lines);
 }
 
-int v3d_CModEngObjSound::intCall(V3D_FRM_SLOT_PARAMS()) {
-    v3d_CEngSound* s = m_sound.Get();
-    if (cmd == "is_playing") return s != nullptr && s->IsPlaying() ? 1 : 0;
-    if (cmd == "get_group") return s != nullptr ? s->GetGroup() : 0;
-    if (cmd == "get_property") return s != nullptr ? s->GetProperty() : 0;
-    if (cmd == "get_looped") return s != nullptr ? s->GetProperty() & 1 : 0;
-    return v3d_CModEngUtilPosBase::intCall(info, sender, cmd);
-}
-
-float v3d_CModEngObjSound::floatCall(V3D_FRM_SLOT_PARAMS()) {
-    v3d_CEngSound* s = m_sound.Get();
-    if (cmd == "get_range") return Rsv(s, 0);
-    if (cmd == "get_size") return Rsv(s, 1);
-    if (cmd == "get_volume") return Rsv(s, 2);
-    if (cmd == "get_wave_len") {
-        v3d_CEngWave* wave = s != nullptr ? s->GetWave() : nullptr;
-        return wave != nullptr ? wave->GetLen() : 0.0F;
-    }
-    if (cmd == "get_play_pos") return s != nullptr ? s->GetPlayPos() : 0.0F;
-    if (cmd == "get_play_duration") return s != nullptr ? s->GetPlayDuration() : 0.0F;
-    return v3d_CModEngUtilPosBase::floatCall(info, sender, cmd);
-}
-
-v3d_CUtilStr v3d_CModEngObjSound::strCall(V3D_FRM_SLOT_PARAMS()) {
-    v3d_CEngSound* s = m_sound.Get();
-    if (cmd == "get_wave") {
-        v3d_CEngWave* wave = s != nullptr ? s->GetWave() : nullptr;
-        return wave != nullptr ? wave->GetName() : v3d_CUtilStr();
-    }
-    if (cmd == "get_effect") return s != nullptr ? s->GetEffect() : v3d_CUtilStr();
-    return v3d_CModEngUtilPosBase::strCall(info, sender, cmd);
-}
-
-v3d_FrmObjPtr v3d_CModEngObjSound::objCall(V3D_FRM_SLOT_PARAMS()) {
-    if (cmd == "get_soundobj") return m_sound.Get();
-    if (cmd == "get_modeobj") return m_sound ? m_sound->GetModeAt(GetSelectedSlot()) : nullptr;
-    return v3d_CModEngUtilPosBase::objCall(info, sender, cmd);
-}
-
-void v3d_CModEngObjSound::call(V3D_FRM_SLOT_PARAMS()) {
-    if (cmd == "destroy") return SetActorState(v3d_FrmActorState::Destroy);
-    v3d_CEngSound* s = m_sound.Get();
-    const bool known =
-        cmd == "play" || cmd == "run" || cmd == "stop" || cmd == "set_looped_on" || cmd == "set_looped_off";
-    if (!known) return v3d_CModEngUtilPosBase::call(info, sender, cmd);
-    if (s == nullptr) return;
-    if (cmd == "play") return s->PlayFrom(0.0F);
-    if (cmd == "run") {
-        if (!s->IsPlaying()) s->PlayFrom(0.0F);
-        return;
-    }
-    if (cmd == "stop") return s->Stop();
-    if (cmd == "set_looped_on") return s->SetProperty(s->GetProperty() | 1);
-    s->SetProperty(s->GetProperty() & ~1);
-}
-
-void v3d_CModEngObjSound::callInt(V3D_FRM_SLOT_PARAMS(, int param)) {
-    const bool prop = cmd == "set_property";
-    if (prop || cmd == "set_group") {
-        if (m_sound) prop ? m_sound->SetProperty(param) : m_sound->SetGroup(param);
-        return;
-    }
-    v3d_CModEngUtilPosBase::callInt(info, sender, cmd, param);
-}
-
-void v3d_CModEngObjSound::SetRsv(int which, float value) {
-    if (!m_sound) return;
-    float v[3] = {0, 0, 0};
-    m_sound->GetRangeSizeVolume(v[0], v[1], v[2]);
-    v[which] = value;
-    m_sound->SetRangeSizeVolume(v[0], v[1], v[2]);
-}
-
-void v3d_CModEngObjSound::callFloat(V3D_FRM_SLOT_PARAMS(, float param)) {
-    if (cmd == "play_from") {
-        if (m_sound) m_sound->PlayFrom(param);
-        return;
-    }
-    if (cmd == "set_range") return SetRsv(0, param);
-    if (cmd == "set_size") return SetRsv(1, param);
-    if (cmd == "set_volume") return SetRsv(2, param);
-    v3d_CModEngUtilPosBase::callFloat(info, sender, cmd, param);
-}
-
-void v3d_CModEngObjSound::callStr(V3D_FRM_SLOT_PARAMS(, const v3d_CUtilStr& param)) {
-    if (cmd == "set_wave") {
-        if (!m_sound) return;
-        v3d_CEngState* state = m_sound->GetState();
-        const v3d_CUtilPtr<v3d_CEngWave> wave =
-            state != nullptr ? state->GetWave(v3d_FrmGetActorName(sender), param) : nullptr;
-        m_sound->SetWave(wave.Get());
-        return;
-    }
-    if (cmd == "set_effect") {
-        if (m_sound) m_sound->SetEffect(param);
-        return;
-    }
-    v3d_CModEngUtilPosBase::callStr(info, sender, cmd, param);
-}
-
-void v3d_CModEngObjSound::callActor(V3D_FRM_SLOT_PARAMS(, v3d_CFrmActor* param)) {
-    if (cmd == "set_mode") {
-        const v3d_CFrmActorHold hold(param);
-        const v3d_CUtilPtr<v3d_CEngMode> mode =
-            FrmActorUtil_CallObj<v3d_CEngMode>(GetMsgHandler(), info, param, this, "get_modeobj");
-        if (m_sound) v3d_ModEngGuarded(*this, [&] { m_sound->SetModeAt(GetSelectedSlot(), mode.Get()); });
-        return;
-    }
-    v3d_CModEngUtilPosBase::callActor(info, sender, cmd, param);
-}
-
-void v3d_CModEngObjSound::callObj(V3D_FRM_SLOT_PARAMS(, v3d_CCompObj* param)) {
-    if (cmd == "set_modeobj") {
-        v3d_CEngMode* mode = v3d_CompObjCast<v3d_CEngMode>(GetMsgHandler(), info, param);
-        if (m_sound) v3d_ModEngGuarded(*this, [&] { m_sound->SetModeAt(GetSelectedSlot(), mode); });
-        return;
-    }
-    v3d_CModEngUtilPosBase::callObj(info, sender, cmd, param);
-}
+V3D_FRM_CALLS(V3D_MOD_ENG_HANDLE_SLOT)
 
 void v3d_CModEngObjSound::SetPos(v3d_CFrmActor*, v3d_CEngPos* pos) {
     if (m_sound) m_sound->SetPos(pos);
@@ -206,6 +209,10 @@ void v3d_CModEngObjSound::SetPos(v3d_CFrmActor*, v3d_CEngPos* pos) {
 
 v3d_CUtilPtr<v3d_CEngPos> v3d_CModEngObjSound::GetPos(v3d_CFrmActor*) {
     return m_sound ? m_sound->GetPos() : nullptr;
+}
+
+v3d_CUtilPtr<v3d_CEngSound> v3d_CModEngObjSound::GetBoundSound(v3d_CFrmActor*) {
+    return m_sound;
 }
 
 void v3d_CModEngObjSound::Serialize(v3d_CCompSerCtx& ctx, const v3d_CUtilStr&) {

@@ -24,16 +24,8 @@ public:
     void InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) override;
     /// Name, Wave, Range, Size, Volume, Prop, then the position lines.
     void DumpInfo(v3d_FrmLines& lines) override;
-    int intCall(V3D_FRM_SLOT_PARAMS()) override;
-    float floatCall(V3D_FRM_SLOT_PARAMS()) override;
-    v3d_CUtilStr strCall(V3D_FRM_SLOT_PARAMS()) override;
-    v3d_FrmObjPtr objCall(V3D_FRM_SLOT_PARAMS()) override;
-    void call(V3D_FRM_SLOT_PARAMS()) override;
-    void callInt(V3D_FRM_SLOT_PARAMS(, int param)) override;
-    void callFloat(V3D_FRM_SLOT_PARAMS(, float param)) override;
-    void callStr(V3D_FRM_SLOT_PARAMS(, const v3d_CUtilStr& param)) override;
-    void callActor(V3D_FRM_SLOT_PARAMS(, v3d_CFrmActor* param)) override;
-    void callObj(V3D_FRM_SLOT_PARAMS(, v3d_CCompObj* param)) override;
+    // Every slot runs its row of the sound vocabulary (sound.cpp), or hands the command on.
+    V3D_FRM_CALLS(V3D_FRM_DECLARE_OVERRIDE)
     /// Binds the sound to the position; nothing without a sound.
     void SetPos(v3d_CFrmActor* requester, v3d_CEngPos* pos) override;
     v3d_CUtilPtr<v3d_CEngPos> GetPos(v3d_CFrmActor* requester) override;
@@ -41,11 +33,10 @@ public:
     void Serialize(v3d_CCompSerCtx& ctx, const v3d_CUtilStr& info) override;
 
     v3d_CEngSound* GetSound() const noexcept { return m_sound.Get(); }
+    /// The sound the vocabulary acts on, counted, or null.
+    v3d_CUtilPtr<v3d_CEngSound> GetBoundSound(v3d_CFrmActor* requester);
 
 private:
-    /// Replaces one of range (0), size (1) and volume (2).
-    void SetRsv(int which, float value);
-
     v3d_CFrmAdminEntry m_entry;
     v3d_CUtilPtr<v3d_CEngSound> m_sound;
 };

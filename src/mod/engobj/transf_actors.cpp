@@ -32,6 +32,39 @@ void v3d_CModEngObjTransf::Serialize(v3d_CCompSerCtx& ctx, const v3d_CUtilStr& i
     v3d_CompSer(ctx, GetName(), m_entry, m_transf);
 }
 
+v3d_FrmActorPtr v3d_CModEngObjProducerBase::actorCall(V3D_FRM_SLOT_PARAMS()) {
+    if (cmd == "produce") return Produce();
+    return v3d_CFrmActor::actorCall(info, sender, cmd);
+}
+
+void v3d_CModEngObjProducerBase::call(V3D_FRM_SLOT_PARAMS()) {
+    if (cmd == "produce") {
+        Produce();
+        return;
+    }
+    v3d_CFrmActor::call(info, sender, cmd);
+}
+
+void v3d_CModEngObjProducerBase::callActor(V3D_FRM_SLOT_PARAMS(, v3d_CFrmActor* param)) {
+    if (cmd == "set_producer") {
+        m_producer = param;
+        return;
+    }
+    if (cmd == m_setSourceCmd) {
+        m_source = param;
+        return;
+    }
+    v3d_CFrmActor::callActor(info, sender, cmd, param);
+}
+
+v3d_FrmActorPtr v3d_CModEngObjProducerBase::Produce() {
+    const v3d_FrmActorPtr made = v3d_FrmCallActor(GetMsgHandler(), GetName(), m_producer.Get(), this, "produce");
+    if (!made) return nullptr;
+    const v3d_CFrmActorHold source(m_source.Get());
+    Prepare(*made, source.Get());
+    return made;
+}
+
 void v3d_CModEngObjProduceTransf::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
     m_scope = scope;
     v3d_CUtilStr producer, producerInfo, transfActor, transfInfo;
@@ -42,48 +75,18 @@ void v3d_CModEngObjProduceTransf::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmCh
     cfg.Finish();
     cfg.Register(m_entry);
     m_producer = v3d_FrmFindActorReq(scope, producerInfo, producer);
-    m_transfActor = v3d_FrmFindActorReq(scope, transfInfo, transfActor);
+    m_source = v3d_FrmFindActorReq(scope, transfInfo, transfActor);
 }
 
-v3d_FrmActorPtr v3d_CModEngObjProduceTransf::actorCall(V3D_FRM_SLOT_PARAMS()) {
-    if (cmd == "produce") return Produce();
-    return v3d_CFrmActor::actorCall(info, sender, cmd);
-}
-
-void v3d_CModEngObjProduceTransf::call(V3D_FRM_SLOT_PARAMS()) {
-    if (cmd == "produce") {
-        Produce();
-        return;
-    }
-    v3d_CFrmActor::call(info, sender, cmd);
-}
-
-void v3d_CModEngObjProduceTransf::callActor(V3D_FRM_SLOT_PARAMS(, v3d_CFrmActor* param)) {
-    if (cmd == "set_producer") {
-        m_producer = param;
-        return;
-    }
-    if (cmd == "set_transf_actor") {
-        m_transfActor = param;
-        return;
-    }
-    v3d_CFrmActor::callActor(info, sender, cmd, param);
-}
-
-v3d_FrmActorPtr v3d_CModEngObjProduceTransf::Produce() {
-    const v3d_FrmActorPtr made = v3d_FrmCallActor(GetMsgHandler(), GetName(), m_producer.Get(), this, "produce");
-    if (!made) return nullptr;
-    const v3d_CFrmActorHold source(m_transfActor.Get());
-    if (source) {
-        const v3d_FrmTranslQuatf at = source->translquatfCall(GetName(), this, "get_totaltransf");
-        made->callTranslquatf(GetName(), this, "set_transf", at);
-    }
-    return made;
+void v3d_CModEngObjProduceTransf::Prepare(v3d_CFrmActor& made, v3d_CFrmActor* source) {
+    if (source == nullptr) return;
+    const v3d_FrmTranslQuatf at = source->translquatfCall(GetName(), this, "get_totaltransf");
+    made.callTranslquatf(GetName(), this, "set_transf", at);
 }
 
 void v3d_CModEngObjProduceTransf::Serialize(v3d_CCompSerCtx& ctx, const v3d_CUtilStr& info) {
     SerializeBase(ctx, info);
-    v3d_CompSer(ctx, GetName(), m_scope, m_entry, m_producer, m_transfActor);
+    v3d_CompSer(ctx, GetName(), m_scope, m_entry, m_producer, m_source);
 }
 
 void v3d_CModEngObjProduceActor::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
@@ -97,41 +100,14 @@ void v3d_CModEngObjProduceActor::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChu
     cfg.Finish();
     cfg.Register(m_entry);
     m_producer = v3d_FrmFindActorReq(scope, producerInfo, producer);
-    m_paramActor = v3d_FrmFindActorReq(scope, paramInfo, paramActor);
+    m_source = v3d_FrmFindActorReq(scope, paramInfo, paramActor);
 }
 
-v3d_FrmActorPtr v3d_CModEngObjProduceActor::actorCall(V3D_FRM_SLOT_PARAMS()) {
-    if (cmd == "produce") return Produce();
-    return v3d_CFrmActor::actorCall(info, sender, cmd);
-}
-
-void v3d_CModEngObjProduceActor::call(V3D_FRM_SLOT_PARAMS()) {
-    if (cmd == "produce") {
-        Produce();
-        return;
-    }
-    v3d_CFrmActor::call(info, sender, cmd);
-}
-
-void v3d_CModEngObjProduceActor::callActor(V3D_FRM_SLOT_PARAMS(, v3d_CFrmActor* param)) {
-    if (cmd == "set_producer") {
-        m_producer = param;
-        return;
-    }
-    if (cmd == "set_param_actor") {
-        m_paramActor = param;
-        return;
-    }
-    v3d_CFrmActor::callActor(info, sender, cmd, param);
-}
-
-v3d_FrmActorPtr v3d_CModEngObjProduceActor::Produce() {
-    const v3d_FrmActorPtr made = v3d_FrmCallActor(GetMsgHandler(), GetName(), m_producer.Get(), this, "produce");
-    if (made && !m_cmd.IsEmpty()) v3d_ModEngObjSendActor(made.Get(), GetName(), this, m_cmd, m_paramActor.Get());
-    return made;
+void v3d_CModEngObjProduceActor::Prepare(v3d_CFrmActor& made, v3d_CFrmActor* source) {
+    if (!m_cmd.IsEmpty()) v3d_ModEngObjSendActor(&made, GetName(), this, m_cmd, source);
 }
 
 void v3d_CModEngObjProduceActor::Serialize(v3d_CCompSerCtx& ctx, const v3d_CUtilStr& info) {
     SerializeBase(ctx, info);
-    v3d_CompSer(ctx, GetName(), m_scope, m_entry, m_producer, m_cmd, m_paramActor);
+    v3d_CompSer(ctx, GetName(), m_scope, m_entry, m_producer, m_cmd, m_source);
 }

@@ -37,37 +37,55 @@ private:
     v3d_FrmTranslQuatf m_transf{};
 };
 
-class v3d_CModEngObjProduceTransf final : public v3d_CFrmActor {
+/// What both producers share: the producer actor, asked with `actorCall` "produce" for each new actor,
+/// and the source actor the new one is readied with; "set_producer" and the class's own command replace
+/// them. Both are watched: a source that has died is handed on as null.
+class v3d_CModEngObjProducerBase : public v3d_CFrmActor {
 public:
-    void Serialize(v3d_CCompSerCtx& ctx, const v3d_CUtilStr& info) override;
-    void InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) override;
     v3d_FrmActorPtr actorCall(V3D_FRM_SLOT_PARAMS()) override;
     void call(V3D_FRM_SLOT_PARAMS()) override;
     void callActor(V3D_FRM_SLOT_PARAMS(, v3d_CFrmActor* param)) override;
 
-private:
-    v3d_FrmActorPtr Produce();
+protected:
+    /// `setSourceCmd` is the command that replaces the source actor; a literal.
+    explicit v3d_CModEngObjProducerBase(const char* setSourceCmd) noexcept : m_setSourceCmd(setSourceCmd) {}
+
+    /// Readies the new actor with the source (held for the call), which may be null.
+    virtual void Prepare(v3d_CFrmActor& made, v3d_CFrmActor* source) = 0;
 
     v3d_CUtilPtr<v3d_CFrmAdmin> m_scope;
     v3d_CFrmAdminEntry m_entry;
     v3d_CUtilEye<v3d_CFrmActor> m_producer;
-    v3d_CUtilEye<v3d_CFrmActor> m_transfActor;
+    v3d_CUtilEye<v3d_CFrmActor> m_source;
+
+private:
+    v3d_FrmActorPtr Produce();
+
+    const char* m_setSourceCmd;
 };
 
-class v3d_CModEngObjProduceActor final : public v3d_CFrmActor {
+/// Places the new actor with "set_transf" at the total transformation of its source, "transf_actor".
+class v3d_CModEngObjProduceTransf final : public v3d_CModEngObjProducerBase {
 public:
+    v3d_CModEngObjProduceTransf() noexcept : v3d_CModEngObjProducerBase("set_transf_actor") {}
+
     void Serialize(v3d_CCompSerCtx& ctx, const v3d_CUtilStr& info) override;
     void InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) override;
-    v3d_FrmActorPtr actorCall(V3D_FRM_SLOT_PARAMS()) override;
-    void call(V3D_FRM_SLOT_PARAMS()) override;
-    void callActor(V3D_FRM_SLOT_PARAMS(, v3d_CFrmActor* param)) override;
 
 private:
-    v3d_FrmActorPtr Produce();
+    void Prepare(v3d_CFrmActor& made, v3d_CFrmActor* source) override;
+};
 
-    v3d_CUtilPtr<v3d_CFrmAdmin> m_scope;
-    v3d_CFrmAdminEntry m_entry;
-    v3d_CUtilEye<v3d_CFrmActor> m_producer;
+/// Sends the new actor its command, "cmd", with its source, "param_actor", as the parameter.
+class v3d_CModEngObjProduceActor final : public v3d_CModEngObjProducerBase {
+public:
+    v3d_CModEngObjProduceActor() noexcept : v3d_CModEngObjProducerBase("set_param_actor") {}
+
+    void Serialize(v3d_CCompSerCtx& ctx, const v3d_CUtilStr& info) override;
+    void InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) override;
+
+private:
+    void Prepare(v3d_CFrmActor& made, v3d_CFrmActor* source) override;
+
     v3d_CUtilStr m_cmd;
-    v3d_CUtilEye<v3d_CFrmActor> m_paramActor;
 };

@@ -35,18 +35,8 @@ constexpr v3d_CompTableEntry kComponents[] = {
 
 }  // namespace
 
-v3d_CModEntityCompFactory::v3d_CModEntityCompFactory(v3d_CCompModuleEnv* env)
-    : v3d_CCompTableFactory(kComponents, env) {}
-
-v3d_CModEntityModuleEntry::v3d_CModEntityModuleEntry() : v3d_CCompTableModule("mod_entity", kComponents) {}
-
-v3d_CUtilPtr<v3d_CCompFactory> v3d_CModEntityModuleEntry::CreateFactory(v3d_CUtilMsgHandler*, const v3d_CUtilStr&,
-                                                                        v3d_CCompModuleEnv* env, int) {
-    return new v3d_CModEntityCompFactory(env);
-}
-
 v3d_CCompModuleEntry* v3d_ModEntityEntry(const char* buildTag) {
-    static v3d_CModEntityModuleEntry module;
+    static v3d_CCompTableModule module("mod_entity", kComponents);
     return module.Admit(buildTag);
 }
 

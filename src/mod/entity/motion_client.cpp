@@ -1,5 +1,6 @@
 #include "mod/entity/motion_client.h"
 
+#include "frm/actor/cmd_table.h"
 #include "frm/actor/env.h"
 #include "mod/entity/motion_math.h"
 #include "util/base/str_buf.h"
@@ -8,6 +9,7 @@
 namespace {
 
 using Transf = v3d_FrmTranslQuatf;
+using Client = v3d_CModEntityMotionClient;
 
 bool IsIdentity(const Transf& t) {
     return t.EqualsScalar(1);
@@ -64,53 +66,53 @@ v3d_FrmVec3f v3d_CModEntityMotionClient::vec3fCall(V3D_FRM_SLOT_PARAMS()) {
 }
 
 void v3d_CModEntityMotionClient::call(V3D_FRM_SLOT_PARAMS()) {
-    if (cmd == "set_info_off" || cmd == "set_info_on") {
-        m_info = cmd == "set_info_on";
-        return;
-    }
-    if (cmd == "reset") return Reset();
-    if (cmd == "reset_anti") return ResetAnti();
-    if (cmd == "update_anti_raw") return UpdateAntiRaw();
-    if (cmd == "update_anti_cur") return UpdateAntiCur();
-    if (cmd == "perform_motion") return PerformMotion();
-    if (cmd == "update_info") return UpdateInfo();
-    v3d_CModEngUtilTransfBase::call(info, sender, cmd);
+    // clang-format off
+    static constexpr v3d_FrmCmdRow<Client> kRows[] = {
+        {"set_info_off",    [](Client& self, v3d_FrmCaller) { self.m_info = false; }},
+        {"set_info_on",     [](Client& self, v3d_FrmCaller) { self.m_info = true; }},
+        {"reset",           [](Client& self, v3d_FrmCaller) { self.Reset(); }},
+        {"reset_anti",      [](Client& self, v3d_FrmCaller) { self.ResetAnti(); }},
+        {"update_anti_raw", [](Client& self, v3d_FrmCaller) { self.UpdateAntiRaw(); }},
+        {"update_anti_cur", [](Client& self, v3d_FrmCaller) { self.UpdateAntiCur(); }},
+        {"perform_motion",  [](Client& self, v3d_FrmCaller) { self.PerformMotion(); }},
+        {"update_info",     [](Client& self, v3d_FrmCaller) { self.UpdateInfo(); }},
+    };
+    // clang-format on
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd)) v3d_CModEngUtilTransfBase::call(info, sender, cmd);
 }
 
 void v3d_CModEntityMotionClient::callInt(V3D_FRM_SLOT_PARAMS(, int param)) {
-    if (cmd == "ack_motion_seq") return Ack(param);
-    if (cmd == "set_motion_posid") {
-        m_posId = param;
-        if (v3d_CEngClientImage* image = m_image.Get()) image->SetPosOffset(m_posId, Transf::Identity());
-        return ResetAnti();
-    }
-    if (cmd == "set_motion_boxid") {
-        m_boxId = param;
-        return;
-    }
-    if (cmd == "set_motion_ilk_mask") {
-        m_ilkMask = param;
-        return;
-    }
-    if (cmd == "set_motion_ilk_value") {
-        m_ilkValue = param;
-        return;
-    }
-    if (cmd == "set_motion_floor_posid") return SetServerFloor(param);
-    v3d_CModEngUtilTransfBase::callInt(info, sender, cmd, param);
+    // clang-format off
+    static constexpr v3d_FrmCmdRow<Client, int> kRows[] = {
+        {"ack_motion_seq",         [](Client& self, v3d_FrmCaller, int seq) { self.Ack(seq); }},
+        {"set_motion_posid",       [](Client& self, v3d_FrmCaller, int id) { self.SetPosId(id); }},
+        {"set_motion_boxid",       [](Client& self, v3d_FrmCaller, int id) { self.m_boxId = id; }},
+        {"set_motion_ilk_mask",    [](Client& self, v3d_FrmCaller, int mask) { self.m_ilkMask = mask; }},
+        {"set_motion_ilk_value",   [](Client& self, v3d_FrmCaller, int value) { self.m_ilkValue = value; }},
+        {"set_motion_floor_posid", [](Client& self, v3d_FrmCaller, int id) { self.SetServerFloor(id); }},
+    };
+    // clang-format on
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, param))
+        v3d_CModEngUtilTransfBase::callInt(info, sender, cmd, param);
 }
 
 void v3d_CModEntityMotionClient::callFloat(V3D_FRM_SLOT_PARAMS(, float param)) {
-    float* target = cmd == "set_motion_collprec"     ? &m_collPrec
-                    : cmd == "set_motion_maxmoveout" ? &m_maxMoveOut
-                    : cmd == "set_motion_floor_eps"  ? &m_floorEps
-                    : cmd == "set_motion_floor_step" ? &m_floorStep
-                                                     : nullptr;
-    if (target != nullptr) {
-        *target = param;
-        return;
-    }
-    v3d_CModEngUtilTransfBase::callFloat(info, sender, cmd, param);
+    // clang-format off
+    static constexpr v3d_FrmCmdRow<Client, float> kRows[] = {
+        {"set_motion_collprec",   [](Client& self, v3d_FrmCaller, float v) { self.m_collPrec = v; }},
+        {"set_motion_maxmoveout", [](Client& self, v3d_FrmCaller, float v) { self.m_maxMoveOut = v; }},
+        {"set_motion_floor_eps",  [](Client& self, v3d_FrmCaller, float v) { self.m_floorEps = v; }},
+        {"set_motion_floor_step", [](Client& self, v3d_FrmCaller, float v) { self.m_floorStep = v; }},
+    };
+    // clang-format on
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, param))
+        v3d_CModEngUtilTransfBase::callFloat(info, sender, cmd, param);
+}
+
+void v3d_CModEntityMotionClient::SetPosId(int id) {
+    m_posId = id;
+    if (v3d_CEngClientImage* image = m_image.Get()) image->SetPosOffset(m_posId, Transf::Identity());
+    ResetAnti();
 }
 
 void v3d_CModEntityMotionClient::callVec3f(V3D_FRM_SLOT_PARAMS(, const v3d_FrmVec3f& param)) {

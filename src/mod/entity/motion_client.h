@@ -74,6 +74,8 @@ private:
     void Ack(int v);
     void UpdateAntiRaw();
     void UpdateAntiCur();
+    /// Follows the image position of that id from now on, without the corrections of the last one.
+    void SetPosId(int id);
     void SetServerFloor(int id);
     void UpdateInfo();
     v3d_FrmTranslQuatf Shown(int posId);

@@ -9,6 +9,7 @@
 
 namespace {
 
+// A position with a generator and one with modes share one key; the texts tell them apart.
 constexpr v3d_UtilMsgDef kPosHasPosGen{
     "mod/entity/mod_entity_motionserver.pos_has_modes",
     "[0:]Cannot move an position object having a position generation object (e.g. animation)."};

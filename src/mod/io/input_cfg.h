@@ -27,6 +27,7 @@
 #include "util/base/str.h"
 #include "util/cont/array.h"
 
+// A malformed row and a row of another name share one key; the texts tell them apart.
 inline constexpr v3d_UtilMsgDef kModIoInputCfgWrongSyntax{
     "mod/io/mod_io_inputcfg.wrong_syntax",
     "[0:]Field \"[1]\" must be \"button|motion|position|trigger <device> <event> <command>\""};

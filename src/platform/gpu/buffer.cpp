@@ -27,7 +27,7 @@ bool BufferStorage::Allocate() {
     while (V3D_GL(glGetError()) != GL_NO_ERROR) {
     }
     V3D_GL(glGenBuffers(1, &m_name));
-    V3D_GL(glBindBuffer(GL_COPY_WRITE_BUFFER, m_name));
+    GetDevice()->GetMirror().BindCopyWriteBuffer(m_name);
     V3D_GL(glBufferData(GL_COPY_WRITE_BUFFER, static_cast<GLsizeiptr>(m_memory.size()), m_memory.data(),
                         (m_usage & D3DUSAGE_DYNAMIC) ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW));
     return V3D_GL(glGetError()) == GL_NO_ERROR;
@@ -53,7 +53,7 @@ HRESULT BufferStorage::Unlock() {
     GlDevice* device = GetDevice();
     if (!device || (m_lockFlags & D3DLOCK_READONLY) || m_lockSize == 0) return D3D_OK;
     device->MakeCurrent();
-    V3D_GL(glBindBuffer(GL_COPY_WRITE_BUFFER, m_name));
+    device->GetMirror().BindCopyWriteBuffer(m_name);
     if (m_lockFlags & D3DLOCK_DISCARD) {
         // Fresh storage: draws still reading the old contents keep them and nobody waits.
         V3D_GL(glBufferData(GL_COPY_WRITE_BUFFER, static_cast<GLsizeiptr>(m_memory.size()), nullptr,
@@ -83,18 +83,21 @@ HRESULT GlIndexBuffer::GetDesc(D3DINDEXBUFFER_DESC* pDesc) {
     return D3D_OK;
 }
 
-void StreamBuffer::Free() {
-    if (m_name) V3D_GL(glDeleteBuffers(1, &m_name));
+void StreamBuffer::Free(GlMirror& mirror) {
+    if (m_name) {
+        V3D_GL(glDeleteBuffers(1, &m_name));
+        mirror.ForgetBuffer(m_name);
+    }
     m_name = 0;
     m_capacity = 0;
     m_used = 0;
 }
 
-std::uintptr_t StreamBuffer::Write(std::span<const std::uint8_t> data) {
+std::uintptr_t StreamBuffer::Write(GlMirror& mirror, std::span<const std::uint8_t> data) {
     constexpr std::size_t kAlign = 16;
     constexpr std::size_t kMinimum = std::size_t{1} << 20;
     if (!m_name) V3D_GL(glGenBuffers(1, &m_name));
-    V3D_GL(glBindBuffer(GL_COPY_WRITE_BUFFER, m_name));
+    mirror.BindCopyWriteBuffer(m_name);
     const std::size_t start = (m_used + kAlign - 1) / kAlign * kAlign;
     if (start + data.size() > m_capacity) {
         m_capacity = std::max({m_capacity, kMinimum, data.size() * 2});

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/gpu/gl_api.h"
+#include "platform/gpu/gl_mirror.h"
 #include "platform/gpu/objects.h"
 
 namespace platform::gpu {
@@ -77,9 +78,9 @@ private:
 /// ring is full it starts again in fresh storage, so no draw waits for an earlier one.
 class StreamBuffer {
 public:
-    void Free();
+    void Free(GlMirror& mirror);
     /// Copies the bytes in (the context must be current) and answers their offset in the buffer.
-    std::uintptr_t Write(std::span<const std::uint8_t> data);
+    std::uintptr_t Write(GlMirror& mirror, std::span<const std::uint8_t> data);
     GLuint GetName() const { return m_name; }
 
 private:

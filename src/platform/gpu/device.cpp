@@ -55,10 +55,10 @@ DeviceChild::~DeviceChild() {
     if (m_device) m_device->Unlink(this);
 }
 
-void UniformBlock::Init(std::size_t size, GLuint binding) {
+void UniformBlock::Init(GlMirror& mirror, std::size_t size, GLuint binding) {
     m_data.assign(size, 0);
     V3D_GL(glGenBuffers(1, &m_buffer));
-    V3D_GL(glBindBuffer(GL_COPY_WRITE_BUFFER, m_buffer));
+    mirror.BindCopyWriteBuffer(m_buffer);
     V3D_GL(glBufferData(GL_COPY_WRITE_BUFFER, static_cast<GLsizeiptr>(size), m_data.data(), GL_DYNAMIC_DRAW));
     V3D_GL(glBindBufferBase(GL_UNIFORM_BUFFER, binding, m_buffer));
     m_dirtyBegin = m_dirtyEnd = 0;
@@ -67,6 +67,18 @@ void UniformBlock::Init(std::size_t size, GLuint binding) {
 void UniformBlock::Free() {
     if (m_buffer) V3D_GL(glDeleteBuffers(1, &m_buffer));
     m_buffer = 0;
+}
+
+void UniformBlock::Store(std::size_t offset, const void* bytes, std::size_t size) {
+    const auto* from = static_cast<const std::uint8_t*>(bytes);
+    std::uint8_t* to = m_data.data() + offset;
+    std::size_t first = 0;
+    while (first < size && from[first] == to[first]) ++first;
+    if (first == size) return;
+    std::size_t end = size;
+    while (from[end - 1] == to[end - 1]) --end;
+    std::memcpy(to + first, from + first, end - first);
+    MarkDirty(offset + first, end - first);
 }
 
 void UniformBlock::MarkDirty(std::size_t offset, std::size_t size) {
@@ -79,9 +91,9 @@ void UniformBlock::MarkDirty(std::size_t offset, std::size_t size) {
     m_dirtyEnd = std::max(m_dirtyEnd, offset + size);
 }
 
-void UniformBlock::Upload() {
+void UniformBlock::Upload(GlMirror& mirror) {
     if (m_dirtyEnd <= m_dirtyBegin) return;
-    V3D_GL(glBindBuffer(GL_COPY_WRITE_BUFFER, m_buffer));
+    mirror.BindCopyWriteBuffer(m_buffer);
     V3D_GL(glBufferSubData(GL_COPY_WRITE_BUFFER, static_cast<GLintptr>(m_dirtyBegin),
                            static_cast<GLsizeiptr>(m_dirtyEnd - m_dirtyBegin), m_data.data() + m_dirtyBegin));
     m_dirtyBegin = m_dirtyEnd = 0;
@@ -105,15 +117,13 @@ bool GlDevice::Init(HWND window, const D3DPRESENT_PARAMETERS& params, const D3DC
     if (!m_context) return false;
     m_caps = caps;
     m_mirror.Init();
-    V3D_GL(glGenVertexArrays(1, &m_vao));
-    V3D_GL(glBindVertexArray(m_vao));
     V3D_GL(glGenSamplers(kSamplerCount, m_samplerObjects.data()));
     for (int s = 0; s < kSamplerCount; ++s) m_mirror.BindSampler(s, m_samplerObjects[s]);
-    m_commonBlock.Init(sizeof(CommonBlockData), kBlockCommon);
-    m_transformBlock.Init(sizeof(TransformBlockData), kBlockTransforms);
-    m_lightingBlock.Init(sizeof(LightingBlockData), kBlockLighting);
-    m_vsConstBlock.Init(std::size_t{kVsConstCount} * 16, kBlockVsConst);
-    m_psConstBlock.Init(std::size_t{kPsConstCount} * 16, kBlockPsConst);
+    m_commonBlock.Init(m_mirror, sizeof(CommonBlockData), kBlockCommon);
+    m_transformBlock.Init(m_mirror, sizeof(TransformBlockData), kBlockTransforms);
+    m_lightingBlock.Init(m_mirror, sizeof(LightingBlockData), kBlockLighting);
+    m_vsConstBlock.Init(m_mirror, std::size_t{kVsConstCount} * 16, kBlockVsConst);
+    m_psConstBlock.Init(m_mirror, std::size_t{kPsConstCount} * 16, kBlockPsConst);
     m_upVertices = std::make_unique<StreamBuffer>();
     m_upIndices = std::make_unique<StreamBuffer>();
     V3D_GL(glGenFramebuffers(1, &m_keptFbo));
@@ -152,10 +162,10 @@ GlDevice::~GlDevice() {
     m_lightingBlock.Free();
     m_vsConstBlock.Free();
     m_psConstBlock.Free();
-    m_upVertices->Free();
-    m_upIndices->Free();
+    m_upVertices->Free(m_mirror);
+    m_upIndices->Free(m_mirror);
     V3D_GL(glDeleteSamplers(kSamplerCount, m_samplerObjects.data()));
-    V3D_GL(glDeleteVertexArrays(1, &m_vao));
+    m_mirror.FreeVertexArrays();
     if (m_cursor) SDL_FreeCursor(m_cursor);
     m_context.reset();
 }
@@ -567,153 +577,6 @@ BOOL GlDevice::ShowCursor(BOOL bShow) {
     return previous;
 }
 
-HRESULT GlDevice::CreateTexture(UINT Width, UINT Height, UINT Levels, DWORD Usage, D3DFORMAT Format, D3DPOOL Pool,
-                                IDirect3DTexture9** ppTexture) {
-    if (!ppTexture) return D3DERR_INVALIDCALL;
-    *ppTexture = nullptr;
-    const FormatInfo* format = FindFormat(Format);
-    const bool target = (Usage & D3DUSAGE_RENDERTARGET) != 0;
-    const UINT limit = static_cast<UINT>(GetGlLimits().maxTextureSize);
-    if (!format || !format->texture || (target && !format->renderTarget) || (Usage & D3DUSAGE_DEPTHSTENCIL) ||
-        Width == 0 || Height == 0 || Width > limit || Height > limit || (target && Pool != D3DPOOL_DEFAULT)) {
-        return D3DERR_INVALIDCALL;
-    }
-    const UINT full = FullChainLength(Width, Height, 1);
-    if (Levels == 0) Levels = full;
-    if (Levels > full) return D3DERR_INVALIDCALL;
-    auto* texture = new GlTexture(this, format, Width, Height, Levels, Usage, Pool);
-    if (!texture->GetStorage().Allocate()) {
-        texture->Release();
-        return D3DERR_OUTOFVIDEOMEMORY;
-    }
-    *ppTexture = texture;
-    return D3D_OK;
-}
-
-HRESULT GlDevice::CreateVolumeTexture(UINT Width, UINT Height, UINT Depth, UINT Levels, DWORD Usage, D3DFORMAT Format,
-                                      D3DPOOL Pool, IDirect3DVolumeTexture9** ppVolumeTexture) {
-    if (!ppVolumeTexture) return D3DERR_INVALIDCALL;
-    *ppVolumeTexture = nullptr;
-    const FormatInfo* format = FindFormat(Format);
-    const UINT limit = static_cast<UINT>(GetGlLimits().max3dTextureSize);
-    if (!format || !format->texture || (Usage & (D3DUSAGE_RENDERTARGET | D3DUSAGE_DEPTHSTENCIL)) || Width == 0 ||
-        Height == 0 || Depth == 0 || Width > limit || Height > limit || Depth > limit) {
-        return D3DERR_INVALIDCALL;
-    }
-    const UINT full = FullChainLength(Width, Height, Depth);
-    if (Levels == 0) Levels = full;
-    if (Levels > full) return D3DERR_INVALIDCALL;
-    auto* texture = new GlVolumeTexture(this, format, Width, Height, Depth, Levels, Usage, Pool);
-    if (!texture->GetStorage().Allocate()) {
-        texture->Release();
-        return D3DERR_OUTOFVIDEOMEMORY;
-    }
-    *ppVolumeTexture = texture;
-    return D3D_OK;
-}
-
-HRESULT GlDevice::CreateCubeTexture(UINT EdgeLength, UINT Levels, DWORD Usage, D3DFORMAT Format, D3DPOOL Pool,
-                                    IDirect3DCubeTexture9** ppCubeTexture) {
-    if (!ppCubeTexture) return D3DERR_INVALIDCALL;
-    *ppCubeTexture = nullptr;
-    const FormatInfo* format = FindFormat(Format);
-    const bool target = (Usage & D3DUSAGE_RENDERTARGET) != 0;
-    const UINT limit = static_cast<UINT>(GetGlLimits().maxCubeTextureSize);
-    if (!format || !format->texture || (target && !format->renderTarget) || (Usage & D3DUSAGE_DEPTHSTENCIL) ||
-        EdgeLength == 0 || EdgeLength > limit || (target && Pool != D3DPOOL_DEFAULT)) {
-        return D3DERR_INVALIDCALL;
-    }
-    const UINT full = FullChainLength(EdgeLength, EdgeLength, 1);
-    if (Levels == 0) Levels = full;
-    if (Levels > full) return D3DERR_INVALIDCALL;
-    auto* texture = new GlCubeTexture(this, format, EdgeLength, Levels, Usage, Pool);
-    if (!texture->GetStorage().Allocate()) {
-        texture->Release();
-        return D3DERR_OUTOFVIDEOMEMORY;
-    }
-    *ppCubeTexture = texture;
-    return D3D_OK;
-}
-
-HRESULT GlDevice::CreateVertexBuffer(UINT Length, DWORD Usage, DWORD FVF, D3DPOOL Pool,
-                                     IDirect3DVertexBuffer9** ppVertexBuffer) {
-    if (!ppVertexBuffer) return D3DERR_INVALIDCALL;
-    *ppVertexBuffer = nullptr;
-    if (Length == 0) return D3DERR_INVALIDCALL;
-    auto* buffer = new GlVertexBuffer(this, Length, Usage, FVF, Pool);
-    if (!buffer->GetStorage().Allocate()) {
-        buffer->Release();
-        return D3DERR_OUTOFVIDEOMEMORY;
-    }
-    *ppVertexBuffer = buffer;
-    return D3D_OK;
-}
-
-HRESULT GlDevice::CreateIndexBuffer(UINT Length, DWORD Usage, D3DFORMAT Format, D3DPOOL Pool,
-                                    IDirect3DIndexBuffer9** ppIndexBuffer) {
-    if (!ppIndexBuffer) return D3DERR_INVALIDCALL;
-    *ppIndexBuffer = nullptr;
-    if (Length == 0 || (Format != D3DFMT_INDEX16 && Format != D3DFMT_INDEX32)) return D3DERR_INVALIDCALL;
-    auto* buffer = new GlIndexBuffer(this, Length, Usage, Format, Pool);
-    if (!buffer->GetStorage().Allocate()) {
-        buffer->Release();
-        return D3DERR_OUTOFVIDEOMEMORY;
-    }
-    *ppIndexBuffer = buffer;
-    return D3D_OK;
-}
-
-HRESULT GlDevice::CreateRenderTarget(UINT Width, UINT Height, D3DFORMAT Format, D3DMULTISAMPLE_TYPE MultiSample,
-                                     DWORD MultisampleQuality, BOOL, IDirect3DSurface9** ppSurface) {
-    if (!ppSurface) return D3DERR_INVALIDCALL;
-    *ppSurface = nullptr;
-    const FormatInfo* format = FindFormat(Format);
-    const int samples = SampleCountFor(MultiSample, MultisampleQuality);
-    const UINT limit = static_cast<UINT>(GetGlLimits().maxTextureSize);
-    if (!format || !format->renderTarget || samples < 0 || Width == 0 || Height == 0 || Width > limit ||
-        Height > limit) {
-        return D3DERR_INVALIDCALL;
-    }
-    auto* surface = new GlSurface(this, nullptr, format, Width, Height, samples, D3DUSAGE_RENDERTARGET);
-    if (!surface->Allocate()) {
-        surface->Release();
-        return D3DERR_OUTOFVIDEOMEMORY;
-    }
-    *ppSurface = surface;
-    return D3D_OK;
-}
-
-HRESULT GlDevice::CreateDepthStencilSurface(UINT Width, UINT Height, D3DFORMAT Format, D3DMULTISAMPLE_TYPE MultiSample,
-                                            DWORD MultisampleQuality, BOOL, IDirect3DSurface9** ppSurface) {
-    if (!ppSurface) return D3DERR_INVALIDCALL;
-    *ppSurface = nullptr;
-    const int samples = SampleCountFor(MultiSample, MultisampleQuality);
-    const UINT limit = static_cast<UINT>(GetGlLimits().maxTextureSize);
-    if (Format != D3DFMT_D24S8 || samples < 0 || Width == 0 || Height == 0 || Width > limit || Height > limit) {
-        return D3DERR_INVALIDCALL;
-    }
-    auto* surface = new GlSurface(this, nullptr, FindFormat(Format), Width, Height, samples, D3DUSAGE_DEPTHSTENCIL);
-    if (!surface->Allocate()) {
-        surface->Release();
-        return D3DERR_OUTOFVIDEOMEMORY;
-    }
-    *ppSurface = surface;
-    return D3D_OK;
-}
-
-HRESULT GlDevice::CreateOffscreenPlainSurface(UINT Width, UINT Height, D3DFORMAT Format, D3DPOOL Pool,
-                                              IDirect3DSurface9** ppSurface) {
-    if (!ppSurface) return D3DERR_INVALIDCALL;
-    *ppSurface = nullptr;
-    const FormatInfo* format = FindFormat(Format);
-    if (!format || format->depthStencil || Width == 0 || Height == 0 ||
-        (Pool != D3DPOOL_SYSTEMMEM && Pool != D3DPOOL_SCRATCH)) {
-        return D3DERR_INVALIDCALL;
-    }
-    *ppSurface = new GlSurface(this, format, Width, Height, Pool);
-    return D3D_OK;
-}
-
 namespace {
 
 /// A colour surface the device can draw into or read from.
@@ -845,414 +708,6 @@ HRESULT GlDevice::Clear(DWORD Count, const D3DRECT* pRects, DWORD Flags, D3DCOLO
         V3D_GL(glClear(bits));
     }
     m_mirror.SetScissor(false, {});
-    return D3D_OK;
-}
-
-HRESULT GlDevice::SetTransform(D3DTRANSFORMSTATETYPE State, const D3DMATRIX* pMatrix) {
-    if (!pMatrix) return D3DERR_INVALIDCALL;
-    auto* block = As<TransformBlockData>(m_transformBlock.Data());
-    auto same = [pMatrix](const D3DMATRIX& stored) { return std::memcmp(&stored, pMatrix, sizeof stored) == 0; };
-    switch (State) {
-        case D3DTS_WORLD:
-            if (same(m_world)) return D3D_OK;
-            m_world = *pMatrix;
-            m_transformsDirty = true;
-            return D3D_OK;
-        case D3DTS_VIEW:
-            if (same(m_view)) return D3D_OK;
-            m_view = *pMatrix;
-            m_transformsDirty = m_lightingDirty = true;
-            return D3D_OK;
-        case D3DTS_PROJECTION:
-            if (same(m_projection)) return D3D_OK;
-            m_projection = *pMatrix;
-            block->projection = *pMatrix;
-            m_transformBlock.MarkDirty(offsetof(TransformBlockData, projection), sizeof(D3DMATRIX));
-            m_commonDirty = true;
-            return D3D_OK;
-        default: break;
-    }
-    if (State >= D3DTS_TEXTURE0 && State <= D3DTS_TEXTURE7) {
-        const int stage = State - D3DTS_TEXTURE0;
-        if (same(m_texMatrices[stage])) return D3D_OK;
-        m_texMatrices[stage] = *pMatrix;
-        block->texture[stage] = *pMatrix;
-        m_transformBlock.MarkDirty(offsetof(TransformBlockData, texture) + stage * sizeof(D3DMATRIX),
-                                   sizeof(D3DMATRIX));
-        return D3D_OK;
-    }
-    return D3DERR_INVALIDCALL;
-}
-
-HRESULT GlDevice::GetTransform(D3DTRANSFORMSTATETYPE State, D3DMATRIX* pMatrix) {
-    if (!pMatrix) return D3DERR_INVALIDCALL;
-    switch (State) {
-        case D3DTS_WORLD: *pMatrix = m_world; return D3D_OK;
-        case D3DTS_VIEW: *pMatrix = m_view; return D3D_OK;
-        case D3DTS_PROJECTION: *pMatrix = m_projection; return D3D_OK;
-        default: break;
-    }
-    if (State >= D3DTS_TEXTURE0 && State <= D3DTS_TEXTURE7) {
-        *pMatrix = m_texMatrices[State - D3DTS_TEXTURE0];
-        return D3D_OK;
-    }
-    return D3DERR_INVALIDCALL;
-}
-
-HRESULT GlDevice::SetViewport(const D3DVIEWPORT9* pViewport) {
-    if (!pViewport) return D3DERR_INVALIDCALL;
-    const D3DVIEWPORT9& v = *pViewport;
-    if (v.Width == 0 || v.Height == 0 || std::uint64_t{v.X} + v.Width > m_target->GetWidth() ||
-        std::uint64_t{v.Y} + v.Height > m_target->GetHeight() || !(v.MinZ >= 0 && v.MinZ <= 1) ||
-        !(v.MaxZ >= 0 && v.MaxZ <= 1)) {
-        return D3DERR_INVALIDCALL;
-    }
-    if (std::memcmp(&m_viewport, &v, sizeof v) == 0) return D3D_OK;
-    m_viewport = v;
-    m_commonDirty = true;
-    return D3D_OK;
-}
-
-HRESULT GlDevice::GetViewport(D3DVIEWPORT9* pViewport) {
-    if (!pViewport) return D3DERR_INVALIDCALL;
-    *pViewport = m_viewport;
-    return D3D_OK;
-}
-
-HRESULT GlDevice::SetMaterial(const D3DMATERIAL9* pMaterial) {
-    if (!pMaterial) return D3DERR_INVALIDCALL;
-    if (std::memcmp(&m_material, pMaterial, sizeof m_material) == 0) return D3D_OK;
-    m_material = *pMaterial;
-    m_lightingDirty = true;
-    return D3D_OK;
-}
-
-HRESULT GlDevice::GetMaterial(D3DMATERIAL9* pMaterial) {
-    if (!pMaterial) return D3DERR_INVALIDCALL;
-    *pMaterial = m_material;
-    return D3D_OK;
-}
-
-HRESULT GlDevice::SetLight(DWORD Index, const D3DLIGHT9* pLight) {
-    if (!pLight || Index >= kLightCount || pLight->Type < D3DLIGHT_POINT || pLight->Type > D3DLIGHT_DIRECTIONAL) {
-        return D3DERR_INVALIDCALL;
-    }
-    if (std::memcmp(&m_lights[Index], pLight, sizeof *pLight) == 0) return D3D_OK;
-    if (m_lights[Index].Type != pLight->Type) m_programDirty = true;
-    m_lights[Index] = *pLight;
-    m_lightingDirty = true;
-    return D3D_OK;
-}
-
-HRESULT GlDevice::GetLight(DWORD Index, D3DLIGHT9* pLight) {
-    if (!pLight || Index >= kLightCount) return D3DERR_INVALIDCALL;
-    *pLight = m_lights[Index];
-    return D3D_OK;
-}
-
-HRESULT GlDevice::LightEnable(DWORD Index, BOOL Enable) {
-    if (Index >= kLightCount) return D3DERR_INVALIDCALL;
-    if (m_lightEnabled[Index] == (Enable != 0)) return D3D_OK;
-    m_lightEnabled[Index] = Enable != 0;
-    m_programDirty = m_lightingDirty = true;
-    return D3D_OK;
-}
-
-HRESULT GlDevice::GetLightEnable(DWORD Index, BOOL* pEnable) {
-    if (!pEnable || Index >= kLightCount) return D3DERR_INVALIDCALL;
-    *pEnable = m_lightEnabled[Index] ? 1 : 0;
-    return D3D_OK;
-}
-
-HRESULT GlDevice::SetClipPlane(DWORD Index, const float* pPlane) {
-    if (!pPlane || Index != 0) return D3DERR_INVALIDCALL;
-    if (std::equal(pPlane, pPlane + 4, m_clipPlane.begin())) return D3D_OK;
-    std::copy(pPlane, pPlane + 4, m_clipPlane.begin());
-    m_commonDirty = true;
-    return D3D_OK;
-}
-
-HRESULT GlDevice::GetClipPlane(DWORD Index, float* pPlane) {
-    if (!pPlane || Index != 0) return D3DERR_INVALIDCALL;
-    std::copy(m_clipPlane.begin(), m_clipPlane.end(), pPlane);
-    return D3D_OK;
-}
-
-HRESULT GlDevice::SetRenderState(D3DRENDERSTATETYPE State, DWORD Value) {
-    if (State >= D3DRS_COUNT) return D3DERR_INVALIDCALL;
-    DWORD& stored = m_renderStates[State];
-    if (stored == Value) return D3D_OK;
-    stored = Value;
-    switch (State) {
-        case D3DRS_LIGHTING:
-        case D3DRS_LOCALVIEWER:
-        case D3DRS_NORMALIZENORMALS:
-        case D3DRS_COLORVERTEX:
-        case D3DRS_DIFFUSEMATERIALSOURCE:
-        case D3DRS_SPECULARMATERIALSOURCE:
-        case D3DRS_AMBIENTMATERIALSOURCE:
-        case D3DRS_EMISSIVEMATERIALSOURCE:
-        case D3DRS_SPECULARENABLE: m_programDirty = true; break;
-        case D3DRS_AMBIENT: m_lightingDirty = true; break;
-        case D3DRS_FOGENABLE:
-        case D3DRS_FOGCOLOR:
-        case D3DRS_FOGTABLEMODE:
-        case D3DRS_FOGVERTEXMODE:
-        case D3DRS_FOGSTART:
-        case D3DRS_FOGEND:
-        case D3DRS_FOGDENSITY:
-        case D3DRS_ALPHATESTENABLE:
-        case D3DRS_ALPHAFUNC:
-        case D3DRS_ALPHAREF:
-        case D3DRS_CLIPPLANEENABLE: m_commonDirty = true; break;
-        default: break;
-    }
-    return D3D_OK;
-}
-
-HRESULT GlDevice::GetRenderState(D3DRENDERSTATETYPE State, DWORD* pValue) {
-    if (!pValue || State >= D3DRS_COUNT) return D3DERR_INVALIDCALL;
-    *pValue = m_renderStates[State];
-    return D3D_OK;
-}
-
-HRESULT GlDevice::SetTexture(DWORD Stage, IDirect3DBaseTexture9* pTexture) {
-    if (Stage >= kSamplerCount) return D3DERR_INVALIDCALL;
-    if (m_textures[Stage].Get() == pTexture) return D3D_OK;
-    TextureStorage* storage = nullptr;
-    if (pTexture) {
-        auto* access = dynamic_cast<TextureAccess*>(pTexture);
-        if (!access || access->GetStorage().GetDevice() != this) return D3DERR_INVALIDCALL;
-        storage = &access->GetStorage();
-    }
-    m_textures[Stage] = pTexture;
-    m_textureStorage[Stage] = storage;
-    m_texturesDirty |= 1u << Stage;
-    m_programDirty = true;
-    return D3D_OK;
-}
-
-HRESULT GlDevice::GetTexture(DWORD Stage, IDirect3DBaseTexture9** ppTexture) {
-    if (!ppTexture || Stage >= kSamplerCount) return D3DERR_INVALIDCALL;
-    m_textures[Stage].CopyTo(ppTexture);
-    return D3D_OK;
-}
-
-HRESULT GlDevice::SetTextureStageState(DWORD Stage, D3DTEXTURESTAGESTATETYPE Type, DWORD Value) {
-    if (Stage >= kStageCount || Type >= 32) return D3DERR_INVALIDCALL;
-    DWORD& stored = m_stageStates[Stage][Type];
-    if (stored == Value) return D3D_OK;
-    stored = Value;
-    m_programDirty = true;
-    return D3D_OK;
-}
-
-HRESULT GlDevice::GetTextureStageState(DWORD Stage, D3DTEXTURESTAGESTATETYPE Type, DWORD* pValue) {
-    if (!pValue || Stage >= kStageCount || Type >= 32) return D3DERR_INVALIDCALL;
-    *pValue = m_stageStates[Stage][Type];
-    return D3D_OK;
-}
-
-HRESULT GlDevice::SetSamplerState(DWORD Sampler, D3DSAMPLERSTATETYPE Type, DWORD Value) {
-    if (Sampler >= kSamplerCount || Type >= 16) return D3DERR_INVALIDCALL;
-    DWORD& stored = m_samplerStates[Sampler][Type];
-    if (stored == Value) return D3D_OK;
-    stored = Value;
-    m_samplersDirty |= 1u << Sampler;
-    return D3D_OK;
-}
-
-HRESULT GlDevice::GetSamplerState(DWORD Sampler, D3DSAMPLERSTATETYPE Type, DWORD* pValue) {
-    if (!pValue || Sampler >= kSamplerCount || Type >= 16) return D3DERR_INVALIDCALL;
-    *pValue = m_samplerStates[Sampler][Type];
-    return D3D_OK;
-}
-
-HRESULT GlDevice::SetSoftwareVertexProcessing(BOOL bSoftware) {
-    m_softwareProcessing = bSoftware != 0;
-    return D3D_OK;
-}
-
-HRESULT GlDevice::CreateVertexDeclaration(const D3DVERTEXELEMENT9* pVertexElements,
-                                          IDirect3DVertexDeclaration9** ppDecl) {
-    if (!ppDecl) return D3DERR_INVALIDCALL;
-    *ppDecl = GlDeclaration::Create(pVertexElements);
-    return *ppDecl ? D3D_OK : D3DERR_INVALIDCALL;
-}
-
-HRESULT GlDevice::SetVertexDeclaration(IDirect3DVertexDeclaration9* pDecl) {
-    auto* decl = dynamic_cast<GlDeclaration*>(pDecl);
-    if (pDecl && !decl) return D3DERR_INVALIDCALL;
-    if (m_declaration.Get() == decl) return D3D_OK;
-    m_declaration = decl;
-    m_attributesDirty = m_programDirty = true;
-    return D3D_OK;
-}
-
-HRESULT GlDevice::GetVertexDeclaration(IDirect3DVertexDeclaration9** ppDecl) {
-    if (!ppDecl) return D3DERR_INVALIDCALL;
-    m_declaration.CopyTo(ppDecl);
-    return D3D_OK;
-}
-
-HRESULT GlDevice::CreateVertexShader(std::string_view glsl, IDirect3DVertexShader9** ppShader, std::string* pErrors) {
-    if (!ppShader) return D3DERR_INVALIDCALL;
-    *ppShader = nullptr;
-    MakeCurrent();
-    std::string log;
-    const GLuint shader = CompileShader(GL_VERTEX_SHADER, UserVertexSource(glsl), &log);
-    if (!shader) {
-        if (pErrors) *pErrors = log;
-        return D3DERR_INVALIDCALL;
-    }
-    ProgramKey key;
-    key.vertexSerial = m_programs.NextSerial();
-    if (!m_programs.Get(key, shader, 0, m_mirror, &log).linked) {
-        m_programs.ForgetShader(key.vertexSerial, m_mirror);
-        V3D_GL(glDeleteShader(shader));
-        if (pErrors) *pErrors = log;
-        return D3DERR_INVALIDCALL;
-    }
-    *ppShader = new GlVertexShader(this, shader, key.vertexSerial);
-    return D3D_OK;
-}
-
-HRESULT GlDevice::SetVertexShader(IDirect3DVertexShader9* pShader) {
-    auto* shader = dynamic_cast<GlVertexShader*>(pShader);
-    if (pShader && (!shader || shader->GetDevice() != this)) return D3DERR_INVALIDCALL;
-    if (m_vertexShader.Get() == shader) return D3D_OK;
-    m_vertexShader = shader;
-    m_programDirty = true;
-    return D3D_OK;
-}
-
-HRESULT GlDevice::GetVertexShader(IDirect3DVertexShader9** ppShader) {
-    if (!ppShader) return D3DERR_INVALIDCALL;
-    m_vertexShader.CopyTo(ppShader);
-    return D3D_OK;
-}
-
-HRESULT GlDevice::SetVertexShaderConstantF(UINT StartRegister, const float* pConstantData, UINT Vector4fCount) {
-    if (!pConstantData || StartRegister > kVsConstCount || Vector4fCount > kVsConstCount - StartRegister) {
-        return D3DERR_INVALIDCALL;
-    }
-    std::uint8_t* at = m_vsConstBlock.Data() + std::size_t{StartRegister} * 16;
-    if (std::memcmp(at, pConstantData, std::size_t{Vector4fCount} * 16) == 0) return D3D_OK;
-    std::memcpy(at, pConstantData, std::size_t{Vector4fCount} * 16);
-    m_vsConstBlock.MarkDirty(std::size_t{StartRegister} * 16, std::size_t{Vector4fCount} * 16);
-    return D3D_OK;
-}
-
-HRESULT GlDevice::GetVertexShaderConstantF(UINT StartRegister, float* pConstantData, UINT Vector4fCount) {
-    if (!pConstantData || StartRegister > kVsConstCount || Vector4fCount > kVsConstCount - StartRegister) {
-        return D3DERR_INVALIDCALL;
-    }
-    std::memcpy(pConstantData, m_vsConstBlock.Data() + std::size_t{StartRegister} * 16,
-                std::size_t{Vector4fCount} * 16);
-    return D3D_OK;
-}
-
-HRESULT GlDevice::CreatePixelShader(std::string_view glsl, IDirect3DPixelShader9** ppShader, std::string* pErrors) {
-    if (!ppShader) return D3DERR_INVALIDCALL;
-    *ppShader = nullptr;
-    MakeCurrent();
-    std::string log;
-    const GLuint shader = CompileShader(GL_FRAGMENT_SHADER, UserPixelSource(glsl), &log);
-    if (!shader) {
-        if (pErrors) *pErrors = log;
-        return D3DERR_INVALIDCALL;
-    }
-    ProgramKey key;
-    key.pixelSerial = m_programs.NextSerial();
-    if (!m_programs.Get(key, 0, shader, m_mirror, &log).linked) {
-        m_programs.ForgetShader(key.pixelSerial, m_mirror);
-        V3D_GL(glDeleteShader(shader));
-        if (pErrors) *pErrors = log;
-        return D3DERR_INVALIDCALL;
-    }
-    *ppShader = new GlPixelShader(this, shader, key.pixelSerial);
-    return D3D_OK;
-}
-
-HRESULT GlDevice::SetPixelShader(IDirect3DPixelShader9* pShader) {
-    auto* shader = dynamic_cast<GlPixelShader*>(pShader);
-    if (pShader && (!shader || shader->GetDevice() != this)) return D3DERR_INVALIDCALL;
-    if (m_pixelShader.Get() == shader) return D3D_OK;
-    m_pixelShader = shader;
-    m_programDirty = true;
-    return D3D_OK;
-}
-
-HRESULT GlDevice::GetPixelShader(IDirect3DPixelShader9** ppShader) {
-    if (!ppShader) return D3DERR_INVALIDCALL;
-    m_pixelShader.CopyTo(ppShader);
-    return D3D_OK;
-}
-
-HRESULT GlDevice::SetPixelShaderConstantF(UINT StartRegister, const float* pConstantData, UINT Vector4fCount) {
-    if (!pConstantData || StartRegister > kPsConstCount || Vector4fCount > kPsConstCount - StartRegister) {
-        return D3DERR_INVALIDCALL;
-    }
-    std::uint8_t* at = m_psConstBlock.Data() + std::size_t{StartRegister} * 16;
-    if (std::memcmp(at, pConstantData, std::size_t{Vector4fCount} * 16) == 0) return D3D_OK;
-    std::memcpy(at, pConstantData, std::size_t{Vector4fCount} * 16);
-    m_psConstBlock.MarkDirty(std::size_t{StartRegister} * 16, std::size_t{Vector4fCount} * 16);
-    return D3D_OK;
-}
-
-HRESULT GlDevice::GetPixelShaderConstantF(UINT StartRegister, float* pConstantData, UINT Vector4fCount) {
-    if (!pConstantData || StartRegister > kPsConstCount || Vector4fCount > kPsConstCount - StartRegister) {
-        return D3DERR_INVALIDCALL;
-    }
-    std::memcpy(pConstantData, m_psConstBlock.Data() + std::size_t{StartRegister} * 16,
-                std::size_t{Vector4fCount} * 16);
-    return D3D_OK;
-}
-
-HRESULT GlDevice::SetStreamSource(UINT StreamNumber, IDirect3DVertexBuffer9* pStreamData, UINT OffsetInBytes,
-                                  UINT Stride) {
-    if (StreamNumber >= kStreamCount) return D3DERR_INVALIDCALL;
-    auto* buffer = dynamic_cast<GlVertexBuffer*>(pStreamData);
-    if (pStreamData && (!buffer || buffer->GetStorage().GetDevice() != this)) return D3DERR_INVALIDCALL;
-    StreamSource& stream = m_streams[StreamNumber];
-    if (stream.buffer.Get() == buffer && stream.offset == OffsetInBytes && stream.stride == Stride) return D3D_OK;
-    stream.buffer = buffer;
-    stream.offset = OffsetInBytes;
-    stream.stride = Stride;
-    m_attributesDirty = true;
-    return D3D_OK;
-}
-
-HRESULT GlDevice::GetStreamSource(UINT StreamNumber, IDirect3DVertexBuffer9** ppStreamData, UINT* pOffsetInBytes,
-                                  UINT* pStride) {
-    if (StreamNumber >= kStreamCount || !ppStreamData || !pOffsetInBytes || !pStride) return D3DERR_INVALIDCALL;
-    const StreamSource& stream = m_streams[StreamNumber];
-    stream.buffer.CopyTo(ppStreamData);
-    *pOffsetInBytes = stream.offset;
-    *pStride = stream.stride;
-    return D3D_OK;
-}
-
-HRESULT GlDevice::SetIndices(IDirect3DIndexBuffer9* pIndexData) {
-    auto* buffer = dynamic_cast<GlIndexBuffer*>(pIndexData);
-    if (pIndexData && (!buffer || buffer->GetStorage().GetDevice() != this)) return D3DERR_INVALIDCALL;
-    m_indices = buffer;
-    return D3D_OK;
-}
-
-HRESULT GlDevice::GetIndices(IDirect3DIndexBuffer9** ppIndexData) {
-    if (!ppIndexData) return D3DERR_INVALIDCALL;
-    m_indices.CopyTo(ppIndexData);
-    return D3D_OK;
-}
-
-HRESULT GlDevice::CreateQuery(D3DQUERYTYPE Type, IDirect3DQuery9** ppQuery) {
-    if (Type != D3DQUERYTYPE_OCCLUSION) return D3DERR_NOTAVAILABLE;
-    if (!ppQuery) return D3D_OK;
-    MakeCurrent();
-    GLuint name = 0;
-    V3D_GL(glGenQueries(1, &name));
-    *ppQuery = new GlQuery(this, name);
     return D3D_OK;
 }
 

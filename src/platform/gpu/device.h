@@ -8,6 +8,8 @@
 
 #include <array>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -35,12 +37,18 @@ inline constexpr int kPsConstCount = 224;
 /// A uniform buffer with a processor copy; only the changed bytes are sent.
 class UniformBlock {
 public:
-    void Init(std::size_t size, GLuint binding);
+    void Init(GlMirror& mirror, std::size_t size, GLuint binding);
     void Free();
     std::uint8_t* Data() { return m_data.data(); }
+    /// Copies the bytes in at the offset; only those that differ from the copy are marked to send.
+    void Store(std::size_t offset, const void* bytes, std::size_t size);
+    template <class T>
+    void StoreValue(std::size_t offset, const T& value) {
+        Store(offset, &value, sizeof value);
+    }
     void MarkDirty(std::size_t offset, std::size_t size);
     void MarkAllDirty() { MarkDirty(0, m_data.size()); }
-    void Upload();
+    void Upload(GlMirror& mirror);
 
 private:
     std::vector<std::uint8_t> m_data;
@@ -183,6 +191,12 @@ private:
     void SetTargetSurface(GlSurface*& slot, GlSurface* surface);
     bool IsOwnSurface(const GlSurface* surface) const;
 
+    // The shader calls, one shape for the vertex and the pixel stage (device_shaders.cpp).
+    template <class Interface, GLenum kType>
+    HRESULT CreateShaderOf(std::string_view glsl, Interface** out, std::string* errors);
+    template <class Interface, GLenum kType>
+    HRESULT SetShaderOf(Ref<GlShader<Interface, kType>>& slot, Interface* given);
+
     // Turning stored states into OpenGL (device_draw.cpp).
     bool Prepare();
     void ApplyTargets();
@@ -190,8 +204,9 @@ private:
     bool ApplyProgram();
     void ApplyUniforms();
     void ApplyTextures();
-    /// Stream 0 comes from the stream buffer of draws from memory when `upBuffer` is not 0.
-    void ApplyAttributes(GLuint upBuffer, std::uintptr_t upOffset, UINT upStride);
+    /// The arrays the declaration asks of the streams. Stream 0 comes from the stream buffer of
+    /// draws from memory when `upBuffer` is not 0.
+    std::array<GlAttrib, kAttribCount> WantedAttribs(GLuint upBuffer, std::uintptr_t upOffset, UINT upStride) const;
     void FillTransforms();
     void FillLighting();
     void FillCommon();
@@ -265,11 +280,11 @@ private:
     bool m_lightingDirty = true;
     bool m_commonDirty = true;
     bool m_attributesDirty = true;
+    GlVertexLayout m_layout;  // of the last draw from the streams
     std::uint32_t m_texturesDirty = 0xFFFF;
     std::uint32_t m_samplersDirty = 0xFFFF;
 
     // OpenGL objects of the device.
-    GLuint m_vao = 0;
     std::array<GLuint, kSamplerCount> m_samplerObjects{};
     struct SamplerShadow {
         GLint minFilter = -1, magFilter = -1, wrapS = -1, wrapT = -1, wrapR = -1;

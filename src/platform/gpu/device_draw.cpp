@@ -296,18 +296,18 @@ bool GlDevice::ApplyProgram() {
     return true;
 }
 
+// Each block is filled afresh and stored against what it held, so that a state set again to the
+// same effect sends nothing.
 void GlDevice::FillTransforms() {
-    auto* block = reinterpret_cast<TransformBlockData*>(m_transformBlock.Data());
-    block->world = m_world;
-    block->worldView = Multiply(m_world, m_view);
-    block->normal = NormalMatrix(block->worldView);
-    m_transformBlock.MarkDirty(0, offsetof(TransformBlockData, projection));
-    m_transformBlock.MarkDirty(offsetof(TransformBlockData, normal), sizeof(D3DMATRIX));
+    const D3DMATRIX worldView = Multiply(m_world, m_view);
+    m_transformBlock.StoreValue(offsetof(TransformBlockData, world), m_world);
+    m_transformBlock.StoreValue(offsetof(TransformBlockData, worldView), worldView);
+    m_transformBlock.StoreValue(offsetof(TransformBlockData, normal), NormalMatrix(worldView));
 }
 
 void GlDevice::FillLighting() {
-    auto* block = reinterpret_cast<LightingBlockData*>(m_lightingBlock.Data());
-    *block = LightingBlockData{};
+    LightingBlockData filled{};
+    LightingBlockData* block = &filled;
     CopyColour(m_material.Diffuse, block->matDiffuse);
     CopyColour(m_material.Ambient, block->matAmbient);
     CopyColour(m_material.Specular, block->matSpecular);
@@ -332,13 +332,13 @@ void GlDevice::FillLighting() {
         block->lightSpot[slot][2] = light.Falloff;
         ++slot;
     }
-    m_lightingBlock.MarkAllDirty();
+    m_lightingBlock.StoreValue(0, filled);
 }
 
 void GlDevice::FillCommon() {
     const auto& rs = m_renderStates;
-    auto* block = reinterpret_cast<CommonBlockData*>(m_commonBlock.Data());
-    *block = CommonBlockData{};
+    CommonBlockData filled{};
+    CommonBlockData* block = &filled;
     block->pixelOffset[0] = 1.0f / static_cast<float>(m_viewport.Width);
     block->pixelOffset[1] = 1.0f / static_cast<float>(m_viewport.Height);
     std::copy(m_clipPlane.begin(), m_clipPlane.end(), block->clipPlane);
@@ -356,7 +356,7 @@ void GlDevice::FillCommon() {
         static_cast<std::int32_t>(rs[D3DRS_ALPHATESTENABLE] ? rs[D3DRS_ALPHAFUNC] : DWORD{D3DCMP_ALWAYS});
     block->pixelInts[2] = static_cast<std::int32_t>(rs[D3DRS_ALPHAREF] & 0xFF);
     block->pixelInts[3] = (rs[D3DRS_CLIPPLANEENABLE] & 1) ? 1 : 0;
-    m_commonBlock.MarkAllDirty();
+    m_commonBlock.StoreValue(0, filled);
 }
 
 void GlDevice::ApplyUniforms() {
@@ -364,11 +364,11 @@ void GlDevice::ApplyUniforms() {
     if (m_lightingDirty) FillLighting();
     if (m_commonDirty) FillCommon();
     m_transformsDirty = m_lightingDirty = m_commonDirty = false;
-    m_commonBlock.Upload();
-    m_transformBlock.Upload();
-    m_lightingBlock.Upload();
-    m_vsConstBlock.Upload();
-    m_psConstBlock.Upload();
+    m_commonBlock.Upload(m_mirror);
+    m_transformBlock.Upload(m_mirror);
+    m_lightingBlock.Upload(m_mirror);
+    m_vsConstBlock.Upload(m_mirror);
+    m_psConstBlock.Upload(m_mirror);
 }
 
 void GlDevice::ApplyTextures() {
@@ -406,7 +406,8 @@ void GlDevice::ApplyTextures() {
     m_samplersDirty = 0;
 }
 
-void GlDevice::ApplyAttributes(GLuint upBuffer, std::uintptr_t upOffset, UINT upStride) {
+std::array<GlAttrib, kAttribCount> GlDevice::WantedAttribs(GLuint upBuffer, std::uintptr_t upOffset,
+                                                           UINT upStride) const {
     std::array<GlAttrib, kAttribCount> wanted{};
     for (const DeclAttrib& a : m_declaration->GetAttribs()) {
         GlAttrib attrib;
@@ -440,8 +441,7 @@ void GlDevice::ApplyAttributes(GLuint upBuffer, std::uintptr_t upOffset, UINT up
         }
         wanted[a.location] = attrib;
     }
-    for (int location = 0; location < kAttribCount; ++location) m_mirror.SetAttrib(location, wanted[location]);
-    m_attributesDirty = false;
+    return wanted;
 }
 
 bool GlDevice::Prepare() {
@@ -469,8 +469,12 @@ HRESULT GlDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE Type, INT BaseVertexInde
     if (!m_indices || Type < D3DPT_POINTLIST || Type > D3DPT_TRIANGLEFAN) return D3DERR_INVALIDCALL;
     if (PrimitiveCount == 0) return D3D_OK;
     if (!Prepare()) return D3DERR_INVALIDCALL;
-    if (m_attributesDirty) ApplyAttributes(0, 0, 0);
-    m_mirror.BindElementBuffer(m_indices->GetStorage().GetName());
+    if (m_attributesDirty) {
+        m_layout.attribs = WantedAttribs(0, 0, 0);
+        m_attributesDirty = false;
+    }
+    m_layout.elementBuffer = m_indices->GetStorage().GetName();
+    m_mirror.UseLayout(m_layout);
     const std::size_t indexSize = m_indices->GetFormat() == D3DFMT_INDEX32 ? 4 : 2;
     DrawPrepared(Type, PrimitiveCount, m_indices->GetFormat(), StartIndex * indexSize, BaseVertexIndex);
     return D3D_OK;
@@ -491,11 +495,13 @@ HRESULT GlDevice::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE PrimitiveType, UINT Mi
         const std::size_t indexSize = IndexDataFormat == D3DFMT_INDEX32 ? 4 : 2;
         const auto* vertices = static_cast<const std::uint8_t*>(pVertexStreamZeroData);
         const std::uintptr_t vertexOffset =
-            m_upVertices->Write({vertices + std::size_t{MinVertexIndex} * VertexStreamZeroStride,
-                                 std::size_t{NumVertices} * VertexStreamZeroStride});
-        const std::uintptr_t indexOffset =
-            m_upIndices->Write({static_cast<const std::uint8_t*>(pIndexData), std::size_t(count) * indexSize});
-        ApplyAttributes(m_upVertices->GetName(), vertexOffset, VertexStreamZeroStride);
+            m_upVertices->Write(m_mirror, {vertices + std::size_t{MinVertexIndex} * VertexStreamZeroStride,
+                                           std::size_t{NumVertices} * VertexStreamZeroStride});
+        const std::uintptr_t indexOffset = m_upIndices->Write(
+            m_mirror, {static_cast<const std::uint8_t*>(pIndexData), std::size_t(count) * indexSize});
+        // The stream buffer's offsets change from draw to draw: these arrays stay loose.
+        const auto wanted = WantedAttribs(m_upVertices->GetName(), vertexOffset, VertexStreamZeroStride);
+        for (int location = 0; location < kAttribCount; ++location) m_mirror.SetAttrib(location, wanted[location]);
         m_mirror.BindElementBuffer(m_upIndices->GetName());
         // The copy starts at the lowest vertex the indices use.
         DrawPrepared(PrimitiveType, PrimitiveCount, IndexDataFormat, indexOffset, -static_cast<INT>(MinVertexIndex));

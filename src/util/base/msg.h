@@ -13,8 +13,8 @@
 ///
 /// Declare a message once, key beside text, next to the code that reports it:
 ///
-///     constexpr v3d_UtilMsgDef kUnknownCmd{"frm/actor/frm_actor_.unknown_cmd", "[0:]Unknown command \"[1]\"."};
-///     v3d_UtilMsgError(handler, kUnknownCmd, GetName(), cmd);
+///     constexpr v3d_UtilMsgDef kNoTarget{"mod/core/mod_core_lamp.no_target", "[0:]Lamp \"[1]\" has no target."};
+///     v3d_UtilMsgError(handler, kNoTarget, info, GetName());
 #pragma once
 
 #include <cstdint>

@@ -99,19 +99,55 @@ bool IsTokenChar(char c) noexcept {
     return IsDecimal(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '+' || c == '-' || c == '.';
 }
 
-/// The decimal exponent of the first significant digit of a checked literal, saturated; decides
-/// whether a value beyond the range of a double overflowed or underflowed.
-std::int64_t SignificantExponent(const char* mantissa, const char* mantissaEnd, std::int64_t exponent) noexcept {
+/// Whether a checked literal (digits with an optional point and exponent) beyond the range of a
+/// double overflowed rather than underflowed: the decimal exponent of its first significant digit,
+/// saturated, is positive.
+bool OverflowsDouble(const char* mantissa, const char* end) noexcept {
+    const char* mantissaEnd = mantissa;
+    while (mantissaEnd < end && *mantissaEnd != 'e' && *mantissaEnd != 'E') ++mantissaEnd;
+    std::int64_t exponent = 0;
+    const char* p = mantissaEnd < end ? mantissaEnd + 1 : end;
+    const bool negativeExponent = p < end && *p == '-';
+    if (p < end && (*p == '-' || *p == '+')) ++p;
+    for (; p < end; ++p) exponent = std::min<std::int64_t>(exponent * 10 + (*p - '0'), 1'000'000'000);
+    if (negativeExponent) exponent = -exponent;
     std::int64_t position = 0;  // of the digit just read, counted from the point
     const char* point =
         static_cast<const char*>(std::memchr(mantissa, '.', static_cast<std::size_t>(mantissaEnd - mantissa)));
     if (point == nullptr) point = mantissaEnd;
-    for (const char* p = mantissa; p < mantissaEnd; ++p) {
-        if (*p == '.') continue;
-        position = p < point ? point - p - 1 : -(p - point);
-        if (*p != '0') break;
+    for (const char* q = mantissa; q < mantissaEnd; ++q) {
+        if (*q == '.') continue;
+        position = q < point ? point - q - 1 : -(q - point);
+        if (*q != '0') break;
     }
-    return position + exponent;
+    return position + exponent > 0;
+}
+
+/// Digits with an optional point and no exponent, at most 15 of them with at most 22 behind the
+/// point: the digits as an integer are exact in a double, and so is the power of ten, so one
+/// division rounds correctly, to the value the full conversion gives. False for any other text.
+bool ShortDecimal(double& out, const char* p, const char* end) noexcept {
+    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    std::uint64_t digits = 0;
+    int count = 0;
+    int behindPoint = -1;
+    for (; p < end; ++p) {
+        const char c = *p;
+        if (IsDecimal(c)) {
+            digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
+            ++count;
+            if (behindPoint >= 0) ++behindPoint;
+        } else if (c == '.' && behindPoint < 0) {
+            behindPoint = 0;
+        } else {
+            return false;
+        }
+    }
+    if (count == 0 || count > 15) return false;
+    out = static_cast<double>(digits);
+    if (behindPoint > 0) out /= kPowers[behindPoint];
+    return true;
 }
 
 /// Rounds to the nearest float; beyond the float range, where a plain conversion would be undefined,
@@ -197,24 +233,7 @@ bool v3d_UtilParseInt(int& out, const char* text) noexcept {
     if (text == nullptr) return false;
     const char* p = text;
     while (IsBlank(*p)) ++p;
-    const bool negative = *p == '-';
-    if (*p == '-' || *p == '+') ++p;
-    int base = 10;
-    if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) {
-        base = 16;
-        p += 2;
-    } else if (p[0] == '0') {
-        base = 8;
-    }
-    if (DigitValue(*p) >= base) return false;
-    // Unsigned arithmetic wraps modulo 2^32, so masks such as 0xFFFFFFFF read as -1.
-    std::uint32_t value = 0;
-    for (; DigitValue(*p) < base; ++p)
-        value = value * static_cast<std::uint32_t>(base) + static_cast<std::uint32_t>(DigitValue(*p));
-    if (*p != '\0') return false;
-    if (negative) value = 0u - value;
-    out = static_cast<int>(value);
-    return true;
+    return v3d_UtilParseIntText(out, p);
 }
 
 bool v3d_UtilParseDouble(double& out, const char* text) noexcept {
@@ -222,32 +241,56 @@ bool v3d_UtilParseDouble(double& out, const char* text) noexcept {
     if (text == nullptr) return false;
     const char* p = text;
     while (IsBlank(*p)) ++p;
-    const bool negative = *p == '-';
-    if (*p == '-' || *p == '+') ++p;
-    const char* mantissa = p;
-    int digits = 0;
-    for (; IsDecimal(*p); ++p) ++digits;
-    if (*p == '.') {
-        for (++p; IsDecimal(*p); ++p) ++digits;
+    return v3d_UtilParseDoubleText(out, p);
+}
+
+bool v3d_UtilParseIntText(int& out, std::string_view text) noexcept {
+    out = 0;
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    const auto digit = [&] { return p < end ? DigitValue(*p) : 99; };
+    const bool negative = p < end && *p == '-';
+    if (p < end && (*p == '-' || *p == '+')) ++p;
+    int base = 10;
+    if (end - p >= 2 && p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) {
+        base = 16;
+        p += 2;
+    } else if (p < end && p[0] == '0') {
+        base = 8;
     }
-    if (digits == 0) return false;
-    const char* mantissaEnd = p;
-    std::int64_t exponent = 0;
-    if (*p == 'e' || *p == 'E') {
+    if (digit() >= base) return false;
+    // Unsigned arithmetic wraps modulo 2^32, so masks such as 0xFFFFFFFF read as -1.
+    std::uint32_t value = 0;
+    for (int d = digit(); d < base; d = digit()) {
+        value = value * static_cast<std::uint32_t>(base) + static_cast<std::uint32_t>(d);
         ++p;
-        const bool negativeExponent = *p == '-';
-        if (*p == '-' || *p == '+') ++p;
-        if (!IsDecimal(*p)) return false;
-        for (; IsDecimal(*p); ++p) exponent = std::min<std::int64_t>(exponent * 10 + (*p - '0'), 1'000'000'000);
-        if (negativeExponent) exponent = -exponent;
     }
-    if (*p != '\0') return false;
+    if (p != end) return false;
+    if (negative) value = 0u - value;
+    out = static_cast<int>(value);
+    return true;
+}
+
+// The conversion itself checks the literal's shape: after the sign it accepts exactly digits with an
+// optional point and an optional exponent, once infinities and not-a-numbers, which start with a
+// letter, are kept away from it. Only a value beyond the range of a double needs a second look.
+bool v3d_UtilParseDoubleText(double& out, std::string_view text) noexcept {
+    out = 0;
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    const bool negative = p < end && *p == '-';
+    if (p < end && (*p == '-' || *p == '+')) ++p;
+    if (p == end || !(IsDecimal(*p) || *p == '.')) return false;
     double value = 0;
-    const std::from_chars_result r = std::from_chars(mantissa, p, value, std::chars_format::general);
+    if (ShortDecimal(value, p, end)) {
+        out = negative ? -value : value;
+        return true;
+    }
+    const std::from_chars_result r = std::from_chars(p, end, value, std::chars_format::general);
+    if (r.ptr != end) return false;
     if (r.ec == std::errc::result_out_of_range) {
-        value =
-            SignificantExponent(mantissa, mantissaEnd, exponent) > 0 ? std::numeric_limits<double>::infinity() : 0.0;
-    } else if (r.ec != std::errc() || r.ptr != p) {
+        value = OverflowsDouble(p, end) ? std::numeric_limits<double>::infinity() : 0.0;
+    } else if (r.ec != std::errc()) {
         return false;
     }
     out = negative ? -value : value;

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "util/base/str.h"
 
@@ -40,6 +41,10 @@ bool v3d_UtilParseInt(int& out, const char* text) noexcept;
 /// Optional sign, digits with an optional ".", an optional exponent with at least one digit.
 /// Beyond the range of a double the value is an infinity or zero, as C's scan gives it.
 bool v3d_UtilParseDouble(double& out, const char* text) noexcept;
+/// The same two parses over exactly the text given, which holds no leading blanks and need not be
+/// zero-terminated: what a reader calls on a number in its own buffer.
+bool v3d_UtilParseIntText(int& out, std::string_view text) noexcept;
+bool v3d_UtilParseDoubleText(double& out, std::string_view text) noexcept;
 bool v3d_UtilStrToInt(int& out, const v3d_CUtilStr& s) noexcept;
 /// The parsed double narrowed to float.
 bool v3d_UtilStrToFloat(float& out, const v3d_CUtilStr& s) noexcept;

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "util/base/ptr.h"
+#include "util/cont/array_block.h"
 #include "util/cont/heap_sort.h"
 #include "util/cont/key_entry.h"
 #include "util/cont/range_error.h"
@@ -76,19 +77,7 @@ public:
     bool IsValidIdx(int i) const noexcept { return i >= 0 && i < GetCount(); }
 
     /// The capacity becomes max(n, count); it can shrink down to the count.
-    void SetCapacity(int n) {
-        n = std::max(n, GetCount());
-        if (n == GetCapacity()) return;
-        if (n > GetCapacity()) {
-            m_items.reserve(static_cast<std::size_t>(n));
-            return;
-        }
-        Items smaller;
-        smaller.reserve(static_cast<std::size_t>(n));
-        for (T& item : m_items) smaller.push_back(std::move(item));
-        m_items.swap(smaller);
-        // The moved-from elements are released here, after the array holds the new block.
-    }
+    void SetCapacity(int n) { v3d_UtilBlockSetCapacity(m_items, n); }
 
     /// Grows with value-initialised elements or drops elements from the end; n below 0 counts as 0.
     void SetCount(int n) {
@@ -163,13 +152,7 @@ public:
     const T& GetLast() const { return m_items[Checked(GetCount() - 1, "GetLast")]; }
 
     /// Removes n elements from start on (clamped to the array), keeping the order of the rest.
-    void RemoveRange(int start, int n) {
-        start = std::clamp(start, 0, GetCount());
-        n = std::min(n, GetCount() - start);
-        if (n <= 0) return;
-        std::rotate(m_items.begin() + start, m_items.begin() + start + n, m_items.end());
-        DropBack(GetCount() - n);
-    }
+    void RemoveRange(int start, int n) { v3d_UtilBlockRemoveRange(m_items, start, n); }
     void RemoveAt(int i) {
         Checked(i, "RemoveAt");
         RemoveRange(i, 1);
@@ -178,10 +161,7 @@ public:
     /// Count 0; the block is kept.
     void Clear() { DropBack(0); }
     /// Count and capacity 0.
-    void Reset() {
-        DropBack(0);
-        Items().swap(m_items);
-    }
+    void Reset() { v3d_UtilBlockReset(m_items); }
 
     /// Sorts ascending with the engine's heap sort (not stable); key entries by key.
     template <class Less = v3d_UtilArrayDetail::DefaultLess<T>>
@@ -245,17 +225,7 @@ private:
         return !values.empty() && !less(values.data(), first) && less(values.data(), last);
     }
 
-    // Shortens to n elements; each element leaves the array before it is destroyed, last first.
-    void DropBack(int n) {
-        if constexpr (std::is_trivially_destructible_v<T>) {
-            m_items.resize(static_cast<std::size_t>(n));
-        } else {
-            while (GetCount() > n) {
-                [[maybe_unused]] T last(std::move(m_items.back()));
-                m_items.pop_back();
-            }
-        }
-    }
+    void DropBack(int n) { v3d_UtilBlockDropBack(m_items, n); }
 
     Items m_items;
 };

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "util/base/ptr.h"
+#include "util/cont/array_block.h"
 #include "util/cont/range_error.h"
 #include "util/mem/hooks.h"
 
@@ -85,18 +86,7 @@ public:
     }
 
     /// The capacity becomes max(n, count).
-    void SetCapacity(int n) {
-        n = std::max(n, GetCount());
-        if (n == GetCapacity()) return;
-        if (n > GetCapacity()) {
-            m_items.reserve(static_cast<std::size_t>(n));
-            return;
-        }
-        Items smaller;
-        smaller.reserve(static_cast<std::size_t>(n));
-        for (Ptr& p : m_items) smaller.push_back(std::move(p));
-        m_items.swap(smaller);
-    }
+    void SetCapacity(int n) { v3d_UtilBlockSetCapacity(m_items, n); }
     /// Grows with null slots or releases the pointers from n on; n below 0 counts as 0.
     void SetCount(int n) {
         n = std::max(n, 0);
@@ -116,13 +106,7 @@ public:
     }
 
     /// Removes n pointers from start on (clamped to the array); the later ones move down.
-    void RemoveRange(int start, int n) {
-        start = std::clamp(start, 0, GetCount());
-        n = std::min(n, GetCount() - start);
-        if (n <= 0) return;
-        std::rotate(m_items.begin() + start, m_items.begin() + start + n, m_items.end());
-        DropBack(GetCount() - n);
-    }
+    void RemoveRange(int start, int n) { v3d_UtilBlockRemoveRange(m_items, start, n); }
     void RemoveAt(int i) {
         Checked(i, "RemoveAt");
         RemoveRange(i, 1);
@@ -130,10 +114,7 @@ public:
     /// Releases every pointer; the block is kept.
     void RemoveAll() { DropBack(0); }
     /// Releases every pointer and the block.
-    void Reset() {
-        DropBack(0);
-        Items().swap(m_items);
-    }
+    void Reset() { v3d_UtilBlockReset(m_items); }
 
     /// The index of the first slot holding p, -1 when there is none.
     int Find(const T* p) const {
@@ -161,12 +142,7 @@ private:
         slot = p;
     }
 
-    void DropBack(int n) {
-        while (GetCount() > n) {
-            Ptr last(std::move(m_items.back()));
-            m_items.pop_back();
-        }
-    }
+    void DropBack(int n) { v3d_UtilBlockDropBack(m_items, n); }
 
     Items m_items;
 };

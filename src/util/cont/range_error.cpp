@@ -7,6 +7,7 @@
 
 namespace {
 
+// Value and pointer containers of a kind share one key; the texts tell them apart.
 constexpr v3d_UtilMsgDef kArrayOutOfRange{
     "util/cont/util_array.idx_out_of_range",
     "Array of element type \"[0]\". Function \"[1]\". Containing [2] elements. Index [3] is out of range."};

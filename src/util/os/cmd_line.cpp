@@ -6,9 +6,9 @@
 
 namespace {
 
+// All four syntax errors share the integer argument's key; the texts tell them apart.
 constexpr v3d_UtilMsgDef kArgInt{"util/os/util_cmdline.syntax_int",
                                  "Syntax error in integer command line argument [0]."};
-// The float reports share the integer reports' key.
 constexpr v3d_UtilMsgDef kArgFloat{"util/os/util_cmdline.syntax_int",
                                    "Syntax error in float command line argument [0]."};
 constexpr v3d_UtilMsgDef kOptionInt{"util/os/util_cmdline.syntax_int",

@@ -19,6 +19,7 @@ constexpr v3d_UtilMsgDef kFieldAlreadyExtracted{"util/quilm/util_qlm_extract.fie
 constexpr v3d_UtilMsgDef kFieldNotFound{"util/quilm/util_qlm_extract.field_not_found",
                                         "[0:]Required field \"[1]\" not found in this chunk."};
 constexpr v3d_UtilMsgDef kFieldUnknown{"util/quilm/util_qlm_extract.field_unknown", "[0:]Unknown field name \"[1]\"."};
+// The text stands letter for letter ("valus" included): logs are read and matched by it.
 constexpr v3d_UtilMsgDef kVec3fComp{"util/quilm/util_qlm/accessutil.field_vec3fcomp",
                                     "[0:]Field \"[1]\" has not three float valus."};
 constexpr v3d_UtilMsgDef kVec4fComp{"util/quilm/util_qlm/accessutil.field_vec4fcomp",

@@ -39,8 +39,26 @@ constexpr int kByteOrderMark = 0xFEFF;
 // Large enough that a 20 MB file costs a few hundred stream calls.
 constexpr int kBlockSize = 64 * 1024;
 
-bool IsNumberChar(int c) noexcept {
+constexpr bool IsNumberChar(int c) noexcept {
     return v3d_UtilIsAlnumUnderscore(c) ? c != '_' : (c == '+' || c == '-' || c == '.');
+}
+
+/// What a byte means inside a number: "." "e" "f" make it a float unless an "x" comes first, behind
+/// which those letters are hexadecimal digits.
+enum class NumberKind : std::uint8_t { None, Plain, FloatMark, HexMark };
+
+constexpr std::array<NumberKind, 256> kNumberKinds = [] {
+    std::array<NumberKind, 256> kinds{};
+    for (int c = 0; c < 256; ++c) {
+        if (IsNumberChar(c)) kinds[static_cast<std::size_t>(c)] = NumberKind::Plain;
+    }
+    kinds['.'] = kinds['e'] = kinds['f'] = NumberKind::FloatMark;
+    kinds['x'] = NumberKind::HexMark;
+    return kinds;
+}();
+
+NumberKind NumberKindOf(std::uint8_t c) noexcept {
+    return kNumberKinds[c];
 }
 
 /// What a string literal holds as it is, among the bytes that the fast path may take.
@@ -56,15 +74,6 @@ float NarrowToFloat(double value) noexcept {
     if (value >= kOverflow) return std::numeric_limits<float>::infinity();
     if (value <= -kOverflow) return -std::numeric_limits<float>::infinity();
     return static_cast<float>(value);
-}
-
-/// A float has ".", "e" or "f" before any "x"; behind an "x" those letters are hexadecimal digits.
-bool LooksLikeFloat(std::string_view text) noexcept {
-    for (const char c : text) {
-        if (c == 'x') return false;
-        if (c == '.' || c == 'e' || c == 'f') return true;
-    }
-    return false;
 }
 
 const v3d_UtilMsgDef& LiteralErrorDef(int error) noexcept {
@@ -254,11 +263,42 @@ void v3d_CUtilQlmTextLex::SkipBytes(Test test, bool append) {
     m_next = run;
 }
 
+// Blanks and line ends within the block, up to a printable character that becomes the current one.
+// Anything else (a control character to report, a byte beyond ASCII, the block's end) is left to the
+// character by character path, with the running position where the run stopped.
+bool v3d_CUtilQlmTextLex::SkipBlankBytes() {
+    if (!m_byteEncoding) return false;
+    const std::uint8_t* p = m_next;
+    int line = m_line;
+    int column = m_column;
+    for (; p < m_last; ++p) {
+        const std::uint8_t c = *p;
+        if (c == ' ' || c == '\t') {
+            ++column;
+        } else if (c == '\n') {
+            ++line;
+            column = 1;
+        } else if (c != '\r') {
+            break;
+        }
+    }
+    m_line = line;
+    m_column = column;
+    m_next = p;
+    if (p == m_last || *p < 32 || *p >= 127) return false;
+    m_curPos = {line, column};
+    m_cur = *p;
+    m_next = p + 1;
+    ++m_column;
+    return true;
+}
+
 void v3d_CUtilQlmTextLex::SkipBlanksAndComments() {
     const auto blank = [](int c) { return c == ' ' || c == '\t'; };
     const auto commentText = [](int c) { return c >= 32 && c < 127; };
     for (;;) {
         while (m_cur >= 1 && m_cur <= 32) {
+            if (SkipBlankBytes()) break;
             SkipBytes(blank, false);
             Step();
         }
@@ -271,6 +311,7 @@ void v3d_CUtilQlmTextLex::SkipBlanksAndComments() {
 }
 
 void v3d_CUtilQlmTextLex::Next() {
+    m_token = {};
     for (;;) {
         SkipBlanksAndComments();
         m_tokenPos = m_curPos;
@@ -285,10 +326,14 @@ void v3d_CUtilQlmTextLex::Next() {
         }
         if (v3d_UtilIsAlphaUnderscore(c)) {
             ReadName();
+            m_token = {m_text.data(), m_text.size()};
             return;
         }
         switch (c) {
-            case '"': ReadString(); return;
+            case '"':
+                ReadString();
+                m_token = {m_text.data(), m_text.size()};
+                return;
             case '{': m_type = Token::Open; break;
             case '}': m_type = Token::Close; break;
             case '@': m_type = Token::Disable; break;
@@ -300,25 +345,60 @@ void v3d_CUtilQlmTextLex::Next() {
     }
 }
 
+// A number whose bytes all lie in the current block is parsed where it stands: in a byte encoding
+// the current character is the byte just behind `m_next`, and when the number ends before the block
+// does, moving to the character after it keeps the block in place. A number that may run on into
+// the next block is gathered in the token text first.
 void v3d_CUtilQlmTextLex::ReadNumber() {
+    bool isFloat = false;
+    const std::uint8_t* run = m_next;
+    bool inPlace = m_byteEncoding && run != nullptr && run != m_bytes.data() && run[-1] == m_cur;
+    if (inPlace) {
+        NumberKind kind = NumberKindOf(run[-1]);
+        for (; run < m_last; ++run) {
+            const NumberKind next = NumberKindOf(*run);
+            if (next == NumberKind::None) break;
+            if (kind == NumberKind::Plain) kind = next;
+        }
+        isFloat = kind == NumberKind::FloatMark;
+        inPlace = run < m_last;
+    }
+    if (inPlace) {
+        const std::uint8_t* const first = m_next - 1;
+        m_token = {reinterpret_cast<const char*>(first), static_cast<std::size_t>(run - first)};
+        m_column += static_cast<int>(run - m_next);
+        m_next = run;
+        Step();
+    } else {
+        isFloat = GatherNumber();
+    }
+    bool ok = false;
+    if (isFloat) {
+        m_type = Token::Float;
+        double value = 0;
+        ok = v3d_UtilParseDoubleText(value, m_token);
+        m_float = ok ? NarrowToFloat(value) : 0.0f;
+    } else {
+        m_type = Token::Int;
+        ok = v3d_UtilParseIntText(m_int, m_token);
+    }
+    if (!ok) Report(kNumberSyntax, m_tokenPos, m_token);
+}
+
+bool v3d_CUtilQlmTextLex::GatherNumber() {
     m_text.clear();
     while (IsNumberChar(m_cur)) {
         m_text.push_back(static_cast<char>(m_cur));
         SkipBytes([](int b) { return IsNumberChar(b); }, true);
         Step();
     }
-    bool ok = false;
-    if (LooksLikeFloat(GetText())) {
-        m_type = Token::Float;
-        double value = 0;
-        ok = v3d_UtilParseDouble(value, m_text.c_str());
-        m_float = ok ? NarrowToFloat(value) : 0.0f;
-    } else {
-        m_type = Token::Int;
-        ok = v3d_UtilParseInt(m_int, m_text.c_str());
-        if (!ok) m_int = 0;
+    m_token = {m_text.data(), m_text.size()};
+    NumberKind kind = NumberKind::Plain;
+    for (const char c : m_text) {
+        if (kind != NumberKind::Plain) break;
+        kind = NumberKindOf(static_cast<unsigned char>(c));
     }
-    if (!ok) Report(kNumberSyntax, m_tokenPos, GetText());
+    return kind == NumberKind::FloatMark;
 }
 
 void v3d_CUtilQlmTextLex::ReadName() {

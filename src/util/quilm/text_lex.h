@@ -59,7 +59,7 @@ public:
     Token GetType() const noexcept { return m_type; }
     v3d_UtilQlmTextPos GetPos() const noexcept { return m_tokenPos; }
     /// The text of the last name or string token (and of a number); valid until the next `Next`.
-    std::string_view GetText() const noexcept { return {m_text.data(), m_text.size()}; }
+    std::string_view GetText() const noexcept { return m_token; }
     int GetInt() const noexcept { return m_int; }
     float GetFloat() const noexcept { return m_float; }
     /// The stream's encoding code; 0 while no character has decided it.
@@ -106,7 +106,11 @@ private:
     void SkipBytes(Test test, bool append);
 
     void SkipBlanksAndComments();
+    /// Answers whether it reached the next printable character.
+    bool SkipBlankBytes();
     void ReadNumber();
+    /// Copies the number into the token text; answers whether it is a float.
+    bool GatherNumber();
     void ReadName();
     void ReadString();
     void SkipIllegal();
@@ -129,7 +133,8 @@ private:
 
     v3d_UtilQlmTextPos m_tokenPos;
     Token m_type = Token::None;
-    Text m_text;
+    Text m_text;  // where a token is gathered that cannot be used where it stands
+    std::string_view m_token;
     int m_int = 0;
     float m_float = 0;
     mutable Text m_posText;  // reused, so that a position costs one allocation

@@ -4,6 +4,9 @@
 
 #include "app/pack/pack_file_mgr.h"
 #include "comp/util/factory_disp.h"
+#include "game/base/reset.h"
+#include "game/world/game_state.h"
+#include "game/world/object_manager.h"
 #include "util/stream/msg_recorder.h"
 
 namespace {
@@ -71,4 +74,33 @@ TEST(GameModulesTest, TheGameObjectModuleMakesThePackFileManager) {
         << "only its own module knows it";
     EXPECT_FALSE(disp->Create(rec.Handler(), "", "mod_engobj_zantor.PackFileMgr", v3d_CompBuildKey))
         << "names are compared with their letter case";
+}
+
+TEST(GameModulesTest, TheGameObjectModuleAnswersItsProcessWideObjects) {
+    ResetGameBase();
+    MsgRecorder rec;
+    v3d_CUtilPtr<v3d_CCompFactoryDisp> disp = new v3d_CCompFactoryDisp;
+    for (const GameModule& module : kGameModules)
+        disp->Admit(rec.Handler(), "test", module.name, module.entry, nullptr);
+    const struct {
+        const char* type;
+        v3d_CCompObj* (*live)();
+    } cases[] = {
+        {"mod_engobj_zantor.objectmanager", [] { return static_cast<v3d_CCompObj*>(ObjectManager::Find()); }},
+        {"mod_engobj_zantor.gamestate", [] { return static_cast<v3d_CCompObj*>(GameState::Find()); }},
+    };
+    for (const auto& c : cases) {
+        const v3d_CUtilPtr<v3d_CCompObj> first = disp->Create(rec.Handler(), "", c.type, v3d_CompBuildKey);
+        const v3d_CUtilPtr<v3d_CCompObj> second = disp->Create(rec.Handler(), "", c.type, v3d_CompBuildKey);
+        EXPECT_NE(first.Get(), nullptr) << c.type;
+        EXPECT_EQ(first.Get(), c.live()) << c.type;
+        EXPECT_EQ(second.Get(), first.Get()) << c.type;
+    }
+    const v3d_CUtilPtr<v3d_CCompObj> a =
+        disp->Create(rec.Handler(), "", "mod_engobj_zantor.variableinit", v3d_CompBuildKey);
+    const v3d_CUtilPtr<v3d_CCompObj> b =
+        disp->Create(rec.Handler(), "", "mod_engobj_zantor.variableinit", v3d_CompBuildKey);
+    EXPECT_NE(a.Get(), b.Get()) << "every other name makes a new object";
+    EXPECT_EQ(rec.ErrorCount(), 0);
+    ResetGameBase();
 }

@@ -1,7 +1,11 @@
 #include "app/pack/pack_file_mgr.h"
 
+#include <algorithm>
 #include <atomic>
+#include <numeric>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "app/pack/pack_dir.h"
 #include "app/pack/pack_file.h"
@@ -93,8 +97,9 @@ TEST(PackFileMgrTest, TheLevelPackageShadowsCommonAndASwitchHidesItsNames) {
     ManagerFixture f;
     f.dir.Pack("init.pak", {{"data/config/client/main.cdr", "init main"}, {"only_init", "i"}});
     f.dir.Pack("common.pak", {{"data/config/client/main.cdr", "common main"}, {"shared", "s"}});
-    f.dir.Pack("level1.pak", {{"data/config/client/main.cdr", "level main"}, {"only_level", "l"}});
+    f.dir.Pack("Level1.pak", {{"data/config/client/main.cdr", "level main"}, {"only_level", "l"}});
     f.dir.Pack("other.pak", {{"elsewhere", "e"}});
+    f.dir.Pack("Other.pak", {{"elsewhere", "E"}});
     f.dir.Bytes("foreign.pak", std::vector<std::uint8_t>(200, 'q'));
     f.Start();
     EXPECT_EQ(f.rec.ErrorCount(), 0);
@@ -104,7 +109,13 @@ TEST(PackFileMgrTest, TheLevelPackageShadowsCommonAndASwitchHidesItsNames) {
     EXPECT_EQ(f.Text("shared"), "s");
     EXPECT_EQ(f.Text("elsewhere"), "<missing>");
 
+    // Package names are found like every other name: exactly first, then ignoring letter case.
+    ASSERT_TRUE(PackFile_SetLevelPackage("OTHER.PAK"));
+    EXPECT_EQ(f.Text("elsewhere"), "E");
+    ASSERT_TRUE(PackFile_SetLevelPackage("other.pak"));
+    EXPECT_EQ(f.Text("elsewhere"), "e");
     ASSERT_TRUE(PackFile_SetLevelPackage("level1.pak"));
+    EXPECT_EQ(PackFile_GetLevelPack()->name, "Level1.pak");
     EXPECT_EQ(f.Text("data/config/client/main.cdr"), "level main");
     EXPECT_EQ(f.Text("only_level"), "l");
     EXPECT_EQ(f.Text("only_init"), "<missing>");
@@ -245,6 +256,58 @@ TEST(PackFileMgrTest, ReadsAcrossBlockBordersCostOneSystemReadPerBlock) {
     while (!stream->IsAtEnd()) got.append(piece, static_cast<std::size_t>(stream->ReadPartial(97, piece)));
     EXPECT_EQ(platform::PositionedReadCount() - before, blocks);
     EXPECT_TRUE(got == big);
+}
+
+// Small resources in no order each cost one system read of their own bytes, however finely they are
+// read; read in the pack's order, they share blocks again.
+TEST(PackFileMgrTest, SmallResourcesReadOnlyTheirOwnBytesUnlessReadInPackOrder) {
+    ManagerFixture f;
+    std::vector<std::pair<std::string, std::string>> files;
+    std::uint64_t total = 0;
+    for (int i = 0; i < 40; ++i) {
+        files.emplace_back("r" + std::to_string(i), Pattern(100 + static_cast<std::size_t>(i) * 47, 10 + i));
+        total += files.back().second.size();
+    }
+    // The index's block, which the manager reads first, holds none of them, and no block of them
+    // meets the end of the file (where a read takes a second call to see the end).
+    PackContents contents(files.begin(), files.end());
+    contents.emplace("0_filler", Pattern(2 * kPackBlockSize, 9));
+    contents.emplace("z_filler", Pattern(kPackBlockSize, 8));
+    f.dir.Pack("init.pak", contents);
+    f.Start();
+    const auto readAll = [&](const std::vector<std::size_t>& order) {
+        for (const std::size_t i : order) {
+            v3d_CUtilPtr<v3d_CUtilStream> stream;
+            ASSERT_TRUE(PackFile_OpenStream(stream, files[i].first.c_str()));
+            std::string got;
+            char piece[97];
+            while (!stream->IsAtEnd()) got.append(piece, static_cast<std::size_t>(stream->ReadPartial(97, piece)));
+            EXPECT_TRUE(got == files[i].second) << files[i].first;
+        }
+    };
+    std::vector<std::size_t> shuffled;
+    for (std::size_t i = 0; i < files.size(); ++i) shuffled.push_back((i * 17 + 5) % files.size());
+    std::uint64_t reads = platform::PositionedReadCount();
+    std::uint64_t bytes = platform::PositionedReadBytes();
+    readAll(shuffled);
+    EXPECT_EQ(platform::PositionedReadCount() - reads, files.size());
+    EXPECT_EQ(platform::PositionedReadBytes() - bytes, total);
+
+    std::vector<std::size_t> packOrder(files.size());
+    std::iota(packOrder.begin(), packOrder.end(), 0);
+    const auto offsetOf = [](const std::string& name) { return PackFile_GetLevelIndex().Find(name)->offset; };
+    std::sort(packOrder.begin(), packOrder.end(),
+              [&](std::size_t a, std::size_t b) { return offsetOf(files[a].first) < offsetOf(files[b].first); });
+    const std::uint64_t first = offsetOf(files[packOrder.front()].first);
+    const std::uint64_t end = offsetOf(files[packOrder.back()].first) + files[packOrder.back()].second.size();
+    const std::uint64_t blocks = (end - 1) / kPackBlockSize - first / kPackBlockSize + 1;
+    PackFile_Reset();
+    ASSERT_GT(f.dir.Scan(), 0);
+    ASSERT_TRUE(PackFile_SetLevelPackage("init.pak"));
+    reads = platform::PositionedReadCount();
+    readAll(packOrder);
+    // The first resource alone, then whole blocks.
+    EXPECT_EQ(platform::PositionedReadCount() - reads, 1 + blocks);
 }
 
 TEST(PackFileMgrTest, TwoThreadsReadingAcrossBlockBordersGetExactBytes) {

@@ -84,12 +84,17 @@ TEST(ModulesTest, TheSceneActorModulesRegisterTheirNamedEntriesAndFactories) {
     MsgRecorder rec;
     v3d_CUtilPtr<v3d_CCompModuleEnv> env = new v3d_CCompModuleEnv;
     const auto disp = RegisterStaticModules("", rec.Handler(), env.Get(), App_StaticModules());
-    EXPECT_NE(dynamic_cast<v3d_CModEngBaseModuleEntry*>(v3d_ModEngBaseEntry(v3d_CompBuildTag)), nullptr);
-    EXPECT_NE(dynamic_cast<v3d_CModEngObjModuleEntry*>(v3d_ModEngObjEntry(v3d_CompBuildTag)), nullptr);
-    EXPECT_NE(dynamic_cast<v3d_CModEntityModuleEntry*>(v3d_ModEntityEntry(v3d_CompBuildTag)), nullptr);
-    EXPECT_NE(dynamic_cast<v3d_CModEngBaseCompFactory*>(disp->GetFactory("mod_engbase")), nullptr);
-    EXPECT_NE(dynamic_cast<v3d_CModEngObjCompFactory*>(disp->GetFactory("mod_engobj")), nullptr);
-    EXPECT_NE(dynamic_cast<v3d_CModEntityCompFactory*>(disp->GetFactory("mod_entity")), nullptr);
+    const struct {
+        const char* module;
+        v3d_CompModuleEntryFn entry;
+    } cases[] = {
+        {"mod_engbase", v3d_ModEngBaseEntry}, {"mod_engobj", v3d_ModEngObjEntry}, {"mod_entity", v3d_ModEntityEntry}};
+    for (const auto& c : cases) {
+        v3d_CCompModuleEntry* entry = c.entry(v3d_CompBuildTag);
+        ASSERT_NE(dynamic_cast<v3d_CCompTableModule*>(entry), nullptr) << c.module;
+        EXPECT_EQ(entry->GetModuleName(), c.module);
+        EXPECT_NE(dynamic_cast<v3d_CCompTableFactory*>(disp->GetFactory(c.module)), nullptr) << c.module;
+    }
     EXPECT_EQ(rec.ErrorCount(), 0);
 }
 

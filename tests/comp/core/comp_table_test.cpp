@@ -86,3 +86,19 @@ TEST(CompTableTest, ComponentsThatTakeTheModuleEnvironmentGetTheFactorysOne) {
     EXPECT_EQ(v3d_CompCast<TestWithEnv>(MakeFactory()->Create(nullptr, "", "with_env", v3d_CompBuildKey))->env,
               nullptr);
 }
+
+TEST(CompTableTest, InstanceRowsAnswerTheOneInstanceWithAReferenceEach) {
+    const v3d_CUtilPtr<v3d_CCompFactory> factory = MakeFactory();
+    TestInstance* instance = TestInstance::Get();
+    const int held = instance->GetRefCount();
+    MsgRecorder rec;
+    const v3d_CUtilPtr<v3d_CCompObj> first = factory->Create(rec.Handler(), "i", "instance", v3d_CompBuildKey);
+    const v3d_CUtilPtr<v3d_CCompObj> second = MakeFactory()->Create(rec.Handler(), "i", "instance", v3d_CompBuildKey);
+    EXPECT_EQ(first.Get(), instance);
+    EXPECT_EQ(second.Get(), instance);
+    EXPECT_EQ(instance->GetRefCount(), held + 2);
+    // The build key is checked before the instance is asked for.
+    EXPECT_EQ(factory->Create(rec.Handler(), "i", "instance", "old"), nullptr);
+    EXPECT_EQ(instance->GetRefCount(), held + 2);
+    EXPECT_EQ(rec.ErrorCount(), 2);
+}

@@ -209,11 +209,11 @@ TEST_F(ModelDefTest, TheModuleMakesTheFactoryByItsName) {
     EXPECT_EQ(v3d_EngModelStdEntry("other"), nullptr);
     v3d_CCompModuleEntry* entry = v3d_EngModelStdEntry(v3d_CompBuildTag);
     ASSERT_NE(entry, nullptr);
-    EXPECT_NE(dynamic_cast<v3d_CEngModelStdModuleEntry*>(entry), nullptr);
+    EXPECT_NE(dynamic_cast<v3d_CCompTableModule*>(entry), nullptr);
     EXPECT_EQ(entry->GetModuleName(), "eng_model_std");
     const v3d_CUtilPtr<v3d_CCompFactory> comps = entry->CreateFactory(rec.Handler(), "here", nullptr, 0);
     ASSERT_TRUE(comps);
-    EXPECT_NE(dynamic_cast<v3d_CEngModelStdCompFactory*>(comps.Get()), nullptr);
+    EXPECT_NE(dynamic_cast<v3d_CCompTableFactory*>(comps.Get()), nullptr);
     const v3d_CUtilPtr<v3d_CCompObj> made = comps->Create(rec.Handler(), "here", "modelfactory", v3d_CompBuildKey);
     EXPECT_NE(dynamic_cast<v3d_CEngModelStdModelFactory*>(made.Get()), nullptr);
     EXPECT_FALSE(comps->Create(rec.Handler(), "here", "shaderfactory", v3d_CompBuildKey));

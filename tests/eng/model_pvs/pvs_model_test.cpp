@@ -236,11 +236,11 @@ TEST_F(PvsModelTest, TheModuleMakesTheFactoryAndNothingElse) {
     EXPECT_EQ(v3d_EngModelPvsEntry("other"), nullptr);
     v3d_CCompModuleEntry* entry = v3d_EngModelPvsEntry(v3d_CompBuildTag);
     ASSERT_NE(entry, nullptr);
-    EXPECT_NE(dynamic_cast<v3d_CEngModelPvsModuleEntry*>(entry), nullptr);
+    EXPECT_NE(dynamic_cast<v3d_CCompTableModule*>(entry), nullptr);
     EXPECT_EQ(entry->GetModuleName(), "eng_model_pvs");
     const v3d_CUtilPtr<v3d_CCompFactory> comps = entry->CreateFactory(rec.Handler(), "here", nullptr, 0);
     ASSERT_TRUE(comps);
-    EXPECT_NE(dynamic_cast<v3d_CEngModelPvsCompFactory*>(comps.Get()), nullptr);
+    EXPECT_NE(dynamic_cast<v3d_CCompTableFactory*>(comps.Get()), nullptr);
     const v3d_CUtilPtr<v3d_CCompObj> made = comps->Create(rec.Handler(), "here", "modelfactory", v3d_CompBuildKey);
     EXPECT_NE(dynamic_cast<v3d_CEngModelPvsModelFactory*>(made.Get()), nullptr);
     EXPECT_FALSE(comps->Create(rec.Handler(), "here", "shaderfactory", v3d_CompBuildKey));

@@ -71,6 +71,17 @@ TEST_F(SkelTest, SkeletonWithShortArraysIsReportedKeptAndPosed) {
     EXPECT_TRUE(out[1].EqualsScalar(1)) << "a root with the identity";
 }
 
+TEST_F(SkelTest, AnObjectDefinedTwiceIsReportedUnderItsOwnKeyAndTheLaterOneHolds) {
+    resMgr->Put("s.bsr", BytesOf(SkelFile("name \"s\" bone_name_array \"a\" bone_parent_idx_array -1 "
+                                          "bone_rel_transf_array 0. 0. 0. 0. 0. 0. 1. } { "
+                                          "name \"s\" bone_name_array \"a\" \"b\" bone_parent_idx_array -1 0 "
+                                          "bone_rel_transf_array 0. 0. 0. 0. 0. 0. 1.  0. 0. 0. 0. 0. 0. 1.")));
+    const auto skel = Create<v3d_CEngPosGenStdBoneSkelDef>(*skels, "s.bsr#s");
+    ASSERT_TRUE(skel);
+    EXPECT_EQ(ErrorCodes(), std::vector<std::string>{"eng/posgen/std/eng_posgen_std.name_multiple"});
+    EXPECT_EQ(skel->GetPosCount(true), 2);
+}
+
 TEST_F(SkelTest, ChangedSkeletonFileTellsObserversOnceAndReloads) {
     resMgr->Put("s.bsr", BytesOf(SkelFile("name \"s\" bone_name_array \"a\" bone_parent_idx_array -1 "
                                           "bone_rel_transf_array 0. 0. 0. 0. 0. 0. 1.")));

@@ -42,11 +42,11 @@ TEST_F(ShadowFactoryTest, TheModuleMakesTheFactoryByItsName) {
     EXPECT_EQ(v3d_EngShaderShVolEntry("other"), nullptr);
     v3d_CCompModuleEntry* entry = v3d_EngShaderShVolEntry(v3d_CompBuildTag);
     ASSERT_NE(entry, nullptr);
-    EXPECT_NE(dynamic_cast<v3d_CEngShaderShVolModuleEntry*>(entry), nullptr);
+    EXPECT_NE(dynamic_cast<v3d_CCompTableModule*>(entry), nullptr);
     EXPECT_EQ(entry->GetModuleName(), "eng_shader_shvol");
     const v3d_CUtilPtr<v3d_CCompFactory> comps = entry->CreateFactory(scene.msgs.Handler(), "here", nullptr, 0);
     ASSERT_TRUE(comps);
-    EXPECT_NE(dynamic_cast<v3d_CEngShaderShVolCompFactory*>(comps.Get()), nullptr);
+    EXPECT_NE(dynamic_cast<v3d_CCompTableFactory*>(comps.Get()), nullptr);
     const v3d_CUtilPtr<v3d_CCompObj> made =
         comps->Create(scene.msgs.Handler(), "here", "shaderfactory", v3d_CompBuildKey);
     EXPECT_NE(dynamic_cast<v3d_CEngShaderShVolShaderFactory*>(made.Get()), nullptr);

@@ -47,11 +47,11 @@ TEST_F(SpecialSceneTest, TheModuleMakesItsSixTypesAndReportsOthers) {
     EXPECT_EQ(v3d_EngShaderSpecialEntry("another tag"), nullptr);
     v3d_CCompModuleEntry* entry = v3d_EngShaderSpecialEntry(v3d_CompBuildTag);
     ASSERT_NE(entry, nullptr);
-    EXPECT_NE(dynamic_cast<v3d_CEngShaderSpecialModuleEntry*>(entry), nullptr);
+    EXPECT_NE(dynamic_cast<v3d_CCompTableModule*>(entry), nullptr);
     EXPECT_EQ(entry->GetModuleName(), "eng_shader_special");
     const v3d_CUtilPtr<v3d_CCompFactory> comps = entry->CreateFactory(msgs.Handler(), "here", nullptr, 0);
     ASSERT_TRUE(comps);
-    EXPECT_NE(dynamic_cast<v3d_CEngShaderSpecialCompFactory*>(comps.Get()), nullptr);
+    EXPECT_NE(dynamic_cast<v3d_CCompTableFactory*>(comps.Get()), nullptr);
     const v3d_CUtilPtr<v3d_CCompObj> made = comps->Create(msgs.Handler(), "here", "shaderfactory", v3d_CompBuildKey);
     EXPECT_NE(dynamic_cast<v3d_CEngShaderSpecialShaderFactory*>(made.Get()), nullptr);
 

@@ -254,5 +254,40 @@ TEST(OutsideWindowTest, ADeviceDrawsIntoAWindowItWasGivenAndFollowsItsSize) {
     SDL_DestroyWindow(window);
 }
 
+// A vertex array made for a buffer goes with the buffer: a new buffer that gets the old one's name
+// draws its own vertices.
+TEST_F(DeviceTest, ABufferMadeInPlaceOfADeletedOneDrawsItsOwnVertices) {
+    PlainStates();
+    UseColourVertices();
+    IDirect3DIndexBuffer9* ib = nullptr;
+    ASSERT_EQ(m_device->CreateIndexBuffer(6 * 2, 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, &ib), D3D_OK);
+    void* data = nullptr;
+    ib->Lock(0, 0, &data, 0);
+    const WORD indices[6] = {0, 1, 2, 0, 2, 3};
+    std::memcpy(data, indices, sizeof indices);
+    ib->Unlock();
+    m_device->SetIndices(ib);
+    const auto drawWhole = [&](D3DCOLOR colour) {
+        IDirect3DVertexBuffer9* vb = nullptr;
+        EXPECT_EQ(m_device->CreateVertexBuffer(4 * sizeof(ColourVertex), 0, 0, D3DPOOL_MANAGED, &vb), D3D_OK);
+        const ColourVertex v[4] = {
+            {-1, 1, 0.5f, colour}, {1, 1, 0.5f, colour}, {1, -1, 0.5f, colour}, {-1, -1, 0.5f, colour}};
+        vb->Lock(0, 0, &data, 0);
+        std::memcpy(data, v, sizeof v);
+        vb->Unlock();
+        m_device->SetStreamSource(0, vb, 0, sizeof(ColourVertex));
+        EXPECT_EQ(m_device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 0, 2), D3D_OK);
+        m_device->SetStreamSource(0, nullptr, 0, 0);
+        vb->Release();
+        return ReadTarget();
+    };
+    const D3DCOLOR red = Argb(255, 255, 0, 0);
+    const D3DCOLOR green = Argb(255, 0, 255, 0);
+    EXPECT_EQ(drawWhole(red), std::vector<D3DCOLOR>(std::size_t{kWidth} * kHeight, red));
+    EXPECT_EQ(drawWhole(green), std::vector<D3DCOLOR>(std::size_t{kWidth} * kHeight, green));
+    m_device->SetIndices(nullptr);
+    ib->Release();
+}
+
 }  // namespace
 }  // namespace platform::gpu

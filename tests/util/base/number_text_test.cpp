@@ -2,11 +2,14 @@
 
 #include <array>
 #include <cfloat>
+#include <charconv>
 #include <clocale>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <random>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -144,6 +147,12 @@ TEST(NumberTextTest, IntParserTakesOneWholeNumberModulo2To32) {
         int out = 12345;
         EXPECT_EQ(v3d_UtilParseInt(out, c.text), c.ok) << c.text;
         EXPECT_EQ(out, c.value) << c.text;
+        if (c.text[0] == ' ' || c.text[0] == '\0') continue;
+        // Over a view whose text goes on behind its end.
+        const std::string longer = std::string(c.text) + "7";
+        out = 12345;
+        EXPECT_EQ(v3d_UtilParseIntText(out, std::string_view(longer).substr(0, longer.size() - 1)), c.ok) << c.text;
+        EXPECT_EQ(out, c.value) << c.text;
     }
     int out = 5;
     EXPECT_FALSE(v3d_UtilParseInt(out, nullptr));
@@ -171,6 +180,11 @@ TEST(NumberTextTest, DoubleParserRefusesWhatIsNotADecimalNumber) {
         double out = 99;
         EXPECT_EQ(v3d_UtilParseDouble(out, c.text), c.ok) << c.text;
         EXPECT_EQ(out, c.value) << c.text;
+        if (c.text[0] == ' ' || c.text[0] == '\0') continue;
+        const std::string longer = std::string(c.text) + "7";
+        out = 99;
+        EXPECT_EQ(v3d_UtilParseDoubleText(out, std::string_view(longer).substr(0, longer.size() - 1)), c.ok) << c.text;
+        EXPECT_EQ(out, c.value) << c.text;
     }
     float f = 1;
     EXPECT_TRUE(v3d_UtilStrToFloat(f, v3d_CUtilStr("0.1")));
@@ -181,6 +195,26 @@ TEST(NumberTextTest, DoubleParserRefusesWhatIsNotADecimalNumber) {
     EXPECT_EQ(f, -std::numeric_limits<float>::infinity());
     EXPECT_FALSE(v3d_UtilStrToFloat(f, v3d_CUtilStr("1e")));
     EXPECT_EQ(f, 0.0f);
+}
+
+// Short decimals take a quicker road than long ones or exponents; every one must still read as the
+// standard library's correctly rounded conversion of the same digits.
+TEST(NumberTextTest, ShortDecimalsReadAsTheCorrectlyRoundedValue) {
+    std::mt19937_64 random(11);
+    for (int i = 0; i < 20000; ++i) {
+        const int count = 1 + static_cast<int>(random() % 17);
+        std::string text;
+        for (int d = 0; d < count; ++d) text.push_back(static_cast<char>('0' + random() % 10));
+        const auto point = static_cast<std::size_t>(random() % (text.size() + 2));
+        if (point <= text.size()) text.insert(point, ".");
+        double expected = 0;
+        std::from_chars(text.data(), text.data() + text.size(), expected);
+        double out = -1;
+        ASSERT_TRUE(v3d_UtilParseDoubleText(out, text)) << text;
+        EXPECT_EQ(out, expected) << text;
+        ASSERT_TRUE(v3d_UtilParseDoubleText(out, "-" + text)) << text;
+        EXPECT_EQ(out, -expected) << text;
+    }
 }
 
 TEST(NumberTextTest, FormattedFloatsReadBackExactly) {

@@ -150,6 +150,31 @@ TEST(QlmTextLexTest, NumbersFollowIntegerAndFloatScanRules) {
     }
 }
 
+// Numbers are parsed where they lie in the lexer's block unless they reach its end: cutting the
+// input at every place must not change a token, a value or a report.
+TEST(QlmTextLexTest, NumbersReadTheSameWhereverABlockEnds) {
+    const std::string input = "a 0x1e -17 1.5e-005 .5 12abc -inf 0xFFFFFFFF 3.25 b\r\n-0.125 7";
+    const auto reports = [](const MsgRecorder& rec) {
+        std::vector<std::string> lines;
+        for (const auto& e : rec.errors)
+            lines.push_back(std::string(e.msg.GetArg(0).View()) + " " + std::string(e.msg.GetArg(1).View()));
+        return lines;
+    };
+    MsgRecorder wholeRec;
+    const LexRun whole = LexAll(input, wholeRec.Handler());
+    ASSERT_EQ(whole.ints, (std::vector<int>{30, -17, 0, -1, 7}));
+    ASSERT_EQ(whole.floats, (std::vector<float>{1.5e-5f, 0.5f, 0.0f, 3.25f, -0.125f}));
+    ASSERT_EQ(reports(wholeRec), (std::vector<std::string>{"test.qlm|1,24 12abc", "test.qlm|1,30 -inf"}));
+    for (int piece = 1; piece < static_cast<int>(input.size()); ++piece) {
+        MsgRecorder rec;
+        const LexRun cut = LexAll(input, rec.Handler(), piece);
+        EXPECT_EQ(cut.tokens, whole.tokens) << piece;
+        EXPECT_EQ(cut.ints, whole.ints) << piece;
+        EXPECT_EQ(cut.floats, whole.floats) << piece;
+        EXPECT_EQ(reports(rec), reports(wholeRec)) << piece;
+    }
+}
+
 TEST(QlmTextLexTest, LongFloatLiteralIsReadWhole) {
     MsgRecorder rec;
     const std::string digits = "1." + std::string(300, '0') + "1";

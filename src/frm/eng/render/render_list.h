@@ -14,6 +14,7 @@
 #include "eng/interf/shader.h"
 #include "util/base/msg.h"
 
+// Both checks of a keyed pass report under the key "xxxx"; the texts tell them apart.
 inline constexpr v3d_UtilMsgDef v3d_EngMsgInvalidKeyGroup{"xxxx", "[0:]Invalid key group. "};
 inline constexpr v3d_UtilMsgDef v3d_EngMsgInvalidUserId{"xxxx", "[0:]Invalid user ID. "};
 

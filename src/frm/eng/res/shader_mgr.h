@@ -69,6 +69,7 @@ class v3d_CEngFrmShaderMgrRes final : public v3d_CUtilPtrBase {
 public:
     static constexpr v3d_UtilMsgDef kNotFound{"mod/eng/frm_shadermgr.shader_not_found",
                                               "[0:]Shader object \"[1]\" not found in \"[2]\"."};
+    // The two layout reports carry no key.
     static constexpr v3d_UtilMsgDef kNoShaders{"", "No 'shaders' field in \"[1]\""};
     static constexpr v3d_UtilMsgDef kMalformed{
         "", "Shaders in \"[1]\" should have exactly 'name', 'type', 'param', in that order."};

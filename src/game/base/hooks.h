@@ -1,0 +1,50 @@
+/// Ordered hook lists: where a part of the game tells every interested part of an event ("every X is
+/// told"), the interested parts add a hook here and the telling part runs the list, without knowing
+/// who listens.
+///
+/// Hooks run in the order they were added. A hook may add or remove hooks while the list runs: a hook
+/// added then runs in the same pass, one removed before its turn does not. Main thread only. Adding
+/// answers a key for `Remove`; whoever adds a hook removes it before what it calls goes away.
+///
+///     const HookKey key = LevelTearDownHooks().Add([] { SoundEng_StopAll(); });
+///     ...
+///     LevelTearDownHooks().Remove(key);
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+using HookKey = std::uint64_t;
+
+class HookList {
+public:
+    using Hook = std::function<void()>;
+
+    /// A hook that is empty is not added and answers key 0, which removes nothing.
+    HookKey Add(Hook hook);
+    void Remove(HookKey key);
+    void Run();
+    int GetCount() const noexcept { return static_cast<int>(m_hooks.size()); }
+    void RemoveAll() noexcept { m_hooks.clear(); }
+
+private:
+    struct Entry {
+        HookKey key;
+        Hook hook;
+    };
+
+    std::vector<Entry> m_hooks;  // ascending keys: the order of adding
+    HookKey m_nextKey = 1;
+};
+
+/// Told after a level's location has been set up (sound, minigames, trails, paint quads, the camera).
+HookList& LevelSetUpHooks() noexcept;
+/// Told before a level's location is torn down.
+HookList& LevelTearDownHooks() noexcept;
+/// Told when the game variables have been loaded from a save: each character's inventory rebuilds its
+/// items from them.
+HookList& AfterLoadHooks() noexcept;
+
+/// Empties the three lists, for tests.
+void ResetHooks() noexcept;

@@ -1,0 +1,13 @@
+#include "game/base/reset.h"
+
+#include "game/base/globals.h"
+#include "game/base/hooks.h"
+#include "game/base/ports.h"
+#include "game/base/singletons.h"
+
+void ResetGameBase() {
+    ReleaseGameSingletons();
+    ResetGlobals();
+    ResetPorts();
+    ResetHooks();
+}

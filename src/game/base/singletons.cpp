@@ -1,0 +1,26 @@
+#include "game/base/singletons.h"
+
+#include <vector>
+
+namespace {
+
+std::vector<void (*)()>& Releases() {
+    static std::vector<void (*)()> releases;
+    return releases;
+}
+
+}  // namespace
+
+void AddGameSingletonRelease(void (*release)()) {
+    Releases().push_back(release);
+}
+
+void ReleaseGameSingletons() {
+    // A release may destroy objects that make or release other singletons: take one at a time.
+    std::vector<void (*)()>& releases = Releases();
+    while (!releases.empty()) {
+        void (*release)() = releases.back();
+        releases.pop_back();
+        release();
+    }
+}

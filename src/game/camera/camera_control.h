@@ -1,0 +1,118 @@
+/// The game's cameras as the rest of the game reaches them: `CameraBase`, which every camera actor
+/// derives from, the one active camera, and `CameraControl` ("mod_engobj_zantor.cameracontrol"), the
+/// switchboard that changes and blends between cameras and tells the engine-side view which engine
+/// position to render from.
+///
+///     type "mod_engobj_zantor.cameracontrol"
+///     param { name "cameracontrol" cmd_target "/client/io/gfx/view" set_camera_cmd "set_camera_pos" }
+///
+/// Cameras are named by the `Identity` of a camera interface (a positioned data object whose position
+/// actor is the camera). `SwitchCamera` makes an interface's camera active, unless it is active
+/// already or the active one is locked; a non-zero type blends a moving transformation from the old
+/// camera towards the new one's eye, paced by the new camera's maximum speed and acceleration, until it
+/// is within 0.01 of it or farther than 100. The first switch of a run never blends. Commands: `call`
+/// "update_camera_transf" (the active camera's transformation, with the camera shaker's rotation while
+/// that runs, to the command target as "set_camera_transf"); `callObj` "save" and "load" with a
+/// `SaveGame` ("type", "pos", "speed" while blending, "cameraid", "storedid"). An unknown saved camera
+/// leaves no camera active. One control per process (`GetInstance`; the factory answers the same one).
+#pragma once
+
+#include "eng/interf/eng_pos.h"
+#include "frm/actor/admin.h"
+#include "mod/engbase/pos_base.h"
+#include "util/base/eye.h"
+#include "util/math/transl_quat.h"
+#include "util/math/vec.h"
+
+class CameraInterface;
+class SaveGame;
+
+/// What every camera shares: the eye point, the point looked at, the horizontal field of view in
+/// degrees and a lock that keeps it active. A camera applies its field of view to the world's
+/// projection when it is activated and in its step while that is due.
+class CameraBase : public v3d_CModEngUtilPosBase {
+public:
+    using Vec3 = v3d_CUtilVec3<float>;
+
+    static constexpr float kDefaultFov = 70.0f;
+
+    void Action(float frameTime) override;
+
+    /// Runs a path camera from its path's start to its end; others do nothing.
+    virtual void RunPath();
+    /// Moves a path camera toward a place on its path (jump: at once), clamped to the path; answers the
+    /// remaining distance. Others answer 0.
+    virtual float SetDistance(float position, bool jump);
+    virtual const Vec3& GetEye() const;
+    virtual const Vec3& GetFocus() const;
+    virtual void SetEye(const Vec3& eye);
+    virtual void SetFocus(const Vec3& focus);
+    virtual float GetFov() const;
+    /// A different value is stored and applied.
+    virtual void SetFov(float degrees);
+    virtual void UpdateOrientation();
+    /// The speed along a path, its maximum and the maximum acceleration; 0 for cameras without a path,
+    /// so that a blend into them does not advance.
+    virtual float GetSpeed() const;
+    virtual float GetMaxSpeed() const;
+    virtual float GetMaxAcceleration() const;
+    /// "lock", "eye", "focus" and "fov"; a chunk without fields loads nothing, a field of view of
+    /// magnitude below 0.0001 loads as 70.
+    virtual void Load(SaveGame& save);
+    virtual void Save(SaveGame& save);
+    virtual void Activate() = 0;
+    virtual void Deactivate() = 0;
+
+    bool IsLocked() const noexcept { return m_lock; }
+    void SetLocked(bool lock) noexcept { m_lock = lock; }
+
+protected:
+    /// Applies the field of view to the world projection of the interface renderer.
+    void ApplyFov();
+
+private:
+    bool m_lock = false;
+    Vec3 m_eye{0.0f, 0.0f, 0.0f};
+    Vec3 m_focus{0.0f, 0.0f, 0.0f};
+    float m_fov = kDefaultFov;
+    bool m_fovDirty = true;
+};
+
+/// The camera being rendered, null when none; it reads null once its camera is gone.
+CameraBase* GetActiveCamera() noexcept;
+void SetActiveCamera(CameraBase* camera) noexcept;
+
+class CameraControl final : public v3d_CFrmActor {
+public:
+    /// The live control, made on first use.
+    static CameraControl* GetInstance();
+
+    void InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) override;
+    /// Advances a running blend.
+    void Action(float frameTime) override;
+    void call(V3D_FRM_SLOT_PARAMS()) override;
+    void callObj(V3D_FRM_SLOT_PARAMS(, v3d_CCompObj* param)) override;
+
+    /// Makes the camera of `next` active; type 0 cuts, any other blends from the old camera.
+    void SwitchCamera(CameraInterface& next, int type);
+    /// Tells the command target the engine position to render from (null for none).
+    void SendSetCamera(v3d_CEngPos* pos);
+    /// Remembers the current camera interface, and switches back to it with a cut.
+    void StoreCamera();
+    void RestoreCamera();
+
+    CameraInterface* GetCurrent() const noexcept;
+    CameraInterface* GetStored() const noexcept;
+    bool IsBlending() const noexcept { return m_blending; }
+
+private:
+    v3d_CFrmAdminEntry m_entry;
+    v3d_CUtilEye<v3d_CFrmActor> m_cmdTarget;
+    v3d_CUtilStr m_setCameraCmd;
+    int m_blendType = 0;
+    v3d_CUtilTranslQuat<float> m_blendTransf{{0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 1.0f}};
+    bool m_blending = false;
+    v3d_CUtilEye<CameraInterface> m_current;
+    float m_blendSpeed = 0.0f;
+    v3d_CUtilEye<CameraInterface> m_stored;
+};

@@ -1,0 +1,56 @@
+#include "game/world/identity.h"
+
+#include <cstdio>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "game/base/number_parse.h"
+
+namespace {
+
+/// The name table: rows in order, and an index from text to row that finds the first equal row.
+struct NameTable {
+    std::vector<v3d_CUtilStr> rows;
+    std::unordered_map<std::string, int> index;
+};
+
+NameTable& Names() {
+    static NameTable table;
+    return table;
+}
+
+}  // namespace
+
+Identity Identity::FromName(std::string_view text) {
+    if (text.empty()) return -1;
+    int number = 0;
+    if (ParseWholeInt(text, number)) return number;
+    NameTable& names = Names();
+    const std::string key(text);
+    if (const auto found = names.index.find(key); found != names.index.end()) return found->second;
+    const int row = static_cast<int>(names.rows.size());
+    names.rows.emplace_back(text);
+    names.index.emplace(key, row);
+    return row;
+}
+
+const char* Identity::GetName(Identity id) {
+    if (id.IsNull()) return "";
+    const NameTable& names = Names();
+    if (id.Get() < static_cast<int>(names.rows.size())) return names.rows[id.Get()].GetChars();
+    static char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "%d", id.Get());
+    return buffer;
+}
+
+v3d_CUtilStr Identity::ToStr(Identity id) {
+    if (id.IsNull()) return {};
+    const NameTable& names = Names();
+    if (id.Get() < static_cast<int>(names.rows.size())) return names.rows[id.Get()];
+    return v3d_CUtilStr(std::to_string(id.Get()));
+}
+
+int Identity::GetWordCount() noexcept {
+    return static_cast<int>(Names().rows.size());
+}

@@ -1,0 +1,57 @@
+#include "game/base/singletons.h"
+
+#include <string>
+#include <vector>
+
+#include "game/base/reset.h"
+
+namespace {
+
+std::vector<std::string>& Deaths() {
+    static std::vector<std::string> deaths;
+    return deaths;
+}
+
+class Watched : public v3d_CUtilPtrBase, public v3d_CUtilEyeBase {};
+
+class First : public Watched {
+public:
+    ~First() override { Deaths().push_back("first"); }
+};
+
+class Second : public Watched {
+public:
+    ~Second() override { Deaths().push_back("second"); }
+};
+
+TEST(GameSingletonTest, MadeOnceHeldUntilReleasedAndReleasedLastMadeFirst) {
+    ResetGameBase();
+    Deaths().clear();
+    EXPECT_EQ(GameSingleton<First>::Find(), nullptr) << "finding makes nothing";
+    First* first = GameSingleton<First>::Get();
+    EXPECT_EQ(GameSingleton<First>::Get(), first);
+    EXPECT_EQ(GameSingleton<First>::Find(), first);
+    EXPECT_EQ(first->GetRefCount(), 1);
+    GameSingleton<Second>::Get();
+
+    ReleaseGameSingletons();
+    EXPECT_EQ(Deaths(), (std::vector<std::string>{"second", "first"}));
+    EXPECT_EQ(GameSingleton<First>::Find(), nullptr);
+    EXPECT_NE(GameSingleton<First>::Get(), nullptr) << "a new run makes a new one";
+    ReleaseGameSingletons();
+}
+
+TEST(GameSingletonTest, AnInstanceHeldElsewhereOutlivesTheReleaseAndStaysTheOnlyOne) {
+    ResetGameBase();
+    Deaths().clear();
+    v3d_CUtilPtr<First> held = GameSingleton<First>::Get();
+    ReleaseGameSingletons();
+    EXPECT_TRUE(Deaths().empty());
+    EXPECT_EQ(GameSingleton<First>::Get(), held.Get()) << "never a second live instance";
+    EXPECT_EQ(held->GetRefCount(), 1) << "after the release only its other holders keep it";
+    held.Reset();
+    EXPECT_EQ(Deaths(), std::vector<std::string>{"first"});
+    EXPECT_EQ(GameSingleton<First>::Find(), nullptr);
+}
+
+}  // namespace

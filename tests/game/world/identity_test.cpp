@@ -1,0 +1,56 @@
+#include "game/world/identity.h"
+
+#include <string>
+
+namespace {
+
+TEST(IdentityTest, NumbersStandForThemselvesAndTouchNoTable) {
+    const int words = Identity::GetWordCount();
+    const struct {
+        const char* text;
+        int id;
+    } cases[] = {
+        {"", -1},   {"1234", 1234}, {"  1234", 1234},           {"+1234", 1234},
+        {"-7", -7}, {"007", 7},     {"2147483648", 2147483647}, {"-2147483649", -2147483647 - 1},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Identity::FromName(c.text).Get(), c.id) << c.text;
+    EXPECT_EQ(Identity::GetWordCount(), words);
+    for (int negative : {-1, -7, -2147483647 - 1}) {
+        EXPECT_STREQ(Identity::GetName(negative), "") << negative;
+        EXPECT_TRUE(Identity::ToStr(negative).IsEmpty()) << negative;
+        EXPECT_TRUE(Identity(negative).IsNull());
+    }
+}
+
+TEST(IdentityTest, OtherTextsAreWordsInternedOnceEach) {
+    const int before = Identity::GetWordCount();
+    const char* words[] = {"12abc-idtest", "0x10", "1e3", " ", "-", "door_open-idtest", "Door_open-idtest"};
+    std::vector<int> ids;
+    for (const char* word : words) ids.push_back(Identity::FromName(word).Get());
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        EXPECT_EQ(Identity::FromName(words[i]).Get(), ids[i]) << words[i] << " keeps its id";
+        EXPECT_STREQ(Identity::GetName(ids[i]), words[i]);
+        EXPECT_EQ(Identity::ToStr(ids[i]), words[i]);
+        for (std::size_t j = 0; j < i; ++j) EXPECT_NE(ids[i], ids[j]) << words[i] << " and " << words[j];
+    }
+    // Rows are numbered from 0 in the order words are first seen, sharing the range with numbers.
+    EXPECT_EQ(ids.front(), before);
+    EXPECT_EQ(Identity::GetWordCount(), before + 7);
+    EXPECT_STREQ(Identity::GetName(Identity::FromName(std::to_string(before + 1))), "0x10");
+}
+
+TEST(IdentityTest, NumbersBeyondTheTableShareOneBufferThatToStrDoesNot) {
+    const Identity a = 2000001;
+    const Identity b = 2000002;
+    const char* first = Identity::GetName(a);
+    const std::string copied = first;
+    Identity::GetName(b);
+    EXPECT_EQ(copied, "2000001");
+    EXPECT_STREQ(first, "2000002") << "the next call overwrites the shared buffer";
+    const v3d_CUtilStr own = Identity::ToStr(a);
+    Identity::GetName(b);
+    EXPECT_EQ(own, "2000001");
+    EXPECT_LT(Identity(5), Identity(100001));
+}
+
+}  // namespace
