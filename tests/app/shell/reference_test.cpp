@@ -25,6 +25,7 @@
 #include "frm/actor/create.h"
 #include "frm/actor/env.h"
 #include "frm/eng/render/tex_pool.h"
+#include "game/base/reset.h"
 #include "mod/engbase/shader_env.h"
 #include "util/mem/mem_stack.h"
 #include "util/quilm/extract.h"
@@ -116,7 +117,10 @@ std::string Row(const std::string& name, const Heard::Key& key) {
 
 class ReferenceTest : public ::testing::Test {
 protected:
+    // The game's process-wide objects are set up here like every other component: they start and end
+    // fresh, so that no other test sees what the set-ups left in them.
     ReferenceTest() {
+        ResetGameBase();
         modEnv = new v3d_CCompModuleEnv;
         disp = RegisterStaticModules("", rec.Handler(), modEnv.Get(), App_StaticModules());
         env = new v3d_CFrmEnv;
@@ -131,6 +135,8 @@ protected:
         shaderEnv->storageMgr = storage;
         shaderEnv->texPool = new v3d_CEngUtilStdTexPool(rec.Handler(), "reference");
     }
+
+    ~ReferenceTest() override { ResetGameBase(); }
 
     /// The chunk of the fields in the text, at "example.qlm"; null when the text is not well formed.
     v3d_CUtilQlmChunkPtr Chunk(const std::string& text) {
