@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <numbers>
 #include <random>
 #include <vector>
@@ -86,7 +87,12 @@ inline Capture Render(double seconds) {
 
 class LoopbackTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(platform::audio::OpenOutput(platform::audio::OutputKind::Loopback)); }
+    void SetUp() override {
+        // The loop-back device needs no backend; probing the system's sound server would only start
+        // its threads (and touch a real device on a developer's machine).
+        setenv("ALSOFT_DRIVERS", "null", 0);
+        ASSERT_TRUE(platform::audio::OpenOutput(platform::audio::OutputKind::Loopback));
+    }
     void TearDown() override { platform::audio::CloseOutput(); }
 };
 
