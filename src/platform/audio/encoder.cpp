@@ -1,6 +1,7 @@
 #include "platform/audio/encoder.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/audio/convert.h"
@@ -14,7 +15,36 @@ extern "C" {
 namespace platform::audio {
 namespace {
 
+/// A seekable output in memory, so that the muxer can go back and fill in its header at the end (the
+/// MP3 muxer's header carries the encoder's delay and padding, which lets a decoder cut them).
+struct MemoryOutput {
+    std::vector<std::uint8_t> bytes;
+    std::size_t position = 0;
+
+    static int Write(void* opaque, std::uint8_t* data, int size) {  // FFmpeg 5 declares it non-const
+        auto* self = static_cast<MemoryOutput*>(opaque);
+        const std::size_t end = self->position + std::size_t(size);
+        if (end > self->bytes.size()) self->bytes.resize(end);
+        std::memcpy(self->bytes.data() + self->position, data, std::size_t(size));
+        self->position = end;
+        return size;
+    }
+    static std::int64_t Seek(void* opaque, std::int64_t offset, int whence) {
+        auto* self = static_cast<MemoryOutput*>(opaque);
+        if (whence == AVSEEK_SIZE) return std::int64_t(self->bytes.size());
+        whence &= ~AVSEEK_FORCE;
+        const std::int64_t base = whence == SEEK_CUR   ? std::int64_t(self->position)
+                                  : whence == SEEK_END ? std::int64_t(self->bytes.size())
+                                                       : 0;
+        if (base + offset < 0) return -1;
+        self->position = std::size_t(base + offset);
+        return base + offset;
+    }
+};
+
 struct Encoder {
+    MemoryOutput output;
+    AVIOContext* io = nullptr;
     AVFormatContext* format = nullptr;
     AVCodecContext* codec = nullptr;
     AVStream* stream = nullptr;
@@ -28,14 +58,9 @@ struct Encoder {
         av_frame_free(&frame);
         swr_free(&resampler);
         avcodec_free_context(&codec);
-        if (format != nullptr) {
-            if (format->pb != nullptr) {
-                std::uint8_t* unused = nullptr;
-                avio_close_dyn_buf(format->pb, &unused);
-                av_free(unused);
-            }
-            avformat_free_context(format);
-        }
+        avformat_free_context(format);
+        if (io != nullptr) av_freep(&io->buffer);
+        avio_context_free(&io);
     }
 
     bool Drain() {
@@ -71,7 +96,17 @@ struct Encoder {
         if (avcodec_open2(codec, encoder, nullptr) < 0) return false;
         if (avcodec_parameters_from_context(stream->codecpar, codec) < 0) return false;
         stream->time_base = codec->time_base;
-        if (avio_open_dyn_buf(&format->pb) < 0) return false;
+        constexpr int kBufferBytes = 16384;
+        auto* buffer = static_cast<std::uint8_t*>(av_malloc(kBufferBytes));
+        if (buffer == nullptr) return false;
+        io = avio_alloc_context(buffer, kBufferBytes, 1, &output, nullptr, &MemoryOutput::Write, &MemoryOutput::Seek);
+        if (io == nullptr) {
+            av_free(buffer);
+            return false;
+        }
+        io->seekable = AVIO_SEEKABLE_NORMAL;
+        format->pb = io;
+        format->flags |= AVFMT_FLAG_CUSTOM_IO;
         if (avformat_write_header(format, nullptr) < 0) return false;
         AVChannelLayout layout;
         av_channel_layout_default(&layout, channels);
@@ -108,12 +143,8 @@ struct Encoder {
     std::vector<std::uint8_t> Finish() {
         if (avcodec_send_frame(codec, nullptr) < 0 || !Drain()) return {};
         if (av_write_trailer(format) < 0) return {};
-        std::uint8_t* bytes = nullptr;
-        const int size = avio_close_dyn_buf(format->pb, &bytes);
-        format->pb = nullptr;
-        std::vector<std::uint8_t> out(bytes, bytes + std::max(size, 0));
-        av_free(bytes);
-        return out;
+        avio_flush(io);
+        return std::move(output.bytes);
     }
 };
 
