@@ -2,11 +2,11 @@
 /// read, kept in one place so that no part has to call up into the part that owns the meaning.
 ///
 /// Who writes what: the front end, the pause actor and the save-game manager the pause flags; the front
-/// end its requests and the selected save; the interface renderer steps the fades; the delta-time
+/// end its requests and the selected save; the interface renderer steps the faders; the delta-time
 /// modifier, scripts and the death screen the time adjustment; the level manager the menu-level flag;
-/// speech the last skip time; scripts and the death screen the full-screen filter; the options screen
-/// its changed flag. Main thread only. `ResetGlobals` puts every value back to its start, for tests and
-/// for a new run of the shell in one process.
+/// speech the last skip time; scripts and the death screen the screen effects; the options screen its
+/// changed flag; the pointer actor and the minigames the cursor request. Main thread only. `ResetGlobals` puts every
+/// value back to its start, for tests and for a new run of the shell in one process.
 #pragma once
 
 #include <cstdint>
@@ -53,46 +53,51 @@ struct FrontEndRequests {
     FrontEndCode FrontEndScreenAfterFreeSpace = FrontEndCode::None;
 };
 
-/// A fade of the interface: a level from 0 to 1 that moves by speed per second and stops at either end.
-struct InterfaceFade {
-    /// Below -1 (the value -1000) means: start the next frame from the fully faded end.
+/// A fader of the interface: a level from 0 (clear) to 1 (black) that the interface renderer moves by
+/// speed per second each frame and stops at either end.
+struct Fader {
+    /// -1000 makes the next frame start from the fully faded end.
     float level = 0.0f;
     float speed = 0.0f;
 };
 
-/// The settings of the full-screen glow and distortion, read by its render job each frame.
-struct FullscreenFilterSettings {
-    int glowIterations = 0;
-    int streakIterations = 0;
-    float glowLevel = 0.0f;
-    float glowIntensity = 0.0f;
-    float glowScreenFactor = 0.0f;
-    float glowGeometryFactor = 0.0f;
-    float streakWeight = 0.0f;
-    float streakLevel = 0.0f;
-    float streakIntensity = 0.0f;
-    float streakScreenFactor = 0.0f;
-    float streakGeometryFactor = 0.0f;
-    float streakAngle1 = 0.0f;
-    float streakAngle2 = 0.0f;
-    float distortionLevel = 0.0f;
-    float contrastLevel = 0.0f;
-    float saturationLevel = 0.0f;
-    float saturationColor[3] = {0.0f, 0.0f, 0.0f};
+/// The values that the full-screen glow, streak and distortion effect reads each frame and that scripts
+/// and the death screen change; saved with the game under the names given.
+struct ScreenEffectParams {
+    float glowIterations = 2.0f;                    // "GIt"
+    float streakIterations = 2.0f;                  // "SIt"
+    float glowLevel = 0.0f;                         // "GLev"
+    float glowIntensity = 1.0f;                     // "GInt"
+    float glowScreenFactor = 0.5f;                  // "GSFac"
+    float glowGeometryFactor = 0.5f;                // "GGFac"
+    float streakWeight = 0.9f;                      // "SWei"
+    float streakLevel = 0.0f;                       // "SLev"
+    float streakScreenFactor = 1.0f;                // "SSFac"
+    float streakGeometryFactor = 0.0f;              // "SGFac"
+    float streakIntensity = 0.25f;                  // "SInt"
+    float streakAngle0 = 45.0f;                     // "SAng0"
+    float streakAngle1 = -45.0f;                    // "SAng1"
+    float distortionLevel = 0.0f;                   // "DLev"
+    float contrastLevel = 0.5f;                     // "CLev"
+    float saturationLevel = 0.5f;                   // "SatLev"
+    float saturationColor[3] = {1.0f, 1.0f, 1.0f};  // "SatCol": red, green, blue
+    float screenLevel = 1.0f;                       // "ScrLev"
 };
 
 struct GameGlobals {
     PauseFlags pause;
     FrontEndRequests frontEnd;
-    InterfaceFade ScreenFade;
-    InterfaceFade SplashFade;
+    Fader ScreenFader;
+    Fader SceneFader;
     /// Added to the delta-time modifier's step; saved with the game.
     float timeAdjustment = 0.0f;
     /// The active level is the main menu's.
     bool menuLevel = false;
     /// The tick count (platform clock) of the last skipped speech line; 0 before the first.
     std::uint32_t lastSkipTime = 0;
-    FullscreenFilterSettings filter;
+    ScreenEffectParams effects;
+    /// The pointer is to be painted this frame (set by the pointer actor and the minigames).
+    bool cursorRequest = false;
     /// An option was changed on the options screen since it opened.
     bool optionsChanged = false;
     /// The index of the save chosen on the load screen and waiting to be loaded, -1 for none.

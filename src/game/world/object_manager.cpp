@@ -6,7 +6,6 @@
 
 #include "frm/actor/cmd_table.h"
 #include "frm/actor/config.h"
-#include "frm/actor/env.h"
 #include "game/base/globals.h"
 #include "game/base/singletons.h"
 #include "game/world/save_game.h"
@@ -23,8 +22,8 @@ constexpr const char* kObjects = "objects";
 constexpr const char* kId = "id";
 /// The frame time of the update that "start" performs at once.
 constexpr float kStartFrameTime = 0.01f;
-
-const v3d_CUtilStr kRule(std::string(80, '-'));
+/// The line between the objects of a dump.
+constexpr std::size_t kRuleLength = 80;
 
 }  // namespace
 
@@ -49,13 +48,14 @@ void ObjectManager::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
 }
 
 void ObjectManager::DumpInfo(v3d_FrmLines& lines) {
+    const v3d_CUtilStr rule(std::string(kRuleLength, '-'));
     lines.PushBack("Object registered to the manager:");
     WalkObjects([&](Identity id, DataObjectBase& object) {
-        lines.PushBack(kRule);
+        lines.PushBack(rule);
         lines.PushBack(v3d_CUtilStr("ID: ") + Identity::ToStr(id));
         object.DumpInfo(lines);
     });
-    lines.PushBack(kRule);
+    lines.PushBack(rule);
     lines.PushBack(m_running ? "Manager status: Running" : "Manager status: Stopped");
 }
 
