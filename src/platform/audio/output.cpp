@@ -227,7 +227,6 @@ bool RenderOutput(std::span<float> interleavedStereo) {
         std::fill(interleavedStereo.begin(), interleavedStereo.end(), 0.0f);
         return false;
     }
-    for (auto& sample : s.samples) detail::ServiceSample(*sample);
     Al(alcRenderSamplesSOFT, s.device, static_cast<ALCvoid*>(interleavedStereo.data()),
        ALCsizei(interleavedStereo.size() / 2));
     return true;

@@ -221,6 +221,9 @@ int Run() {
             DeleteBuffers(*stream);
             detail::ReleaseSampleLocked(stream->sample);
         }
+        // Samples with passes to queue are kept filled here too, so a looped sample plays on while
+        // the game's thread is blocked.
+        for (auto& sample : detail::Samples()) detail::ServiceSample(*sample);
         std::vector<Work> work;
         for (auto& stream : st.streams) {
             Stream& s = *stream;

@@ -169,6 +169,19 @@ TEST_F(StreamTest, LoopCountEndsTheStreamAndAPositionResumesWhereItWas) {
     EXPECT_NEAR(again.Join().Frequency(0, std::size_t(0.08 * kRate)), 880, 30);
 }
 
+TEST_F(StreamTest, TheStreamingThreadKeepsALoopedSampleGoingWhileTheGameIsBlocked) {
+    const auto wav = audio_test::ToneWav(440, 0.1);
+    Sample* sample = AllocateSample(driver);
+    ASSERT_TRUE(SetSampleFile(sample, wav.data(), wav.size()));
+    SetSampleLoopCount(sample, 6);
+    StartSample(sample);
+    RealTimeRender render(0.8);  // nothing else touches the sample meanwhile
+    const auto heard = render.Join();
+    EXPECT_EQ(QuietWindows(heard, 0.0, 0.59), 0);
+    EXPECT_LT(heard.Level(std::size_t(0.62 * kRate)), 1e-4) << "six passes, then silence";
+    EXPECT_EQ(SampleStatus(sample), kStatusDone);
+}
+
 TEST_F(StreamTest, MissingAndUndecodableFilesOpenNoStream) {
     files.Add("3.wav", {'R', 'I', 'F', 'F', 1, 2, 3});
     EXPECT_EQ(OpenStream(driver, "none.wav"), nullptr);
