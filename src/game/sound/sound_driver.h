@@ -20,6 +20,8 @@ struct Driver;
 struct Sample;
 }  // namespace platform::audio
 
+class MilesBasicSound;
+
 /// One opened driver.
 struct SoundDriverEntry {
     bool hardware = false;
@@ -62,6 +64,9 @@ struct SoundEngState {
     unsigned slotMaximum = kSampleSlotMaximum;
     std::uint32_t nextSerial = 0;
     std::vector<SampleSlot*> pausedSlots;
+    /// Every live flat-sound wrapper, in creation order, and those the engine paused.
+    std::vector<MilesBasicSound*> wrappers;
+    std::vector<MilesBasicSound*> pausedWrappers;
     bool paused = false;
     /// Translation x, y, z, then quaternion x, y, z, w; all zero until a listener is given.
     std::array<float, 7> listener{};
