@@ -34,6 +34,7 @@ struct OutputState {
     ALuint slot = 0;
     int roomLoaded = -1;
     bool forcedDisconnect = false;
+    bool noDevice = false;
     std::uint32_t lastReopenTry = 0;
     int reopens = 0;
     std::vector<std::unique_ptr<Driver>> drivers;
@@ -197,7 +198,7 @@ bool OpenOutput(OutputKind kind) {
         if (s.open) return s.context != nullptr;
         s.kind = kind;
         s.reopens = 0;
-        if (!CreateContext()) return false;
+        if (s.noDevice || !CreateContext()) return false;
         s.open = true;
     }
     detail::StartStreaming();
@@ -244,6 +245,11 @@ void ServiceOutput() {
 void SimulateDisconnect() {
     std::lock_guard lock(detail::LayerMutex());
     if (State().context != nullptr) State().forcedDisconnect = true;
+}
+
+void SimulateNoDevice(bool absent) {
+    std::lock_guard lock(detail::LayerMutex());
+    State().noDevice = absent;
 }
 
 int ReopenCount() {

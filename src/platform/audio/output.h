@@ -38,6 +38,8 @@ bool RenderOutput(std::span<float> interleavedStereo);
 void ServiceOutput();
 /// Tests: behave as if the device had just vanished (the next `ServiceOutput` reopens it).
 void SimulateDisconnect();
+/// Tests: while set, `OpenOutput` finds no device, as on a machine without sound.
+void SimulateNoDevice(bool absent);
 /// How many times the device was reopened after vanishing.
 int ReopenCount();
 
