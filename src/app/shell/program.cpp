@@ -21,6 +21,7 @@
 #include "eng/special/module.h"
 #include "eng/state/module.h"
 #include "game/base/singletons.h"
+#include "game/sound/sound_engine.h"
 #include "mod/core/module.h"
 #include "mod/engbase/module.h"
 #include "mod/engobj/module.h"
@@ -69,6 +70,11 @@ void ReleaseGame(v3d_CAppPlayer&) {
     ReleaseGameSingletons();
 }
 
+/// The sound engine is stepped after the root, with the scaled frame time.
+void StepSound(v3d_CAppPlayer&, float scaledFrameTime) {
+    SoundEng_Update(scaledFrameTime);
+}
+
 /// The pack scan has told the user what is broken; nothing can run without the packs.
 void OpenPacks() {
     if (PackFile_ScanPacks() == 0) std::_Exit(1);
@@ -82,6 +88,6 @@ std::span<const v3d_AppModule> App_StaticModules() {
 }
 
 const v3d_AppProgram& App_GameProgram() {
-    static const v3d_AppProgram program{kModules, {.beforeShutdown = ReleaseGame}, OpenPacks};
+    static const v3d_AppProgram program{kModules, {.afterAction = StepSound, .beforeShutdown = ReleaseGame}, OpenPacks};
     return program;
 }
