@@ -128,8 +128,12 @@ bool SoundEng_StartUp(int preferredSpeakers) {
     s.slotCount = 0;
     s.slotMaximum = kSampleSlotMaximum;
     audio::OpenOutput(audio::OutputKind::System);
-    if (SoundEng_InitDrivers(preferredSpeakers) != 0) SoundEng_InitDrivers(kSpeakersStereo);
-    return s.primary != nullptr;
+    if (SoundEng_InitDrivers(preferredSpeakers) != 0 && SoundEng_InitDrivers(kSpeakersStereo) != 0)
+        return s.primary != nullptr;
+    // Every slot applies its first preset, whatever it is.
+    s.environmentSlot = -1;
+    s.environmentPresets = {-1, -1, -1};
+    return true;
 }
 
 int SoundEng_InitDrivers(int speakers) {

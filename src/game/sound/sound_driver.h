@@ -79,6 +79,10 @@ struct SoundEngState {
     std::array<float, kSoundClassCount> userLevels{1, 1, 1, 1, 1, 1, 1};
     /// The configuration given to the last successful `SoundEng_InitDrivers`.
     int speakerConfiguration = 0;
+    /// The reverb environment slot in use (0 to 2, -1 none) and each slot's preset (-1 before its
+    /// first one), sound_environment.h.
+    int environmentSlot = -1;
+    std::array<int, 3> environmentPresets{-1, -1, -1};
 };
 
 SoundEngState& GetSoundEngState() noexcept;

@@ -41,7 +41,6 @@ void SoundEng::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
     cfg.Register(m_entry);
     // The speaker setting of the preferences takes over once they exist; until then stereo.
     SoundEng_StartUp(kSpeakersStereo);
-    m_currentEnvironmentSlot = -1;
     SetActorState(v3d_FrmActorState::Active);
 }
 

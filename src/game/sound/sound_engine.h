@@ -32,12 +32,8 @@ public:
     void callTranslquatf(V3D_FRM_SLOT_PARAMS(, const v3d_FrmTranslQuatf& param)) override;
     void callObj(V3D_FRM_SLOT_PARAMS(, v3d_CCompObj* param)) override;
 
-    /// The environment slot in use (0 to 2), -1 for none.
-    int GetCurrentEnvironmentSlot() const noexcept { return m_currentEnvironmentSlot; }
-
 private:
     v3d_CFrmAdminEntry m_entry;
-    int m_currentEnvironmentSlot = -1;
 };
 
 /// One frame with the scaled frame time: the device watched, then the master and class fades.
