@@ -9,7 +9,7 @@
 
 namespace platform::video {
 
-struct ClipSpec {
+struct ClipLayout {
     int width = 160;
     int height = 120;
     int frames = 48;
@@ -18,7 +18,7 @@ struct ClipSpec {
     int soundRate = 44100;
 };
 
-bool WriteClip(const std::string& path, const ClipSpec& spec);
+bool WriteClip(const std::string& path, const ClipLayout& clip);
 
 /// The frame number that a picture of `WriteClip` shows, read from 32-bit pixels, blue first, rows
 /// `pitch` bytes apart; -1 when the bars cannot be read.

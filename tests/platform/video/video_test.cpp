@@ -17,9 +17,9 @@ namespace {
 
 class VideoTest : public ::testing::Test {
 protected:
-    std::string Clip(const ClipSpec& spec, const std::string& name = "clip.bik") {
+    std::string Clip(const ClipLayout& clip, const std::string& name = "clip.bik") {
         const std::string path = dir.Path(name);
-        EXPECT_TRUE(WriteClip(path, spec));
+        EXPECT_TRUE(WriteClip(path, clip));
         return path;
     }
     /// The number the current frame shows once decoded, -1 when it does not decode or read.
@@ -33,8 +33,8 @@ protected:
 };
 
 TEST_F(VideoTest, OpensByContentWithAnExactFrameCountAndShowsEveryFrameInTurnThenWraps) {
-    const ClipSpec spec{.width = 160, .height = 96, .frames = 37, .framesPerSecond = 24};
-    auto video = Video::Open(Clip(spec));
+    const ClipLayout clip{.width = 160, .height = 96, .frames = 37, .framesPerSecond = 24};
+    auto video = Video::Open(Clip(clip));
     ASSERT_NE(video, nullptr);
     EXPECT_EQ(video->Width(), 160);
     EXPECT_EQ(video->Height(), 96);
