@@ -5,6 +5,7 @@
 
 #include "platform/audio/output.h"
 #include "platform/audio/sample.h"
+#include "platform/audio/stream.h"
 
 namespace audio = platform::audio;
 
@@ -154,7 +155,12 @@ int SoundEng_InitDrivers(int speakers) {
 
 void SoundEng_ShutDown() {
     SoundEngState& s = GetSoundEngState();
-    if (std::any_of(s.slots.begin(), s.slots.end(), [](const auto& slot) { return slot->busy; })) return;
+    if (std::any_of(s.slots.begin(), s.slots.end(), [](const auto& slot) { return slot->busy; })) {
+        // The drivers stay for the busy slot, but the streams end here: what they read (the packs)
+        // closes after the sound engine.
+        audio::CloseAllStreams();
+        return;
+    }
     for (const auto& slot : s.slots) EndAndRelease(*slot);
     s.slots.clear();
     s.slotCount = 0;

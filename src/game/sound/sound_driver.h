@@ -93,8 +93,9 @@ SoundEngState& GetSoundEngState() noexcept;
 bool SoundEng_StartUp(int preferredSpeakers);
 /// 0 on success, -1 when not even the primary driver or no driver of the configuration opened.
 int SoundEng_InitDrivers(int speakers);
-/// While a slot is busy the drivers stay open (its holder still plays it); otherwise the pool goes,
-/// the drivers close and the layer shuts down.
+/// While a slot is busy the drivers stay open (its holder still plays it) and only the streams end,
+/// so that nothing reads the packs after they close; otherwise the pool goes, the drivers close and
+/// the layer shuts down.
 void SoundEng_ShutDown();
 /// Back to the state before start-up, whatever is busy; for tests.
 void SoundEng_Reset();

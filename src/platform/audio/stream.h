@@ -6,8 +6,9 @@
 /// Lock order: the streaming thread calls the file functions with no lock of the layer held. They may
 /// take the caller's sound lock and then its recursive pack lock, always in that order; the layer's
 /// own lock is a leaf, taken after those and never held across a call out. So a caller may hold its
-/// sound lock or pack lock while calling any function of the layer, and no file function may call
-/// back into the layer.
+/// sound lock or pack lock while calling any function of the layer, except `OpenStream`, which calls
+/// the file functions on the calling thread (to read the file's header) and so needs those locks to
+/// be free or recursive; no file function may call back into the layer.
 ///
 /// A stream plays from its file's start; positions are bytes of its decoded 16-bit data (what saved
 /// games store: `StartStream` with a position continues there). Loop counts work as for samples.
@@ -59,5 +60,8 @@ int StreamStatus(Stream* stream);
 std::uint32_t StreamPosition(Stream* stream);
 /// Times a playing stream's queue ran dry and it had to restart (a gap was heard).
 int StreamUnderruns(Stream* stream);
+/// Closes every stream and waits until their files are closed, so that what the file functions read
+/// may go away (the packs, at shutdown). Handles of closed streams must not be used again.
+void CloseAllStreams();
 
 }  // namespace platform::audio

@@ -251,9 +251,13 @@ int Run() {
     return 0;
 }
 
+/// The stream when it is open; a handle of a stream already closed (and perhaps freed) is not
+/// dereferenced.
 Stream* Listed(Stream* stream) {
-    if (stream == nullptr || stream->closing) return nullptr;
-    return stream;
+    if (stream == nullptr) return nullptr;
+    for (const auto& open : TheStreaming().streams)
+        if (open.get() == stream) return stream->closing ? nullptr : stream;
+    return nullptr;
 }
 
 }  // namespace
@@ -398,7 +402,9 @@ void CloseStream(Stream* stream) {
 }
 
 Sample* StreamSample(Stream* stream) {
-    return stream == nullptr ? nullptr : stream->sample;
+    std::lock_guard lock(detail::LayerMutex());
+    Stream* s = Listed(stream);
+    return s == nullptr ? nullptr : s->sample;
 }
 
 void StartStream(Stream* stream, std::uint32_t position) {
@@ -468,6 +474,12 @@ std::uint32_t StreamPosition(Stream* stream) {
     Stream* s = Listed(stream);
     if (s == nullptr) return 0;
     return std::uint32_t(std::min<std::uint64_t>(CurrentFrame(*s) * s->FrameBytes(), UINT32_MAX));
+}
+
+void CloseAllStreams() {
+    // The thread closes what it reads when it ends; a new one serves the samples that go on.
+    detail::StopStreaming();
+    detail::StartStreaming();
 }
 
 int StreamUnderruns(Stream* stream) {

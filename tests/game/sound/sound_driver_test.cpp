@@ -8,6 +8,7 @@
 #include "platform/audio/memory.h"
 #include "platform/audio/output.h"
 #include "platform/audio/sample.h"
+#include "platform/audio/stream.h"
 
 namespace {
 
@@ -137,8 +138,28 @@ TEST_F(SoundDriverTest, ReopeningTheDriversRebindsEveryImageAndShutdownWaitsForB
     SampleSlot_Start(*slot, 0);
     EXPECT_GT(audio_test::Render(0.05).Level(), 0.05);
 
+    const auto wav = audio_test::ToneWav(440, 1.0);
+    int closed = 0;
+    audio::SetFileFunctions({
+        [](const std::string&) -> std::intptr_t { return 1; },
+        [&wav, at = std::size_t(0)](std::intptr_t, void* buffer, std::size_t count) mutable {
+            const std::size_t n = std::min(count, wav.size() - at);
+            std::memcpy(buffer, wav.data() + at, n);
+            at += n;
+            return n;
+        },
+        [](std::intptr_t, std::int64_t offset, int whence) -> std::int64_t { return whence == 0 ? offset : -1; },
+        [&closed](std::intptr_t) { ++closed; },
+    });
+    audio::Stream* stream = audio::OpenStream(GetSoundEngState().primary, "1.wav");
+    ASSERT_NE(stream, nullptr);
+    audio::StartStream(stream);
     SoundEng_ShutDown();
     EXPECT_TRUE(audio::HasOutput()) << "a busy slot keeps the sound running";
+    EXPECT_EQ(closed, 1) << "but the streams end before the packs close";
+    EXPECT_EQ(audio::StreamStatus(stream), 0) << "the old handle is closed";
+    audio::CloseStream(stream);
+    audio::SetFileFunctions({});
     SampleSlot_Release(slot);
     SoundEng_ShutDown();
     EXPECT_FALSE(audio::HasOutput());
