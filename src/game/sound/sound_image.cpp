@@ -3,6 +3,7 @@
 #include <cstring>
 #include <span>
 
+#include "game/sound/sound_files.h"
 #include "platform/audio/decoder.h"
 #include "platform/audio/memory.h"
 #include "platform/audio/wav.h"
@@ -42,5 +43,6 @@ v3d_CUtilPtr<SoundImage> SoundImage::Decode(void* block, std::size_t size, const
 }
 
 SoundImage::~SoundImage() {
+    SoundImage_Forget(this);
     platform::audio::FreeBlock(m_data);
 }
