@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/sound/voice_streams.h"
 #include "platform/audio/output.h"
 #include "platform/audio/sample.h"
 #include "platform/audio/stream.h"
@@ -140,6 +141,7 @@ bool SoundEng_StartUp(int preferredSpeakers) {
 int SoundEng_InitDrivers(int speakers) {
     SoundEngState& s = GetSoundEngState();
     ReleaseHandles(s);
+    Stream_CloseAll();
     CloseDrivers(s);
     if (s.primary == nullptr) s.primary = audio::OpenDriver(kRate, kBits, kSpeakersStereo);
     if (s.primary == nullptr) return -1;
@@ -164,6 +166,7 @@ void SoundEng_ShutDown() {
     for (const auto& slot : s.slots) EndAndRelease(*slot);
     s.slots.clear();
     s.slotCount = 0;
+    Stream_CloseAll();
     CloseDrivers(s);
     audio::CloseDriver(s.primary);
     s.primary = nullptr;
@@ -171,6 +174,7 @@ void SoundEng_ShutDown() {
 }
 
 void SoundEng_Reset() {
+    Stream_CloseAll();
     audio::CloseOutput();
     GetSoundEngState() = SoundEngState{};
 }

@@ -5,6 +5,7 @@
 #include "game/sound/miles_sound.h"
 #include "game/sound/sound_driver.h"
 #include "game/sound/sound_levels.h"
+#include "game/sound/voice_streams.h"
 #include "game/world/save_game.h"
 #include "platform/audio/output.h"
 #include "platform/audio/sample.h"
@@ -92,6 +93,7 @@ void SoundEng_Update(float frameTime) {
     platform::audio::ServiceOutput();
     if (GetSoundEngState().primary == nullptr) return;
     SoundEng_StepFades(frameTime);
+    Stream_Service(frameTime);
 }
 
 void SoundEng_Pause() {

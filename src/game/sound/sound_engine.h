@@ -36,7 +36,8 @@ private:
     v3d_CFrmAdminEntry m_entry;
 };
 
-/// One frame with the scaled frame time: the device watched, then the master and class fades.
+/// One frame with the scaled frame time: the device watched, the master and class fades, then the
+/// voice lines.
 void SoundEng_Update(float frameTime);
 /// Pauses every busy slot that still plays (or was paused before) and every playing flat sound;
 /// `SoundEng_Resume` resumes all of them.
