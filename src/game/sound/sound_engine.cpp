@@ -1,7 +1,11 @@
 #include "game/sound/sound_engine.h"
 
+#include <array>
+#include <vector>
+
 #include "frm/actor/cmd_table.h"
 #include "frm/actor/config.h"
+#include "game/base/ports.h"
 #include "game/sound/miles_sound.h"
 #include "game/sound/sound_driver.h"
 #include "game/sound/sound_levels.h"
@@ -12,6 +16,37 @@
 #include "util/base/eye.h"
 
 namespace {
+
+/// The voice slots as the speech component reaches them; lip frames are copied out of the read
+/// buffer, where they lie unaligned.
+class SoundVoicePort final : public VoicePort {
+public:
+    int Open(const v3d_CUtilStr& file, v3d_CEngPos* pos, float dry, float wet, int voice, bool plain) override {
+        return Stream_Open(file, pos, dry, wet, voice, plain ? kStreamPlain : 0);
+    }
+    void Close(int slot) override { Stream_Close(slot); }
+    bool IsPlaying(int slot) override { return Stream_GetSlot(slot).inUse; }
+    std::span<const std::uint32_t> GetLipSync(int slot) override {
+        if (slot < 0 || slot >= kStreamSlotCount) return {};
+        const std::span<const std::uint8_t> bytes = Stream_GetSlot(slot).lip;
+        std::vector<std::uint32_t>& frames = m_lip[std::size_t(slot)];
+        frames.resize(bytes.size() / 4);
+        for (std::size_t i = 0; i < frames.size(); ++i) {
+            const std::uint8_t* b = bytes.data() + 4 * i;
+            frames[i] =
+                std::uint32_t(b[0]) | std::uint32_t(b[1]) << 8 | std::uint32_t(b[2]) << 16 | std::uint32_t(b[3]) << 24;
+        }
+        return frames;
+    }
+
+private:
+    std::array<std::vector<std::uint32_t>, kStreamSlotCount> m_lip;
+};
+
+SoundVoicePort& ThePort() {
+    static SoundVoicePort port;
+    return port;
+}
 
 v3d_CUtilEye<SoundEng>& TheEngine() {
     static v3d_CUtilEye<SoundEng> engine;
@@ -25,6 +60,7 @@ SoundEng* SoundEng::Find() noexcept {
 }
 
 SoundEng::~SoundEng() {
+    GamePort<VoicePort>::Clear(&ThePort());
     if (TheEngine().Get() == this) TheEngine() = nullptr;
     SoundEng_ShutDown();
 }
@@ -42,6 +78,7 @@ void SoundEng::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
     cfg.Register(m_entry);
     // The speaker setting of the preferences takes over once they exist; until then stereo.
     SoundEng_StartUp(kSpeakersStereo);
+    GamePort<VoicePort>::Set(&ThePort());
     SetActorState(v3d_FrmActorState::Active);
 }
 

@@ -11,6 +11,8 @@
 /// "set_transf" (the listener: translation, then rotation); the objects "save" and "load" (a
 /// `SaveGame`; an object of another class does nothing). "software_only" is read and has no effect.
 ///
+/// While it lives it serves the voice port (game/base/ports.h) with its voice-line slots.
+///
 /// Without a sound device the engine runs silently: every step and command does its bookkeeping and
 /// nothing is heard. When the device vanishes while the game runs, the sound layer goes on silently
 /// and reopens it (docs/audio.md). Main thread only.

@@ -9,6 +9,7 @@
 #include "comp/util/factory_disp.h"
 #include "frm/actor/create.h"
 #include "frm/actor/env.h"
+#include "game/base/ports.h"
 #include "game/base/reset.h"
 #include "game/sound/miles_sound.h"
 #include "game/sound/sound_driver.h"
@@ -108,11 +109,15 @@ TEST_F(SoundEngTest, SetUpStartsTheSoundAndTheMasterFadesInOverASecond) {
     SoundEng_Update(1.0f);
     EXPECT_EQ(s.masterFadeLevel, 0.0f);
 
+    EXPECT_TRUE(GamePort<VoicePort>::IsSet()) << "the engine serves the voice slots";
+    EXPECT_EQ(Voices().Open(v3d_CUtilStr("none.mp3"), nullptr, 1, 0, 0, false), -1) << "no voice packs here";
+    EXPECT_FALSE(Voices().IsPlaying(0));
     engine->callTranslquatf("t", nullptr, "set_transf", v3d_FrmTranslQuatf{{1, 2, 3}, {0, 0, 0, 1}});
     EXPECT_EQ(s.listener, (std::array<float, 7>{1, 2, 3, 0, 0, 0, 1}));
     engine.Reset();
     EXPECT_EQ(SoundEng::Find(), nullptr);
     EXPECT_EQ(GetSoundEngState().primary, nullptr) << "the engine's death shuts the sound down";
+    EXPECT_FALSE(GamePort<VoicePort>::IsSet());
 }
 
 TEST_F(SoundEngTest, PauseHoldsPlayingSlotsAndFlatSoundsAndResumeLetsThemGoOn) {

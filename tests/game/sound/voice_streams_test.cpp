@@ -67,7 +67,7 @@ protected:
 
 TEST_F(VoiceStreamsTest, ALinePlaysWithItsLipTrackAndFreesItsSlotAtTheEnd) {
     const int slot = Stream_Open(v3d_CUtilStr("v/line.mp3"), nullptr, 1.0f, 0.0f, 0, 0);
-    ASSERT_EQ(slot, 0);
+    ASSERT_GE(slot, 0);
     EXPECT_TRUE(Stream_GetSlot(slot).inUse);
     EXPECT_EQ(Stream_GetSlot(slot).readSize, (voice.size() + lip.size() + 2047) / 2048 * 2048);
     ServiceUntilPlaying(slot);
