@@ -17,10 +17,17 @@ namespace platform::audio::detail {
 
 std::atomic<std::uint64_t>& CallCounter();
 
-/// Every call that reaches OpenAL goes through here, so that tests and benchmarks can count them.
+/// Every call that sends something to OpenAL (a parameter, data, a playback command) goes through
+/// here, so that tests and benchmarks can count them.
 template <class Function, class... Args>
 auto Al(Function function, Args... args) {
     CallCounter().fetch_add(1, std::memory_order_relaxed);
+    return function(args...);
+}
+
+/// A question to OpenAL (a state, an offset, an error): it changes nothing and is not counted.
+template <class Function, class... Args>
+auto AlQuery(Function function, Args... args) {
     return function(args...);
 }
 

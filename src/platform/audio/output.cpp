@@ -47,6 +47,7 @@ OutputState& State() {
 }
 
 using detail::Al;
+using detail::AlQuery;
 
 void LoadRoom(int room) {
     OutputState& s = State();
@@ -97,12 +98,12 @@ bool CreateContext() {
         return false;
     }
     Al(alDistanceModel, AL_INVERSE_DISTANCE_CLAMPED);
-    s.efx = Al(alcIsExtensionPresent, s.device, "ALC_EXT_EFX") == ALC_TRUE;
+    s.efx = AlQuery(alcIsExtensionPresent, s.device, "ALC_EXT_EFX") == ALC_TRUE;
     if (s.efx) {
         Al(alGenEffects, 1, &s.effect);
         Al(alEffecti, s.effect, AL_EFFECT_TYPE, AL_EFFECT_REVERB);
         Al(alGenAuxiliaryEffectSlots, 1, &s.slot);
-        if (Al(alGetError) != AL_NO_ERROR) {
+        if (AlQuery(alGetError) != AL_NO_ERROR) {
             s.effect = 0;
             s.slot = 0;
         }
@@ -130,9 +131,9 @@ void DestroyContext() {
 bool DeviceVanished() {
     OutputState& s = State();
     if (s.forcedDisconnect) return true;
-    if (Al(alcIsExtensionPresent, s.device, "ALC_EXT_disconnect") != ALC_TRUE) return false;
+    if (AlQuery(alcIsExtensionPresent, s.device, "ALC_EXT_disconnect") != ALC_TRUE) return false;
     ALCint connected = ALC_TRUE;
-    Al(alcGetIntegerv, s.device, ALC_CONNECTED, 1, &connected);
+    AlQuery(alcGetIntegerv, s.device, ALC_CONNECTED, 1, &connected);
     return connected == ALC_FALSE;
 }
 

@@ -43,7 +43,8 @@ void SimulateNoDevice(bool absent);
 /// How many times the device was reopened after vanishing.
 int ReopenCount();
 
-/// Calls made into OpenAL since the start (for tests and benchmarks: unchanged values are not sent).
+/// Calls that sent something to OpenAL since the start (parameters, data, playback commands; its
+/// answers to questions are not counted): for tests and benchmarks, since unchanged values are not sent.
 std::uint64_t CallCount();
 
 /// The speaker configurations a driver may be opened with. The software values (1 to 11) and the

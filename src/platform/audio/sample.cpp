@@ -14,6 +14,7 @@ namespace platform::audio {
 namespace {
 
 using detail::Al;
+using detail::AlQuery;
 
 /// Passes kept in OpenAL's queue ahead of the one playing, refilled by the service.
 constexpr int kQueuedPasses = 3;
@@ -123,7 +124,7 @@ Cursor ClockCursor(const Sample& s) {
 Cursor AlCursor(const Sample& s) {
     const std::size_t frames = FramesOfFile(s);
     ALint offset = 0;
-    Al(alGetSourcei, s.source, AL_SAMPLE_OFFSET, &offset);
+    AlQuery(alGetSourcei, s.source, AL_SAMPLE_OFFSET, &offset);
     return {frames == 0 ? 0 : std::size_t(std::max(offset, 0)) % frames, s.passesLeft, false};
 }
 
@@ -214,7 +215,7 @@ void CreateAlObjects(Sample& s) {
     Al(alFilteri, s.directFilter, AL_FILTER_TYPE, AL_FILTER_LOWPASS);
     Al(alGenFilters, 1, &s.sendFilter);
     Al(alFilteri, s.sendFilter, AL_FILTER_TYPE, AL_FILTER_LOWPASS);
-    if (Al(alGetError) != AL_NO_ERROR && s.source == 0) return;
+    if (AlQuery(alGetError) != AL_NO_ERROR && s.source == 0) return;
     FillBuffer(s);
     SendEverything(s);
 }
@@ -259,7 +260,7 @@ void ServiceSample(Sample& s) {
     }
     if (!Endless(s)) {
         ALint processed = 0;
-        Al(alGetSourcei, s.source, AL_BUFFERS_PROCESSED, &processed);
+        AlQuery(alGetSourcei, s.source, AL_BUFFERS_PROCESSED, &processed);
         for (ALint i = 0; i < processed; ++i) {
             ALuint unqueued = 0;
             Al(alSourceUnqueueBuffers, s.source, 1, &unqueued);
@@ -269,7 +270,7 @@ void ServiceSample(Sample& s) {
         QueuePasses(s);
     }
     ALint state = AL_PLAYING;
-    Al(alGetSourcei, s.source, AL_SOURCE_STATE, &state);
+    AlQuery(alGetSourcei, s.source, AL_SOURCE_STATE, &state);
     if (state != AL_STOPPED) return;
     if (Endless(s) || s.passesLeft <= 0) return Finish(s);
     PlayFrom(s, 0);  // the service fell behind the queue: go on with the passes left
@@ -388,7 +389,7 @@ void ResumeSample(Sample* sample) {
         case PlayState::Playing: return;
         case PlayState::Stopped: {
             ALint state = AL_INITIAL;
-            if (s.source != 0) Al(alGetSourcei, s.source, AL_SOURCE_STATE, &state);
+            if (s.source != 0) AlQuery(alGetSourcei, s.source, AL_SOURCE_STATE, &state);
             if (state == AL_PAUSED) {
                 s.state = PlayState::Playing;
                 Al(alSourcePlay, s.source);

@@ -13,6 +13,7 @@ namespace platform::audio {
 namespace {
 
 using detail::Al;
+using detail::AlQuery;
 
 constexpr std::size_t kChunkFrames = 4096;
 constexpr auto kServicePeriod = std::chrono::milliseconds(5);
@@ -99,7 +100,7 @@ void DeleteBuffers(Stream& s) {
 std::uint64_t CurrentFrame(const Stream& s) {
     if (s.queued.empty() || s.sample->source == 0) return s.headFrame;
     ALint offset = 0;
-    Al(alGetSourcei, s.sample->source, AL_SAMPLE_OFFSET, &offset);
+    AlQuery(alGetSourcei, s.sample->source, AL_SAMPLE_OFFSET, &offset);
     auto left = std::size_t(std::max(offset, 0));
     for (const Chunk& c : s.queued) {
         if (left < c.frames) return c.start + left;
@@ -111,7 +112,7 @@ std::uint64_t CurrentFrame(const Stream& s) {
 void Retire(Stream& s) {
     if (s.sample->source == 0) return;
     ALint processed = 0;
-    Al(alGetSourcei, s.sample->source, AL_BUFFERS_PROCESSED, &processed);
+    AlQuery(alGetSourcei, s.sample->source, AL_BUFFERS_PROCESSED, &processed);
     for (ALint i = 0; i < processed && !s.queued.empty(); ++i) {
         ALuint buffer = 0;
         Al(alSourceUnqueueBuffers, s.sample->source, 1, &buffer);
@@ -130,7 +131,7 @@ void Retire(Stream& s) {
 void KeepPlaying(Stream& s) {
     if (!s.started || s.paused || s.finished || s.queued.empty() || s.sample->source == 0) return;
     ALint state = AL_PLAYING;
-    Al(alGetSourcei, s.sample->source, AL_SOURCE_STATE, &state);
+    AlQuery(alGetSourcei, s.sample->source, AL_SOURCE_STATE, &state);
     if (state == AL_PLAYING) return;
     if (s.heard) ++s.underruns;
     s.heard = true;
