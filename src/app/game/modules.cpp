@@ -5,6 +5,7 @@
 #include "game/action/fsm_actors.h"
 #include "game/action/meta_state_engine.h"
 #include "game/action/rnd_state_changer.h"
+#include "game/nav/navigation_graph_actor.h"
 #include "game/world/delta_time_modifier.h"
 #include "game/world/game_state.h"
 #include "game/world/mode_base.h"
@@ -39,6 +40,8 @@ constexpr v3d_CompTableEntry kModEngObjTable[] = {
     v3d_CompEntry<DeltaTimeModifier>("deltatimemodifier"),
     v3d_CompEntry<PackFileMgr>("packfilemgr"),
     v3d_CompInstanceEntry<WindManager>("windmanager"),
+    v3d_CompEntry<NavigationGraphActor>("navigationgraphactor"),
+    v3d_CompEntry<PathFinderMakeGraph>("pathfindermakegraph"),
 };
 constexpr v3d_CompTable kModEngObj{kModEngObjTable};
 
