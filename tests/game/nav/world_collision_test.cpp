@@ -52,8 +52,9 @@ TEST_F(WorldCollisionTest, SegmentQueriesAgreeWithEveryTriangleOnTurnedScaledIns
     const std::vector<Triangle> rocks = RandomTriangles(rng, 300, 6);
     const Transf a = Placement({3, -2, 1}, {1, 2, 3}, 0.9f, 2.25f);
     const Transf b = Placement({-20, 4, 0}, {0, 1, 0}, 2.1f, 0.49f);
+    // One instance of the engine's standard mesh model, one of a model that only answers a tree.
     Place("rocks_a", rocks, a, 0x8);
-    Place("rocks_b", rocks, b, 0x8);
+    PlaceTreeModel("rocks_b", rocks, b, 0x8);
     std::vector<Triangle> world = InWorld(rocks, a);
     for (const Triangle& t : InWorld(rocks, b)) world.push_back(t);
 
@@ -158,6 +159,43 @@ TEST_F(WorldCollisionTest, AModelWithoutTreesHandsTheQueryToTheEngine) {
     EXPECT_FALSE(SegmentFirstHit({0, 0.3f, 0.1f}, {10, 0.3f, 0.1f}, Scene(), 8, 8, d));
     EXPECT_NEAR(d, 5, 0.01f);
     EXPECT_TRUE(SegmentFirstHit({0, 3, 0.1f}, {10, 3, 0.1f}, Scene(), 8, 8, d));
+}
+
+TEST_F(WorldCollisionTest, DamagedTreesAreWalkedToTheirEndWithoutLeavingTheirArrays) {
+    std::mt19937 rng(8);
+    const std::vector<Triangle> rocks = RandomTriangles(rng, 40, 3);
+    const v3d_CUtilPtr<TreeModelDef> model = PlaceTreeModel("damaged", rocks, Placement({0, 0, 0}, {0, 0, 1}, 0, 1), 0);
+    TreeModelInst& tree = *model->inst;
+    const std::vector<std::uint32_t> words = tree.nodeWords;
+    const std::vector<std::int32_t> indices = tree.indices;
+    std::uniform_int_distribution<std::uint32_t> any;
+    for (int i = 0; i < 300; ++i) {
+        tree.nodeWords = words;
+        tree.indices = indices;
+        for (int k = 0; k < 4; ++k) {
+            const std::size_t at = any(rng) % tree.nodeWords.size();
+            // Skips pointing back, leaf flags, counts and first entries far out of range.
+            tree.nodeWords[at] = i % 2 == 0 ? any(rng) : (tree.nodeWords[at] ^ (1u << (any(rng) % 32)));
+        }
+        tree.indices[any(rng) % tree.indices.size()] = static_cast<std::int32_t>(any(rng));
+        if (i % 7 == 0) tree.nodeWords.resize(tree.nodeWords.size() - 4);
+        float d = 0;
+        (void)SegmentClosestHit({-5, -1, -1}, {5, 1, 1}, Scene(), 0, 0, d);
+        (void)SegmentFirstHit({-5, 1, 1}, {5, -1, -1}, Scene(), 0, 0, d);
+        v3d_CUtilMemStackFrame frame(*stack);
+        CollisionHits hits;
+        NavVec3f start{0, -5, 0};
+        (void)SegmentCollectHits(hits, Scene(), 0, 0, 0, start, {0, 5, 0});
+    }
+    // Restored, the tree answers again: the damage was never written back.
+    tree.nodeWords = words;
+    tree.indices = indices;
+    float d = 0;
+    const bool free = SegmentFirstHit({-5, -1, -1}, {5, 1, 1}, Scene(), 0, 0, d);
+    bool expected = true;
+    for (const Triangle& t : rocks)
+        expected = expected && !SegmentHitsTriangleFront({-5, -1, -1}, {5, 1, 1}, t[0], t[1], t[2]);
+    EXPECT_EQ(free, expected);
 }
 
 TEST_F(WorldCollisionTest, AnEmptySceneAndAZeroSegmentAreFree) {
