@@ -7,6 +7,7 @@
 #include "game/action/meta_state_engine.h"
 #include "game/action/rnd_state_changer.h"
 #include "game/base/ports.h"
+#include "game/nav/navigation_graph_actor.h"
 #include "game/world/delta_time_modifier.h"
 #include "game/world/game_state.h"
 #include "game/world/level_manager.h"
@@ -45,6 +46,8 @@ constexpr v3d_CompTableEntry kModEngObjTable[] = {
     v3d_CompEntry<DeltaTimeModifier>("deltatimemodifier"),
     v3d_CompEntry<PackFileMgr>("packfilemgr"),
     v3d_CompInstanceEntry<WindManager>("windmanager"),
+    v3d_CompEntry<NavigationGraphActor>("navigationgraphactor"),
+    v3d_CompEntry<PathFinderMakeGraph>("pathfindermakegraph"),
 };
 constexpr v3d_CompTable kModEngObj{kModEngObjTable};
 
