@@ -76,13 +76,13 @@ inline std::string RigText(std::string_view body) {
 
 /// A leg skeleton: root, hip (the chain's base), thigh, shin and foot along -z, then a hair chain of
 /// two bones along +z under the root, turned to stand out along +x at rest.
-inline const char* kLegSkeleton =
+inline constexpr const char* kLegSkeleton =
     "name \"body\" bone_name_array \"root\" \"pelvis\" \"thigh\" \"shin\" \"foot\" \"hair1\" \"hair2\" "
     "bone_parent_idx_array -1 0 1 2 3 0 5 "
     "bone_rel_transf_array 0. 0. 1. 0. 0. 0. 1.  0. 0. 0. 0. 0. 0. 1.  0.1 0. 0. 0. 0. 0. 1.  "
     "0. 0. -0.45 0. 0. 0. 1.  0. 0. -0.42 0. 0. 0. 1.  0. 0. 0.6 0. 0.70710678 0. 0.70710678  0. 0. 0.1 0. 0. 0. 1.";
 
-inline const char* kLegRig =
+inline constexpr const char* kLegRig =
     "ikchain { ikchaintype \"rightleg\" ikrigbone { bonename \"thigh\" } { bonename \"shin\" } "
     "{ bonename \"foot\" } } "
     "physicsmesh { radius 0.01 drag 1. physicschain { physicschaintype \"hair\" physicsrigbone "
