@@ -2,10 +2,12 @@
 
 #include "app/pack/pack_file.h"
 #include "app/pack/pack_file_mgr.h"
+#include "app/shell/app_globals.h"
 #include "game/action/criteria_collector.h"
 #include "game/action/fsm_actors.h"
 #include "game/action/meta_state_engine.h"
 #include "game/action/rnd_state_changer.h"
+#include "game/anim/alt_bone_skel.h"
 #include "game/base/ports.h"
 #include "game/nav/navigation_graph_actor.h"
 #include "game/world/delta_time_modifier.h"
@@ -24,7 +26,10 @@ namespace {
 // Configuration names the game's actors by these texts: they never change. Each table holds the names
 // whose classes this build has, in the order the module's listing compares them, so that a class added
 // later goes to its listed row.
-constexpr v3d_CompTable kEngPosGen{};
+constexpr v3d_CompTableEntry kEngPosGenTable[] = {
+    v3d_CompEntry<zt_CAlteredBoneSkelFactory>("posgenfactory_altboneskel"),
+};
+constexpr v3d_CompTable kEngPosGen{kEngPosGenTable};
 constexpr v3d_CompTable kEngShader{};
 constexpr v3d_CompTableEntry kModActionTable[] = {
     v3d_CompEntry<zt_CModCriteriaCollector>("criteriacollect"),
@@ -57,10 +62,16 @@ public:
     bool OpenLevelPackage(std::string_view fileName) override { return PackFile_SetLevelPackage(fileName); }
 };
 
+/// The game skeleton caches one pose per frame of the shell.
+std::uint32_t ShellFrameStamp() {
+    return AppFrameCount;
+}
+
 }  // namespace
 
 v3d_CCompModuleEntry* zt_EngPosGenZantorEntry(const char* buildTag) {
     static v3d_CCompTableModule module("eng_posgen_zantor", kEngPosGen);
+    zt_AltBoneSkelSetFrameSource(&ShellFrameStamp);
     return module.Admit(buildTag);
 }
 
