@@ -114,7 +114,7 @@ void FitToBones(zt_CAlteredBoneSkelData& skel, const zt_CAltBoneSkelSource& src)
 class RigReader {
 public:
     RigReader(v3d_CUtilQlmSeqRead& in, const zt_CAltBoneSkelSource& src, zt_CAlteredBoneSkelData& skel)
-        : m_in(in), m_f(in), m_src(src), m_skel(skel) {}
+        : m_f(in), m_src(src), m_skel(skel) {}
 
     void ReadData() {
         m_f.EachField([&](std::string_view field) {
@@ -280,7 +280,6 @@ private:
             new zt_CPhysicsCollData(capsule ? zt_PhysShape::Capsule : zt_PhysShape::Triangle, radius, bones));
     }
 
-    v3d_CUtilQlmSeqRead& m_in;
     Fields m_f;
     const zt_CAltBoneSkelSource& m_src;
     zt_CAlteredBoneSkelData& m_skel;
