@@ -8,6 +8,7 @@
 #include "game/action/meta_state_engine.h"
 #include "game/action/rnd_state_changer.h"
 #include "game/anim/alt_bone_skel.h"
+#include "game/anim/anim_ik.h"
 #include "game/base/ports.h"
 #include "game/nav/navigation_graph_actor.h"
 #include "game/world/delta_time_modifier.h"
@@ -38,6 +39,7 @@ constexpr v3d_CompTableEntry kModActionTable[] = {
     v3d_CompEntry<zt_CModFSM>("fsm"),
     v3d_CompEntry<RNDStateChanger>("rndstatechanger"),
     v3d_CompEntry<ModeManager>("modemanager"),
+    v3d_CompEntry<zt_CAnimIKActor>("boneskel_ik"),
 };
 constexpr v3d_CompTable kModAction{kModActionTable};
 constexpr v3d_CompTableEntry kModEngObjTable[] = {

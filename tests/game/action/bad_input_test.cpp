@@ -10,6 +10,7 @@
 #include "game/action/fsm_actors.h"
 #include "game/action/meta_state_engine.h"
 #include "game/action/rnd_state_changer.h"
+#include "game/anim/anim_ik.h"
 #include "game/world/mode_manager.h"
 #include "game/world/save_game.h"
 
@@ -34,6 +35,7 @@ const BadInputCase kCases[] = {
     {"rndstatechanger",
      "name \"r\" metastateactor \"engine\" off_state \"a\" on_state \"b\" on_maxtime \"long\" off_maxtime 0.0",
      "name \"r\" metastateactor \"ghost\" off_state \"a\" on_state \"b\" on_maxtime 0.0 off_maxtime 0.0"},
+    {"boneskel_ik", "name \"i\" file_name 3", nullptr},
 };
 
 class ActionBadInputTest : public ActionTest {
@@ -93,6 +95,7 @@ TEST_F(ActionBadInputTest, EveryNameOfTheTableMakesItsActor) {
         {"fsm", [](v3d_CFrmActor* a) { return dynamic_cast<zt_CModFSM*>(a) != nullptr; }},
         {"rndstatechanger", [](v3d_CFrmActor* a) { return dynamic_cast<RNDStateChanger*>(a) != nullptr; }},
         {"modemanager", [](v3d_CFrmActor* a) { return dynamic_cast<ModeManager*>(a) != nullptr; }},
+        {"boneskel_ik", [](v3d_CFrmActor* a) { return dynamic_cast<zt_CAnimIKActor*>(a) != nullptr; }},
     };
     const v3d_CompTable table = zt_ModActionZantorComponents();
     ASSERT_EQ(table.size(), std::size(expected));
