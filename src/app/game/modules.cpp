@@ -9,6 +9,7 @@
 #include "game/action/rnd_state_changer.h"
 #include "game/anim/alt_bone_skel.h"
 #include "game/anim/anim_ik.h"
+#include "game/anim/ik_toggles.h"
 #include "game/base/ports.h"
 #include "game/nav/navigation_graph_actor.h"
 #include "game/world/delta_time_modifier.h"
@@ -40,6 +41,8 @@ constexpr v3d_CompTableEntry kModActionTable[] = {
     v3d_CompEntry<RNDStateChanger>("rndstatechanger"),
     v3d_CompEntry<ModeManager>("modemanager"),
     v3d_CompEntry<zt_CAnimIKActor>("boneskel_ik"),
+    v3d_CompEntry<IKDebugActor>("ikdebugactor"),
+    v3d_CompEntry<zt_CPhysicsCollider>("physicscollider"),
 };
 constexpr v3d_CompTable kModAction{kModActionTable};
 constexpr v3d_CompTableEntry kModEngObjTable[] = {

@@ -11,6 +11,7 @@
 #include "game/action/meta_state_engine.h"
 #include "game/action/rnd_state_changer.h"
 #include "game/anim/anim_ik.h"
+#include "game/anim/ik_toggles.h"
 #include "game/world/mode_manager.h"
 #include "game/world/save_game.h"
 
@@ -36,6 +37,8 @@ const BadInputCase kCases[] = {
      "name \"r\" metastateactor \"engine\" off_state \"a\" on_state \"b\" on_maxtime \"long\" off_maxtime 0.0",
      "name \"r\" metastateactor \"ghost\" off_state \"a\" on_state \"b\" on_maxtime 0.0 off_maxtime 0.0"},
     {"boneskel_ik", "name \"i\" file_name 3", nullptr},
+    {"ikdebugactor", "name 4", nullptr},
+    {"physicscollider", "name \"p\" state 3", "name \"p\" state \"ghost\""},
 };
 
 class ActionBadInputTest : public ActionTest {
@@ -96,6 +99,8 @@ TEST_F(ActionBadInputTest, EveryNameOfTheTableMakesItsActor) {
         {"rndstatechanger", [](v3d_CFrmActor* a) { return dynamic_cast<RNDStateChanger*>(a) != nullptr; }},
         {"modemanager", [](v3d_CFrmActor* a) { return dynamic_cast<ModeManager*>(a) != nullptr; }},
         {"boneskel_ik", [](v3d_CFrmActor* a) { return dynamic_cast<zt_CAnimIKActor*>(a) != nullptr; }},
+        {"ikdebugactor", [](v3d_CFrmActor* a) { return dynamic_cast<IKDebugActor*>(a) != nullptr; }},
+        {"physicscollider", [](v3d_CFrmActor* a) { return dynamic_cast<zt_CPhysicsCollider*>(a) != nullptr; }},
     };
     const v3d_CompTable table = zt_ModActionZantorComponents();
     ASSERT_EQ(table.size(), std::size(expected));
