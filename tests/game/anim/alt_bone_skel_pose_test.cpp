@@ -116,6 +116,26 @@ TEST_F(PoseTest, LegRestConventionSetsKneeDirectionAndTwist) {
     }
 }
 
+TEST_F(PoseTest, ArmGoalBeyondReachIsPulledInAlongItsDirection) {
+    // An arm of 0.3 + 0.3 from a shoulder at (0.2, 0, 1.4); a goal 3 away ends at 0.98 of the reach.
+    files->Put("arm.bsr", BytesOf(SkelText("name \"body\" bone_name_array \"root\" \"upper\" \"fore\" \"hand\" "
+                                           "bone_parent_idx_array -1 0 1 2 "
+                                           "bone_rel_transf_array 0. 0. 1.4 0. 0. 0. 1.  0.2 0. 0. 0. 0. 0. 1.  "
+                                           "0. 0. -0.3 0. 0. 0. 1.  0. 0. -0.3 0. 0. 0. 1.")));
+    files->Put("arm.rig", BytesOf(RigText("ikchain { ikchaintype \"rightarm\" ikrigbone { bonename \"upper\" } "
+                                          "{ bonename \"fore\" } { bonename \"hand\" } }")));
+    const auto def = Create("arm.bsr#body|arm.rig");
+    Controls c(4);
+    c.modes[4] = 1;
+    c.Control(6) = Transform{};
+    const Vec3 shoulder{0.2f, 0, 1.4f};
+    const Vec3 direction = Vec3{0.6f, 2.0f, -2.2f}.GetNormalized();
+    c.Control(5) = {shoulder + direction * 3.0f, Quat::Identity()};
+    const std::vector<Transform> pose = Run(*def, c.modes, c.inputs);
+    ASSERT_EQ(pose.size(), 4u);
+    EXPECT_NEAR((pose[3].t - (shoulder + direction * 0.588f)).GetLength(), 0, 1e-4f);
+}
+
 TEST_F(PoseTest, HipOffsetMovesTheRootWhileALegReaches) {
     const auto def = Create("s.bsr#body|legs.rig");
     Controls c(7);

@@ -52,6 +52,25 @@ TEST_F(SkelTest, GeneratorNameGivesFilesAndSkeleton) {
     }
 }
 
+TEST_F(SkelTest, AChangedFileReloadsAndTellsTheEngine) {
+    files->Put("s.bsr", BytesOf(SkelText(kLegSkeleton)));
+    files->Put("legs.rig", BytesOf(RigText(kLegRig)));
+    const auto def = Create("s.bsr#body|legs.rig");
+    struct Told final : v3d_CUtilNotify {
+        void OnNotify() override { ++count; }
+        int count = 0;
+    } told;
+    def->AddNotify(&told);
+    files->Change("legs.rig", BytesOf(RigText("")));
+    EXPECT_EQ(told.count, 1);
+    EXPECT_EQ(def->GetSkel(true)->GetChain(zt_IKChain::RightLeg), nullptr);
+    def->AddNotify(&told);
+    files->Change("s.bsr", BytesOf(SkelText("name \"body\" bone_name_array \"a\" bone_parent_idx_array -1 "
+                                            "bone_rel_transf_array 0. 0. 0. 0. 0. 0. 1.")));
+    EXPECT_EQ(told.count, 2);
+    EXPECT_EQ(def->GetPosCount(true), 1);
+}
+
 TEST_F(SkelTest, BadRigDefinitionsAreReportedAndDropped) {
     files->Put("s.bsr", BytesOf(SkelText(kLegSkeleton)));
     const char* kHair = "physicschain { physicschaintype \"hair\" physicsrigbone { bonename \"hair1\" } } ";
