@@ -199,15 +199,15 @@ void zt_CAlteredBoneSkelFactory::CreateObj(v3d_CUtilPtr<v3d_CEngObj>& result, co
         skelName = bar > hash ? name.GetSub(hash + 1, bar - hash - 1) : v3d_CUtilStr();
         rigFile = name.GetSubFrom(bar + 1);
     }
-    const v3d_CUtilStr fileName = name.GetLeft(hash);
-    if (fileName.IsEmpty()) return;
+    const v3d_CUtilStr skelFile = resBase + name.GetLeft(hash);
+    if (skelFile.IsEmpty()) return;
     // One resource per generator name: its users share one skeleton record, and so one pose a frame,
     // while characters given different names never do.
     const v3d_CUtilStr fullName = resBase + name;
     auto found = m_resources.find(fullName);
     if (found == m_resources.end()) {
         v3d_CUtilPtr<zt_CAlteredBoneSkelRes> res =
-            new zt_CAlteredBoneSkelRes(m_handler.Get(), m_resMgr.Get(), info, resBase + fileName, rigFile);
+            new zt_CAlteredBoneSkelRes(m_handler.Get(), m_resMgr.Get(), info, skelFile, rigFile);
         found = m_resources.emplace(fullName, res).first;
         res->Load(false);
     }

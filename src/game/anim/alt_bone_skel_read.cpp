@@ -168,11 +168,11 @@ private:
             } else if (field == "ikrigbone") {
                 bones.clear();
                 bonesFound = ReadBones(bones, false);
-                if (bones.size() != 3) v3d_UtilMsgError(m_src.handler, kIkBoneCount, m_src.info);
             } else if (field == "offset") {
                 m_f.Float(offset);
             }
         });
+        if (bones.size() != 3) v3d_UtilMsgError(m_src.handler, kIkBoneCount, m_src.info);
         const struct {
             const char* text;
             zt_IKChain type;

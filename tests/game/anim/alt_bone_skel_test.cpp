@@ -108,6 +108,12 @@ TEST_F(SkelTest, BadRigDefinitionsAreReportedAndDropped) {
          0,
          0,
          0},
+        {"ikchain { ikchaintype \"rightarm\" }",
+         {"here: Only 3-bone IK chains supported.", "here: IK Chain setup is not correct, chain ignored."},
+         0,
+         0,
+         0,
+         0},
         {"ikchain { ikchaintype \"leftleg\" ikrigbone { bonename \"thigh\" } { bonename \"shin\" } { bonename \"foot\" "
          "} }",
          {},
