@@ -9,6 +9,7 @@
 #include "game/action/rnd_state_changer.h"
 #include "game/anim/alt_bone_skel.h"
 #include "game/anim/anim_ik.h"
+#include "game/anim/bone_attach_offset.h"
 #include "game/anim/ik_toggles.h"
 #include "game/base/ports.h"
 #include "game/nav/navigation_graph_actor.h"
@@ -43,6 +44,7 @@ constexpr v3d_CompTableEntry kModActionTable[] = {
     v3d_CompEntry<zt_CAnimIKActor>("boneskel_ik"),
     v3d_CompEntry<IKDebugActor>("ikdebugactor"),
     v3d_CompEntry<zt_CPhysicsCollider>("physicscollider"),
+    v3d_CompEntry<BoneAttachOffset>("boneattachoffset"),
 };
 constexpr v3d_CompTable kModAction{kModActionTable};
 constexpr v3d_CompTableEntry kModEngObjTable[] = {

@@ -11,6 +11,7 @@
 #include "game/action/meta_state_engine.h"
 #include "game/action/rnd_state_changer.h"
 #include "game/anim/anim_ik.h"
+#include "game/anim/bone_attach_offset.h"
 #include "game/anim/ik_toggles.h"
 #include "game/world/mode_manager.h"
 #include "game/world/save_game.h"
@@ -39,6 +40,11 @@ const BadInputCase kCases[] = {
     {"boneskel_ik", "name \"i\" file_name 3", nullptr},
     {"ikdebugactor", "name 4", nullptr},
     {"physicscollider", "name \"p\" state 3", "name \"p\" state \"ghost\""},
+    {"boneattachoffset",
+     "name \"b\" parent_actor \"\" parent_name \"\" skel_actor \"engine\" bone_name \"x\" select_posgen_prefix "
+     "\"g\" xpos \"far\"",
+     "name \"b\" parent_actor \"ghost\" parent_name \"h\" skel_actor \"ghost\" bone_name \"x\" "
+     "select_posgen_prefix \"g\""},
 };
 
 class ActionBadInputTest : public ActionTest {
@@ -101,6 +107,7 @@ TEST_F(ActionBadInputTest, EveryNameOfTheTableMakesItsActor) {
         {"boneskel_ik", [](v3d_CFrmActor* a) { return dynamic_cast<zt_CAnimIKActor*>(a) != nullptr; }},
         {"ikdebugactor", [](v3d_CFrmActor* a) { return dynamic_cast<IKDebugActor*>(a) != nullptr; }},
         {"physicscollider", [](v3d_CFrmActor* a) { return dynamic_cast<zt_CPhysicsCollider*>(a) != nullptr; }},
+        {"boneattachoffset", [](v3d_CFrmActor* a) { return dynamic_cast<BoneAttachOffset*>(a) != nullptr; }},
     };
     const v3d_CompTable table = zt_ModActionZantorComponents();
     ASSERT_EQ(table.size(), std::size(expected));
