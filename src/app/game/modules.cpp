@@ -2,10 +2,15 @@
 
 #include "app/pack/pack_file.h"
 #include "app/pack/pack_file_mgr.h"
+#include "app/shell/app_globals.h"
 #include "game/action/criteria_collector.h"
 #include "game/action/fsm_actors.h"
 #include "game/action/meta_state_engine.h"
 #include "game/action/rnd_state_changer.h"
+#include "game/anim/alt_bone_skel.h"
+#include "game/anim/anim_ik.h"
+#include "game/anim/bone_attach_offset.h"
+#include "game/anim/ik_toggles.h"
 #include "game/base/ports.h"
 #include "game/gui/font_mgr.h"
 #include "game/gui/text_database.h"
@@ -13,6 +18,7 @@
 #include "game/input/motion_input_lock.h"
 #include "game/input/mouse_button_controller.h"
 #include "game/input/mouse_cursor.h"
+#include "game/nav/navigation_graph_actor.h"
 #include "game/sound/sound_engine.h"
 #include "game/world/delta_time_modifier.h"
 #include "game/world/game_state.h"
@@ -30,7 +36,10 @@ namespace {
 // Configuration names the game's actors by these texts: they never change. Each table holds the names
 // whose classes this build has, in the order the module's listing compares them, so that a class added
 // later goes to its listed row.
-constexpr v3d_CompTable kEngPosGen{};
+constexpr v3d_CompTableEntry kEngPosGenTable[] = {
+    v3d_CompEntry<zt_CAlteredBoneSkelFactory>("posgenfactory_altboneskel"),
+};
+constexpr v3d_CompTable kEngPosGen{kEngPosGenTable};
 constexpr v3d_CompTable kEngShader{};
 constexpr v3d_CompTableEntry kModActionTable[] = {
     v3d_CompEntry<zt_CModCriteriaCollector>("criteriacollect"),
@@ -41,6 +50,10 @@ constexpr v3d_CompTableEntry kModActionTable[] = {
     v3d_CompEntry<ModeManager>("modemanager"),
     v3d_CompEntry<MotionInputLock>("motioninputlock"),
     v3d_CompEntry<MouseButtonController>("mousebuttonctrl"),
+    v3d_CompEntry<zt_CAnimIKActor>("boneskel_ik"),
+    v3d_CompEntry<IKDebugActor>("ikdebugactor"),
+    v3d_CompEntry<zt_CPhysicsCollider>("physicscollider"),
+    v3d_CompEntry<BoneAttachOffset>("boneattachoffset"),
 };
 constexpr v3d_CompTable kModAction{kModActionTable};
 constexpr v3d_CompTableEntry kModEngObjTable[] = {
@@ -59,6 +72,8 @@ constexpr v3d_CompTableEntry kModEngObjTable[] = {
     v3d_CompEntry<DeltaTimeModifier>("deltatimemodifier"),
     v3d_CompEntry<PackFileMgr>("packfilemgr"),
     v3d_CompInstanceEntry<WindManager>("windmanager"),
+    v3d_CompEntry<NavigationGraphActor>("navigationgraphactor"),
+    v3d_CompEntry<PathFinderMakeGraph>("pathfindermakegraph"),
 };
 constexpr v3d_CompTable kModEngObj{kModEngObjTable};
 
@@ -68,10 +83,16 @@ public:
     bool OpenLevelPackage(std::string_view fileName) override { return PackFile_SetLevelPackage(fileName); }
 };
 
+/// The game skeleton caches one pose per frame of the shell.
+std::uint32_t ShellFrameStamp() {
+    return AppFrameCount;
+}
+
 }  // namespace
 
 v3d_CCompModuleEntry* zt_EngPosGenZantorEntry(const char* buildTag) {
     static v3d_CCompTableModule module("eng_posgen_zantor", kEngPosGen);
+    zt_AltBoneSkelSetFrameSource(&ShellFrameStamp);
     return module.Admit(buildTag);
 }
 

@@ -4,6 +4,7 @@
 
 #include "app/pack/pack_file_mgr.h"
 #include "comp/util/factory_disp.h"
+#include "game/anim/alt_bone_skel.h"
 #include "game/base/reset.h"
 #include "game/world/game_state.h"
 #include "game/world/object_manager.h"
@@ -74,6 +75,17 @@ TEST(GameModulesTest, TheGameObjectModuleMakesThePackFileManager) {
         << "only its own module knows it";
     EXPECT_FALSE(disp->Create(rec.Handler(), "", "mod_engobj_zantor.PackFileMgr", v3d_CompBuildKey))
         << "names are compared with their letter case";
+}
+
+TEST(GameModulesTest, ThePositionGeneratorModuleMakesTheGameSkeletonFactory) {
+    MsgRecorder rec;
+    v3d_CUtilPtr<v3d_CCompFactoryDisp> disp = new v3d_CCompFactoryDisp;
+    for (const GameModule& module : kGameModules)
+        disp->Admit(rec.Handler(), "test", module.name, module.entry, nullptr);
+    const auto made = v3d_CompCreateTyped<v3d_CEngObjFactory>(
+        rec.Handler(), "", disp.Get(), "eng_posgen_zantor.posgenfactory_altboneskel", v3d_CompBuildKey);
+    EXPECT_NE(dynamic_cast<zt_CAlteredBoneSkelFactory*>(made.Get()), nullptr);
+    EXPECT_EQ(rec.ErrorCount(), 0);
 }
 
 TEST(GameModulesTest, TheGameObjectModuleAnswersItsProcessWideObjects) {

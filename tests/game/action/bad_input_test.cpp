@@ -10,6 +10,9 @@
 #include "game/action/fsm_actors.h"
 #include "game/action/meta_state_engine.h"
 #include "game/action/rnd_state_changer.h"
+#include "game/anim/anim_ik.h"
+#include "game/anim/bone_attach_offset.h"
+#include "game/anim/ik_toggles.h"
 #include "game/input/motion_input_lock.h"
 #include "game/input/mouse_button_controller.h"
 #include "game/world/mode_manager.h"
@@ -36,6 +39,14 @@ const BadInputCase kCases[] = {
     {"rndstatechanger",
      "name \"r\" metastateactor \"engine\" off_state \"a\" on_state \"b\" on_maxtime \"long\" off_maxtime 0.0",
      "name \"r\" metastateactor \"ghost\" off_state \"a\" on_state \"b\" on_maxtime 0.0 off_maxtime 0.0"},
+    {"boneskel_ik", "name \"i\" file_name 3", nullptr},
+    {"ikdebugactor", "name 4", nullptr},
+    {"physicscollider", "name \"p\" state 3", "name \"p\" state \"ghost\""},
+    {"boneattachoffset",
+     "name \"b\" parent_actor \"\" parent_name \"\" skel_actor \"engine\" bone_name \"x\" select_posgen_prefix "
+     "\"g\" xpos \"far\"",
+     "name \"b\" parent_actor \"ghost\" parent_name \"h\" skel_actor \"ghost\" bone_name \"x\" "
+     "select_posgen_prefix \"g\""},
 };
 
 class ActionBadInputTest : public ActionTest {
@@ -97,6 +108,10 @@ TEST_F(ActionBadInputTest, EveryNameOfTheTableMakesItsActor) {
         {"modemanager", [](v3d_CFrmActor* a) { return dynamic_cast<ModeManager*>(a) != nullptr; }},
         {"motioninputlock", [](v3d_CFrmActor* a) { return dynamic_cast<MotionInputLock*>(a) != nullptr; }},
         {"mousebuttonctrl", [](v3d_CFrmActor* a) { return dynamic_cast<MouseButtonController*>(a) != nullptr; }},
+        {"boneskel_ik", [](v3d_CFrmActor* a) { return dynamic_cast<zt_CAnimIKActor*>(a) != nullptr; }},
+        {"ikdebugactor", [](v3d_CFrmActor* a) { return dynamic_cast<IKDebugActor*>(a) != nullptr; }},
+        {"physicscollider", [](v3d_CFrmActor* a) { return dynamic_cast<zt_CPhysicsCollider*>(a) != nullptr; }},
+        {"boneattachoffset", [](v3d_CFrmActor* a) { return dynamic_cast<BoneAttachOffset*>(a) != nullptr; }},
     };
     const v3d_CompTable table = zt_ModActionZantorComponents();
     ASSERT_EQ(table.size(), std::size(expected));

@@ -1,0 +1,395 @@
+#include "game/nav/nav_graph.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+
+#include "util/base/msg.h"
+#include "util/base/number_text.h"
+#include "util/stream/byte_order.h"
+
+namespace {
+
+constexpr v3d_UtilMsgDef kTruncated{"game/nav/nav_graph.truncated",
+                                    "[0:]Navigation graph ends inside the record of node [1] at byte [2]; the graph "
+                                    "stays empty."};
+constexpr v3d_UtilMsgDef kFewVertices{"game/nav/nav_graph.few_vertices",
+                                      "[0:]Navigation graph node [1] at byte [2] has [3] vertices; a polygon needs "
+                                      "3. The node is skipped."};
+
+constexpr v3d_UtilMsgDef kNotFinite{"game/nav/nav_graph.not_finite",
+                                    "[0:]Navigation graph node [1] at byte [2] has a vertex that is not a finite "
+                                    "point. The node is skipped."};
+
+/// Vertices closer than this are one vertex to the shared-edge search.
+constexpr float kSameVertex = 0.001f;
+/// The deepest level of cutting around an obstacle.
+constexpr int kMaxDepth = 10;
+
+std::int16_t Signed(NavIndex index) {
+    return static_cast<std::int16_t>(index);
+}
+
+float SegmentDistance(const NavVec3f& p0, const NavVec3f& p1, const NavVec3f& q0, const NavVec3f& q1) {
+    return SegmentSegmentClosest(p0, p1, q0, q1).GetLength();
+}
+
+NavVec3f Mid(const NavVec3f& a, const NavVec3f& b) {
+    return (a + b) * 0.5f;
+}
+
+/// Reads the file front to back; every read checks that its bytes are there.
+class GraphReader {
+public:
+    explicit GraphReader(std::span<const std::uint8_t> bytes) : m_bytes(bytes) {}
+
+    bool U8(std::uint8_t& out) {
+        if (m_at + 1 > m_bytes.size()) return false;
+        out = m_bytes[m_at++];
+        return true;
+    }
+    bool U16(std::uint16_t& out) {
+        if (m_at + 2 > m_bytes.size()) return false;
+        out = v3d_UtilDecodeU16LE(&m_bytes[m_at]);
+        m_at += 2;
+        return true;
+    }
+    bool F32(float& out) {
+        if (m_at + 4 > m_bytes.size()) return false;
+        out = std::bit_cast<float>(v3d_UtilDecodeU32LE(&m_bytes[m_at]));
+        m_at += 4;
+        return true;
+    }
+    std::size_t GetPos() const noexcept { return m_at; }
+
+private:
+    std::span<const std::uint8_t> m_bytes;
+    std::size_t m_at = 0;
+};
+
+}  // namespace
+
+NavVec3f PolyCentre(const Poly& poly) {
+    NavVec3f sum;
+    for (const NavVec3f& v : poly) sum += v;
+    return poly.empty() ? sum : sum * (1.0f / static_cast<float>(poly.size()));
+}
+
+float PolyArea(const Poly& poly) {
+    float sum = 0;
+    for (std::size_t i = 0; i < poly.size(); ++i) {
+        const NavVec3f& a = poly[i];
+        const NavVec3f& b = poly[(i + 1) % poly.size()];
+        sum += a.x * b.y - b.x * a.y;
+    }
+    return std::fabs(sum) * 0.5f;
+}
+
+int PolyVertexNear(const Poly& poly, const NavVec3f& point) {
+    int found = -1;
+    for (std::size_t i = 0; i < poly.size(); ++i) {
+        if ((poly[i] - point).GetLength() < 0.01f) found = static_cast<int>(i);
+    }
+    return found;
+}
+
+float PolyPlaneDistance(const Poly& poly, const NavVec3f& p) {
+    bool outside = false;
+    float best = 100000.0f;
+    for (std::size_t i = 0; i < poly.size(); ++i) {
+        const NavVec3f& a = poly[i];
+        const NavVec3f& b = poly[(i + 1) % poly.size()];
+        if ((p.y - b.y) * (b.x - a.x) - (b.y - a.y) * (p.x - b.x) < 0) {
+            outside = true;
+            best = std::min(best, SegmentDistance(a, b, p, p + NavVec3f{0, 0, 0.01f}));
+        }
+    }
+    return outside ? best : 0.0f;
+}
+
+bool NavLinkSet::Add(const NavLink& link) {
+    const auto at = std::lower_bound(m_links.begin(), m_links.end(), link, [](const NavLink& a, const NavLink& b) {
+        return Signed(a.neighbour) < Signed(b.neighbour);
+    });
+    if (at != m_links.end() && at->neighbour == link.neighbour) return false;
+    m_links.insert(at, link);
+    return true;
+}
+
+const NavLink* NavLinkSet::Find(NavIndex neighbour) const {
+    const auto at = std::lower_bound(m_links.begin(), m_links.end(), neighbour,
+                                     [](const NavLink& a, NavIndex n) { return Signed(a.neighbour) < Signed(n); });
+    return at != m_links.end() && at->neighbour == neighbour ? &*at : nullptr;
+}
+
+NavLink* NavLinkSet::Find(NavIndex neighbour) {
+    return const_cast<NavLink*>(std::as_const(*this).Find(neighbour));
+}
+
+NavGraphNode* NavGraph::GetNode(NavIndex index) const {
+    const auto it = m_nodes.find(index);
+    return it != m_nodes.end() ? it->second.Get() : nullptr;
+}
+
+static bool StandsOn(const NavGraphNode& node, const NavVec3f& p) {
+    return PolyPlaneDistance(node.polygon, p) == 0.0f && std::fabs(PolyCentre(node.polygon).z - p.z) < 1.0f;
+}
+
+NavGraphNode* NavGraph::FindNodeAt(const NavVec3f& p) const {
+    for (const auto& [index, node] : m_nodes) {
+        if (StandsOn(*node, p)) return node.Get();
+    }
+    return nullptr;
+}
+
+void NavGraph::GetLinks(NavIndex index, NavLinkSet& out) const {
+    out.Clear();
+    if (const NavGraphNode* node = NavGraph::GetNode(index)) {
+        for (const NavLink& link : node->links) out.Add(link);
+    }
+}
+
+NavGraphNode* NavGraph::FindNodeNear(const NavVec3f& p) const {
+    static constexpr NavVec3f kProbes[] = {{0, 0, 0},    {0.1f, 0, 0},  {-0.1f, 0, 0}, {0, 0.1f, 0}, {0, -0.1f, 0},
+                                           {0.3f, 0, 0}, {-0.3f, 0, 0}, {0, 0.3f, 0},  {0, -0.3f, 0}};
+    for (const NavVec3f& probe : kProbes) {
+        if (NavGraphNode* node = FindNodeAt(p + probe)) return node;
+    }
+    return nullptr;
+}
+
+void NavGraph::AddNode(v3d_CUtilPtr<NavGraphNode> node) {
+    const NavIndex index = node->index;
+    m_nodes[index] = std::move(node);
+    m_highest = std::max(m_highest, index);
+}
+
+void NavGraph::ComputeSharedEdges() {
+    for (auto& [index, node] : m_nodes) {
+        const Poly& n = node->polygon;
+        for (NavLink& link : node->links) {
+            const NavGraphNode* neighbour = NavGraph::GetNode(link.neighbour);
+            if (neighbour == nullptr) continue;
+            const Poly& m = neighbour->polygon;
+            for (std::size_t i = 0; i < n.size(); ++i) {
+                const NavVec3f& ni = n[i];
+                const NavVec3f& next = n[(i + 1) % n.size()];
+                for (std::size_t j = 0; j < m.size(); ++j) {
+                    const NavVec3f& mj = m[j];
+                    const NavVec3f& before = m[j == 0 ? m.size() - 1 : j - 1];
+                    if ((ni - mj).GetLength() < kSameVertex && (next - before).GetLength() < kSameVertex) {
+                        link.sharedEdge = static_cast<std::uint16_t>(i);
+                    }
+                }
+            }
+        }
+    }
+}
+
+void NavGraph::Clear() {
+    m_nodes.clear();
+    m_highest = 0;
+}
+
+NavGraphNode* DynamicNavGraph::GetNode(NavIndex index) const {
+    if (IsBlocked(index)) return nullptr;
+    return GetNodeRaw(index);
+}
+
+NavGraphNode* DynamicNavGraph::GetNodeRaw(NavIndex index) const {
+    const auto it = m_dynamicNodes.find(index);
+    if (it != m_dynamicNodes.end()) return it->second.Get();
+    return NavGraph::GetNode(index);
+}
+
+NavGraphNode* DynamicNavGraph::FindNodeAt(const NavVec3f& p) const {
+    NavGraphNode* loaded = NavGraph::FindNodeAt(p);
+    if (loaded != nullptr && !IsBlocked(loaded->index)) return loaded;
+    for (const auto& [index, node] : m_dynamicNodes) {
+        if (!IsBlocked(index) && StandsOn(*node, p)) return node.Get();
+    }
+    return nullptr;
+}
+
+void DynamicNavGraph::GetLinks(NavIndex index, NavLinkSet& out) const {
+    out.Clear();
+    const NavGraphNode* node = GetNode(index);
+    if (node == nullptr) return;
+    for (const NavLink& link : node->links) {
+        if (!IsBlocked(link.neighbour)) out.Add(link);
+    }
+    const auto [from, to] = m_dynamicLinks.equal_range(index);
+    for (auto it = from; it != to; ++it) {
+        if (!IsBlocked(it->second.neighbour)) out.Add(it->second);
+    }
+}
+
+void DynamicNavGraph::Clear() {
+    NavGraph::Clear();
+    Reset();
+}
+
+bool DynamicNavGraph::GetLinkBetween(NavIndex from, NavIndex to, NavLink& out) const {
+    if (IsBlocked(from) || IsBlocked(to)) return false;
+    const NavGraphNode* node = GetNodeRaw(from);
+    if (node == nullptr) return false;
+    if (const NavLink* own = node->links.Find(to)) {
+        out = *own;
+        return true;
+    }
+    const auto [first, last] = m_dynamicLinks.equal_range(from);
+    for (auto it = first; it != last; ++it) {
+        if (it->second.neighbour == to) {
+            out = it->second;
+            return true;
+        }
+    }
+    return false;
+}
+
+void DynamicNavGraph::Reset() {
+    m_nextDynamic = m_highest;
+    m_blocked.clear();
+    m_dynamicNodes.clear();
+    m_dynamicLinks.clear();
+}
+
+void DynamicNavGraph::BlockObstacle(const NavVec3f& centre, float radius) {
+    std::vector<NavIndex> covered;
+    const auto collect = [&](const auto& nodes) {
+        for (const auto& [index, node] : nodes) {
+            const NavGraphNode* live = GetNode(index);
+            if (live != nullptr && PolyPlaneDistance(live->polygon, centre) < radius) covered.push_back(index);
+        }
+    };
+    collect(m_dynamicNodes);
+    collect(m_nodes);
+    for (const NavIndex index : covered) {
+        Subdivide(index, centre, radius, 1);
+        BlockAndDrop(index);
+    }
+}
+
+void DynamicNavGraph::Subdivide(NavIndex n, const NavVec3f& centre, float radius, int depth) {
+    const v3d_CUtilPtr<NavGraphNode> old = GetNode(n);
+    if (!old) return;
+    const Poly& poly = old->polygon;
+    if (PolyPlaneDistance(poly, centre) > radius + 0.01f) return;
+    if (depth > 1 && PolyArea(poly) < 4 * radius * radius) {
+        m_blocked.insert(n);
+        return;
+    }
+    const std::size_t m = poly.size();
+    if (m < 3 || m_nextDynamic + static_cast<int>(m) > 0xFFFF) {
+        BlockAndDrop(n);
+        return;
+    }
+    NavLinkSet oldLinks;
+    GetLinks(n, oldLinks);
+    const NavVec3f c = PolyCentre(poly);
+    std::vector<v3d_CUtilPtr<NavGraphNode>> pieces;
+    for (std::size_t k = 0; k < m; ++k) {
+        const std::size_t j = (k + 1) % m;
+        const std::size_t before = (j + m - 1) % m;
+        const std::size_t after = (j + 1) % m;
+        v3d_CUtilPtr<NavGraphNode> piece = new NavGraphNode;
+        piece->index = static_cast<NavIndex>(++m_nextDynamic);
+        piece->polygon = {Mid(poly[before], poly[j]), poly[j], Mid(poly[j], poly[after]), c};
+        m_dynamicNodes[piece->index] = piece;
+        // Edge 0 is half of the old edge before vertex j, edge 1 half of the edge after it.
+        LinkPieceToNeighbours(*piece, 0, static_cast<int>(before), oldLinks, n);
+        LinkPieceToNeighbours(*piece, 1, static_cast<int>(j), oldLinks, n);
+        pieces.push_back(std::move(piece));
+    }
+    for (std::size_t k = 0; k < m; ++k) {
+        const NavIndex here = pieces[k]->index;
+        const NavIndex next = pieces[(k + 1) % m]->index;
+        AddDynamicLink(here, next, 2);
+        AddDynamicLink(next, here, 3);
+    }
+    if (depth < kMaxDepth) {
+        for (const v3d_CUtilPtr<NavGraphNode>& piece : pieces) Subdivide(piece->index, centre, radius, depth + 1);
+    }
+    BlockAndDrop(n);
+}
+
+void DynamicNavGraph::LinkPieceToNeighbours(const NavGraphNode& piece, int pieceEdge, int oldEdge,
+                                            const NavLinkSet& oldLinks, NavIndex old) {
+    const NavVec3f& s0 = piece.polygon[std::size_t(pieceEdge)];
+    const NavVec3f& s1 = piece.polygon[std::size_t(pieceEdge) + 1];
+    const NavVec3f d = s1 - s0;
+    for (const NavLink& link : oldLinks) {
+        if (link.sharedEdge != oldEdge) continue;
+        NavLink back;
+        if (!GetLinkBetween(link.neighbour, old, back) || back.sharedEdge == kNavNoEdge) continue;
+        const NavGraphNode* neighbour = GetNode(link.neighbour);
+        if (neighbour == nullptr || back.sharedEdge >= neighbour->polygon.size()) continue;
+        const Poly& t = neighbour->polygon;
+        const NavVec3f& t0 = t[back.sharedEdge];
+        const NavVec3f& t1 = t[(back.sharedEdge + 1u) % t.size()];
+        const bool parallel = (t0 - t1).Cross(d).GetSquaredLength() < 0.01f;
+        const bool onLine = PointLineOffset(t0, s0, s1).GetLength() < 0.01f;
+        const float s = d.Dot(s0), e = d.Dot(s1), u = d.Dot(t0), v = d.Dot(t1);
+        const bool overlaps = (u < e - 0.1f || v < e - 0.1f) && (u > s + 0.1f || v > s + 0.1f);
+        if (!parallel || !onLine || !overlaps) continue;
+        AddDynamicLink(piece.index, link.neighbour, static_cast<std::uint16_t>(pieceEdge));
+        AddDynamicLink(link.neighbour, piece.index, back.sharedEdge);
+    }
+}
+
+void DynamicNavGraph::AddDynamicLink(NavIndex from, NavIndex to, std::uint16_t edge) {
+    m_dynamicLinks.emplace(from, NavLink{to, 1, edge});
+}
+
+void DynamicNavGraph::BlockAndDrop(NavIndex index) {
+    m_blocked.insert(index);
+    m_dynamicNodes.erase(index);
+    m_dynamicLinks.erase(index);
+}
+
+bool NavGraph_Read(std::span<const std::uint8_t> bytes, NavGraph& graph, v3d_CUtilMsgHandler* handler,
+                   const v3d_CUtilStr& info) {
+    graph.Clear();
+    GraphReader in(bytes);
+    std::uint16_t count = 0;
+    const auto truncated = [&](int node) {
+        graph.Clear();
+        v3d_UtilMsgError(handler, kTruncated, info, v3d_UtilIntToStr(node),
+                         v3d_UtilInt64ToStr(std::int64_t(in.GetPos())));
+        return false;
+    };
+    if (!in.U16(count)) return truncated(-1);
+    for (int n = 0; n < count; ++n) {
+        const std::size_t at = in.GetPos();
+        v3d_CUtilPtr<NavGraphNode> node = new NavGraphNode;
+        std::uint8_t vertices = 0;
+        if (!in.U16(node->index) || !in.U8(vertices)) return truncated(n);
+        node->polygon.resize(vertices);
+        for (NavVec3f& v : node->polygon) {
+            if (!in.F32(v.x) || !in.F32(v.y) || !in.F32(v.z)) return truncated(n);
+        }
+        std::uint8_t links = 0;
+        if (!in.U8(links)) return truncated(n);
+        for (int l = 0; l < links; ++l) {
+            NavLink link;
+            if (!in.U16(link.neighbour) || !in.U16(link.cost)) return truncated(n);
+            node->links.Add(link);
+        }
+        if (vertices < 3) {
+            v3d_UtilMsgError(handler, kFewVertices, info, v3d_UtilIntToStr(node->index),
+                             v3d_UtilInt64ToStr(std::int64_t(at)), v3d_UtilIntToStr(vertices));
+            continue;
+        }
+        bool finite = true;
+        for (const NavVec3f& v : node->polygon) finite = finite && v.IsFinite();
+        if (!finite) {
+            v3d_UtilMsgError(handler, kNotFinite, info, v3d_UtilIntToStr(node->index),
+                             v3d_UtilInt64ToStr(std::int64_t(at)));
+            continue;
+        }
+        graph.AddNode(std::move(node));
+    }
+    graph.ComputeSharedEdges();
+    return true;
+}
