@@ -101,6 +101,11 @@ struct PreferenceValues {
     float cursorSensitivity = 0.5149770f;      // "cursorsensetivity3"
     float feedbackSensitivity = 0.003136800f;  // "ffsensetivity3"
     float cameraSensitivity = 0.8403770f;      // "camsensetivity3"
+    /// The system pointer stands for the game's pointer ("hardwaremouse").
+    bool hardwareMouse = false;
+    /// The display's width over its height as the video options choose it; 0 while none is chosen,
+    /// when the interface takes the back buffer's proportions.
+    float displayAspect = 0.0f;
 };
 
 struct GameGlobals {
