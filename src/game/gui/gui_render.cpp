@@ -18,10 +18,12 @@
 #include "game/action/fsm.h"
 #include "game/action/fsm_actors.h"
 #include "game/base/globals.h"
+#include "game/base/hooks.h"
 #include "game/base/singletons.h"
 #include "game/gui/gui_ports.h"
 #include "game/render/gui_gfx.h"
 #include "game/render/paint_quad.h"
+#include "game/render/speed_trail.h"
 #include "game/world/save_game.h"
 #include "platform/window.h"
 #include "util/base/eye.h"
@@ -58,6 +60,7 @@ struct Shared {
     v3d_CUtilPtr<v3d_CEngTex> focusMarker;
     bool systemCursorShown = false;
     bool releaseListed = false;
+    HookKey tearDownHook = 0;
     DisplayPainter painter;
 };
 
@@ -320,6 +323,8 @@ void GUIRender::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
     SetActorState(v3d_FrmActorState::Active);
 
     GamePort<gui::Painter>::Set(&s.painter);
+    // A location's tear-down gives the quad batches' storage back.
+    if (s.tearDownHook == 0) s.tearDownHook = LevelTearDownHooks().Add([] { PaintQuadBatch_ResetAll(); });
     GUIRender_UpdateAspectRatio();
 }
 
@@ -333,6 +338,7 @@ void GUIRender::Action(float frameTime) {
     DrawFocusMarker();
     DrawLetterbox();
     StepFaders(frameTime);
+    SpeedTrail_Update(frameTime);
     DrawSceneFade();
     GUIRender_UpdateAspectRatio();
 }
@@ -466,6 +472,7 @@ void GUIRender_UpdateAspectRatio() {
     Shared& s = Held();
     if (!s.worldViewport) s.worldViewport = Actor_FindByPath("viewport_world", s.scope.Get());
     if (!s.displayViewport) s.displayViewport = Actor_FindByPath("viewport_display", s.scope.Get());
+    GuiGfx_SetWorldViewport(s.worldViewport.Get());
     if (!s.worldViewport || !s.displayViewport) return;
     float aspect = Globals().prefs.displayAspect;
     if (!(aspect > 0)) {
@@ -576,6 +583,9 @@ void GUIRender_ReleaseAll() {
     Shared& s = Held();
     GamePort<gui::Painter>::Clear(&s.painter);
     GuiGfx_Set(nullptr);
+    SpeedTrail_Release();
+    LevelTearDownHooks().Remove(s.tearDownHook);
+    s.tearDownHook = 0;
     if (s.systemCursorShown) SetSystemCursorShown(false);
     s.scope.Reset();
     s.infoCollect.Reset();

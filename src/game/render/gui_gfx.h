@@ -9,8 +9,13 @@
 
 class v3d_CDrvGfxEng;
 class v3d_CEngGfxEnv;
+class v3d_CFrmActor;
 
 void GuiGfx_Set(v3d_CEngGfxEnv* env);
 v3d_CEngGfxEnv* GuiGfx_GetEnv() noexcept;
 /// The environment's driver, or null.
 v3d_CDrvGfxEng* GuiGfx_GetDriver() noexcept;
+/// The world's view port actor, watched: the 3D render jobs take their viewport, camera and projection
+/// from it. Set by the interface renderer once it has found it; null while unknown or gone.
+void GuiGfx_SetWorldViewport(v3d_CFrmActor* viewport);
+v3d_CFrmActor* GuiGfx_GetWorldViewport() noexcept;
