@@ -4,6 +4,7 @@
 
 #include "app/game/modules.h"
 #include "app/pack/pack_file.h"
+#include "app/shell/app_globals.h"
 #include "drv/bitmap/module.h"
 #include "drv/d3d/module.h"
 #include "drv/dinput/module.h"
@@ -20,6 +21,7 @@
 #include "eng/shvol/module.h"
 #include "eng/special/module.h"
 #include "eng/state/module.h"
+#include "game/base/globals.h"
 #include "game/base/singletons.h"
 #include "game/gui/gui_render.h"
 #include "game/render/shadow_quad.h"
@@ -72,8 +74,9 @@ void SetUpGame(v3d_CAppPlayer&) {
     SpeedTrail_Init(GUIRender_LoadTexture(v3d_CUtilStr("art/dynels/effects/speedtrail.png")), &GUIRender_GetTexId);
 }
 
-/// The shadow quad runs in every frame of the main view.
+/// The shadow quad runs in every frame of the main view; the screen fader runs on unscaled time.
 void StartFrame(v3d_CAppPlayer&) {
+    Globals().realFrameTime = AppFrameTime;
     ShadowQuad_Register();
 }
 

@@ -113,6 +113,9 @@ struct GameGlobals {
     FrontEndRequests frontEnd;
     Fader ScreenFader;
     Fader SceneFader;
+    /// The last frame's time in seconds before pause and time scaling, which the shell sets at the start
+    /// of each frame: the screen fader runs on it, also while the game is paused.
+    float realFrameTime = 0.0f;
     /// Added to the delta-time modifier's step; saved with the game.
     float timeAdjustment = 0.0f;
     /// The active level is the main menu's.

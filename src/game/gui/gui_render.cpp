@@ -184,7 +184,7 @@ v3d_CUtilPtr<T> FetchObj(GUIRender& self, v3d_CFrmAdmin* scope, const v3d_CUtilS
 void StepFaders(float dt) {
     GameGlobals& g = Globals();
     Fader& screen = g.ScreenFader;
-    screen.level += screen.speed * dt;
+    screen.level += screen.speed * g.realFrameTime;
     if (screen.level > 1.0f) {
         if (g.selectedSave == -1) g.frontEnd.FrontEndRequest = static_cast<FrontEndCode>(5);
         g.pause.PlayerPause = false;
@@ -577,6 +577,10 @@ void GUIRender_LoadEffectParams(const SaveGame& save) {
     } else {
         std::fill(std::begin(e.saturationColor), std::end(e.saturationColor), 1.0f);
     }
+}
+
+gui::Painter& GUIRender_GetPainter() {
+    return Held().painter;
 }
 
 void GUIRender_ReleaseAll() {

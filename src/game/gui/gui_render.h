@@ -137,6 +137,13 @@ void GUIRender_Paint();
 void GUIRender_SaveEffectParams(SaveGame& save);
 void GUIRender_LoadEffectParams(const SaveGame& save);
 
+namespace gui {
+class Painter;
+}
+/// The painter that the set-up gives the fonts: display pixels, clipped by the clip rectangle, at
+/// the current priority.
+gui::Painter& GUIRender_GetPainter();
+
 /// Drops every counted reference the interface renderer holds.
 void GUIRender_ReleaseAll();
 /// `GUIRender_ReleaseAll`, then every value of `GuiState` back to its start.

@@ -239,7 +239,8 @@ TEST_F(GuiRenderTest, TheStepMovesTheFadersAndDrawsLetterboxAndSceneFade) {
         g.selectedSave = c.selectedSave;
         g.pause.PlayerPause = true;
         g.ScreenFader = {0.9f, 1.0f};
-        render->Action(0.2f);
+        g.realFrameTime = 0.2f;  // the scaled frame time of the paused game is 0
+        render->Action(0.0f);
         EXPECT_EQ(g.frontEnd.FrontEndRequest, c.request) << c.selectedSave;
         EXPECT_FALSE(g.pause.PlayerPause);
         EXPECT_EQ(g.ScreenFader.level, 1.0f);
