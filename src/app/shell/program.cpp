@@ -23,9 +23,7 @@
 #include "eng/state/module.h"
 #include "game/base/globals.h"
 #include "game/base/singletons.h"
-#include "game/gui/gui_render.h"
 #include "game/render/shadow_quad.h"
-#include "game/render/speed_trail.h"
 #include "mod/core/module.h"
 #include "mod/engbase/module.h"
 #include "mod/engobj/module.h"
@@ -69,11 +67,6 @@ constexpr v3d_AppModule kModules[] = {
     {"mod_engobj_zantor", zt_ModEngObjZantorEntry},
 };
 
-/// The game's device resources, once the tree has made the graphics device and the interface renderer.
-void SetUpGame(v3d_CAppPlayer&) {
-    SpeedTrail_Init(GUIRender_LoadTexture(v3d_CUtilStr("art/dynels/effects/speedtrail.png")), &GUIRender_GetTexId);
-}
-
 /// The shadow quad runs in every frame of the main view; the screen fader runs on unscaled time.
 void StartFrame(v3d_CAppPlayer&) {
     Globals().realFrameTime = AppFrameTime;
@@ -99,7 +92,6 @@ std::span<const v3d_AppModule> App_StaticModules() {
 }
 
 const v3d_AppProgram& App_GameProgram() {
-    static const v3d_AppProgram program{
-        kModules, {.afterSetup = SetUpGame, .frameStart = StartFrame, .beforeShutdown = ReleaseGame}, OpenPacks};
+    static const v3d_AppProgram program{kModules, {.frameStart = StartFrame, .beforeShutdown = ReleaseGame}, OpenPacks};
     return program;
 }

@@ -32,6 +32,7 @@ namespace {
 
 constexpr std::uint32_t kOpaqueBlack = 0xFF000000u;
 constexpr const char* kFocusMarkerTexture = "art/gui/textures/focusfield_active.png";
+constexpr const char* kSpeedTrailTexture = "art/dynels/effects/speedtrail.png";
 
 /// The interface's painter for the fonts: display pixels in, screen fractions out.
 class DisplayPainter final : public gui::Painter {
@@ -59,6 +60,7 @@ struct Shared {
     v3d_CUtilEye<v3d_CFrmActor> cursor;
     v3d_CUtilPtr<v3d_CEngTex> focusMarker;
     bool systemCursorShown = false;
+    bool speedTrailsReady = false;
     bool releaseListed = false;
     HookKey tearDownHook = 0;
     DisplayPainter painter;
@@ -246,6 +248,14 @@ void ListRelease() {
     });
 }
 
+/// The trails' texture comes from the first engine state found; they are cleared once, then.
+void PrepareSpeedTrails() {
+    Shared& s = Held();
+    if (s.speedTrailsReady || (!s.worldState && !s.displayState)) return;
+    s.speedTrailsReady = true;
+    SpeedTrail_Init(GUIRender_LoadTexture(v3d_CUtilStr(kSpeedTrailTexture)), &GUIRender_GetTexId);
+}
+
 float Radians(float degrees) {
     return degrees * std::numbers::pi_v<float> / 180.0f;
 }
@@ -335,6 +345,7 @@ void GUIRender::DoneActor() {
 
 void GUIRender::Action(float frameTime) {
     GUIRender_ResolveStates();
+    PrepareSpeedTrails();
     DrawFocusMarker();
     DrawLetterbox();
     StepFaders(frameTime);
@@ -588,6 +599,7 @@ void GUIRender_ReleaseAll() {
     GamePort<gui::Painter>::Clear(&s.painter);
     GuiGfx_Set(nullptr);
     SpeedTrail_Release();
+    s.speedTrailsReady = false;
     LevelTearDownHooks().Remove(s.tearDownHook);
     s.tearDownHook = 0;
     if (s.systemCursorShown) SetSystemCursorShown(false);
