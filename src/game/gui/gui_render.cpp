@@ -59,6 +59,9 @@ struct Shared {
     v3d_CUtilEye<v3d_CEngViewCtx> displayViewCtx;
     v3d_CUtilEye<v3d_CFrmActor> cursor;
     v3d_CUtilPtr<v3d_CEngTex> focusMarker;
+    v3d_CUtilPtr<v3d_CEngModel> centrepieceModels[2];
+    v3d_CUtilPtr<v3d_CEngShader> centrepieceShaders[2];
+    bool centrepieceMade = false;
     bool systemCursorShown = false;
     bool speedTrailsReady = false;
     bool releaseListed = false;
@@ -535,6 +538,28 @@ void GUIRender_Paint() {
     if (!justShown) SetSystemCursorShown(false);
 }
 
+void GUIRender_LoadDialogCentrepiece() {
+    Shared& s = Held();
+    if (s.centrepieceMade) return;
+    GUIRender_ResolveStates();
+    v3d_CEngState* state = s.displayState.Get();
+    if (state == nullptr) return;
+    static const char* const kModels[] = {
+        "eng_model_std.modelfactory|art/gui/dialog_centrepiece/dialog_centrepiece.smr#dialog_base01",
+        "eng_model_std.modelfactory|art/gui/dialog_centrepiece/dialog_centrepiece.smr#dialog_stick01"};
+    static const char* const kShaders[] = {"art/shaders/generic_subtractive.sdr#blitz_inventory",
+                                           "art/shaders/generic_subtractive.sdr#blitz_inventory2"};
+    for (int i = 0; i < 2; ++i) {
+        s.centrepieceModels[i] = state->GetModel({}, v3d_CUtilStr(kModels[i]));
+        s.centrepieceShaders[i] = state->GetShader({}, v3d_CUtilStr(kShaders[i]));
+    }
+    s.centrepieceMade = true;
+}
+
+bool GUIRender_HasDialogCentrepiece() {
+    return Held().centrepieceMade;
+}
+
 namespace {
 
 struct EffectField {
@@ -606,6 +631,9 @@ void GUIRender_ReleaseAll() {
     s.scope.Reset();
     s.infoCollect.Reset();
     s.focusMarker.Reset();
+    for (auto& model : s.centrepieceModels) model.Reset();
+    for (auto& shader : s.centrepieceShaders) shader.Reset();
+    s.centrepieceMade = false;
     s.worldState = nullptr;
     s.displayState = nullptr;
     s.worldViewport = nullptr;

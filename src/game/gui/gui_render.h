@@ -134,6 +134,12 @@ bool GUIRender_IsWideScreen();
 /// The pointer, then nothing else yet drawn by this command.
 void GUIRender_Paint();
 
+/// The dialog centrepiece's two models and two shaders, made once in the display state and kept for
+/// the rest of the run; nothing without a display state, and nothing after the first success.
+void GUIRender_LoadDialogCentrepiece();
+/// Whether the centrepiece has been made.
+bool GUIRender_HasDialogCentrepiece();
+
 void GUIRender_SaveEffectParams(SaveGame& save);
 void GUIRender_LoadEffectParams(const SaveGame& save);
 

@@ -4,9 +4,11 @@
 #include <vector>
 
 #include "drv/support/gfx_recorder.h"
+#include "eng/emp/fake_defs.h"
 #include "eng/interf/gfx_env.h"
 #include "eng/interf/render_math.h"
 #include "eng/interf/shader.h"
+#include "eng/state/state_imp.h"
 #include "frm/eng/render/extra_passes.h"
 #include "game/base/globals.h"
 #include "game/base/singletons.h"
@@ -336,6 +338,34 @@ TEST_F(GuiRenderTest, EffectParametersRoundTripAndMissingFieldsFallBackOrKeep) {
     EXPECT_EQ(e.glowLevel, 0.3f);
     EXPECT_EQ(e.contrastLevel, 0.5f);
     EXPECT_EQ(e.saturationColor[1], 1.0f);
+}
+
+TEST_F(GuiRenderTest, TheDisplayStateIsFoundLazilyAndBringsTheMarkerAndTheCentrepiece) {
+    GUIRender_LoadDialogCentrepiece();  // no state yet: nothing, and a later call may still make it
+    EXPECT_FALSE(GUIRender_HasDialogCentrepiece());
+
+    v3d_CUtilPtr<v3d_CUtilMemStack> stack = new v3d_CUtilMemStackStd;
+    v3d_CUtilPtr<FakeObjFactory> objs = new FakeObjFactory;
+    v3d_CUtilPtr<FakeShaderFactory> shaders = new FakeShaderFactory;
+    v3d_CUtilPtr<FakeTexFactory> texs = new FakeTexFactory;
+    v3d_CEngDefFactories f;
+    f.model = objs.Get();
+    f.posGen = objs.Get();
+    f.shader = shaders.Get();
+    f.tex = texs.Get();
+    v3d_CUtilPtr<v3d_CEngImpState> state = new v3d_CEngImpState(nullptr, stack.Get(), nullptr, f);
+    Make<GUIRender>("gui.guirender",
+                    "name \"guirender\" gfxenv \"gfxenv\" infocollect \"\" cursor \"\" "
+                    "state_display \"display\"");
+    EXPECT_FALSE(GUIRender_LoadTexture(v3d_CUtilStr("a.png")));  // the state's actor is not there yet
+    AddStub("display", "get_stateobj", state.Get());
+    const v3d_CUtilPtr<v3d_CEngTex> tex = GUIRender_LoadTexture(v3d_CUtilStr("a.png"));
+    ASSERT_TRUE(tex);
+    EXPECT_EQ(tex->GetState(), state.Get());
+    GUIRender_LoadDialogCentrepiece();
+    EXPECT_TRUE(GUIRender_HasDialogCentrepiece());
+    ReleaseGameSingletons();  // the handles go before the state
+    EXPECT_FALSE(GUIRender_HasDialogCentrepiece());
 }
 
 }  // namespace
