@@ -2,6 +2,7 @@
 // sample with the game's managers at the root (the level manager, the game state, the position
 // register and the object manager, saved in that order), and a small module of test objects. One
 // process saves and quits; a new process switches to another level, loads, and finds everything back.
+// Each of the two runs in a process of its own: this test program started again for that phase alone.
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -130,9 +131,13 @@ constexpr const char* kGameActors = R"(
     { type "mod_engobj.createpos" param { name "road_pos_a" state "state_world" transf_actor "" } }
     { type "mod_engobj.createpos" param { name "road_pos_b" state "state_world" transf_actor "" } }
     { type "mod_engobj.createpos" param { name "road_pos_c" state "state_world" transf_actor "" } }
+    { type "mod_engobj.createpos" param { name "road_pos_d" state "state_world" transf_actor "" } }
+    { type "mod_engobj.posparent" param { pos_actor "road_pos_d" pos_names "" parent_actor "road_pos_c"
+        parent_name "" } }
     { type "road.positioned" param { id 100120 selectpos_actor "road_pos_a" } }
     { type "road.positioned" param { id 100121 selectpos_actor "road_pos_b" } }
     { type "road.positioned" param { id 100122 selectpos_actor "road_pos_c" } }
+    { type "road.positioned" param { id 100123 selectpos_actor "road_pos_d" } }
     { type "mod_engobj.mode" param { name "road_mode" state "state_world" cyclic 1 vel 0.0 } }
     { type "mod_engobj_zantor.modebase" param { id 100130 mode_actor "road_mode" } }
     { type "mod_engobj_zantor.savegamemanager" param { name "savegame_manager" version 3 allowed_versions 3
@@ -162,6 +167,12 @@ private:
 class SaveRoadTest : public ::testing::Test {
 protected:
     SaveRoadTest() {
+        // A phase runs in a new process of this program, on the folder its parent made.
+        if (const char* root = std::getenv(kFolderVariable)) {
+            m_root = root;
+            return;
+        }
+        m_root = folder.Root();
         const fs::path stage = VELMORA_SAMPLE;
         in_process::PackFiles common = in_process::FolderFiles(stage / "common");
         std::string& main = common["data/config/client/main.cdr"];
@@ -185,29 +196,46 @@ protected:
         text.replace(at, what.size(), with);
     }
 
-    /// Runs the phase in a process of its own, as a player starts the program; answers its exit code.
-    int InNewProcess(const std::function<void(in_process::Program&, v3d_CFrmAdmin*, Checks&)>& phase) {
+    /// Runs the phase in a new process of this test program, started as a player starts the game, and
+    /// answers its exit code; in that process, runs it and ends there.
+    int InNewProcess(const char* name,
+                     const std::function<void(in_process::Program&, v3d_CFrmAdmin*, Checks&)>& phase) {
+        if (const char* running = std::getenv(kPhaseVariable)) {
+            if (std::string_view(running) == name) RunPhase(phase);
+            return 0;
+        }
         std::fflush(stdout);
         std::fflush(stderr);
         const pid_t child = fork();
         if (child == 0) {
+            setenv(kPhaseVariable, name, 1);
+            setenv(kFolderVariable, m_root.c_str(), 1);
             setenv("TZ", "EET-2", 1);
-            tzset();
-            Checks check;
-            in_process::Program program(folder.Root(), RoadProgram());
-            if (!program.Start()) {
-                std::fprintf(stderr, "FAILED: the program did not start\n%s", program.Err().c_str());
-                std::_Exit(2);
-            }
-            phase(program, program.Player()->m_root->GetInner()->GetScope(), check);
-            program.FlushLog();
-            check(program.ErrorCount() == 0, "errors in the log:\n" + program.Err());
-            check(program.Stop() == 0, "the shutdown failed");
-            check.Exit();
+            char program[] = "app_tests";
+            char filter[] = "--gtest_filter=SaveRoadTest.*";
+            char brief[] = "--gtest_brief=1";
+            char* argv[] = {program, filter, brief, nullptr};
+            execv("/proc/self/exe", argv);
+            std::_Exit(127);
         }
         int status = 0;
         waitpid(child, &status, 0);
         return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+
+    [[noreturn]] void RunPhase(const std::function<void(in_process::Program&, v3d_CFrmAdmin*, Checks&)>& phase) {
+        tzset();
+        Checks check;
+        in_process::Program program(m_root, RoadProgram());
+        if (!program.Start()) {
+            std::fprintf(stderr, "FAILED: the program did not start\n%s", program.Err().c_str());
+            std::_Exit(2);
+        }
+        phase(program, program.Player()->m_root->GetInner()->GetScope(), check);
+        program.FlushLog();
+        check(program.ErrorCount() == 0, "errors in the log:\n" + program.Err());
+        check(program.Stop() == 0, "the shutdown failed");
+        check.Exit();
     }
 
     static RoadObject* Object(int id) {
@@ -216,24 +244,29 @@ protected:
 
     /// The engine objects of the road's positions and mode, and its positioned object a.
     struct Scene {
-        v3d_CUtilPtr<v3d_CEngPos> a, b, c;
+        v3d_CUtilPtr<v3d_CEngPos> a, b, c, d;
         v3d_CUtilPtr<v3d_CEngMode> mode;
         PositionBase* standing = nullptr;
-        bool Complete() const { return a && b && c && mode && standing != nullptr; }
+        bool Complete() const { return a && b && c && d && mode && standing != nullptr; }
     };
     static Scene SceneOf(v3d_CFrmAdmin* scope, v3d_CFrmActor* requester) {
         Scene scene;
         scene.a = v3d_ModEngUtilGetPosObj("test", requester, Actor_FindByPath("road_pos_a", scope));
         scene.b = v3d_ModEngUtilGetPosObj("test", requester, Actor_FindByPath("road_pos_b", scope));
         scene.c = v3d_ModEngUtilGetPosObj("test", requester, Actor_FindByPath("road_pos_c", scope));
+        scene.d = v3d_ModEngUtilGetPosObj("test", requester, Actor_FindByPath("road_pos_d", scope));
         scene.mode = v3d_ModEngUtilGetModeObj("test", requester, Actor_FindByPath("road_mode", scope));
         scene.standing = dynamic_cast<PositionBase*>(ObjectManager::Find()->GetObject(100120));
         return scene;
     }
 
-    std::string Saves() const { return folder.Path("saves"); }
+    std::string Saves() const { return m_root + "/saves"; }
+
+    static constexpr const char* kPhaseVariable = "VELMORA_ROAD_PHASE";
+    static constexpr const char* kFolderVariable = "VELMORA_ROAD_FOLDER";
 
     TempDir folder;
+    std::string m_root;
 };
 
 /// The local time of a date in the zone the phases run in (two hours east of UTC), from gmtime.
@@ -249,7 +282,7 @@ std::string EastDate(int date) {
 }  // namespace
 
 TEST_F(SaveRoadTest, ASaveMadeBeforeQuittingLoadsInANewProcessWithEverythingBack) {
-    const int saved = InNewProcess([&](in_process::Program& program, v3d_CFrmAdmin* scope, Checks& check) {
+    const int saved = InNewProcess("save", [&](in_process::Program& program, v3d_CFrmAdmin* scope, Checks& check) {
         auto* saves = dynamic_cast<SaveGameManager*>(Actor_FindByPath("savegame_manager", scope));
         v3d_CFrmActor* gfx = Actor_FindByPath("/client/io/gfx", scope);
         RoadObject* kept = Object(100100);
@@ -266,8 +299,10 @@ TEST_F(SaveRoadTest, ASaveMadeBeforeQuittingLoadsInANewProcessWithEverythingBack
             check(false, "the tree lacks the road's positions, mode or positioned object");
             return;
         }
+        check(scene.d->GetParentCount() == 1 && scene.d->GetParentAt(0) == scene.c.Get(), "d starts under c");
         scene.a->SetTransf({{5, 1, 0}, {0, 0, 0, 1}});
         scene.b->SetParentAt(0, scene.c.Get());
+        scene.d->SetParentCount(0);
         scene.standing->SetAlpha(0.25f);
         scene.mode->JumpPhase(0.375f);
         GameState::Get()->vars.floats[v3d_CUtilStr(SaveFile::kChapter)] = 3.0f;
@@ -301,7 +336,7 @@ TEST_F(SaveRoadTest, ASaveMadeBeforeQuittingLoadsInANewProcessWithEverythingBack
     const auto thumbnail = SaveFile::ReadThumbnail(nullptr, file.c_str(), slot.thumbnailWidth, slot.thumbnailHeight);
     ASSERT_TRUE(thumbnail);
     std::string shotPath;
-    for (const auto& entry : fs::recursive_directory_iterator(folder.Root()))
+    for (const auto& entry : fs::recursive_directory_iterator(m_root))
         if (entry.path().extension() == ".bmp") shotPath = entry.path().string();
     ASSERT_FALSE(shotPath.empty()) << "no screenshot was stored";
     const Shot shot = ReadShot(shotPath);
@@ -331,7 +366,7 @@ TEST_F(SaveRoadTest, ASaveMadeBeforeQuittingLoadsInANewProcessWithEverythingBack
         std::fclose(out);
     }
 
-    const int loaded = InNewProcess([&](in_process::Program& program, v3d_CFrmAdmin* scope, Checks& check) {
+    const int loaded = InNewProcess("load", [&](in_process::Program& program, v3d_CFrmAdmin* scope, Checks& check) {
         auto* saves = dynamic_cast<SaveGameManager*>(Actor_FindByPath("savegame_manager", scope));
         auto* levels = dynamic_cast<LevelManager*>(Actor_FindByPath("levelmanager", scope));
         RoadObject* kept = Object(100100);
@@ -366,6 +401,7 @@ TEST_F(SaveRoadTest, ASaveMadeBeforeQuittingLoadsInANewProcessWithEverythingBack
         }
         scene.a->SetTransf({{0, 0, 0}, {0, 0, 0, 1}});
         scene.b->SetParentCount(0);
+        scene.d->SetParentAt(0, scene.c.Get());
         scene.standing->SetAlpha(1.0f);
         scene.mode->JumpPhase(0.875f);
         RoadLog().clear();
@@ -380,6 +416,7 @@ TEST_F(SaveRoadTest, ASaveMadeBeforeQuittingLoadsInANewProcessWithEverythingBack
         const v3d_EngTranslQuatf moved = scene.a->GetTransf();
         check(moved.t.x == 5 && moved.t.y == 1, "the moved position is back");
         check(scene.b->GetParentCount() == 1 && scene.b->GetParentAt(0) == scene.c.Get(), "the re-parented one too");
+        check(scene.d->GetParentCount() == 0, "the detached one stays detached");
         check(scene.standing->GetAlpha() == 0.25f, "the alpha is back");
         check(scene.mode->GetPhase() == 0.375f,
               "the mode's phase is back, not " + std::to_string(scene.mode->GetPhase()));

@@ -15,8 +15,8 @@ using namespace platform;
 // display knows only the US layout, so both give the same names.
 TEST(KeyNamesTest, KeysAreNamedByTheLayoutAndUsNamesStandInWithoutOne) {
     const std::pair<int, const char*> cases[] = {
-        {4, "A"}, {29, "Z"}, {39, "0"}, {45, "-"}, {49, "\\"}, {53, "`"}, {58, "F1"}, {69, "F12"}, {0, ""}, {-3, ""},
-        {100000, ""},
+        {4, "A"},   {29, "Z"},   {39, "0"}, {45, "-"}, {49, "\\"},   {53, "`"},
+        {58, "F1"}, {69, "F12"}, {0, ""},   {-3, ""},  {100000, ""},
     };
     for (const auto& [usage, name] : cases) EXPECT_EQ(KeyLabel(usage), name) << usage << " without a display";
     inject::UseHeadlessVideo();

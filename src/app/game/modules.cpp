@@ -14,6 +14,7 @@
 #include "game/input/motion_input_lock.h"
 #include "game/input/mouse_button_controller.h"
 #include "game/input/mouse_cursor.h"
+#include "game/sound/sound_engine.h"
 #include "game/world/delta_time_modifier.h"
 #include "game/world/game_state.h"
 #include "game/world/level_manager.h"
@@ -56,6 +57,7 @@ constexpr v3d_CompTableEntry kModEngObjTable[] = {
     v3d_CompEntry<SaveGameManager>("savegamemanager"),
     v3d_CompEntry<ModeBase>("modebase"),
     v3d_CompEntry<VariableInit>("variableinit"),
+    v3d_CompEntry<SoundEng>("soundeng"),
     v3d_CompEntry<DeltaTimeModifier>("deltatimemodifier"),
     v3d_CompEntry<PackFileMgr>("packfilemgr"),
     v3d_CompInstanceEntry<WindManager>("windmanager"),

@@ -1,6 +1,8 @@
 #include "app/shell/program.h"
 
 #include <cstdlib>
+#include <optional>
+#include <string_view>
 
 #include "app/game/modules.h"
 #include "app/pack/pack_file.h"
@@ -24,6 +26,8 @@
 #include "game/base/globals.h"
 #include "game/base/singletons.h"
 #include "game/render/shadow_quad.h"
+#include "game/sound/sound_engine.h"
+#include "game/sound/voice_streams.h"
 #include "mod/core/module.h"
 #include "mod/engbase/module.h"
 #include "mod/engobj/module.h"
@@ -78,11 +82,27 @@ void ReleaseGame(v3d_CAppPlayer&) {
     ReleaseGameSingletons();
 }
 
+/// The sound engine is stepped after the root, with the scaled frame time.
+void StepSound(v3d_CAppPlayer&, float scaledFrameTime) {
+    SoundEng_Update(scaledFrameTime);
+}
+
+/// A voice-line file in the voice packs of the chosen language, in their order (or in one of them).
+std::optional<VoiceEntry> FindVoice(std::string_view name, const platform::File* inPack) {
+    for (const VoicePack& voicePack : PackFile_GetVoicePacks()) {
+        if (voicePack.pack == nullptr || (inPack != nullptr && &voicePack.pack->file != inPack)) continue;
+        if (const std::optional<PackSpan> span = voicePack.index.Find(name))
+            return VoiceEntry{&voicePack.pack->file, span->offset, span->size};
+    }
+    return std::nullopt;
+}
+
 /// The pack scan has told the user what is broken; nothing can run without the packs.
 void OpenPacks() {
     if (PackFile_ScanPacks() == 0) std::_Exit(1);
     PackFile_ScanVoiceLanguages();
     zt_ConnectGamePorts();
+    Stream_SetVoiceFinder(FindVoice);
 }
 
 }  // namespace
@@ -92,6 +112,7 @@ std::span<const v3d_AppModule> App_StaticModules() {
 }
 
 const v3d_AppProgram& App_GameProgram() {
-    static const v3d_AppProgram program{kModules, {.frameStart = StartFrame, .beforeShutdown = ReleaseGame}, OpenPacks};
+    static const v3d_AppProgram program{
+        kModules, {.frameStart = StartFrame, .afterAction = StepSound, .beforeShutdown = ReleaseGame}, OpenPacks};
     return program;
 }

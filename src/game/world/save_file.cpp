@@ -133,20 +133,17 @@ bool ReadHeader(v3d_CUtilMsgHandler* handler, const v3d_CUtilStr& path, SaveSlot
     const v3d_CUtilPtr<v3d_CUtilCachedFile> file =
         new v3d_CUtilCachedFile(watch.Handler(), path, {}, path, kReadFlags, kReadCache);
     if (!file->IsOpen()) return false;
+    const std::int64_t size = file->GetSize();
     bool read = false;
-    std::int64_t behindChunk = 0;
     {
         const v3d_CUtilPtr<v3d_CUtilQlmSeqRead> reader =
             v3d_UtilQlmOpenSeqRead(watch.Handler(), path, file.Get(), true);
         read = ReadHeaderFields(*reader, slot);
-        // The thumbnail must fit behind the whole chunk, so the reader skips to its end.
-        if (read && slot.hasThumbnail) reader->Finish();
-        behindChunk = file->GetSize() - file->GetPos();
     }
     file->Close();
     if (!read || watch.Failed()) return false;
     if (slot.hasThumbnail && (!IsThumbnailSide(slot.thumbnailWidth) || !IsThumbnailSide(slot.thumbnailHeight) ||
-                              ThumbnailBytes(slot.thumbnailWidth, slot.thumbnailHeight) > behindChunk)) {
+                              ThumbnailBytes(slot.thumbnailWidth, slot.thumbnailHeight) > size - kLeastChunkBytes)) {
         slot.hasThumbnail = false;
     }
     return true;
@@ -172,9 +169,16 @@ v3d_CUtilPtr<v3d_CUtilBitmap> ReadThumbnail(v3d_CUtilMsgHandler* handler, const 
     const v3d_CUtilPtr<v3d_CUtilCachedFile> file =
         new v3d_CUtilCachedFile(watch.Handler(), path, {}, path, kReadFlags, kReadCache);
     if (!file->IsOpen()) return nullptr;
+    // The pixels are the file's last bytes and must all lie behind the chunk, so the reader skips to
+    // its end first.
+    {
+        const v3d_CUtilPtr<v3d_CUtilQlmSeqRead> reader =
+            v3d_UtilQlmOpenSeqRead(watch.Handler(), path, file.Get(), true);
+        reader->Finish();
+    }
     const std::int64_t bytes = ThumbnailBytes(width, height);
     const std::int64_t size = file->GetSize();
-    if (size - kLeastChunkBytes < bytes) {
+    if (watch.Failed() || size - file->GetPos() < bytes) {
         file->Close();
         return nullptr;
     }

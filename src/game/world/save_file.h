@@ -50,7 +50,8 @@ bool Write(v3d_CUtilMsgHandler* handler, const v3d_CUtilStr& path, v3d_CUtilQlmC
 /// fields. False when the file is missing (not reported) or its header cannot be read: damaged, empty,
 /// or a field the header does not have before "descid" (reported as information, since listing probes
 /// every slot). A thumbnail whose sides are not 1 to 256, or whose bytes the file cannot hold, is not
-/// taken: the entry has none; telling that reads the file to the chunk's end.
+/// taken: the entry has none. (Whether the pixels lie behind the chunk is told by `ReadThumbnail`, so
+/// that listing reads no more than the headers.)
 bool ReadHeader(v3d_CUtilMsgHandler* handler, const v3d_CUtilStr& path, SaveSlot& slot);
 
 }  // namespace SaveFile
@@ -68,7 +69,7 @@ namespace SaveFile {
 SaveFileLoad LoadChunk(v3d_CUtilMsgHandler* handler, const v3d_CUtilStr& path, v3d_CUtilQlmChunkPtr& chunk);
 
 /// The last width x height x 4 bytes of the file as a bitmap; null when the sides are not 1 to 256,
-/// the file is missing or shorter than that.
+/// the file is missing, its chunk cannot be read or those bytes do not all lie behind it.
 v3d_CUtilPtr<v3d_CUtilBitmap> ReadThumbnail(v3d_CUtilMsgHandler* handler, const v3d_CUtilStr& path, int width,
                                             int height);
 

@@ -3,6 +3,9 @@
 // that the component asks for when it is set up from an empty chunk or from the section's examples,
 // and names no key that it never asks for; an example names no key that nobody reads. The keys
 // are heard from the extractor while the real classes set themselves up, so the pages cannot drift.
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -25,6 +28,7 @@
 #include "frm/actor/create.h"
 #include "frm/actor/env.h"
 #include "frm/eng/render/tex_pool.h"
+#include "game/base/reset.h"
 #include "mod/engbase/shader_env.h"
 #include "util/mem/mem_stack.h"
 #include "util/quilm/extract.h"
@@ -43,8 +47,19 @@ struct Heard final : v3d_CUtilQlmExtractListener {
         std::string fallback;
     };
 
-    Heard() { v3d_UtilQlmSetExtractListener(this); }
-    ~Heard() { v3d_UtilQlmSetExtractListener(nullptr); }
+    Heard() {
+        v3d_UtilQlmSetExtractListener(this);
+        Current() = this;
+    }
+    ~Heard() {
+        v3d_UtilQlmSetExtractListener(nullptr);
+        Current() = nullptr;
+    }
+    /// The listener of the check under way, for the keys heard in a child process.
+    static Heard*& Current() {
+        static Heard* current = nullptr;
+        return current;
+    }
     Heard(const Heard&) = delete;
     Heard& operator=(const Heard&) = delete;
 
@@ -116,7 +131,10 @@ std::string Row(const std::string& name, const Heard::Key& key) {
 
 class ReferenceTest : public ::testing::Test {
 protected:
+    // The game's process-wide objects are set up here like every other component: they start and end
+    // fresh, so that no other test sees what the set-ups left in them.
     ReferenceTest() {
+        ResetGameBase();
         modEnv = new v3d_CCompModuleEnv;
         disp = RegisterStaticModules("", rec.Handler(), modEnv.Get(), App_StaticModules());
         env = new v3d_CFrmEnv;
@@ -131,6 +149,8 @@ protected:
         shaderEnv->storageMgr = storage;
         shaderEnv->texPool = new v3d_CEngUtilStdTexPool(rec.Handler(), "reference");
     }
+
+    ~ReferenceTest() override { ResetGameBase(); }
 
     /// The chunk of the fields in the text, at "example.qlm"; null when the text is not well formed.
     v3d_CUtilQlmChunkPtr Chunk(const std::string& text) {
@@ -164,17 +184,35 @@ protected:
             return true;
         }
         if (auto* c = dynamic_cast<v3d_CDrvCtx*>(obj.Get())) {
-            c->Init(rec.Handler(), "reference", disp.Get(), memStack.Get(), storage.Get(), nullptr, scope.Get(), chunk);
+            SetUpApart([&] {
+                return [&] {
+                    c->Init(rec.Handler(), "reference", disp.Get(), memStack.Get(), storage.Get(), nullptr, scope.Get(),
+                            chunk);
+                };
+            });
             return true;
         }
         if (auto* g = dynamic_cast<v3d_CDrvGfxMgr*>(obj.Get())) {
-            g->Init(rec.Handler(), "reference", disp.Get(), memStack.Get(), storage.Get(), nullptr, Ctx(scope.Get()),
-                    scope.Get(), chunk);
+            SetUpApart([&] {
+                v3d_CDrvCtx* ctx = Ctx(scope.Get());
+                // A graphics driver reads its device settings when it first lists the display modes.
+                return [&, ctx] {
+                    g->Init(rec.Handler(), "reference", disp.Get(), memStack.Get(), storage.Get(), nullptr, ctx,
+                            scope.Get(), chunk);
+                    v3d_CUtilArray<v3d_CDrvGfxEnumEntry> modes;
+                    g->EnumModes(modes);
+                };
+            });
             return true;
         }
         if (auto* i = dynamic_cast<v3d_CDrvInputMgr*>(obj.Get())) {
-            i->Init(rec.Handler(), "reference", disp.Get(), memStack.Get(), storage.Get(), nullptr, Ctx(scope.Get()),
-                    scope.Get(), chunk);
+            SetUpApart([&] {
+                v3d_CDrvCtx* ctx = Ctx(scope.Get());
+                return [&, ctx] {
+                    i->Init(rec.Handler(), "reference", disp.Get(), memStack.Get(), storage.Get(), nullptr, ctx,
+                            scope.Get(), chunk);
+                };
+            });
             return true;
         }
         if (auto* t = dynamic_cast<v3d_CEngTexChanDef*>(obj.Get())) {
@@ -186,6 +224,58 @@ protected:
             return true;
         }
         return false;
+    }
+
+    /// A driver's set-up in a child process, whose keys the current listener hears: the drivers reach the
+    /// window system and the graphics device (probing OpenGL leaves its entry points behind), which
+    /// later tests of this process must find untouched. prepare runs before listening and answers the
+    /// set-up itself.
+    template <class Prepare>
+    void SetUpApart(Prepare prepare) {
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(fds[0]);
+            const auto setUp = prepare();
+            struct Forward final : v3d_CUtilQlmExtractListener {
+                void OnKey(std::string_view name, std::string_view kind, bool required,
+                           std::string_view fallback) override {
+                    const std::string record = std::string(name) + '\x1f' + std::string(kind) + '\x1f' +
+                                               (required ? "1" : "0") + '\x1f' + std::string(fallback) + '\x1e';
+                    for (std::size_t done = 0; done < record.size();) {
+                        const ssize_t n = write(fd, record.data() + done, record.size() - done);
+                        if (n <= 0) break;
+                        done += static_cast<std::size_t>(n);
+                    }
+                }
+                int fd = -1;
+            } forward;
+            forward.fd = fds[1];
+            v3d_UtilQlmSetExtractListener(&forward);
+            setUp();
+            _exit(0);
+        }
+        close(fds[1]);
+        std::string heard;
+        char buffer[4096];
+        for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;)
+            heard.append(buffer, static_cast<std::size_t>(n));
+        close(fds[0]);
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a driver's set-up ended its process";
+        std::istringstream records(heard);
+        for (std::string record; std::getline(records, record, '\x1e');) {
+            std::istringstream parts(record);
+            std::string name, kind, required, fallback;
+            std::getline(parts, name, '\x1f');
+            std::getline(parts, kind, '\x1f');
+            std::getline(parts, required, '\x1f');
+            std::getline(parts, fallback);
+            if (Heard::Current() != nullptr) Heard::Current()->OnKey(name, kind, required == "1", fallback);
+        }
     }
 
     /// A window context set up with its defaults, which creates no window: the drivers' owner.
@@ -263,12 +353,11 @@ TEST_F(ReferenceTest, EveryComponentAndShaderTypeHasASectionListingExactlyTheKey
         for (const v3d_CompTableEntry& row : entry->GetTable()) {
             const std::string where = page + ": " + row.name;
             ++components;
+            // A missing section is checked as an empty one, so that the failure lists the rows to write.
             const auto found = sections.find(row.name);
-            if (found == sections.end()) {
-                ADD_FAILURE() << where << ": no section \"## `" << row.name << "`\"";
-                continue;
-            }
-            CheckSection(where, found->second, [&](v3d_CUtilQlmChunk* chunk) { SetUp(module, row.name, chunk); });
+            if (found == sections.end()) ADD_FAILURE() << where << ": no section \"## `" << row.name << "`\"";
+            CheckSection(where, found != sections.end() ? found->second : Section{},
+                         [&](v3d_CUtilQlmChunk* chunk) { SetUp(module, row.name, chunk); });
 
             const v3d_CUtilPtr<v3d_CCompObj> obj =
                 disp->GetFactory(module.c_str())->Create(rec.Handler(), "reference", row.name, v3d_CompBuildKey);
@@ -276,11 +365,9 @@ TEST_F(ReferenceTest, EveryComponentAndShaderTypeHasASectionListingExactlyTheKey
             if (shaders == nullptr) continue;
             for (std::string_view type : shaders->GetTypeNames()) {
                 const auto typeSection = sections.find("type " + std::string(type));
-                if (typeSection == sections.end()) {
-                    ADD_FAILURE() << page << ": no section \"## type `" << type << "`\"";
-                    continue;
-                }
-                CheckSection(page + ": type " + std::string(type), typeSection->second,
+                if (typeSection == sections.end()) ADD_FAILURE() << page << ": no section \"## type `" << type << "`\"";
+                CheckSection(page + ": type " + std::string(type),
+                             typeSection != sections.end() ? typeSection->second : Section{},
                              [&](v3d_CUtilQlmChunk* chunk) { SetUpShader(*shaders, type, chunk); });
             }
         }

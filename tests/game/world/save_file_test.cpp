@@ -130,7 +130,6 @@ TEST(SaveFileTest, AHeaderGivesAThumbnailOnlyWhenItsSidesFitTheRuleAndTheFile) {
         {"negative", 4, -16, true, false},
         {"huge", 0x7FFFFFFF, 0x7FFFFFFF, true, false},
         {"more bytes than the file holds", 256, 256, false, false},
-        {"no pixels behind the chunk", 4, 4, false, false},
     };
     for (const auto& c : cases) {
         v3d_CUtilQlmChunkPtr chunk = QlmChunk_New();
@@ -142,12 +141,17 @@ TEST(SaveFileTest, AHeaderGivesAThumbnailOnlyWhenItsSidesFitTheRuleAndTheFile) {
         SaveSlot slot;
         ASSERT_TRUE(SaveFile::ReadHeader(rec.Handler(), path.c_str(), slot)) << c.what << ": still listed";
         EXPECT_EQ(slot.hasThumbnail, c.thumbnail) << c.what;
-        if (c.pixels) {
-            // Read directly, a thumbnail of sides beyond the rule is refused all the same.
-            EXPECT_EQ(SaveFile::ReadThumbnail(rec.Handler(), path.c_str(), c.sx, c.sy).Get() != nullptr, c.thumbnail)
-                << c.what;
-        }
+        EXPECT_EQ(SaveFile::ReadThumbnail(rec.Handler(), path.c_str(), c.sx, c.sy).Get() != nullptr, c.thumbnail)
+            << c.what;
     }
+    // A header that promises pixels the file does not hold behind its chunk: listing, which reads only
+    // headers, cannot tell, but the thumbnail is never taken from the chunk's own bytes.
+    v3d_CUtilQlmChunkPtr chunk = QlmChunk_New();
+    SaveFile::WriteHeader(*chunk, SaveHeader{3, 0, 0.0f, 1, 2, picture.Get()});
+    for (int i = 0; i < 40; ++i) v3d_UtilQlmAddIntField(chunk.Get(), "padding", i);
+    const std::string path = dir.Path("short.sav");
+    ASSERT_TRUE(SaveFile::Write(rec.Handler(), path.c_str(), *chunk, nullptr));
+    EXPECT_EQ(SaveFile::ReadThumbnail(rec.Handler(), path.c_str(), 4, 4).Get(), nullptr);
     EXPECT_EQ(rec.ErrorCount(), 0);
 }
 
