@@ -415,6 +415,10 @@ Window* Window::FromHandle(std::uintptr_t handle) {
     return nullptr;
 }
 
+Window* Window::GetMain() {
+    return g_windows.empty() ? nullptr : g_windows.front();
+}
+
 Window::~Window() {
     if (m_sink != nullptr) m_sink->OnWindowMessage(*this, WM_DESTROY, 0, 0);
     std::erase_if(g_queue, [this](const WndMsg& msg) { return msg.window == this; });

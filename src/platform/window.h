@@ -189,6 +189,8 @@ public:
     /// for it, or null once the window has gone.
     std::uintptr_t GetHandle() const { return reinterpret_cast<std::uintptr_t>(this); }
     static Window* FromHandle(std::uintptr_t handle);
+    /// The oldest window still open: the program's main window; null without one.
+    static Window* GetMain();
 
 private:
     friend LResult DispatchMessage(const WndMsg& msg);

@@ -13,6 +13,7 @@
 #include "game/anim/ik_toggles.h"
 #include "game/base/ports.h"
 #include "game/gui/font_mgr.h"
+#include "game/gui/gui_render.h"
 #include "game/gui/text_database.h"
 #include "game/input/cmd_converter.h"
 #include "game/input/motion_input_lock.h"
@@ -59,6 +60,7 @@ constexpr v3d_CompTable kModAction{kModActionTable};
 constexpr v3d_CompTableEntry kModEngObjTable[] = {
     v3d_CompInstanceEntry<CmdConverter>("cmdconverter"),
     v3d_CompEntry<gui::FontMgr>("fontmgr"),
+    v3d_CompEntry<GUIRender>("guirender"),
     v3d_CompEntry<MouseCursor>("mousecursor"),
     v3d_CompInstanceEntry<ObjectManager>("objectmanager"),
     v3d_CompInstanceEntry<PositionRegister>("positionregister"),

@@ -6,6 +6,7 @@
 
 #include "app/game/modules.h"
 #include "app/pack/pack_file.h"
+#include "app/shell/app_globals.h"
 #include "drv/bitmap/module.h"
 #include "drv/d3d/module.h"
 #include "drv/dinput/module.h"
@@ -22,7 +23,9 @@
 #include "eng/shvol/module.h"
 #include "eng/special/module.h"
 #include "eng/state/module.h"
+#include "game/base/globals.h"
 #include "game/base/singletons.h"
+#include "game/render/shadow_quad.h"
 #include "game/sound/sound_engine.h"
 #include "game/sound/voice_streams.h"
 #include "mod/core/module.h"
@@ -68,6 +71,12 @@ constexpr v3d_AppModule kModules[] = {
     {"mod_engobj_zantor", zt_ModEngObjZantorEntry},
 };
 
+/// The shadow quad runs in every frame of the main view; the screen fader runs on unscaled time.
+void StartFrame(v3d_CAppPlayer&) {
+    Globals().realFrameTime = AppFrameTime;
+    ShadowQuad_Register();
+}
+
 /// The game's singletons let go first in the shutdown, while the actor tree and the drivers still exist.
 void ReleaseGame(v3d_CAppPlayer&) {
     ReleaseGameSingletons();
@@ -103,6 +112,7 @@ std::span<const v3d_AppModule> App_StaticModules() {
 }
 
 const v3d_AppProgram& App_GameProgram() {
-    static const v3d_AppProgram program{kModules, {.afterAction = StepSound, .beforeShutdown = ReleaseGame}, OpenPacks};
+    static const v3d_AppProgram program{
+        kModules, {.frameStart = StartFrame, .afterAction = StepSound, .beforeShutdown = ReleaseGame}, OpenPacks};
     return program;
 }

@@ -101,6 +101,11 @@ struct PreferenceValues {
     float cursorSensitivity = 0.5149770f;      // "cursorsensetivity3"
     float feedbackSensitivity = 0.003136800f;  // "ffsensetivity3"
     float cameraSensitivity = 0.8403770f;      // "camsensetivity3"
+    /// The system pointer stands for the game's pointer ("hardwaremouse").
+    bool hardwareMouse = false;
+    /// The display's width over its height as the video options choose it; 0 while none is chosen,
+    /// when the interface takes the back buffer's proportions.
+    float displayAspect = 0.0f;
 };
 
 struct GameGlobals {
@@ -108,6 +113,9 @@ struct GameGlobals {
     FrontEndRequests frontEnd;
     Fader ScreenFader;
     Fader SceneFader;
+    /// The last frame's time in seconds before pause and time scaling, which the shell sets at the start
+    /// of each frame: the screen fader runs on it, also while the game is paused.
+    float realFrameTime = 0.0f;
     /// Added to the delta-time modifier's step; saved with the game.
     float timeAdjustment = 0.0f;
     /// The active level is the main menu's.

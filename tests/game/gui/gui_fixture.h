@@ -22,6 +22,7 @@
 #include "game/base/reset.h"
 #include "game/gui/font_mgr.h"
 #include "game/gui/gui_ports.h"
+#include "game/gui/gui_render.h"
 #include "game/gui/text_database.h"
 #include "support/byte_stream.h"
 #include "text_file_writer.h"
@@ -119,6 +120,7 @@ public:
 constexpr v3d_CompTableEntry kGuiComponents[] = {
     v3d_CompEntry<gui::FontMgr>("fontmgr"),
     v3d_CompEntry<TextDatabase>("textdatabase"),
+    v3d_CompEntry<GUIRender>("guirender"),
 };
 
 v3d_CCompModuleEntry* GuiModule(const char* buildTag) {

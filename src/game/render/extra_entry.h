@@ -1,0 +1,34 @@
+/// A render job of the game that is not a quad batch (the speed trails, the shadow quad): one entry
+/// of the extra passes (frm/eng/render/extra_passes.h) at a draw priority, listed at most once until
+/// the next view-port render has drawn it.
+#pragma once
+
+#include "eng/interf/render_job.h"
+#include "frm/eng/render/extra_passes.h"
+#include "game/render/paint_quad.h"
+
+class v3d_CEngShaderJob;
+
+class ExtraEntry {
+public:
+    ExtraEntry(int priority, v3d_CEngShaderJob& job) noexcept : m_key(PaintPriorityKey(priority)), m_job(&job) {}
+
+    /// Appends the entry unless the list holds it already, so that a frame whose render did not take
+    /// the list in does not draw it twice in the next.
+    void List() {
+        v3d_CUtilArray<v3d_CEngRenderPass>& passes = EngUtil_ExtraPasses();
+        for (const v3d_CEngRenderPass& pass : passes)
+            if (pass.job == &m_record) return;
+        passes.PushBack({m_key, &m_record, m_job});
+    }
+    bool IsListed() const {
+        for (const v3d_CEngRenderPass& pass : EngUtil_ExtraPasses())
+            if (pass.job == &m_record) return true;
+        return false;
+    }
+
+private:
+    std::uint64_t m_key;
+    v3d_CEngRenderJob m_record;
+    v3d_CEngShaderJob* m_job;
+};

@@ -1,0 +1,118 @@
+#include "game/render/shadow_quad.h"
+
+#include <cstdint>
+
+#include "drv/interf/gfx_eng.h"
+#include "eng/interf/shader.h"
+#include "game/base/singletons.h"
+#include "game/render/extra_entry.h"
+#include "game/render/gui_gfx.h"
+#include "util/base/ptr.h"
+
+namespace {
+
+class ShadowQuadShaderJob final : public v3d_CEngShaderJob {
+public:
+    v3d_EngPerformValue Perform(const v3d_CEngRenderPass& entry, v3d_EngPerformValue value) override;
+};
+
+struct UnitQuad {
+    v3d_CUtilPtr<v3d_CDrvGfxEng> driver;
+    int batch = 0;
+    bool releaseListed = false;
+};
+
+UnitQuad& Quad() {
+    static UnitQuad quad;
+    return quad;
+}
+
+ExtraEntry& Entry() {
+    static ShadowQuadShaderJob job;
+    static ExtraEntry entry(PaintPriority::kShadowQuad, job);
+    return entry;
+}
+
+void SetPassState(v3d_CDrvGfxEng& gfx) {
+    constexpr auto replace = v3d_DrvGfxStencilOp::Replace;
+    constexpr auto less = v3d_DrvGfxCompare::Less;
+    gfx.SetViewport(0, 0, 1, 1);
+    gfx.SetFillMode(v3d_DrvGfxFill::Fill);
+    gfx.SetCullMode(v3d_DrvGfxCull::None);
+    gfx.SetDepthTest(false);
+    gfx.ClearLights();
+    gfx.SetProgParam({});
+    // Passes where 0 < stored value; every covered pixel's value becomes 0, passing or not.
+    gfx.SetStencil(-1, 0, less, less, -1, replace, replace, replace, replace, replace, replace);
+    gfx.ClearFog();
+    gfx.SetBlend(v3d_DrvGfxBlend::Zero, v3d_DrvGfxBlend::InvDestAlpha);
+    gfx.SetAlphaTest(v3d_DrvGfxCompare::Always, 0);
+    gfx.ResetTransf(v3d_DrvGfxTransf::TexCoord, 0);
+    gfx.SetTexAddress(0, v3d_DrvGfxAddress::Clamp, v3d_DrvGfxAddress::Clamp, v3d_DrvGfxAddress::Repeat);
+    gfx.SetTexFilter(0, v3d_DrvGfxFilter::Linear, v3d_DrvGfxFilter::Linear);
+    gfx.ResetTransf(v3d_DrvGfxTransf::Projection, 0);
+    gfx.ResetTex(0);
+    gfx.SetMaterialColor({0, 0, 0, 0.5f});
+    gfx.ResetTransf(v3d_DrvGfxTransf::View, 0);
+}
+
+v3d_EngPerformValue ShadowQuadShaderJob::Perform(const v3d_CEngRenderPass&, v3d_EngPerformValue) {
+    v3d_CDrvGfxEng* gfx = GuiGfx_GetDriver();
+    if (gfx == nullptr) return nullptr;
+    SetPassState(*gfx);
+    gfx->Paint(nullptr, UnitQuad_GetBatch());
+    gfx->SetDepthTest(true);
+    return nullptr;
+}
+
+}  // namespace
+
+void ShadowQuad_Register() {
+    Entry().List();
+}
+
+int UnitQuad_GetBatch() {
+    UnitQuad& quad = Quad();
+    v3d_CDrvGfxEng* gfx = GuiGfx_GetDriver();
+    if (gfx == nullptr) return 0;
+    if (quad.driver.Get() == gfx) return quad.batch;
+    ShadowQuad_Release();
+    static const float kPositions[] = {-1, -1, 0, -1, 1, 0, 1, -1, 0, 1, 1, 0};
+    static const float kTexCoords[] = {0, 1, 0, 0, 1, 1, 1, 0};
+    static const std::uint16_t kIndices[] = {0, 1, 2, 2, 1, 3};
+    v3d_CDrvGfxStream streams[2];
+    streams[0].type = v3d_DrvGfxElem::Float3;
+    streams[0].stride = 12;
+    streams[0].data = kPositions;
+    streams[0].semantic = v3d_DrvGfxSemantic::Position;
+    streams[1].type = v3d_DrvGfxElem::Float2;
+    streams[1].stride = 8;
+    streams[1].data = kTexCoords;
+    streams[1].semantic = v3d_DrvGfxSemantic::TexCoord;
+    v3d_CDrvGfxDrawRec rec;
+    rec.name = "unit_quad";
+    rec.vertexArrayLength = 4;
+    rec.prim = v3d_DrvGfxPrim::Triangles;
+    rec.indices.Set(std::span<const std::uint16_t>(kIndices));
+    rec.allowBatch = true;
+    rec.streams = streams;
+    rec.vertexRange = {0, 4};
+    rec.indexRange = {0, 6};
+    quad.driver = gfx;
+    quad.batch = gfx->CreateBatch(rec);
+    if (!quad.releaseListed) {
+        quad.releaseListed = true;
+        AddGameSingletonRelease([] {
+            Quad().releaseListed = false;
+            ShadowQuad_Release();
+        });
+    }
+    return quad.batch;
+}
+
+void ShadowQuad_Release() {
+    UnitQuad& quad = Quad();
+    if (quad.driver && quad.batch != 0) quad.driver->DestroyBatch(quad.batch);
+    quad.driver.Reset();
+    quad.batch = 0;
+}
