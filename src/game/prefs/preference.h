@@ -45,6 +45,8 @@
 #include "util/quilm/tree.h"
 
 class v3d_CDrvGfxEng;
+class v3d_CEngAccessGfxInt;
+class v3d_CEngViewCtx;
 class v3d_CUtilStream;
 
 /// The voice languages of the pack files. Default: none, and nothing can be selected.
@@ -67,8 +69,8 @@ public:
     virtual void UpdateAspectRatio() {}
     /// The render targets are made again for the new display size.
     virtual void RecreateRenderTargets() {}
-    /// Every static texture of the world view is loaded again, at the texture quality now set.
-    virtual void ReloadWorldTextures() {}
+    /// The world view context the interface renderer was given, borrowed for the call; null for none.
+    virtual v3d_CEngViewCtx* GetWorldView() { return nullptr; }
 };
 
 inline VoiceLanguagePort& VoiceLanguages() noexcept {
@@ -195,6 +197,15 @@ private:
     v3d_CUtilStr m_audioCode;
 };
 
+namespace gui {
+class Font;
+}
+
+/// The font's pixel size and line height (tallest glyph + 2) on the interface's 480-unit scale, for
+/// the display height of the interface renderer's graphics engine (the painter's without one).
+float Font_GetGuiSize(const gui::Font& font);
+float Font_GetGuiLineHeight(const gui::Font& font);
+
 /// The language fallback of the set-up and the display rules, as functions of what they are given.
 namespace PrefsRules {
 
@@ -206,5 +217,23 @@ float AspectRatio(int aspect, int screenWidth, int screenHeight);
 /// Font size and line height on the interface's 480-unit scale for a display of that height.
 float GuiSize(int pixelSize, int displayHeight);
 float GuiLineHeight(int tallestGlyph, int displayHeight);
+
+/// The display settings a mode switch reads and changes.
+struct DisplaySettings {
+    int width = 0;
+    int height = 0;
+    int depth = 0;
+    int multisample = 0;
+    bool fullscreen = false;
+    bool verticalSync = false;
+};
+enum class ModeSwitch { Unchanged, Switched, Refused };
+/// Sets the mode with the multisampling and vertical sync unless the settings hold all of them
+/// already; the settings take them when the driver accepts. A refused mode sets the stored one again
+/// (with the vertical sync asked for) and leaves the settings as they were.
+ModeSwitch SwitchMode(v3d_CDrvGfxEng& gfx, const v3d_CDrvGfxEnumEntry& mode, int multisample, bool verticalSync,
+                      DisplaySettings& settings);
+/// Loads every still texture of the access again, in index order; other textures stay.
+void ReloadStillTextures(v3d_CEngAccessGfxInt& access);
 
 }  // namespace PrefsRules

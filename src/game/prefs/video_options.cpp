@@ -6,9 +6,13 @@
 #include <tuple>
 
 #include "drv/interf/gfx_eng.h"
+#include "eng/interf/access_gfx.h"
 #include "frm/actor/actor_path.h"
+#include "frm/eng/render/tex_static.h"
 #include "game/base/globals.h"
+#include "game/gui/font.h"
 #include "game/gui/font_mgr.h"
+#include "game/gui/gui_ports.h"
 #include "game/prefs/preference.h"
 #include "mod/io/gfx_eng.h"
 
@@ -37,7 +41,23 @@ v3d_DrvGfxFlag ModeFlags(bool fullscreen, bool verticalSync) {
     return flags;
 }
 
+int GuiDisplayHeight() {
+    v3d_CDrvGfxEng* gfx = Display().GetGraphics();
+    if (gfx == nullptr) return gui::GetPainter().GetDisplayHeight();
+    int width = 0, height = 0;
+    gfx->GetScreenSize(width, height);
+    return height;
+}
+
 }  // namespace
+
+float Font_GetGuiSize(const gui::Font& font) {
+    return PrefsRules::GuiSize(font.GetPixelSize(), GuiDisplayHeight());
+}
+
+float Font_GetGuiLineHeight(const gui::Font& font) {
+    return PrefsRules::GuiLineHeight(font.GetLineHeight(), GuiDisplayHeight());
+}
 
 namespace PrefsRules {
 
@@ -78,6 +98,30 @@ float GuiLineHeight(int tallestGlyph, int displayHeight) {
     return GuiSize(tallestGlyph + 2, displayHeight);
 }
 
+ModeSwitch SwitchMode(v3d_CDrvGfxEng& gfx, const v3d_CDrvGfxEnumEntry& mode, int multisample, bool verticalSync,
+                      DisplaySettings& settings) {
+    if (mode.height == settings.height && mode.width == settings.width && mode.depth == settings.depth &&
+        settings.multisample == multisample && settings.verticalSync == verticalSync)
+        return ModeSwitch::Unchanged;
+    const v3d_DrvGfxFlag flags = ModeFlags(settings.fullscreen, verticalSync);
+    if (!gfx.SetMode(0, flags, mode.width, mode.height, mode.depth, 0, multisample)) {
+        gfx.SetMode(0, flags, settings.width, settings.height, settings.depth, 0, settings.multisample);
+        return ModeSwitch::Refused;
+    }
+    settings.width = mode.width;
+    settings.height = mode.height;
+    settings.depth = mode.depth;
+    settings.verticalSync = verticalSync;
+    settings.multisample = multisample;
+    return ModeSwitch::Switched;
+}
+
+void ReloadStillTextures(v3d_CEngAccessGfxInt& access) {
+    const int count = access.GetTexGfxCount();
+    for (int id = 0; id < count; ++id)
+        if (auto* still = dynamic_cast<v3d_CEngFrmTexStaticGfx*>(access.GetTexGfx(id))) still->Reload();
+}
+
 }  // namespace PrefsRules
 
 std::span<const v3d_CDrvGfxEnumEntry> Preference::GetDisplayModes() {
@@ -99,22 +143,21 @@ bool Preference::ApplyDisplayMode(int index, int multisample, bool verticalSync)
     if (index < 0 || static_cast<std::size_t>(index) >= modes.size()) return false;
     const v3d_CDrvGfxEnumEntry mode = modes[static_cast<std::size_t>(index)];
     PreferenceValues& prefs = Globals().prefs;
-    if (mode.height == m_height && mode.width == m_width && mode.depth == m_depth && prefs.multisample == multisample &&
-        prefs.verticalSync == verticalSync)
-        return true;
+    PrefsRules::DisplaySettings settings{m_width,           m_height,         m_depth,
+                                         prefs.multisample, prefs.fullscreen, prefs.verticalSync};
     v3d_CDrvGfxEng* gfx = Display().GetGraphics();
+    const bool unchanged = mode.height == m_height && mode.width == m_width && mode.depth == m_depth &&
+                           prefs.multisample == multisample && prefs.verticalSync == verticalSync;
+    if (unchanged) return true;
     if (gfx == nullptr) return false;
-    if (gfx->SetMode(0, ModeFlags(prefs.fullscreen, verticalSync), mode.width, mode.height, mode.depth, 0,
-                     multisample)) {
-        SetDisplaySize(mode.width, mode.height, mode.depth);
-        prefs.verticalSync = verticalSync;
-        prefs.multisample = multisample;
-        Display().RecreateRenderTargets();
-        if (gui::FontMgr* fonts = gui::FontMgr::Get()) fonts->ReloadFonts();
-        return true;
-    }
-    gfx->SetMode(0, ModeFlags(prefs.fullscreen, verticalSync), m_width, m_height, m_depth, 0, prefs.multisample);
-    return false;
+    if (PrefsRules::SwitchMode(*gfx, mode, multisample, verticalSync, settings) == PrefsRules::ModeSwitch::Refused)
+        return false;
+    SetDisplaySize(settings.width, settings.height, settings.depth);
+    prefs.verticalSync = settings.verticalSync;
+    prefs.multisample = settings.multisample;
+    Display().RecreateRenderTargets();
+    if (gui::FontMgr* fonts = gui::FontMgr::Get()) fonts->ReloadFonts();
+    return true;
 }
 
 float Preference::GetAspectRatio() {
@@ -133,7 +176,7 @@ void Preference::SetTextureQuality(int value) {
     v3d_CDrvGfxEng* gfx = Display().GetGraphics();
     if (gfx == nullptr) return;
     gfx->Command("quality " + std::to_string(value));
-    Display().ReloadWorldTextures();
+    if (v3d_CEngViewCtx* view = Display().GetWorldView()) PrefsRules::ReloadStillTextures(*view);
 }
 
 void Preference::ExportGraphicsOptions() {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "frm/eng/render/null_gfx.h"
 #include "game/input/input_fixture.h"
 #include "game/sound/sound_driver.h"
 #include "game/world/save_game.h"
@@ -249,6 +250,56 @@ TEST_F(PreferenceTest, TheAspectRatioFollowsTheSettingOrTheScreen) {
     EXPECT_EQ(Globals().prefs.aspect, 3);
     p.SetAspect(-2);
     EXPECT_EQ(Globals().prefs.aspect, 0);
+}
+
+/// The interface renderer's side of the display options, over a driver that draws nothing.
+class NullDisplay final : public DisplayPort {
+public:
+    v3d_CDrvGfxEng* GetGraphics() override { return gfx.Get(); }
+    void RecreateRenderTargets() override { ++targetsMade; }
+    void UpdateAspectRatio() override { ++aspectUpdates; }
+    v3d_CUtilPtr<NullGfx> gfx{new NullGfx};
+    int targetsMade = 0;
+    int aspectUpdates = 0;
+};
+
+TEST_F(PreferenceTest, AModeSwitchTakesTheNewModeAndARefusedOneSetsTheStoredOneAgain) {
+    NullDisplay display;
+    const v3d_CDrvGfxEnumEntry mode{"a", 1280, 720, 32};
+    PrefsRules::DisplaySettings settings{1024, 768, 32, 0, true, false};
+
+    EXPECT_EQ(PrefsRules::SwitchMode(*display.gfx, mode, 2, true, settings), PrefsRules::ModeSwitch::Switched);
+    EXPECT_EQ(display.gfx->modes, std::vector<std::string>{"1280x720x32 ms2 flags 34"}) << "full screen and sync";
+    EXPECT_EQ(std::vector<int>({settings.width, settings.height, settings.multisample}),
+              std::vector<int>({1280, 720, 2}));
+    EXPECT_TRUE(settings.verticalSync);
+
+    display.gfx->modes.clear();
+    EXPECT_EQ(PrefsRules::SwitchMode(*display.gfx, mode, 2, true, settings), PrefsRules::ModeSwitch::Unchanged);
+    EXPECT_TRUE(display.gfx->modes.empty()) << "the mode set already does not reach the driver";
+
+    display.gfx->refusesModes = true;
+    const v3d_CDrvGfxEnumEntry refused{"a", 1920, 1080, 32};
+    EXPECT_EQ(PrefsRules::SwitchMode(*display.gfx, refused, 0, false, settings), PrefsRules::ModeSwitch::Refused);
+    EXPECT_EQ(display.gfx->modes, (std::vector<std::string>{"1920x1080x32 ms0 flags 2", "1280x720x32 ms2 flags 2"}))
+        << "the stored mode is set again";
+    EXPECT_EQ(std::vector<int>({settings.width, settings.height, settings.multisample}),
+              std::vector<int>({1280, 720, 2}));
+}
+
+TEST_F(PreferenceTest, TheSetUpSendsTheEffectsAndTextureQualityToTheInterfacesDriver) {
+    NullDisplay display;
+    GamePort<DisplayPort>::Set(&display);
+    dir.WriteFile(Preference::kFileName, "effquality 1 gfxquality2 0");
+    Start();
+    EXPECT_EQ(display.gfx->commands, (std::vector<std::string>{"effects 1", "quality 0"}));
+    prefs->SetTextureQuality(3);
+    EXPECT_EQ(display.gfx->commands.back(), "quality 3");
+    EXPECT_EQ(prefs->ApplyDisplayMode(0, 0, false), false) << "no graphics actor lists modes here";
+    EXPECT_EQ(prefs->GetDisplayModeIndex(), 0);
+    prefs->SetAspect(1);
+    EXPECT_EQ(display.aspectUpdates, 1);
+    GamePort<DisplayPort>::Set(nullptr);
 }
 
 TEST_F(PreferenceTest, FontMeasuresUseThe480UnitScale) {
