@@ -161,6 +161,41 @@ TEST_F(PreferenceTest, FieldsMissingOrOfTheWrongKindKeepTheirDefaults) {
     EXPECT_FLOAT_EQ(GetSoundEngState().userLevels[0], 1.0f);
 }
 
+/// Voice languages as the pack files would list them.
+class TwoVoices final : public VoiceLanguagePort {
+public:
+    std::vector<std::string> ScanVoiceLanguages() override { return {"en", "de"}; }
+    bool SelectVoiceLanguage(std::string_view code) override {
+        selected.emplace_back(code);
+        return code == "en" || code == "de";
+    }
+    std::vector<std::string> selected;
+};
+
+TEST_F(PreferenceTest, AVoiceLanguageThatIsNotThereFallsBackToTheDefaultAndIsStoredSo) {
+    TwoVoices voices;
+    GamePort<VoiceLanguagePort>::Set(&voices);
+    const struct {
+        const char* file;
+        const char* code;
+        int index;
+        std::vector<std::string> selected;
+    } cases[] = {
+        {"audiocode \"de\"", "de", 1, {"de"}},
+        {"audiocode \"fr\"", "en", 0, {"fr", "en"}},
+        {"audiocode \"\"", "", 0, {"en"}},
+    };
+    for (const auto& c : cases) {
+        dir.WriteFile(Preference::kFileName, c.file);
+        voices.selected.clear();
+        Start();
+        EXPECT_EQ(prefs->GetAudioCode(), c.code) << c.file;
+        EXPECT_EQ(prefs->GetAudioLanguageIndex(), c.index) << c.file;
+        EXPECT_EQ(voices.selected, c.selected) << c.file;
+    }
+    GamePort<VoiceLanguagePort>::Set(nullptr);
+}
+
 TEST_F(PreferenceTest, ADamagedFileIsReportedAndTheDefaultsHold) {
     dir.WriteFile(Preference::kFileName, "subtitle 0 width { unclosed");
     Start();
