@@ -33,6 +33,8 @@ LAYERS = [
     ("game/sound", 8.35),
     ("game/render", 8.4),
     ("game/gui", 8.5),
+    # The preferences read and write the settings of input, sound, texts and saves.
+    ("game/prefs", 8.52),
     ("game/character", 8.6),
     ("game/camera", 8.7),
     ("game/focus", 8.55),

@@ -20,6 +20,7 @@
 #include "game/input/mouse_button_controller.h"
 #include "game/input/mouse_cursor.h"
 #include "game/nav/navigation_graph_actor.h"
+#include "game/prefs/preference.h"
 #include "game/sound/sound_engine.h"
 #include "game/world/delta_time_modifier.h"
 #include "game/world/game_state.h"
@@ -67,6 +68,7 @@ constexpr v3d_CompTableEntry kModEngObjTable[] = {
     v3d_CompEntry<LevelManager>("levelmanager"),
     v3d_CompEntry<TextDatabase>("textdatabase"),
     v3d_CompInstanceEntry<GameState>("gamestate"),
+    v3d_CompInstanceEntry<Preference>("preference"),
     v3d_CompEntry<SaveGameManager>("savegamemanager"),
     v3d_CompEntry<ModeBase>("modebase"),
     v3d_CompEntry<VariableInit>("variableinit"),
@@ -89,6 +91,17 @@ public:
 std::uint32_t ShellFrameStamp() {
     return AppFrameCount;
 }
+
+/// The preferences list and select the voice languages among the pack files.
+class PackVoiceLanguages final : public VoiceLanguagePort {
+public:
+    std::vector<std::string> ScanVoiceLanguages() override {
+        PackFile_ScanVoiceLanguages();
+        const std::span<const std::string> found = PackFile_GetVoiceLanguages();
+        return {found.begin(), found.end()};
+    }
+    bool SelectVoiceLanguage(std::string_view code) override { return PackFile_SelectVoiceLanguage(code); }
+};
 
 }  // namespace
 
@@ -129,4 +142,6 @@ v3d_CompTable zt_ModEngObjZantorComponents() {
 void zt_ConnectGamePorts() {
     static PackLevelPackages packages;
     GamePort<LevelPackagePort>::Set(&packages);
+    static PackVoiceLanguages voices;
+    GamePort<VoiceLanguagePort>::Set(&voices);
 }

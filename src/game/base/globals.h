@@ -101,8 +101,21 @@ struct PreferenceValues {
     float cursorSensitivity = 0.5149770f;      // "cursorsensetivity3"
     float feedbackSensitivity = 0.003136800f;  // "ffsensetivity3"
     float cameraSensitivity = 0.8403770f;      // "camsensetivity3"
-    /// The system pointer stands for the game's pointer ("hardwaremouse").
-    bool hardwareMouse = false;
+    bool subtitles = true;                     // "subtitle"
+    bool tutorial = true;                      // "tutorial"
+    bool verticalSync = false;                 // "verticalsync"
+    bool hardwareMouse = false;                // "hardwaremouse"
+    bool lowQualityVideo = false;              // "lowqualitybink"
+    bool fullscreen = true;                    // "fullscreen"
+    bool noCorpVideo = true;                   // "no_corp_bink", kept in the file only
+    /// 0 automatic, 1 4:3, 2 16:9, 3 16:10 ("aspect").
+    int aspect = 0;
+    int textureQuality = 2;   // "gfxquality2"
+    int effectsQuality = 2;   // "effquality"
+    int multisample = 0;      // "aaindex"
+    bool attractMode = true;  // "attractmode", kept in the file only
+    /// The preferences were loaded at start or the file has been written since.
+    bool present = false;
     /// The display's width over its height as the video options choose it; 0 while none is chosen,
     /// when the interface takes the back buffer's proportions.
     float displayAspect = 0.0f;

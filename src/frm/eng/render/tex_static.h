@@ -52,6 +52,9 @@ public:
     int GetTexId(float) override { return m_texId; }
     void Goto(float) override {}
     void PlayFrom(float) override {}
+    /// Makes the texture again from its file, as a change of the file does: after a quality setting of
+    /// the driver changed, so that the texture is made at the new one.
+    void Reload() { Load(); }
 
 private:
     void Load();

@@ -27,16 +27,25 @@ public:
     bool readsStreams = true;
     int streamTexHeight = 16;
     v3d_DrvGfxCap capFlags = v3d_DrvGfxCap::Always;
+    /// The command texts and the modes asked for ("800x600x32 ms0 flags 34"), in order; a refusing
+    /// driver answers false to every mode.
+    std::vector<std::string> commands;
+    std::vector<std::string> modes;
+    bool refusesModes = false;
 
     int TextureCount() const noexcept { return static_cast<int>(m_textures.size()); }
 
     void Shutdown() override {}
     void GetDesc(v3d_CUtilStrBuf&) override {}
     void GetDescFlags(v3d_CUtilStrBuf&) override {}
-    void Command(std::string_view) override {}
+    void Command(std::string_view text) override { commands.emplace_back(text); }
     v3d_DrvGfxCap GetCapFlags() override { return capFlags; }
     bool TestCap(std::string_view) override { return false; }
-    bool SetMode(int, v3d_DrvGfxFlag, int, int, int, int, int) override { return true; }
+    bool SetMode(int, v3d_DrvGfxFlag flags, int width, int height, int depth, int, int multisample) override {
+        modes.push_back(std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(depth) + " ms" +
+                        std::to_string(multisample) + " flags " + std::to_string(static_cast<unsigned>(flags)));
+        return !refusesModes;
+    }
     v3d_CDrvGfxStats* GetInfo() override { return nullptr; }
     int GetSamplerCount() override { return 8; }
     int GetStencilBits() override { return 8; }

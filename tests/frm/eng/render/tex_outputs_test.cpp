@@ -118,6 +118,21 @@ TEST_F(TexOutputsTest, AStillTextureReloadsWhenItsFileChanges) {
     EXPECT_EQ(Log().back(), "DestroyTex 3");
 }
 
+TEST_F(TexOutputsTest, AStillTextureReloadedOnRequestKeepsWatchingItsFile) {
+    files->files["wall.dds"] = "8x4";
+    v3d_CUtilPtr<v3d_CEngTexDef> def(new v3d_CEngFrmTexStaticDef(load, "wall.dds", "level", 0));
+    v3d_CUtilPtr<v3d_CEngTexGfx> tex;
+    def->CreateGfx(tex, env.Get());
+    auto* still = dynamic_cast<v3d_CEngFrmTexStaticGfx*>(tex.Get());
+    ASSERT_NE(still, nullptr);
+    Log();
+    still->Reload();
+    EXPECT_EQ(Log(), (std::vector<std::string>{"DestroyTex 1", "CreateTexStream wall.dds -> 2"}));
+    files->Change("wall.dds", "16x16");
+    EXPECT_EQ(Log(), (std::vector<std::string>{"DestroyTex 2", "CreateTexStream wall.dds -> 3"}))
+        << "one load per change, as before";
+}
+
 TEST_F(TexOutputsTest, AMissingStillFileHasNoTextureAndNoExtentWithoutAReport) {
     v3d_CUtilPtr<v3d_CEngTexDef> def(new v3d_CEngFrmTexStaticDef(load, "gone.dds", "level", 0));
     v3d_CUtilPtr<v3d_CEngTexGfx> tex;
