@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <thread>
 
 #include "game/sound/sound_driver.h"
@@ -93,19 +94,20 @@ TEST_F(MilesSoundTest, WrappersAreRegisteredWhileTheyLiveAndNothingIsMadeWithout
 }
 
 TEST_F(MilesSoundTest, AStreamPausesForStopEndAndPauseAndGoesOnWhereItWas) {
-    const auto wav = audio_test::ToneWav(440, 2.0);
+    // The streaming thread may still read after the body ends: the file functions own what they read.
+    const auto wav = std::make_shared<const decltype(audio_test::ToneWav(440, 2.0))>(audio_test::ToneWav(440, 2.0));
     auto offset = std::make_shared<std::int64_t>(0);
     audio::SetFileFunctions({
         [](const std::string& name) -> std::intptr_t { return name == "7.wav" ? 1 : 0; },
-        [&wav, offset](std::intptr_t, void* buffer, std::size_t count) {
-            const std::size_t n = std::min(count, wav.size() - std::size_t(*offset));
-            std::memcpy(buffer, wav.data() + *offset, n);
+        [wav, offset](std::intptr_t, void* buffer, std::size_t count) {
+            const std::size_t n = std::min(count, wav->size() - std::size_t(*offset));
+            std::memcpy(buffer, wav->data() + *offset, n);
             *offset += std::int64_t(n);
             return n;
         },
-        [&wav, offset](std::intptr_t, std::int64_t by, int whence) -> std::int64_t {
-            const std::int64_t base = whence == 1 ? *offset : whence == 2 ? std::int64_t(wav.size()) : 0;
-            *offset = std::clamp<std::int64_t>(base + by, 0, std::int64_t(wav.size()));
+        [wav, offset](std::intptr_t, std::int64_t by, int whence) -> std::int64_t {
+            const std::int64_t base = whence == 1 ? *offset : whence == 2 ? std::int64_t(wav->size()) : 0;
+            *offset = std::clamp<std::int64_t>(base + by, 0, std::int64_t(wav->size()));
             return *offset;
         },
         [](std::intptr_t) {},
