@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "app/game/modules.h"
 #include "comp/util/factory_disp.h"
 #include "frm/actor/create.h"
