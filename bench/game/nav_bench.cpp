@@ -1,12 +1,12 @@
 // What the world's segment queries and the path search cost.
 //
 // Segment queries walk a model's collision tree without a stack, entering only the boxes the segment
-// meets, so on a ground of 100,352 triangles a short segment tests a handful of them; the brute-force
-// loop over every triangle is the floor they are measured against, and every query's answer is checked
-// against it. A warm path search takes its search nodes from the pool and its tables keep their storage:
-// a search that fails at the 10,000-expansion limit takes no heap block at all, and one that succeeds
-// takes only the path it returns. Each benchmark fails when an answer is wrong, when a search makes
-// search nodes once warm, or when a search that must not allocate does.
+// meets, so on a ground of 100,352 triangles a short segment tests a handful of them, and a ground of
+// sixteen times fewer costs about as much; the brute-force loop over every triangle is the floor they
+// are measured against, and every query's answer is checked against it. A query takes no heap block. A warm path search
+// takes its search nodes from the pool and its tables keep their storage: a search that fails at the 10,000-expansion
+// limit takes no heap block at all, and one that succeeds takes only the path it returns. Each benchmark fails when an
+// answer is wrong, when a search makes search nodes once warm, or when a search that must not allocate does.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -31,7 +31,7 @@ namespace {
 using bench::AllocationCounter;
 using bench::Allocations;
 
-/// 224 by 224 quads: 100,352 triangles.
+/// 224 by 224 quads: 100,352 triangles; the smaller grids show how the cost grows.
 constexpr int kGridQuads = 224;
 constexpr float kGridHalf = 100;
 
@@ -51,12 +51,13 @@ struct Ground {
     v3d_CUtilPtr<v3d_CEngInst> inst;
     std::vector<std::array<NavVec3f, 3>> triangles;
     std::vector<std::array<NavVec3f, 2>> segments;
+    int quads;
 
-    Ground() {
+    explicit Ground(int quads = kGridQuads) : quads(quads) {
         source.name = "ground";
         source.usage = 0x8;
         source.frames.resize(1);
-        bench::AddGrid(source, kGridQuads, kGridHalf, Height);
+        bench::AddGrid(source, quads, kGridHalf, Height);
         const ModelSource models[] = {source};
         const ModelBuild build = ModelBuilder_Build(models);
         if (!build.chunk) return;
@@ -95,7 +96,7 @@ struct Ground {
         }
     }
 
-    bool Ready() const { return inst && triangles.size() == std::size_t(2 * kGridQuads * kGridQuads); }
+    bool Ready() const { return inst && triangles.size() == std::size_t(2 * quads * quads); }
 
     /// The nearest front-face distance by testing every triangle; false when free.
     bool BruteForce(const NavVec3f& s, const NavVec3f& e, float& distance) const {
@@ -114,8 +115,8 @@ struct Ground {
     }
 };
 
-void SegmentClosestHitOn100kTriangles(benchmark::State& state) {
-    Ground ground;
+void SegmentClosestHitOnAGround(benchmark::State& state) {
+    Ground ground(static_cast<int>(state.range(0)));
     if (!ground.Ready()) {
         state.SkipWithError("the ground model was not made");
         return;
@@ -132,17 +133,20 @@ void SegmentClosestHitOn100kTriangles(benchmark::State& state) {
     }
     std::size_t i = 0;
     int hits = 0;
-    for (auto _ : state) {
-        const auto& s = ground.segments[i++ % ground.segments.size()];
-        float d = 0;
-        hits += SegmentClosestHit(s[0], s[1], scene, 1, 1, d) ? 0 : 1;
-        benchmark::DoNotOptimize(d);
+    {
+        AllocationCounter count(state, Allocations::Forbidden);
+        for (auto _ : state) {
+            const auto& s = ground.segments[i++ % ground.segments.size()];
+            float d = 0;
+            hits += SegmentClosestHit(s[0], s[1], scene, 1, 1, d) ? 0 : 1;
+            benchmark::DoNotOptimize(d);
+        }
     }
     benchmark::DoNotOptimize(hits);
     state.counters["triangles"] = double(ground.triangles.size());
     ground.reports.FailOnErrors(state);
 }
-BENCHMARK(SegmentClosestHitOn100kTriangles)->Unit(benchmark::kMicrosecond);
+BENCHMARK(SegmentClosestHitOnAGround)->Arg(56)->Arg(112)->Arg(kGridQuads)->Unit(benchmark::kMicrosecond);
 
 void SegmentBruteForceOn100kTriangles(benchmark::State& state) {
     Ground ground;
