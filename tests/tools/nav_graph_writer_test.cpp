@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include "game/nav/nav_graph.h"
+#include "game/nav/path_finder.h"
+#include "model_source.h"
+#include "util/stream/msg_recorder.h"
+
 #include <string>
 #include <vector>
 
@@ -56,6 +61,40 @@ TEST(NavGraphWriterTest, WritesLittleEndianRecordsWithoutHeader) {
     const std::size_t second = 46;
     EXPECT_EQ(bytes[second + 2 + 1 + 36 + 1 + 2], 9);
     EXPECT_EQ(bytes[second + 2 + 1 + 36 + 1 + 3], 0);
+}
+
+TEST(NavGraphWriterTest, AModelsWalkableFloorBecomesAGraphTheGameReads) {
+    // A floor square of two triangles, a ramp of 26.6 degrees beyond it and a wall above the ramp's end.
+    const ModelSourceParse parse = ModelSource_Parse(
+        "model yard\n"
+        "v 0 0 0\nv 4 0 0\nv 4 4 0\nv 0 4 0\nv 8 0 2\nv 8 4 2\nv 8 0 5\nv 8 4 5\n"
+        "f 0 1 2\nf 0 2 3\nf 1 4 5\nf 1 5 2\nf 4 7 6\nf 4 5 7\n");
+    ASSERT_EQ(parse.error, "");
+    EXPECT_EQ(NavGraphSource_FromFloor(parse.models, 20).nodes.size(), 2u) << "the ramp is too steep";
+    const NavGraphSource source = NavGraphSource_FromFloor(parse.models, 30);
+    ASSERT_EQ(source.error, "");
+    ASSERT_EQ(source.nodes.size(), 4u) << "the wall is no floor";
+    std::vector<std::uint8_t> bytes;
+    ASSERT_EQ(NavGraphWriter_Write(source, bytes), "");
+
+    MsgRecorder rec;
+    DynamicNavGraph graph;
+    ASSERT_TRUE(NavGraph_Read(bytes, graph, rec.Handler(), "yard.nav"));
+    EXPECT_TRUE(rec.errors.empty());
+    NavGraphNode* start = graph.FindNodeAt({0.5f, 3, 0});
+    NavGraphNode* goal = graph.FindNodeAt({5, 3.5f, 0.5f});
+    ASSERT_TRUE(start && goal);
+    EXPECT_EQ(start->index, 1);
+    EXPECT_EQ(goal->index, 3);
+    PathFinder finder;
+    const v3d_CUtilPtr<Path> path = finder.FindPath(graph, *start, *goal, 10000);
+    ASSERT_TRUE(path);
+    std::vector<NavIndex> indices;
+    for (const auto& node : path->nodes) indices.push_back(node->index);
+    EXPECT_EQ(indices, (std::vector<NavIndex>{1, 0, 3}));
+    for (const auto& node : path->nodes) {
+        for (const NavLink& link : node->links) EXPECT_NE(link.sharedEdge, kNavNoEdge) << "linked over a shared edge";
+    }
 }
 
 }  // namespace
