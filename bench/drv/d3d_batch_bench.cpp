@@ -10,6 +10,7 @@
 // the counting `operator new` below, which the OpenGL implementation, written in C, does not use.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <array>
@@ -75,6 +76,15 @@ void operator delete[](void* p, std::size_t) noexcept {
 }
 
 namespace {
+
+// The software rasteriser takes and frees large blocks every frame. Above glibc's default thresholds
+// each is fresh memory from the kernel, and the page faults then outweigh the drawing (measured here:
+// a frame of either side takes about half the time once the blocks stay in the heap).
+[[maybe_unused]] const bool kLargeBlocksStayInTheHeap = [] {
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    return true;
+}();
 
 using bench::AllocationCounter;
 

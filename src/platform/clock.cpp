@@ -38,6 +38,31 @@ CalendarTime CalendarNow() {
     return CalendarFromUnixMs(std::chrono::duration_cast<std::chrono::milliseconds>(since).count());
 }
 
+std::int64_t UnixSecondsNow() {
+    if (g_calendarSource == nullptr) {
+        const auto since = std::chrono::system_clock::now().time_since_epoch();
+        return std::chrono::duration_cast<std::chrono::seconds>(since).count();
+    }
+    const CalendarTime t = g_calendarSource();
+    std::tm parts{};
+    parts.tm_year = t.year - 1900;
+    parts.tm_mon = t.month - 1;
+    parts.tm_mday = t.day;
+    parts.tm_hour = t.hour;
+    parts.tm_min = t.minute;
+    parts.tm_sec = t.second;
+    return static_cast<std::int64_t>(timegm(&parts));
+}
+
+std::optional<CalendarTime> LocalCalendarFromUnixSeconds(std::int64_t seconds) {
+    const auto whole = static_cast<std::time_t>(seconds);
+    std::tm parts{};
+    if (localtime_r(&whole, &parts) == nullptr) return std::nullopt;
+    return CalendarTime{
+        parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec, 0,
+        parts.tm_wday};
+}
+
 std::int64_t SteadyNanoseconds() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();

@@ -1,9 +1,10 @@
 /// Time as the operating system gives it: a millisecond tick count for measuring real time, the
-/// calendar time in UTC, a steady clock for intervals and sleeping. The tick count and the calendar
-/// can be replaced by a test, process-wide, and put back; the steady clock and sleeping cannot.
+/// calendar time in UTC and in the system's local time zone, a steady clock for intervals and sleeping. The tick count
+/// and the calendar can be replaced by a test, process-wide, and put back; the steady clock and sleeping cannot.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 namespace platform {
 
@@ -25,6 +26,11 @@ std::uint32_t TickCount();
 CalendarTime CalendarNow();
 /// The calendar time of a count of milliseconds since 1970-01-01 UTC.
 CalendarTime CalendarFromUnixMs(std::int64_t ms);
+/// Whole seconds since 1970-01-01 UTC now; taken from the replaced calendar when a test has set one.
+std::int64_t UnixSecondsNow();
+/// The calendar time in the local time zone of seconds since 1970-01-01 UTC (millisecond 0); nothing when
+/// the system cannot convert it.
+std::optional<CalendarTime> LocalCalendarFromUnixSeconds(std::int64_t seconds);
 
 /// Nanoseconds of a clock that never goes back, from an arbitrary start.
 std::int64_t SteadyNanoseconds();

@@ -1,5 +1,6 @@
 #include "platform/file_replacement.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <atomic>
@@ -28,17 +29,43 @@ std::string UniqueSuffix() {
     return digits;
 }
 
+/// The target as `Begin` is asked for it: case-blind, or with only its directories resolved so.
+std::string ResolvedTarget(const std::string& native, TargetName name) {
+    if (name == TargetName::CaseBlind) return PathForCreating(native);
+    const std::size_t slash = native.rfind('/');
+    if (slash == std::string::npos) return native;
+    const auto dir = ResolveCase(std::string_view(native).substr(0, slash + 1));
+    return dir.error ? native : dir.value.path + native.substr(slash + 1);
+}
+
+/// Waits until the directory that holds `path` has its entries on the disk.
+OsError SyncParentDir(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return LastError();
+    OsError error;
+    while (fsync(fd) != 0) {
+        if (errno == EINTR) continue;
+        // Some file systems cannot sync a directory at all; their renames are as durable as they get.
+        if (errno != EINVAL && errno != EROFS) error = LastError();
+        break;
+    }
+    close(fd);
+    return error;
+}
+
 }  // namespace
 
 FileReplacement::~FileReplacement() {
     Discard();
 }
 
-OsError FileReplacement::Begin(std::string_view target) {
+OsError FileReplacement::Begin(std::string_view target, TargetName name) {
     Discard();
     const std::string native = NativePath(target);
     if (native.empty() || native.back() == '/') return OsError{kMissingFile};
-    std::string resolved = PathForCreating(native);
+    std::string resolved = ResolvedTarget(native, name);
     struct stat st {};
     if (stat(resolved.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return OsError{EISDIR};
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
@@ -59,8 +86,15 @@ OsError FileReplacement::Commit() {
     OsError error = m_content.IsOpen() ? m_content.Sync() : OsError{EBADF};
     const OsError closeError = m_content.Close();
     if (!error) error = closeError;
-    if (!error && std::rename(m_temp.c_str(), m_target.c_str()) != 0) error = LastError();
-    if (error) unlink(m_temp.c_str());
+    bool renamed = false;
+    if (!error) {
+        renamed = std::rename(m_temp.c_str(), m_target.c_str()) == 0;
+        if (!renamed) error = LastError();
+    }
+    if (renamed)
+        error = SyncParentDir(m_target);
+    else
+        unlink(m_temp.c_str());
     m_target.clear();
     m_temp.clear();
     return error;

@@ -2,9 +2,15 @@
 ///
 /// `Begin` creates an empty temporary sibling of the target (same directory, so the final rename stays
 /// on one file system) and opens it for reading and writing. `Commit` waits until the content is on the
-/// disk, closes it and renames it over the target, which until then is untouched. `Discard`, a failing
-/// `Commit`, and the destructor of an uncommitted replacement remove the temporary file and nothing else.
-/// So a reader of the target sees the old content or the whole new one, never a part.
+/// disk, closes it, renames it over the target, which until then is untouched, and waits until the
+/// directory holds the new name, so that a power cut after a successful `Commit` cannot bring the old
+/// content back. `Discard`, a failing `Commit`, and the destructor of an uncommitted replacement remove
+/// the temporary file and nothing else. So a reader of the target sees the old content or the whole new
+/// one, never a part.
+///
+/// The target is found like every engine path, ignoring letter case, unless `TargetName::Exact` is asked
+/// for: then its last component is taken exactly as written, so that "Slot01.sav" never replaces
+/// "slot01.sav" (its directories are still found case-blind).
 #pragma once
 
 #include <string>
@@ -15,6 +21,11 @@
 
 namespace platform {
 
+enum class TargetName {
+    CaseBlind,  // replaces an existing file whose name differs only in letter case
+    Exact,      // the file's own name as written, whatever lies beside it
+};
+
 class FileReplacement {
 public:
     FileReplacement() = default;
@@ -24,7 +35,7 @@ public:
 
     /// Discards an earlier replacement first. An empty target or one that ends in a separator fails with
     /// `kMissingFile`; an existing directory with EISDIR.
-    OsError Begin(std::string_view target);
+    OsError Begin(std::string_view target, TargetName name = TargetName::CaseBlind);
     /// Between a successful `Begin` and the `Commit` or `Discard`.
     bool IsActive() const { return !m_temp.empty(); }
     /// The temporary file; its position and size are those of the new content. Closing it directly
@@ -33,7 +44,8 @@ public:
     const std::string& GetTargetPath() const { return m_target; }
     const std::string& GetTempPath() const { return m_temp; }
 
-    /// EBADF when nothing is active.
+    /// EBADF when nothing is active. A directory that cannot be synchronised after the rename fails the
+    /// commit although the new content is already in place: its durability is then not assured.
     OsError Commit();
     void Discard();
 

@@ -162,8 +162,10 @@ inline std::uint32_t ReadClock() {
 /// packs, then `Start`, `Frame` as often as wanted, and `Stop` (or let it go).
 class Program {
 public:
-    explicit Program(const fs::path& folder)
-        : m_out(64 * 1024), m_err(64 * 1024), m_outStream(&m_out), m_errStream(&m_err) {
+    /// The program's modules and hooks are the game's unless a test gives its own (which must outlive
+    /// the run).
+    explicit Program(const fs::path& folder, const v3d_AppProgram& program = App_GameProgram())
+        : m_program(program), m_out(64 * 1024), m_err(64 * 1024), m_outStream(&m_out), m_errStream(&m_err) {
         m_previousDir = fs::current_path();
         fs::current_path(folder);
         App_ResetGlobals();
@@ -186,7 +188,7 @@ public:
     /// What `App_Init` does, without the crash report and the revision, which belong to the process:
     /// the packs, the configuration and the actor tree. Answers whether a tree runs.
     bool Start() {
-        m_player = std::make_unique<v3d_CAppPlayer>(App_GameProgram());
+        m_player = std::make_unique<v3d_CAppPlayer>(m_program);
         m_player->m_msgHandler = new v3d_CUtilMsgHandler;
         AppLogger = new v3d_CUtilStdIo;
         AppLogger->SetConsole(&m_outStream, &m_errStream);
@@ -238,6 +240,7 @@ public:
     v3d_CAppPlayer* Player() const { return m_player.get(); }
 
 private:
+    const v3d_AppProgram& m_program;
     KeptStart m_out;
     KeptStart m_err;
     std::ostream m_outStream;

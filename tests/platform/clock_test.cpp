@@ -1,5 +1,10 @@
 #include "platform/clock.h"
 
+#include <cstdlib>
+#include <ctime>
+#include <limits>
+#include <string>
+
 TEST(ClockTest, CalendarFromUnixMsMatchesKnownInstants) {
     const struct {
         std::int64_t ms;
@@ -41,4 +46,33 @@ TEST(ClockTest, SleepLastsAtLeastTheAskedMillisecondsOnTheSteadyClock) {
     platform::SleepMilliseconds(0);
     platform::SleepMilliseconds(-5);
     EXPECT_LT(platform::SteadyNanoseconds() - before, 50'000'000);
+}
+
+TEST(ClockTest, LocalCalendarFollowsTheTimeZoneAndNowFollowsTheReplacedCalendar) {
+    const char* saved = std::getenv("TZ");
+    const std::string savedTz = saved != nullptr ? saved : "";
+    // Two hours east of UTC, without summer time.
+    setenv("TZ", "EET-2", 1);
+    tzset();
+    const auto local = platform::LocalCalendarFromUnixSeconds(951782400);  // 2000-02-29 00:00:00 UTC
+    const auto before = platform::LocalCalendarFromUnixSeconds(-3600);
+    if (saved != nullptr)
+        setenv("TZ", savedTz.c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
+    ASSERT_TRUE(local.has_value());
+    EXPECT_EQ(local->year, 2000);
+    EXPECT_EQ(local->month, 2);
+    EXPECT_EQ(local->day, 29);
+    EXPECT_EQ(local->hour, 2);
+    ASSERT_TRUE(before.has_value());
+    EXPECT_EQ(before->year, 1970);
+    EXPECT_EQ(before->hour, 1);
+    EXPECT_FALSE(platform::LocalCalendarFromUnixSeconds(std::numeric_limits<std::int64_t>::max()).has_value());
+
+    platform::SetCalendarSource([] { return platform::CalendarTime{2000, 2, 29, 0, 0, 1}; });
+    EXPECT_EQ(platform::UnixSecondsNow(), 951782401);
+    platform::SetCalendarSource(nullptr);
+    EXPECT_GT(platform::UnixSecondsNow(), 1700000000);
 }

@@ -1,5 +1,8 @@
 #include "platform/file_replacement.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cerrno>
 
 #include "platform/temp_dir.h"
@@ -89,4 +92,48 @@ TEST(FileReplacementTest, TwoWritersOfOneTargetDoNotShareATemporary) {
     ASSERT_FALSE(second.Commit());
     EXPECT_EQ(dir.ReadFile("t"), "second");
     EXPECT_EQ(dir.List(), std::set<std::string>{"t"});
+}
+
+TEST(FileReplacementTest, AnExactNameLeavesAFileThatDiffersInCaseAlone) {
+    TempDir dir;
+    dir.MakeDir("Saves");
+    dir.WriteFile("Saves/slot01.sav", "lower");
+    FileReplacement exact;
+    ASSERT_FALSE(exact.Begin(dir.Path("saves/Slot01.sav"), platform::TargetName::Exact));
+    exact.Content().Write(Bytes("upper"));
+    ASSERT_FALSE(exact.Commit());
+    EXPECT_EQ(dir.List("Saves"), (std::set<std::string>{"Slot01.sav", "slot01.sav"}));
+    EXPECT_EQ(dir.ReadFile("Saves/slot01.sav"), "lower");
+    EXPECT_EQ(dir.ReadFile("Saves/Slot01.sav"), "upper");
+    // The engine's usual rule finds a case-blind match and replaces it.
+    FileReplacement blind;
+    ASSERT_FALSE(blind.Begin(dir.Path("SAVES/SLOT01.SAV")));
+    blind.Content().Write(Bytes("replaced"));
+    ASSERT_FALSE(blind.Commit());
+    EXPECT_EQ(dir.List("Saves").size(), 2u);
+    EXPECT_EQ(dir.ReadFile("Saves/Slot01.sav"), "replaced");
+    EXPECT_EQ(dir.ReadFile("Saves/slot01.sav"), "lower");
+}
+
+TEST(FileReplacementTest, AReadOnlyDirectoryRefusesToBeginAndKeepsTheOldFile) {
+    TempDir dir;
+    dir.WriteFile("ro/save.dat", "old");
+    std::filesystem::permissions(dir.Path("ro"),
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec |
+                                     std::filesystem::perms::others_read | std::filesystem::perms::others_exec);
+    std::filesystem::permissions(dir.Root(), std::filesystem::perms::others_exec, std::filesystem::perm_options::add);
+    // The super-user writes anywhere, so the attempt runs in a child that has given up its rights.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
+        FileReplacement replacement;
+        const platform::OsError error = replacement.Begin(dir.Path("ro/save.dat"));
+        _exit(error.code == EACCES && !replacement.IsActive() ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(dir.ReadFile("ro/save.dat"), "old");
+    EXPECT_EQ(dir.List("ro"), std::set<std::string>{"save.dat"});
 }

@@ -147,7 +147,12 @@ TEST(ModelSourceTest, NamesTheLineOfTheFirstFault) {
         {"model a\nframe 1\nv 0 0 0\nframe 1\n", "line 4: key times must ascend"},
         {"model a\nv 0 0 0\nframe 1\nv 0 0 0\nv 1 1 1", "line 5: a frame has more vertices than the first"},
         {"model a\nv 0 0 0\nv 1 0 0\nframe 1\nv 0 0 0\nf 0 1 1", "line 6: model \"a\": every frame gives every vertex"},
-        {"model a\nv 0 0 0\nf 0 0 3\n", "line 4: model \"a\": vertex 3 does not exist"},
+        {"model a\nv 0 0 0\nf 0 0 3\n", "line 3: model \"a\": vertex 3 does not exist"},
+        {"model a\nv 0 0 0\nf 0 0 0\nf 0 0 3\nmodel b\nv 0 0 0\n", "line 4: model \"a\": vertex 3 does not exist"},
+        {"model a\ntexture a.dds\nv 0 0 0\nf 0 0 0 1\n",
+         "line 4: model \"a\": texture slot 1 does not exist (the model has 1 textures)"},
+        {"model a\nv 0 0 0\nf 0 0 0 1",
+         "line 3: model \"a\": texture slot 1 does not exist (the model has 0 textures)"},
         {"model a\nusage -1", "line 2: \"usage\" takes one unsigned number"},
         {"model a\nshade 1", "line 2: unknown keyword \"shade\""},
         {"model a\nmodel b", "line 2: model \"a\" has no vertices"},
@@ -157,9 +162,12 @@ TEST(ModelSourceTest, NamesTheLineOfTheFirstFault) {
         EXPECT_EQ(parse.error, c.error) << c.text;
         EXPECT_TRUE(parse.models.empty()) << c.text;
     }
-    const ModelSourceParse ok = ModelSource_Parse("# a comment\nmodel a  # trailing\nusage 0x1f\nv 0 0 0\nf 0 0 0 2\n");
-    ASSERT_EQ(ok.error, "");
-    ASSERT_EQ(ok.models.size(), 1u);
+    const ModelSourceParse ok = ModelSource_Parse(
+        "# a comment\nmodel a  # trailing\nusage 0x1f\nv 0 0 0\nf 0 0 0 2\ntexture a.dds\ntexture b.png\ntexture "
+        "c.dds\n"
+        "model plain\nv 0 0 0\nf 0 0 0\n");
+    ASSERT_EQ(ok.error, "") << "textures may follow the faces, and slot 0 of a model without any is untextured";
+    ASSERT_EQ(ok.models.size(), 2u);
     EXPECT_EQ(ok.models[0].usage, 0x1fu);
     EXPECT_EQ(ok.models[0].triangles[0].slot, 2);
 }

@@ -43,8 +43,9 @@ public:
     }
 
 private:
-    void Fail(const std::string& why) {
-        if (m_result.error.empty()) m_result.error = "line " + std::to_string(m_line) + ": " + why;
+    void Fail(const std::string& why) { FailAt(m_line, why); }
+    void FailAt(int line, const std::string& why) {
+        if (m_result.error.empty()) m_result.error = "line " + std::to_string(line) + ": " + why;
     }
 
     bool Floats(const std::vector<std::string_view>& w, std::size_t from, float* out, std::size_t n) {
@@ -79,6 +80,7 @@ private:
             if (w.size() != 2) return Fail("\"model\" takes one name");
             m_result.models.emplace_back().name = std::string(w[1]);
             m_vertexSeen = false;
+            m_triangleLines.clear();
             return;
         }
         ModelSource* model = Current();
@@ -164,6 +166,7 @@ private:
             (k < 3 ? tri.corners[k] : tri.slot) = static_cast<int>(*v);
         }
         model.triangles.push_back(tri);
+        m_triangleLines.push_back(m_line);
     }
 
     /// What only the whole model can tell.
@@ -177,11 +180,22 @@ private:
                 return Fail("model \"" + model.name + "\": every frame gives every vertex");
             }
         }
-        for (const ModelSourceTriangle& tri : model.triangles) {
+        // A face's faults are told at its own line: vertices and textures may follow the faces.
+        for (std::size_t i = 0; i < model.triangles.size(); ++i) {
+            const ModelSourceTriangle& tri = model.triangles[i];
             for (const int c : tri.corners) {
                 if (std::size_t(c) >= model.frames[0].vertices.size()) {
-                    return Fail("model \"" + model.name + "\": vertex " + std::to_string(c) + " does not exist");
+                    return FailAt(m_triangleLines[i],
+                                  "model \"" + model.name + "\": vertex " + std::to_string(c) + " does not exist");
                 }
+            }
+            // Slot 0 of a model without textures paints untextured.
+            const bool slotExists =
+                std::size_t(tri.slot) < model.textures.size() || (tri.slot == 0 && model.textures.empty());
+            if (!slotExists) {
+                return FailAt(m_triangleLines[i], "model \"" + model.name + "\": texture slot " +
+                                                      std::to_string(tri.slot) + " does not exist (the model has " +
+                                                      std::to_string(model.textures.size()) + " textures)");
             }
         }
     }
@@ -189,6 +203,8 @@ private:
     ModelSourceParse m_result;
     int m_line = 0;
     bool m_vertexSeen = false;
+    /// The line of each triangle of the current model.
+    std::vector<int> m_triangleLines;
 };
 
 }  // namespace

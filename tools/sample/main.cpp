@@ -6,9 +6,11 @@
 #include <fstream>
 #include <vector>
 
+#include "interface_font.h"
 #include "moving.h"
 #include "overlay_font.h"
 #include "sample_files.h"
+#include "sample_texts.h"
 #include "sample_world.h"
 
 namespace {
@@ -19,8 +21,15 @@ using Generator = SampleFiles (*)();
 
 /// Every generator of the sample; a later file replaces an earlier one of the same pack and path.
 std::vector<Generator> Generators() {
-    return {SampleWorld_Meshes,  SampleWorld_Textures,     SampleWorld_Cells,           OverlayFont_Files,
-            SampleMoving_Figure, SampleMoving_FigureClips, SampleMoving_DoorAndPlatform};
+    return {SampleWorld_Meshes,
+            SampleWorld_Textures,
+            SampleWorld_Cells,
+            OverlayFont_Files,
+            SampleMoving_Figure,
+            SampleMoving_FigureClips,
+            SampleMoving_DoorAndPlatform,
+            InterfaceFont_Files,
+            SampleTexts_Files};
 }
 
 bool WriteFile(const fs::path& stage, const SampleFile& file) {

@@ -23,3 +23,7 @@ v3d_CompTable zt_EngPosGenZantorComponents();
 v3d_CompTable zt_EngShaderZantorComponents();
 v3d_CompTable zt_ModActionZantorComponents();
 v3d_CompTable zt_ModEngObjZantorComponents();
+
+/// Lets the game reach what the shell owns: the level packages among the pack files. The program calls
+/// it once the packs are open; it may be called again.
+void zt_ConnectGamePorts();

@@ -55,6 +55,16 @@ bool HasSuffixIgnoringCase(std::string_view text, std::string_view suffix) {
     return text.size() >= suffix.size() && HasPrefixIgnoringCase(text.substr(text.size() - suffix.size()), suffix);
 }
 
+bool EqualIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (v3d_UtilToLowerAscii(static_cast<unsigned char>(a[i])) !=
+            v3d_UtilToLowerAscii(static_cast<unsigned char>(b[i])))
+            return false;
+    }
+    return true;
+}
+
 std::string WithSeparator(std::string_view dir) {
     std::string path = platform::NativePath(dir);
     if (!path.empty() && path.back() != '/') path += '/';
@@ -124,6 +134,14 @@ const PackFileRec* PackFile_FindPack(std::string_view fileName) {
     return nullptr;
 }
 
+const PackFileRec* PackFile_FindPackCaseBlind(std::string_view fileName) {
+    if (const PackFileRec* exact = PackFile_FindPack(fileName)) return exact;
+    for (const auto& pack : State().packs) {
+        if (EqualIgnoringCase(pack->name, fileName)) return pack.get();
+    }
+    return nullptr;
+}
+
 PackIndexFault PackFile_LoadIndex(PackIndex& index, const PackFileRec* pack) {
     if (pack == nullptr) {
         index.Clear();
@@ -162,7 +180,7 @@ bool PackFile_SetLevelPackage(std::string_view fileName) {
     state.level = nullptr;
     state.levelIndex.Clear();
     if (fileName.empty()) return false;
-    const PackFileRec* pack = PackFile_FindPack(fileName);
+    const PackFileRec* pack = PackFile_FindPackCaseBlind(fileName);
     if (pack == nullptr) return false;
     if (PackFile_LoadIndex(state.levelIndex, pack) != PackIndexFault::None) return false;
     state.level = pack;

@@ -51,6 +51,9 @@ int PackFile_ScanPacksIn(std::string_view dir);
 const std::string& PackFile_GetPackDir();
 /// The pack whose listed file name equals the text exactly, letter case included; null when none does.
 const PackFileRec* PackFile_FindPack(std::string_view fileName);
+/// The pack of exactly that name, or else the first in the listing's order whose name differs from it
+/// only in ASCII letter case; null when none does.
+const PackFileRec* PackFile_FindPackCaseBlind(std::string_view fileName);
 /// Reads the index of a pack; a pack that fails the checks leaves the index empty.
 PackIndexFault PackFile_LoadIndex(PackIndex& index, const PackFileRec* pack);
 
@@ -59,7 +62,8 @@ PackIndexFault PackFile_OpenCommonPack();
 const PackFileRec* PackFile_GetCommonPack();
 const PackIndex& PackFile_GetCommonIndex();
 
-/// Makes the named pack the level package. False, and no level package active, for an empty name, a
+/// Makes the named pack the level package, found as `PackFile_FindPackCaseBlind` finds it, like every
+/// name of the game's data. False, and no level package active, for an empty name, a
 /// name no pack has, or a pack that fails the checks; the caller then falls back on another package.
 bool PackFile_SetLevelPackage(std::string_view fileName);
 /// Null while no level package is active.

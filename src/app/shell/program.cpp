@@ -73,6 +73,7 @@ void ReleaseGame(v3d_CAppPlayer&) {
 void OpenPacks() {
     if (PackFile_ScanPacks() == 0) std::_Exit(1);
     PackFile_ScanVoiceLanguages();
+    zt_ConnectGamePorts();
 }
 
 }  // namespace

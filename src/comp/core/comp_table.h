@@ -95,6 +95,9 @@ public:
         return v3d_CompMatchBuildTag(buildTag) ? this : nullptr;
     }
 
+    /// The component table, for the tools that list what a module makes.
+    v3d_CompTable GetTable() const noexcept { return m_table; }
+
 private:
     v3d_CUtilStr m_name;
     v3d_CompTable m_table;

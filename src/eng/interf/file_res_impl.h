@@ -71,7 +71,8 @@ void v3d_TEngFileRes<Data, Def, Factory>::Load(bool final) {
     if (stream && !stream->IsAtEnd()) {
         int format = 0;
         v3d_CUtilPtr<v3d_CUtilQlmSeqRead> reader;
-        v3d_UtilQlmOpenSeqRead(m_handler.Get(), m_info, stream.Get(), false, format, reader);
+        // Positions cost little and let the readers report the line of a broken field.
+        v3d_UtilQlmOpenSeqRead(m_handler.Get(), m_info, stream.Get(), true, format, reader);
         if (m_msgs.notBinary != nullptr && format != v3d_UtilQlmFormatBinary)
             v3d_UtilMsgInfo(m_handler, *m_msgs.notBinary, m_info, m_name);
         // A thrown format leaves the reader to its release, with the stream it read.

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 #include "comp/core/comp_obj.h"
 #include "eng/interf/eng_obj.h"
@@ -118,6 +119,9 @@ public:
     virtual void CreateDef(v3d_CUtilPtr<v3d_CEngShaderDef>& result, const v3d_CUtilStr& info,
                            const v3d_CUtilStr& resBase, const v3d_CUtilStr& typeName,
                            v3d_CEngShaderFactory* childFactory, const v3d_CUtilQlmChunk* params) = 0;
+    /// The type names `CreateDef` knows, for the author's reference; a factory that only forwards to
+    /// others lists none.
+    virtual std::span<const std::string_view> GetTypeNames() const { return {}; }
 };
 
 /// `CreateDef` through a factory that may be null.

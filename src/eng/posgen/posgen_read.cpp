@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <string_view>
 
 #include "util/base/msg.h"
 #include "util/quilm/format_top.h"
@@ -32,6 +33,17 @@ constexpr v3d_UtilMsgDef kPathWrongFormat{"eng/posgen/std/eng_posgen_std_PosAnim
 constexpr v3d_UtilMsgDef kPathNoFormat{"eng/posgen/std/eng_posgen_std_PosAnim.no_format",
                                        "[0:]No format \"[1]\" found."};
 
+/// The two fields that give a run of keys, with where they stand.
+struct KeyFields {
+    Floats times;
+    Floats values;
+    v3d_CUtilStr timesAt;
+    v3d_CUtilStr valuesAt;
+
+    /// Both positions start at the chunk's, for a field that is missing.
+    explicit KeyFields(const v3d_CUtilStr& chunkAt) : timesAt(chunkAt), valuesAt(chunkAt) {}
+};
+
 class Reader {
 public:
     Reader(v3d_CUtilQlmSeqRead& reader, const v3d_CEngPosGenStdSource& source) : m_reader(reader), m_src(source) {}
@@ -57,8 +69,12 @@ public:
         }
     }
 
-    [[noreturn]] void Fail(const char* label) const {
-        v3d_UtilMsgThrow(kIllegalFormat, m_src.info, m_src.resName, label);
+    [[noreturn]] void Fail(const char* label) const { FailAt(m_src.info, label); }
+    /// The report at the line of the field that broke the rule; a binary file has no lines, and its
+    /// report keeps the requester's position.
+    [[noreturn]] void FailAt(const v3d_CUtilStr& at, const char* label) const {
+        const bool hasLine = at.View().find('|') != std::string_view::npos;
+        v3d_UtilMsgThrow(kIllegalFormat, hasLine ? at : m_src.info, m_src.resName, label);
     }
     void Report(const char* label) const {
         v3d_UtilMsgError(m_src.handler, kIllegalFormat, m_src.info, m_src.resName, label);
@@ -90,20 +106,22 @@ public:
     }
 
     /// Keys from their two fields: times ascending within 0..1, seven finite floats per time with a
-    /// rotation of non-zero length, which is normalised here.
-    void BuildKeys(v3d_CEngPosGenStdKeys& keys, const Floats& times, const Floats& values, const char* timesLabel,
+    /// rotation of non-zero length, which is normalised here. A broken rule is reported at the field
+    /// that breaks it (the chunk's position when the field is missing).
+    void BuildKeys(v3d_CEngPosGenStdKeys& keys, const KeyFields& fields, const char* timesLabel,
                    const char* transfsLabel) const {
         float last = 0;
-        for (const float t : times) {
-            if (!(t >= last && t <= 1)) Fail(timesLabel);
+        for (const float t : fields.times) {
+            if (!(t >= last && t <= 1)) FailAt(fields.timesAt, timesLabel);
             last = t;
         }
-        if (times.empty() || values.size() != 7 * times.size()) Fail(transfsLabel);
-        keys.times = times;
-        keys.transfs = Transfs(values);
+        if (fields.times.empty()) FailAt(fields.timesAt, transfsLabel);
+        if (fields.values.size() != 7 * fields.times.size()) FailAt(fields.valuesAt, transfsLabel);
+        keys.times = fields.times;
+        keys.transfs = Transfs(fields.values);
         for (Transf& k : keys.transfs) {
             const float len = k.q.GetSquaredLength();
-            if (!k.IsFinite() || !(len > 0) || !std::isfinite(len)) Fail(transfsLabel);
+            if (!k.IsFinite() || !(len > 0) || !std::isfinite(len)) FailAt(fields.valuesAt, transfsLabel);
             k.q = k.q.GetNormalized();
         }
     }
@@ -175,8 +193,7 @@ void ReadGroup(Reader& r, AnimData::CGroup& group) {
 
 void ReadTrack(Reader& r, AnimData::CTrack& track) {
     v3d_CUtilQlmSeqRead& in = r.m_reader;
-    Floats times;
-    Floats values;
+    KeyFields keys(in.GetCurInfo());
     bool bone = false;
     while (in.HasRemainField()) {
         const v3d_CUtilStr field = in.BeginField();
@@ -184,14 +201,16 @@ void ReadTrack(Reader& r, AnimData::CTrack& track) {
             track.bone = in.ReadInt();
             bone = true;
         } else if (field == "time_array") {
-            times = r.ReadFloats();
+            keys.timesAt = in.GetCurInfo();
+            keys.times = r.ReadFloats();
         } else if (field == "transf_array") {
-            values = r.ReadFloats();
+            keys.valuesAt = in.GetCurInfo();
+            keys.values = r.ReadFloats();
         }
         in.EndField();
     }
     if (!bone) r.Fail("anim.track.bone");
-    r.BuildKeys(track.keys, times, values, "anim.track.time_array", "anim.track.transf_array");
+    r.BuildKeys(track.keys, keys, "anim.track.time_array", "anim.track.transf_array");
 }
 
 void ReadAnim(Reader& r, AnimData::CAnim& anim) {
@@ -273,8 +292,7 @@ v3d_CUtilPtr<v3d_CEngPosGenStdData> ReadAnimSet(Reader& r) {
 v3d_CUtilPtr<v3d_CEngPosGenStdData> ReadPath(Reader& r) {
     v3d_CUtilPtr<v3d_CEngPosGenStdPathData> data = new v3d_CEngPosGenStdPathData;
     v3d_CUtilQlmSeqRead& in = r.m_reader;
-    Floats times;
-    Floats values;
+    KeyFields keys(in.GetCurInfo());
     while (in.HasRemainField()) {
         const v3d_CUtilStr field = in.BeginField();
         if (field == "name") {
@@ -283,13 +301,15 @@ v3d_CUtilPtr<v3d_CEngPosGenStdData> ReadPath(Reader& r) {
             data->duration = in.ReadFloat();
             if (!(data->duration >= 0) || !std::isfinite(data->duration)) r.Fail("path.duration");
         } else if (field == "time_array") {
-            times = r.ReadFloats();
+            keys.timesAt = in.GetCurInfo();
+            keys.times = r.ReadFloats();
         } else if (field == "transf_array") {
-            values = r.ReadFloats();
+            keys.valuesAt = in.GetCurInfo();
+            keys.values = r.ReadFloats();
         }
         in.EndField();
     }
-    r.BuildKeys(data->keys, times, values, "path.time_array", "path.transf_array");
+    r.BuildKeys(data->keys, keys, "path.time_array", "path.transf_array");
     return data;
 }
 

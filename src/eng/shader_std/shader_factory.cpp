@@ -4,6 +4,13 @@
 #include "eng/shader_std/light_shader.h"
 #include "eng/shader_std/paint_light_shader.h"
 
+namespace {
+
+// Shader files name the types by these texts: they never change.
+constexpr std::string_view kTypeNames[] = {"light", "paintlight", "basic"};
+
+}  // namespace
+
 void v3d_CEngShaderStdFactory::SetEnv(v3d_CEngShaderEnv* env, const v3d_CUtilStr&) {
     m_env = env;
 }
@@ -21,4 +28,8 @@ void v3d_CEngShaderStdFactory::CreateDef(v3d_CUtilPtr<v3d_CEngShaderDef>& result
         result = new v3d_CEngShaderStdBasicDef(m_env.Get(), info, params);
     else
         v3d_EngReportUnknownShader(m_env->GetMsgHandler(), info, typeName);
+}
+
+std::span<const std::string_view> v3d_CEngShaderStdFactory::GetTypeNames() const {
+    return kTypeNames;
 }

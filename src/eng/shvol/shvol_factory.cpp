@@ -8,6 +8,9 @@
 
 namespace {
 
+// Shader files name the types by these texts: they never change.
+constexpr std::string_view kTypeNames[] = {"simple", "region", "occluder", "light"};
+
 template <class Def, class Reader>
 v3d_CUtilPtr<v3d_CEngShaderDef> MakeDef(v3d_CEngShaderEnv* env, v3d_CUtilQlmChunk* params, const v3d_CUtilStr& resBase,
                                         v3d_CEngShaderFactory* childFactory, bool hasChild, Reader read) {
@@ -40,4 +43,8 @@ void v3d_CEngShaderShVolShaderFactory::CreateDef(v3d_CUtilPtr<v3d_CEngShaderDef>
         result = nullptr;
         v3d_EngReportUnknownShader(env != nullptr ? env->GetMsgHandler() : nullptr, info, typeName);
     }
+}
+
+std::span<const std::string_view> v3d_CEngShaderShVolShaderFactory::GetTypeNames() const {
+    return kTypeNames;
 }

@@ -1,5 +1,7 @@
 #include "eng/special/shader_factory.h"
 
+#include <array>
+#include <iterator>
 #include <string_view>
 
 #include "eng/special/atmosph.h"
@@ -58,4 +60,13 @@ void v3d_CEngShaderSpecialShaderFactory::CreateDef(v3d_CUtilPtr<v3d_CEngShaderDe
         }
     }
     v3d_EngReportUnknownShader(m_env->GetMsgHandler(), info, typeName);
+}
+
+std::span<const std::string_view> v3d_CEngShaderSpecialShaderFactory::GetTypeNames() const {
+    static constexpr auto kNames = [] {
+        std::array<std::string_view, std::size(kTypes)> names{};
+        for (std::size_t i = 0; i < names.size(); ++i) names[i] = kTypes[i].name;
+        return names;
+    }();
+    return kNames;
 }

@@ -16,6 +16,7 @@ public:
     void CreateDef(v3d_CUtilPtr<v3d_CEngShaderDef>& result, const v3d_CUtilStr& info, const v3d_CUtilStr& resBase,
                    const v3d_CUtilStr& typeName, v3d_CEngShaderFactory* childFactory,
                    const v3d_CUtilQlmChunk* params) override;
+    std::span<const std::string_view> GetTypeNames() const override;
 
 private:
     v3d_CUtilPtr<v3d_CEngShaderEnv> m_env;

@@ -5,7 +5,8 @@
 /// end its requests and the selected save; the interface renderer steps the faders; the delta-time
 /// modifier, scripts and the death screen the time adjustment; the level manager the menu-level flag;
 /// speech the last skip time; scripts and the death screen the screen effects; the options screen its
-/// changed flag; the pointer actor and the minigames the cursor request. Main thread only. `ResetGlobals` puts every
+/// changed flag; the pointer actor and the minigames the cursor request; the preferences actor the
+/// player's settings, which the input, camera and interface parts read. Main thread only. `ResetGlobals` puts every
 /// value back to its start, for tests and for a new run of the shell in one process.
 #pragma once
 
@@ -84,6 +85,24 @@ struct ScreenEffectParams {
     float screenLevel = 1.0f;                       // "ScrLev"
 };
 
+/// The player's settings that the input, camera and interface parts read where they need them; the
+/// preferences actor loads and stores them ("prefs.dat"). Each sensitivity is used as its value + 0.5.
+struct PreferenceValues {
+    /// The control scheme in use: 1 keyboard and mouse, 0 the game pad ("controller").
+    int controller = 0;
+    /// The mouse-camera behaviour, 0 or 1 ("mousemode2").
+    int mouseMode = 1;
+    bool invertCameraX = false;                // "invcamx"
+    bool invertCameraY = false;                // "invcamy"
+    bool fixedCameraPad = false;               // "fixedcampad"
+    bool fixedCameraMouse = true;              // "fixedcammouse"
+    float mouseSensitivity = 0.2021070f;       // "mousesensetivity3"
+    float charSensitivity = 0.8167230f;        // "charsensetivity3"
+    float cursorSensitivity = 0.5149770f;      // "cursorsensetivity3"
+    float feedbackSensitivity = 0.003136800f;  // "ffsensetivity3"
+    float cameraSensitivity = 0.8403770f;      // "camsensetivity3"
+};
+
 struct GameGlobals {
     PauseFlags pause;
     FrontEndRequests frontEnd;
@@ -93,6 +112,10 @@ struct GameGlobals {
     float timeAdjustment = 0.0f;
     /// The active level is the main menu's.
     bool menuLevel = false;
+    /// The world of the active level, as the level manager's `LocEnum` (0 other, 1 halde, 2 meridel).
+    int activeWorld = 0;
+    /// No level has been activated yet: the first activation only prepares the loading screen.
+    bool firstLevelActivation = true;
     /// The tick count (platform clock) of the last skipped speech line; 0 before the first.
     std::uint32_t lastSkipTime = 0;
     ScreenEffectParams effects;
@@ -100,6 +123,7 @@ struct GameGlobals {
     bool cursorRequest = false;
     /// An option was changed on the options screen since it opened.
     bool optionsChanged = false;
+    PreferenceValues prefs;
     /// The index of the save chosen on the load screen and waiting to be loaded, -1 for none.
     int selectedSave = -1;
 };

@@ -7,4 +7,5 @@ void ResetPorts() noexcept {
     GamePort<SubtitlePort>::Set(nullptr);
     GamePort<VoicePort>::Set(nullptr);
     GamePort<CameraSwitchPort>::Set(nullptr);
+    GamePort<PreferencesPort>::Set(nullptr);
 }

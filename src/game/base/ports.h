@@ -1,6 +1,6 @@
 /// Ports: how the game's lower parts reach services that higher parts own (the main character, the
-/// loading screen, texts, subtitles and the status label, the voice slots, the camera switch) without
-/// depending on them.
+/// loading screen, texts, subtitles and the status label, the voice slots, the camera switch, the
+/// preferences file) without depending on them.
 ///
 /// Each port is an interface whose operations have a stated default answer; `GamePort<P>::Get()` is the
 /// implementation that the owning part has set, or the interface's own defaults when none is set, so
@@ -114,6 +114,15 @@ public:
     virtual bool IsActiveCameraLocked() { return false; }
 };
 
+/// The preferences file, which holds the player's settings (game/base/globals.h) and key bindings.
+/// Default: nothing is read and the settings keep their values.
+class PreferencesPort {
+public:
+    virtual ~PreferencesPort() = default;
+    /// Reads the file into the settings and the bindings, writing it first when it is missing.
+    virtual void Load() {}
+};
+
 inline MainCharacterPort& MainCharacter() noexcept {
     return GamePort<MainCharacterPort>::Get();
 }
@@ -131,6 +140,10 @@ inline VoicePort& Voices() noexcept {
 }
 inline CameraSwitchPort& CameraSwitch() noexcept {
     return GamePort<CameraSwitchPort>::Get();
+}
+
+inline PreferencesPort& PreferencesFile() noexcept {
+    return GamePort<PreferencesPort>::Get();
 }
 
 /// Clears every port of this header.

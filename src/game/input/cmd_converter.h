@@ -16,26 +16,58 @@
 ///   of the highest-placed active state, an active non-transparent state hiding every state below it.
 ///   When a live event changes, the row's command goes to the target.
 /// `callStr` "activate_state", "deactivate_state" and "toggle_state" switch states; `callStr` of any
-/// other event with a live row forwards the text to that row's command.
+/// other event with a live row forwards the text to that row's command. While a capture runs nothing
+/// reaches the target.
 ///
 /// The configuration actor's root chunk (chunk call "get_root") holds "states", "config" (the mapping
-/// blocks) and "command_mapping" (the binding entries). A mapping row without exactly two values ends
-/// the set-up with a thrown report; other faults are reported where they stand and skipped. One per
-/// process (`GetInstance`, made on first use; the factory answers the same one).
+/// blocks) and "command_mapping" (the binding entries). A mapping row without exactly two strings ends
+/// the set-up with a thrown report; a row of another kind than the four, and a row of a state no state
+/// has, is reported where it stands and dropped; binding rows too short or of no known action are
+/// skipped. State commands on an unknown state name change nothing.
+///
+/// The 34 actions always exist, off and at 0 until an input moves them; other components read them
+/// by index (`GetAction`). An event costs the same however many bindings and rows there are: inputs
+/// find their binding entries, and events their live row, through hashed tables, actions count their
+/// pressed entries, and nothing is allocated; only an axis value looks over its own action's entries
+/// for the largest. States from the 200th on count as unknown, as 200 marks an unknown one. Pad sticks arrive as the
+/// drivers give them, y negative when pushed away from the player, as the pad's cross: the navigation axes make
+/// "ctrl_dir_up" of the negative side, and a captured axis reads its captured direction as negative. The converter
+/// keeps no key held by itself: when the window loses focus the devices release what is held, and those releases arrive
+/// here as any other.
+///
+/// One per process (`GetInstance`, made on first use; the factory answers the same one). Binding
+/// entries are read by the set-up screens; their inputs change only through the converter (a capture,
+/// `Load`), which keeps its index of them. Main thread only.
 #pragma once
 
 #include <array>
+#include <functional>
+#include <map>
+#include <span>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "frm/actor/actor.h"
 #include "frm/actor/admin.h"
 #include "util/base/eye.h"
+#include "util/base/msg.h"
 #include "util/base/ptr.h"
 #include "util/base/str.h"
-#include "util/cont/map.h"
+#include "util/quilm/tree.h"
 
 class SaveGame;
+
+inline constexpr v3d_UtilMsgDef kCmdConverterWrongSyntax{
+    "cmd_converter.wrong_syntax", "[0:]Field \"[1]\" must be \"button|motion|position|trigger <event> <command>\""};
+inline constexpr v3d_UtilMsgDef kCmdConverterUnexpectedField{
+    "mod_cmdconverter.wrong_syntax",
+    "[0:]Unexpected field name \"[1]\" in Input configuration. Must be \"button\", \"motion\", \"trigger\" or "
+    "\"position\"."};
+inline constexpr v3d_UtilMsgDef kCmdConverterUnknownState{"mod_cmdconverter.unknown_state",
+                                                          "[0:]Unknown state name [1]"};
+inline constexpr v3d_UtilMsgDef kCmdConverterUnknownCmd{"mod_cmdconverter.unknown_cmd", "[0:]Unknown cmd name [1]"};
 
 class CmdConverter : public v3d_CFrmActor {
 public:
@@ -76,6 +108,9 @@ public:
         bool state = false;
         float value = 0.0f;
         std::vector<v3d_CUtilPtr<InputEntry>> entries;
+        /// How many of its entries are pressed, so that a key's change costs the same however many
+        /// entries the action has.
+        int pressedCount = 0;
     };
 
     /// One input state; its place in the list is its priority, 0 the highest.
@@ -105,7 +140,7 @@ public:
         float last = 0.0f;
     };
 
-    /// A row of the icon tables of the font markup.
+    /// A row of the icon tables of the font markup and of the capture.
     struct InputIcon {
         const char* name = nullptr;
         bool capturable = false;
@@ -113,13 +148,21 @@ public:
         float v0 = 0.0f;
         float u1 = 0.0f;
         float v1 = 0.0f;
-        /// The icon sheet's texture, empty for none.
+        /// The icon sheet's texture, null for none.
         const char* sheet = nullptr;
         int iconNumber = 0;
     };
+    /// The keyboard and mouse inputs (73 rows), the pad buttons (12) and the pad axes (8).
+    static std::span<const InputIcon> KeyboardIcons() noexcept;
+    static std::span<const InputIcon> PadButtonIcons() noexcept;
+    static std::span<const InputIcon> PadAxisIcons() noexcept;
 
-    /// The live converter, made on first use.
+    CmdConverter();
+    ~CmdConverter() override;
+
+    /// The live converter, made on first use; `Get` is the same, as the module table asks for it.
     static CmdConverter* GetInstance();
+    static CmdConverter* Get() { return GetInstance(); }
 
     void InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) override;
     /// Advances a running axis capture.
@@ -130,7 +173,7 @@ public:
     void callStr(V3D_FRM_SLOT_PARAMS(, const v3d_CUtilStr& param)) override;
 
     /// Switch a state and rebuild the live rows; switching "combat" also switches "combat_mouse" as the
-    /// preference "mousemode2" says.
+    /// preference "mousemode2" says. An unknown name changes nothing.
     virtual void ActivateState(const v3d_CUtilStr& name);
     virtual void DeactivateState(const v3d_CUtilStr& name);
     virtual void RebuildActiveMap();
@@ -140,11 +183,15 @@ public:
 
     /// The state of that name; for an unknown name a shared inactive placeholder "invalid_state".
     const StateCfg& FindState(const v3d_CUtilStr& name) const;
-    /// The action of that index (0 to 33); an action without binding entries is off with value 0.
+    std::span<const StateCfg> GetStates() const noexcept { return m_states; }
+    /// The action of that index (0 to 33); an index outside gives a shared action that is off at 0.
     const CommandEntry& GetAction(int action) const;
     bool IsActionOn(int action) const { return GetAction(action).state; }
     /// The binding entry of that command key, or null.
     InputEntry* FindCommandEntry(const v3d_CUtilStr& command) const;
+    std::span<const v3d_CUtilPtr<InputEntry>> GetBindings() const noexcept { return m_bindings; }
+    /// The row live now for the event, or null when none is live.
+    const IOConfig* FindLiveRow(std::string_view event) const;
 
     /// Rebinding from the set-up screens: the next input of the device (0 keyboard and mouse, else the
     /// game pad; an axis when asked) binds to the entry; "Escape" ends it without change.
@@ -163,23 +210,60 @@ public:
     void Load(const SaveGame& save);
 
 private:
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const noexcept { return std::hash<std::string_view>{}(name); }
+    };
+    template <class V>
+    using NameMap = std::unordered_map<std::string, V, NameHash, std::equal_to<>>;
+
+    /// The rows of one event, by state index, highest first, of one state the row read later first;
+    /// `live` is the index of the row live now, -1 for none.
+    struct EventRows {
+        std::vector<IOConfig> rows;
+        int live = -1;
+    };
+
+    void ClearTables();
+    void ReadCommandMapping(const v3d_CUtilQlmChunk& mapping);
+    void InsertRow(const IOConfig& row, const v3d_CUtilStr& blockInfo, const v3d_CUtilStr& stateName);
+    /// Rebuilds which binding entries each input moves, after inputs changed.
+    void IndexBindings();
+    int FindStateIndex(std::string_view name) const;
+    void StateChanged(int index);
+
+    void SetPressed(InputEntry& entry, bool pressed);
+    void SetActionInput(std::string_view input, bool pressed, bool send);
+    void SetActionAxis(std::string_view input, float value, bool send);
+    void SendEvent(std::string_view event, int value);
+    void SendAxis(std::string_view event, float value);
+    void ConvertNavigation(float& previous, float value, const char* positive, const char* negative);
+    void SendCall(const v3d_CUtilStr& command);
+    void SendCallInt(const v3d_CUtilStr& command, int value);
+    void SendCallFloat(const v3d_CUtilStr& command, float value);
+
+    void Capture(std::string_view input, bool isAxis, float value);
+    void CaptureAxis(std::string_view input, float value);
+    const Entry* FindCaptureLeader(std::string* name) const;
+    void FinishCapture(const v3d_CUtilStr& input);
+
     v3d_CFrmAdminEntry m_entry;
     v3d_CUtilEye<v3d_CFrmActor> m_config;
     v3d_CUtilEye<v3d_CFrmActor> m_target;
-    std::vector<CommandEntry> m_actions;
+    std::array<CommandEntry, kActionCount> m_actions;
     std::vector<v3d_CUtilPtr<InputEntry>> m_bindings;
+    /// Per input name, the binding entries bound to it, in configuration order.
+    NameMap<std::vector<InputEntry*>> m_bindingsByInput;
     v3d_CUtilEye<InputEntry> m_captureTarget;
     int m_captureDevice = 0;
     bool m_captureAxis = false;
     float m_captureTimer = 0.0f;
-    v3d_CUtilMap<v3d_CUtilStr, Entry> m_captureRecords;
+    /// By input name, in byte order, which decides between leaders of equal magnitude.
+    std::map<std::string, Entry, std::less<>> m_captureRecords;
     std::vector<StateCfg> m_states;
-    /// Per event, its rows by state index, highest first; of one state the row read later first.
-    v3d_CUtilMap<v3d_CUtilStr, std::vector<IOConfig>> m_rowsByEvent;
+    NameMap<EventRows> m_rowsByEvent;
     /// Every event a row names, once, in order of first appearance.
-    std::vector<v3d_CUtilStr> m_knownEvents;
-    /// The one live row of each event.
-    v3d_CUtilMap<v3d_CUtilStr, IOConfig> m_activeMap;
+    std::vector<std::string> m_knownEvents;
     float m_previousNavX = 0.0f;
     float m_previousNavY = 0.0f;
 };

@@ -1,14 +1,27 @@
 #include "mod/engobj/resp_actors.h"
 
+#include <algorithm>
+
 #include "comp/state/ser_helpers.h"
+#include "eng/interf/model.h"
 #include "frm/actor/actor_ser.h"
 #include "frm/actor/admin_ser.h"
 #include "frm/actor/call_helpers.h"
 #include "frm/actor/config.h"
 #include "frm/eng/ser/eng_ser.h"
 #include "mod/engbase/pos_base.h"
+#include "mod/engobj/load_tree.h"
 #include "mod/engobj/send.h"
 #include "util/cont/ptr_array.h"
+
+namespace {
+
+constexpr v3d_UtilMsgDef kNoPointTest{
+    "mod/engobj/mod_engobj_resp.no_point_test",
+    "[0:]Warning: instance \"[1]\" has a responder, but its model \"[2]\" has no variant for point tests "
+    "(usage 0x40): no volume notifier will enter it."};
+
+}  // namespace
 
 void v3d_CModEngObjResp::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
     v3d_CUtilStr state, stateInfo, posActor, posActorInfo, target, targetInfo, posNamesInfo, kindsInfo;
@@ -41,10 +54,30 @@ void v3d_CModEngObjResp::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* para
     m_registry = FrmActorUtil_CallObj<v3d_CModEngUtilResp>(handler, GetName(), stateActor, this, "get_respobj");
 
     v3d_CUtilPtrArrayBase<v3d_CEngPos> positions;
-    v3d_ModEngUtilSelectPosObjArray(posActorInfo, this, v3d_FrmFindActorReq(scope, posActorInfo, posActor),
+    v3d_CFrmActor* posHolder = v3d_FrmFindActorReq(scope, posActorInfo, posActor);
+    v3d_ModEngUtilSelectPosObjArray(posActorInfo, this, posHolder,
                                     std::span<const v3d_CUtilStr>(posNames.begin(), posNames.end()), positions);
+    WarnUntestableVolumes(posNamesInfo, posHolder, positions);
     if (!m_registry) return;
     for (const auto& pos : positions) m_registry->AddEntry(handler, posNamesInfo, pos.Get(), m_responder.Get());
+}
+
+void v3d_CModEngObjResp::WarnUntestableVolumes(const v3d_CUtilStr& info, v3d_CFrmActor* posActor,
+                                               const v3d_CUtilPtrArrayBase<v3d_CEngPos>& positions) const {
+    const auto* tree = dynamic_cast<v3d_CModEngObjLoadTree*>(posActor);
+    if (tree == nullptr) return;
+    constexpr auto kPointTest = static_cast<int>(v3d_EngModelMethod::PointTest);
+    for (const auto& [name, inst] : tree->GetInsts()) {
+        if (!inst || (inst->GetKindBase() & kPointTest) != 0) continue;
+        const bool responds = std::any_of(positions.begin(), positions.end(),
+                                          [&](const v3d_CUtilPtr<v3d_CEngPos>& pos) { return pos == inst->GetPos(); });
+        v3d_CEngModel* model = inst->GetModel();
+        v3d_CEngState* state = model != nullptr ? model->GetState() : nullptr;
+        v3d_CEngModelDef* def = state != nullptr ? state->GetModelDef(model->GetId()) : nullptr;
+        if (!responds || def == nullptr) continue;
+        if (!v3d_EngModelHasAll(def->GetMethodMask(true), v3d_EngModelMethod::PointTest))
+            v3d_UtilMsgInfo(GetMsgHandler(), kNoPointTest, info, name, model->GetName());
+    }
 }
 
 void v3d_CModEngObjResp::call(V3D_FRM_SLOT_PARAMS()) {

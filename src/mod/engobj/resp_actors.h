@@ -10,7 +10,10 @@
 /// The response actor registers its responder, in the engine state's response registry, for each
 /// position named; the responder accepts the notifications of its kinds and forwards their commands
 /// to the target (reporting a missing target unless "ignore_no_target"). The responder's type is the
-/// actor's own followed by "_del", so that a saved game makes it through the same factory.
+/// actor's own followed by "_del", so that a saved game makes it through the same factory. When the
+/// positions come from a scene loader, each of its instances on them whose model serves no point test
+/// (no variant of usage 0x40) and whose own kind lacks the bit is told in a warning line at set-up:
+/// the volume notifier would never enter it.
 ///
 /// The preload actor keeps textures, waves and shaders of the engine state loaded by name, each at
 /// most once, until "reset" or its end.
@@ -33,6 +36,7 @@
 #include "mod/engbase/resp_registry.h"
 #include "util/base/ptr.h"
 #include "util/base/str.h"
+#include "util/cont/ptr_array.h"
 
 /// The responder: a delegate claiming its kinds; it stores the delegate part and the kinds.
 class v3d_CModEngObjRespDel final : public v3d_CFrmDelegKindSet {};
@@ -51,6 +55,8 @@ public:
 
 private:
     void AddPos(const v3d_CUtilStr& info, v3d_CEngPos* pos);
+    void WarnUntestableVolumes(const v3d_CUtilStr& info, v3d_CFrmActor* posActor,
+                               const v3d_CUtilPtrArrayBase<v3d_CEngPos>& positions) const;
 
     v3d_CFrmAdminEntry m_entry;
     v3d_CUtilPtr<v3d_CModEngObjRespDel> m_responder;

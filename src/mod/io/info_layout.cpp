@@ -30,6 +30,26 @@ v3d_CUtilVec4<float> TakeColour(std::string_view& line) {
     return colour;
 }
 
+/// One drawn row: a line, or the piece of a long one, with the line's colour.
+struct Row {
+    std::string_view text;
+    v3d_CUtilVec4<float> colour;
+};
+
+/// The rows of a line in a width of fit characters: the line when it fits, else pieces of at most fit
+/// characters, each broken after its last space when it has one (the space is not drawn), so that a
+/// long report stays readable instead of running off the target's left edge.
+void AppendRows(std::string_view line, const v3d_CUtilVec4<float>& colour, std::size_t fit, std::vector<Row>& rows) {
+    while (line.size() > fit) {
+        std::size_t cut = line.rfind(' ', fit);
+        const bool atSpace = cut != std::string_view::npos && cut > 0;
+        if (!atSpace) cut = fit;
+        rows.push_back({line.substr(0, cut), colour});
+        line.remove_prefix(atSpace ? cut + 1 : cut);
+    }
+    rows.push_back({line, colour});
+}
+
 }  // namespace
 
 v3d_CModIoInfoLayout v3d_ModIoReadInfoLayout(v3d_CUtilMsgHandler* handler, v3d_CUtilQlmChunk* settings) {
@@ -55,19 +75,26 @@ void v3d_ModIoLayoutInfoText(std::string_view text, const v3d_CModIoInfoLayout& 
     const float oy = layout.offsYPix * sy;
     const float cx = layout.charSizeXPix * sx;
     const float cy = layout.charSizeYPix * sy;
-    const auto lines = static_cast<float>(std::count(text.begin(), text.end(), '\n'));
+    // The characters between the right offset and the left edge, at least one.
+    const float room = (2.0f - ox) / cx;
+    const std::size_t fit = room >= 1 ? static_cast<std::size_t>(std::min(room + 1e-4f, 1e6f)) : 1;
 
-    float y = 1.0f - oy - lines * cy;
+    std::vector<Row> rows;
     for (std::size_t end = text.find('\n'); end != std::string_view::npos; end = text.find('\n')) {
         std::string_view line = text.substr(0, end);
         text.remove_prefix(end + 1);
         const v3d_CUtilVec4<float> colour = TakeColour(line);
-        float x = 1.0f - ox - static_cast<float>(line.size()) * cx;
-        for (const char c : line) {
+        AppendRows(line, colour, fit, rows);
+    }
+
+    float y = 1.0f - oy - static_cast<float>(rows.size()) * cy;
+    for (const Row& row : rows) {
+        float x = 1.0f - ox - static_cast<float>(row.text.size()) * cx;
+        for (const char c : row.text) {
             const auto code = static_cast<unsigned char>(c);
             const float u = static_cast<float>(code & 15) * kCell;
             const float v = static_cast<float>(code >> 4) * kCell;
-            out.push_back({x, y, x + cx, y + cy, u, v, u + kCell, v + kCell, colour});
+            out.push_back({x, y, x + cx, y + cy, u, v, u + kCell, v + kCell, row.colour});
             x += cx;
         }
         y += cy;

@@ -5,7 +5,10 @@
 ///
 ///     layout settings: offs_x_pix 0 offs_y_pix 0 char_size_x_pix 8 char_size_y_pix 8
 ///
-/// A line ends in "\n"; text after the last "\n" is not drawn. A line may begin with a colour code,
+/// A line ends in "\n"; text after the last "\n" is not drawn. A line longer than the characters that fit
+/// between the right offset and the left edge wraps onto the rows below, broken after its last space
+/// that fits (or, without one, after the last character that fits); every row is right-aligned. A line may begin with a
+/// colour code,
 /// "#" and one of "k", "r", "g", "b", "y", "c", "m", "w" (black, red, green, blue, yellow, cyan,
 /// magenta, white, alpha 1); "#" and any other character are dropped and the line stays white, and a
 /// "#" elsewhere is a character. Codes above 127 take the cells of their unsigned byte. A target

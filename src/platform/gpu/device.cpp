@@ -117,6 +117,8 @@ bool GlDevice::Init(HWND window, const D3DPRESENT_PARAMETERS& params, const D3DC
     if (!m_context) return false;
     m_caps = caps;
     m_mirror.Init();
+    V3D_GL(glGenVertexArrays(1, &m_vao));
+    V3D_GL(glBindVertexArray(m_vao));
     V3D_GL(glGenSamplers(kSamplerCount, m_samplerObjects.data()));
     for (int s = 0; s < kSamplerCount; ++s) m_mirror.BindSampler(s, m_samplerObjects[s]);
     m_commonBlock.Init(m_mirror, sizeof(CommonBlockData), kBlockCommon);
@@ -165,7 +167,7 @@ GlDevice::~GlDevice() {
     m_upVertices->Free(m_mirror);
     m_upIndices->Free(m_mirror);
     V3D_GL(glDeleteSamplers(kSamplerCount, m_samplerObjects.data()));
-    m_mirror.FreeVertexArrays();
+    V3D_GL(glDeleteVertexArrays(1, &m_vao));
     if (m_cursor) SDL_FreeCursor(m_cursor);
     m_context.reset();
 }

@@ -204,9 +204,8 @@ private:
     bool ApplyProgram();
     void ApplyUniforms();
     void ApplyTextures();
-    /// The arrays the declaration asks of the streams. Stream 0 comes from the stream buffer of
-    /// draws from memory when `upBuffer` is not 0.
-    std::array<GlAttrib, kAttribCount> WantedAttribs(GLuint upBuffer, std::uintptr_t upOffset, UINT upStride) const;
+    /// Stream 0 comes from the stream buffer of draws from memory when `upBuffer` is not 0.
+    void ApplyAttributes(GLuint upBuffer, std::uintptr_t upOffset, UINT upStride);
     void FillTransforms();
     void FillLighting();
     void FillCommon();
@@ -280,11 +279,11 @@ private:
     bool m_lightingDirty = true;
     bool m_commonDirty = true;
     bool m_attributesDirty = true;
-    GlVertexLayout m_layout;  // of the last draw from the streams
     std::uint32_t m_texturesDirty = 0xFFFF;
     std::uint32_t m_samplersDirty = 0xFFFF;
 
     // OpenGL objects of the device.
+    GLuint m_vao = 0;
     std::array<GLuint, kSamplerCount> m_samplerObjects{};
     struct SamplerShadow {
         GLint minFilter = -1, magFilter = -1, wrapS = -1, wrapT = -1, wrapR = -1;

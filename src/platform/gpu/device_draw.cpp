@@ -406,8 +406,7 @@ void GlDevice::ApplyTextures() {
     m_samplersDirty = 0;
 }
 
-std::array<GlAttrib, kAttribCount> GlDevice::WantedAttribs(GLuint upBuffer, std::uintptr_t upOffset,
-                                                           UINT upStride) const {
+void GlDevice::ApplyAttributes(GLuint upBuffer, std::uintptr_t upOffset, UINT upStride) {
     std::array<GlAttrib, kAttribCount> wanted{};
     for (const DeclAttrib& a : m_declaration->GetAttribs()) {
         GlAttrib attrib;
@@ -441,7 +440,8 @@ std::array<GlAttrib, kAttribCount> GlDevice::WantedAttribs(GLuint upBuffer, std:
         }
         wanted[a.location] = attrib;
     }
-    return wanted;
+    for (int location = 0; location < kAttribCount; ++location) m_mirror.SetAttrib(location, wanted[location]);
+    m_attributesDirty = false;
 }
 
 bool GlDevice::Prepare() {
@@ -469,12 +469,8 @@ HRESULT GlDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE Type, INT BaseVertexInde
     if (!m_indices || Type < D3DPT_POINTLIST || Type > D3DPT_TRIANGLEFAN) return D3DERR_INVALIDCALL;
     if (PrimitiveCount == 0) return D3D_OK;
     if (!Prepare()) return D3DERR_INVALIDCALL;
-    if (m_attributesDirty) {
-        m_layout.attribs = WantedAttribs(0, 0, 0);
-        m_attributesDirty = false;
-    }
-    m_layout.elementBuffer = m_indices->GetStorage().GetName();
-    m_mirror.UseLayout(m_layout);
+    if (m_attributesDirty) ApplyAttributes(0, 0, 0);
+    m_mirror.BindElementBuffer(m_indices->GetStorage().GetName());
     const std::size_t indexSize = m_indices->GetFormat() == D3DFMT_INDEX32 ? 4 : 2;
     DrawPrepared(Type, PrimitiveCount, m_indices->GetFormat(), StartIndex * indexSize, BaseVertexIndex);
     return D3D_OK;
@@ -499,9 +495,7 @@ HRESULT GlDevice::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE PrimitiveType, UINT Mi
                                            std::size_t{NumVertices} * VertexStreamZeroStride});
         const std::uintptr_t indexOffset = m_upIndices->Write(
             m_mirror, {static_cast<const std::uint8_t*>(pIndexData), std::size_t(count) * indexSize});
-        // The stream buffer's offsets change from draw to draw: these arrays stay loose.
-        const auto wanted = WantedAttribs(m_upVertices->GetName(), vertexOffset, VertexStreamZeroStride);
-        for (int location = 0; location < kAttribCount; ++location) m_mirror.SetAttrib(location, wanted[location]);
+        ApplyAttributes(m_upVertices->GetName(), vertexOffset, VertexStreamZeroStride);
         m_mirror.BindElementBuffer(m_upIndices->GetName());
         // The copy starts at the lowest vertex the indices use.
         DrawPrepared(PrimitiveType, PrimitiveCount, IndexDataFormat, indexOffset, -static_cast<INT>(MinVertexIndex));

@@ -1,14 +1,8 @@
 #include "platform/gpu/gl_mirror.h"
 
-#include <iterator>
-
 namespace platform::gpu {
 
 namespace {
-
-void Mix(std::size_t& hash, std::uint64_t value) {
-    hash = (hash ^ value) * 0x100000001b3ull;
-}
 
 void Toggle(GLenum cap, bool on) {
     if (on) {
@@ -19,19 +13,6 @@ void Toggle(GLenum cap, bool on) {
 }
 
 }  // namespace
-
-std::size_t GlVertexLayoutHash::operator()(const GlVertexLayout& layout) const noexcept {
-    std::size_t hash = 0xcbf29ce484222325ull;
-    Mix(hash, layout.elementBuffer);
-    for (const GlAttrib& a : layout.attribs) {
-        if (!a.enabled) continue;
-        Mix(hash, a.buffer);
-        Mix(hash, a.offset);
-        Mix(hash, (std::uint64_t{static_cast<std::uint32_t>(a.stride)} << 32) | static_cast<std::uint32_t>(a.size));
-        Mix(hash, (std::uint64_t{a.type} << 8) | a.normalized);
-    }
-    return hash;
-}
 
 void GlMirror::Init() {
     *this = GlMirror{};
@@ -61,21 +42,6 @@ void GlMirror::Init() {
     V3D_GL(glPixelStorei(GL_UNPACK_ALIGNMENT, 1));
     V3D_GL(glPixelStorei(GL_PACK_ALIGNMENT, 1));
     V3D_GL(glActiveTexture(GL_TEXTURE0));
-    V3D_GL(glGenVertexArrays(1, &m_looseArray));
-    BindVertexArray(m_looseArray);
-}
-
-void GlMirror::FreeVertexArrays() {
-    while (!m_layoutOfArray.empty()) DropLayout(m_layoutOfArray.begin()->first);
-    if (m_looseArray) V3D_GL(glDeleteVertexArrays(1, &m_looseArray));
-    m_looseArray = m_vertexArray = 0;
-}
-
-void GlMirror::BindVertexArray(GLuint array) {
-    if (m_vertexArray == array) return;
-    m_vertexArray = array;
-    m_currentLayout = nullptr;
-    V3D_GL(glBindVertexArray(array));
 }
 
 void GlMirror::SetBlend(bool on) {
@@ -252,14 +218,12 @@ void GlMirror::BindCopyWriteBuffer(GLuint buffer) {
 }
 
 void GlMirror::BindElementBuffer(GLuint buffer) {
-    BindVertexArray(m_looseArray);
     if (m_elementBuffer == buffer) return;
     m_elementBuffer = buffer;
     V3D_GL(glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffer));
 }
 
 void GlMirror::SetAttrib(int location, const GlAttrib& attrib) {
-    BindVertexArray(m_looseArray);
     GlAttrib& shadow = m_attribs[location];
     if (shadow == attrib) return;
     if (!attrib.enabled) {
@@ -278,57 +242,6 @@ void GlMirror::SetAttrib(int location, const GlAttrib& attrib) {
     shadow = attrib;
 }
 
-void GlMirror::UseLayout(const GlVertexLayout& layout) {
-    if (m_currentLayout != nullptr && *m_currentLayout == layout) return;
-    const auto found = m_layouts.find(layout);
-    if (found != m_layouts.end()) {
-        BindVertexArray(found->second);
-        m_currentLayout = &found->first;
-        return;
-    }
-    GLuint array = 0;
-    V3D_GL(glGenVertexArrays(1, &array));
-    BindVertexArray(array);
-    for (int location = 0; location < kAttribCount; ++location) {
-        const GlAttrib& a = layout.attribs[location];
-        if (!a.enabled) continue;
-        V3D_GL(glEnableVertexAttribArray(location));
-        BindArrayBuffer(a.buffer);
-        V3D_GL(glVertexAttribPointer(location, a.size, a.type, a.normalized, a.stride,
-                                     reinterpret_cast<const void*>(a.offset)));
-    }
-    V3D_GL(glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, layout.elementBuffer));
-    const auto made = m_layouts.emplace(layout, array).first;
-    m_layoutOfArray.emplace(array, &made->first);
-    m_arraysOfBuffer.emplace(layout.elementBuffer, array);
-    for (const GlAttrib& a : layout.attribs) {
-        if (a.enabled && a.buffer != layout.elementBuffer) m_arraysOfBuffer.emplace(a.buffer, array);
-    }
-    m_currentLayout = &made->first;
-}
-
-// Several entries may name one array under one buffer (two streams from one buffer); erasing every
-// entry of the array under each of its buffers clears them all.
-void GlMirror::DropLayout(GLuint array) {
-    const auto found = m_layoutOfArray.find(array);
-    if (found == m_layoutOfArray.end()) return;
-    const GlVertexLayout& layout = *found->second;
-    const auto unlink = [&](GLuint buffer) {
-        auto [at, end] = m_arraysOfBuffer.equal_range(buffer);
-        while (at != end) at = at->second == array ? m_arraysOfBuffer.erase(at) : std::next(at);
-    };
-    unlink(layout.elementBuffer);
-    for (const GlAttrib& a : layout.attribs) {
-        if (a.enabled) unlink(a.buffer);
-    }
-    if (m_currentLayout == found->second) m_currentLayout = nullptr;
-    m_layouts.erase(m_layouts.find(layout));
-    m_layoutOfArray.erase(found);
-    V3D_GL(glDeleteVertexArrays(1, &array));
-    // Deleting the bound array leaves none bound.
-    if (m_vertexArray == array) m_vertexArray = 0;
-}
-
 void GlMirror::ForgetTexture(GLuint name) {
     for (auto& t : m_textures) {
         if (t == name) t = 0;
@@ -336,10 +249,6 @@ void GlMirror::ForgetTexture(GLuint name) {
 }
 
 void GlMirror::ForgetBuffer(GLuint name) {
-    for (auto found = m_arraysOfBuffer.find(name); found != m_arraysOfBuffer.end();
-         found = m_arraysOfBuffer.find(name)) {
-        DropLayout(found->second);
-    }
     if (m_arrayBuffer == name) m_arrayBuffer = 0;
     if (m_copyWriteBuffer == name) m_copyWriteBuffer = 0;
     if (m_elementBuffer == name) m_elementBuffer = 0;

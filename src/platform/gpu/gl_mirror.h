@@ -7,7 +7,6 @@
 
 #include <array>
 #include <cstdint>
-#include <unordered_map>
 
 #include "platform/gpu/gl_api.h"
 
@@ -39,24 +38,10 @@ struct GlAttrib {
     friend bool operator==(const GlAttrib&, const GlAttrib&) = default;
 };
 
-/// What a vertex array holds: the array of every location and the index buffer.
-struct GlVertexLayout {
-    std::array<GlAttrib, kAttribCount> attribs{};
-    GLuint elementBuffer = 0;
-    friend bool operator==(const GlVertexLayout&, const GlVertexLayout&) = default;
-};
-
-struct GlVertexLayoutHash {
-    std::size_t operator()(const GlVertexLayout& layout) const noexcept;
-};
-
 class GlMirror {
 public:
-    /// Puts OpenGL into the mirror's starting state, with the loose vertex array bound; the context
-    /// must be current.
+    /// Puts OpenGL into the mirror's starting state; the context must be current.
     void Init();
-    /// Deletes every vertex array the mirror made.
-    void FreeVertexArrays();
 
     void SetBlend(bool on);
     void SetBlendFunc(GLenum src, GLenum dst);
@@ -82,14 +67,8 @@ public:
     void BindArrayBuffer(GLuint buffer);
     /// The binding through which buffers are filled.
     void BindCopyWriteBuffer(GLuint buffer);
-    /// The index buffer and the arrays of the loose vertex array, which they bind first: the one
-    /// array whose contents change from draw to draw.
     void BindElementBuffer(GLuint buffer);
     void SetAttrib(int location, const GlAttrib& attrib);
-    /// Binds a vertex array that holds the layout: the one made when the layout was first used, so
-    /// that draws from buffers drawn before cost one binding. An array lives until a buffer it names
-    /// is forgotten.
-    void UseLayout(const GlVertexLayout& layout);
 
     GLuint GetDrawFramebuffer() const { return m_drawFbo; }
     GLuint GetReadFramebuffer() const { return m_readFbo; }
@@ -101,8 +80,6 @@ public:
 
 private:
     void ActiveUnit(int unit);
-    void BindVertexArray(GLuint array);
-    void DropLayout(GLuint array);
 
     bool m_blend = false;
     GLenum m_blendSrc = GL_ONE;
@@ -135,13 +112,7 @@ private:
     GLuint m_arrayBuffer = 0;
     GLuint m_copyWriteBuffer = 0;
     GLuint m_elementBuffer = 0;
-    std::array<GlAttrib, kAttribCount> m_attribs{};  // of the loose array
-    GLuint m_looseArray = 0;
-    GLuint m_vertexArray = 0;
-    const GlVertexLayout* m_currentLayout = nullptr;  // of the bound array, unless it is the loose one
-    std::unordered_map<GlVertexLayout, GLuint, GlVertexLayoutHash> m_layouts;
-    std::unordered_map<GLuint, const GlVertexLayout*> m_layoutOfArray;
-    std::unordered_multimap<GLuint, GLuint> m_arraysOfBuffer;
+    std::array<GlAttrib, kAttribCount> m_attribs{};
 };
 
 }  // namespace platform::gpu

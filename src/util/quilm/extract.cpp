@@ -1,5 +1,7 @@
 #include "util/quilm/extract.h"
 
+#include <cstdio>
+#include <string>
 #include <type_traits>
 #include <utility>
 
@@ -26,6 +28,42 @@ constexpr v3d_UtilMsgDef kEnumUnknown{"util/quilm/util_qlm_extract.enum_unknown"
                                       "[0:]Unknown enumeration value \"[1]\". Allowed values are: [#2]."};
 
 using A = v3d_CUtilQlmAccess;
+
+v3d_CUtilQlmExtractListener* g_listener = nullptr;
+
+std::string FallbackText(int value) {
+    return std::to_string(value);
+}
+std::string FallbackText(bool value) {
+    return value ? "1" : "0";
+}
+std::string FallbackText(float value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
+    std::string out(text);
+    // Quilm tells a float from an int by its point.
+    if (out.find_first_of(".en") == std::string::npos) out += ".0";
+    return out;
+}
+std::string FallbackText(const v3d_CUtilStr& value) {
+    return "\"" + std::string(value.View()) + "\"";
+}
+std::string FallbackText(const v3d_CUtilVec3<float>& v) {
+    return FallbackText(v.x) + " " + FallbackText(v.y) + " " + FallbackText(v.z);
+}
+std::string FallbackText(const v3d_CUtilVec4<float>& v) {
+    return FallbackText(v.x) + " " + FallbackText(v.y) + " " + FallbackText(v.z) + " " + FallbackText(v.w);
+}
+
+// Tells the listener, if there is one, about a key asked for.
+template <class... Fallback>
+void Heard(const char* name, std::string_view kind, bool required, const Fallback&... fallback) {
+    if (g_listener == nullptr || name == nullptr || name[0] == 0) return;
+    if constexpr (sizeof...(Fallback) == 0)
+        g_listener->OnKey(name, kind, required, {});
+    else
+        g_listener->OnKey(name, kind, required, FallbackText(fallback...));
+}
 
 bool IsEmptyName(const char* name) noexcept {
     return name == nullptr || name[0] == 0;
@@ -68,6 +106,10 @@ void WithoutInfo(v3d_CUtilQlmExtract& ex, void (v3d_CUtilQlmExtract::*extract)(O
 }
 
 }  // namespace
+
+void v3d_UtilQlmSetExtractListener(v3d_CUtilQlmExtractListener* listener) noexcept {
+    g_listener = listener;
+}
 
 void v3d_CUtilQlmEnumExtract::Init(v3d_CUtilMsgHandler* handler, const v3d_CUtilStr& info, const v3d_CUtilStr& value) {
     m_handler = handler;
@@ -172,6 +214,7 @@ void v3d_CUtilQlmExtract::FindField(v3d_CUtilQlmFieldPtr& field, v3d_CUtilStr& i
 }
 
 v3d_CUtilQlmFieldPtr v3d_CUtilQlmExtract::ExtractField(const char* name, bool required) {
+    Heard(name, "field", required);
     v3d_CUtilQlmFieldPtr field;
     v3d_CUtilStr info;
     FindField(field, info, name, required);
@@ -179,6 +222,7 @@ v3d_CUtilQlmFieldPtr v3d_CUtilQlmExtract::ExtractField(const char* name, bool re
 }
 
 void v3d_CUtilQlmExtract::ExtractInt(int& value, v3d_CUtilStr& info, const char* name, bool required, int fallback) {
+    Heard(name, "int", required, fallback);
     Through(*this, A::GetInt, value, info, name, required, fallback);
 }
 
@@ -188,6 +232,7 @@ int v3d_CUtilQlmExtract::ExtractInt(const char* name, bool required, int fallbac
 
 void v3d_CUtilQlmExtract::ExtractFloat(float& value, v3d_CUtilStr& info, const char* name, bool required,
                                        float fallback) {
+    Heard(name, "float", required, fallback);
     Through(*this, A::GetFloat, value, info, name, required, fallback);
 }
 
@@ -197,6 +242,7 @@ float v3d_CUtilQlmExtract::ExtractFloat(const char* name, bool required, float f
 
 void v3d_CUtilQlmExtract::ExtractStr(v3d_CUtilStr& value, v3d_CUtilStr& info, const char* name, bool required,
                                      const v3d_CUtilStr& fallback) {
+    Heard(name, "string", required, fallback);
     const v3d_CUtilStr kept(fallback);  // the fallback may be the value itself
     Through(*this, A::GetStr, value, info, name, required, kept);
 }
@@ -206,6 +252,7 @@ v3d_CUtilStr v3d_CUtilQlmExtract::ExtractStr(const char* name, bool required, co
 }
 
 void v3d_CUtilQlmExtract::ExtractBool(bool& value, v3d_CUtilStr& info, const char* name, bool required, bool fallback) {
+    Heard(name, "bool", required, fallback);
     Through(*this, A::GetBool, value, info, name, required, fallback);
 }
 
@@ -215,6 +262,7 @@ bool v3d_CUtilQlmExtract::ExtractBool(const char* name, bool required, bool fall
 
 void v3d_CUtilQlmExtract::ExtractChunk(v3d_CUtilQlmChunkPtr& chunk, v3d_CUtilStr& info, const char* name,
                                        bool required) {
+    Heard(name, "chunk", required);
     Through(*this, A::GetChunk, chunk, info, name, required);
 }
 
@@ -224,6 +272,7 @@ v3d_CUtilQlmChunkPtr v3d_CUtilQlmExtract::ExtractChunk(const char* name, bool re
 
 void v3d_CUtilQlmExtract::ExtractIntArray(v3d_CUtilArray<int>& values, v3d_CUtilStr& info, const char* name,
                                           bool required) {
+    Heard(name, "int array", required);
     Through(*this, A::GetIntArray, values, info, name, required);
 }
 
@@ -233,6 +282,7 @@ void v3d_CUtilQlmExtract::ExtractIntArray(v3d_CUtilArray<int>& values, const cha
 
 void v3d_CUtilQlmExtract::ExtractFloatArray(v3d_CUtilArray<float>& values, v3d_CUtilStr& info, const char* name,
                                             bool required) {
+    Heard(name, "float array", required);
     Through(*this, A::GetFloatArray, values, info, name, required);
 }
 
@@ -242,6 +292,7 @@ void v3d_CUtilQlmExtract::ExtractFloatArray(v3d_CUtilArray<float>& values, const
 
 void v3d_CUtilQlmExtract::ExtractStrArray(v3d_CUtilArray<v3d_CUtilStr>& values, v3d_CUtilStr& info, const char* name,
                                           bool required) {
+    Heard(name, "string array", required);
     Through(*this, A::GetStrArray, values, info, name, required);
 }
 
@@ -251,6 +302,7 @@ void v3d_CUtilQlmExtract::ExtractStrArray(v3d_CUtilArray<v3d_CUtilStr>& values, 
 
 void v3d_CUtilQlmExtract::ExtractChunkArray(v3d_CUtilQlmChunkArray& values, v3d_CUtilStr& info, const char* name,
                                             bool required) {
+    Heard(name, "chunk array", required);
     Through(*this, A::GetChunkArray, values, info, name, required);
 }
 
@@ -272,6 +324,7 @@ void v3d_CUtilQlmExtract::ExtractStrSet(v3d_CUtilSet<v3d_CUtilStr>& values, cons
 
 void v3d_CUtilQlmExtract::ExtractVec3f(Vec3f& value, v3d_CUtilStr& info, const char* name, bool required,
                                        const Vec3f& fallback) {
+    Heard(name, "vec3", required, fallback);
     value = fallback;
     v3d_CUtilQlmFieldPtr field;
     FindField(field, info, name, required);
@@ -285,6 +338,7 @@ v3d_CUtilQlmExtract::Vec3f v3d_CUtilQlmExtract::ExtractVec3f(const char* name, b
 
 void v3d_CUtilQlmExtract::ExtractVec4f(Vec4f& value, v3d_CUtilStr& info, const char* name, bool required,
                                        const Vec4f& fallback) {
+    Heard(name, "vec4", required, fallback);
     value = fallback;
     v3d_CUtilQlmFieldPtr field;
     FindField(field, info, name, required);

@@ -30,6 +30,7 @@
 
 #include <initializer_list>
 #include <span>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -68,6 +69,23 @@ private:
     v3d_CUtilStr m_value;
     v3d_CUtilArray<v3d_CUtilStr> m_allowed;
 };
+
+/// Hears every key that any extractor of the process is asked for: its name, its kind ("int", "float",
+/// "bool", "string", "vec3", "vec4", "chunk", "int array", "float array", "string array", "chunk array",
+/// "string set" or "field" for a caller that walks the values itself), whether it is required, and its
+/// default as Quilm text (empty for the kinds without one). The author's reference is checked against
+/// what components ask for while they are set up; nothing else listens.
+class v3d_CUtilQlmExtractListener {
+public:
+    virtual void OnKey(std::string_view name, std::string_view kind, bool required, std::string_view fallback) = 0;
+
+protected:
+    ~v3d_CUtilQlmExtractListener() = default;
+};
+
+/// The one listener (null, the default, for none); borrowed until it is replaced. Set it while no other
+/// thread reads configuration.
+void v3d_UtilQlmSetExtractListener(v3d_CUtilQlmExtractListener* listener) noexcept;
 
 /// The kinds that the set-up chain reads with a default.
 template <class T>

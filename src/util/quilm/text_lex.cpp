@@ -61,6 +61,9 @@ NumberKind NumberKindOf(std::uint8_t c) noexcept {
     return kNumberKinds[c];
 }
 
+constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                   1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
 /// What a string literal holds as it is, among the bytes that the fast path may take.
 bool PlainStringChar(int c) noexcept {
     return c >= 32 && c < 127 && c != '"' && c != '\\';
@@ -350,6 +353,7 @@ void v3d_CUtilQlmTextLex::Next() {
 // does, moving to the character after it keeps the block in place. A number that may run on into
 // the next block is gathered in the token text first.
 void v3d_CUtilQlmTextLex::ReadNumber() {
+    if (ReadPlainNumberInPlace()) return;
     bool isFloat = false;
     const std::uint8_t* run = m_next;
     bool inPlace = m_byteEncoding && run != nullptr && run != m_bytes.data() && run[-1] == m_cur;
@@ -383,6 +387,53 @@ void v3d_CUtilQlmTextLex::ReadNumber() {
         ok = v3d_UtilParseIntText(m_int, m_token);
     }
     if (!ok) Report(kNumberSyntax, m_tokenPos, m_token);
+}
+
+// The forms nearly every number takes, read in the one pass that finds their end: decimal digits
+// with an optional sign, as an integer without a leading zero, or with one point and at most 15
+// digits, as a float. Their values are those of the general parses: an integer modulo 2^32, a float
+// as one exact division rounded to double and then to float. Any other form, and a number that
+// reaches the end of the block, takes the general path.
+bool v3d_CUtilQlmTextLex::ReadPlainNumberInPlace() {
+    if (!m_byteEncoding || m_next == nullptr || m_next == m_bytes.data() || m_next[-1] != m_cur) return false;
+    const std::uint8_t* const first = m_next - 1;
+    const std::uint8_t* p = first;
+    const bool negative = *p == '-';
+    if (*p == '-' || *p == '+') ++p;
+    const std::uint8_t* const digitsStart = p;
+    std::uint64_t digits = 0;
+    int count = 0;
+    int behindPoint = -1;
+    for (; p < m_last; ++p) {
+        const unsigned digit = static_cast<unsigned>(*p) - '0';
+        if (digit < 10) {
+            digits = digits * 10 + digit;
+            ++count;
+            if (behindPoint >= 0) ++behindPoint;
+        } else if (*p == '.' && behindPoint < 0) {
+            behindPoint = 0;
+        } else {
+            break;
+        }
+    }
+    if (p == m_last || NumberKindOf(*p) != NumberKind::None || count == 0) return false;
+    if (behindPoint < 0) {
+        if (count > 19 || (*digitsStart == '0' && count > 1)) return false;
+        const auto value = static_cast<std::uint32_t>(digits);
+        m_type = Token::Int;
+        m_int = static_cast<int>(negative ? 0u - value : value);
+    } else {
+        if (count > 15) return false;
+        double value = static_cast<double>(digits);
+        if (behindPoint > 0) value /= kPowersOfTen[static_cast<std::size_t>(behindPoint)];
+        m_type = Token::Float;
+        m_float = NarrowToFloat(negative ? -value : value);
+    }
+    m_token = {reinterpret_cast<const char*>(first), static_cast<std::size_t>(p - first)};
+    m_column += static_cast<int>(p - m_next);
+    m_next = p;
+    Step();
+    return true;
 }
 
 bool v3d_CUtilQlmTextLex::GatherNumber() {

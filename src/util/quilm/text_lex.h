@@ -109,6 +109,8 @@ private:
     /// Answers whether it reached the next printable character.
     bool SkipBlankBytes();
     void ReadNumber();
+    /// True when the number had a plain form and is read.
+    bool ReadPlainNumberInPlace();
     /// Copies the number into the token text; answers whether it is a float.
     bool GatherNumber();
     void ReadName();

@@ -21,6 +21,7 @@
 /// Open flags: bits of an int.
 struct v3d_UtilFileFlag {
     /// With an existing file (so without `Create`): every component must match the disk's letter case.
+    /// A volatile file created with it replaces only the file of exactly that name.
     static constexpr int CheckCase = 0x01;
     /// Creates the file, replacing an existing one; without it the file must exist.
     static constexpr int Create = 0x02;

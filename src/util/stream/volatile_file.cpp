@@ -19,7 +19,10 @@ v3d_CUtilVolatileFile::~v3d_CUtilVolatileFile() {
 platform::OsError v3d_CUtilVolatileFile::OpenHandle(const v3d_CUtilStr& path, int flags) {
     m_replacement.Discard();
     SetHandle(&m_replacement.Content());
-    if (flags & v3d_UtilFileFlag::Create) return m_replacement.Begin(path);
+    if (flags & v3d_UtilFileFlag::Create) {
+        const bool exactName = (flags & v3d_UtilFileFlag::CheckCase) != 0;
+        return m_replacement.Begin(path, exactName ? platform::TargetName::Exact : platform::TargetName::CaseBlind);
+    }
     return CopyExisting(path, flags);
 }
 

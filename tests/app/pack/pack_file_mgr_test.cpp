@@ -97,8 +97,9 @@ TEST(PackFileMgrTest, TheLevelPackageShadowsCommonAndASwitchHidesItsNames) {
     ManagerFixture f;
     f.dir.Pack("init.pak", {{"data/config/client/main.cdr", "init main"}, {"only_init", "i"}});
     f.dir.Pack("common.pak", {{"data/config/client/main.cdr", "common main"}, {"shared", "s"}});
-    f.dir.Pack("level1.pak", {{"data/config/client/main.cdr", "level main"}, {"only_level", "l"}});
+    f.dir.Pack("Level1.pak", {{"data/config/client/main.cdr", "level main"}, {"only_level", "l"}});
     f.dir.Pack("other.pak", {{"elsewhere", "e"}});
+    f.dir.Pack("Other.pak", {{"elsewhere", "E"}});
     f.dir.Bytes("foreign.pak", std::vector<std::uint8_t>(200, 'q'));
     f.Start();
     EXPECT_EQ(f.rec.ErrorCount(), 0);
@@ -108,7 +109,13 @@ TEST(PackFileMgrTest, TheLevelPackageShadowsCommonAndASwitchHidesItsNames) {
     EXPECT_EQ(f.Text("shared"), "s");
     EXPECT_EQ(f.Text("elsewhere"), "<missing>");
 
+    // Package names are found like every other name: exactly first, then ignoring letter case.
+    ASSERT_TRUE(PackFile_SetLevelPackage("OTHER.PAK"));
+    EXPECT_EQ(f.Text("elsewhere"), "E");
+    ASSERT_TRUE(PackFile_SetLevelPackage("other.pak"));
+    EXPECT_EQ(f.Text("elsewhere"), "e");
     ASSERT_TRUE(PackFile_SetLevelPackage("level1.pak"));
+    EXPECT_EQ(PackFile_GetLevelPack()->name, "Level1.pak");
     EXPECT_EQ(f.Text("data/config/client/main.cdr"), "level main");
     EXPECT_EQ(f.Text("only_level"), "l");
     EXPECT_EQ(f.Text("only_init"), "<missing>");

@@ -42,6 +42,8 @@ public:
     std::vector<std::string> caps;
     /// Called with every draw after it is written, so that a test can read the record's arrays.
     std::function<void(const v3d_CDrvGfxDrawRec* rec, int batchId)> onPaint;
+    /// What `GetScreenshot` answers: false, with out unchanged, unless a test fills out here.
+    std::function<bool(v3d_CUtilBitmap& out)> onScreenshot;
 
     /// The calls whose text begins with prefix ("Paint(" selects every draw).
     std::vector<std::string> CallsStartingWith(std::string_view prefix) const;
@@ -281,7 +283,7 @@ inline v3d_CUtilPtr<v3d_CUtilBitmap> GfxRecorder::GetTexBitmap(int id, int part)
 
 inline bool GfxRecorder::GetScreenshot(v3d_CUtilBitmap& out, int x, int y, int width, int height) {
     Record("GetScreenshot", out.GetWidth(), out.GetHeight(), x, y, width, height);
-    return false;
+    return onScreenshot ? onScreenshot(out) : false;
 }
 
 inline void GfxRecorder::DestroyTex(int id) {

@@ -1,7 +1,8 @@
 // Definition objects and factories for pipeline tests: they record what they were asked and make
 // simple definitions whose behaviour a test can predict.
 //
-// `FakeObjFactory` makes, by the first letter of the name, a model ("m..."), a position generator
+// `FakeObjFactory` makes, by the first letter of the name, a model ("m...", serving point tests when
+// the name begins with "mvol"), a position generator
 // ("g...") or an object of neither class ("x..."); any other name gives null. `FakePosGen` moves its
 // position along x by its first mode phase (its world transform is the local one shifted by the
 // phase, then the parents applied) and counts its generations.
@@ -113,7 +114,7 @@ public:
         centre = {};
         extents = halfExtents;
     }
-    v3d_EngModelMethod GetMethodMask(bool) override { return v3d_EngModelMethod::None; }
+    v3d_EngModelMethod GetMethodMask(bool) override { return method; }
     v3d_CUtilPtr<v3d_CEngModelInst> CreateInst() override {
         ++instsMade;
         return v3d_CUtilPtr<v3d_CEngModelInst>(new FakeModelInst);
@@ -122,6 +123,7 @@ public:
     void AllowSourceRelease() override {}
 
     v3d_CUtilVec3<float> halfExtents{1, 1, 1};
+    v3d_EngModelMethod method = v3d_EngModelMethod::None;
     int shapeId = 0;
     int instsMade = 0;
     v3d_CUtilNotifyMgr changes;
@@ -162,7 +164,12 @@ public:
         requests.push_back(Request(info, resBase, name));
         result = nullptr;
         switch (name.GetCharAt(0)) {
-            case 'm': result = new FakeModelDef; break;
+            case 'm': {
+                auto* model = new FakeModelDef;
+                if (name.View().starts_with("mvol")) model->method = v3d_EngModelMethod::PointTest;
+                result = model;
+                break;
+            }
             case 'g': result = new FakePosGen; break;
             case 'x': result = new OtherObj; break;
             default: break;

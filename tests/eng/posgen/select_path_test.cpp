@@ -44,6 +44,37 @@ data {
 }
 )";
 
+// A path whose keys break a rule is refused with the format error at the field that breaks it, so that
+// the author finds the line.
+TEST_F(SelectPathTest, KeysOutOfOrderAreReportedAtTheirOwnLine) {
+    const struct {
+        const char* what;
+        const char* keys;
+        const char* at;
+        const char* label;
+    } cases[] = {
+        {"times out of order",
+         "time_array 0. 0.75 0.5\n    transf_array 0. 0. 0. 0. 0. 0. 1.  0. 0. 0. 0. 0. 0. 1.  0. 0. 0. 0. 0. 0. 1.",
+         "|6,", "path.time_array"},
+        {"a transform short", "time_array 0. 1.\n    transf_array 0. 0. 0. 0. 0. 0. 1.  0. 0. 0.", "|7,",
+         "path.transf_array"},
+    };
+    for (const auto& c : cases) {
+        const std::string text = std::string("format \"vorak3d_std_path_3x0\"\ndata {\n  path_array {\n") +
+                                 "    name \"lift\" duration 4.\n\n    " + c.keys + "\n  }\n}\n";
+        resMgr->Put("k.tpr", BytesOf(text));
+        try {
+            Create<v3d_CEngPosGenStdPathDef>(*paths, "k.tpr#lift");
+            ADD_FAILURE() << c.what << ": no error";
+        } catch (const v3d_CUtilMsg& msg) {
+            EXPECT_EQ(msg.m_Code, "eng/posgen/std/eng_posgen_std.format") << c.what;
+            EXPECT_NE(msg.GetArg(0).View().find(c.at), std::string_view::npos)
+                << c.what << ": " << msg.GetArg(0).GetChars();
+            EXPECT_EQ(msg.GetArg(2), c.label) << c.what;
+        }
+    }
+}
+
 TEST_F(SelectPathTest, PathMovesByItsModesPhase) {
     resMgr->Put("t.tpr", BytesOf(kPath));
     const auto path = Create<v3d_CEngPosGenStdPathDef>(*paths, "t.tpr#lift");

@@ -10,6 +10,8 @@
 #include "game/action/fsm_actors.h"
 #include "game/action/meta_state_engine.h"
 #include "game/action/rnd_state_changer.h"
+#include "game/input/motion_input_lock.h"
+#include "game/input/mouse_button_controller.h"
 #include "game/world/mode_manager.h"
 #include "game/world/save_game.h"
 
@@ -93,6 +95,8 @@ TEST_F(ActionBadInputTest, EveryNameOfTheTableMakesItsActor) {
         {"fsm", [](v3d_CFrmActor* a) { return dynamic_cast<zt_CModFSM*>(a) != nullptr; }},
         {"rndstatechanger", [](v3d_CFrmActor* a) { return dynamic_cast<RNDStateChanger*>(a) != nullptr; }},
         {"modemanager", [](v3d_CFrmActor* a) { return dynamic_cast<ModeManager*>(a) != nullptr; }},
+        {"motioninputlock", [](v3d_CFrmActor* a) { return dynamic_cast<MotionInputLock*>(a) != nullptr; }},
+        {"mousebuttonctrl", [](v3d_CFrmActor* a) { return dynamic_cast<MouseButtonController*>(a) != nullptr; }},
     };
     const v3d_CompTable table = zt_ModActionZantorComponents();
     ASSERT_EQ(table.size(), std::size(expected));

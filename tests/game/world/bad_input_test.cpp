@@ -7,6 +7,8 @@
 
 #include "app/game/modules.h"
 #include "game/world/game_state.h"
+#include "game/world/level_manager.h"
+#include "game/world/save_game_manager.h"
 #include "game/world/variable_init.h"
 #include "world_fixture.h"
 
@@ -22,6 +24,10 @@ const BadInputCase kCases[] = {
     {"objectmanager", "name 3"},
     {"gamestate", "name 1.5"},
     {"variableinit", "id \"door\" variable_value 1"},
+    {"levelmanager",
+     "name \"lm\" target \"world\" delayed_load_cmd \"d\" instant_load_cmd \"i\" "
+     "levels { name \"x\" id 1.5 param 3 locenum \"halde\" }"},
+    {"savegamemanager", "name \"sgm\" version \"three\" allowed_versions \"3\" actors_paths 5"},
 };
 
 class WorldBadInputTest : public WorldTest {
@@ -39,6 +45,8 @@ protected:
             for (const char* arg : {"", "|", "a|", "|b", "a|b|c", "x|1e999", "y|-99999999999"})
                 actor->callStr("t", nullptr, cmd, arg);
         actor->callInt("t", nullptr, "gamestate_set", std::numeric_limits<int>::min());
+        for (const char* cmd : {"activate_level", "activate_levelid"}) actor->callInt("t", nullptr, cmd, -1);
+        actor->callStr("t", nullptr, "set_desc_id", "");
         actor->callFloat("t", nullptr, "gamestate_set", std::numeric_limits<float>::quiet_NaN());
         actor->intCall("t", nullptr, "gamestate_get");
         actor->floatCall("t", nullptr, "gamestate_get");
@@ -70,6 +78,8 @@ TEST_F(WorldBadInputTest, EveryWorldNameMakesItsActor) {
         {"objectmanager", [](v3d_CFrmActor* a) { return a == ObjectManager::Find(); }},
         {"gamestate", [](v3d_CFrmActor* a) { return a == GameState::Find(); }},
         {"variableinit", [](v3d_CFrmActor* a) { return dynamic_cast<VariableInit*>(a) != nullptr; }},
+        {"levelmanager", [](v3d_CFrmActor* a) { return dynamic_cast<LevelManager*>(a) != nullptr; }},
+        {"savegamemanager", [](v3d_CFrmActor* a) { return dynamic_cast<SaveGameManager*>(a) != nullptr; }},
     };
     for (const auto& e : expected) {
         const v3d_CUtilStr type(std::string("mod_engobj_zantor.") + e.name);

@@ -251,6 +251,29 @@ TEST_F(LoadTreeTest, TheWatchTargetHearsOfTreeAndModelChangesAndMayReloadAtOnce)
     EXPECT_EQ(rec.ErrorCount(), 0);
 }
 
+// A responder on a scene's node whose model serves no point test can never be entered by a volume
+// notifier: its set-up warns about each such instance, at the names that asked for it.
+TEST_F(LoadTreeTest, AResponderOnAVolumeWithoutPointTestsIsWarnedAboutAtSetUp) {
+    AddTree("s/a.tre", R"(name "root" child_array { name "zone" model "mbox" } { name "gate" model "mvol" }
+        { name "lamp" model "mbox" } { name "hatch" model "mbox" ilkint 0 })");
+    const auto scene = Scene();
+    scene->callStr("t", nullptr, "select_inst", "hatch");
+    scene->callInt("t", nullptr, "set_inst_kindbase", 8);
+    const auto resp = Make("mod_engobj.resp",
+                           R"(name "r" state "world" pos_actor "scene" pos_names "zone" "gate" "hatch" kinds "volume" )"
+                           R"(target "")");
+    ASSERT_TRUE(resp);
+    EXPECT_EQ(rec.ErrorCount(), 0) << Reports()[0];
+    std::vector<std::string> warned;
+    for (const auto& i : rec.infos) {
+        if (i.msg.m_Code == "mod/engobj/mod_engobj_resp.no_point_test")
+            warned.push_back(std::string(i.msg.GetArg(1).View()) + "@" + std::string(i.msg.GetArg(0).View()));
+    }
+    EXPECT_EQ(warned, std::vector<std::string>{"zone@cfg.qlm|1,42"})
+        << "not the volume whose model serves point tests, the one whose kind has the bit, or the node that has "
+           "no responder";
+}
+
 TEST_F(LoadTreeTest, MissingStateTreeOrResourceLeavesEmptyTablesWithoutFalseReports) {
     // A tree the resource manager does not have: empty tables, unknown names not reported.
     const auto scene = Scene();

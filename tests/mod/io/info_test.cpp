@@ -1,3 +1,9 @@
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
 #include "mod/io/info_collect.h"
 #include "mod/io/info_layout.h"
 #include "mod/io/info_source.h"
@@ -116,6 +122,41 @@ TEST(InfoLayoutTest, OffsetsShiftTheBlockAndOnlyALeadingCodeColours) {
     EXPECT_FLOAT_EQ(quads[0].u0, 9.0f / 16);
     EXPECT_FLOAT_EQ(quads[0].v0, 14.0f / 16) << "0xE9 takes row 14";
     EXPECT_FLOAT_EQ(quads[1].u0, 3.0f / 16);
+}
+
+// The rows the quads show, top to bottom, each as its characters and colour letter; every quad must lie
+// on the target.
+std::vector<std::string> RowsOf(const std::vector<v3d_CModIoInfoQuad>& quads) {
+    std::map<float, std::string> rows;
+    for (const v3d_CModIoInfoQuad& q : quads) {
+        EXPECT_GE(q.x0, -1.0f - 1e-5f) << "cut at the left edge";
+        EXPECT_LE(q.x1, 1.0f + 1e-5f);
+        const int code = static_cast<int>(std::lround(q.u0 * 16)) + 16 * static_cast<int>(std::lround(q.v0 * 16));
+        std::string& row = rows[q.y0];
+        if (row.empty())
+            row = q.colour.x == 1 && q.colour.y == 0 ? "r:" : q.colour.y == 1 && q.colour.x == 0 ? "g:" : "w:";
+        row += static_cast<char>(code);
+    }
+    std::vector<std::string> out;
+    for (const auto& [y, row] : rows) out.push_back(row);
+    return out;
+}
+
+TEST(InfoLayoutTest, ALineTooLongForTheTargetWrapsAfterItsLastSpaceThatFits) {
+    // 80 pixels across and 8-pixel cells: ten characters fit.
+    std::vector<v3d_CModIoInfoQuad> quads;
+    v3d_ModIoLayoutInfoText("#rabcd efghij klm\n0123456789abc\n#gOK\n", {}, 80, 80, quads);
+    EXPECT_EQ(RowsOf(quads), (std::vector<std::string>{"r:abcd", "r:efghij klm", "w:0123456789", "w:abc", "g:OK"}));
+    ASSERT_FALSE(quads.empty());
+    EXPECT_NEAR(quads.back().y1, 1.0f, 1e-5f) << "the block still ends at the corner";
+    EXPECT_NEAR(quads.front().y0, 1.0f - 5 * 0.2f, 1e-5f) << "five rows of 0.2";
+    float right = -2;
+    for (const auto& q : quads)
+        if (q.y0 == quads.front().y0) right = std::max(right, q.x1);
+    EXPECT_NEAR(right, 1.0f, 1e-5f) << "a wrapped row is right-aligned too";
+
+    v3d_ModIoLayoutInfoText("0123456789\n", {}, 80, 80, quads);
+    EXPECT_EQ(RowsOf(quads), std::vector<std::string>{"w:0123456789"}) << "exactly ten fit";
 }
 
 TEST(InfoLayoutTest, NothingIsLaidOutWithoutCompleteLinesOrWithoutATargetSize) {

@@ -171,28 +171,6 @@ TEST_F(EfficiencyTest, AStateSetAndRestoredBeforeADrawSendsNothing) {
     EXPECT_EQ(m_device->GetGlCallCount() - before, 1u);
 }
 
-// Each vertex buffer drawn from keeps its vertex array: going back to one costs its binding and the
-// draw.
-TEST_F(EfficiencyTest, DrawsFromBuffersDrawnBeforeCostOneBinding) {
-    IDirect3DVertexBuffer9* other = nullptr;
-    ASSERT_EQ(m_device->CreateVertexBuffer(4 * sizeof(TexVertex), D3DUSAGE_WRITEONLY, 0, D3DPOOL_MANAGED, &other),
-              D3D_OK);
-    const auto drawFrom = [&](IDirect3DVertexBuffer9* vb) {
-        m_device->SetStreamSource(0, vb, 0, sizeof(TexVertex));
-        const std::uint64_t before = m_device->GetGlCallCount();
-        EXPECT_EQ(m_device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 0, 2), D3D_OK);
-        return m_device->GetGlCallCount() - before;
-    };
-    Pass(0);
-    drawFrom(other);
-    drawFrom(m_vb);
-    EXPECT_EQ(drawFrom(other), 2u);
-    EXPECT_EQ(drawFrom(m_vb), 2u);
-    EXPECT_EQ(drawFrom(m_vb), 1u);
-    m_device->SetStreamSource(0, nullptr, 0, 0);
-    other->Release();
-}
-
 TEST_F(EfficiencyTest, SettersDrawsAndClearsTakeNoHeapMemoryOnceWarm) {
     static const WORD indices[] = {0, 1, 2, 0, 2, 3};
     const TexVertex v[4] = {{-1, 1, 0.5f, 0, 0}, {1, 1, 0.5f, 1, 0}, {1, -1, 0.5f, 1, 1}, {-1, -1, 0.5f, 0, 1}};
@@ -205,9 +183,7 @@ TEST_F(EfficiencyTest, SettersDrawsAndClearsTakeNoHeapMemoryOnceWarm) {
         DWORD samples;
         m_query->GetData(&samples, sizeof samples, 0);
     };
-    // Mesa's software rasteriser builds one of its own code variants (in C++) only on the fifth
-    // frame; six frames warm every party.
-    for (int i = 0; i < 6; ++i) frame(i);
+    for (int i = 0; i < 3; ++i) frame(i);
     const long before = g_allocations.load();
     for (int i = 0; i < 20; ++i) frame(i);
     EXPECT_EQ(g_allocations.load() - before, 0);

@@ -148,6 +148,35 @@ TEST_F(QlmExtractTest, NullChunkGivesEveryDefaultWithoutAnyReport) {
     EXPECT_TRUE(rec.errors.empty());
 }
 
+// What a listener hears: each key with its kind, whether it is required and its default as Quilm text,
+// whether or not the chunk holds it; an empty name is no key.
+TEST_F(QlmExtractTest, TheListenerHearsEveryKeyAskedForWithItsKindAndDefault) {
+    struct Listener final : v3d_CUtilQlmExtractListener {
+        void OnKey(std::string_view name, std::string_view kind, bool required, std::string_view fallback) override {
+            heard.push_back(std::string(name) + " " + std::string(kind) + (required ? " required " : " ") +
+                            std::string(fallback));
+        }
+        Lines heard;
+    } listener;
+    Add("speed", "p", {"f2.5"});
+    ex.Assign(rec.Handler(), chunk);
+    v3d_UtilQlmSetExtractListener(&listener);
+    int count = 0;
+    float speed = 0;
+    bool on = false;
+    v3d_CUtilStr mesh;
+    v3d_CUtilQlmExtract::Vec3f at;
+    v3d_CUtilArray<int> ids;
+    ex.Get("count", count, 3).Require("speed", speed, 1.0F).Get("on", on, true).Get("mesh", mesh, "a b");
+    ex.Get("at", at, {1, 0.5F, -2}).Get("ids", ids).Get("", count);
+    (void)ex.ExtractField("raw", false);
+    v3d_UtilQlmSetExtractListener(nullptr);
+    ex.Get("later", count);
+    EXPECT_EQ(listener.heard, (Lines{"count int 3", "speed float required 1.0", "on bool 1", "mesh string \"a b\"",
+                                     "at vec3 1.0 0.5 -2.0", "ids int array ", "raw field "}));
+    EXPECT_EQ(speed, 2.5F) << "listening changes nothing";
+}
+
 TEST_F(QlmExtractTest, WrongKindsAreReportedAtTheFieldAndGiveTheDefault) {
     using V3 = v3d_CUtilVec3<float>;
     using V4 = v3d_CUtilVec4<float>;

@@ -127,6 +127,17 @@ TEST(QlmTextLexTest, NumbersFollowIntegerAndFloatScanRules) {
         {"1e", Token::Float, 0, true},
         {"1.2.3", Token::Float, 0, true},
         {"-inf", Token::Float, 0, true},
+        // Integers wrap modulo 2^32, however many digits they have.
+        {"0", Token::Int, 0, false},
+        {"-0", Token::Int, 0, false},
+        {"4294967296", Token::Int, 0, false},
+        {"2147483648", Token::Int, -2147483648.0, false},
+        {"-2147483648", Token::Int, -2147483648.0, false},
+        {"12345678901234567890", Token::Int, -350287150, false},
+        // Fifteen digits and more, around where a float's digits stop being exact in a double.
+        {"123456.789012345", Token::Float, 123456.789012345, false},
+        {"0.1234567890123456", Token::Float, 0.1234567890123456, false},
+        {"-.25", Token::Float, -0.25, false},
     };
     for (const auto& c : cases) {
         MsgRecorder rec;

@@ -82,6 +82,19 @@ TEST(VolatileFileTest, AnErrorFreeCloseReplacesTheFileAndLeavesNothingElse) {
     }
 }
 
+TEST(VolatileFileTest, CheckingTheCaseReplacesOnlyTheFileOfThatExactName) {
+    for (const auto& opener : kOpeners) {
+        TempDir dir;
+        dir.WriteFile("slot01.sav", kOld);
+        auto s = opener.open(nullptr, dir.Path("Slot01.sav"), v3d_UtilFileFlag::Output | v3d_UtilFileFlag::CheckCase);
+        WriteText(*s, "new");
+        s->Close();
+        EXPECT_EQ(dir.List(), (std::set<std::string>{"Slot01.sav", "slot01.sav"})) << opener.kind;
+        EXPECT_EQ(dir.ReadFile("slot01.sav"), kOld) << opener.kind;
+        EXPECT_EQ(dir.ReadFile("Slot01.sav"), "new") << opener.kind;
+    }
+}
+
 TEST(VolatileFileTest, DestroyedWhileOpenItLeavesTheEarlierFileOrNothing) {
     for (const auto& opener : kOpeners) {
         for (const bool existed : {true, false}) {

@@ -1,15 +1,10 @@
 #include "glyph_sheet.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
+#include <cstdio>
 #include <fstream>
 #include <stdexcept>
 
-extern char** environ;
+#include "run_program.h"
 
 namespace {
 
@@ -55,46 +50,6 @@ std::vector<std::string> Arguments(const GlyphSheetSettings& settings) {
     return args;
 }
 
-/// Runs the program and answers what it wrote to its standard output.
-std::string Output(const std::vector<std::string>& args) {
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0) throw std::runtime_error("glyph sheet: no pipe: " + std::string(std::strerror(errno)));
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
-    posix_spawn_file_actions_addclose(&actions, pipeEnds[1]);
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(pipeEnds[1]);
-    if (spawned != 0) {
-        close(pipeEnds[0]);
-        throw std::runtime_error("glyph sheet: cannot start \"" + args[0] + "\": " + std::strerror(spawned));
-    }
-    std::string out;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = read(pipeEnds[0], buffer, sizeof buffer);
-        if (n > 0) {
-            out.append(buffer, static_cast<std::size_t>(n));
-        } else if (n == 0 || errno != EINTR) {
-            break;
-        }
-    }
-    close(pipeEnds[0]);
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        throw std::runtime_error("glyph sheet: \"" + args[0] + "\" failed (status " + std::to_string(status) + ")");
-    }
-    return out;
-}
-
 }  // namespace
 
 GlyphSheet GlyphSheet_Draw(const GlyphSheetSettings& settings) {
@@ -106,7 +61,12 @@ GlyphSheet GlyphSheet_Draw(const GlyphSheetSettings& settings) {
         throw std::runtime_error("glyph sheet: cannot read the font " + settings.fontFile);
     }
     GlyphSheet sheet{settings.cellWidth, settings.cellHeight, {}};
-    const std::string pixels = Output(Arguments(settings));
+    std::string pixels;
+    try {
+        pixels = RunProgram(Arguments(settings));
+    } catch (const std::runtime_error& e) {
+        throw std::runtime_error(std::string("glyph sheet: ") + e.what());
+    }
     const std::size_t expected = static_cast<std::size_t>(sheet.Width()) * sheet.Height();
     if (pixels.size() != expected) {
         throw std::runtime_error("glyph sheet: \"" + settings.convert + "\" answered " + std::to_string(pixels.size()) +

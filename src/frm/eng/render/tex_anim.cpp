@@ -36,8 +36,14 @@ v3d_CEngFrmTexAnimGfx::v3d_CEngFrmTexAnimGfx(const v3d_CEngFrmTexLoadEnv& load, 
         if (static_cast<int>(text.size()) > run.length) break;
         const v3d_CUtilPtr<v3d_CUtilStream> stream =
             load.Open(nullptr, info, run.With(text), n == 0, v3d_DrvResGenerosity::AllowMissing);
-        if (stream == nullptr) break;
-        m_frames.PushBack(EngFrm_CreateTexFromStream(m_gfxEnv.Get(), stream.Get()));
+        if (stream == nullptr) {
+            if (n == 0) load.ReportNotLoaded(info, run.With(text), v3d_EngFrmDriverTexFormats);
+            break;
+        }
+        const int id = EngFrm_CreateTexFromStream(m_gfxEnv.Get(), stream.Get());
+        if (id == 0 && m_gfxEnv->gfxEng != nullptr)
+            load.ReportNotLoaded(info, run.With(text), v3d_EngFrmDriverTexFormats);
+        m_frames.PushBack(id);
     }
 }
 

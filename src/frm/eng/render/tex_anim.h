@@ -6,7 +6,8 @@
 /// A name without a run, or with a second one, is reported once by the definition, and its frames are
 /// still looked for with the first run replaced and the rest kept. The phase 0 to 1 picks the frame
 /// (floor(frames x phase), held at both ends). Frames are loaded when the graphics object is made and
-/// not again; it owns their driver textures. Main thread only.
+/// not again; it owns their driver textures. A missing first frame, and each frame the driver cannot
+/// read, is told in an information line (tex_load.h). Main thread only.
 #pragma once
 
 #include "eng/interf/gfx_env.h"

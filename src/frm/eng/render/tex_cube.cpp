@@ -36,7 +36,7 @@ void v3d_CEngFrmTexCubeGfx::Load() {
         const v3d_CUtilStr faceName = run.With(m_cube.faces[face].View());
         const v3d_CUtilPtr<v3d_CUtilStream> stream =
             m_load.Open(&m_changed[face], m_info, faceName, true, v3d_DrvResGenerosity::AllowMissing);
-        if (stream == nullptr) return;
+        if (stream == nullptr) return m_load.ReportNotLoaded(m_info, faceName, v3d_EngFrmCubeFaceFormats);
         const v3d_CUtilPtr<v3d_CUtilBitmap> bitmap = m_load.Decode(m_info, stream.Get());
         if (bitmap == nullptr || bitmap->IsEmpty()) {
             v3d_UtilMsgError(m_load.msgHandler.Get(), v3d_EngFrmMsgCubeFaceNotFound, m_info, faceName);

@@ -4,7 +4,8 @@
 ///
 /// The graphics object loads the faces in order into one cube texture, made with the first face's size
 /// and the definition's option flags, and loads them all again when any face file changes. A missing
-/// face ends the load silently; a face that cannot be decoded is reported and ends it; the faces loaded
+/// face ends the load with an information line (tex_load.h), as nothing else may report it; a face that
+/// cannot be decoded is reported and ends it; the faces loaded
 /// so far stay, and without the first there is no texture (id 0). A name without a run, or with a
 /// second one, is reported at each load, and the faces are looked for with the first run replaced. The
 /// object owns its driver texture. Main thread only.

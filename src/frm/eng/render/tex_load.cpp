@@ -18,6 +18,11 @@ v3d_CUtilPtr<v3d_CUtilBitmap> v3d_CEngFrmTexLoadEnv::Decode(const v3d_CUtilStr& 
     return v3d_DrvUtilLoadBitmap(msgHandler.Get(), info, bitmapParser.Get(), stream, {});
 }
 
+void v3d_CEngFrmTexLoadEnv::ReportNotLoaded(const v3d_CUtilStr& info, const v3d_CUtilStr& name,
+                                            const char* formats) const {
+    v3d_UtilMsgInfo(msgHandler.Get(), v3d_EngFrmMsgTexNotLoaded, info, name, v3d_CUtilStr(formats));
+}
+
 v3d_CEngFrmNameRun v3d_CEngFrmNameRun::Split(const v3d_CUtilStr& name, char marker) {
     const std::string_view text = name.View();
     v3d_CEngFrmNameRun run;

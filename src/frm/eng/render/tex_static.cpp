@@ -45,6 +45,7 @@ void v3d_CEngFrmTexStaticGfx::Load() {
     const v3d_CUtilPtr<v3d_CUtilStream> stream =
         m_load.Open(&m_changed, m_info, m_name, true, v3d_DrvResGenerosity::AllowMissing);
     if (stream != nullptr) m_texId = EngFrm_CreateTexFromStream(m_gfxEnv.Get(), stream.Get());
+    if (m_texId == 0 && m_gfxEnv->gfxEng != nullptr) m_load.ReportNotLoaded(m_info, m_name, v3d_EngFrmDriverTexFormats);
 }
 
 void v3d_CEngFrmTexStaticGfx::GetExtent(int& width, int& height, int& depth) {

@@ -6,7 +6,8 @@
 /// leaves it without texture (id 0), which the renderer replaces by its default texture. Neither kind is
 /// unique, animated or playing: every phase answers the one texture, the length is 0 and there is no
 /// medium. Graphics objects hold their environment and destroy their driver texture when they die or
-/// reload. Nothing here reports beyond the image loader. Main thread only.
+/// reload. A static texture that loads no image says so once per load (tex_load.h); nothing else is
+/// reported here beyond the image loader. Main thread only.
 #pragma once
 
 #include "eng/interf/gfx_env.h"

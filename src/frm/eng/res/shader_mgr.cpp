@@ -119,7 +119,9 @@ void v3d_CEngFrmShaderMgrRes::ReadShaders(v3d_CUtilStream* stream) {
         v3d_CEngFrmShaderMgrItem item;
         item.name = name->m_Strs.GetData()[0];
         item.source = chunk->m_Info;
-        item.def = v3d_EngCreateShaderDef(m_child.Get(), "", "", type->m_Strs.GetData()[0], m_child.Get(),
+        // The type field's position: what the type's factory reports (an unknown type, bad parameters)
+        // names the line of the file that asked for it.
+        item.def = v3d_EngCreateShaderDef(m_child.Get(), type->m_Info, "", type->m_Strs.GetData()[0], m_child.Get(),
                                           param->m_Chunks.GetAt(0));
         m_items.push_back(std::move(item));
     }

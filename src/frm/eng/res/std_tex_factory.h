@@ -9,8 +9,9 @@
 ///
 /// Ownership: the configuration is shared, counted, by the factory and holds the message handler,
 /// resource manager and bitmap reader counted. Failure: nothing is reported here but the patterns'
-/// syntax errors, on every name tested (thrown without a handler); missing or malformed texture files
-/// are reported by the texture kinds. Main thread only.
+/// syntax errors, on every name tested (thrown without a handler). The texture kinds ask the resource
+/// manager to report a missing file, which the file resource manager does; the pack manager ignores
+/// the request and reports nothing on a miss. Main thread only.
 #pragma once
 
 #include "eng/interf/bitmap_parser.h"

@@ -23,6 +23,8 @@ public:
     int screenWidth = 640;
     int screenHeight = 480;
     int streamTexWidth = 16;
+    /// False for a driver that reads no image file it is given, as for a format it does not know.
+    bool readsStreams = true;
     int streamTexHeight = 16;
     v3d_DrvGfxCap capFlags = v3d_DrvGfxCap::Always;
 
@@ -42,9 +44,8 @@ public:
         return NewTex(width, height, depth, "CreateTex " + std::string(name.View()));
     }
     int CreateTexStream(const v3d_CUtilStr& name, v3d_CUtilStream* stream) override {
-        return stream != nullptr
-                   ? NewTex(streamTexWidth, streamTexHeight, 1, "CreateTexStream " + std::string(name.View()))
-                   : 0;
+        if (stream == nullptr || !readsStreams) return 0;
+        return NewTex(streamTexWidth, streamTexHeight, 1, "CreateTexStream " + std::string(name.View()));
     }
     int CreateVideoTex(const v3d_CUtilStr&, v3d_CDrvVideo*) override { return 0; }
     int CreateTexRaw(const v3d_CUtilStr& identifier) override {

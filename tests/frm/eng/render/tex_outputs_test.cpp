@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -255,6 +256,64 @@ TEST_F(CubeTest, WithoutTheFirstFaceThereIsNoTextureAndABrokenFaceIsReported) {
     ASSERT_GE(msgs.ErrorCount(), 1);
     EXPECT_EQ(msgs.errors[0].msg.m_Code, "frm/output/frm_tex_std.tex_cube_not_found");
     EXPECT_EQ(files->asked.back().substr(0, 12), "sky_nx_?.dds") << "looked for with the first run replaced";
+}
+
+// A texture that draws without its image says so in one information line that names the file and who
+// asked for it, whether the file is missing (the pack manager reports no miss) or the driver cannot read
+// it; the draw falls back as before.
+TEST_F(TexOutputsTest, ATextureWithoutItsImageGivesOneInformationLine) {
+    const auto notLoaded = [&] {
+        std::vector<std::string> lines;
+        for (const auto& i : msgs.infos)
+            if (i.msg.m_Code == "frm/output/frm_tex_std.tex_not_loaded") lines.emplace_back(i.msg.FormatText().View());
+        msgs.infos.clear();
+        return lines;
+    };
+    files->files["wall.tga"] = "8x8";
+    files->files["sky_nx.dds"] = "8x8";
+    const struct {
+        const char* what;
+        std::function<v3d_CUtilPtr<v3d_CEngTexDef>()> make;
+        bool driverReads;
+        const char* line;
+    } cases[] = {
+        {"a missing still file", [&] { return new v3d_CEngFrmTexStaticDef(load, "gone.dds", "boat.smr#hull", 0); },
+         true,
+         "boat.smr#hull: Texture \"gone.dds\" is missing or not in a format it is read in (DDS or PNG); it is drawn "
+         "without it."},
+        {"a still file the driver cannot read",
+         [&] { return new v3d_CEngFrmTexStaticDef(load, "wall.tga", "harbour.tre", 0); }, false,
+         "harbour.tre: Texture \"wall.tga\" is missing or not in a format it is read in (DDS or PNG); it is drawn "
+         "without it."},
+        {"an animation without its first frame",
+         [&] { return new v3d_CEngFrmTexAnimDef(load, "smoke##.dds", "smoke.sdr|4,7", 0); }, true,
+         "smoke.sdr|4,7: Texture \"smoke00.dds\" is missing or not in a format it is read in (DDS or PNG); it is "
+         "drawn without it."},
+        {"a cube without a face",
+         [&] {
+             v3d_CEngFrmCubeTexEnv faces;
+             const char* words[6] = {"nx", "px", "ny", "py", "nz", "pz"};
+             for (int f = 0; f < 6; ++f) faces.faces[f] = words[f];
+             return new v3d_CEngFrmTexCubeDef(load, faces, "sky_?.dds", "sea.sdr|2,3", 0);
+         },
+         true,
+         "sea.sdr|2,3: Texture \"sky_px.dds\" is missing or not in a format it is read in (TGA or DDS); it is drawn "
+         "without it."},
+    };
+    for (const auto& c : cases) {
+        gfx->readsStreams = c.driverReads;
+        const v3d_CUtilPtr<v3d_CEngTexDef> def = c.make();
+        v3d_CUtilPtr<v3d_CEngTexGfx> tex;
+        def->CreateGfx(tex, env.Get());
+        EXPECT_EQ(notLoaded(), std::vector<std::string>{c.line}) << c.what;
+        EXPECT_EQ(msgs.ErrorCount(), 0) << c.what;
+    }
+    gfx->readsStreams = true;
+    files->files["wall.dds"] = "8x8";
+    v3d_CUtilPtr<v3d_CEngTexDef> loaded(new v3d_CEngFrmTexStaticDef(load, "wall.dds", "harbour.tre", 0));
+    v3d_CUtilPtr<v3d_CEngTexGfx> tex;
+    loaded->CreateGfx(tex, env.Get());
+    EXPECT_TRUE(notLoaded().empty()) << "a texture that loads says nothing";
 }
 
 TEST_F(TexOutputsTest, AnIdentifiedTextureIsTheDriversOwn) {

@@ -60,13 +60,20 @@ public:
 class TypedFactory final : public v3d_CEngShaderFactory {
 public:
     void SetEnv(v3d_CEngShaderEnv*, const v3d_CUtilStr&) override {}
-    void CreateDef(v3d_CUtilPtr<v3d_CEngShaderDef>& result, const v3d_CUtilStr&, const v3d_CUtilStr&,
+    /// A type named "unknown" is reported as every module's factory reports one it does not know.
+    void CreateDef(v3d_CUtilPtr<v3d_CEngShaderDef>& result, const v3d_CUtilStr& info, const v3d_CUtilStr&,
                    const v3d_CUtilStr& typeName, v3d_CEngShaderFactory* child,
                    const v3d_CUtilQlmChunk* params) override {
         EXPECT_EQ(child, this) << "nested shaders are made by the same factory";
         EXPECT_NE(params, nullptr);
+        if (typeName == "m|unknown") {
+            v3d_EngReportUnknownShader(handler, info, typeName);
+            result = nullptr;
+            return;
+        }
         result = new TypedDef(std::string(typeName.View()));
     }
+    v3d_CUtilMsgHandler* handler = nullptr;
 };
 
 class Counter final : public v3d_CUtilNotify {
@@ -241,6 +248,19 @@ TEST_F(ShaderMgrTest, AMalformedChunkKeepsTheShadersBeforeItSortedAndTellsThePro
     EXPECT_EQ(msgs.errors[0].msg.m_Text, "No 'shaders' field in \"[1]\"");
     EXPECT_EQ(Codes()[1], "mod/eng/frm_shadermgr.shader_not_found");
     EXPECT_EQ(dynamic_cast<v3d_CEngFrmShaderMgrDef&>(*one).GetInner(), nullptr);
+}
+
+TEST_F(ShaderMgrTest, AnUnknownTypeIsReportedAtTheFileAndLineThatNameIt) {
+    child->handler = msgs.Handler();
+    files->files["u.sdr"] = ResText(
+        "shaders\n  { name \"a\" type \"m|1\" param { } }\n"
+        "  { name \"b\" type \"m|unknown\" param { } }\n");
+    v3d_CUtilPtr<v3d_CEngShaderDef> def = Def("u.sdr#a");
+    ASSERT_EQ(Codes(), (std::vector<std::string>{"eng/interf/eng_shader.unknown_shader"}));
+    const std::string at(msgs.errors[0].msg.GetArg(0).View());
+    // The stream names the file ("bytes" for the test's streams); the line is the type's.
+    EXPECT_EQ(at.rfind("bytes|3,", 0), 0U) << at;
+    EXPECT_EQ(msgs.errors[0].msg.GetArg(1), "m|unknown");
 }
 
 TEST_F(ShaderMgrTest, AMissingFileInAResourceNotYetFinalIsSilent) {

@@ -1,0 +1,190 @@
+#include "game/world/save_file.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include "util/quilm/binary_tree.h"
+#include "util/quilm/load_store.h"
+#include "util/stream/cached_file.h"
+
+namespace {
+
+constexpr int kWriteCache = 8192;
+constexpr int kReadCache = 4096;
+constexpr int kWriteFlags = v3d_UtilFileFlag::Output | v3d_UtilFileFlag::CheckCase;
+constexpr int kReadFlags = v3d_UtilFileFlag::Read | v3d_UtilFileFlag::ShareRead | v3d_UtilFileFlag::QuietMissing;
+/// The binary tag and its zero byte: the least that stands before a thumbnail.
+constexpr std::int64_t kLeastChunkBytes = 21;
+
+/// Learns whether an operation reported an error while every report still reaches the caller's
+/// handler: errors as errors, or all as information where a failure is an expected answer.
+class ReportWatch final : public v3d_CUtilMsgEval {
+public:
+    ReportWatch(v3d_CUtilMsgHandler* forward, bool errorsAsInfo)
+        : m_local(new v3d_CUtilMsgHandler), m_forward(forward), m_errorsAsInfo(errorsAsInfo) {
+        Attach(m_local.Get());
+    }
+
+    v3d_CUtilMsgHandler* Handler() const noexcept { return m_local.Get(); }
+    bool Failed() const noexcept { return m_failed; }
+
+    void Flush() override {}
+    void Idle() override {}
+    void Info(const v3d_CUtilMsg& msg) override {
+        if (m_forward) m_forward->Info(msg);
+    }
+    void Error(const v3d_CUtilMsg& msg) override {
+        m_failed = true;
+        if (!m_forward) return;
+        if (m_errorsAsInfo)
+            m_forward->Info(msg);
+        else
+            m_forward->Error(msg);
+    }
+    void Fatal(const v3d_CUtilMsg& msg) override { Error(msg); }
+    bool Poll(std::uint32_t) override { return false; }
+    bool Probe(std::uint32_t) override { return false; }
+    bool HasErrors() override { return m_failed; }
+
+private:
+    v3d_CUtilPtr<v3d_CUtilMsgHandler> m_local;
+    v3d_CUtilPtr<v3d_CUtilMsgHandler> m_forward;
+    bool m_errorsAsInfo;
+    bool m_failed = false;
+};
+
+bool IsThumbnailSide(int side) {
+    return side >= 1 && side <= SaveFile::kMaxThumbnailSide;
+}
+
+std::int64_t ThumbnailBytes(int width, int height) {
+    return static_cast<std::int64_t>(width) * height * SaveFile::kThumbnailBytesPerPixel;
+}
+
+/// The header fields of a chunk in file order, read one by one; false when the reading reported.
+bool ReadHeaderFields(v3d_CUtilQlmSeqRead& reader, SaveSlot& slot) {
+    bool read = false;
+    while (reader.HasRemainField()) {
+        const v3d_CUtilStr name = reader.BeginField();
+        read = true;
+        bool last = false;
+        if (name == "version")
+            slot.version = reader.ReadInt();
+        else if (name == "hasbitmap")
+            slot.hasThumbnail = true;
+        else if (name == "date")
+            slot.date = reader.ReadInt();
+        else if (name == "chapter")
+            slot.chapter = reader.ReadFloat();
+        else if (name == "locnameid")
+            slot.locationName = reader.ReadInt();
+        else if (name == "descid") {
+            slot.description = reader.ReadInt();
+            last = !slot.hasThumbnail;
+        } else if (name == "sx")
+            slot.thumbnailWidth = reader.ReadInt();
+        else if (name == "sy") {
+            slot.thumbnailHeight = reader.ReadInt();
+            last = true;
+        } else
+            return false;
+        reader.EndField();
+        if (last) break;
+    }
+    return read;
+}
+
+}  // namespace
+
+namespace SaveFile {
+
+void WriteHeader(v3d_CUtilQlmChunk& chunk, const SaveHeader& header) {
+    v3d_UtilQlmAddIntField(&chunk, "version", header.version);
+    if (header.thumbnail != nullptr) v3d_UtilQlmAddIntField(&chunk, "hasbitmap", 1);
+    v3d_UtilQlmAddIntField(&chunk, "date", header.date);
+    QlmField_SetFloat(QlmChunk_GetOrAddField(&chunk, "chapter"), header.chapter);
+    v3d_UtilQlmAddIntField(&chunk, "locnameid", header.locationName.Get());
+    v3d_UtilQlmAddIntField(&chunk, "descid", header.description.Get());
+    if (header.thumbnail != nullptr) {
+        v3d_UtilQlmAddIntField(&chunk, "sx", header.thumbnail->GetWidth());
+        v3d_UtilQlmAddIntField(&chunk, "sy", header.thumbnail->GetHeight());
+    }
+}
+
+bool Write(v3d_CUtilMsgHandler* handler, const v3d_CUtilStr& path, v3d_CUtilQlmChunk& chunk,
+           const v3d_CUtilBitmap* thumbnail) {
+    ReportWatch watch(handler, false);
+    const v3d_CUtilPtr<v3d_CUtilCachedVolatileFile> file =
+        new v3d_CUtilCachedVolatileFile(watch.Handler(), path, {}, path, kWriteFlags, kWriteCache);
+    if (!file->IsOpen()) return false;
+    v3d_UtilQlmStoreChunkBinary(watch.Handler(), path, file.Get(), false, &chunk);
+    if (thumbnail != nullptr && !thumbnail->IsEmpty()) {
+        const auto pixels = thumbnail->GetPixels();
+        file->Write(static_cast<int>(pixels.size_bytes()), pixels.data());
+    }
+    // A stream that failed has closed itself, and its temporary file is gone with the close.
+    const bool open = file->IsOpen();
+    file->Close();
+    return open && !watch.Failed();
+}
+
+bool ReadHeader(v3d_CUtilMsgHandler* handler, const v3d_CUtilStr& path, SaveSlot& slot) {
+    ReportWatch watch(handler, true);
+    const v3d_CUtilPtr<v3d_CUtilCachedFile> file =
+        new v3d_CUtilCachedFile(watch.Handler(), path, {}, path, kReadFlags, kReadCache);
+    if (!file->IsOpen()) return false;
+    bool read = false;
+    std::int64_t behindChunk = 0;
+    {
+        const v3d_CUtilPtr<v3d_CUtilQlmSeqRead> reader =
+            v3d_UtilQlmOpenSeqRead(watch.Handler(), path, file.Get(), true);
+        read = ReadHeaderFields(*reader, slot);
+        // The thumbnail must fit behind the whole chunk, so the reader skips to its end.
+        if (read && slot.hasThumbnail) reader->Finish();
+        behindChunk = file->GetSize() - file->GetPos();
+    }
+    file->Close();
+    if (!read || watch.Failed()) return false;
+    if (slot.hasThumbnail && (!IsThumbnailSide(slot.thumbnailWidth) || !IsThumbnailSide(slot.thumbnailHeight) ||
+                              ThumbnailBytes(slot.thumbnailWidth, slot.thumbnailHeight) > behindChunk)) {
+        slot.hasThumbnail = false;
+    }
+    return true;
+}
+
+SaveFileLoad LoadChunk(v3d_CUtilMsgHandler* handler, const v3d_CUtilStr& path, v3d_CUtilQlmChunkPtr& chunk) {
+    chunk = nullptr;
+    ReportWatch watch(handler, false);
+    const v3d_CUtilPtr<v3d_CUtilCachedFile> file =
+        new v3d_CUtilCachedFile(watch.Handler(), path, {}, path, kReadFlags, kReadCache);
+    if (!file->IsOpen()) return SaveFileLoad::Missing;
+    v3d_CUtilQlmChunkPtr read = v3d_UtilQlmLoadChunk(watch.Handler(), path, file.Get(), true);
+    file->Close();
+    if (watch.Failed() || !read) return SaveFileLoad::Damaged;
+    chunk = std::move(read);
+    return SaveFileLoad::Read;
+}
+
+v3d_CUtilPtr<v3d_CUtilBitmap> ReadThumbnail(v3d_CUtilMsgHandler* handler, const v3d_CUtilStr& path, int width,
+                                            int height) {
+    if (!IsThumbnailSide(width) || !IsThumbnailSide(height)) return nullptr;
+    ReportWatch watch(handler, false);
+    const v3d_CUtilPtr<v3d_CUtilCachedFile> file =
+        new v3d_CUtilCachedFile(watch.Handler(), path, {}, path, kReadFlags, kReadCache);
+    if (!file->IsOpen()) return nullptr;
+    const std::int64_t bytes = ThumbnailBytes(width, height);
+    const std::int64_t size = file->GetSize();
+    if (size - kLeastChunkBytes < bytes) {
+        file->Close();
+        return nullptr;
+    }
+    v3d_CUtilPtr<v3d_CUtilBitmap> bitmap = new v3d_CUtilBitmap(width, height);
+    file->SetPos(size - bytes);
+    const auto pixels = bitmap->GetPixels();
+    file->Read(static_cast<int>(pixels.size_bytes()), pixels.data());
+    file->Close();
+    if (watch.Failed()) return nullptr;
+    return bitmap;
+}
+
+}  // namespace SaveFile

@@ -1,0 +1,90 @@
+// The sample's own fonts and texts, as the build stages them for the packs: every font type has its
+// font and pages for both languages on every display, and the interface texts are there.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "gui_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class SampleDataTest : public GuiTest {
+protected:
+    SampleDataTest() {
+        for (const char* file :
+             {"data/gui/fonts.cdr", "data/config/client/gui/textdatabase.cdr", "data/text/texts.dat"}) {
+            Stage(file);
+        }
+    }
+
+    /// Copies a staged file of the pack "common" into the resources; false when it is not there.
+    bool Stage(const std::string& name) {
+        std::ifstream in(fs::path(VORAK_SAMPLE_STAGE) / "common" / name, std::ios::binary);
+        if (!in) return false;
+        resMgr->files[name].assign(std::istreambuf_iterator<char>(in), {});
+        return true;
+    }
+
+    /// Every resource asked for that is not staged yet, and the page textures, come from the stage.
+    void StageFontsFor(int height) {
+        for (const std::string language : {"en", "de"}) {
+            for (const int size : {18, 20, 24, 30, 34, 38, 42, 48, 56, 72}) {
+                const std::string base = "art/gui/font/body_" + language + "_" + std::to_string(size);
+                Stage(base + ".dat");
+                for (int page = 0; page < 8; ++page) {
+                    const std::string name = base + "_" + std::to_string(page) + ".tga";
+                    if (fs::exists(fs::path(VORAK_SAMPLE_STAGE) / "common" / name)) painter.textures.insert(name);
+                }
+            }
+        }
+        painter.height = height;
+        painter.width = height * 16 / 9;
+    }
+};
+
+TEST_F(SampleDataTest, EveryFontTypeHasItsFontAndPagesInBothLanguagesOnEveryDisplay) {
+    const std::string config(resMgr->files["data/config/client/gui/textdatabase.cdr"].begin(),
+                             resMgr->files["data/config/client/gui/textdatabase.cdr"].end());
+    ASSERT_FALSE(config.empty()) << "the sample has not been staged in " << VORAK_SAMPLE_STAGE;
+    ASSERT_NE(Make<TextDatabase>("gui.textdatabase", config), nullptr);
+    ASSERT_TRUE(gui::SwitchLanguage("en"));
+    for (const int height : {480, 600, 720, 768, 900, 1024, 1080, 1200, 1440, 2160}) {
+        StageFontsFor(height);
+        painter.loads.clear();
+        Make<gui::FontMgr>("gui.fontmgr", "name \"fontmgr\" config \"data/gui/fonts.cdr\"");
+        for (const std::string language : {"de", "en"}) {
+            ASSERT_TRUE(gui::SwitchLanguage(language));
+            for (int type = 1; type <= 4; ++type) {
+                gui::Font* font = gui::GetFontOfType(type);
+                ASSERT_NE(font, nullptr) << "type " << type << " in " << language << " on " << height << " lines";
+                for (int page = 0; page < font->GetPageCount(); ++page) {
+                    EXPECT_NE(font->GetPage(page), nullptr) << font->GetFaceName() << " page " << page;
+                }
+                EXPECT_GT(font->Measure(TextDatabase::GetText(35)), 0.0f);
+            }
+        }
+        for (int type = 1; type <= 7; ++type) EXPECT_EQ(gui::GetColorOfType(type) >> 24, 0xFFu) << type;
+        actors.pop_back();
+    }
+    EXPECT_TRUE(rec.errors.empty()) << Codes().front();
+}
+
+TEST_F(SampleDataTest, InterfaceTextsExistInBothLanguagesWithTheirFormats) {
+    const std::string config(resMgr->files["data/config/client/gui/textdatabase.cdr"].begin(),
+                             resMgr->files["data/config/client/gui/textdatabase.cdr"].end());
+    ASSERT_NE(Make<TextDatabase>("gui.textdatabase", config), nullptr);
+    for (const char* language : {"en", "de"}) {
+        ASSERT_TRUE(TextDatabase::SelectLanguage(language));
+        for (int n = 0; n <= 187; ++n) EXPECT_FALSE(TextDatabase::GetText(n).empty()) << language << " " << n;
+        EXPECT_NE(TextDatabase::GetText(87).find("%d"), std::string_view::npos);
+        for (const int n : {136, 158, 159, 160}) EXPECT_NE(TextDatabase::GetText(n).find("%s"), std::string_view::npos);
+    }
+    EXPECT_EQ(TextDatabase::GetText(35), "Neues Spiel");
+    EXPECT_EQ(*TextDatabase::GetLanguageName("de"), "Deutsch");
+}
+
+}  // namespace

@@ -1,0 +1,250 @@
+#include "game/world/save_file.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "platform/temp_dir.h"
+#include "support/mutation.h"
+#include "util/quilm/load_store.h"
+#include "util/stream/mem_stream.h"
+#include "util/stream/msg_recorder.h"
+
+namespace {
+
+std::string ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const std::string& path, std::string_view bytes) {
+    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+/// A bitmap whose every pixel tells its place: x in the low byte, y in the next.
+v3d_CUtilPtr<v3d_CUtilBitmap> Numbered(int width, int height) {
+    v3d_CUtilPtr<v3d_CUtilBitmap> bitmap = new v3d_CUtilBitmap(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) bitmap->At(x, y) = 0xFF000000u | static_cast<std::uint32_t>(y << 8 | x);
+    return bitmap;
+}
+
+/// A save's chunk: the header, then whatever fields follow it.
+v3d_CUtilQlmChunkPtr Chunk(const SaveHeader& header, std::initializer_list<std::pair<const char*, int>> more = {}) {
+    v3d_CUtilQlmChunkPtr chunk = QlmChunk_New();
+    SaveFile::WriteHeader(*chunk, header);
+    for (const auto& [name, value] : more) v3d_UtilQlmAddIntField(chunk.Get(), name, value);
+    QlmChunk_GetOrAddField(chunk.Get(), SaveFile::kActors);
+    return chunk;
+}
+
+}  // namespace
+
+TEST(SaveFileTest, FileNamesFollowTheKindAndNumber) {
+    const struct {
+        SaveKind kind;
+        int number;
+        const char* name;
+    } cases[] = {
+        {SaveKind::Slot, 7, "velmora_07.sav"}, {SaveKind::Slot, 150, "velmora_150.sav"},
+        {SaveKind::Slot, 0, "velmora_00.sav"}, {SaveKind::Checkpoint, 3, "checkpoint.sav"},
+        {SaveKind::Restart, 0, "restart.sav"}, {SaveKind::Options, 0, "options.cfg"},
+        {SaveKind::Dummy, 0, "dummy.sav"},     {static_cast<SaveKind>(9), 0, "dummy.sav"},
+    };
+    for (const auto& c : cases) {
+        SaveSlot slot;
+        slot.kind = c.kind;
+        slot.number = c.number;
+        EXPECT_EQ(slot.GetFileName(), c.name) << c.name;
+    }
+    SaveSlot named;
+    named.SetFileName("mine.sav");
+    named.number = 4;
+    EXPECT_EQ(named.GetFileName(), "mine.sav") << "a name given first stays";
+}
+
+TEST(SaveFileTest, OnlyNamesThatStayInsideTheFolderArePlain) {
+    const struct {
+        const char* name;
+        bool plain;
+    } cases[] = {
+        {"slot.sav", true}, {"..sav", true}, {"a b", true},   {"", false},    {".", false},    {"..", false},
+        {"../x", false},    {"a/b", false},  {"a\\b", false}, {"c:x", false}, {"/abs", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(IsPlainSaveFileName(c.name), c.plain) << c.name;
+}
+
+TEST(SaveFileTest, AWrittenSaveIsTheChunkAndExactlyTheThumbnailBehindIt) {
+    TempDir dir;
+    MsgRecorder rec;
+    const auto picture = Numbered(5, 3);
+    SaveHeader header{3, -12345, 2.5f, 100417, 100999, picture.Get()};
+    const auto chunk = Chunk(header);
+    const std::string path = dir.Path("velmora_01.sav");
+    ASSERT_TRUE(SaveFile::Write(rec.Handler(), path.c_str(), *chunk, picture.Get()));
+    EXPECT_EQ(rec.ErrorCount(), 0);
+    EXPECT_EQ(dir.List(), std::set<std::string>{"velmora_01.sav"}) << "no temporary file is left";
+
+    // The chunk reads back whole and the stream stands right at the thumbnail.
+    const std::string bytes = ReadBytes(path);
+    const v3d_CUtilPtr<v3d_CUtilMemStream> stream = new v3d_CUtilMemStream(nullptr, "save", "save");
+    stream->Write(static_cast<int>(bytes.size()), bytes.data());
+    stream->SetPos(0);
+    const v3d_CUtilQlmChunkPtr read = v3d_UtilQlmLoadChunk(rec.Handler(), "save", stream.Get(), false);
+    EXPECT_EQ(stream->GetRemain(), 5 * 3 * 4);
+    const char* order[] = {"version", "hasbitmap", "date", "chapter", "locnameid", "descid", "sx", "sy", "actors"};
+    ASSERT_EQ(read->m_Fields.GetCount(), 9);
+    for (int i = 0; i < 9; ++i) EXPECT_EQ(read->m_Fields.GetAt(i)->m_Name, order[i]);
+
+    SaveSlot slot;
+    ASSERT_TRUE(SaveFile::ReadHeader(rec.Handler(), path.c_str(), slot));
+    EXPECT_EQ(slot.version, 3);
+    EXPECT_EQ(slot.date, -12345);
+    EXPECT_EQ(slot.chapter, 2.5f);
+    EXPECT_EQ(slot.locationName, 100417);
+    EXPECT_EQ(slot.description, 100999);
+    EXPECT_TRUE(slot.hasThumbnail);
+    EXPECT_EQ(slot.thumbnailWidth, 5);
+    EXPECT_EQ(slot.thumbnailHeight, 3);
+    const auto thumbnail = SaveFile::ReadThumbnail(rec.Handler(), path.c_str(), 5, 3);
+    ASSERT_TRUE(thumbnail);
+    EXPECT_TRUE(std::ranges::equal(thumbnail->GetPixels(), picture->GetPixels())) << "top row first, as captured";
+    EXPECT_EQ(rec.ErrorCount(), 0);
+}
+
+TEST(SaveFileTest, AHeaderGivesAThumbnailOnlyWhenItsSidesFitTheRuleAndTheFile) {
+    TempDir dir;
+    MsgRecorder rec;
+    const auto picture = Numbered(4, 4);
+    const struct {
+        const char* what;
+        int sx;
+        int sy;
+        bool pixels;
+        bool thumbnail;
+    } cases[] = {
+        {"as written", 4, 4, true, true},
+        {"wider than 256", 300, 4, true, false},
+        {"higher than 256", 4, 257, true, false},
+        {"zero", 0, 4, true, false},
+        {"negative", 4, -16, true, false},
+        {"huge", 0x7FFFFFFF, 0x7FFFFFFF, true, false},
+        {"more bytes than the file holds", 256, 256, false, false},
+        {"no pixels behind the chunk", 4, 4, false, false},
+    };
+    for (const auto& c : cases) {
+        v3d_CUtilQlmChunkPtr chunk = QlmChunk_New();
+        SaveFile::WriteHeader(*chunk, SaveHeader{3, 0, 0.0f, 1, 2, picture.Get()});
+        QlmField_SetInt(chunk->FindField("sx"), c.sx);
+        QlmField_SetInt(chunk->FindField("sy"), c.sy);
+        const std::string path = dir.Path("case.sav");
+        ASSERT_TRUE(SaveFile::Write(rec.Handler(), path.c_str(), *chunk, c.pixels ? picture.Get() : nullptr));
+        SaveSlot slot;
+        ASSERT_TRUE(SaveFile::ReadHeader(rec.Handler(), path.c_str(), slot)) << c.what << ": still listed";
+        EXPECT_EQ(slot.hasThumbnail, c.thumbnail) << c.what;
+        if (c.pixels) {
+            // Read directly, a thumbnail of sides beyond the rule is refused all the same.
+            EXPECT_EQ(SaveFile::ReadThumbnail(rec.Handler(), path.c_str(), c.sx, c.sy).Get() != nullptr, c.thumbnail)
+                << c.what;
+        }
+    }
+    EXPECT_EQ(rec.ErrorCount(), 0);
+}
+
+TEST(SaveFileTest, HeadersThatCannotBeReadAreNotListedAndMissingFilesSayNothing) {
+    TempDir dir;
+    MsgRecorder rec;
+    SaveSlot slot;
+    EXPECT_FALSE(SaveFile::ReadHeader(rec.Handler(), dir.Path("missing.sav").c_str(), slot));
+    EXPECT_TRUE(rec.infos.empty() && rec.errors.empty()) << "listing probes every slot quietly";
+
+    const auto write = [&](const v3d_CUtilQlmChunkPtr& chunk) {
+        const std::string path = dir.Path("case.sav");
+        EXPECT_TRUE(SaveFile::Write(rec.Handler(), path.c_str(), *chunk, nullptr));
+        return path;
+    };
+    const SaveHeader plain{3, 10, 1.0f, 1, 2, nullptr};
+    // Without a thumbnail, reading stops after "descid": what follows it is never looked at.
+    EXPECT_TRUE(SaveFile::ReadHeader(rec.Handler(), write(Chunk(plain, {{"unknown", 1}})).c_str(), slot));
+    EXPECT_FALSE(slot.hasThumbnail);
+
+    v3d_CUtilQlmChunkPtr foreign = QlmChunk_New();
+    v3d_UtilQlmAddIntField(foreign.Get(), "version", 3);
+    v3d_UtilQlmAddIntField(foreign.Get(), "texture", 3);
+    v3d_UtilQlmAddIntField(foreign.Get(), "descid", 3);
+    EXPECT_FALSE(SaveFile::ReadHeader(rec.Handler(), write(foreign).c_str(), slot)) << "another chunk";
+    EXPECT_FALSE(SaveFile::ReadHeader(rec.Handler(), write(QlmChunk_New()).c_str(), slot)) << "no field at all";
+
+    v3d_CUtilQlmChunkPtr wrongType = QlmChunk_New();
+    v3d_UtilQlmAddStrField(wrongType.Get(), "version", "three");
+    EXPECT_FALSE(SaveFile::ReadHeader(rec.Handler(), write(wrongType).c_str(), slot)) << "a version that is no int";
+
+    const std::string good = ReadBytes(write(Chunk(plain)));
+    for (const std::size_t keep : {std::size_t{0}, std::size_t{10}, good.size() / 2}) {
+        WriteBytes(dir.Path("cut.sav"), std::string_view(good).substr(0, keep));
+        EXPECT_FALSE(SaveFile::ReadHeader(rec.Handler(), dir.Path("cut.sav").c_str(), slot)) << keep;
+    }
+    EXPECT_EQ(rec.ErrorCount(), 0) << "damaged headers are told as information";
+    EXPECT_FALSE(rec.infos.empty());
+}
+
+TEST(SaveFileTest, LoadingAChunkRefusesWhatIsDamagedAndReadsTheTextFormToo) {
+    TempDir dir;
+    MsgRecorder rec;
+    const std::string path = dir.Path("s.sav");
+    v3d_CUtilQlmChunkPtr chunk;
+    EXPECT_EQ(SaveFile::LoadChunk(rec.Handler(), path.c_str(), chunk), SaveFileLoad::Missing);
+
+    ASSERT_TRUE(SaveFile::Write(rec.Handler(), path.c_str(), *Chunk(SaveHeader{3, 1, 0.0f, 1, 2, nullptr}), nullptr));
+    EXPECT_EQ(SaveFile::LoadChunk(rec.Handler(), path.c_str(), chunk), SaveFileLoad::Read);
+    ASSERT_TRUE(chunk);
+    EXPECT_TRUE(chunk.HasField("actors"));
+
+    const std::string good = ReadBytes(path);
+    WriteBytes(path, std::string_view(good).substr(0, good.size() - 3));
+    EXPECT_EQ(SaveFile::LoadChunk(rec.Handler(), path.c_str(), chunk), SaveFileLoad::Damaged);
+    EXPECT_FALSE(chunk) << "nothing of a damaged chunk is handed out";
+    EXPECT_GT(rec.ErrorCount(), 0);
+
+    WriteBytes(path, "version 3 date 5 actors { name \"hero\" data { value 4 } }\n");
+    EXPECT_EQ(SaveFile::LoadChunk(rec.Handler(), path.c_str(), chunk), SaveFileLoad::Read);
+    SaveSlot slot;
+    EXPECT_FALSE(SaveFile::ReadHeader(rec.Handler(), path.c_str(), slot)) << "no header field may be missing";
+}
+
+TEST(SaveFileTest, DamagedSavesNeverCrashTheReaders) {
+    TempDir dir;
+    const auto picture = Numbered(8, 8);
+    v3d_CUtilQlmChunkPtr chunk = Chunk(SaveHeader{3, 99, 4.0f, 100417, -1, picture.Get()});
+    v3d_CUtilQlmChunkPtr entry = QlmChunk_New();
+    v3d_UtilQlmAddStrField(entry.Get(), "name", "hero");
+    v3d_CUtilQlmChunkPtr data = QlmChunk_New();
+    v3d_UtilQlmAddIntField(data.Get(), "value", 12);
+    v3d_UtilQlmAddChunkField(entry.Get(), "data", data);
+    chunk->FindField("actors")->m_Chunks.PushBack(entry);
+    const std::string path = dir.Path("m.sav");
+    ASSERT_TRUE(SaveFile::Write(nullptr, path.c_str(), *chunk, picture.Get()));
+    const std::string image = ReadBytes(path);
+
+    const auto reader = [&](std::span<const std::uint8_t> bytes) {
+        WriteBytes(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+        MsgRecorder rec;
+        SaveSlot slot;
+        if (SaveFile::ReadHeader(rec.Handler(), path.c_str(), slot) && slot.hasThumbnail) {
+            const auto thumbnail =
+                SaveFile::ReadThumbnail(rec.Handler(), path.c_str(), slot.thumbnailWidth, slot.thumbnailHeight);
+            if (thumbnail) {
+                EXPECT_LE(thumbnail->GetWidth(), SaveFile::kMaxThumbnailSide);
+            }
+        }
+        v3d_CUtilQlmChunkPtr read;
+        if (SaveFile::LoadChunk(rec.Handler(), path.c_str(), read) == SaveFileLoad::Damaged) {
+            EXPECT_FALSE(read);
+        }
+    };
+    const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(image.data()), image.size());
+    const MutationReport mutations = RunMutations(bytes, 15, 400, reader);
+    EXPECT_TRUE(mutations.failures.empty()) << mutations.Summary();
+    const MutationReport truncations = RunTruncations(bytes, reader);
+    EXPECT_TRUE(truncations.failures.empty()) << truncations.Summary();
+}

@@ -1,0 +1,494 @@
+#include "game/world/save_game_manager.h"
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <iostream>
+#include <random>
+#include <thread>
+
+#include "game/world/game_state.h"
+#include "game/world/saves_fixture.h"
+#include "platform/clock.h"
+#include "support/mutation.h"
+
+namespace {
+
+using FrontEnd = FrontEndCode;
+
+/// The calendar that the next save takes its date from.
+platform::CalendarTime g_now{2026, 12, 29, 12, 0, 0};
+
+/// Writes fail beyond this many bytes while it lives, as on a full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &m_saved);
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_saved;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+
+private:
+    rlimit m_saved{};
+    void (*m_oldHandler)(int) = nullptr;
+};
+
+class SaveGameManagerTest : public SavesTest {
+protected:
+    SaveGameManagerTest() {
+        platform::SetCalendarSource([] { return g_now; });
+    }
+    ~SaveGameManagerTest() override { platform::SetCalendarSource(nullptr); }
+
+    /// Saves to the slot now and lets the request run out.
+    void SaveTo(int slot) {
+        saves->callInt("test", nullptr, "save", slot);
+        Complete();
+    }
+};
+
+}  // namespace
+
+TEST_F(SaveGameManagerTest, ASaveCapturesInStepTwoWritesInStepFiveAndUnpausesInStepSix) {
+    GfxRecorder& gfx = PlaceGfx();
+    PlaceManager();
+    EXPECT_EQ(gfx.CallsStartingWith("CreateTex(").size(), 5u) << "the thumbnail textures are made at set-up";
+    saves->callInt("test", nullptr, "save", 3);
+    EXPECT_TRUE(Globals().pause.SaveLoadPause);
+    EXPECT_EQ(saves->GetLabelText(), "Saving");
+
+    const struct {
+        int screenshots;
+        int paints;
+        bool written;
+        bool paused;
+    } steps[] = {
+        {0, 0, false, true}, {1, 0, false, true}, {1, 2, false, true},
+        {1, 2, false, true}, {1, 1, true, true},  {1, 1, true, false},
+    };
+    int step = 0;
+    for (const auto& expected : steps) {
+        ++step;
+        Step();
+        EXPECT_EQ(gfx.CallsStartingWith("GetScreenshot(").size(), std::size_t(expected.screenshots)) << step;
+        // Twice while the countdown and the display time both paint it.
+        EXPECT_EQ(saves->GetPaintsInLastStep(), expected.paints) << step;
+        EXPECT_EQ(Exists("velmora_03.sav"), expected.written) << step;
+        EXPECT_EQ(Globals().pause.SaveLoadPause, expected.paused) << step;
+    }
+    EXPECT_EQ(gfx.CallsStartingWith("GetScreenshot(").front(), "GetScreenshot(256, 256, 0, 0, 64, 48)");
+
+    // The thumbnail is the screen upright: red rows on top, blue below.
+    SaveSlot slot;
+    ASSERT_TRUE(SaveFile::ReadHeader(rec.Handler(), FilePath("velmora_03.sav").c_str(), slot));
+    ASSERT_TRUE(slot.hasThumbnail);
+    const auto thumbnail = SaveFile::ReadThumbnail(rec.Handler(), FilePath("velmora_03.sav").c_str(), 256, 256);
+    ASSERT_TRUE(thumbnail);
+    EXPECT_EQ(thumbnail->At(10, 0), kRed);
+    EXPECT_EQ(thumbnail->At(10, 127), kRed);
+    EXPECT_EQ(thumbnail->At(10, 128), kBlue);
+    EXPECT_EQ(thumbnail->At(200, 255), kBlue);
+    EXPECT_EQ(rec.ErrorCount(), 0);
+}
+
+TEST_F(SaveGameManagerTest, ALoadBringsEveryConfiguredActorBackAndIgnoresOthers) {
+    PlaceManager();
+    g_now = {2026, 12, 29, 12, 0, 0};
+    saves->callStr("test", nullptr, "set_desc_id", "100500");
+    SaveTo(2);
+    EXPECT_EQ(saves->GetDescription(), kNoIdentity) << "reset after every request";
+
+    hero->value = 99;
+    saves->callInt("test", nullptr, "load", 2);
+    Complete();
+    EXPECT_EQ(hero->value, 7);
+
+    SaveSlot slot;
+    ASSERT_TRUE(SaveFile::ReadHeader(rec.Handler(), FilePath("velmora_02.sav").c_str(), slot));
+    EXPECT_EQ(slot.locationName, 100300) << "the current level's name";
+    EXPECT_EQ(slot.description, 100500);
+    EXPECT_FALSE(slot.hasThumbnail) << "no device, no capture";
+    const std::int64_t expectedDate = 1798545600;  // 2026-12-29 12:00:00 UTC
+    EXPECT_EQ(slot.date, static_cast<int>(expectedDate));
+
+    // A manager configured without "hero" leaves it alone, although the file names it.
+    auto other = Make("saves.savegamemanager",
+                      "name \"other\" version 3 allowed_versions 3 actors_paths \"levelmanager\""
+                      " saves_folder \"" +
+                          Folder() + "\"");
+    hero->value = 55;
+    other->callInt("test", nullptr, "load", 2);
+    for (int i = 0; i < 5; ++i) other->Action(0.1f);
+    EXPECT_EQ(hero->value, 55);
+    EXPECT_EQ(rec.ErrorCount(), 0);
+}
+
+TEST_F(SaveGameManagerTest, TheListIsNewestFirstWithLabelsInLocalTime) {
+    const char* savedTz = std::getenv("TZ");
+    const std::string tz = savedTz != nullptr ? savedTz : "";
+    setenv("TZ", "EET-2", 1);
+    tzset();
+    PlaceManager();
+    g_now = {2026, 12, 29, 12, 0, 0};
+    saves->call("test", nullptr, "save_checkpoint");
+    Complete();
+    g_now = {2026, 12, 29, 12, 5, 0};
+    GameState::Get()->vars.floats[v3d_CUtilStr(SaveFile::kChapter)] = 2.7f;
+    SaveTo(4);
+    GameState::Get()->vars.floats[v3d_CUtilStr(SaveFile::kChapter)] = -0.5f;
+    g_now = {2026, 12, 29, 12, 5, 0};
+    SaveTo(9);
+
+    std::vector<SaveSlot> list;
+    saves->ListSaves(list);
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list[0].GetFileName(), "velmora_04.sav");
+    EXPECT_EQ(list[1].GetFileName(), "velmora_09.sav") << "equal dates keep ascending slots";
+    EXPECT_EQ(list[2].GetFileName(), "checkpoint.sav");
+    EXPECT_TRUE(saves->HasCheckpoint());
+    EXPECT_EQ(saves->FormatSlotLabel(list[0]), "Chapter 2\n2026-12-29 14:05:00") << "the chapter truncated";
+    EXPECT_EQ(saves->FormatSlotLabel(list[1]), "Chapter 0\n2026-12-29 14:05:00");
+    EXPECT_EQ(saves->FormatSlotLabel(list[2]), "Chapter 0  -  Checkpoint\n2026-12-29 14:00:00");
+    SaveSlot empty;
+    empty.placeholder = true;
+    empty.extraText = "new";
+    EXPECT_EQ(saves->FormatSlotLabel(empty), "Empty slot\nnew");
+    SaveSlot damaged;
+    damaged.usable = false;
+    damaged.date = -1;
+    damaged.chapter = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_EQ(saves->FormatSlotLabel(damaged), "1970-01-01 01:59:59 - Unsupported version");
+    damaged.usable = true;
+    EXPECT_EQ(saves->FormatSlotLabel(damaged), "Chapter 0\n1970-01-01 01:59:59") << "a chapter no int holds is 0";
+    if (savedTz != nullptr)
+        setenv("TZ", tz.c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
+
+    // "load_last" takes the newest usable save and does not pause.
+    Step();
+    hero->value = 1;
+    saves->call("test", nullptr, "load_last");
+    EXPECT_FALSE(Globals().pause.SaveLoadPause);
+    Complete();
+    EXPECT_EQ(saves->GetRequestFile(), "velmora_04.sav");
+    EXPECT_EQ(hero->value, 7);
+}
+
+TEST_F(SaveGameManagerTest, VersionsThatAreNotAllowedAreListedUnusableAndNeverLoaded) {
+    PlaceManager(R"("levelmanager" "hero")", "version 5 allowed_versions 3 4");
+    SaveTo(1);
+    std::vector<SaveSlot> list;
+    saves->ListSaves(list);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_FALSE(list[0].usable) << "the written version is not allowed implicitly";
+    EXPECT_TRUE(saves->FormatSlotLabel(list[0]).View().ends_with(" - Unsupported version"));
+    EXPECT_FALSE(saves->HasLastSave());
+
+    hero->value = 3;
+    saves->callInt("test", nullptr, "load", 1);
+    Complete();
+    EXPECT_EQ(hero->value, 3);
+    EXPECT_EQ(Globals().frontEnd.FrontEndRequest, FrontEnd::None) << "no message beyond the status text";
+
+    // "load_last" with nothing usable does nothing at all.
+    saves->call("test", nullptr, "load_last");
+    Step(6);
+    EXPECT_FALSE(Globals().pause.SaveLoadPause);
+    EXPECT_EQ(Globals().frontEnd.FrontEndRequest, FrontEnd::None);
+    EXPECT_EQ(hero->value, 3);
+}
+
+TEST_F(SaveGameManagerTest, NamesThatLeaveTheFolderAreRefusedAndAnEmptyNameIsSlotZero) {
+    PlaceManager();
+    for (const char* bad : {"../outside.sav", "a/b.sav", "a\\b.sav", "c:x.sav", ".", ".."}) {
+        for (const char* cmd : {"save", "load"}) {
+            saves->callStr("test", nullptr, cmd, bad);
+            EXPECT_EQ(saves->GetRequest(), SaveGameManager::Request::None) << cmd << " " << bad;
+            EXPECT_FALSE(Globals().pause.SaveLoadPause) << bad;
+            EXPECT_EQ(rec.LastCode(), SaveGameManager::kBadFileName.code) << bad;
+        }
+    }
+    Step(6);
+    EXPECT_FALSE(std::filesystem::exists(dir.Path("outside.sav")));
+    saves->callStr("test", nullptr, "save", "");
+    Complete();
+    EXPECT_TRUE(Exists("velmora_00.sav"));
+    saves->callStr("test", nullptr, "save", "Mine.sav");
+    Complete();
+    saves->callStr("test", nullptr, "save", "mine.sav");
+    Complete();
+    EXPECT_TRUE(Exists("Mine.sav") && Exists("mine.sav")) << "names differing in case are two saves";
+}
+
+TEST_F(SaveGameManagerTest, AFailedSaveKeepsTheOldFileReportsAndDropsThePendingScreen) {
+    PlaceManager();
+    SaveTo(5);
+    const std::string old = ReadFile("velmora_05.sav");
+    ASSERT_FALSE(old.empty());
+    hero->value = 123456;
+    Globals().frontEnd.FrontEndPendingScreen = FrontEnd::OpenCredits;
+    {
+        const FileSizeLimit full(64);
+        SaveTo(5);
+    }
+    EXPECT_EQ(ReadFile("velmora_05.sav"), old);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Folder()), {}), 1) << "no temporary file is left";
+    EXPECT_EQ(Globals().frontEnd.FrontEndPendingScreen, FrontEnd::None);
+    EXPECT_NE(Globals().frontEnd.FrontEndRequest, FrontEnd::OpenCredits) << "the pending screen is not posted";
+    const auto codes = Codes();
+    EXPECT_NE(std::find(codes.begin(), codes.end(), std::string(SaveGameManager::kSaveFailed.code)), codes.end());
+
+    // A successful save posts the pending screen.
+    Globals().frontEnd.FrontEndPendingScreen = FrontEnd::OpenCredits;
+    SaveTo(5);
+    EXPECT_EQ(Globals().frontEnd.FrontEndRequest, FrontEnd::OpenCredits);
+    EXPECT_NE(ReadFile("velmora_05.sav"), old);
+}
+
+TEST_F(SaveGameManagerTest, AReadOnlyFolderGivesTheFailurePathAndKeepsTheOldFile) {
+    PlaceManager();
+    SaveTo(6);
+    const std::string old = ReadFile("velmora_06.sav");
+    namespace fs = std::filesystem;
+    fs::permissions(Folder(),
+                    fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(FilePath("velmora_06.sav"), fs::perms::others_read, fs::perm_options::add);
+    fs::permissions(dir.Root(), fs::perms::others_exec, fs::perm_options::add);
+    hero->value = 8;
+    Globals().frontEnd.FrontEndPendingScreen = FrontEnd::OpenCredits;
+    // The super-user writes anywhere, so the save runs in a child that has given up its rights.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
+        SaveTo(6);
+        const auto codes = Codes();
+        const bool reported =
+            std::find(codes.begin(), codes.end(), std::string(SaveGameManager::kSaveFailed.code)) != codes.end();
+        const bool dropped = Globals().frontEnd.FrontEndPendingScreen == FrontEnd::None &&
+                             Globals().frontEnd.FrontEndRequest != FrontEnd::OpenCredits;
+        _exit(reported && dropped ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(ReadFile("velmora_06.sav"), old);
+    EXPECT_EQ(std::distance(fs::directory_iterator(Folder()), {}), 1);
+}
+
+TEST_F(SaveGameManagerTest, TooLittleSpaceAfterASaveAsksForTheFreeSpaceScreen) {
+    PlaceManager();
+    Globals().frontEnd.FrontEndPendingScreen = FrontEnd::OpenCredits;
+    SaveTo(1);
+    // This machine has room; the question itself is answered by the volume of the folder.
+    ASSERT_TRUE(saves->HasFreeDiskSpace(3));
+    EXPECT_EQ(Globals().frontEnd.FrontEndRequest, FrontEnd::OpenCredits);
+    EXPECT_FALSE(saves->HasFreeDiskSpace(std::numeric_limits<int>::max()));
+    EXPECT_TRUE(saves->HasFreeDiskSpace(0));
+}
+
+TEST_F(SaveGameManagerTest, AMissingFileShowsTheLoadFailureAndItsReturnStepFollowsTheLevel) {
+    PlaceManager();
+    saves->callInt("test", nullptr, "load", 17);
+    Complete();
+    EXPECT_EQ(Globals().frontEnd.FrontEndRequest, FrontEnd::OpenMessageScreen);
+    EXPECT_EQ(Globals().ScreenFader.level, -1000.0f);
+
+    const struct {
+        bool menu;
+        FrontEnd pending;
+        FrontEnd request;
+    } cases[] = {
+        {true, FrontEnd::OpenCredits, FrontEnd::OpenMainMenu},
+        {false, FrontEnd::OpenCredits, FrontEnd::OpenCredits},
+        {false, FrontEnd::None, FrontEnd::CloseTopScreen},
+    };
+    for (const auto& c : cases) {
+        Globals().menuLevel = c.menu;
+        Globals().frontEnd.FrontEndPendingScreen = c.pending;
+        SaveGameManager::ReturnFromLoadFailure();
+        EXPECT_EQ(Globals().frontEnd.FrontEndRequest, c.request);
+        EXPECT_EQ(Globals().frontEnd.FrontEndPendingScreen, c.menu ? c.pending : FrontEnd::None);
+    }
+}
+
+TEST_F(SaveGameManagerTest, BadSavesChangeNothingAndListWithoutThumbnailOrNotAtAll) {
+    PlaceGfx();
+    PlaceManager();
+    SaveTo(1);
+    const std::string good = ReadFile("velmora_01.sav");
+    ASSERT_GT(good.size(), 256u * 256u * 4u);
+    const std::size_t chunkBytes = good.size() - 256u * 256u * 4u;
+
+    /// Rewrites the header field's int in a copy of the good file's chunk.
+    const auto withField = [&](const char* name, int value, bool drop) {
+        v3d_CUtilQlmChunkPtr chunk;
+        EXPECT_EQ(SaveFile::LoadChunk(rec.Handler(), FilePath("velmora_01.sav").c_str(), chunk), SaveFileLoad::Read);
+        if (drop) {
+            for (int i = 0; i < chunk->m_Fields.GetCount(); ++i)
+                if (chunk->m_Fields.GetAt(i)->m_Name == name) chunk->m_Fields.RemoveAt(i);
+        } else {
+            QlmField_SetInt(chunk->FindField(name), value);
+        }
+        SaveFile::Write(rec.Handler(), FilePath("case.sav").c_str(), *chunk, nullptr);
+        return ReadFile("case.sav") + good.substr(chunkBytes);
+    };
+    std::string flipped = good;
+    flipped[30] = static_cast<char>(flipped[30] ^ 0x5A);
+    const struct {
+        const char* what;
+        std::string bytes;
+        bool listed;
+        bool thumbnail;
+        bool loads;
+    } cases[] = {
+        {"truncated", good.substr(0, chunkBytes / 2), false, false, false},
+        {"bit-flipped in its header", flipped, false, false, false},
+        // The state is whole; only its picture is not to be trusted.
+        {"huge sx", withField("sx", 0x40000000, false), true, false, true},
+        {"negative sy", withField("sy", -256, false), true, false, true},
+        // Listed as of an unsupported version, and never loaded.
+        {"missing version", withField("version", 0, true), true, true, false},
+        {"another chunk", std::string("vorak3d_quilm_binary") + '\0' + std::string(40, '\x01'), false, false, false},
+        {"text of another kind", "format \"model\" data { }\n", false, false, false},
+    };
+    for (const auto& c : cases) {
+        WriteFile("velmora_02.sav", c.bytes);
+        std::vector<SaveSlot> list;
+        saves->ListSaves(list);
+        const auto found = std::find_if(list.begin(), list.end(), [](SaveSlot& s) { return s.number == 2; });
+        EXPECT_EQ(found != list.end(), c.listed) << c.what;
+        if (found != list.end()) {
+            EXPECT_EQ(found->hasThumbnail, c.thumbnail) << c.what;
+            saves->LoadThumbnail(*found);
+            EXPECT_EQ(found->thumbnailTexture != 0, c.thumbnail) << c.what;
+        }
+        hero->value = 42;
+        saves->callInt("test", nullptr, "load", 2);
+        Complete();
+        EXPECT_EQ(hero->value, c.loads ? 7 : 42) << c.what;
+    }
+
+    // And the mutation harness, through the manager's whole road: the game keeps its state or gets the
+    // saved one, never a mixture, and nothing crashes.
+    const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(good.data()), chunkBytes);
+    const MutationReport report = RunMutations(bytes, 29, 150, [&](std::span<const std::uint8_t> mutant) {
+        WriteFile("velmora_02.sav", std::string_view(reinterpret_cast<const char*>(mutant.data()), mutant.size()));
+        std::vector<SaveSlot> list;
+        saves->ListSaves(list);
+        for (SaveSlot& slot : list) saves->LoadThumbnail(slot);
+        hero->value = 42;
+        saves->callInt("test", nullptr, "load", 2);
+        Complete();
+        if (hero->value != 42 && hero->value != 7) ADD_FAILURE() << "hero value " << hero->value;
+    });
+    EXPECT_TRUE(report.failures.empty()) << report.Summary();
+}
+
+TEST_F(SaveGameManagerTest, ThumbnailsGoToAtMostFiveEntriesByFileNameAndAreFreedWithTheList) {
+    GfxRecorder& gfx = PlaceGfx();
+    PlaceManager();
+    for (int slot = 1; slot <= 6; ++slot) SaveTo(slot);
+    std::vector<SaveSlot> list;
+    saves->ListSaves(list);
+    ASSERT_EQ(list.size(), 6u);
+    std::set<int> textures;
+    for (int i = 0; i < 5; ++i) {
+        saves->LoadThumbnail(list[i]);
+        EXPECT_NE(list[i].thumbnailTexture, 0);
+        textures.insert(list[i].thumbnailTexture);
+    }
+    EXPECT_EQ(textures.size(), 5u);
+    saves->LoadThumbnail(list[5]);
+    EXPECT_EQ(list[5].thumbnailTexture, 0) << "all five are held";
+    const std::size_t uploads = gfx.CallsStartingWith("UpdateTex(").size();
+    saves->LoadThumbnail(list[0]);
+    EXPECT_EQ(gfx.CallsStartingWith("UpdateTex(").size(), uploads) << "the entry's own texture already holds it";
+
+    // Saving elsewhere looks for the checkpoint and the newest save without freeing what is shown.
+    SaveTo(7);
+    saves->LoadThumbnail(list[5]);
+    EXPECT_EQ(list[5].thumbnailTexture, 0);
+    saves->ReleaseThumbnail(list[0]);
+    saves->LoadThumbnail(list[5]);
+    EXPECT_NE(list[5].thumbnailTexture, 0);
+    EXPECT_EQ(std::count(textures.begin(), textures.end(), list[5].thumbnailTexture), 1);
+
+    // The list goes: every entry is free again, however the new list is sorted.
+    std::vector<SaveSlot> again;
+    saves->ListSaves(again);
+    for (int i = 0; i < 5; ++i) {
+        saves->LoadThumbnail(again[i]);
+        EXPECT_NE(again[i].thumbnailTexture, 0) << i;
+    }
+    held.clear();
+    EXPECT_EQ(gfx.CallsStartingWith("DestroyTex(").size(), 5u);
+}
+
+TEST_F(SaveGameManagerTest, KilledAtAnyMomentOfSavingTheOldSaveOrTheNewOneIsWhole) {
+    // tools/kill_saves.sh runs this with 200 kills; a plain run makes a few.
+    const char* asked = std::getenv("VELMORA_SAVE_KILLS");
+    const int kills = asked != nullptr ? std::max(1, std::atoi(asked)) : 12;
+    PlaceGfx();
+    PlaceManager();
+    SaveTo(1);
+    std::mt19937 random(20261229);
+    std::set<int> seen;
+    for (int kill = 0; kill < kills; ++kill) {
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(ready[0]);
+            for (int round = 1;; ++round) {
+                hero->value = kill * 100000 + round;
+                if (round == 2 && write(ready[1], "x", 1) != 1) _exit(3);
+                SaveTo(1);
+            }
+        }
+        close(ready[1]);
+        char byte = 0;
+        ASSERT_EQ(read(ready[0], &byte, 1), 1);
+        close(ready[0]);
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % 20000));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+
+        SaveSlot slot;
+        ASSERT_TRUE(SaveFile::ReadHeader(rec.Handler(), FilePath("velmora_01.sav").c_str(), slot)) << kill;
+        EXPECT_TRUE(slot.hasThumbnail) << kill;
+        v3d_CUtilQlmChunkPtr chunk;
+        ASSERT_EQ(SaveFile::LoadChunk(rec.Handler(), FilePath("velmora_01.sav").c_str(), chunk), SaveFileLoad::Read)
+            << kill;
+        hero->value = -1;
+        saves->callInt("test", nullptr, "load", 1);
+        Complete();
+        EXPECT_GT(hero->value, 0) << kill;
+        seen.insert(hero->value);
+    }
+    EXPECT_EQ(rec.ErrorCount(), 0);
+    // Temporary files of interrupted saves stay beside it; they are never listed or loaded.
+    std::vector<SaveSlot> list;
+    saves->ListSaves(list);
+    EXPECT_EQ(list.size(), 1u);
+    const auto interrupted = std::distance(std::filesystem::directory_iterator(Folder()), {}) - 1;
+    std::cout << kills << " kills, " << interrupted << " inside a write, " << seen.size() << " saves found\n";
+    if (kills >= 100) {
+        EXPECT_GT(interrupted, 0) << "no kill fell inside a write";
+    }
+    EXPECT_GT(seen.size(), 1u) << "the kills fell while saves were being made";
+}

@@ -1,0 +1,20 @@
+/// The sample's texts in English and German: the text file "data/text/texts.dat" and the text
+/// database's configuration "data/config/client/gui/textdatabase.cdr", whose "guiids" give every
+/// interface text number from 0 to 187 the text id 100000 + number.
+///
+/// Interface texts that are formats keep their one argument in every language: 87 one "%d", 136 and
+/// 158 to 160 one "%s". Numbers without a caption of their own yet read "#<number>".
+#pragma once
+
+#include <string_view>
+
+#include "sample_files.h"
+#include "text_file_writer.h"
+
+inline constexpr int kSampleGuiTextCount = 188;
+inline constexpr int kSampleGuiTextBase = 100000;
+
+/// The languages and their texts, as the text file holds them.
+std::vector<TextFileLanguage> SampleTexts_Languages();
+
+SampleFiles SampleTexts_Files();
