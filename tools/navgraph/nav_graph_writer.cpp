@@ -6,6 +6,9 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <tuple>
+
+#include "model_source.h"
 
 namespace {
 
@@ -42,7 +45,55 @@ std::array<float, 3> Centre(const NavGraphSourceNode& node) {
     return c;
 }
 
+using EdgeKey = std::tuple<float, float, float, float, float, float>;
+
+EdgeKey KeyOf(const v3d_CUtilVec3<float>& a, const v3d_CUtilVec3<float>& b) {
+    return {a.x, a.y, a.z, b.x, b.y, b.z};
+}
+
 }  // namespace
+
+NavGraphSource NavGraphSource_FromFloor(std::span<const ModelSource> models, float maxSlopeDegrees) {
+    NavGraphSource source;
+    const float minRise = std::cos(maxSlopeDegrees * 3.14159265f / 180.0f);
+    // Each floor edge by its two points, in the direction its triangle runs them.
+    std::map<EdgeKey, int> edges;
+    std::vector<std::array<v3d_CUtilVec3<float>, 3>> corners;
+    for (const ModelSource& model : models) {
+        if (model.frames.empty()) continue;
+        const auto& vertices = model.frames[0].vertices;
+        for (const ModelSourceTriangle& t : model.triangles) {
+            std::array<v3d_CUtilVec3<float>, 3> c;
+            bool inside = true;
+            for (int k = 0; k < 3; ++k) {
+                inside = inside && t.corners[k] >= 0 && std::size_t(t.corners[k]) < vertices.size();
+                if (inside) c[std::size_t(k)] = vertices[std::size_t(t.corners[k])].position;
+            }
+            if (!inside) return source.error = "model \"" + model.name + "\": a corner outside its vertices", source;
+            const v3d_CUtilVec3<float> n = (c[1] - c[0]).Cross(c[2] - c[0]);
+            const float length = n.GetLength();
+            if (!(length > 0) || n.z < minRise * length) continue;
+            if (corners.size() == 0x10000) return source.error = "more than 65536 floor triangles", source;
+            NavGraphSourceNode node;
+            node.index = static_cast<int>(corners.size());
+            for (const auto& p : c) node.vertices.push_back({p.x, p.y, p.z});
+            source.nodes.push_back(node);
+            for (int k = 0; k < 3; ++k) edges[KeyOf(c[std::size_t(k)], c[std::size_t(k + 1) % 3])] = node.index;
+            corners.push_back(c);
+        }
+    }
+    for (NavGraphSourceNode& node : source.nodes) {
+        const auto& c = corners[std::size_t(node.index)];
+        for (int k = 0; k < 3; ++k) {
+            const auto it = edges.find(KeyOf(c[std::size_t(k + 1) % 3], c[std::size_t(k)]));
+            if (it == edges.end() || it->second == node.index) continue;
+            bool known = false;
+            for (const NavGraphSourceLink& link : node.links) known = known || link.neighbour == it->second;
+            if (!known) node.links.push_back({it->second, -1});
+        }
+    }
+    return source;
+}
 
 NavGraphSource NavGraphSource_Parse(std::string_view text) {
     NavGraphSource source;
@@ -125,12 +176,19 @@ std::string NavGraphWriter_Write(const NavGraphSource& source, std::vector<std::
     return {};
 }
 
-std::string NavGraphWriter_Convert(const std::string& inPath, const std::string& outPath) {
+std::string NavGraphWriter_Convert(const std::string& inPath, const std::string& outPath, const float* floorSlope) {
     std::ifstream in(inPath, std::ios::binary);
     if (!in) return "cannot read " + inPath;
     std::stringstream text;
     text << in.rdbuf();
-    const NavGraphSource source = NavGraphSource_Parse(text.str());
+    NavGraphSource source;
+    if (floorSlope != nullptr) {
+        const ModelSourceParse parse = ModelSource_Parse(text.str());
+        if (!parse.error.empty()) return inPath + ": " + parse.error;
+        source = NavGraphSource_FromFloor(parse.models, *floorSlope);
+    } else {
+        source = NavGraphSource_Parse(text.str());
+    }
     if (!source.error.empty()) return inPath + ": " + source.error;
     std::vector<std::uint8_t> bytes;
     if (std::string error = NavGraphWriter_Write(source, bytes); !error.empty()) return inPath + ": " + error;

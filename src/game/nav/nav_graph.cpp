@@ -68,6 +68,11 @@ private:
     std::size_t m_at = 0;
 };
 
+/// Inside the polygon in (x, y) and less than 1.0 above or below its centre: storeys stay apart.
+bool StandsOn(const NavGraphNode& node, const NavVec3f& p) {
+    return PolyPlaneDistance(node.polygon, p) == 0.0f && std::fabs(PolyCentre(node.polygon).z - p.z) < 1.0f;
+}
+
 }  // namespace
 
 NavVec3f PolyCentre(const Poly& poly) {
@@ -130,10 +135,6 @@ NavLink* NavLinkSet::Find(NavIndex neighbour) {
 NavGraphNode* NavGraph::GetNode(NavIndex index) const {
     const auto it = m_nodes.find(index);
     return it != m_nodes.end() ? it->second.Get() : nullptr;
-}
-
-static bool StandsOn(const NavGraphNode& node, const NavVec3f& p) {
-    return PolyPlaneDistance(node.polygon, p) == 0.0f && std::fabs(PolyCentre(node.polygon).z - p.z) < 1.0f;
 }
 
 NavGraphNode* NavGraph::FindNodeAt(const NavVec3f& p) const {

@@ -127,6 +127,9 @@ v3d_CUtilPtr<Path> PathFinder::FindPath(const NavGraph& graph, NavGraphNode& sta
 
 v3d_CUtilPtr<Path> PathFinder::BuildPath(PathFinderNode* goal) {
     v3d_CUtilPtr<Path> path = new Path;
+    std::size_t length = 0;
+    for (const PathFinderNode* at = goal; at != nullptr; at = at->parent) ++length;
+    path->nodes.reserve(length);
     for (const PathFinderNode* at = goal; at != nullptr; at = at->parent) path->nodes.emplace_back(at->graphNode);
     std::reverse(path->nodes.begin(), path->nodes.end());
     ReturnAll();

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "app/game/modules.h"
 #include "comp/util/factory_disp.h"
 #include "frm/actor/create.h"
@@ -61,16 +63,17 @@ protected:
         scope->Register("fixture", stateActor->entry, "state", stateActor.Get());
     }
 
-    v3d_CUtilPtr<NavigationGraphActor> MakeGraphActor(const std::string& config) {
+    v3d_FrmActorPtr Make(const char* type, const std::string& config) {
         v3d_CUtilPtr<v3d_CUtilMemStream> text = new v3d_CUtilMemStream(nullptr, "cfg", "cfg.qlm");
         text->Write(static_cast<int>(config.size()), config.data());
         text->SetPos(0);
         int encoding = 0;
         v3d_CUtilQlmChunkPtr param;
         v3d_UtilQlmTextLoadChunk(nullptr, "cfg", text.Get(), true, encoding, param);
-        v3d_FrmActorPtr actor =
-            v3d_FrmCreateActor(env.Get(), "made", "mod_engobj_zantor.navigationgraphactor", scope.Get(), param.Get());
-        return dynamic_cast<NavigationGraphActor*>(actor.Get());
+        return v3d_FrmCreateActor(env.Get(), "made", type, scope.Get(), param.Get());
+    }
+    v3d_CUtilPtr<NavigationGraphActor> MakeGraphActor(const std::string& config) {
+        return dynamic_cast<NavigationGraphActor*>(Make("mod_engobj_zantor.navigationgraphactor", config).Get());
     }
 
     std::vector<std::string> ErrorKeys() const {
@@ -165,6 +168,37 @@ TEST_F(NavigationGraphActorTest, TheSweepIsRefusedByAGapNarrowerThanTheBody) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(actor->SweepTest({0, 0, 0}, c.to, c.halfSize, c.halfSize, c.walker, 0), c.free) << c.what;
+    }
+}
+
+TEST_F(NavigationGraphActorTest, BadConfigurationIsReportedAtItsPlaceAndTheActorsSurvive) {
+    const struct {
+        const char* config;
+        const char* code;
+    } cases[] = {
+        {"", "util/quilm/util_qlm_extract.field_not_found"},
+        {"name \"a\" filename 5 state 3", "util/quilm/util_qlm_access."},
+        {"name \"a\" filename \"x.nav\" state \"ghost\"", "frm/actor/frm_admin.name_not_found"},
+    };
+    for (const char* type : {"mod_engobj_zantor.navigationgraphactor", "mod_engobj_zantor.pathfindermakegraph"}) {
+        for (const auto& c : cases) {
+            rec.errors.clear();
+            const v3d_FrmActorPtr actor = Make(type, c.config);
+            ASSERT_TRUE(actor) << type << " " << c.config;
+            bool found = false;
+            for (const auto& e : rec.errors) {
+                found = found || std::string(e.msg.m_Code.View()).starts_with(c.code);
+                EXPECT_TRUE(e.msg.GetArg(0).View().starts_with("cfg.qlm")) << type << " " << e.msg.m_Code.View();
+            }
+            EXPECT_TRUE(found) << type << " " << c.config << " gives no " << c.code;
+            if (auto* graph = dynamic_cast<NavigationGraphActor*>(actor.Get())) {
+                EXPECT_EQ(graph->GetGraph().FindNodeNear({0, 0, 0}), nullptr);
+                graph->GetGraph().BlockObstacle({0, 0, 0}, 1);
+                // None of the three has a state to ask.
+                EXPECT_FLOAT_EQ(graph->LineOfSight({0, 0, 0}, {1, 0, 0}), -1.0f) << c.config;
+                EXPECT_FALSE(graph->SweepTest({0, 0, 0}, {1, 0, 0}, 0.3f, 0.3f, 0, 0)) << c.config;
+            }
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 #include <cfloat>
 #include <random>
 
+#include "eng/interf/render_math.h"
 #include "game/nav/nav_scene.h"
 
 namespace {
@@ -46,6 +47,49 @@ std::vector<Triangle> RandomTriangles(std::mt19937& rng, int count, float spread
 }
 
 class WorldCollisionTest : public NavSceneTest {};
+
+/// A camera at a transformation with a projection, as the engine's camera actors answer them.
+class CameraActor final : public v3d_CFrmActor {
+public:
+    v3d_FrmTranslQuatf translquatfCall(V3D_FRM_SLOT_PARAMS()) override {
+        if (cmd == "get_totaltransf") return at;
+        return v3d_CFrmActor::translquatfCall(info, sender, cmd);
+    }
+    v3d_FrmMat4x4f mat4x4fCall(V3D_FRM_SLOT_PARAMS()) override {
+        if (cmd == "get_proj") return proj;
+        return v3d_CFrmActor::mat4x4fCall(info, sender, cmd);
+    }
+    v3d_FrmTranslQuatf at = Transf::Identity();
+    v3d_FrmMat4x4f proj = v3d_EngMakeProjMatrix(false, 1, 0.75f, 0, 0, 1, 100);
+};
+
+TEST(ProjectToScreenTest, PointsInsideTheViewVolumeAreOnScreen) {
+    const v3d_CUtilPtr<CameraActor> camera = new CameraActor;
+    camera->at = {{0, 0, -5}, {0, 0, 0, 1}};  // looking along +z from z = -5
+    const struct {
+        NavVec3f point;
+        bool inside;
+        float x;
+        const char* what;
+    } cases[] = {
+        {{0, 0, 5}, true, 0, "straight ahead"},
+        {{5, 0, 5}, true, 0.5f, "half way to the right edge at distance 10"},
+        {{11, 0, 5}, false, 1.1f, "beyond the right edge"},
+        {{0, 8, 5}, false, 0, "beyond the bottom edge (0.75 of the width)"},
+        {{0, 0, -4.5f}, false, 0, "nearer than the near plane"},
+        {{0, 0, 200}, false, 0, "beyond the far plane"},
+        {{0, 0, -10}, false, 0, "behind the camera"},
+    };
+    for (const auto& c : cases) {
+        NavVec3f screen;
+        EXPECT_EQ(ProjectToScreen(camera.Get(), c.point, screen), c.inside) << c.what;
+        if (c.inside || c.x > 1) {
+            EXPECT_NEAR(screen.x, c.x, 1e-5f) << c.what;
+        }
+    }
+    NavVec3f screen;
+    EXPECT_FALSE(ProjectToScreen(nullptr, {0, 0, 5}, screen));
+}
 
 TEST_F(WorldCollisionTest, SegmentQueriesAgreeWithEveryTriangleOnTurnedScaledInstances) {
     std::mt19937 rng(5);
