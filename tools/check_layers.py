@@ -32,9 +32,13 @@ LAYERS = [
     ("game/input", 8.3),
     ("game/sound", 8.35),
     ("game/render", 8.4),
+    # The game's shader module draws through game/render and reads the positioned objects of game/world.
+    ("game/shader", 8.45),
     ("game/gui", 8.5),
     # The preferences read and write the settings of input, sound, texts and saves.
     ("game/prefs", 8.52),
+    # Videos play into textures whose device sides the interface renderer's view contexts hold.
+    ("game/video", 8.53),
     ("game/character", 8.6),
     ("game/camera", 8.7),
     ("game/focus", 8.55),

@@ -15,7 +15,7 @@ them), or belong to the base system (Essential or Priority required, which every
 A used package that is none of these fails the check; a listed package that brings nothing used beyond
 the base system is a warning.
 
-    tools/check_packages.py [BUILD_DIR...]     (default: build/debug and build/release, where configured)
+    tools/check_packages.py [BUILD_DIR...]     (default: build/debug, build/release and build/clang, where configured)
     tools/check_packages.py --self-test
 """
 import os
@@ -314,7 +314,7 @@ def Listed(path):
 
 def Main(args):
     builds = [Path(a).resolve() for a in args] or [
-        ROOT / "build" / p for p in ("debug", "release") if (ROOT / "build" / p / "build.ninja").exists()
+        ROOT / "build" / p for p in ("debug", "release", "clang") if (ROOT / "build" / p / "build.ninja").exists()
     ]
     if not builds:
         print("check_packages: no configured build (run ./test first)", file=sys.stderr)

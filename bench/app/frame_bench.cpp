@@ -9,7 +9,8 @@
 // takes none.
 //
 // The share of the frame that the engine's own code takes outside OpenGL comes from a profile of the
-// same run: bench/app/profile_frame.sh.
+// same run: bench/app/profile_frame.sh. Beside the sample's frame runs the same frame with ten more
+// characters' IK trackers and poses in it (bench/game/ten_characters.h), for what the skeletons add.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -18,6 +19,7 @@
 #include <regex>
 #include <string>
 
+#include "game/ten_characters.h"
 #include "in_process.h"
 #include "platform/temp_dir.h"
 #include "smallest_tree.h"
@@ -119,5 +121,41 @@ void BM_Frame(benchmark::State& state) {
     if (program.ErrorCount() != 0) state.SkipWithError(("errors reported: " + program.Err()).c_str());
 }
 BENCHMARK(BM_Frame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(5.0)->UseRealTime();
+
+/// The sample's frame with ten more characters' skeleton work in it: their IK trackers (two walk
+/// animations each, with ground and wall probes) and their poses (a leg and two hair chains each),
+/// beside the plain frame above, for what they add to it.
+void BM_FrameWithTenCharacters(benchmark::State& state) {
+    state.SetLabel(SubjectName(0));
+    TempDir folder;
+    WritePacks(folder, 0);
+    in_process::Program program(folder.Root());
+    if (!program.Start()) {
+        state.SkipWithError(("the set-up failed: " + program.Err()).c_str());
+        return;
+    }
+    bench::TenCharacters people;
+    for (int i = 0; i < 200; ++i) {
+        program.Frame();
+        people.Frame();
+    }
+    g_framesRun.count += 200;
+    long long frames = 0;
+    {
+        bench::AllocationCounter allocations(state);
+        for (auto _ : state) {
+            if (!program.Frame()) {
+                state.SkipWithError("the program quit");
+                break;
+            }
+            people.Frame();
+            ++frames;
+        }
+    }
+    g_framesRun.count += frames;
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+    if (!people.IsFinite()) state.SkipWithError("a pose left finite space");
+}
+BENCHMARK(BM_FrameWithTenCharacters)->Unit(benchmark::kMillisecond)->MinTime(5.0)->UseRealTime();
 
 }  // namespace

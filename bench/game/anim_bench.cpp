@@ -2,7 +2,8 @@
 // solver is a fixed run of products and the meshes are sized when their rig is read. The skeleton's
 // pose is computed once per frame per record, so ten users of one generator name cost about what one
 // does, while ten names cost ten poses. Each benchmark fails when the measured code allocates or when
-// a user of a shared name gets another pose than the frame's.
+// a user of a shared name gets another pose than the frame's. Ten characters' IK trackers and poses per
+// frame are measured together, for comparison with the courtyard's frame (bench/app/frame_bench.cpp).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -12,6 +13,7 @@
 #include "game/anim/alt_bone_skel_pose.h"
 #include "game/anim/ik_chain.h"
 #include "game/anim/phys_mesh.h"
+#include "game/ten_characters.h"
 #include "support/alloc_count.h"
 
 namespace {
@@ -150,5 +152,19 @@ void SkeletonFrame(benchmark::State& state) {
     state.counters["poses_per_frame"] = names;
 }
 BENCHMARK(SkeletonFrame)->Args({1, 1})->Args({1, 10})->Args({10, 1})->Unit(benchmark::kMicrosecond);
+
+/// Ten characters, each with IK over two playing walk animations and two hair chains, per frame: the
+/// trackers' step over the ground probes and the pose. Allocates nothing once the animations play.
+void TenCharactersWithIK(benchmark::State& state) {
+    bench::TenCharacters people;
+    for (int i = 0; i < 8; ++i) people.Frame();
+    {
+        AllocationCounter count(state, Allocations::Forbidden);
+        for (auto _ : state) people.Frame();
+    }
+    if (!people.IsFinite()) state.SkipWithError("a pose left finite space");
+    state.counters["characters"] = 10;
+}
+BENCHMARK(TenCharactersWithIK)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

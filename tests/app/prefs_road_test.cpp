@@ -57,6 +57,10 @@ protected:
         const fs::path stage = VELMORA_SAMPLE;
         in_process::PackFiles common = in_process::FolderFiles(stage / "common");
         std::string& main = common["data/config/client/main.cdr"];
+        // The sample makes the preferences after the graphics actor; here they come before it.
+        const auto listed = main.find(kPreference);
+        EXPECT_NE(listed, std::string::npos);
+        if (listed != std::string::npos) main.erase(listed, std::string_view(kPreference).size());
         const std::string display = R"(res "data/config/client/display.qlm" } })";
         const auto at = main.find(display);
         EXPECT_NE(at, std::string::npos);

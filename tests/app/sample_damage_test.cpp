@@ -1,6 +1,7 @@
 // The real program on damaged resources: every file of the sample's staged packs, and of the smallest
-// tree that draws, in turn removed from its pack or cut (to nothing, to half, to one byte short), and
-// the common pack itself removed or cut. Each run either reports the damage and ends with 1, or goes
+// tree that draws, in turn removed from its pack or cut (to nothing, to half, to one byte short; files
+// beyond the first two of a kind only cut to half unless VORAK_DAMAGE_EVERY is set), and the common
+// pack itself removed or cut. Each run either reports the damage and ends with 1, or goes
 // on without the file; it never dies of a signal, leaves a crash report, draws a sanitizer's report
 // (a leak found at exit among them) or hangs. The runs are few frames long and go side by side, each
 // in a player's folder of its own.
@@ -10,6 +11,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <map>
 #include <memory>
 #include <thread>
 
@@ -58,15 +61,31 @@ std::map<std::string, std::string> Written(const Packs& packs) {
     return out;
 }
 
-/// Every file of every pack damaged in each way, one at a time, and each pack file but the level
-/// package removed or cut (the level package's own damage is the broken installation's case).
+/// The folder and extension of a file: files of one kind are read by the same reader.
+std::string KindOf(const std::string& name) {
+    const std::size_t slash = name.rfind('/');
+    const std::size_t dot = name.rfind('.');
+    const std::string folder = slash == std::string::npos ? "" : name.substr(0, slash);
+    const std::string extension =
+        dot == std::string::npos || (slash != std::string::npos && dot < slash) ? "" : name.substr(dot);
+    return folder + "|" + extension;
+}
+
+/// Every file of every pack damaged, one at a time, and each pack file but the level package removed
+/// or cut (the level package's own damage is the broken installation's case). The first two files of
+/// each kind are damaged in every way, the others cut to half; with VORAK_DAMAGE_EVERY set (the
+/// stress script), every file in every way.
 std::vector<Case> Cases(const std::string& subject, const Packs& packs) {
     std::vector<Case> cases = {{subject + ": undamaged", Written(packs), true}};
     const Cut cuts[] = {Cut::Remove, Cut::ToNothing, Cut::ToHalf, Cut::OneShort};
+    const bool every = std::getenv("VORAK_DAMAGE_EVERY") != nullptr;
     for (const auto& [pack, files] : packs) {
+        std::map<std::string, int> seen;
         for (const auto& [name, bytes] : files) {
+            const bool representative = every || ++seen[KindOf(name)] <= 2;
             for (const Cut cut : cuts) {
                 if (cut == Cut::OneShort && bytes.size() < 2) continue;
+                if (!representative && cut != Cut::ToHalf) continue;
                 Packs damaged = packs;
                 if (cut == Cut::Remove) {
                     damaged[pack].erase(name);

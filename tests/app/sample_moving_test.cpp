@@ -152,21 +152,23 @@ TEST_F(SampleMovingTest, WalkingToTheDoorOpensItAndWalkingAwayClosesIt) {
 
     // Standing: the idle clip alone.
     Frames(10);
-    EXPECT_NEAR(Phase("/client/idle_fade"), 1, 1e-5f);
-    EXPECT_NEAR(Phase("/client/walk_fade"), 0, 1e-5f);
+    EXPECT_NEAR(ClipWeight(kIdleClip), 1, 1e-5f);
+    EXPECT_NEAR(ClipWeight(kWalkClip), 0, 1e-5f);
 
     // W walks towards the door (-x) at the walking speed; the walk fades in within a quarter second.
     Press("w", 1);
     Frames(50);
     const TQ walked = Figure();
     EXPECT_NEAR(walked.t.x, -3 - kWalkSpeed * 1.0f, 0.01f) << "the walking speed from the press's frame on";
-    EXPECT_NEAR(Actor("/client/walk_phase")->floatCall("test", nullptr, "get_vel"), kWalkSpeed / kWalkCycleMetres,
-                1e-4f)
+    const float walkPhase = ClipPhase(kWalkClip);
+    Frames(5);
+    const float advanced = ClipPhase(kWalkClip) - walkPhase;
+    EXPECT_NEAR(advanced < 0 ? advanced + 1 : advanced, 5 * 0.02f * kWalkSpeed / kWalkCycleMetres, 1e-4f)
         << "the walk clip runs once per cycle of steps at that speed";
     EXPECT_NEAR(walked.t.y, 0, 1e-3f);
     EXPECT_NEAR(walked.t.z, 0, 0.02f) << "on the floor";
-    EXPECT_NEAR(Phase("/client/walk_fade"), 1, 1e-5f);
-    EXPECT_NEAR(Phase("/client/idle_fade"), 0, 1e-5f);
+    EXPECT_NEAR(ClipWeight(kWalkClip), 1, 1e-5f);
+    EXPECT_NEAR(ClipWeight(kIdleClip), 0, 1e-5f);
     EXPECT_NEAR(Part("door").t.y, 0, 1e-5f) << "more than 3 m from the doorway the door stays shut";
     Frames(75);
     EXPECT_GT(Part("door").t.y, 0.1f) << "within 3 m of the doorway the door slides open";
@@ -184,7 +186,7 @@ TEST_F(SampleMovingTest, WalkingToTheDoorOpensItAndWalkingAwayClosesIt) {
     Frames(80);
     EXPECT_GT(Figure().t.x, -7.0f);
     EXPECT_NEAR(Part("door").t.y, 0, 1e-4f) << "closed again";
-    EXPECT_NEAR(Phase("/client/walk_fade"), 0, 1e-5f) << "standing again";
+    EXPECT_NEAR(ClipWeight(kWalkClip), 0, 1e-5f) << "standing again";
 
     // The closed door stops the figure: it stays on this side of the doorway.
     Press("w", 1);
@@ -343,6 +345,27 @@ TEST_F(SampleMovingTest, TheFigureIsDrawnSkinnedUprightAndInStride) {
     Frames(3);
     const Shot front = Screenshot("figure_front");
     EXPECT_GT(Skin(front, 300, 100, 500, 400), 100) << "the face and the hands";
+
+    // E waves: the greeting fades in over the idle clip, the right arm goes up beside the head (to
+    // the left in this view), and at the clip's end the figure stands idle again.
+    Trigger("e");
+    Frames(40);
+    EXPECT_NEAR(ClipWeight(kWaveClip), 1, 1e-5f);
+    EXPECT_NEAR(ClipWeight(kIdleClip), 0, 1e-5f);
+    const Shot waving = Screenshot("figure_front_waving");
+    int raised = 0;
+    for (int y = 0; y < front.height / 2; ++y)
+        for (int x = 0; x < front.width; ++x) raised += front.At(x, y) != waving.At(x, y) ? 1 : 0;
+    EXPECT_GT(raised, 300) << "the raised arm shows in the upper half";
+    Frames(120);
+    EXPECT_NEAR(ClipWeight(kWaveClip), 0, 1e-5f) << "played once";
+    EXPECT_NEAR(ClipWeight(kIdleClip), 1, 1e-5f) << "idle again";
+    Frames(3);
+    const Shot after = Screenshot("figure_front_after_waving");
+    int still = 0;
+    for (int y = 0; y < front.height / 2; ++y)
+        for (int x = 0; x < front.width; ++x) still += front.At(x, y) != after.At(x, y) ? 1 : 0;
+    EXPECT_LT(still, raised / 4) << "the arm is down again";
     EXPECT_EQ(Stop(), 0) << m_out.str();
 }
 

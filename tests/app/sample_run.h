@@ -120,6 +120,9 @@ protected:
         platform::SetTickSource(ReadClock);
         m_program.modules = App_StaticModules();
         m_program.openPacks = OpenPacks;
+        // The game's singletons, which the sample's interface makes, go first in each shutdown, as in
+        // the program, so that the next run makes them afresh.
+        m_program.hooks.beforeShutdown = App_GameProgram().hooks.beforeShutdown;
     }
     ~Fixture() override {
         Stop();
@@ -186,11 +189,20 @@ protected:
         return scene->translquatfCall("test", nullptr, "get_totaltransf");
     }
     float Phase(const char* mode) { return Actor(mode)->floatCall("test", nullptr, "get_phase"); }
+    /// The figure's packages, in the order of player.cdr.
+    enum Clip { kIdleClip = 0, kWalkClip = 1, kWaveClip = 2 };
+    /// The clip's phase, or with `fade` its weight, as the figure's animation system plays it.
+    float ClipPhase(Clip clip, bool fade = false) {
+        v3d_CFrmActor* anim = Actor("/client/player_anim");
+        anim->callInt("test", nullptr, "sel_call_package", clip);
+        return anim->floatCall("test", nullptr, fade ? "get_sel_fade_phase" : "get_sel_anim_phase");
+    }
+    float ClipWeight(Clip clip) { return ClipPhase(clip, true); }
 
     /// Walks on until the walk clip is a quarter or three quarters through: a stride, the legs apart.
     void FramesToMidStride() {
         for (int i = 0; i < 60; ++i) {
-            const float p = Phase("/client/walk_phase");
+            const float p = ClipPhase(kWalkClip);
             const float f = p - std::floor(p);
             if (std::fabs(f - 0.25f) < 0.02f || std::fabs(f - 0.75f) < 0.02f) return;
             Frames(1);

@@ -168,8 +168,8 @@ std::map<std::string, std::string> StillLevel(std::map<std::string, std::string>
         files[figure] = Replaced(CommonText(figure), "transl -3.0 0.0 0.0", "transl -15.5 2.5 0.0");
     const std::string controls = "data/config/client/player/player.cdr";
     if (!files.contains(controls))
-        files[controls] = Replaced(CommonText(controls), "anim_mode_actor \"idle_phase\" anim_vel_scale 1.0",
-                                   "anim_mode_actor \"idle_phase\" anim_vel_scale 0.0");
+        files[controls] = Replaced(CommonText(controls), "package_name \"idle\" groupidx 0 animidx 0 looped 1",
+                                   "package_name \"idle\" groupidx 0 animidx 0 looped 1 speed_scale 0.0");
     return files;
 }
 

@@ -377,14 +377,16 @@ TEST_F(SaveRoadTest, ASaveMadeBeforeQuittingLoadsInANewProcessWithEverythingBack
         }
         for (int frame = 0; frame < 10; ++frame) program.Frame();
 
-        // The list shows the slot and the checkpoint with their dates in local time.
+        // The list shows the slot and the checkpoint with their dates in local time, in the sample's
+        // English texts.
         std::vector<SaveSlot> list;
         saves->ListSaves(list);
         check(list.size() == 2, "two saves listed, not " + std::to_string(list.size()));
         for (SaveSlot& entry : list) {
             const std::string label(saves->FormatSlotLabel(entry).View());
-            const std::string expected =
-                entry.kind == SaveKind::Checkpoint ? " 3  -  \n" + EastDate(entry.date) : " 3\n" + EastDate(entry.date);
+            const std::string expected = entry.kind == SaveKind::Checkpoint
+                                             ? "Chapter 3  -  Checkpoint\n" + EastDate(entry.date)
+                                             : "Chapter 3\n" + EastDate(entry.date);
             check(label.ends_with(expected), "label \"" + label + "\" ends in \"" + expected + "\"");
         }
 

@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr const char* kMain = "data/config/client/main.cdr";
-
 /// Frames counted by a chain of ticks, each waking the next: the screenshot is asked for in frame
 /// shotFrame and "quit" in frame frames; extra routes are dispatch entry bodies sent in the frame of their number.
 std::string Countdown(int frames, int shotFrame, const std::multimap<int, std::string>& extra) {

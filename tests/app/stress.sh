@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The whole program under 20,000 frames of random input, in the sanitized build: the stress test of
-# the suite with its full count of frames. Run from the repository after `./test` has built it. For
+# the suite with its full count of frames, then the damage sweep over every file of the sample in every
+# way. Run from the repository after `./test` has built it. For
 # each tree it prints the heap at frame 1,000 and at the end, and the census of the blocks taken
 # since frame 1,000 that are still alive: ours and the foreign libraries', by the stretch of frames
 # they were taken in and by where (VORAK_STRESS_FRAMES=9000 for a shorter run).
@@ -8,3 +9,5 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 VORAK_STRESS_FRAMES=${VORAK_STRESS_FRAMES:-20000} build/debug/tests/app/app_tests \
     --gtest_filter='SampleStressTest.*'
+# Then every file of the sample removed and cut in every way, not only the first two of each kind.
+VORAK_DAMAGE_EVERY=1 build/debug/tests/app/app_tests --gtest_filter='SampleDamageTest.*'

@@ -53,6 +53,22 @@ TEST(PackWriterTest, TheSameFilesGiveTheSameBytesInAnyOrder) {
     EXPECT_EQ(empty->size, 0u);
 }
 
+TEST(PackWriterTest, ALipTrackFollowsItsVoiceLineAndTheRestKeepsNameOrder) {
+    const PackContents files{{"v/b.lip", "LB"}, {"v/a.mp3", "MA"}, {"v/b.wav", "WB"}, {"v/a.lip", "LA"},
+                             {"v/c.lip", "LC"}, {"v/a.ogg", "OA"}, {"v/b.mp3x", "XB"}};
+    const std::vector<std::uint8_t> image = PackOf(files);
+    const PackIndex index = IndexOf(image);
+    // By name: a.lip a.mp3 a.ogg b.lip b.mp3x b.wav c.lip; each lip with a line moves behind it.
+    std::string stored;
+    for (const char* name : {"v/a.mp3", "v/a.lip", "v/a.ogg", "v/b.mp3x", "v/b.wav", "v/b.lip", "v/c.lip"}) {
+        const auto span = index.Find(name);
+        ASSERT_TRUE(span) << name;
+        EXPECT_EQ(span->offset, image.size() - 14 + stored.size()) << name;
+        stored.append(image.begin() + span->offset, image.begin() + span->offset + span->size);
+    }
+    EXPECT_EQ(stored, "MALAOAXBWBLBLC");
+}
+
 TEST(PackWriterTest, RefusesNamesThePackCannotTellApart) {
     const struct {
         const char* first;

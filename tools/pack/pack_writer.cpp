@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <map>
 #include <span>
 
 #include "app/pack/pack_format.h"
@@ -97,6 +98,35 @@ std::string Quoted(const std::string& name) {
 
 }  // namespace
 
+std::vector<std::size_t> PackWriter::StorageOrder() const {
+    std::vector<std::size_t> sorted(m_files.size());
+    for (std::size_t f = 0; f < sorted.size(); ++f) sorted[f] = f;
+    std::sort(sorted.begin(), sorted.end(),
+              [&](std::size_t a, std::size_t b) { return m_files[a].name < m_files[b].name; });
+    // A voice line's lip track is read together with the line, from the line's end on.
+    std::map<std::string, std::size_t> lipOf;
+    for (std::size_t f : sorted) {
+        const std::string& name = m_files[f].name;
+        if (name.size() > 4 && name.ends_with(".lip")) lipOf.emplace(name.substr(0, name.size() - 4), f);
+    }
+    std::vector<std::size_t> voiceOfLip(m_files.size(), kNoFile);
+    for (std::size_t f : sorted) {
+        const std::string& name = m_files[f].name;
+        if (!name.ends_with(".mp3") && !name.ends_with(".wav")) continue;
+        const auto lip = lipOf.find(name.substr(0, name.size() - 4));
+        if (lip != lipOf.end() && voiceOfLip[lip->second] == kNoFile) voiceOfLip[lip->second] = f;
+    }
+    std::vector<std::size_t> order;
+    order.reserve(sorted.size());
+    for (std::size_t f : sorted) {
+        if (voiceOfLip[f] != kNoFile) continue;
+        order.push_back(f);
+        const auto lip = lipOf.find(m_files[f].name.substr(0, m_files[f].name.size() - 4));
+        if (lip != lipOf.end() && voiceOfLip[lip->second] == f) order.push_back(lip->second);
+    }
+    return order;
+}
+
 void PackWriter::Add(std::string name, std::vector<std::uint8_t> bytes) {
     m_files.push_back({std::move(name), std::move(bytes)});
 }
@@ -125,11 +155,7 @@ PackImage PackWriter::Build() const {
     for (const File& file : m_files) total += file.bytes.size();
     if (total > std::numeric_limits<std::uint32_t>::max()) return {{}, "the pack would be larger than 4 GiB"};
 
-    // Resources follow the index in the byte order of their names.
-    std::vector<std::size_t> order(m_files.size());
-    for (std::size_t f = 0; f < order.size(); ++f) order[f] = f;
-    std::sort(order.begin(), order.end(),
-              [&](std::size_t a, std::size_t b) { return m_files[a].name < m_files[b].name; });
+    const std::vector<std::size_t> order = StorageOrder();
     std::vector<std::uint32_t> offsets(m_files.size());
     std::uint64_t at = indexEnd;
     for (std::size_t f : order) {

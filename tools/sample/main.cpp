@@ -7,9 +7,12 @@
 #include <vector>
 
 #include "interface_font.h"
+#include "interface_textures.h"
+#include "loading_pictures.h"
 #include "moving.h"
 #include "overlay_font.h"
 #include "sample_files.h"
+#include "sample_sounds.h"
 #include "sample_texts.h"
 #include "sample_world.h"
 
@@ -29,7 +32,10 @@ std::vector<Generator> Generators() {
             SampleMoving_FigureClips,
             SampleMoving_DoorAndPlatform,
             InterfaceFont_Files,
-            SampleTexts_Files};
+            InterfaceTextures_Files,
+            SampleTexts_Files,
+            SampleSounds_Files,
+            LoadingPictures_Files};
 }
 
 bool WriteFile(const fs::path& stage, const SampleFile& file) {

@@ -1,5 +1,6 @@
 #include "app/game/modules.h"
 
+#include "app/pack/async_file_load.h"
 #include "app/pack/pack_file.h"
 #include "app/pack/pack_file_mgr.h"
 #include "app/shell/app_globals.h"
@@ -9,11 +10,18 @@
 #include "game/action/rnd_state_changer.h"
 #include "game/anim/alt_bone_skel.h"
 #include "game/anim/anim_ik.h"
+#include "game/anim/anim_system.h"
 #include "game/anim/bone_attach_offset.h"
+#include "game/anim/bones_skel_extend.h"
 #include "game/anim/ik_toggles.h"
 #include "game/base/ports.h"
+#include "game/frontend/input_display.h"
+#include "game/frontend/loading_screen.h"
 #include "game/gui/font_mgr.h"
 #include "game/gui/gui_render.h"
+#include "game/gui/letterbox.h"
+#include "game/gui/onscreen_text.h"
+#include "game/gui/subtitle.h"
 #include "game/gui/text_database.h"
 #include "game/input/cmd_converter.h"
 #include "game/input/motion_input_lock.h"
@@ -21,15 +29,34 @@
 #include "game/input/mouse_cursor.h"
 #include "game/nav/navigation_graph_actor.h"
 #include "game/prefs/preference.h"
+#include "game/render/game_tex_factory.h"
+#include "game/render/gui_gfx.h"
+#include "game/shader/fullscreen_fx.h"
+#include "game/shader/render_target.h"
+#include "game/shader/shader_factory.h"
+#include "game/sound/ambient_sound.h"
+#include "game/sound/character_sound.h"
+#include "game/sound/muffler_volume.h"
+#include "game/sound/positional_sound.h"
 #include "game/sound/sound_engine.h"
+#include "game/sound/sound_files.h"
+#include "game/sound/sound_group.h"
+#include "game/sound/sound_volume.h"
+#include "game/video/video_object.h"
 #include "game/world/delta_time_modifier.h"
+#include "game/world/extern_child.h"
 #include "game/world/game_state.h"
+#include "game/world/group.h"
 #include "game/world/level_manager.h"
+#include "game/world/light_source.h"
+#include "game/world/lighting_volume.h"
 #include "game/world/mode_base.h"
 #include "game/world/mode_manager.h"
+#include "game/world/multi_tex_change.h"
 #include "game/world/object_manager.h"
 #include "game/world/position_register.h"
 #include "game/world/save_game_manager.h"
+#include "game/world/small_actors.h"
 #include "game/world/variable_init.h"
 #include "game/world/wind_manager.h"
 
@@ -42,42 +69,77 @@ constexpr v3d_CompTableEntry kEngPosGenTable[] = {
     v3d_CompEntry<zt_CAlteredBoneSkelFactory>("posgenfactory_altboneskel"),
 };
 constexpr v3d_CompTable kEngPosGen{kEngPosGenTable};
-constexpr v3d_CompTable kEngShader{};
+constexpr v3d_CompTableEntry kEngShaderTable[] = {
+    v3d_CompEntry<zt_CEngShaderCompFactory>("shaderfactory"),
+};
+constexpr v3d_CompTable kEngShader{kEngShaderTable};
 constexpr v3d_CompTableEntry kModActionTable[] = {
     v3d_CompEntry<zt_CModCriteriaCollector>("criteriacollect"),
+    v3d_CompEntry<zt_CModAnimationSystem>("charanimsystem"),
     v3d_CompEntry<zt_CModMetaStateEngine>("metastate_engine"),
     v3d_CompEntry<zt_CModFSMDef>("fsm_def"),
     v3d_CompEntry<zt_CModFSM>("fsm"),
+    v3d_CompEntry<zt_CModBonesSkelExtend>("boneskel_extended"),
+    v3d_CompEntry<BoneAttachOffset>("boneattachoffset"),
     v3d_CompEntry<RNDStateChanger>("rndstatechanger"),
     v3d_CompEntry<ModeManager>("modemanager"),
     v3d_CompEntry<MotionInputLock>("motioninputlock"),
-    v3d_CompEntry<MouseButtonController>("mousebuttonctrl"),
-    v3d_CompEntry<zt_CAnimIKActor>("boneskel_ik"),
     v3d_CompEntry<IKDebugActor>("ikdebugactor"),
+    v3d_CompEntry<zt_CAnimIKActor>("boneskel_ik"),
     v3d_CompEntry<zt_CPhysicsCollider>("physicscollider"),
-    v3d_CompEntry<BoneAttachOffset>("boneattachoffset"),
+    v3d_CompEntry<MouseButtonController>("mousebuttonctrl"),
 };
 constexpr v3d_CompTable kModAction{kModActionTable};
 constexpr v3d_CompTableEntry kModEngObjTable[] = {
     v3d_CompInstanceEntry<CmdConverter>("cmdconverter"),
-    v3d_CompEntry<gui::FontMgr>("fontmgr"),
+    v3d_CompEntry<Letterbox>("letterbox"),
+    v3d_CompEntry<MultiTexChange>("multitexchange"),
+    v3d_CompEntry<Subtitle>("subtitle"),
     v3d_CompEntry<GUIRender>("guirender"),
+    v3d_CompEntry<gui::FontMgr>("fontmgr"),
+    v3d_CompEntry<DisplayText>("displaytext"),
     v3d_CompEntry<MouseCursor>("mousecursor"),
+    v3d_CompEntry<InfoToggle>("infotoggle"),
+    v3d_CompEntry<BinkObject>("binkobject"),
     v3d_CompInstanceEntry<ObjectManager>("objectmanager"),
     v3d_CompInstanceEntry<PositionRegister>("positionregister"),
     v3d_CompEntry<LevelManager>("levelmanager"),
+    v3d_CompEntry<Bookmark>("bookmark"),
+    v3d_CompEntry<LightSource>("lightsource"),
     v3d_CompEntry<TextDatabase>("textdatabase"),
+    v3d_CompEntry<LightingActor>("lighting"),
+    v3d_CompEntry<TexFactory>("texfactory"),
     v3d_CompInstanceEntry<GameState>("gamestate"),
     v3d_CompInstanceEntry<Preference>("preference"),
-    v3d_CompEntry<SaveGameManager>("savegamemanager"),
     v3d_CompEntry<ModeBase>("modebase"),
+    v3d_CompEntry<SaveGameManager>("savegamemanager"),
+    v3d_CompEntry<zt_Extern>("extern"),
+    v3d_CompEntry<zt_ExternDel>("extern_del"),
+    v3d_CompEntry<zt_Group>("group"),
     v3d_CompEntry<VariableInit>("variableinit"),
+    v3d_CompEntry<AmbientSoundActor>("ambient_sound"),
+    v3d_CompEntry<Sound>("sound"),
+    v3d_CompEntry<SoundGroupMgr>("sound_group_mgr"),
+    v3d_CompEntry<SoundVolume>("sound_volume"),
+    v3d_CompEntry<CreatePosition>("createposition"),
     v3d_CompEntry<SoundEng>("soundeng"),
+    v3d_CompEntry<CharacterSound>("character_sound"),
+    v3d_CompEntry<SoundMufflerVolume>("soundmufflervolume"),
     v3d_CompEntry<DeltaTimeModifier>("deltatimemodifier"),
+    v3d_CompEntry<PathFinderMakeGraph>("pathfindermakegraph"),
+    v3d_CompEntry<NavigationGraphActor>("navigationgraphactor"),
+    v3d_CompEntry<Nullactor>("realtimeprofiledisplay"),
+    v3d_CompEntry<Nullactor>("realtimeprofiler"),
+    v3d_CompEntry<InitPosition>("initposition"),
+    v3d_CompEntry<Nullactor>("nullactor"),
     v3d_CompEntry<PackFileMgr>("packfilemgr"),
     v3d_CompInstanceEntry<WindManager>("windmanager"),
-    v3d_CompEntry<NavigationGraphActor>("navigationgraphactor"),
-    v3d_CompEntry<PathFinderMakeGraph>("pathfindermakegraph"),
+    v3d_CompEntry<Nullactor>("godcontroller"),
+    v3d_CompEntry<Nullactor>("cameracreator"),
+    v3d_CompEntry<Nullactor>("inputconsole"),
+    v3d_CompEntry<Nullactor>("debugrenderingtoggler"),
+    v3d_CompEntry<Nullactor>("multiinput_god"),
+    v3d_CompEntry<Nullactor>("debuglinedrawer"),
 };
 constexpr v3d_CompTable kModEngObj{kModEngObjTable};
 
@@ -87,10 +149,29 @@ public:
     bool OpenLevelPackage(std::string_view fileName) override { return PackFile_SetLevelPackage(fileName); }
 };
 
+/// Sounds played from memory read their files with the pack files' asynchronous loads.
+class PackSoundFileLoads final : public SoundFileLoadPort {
+public:
+    Result Request(std::string_view name, std::vector<std::byte>& bytes) override {
+        std::optional<AsyncFileBuffer> buffer;
+        if (!AsyncFileLoad_Request(name, buffer)) return Result::Missing;
+        if (!buffer) return Result::Pending;
+        bytes = std::move(*buffer);
+        return Result::Loaded;
+    }
+    void Discard(std::string_view name) override { AsyncFileLoad_Discard(name); }
+};
+
 /// The game skeleton caches one pose per frame of the shell.
 std::uint32_t ShellFrameStamp() {
     return AppFrameCount;
 }
+
+/// Video files lie loose in the pack directory.
+class PackVideoFiles final : public VideoFilesPort {
+public:
+    std::string GetPackDir() override { return PackFile_GetPackDir(); }
+};
 
 /// The preferences list and select the voice languages among the pack files.
 class PackVoiceLanguages final : public VoiceLanguagePort {
@@ -103,6 +184,21 @@ public:
     bool SelectVoiceLanguage(std::string_view code) override { return PackFile_SelectVoiceLanguage(code); }
 };
 
+/// The display options act on the interface renderer's display: its driver, its aspect ratio, the
+/// world's view and the render targets of the screen-space effects.
+class InterfaceDisplay final : public DisplayPort {
+public:
+    v3d_CDrvGfxEng* GetGraphics() override { return GuiGfx_GetDriver(); }
+    void UpdateAspectRatio() override { GUIRender_UpdateAspectRatio(); }
+    void RecreateRenderTargets() override { RenderTarget_RecreateAll(); }
+    v3d_CEngViewCtx* GetWorldView() override { return GUIRender_GetWorldViewCtx(); }
+};
+
+/// The loading screen reads its pictures from the packs.
+bool OpenPackFile(v3d_CUtilPtr<v3d_CUtilStream>& stream, std::string_view name) {
+    return PackFile_OpenStream(stream, v3d_CUtilStr(name));
+}
+
 }  // namespace
 
 v3d_CCompModuleEntry* zt_EngPosGenZantorEntry(const char* buildTag) {
@@ -113,6 +209,7 @@ v3d_CCompModuleEntry* zt_EngPosGenZantorEntry(const char* buildTag) {
 
 v3d_CCompModuleEntry* zt_EngShaderZantorEntry(const char* buildTag) {
     static v3d_CCompTableModule module("eng_shader_zantor", kEngShader);
+    FullscreenFx_SetFrameSource(&ShellFrameStamp);
     return module.Admit(buildTag);
 }
 
@@ -144,4 +241,14 @@ void zt_ConnectGamePorts() {
     GamePort<LevelPackagePort>::Set(&packages);
     static PackVoiceLanguages voices;
     GamePort<VoiceLanguagePort>::Set(&voices);
+    static PackVideoFiles videos;
+    GamePort<VideoFilesPort>::Set(&videos);
+    static PackSoundFileLoads soundFiles;
+    GamePort<SoundFileLoadPort>::Set(&soundFiles);
+    EventSound_ServeSoundGroups();
+    static InterfaceDisplay display;
+    GamePort<DisplayPort>::Set(&display);
+    LoadingScreen_SetFileSource(OpenPackFile);
+    LoadingScreen_Connect();
+    InputDisplay_Connect();
 }

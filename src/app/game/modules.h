@@ -24,6 +24,8 @@ v3d_CompTable zt_EngShaderZantorComponents();
 v3d_CompTable zt_ModActionZantorComponents();
 v3d_CompTable zt_ModEngObjZantorComponents();
 
-/// Lets the game reach what the shell owns: the level packages among the pack files. The program calls
-/// it once the packs are open; it may be called again.
+/// Lets the game reach what the shell owns: the level packages and the loading screen's pictures among
+/// the pack files; and connects the ports that game parts serve to one another without an actor: the
+/// display of the interface renderer, the loading screen and the converter's inputs shown in texts.
+/// The program calls it once the packs are open; it may be called again.
 void zt_ConnectGamePorts();

@@ -25,6 +25,7 @@
 #include "eng/state/module.h"
 #include "game/base/globals.h"
 #include "game/base/singletons.h"
+#include "game/frontend/loading_screen.h"
 #include "game/render/shadow_quad.h"
 #include "game/sound/sound_engine.h"
 #include "game/sound/voice_streams.h"
@@ -112,7 +113,11 @@ std::span<const v3d_AppModule> App_StaticModules() {
 }
 
 const v3d_AppProgram& App_GameProgram() {
-    static const v3d_AppProgram program{
-        kModules, {.frameStart = StartFrame, .afterAction = StepSound, .beforeShutdown = ReleaseGame}, OpenPacks};
+    static const v3d_AppProgram program{kModules,
+                                        {.frameStart = StartFrame,
+                                         .afterAction = StepSound,
+                                         .beforeShutdown = ReleaseGame,
+                                         .loadingProgress = LoadingScreen_DrawFromRead},
+                                        OpenPacks};
     return program;
 }

@@ -4,6 +4,7 @@
 #include <bit>
 
 #include "drv/bitmap/dxt.h"
+#include "platform/pixel_channel.h"
 #include "util/stream/byte_order.h"
 
 namespace {
@@ -48,22 +49,7 @@ bool IsBitRun(std::uint32_t mask) {
     return (run & (run + 1)) == 0;
 }
 
-/// One channel of an uncompressed pixel: where its bits are and how to widen them to 8.
-struct Channel {
-    std::uint32_t mask = 0;
-    int shift = 0;
-    std::uint32_t max = 0;
-
-    explicit Channel(std::uint32_t m) : mask(m) {
-        if (m == 0) return;
-        shift = std::countr_zero(m);
-        max = m >> shift;
-    }
-    bool IsPresent() const { return mask != 0; }
-    std::uint8_t Read(std::uint32_t value) const {
-        return std::uint8_t((std::uint64_t((value & mask) >> shift) * 255 + max / 2) / max);
-    }
-};
+using Channel = platform::PixelChannel;
 
 /// The decoder of one pixel layout.
 struct Layout {

@@ -16,10 +16,12 @@ namespace {
 constexpr D3DMATRIX kIdentity{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
 
 bool Same(const D3DMATRIX& a, const D3DMATRIX& b) {
+    // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison): bitwise sameness is what skips a repeated set
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
 bool Same(const D3DMATERIAL9& a, const D3DMATERIAL9& b) {
+    // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison): bitwise sameness is what skips a repeated set
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
 

@@ -12,7 +12,6 @@
 #pragma once
 
 #include <exception>
-#include <source_location>
 #include <string_view>
 #include <type_traits>
 
@@ -79,10 +78,8 @@ auto RunGuarded(const v3d_CDrvD3dTrace& trace, std::string_view call, int line, 
 
 /// Runs the call guarded and traced and answers its result.
 template <class F>
-auto v3d_DrvD3dCall(const v3d_CDrvD3dTrace& trace, std::string_view call, F&& body,
-                    std::source_location where = std::source_location::current()) {
+auto v3d_DrvD3dCall(const v3d_CDrvD3dTrace& trace, std::string_view call, F&& body, int line = __builtin_LINE()) {
     using R = std::invoke_result_t<F&>;
-    const int line = static_cast<int>(where.line());
     if (trace.logCalls) v3d_DrvD3dTraceCallBegin(trace, call, line);
     if constexpr (std::is_void_v<R>) {
         v3d_DrvD3dCallDetail::RunGuarded(trace, call, line, body);

@@ -20,6 +20,7 @@ public:
     v3d_CDrvDxCom(v3d_CDrvDxCom&& other) noexcept : m_object(std::exchange(other.m_object, nullptr)) {}
     ~v3d_CDrvDxCom() { Reset(); }
 
+    // NOLINTNEXTLINE(bugprone-unhandled-self-assignment): retains the new before it releases the old
     v3d_CDrvDxCom& operator=(const v3d_CDrvDxCom& other) noexcept {
         Assign(other.m_object);
         return *this;

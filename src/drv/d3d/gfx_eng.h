@@ -308,15 +308,15 @@ public:
 
 private:
     template <class F>
-    auto Dx(std::string_view call, F&& body, std::source_location where = std::source_location::current()) {
-        return v3d_DrvD3dCall(m_trace, call, std::forward<F>(body), where);
+    auto Dx(std::string_view call, F&& body, int line = __builtin_LINE()) {
+        return v3d_DrvD3dCall(m_trace, call, std::forward<F>(body), line);
     }
     void SetRenderState(platform::gpu::D3DRENDERSTATETYPE state, platform::gpu::DWORD value,
-                        std::source_location where = std::source_location::current());
+                        int line = __builtin_LINE());
     void SetSamplerState(int sampler, platform::gpu::D3DSAMPLERSTATETYPE type, platform::gpu::DWORD value,
-                         std::source_location where = std::source_location::current());
+                         int line = __builtin_LINE());
     void SetTextureStageState(int stage, platform::gpu::D3DTEXTURESTAGESTATETYPE type, platform::gpu::DWORD value,
-                              std::source_location where = std::source_location::current());
+                              int line = __builtin_LINE());
 
     // Construction
     void Construct(const Setup& setup);

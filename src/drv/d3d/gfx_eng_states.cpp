@@ -60,24 +60,22 @@ bool IsZero(const v3d_CUtilVec4<float>& v) {
 
 }  // namespace
 
-void v3d_CDrvD3dGfxEng::SetRenderState(D3DRENDERSTATETYPE state, DWORD value, std::source_location where) {
+void v3d_CDrvD3dGfxEng::SetRenderState(D3DRENDERSTATETYPE state, DWORD value, int line) {
     if (!m_device) return;
     Dx(
-        "SetRenderState", [&] { return m_device->SetRenderState(state, value); }, where);
+        "SetRenderState", [&] { return m_device->SetRenderState(state, value); }, line);
 }
 
-void v3d_CDrvD3dGfxEng::SetSamplerState(int sampler, D3DSAMPLERSTATETYPE type, DWORD value,
-                                        std::source_location where) {
+void v3d_CDrvD3dGfxEng::SetSamplerState(int sampler, D3DSAMPLERSTATETYPE type, DWORD value, int line) {
     if (!m_device) return;
     Dx(
-        "SetSamplerState", [&] { return m_device->SetSamplerState(DWORD(sampler), type, value); }, where);
+        "SetSamplerState", [&] { return m_device->SetSamplerState(DWORD(sampler), type, value); }, line);
 }
 
-void v3d_CDrvD3dGfxEng::SetTextureStageState(int stage, D3DTEXTURESTAGESTATETYPE type, DWORD value,
-                                             std::source_location where) {
+void v3d_CDrvD3dGfxEng::SetTextureStageState(int stage, D3DTEXTURESTAGESTATETYPE type, DWORD value, int line) {
     if (!m_device) return;
     Dx(
-        "SetTextureStageState", [&] { return m_device->SetTextureStageState(DWORD(stage), type, value); }, where);
+        "SetTextureStageState", [&] { return m_device->SetTextureStageState(DWORD(stage), type, value); }, line);
 }
 
 void v3d_CDrvD3dGfxEng::SetViewport(float left, float top, float right, float bottom) {

@@ -49,10 +49,22 @@ constexpr TrackName kTracks[] = {
     {"bones", Track::Bones, 0},
 };
 
-/// Drops a block that does not fit the register file, with a report at the chunk.
+/// A tracked block that the layout does not name.
+constexpr int kUnplaced = INT_MIN;
+
+/// Drops a block that does not fit the register file, with a report at the chunk; a block at a negative
+/// register fits nowhere. An unnamed block becomes -1 without a report.
 void CheckFits(v3d_CUtilMsgHandler* handler, const v3d_CUtilStr& info, const char* name, int& reg, int size,
                int registers) {
-    if (reg < 0) return;
+    if (reg == kUnplaced) {
+        reg = -1;
+        return;
+    }
+    if (reg < 0) {
+        v3d_UtilMsgError(handler, v3d_CDrvDxError(kBeyondRegisters, info, name, reg, reg, registers));
+        reg = -1;
+        return;
+    }
     const long long last = (long long)reg + std::max(size, 1) - 1;
     if (last < registers) return;
     v3d_UtilMsgError(handler, v3d_CDrvDxError(kBeyondRegisters, info, name, reg,
@@ -65,8 +77,11 @@ v3d_CDrvD3dProgLayout ReadLayout(v3d_CUtilMsgHandler* handler, v3d_CUtilQlmChunk
     if (chunk == nullptr) return layout;
     v3d_CUtilQlmExtract ex(handler, chunk);
     for (const TrackName& t : kTracks) {
-        if (t.item == Track::Bones && !vertex) continue;
-        ex.Get(t.name, layout.reg[std::size_t(t.item)], -1);
+        int& reg = layout.reg[std::size_t(t.item)];
+        if (t.item == Track::Bones && !vertex)
+            reg = kUnplaced;
+        else
+            ex.Get(t.name, reg, kUnplaced);
     }
     ex.Get("light_count", layout.lightCount, 8);
     if (vertex) ex.Get("bone_count", layout.boneCount, 0);
@@ -87,10 +102,6 @@ v3d_CDrvD3dProgLayout ReadLayout(v3d_CUtilMsgHandler* handler, v3d_CUtilQlmChunk
         v3d_CDrvD3dProgLayout::Fixed value;
         v3d_CUtilQlmExtract(handler, entry).Require("reg", value.reg, -1).Require("value", value.value).Finish();
         const v3d_CUtilStr at = v3d_UtilQlmGetInfo(entry.Get());
-        if (value.reg < 0) {
-            v3d_UtilMsgError(handler, v3d_CDrvDxError(kBeyondRegisters, at, "const", value.reg, value.reg, registers));
-            continue;
-        }
         CheckFits(handler, at, "const", value.reg, 1, registers);
         if (value.reg >= 0) layout.fixed.push_back(value);
     }

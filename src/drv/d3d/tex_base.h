@@ -41,8 +41,8 @@ protected:
                        const v3d_CDrvD3dTexFormats& formats);
 
     template <class F>
-    auto Dx(std::string_view call, F&& body, std::source_location where = std::source_location::current()) const {
-        return v3d_DrvD3dCall(m_env->trace, call, std::forward<F>(body), where);
+    auto Dx(std::string_view call, F&& body, int line = __builtin_LINE()) const {
+        return v3d_DrvD3dCall(m_env->trace, call, std::forward<F>(body), line);
     }
     platform::gpu::IDirect3DDevice9* Device() const { return m_env->device.Get(); }
 

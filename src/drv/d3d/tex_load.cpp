@@ -54,9 +54,8 @@ bool ReadExact(v3d_CUtilStream& stream, void* to, std::int64_t size) {
 }
 
 template <class T>
-auto Dx(const v3d_CDrvD3dTexLoad& load, std::string_view call, T&& body,
-        std::source_location where = std::source_location::current()) {
-    return v3d_DrvD3dCall(load.env->trace, call, std::forward<T>(body), where);
+auto Dx(const v3d_CDrvD3dTexLoad& load, std::string_view call, T&& body, int line = __builtin_LINE()) {
+    return v3d_DrvD3dCall(load.env->trace, call, std::forward<T>(body), line);
 }
 
 v3d_CUtilPtr<v3d_CDrvD3dTex> LoadDds(const v3d_CDrvD3dTexLoad& load, const v3d_CUtilStr& name,

@@ -537,7 +537,7 @@ void v3d_CEngEmpStore::Replay(v3d_CEngEmpBase& target) {
     target.AdvanceSimTime(static_cast<float>(m_simTime));
     target.AdvanceLocalTime(static_cast<float>(m_localTime));
 
-    const auto createAll = [&target](const auto& slots, auto create) {
+    const auto createAll = [](const auto& slots, auto create) {
         for (int id = 0; id < slots.GetCount(); ++id)
             if (const auto* rec = slots.GetAt(id)) create(id, *rec);
     };

@@ -33,7 +33,7 @@ class v3d_CEngAccessInt;
 class v3d_CEngGfxEnv;
 class v3d_CEngAttrChanGfx;
 class v3d_CEngRenderCtx;
-class v3d_CEngRenderFrame;
+struct v3d_CEngRenderFrame;
 class v3d_CEngRenderJob;
 class v3d_CEngShaderJob;
 class v3d_CEngTexChanGfx;

@@ -53,8 +53,14 @@ HookList& AfterLoadHooks() noexcept {
     return list;
 }
 
+HookList& ChildReloadHooks() noexcept {
+    static HookList list;
+    return list;
+}
+
 void ResetHooks() noexcept {
     LevelSetUpHooks().RemoveAll();
     LevelTearDownHooks().RemoveAll();
     AfterLoadHooks().RemoveAll();
+    ChildReloadHooks().RemoveAll();
 }

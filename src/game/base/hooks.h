@@ -45,6 +45,10 @@ HookList& LevelTearDownHooks() noexcept;
 /// Told when the game variables have been loaded from a save: each character's inventory rebuilds its
 /// items from them.
 HookList& AfterLoadHooks() noexcept;
+/// Told when an external child (a location) has been unloaded and before its replacement loads: the
+/// location's model block is released, the spare nodes of the world's spatial partition are freed and
+/// the camera is cleared, so that nothing of the old location stays behind.
+HookList& ChildReloadHooks() noexcept;
 
-/// Empties the three lists, for tests.
+/// Empties the four lists, for tests.
 void ResetHooks() noexcept;

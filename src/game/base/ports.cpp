@@ -1,5 +1,7 @@
 #include "game/base/ports.h"
 
+#include "game/base/lighting_port.h"
+
 void ResetPorts() noexcept {
     GamePort<MainCharacterPort>::Set(nullptr);
     GamePort<LoadingScreenPort>::Set(nullptr);
@@ -8,4 +10,6 @@ void ResetPorts() noexcept {
     GamePort<VoicePort>::Set(nullptr);
     GamePort<CameraSwitchPort>::Set(nullptr);
     GamePort<PreferencesPort>::Set(nullptr);
+    GamePort<LightingPort>::Set(nullptr);
+    GamePort<LightingPort>::Get().Reset();
 }

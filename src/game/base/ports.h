@@ -58,6 +58,8 @@ public:
     /// Hides it at once.
     virtual void Hide() {}
     virtual bool IsShown() { return false; }
+    /// Draws it once where it is still visible (while the screen fader is not clear).
+    virtual void Draw() {}
 };
 
 /// Localised texts by text id (an `Identity`) and the interface texts by number. Default: empty texts.
@@ -103,7 +105,8 @@ public:
     virtual std::span<const std::uint32_t> GetLipSync(int /*slot*/) { return {}; }
 };
 
-/// The camera control's switch to another camera. Default: nothing switches.
+/// The camera control's switch to another camera, and the active camera. Default: nothing switches
+/// and no camera is active.
 class CameraSwitchPort {
 public:
     virtual ~CameraSwitchPort() = default;
@@ -112,6 +115,8 @@ public:
     virtual bool SwitchCamera(v3d_CFrmActor* /*cameraInterface*/, int /*type*/) { return false; }
     /// While locked, no camera change takes effect.
     virtual bool IsActiveCameraLocked() { return false; }
+    /// The camera interface of the active camera, borrowed for the caller's step; default: none.
+    virtual v3d_CFrmActor* GetActiveCamera() { return nullptr; }
 };
 
 /// The preferences file, which holds the player's settings (game/base/globals.h) and key bindings.

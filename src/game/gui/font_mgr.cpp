@@ -13,7 +13,6 @@ namespace gui {
 
 namespace {
 
-constexpr const char* kConfigInfo = "FontMgr";
 constexpr int kVirtualHeight = 480;
 constexpr int kPixelSizes[] = {72, 56, 48, 42, 38, 34, 30, 24, 20};
 constexpr int kSmallestPixelSize = 18;

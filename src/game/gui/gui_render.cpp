@@ -21,9 +21,11 @@
 #include "game/base/hooks.h"
 #include "game/base/singletons.h"
 #include "game/gui/gui_ports.h"
+#include "game/gui/gui_tex.h"
 #include "game/render/gui_gfx.h"
 #include "game/render/paint_quad.h"
 #include "game/render/speed_trail.h"
+#include "game/shader/render_target.h"
 #include "game/world/save_game.h"
 #include "platform/window.h"
 #include "util/base/eye.h"
@@ -66,6 +68,7 @@ struct Shared {
     bool speedTrailsReady = false;
     bool releaseListed = false;
     HookKey tearDownHook = 0;
+    HookKey childReloadHook = 0;
     DisplayPainter painter;
 };
 
@@ -257,6 +260,7 @@ void PrepareSpeedTrails() {
     if (s.speedTrailsReady || (!s.worldState && !s.displayState)) return;
     s.speedTrailsReady = true;
     SpeedTrail_Init(GUIRender_LoadTexture(v3d_CUtilStr(kSpeedTrailTexture)), &GUIRender_GetTexId);
+    RenderTarget_CreateAll();
 }
 
 float Radians(float degrees) {
@@ -336,8 +340,15 @@ void GUIRender::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
     SetActorState(v3d_FrmActorState::Active);
 
     GamePort<gui::Painter>::Set(&s.painter);
+    gui::LoadSharedTextures();
     // A location's tear-down gives the quad batches' storage back.
     if (s.tearDownHook == 0) s.tearDownHook = LevelTearDownHooks().Add([] { PaintQuadBatch_ResetAll(); });
+    // A replaced location leaves spatial nodes behind in the world's partition, kept for reuse.
+    if (s.childReloadHook == 0) {
+        s.childReloadHook = ChildReloadHooks().Add([] {
+            if (v3d_CEngState* state = Held().worldState.Get()) state->FreeSpareNodes();
+        });
+    }
     GUIRender_UpdateAspectRatio();
 }
 
@@ -393,6 +404,10 @@ int GUIRender_GetTexId(v3d_CEngTex* texture) {
     if (texture == nullptr || viewCtx == nullptr) return 0;
     v3d_CEngTexGfx* gfx = viewCtx->GetTexGfx(texture->GetId());
     return gfx != nullptr ? gfx->GetTexId(0) : 0;
+}
+
+v3d_CEngViewCtx* GUIRender_GetWorldViewCtx() {
+    return Held().worldViewCtx.Get();
 }
 
 v3d_CEngTexGfx* GUIRender_GetTexGfxForState(v3d_CEngTex* texture) {
@@ -536,6 +551,8 @@ void GUIRender_Paint() {
         }
     }
     if (!justShown) SetSystemCursorShown(false);
+    // The loading screen fades out over the game as it fades in.
+    LoadingScreen().Draw();
 }
 
 void GUIRender_LoadDialogCentrepiece() {
@@ -624,13 +641,17 @@ void GUIRender_ReleaseAll() {
     GamePort<gui::Painter>::Clear(&s.painter);
     GuiGfx_Set(nullptr);
     SpeedTrail_Release();
+    RenderTarget_Forget();
     s.speedTrailsReady = false;
     LevelTearDownHooks().Remove(s.tearDownHook);
     s.tearDownHook = 0;
+    ChildReloadHooks().Remove(s.childReloadHook);
+    s.childReloadHook = 0;
     if (s.systemCursorShown) SetSystemCursorShown(false);
     s.scope.Reset();
     s.infoCollect.Reset();
     s.focusMarker.Reset();
+    gui::ReleaseSharedTextures();
     for (auto& model : s.centrepieceModels) model.Reset();
     for (auto& shader : s.centrepieceShaders) shader.Reset();
     s.centrepieceMade = false;

@@ -31,6 +31,7 @@
 class SaveGame;
 class v3d_CEngTex;
 class v3d_CEngTexGfx;
+class v3d_CEngViewCtx;
 
 /// The world view's projection parameters; the vertical field of view follows the aspect ratio.
 struct GuiProjParams {
@@ -105,6 +106,8 @@ private:
 v3d_CUtilPtr<v3d_CEngTex> GUIRender_LoadTexture(const v3d_CUtilStr& name);
 /// The driver texture id through the world view context; 0 for null or without one.
 int GUIRender_GetTexId(v3d_CEngTex* texture);
+/// The world view context given by "set_viewctxobj", or null.
+v3d_CEngViewCtx* GUIRender_GetWorldViewCtx();
 /// The device texture through the view context of the texture's state; null when there is none.
 v3d_CEngTexGfx* GUIRender_GetTexGfxForState(v3d_CEngTex* texture);
 
@@ -131,7 +134,7 @@ void GUIRender_ResolveStates();
 void GUIRender_UpdateAspectRatio();
 void GUIRender_SetProjection();
 bool GUIRender_IsWideScreen();
-/// The pointer, then nothing else yet drawn by this command.
+/// The pointer, then the loading screen while the screen fader is not clear.
 void GUIRender_Paint();
 
 /// The dialog centrepiece's two models and two shaders, made once in the display state and kept for

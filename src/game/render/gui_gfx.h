@@ -19,3 +19,12 @@ v3d_CDrvGfxEng* GuiGfx_GetDriver() noexcept;
 /// from it. Set by the interface renderer once it has found it; null while unknown or gone.
 void GuiGfx_SetWorldViewport(v3d_CFrmActor* viewport);
 v3d_CFrmActor* GuiGfx_GetWorldViewport() noexcept;
+
+/// Which way a full-screen quad's texture runs: v 0 at the top of the target (pictures as loaded), or
+/// at the bottom (render targets and the screen's own copies).
+enum class GuiQuadTexture { TopDown, BottomUp };
+
+/// A batch of the unit quad on the driver: corners (-1, -1), (-1, 1), (1, -1), (1, 1) in clip space
+/// (y = -1 is the top of the target), indices 0, 1, 2, 2, 1, 3, with texture coordinates running as
+/// asked. 0 when the driver makes none.
+int GuiGfx_CreateUnitQuad(v3d_CDrvGfxEng& gfx, const char* name, GuiQuadTexture texture);

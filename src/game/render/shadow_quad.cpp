@@ -77,29 +77,8 @@ int UnitQuad_GetBatch() {
     if (gfx == nullptr) return 0;
     if (quad.driver.Get() == gfx) return quad.batch;
     ShadowQuad_Release();
-    static const float kPositions[] = {-1, -1, 0, -1, 1, 0, 1, -1, 0, 1, 1, 0};
-    static const float kTexCoords[] = {0, 1, 0, 0, 1, 1, 1, 0};
-    static const std::uint16_t kIndices[] = {0, 1, 2, 2, 1, 3};
-    v3d_CDrvGfxStream streams[2];
-    streams[0].type = v3d_DrvGfxElem::Float3;
-    streams[0].stride = 12;
-    streams[0].data = kPositions;
-    streams[0].semantic = v3d_DrvGfxSemantic::Position;
-    streams[1].type = v3d_DrvGfxElem::Float2;
-    streams[1].stride = 8;
-    streams[1].data = kTexCoords;
-    streams[1].semantic = v3d_DrvGfxSemantic::TexCoord;
-    v3d_CDrvGfxDrawRec rec;
-    rec.name = "unit_quad";
-    rec.vertexArrayLength = 4;
-    rec.prim = v3d_DrvGfxPrim::Triangles;
-    rec.indices.Set(std::span<const std::uint16_t>(kIndices));
-    rec.allowBatch = true;
-    rec.streams = streams;
-    rec.vertexRange = {0, 4};
-    rec.indexRange = {0, 6};
     quad.driver = gfx;
-    quad.batch = gfx->CreateBatch(rec);
+    quad.batch = GuiGfx_CreateUnitQuad(*gfx, "unit_quad", GuiQuadTexture::BottomUp);
     if (!quad.releaseListed) {
         quad.releaseListed = true;
         AddGameSingletonRelease([] {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/sound/ambient_sound.h"
+#include "game/sound/positional_sound.h"
 #include "game/sound/voice_streams.h"
 #include "platform/audio/output.h"
 #include "platform/audio/sample.h"
@@ -157,12 +159,18 @@ int SoundEng_InitDrivers(int speakers) {
 
 void SoundEng_ShutDown() {
     SoundEngState& s = GetSoundEngState();
+    SoundEng_StopPositional();
+    // Ambient sounds play on the primary driver: their wrappers go before it does, and the table's
+    // sounds with the engine that owns them.
+    AmbientSound_UnloadAll();
+    AmbientSound_ResetTable();
     if (std::any_of(s.slots.begin(), s.slots.end(), [](const auto& slot) { return slot->busy; })) {
         // The drivers stay for the busy slot, but the streams end here: what they read (the packs)
         // closes after the sound engine.
         audio::CloseAllStreams();
         return;
     }
+    SoundEng_DriverCloseHooks().Run();
     for (const auto& slot : s.slots) EndAndRelease(*slot);
     s.slots.clear();
     s.slotCount = 0;
@@ -173,7 +181,16 @@ void SoundEng_ShutDown() {
     audio::CloseOutput();
 }
 
+HookList& SoundEng_DriverCloseHooks() noexcept {
+    static HookList hooks;
+    return hooks;
+}
+
 void SoundEng_Reset() {
+    SoundEng_DriverCloseHooks().Run();
+    AmbientSound_ResetTable();
+    AmbientSound_UnloadAll();
+    SoundBase_ForgetAllSlots();
     Stream_CloseAll();
     audio::CloseOutput();
     GetSoundEngState() = SoundEngState{};

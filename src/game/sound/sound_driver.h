@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "game/base/hooks.h"
 #include "game/sound/sound_image.h"
 #include "util/base/ptr.h"
 
@@ -99,6 +100,9 @@ int SoundEng_InitDrivers(int speakers);
 void SoundEng_ShutDown();
 /// Back to the state before start-up, whatever is busy; for tests.
 void SoundEng_Reset();
+/// Told just before the drivers close (in the shutdown that closes them, and in the reset), while
+/// samples that others made on them may still be released.
+HookList& SoundEng_DriverCloseHooks() noexcept;
 
 /// The first free slot, in pool order, whose driver index is at least the minimum; null when none
 /// (a full pool is not an error: the sound does not play).

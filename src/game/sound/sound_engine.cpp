@@ -6,8 +6,12 @@
 #include "frm/actor/cmd_table.h"
 #include "frm/actor/config.h"
 #include "game/base/ports.h"
+#include "game/sound/ambient_sound.h"
+#include "game/sound/character_sound.h"
 #include "game/sound/miles_sound.h"
+#include "game/sound/positional_sound.h"
 #include "game/sound/sound_driver.h"
+#include "game/sound/sound_environment.h"
 #include "game/sound/sound_levels.h"
 #include "game/sound/voice_streams.h"
 #include "game/world/save_game.h"
@@ -130,6 +134,10 @@ void SoundEng_Update(float frameTime) {
     platform::audio::ServiceOutput();
     if (GetSoundEngState().primary == nullptr) return;
     SoundEng_StepFades(frameTime);
+    SoundEng_PurgeIfNeeded();
+    if (const int environment = SoundEng_ChooseEnvironment(); environment > -1) SoundEnv_Select(environment);
+    SoundEng_UpdatePositional(frameTime);
+    SoundEng_UpdateAmbients(frameTime);
     Stream_Service(frameTime);
 }
 
@@ -166,8 +174,10 @@ void SoundEng_Resume() {
 
 void SoundEng_Save(SaveGame& save) {
     SoundLevels_Write(GetSoundEngState().gameLevels, save.GetChunk());
+    SoundEng_SaveAmbients(save);
 }
 
 void SoundEng_Load(SaveGame& save) {
     SoundLevels_Read(GetSoundEngState().gameLevels, save.GetChunk());
+    SoundEng_LoadAmbients(save);
 }

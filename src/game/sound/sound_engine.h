@@ -38,13 +38,16 @@ private:
     v3d_CFrmAdminEntry m_entry;
 };
 
-/// One frame with the scaled frame time: the device watched, the master and class fades, then the
-/// voice lines.
+/// One frame with the scaled frame time: the device watched, the master and class fades, the purge of
+/// stopped auto-delete ambient sounds, the reverb environment of the sound volume that the main
+/// character or, winning over it, the active camera stands in (`SoundEng_ChooseEnvironment`), the
+/// positional sounds, the ambient sounds, then the voice lines.
 void SoundEng_Update(float frameTime);
 /// Pauses every busy slot that still plays (or was paused before) and every playing flat sound;
 /// `SoundEng_Resume` resumes all of them.
 void SoundEng_Pause();
 void SoundEng_Resume();
-/// The game's sound levels into and out of a saved game; absent fields keep their values.
+/// The game's sound levels and the ambient table's sounds ("ambient_sounds") into and out of a saved
+/// game; absent fields keep their values, and sounds the save does not name keep their state.
 void SoundEng_Save(SaveGame& save);
 void SoundEng_Load(SaveGame& save);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "comp/core/res_mgr.h"
+#include "game/base/ports.h"
 #include "game/sound/sound_driver.h"
 #include "platform/audio/memory.h"
 #include "platform/audio/stream.h"
@@ -189,4 +190,17 @@ void SoundFile_Reset() {
     std::lock_guard lock(SoundLock());
     Files().table.clear();
     Files().images.clear();
+    Files().nextNumber = 1;
+}
+
+SoundFileLoadPort::Result SoundFile_LoadImage(const v3d_CUtilStr& name, v3d_CUtilPtr<SoundImage>& image) {
+    std::vector<std::byte> bytes;
+    const SoundFileLoadPort::Result result = GamePort<SoundFileLoadPort>::Get().Request(name.View(), bytes);
+    if (result == SoundFileLoadPort::Result::Loaded)
+        image = SoundImage_FromMemory(name, {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+    return result;
+}
+
+void SoundFile_DiscardLoad(const v3d_CUtilStr& name) {
+    GamePort<SoundFileLoadPort>::Get().Discard(name.View());
 }

@@ -9,9 +9,12 @@
 /// not in the table reads as an empty file.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <span>
+#include <string_view>
+#include <vector>
 
 #include "game/sound/sound_image.h"
 #include "util/base/ptr.h"
@@ -38,5 +41,26 @@ void SoundImage_Forget(const SoundImage* image);
 bool SoundFile_RegisterStream(v3d_CDrvResMgr* resources, const v3d_CUtilStr& name, v3d_CUtilStr& virtualName);
 /// How many virtual files are open (registered and not yet closed by the sound layer).
 int SoundFile_OpenCount();
-/// Empties the table and the cache's index; for tests.
+/// Empties the table and the cache's index and numbers files from 1 again; for tests.
 void SoundFile_Reset();
+
+/// Whole sound files read without blocking the game thread, for sounds played from memory: the
+/// application serves it with its asynchronous loads from the level package and the pack directory.
+/// Default: every file is missing, so such sounds stay silent.
+class SoundFileLoadPort {
+public:
+    enum class Result { Loaded, Pending, Missing };
+    virtual ~SoundFileLoadPort() = default;
+    /// Asks for the file; Loaded fills the bytes, Pending means ask again next frame.
+    virtual Result Request(std::string_view name, std::vector<std::byte>& bytes) {
+        (void)name;
+        (void)bytes;
+        return Result::Missing;
+    }
+    /// The file is no longer wanted.
+    virtual void Discard(std::string_view name) { (void)name; }
+};
+
+/// The load port's answer for the name: Loaded makes the image (cached under the name) and answers it.
+SoundFileLoadPort::Result SoundFile_LoadImage(const v3d_CUtilStr& name, v3d_CUtilPtr<SoundImage>& image);
+void SoundFile_DiscardLoad(const v3d_CUtilStr& name);

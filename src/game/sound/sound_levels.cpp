@@ -24,6 +24,17 @@ float ClassFade(int soundClass) {
     return GetSoundEngState().classLevels[std::size_t(soundClass)];
 }
 
+float ClassProduct(int soundClass, float ownVolume, float masterFade) {
+    const SoundEngState& s = GetSoundEngState();
+    float game = s.gameLevels[SoundClass::kMaster] * ownVolume;
+    float user = s.userLevels[SoundClass::kMaster] * ownVolume;
+    if (HasClassLevel(soundClass)) {
+        game *= s.gameLevels[std::size_t(soundClass)];
+        user *= s.userLevels[std::size_t(soundClass)];
+    }
+    return ClassFade(soundClass) * masterFade * user * game;
+}
+
 }  // namespace
 
 void SoundLevels_Write(const SoundLevels& levels, v3d_CUtilQlmChunk* chunk) {
@@ -36,14 +47,11 @@ void SoundLevels_Read(SoundLevels& levels, const v3d_CUtilQlmChunk* chunk) {
 }
 
 float SoundClass_Volume(int soundClass, float ownVolume) {
-    const SoundEngState& s = GetSoundEngState();
-    float game = s.gameLevels[SoundClass::kMaster] * ownVolume;
-    float user = s.userLevels[SoundClass::kMaster] * ownVolume;
-    if (HasClassLevel(soundClass)) {
-        game *= s.gameLevels[std::size_t(soundClass)];
-        user *= s.userLevels[std::size_t(soundClass)];
-    }
-    return ClassFade(soundClass) * s.masterFadeLevel * user * game;
+    return ClassProduct(soundClass, ownVolume, GetSoundEngState().masterFadeLevel);
+}
+
+float SoundClass_VolumeUnfaded(int soundClass, float ownVolume) {
+    return ClassProduct(soundClass, ownVolume, 1.0f);
 }
 
 void SoundEng_ResetClassFades() {

@@ -31,6 +31,8 @@ void SoundLevels_Read(SoundLevels& levels, const v3d_CUtilQlmChunk* chunk);
 /// level): the own volume counts twice. Classes 0 to 5 take their class levels; other classes only
 /// the master levels, and outside 0 to 6 (from data or a save) the class fade counts as 1.0.
 float SoundClass_Volume(int soundClass, float ownVolume);
+/// The same product without the master fade, for sounds that apply it by their own rule.
+float SoundClass_VolumeUnfaded(int soundClass, float ownVolume);
 /// Every class fade back to 1.0, still.
 void SoundEng_ResetClassFades();
 /// One frame of the master fade (clamped to 0..1) and of the class fades (each stops at its target).

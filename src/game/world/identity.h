@@ -24,6 +24,7 @@ public:
 
     constexpr int Get() const noexcept { return m_value; }
     constexpr bool IsNull() const noexcept { return m_value < 0; }
+    // NOLINTNEXTLINE(modernize-use-nullptr): the checker misreads the defaulted comparison
     constexpr auto operator<=>(const Identity&) const noexcept = default;
 
     /// The number the text spells, or the word's row (interned on first sight); -1 for the empty text.

@@ -130,13 +130,18 @@ void PositionBase::ResetInstanceMap() {
 
 v3d_FrmActorPtr PositionBase::CreatePos(v3d_CFrmAdmin* scope, const v3d_CUtilStr& name, const v3d_CUtilStr& state,
                                         float x, float y, float z, float rx, float ry, float rz,
-                                        v3d_CFrmActor* requester) {
+                                        v3d_CFrmActor* requester, const v3d_CUtilStr& stateInfo) {
     if (scope == nullptr) return nullptr;
     const v3d_CUtilQlmChunkPtr param = QlmChunk_New();
     v3d_UtilQlmAddStrField(param.Get(), "name", name);
-    v3d_UtilQlmAddStrField(param.Get(), "state", state);
+    v3d_UtilQlmAddStrField(param.Get(), "state", state, stateInfo);
     const v3d_CUtilStr info = v3d_FrmGetActorName(requester);
-    v3d_FrmActorPtr actor = v3d_FrmCreateActor(scope->GetEnv(), info, "mod_engobj.createpos", scope, param.Get());
+    v3d_FrmActorPtr actor;
+    {
+        // The position actor's keys are its own, filled in here, not the requester's configuration.
+        const v3d_CUtilQlmExtractListenerMute own;
+        actor = v3d_FrmCreateActor(scope->GetEnv(), info, "mod_engobj.createpos", scope, param.Get());
+    }
     if (!actor) return nullptr;
     const struct {
         const char* cmd;

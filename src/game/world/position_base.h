@@ -65,9 +65,15 @@ public:
     static void ResetInstanceMap();
 
     /// A position actor ("mod_engobj.createpos") made in code in the scope, named and in the state
-    /// given, turned by rz, ry, rx (in this order) and moved to x, y, z; null when it cannot be made.
+    /// given, turned by rz, ry, rx (in this order) and moved to x, y, z; null when it cannot be made. The
+    /// state's info (where the requester's configuration names it) is what its reports point to.
     static v3d_FrmActorPtr CreatePos(v3d_CFrmAdmin* scope, const v3d_CUtilStr& name, const v3d_CUtilStr& state, float x,
-                                     float y, float z, float rx, float ry, float rz, v3d_CFrmActor* requester);
+                                     float y, float z, float rx, float ry, float rz, v3d_CFrmActor* requester,
+                                     const v3d_CUtilStr& stateInfo = {});
+
+protected:
+    /// For objects that make their own position actor: watched as if "selectpos_actor" had named it.
+    void SetPosActor(v3d_CFrmActor* actor) noexcept { m_posActor = actor; }
 
 private:
     v3d_CUtilEye<v3d_CFrmActor> m_posActor;

@@ -97,7 +97,7 @@ void v3d_CModEngBaseClientMode::callFloat(V3D_FRM_SLOT_PARAMS(, float param)) {
         if (v3d_CEngClientImage* image = Steered()) (image->*row.set)(m_modeId, param);
         return;
     }
-    v3d_CFrmActor::callFloat(info, sender, cmd, param);
+    v3d_CModEngUtilTransfBase::callFloat(info, sender, cmd, param);
 }
 
 void v3d_CModEngBaseClientMode::callObj(V3D_FRM_SLOT_PARAMS(, v3d_CCompObj* param)) {

@@ -235,6 +235,7 @@ int v3d_CModEngUtilPosBase::CheckSlotCount(const v3d_CUtilStr& info, int count) 
 }
 
 void v3d_CModEngUtilPosBase::DumpInfo(v3d_FrmLines& lines) {
+    // NOLINTNEXTLINE(bugprone-parent-virtual-call): a position dumps no transform lines by default
     v3d_CFrmActor::DumpInfo(lines);
 }
 

@@ -3,38 +3,44 @@
 #include "frm/actor/config.h"
 #include "frm/actor/env.h"
 
-void v3d_CModEngBaseStdTexFactory::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
-    const v3d_CUtilPtr<v3d_CEngFrmStdTexFactoryEnv> env(new v3d_CEngFrmStdTexFactoryEnv);
-    v3d_CEngFrmCubeTexEnv cube;
-    if (const v3d_CFrmEnv* actorEnv = GetEnv()) {
-        env->msgHandler = actorEnv->GetMsgHandler();
-        env->resMgr = actorEnv->GetResMgr();
+void v3d_ModEngBaseReadStdTexFactory(v3d_CFrmActor& actor, v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param,
+                                     v3d_CFrmAdminEntry& entry, v3d_CEngFrmStdTexFactoryEnv& env,
+                                     v3d_CEngFrmCubeTexEnv& cube) {
+    if (const v3d_CFrmEnv* actorEnv = actor.GetEnv()) {
+        env.msgHandler = actorEnv->GetMsgHandler();
+        env.resMgr = actorEnv->GetResMgr();
     }
 
     v3d_CUtilStr bitmapPath, bitmapInfo;
-    v3d_CFrmConfig cfg(*this, scope, param);
+    v3d_CFrmConfig cfg(actor, scope, param);
     cfg.Name();
     cfg.ExtractStr(bitmapPath, bitmapInfo, "bitmapparser", true, {});
-    env->bitmapParser =
-        v3d_ModEngBaseFetchObj<v3d_CDrvBitmapParser>(*this, scope, bitmapInfo, bitmapPath, "get_bitmapparserobj");
-    cfg.Require("prefix_special", env->prefixSpecial)
-        .Require("patexp_anim", env->patexpAnim)
-        .Get("patexp_allowscale", env->patexpAllowScale)
-        .Get("patexp_rect", env->patexpRect)
-        .Require("patexp_mipmap", env->patexpMipmap)
-        .Require("patexp_compress", env->patexpCompress)
-        .Require("patexp_dynamic", env->patexpDynamic)
-        .Require("patexp_signed", env->patexpSigned)
-        .Require("patexp_comp1", env->patexpComp1)
-        .Require("patexp_comp2", env->patexpComp2)
-        .Require("patexp_comp3", env->patexpComp3)
-        .Require("patexp_comp4", env->patexpComp4)
-        .Require("patexp_cube", env->patexpCube);
+    env.bitmapParser =
+        v3d_ModEngBaseFetchObj<v3d_CDrvBitmapParser>(actor, scope, bitmapInfo, bitmapPath, "get_bitmapparserobj");
+    cfg.Require("prefix_special", env.prefixSpecial)
+        .Require("patexp_anim", env.patexpAnim)
+        .Get("patexp_allowscale", env.patexpAllowScale)
+        .Get("patexp_rect", env.patexpRect)
+        .Require("patexp_mipmap", env.patexpMipmap)
+        .Require("patexp_compress", env.patexpCompress)
+        .Require("patexp_dynamic", env.patexpDynamic)
+        .Require("patexp_signed", env.patexpSigned)
+        .Require("patexp_comp1", env.patexpComp1)
+        .Require("patexp_comp2", env.patexpComp2)
+        .Require("patexp_comp3", env.patexpComp3)
+        .Require("patexp_comp4", env.patexpComp4)
+        .Require("patexp_cube", env.patexpCube);
     static constexpr const char* kFaceKeys[6] = {"ext_cube_negx", "ext_cube_posx", "ext_cube_negy",
                                                  "ext_cube_posy", "ext_cube_negz", "ext_cube_posz"};
     for (int face = 0; face < 6; ++face) cfg.Require(kFaceKeys[face], cube.faces[face]);
     cfg.Finish();
-    cfg.Register(m_entry);
+    cfg.Register(entry);
+}
+
+void v3d_CModEngBaseStdTexFactory::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
+    const v3d_CUtilPtr<v3d_CEngFrmStdTexFactoryEnv> env(new v3d_CEngFrmStdTexFactoryEnv);
+    v3d_CEngFrmCubeTexEnv cube;
+    v3d_ModEngBaseReadStdTexFactory(*this, scope, param, m_entry, *env, cube);
     m_obj = new v3d_CEngFrmStdTexFactory(env.Get(), cube);
 }
 

@@ -29,6 +29,15 @@
 #include "frm/eng/res/wave_factory.h"
 #include "mod/engbase/obj_actor.h"
 
+/// The standard texture factory's configuration as the actor reads it, in its order: "name",
+/// "bitmapparser" (resolved and asked for "get_bitmapparserobj"), the prefix and patterns, the six face
+/// endings; then the extractor is finished and the actor registered under its name. The handler and
+/// resource manager come from the actor's environment. For every actor that makes a factory on these
+/// settings.
+void v3d_ModEngBaseReadStdTexFactory(v3d_CFrmActor& actor, v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param,
+                                     v3d_CFrmAdminEntry& entry, v3d_CEngFrmStdTexFactoryEnv& env,
+                                     v3d_CEngFrmCubeTexEnv& cube);
+
 class v3d_CModEngBaseStdTexFactory final : public v3d_CModEngBaseObjActor<v3d_CEngFrmStdTexFactory> {
 public:
     v3d_CModEngBaseStdTexFactory() noexcept : v3d_CModEngBaseObjActor("get_texfactoryobj") {}

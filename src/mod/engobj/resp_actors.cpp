@@ -67,7 +67,9 @@ void v3d_CModEngObjResp::WarnUntestableVolumes(const v3d_CUtilStr& info, v3d_CFr
     const auto* tree = dynamic_cast<v3d_CModEngObjLoadTree*>(posActor);
     if (tree == nullptr) return;
     constexpr auto kPointTest = static_cast<int>(v3d_EngModelMethod::PointTest);
-    for (const auto& [name, inst] : tree->GetInsts()) {
+    for (const auto& entry : tree->GetInsts()) {
+        const auto& name = entry.first;
+        const auto& inst = entry.second;
         if (!inst || (inst->GetKindBase() & kPointTest) != 0) continue;
         const bool responds = std::any_of(positions.begin(), positions.end(),
                                           [&](const v3d_CUtilPtr<v3d_CEngPos>& pos) { return pos == inst->GetPos(); });
@@ -199,6 +201,7 @@ void SerializeHeld(v3d_CCompSerCtx& ctx, const v3d_CUtilStr& info, v3d_CEngState
         return;
     }
     if (ctx.IsWriting()) {
+        // NOLINTNEXTLINE(performance-for-range-copy): the serializer takes a reference it may set
         for (v3d_CUtilPtr<T> ref : held) (state->*ser)(ctx, info, ref);
         return;
     }

@@ -3,6 +3,7 @@
 #include <bit>
 
 #include "platform/gpu/formats.h"
+#include "platform/pixel_channel.h"
 
 namespace platform::gpu {
 
@@ -128,10 +129,8 @@ std::optional<DdsImage> ReadDds(std::span<const std::uint8_t> file) {
 void ConvertMaskedPixels(const DdsPixelMasks& masks, std::span<const std::uint8_t> from, std::uint8_t* to,
                          std::size_t pixels) {
     auto channel = [](DWORD value, DWORD mask, std::uint8_t absent) {
-        if (!mask) return absent;
-        const int shift = std::countr_zero(mask);
-        const DWORD max = mask >> shift;
-        return static_cast<std::uint8_t>((((value & mask) >> shift) * 255 + max / 2) / max);
+        const PixelChannel bits(mask);
+        return bits.IsPresent() ? bits.Read(value) : absent;
     };
     for (std::size_t i = 0; i < pixels; ++i) {
         DWORD value = 0;

@@ -13,6 +13,7 @@ namespace platform::gpu {
 
 HRESULT GlDevice::SetTransform(D3DTRANSFORMSTATETYPE State, const D3DMATRIX* pMatrix) {
     if (!pMatrix) return D3DERR_INVALIDCALL;
+    // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison): bitwise sameness is what skips a repeated set
     auto same = [pMatrix](const D3DMATRIX& stored) { return std::memcmp(&stored, pMatrix, sizeof stored) == 0; };
     switch (State) {
         case D3DTS_WORLD:
@@ -66,6 +67,7 @@ HRESULT GlDevice::SetViewport(const D3DVIEWPORT9* pViewport) {
         !(v.MaxZ >= 0 && v.MaxZ <= 1)) {
         return D3DERR_INVALIDCALL;
     }
+    // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison): bitwise sameness is what skips a repeated set
     if (std::memcmp(&m_viewport, &v, sizeof v) == 0) return D3D_OK;
     m_viewport = v;
     m_commonDirty = true;
@@ -80,6 +82,7 @@ HRESULT GlDevice::GetViewport(D3DVIEWPORT9* pViewport) {
 
 HRESULT GlDevice::SetMaterial(const D3DMATERIAL9* pMaterial) {
     if (!pMaterial) return D3DERR_INVALIDCALL;
+    // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison): bitwise sameness is what skips a repeated set
     if (std::memcmp(&m_material, pMaterial, sizeof m_material) == 0) return D3D_OK;
     m_material = *pMaterial;
     m_lightingDirty = true;
@@ -96,6 +99,7 @@ HRESULT GlDevice::SetLight(DWORD Index, const D3DLIGHT9* pLight) {
     if (!pLight || Index >= kLightCount || pLight->Type < D3DLIGHT_POINT || pLight->Type > D3DLIGHT_DIRECTIONAL) {
         return D3DERR_INVALIDCALL;
     }
+    // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison): bitwise sameness is what skips a repeated set
     if (std::memcmp(&m_lights[Index], pLight, sizeof *pLight) == 0) return D3D_OK;
     if (m_lights[Index].Type != pLight->Type) m_programDirty = true;
     m_lights[Index] = *pLight;

@@ -342,4 +342,13 @@ void Video::SetVolume(int volume) {
     audio::SetSampleVolumePan(s.sound, float(s.volume) / kFullVolume, 0.5f);
 }
 
+int Video::Volume() const {
+    return m_state->volume;
+}
+
+void Video::ReleaseSound() {
+    audio::ReleaseSample(m_state->sound);
+    m_state->sound = nullptr;
+}
+
 }  // namespace platform::video

@@ -57,6 +57,10 @@ public:
     void Goto(int frame);
     /// 0 to `kFullVolume`.
     void SetVolume(int volume);
+    /// The volume last set (clamped), `kFullVolume` at first.
+    int Volume() const;
+    /// Lets go of the sound before its driver closes; the video plays on silently.
+    void ReleaseSound();
 
     struct State;
 

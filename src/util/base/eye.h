@@ -19,6 +19,7 @@ class v3d_CUtilEyeBase {
 public:
     v3d_CUtilEyeBase() noexcept = default;
     v3d_CUtilEyeBase(const v3d_CUtilEyeBase&) noexcept {}
+    // NOLINTNEXTLINE(bugprone-unhandled-self-assignment): the eyes stay with their object, nothing is copied
     v3d_CUtilEyeBase& operator=(const v3d_CUtilEyeBase&) noexcept { return *this; }
     virtual ~v3d_CUtilEyeBase();
 
@@ -37,6 +38,7 @@ public:
     explicit v3d_CUtilEyeRef(v3d_CUtilEyeBase* target) noexcept { Set(target); }
     v3d_CUtilEyeRef(const v3d_CUtilEyeRef& other) noexcept { Set(other.m_target); }
     v3d_CUtilEyeRef(v3d_CUtilEyeRef&& other) noexcept { TakePlaceOf(other); }
+    // NOLINTNEXTLINE(bugprone-unhandled-self-assignment): the same target is left as it is
     v3d_CUtilEyeRef& operator=(const v3d_CUtilEyeRef& other) noexcept {
         if (m_target != other.m_target) Set(other.m_target);
         return *this;

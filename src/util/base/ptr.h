@@ -71,6 +71,7 @@ public:
         Assign(p);
         return *this;
     }
+    // NOLINTNEXTLINE(bugprone-unhandled-self-assignment): retains the new before it releases the old
     v3d_CUtilPtr& operator=(const v3d_CUtilPtr& other) {
         Assign(other.m_ptr);
         return *this;

@@ -45,6 +45,7 @@ v3d_CUtilStr v3d_CUtilStr::FromChar(char c) {
     return v3d_CUtilStr(std::string_view(&c, c != '\0' ? 1 : 0));
 }
 
+// NOLINTNEXTLINE(bugprone-unhandled-self-assignment): takes the reference before it lets go
 v3d_CUtilStr& v3d_CUtilStr::operator=(const v3d_CUtilStr& other) noexcept {
     other.AddRef();
     Release();

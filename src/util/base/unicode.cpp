@@ -49,6 +49,7 @@ int CopyWhole(int capacity, char* destination, const char* text) noexcept {
     const std::size_t length = text != nullptr ? std::strlen(text) : 0;
     if (capacity > 0 && destination != nullptr) {
         std::memset(destination, 0, static_cast<std::size_t>(capacity));
+        // NOLINTNEXTLINE(bugprone-not-null-terminated-result): the memset above leaves the terminator
         if (length < static_cast<std::size_t>(capacity) && length > 0) std::memcpy(destination, text, length);
     }
     return static_cast<int>(length + 1);

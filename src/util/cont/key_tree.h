@@ -107,6 +107,17 @@ private:
     Node* m_node = nullptr;
 };
 
+/// A run of nodes, for range-for.
+template <class It>
+struct v3d_CUtilTreeRange {
+    It first;
+    It last;
+
+    It begin() const noexcept { return first; }
+    It end() const noexcept { return last; }
+    bool empty() const noexcept { return first == last; }
+};
+
 /// What maps and sets share: a counted object owning one tree of Node objects, each with a `key`.
 template <class Node>
 class v3d_CUtilKeyTree : public v3d_CUtilPtrBase {
@@ -179,10 +190,10 @@ public:
     const_iterator begin() const noexcept { return const_iterator(&m_tree, GetFirst()); }
     const_iterator end() const noexcept { return const_iterator(&m_tree, nullptr); }
     /// The nodes with this key, in insertion order.
-    std::ranges::subrange<iterator> EqualRange(const Key& key) {
+    v3d_CUtilTreeRange<iterator> EqualRange(const Key& key) {
         return {iterator(&m_tree, LowerBound(key)), iterator(&m_tree, UpperBound(key))};
     }
-    std::ranges::subrange<const_iterator> EqualRange(const Key& key) const {
+    v3d_CUtilTreeRange<const_iterator> EqualRange(const Key& key) const {
         return {const_iterator(&m_tree, LowerBound(key)), const_iterator(&m_tree, UpperBound(key))};
     }
 

@@ -32,8 +32,9 @@ struct v3d_UtilMemHooks {
     v3d_UtilMemAllocFn AllocArrayAux;
     v3d_UtilMemFreeFn FreeArray;
     v3d_UtilMemFreeFn FreeArrayAux;
-    [[noreturn]] void (*OutOfMem)();
-    [[noreturn]] void (*OutOfMemAux)();
+    // The exhaustion hooks never return (a function pointer cannot say so in its type).
+    void (*OutOfMem)();
+    void (*OutOfMemAux)();
     int (*GetAlignForSize)(std::uint32_t size);
     int (*GetHeapExtent)(v3d_UtilMemHeapExtent& out);
 };

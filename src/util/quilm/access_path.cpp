@@ -47,6 +47,9 @@ v3d_CUtilStr Suffixed(const v3d_CUtilStr& info, const char* open, int index, con
     return v3d_CUtilStr(text);
 }
 
+// How far past an array's end a created index may lie.
+constexpr long long kCreateReach = 65536;
+
 // One parsed field key: an index, or (index -1) a name.
 struct FieldKey {
     int index = -1;
@@ -132,9 +135,18 @@ private:
         return false;
     }
 
+    // Creating grows an array up to the index; data may ask for any index, so one far beyond the end is
+    // refused where its digits begin instead of allocating gigabytes of empty entries.
+    bool CanGrowTo(int index, int count, const v3d_UtilMsgDef& def) {
+        if (index < INT_MAX && (long long)index - count <= kCreateReach) return true;
+        v3d_UtilQlmReportError(m_handler, def, m_info, m_path, m_numberPos);
+        return false;
+    }
+
     // Decimal digits at the position; a value beyond an int is reported where the digits begin.
     bool ParseNumber(int& value, const v3d_UtilMsgDef& def) {
         const int start = m_pos;
+        m_numberPos = start;
         value = 0;
         for (; IsDigit(Peek()); ++m_pos) {
             const int digit = Peek() - '0';
@@ -153,7 +165,7 @@ private:
         if (step.success) return;
         if (m_required) v3d_UtilQlmReportError(m_handler, kFieldIdx, m_info, chunk.m_Info, index);
         // The largest int has no count to grow to.
-        if (!m_create || index == INT_MAX) return;
+        if (!m_create || !CanGrowTo(index, chunk.m_Fields.GetCount(), kSyntaxFieldStart)) return;
         step.found = new v3d_CUtilQlmField;
         step.found->m_Info = Suffixed(chunk.m_Info, ".", index, "");
         chunk.m_Fields.SetAtGrow(index, step.found);
@@ -182,7 +194,7 @@ private:
         step.success = static_cast<bool>(step.found);
         if (step.success) return;
         if (m_required) v3d_UtilQlmReportError(m_handler, kChunkIdx, m_info, field.m_Info, index);
-        if (!m_create || index == INT_MAX) return;
+        if (!m_create || !CanGrowTo(index, field.m_Chunks.GetCount(), kSyntaxChunkIdx)) return;
         step.found = QlmChunk_New();
         step.found->m_Info = index == 0 ? field.m_Info : Suffixed(field.m_Info, "[", index, "]");
         field.m_Chunks.SetAtGrow(index, step.found);
@@ -193,6 +205,7 @@ private:
     const v3d_CUtilStr m_info;
     const v3d_CUtilStr m_path;
     int m_pos = 0;
+    int m_numberPos = 0;
     bool m_required;
     bool m_create;
 };

@@ -30,6 +30,7 @@ constexpr v3d_UtilMsgDef kEnumUnknown{"util/quilm/util_qlm_extract.enum_unknown"
 using A = v3d_CUtilQlmAccess;
 
 v3d_CUtilQlmExtractListener* g_listener = nullptr;
+int g_listenerMutes = 0;
 
 std::string FallbackText(int value) {
     return std::to_string(value);
@@ -58,7 +59,7 @@ std::string FallbackText(const v3d_CUtilVec4<float>& v) {
 // Tells the listener, if there is one, about a key asked for.
 template <class... Fallback>
 void Heard(const char* name, std::string_view kind, bool required, const Fallback&... fallback) {
-    if (g_listener == nullptr || name == nullptr || name[0] == 0) return;
+    if (g_listener == nullptr || g_listenerMutes > 0 || name == nullptr || name[0] == 0) return;
     if constexpr (sizeof...(Fallback) == 0)
         g_listener->OnKey(name, kind, required, {});
     else
@@ -109,6 +110,14 @@ void WithoutInfo(v3d_CUtilQlmExtract& ex, void (v3d_CUtilQlmExtract::*extract)(O
 
 void v3d_UtilQlmSetExtractListener(v3d_CUtilQlmExtractListener* listener) noexcept {
     g_listener = listener;
+}
+
+v3d_CUtilQlmExtractListenerMute::v3d_CUtilQlmExtractListenerMute() noexcept {
+    ++g_listenerMutes;
+}
+
+v3d_CUtilQlmExtractListenerMute::~v3d_CUtilQlmExtractListenerMute() {
+    --g_listenerMutes;
 }
 
 void v3d_CUtilQlmEnumExtract::Init(v3d_CUtilMsgHandler* handler, const v3d_CUtilStr& info, const v3d_CUtilStr& value) {

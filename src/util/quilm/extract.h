@@ -87,6 +87,16 @@ protected:
 /// thread reads configuration.
 void v3d_UtilQlmSetExtractListener(v3d_CUtilQlmExtractListener* listener) noexcept;
 
+/// While one lives, the listener hears nothing: for a component that sets up a helper of its own from
+/// a chunk it built in code, whose keys are the helper's and not the component's. Scopes nest.
+class v3d_CUtilQlmExtractListenerMute {
+public:
+    v3d_CUtilQlmExtractListenerMute() noexcept;
+    ~v3d_CUtilQlmExtractListenerMute();
+    v3d_CUtilQlmExtractListenerMute(const v3d_CUtilQlmExtractListenerMute&) = delete;
+    v3d_CUtilQlmExtractListenerMute& operator=(const v3d_CUtilQlmExtractListenerMute&) = delete;
+};
+
 /// The kinds that the set-up chain reads with a default.
 template <class T>
 inline constexpr bool v3d_UtilQlmExtractHasDefault =

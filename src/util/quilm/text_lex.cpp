@@ -296,7 +296,7 @@ bool v3d_CUtilQlmTextLex::SkipBlankBytes() {
     return true;
 }
 
-void v3d_CUtilQlmTextLex::SkipBlanksAndComments() {
+void v3d_CUtilQlmTextLex::SkipBlanksAndCommentsSlow() {
     const auto blank = [](int c) { return c == ' ' || c == '\t'; };
     const auto commentText = [](int c) { return c >= 32 && c < 127; };
     for (;;) {
@@ -353,7 +353,10 @@ void v3d_CUtilQlmTextLex::Next() {
 // does, moving to the character after it keeps the block in place. A number that may run on into
 // the next block is gathered in the token text first.
 void v3d_CUtilQlmTextLex::ReadNumber() {
-    if (ReadPlainNumberInPlace()) return;
+    if (!ReadPlainNumberInPlace()) ReadOtherNumber();
+}
+
+void v3d_CUtilQlmTextLex::ReadOtherNumber() {
     bool isFloat = false;
     const std::uint8_t* run = m_next;
     bool inPlace = m_byteEncoding && run != nullptr && run != m_bytes.data() && run[-1] == m_cur;
@@ -401,20 +404,20 @@ bool v3d_CUtilQlmTextLex::ReadPlainNumberInPlace() {
     const bool negative = *p == '-';
     if (*p == '-' || *p == '+') ++p;
     const std::uint8_t* const digitsStart = p;
+    const std::uint8_t* const last = m_last;
     std::uint64_t digits = 0;
-    int count = 0;
+    // The integer part, then the fraction: two tight runs rather than one loop that asks per byte
+    // whether a point was seen.
+    for (unsigned digit; p < last && (digit = static_cast<unsigned>(*p) - '0') < 10; ++p) digits = digits * 10 + digit;
+    int count = static_cast<int>(p - digitsStart);
     int behindPoint = -1;
-    for (; p < m_last; ++p) {
-        const unsigned digit = static_cast<unsigned>(*p) - '0';
-        if (digit < 10) {
+    if (p < last && *p == '.') {
+        const std::uint8_t* const fraction = ++p;
+        for (unsigned digit; p < last && (digit = static_cast<unsigned>(*p) - '0') < 10; ++p) {
             digits = digits * 10 + digit;
-            ++count;
-            if (behindPoint >= 0) ++behindPoint;
-        } else if (*p == '.' && behindPoint < 0) {
-            behindPoint = 0;
-        } else {
-            break;
         }
+        behindPoint = static_cast<int>(p - fraction);
+        count += behindPoint;
     }
     if (p == m_last || NumberKindOf(*p) != NumberKind::None || count == 0) return false;
     if (behindPoint < 0) {
@@ -434,6 +437,61 @@ bool v3d_CUtilQlmTextLex::ReadPlainNumberInPlace() {
     m_next = p;
     Step();
     return true;
+}
+
+// Between the numbers of an array there is mostly one space: stepping over it and reading the number
+// here does what `Next` does for that case, without its other cases.
+void v3d_CUtilQlmTextLex::NextFloats(Floats& floats) {
+    for (;;) {
+        if (m_cur == ' ' && m_byteEncoding) ReadSpacedFloats(floats);
+        const int c = m_cur == ' ' && m_byteEncoding && m_next < m_last ? *m_next : 0;
+        if (v3d_UtilIsDigit(c) || c == '-') {
+            m_token = {};
+            m_curPos = {m_line, m_column};
+            m_tokenPos = m_curPos;
+            m_cur = c;
+            ++m_next;
+            ++m_column;
+            if (!ReadPlainNumberInPlace()) ReadOtherNumber();
+        } else {
+            Next();
+        }
+        if (m_type != Token::Float) return;
+        floats.push_back(m_float);
+    }
+}
+
+// Takes "<float> " after "<float> " for as long as each float has the plain form with a point, and
+// the space behind it lies in the block; it stops before the first that does not, with the space
+// ahead of it as the current character, so that the general path reads it.
+void v3d_CUtilQlmTextLex::ReadSpacedFloats(Floats& floats) {
+    const std::uint8_t* p = m_next;
+    const std::uint8_t* const last = m_last;
+    for (;;) {
+        const std::uint8_t* q = p;
+        const bool negative = q < last && *q == '-';
+        if (negative) ++q;
+        std::uint64_t digits = 0;
+        const std::uint8_t* const integer = q;
+        for (unsigned digit; q < last && (digit = static_cast<unsigned>(*q) - '0') < 10; ++q) {
+            digits = digits * 10 + digit;
+        }
+        if (q >= last || *q != '.') break;
+        const std::uint8_t* const fraction = ++q;
+        for (unsigned digit; q < last && (digit = static_cast<unsigned>(*q) - '0') < 10; ++q) {
+            digits = digits * 10 + digit;
+        }
+        const auto behindPoint = static_cast<std::size_t>(q - fraction);
+        const auto count = static_cast<std::size_t>(q - integer) - 1;
+        if (count == 0 || count > 15 || q + 1 >= last || *q != ' ') break;
+        double value = static_cast<double>(digits);
+        if (behindPoint > 0) value /= kPowersOfTen[behindPoint];
+        floats.push_back(NarrowToFloat(negative ? -value : value));
+        p = q + 1;
+    }
+    m_column += static_cast<int>(p - m_next);
+    m_next = p;
+    m_curPos = {m_line, m_column - 1};
 }
 
 bool v3d_CUtilQlmTextLex::GatherNumber() {

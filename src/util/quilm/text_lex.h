@@ -56,6 +56,11 @@ public:
     /// Reads the next token; at the end it gives the end again.
     void Next();
 
+    using Floats = std::vector<float, v3d_CUtilMemAllocator<float>>;
+    /// Moves on as `Next` does for as long as the tokens are floats, appending the value of each; the
+    /// first other token is the current one afterwards. The fast path of long float arrays.
+    void NextFloats(Floats& floats);
+
     Token GetType() const noexcept { return m_type; }
     v3d_UtilQlmTextPos GetPos() const noexcept { return m_tokenPos; }
     /// The text of the last name or string token (and of a number); valid until the next `Next`.
@@ -105,12 +110,21 @@ private:
     template <class Test>
     void SkipBytes(Test test, bool append);
 
-    void SkipBlanksAndComments();
+    /// The usual gap between tokens, one space before a printable character, is stepped over here.
+    void SkipBlanksAndComments() {
+        if (m_cur == ' ') Step();
+        if (m_cur <= 32 || m_cur == '#') SkipBlanksAndCommentsSlow();
+    }
+    void SkipBlanksAndCommentsSlow();
     /// Answers whether it reached the next printable character.
     bool SkipBlankBytes();
     void ReadNumber();
     /// True when the number had a plain form and is read.
     bool ReadPlainNumberInPlace();
+    /// Every other form, and a number that reaches the end of the block.
+    void ReadOtherNumber();
+    /// The run of plain floats, each followed by one space, that starts behind the current space.
+    void ReadSpacedFloats(Floats& floats);
     /// Copies the number into the token text; answers whether it is a float.
     bool GatherNumber();
     void ReadName();

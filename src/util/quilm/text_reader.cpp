@@ -73,7 +73,7 @@ private:
     // The values of the fields being read, innermost last: a field inside a sub-chunk pushes its
     // values behind those of the field that holds the sub-chunk, and pops them when it ends.
     Scratch<int> m_ints;
-    Scratch<float> m_floats;
+    v3d_CUtilQlmTextLex::Floats m_floats;
     Scratch<v3d_CUtilStr> m_strs;
 };
 
@@ -128,8 +128,12 @@ bool Parser::ReadValue(v3d_CUtilQlmField& field, int depth) {
         }
         case Token::Float: {
             const bool dropped = TakeDisable();
-            if (!dropped) m_floats.push_back(m_lex.GetFloat());
-            m_lex.Next();
+            if (dropped) {
+                m_lex.Next();
+            } else {
+                m_floats.push_back(m_lex.GetFloat());
+                m_lex.NextFloats(m_floats);
+            }
             return true;
         }
         case Token::Str: ReadStrValue(); return true;

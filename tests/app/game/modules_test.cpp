@@ -1,12 +1,23 @@
 #include "app/game/modules.h"
 
+#include <chrono>
 #include <string>
+#include <thread>
+#include <vector>
 
+#include "app/pack/async_file_load.h"
+#include "app/pack/pack_dir.h"
 #include "app/pack/pack_file_mgr.h"
 #include "comp/util/factory_disp.h"
 #include "game/anim/alt_bone_skel.h"
+#include "game/base/ports.h"
 #include "game/base/reset.h"
+#include "game/prefs/preference.h"
+#include "game/render/gui_gfx.h"
+#include "game/shader/shader_factory.h"
+#include "game/sound/sound_files.h"
 #include "game/world/game_state.h"
+#include "game/world/level_manager.h"
 #include "game/world/object_manager.h"
 #include "util/stream/msg_recorder.h"
 
@@ -88,6 +99,25 @@ TEST(GameModulesTest, ThePositionGeneratorModuleMakesTheGameSkeletonFactory) {
     EXPECT_EQ(rec.ErrorCount(), 0);
 }
 
+TEST(GameModulesTest, TheShaderModuleMakesTheGameShaderFactoryAndConnectsTheDisplayOptions) {
+    MsgRecorder rec;
+    v3d_CUtilPtr<v3d_CCompFactoryDisp> disp = new v3d_CCompFactoryDisp;
+    for (const GameModule& module : kGameModules)
+        disp->Admit(rec.Handler(), "test", module.name, module.entry, nullptr);
+    const auto made = v3d_CompCreateTyped<v3d_CEngShaderFactory>(rec.Handler(), "", disp.Get(),
+                                                                 "eng_shader_zantor.shaderfactory", v3d_CompBuildKey);
+    ASSERT_NE(dynamic_cast<zt_CEngShaderCompFactory*>(made.Get()), nullptr);
+    EXPECT_EQ(made->GetTypeNames().size(), 7u);
+    EXPECT_EQ(rec.ErrorCount(), 0);
+    // The video options make the render targets again through the interface's driver.
+    zt_ConnectGamePorts();
+    EXPECT_TRUE(GamePort<DisplayPort>::IsSet());
+    EXPECT_EQ(Display().GetGraphics(), GuiGfx_GetDriver());
+    GamePort<DisplayPort>::Set(nullptr);
+    GamePort<LevelPackagePort>::Set(nullptr);
+    GamePort<VoiceLanguagePort>::Set(nullptr);
+}
+
 TEST(GameModulesTest, TheGameObjectModuleAnswersItsProcessWideObjects) {
     ResetGameBase();
     MsgRecorder rec;
@@ -115,4 +145,34 @@ TEST(GameModulesTest, TheGameObjectModuleAnswersItsProcessWideObjects) {
     EXPECT_NE(a.Get(), b.Get()) << "every other name makes a new object";
     EXPECT_EQ(rec.ErrorCount(), 0);
     ResetGameBase();
+}
+
+TEST(GameModulesTest, SoundsPlayedFromMemoryReadTheirFilesThroughTheAsynchronousLoads) {
+    PackDir dir;
+    dir.Pack("init.pak", {{"sound/gui/valid.wav", "RIFF level"}});
+    dir.Pack("common.pak", {{"x", "x"}});
+    dir.Loose("sound/loose.wav", "RIFF loose");
+    ASSERT_GT(dir.Scan(), 0);
+    ASSERT_TRUE(PackFile_SetLevelPackage("init.pak"));
+    zt_ConnectGamePorts();
+    SoundFileLoadPort& port = GamePort<SoundFileLoadPort>::Get();
+    auto load = [&port](std::string_view name) {
+        std::vector<std::byte> bytes;
+        for (int tries = 0; tries < 5000; ++tries) {
+            const SoundFileLoadPort::Result result = port.Request(name, bytes);
+            if (result == SoundFileLoadPort::Result::Missing) return std::string("<missing>");
+            if (result == SoundFileLoadPort::Result::Loaded)
+                return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return std::string("<pending>");
+    };
+    EXPECT_EQ(load("sound/gui/valid.wav"), "RIFF level");
+    EXPECT_EQ(load("sound/loose.wav"), "RIFF loose");
+    EXPECT_EQ(load("sound/none.wav"), "<missing>");
+    std::vector<std::byte> bytes;
+    port.Request("sound/loose.wav", bytes);
+    port.Discard("sound/loose.wav");
+    AsyncFileLoad_WaitAll();
+    GamePort<SoundFileLoadPort>::Set(nullptr);
 }

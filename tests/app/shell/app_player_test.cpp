@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/game/modules.h"
 #include "app/shell/program.h"
 #include "app/shell/shell_fixture.h"
 #include "eng/interf/eng_factory.h"
@@ -205,6 +206,18 @@ TEST_F(AppPlayerTest, WithoutAResourceManagerTheSetUpAborts) {
     EXPECT_FALSE(ErrorCodes().empty()) << "the dispatcher said why first";
 }
 
+/// The game's scene components, with the test's resource manager in place of the packs.
+v3d_CCompModuleEntry* SampleGameModule(const char* buildTag) {
+    static const std::vector<v3d_CompTableEntry> rows = [] {
+        std::vector<v3d_CompTableEntry> out;
+        for (const v3d_CompTableEntry& row : zt_ModEngObjZantorComponents())
+            out.push_back(std::string_view(row.name) == "packfilemgr" ? kTestGame[0] : row);
+        return out;
+    }();
+    static v3d_CCompTableModule module("mod_engobj_zantor", v3d_CompTable(rows));
+    return module.Admit(buildTag);
+}
+
 TEST_F(AppPlayerTest, TheSampleTreeAnswersThePathsTheGameUses) {
     const auto read = [](const std::string& path) {
         std::ifstream in(std::string(VELMORA_SAMPLE) + "/" + path, std::ios::binary);
@@ -212,11 +225,11 @@ TEST_F(AppPlayerTest, TheSampleTreeAnswersThePathsTheGameUses) {
     };
     // The sample's window opens on the offscreen display, with every module of the program.
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    // The program's modules, with the test's stand-in for the game module, which serves the files.
+    // The program's modules, the game's scene components served files by the test's stand-in.
     static std::vector<v3d_AppModule> modules;
     modules.assign(App_StaticModules().begin(), App_StaticModules().end());
     for (v3d_AppModule& module : modules) {
-        if (std::string_view(module.name) == "mod_engobj_zantor") module.entry = TestGameModule;
+        if (std::string_view(module.name) == "mod_engobj_zantor") module.entry = SampleGameModule;
     }
     program.modules = modules;
     // Every file of the sample, the level package's over the common one's, as the packs are looked up.

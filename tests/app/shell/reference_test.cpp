@@ -166,7 +166,7 @@ protected:
     /// Sets the component up from the chunk in the way its kind is set up by its owner: an actor through
     /// the actor factory, a driver or resource manager through its `Init`, a channel through its own.
     /// False when the kind takes no configuration.
-    bool SetUp(const std::string& module, const std::string& name, v3d_CUtilQlmChunk* chunk) {
+    bool SetUpComponent(const std::string& module, const std::string& name, v3d_CUtilQlmChunk* chunk) {
         const v3d_CUtilPtr<v3d_CCompObj> obj =
             disp->GetFactory(module.c_str())->Create(rec.Handler(), "reference", name.c_str(), v3d_CompBuildKey);
         const v3d_CUtilPtr<v3d_CFrmAdmin> scope = new v3d_CFrmAdmin;
@@ -357,7 +357,7 @@ TEST_F(ReferenceTest, EveryComponentAndShaderTypeHasASectionListingExactlyTheKey
             const auto found = sections.find(row.name);
             if (found == sections.end()) ADD_FAILURE() << where << ": no section \"## `" << row.name << "`\"";
             CheckSection(where, found != sections.end() ? found->second : Section{},
-                         [&](v3d_CUtilQlmChunk* chunk) { SetUp(module, row.name, chunk); });
+                         [&](v3d_CUtilQlmChunk* chunk) { SetUpComponent(module, row.name, chunk); });
 
             const v3d_CUtilPtr<v3d_CCompObj> obj =
                 disp->GetFactory(module.c_str())->Create(rec.Handler(), "reference", row.name, v3d_CompBuildKey);

@@ -79,6 +79,36 @@ TEST_F(PaintTexTest, AQuadThroughARenderTargetComesBackOneToOneAndUpright) {
     EXPECT_EQ(rec.ErrorCount(), 0) << rec.LastCode().View();
 }
 
+TEST_F(PaintTexTest, ACopyOfTheMultisampledScreenAtItsSizeIsResolvedAndComesBackUpright) {
+    MAKE_OR_SKIP(32, 16);
+    // Multisampled where the adapter offers it; the copy into a texture of the screen's size resolves.
+    ASSERT_TRUE(eng->SetMode(0, v3d_DrvGfxFlag::None, 32, 16, 32, 0, 4));
+    eng->UpdateClientSize(0);
+    RecordProperty("multisampled", eng->IsMultisampled() ? 1 : 0);
+    Sampling();
+    eng->SetTexFilter(0, v3d_DrvGfxFilter::Pick, v3d_DrvGfxFilter::Pick);
+    eng->SetTex(0, MakeTexture());
+    eng->Clear({0, 0, 0, 1}, 1, 0);
+    Mesh quad(32, 16);
+    quad.withCoords = true;
+    eng->Paint(&quad.Rect(3, 5, 11, 9, 0.5f).Record(), 0);
+    using Prop = v3d_DrvGfxTexProp;
+    const int copy = eng->CreateTex("copy", Prop::RenderTarget | Prop::Rect | Prop::Comp4, 32, 16, 1);
+    ASSERT_NE(copy, 0);
+    eng->CopyTargetToTex({copy, -1, -1});
+
+    // The copy over the whole screen, texel for pixel: the ramp where it was, the right way up.
+    eng->Clear({0, 0, 0, 1}, 1, 0);
+    eng->SetTex(0, copy);
+    Mesh screen(32, 16);
+    screen.withCoords = true;
+    eng->Paint(&screen.Rect(0, 0, 32, 16, 0.5f).Record(), 0);
+    Frame();
+    ExpectRamp(3, 5, "through the copy");
+    EXPECT_EQ(Presented(2, 5), (Rgba{0, 0, 0, 255}));
+    EXPECT_EQ(rec.ErrorCount(), 0) << rec.LastCode().View();
+}
+
 TEST_F(PaintTexTest, TextureMatricesMoveTwoCoordinatesAndProjectThree) {
     MAKE_OR_SKIP(32, 16);
     Sampling();

@@ -8,8 +8,10 @@
 /// Header only, in an anonymous namespace, so that every test program that includes it has its own.
 #pragma once
 
+#include <array>
 #include <charconv>
 #include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -44,6 +46,12 @@ public:
     std::function<void(const v3d_CDrvGfxDrawRec* rec, int batchId)> onPaint;
     /// What `GetScreenshot` answers: false, with out unchanged, unless a test fills out here.
     std::function<bool(v3d_CUtilBitmap& out)> onScreenshot;
+    /// What `NeedsChipWorkaround` answers.
+    bool chipWorkaround = false;
+    /// Called by `AdjustTexSize` after it is written, so that a test can play a device's rounding.
+    std::function<void(int& width, int& height, int& depth, v3d_DrvGfxTexProp props, int sizeArg)> onAdjustTexSize;
+    /// What `GetTexExtent` answers by id (width, height, depth); all 0 for ids not listed.
+    std::map<int, std::array<int, 3>> texExtents;
 
     /// The calls whose text begins with prefix ("Paint(" selects every draw).
     std::vector<std::string> CallsStartingWith(std::string_view prefix) const;
@@ -300,6 +308,7 @@ inline void GfxRecorder::ResetTex(int firstStage) {
 
 inline void GfxRecorder::AdjustTexSize(int& width, int& height, int& depth, v3d_DrvGfxTexProp props, int sizeArg) {
     Record("AdjustTexSize", width, height, depth, props, sizeArg);
+    if (onAdjustTexSize) onAdjustTexSize(width, height, depth, props, sizeArg);
 }
 
 inline void GfxRecorder::UpdateTex(int id, int face, int level, int width, int height, int depth,
@@ -310,6 +319,11 @@ inline void GfxRecorder::UpdateTex(int id, int face, int level, int width, int h
 inline void GfxRecorder::GetTexExtent(int id, int& width, int& height, int& depth) {
     Record("GetTexExtent", id);
     width = height = depth = 0;
+    if (const auto it = texExtents.find(id); it != texExtents.end()) {
+        width = it->second[0];
+        height = it->second[1];
+        depth = it->second[2];
+    }
 }
 
 inline int GfxRecorder::CreateProg(const v3d_CUtilStr& name, v3d_CUtilQlmChunk* desc, v3d_CUtilNotifyStore* changes) {
@@ -365,7 +379,7 @@ inline bool GfxRecorder::IsMultisampled() {
 
 inline bool GfxRecorder::NeedsChipWorkaround() {
     calls.push_back("NeedsChipWorkaround()");
-    return false;
+    return chipWorkaround;
 }
 
 inline void GfxRecorder::GetTargetSize(int& width, int& height) {

@@ -204,8 +204,8 @@ TEST_F(PvsModelTest, LoadsWhenNeededAgainForFinalDataAndAfterAChange) {
     Vec3 centre;
     Vec3 half;
     def->GetBound(centre, half, {}, false);
-    EXPECT_EQ(centre, Vec3(1, 2, 3));
-    EXPECT_EQ(half, Vec3(4, 5, 6));
+    EXPECT_EQ(centre, (Vec3{1, 2, 3}));
+    EXPECT_EQ(half, (Vec3{4, 5, 6}));
     def->GetBound(centre, half, {}, false);
     EXPECT_EQ(resMgr->Loads("a/p.pvs"), 1);
     EXPECT_EQ(resMgr->requests.back().generosity, v3d_DrvResGenerosity::AllowPartial);
@@ -222,7 +222,7 @@ TEST_F(PvsModelTest, LoadsWhenNeededAgainForFinalDataAndAfterAChange) {
     const v3d_CUtilPtr<v3d_CEngModelInst> inst = def->CreateInst();
     EXPECT_FALSE(Sees(*inst, kFront, {3, 0, 0}, Quat::Identity(), {1, 1, 1}));
     def->GetBound(centre, half, {}, false);
-    EXPECT_EQ(centre, Vec3(7, 8, 9));
+    EXPECT_EQ(centre, (Vec3{7, 8, 9}));
     EXPECT_EQ(resMgr->Loads("a/p.pvs"), 3);
     // Observers are told once; every load is announced.
     resMgr->Change("a/p.pvs", BytesOf(HalfSpaces()));

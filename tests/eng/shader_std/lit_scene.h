@@ -62,7 +62,7 @@ public:
     v3d_CEngUtilStdTexPool* GetTexPool() override { return nullptr; }
     v3d_CDrvBitmapParser* GetBitmapParser() override { return nullptr; }
     v3d_CEngTexFactory* GetTexFactory() override { return texFactory; }
-    v3d_CEngShaderProgFactory* GetShaderProgFactory() override { return nullptr; }
+    v3d_CEngShaderProgFactory* GetShaderProgFactory() override { return progFactory; }
     v3d_CEngGfxBatchMgr* GetGfxBatchMgr() override { return nullptr; }
     v3d_CCompObj* GetNameScope() override { return nullptr; }
     void CreateShaderDef(v3d_CUtilPtr<v3d_CEngShaderDef>& result, const v3d_CUtilStr& info,
@@ -73,6 +73,8 @@ public:
     /// Borrowed.
     v3d_CEngShaderFactory* childFactory = nullptr;
     v3d_CEngTexFactory* texFactory = nullptr;
+    /// Borrowed; none by default, so passes draw without programs.
+    v3d_CEngShaderProgFactory* progFactory = nullptr;
 
 private:
     v3d_CUtilPtr<v3d_CUtilMsgHandler> m_handler;

@@ -103,6 +103,16 @@ TEST_F(ShVolGeomTest, ShrinkMovesEachClassAgainstItsNormalsAndNeedsClasses) {
     EXPECT_TRUE(IsWatertight(*v));
     EXPECT_TRUE(msgs.errors.empty());
 
+    // Without normals there is no direction to pull along: the volume is the unshrunk one.
+    MeshData bare = cube;
+    bare.normals.clear();
+    const v3d_CEngShVolVolume* plain = Build(cube, {0, 0, 10}, 5, false, 0);
+    const std::vector<Vec3> plainPoints(plain->points.begin(), plain->points.end());
+    const v3d_CEngShVolVolume* unshrunk = Build(bare, {0, 0, 10}, 5, false, 0.5f);
+    ASSERT_NE(unshrunk, nullptr);
+    EXPECT_EQ(std::vector<Vec3>(unshrunk->points.begin(), unshrunk->points.end()), plainPoints);
+    EXPECT_TRUE(msgs.errors.empty());
+
     // Without shrink no classes are needed; with it their absence is told once per instance.
     cube.classes.clear();
     cube.classCount = 0;

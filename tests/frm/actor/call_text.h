@@ -80,7 +80,7 @@ R CallAnswer() {
         return v3d_FrmMat3x3f::Identity();
     else if constexpr (std::is_same_v<R, v3d_FrmMat4x4f>)
         return v3d_FrmMat4x4f::Identity();
-    else
+    else if constexpr (!std::is_void_v<R>)
         return R{};
 }
 

@@ -11,7 +11,9 @@
 #include "game/action/meta_state_engine.h"
 #include "game/action/rnd_state_changer.h"
 #include "game/anim/anim_ik.h"
+#include "game/anim/anim_system.h"
 #include "game/anim/bone_attach_offset.h"
+#include "game/anim/bones_skel_extend.h"
 #include "game/anim/ik_toggles.h"
 #include "game/input/motion_input_lock.h"
 #include "game/input/mouse_button_controller.h"
@@ -101,17 +103,19 @@ TEST_F(ActionBadInputTest, EveryNameOfTheTableMakesItsActor) {
         bool (*isRight)(v3d_CFrmActor*);
     } expected[] = {
         {"criteriacollect", [](v3d_CFrmActor* a) { return dynamic_cast<zt_CModCriteriaCollector*>(a) != nullptr; }},
+        {"charanimsystem", [](v3d_CFrmActor* a) { return dynamic_cast<zt_CModAnimationSystem*>(a) != nullptr; }},
         {"metastate_engine", [](v3d_CFrmActor* a) { return dynamic_cast<zt_CModMetaStateEngine*>(a) != nullptr; }},
         {"fsm_def", [](v3d_CFrmActor* a) { return dynamic_cast<zt_CModFSMDef*>(a) != nullptr; }},
         {"fsm", [](v3d_CFrmActor* a) { return dynamic_cast<zt_CModFSM*>(a) != nullptr; }},
+        {"boneskel_extended", [](v3d_CFrmActor* a) { return dynamic_cast<zt_CModBonesSkelExtend*>(a) != nullptr; }},
+        {"boneattachoffset", [](v3d_CFrmActor* a) { return dynamic_cast<BoneAttachOffset*>(a) != nullptr; }},
         {"rndstatechanger", [](v3d_CFrmActor* a) { return dynamic_cast<RNDStateChanger*>(a) != nullptr; }},
         {"modemanager", [](v3d_CFrmActor* a) { return dynamic_cast<ModeManager*>(a) != nullptr; }},
         {"motioninputlock", [](v3d_CFrmActor* a) { return dynamic_cast<MotionInputLock*>(a) != nullptr; }},
-        {"mousebuttonctrl", [](v3d_CFrmActor* a) { return dynamic_cast<MouseButtonController*>(a) != nullptr; }},
-        {"boneskel_ik", [](v3d_CFrmActor* a) { return dynamic_cast<zt_CAnimIKActor*>(a) != nullptr; }},
         {"ikdebugactor", [](v3d_CFrmActor* a) { return dynamic_cast<IKDebugActor*>(a) != nullptr; }},
+        {"boneskel_ik", [](v3d_CFrmActor* a) { return dynamic_cast<zt_CAnimIKActor*>(a) != nullptr; }},
         {"physicscollider", [](v3d_CFrmActor* a) { return dynamic_cast<zt_CPhysicsCollider*>(a) != nullptr; }},
-        {"boneattachoffset", [](v3d_CFrmActor* a) { return dynamic_cast<BoneAttachOffset*>(a) != nullptr; }},
+        {"mousebuttonctrl", [](v3d_CFrmActor* a) { return dynamic_cast<MouseButtonController*>(a) != nullptr; }},
     };
     const v3d_CompTable table = zt_ModActionZantorComponents();
     ASSERT_EQ(table.size(), std::size(expected));

@@ -11,6 +11,7 @@
 #include "eng/state/state_imp.h"
 #include "frm/eng/render/extra_passes.h"
 #include "game/base/globals.h"
+#include "game/base/hooks.h"
 #include "game/base/singletons.h"
 #include "game/gui/font.h"
 #include "game/render/gui_gfx.h"
@@ -366,6 +367,27 @@ TEST_F(GuiRenderTest, TheDisplayStateIsFoundLazilyAndBringsTheMarkerAndTheCentre
     EXPECT_TRUE(GUIRender_HasDialogCentrepiece());
     ReleaseGameSingletons();  // the handles go before the state
     EXPECT_FALSE(GUIRender_HasDialogCentrepiece());
+}
+
+TEST_F(GuiRenderTest, AChildReloadFreesTheWorldStatesSpareNodesUntilTheRendererIsReleased) {
+    v3d_CUtilPtr<v3d_CUtilMemStack> stack = new v3d_CUtilMemStackStd;
+    v3d_CUtilPtr<FakeObjFactory> objs = new FakeObjFactory;
+    v3d_CEngDefFactories f;
+    f.model = objs.Get();
+    f.posGen = objs.Get();
+    v3d_CUtilPtr<v3d_CEngImpState> state = new v3d_CEngImpState(nullptr, stack.Get(), nullptr, f);
+    AddStub("world", "get_stateobj", state.Get());
+    const int before = ChildReloadHooks().GetCount();
+    Make<GUIRender>("gui.guirender",
+                    "name \"guirender\" gfxenv \"gfxenv\" infocollect \"\" cursor \"\" state_world \"world\"");
+    EXPECT_EQ(ChildReloadHooks().GetCount(), before + 1);
+    ChildReloadHooks().Run();  // before the state is resolved: nothing to free
+    GUIRender_ResolveStates();
+    ChildReloadHooks().Run();
+    ReleaseGameSingletons();
+    EXPECT_EQ(ChildReloadHooks().GetCount(), before) << "no hook outlives the renderer";
+    state.Reset();
+    ChildReloadHooks().Run();
 }
 
 }  // namespace

@@ -1,11 +1,12 @@
 // The sample's own fonts and texts, as the build stages them for the packs: every font type has its
-// font and pages for both languages on every display, and the interface texts are there.
+// font and pages for both languages on every display, and the interface texts and textures are there.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
+#include "game/gui/gui_tex.h"
 #include "gui_fixture.h"
 
 namespace {
@@ -85,6 +86,22 @@ TEST_F(SampleDataTest, InterfaceTextsExistInBothLanguagesWithTheirFormats) {
     }
     EXPECT_EQ(TextDatabase::GetText(35), "Neues Spiel");
     EXPECT_EQ(*TextDatabase::GetLanguageName("de"), "Deutsch");
+}
+
+TEST_F(SampleDataTest, EveryInterfaceTextureTheWidgetsNameIsAStagedTexture) {
+    std::vector<std::string> names;
+    for (int i = 0; i < gui::kSharedTexCount; ++i)
+        names.emplace_back(gui::SharedTexName(static_cast<gui::SharedTex>(i)));
+    for (const char* piece : {"nw", "n", "ne", "e", "se", "s", "sw", "w"})
+        names.push_back(std::string("art/gui/textures/final_gui/gui_frame01_") + piece + ".png");
+    names.emplace_back("art/gui/textures/final_gui/gui_backgrnd_box02.png");
+    ASSERT_EQ(names.size(), 54u);
+    for (const std::string& name : names) {
+        ASSERT_TRUE(Stage(name)) << name;
+        const std::vector<std::uint8_t>& bytes = resMgr->files[name];
+        ASSERT_GT(bytes.size(), 128u) << name;
+        EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "DDS ") << name;
+    }
 }
 
 }  // namespace

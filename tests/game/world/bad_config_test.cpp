@@ -14,6 +14,8 @@ struct BadCase {
     const char* wrongType;
     /// A configuration in which "$A" stands for the referenced actor, or null.
     const char* refs;
+    /// An empty chunk is a valid configuration of the actor.
+    bool emptyIsValid = false;
 };
 
 // clang-format off
@@ -24,6 +26,18 @@ constexpr BadCase kCases[] = {
     {"mod_action_zantor.modemanager",       "name 5 extra 1",                      nullptr},
     {"mod_engobj_zantor.modebase",          "id \"door\" mode_actor 3",            "id 100500 mode_actor \"$A\""},
     {"gametest.positioned",                 "id 1.5 selectpos_actor 2",            "id 100501 selectpos_actor \"$A\""},
+    {"mod_engobj_zantor.ambient_sound",     "id 100600 wave 5 volume \"loud\"",     nullptr},
+    {"mod_engobj_zantor.sound",             "id 100601 wave 5 min_distance \"a\"",  "id 100602 wave \"w.wav\" selectpos_actor \"$A\""},
+    {"mod_engobj_zantor.soundmufflervolume", "id 100603 state 5 xsize \"big\"",     "id 100604 state \"$A\""},
+    {"mod_engobj_zantor.bookmark",          "id 1.5 selectpos_actor 2",            "id 100502 selectpos_actor \"$A\""},
+    {"mod_engobj_zantor.group",             "children 5 activate_now \"yes\"",
+     "children { type \"mod_engobj_zantor.initposition\" param { target \"$A\" } special_delta 1 }"},
+    {"mod_engobj_zantor.extern",            "res 5 ignore_no_target 2.5",          "res \"a.qlm\" notify_target \"$A\" watch_target \"$A\" watch_cmd \"w\""},
+    {"mod_engobj_zantor.createposition",    "name \"cp\" enable 1.5 posrot 1 state 2",
+     "name \"cp\" enable 1 posrot 0.0 0.0 0.0 0.0 0.0 0.0 1.0 state \"$A\""},
+    {"mod_engobj_zantor.initposition",      "target 5 xpos \"far\"",               "target \"$A\" zrot 1.0"},
+    {"mod_engobj_zantor.nullactor",         "name 5",                              nullptr, true},
+    {"mod_engobj_zantor.multitexchange",    "entries { actor 5 inst 1.5 tex { } new_tex 2 }", nullptr},
 };
 // clang-format on
 
@@ -72,7 +86,7 @@ protected:
 
 TEST_F(BadConfigTest, EveryActorReportsWithThePositionAndSurvives) {
     for (const BadCase& c : kCases) {
-        Exercise(c, "", "empty chunk", true);
+        Exercise(c, "", "empty chunk", !c.emptyIsValid);
         Exercise(c, c.wrongType, "wrong type", true);
         if (c.refs == nullptr) continue;
         Exercise(c, With(c.refs, "ghost"), "missing actor", true);

@@ -8,6 +8,8 @@
 #include "app/game/modules.h"
 #include "game/world/game_state.h"
 #include "game/world/level_manager.h"
+#include "game/world/light_source.h"
+#include "game/world/lighting_volume.h"
 #include "game/world/save_game_manager.h"
 #include "game/world/variable_init.h"
 #include "world_fixture.h"
@@ -28,6 +30,8 @@ const BadInputCase kCases[] = {
      "name \"lm\" target \"world\" delayed_load_cmd \"d\" instant_load_cmd \"i\" "
      "levels { name \"x\" id 1.5 param 3 locenum \"halde\" }"},
     {"savegamemanager", "name \"sgm\" version \"three\" allowed_versions \"3\" actors_paths 5"},
+    {"lighting", "name \"lighting\" res 5"},
+    {"lightsource", "id 100400 state 3 range \"far\""},
 };
 
 class WorldBadInputTest : public WorldTest {
@@ -80,6 +84,8 @@ TEST_F(WorldBadInputTest, EveryWorldNameMakesItsActor) {
         {"variableinit", [](v3d_CFrmActor* a) { return dynamic_cast<VariableInit*>(a) != nullptr; }},
         {"levelmanager", [](v3d_CFrmActor* a) { return dynamic_cast<LevelManager*>(a) != nullptr; }},
         {"savegamemanager", [](v3d_CFrmActor* a) { return dynamic_cast<SaveGameManager*>(a) != nullptr; }},
+        {"lighting", [](v3d_CFrmActor* a) { return dynamic_cast<LightingActor*>(a) != nullptr; }},
+        {"lightsource", [](v3d_CFrmActor* a) { return dynamic_cast<LightSource*>(a) != nullptr; }},
     };
     for (const auto& e : expected) {
         const v3d_CUtilStr type(std::string("mod_engobj_zantor.") + e.name);

@@ -231,6 +231,9 @@ TEST_F(ClientActorsTest, TheClientModeSteersAMarkedModeOfItsImageOnly) {
     EXPECT_EQ(rec.ErrorCount(), 0) << rec.LastCode().View();
     steer->callInt("test", nullptr, "jump", 1);
     EXPECT_EQ(rec.LastCode(), "frm/actor/frm_actor_.unknown_cmd");
+    // The float slot hands what it does not know to the transform base too, which has no transform here.
+    steer->callFloat("test", nullptr, "update_transf_transl_x", 1.0f);
+    EXPECT_EQ(rec.LastCode(), "mod/engutil/mod_engv3d_Utiltransfbase.update_transf");
 }
 
 }  // namespace

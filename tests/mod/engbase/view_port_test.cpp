@@ -34,7 +34,9 @@ std::string ViewPortConfig(const char* name, const Keys& given = {}) {
                  {"proj_center_y", "0.0"},
                  {"proj_neg_z", "0.1"},
                  {"proj_pos_z", "100.0"}};
-    for (const auto& [key, value] : given) {
+    for (const auto& entry : given) {
+        const auto& key = entry.first;
+        const auto& value = entry.second;
         auto it = std::find_if(keys.begin(), keys.end(), [&](const auto& k) { return k.first == key; });
         if (it != keys.end()) {
             it->second = value;

@@ -60,7 +60,8 @@ TEST(EngObjSceneComponentsTest, EachNameMakesItsClassInTheModulesOrder) {
     for (const Row& row : kRows) {
         const v3d_CUtilPtr<v3d_CCompObj> made = factory->Create(rec.Handler(), "t", row.name, v3d_CompBuildKey);
         ASSERT_TRUE(made) << row.name;
-        EXPECT_EQ(typeid(*made), row.type) << row.name;
+        const v3d_CCompObj& object = *made;
+        EXPECT_EQ(typeid(object), row.type) << row.name;
     }
     EXPECT_EQ(rec.ErrorCount(), 0);
 

@@ -120,9 +120,12 @@ TEST(InterfaceFontTest, AWordDrawnFromTheGlyphsCoversWhatTheFontDraws) {
 
 TEST(SampleTextsTest, EveryInterfaceNumberHasATextAndFormatsKeepTheirArgument) {
     for (const TextFileLanguage& language : SampleTexts_Languages()) {
-        ASSERT_EQ(language.texts.size(), static_cast<std::size_t>(kSampleGuiTextCount)) << language.code;
+        // Every interface number, and the one on-screen hint.
+        ASSERT_EQ(language.texts.size(), static_cast<std::size_t>(kSampleGuiTextCount) + 1) << language.code;
         for (const auto& [id, text] : language.texts) {
+            if (id == kSampleHintTextId) continue;
             const int number = id - kSampleGuiTextBase;
+            EXPECT_TRUE(number >= 0 && number < kSampleGuiTextCount) << language.code << " " << id;
             const bool percentD = text.find("%d") != std::string::npos;
             const bool percentS = text.find("%s") != std::string::npos;
             EXPECT_EQ(std::count(text.begin(), text.end(), '%'),

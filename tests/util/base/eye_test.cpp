@@ -125,7 +125,8 @@ TEST(EyeTest, CopiesAttachToTheSameTargetAndMovesTakeThePlace) {
     EXPECT_EQ(moved.Get(), target.get());
     v3d_CUtilEye<Target> moveAssigned;
     moveAssigned = std::move(moved);
-    moveAssigned = std::move(moveAssigned);
+    v3d_CUtilEye<Target>& self = moveAssigned;
+    moveAssigned = std::move(self);
     EXPECT_EQ(moveAssigned.Get(), target.get());
     v3d_CUtilEyeRef untyped(copy);
     EXPECT_EQ(untyped.GetTarget(), target.get());

@@ -49,8 +49,8 @@ TEST(PtrTest, AssigningTheHeldObjectKeepsItAlive) {
     v3d_CUtilPtr<Tracked> p(MakeTracked(&died, 1));
     p.Assign(p.Get());
     p.AssignFrom(p);
-    p = p;
     v3d_CUtilPtr<Tracked>& alias = p;
+    p = alias;
     p = std::move(alias);
     ASSERT_TRUE(died.empty());
     EXPECT_EQ(p->GetRefCount(), 1);

@@ -239,7 +239,7 @@ TEST(QlmAccessPathCreateTest, IndexesBeyondAnIntCreateNothingOutOfBounds) {
     for (const char* path : {"4294967295", "2147483647"})
         EXPECT_FALSE(v3d_UtilQlmPathField(rec.Handler(), "Q", root.Get(), path, false, true)) << path;
     EXPECT_EQ(root->m_Fields.GetCount(), 0);
-    EXPECT_EQ(ReportLines(rec), Lines{"syntax_fieldstart Q 4294967295 0"});
+    EXPECT_EQ(ReportLines(rec), (Lines{"syntax_fieldstart Q 4294967295 0", "syntax_fieldstart Q 2147483647 0"}));
 
     // What was made before the syntax error stays.
     rec.errors.clear();
@@ -247,6 +247,25 @@ TEST(QlmAccessPathCreateTest, IndexesBeyondAnIntCreateNothingOutOfBounds) {
     ASSERT_EQ(root->m_Fields.GetCount(), 1);
     EXPECT_EQ(root->m_Fields.GetAt(0)->m_Chunks.GetCount(), 0);
     EXPECT_EQ(ReportLines(rec), Lines{"syntax_chunkidx Q a[4294967295] 2"});
+}
+
+TEST(QlmAccessPathCreateTest, AnIndexFarBeyondTheEndIsRefusedInsteadOfGrowingTheArray) {
+    MsgRecorder rec;
+    v3d_CUtilQlmChunkPtr root = Chunk("E");
+    // Data can name any index: growing to two billion entries would ask for gigabytes.
+    EXPECT_FALSE(v3d_UtilQlmPathField(rec.Handler(), "Q", root.Get(), "a.2000000000", false, true));
+    EXPECT_FALSE(v3d_UtilQlmPathChunkTree(rec.Handler(), "Q", root, "a[65538]", false, true));
+    EXPECT_EQ(ReportLines(rec), (Lines{"syntax_fieldstart Q a.2000000000 2", "syntax_chunkidx Q a[65538] 2"}));
+    const v3d_CUtilQlmField* a = root->m_Fields.GetAt(0);
+    ASSERT_NE(a, nullptr);
+    ASSERT_EQ(a->m_Chunks.GetCount(), 1);
+    EXPECT_EQ(a->m_Chunks.GetAt(0)->m_Fields.GetCount(), 0);
+
+    // Up to 65,536 past the end (of one chunk) still grows.
+    rec.errors.clear();
+    EXPECT_TRUE(v3d_UtilQlmPathChunkTree(rec.Handler(), "Q", root, "a[65537]", false, true));
+    EXPECT_EQ(root->m_Fields.GetAt(0)->m_Chunks.GetCount(), 65538);
+    EXPECT_TRUE(rec.errors.empty());
 }
 
 TEST(QlmAccessPathCreateTest, TreeFormsMakeAMissingRootOnlyWithCreate) {

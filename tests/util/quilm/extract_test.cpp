@@ -149,7 +149,7 @@ TEST_F(QlmExtractTest, NullChunkGivesEveryDefaultWithoutAnyReport) {
 }
 
 // What a listener hears: each key with its kind, whether it is required and its default as Quilm text,
-// whether or not the chunk holds it; an empty name is no key.
+// whether or not the chunk holds it; an empty name is no key, nor one asked for while muted.
 TEST_F(QlmExtractTest, TheListenerHearsEveryKeyAskedForWithItsKindAndDefault) {
     struct Listener final : v3d_CUtilQlmExtractListener {
         void OnKey(std::string_view name, std::string_view kind, bool required, std::string_view fallback) override {
@@ -169,6 +169,11 @@ TEST_F(QlmExtractTest, TheListenerHearsEveryKeyAskedForWithItsKindAndDefault) {
     v3d_CUtilArray<int> ids;
     ex.Get("count", count, 3).Require("speed", speed, 1.0F).Get("on", on, true).Get("mesh", mesh, "a b");
     ex.Get("at", at, {1, 0.5F, -2}).Get("ids", ids).Get("", count);
+    {
+        const v3d_CUtilQlmExtractListenerMute helper;
+        const v3d_CUtilQlmExtractListenerMute nested;
+        ex.Get("helper_key", count);
+    }
     (void)ex.ExtractField("raw", false);
     v3d_UtilQlmSetExtractListener(nullptr);
     ex.Get("later", count);

@@ -186,6 +186,60 @@ TEST(QlmTextLexTest, NumbersReadTheSameWhereverABlockEnds) {
     }
 }
 
+// Reading a float array in one call must give what reading it token by token gives: the same values,
+// the same token and position after the run, the same reports, wherever blocks end.
+TEST(QlmTextLexTest, FloatRunsReadAsTokenByToken) {
+    const std::string input =
+        "f 1.5 -2.25 3 0.5  7.75\r\n    -0.125 .5 +1.0 1e3 -inf 2.5 x 1.0 @ 4.0 0.1 \"s\" 9.5 #c\n 8.5 -0 "
+        "1.2345678901234567 -.5 1.5.5 2.0} 0.25 $";
+    struct Run {
+        std::vector<Lexed> tokens;  // every token but the floats
+        std::vector<int> ints;
+        std::vector<float> floats;
+        std::vector<std::string> reports;
+    };
+    const auto read = [&](bool inRuns, int piece) {
+        Run run;
+        MsgRecorder rec;
+        auto stream = MakeByteStream(input, piece);
+        v3d_CUtilQlmTextLex lex(rec.Handler(), stream.Get());
+        v3d_CUtilQlmTextLex::Floats floats;
+        lex.Next();
+        while (lex.GetType() != Token::End) {
+            const Token type = lex.GetType();
+            if (type == Token::Float) {
+                floats.push_back(lex.GetFloat());
+                if (inRuns) {
+                    lex.NextFloats(floats);
+                    continue;
+                }
+            } else {
+                run.tokens.push_back({type, lex.GetPos().line, lex.GetPos().column, std::string(lex.GetText())});
+                if (type == Token::Int) run.ints.push_back(lex.GetInt());
+            }
+            lex.Next();
+        }
+        run.tokens.push_back({Token::End, lex.GetPos().line, lex.GetPos().column, {}});
+        run.floats.assign(floats.begin(), floats.end());
+        for (const auto& e : rec.errors)
+            run.reports.push_back(std::string(e.msg.GetArg(0).View()) + " " + std::string(e.msg.GetArg(1).View()));
+        return run;
+    };
+    const Run byToken = read(false, 1 << 30);
+    ASSERT_EQ(byToken.floats,
+              (std::vector<float>{1.5f, -2.25f, 0.5f, 7.75f, -0.125f, 0.5f,       1.0f,  1e3f, 0.0f, 2.5f,
+                                  1.0f, 4.0f,   0.1f, 9.5f,  8.5f,    1.2345679f, -0.5f, 0.0f, 2.0f, 0.25f}));
+    ASSERT_EQ(byToken.ints, (std::vector<int>{3, 0}));
+    ASSERT_EQ(byToken.reports, (std::vector<std::string>{"test.qlm|2,24 -inf", "test.qlm|3,32 1.5.5"}));
+    for (int piece = 1; piece <= static_cast<int>(input.size()); ++piece) {
+        const Run inRuns = read(true, piece);
+        EXPECT_EQ(inRuns.tokens, byToken.tokens) << piece;
+        EXPECT_EQ(inRuns.ints, byToken.ints) << piece;
+        EXPECT_EQ(inRuns.floats, byToken.floats) << piece;
+        EXPECT_EQ(inRuns.reports, byToken.reports) << piece;
+    }
+}
+
 TEST(QlmTextLexTest, LongFloatLiteralIsReadWhole) {
     MsgRecorder rec;
     const std::string digits = "1." + std::string(300, '0') + "1";

@@ -1,6 +1,7 @@
 // The sample figure's clips: "idle", a slow breath with the arms hanging loose, and "walk", one
 // stride of each leg. The walk's length is one cycle of two steps at the walking speed, so that the
 // feet keep pace with the ground when the clip plays once per cycle.
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -147,6 +148,32 @@ std::string Walk() {
                   }}});
 }
 
+/// A greeting, played once: the right arm rises beside the head, the hand waves three times and the
+/// arm comes down again; the rest of the figure stands as in the idle clip.
+std::string Greeting() {
+    // 0 at both ends, 1 held through the middle of the clip.
+    const auto raised = [](float p) {
+        const float up = std::min(1.0f, std::min(p, 1 - p) * 5);
+        return up * up * (3 - 2 * up);
+    };
+    return Clip("wave", 2.4f, 24,
+                {{kLeftUpperArm,
+                  [](float) {
+                      return Pose{{}, {0, 7, 0}};
+                  }},
+                 {kLeftForearm,
+                  [](float) {
+                      return Pose{{}, {10, 0, 0}};
+                  }},
+                 {kRightUpperArm,
+                  [=](float p) {
+                      return Pose{{}, {0, -7 - 150 * raised(p), 0}};
+                  }},
+                 {kRightForearm, [=](float p) {
+                      return Pose{{}, {0, -25 * raised(p) * Wave(3 * p, 0), 0}};
+                  }}});
+}
+
 }  // namespace
 
 FigureLegTurn FigureClips_WalkLeg(float phase) {
@@ -156,13 +183,16 @@ FigureLegTurn FigureClips_WalkLeg(float phase) {
 }
 
 SampleFiles SampleMoving_FigureClips() {
-    // Channels: table value (the clip), switch slot, fade slot, animation slot. Idle fades with mode 0
-    // and runs with mode 1, walk fades with mode 2 and runs with mode 3.
+    // One group, the body, weighted by mode 0, with two channels (table value, switch slot, fade
+    // slot, animation slot) between which the animation system cross-fades: the clip of switch 0
+    // fades with mode 1 and runs with mode 2, that of switch 1 fades with mode 3 and runs with mode 4.
+    // Clips: 0 idle, 1 walk, 2 wave.
     const std::string text =
         "# The sample figure's clips: generated, do not edit.\n"
         "format \"vorak3d_std_bone_anim_runtime_2x1x2\"\n"
         "data { anim_set_array { name \"figure\" bone_count " +
         std::to_string(kFigureBoneCount) +
-        "\n  group_array { mode_idx -1 channel_array 0 -1 0 1  1 -1 2 3 }\n  anim_array" + Idle() + Walk() + " } }\n";
+        "\n  group_array { mode_idx 0 channel_array 0 0 1 2  0 1 3 4 }\n  anim_array" + Idle() + Walk() + Greeting() +
+        " } }\n";
     return {SampleFile_Text("common", std::string(kPlayerDir) + "figure.ani", text)};
 }

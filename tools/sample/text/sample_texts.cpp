@@ -99,6 +99,8 @@ std::vector<TextFileLanguage> SampleTexts_Languages() {
         english.texts.emplace_back(kSampleGuiTextBase + n, found != byNumber.end() ? found->second->english : stand);
         german.texts.emplace_back(kSampleGuiTextBase + n, found != byNumber.end() ? found->second->german : stand);
     }
+    english.texts.emplace_back(kSampleHintTextId, "Press {input:interaction} to look around");
+    german.texts.emplace_back(kSampleHintTextId, "Drücke {input:interaction} zum Umsehen");
     return {english, german};
 }
 
@@ -110,6 +112,12 @@ SampleFiles SampleTexts_Files() {
         config += "\n    { enum " + std::to_string(n) + " id " + std::to_string(kSampleGuiTextBase + n) + " }";
     }
     config += "\n";
+    std::string actor =
+        "# The text database as an actor of the sample's tree.\n"
+        "actor_type \"mod_engobj_zantor.textdatabase\"\nactor_param {\n";
+    actor += config.substr(config.find('\n') + 1);
+    actor += "}\n";
     return {{"common", "data/text/texts.dat", TextFile_Write(SampleTexts_Languages())},
-            SampleFile_Text("common", "data/config/client/gui/textdatabase.cdr", config)};
+            SampleFile_Text("common", "data/config/client/gui/textdatabase.cdr", config),
+            SampleFile_Text("common", "data/config/client/gui/text_database_actor.cdr", actor)};
 }

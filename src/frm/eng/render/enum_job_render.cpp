@@ -26,8 +26,7 @@ float SquaredDistanceToBox(const v3d_CUtilVec3<float>& p, const v3d_CUtilVec3<fl
 
 v3d_CEngUtilEnumJobRender::v3d_CEngUtilEnumJobRender(v3d_CEngRenderJobCtx& jobCtx, bool early, std::uint32_t selector,
                                                      v3d_CEngRenderList& list)
-    : m_early(early),
-      m_selector(selector),
+    : m_selector(selector),
       m_method(static_cast<std::uint32_t>(early ? v3d_EngKind::PaintEarly : v3d_EngKind::PaintMain)),
       m_list(list),
       m_access(EngUtil_JobCtxAccess(jobCtx)),

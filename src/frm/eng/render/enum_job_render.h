@@ -56,7 +56,6 @@ private:
                        const v3d_CUtilVec3<float>& halfExtents);
     void SetProbeState();
 
-    bool m_early;
     std::uint32_t m_selector;
     std::uint32_t m_method;
     v3d_CEngRenderList& m_list;

@@ -40,6 +40,7 @@ public:
     void GetExtent(int& width, int& height, int& depth) override { width = height = depth = 0; }
     float GetLength() override { return 0; }
     v3d_CCompObj* GetAux() override { return nullptr; }
+    int GetProps() const noexcept { return m_props; }
 
 private:
     v3d_CEngFrmTexLoadEnv m_load;

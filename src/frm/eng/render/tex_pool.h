@@ -137,7 +137,8 @@ private:
 };
 
 /// A texture channel that always gives one texture: its binding holds the id as default texture (0 for
-/// an empty channel, which lets the pass bind the job context's default).
+/// an empty channel, which lets the pass bind the job context's default). Its owner may hand it another
+/// texture (a render target made again at a new size); passes read the id when they bind.
 class v3d_CEngUtilGivenTexChanGfx final : public v3d_CEngTexChanGfx {
 public:
     explicit v3d_CEngUtilGivenTexChanGfx(int texId = 0) noexcept : m_texId(texId) {}
@@ -145,6 +146,7 @@ public:
     int GetNeeds() override { return 0; }
     int GetFixedTexId() override { return m_texId; }
     void GetBinding(v3d_CDrvGfxTexBinding& out, v3d_CEngRenderJob* job) override;
+    void SetTexId(int texId) noexcept { m_texId = texId; }
 
 private:
     int m_texId;

@@ -77,6 +77,8 @@ public:
     void GetExtent(int& width, int& height, int& depth) override { width = height = depth = 0; }
     float GetLength() override { return 0; }
     v3d_CCompObj* GetAux() override { return nullptr; }
+    /// What the driver makes the texture from: the name after the special prefix.
+    const v3d_CUtilStr& GetIdentifier() const noexcept { return m_ident; }
 
 private:
     v3d_CUtilStr m_info;

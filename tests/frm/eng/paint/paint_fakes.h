@@ -14,6 +14,8 @@
 #include "eng/interf/shader.h"
 #include "eng/interf/shader_env.h"
 #include "eng/interf/shader_prog.h"
+#include "frm/eng/render/batch_mgr.h"
+#include "util/mem/mem_stack.h"
 #include "util/quilm/extract.h"
 #include "util/quilm/text_reader.h"
 #include "util/quilm/tree.h"
@@ -182,14 +184,14 @@ public:
 
     v3d_CUtilMsgHandler* GetMsgHandler() override { return m_handler.Get(); }
     v3d_CCompFactoryDisp* GetFactoryDisp() override { return m_disp.Get(); }
-    v3d_CUtilMemStack* GetMemStack() override { return nullptr; }
+    v3d_CUtilMemStack* GetMemStack() override { return memStack.Get(); }
     v3d_CUtilStorageMgr* GetStorageMgr() override { return nullptr; }
     v3d_CDrvResMgr* GetResMgr() override { return nullptr; }
     v3d_CEngUtilStdTexPool* GetTexPool() override { return nullptr; }
     v3d_CDrvBitmapParser* GetBitmapParser() override { return nullptr; }
     v3d_CEngTexFactory* GetTexFactory() override { return nullptr; }
     v3d_CEngShaderProgFactory* GetShaderProgFactory() override { return progs.Get(); }
-    v3d_CEngGfxBatchMgr* GetGfxBatchMgr() override { return nullptr; }
+    v3d_CEngGfxBatchMgr* GetGfxBatchMgr() override { return batches.Get(); }
     v3d_CCompObj* GetNameScope() override { return nullptr; }
     void CreateShaderDef(v3d_CUtilPtr<v3d_CEngShaderDef>& result, const v3d_CUtilStr&, const v3d_CUtilStr&,
                          v3d_CUtilQlmChunk*) override {
@@ -198,6 +200,9 @@ public:
 
     v3d_CUtilPtr<ChanFactory> chans = new ChanFactory;
     v3d_CUtilPtr<FakeProgFactory> progs = new FakeProgFactory;
+    /// None unless a test sets them.
+    v3d_CUtilPtr<v3d_CUtilMemStack> memStack;
+    v3d_CUtilPtr<v3d_CEngGfxBatchMgr> batches;
 
 private:
     v3d_CUtilPtr<v3d_CUtilMsgHandler> m_handler;

@@ -114,6 +114,11 @@ TEST(GivenTexChanTest, TheGivenTextureIsTheBindingsDefault) {
     v3d_CUtilPtr<v3d_CEngUtilGivenTexChanGfx> empty(new v3d_CEngUtilGivenTexChanGfx);
     empty->GetBinding(binding, nullptr);
     EXPECT_EQ(binding.Resolve(0), 0) << "the pass then binds its default texture";
+    // A channel handed a new texture binds that one from then on.
+    chan->SetTexId(40);
+    chan->GetBinding(binding, nullptr);
+    EXPECT_EQ(binding.Resolve(3), 40);
+    EXPECT_EQ(chan->GetFixedTexId(), 40);
 }
 
 }  // namespace

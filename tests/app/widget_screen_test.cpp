@@ -1,0 +1,402 @@
+// The widget toolkit in the real program: a framed, word-wrapped, centred label and, from a screen of
+// higher priority painted before it, a red square over the frame's corner, drawn through the
+// interface renderer and the view port's "paint" over the smallest tree's scene, with the sample's
+// own fonts, texts and interface textures from "common.pak". The frame comes out upright and keeps
+// its proportions at 4:3 and at 16:9, the text stays centred in it and the higher priority lies on
+// top. The program runs in a process of this test program of its own, in a window of an X server of
+// that process's own, so that the window system's libraries, which keep a buffer for the life of the
+// process, are judged by the suppressions of the window tests. With VORAK_SHOT_DIR set the pictures
+// are kept there as PNG files, else beside the test.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/shell/program.h"
+#include "comp/core/comp_table.h"
+#include "drv/interf/gfx_eng.h"
+#include "frm/actor/config.h"
+#include "game/gui/font_mgr.h"
+#include "game/gui/frame.h"
+#include "game/gui/gui_tex.h"
+#include "game/gui/label.h"
+#include "game/gui/window.h"
+#include "game/render/gui_gfx.h"
+#include "in_process.h"
+#include "platform/temp_dir.h"
+#include "smallest_tree.h"
+#include "util/cont/bitmap.h"
+#include "xvfb_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::uint32_t kRed = 0xFFFF0000u;
+/// Wraps into several lines; the explicit break leaves a short last one.
+constexpr const char* kText =
+    "The old lantern over the courtyard gate burns again every night until the grey of dawn\nYes";
+
+/// Two screens the test paints every frame: the framed label at the screens' priority and, painted
+/// first, a red square at the menus' higher priority over the frame's top-left corner.
+class DemoScreens final : public v3d_CFrmActor {
+public:
+    void InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) override {
+        v3d_CFrmConfig cfg(*this, scope, param);
+        cfg.Name().Finish();
+        cfg.Register(m_entry);
+        SetActorState(v3d_FrmActorState::Active);
+    }
+    void DoneActor() override {
+        gui::ResetFocus();
+        m_over.Reset();
+        m_screen.Reset();
+        v3d_CFrmActor::DoneActor();
+    }
+    void Action(float frameTime) override {
+        if (!m_screen) Build();
+        if (!m_screen) return;
+        m_over->PaintScreen(frameTime);
+        m_screen->PaintScreen(frameTime);
+    }
+
+    /// The frame's corner and size in virtual-screen units, once built.
+    static gui::Vec2& FrameCorner() {
+        static gui::Vec2 corner;
+        return corner;
+    }
+    static gui::Vec2& FrameSize() {
+        static gui::Vec2 size;
+        return size;
+    }
+    static int& LineCount() {
+        static int lines = 0;
+        return lines;
+    }
+
+private:
+    void Build() {
+        if (!gui::SwitchLanguage("en")) return;
+        gui::Font* font = gui::GetFontOfType(1);
+        if (font == nullptr) return;
+        m_screen = new gui::Screen;
+        v3d_CUtilPtr<gui::Label> label = new gui::Label({320, 240}, font, gui::Align::kCentreX | gui::Align::kCentreY);
+        label->SetAlign(gui::Align::kCentreX | gui::Align::kCentreY);
+        label->SetMaxSize({260, 480});
+        label->SetColor(0xFFFFFFFFu);
+        label->SetText(kText);
+        v3d_CUtilPtr<gui::Frame> frame = new gui::Frame;
+        frame->SetStyle(1);
+        const gui::Vec2 size = label->GetSize() + gui::Vec2{24, 16};
+        frame->SetSize(size);
+        frame->SetPos(gui::Vec2{320, 240} - size * 0.5f);
+        FrameCorner() = frame->GetPos();
+        FrameSize() = size;
+        LineCount() = label->GetLineCount();
+        m_screen->AddChild(frame.Get());
+        m_screen->AddChild(label.Get());
+        m_screen->Open();
+
+        m_over = new gui::Screen;
+        m_over->SetDrawPriority(39006);
+        v3d_CUtilPtr<gui::Tex> square = new gui::Tex(FrameCorner() - gui::Vec2{20, 20}, nullptr, {40, 40});
+        square->SetColor(kRed);
+        m_over->AddChild(square.Get());
+        m_over->Open();
+    }
+
+    v3d_CFrmAdminEntry m_entry;
+    v3d_CUtilPtr<gui::Screen> m_screen;
+    v3d_CUtilPtr<gui::Screen> m_over;
+};
+
+constexpr v3d_CompTableEntry kDemoComponents[] = {v3d_CompEntry<DemoScreens>("screens")};
+
+v3d_CCompModuleEntry* DemoModule(const char* buildTag) {
+    static v3d_CCompTableModule module("widgetdemo", kDemoComponents);
+    return module.Admit(buildTag);
+}
+
+const v3d_AppProgram& DemoProgram() {
+    static const std::vector<v3d_AppModule> modules = [] {
+        std::vector<v3d_AppModule> all(App_StaticModules().begin(), App_StaticModules().end());
+        all.push_back({"widgetdemo", DemoModule});
+        return all;
+    }();
+    static const v3d_AppProgram program{modules, App_GameProgram().hooks, App_GameProgram().openPacks};
+    return program;
+}
+
+std::string Replaced(std::string text, const std::string& what, const std::string& with) {
+    const auto at = text.find(what);
+    EXPECT_NE(at, std::string::npos) << what;
+    if (at != std::string::npos) text.replace(at, what.size(), with);
+    return text;
+}
+
+/// The display: a window of the size through the platform's graphics driver.
+std::string DisplayFile(int width, int height) {
+    return "gfx { type \"drv_gfxdetect.gfxmgr\" param { select \"d3d9\" type_d3d9 \"drv_d3d.gfxmgr\" "
+           "param_d3d9 { req_vert_shad_ver \"1x1\" } }\n"
+           "  device \"\" width " +
+           std::to_string(width) + " height " + std::to_string(height) +
+           " depth 32 frequency 0 multisample 0 fullscreen 0 reportinfo 0 quality 0 singlebuffer 0 software 0\n"
+           "  synch 0 noextensions 0 nostencil 0 nobatchobj 0 wire 0 reportfullscr 0 }\n"
+           "info { gfxbase 0 gfxstat 0 }\n";
+}
+
+/// The smallest tree with the interface: its renderer (given the view context), the texts, the fonts
+/// and the pointer actor before the view context; the test's screens among the actors stepped before
+/// the view port paints.
+std::string TreeRoot(const std::string& textDatabase) {
+    std::string root = smallest_tree::SmallestTreeRoot("{ type \"widgetdemo.screens\" param { name \"screens\" } }\n");
+    root = Replaced(root, "{ type \"mod_io.ctx\"",
+                    "{ type \"mod_qlm.data\" param { name \"display\" res \"d/display.qlm\" } }\n"
+                    "{ type \"mod_io.ctx\"");
+    root = Replaced(root, "name \"gfxeng\" ctx \"ctx\" extconfig_actor \"cfg\"",
+                    "name \"gfxeng\" ctx \"ctx\" extconfig_actor \"display\"");
+    const std::string displayPort = Replaced(
+        Replaced(
+            root.substr(root.find("{ type \"mod_engbase.viewport\""),
+                        root.find("{ type \"mod_engbase.viewctx\"") - root.find("{ type \"mod_engbase.viewport\"")),
+            "name \"viewport_world\"", "name \"viewport_display\""),
+        "extconfig_entry_proj \"proj_world\"", "extconfig_entry_proj \"proj_display\"");
+    return Replaced(
+        root, "{ type \"mod_engbase.viewctx\" param { name \"vc\" gfxenv \"gfxenv\" targets \"viewport_world\" } }",
+        displayPort +
+            "{ type \"mod_io.infocollect\" param { name \"info\" } }\n"
+            "{ type \"mod_engobj_zantor.mousecursor\" param { name \"mousecursor\" } }\n"
+            "{ type \"mod_engobj_zantor.guirender\" param { name \"guirender\" gfxenv \"gfxenv\" "
+            "infocollect \"info\" cursor \"mousecursor\" state_world \"state_world\" state_display \"\" } }\n"
+            "{ type \"mod_engobj_zantor.textdatabase\" param { " +
+            textDatabase +
+            " } }\n"
+            "{ type \"mod_engobj_zantor.fontmgr\" param { name \"fontmgr\" config \"data/gui/fonts.cdr\" } }\n"
+            "{ type \"mod_engbase.viewctx\" param { name \"vc\" gfxenv \"gfxenv\" "
+            "targets \"viewport_world\" \"guirender\" } }");
+}
+
+/// A PNG of the bitmap's red, green and blue, its pixel rows in stored (uncompressed) deflate blocks.
+void WritePng(const fs::path& path, const v3d_CUtilBitmap& bitmap) {
+    const auto be32 = [](std::string& out, std::uint32_t v) {
+        for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((v >> shift) & 0xFF);
+    };
+    const auto crc = [](const std::string& bytes) {
+        std::uint32_t c = 0xFFFFFFFFu;
+        for (const char byte : bytes) {
+            c ^= static_cast<std::uint8_t>(byte);
+            for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
+        }
+        return c ^ 0xFFFFFFFFu;
+    };
+    const auto chunk = [&](std::string& out, const char* type, const std::string& data) {
+        be32(out, static_cast<std::uint32_t>(data.size()));
+        const std::string typed = std::string(type, 4) + data;
+        out += typed;
+        be32(out, crc(typed));
+    };
+    std::string raw;
+    for (int y = 0; y < bitmap.GetHeight(); ++y) {
+        raw += '\0';
+        for (int x = 0; x < bitmap.GetWidth(); ++x) {
+            const std::uint32_t p = bitmap.At(x, y);
+            raw += static_cast<char>(p & 0xFF);
+            raw += static_cast<char>((p >> 8) & 0xFF);
+            raw += static_cast<char>((p >> 16) & 0xFF);
+        }
+    }
+    std::string packed = "\x78\x01";
+    std::uint32_t a = 1, b = 0;
+    for (const char byte : raw) {
+        a = (a + static_cast<std::uint8_t>(byte)) % 65521u;
+        b = (b + a) % 65521u;
+    }
+    for (std::size_t at = 0; at < raw.size() || at == 0; at += 65535) {
+        const std::size_t n = std::min<std::size_t>(65535, raw.size() - at);
+        packed += static_cast<char>(at + n >= raw.size() ? 1 : 0);
+        packed += static_cast<char>(n & 0xFF);
+        packed += static_cast<char>(n >> 8);
+        packed += static_cast<char>(~n & 0xFF);
+        packed += static_cast<char>((~n >> 8) & 0xFF);
+        packed.append(raw, at, n);
+    }
+    be32(packed, b << 16 | a);
+    std::string header;
+    be32(header, static_cast<std::uint32_t>(bitmap.GetWidth()));
+    be32(header, static_cast<std::uint32_t>(bitmap.GetHeight()));
+    header += std::string("\x08\x02\x00\x00\x00", 5);
+    std::string png = "\x89PNG\r\n\x1a\n";
+    chunk(png, "IHDR", header);
+    chunk(png, "IDAT", packed);
+    chunk(png, "IEND", "");
+    std::ofstream(path, std::ios::binary) << png;
+}
+
+struct Rgb {
+    int r, g, b;
+};
+
+Rgb At(const v3d_CUtilBitmap& bitmap, int x, int y) {
+    const std::uint32_t p = bitmap.At(x, y);
+    return {static_cast<int>(p & 0xFF), static_cast<int>((p >> 8) & 0xFF), static_cast<int>((p >> 16) & 0xFF)};
+}
+
+/// The bounding box of the pixels of the rectangle that pass the test; empty (x0 > x1) when none.
+template <class Test>
+std::array<int, 4> Bounds(const v3d_CUtilBitmap& bitmap, int x0, int y0, int x1, int y1, Test test) {
+    std::array<int, 4> box{x1, y1, x0 - 1, y0 - 1};
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            if (!test(At(bitmap, x, y))) continue;
+            box = {std::min(box[0], x), std::min(box[1], y), std::max(box[2], x), std::max(box[3], y)};
+        }
+    }
+    return box;
+}
+
+class WidgetScreenTest : public XvfbTest {
+protected:
+    WidgetScreenTest() {
+        const char* dir = std::getenv("VORAK_SHOT_DIR");
+        m_keep = dir != nullptr ? fs::path(dir) : fs::current_path();
+        const fs::path stage = VELMORA_SAMPLE;
+        in_process::PackFiles common = in_process::FolderFiles(stage / "common");
+        common.erase("data/config/client/main.cdr");
+        m_textDatabase = common["data/config/client/gui/textdatabase.cdr"];
+        std::string error;
+        folder.WriteFile("bin/res/common.pak", in_process::PackBytes(common, &error));
+        EXPECT_EQ(error, "");
+    }
+
+    /// Runs the tree at the display size for some frames and answers the last presented picture.
+    v3d_CUtilBitmap Picture(int width, int height, const std::string& keepAs) {
+        in_process::PackFiles level;
+        for (const auto& [name, bytes] : smallest_tree::PackFiles(TreeRoot(m_textDatabase))) level[name] = bytes;
+        level["d/display.qlm"] = DisplayFile(width, height);
+        std::string error;
+        folder.WriteFile("bin/res/init.pak", in_process::PackBytes(level, &error));
+        EXPECT_EQ(error, "");
+
+        v3d_CUtilBitmap picture;
+        in_process::Program program(folder.Root(), DemoProgram());
+        // The window system of the environment wins over the program's headless choice.
+        setenv("DISPLAY", s_display.c_str(), 1);
+        setenv("SDL_VIDEODRIVER", "x11", 1);
+        const bool started = program.Start();
+        unsetenv("SDL_VIDEODRIVER");
+        if (!started) {
+            ADD_FAILURE() << "the program did not start\n" << program.Err();
+            return picture;
+        }
+        for (int frame = 0; frame < 12; ++frame) EXPECT_TRUE(program.Frame());
+        int w = 0, h = 0;
+        if (v3d_CDrvGfxEng* gfx = GuiGfx_GetDriver()) {
+            gfx->GetScreenSize(w, h);
+            picture = v3d_CUtilBitmap(w, h);
+            EXPECT_TRUE(gfx->GetScreenshot(picture, 0, 0, w, h));
+        }
+        program.FlushLog();
+        EXPECT_EQ(program.ErrorCount(), 0) << program.Err();
+        EXPECT_EQ(program.Stop(), 0);
+        if (!picture.IsEmpty()) WritePng(m_keep / ("widgets_" + keepAs + ".png"), picture);
+        return picture;
+    }
+
+    TempDir folder;
+    fs::path m_keep;
+    std::string m_textDatabase;
+};
+
+constexpr const char* kChildVariable = "VELMORA_WIDGET_SCREEN_CHILD";
+
+/// Runs this test again in a new process of this program, with the window tests' leak suppressions;
+/// answers its exit code.
+int InChild() {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const pid_t child = fork();
+    if (child == 0) {
+        setenv(kChildVariable, "1", 1);
+        setenv("LSAN_OPTIONS", (std::string("print_suppressions=0:suppressions=") + VELMORA_X11_LEAKS).c_str(), 1);
+        char program[] = "app_tests";
+        char filter[] = "--gtest_filter=WidgetScreenTest.*";
+        char brief[] = "--gtest_brief=1";
+        char* argv[] = {program, filter, brief, nullptr};
+        execv("/proc/self/exe", argv);
+        std::_Exit(127);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+TEST_F(WidgetScreenTest, AFramedCentredLabelIsUprightAndInProportionAt4To3And16To9) {
+    if (std::getenv(kChildVariable) == nullptr) {
+        EXPECT_EQ(InChild(), 0);
+        return;
+    }
+    const struct {
+        int width, height;
+        const char* name;
+    } displays[] = {{640, 480, "4x3"}, {1024, 576, "16x9"}};
+    double proportion[2] = {0, 0};
+    for (int d = 0; d < 2; ++d) {
+        const auto& display = displays[d];
+        const v3d_CUtilBitmap picture = Picture(display.width, display.height, display.name);
+        ASSERT_EQ(picture.GetWidth(), display.width) << display.name;
+        ASSERT_EQ(picture.GetHeight(), display.height);
+        // Virtual-screen units to pixels: the 640 by 480 layout centred in a band of the display's
+        // height times 4/3.
+        const float unit = static_cast<float>(display.height) / 480.0f;
+        const float band = (static_cast<float>(display.width) - 640.0f * unit) / 2;
+        const gui::Vec2 corner = DemoScreens::FrameCorner();
+        const gui::Vec2 size = DemoScreens::FrameSize();
+        ASSERT_GT(size.x, 100.0f) << "the label was not laid out";
+        EXPECT_GE(DemoScreens::LineCount(), 3) << "the text did not wrap";
+        const int fx0 = static_cast<int>(band + corner.x * unit), fy0 = static_cast<int>(corner.y * unit);
+        const int fx1 = static_cast<int>(band + (corner.x + size.x) * unit);
+        const int fy1 = static_cast<int>((corner.y + size.y) * unit);
+
+        // The frame's gold line lies around the rectangle, outside it.
+        // Gold: green about four fifths of red, blue well below both (the box behind is far redder).
+        const auto gold = [](Rgb c) {
+            return c.r > 150 && c.g * 100 > c.r * 65 && c.g * 100 < c.r * 95 && c.b * 10 < c.r * 6;
+        };
+        const std::array<int, 4> border =
+            Bounds(picture, fx0 - 12 * unit, fy0 - 12 * unit, fx1 + 12 * unit, fy1 + 12 * unit, gold);
+        ASSERT_LE(border[0], border[2]) << display.name << ": no frame";
+        // The border's line runs a third of the 8-unit border from its outside edge.
+        EXPECT_NEAR(border[0], fx0 - 16.0f / 3 * unit, 2.5f * unit) << display.name;
+        EXPECT_NEAR(border[2], fx1 + 16.0f / 3 * unit, 2.5f * unit) << display.name;
+        EXPECT_NEAR(border[1], fy0 - 16.0f / 3 * unit, 2.5f * unit) << display.name;
+        EXPECT_NEAR(border[3], fy1 + 16.0f / 3 * unit, 2.5f * unit) << display.name;
+        proportion[d] = static_cast<double>(border[2] - border[0]) / (border[3] - border[1]);
+
+        // The text: bright pixels inside the frame, centred across it, its first (longest) line wider
+        // than its last, so the picture is upright.
+        const auto bright = [](Rgb c) { return c.r > 200 && c.g > 200 && c.b > 200; };
+        const std::array<int, 4> text = Bounds(picture, fx0, fy0, fx1, fy1, bright);
+        ASSERT_LE(text[0], text[2]) << display.name << ": no text";
+        EXPECT_NEAR((text[0] + text[2]) / 2.0, (fx0 + fx1) / 2.0, 4 * unit) << display.name;
+        const int third = (text[3] - text[1]) / 3;
+        const std::array<int, 4> top = Bounds(picture, fx0, text[1], fx1, text[1] + third, bright);
+        const std::array<int, 4> bottom = Bounds(picture, fx0, text[3] - third, fx1, text[3] + 1, bright);
+        EXPECT_GT(top[2] - top[0], bottom[2] - bottom[0] + 10 * unit) << display.name;
+
+        // The red square of the higher priority covers the frame's corner although painted first.
+        const Rgb over = At(picture, fx0 + static_cast<int>(4 * unit), fy0 + static_cast<int>(4 * unit));
+        EXPECT_GT(over.r, 200) << display.name;
+        EXPECT_LT(over.g + over.b, 60) << display.name;
+    }
+    // Upright and not stretched: the frame has the same proportions on both displays.
+    EXPECT_NEAR(proportion[0], proportion[1], 0.05);
+}
+
+}  // namespace

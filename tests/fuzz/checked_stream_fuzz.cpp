@@ -1,0 +1,20 @@
+// The checked stream that saves and states are wrapped in: every block's check, read in uneven pieces
+// that cross block ends. Damage must be thrown as the stream's own message.
+#include <vector>
+
+#include "fuzz/fuzz_input.h"
+#include "util/stream/checked_stream.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    v3d_CUtilPtr<ByteStream> inner = FuzzStream(data, size, nullptr);
+    try {
+        v3d_CLibStreamChecked checked("fuzz|1", "state", inner.Get(), 29);
+        std::vector<std::uint8_t> piece(61);
+        for (int step = 0; step < 100000; ++step) {
+            const int want = 1 + (step * 37) % int(piece.size());
+            if (checked.ReadPartial(want, piece.data()) == 0) break;
+        }
+    } catch (const v3d_CUtilMsg&) {
+    }
+    return 0;
+}

@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# Runs every fuzz target for the given seconds (default 60), several at once, each from a corpus that
+# starts with the sample's files of its kind and keeps what the runs found. Needs the clang build:
+#     cmake --preset clang && cmake --build --preset clang --target fuzz_targets
+#     tests/fuzz/run.sh 3600          # an hour each
+# Ends with 1 when a target crashed, hung, leaked or tripped a sanitizer; its reproducer is left in
+# build/clang/fuzz/<target>/ and the log beside it.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+
+seconds="${1:-60}"
+jobs="${VORAK_JOBS:-$(nproc)}"
+build=build/clang
+stage="$build/sample_stage"
+packs="$build/bin/res"
+out="$build/fuzz"
+
+# The sample's files that each target reads.
+seeds() {
+    case "$1" in
+    quilm_text_fuzz) find "$stage" -name '*.cdr' -o -name '*.qlm' -o -name '*.tre' -o -name '*.sdr' -o -name '*.prog' ;;
+    quilm_binary_fuzz | model_fuzz) find "$stage" -name '*.smr' ;;
+    pvs_model_fuzz) find "$stage" -name '*.pvs' ;;
+    posgen_fuzz) find "$stage" -name '*.skl' -o -name '*.ani' -o -name '*.pth' ;;
+    image_fuzz) find "$stage" -name '*.dds' -o -name '*.tga' | head -n 12 ;;
+    pack_index_fuzz) find "$packs" -name '*.pak' -size -4M ;;
+    font_file_fuzz) find "$stage" -path '*gui/font*' -name '*.dat' | head -n 4 ;;
+    text_file_fuzz) find "$stage" -name 'texts.dat' ;;
+    nav_graph_fuzz) find "$stage" -path '*pathfinder*' -type f ;;
+    sound_fuzz) find "$stage" -name '*.wav' -o -name '*.mp3' | head -n 8 ;;
+    shader_program_fuzz) find "$stage" -name '*.prog' ;;
+    *) ;;
+    esac
+}
+
+targets=$(find "$build/tests/fuzz" -maxdepth 1 -type f -name '*_fuzz' -perm -u+x -printf '%f\n' | sort)
+[ -n "$targets" ] || { echo "no fuzz targets in $build/tests/fuzz: build the clang preset's fuzz_targets" >&2; exit 1; }
+
+run_one() {
+    local target="$1"
+    local dir="$out/$target"
+    mkdir -p "$dir/corpus"
+    seeds "$target" | while read -r seed; do cp -n "$seed" "$dir/corpus/" 2>/dev/null || true; done
+    # The sample has no IK data: two records (chain 1, phase 0 and 0.5) start that corpus.
+    if [ "$target" = ik_data_fuzz ] && [ ! -e "$dir/corpus/two_records" ]; then
+        python3 -c 'import struct, sys
+r = [bytearray(96), bytearray(96)]
+struct.pack_into("<Iff", r[0], 0, 1, 0.0, 1.0)
+struct.pack_into("<Iff", r[1], 0, 1, 0.5, 0.2)
+sys.stdout.buffer.write(bytes(r[0] + r[1]))' >"$dir/corpus/two_records"
+    fi
+    # Each target runs in its own folder: the save reader writes its input there.
+    if (cd "$dir" && ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 \
+        "../../tests/fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+        -max_len=1048576 -print_final_stats=1 corpus >log.txt 2>&1); then
+        echo "$target: $(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$dir/log.txt" | grep -o '[0-9]*$') inputs, no fault"
+    else
+        echo "$target: FAULT, see $dir/log.txt"
+        tail -n 30 "$dir/log.txt"
+        return 1
+    fi
+}
+export -f run_one seeds
+export seconds build stage packs out
+
+echo "$targets" | xargs -P "$jobs" -I{} bash -c 'run_one {}'

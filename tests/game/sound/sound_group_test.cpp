@@ -1,0 +1,380 @@
+#include "game/sound/sound_group.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "comp/core/comp_table.h"
+#include "comp/util/factory_disp.h"
+#include "frm/actor/create.h"
+#include "frm/actor/env.h"
+#include "frm/eng/res/res_files.h"
+#include "game/base/hooks.h"
+#include "game/base/reset.h"
+#include "game/sound/sound_driver.h"
+#include "game/sound/sound_files.h"
+#include "game/world/data_object.h"
+#include "game/world/object_manager.h"
+#include "platform/audio/audio_fixture.h"
+#include "platform/audio/output.h"
+#include "platform/random.h"
+#include "support/byte_stream.h"
+#include "support/mutation.h"
+#include "util/quilm/load_store.h"
+#include "util/quilm/seq.h"
+#include "util/quilm/text_reader.h"
+#include "util/stream/mem_stream.h"
+#include "util/stream/msg_recorder.h"
+
+namespace {
+
+namespace audio = platform::audio;
+
+constexpr v3d_CompTableEntry kGroupComponents[] = {v3d_CompEntry<SoundGroupMgr>("sound_group_mgr")};
+
+v3d_CCompModuleEntry* GroupModule(const char* buildTag) {
+    static v3d_CCompTableModule module("groups", kGroupComponents);
+    return module.Admit(buildTag);
+}
+
+/// Groups 7 (twice: the first wins), 8 with one file, 9 whose only file is no sound, 10 with a missing
+/// file among three; fields before an "id" and foreign fields are skipped.
+constexpr const char* kGroupFile = R"(
+    version 3
+    sound_group {
+        name "early" min_distance 9.0
+        id 7 name "steps" min_distance 1.5 max_distance 20.0 pitch_range 2.0 soundclass 4 colour "red"
+        sounds "s/a.wav" "s/b.wav"
+        sounds "s/c.wav"
+    } {
+        id 7 name "shadow" sounds "s/a.wav"
+    } {
+        id 8 sounds "s/a.wav"
+    } {
+        id 9 sounds "s/noise.wav"
+    } {
+        id 10 soundclass sounds "s/a.wav" "s/missing.wav" "s/c.wav"
+    }
+    other_field { id 11 }
+)";
+
+std::vector<std::string>& Played() {
+    static std::vector<std::string> played;
+    return played;
+}
+
+void RecordStart(const v3d_CUtilStr& file, v3d_CFrmActor*, const SoundParams& params, int envSlot) {
+    Played().push_back(std::string(file.View()) + " v" + std::to_string(params.volume) + " e" +
+                       std::to_string(envSlot));
+}
+
+/// A data object that configures event sounds, as a sound volume does.
+class TestVolume final : public DataObjectBase, public SoundEventSource {
+public:
+    TestVolume(Identity id, EventSoundMap map) : m_map(std::move(map)) {
+        RegisterDataObject(nullptr, id, v3d_CUtilStr("volume"));
+    }
+    void InitActor(v3d_CFrmAdmin*, v3d_CUtilQlmChunk*) override {}
+    const EventSoundMap& GetEventSounds() const override { return m_map; }
+
+private:
+    EventSoundMap m_map;
+};
+
+/// Any other data object.
+class TestPlainObject final : public DataObjectBase {
+public:
+    explicit TestPlainObject(Identity id) { RegisterDataObject(nullptr, id, v3d_CUtilStr("plain")); }
+    void InitActor(v3d_CFrmAdmin*, v3d_CUtilQlmChunk*) override {}
+};
+
+v3d_CUtilQlmChunkPtr TextChunk(std::string_view text) {
+    v3d_CUtilPtr<v3d_CUtilMemStream> stream = new v3d_CUtilMemStream(nullptr, "cfg", "cfg.qlm");
+    stream->Write(static_cast<int>(text.size()), text.data());
+    stream->SetPos(0);
+    int encoding = 0;
+    v3d_CUtilQlmChunkPtr chunk;
+    v3d_UtilQlmTextLoadChunk(nullptr, "cfg", stream.Get(), true, encoding, chunk);
+    return chunk;
+}
+
+/// A manager made from configuration over in-memory resources, on the loop-back device.
+class SoundGroupTest : public ::testing::Test {
+protected:
+    SoundGroupTest() {
+        ResetGameBase();
+        SoundGroup_Reset();
+        setenv("ALSOFT_DRIVERS", "null", 0);
+        audio::OpenOutput(audio::OutputKind::Loopback);
+        SoundEng_StartUp(kSpeakersStereo);
+        resources = new ResFiles;
+        resources->files["s/a.wav"] = audio_test::ToneWav(220, 0.05);
+        resources->files["s/b.wav"] = audio_test::ToneWav(330, 0.05);
+        resources->files["s/c.wav"] = audio_test::ToneWav(440, 0.05);
+        resources->files["s/noise.wav"] = ResText("not a sound");
+        resources->files["sound/groups.qlm"] = ResText(kGroupFile);
+        env = new v3d_CFrmEnv;
+        env->SetMsgHandler(rec.Handler());
+        env->SetResMgr(resources.Get());
+        disp = new v3d_CCompFactoryDisp;
+        disp->Admit(rec.Handler(), "shell", "groups", GroupModule, nullptr);
+        env->SetFactoryDisp(disp.Get());
+        scope = new v3d_CFrmAdmin;
+        scope->SetEnv(env.Get());
+        scope->SetName("client");
+        Played().clear();
+        SoundGroup_SetStarter(RecordStart);
+        platform::SeedRandom(1);
+    }
+    ~SoundGroupTest() override {
+        volume = nullptr;
+        plain = nullptr;
+        manager.Reset();
+        SoundGroup_Reset();
+        SoundEng_Reset();
+        SoundFile_Reset();
+        ResetGameBase();
+    }
+
+    v3d_FrmActorPtr Make(const char* config = "name \"groups\" datafile \"sound/groups.qlm\"") {
+        return v3d_FrmCreateActor(env.Get(), "made", "groups.sound_group_mgr", scope.Get(), TextChunk(config).Get());
+    }
+
+    MsgRecorder rec;
+    v3d_CUtilPtr<ResFiles> resources;
+    v3d_CUtilPtr<v3d_CFrmEnv> env;
+    v3d_CUtilPtr<v3d_CCompFactoryDisp> disp;
+    v3d_CUtilPtr<v3d_CFrmAdmin> scope;
+    v3d_FrmActorPtr manager;
+    v3d_CUtilPtr<TestVolume> volume;
+    v3d_CUtilPtr<TestPlainObject> plain;
+};
+
+TEST_F(SoundGroupTest, ReadsGroupsInFileOrderAndFindsTheFirstOfAnId) {
+    EXPECT_EQ(SoundGroupMgr_FindGroup(7), nullptr) << "no manager yet";
+    manager = Make();
+    ASSERT_NE(manager.Get(), nullptr);
+    EXPECT_TRUE(rec.errors.empty());
+    EXPECT_EQ(SoundGroupMgr::Find(), manager.Get());
+    const auto& groups = SoundGroupMgr::Find()->GetGroups();
+    ASSERT_EQ(groups.size(), 5u);
+    EXPECT_EQ(groups[1]->name.View(), "shadow");
+
+    SoundGroup* steps = SoundGroupMgr_FindGroup(7);
+    ASSERT_NE(steps, nullptr);
+    EXPECT_EQ(steps, groups[0].get());
+    EXPECT_EQ(steps->name.View(), "steps");
+    EXPECT_EQ(steps->files.size(), 3u) << "every \"sounds\" value";
+    EXPECT_EQ(steps->params.minDistance, 1.5f) << "the field before the id was skipped";
+    EXPECT_EQ(steps->params.maxDistance, 20.0f);
+    EXPECT_EQ(steps->params.pitchRange, 2.0f);
+    EXPECT_EQ(steps->params.soundClass, 4);
+    EXPECT_EQ(steps->params.volume, 1.0f);
+    EXPECT_EQ(steps->images.size(), 3u) << "loaded by the lookup";
+    EXPECT_TRUE(groups[1]->images.empty()) << "a group nobody looked up stays unloaded";
+
+    SoundGroup* sparse = SoundGroupMgr_FindGroup(10);
+    ASSERT_NE(sparse, nullptr);
+    EXPECT_EQ(sparse->params.soundClass, 0) << "a field without its value is skipped";
+    EXPECT_EQ(sparse->files.size(), 3u);
+    EXPECT_EQ(sparse->images.size(), 2u) << "the missing file gives no image";
+    EXPECT_TRUE(SoundGroupMgr_FindGroup(9)->images.empty()) << "no sound in the file: no image";
+    EXPECT_EQ(SoundGroupMgr_FindGroup(11), nullptr) << "a foreign field makes no group";
+    EXPECT_EQ(SoundGroupMgr_FindGroup(-1), nullptr);
+
+    LevelTearDownHooks().Run();
+    EXPECT_TRUE(steps->images.empty()) << "leaving a location releases the images";
+    EXPECT_EQ(SoundImage_FindCached(v3d_CUtilStr("s/a.wav")), nullptr) << "the images are gone";
+    SoundGroupMgr_ReleaseImages(nullptr);
+
+    const v3d_FrmActorPtr second = Make("name \"other\" datafile \"sound/none.qlm\"");
+    EXPECT_EQ(SoundGroupMgr::Find(), manager.Get()) << "the first manager stays the process-wide one";
+    EXPECT_TRUE(static_cast<SoundGroupMgr*>(second.Get())->GetGroups().empty()) << "no file: no groups";
+    manager.Reset();
+    EXPECT_EQ(SoundGroupMgr::Find(), nullptr);
+    EXPECT_EQ(SoundGroupMgr_FindGroup(7), nullptr);
+    EXPECT_EQ(LevelTearDownHooks().GetCount(), 0) << "the dead manager's hook is gone";
+}
+
+TEST_F(SoundGroupTest, VariantsNeverRepeatTwiceInARow) {
+    manager = Make();
+    const struct {
+        int group;
+        std::size_t variants;
+    } cases[] = {{7, 3}, {10, 2}, {8, 1}, {9, 0}};
+    for (const auto& c : cases) {
+        SoundGroupPlayer player;
+        player.current = SoundGroupMgr_FindGroup(c.group);
+        Played().clear();
+        for (int i = 0; i < 300; ++i) SoundGroupPlayer_PickVariant(player, nullptr, 1);
+        if (c.variants == 0) {
+            EXPECT_TRUE(Played().empty()) << "a group without images never plays";
+            continue;
+        }
+        ASSERT_EQ(Played().size(), 300u) << c.group;
+        std::vector<std::string> seen;
+        for (std::size_t i = 0; i < Played().size(); ++i) {
+            if (c.variants > 1 && i > 0) {
+                EXPECT_NE(Played()[i], Played()[i - 1]) << c.group << " at " << i;
+            }
+            if (std::find(seen.begin(), seen.end(), Played()[i]) == seen.end()) seen.push_back(Played()[i]);
+        }
+        EXPECT_EQ(seen.size(), c.variants) << "every variant comes up: " << c.group;
+    }
+    SoundGroupPlayer none;
+    SoundGroupPlayer_PickVariant(none, nullptr, 0);
+    EXPECT_TRUE(Played().empty()) << "no current group: nothing";
+}
+
+TEST_F(SoundGroupTest, PlayersFollowTheirSourcesAndKeepAFixedGroup) {
+    manager = Make();
+    SoundGroupPlayers players;
+    SoundGroupPlayer_PlayEvent(players, 3, nullptr, 0);
+    EXPECT_TRUE(Played().empty()) << "an event without a player plays nothing";
+
+    EventSoundCfg stone{8, nullptr, {}};
+    stone.params.volume = 0.5f;
+    EventSoundCfg gravel{10, nullptr, {}};
+    gravel.params.volume = 0.25f;
+    EventSoundCfg_Insert(SoundEng_EventDefaults(), 3, stone);
+    EXPECT_TRUE(EventSoundCfg_Insert(SoundEng_EventDefaults(), 3, stone)) << "the key was there";
+    volume = new TestVolume(200001, {{3, gravel}});
+    plain = new TestPlainObject(200002);
+
+    SoundGroupPlayer_ApplyCfg(players, Identity(-1), 3, stone);
+    const v3d_CUtilPtr<SoundGroupPlayer> held = players.at(3);
+    SoundGroupPlayer& player = *held;
+    EXPECT_EQ(player.current.Get(), SoundGroupMgr_FindGroup(8));
+    SoundGroupPlayer_PlayEvent(players, 3, nullptr, 2);
+    EXPECT_EQ(Played(), (std::vector<std::string>{"s/a.wav v0.500000 e2"}));
+    EXPECT_EQ(player.lastIndex, 0);
+
+    SoundGroupPlayer_ApplyCfg(players, Identity(200001), 3, gravel);
+    EXPECT_EQ(player.current.Get(), SoundGroupMgr_FindGroup(10));
+    EXPECT_EQ(player.lastIndex, -1) << "a new group starts afresh";
+    EXPECT_EQ(player.currentParams.volume, 0.25f);
+    EXPECT_EQ(player.sources, (std::vector<Identity>{-1, 200001}));
+
+    // A fixed group holds while a volume applies another; the level still follows the volume,
+    // offset by the fixed level.
+    SoundParams offset;
+    offset.volume = 0.5f;
+    offset.minDistance = 4.0f;
+    SoundGroupPlayer_SetFixed(players, 3, SoundGroupMgr_FindGroup(7), &offset);
+    SoundGroupPlayer_ApplyCfg(players, Identity(200001), 3, gravel);
+    EXPECT_EQ(player.current.Get(), SoundGroupMgr_FindGroup(7));
+    EXPECT_EQ(player.local.Get(), SoundGroupMgr_FindGroup(10));
+    EXPECT_EQ(player.currentParams.volume, 0.75f);
+    EXPECT_EQ(player.currentParams.minDistance, 4.0f);
+    SoundGroupPlayer_SetFixed(players, 3, nullptr, nullptr);
+    EXPECT_EQ(player.current.Get(), SoundGroupMgr_FindGroup(10)) << "released back to the configuration";
+    EXPECT_EQ(player.currentParams.volume, 0.25f);
+
+    // Leaving re-applies the oldest source left: the location's defaults, then the volume's map;
+    // an object of another class counts as missing, so the defaults apply.
+    player.sources = {Identity(-1), Identity(200001), Identity(200002)};
+    SoundGroupPlayer_RemoveSource(players, Identity(-1), 3);
+    EXPECT_EQ(player.sources, (std::vector<Identity>{200002, 200001}));
+    EXPECT_EQ(player.current.Get(), SoundGroupMgr_FindGroup(10));
+    SoundGroupPlayer_RemoveSource(players, Identity(200001), 3);
+    EXPECT_EQ(player.sources, (std::vector<Identity>{200002}));
+    EXPECT_EQ(player.current.Get(), SoundGroupMgr_FindGroup(8)) << "the plain object's entry came from the defaults";
+    EXPECT_EQ(player.currentParams.volume, 0.5f);
+    SoundGroupPlayer_RemoveSource(players, Identity(200002), 3);
+    EXPECT_TRUE(players.empty()) << "no source left: the player goes";
+    SoundGroupPlayer_RemoveSource(players, Identity(200002), 3);
+
+    // A configuration whose group id names no group leaves the player without a group.
+    SoundGroupPlayer_ApplyCfg(players, Identity(-1), 4, EventSoundCfg{555, nullptr, {}});
+    EXPECT_EQ(players.at(4)->current.Get(), nullptr);
+    SoundGroupPlayer_PlayEvent(players, 4, nullptr, 0);
+    EXPECT_EQ(Played().size(), 1u);
+
+    // A group that dies (its manager went) counts as none.
+    manager.Reset();
+    EXPECT_EQ(player.current.Get(), nullptr);
+}
+
+TEST_F(SoundGroupTest, SaveAndLoadRoundTripAndDamagedFieldsKeepTheirValues) {
+    manager = Make();
+    SoundGroupPlayer saved;
+    saved.current = SoundGroupMgr_FindGroup(7);
+    saved.currentParams.volume = 0.3f;
+    saved.currentParams.pitch = -2.0f;
+    saved.local = SoundGroupMgr_FindGroup(10);
+    saved.localParams.occlusion = 0.4f;
+    saved.hasFixedGroup = true;
+    saved.fixedLevel.reverb = 0.6f;
+    saved.sources = {Identity(-1), Identity(200001)};
+    saved.lastIndex = 2;
+    const v3d_CUtilQlmChunkPtr chunk = QlmChunk_New();
+    SoundGroupPlayer_Save(saved, chunk.Get());
+
+    SoundGroupPlayer loaded;
+    loaded.lastIndex = 1;
+    loaded.sources = {Identity(5)};
+    SoundGroupPlayer_Load(loaded, chunk.Get());
+    EXPECT_EQ(loaded.current.Get(), saved.current.Get());
+    EXPECT_EQ(loaded.lastIndex, -1);
+    EXPECT_EQ(loaded.currentParams.volume, 0.3f);
+    EXPECT_EQ(loaded.currentParams.pitch, -2.0f);
+    EXPECT_EQ(loaded.local.Get(), saved.local.Get());
+    EXPECT_EQ(loaded.localParams.occlusion, 0.4f);
+    EXPECT_TRUE(loaded.hasFixedGroup);
+    EXPECT_FALSE(loaded.hasFixedLevel);
+    EXPECT_EQ(loaded.fixedLevel.reverb, 0.6f);
+    EXPECT_EQ(loaded.sources, (std::vector<Identity>{5, -1, 200001})) << "appended in order";
+
+    // Absent, empty and short fields keep what the player has.
+    SoundGroupPlayer kept;
+    kept.current = SoundGroupMgr_FindGroup(8);
+    kept.lastIndex = 0;
+    kept.hasFixedLevel = true;
+    kept.fixedLevel.volume = 0.7f;
+    const v3d_CUtilQlmChunkPtr damaged =
+        TextChunk("current { } has_fixed_level fixed 3 volumes { id } { id \"x\" } { id 9 } local 4");
+    SoundGroupPlayer_Load(kept, damaged.Get());
+    EXPECT_EQ(kept.current.Get(), SoundGroupMgr_FindGroup(8));
+    EXPECT_EQ(kept.lastIndex, 0);
+    EXPECT_TRUE(kept.hasFixedLevel);
+    EXPECT_EQ(kept.fixedLevel.volume, 0.7f);
+    EXPECT_EQ(kept.sources, (std::vector<Identity>{9}));
+    SoundGroupPlayer_Load(kept, nullptr);
+    EXPECT_EQ(kept.current.Get(), SoundGroupMgr_FindGroup(8));
+}
+
+std::vector<std::uint8_t> BinaryGroupFile() {
+    v3d_CUtilPtr<ByteStream> out = new ByteStream;
+    v3d_UtilQlmStoreChunk(nullptr, "store", out.Get(), false, v3d_UtilQlmFormatBinary, TextChunk(kGroupFile).Get());
+    return out->Bytes();
+}
+
+TEST(SoundGroupFileTest, DamagedGroupFilesAreSurvived) {
+    MsgRecorder rec;
+    const MutationReader read = [&rec](std::span<const std::uint8_t> bytes) {
+        v3d_CUtilPtr<ByteStream> in = new ByteStream(bytes, rec.Handler());
+        const v3d_CUtilPtr<v3d_CUtilQlmSeqRead> reader =
+            v3d_UtilQlmOpenSeqRead(rec.Handler(), "groups", in.Get(), true);
+        if (!reader) return;
+        for (const auto& group : SoundGroup_ReadFile(*reader)) EXPECT_LE(group->files.size(), 64u);
+        reader->Finish();
+    };
+    const std::vector<std::uint8_t> binary = BinaryGroupFile();
+    const std::vector<std::uint8_t> text(kGroupFile, kGroupFile + std::char_traits<char>::length(kGroupFile));
+    {
+        v3d_CUtilPtr<ByteStream> in = new ByteStream(binary, rec.Handler());
+        const auto groups = SoundGroup_ReadFile(*v3d_UtilQlmOpenSeqRead(rec.Handler(), "groups", in.Get(), true));
+        ASSERT_EQ(groups.size(), 5u) << "the binary form reads as the text";
+        EXPECT_EQ(groups[0]->files.size(), 3u);
+        EXPECT_EQ(groups[0]->params.maxDistance, 20.0f);
+    }
+    for (const auto* image : {&binary, &text}) {
+        const MutationReport mutated = RunMutations(*image, 17, 400, read);
+        EXPECT_TRUE(mutated.failures.empty()) << mutated.Summary();
+        const MutationReport truncated = RunTruncations(*image, read);
+        EXPECT_TRUE(truncated.failures.empty()) << truncated.Summary();
+    }
+}
+
+}  // namespace
