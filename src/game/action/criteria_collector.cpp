@@ -8,6 +8,7 @@
 
 namespace {
 
+// The three empty names (manual entry, collect entry, direct set) share one key; the texts tell them apart.
 constexpr v3d_UtilMsgDef kManualEmpty{"vorak_ext/mod/action/criteriacollect.manual_entry_error",
                                       "[0:]Collection Name and Key Name cannot be empty."};
 constexpr v3d_UtilMsgDef kCollectEmpty{"vorak_ext/mod/action/criteriacollect.manual_entry_error",

@@ -12,6 +12,7 @@ namespace {
 
 using Transform = v3d_CUtilTranslQuat<float>;
 
+// A name without its skeleton and one without its rig delimiter share one key; the texts tell them apart.
 constexpr v3d_UtilMsgDef kNoSkelDelim{
     "vorak_ext/eng_posgen_zantor_BoneSkel.no_delim",
     "[0:]Position generation object \"[1]\" contains no delimiter '##' boneskel name."};

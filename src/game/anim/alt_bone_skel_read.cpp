@@ -17,6 +17,8 @@ constexpr v3d_UtilMsgDef kNoFormat{"vorak_ext/eng_posgen_zantor_BoneSkel.no_form
 constexpr v3d_CUtilQlmFormatMsgs kFormatMsgs{kWrongFormat, kNoFormat};
 constexpr v3d_UtilMsgDef kIllegal{"vorak_ext/eng_posgen_zantor.format",
                                   "[0:]PosGen \"[1]\" has an illegal format concerning \"[2]\"."};
+// The two IK chain faults share one key, as do the physics chain and collision faults; the texts tell
+// them apart.
 constexpr v3d_UtilMsgDef kIkBoneCount{"vorak_ext/eng_posgen_zantor.ik_bone_error",
                                       "[0:]Only 3-bone IK chains supported."};
 constexpr v3d_UtilMsgDef kIkIgnored{"vorak_ext/eng_posgen_zantor.ik_bone_error",

@@ -17,7 +17,7 @@ namespace {
 constexpr v3d_UtilMsgDef kGroupOutOfRange{
     "vorak_ext/action/animsystem.invalid_data",
     "[0:]Group index [1] is out of range. Max group idx is [2]. Check xsl file for accurate export."};
-constexpr v3d_UtilMsgDef kEmptyDirectMode{"vorak_ext/action/animsystem.invalid_data",
+constexpr v3d_UtilMsgDef kEmptyDirectMode{"vorak_ext/action/animsystem.empty_direct_mode",
                                           "[0:]Direct mode \"[1]\" has no mode."};
 constexpr v3d_UtilMsgDef kBadAxis{"vorak_ext/action/animsystem.invalid_axis",
                                   "[0:]Axis [1] is not legal. Choose one of 'x', 'y', 'z'"};

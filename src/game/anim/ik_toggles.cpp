@@ -7,6 +7,7 @@
 
 namespace {
 
+// Both switches are told under one key; the texts tell them apart.
 constexpr v3d_UtilMsgDef kIkSwitched{"vorak_ext/mod/engobj/mod_boneskelextend.foot_locked", "[0:] IK switched [1]."};
 constexpr v3d_UtilMsgDef kCollisionSwitched{"vorak_ext/mod/engobj/mod_boneskelextend.foot_locked",
                                             "[0:] Physics collision switched [1]."};

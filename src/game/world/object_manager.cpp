@@ -14,6 +14,7 @@ namespace {
 
 constexpr v3d_UtilMsgDef kIdTwice{"ObjectManager::Register", "[0:] ID already existed in the map. ID = \"[1]\"."};
 constexpr v3d_UtilMsgDef kIdMissing{"ObjectManager::Unregister", "[0:] ID did not exist in the map. ID = \"[1]\"."};
+// Both reporting lookups share one key; the texts (with or without the requester) tell them apart.
 constexpr v3d_UtilMsgDef kNotFound{"ObjectManager::GetObjectReportError", "[0:] Object not found. ID =\"[1]\"."};
 constexpr v3d_UtilMsgDef kNotFoundFor{"ObjectManager::GetObjectReportError",
                                       "[0:] Object not found. ID =\"[1]\". Requested by ID \"[2]\"."};

@@ -16,6 +16,7 @@ namespace {
 
 constexpr v3d_UtilMsgDef kUnicodeCoding{"quilm.text.lex.unicode_coding",
                                         "[0:]Unicode character coding error in text quilm file."};
+// A control character and a character that starts no token share one key; the texts tell them apart.
 constexpr v3d_UtilMsgDef kIllegalCode{"quilm.text.lex.illegal_char", "[0:]Illegal character [1] in text quilm file."};
 constexpr v3d_UtilMsgDef kIllegalChar{"quilm.text.lex.illegal_char",
                                       "[0:]Illegal character \"[#1]\" in text quilm file."};
