@@ -29,6 +29,7 @@ seeds() {
     nav_graph_fuzz) find "$stage" -path '*pathfinder*' -type f ;;
     sound_fuzz) find "$stage" -name '*.wav' -o -name '*.mp3' | head -n 8 ;;
     shader_program_fuzz) find "$stage" -name '*.prog' ;;
+    skel_rig_fuzz) find "$stage" -name '*.bsr' -o -name '*.rig' ;;
     *) ;;
     esac
 }
@@ -49,7 +50,23 @@ struct.pack_into("<Iff", r[0], 0, 1, 0.0, 1.0)
 struct.pack_into("<Iff", r[1], 0, 1, 0.5, 0.2)
 sys.stdout.buffer.write(bytes(r[0] + r[1]))' >"$dir/corpus/two_records"
     fi
-    # Each target runs in its own folder: the save reader writes its input there.
+    # Nor lighting volumes: one of eight points at the corners of a unit cube and one leaf cell.
+    if [ "$target" = lighting_volume_fuzz ] && [ ! -e "$dir/corpus/unit_cube" ]; then
+        python3 -c 'import struct, sys
+out = struct.pack("<ii", 8, 1)
+for k in range(8):
+    out += struct.pack("<fff", k & 1, k >> 1 & 1, k >> 2 & 1) + bytes(range(k, k + 24)) + bytes(4)
+out += struct.pack("<ii8i", 1, 1, *range(8))
+sys.stdout.buffer.write(out)' >"$dir/corpus/unit_cube"
+    fi
+    # Nor a settings file: a few fields of each kind, the sound levels and a binding.
+    if [ "$target" = prefs_file_fuzz ] && [ ! -e "$dir/corpus/prefs.dat" ]; then
+        printf '%s\n' 'controller 0 subtitle 1 mousesensetivity3 0.2 height 768 width 1024 depth 32' \
+            'volume { music 0.5 voice 1. } textcode "en" audiocode "en"' \
+            'input { config { state "walk" mapping { trigger "interaction" "use" } } }' \
+            'true "seen_intro" idint { "coins" 3 } strings { "menu_level_name" "harbour" }' >"$dir/corpus/prefs.dat"
+    fi
+    # Each target runs in its own folder: the save and video readers write their input there.
     if (cd "$dir" && ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 \
         "../../tests/fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
         -max_len=1048576 -print_final_stats=1 corpus >log.txt 2>&1); then
