@@ -11,6 +11,7 @@
 #include "game/sound/sound_driver.h"
 #include "game/world/save_game.h"
 #include "platform/temp_dir.h"
+#include "support/file_size_limit.h"
 #include "support/mutation.h"
 #include "util/quilm/load_store.h"
 
@@ -21,26 +22,6 @@ constexpr const char* kBindings = R"(
   command_mapping { row "interaction" "key_use" "e" "act" row "action_1" "pad_a" "ctrl_action_1" "pad" }
   config { state "walk" mapping { trigger "interaction" "use" } }
 )";
-
-/// Writes fail beyond this many bytes while it lives, as on a full disk.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_saved;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-
-private:
-    rlimit m_saved{};
-    void (*m_oldHandler)(int) = nullptr;
-};
 
 /// Runs in a fresh working directory, where "prefs.dat" lives.
 class PreferenceTest : public InputTest {

@@ -14,6 +14,7 @@
 #include "game/world/game_state.h"
 #include "game/world/saves_fixture.h"
 #include "platform/clock.h"
+#include "support/file_size_limit.h"
 #include "support/mutation.h"
 
 namespace {
@@ -22,26 +23,6 @@ using FrontEnd = FrontEndCode;
 
 /// The calendar that the next save takes its date from.
 platform::CalendarTime g_now{2026, 12, 29, 12, 0, 0};
-
-/// Writes fail beyond this many bytes while it lives, as on a full disk.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_saved;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-
-private:
-    rlimit m_saved{};
-    void (*m_oldHandler)(int) = nullptr;
-};
 
 class SaveGameManagerTest : public SavesTest {
 protected:

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/temp_dir.h"
+#include "support/file_size_limit.h"
 #include "util/stream/cached_file.h"
 #include "util/stream/msg_recorder.h"
 
@@ -38,28 +39,6 @@ const struct {
 void WriteText(v3d_CUtilStream& s, const std::string& text) {
     s.Write(static_cast<int>(text.size()), text.data());
 }
-
-/// Lets writes beyond a size fail with EFBIG instead of killing the process, for one scope.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_saved;
-        limit.rlim_cur = bytes;
-        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) throw std::runtime_error("setrlimit failed");
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit m_saved{};
-    void (*m_oldHandler)(int) = nullptr;
-};
 
 }  // namespace
 
