@@ -5,15 +5,14 @@
 ///
 ///     layout settings: offs_x_pix 0 offs_y_pix 0 char_size_x_pix 8 char_size_y_pix 8
 ///
-/// A line ends in "\n"; text after the last "\n" is not drawn. A line longer than the characters that fit
-/// between the right offset and the left edge wraps onto the rows below, broken after its last space
-/// that fits (or, without one, after the last character that fits); every row is right-aligned. A line may begin with a
-/// colour code,
-/// "#" and one of "k", "r", "g", "b", "y", "c", "m", "w" (black, red, green, blue, yellow, cyan,
-/// magenta, white, alpha 1); "#" and any other character are dropped and the line stays white, and a
-/// "#" elsewhere is a character. Codes above 127 take the cells of their unsigned byte. A target
-/// without width or height has no scale: nothing is laid out, and the painter still empties the
-/// collector, so that lines do not pile up while the window is minimised.
+/// A line ends in "\n"; text after the last "\n" is not drawn. A line longer than the characters that
+/// fit between the right offset and the left edge wraps onto the rows below, broken after its last
+/// space that fits (or, without one, after the last character that fits); every row is right-aligned.
+/// A line may begin with a colour code, "#" and one of "k", "r", "g", "b", "y", "c", "m", "w" (black,
+/// red, green, blue, yellow, cyan, magenta, white, alpha 1); "#" and any other character are dropped
+/// and the line stays white, and a "#" elsewhere is a character. Codes above 127 take the cells of their
+/// unsigned byte. A target without width or height has no scale: nothing is laid out, and the painter
+/// still empties the collector, so that lines do not pile up while the window is minimised.
 #pragma once
 
 #include <string_view>
