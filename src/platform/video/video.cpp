@@ -21,6 +21,17 @@ namespace {
 constexpr int kIoBufferBytes = 32768;
 constexpr std::size_t kMaxFrames = 10'000'000;
 
+/// The libraries' own decoder of the codec, or null. Decoders that hand the data to an outside
+/// library are left out: a damaged JPEG XL image made one of them read through a null pointer, and
+/// a video file from outside must not be able to crash the game.
+const AVCodec* NativeDecoder(AVCodecID id) {
+    void* at = nullptr;
+    while (const AVCodec* codec = av_codec_iterate(&at)) {
+        if (codec->id == id && av_codec_is_decoder(codec) != 0 && codec->wrapper_name == nullptr) return codec;
+    }
+    return nullptr;
+}
+
 /// A reader over a file by offset, so that the picture and the sound read one file independently.
 struct FileReader {
     const File* file = nullptr;
@@ -108,10 +119,11 @@ struct Video::State {
         format->flags |= AVFMT_FLAG_CUSTOM_IO;
         if (avformat_open_input(&format, nullptr, nullptr, nullptr) < 0) return false;
         if (avformat_find_stream_info(format, nullptr) < 0) return false;
-        const AVCodec* decoder = nullptr;
-        streamIndex = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
-        if (streamIndex < 0 || decoder == nullptr) return false;
+        streamIndex = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+        if (streamIndex < 0) return false;
         const AVStream* stream = format->streams[streamIndex];
+        const AVCodec* decoder = NativeDecoder(stream->codecpar->codec_id);
+        if (decoder == nullptr) return false;
         codec = avcodec_alloc_context3(decoder);
         if (codec == nullptr || avcodec_parameters_to_context(codec, stream->codecpar) < 0) return false;
         codec->thread_count = 1;

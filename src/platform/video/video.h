@@ -1,5 +1,6 @@
 /// Video playback through FFmpeg's libraries: a video file opened by its content (any format the
-/// libraries read, whatever its name), decoded frame by frame on demand into a 32-bit buffer, on a
+/// libraries read, whatever its name, with a decoder of their own: one that hands the picture to an
+/// outside library is not used), decoded frame by frame on demand into a 32-bit buffer, on a
 /// real-time clock, with its sound played through the sound layer.
 ///
 /// Frames are counted from 1. `FrameCount` is exact: the file's packets are counted when it opens.

@@ -135,6 +135,17 @@ TEST_F(VideoTest, MissingFilesAndFilesWithoutPicturesOpenNothing) {
     EXPECT_EQ(Video::Open(dir.Path("sound.bik")), nullptr);
 }
 
+TEST_F(VideoTest, AnImageThatOnlyAnOutsideLibraryDecodesOpensNothing) {
+    // A damaged JPEG XL codestream: the libraries' decoder for it hands it to an outside library,
+    // which read through a null pointer on these bytes.
+    const std::string image = "\xff\x0a\xff\x2a" + std::string(74, '\xff') + "****** S" + std::string(13, '\xff') +
+                              "TA\xd2T SCRIPT ********\n\xe8";
+    dir.WriteFile("still.bik", image);
+    const auto video = Video::Open(dir.Path("still.bik"));
+    if (video != nullptr) video->DecodeFrame();
+    EXPECT_EQ(video, nullptr);
+}
+
 TEST_F(VideoTest, DamagedClipsOpenAsFarAsTheyGoAndHangNothing) {
     const std::string path = Clip({.width = 64, .height = 48, .frames = 30});
     std::ifstream in(path, std::ios::binary);
