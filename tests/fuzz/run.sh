@@ -23,10 +23,12 @@ seeds() {
     pvs_model_fuzz) find "$stage" -name '*.pvs' ;;
     posgen_fuzz) find "$stage" -name '*.skl' -o -name '*.ani' -o -name '*.pth' ;;
     image_fuzz) find "$stage" -name '*.dds' -o -name '*.tga' | head -n 12 ;;
+    texture_file_fuzz) { find "$stage" -name '*.dds' -o -name '*.png' | head -n 12; find tests/platform/gpu/data -type f; } ;;
     pack_index_fuzz) find "$packs" -name '*.pak' -size -4M ;;
     font_file_fuzz) find "$stage" -path '*gui/font*' -name '*.dat' | head -n 4 ;;
     text_file_fuzz) find "$stage" -name 'texts.dat' ;;
     nav_graph_fuzz) find "$stage" -path '*pathfinder*' -type f ;;
+    sound_group_fuzz) find "$stage" -name 'sound_groups*' ;;
     sound_fuzz) find "$stage" -name '*.wav' -o -name '*.mp3' | head -n 8 ;;
     shader_program_fuzz) find "$stage" -name '*.prog' ;;
     skel_rig_fuzz) find "$stage" -name '*.bsr' -o -name '*.rig' ;;
