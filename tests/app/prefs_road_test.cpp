@@ -4,21 +4,14 @@
 // a new process opens in the stored size with every setting back. Each start runs in a process of its
 // own: this test program started again for that phase alone.
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdio>
-#include <functional>
-
 #include <gtest/gtest.h>
 
 #include "game/base/globals.h"
 #include "game/base/singletons.h"
 #include "game/prefs/preference.h"
 #include "game/sound/sound_driver.h"
-#include "in_process.h"
 #include "mod/io/gfx_eng.h"
-#include "platform/temp_dir.h"
+#include "phase_process.h"
 
 namespace {
 
@@ -27,33 +20,10 @@ namespace fs = std::filesystem;
 constexpr const char* kPreference =
     R"({ type "mod_engobj_zantor.preference" param { name "preference" extconfig_actor "display" } })";
 
-/// The checks of one process: each failure is written out, and the process ends with their count.
-class Checks {
-public:
-    void operator()(bool ok, const std::string& what) {
-        if (ok) return;
-        std::fprintf(stderr, "FAILED: %s\n", what.c_str());
-        ++m_failures;
-    }
-    [[noreturn]] void Exit() {
-        std::fflush(stderr);
-        std::_Exit(m_failures == 0 ? 0 : 1);
-    }
-
-private:
-    int m_failures = 0;
-};
-
-using Phase = std::function<void(in_process::Program&, v3d_CFrmAdmin*, Checks&)>;
-
 class PrefsRoadTest : public ::testing::Test {
 protected:
     PrefsRoadTest() {
-        if (const char* root = std::getenv(kFolderVariable)) {
-            m_root = root;
-            return;
-        }
-        m_root = folder.Root();
+        if (phases.InPhase()) return;
         const fs::path stage = VELMORA_SAMPLE;
         in_process::PackFiles common = in_process::FolderFiles(stage / "common");
         std::string& main = common["data/config/client/main.cdr"];
@@ -68,48 +38,13 @@ protected:
         const in_process::PackFiles level = in_process::FolderFiles(stage / "init");
         for (const auto& [name, files] : {std::pair{"common", common}, {"init", level}}) {
             std::string error;
-            folder.WriteFile(std::string("bin/res/") + name + ".pak", in_process::PackBytes(files, &error));
+            phases.Folder().WriteFile(std::string("bin/res/") + name + ".pak", in_process::PackBytes(files, &error));
             EXPECT_EQ(error, "") << name;
         }
     }
 
-    /// Runs the phase in a new process of this test program and answers its exit code; in that
-    /// process, runs it and ends there.
     int InNewProcess(const char* name, const Phase& phase) {
-        if (const char* running = std::getenv(kPhaseVariable)) {
-            if (std::string_view(running) == name) RunPhase(phase);
-            return 0;
-        }
-        std::fflush(stdout);
-        std::fflush(stderr);
-        const pid_t child = fork();
-        if (child == 0) {
-            setenv(kPhaseVariable, name, 1);
-            setenv(kFolderVariable, m_root.c_str(), 1);
-            char program[] = "app_tests";
-            char filter[] = "--gtest_filter=PrefsRoadTest.*";
-            char brief[] = "--gtest_brief=1";
-            char* argv[] = {program, filter, brief, nullptr};
-            execv("/proc/self/exe", argv);
-            std::_Exit(127);
-        }
-        int status = 0;
-        waitpid(child, &status, 0);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-
-    [[noreturn]] void RunPhase(const Phase& phase) {
-        Checks check;
-        in_process::Program program(m_root, App_GameProgram());
-        if (!program.Start()) {
-            std::fprintf(stderr, "FAILED: the program did not start\n%s", program.Err().c_str());
-            std::_Exit(2);
-        }
-        phase(program, program.Player()->m_root->GetInner()->GetScope(), check);
-        program.FlushLog();
-        check(program.ErrorCount() == 0, "errors in the log:\n" + program.Err());
-        check(program.Stop() == 0, "the shutdown failed");
-        check.Exit();
+        return phases.InNewProcess(name, App_GameProgram(), phase);
     }
 
     /// The size the graphics driver draws in, 0 x 0 without one.
@@ -120,38 +55,35 @@ protected:
         return {width, height};
     }
 
-    std::string PrefsFile() const { return m_root + "/prefs.dat"; }
+    std::string PrefsFile() const { return phases.Root() + "/prefs.dat"; }
 
-    static constexpr const char* kPhaseVariable = "VELMORA_PREFS_PHASE";
-    static constexpr const char* kFolderVariable = "VELMORA_PREFS_FOLDER";
-
-    TempDir folder;
-    std::string m_root;
+    PhaseRuns phases{"PrefsRoadTest", "VELMORA_PREFS_PHASE", "VELMORA_PREFS_FOLDER"};
 };
 
 }  // namespace
 
 TEST_F(PrefsRoadTest, AFirstStartWritesTheFileAndTheNextOpensInTheStoredSizeWithTheSettingsBack) {
-    if (!std::getenv(kPhaseVariable)) {
+    if (!phases.InPhase()) {
         ASSERT_FALSE(fs::exists(PrefsFile()));
     }
-    const int first = InNewProcess("first", [&](in_process::Program& program, v3d_CFrmAdmin* scope, Checks& check) {
-        auto* prefs = dynamic_cast<Preference*>(Actor_FindByPath("preference", scope));
-        if (prefs == nullptr) return check(false, "the tree lacks the preferences");
-        check(fs::exists(PrefsFile()), "the first start writes prefs.dat");
-        const auto [width, height] = ScreenSize(scope);
-        check(width == 1024 && height == 768,
-              "the first start opens in the default size, not " + std::to_string(width) + "x" + std::to_string(height));
-        Globals().prefs.fullscreen = false;
-        Globals().prefs.subtitles = false;
-        prefs->SetDisplaySize(1280, 720, 32);
-        GetSoundEngState().userLevels[1] = 0.5f;
-        prefs->callStr("test", nullptr, "set_menu_level_name", "meridel_menu");
-        for (int frame = 0; frame < 5; ++frame) program.Frame();
-    });
+    const int first =
+        InNewProcess("first", [&](in_process::Program& program, v3d_CFrmAdmin* scope, PhaseChecks& check) {
+            auto* prefs = dynamic_cast<Preference*>(Actor_FindByPath("preference", scope));
+            if (prefs == nullptr) return check(false, "the tree lacks the preferences");
+            check(fs::exists(PrefsFile()), "the first start writes prefs.dat");
+            const auto [width, height] = ScreenSize(scope);
+            check(width == 1024 && height == 768, "the first start opens in the default size, not " +
+                                                      std::to_string(width) + "x" + std::to_string(height));
+            Globals().prefs.fullscreen = false;
+            Globals().prefs.subtitles = false;
+            prefs->SetDisplaySize(1280, 720, 32);
+            GetSoundEngState().userLevels[1] = 0.5f;
+            prefs->callStr("test", nullptr, "set_menu_level_name", "meridel_menu");
+            for (int frame = 0; frame < 5; ++frame) program.Frame();
+        });
     ASSERT_EQ(first, 0);
 
-    const int second = InNewProcess("second", [&](in_process::Program&, v3d_CFrmAdmin* scope, Checks& check) {
+    const int second = InNewProcess("second", [&](in_process::Program&, v3d_CFrmAdmin* scope, PhaseChecks& check) {
         auto* prefs = dynamic_cast<Preference*>(Actor_FindByPath("preference", scope));
         if (prefs == nullptr) return check(false, "the tree lacks the preferences");
         const auto [width, height] = ScreenSize(scope);

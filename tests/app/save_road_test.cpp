@@ -4,9 +4,6 @@
 // process saves and quits; a new process switches to another level, loads, and finds everything back.
 // Each of the two runs in a process of its own: this test program started again for that phase alone.
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <ctime>
 #include <functional>
@@ -27,8 +24,8 @@
 #include "game/world/save_file.h"
 #include "game/world/save_game.h"
 #include "game/world/save_game_manager.h"
-#include "in_process.h"
 #include "mod/engbase/pos_base.h"
+#include "phase_process.h"
 #include "platform/temp_dir.h"
 #include "screenshot.h"
 
@@ -147,32 +144,12 @@ constexpr const char* kGameActors = R"(
 
 constexpr Identity kStoryInt{100900};
 
-/// The checks of one process: each failure is written out, and the process ends with their count.
-class Checks {
-public:
-    void operator()(bool ok, const std::string& what) {
-        if (ok) return;
-        std::fprintf(stderr, "FAILED: %s\n", what.c_str());
-        ++m_failures;
-    }
-    [[noreturn]] void Exit() {
-        std::fflush(stderr);
-        std::_Exit(m_failures == 0 ? 0 : 1);
-    }
-
-private:
-    int m_failures = 0;
-};
-
 class SaveRoadTest : public ::testing::Test {
 protected:
     SaveRoadTest() {
-        // A phase runs in a new process of this program, on the folder its parent made.
-        if (const char* root = std::getenv(kFolderVariable)) {
-            m_root = root;
-            return;
-        }
-        m_root = folder.Root();
+        // The phases run two hours east of UTC, which the dates of the saves show.
+        phases.SetEnv("TZ", "EET-2");
+        if (phases.InPhase()) return;
         const fs::path stage = VELMORA_SAMPLE;
         in_process::PackFiles common = in_process::FolderFiles(stage / "common");
         std::string& main = common["data/config/client/main.cdr"];
@@ -185,7 +162,7 @@ protected:
         for (const auto& [name, files] :
              {std::pair{"common", common}, {"init", level}, {"level", level}, {"yard", yard}}) {
             std::string error;
-            folder.WriteFile(std::string("bin/res/") + name + ".pak", in_process::PackBytes(files, &error));
+            phases.Folder().WriteFile(std::string("bin/res/") + name + ".pak", in_process::PackBytes(files, &error));
             EXPECT_EQ(error, "") << name;
         }
     }
@@ -198,45 +175,7 @@ protected:
 
     /// Runs the phase in a new process of this test program, started as a player starts the game, and
     /// answers its exit code; in that process, runs it and ends there.
-    int InNewProcess(const char* name,
-                     const std::function<void(in_process::Program&, v3d_CFrmAdmin*, Checks&)>& phase) {
-        if (const char* running = std::getenv(kPhaseVariable)) {
-            if (std::string_view(running) == name) RunPhase(phase);
-            return 0;
-        }
-        std::fflush(stdout);
-        std::fflush(stderr);
-        const pid_t child = fork();
-        if (child == 0) {
-            setenv(kPhaseVariable, name, 1);
-            setenv(kFolderVariable, m_root.c_str(), 1);
-            setenv("TZ", "EET-2", 1);
-            char program[] = "app_tests";
-            char filter[] = "--gtest_filter=SaveRoadTest.*";
-            char brief[] = "--gtest_brief=1";
-            char* argv[] = {program, filter, brief, nullptr};
-            execv("/proc/self/exe", argv);
-            std::_Exit(127);
-        }
-        int status = 0;
-        waitpid(child, &status, 0);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-
-    [[noreturn]] void RunPhase(const std::function<void(in_process::Program&, v3d_CFrmAdmin*, Checks&)>& phase) {
-        tzset();
-        Checks check;
-        in_process::Program program(m_root, RoadProgram());
-        if (!program.Start()) {
-            std::fprintf(stderr, "FAILED: the program did not start\n%s", program.Err().c_str());
-            std::_Exit(2);
-        }
-        phase(program, program.Player()->m_root->GetInner()->GetScope(), check);
-        program.FlushLog();
-        check(program.ErrorCount() == 0, "errors in the log:\n" + program.Err());
-        check(program.Stop() == 0, "the shutdown failed");
-        check.Exit();
-    }
+    int InNewProcess(const char* name, const Phase& phase) { return phases.InNewProcess(name, RoadProgram(), phase); }
 
     static RoadObject* Object(int id) {
         return dynamic_cast<RoadObject*>(ObjectManager::Find() ? ObjectManager::Find()->GetObject(id) : nullptr);
@@ -260,13 +199,9 @@ protected:
         return scene;
     }
 
-    std::string Saves() const { return m_root + "/saves"; }
+    std::string Saves() const { return phases.Root() + "/saves"; }
 
-    static constexpr const char* kPhaseVariable = "VELMORA_ROAD_PHASE";
-    static constexpr const char* kFolderVariable = "VELMORA_ROAD_FOLDER";
-
-    TempDir folder;
-    std::string m_root;
+    PhaseRuns phases{"SaveRoadTest", "VELMORA_ROAD_PHASE", "VELMORA_ROAD_FOLDER"};
 };
 
 /// The local time of a date in the zone the phases run in (two hours east of UTC), from gmtime.
@@ -282,7 +217,7 @@ std::string EastDate(int date) {
 }  // namespace
 
 TEST_F(SaveRoadTest, ASaveMadeBeforeQuittingLoadsInANewProcessWithEverythingBack) {
-    const int saved = InNewProcess("save", [&](in_process::Program& program, v3d_CFrmAdmin* scope, Checks& check) {
+    const int saved = InNewProcess("save", [&](in_process::Program& program, v3d_CFrmAdmin* scope, PhaseChecks& check) {
         auto* saves = dynamic_cast<SaveGameManager*>(Actor_FindByPath("savegame_manager", scope));
         v3d_CFrmActor* gfx = Actor_FindByPath("/client/io/gfx", scope);
         RoadObject* kept = Object(100100);
@@ -336,7 +271,7 @@ TEST_F(SaveRoadTest, ASaveMadeBeforeQuittingLoadsInANewProcessWithEverythingBack
     const auto thumbnail = SaveFile::ReadThumbnail(nullptr, file.c_str(), slot.thumbnailWidth, slot.thumbnailHeight);
     ASSERT_TRUE(thumbnail);
     std::string shotPath;
-    for (const auto& entry : fs::recursive_directory_iterator(m_root))
+    for (const auto& entry : fs::recursive_directory_iterator(phases.Root()))
         if (entry.path().extension() == ".bmp") shotPath = entry.path().string();
     ASSERT_FALSE(shotPath.empty()) << "no screenshot was stored";
     const Shot shot = ReadShot(shotPath);
@@ -366,7 +301,8 @@ TEST_F(SaveRoadTest, ASaveMadeBeforeQuittingLoadsInANewProcessWithEverythingBack
         std::fclose(out);
     }
 
-    const int loaded = InNewProcess("load", [&](in_process::Program& program, v3d_CFrmAdmin* scope, Checks& check) {
+    const int loaded = InNewProcess("load", [&](in_process::Program& program, v3d_CFrmAdmin* scope,
+                                                PhaseChecks& check) {
         auto* saves = dynamic_cast<SaveGameManager*>(Actor_FindByPath("savegame_manager", scope));
         auto* levels = dynamic_cast<LevelManager*>(Actor_FindByPath("levelmanager", scope));
         RoadObject* kept = Object(100100);
