@@ -1,10 +1,13 @@
 // Packets of a state link as a peer sends them, to a server link or a client link made alone, after
-// the peer's true handshake. The input is a side byte, then packets, each a 16-bit big-endian length
-// and that many bytes of records; the checksum in front of each is made right (unless the side
-// byte's bit 1 asks for the input's own), so that the records are read and not only the checksum.
+// the peer's true handshake; the client has an image and a binary channel open. The input is a side
+// byte, then packets, each a 16-bit big-endian length and that many bytes of records; the checksum in
+// front of each is made right (unless the side byte's bit 1 asks for the input's own), so that the
+// records are read and not only the checksum.
 #include <vector>
 
 #include "eng/emp/block_checksum.h"
+#include "eng/interf/client_binary.h"
+#include "eng/interf/client_image.h"
 #include "eng/link/client_link_imp.h"
 #include "eng/link/serv_link_imp.h"
 #include "fuzz/fuzz_input.h"
@@ -51,6 +54,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         new v3d_CEngImpClientLink(rec.Handler(), "client", nullptr, nullptr, "game");
     server->Open();
     client->Open();
+    // The client's image and binary channel (each id 1) take the image and binary data sent to them.
+    const v3d_CUtilPtr<v3d_CEngClientImage> image =
+        client->CreateImage("image", nullptr, v3d_EngImageFlag::None, v3d_CEngDefFactories{});
+    const v3d_CUtilPtr<v3d_CEngClientBinary> binary = client->CreateBinary();
     try {
         if (toClient) {
             client->Receive(Flushed(*server).Get());
