@@ -68,6 +68,25 @@ sys.stdout.buffer.write(out)' >"$dir/corpus/unit_cube"
             'input { config { state "walk" mapping { trigger "interaction" "use" } } }' \
             'true "seen_intro" idint { "coins" 3 } strings { "menu_level_name" "harbour" }' >"$dir/corpus/prefs.dat"
     fi
+    # Nor videos: an AVI file of four 16 by 16 pictures, uncompressed, with its index.
+    if [ "$target" = video_fuzz ] && [ ! -e "$dir/corpus/four_frames.avi" ]; then
+        python3 -c 'import struct, sys
+w, h, n = 16, 16, 4
+row = (w * 3 + 3) & ~3
+def chunk(tag, data): return tag + struct.pack("<I", len(data)) + data + (b"\0" if len(data) % 2 else b"")
+def lst(kind, data): return chunk(b"LIST", kind + data)
+frames = [bytes((x * 16 + k * 60) & 255 for y in range(h) for x in range(row)) for k in range(n)]
+avih = struct.pack("<10I4I", 83333, 0, 0, 0x10, n, 0, 1, row * h, w, h, 0, 0, 0, 0)
+strh = b"vids" + b"\0\0\0\0" + struct.pack("<IHHIIIIIIiI4h", 0, 0, 0, 0, 1, 12, 0, n, row * h, -1, 0, 0, 0, w, h)
+strf = struct.pack("<IiiHHIIiiII", 40, w, h, 1, 24, 0, row * h, 0, 0, 0, 0)
+movi = b"".join(chunk(b"00db", f) for f in frames)
+index, at = b"", 4
+for f in frames:
+    index += b"00db" + struct.pack("<III", 0x10, at, len(f)); at += 8 + len(f)
+body = lst(b"hdrl", chunk(b"avih", avih) + lst(b"strl", chunk(b"strh", strh) + chunk(b"strf", strf))) + lst(b"movi", movi) + chunk(b"idx1", index)
+sys.stdout.buffer.write(chunk(b"RIFF", b"AVI " + body))
+' >"$dir/corpus/four_frames.avi"
+    fi
     # Each target runs in its own folder: the save and video readers write their input there.
     if (cd "$dir" && ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 \
         "../../tests/fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
