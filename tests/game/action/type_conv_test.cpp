@@ -16,7 +16,7 @@ TEST_F(TypeConvTest, AFieldGivesTheConverterOfItsOneValue) {
     } cases[] = {
         {"p 3", T::Int, "3", "probe callInt test go 3"},
         {"p -2.5", T::Float, "-2.5", "probe callFloat test go -2.5"},
-        {"p \"walk on\"", T::Str, "\"walk on\"", "probe callStr test go walk on"},
+        {"p \"walk on\"", T::Str, "walk on", "probe callStr test go walk on"},
         {"p", T::Void, "void", "probe call test go"},
         {"p 1 2", T::Void, "void", "probe call test go"},
         {"p 1 \"a\"", T::Void, "void", "probe call test go"},
@@ -45,9 +45,9 @@ TEST_F(TypeConvTest, StringsFromOnePoolShareOneBuffer) {
     const zt_UtilTypeConvPtr b = CreateTypeConv(second->FindField("p"), &env->GetStrPool());
     const auto& as = dynamic_cast<const zt_CUtilTypeConvStr&>(*a);
     const auto& bs = dynamic_cast<const zt_CUtilTypeConvStr&>(*b);
-    EXPECT_TRUE(as.m_Value.SharesBlockWith(bs.m_Value));
-    EXPECT_FALSE(as.m_Value.SharesBlockWith(first->FindField("p")->m_Strs[0]) &&
-                 bs.m_Value.SharesBlockWith(second->FindField("p")->m_Strs[0]));
+    EXPECT_TRUE(as.GetValue().SharesBlockWith(bs.GetValue()));
+    EXPECT_FALSE(as.GetValue().SharesBlockWith(first->FindField("p")->m_Strs[0]) &&
+                 bs.GetValue().SharesBlockWith(second->FindField("p")->m_Strs[0]));
 }
 
 TEST_F(TypeConvTest, ValuesSurviveStoringAndLoading) {
