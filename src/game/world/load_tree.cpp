@@ -76,7 +76,8 @@ void LoadTree::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
     v3d_CDrvResMgr* resMgr = GetEnv() != nullptr ? GetEnv()->GetResMgr() : nullptr;
     v3d_CUtilPtr<v3d_CUtilStream> stream;
     bool final = false;
-    if (resMgr != nullptr) resMgr->GetResource(stream, final, nullptr, treeInfo, tree, true, v3d_DrvResGenerosity::WantFinal);
+    if (resMgr != nullptr)
+        resMgr->GetResource(stream, final, nullptr, treeInfo, tree, true, v3d_DrvResGenerosity::WantFinal);
     if (!stream) return;
 
     const v3d_CUtilPtr<v3d_CUtilQlmSeqRead> reader = v3d_UtilQlmOpenSeqRead(GetMsgHandler(), tree, stream.Get(), true);

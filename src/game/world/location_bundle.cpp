@@ -120,7 +120,8 @@ bool LocationBundle_Load(v3d_CFrmEnv* env, v3d_CEngState* state, v3d_CFrmActor* 
     v3d_CDrvResMgr* resMgr = env != nullptr ? env->GetResMgr() : nullptr;
     v3d_CUtilPtr<v3d_CUtilStream> stream;
     bool final = false;
-    if (resMgr != nullptr) resMgr->GetResource(stream, final, nullptr, info, name, true, v3d_DrvResGenerosity::WantFinal);
+    if (resMgr != nullptr)
+        resMgr->GetResource(stream, final, nullptr, info, name, true, v3d_DrvResGenerosity::WantFinal);
     if (!stream) {
         bundle.resources.clear();
         bundle.names.clear();
@@ -144,7 +145,8 @@ bool LocationBundle_Load(v3d_CFrmEnv* env, v3d_CEngState* state, v3d_CFrmActor* 
     // both bundles give keeps its handle.
     std::vector<v3d_CUtilPtr<v3d_CEngTex>> resources;
     resources.reserve(content.names.size());
-    for (const v3d_CUtilStr& entry : content.names) resources.push_back(state != nullptr ? state->GetTex({}, entry) : nullptr);
+    for (const v3d_CUtilStr& entry : content.names)
+        resources.push_back(state != nullptr ? state->GetTex({}, entry) : nullptr);
     bundle.resources = std::move(resources);
     bundle.names = std::move(content.names);
     bundle.buffers = std::move(content.buffers);

@@ -189,10 +189,11 @@ void SplitBuffers(LocationSubMesh& sm, const LocationVertexLayout& layout, int s
                 const int type = layout.types[std::size_t(slot)];
                 if (type < 0) continue;
                 if (set < static_cast<int>(sm.layers.size()) && sm.layers[std::size_t(set)].coords.empty()) {
-                    Split(sm, {buffer, offset, type}, sm.layers[std::size_t(set)].coords, stride, [&](const std::uint8_t* p) {
-                        const std::array<float, 4> v = ReadElement(p, type, false);
-                        return Vec2{v[0], v[1]};
-                    });
+                    Split(sm, {buffer, offset, type}, sm.layers[std::size_t(set)].coords, stride,
+                          [&](const std::uint8_t* p) {
+                              const std::array<float, 4> v = ReadElement(p, type, false);
+                              return Vec2{v[0], v[1]};
+                          });
                 }
                 offset += ElementSize(type);
                 ++set;
@@ -304,9 +305,11 @@ public:
         // A scale that is not above 0 would make the tree's transforms non-finite.
         m.scale = std::isfinite(scale) && scale > 0 ? scale : 1.0f;
         m.boundCentre = {r.F32(at + 8, "model bound"), r.F32(at + 12, "model bound"), r.F32(at + 16, "model bound")};
-        m.boundHalfExtents = {r.F32(at + 20, "model bound"), r.F32(at + 24, "model bound"), r.F32(at + 28, "model bound")};
+        m.boundHalfExtents = {r.F32(at + 20, "model bound"), r.F32(at + 24, "model bound"),
+                              r.F32(at + 28, "model bound")};
         const int bones = r.Count(at + 56, "bone count");
-        const std::uint64_t boneNames = r.Array(at + 60, std::uint64_t(bones), LocationModelBlock::kBoneNameLen, false, "bone names");
+        const std::uint64_t boneNames =
+            r.Array(at + 60, std::uint64_t(bones), LocationModelBlock::kBoneNameLen, false, "bone names");
         const std::uint64_t boneRefs = r.Array(at + 64, std::uint64_t(bones), 28, false, "bone transforms");
         if (!r.Ok()) return false;
         for (int b = 0; b < bones; ++b) {
@@ -331,7 +334,8 @@ public:
         m.subMeshes.resize(std::size_t(subMeshes));
         for (int s = 0; s < subMeshes; ++s) {
             const std::uint64_t sub = r.Array(at + 88 + 4 * std::uint64_t(s), 1, 264, false, "sub-mesh");
-            if (!r.Ok() || !ReadSubMesh(sub, m.subMeshes[std::size_t(s)], static_cast<int>(m.boneNames.size()))) return false;
+            if (!r.Ok() || !ReadSubMesh(sub, m.subMeshes[std::size_t(s)], static_cast<int>(m.boneNames.size())))
+                return false;
         }
         return r.Ok();
     }
@@ -360,14 +364,37 @@ public:
         if (sm.vertexCount > 65536) return r.Fail("vertex count");
         const auto vc = std::size_t(sm.vertexCount);
 
+        if (bufferCount != 0) {
+            const std::uint32_t layoutAt = r.U32(at + 80, "layout");
+            if (!r.Ok()) return false;
+            const std::int64_t rel = std::int64_t(layoutAt) - std::int64_t(m_layoutTable);
+            if (layoutAt == 0 || rel < 0 || rel % LocationModelBlock::kLayoutSize != 0 ||
+                rel / LocationModelBlock::kLayoutSize >= m_layoutCount)
+                return r.Fail("layout number");
+            sm.layout = static_cast<int>(rel / LocationModelBlock::kLayoutSize);
+            const LocationVertexLayout& layout = (*m_layouts)[std::size_t(sm.layout)];
+            const int needed = layout.twoStreams ? 2 : 1;
+            if (bufferCount < needed || LayoutStride(layout) != stride) return r.Fail("layout");
+            // The slots themselves are filled here: their stored words only have to be there.
+            r.Array(at + 76, std::uint64_t(bufferCount), 4, false, "vertex buffer slots");
+            if (!r.Ok()) return false;
+            if (std::int64_t(m_nextBuffer) + bufferCount > std::int64_t(m_buffers.size()))
+                return r.Fail("more vertex buffers than the file holds");
+            for (int b = 0; b < bufferCount; ++b) {
+                const v3d_CUtilPtr<LocationVertexBuffer>& buffer = m_buffers[std::size_t(m_nextBuffer++)];
+                if (b < needed && buffer->bytes.size() < std::size_t(dataSize)) return r.Fail("vertex buffer size");
+                sm.buffers.push_back(buffer);
+            }
+        }
+
         r.ReadArray(at + 104, std::size_t(indexCount), false, sm.indices, "indices");
         r.ReadArray(at + 112, std::size_t(boneIndexCount), false, sm.boneIndices, "bone indices");
         r.ReadArray(at + 120, std::size_t(packets), false, sm.packetVertexCounts, "packets");
         r.ReadArray(at + 124, std::size_t(packets), false, sm.packetIndexCounts, "packets");
-        r.ReadArray(at + 128, std::size_t(packets), false, sm.packetBoneIndexCounts, "packets");
+        r.ReadArray(at + 128, std::size_t(packets), true, sm.packetBoneIndexCounts, "packets");
         r.ReadArray(at + 136, std::size_t(families), false, sm.familyVertexCounts, "families");
         r.ReadArray(at + 160, std::size_t(families), false, sm.familyIndexCounts, "families");
-        r.ReadArray(at + 168, std::size_t(families), false, sm.familyBoneIndexCounts, "families");
+        r.ReadArray(at + 168, std::size_t(families), true, sm.familyBoneIndexCounts, "families");
         r.ReadArray(at + 176, std::size_t(families), false, sm.familyPacketCounts, "families");
         r.ReadArray(at + 184, vc, true, sm.coincidenceClasses, "coincidence classes");
         r.ReadArray(at + 188, vc, true, sm.smoothingCodes, "smoothing codes");
@@ -387,9 +414,11 @@ public:
 
         // The counts of families and packets must add up to what they divide.
         if (!SumIs(sm.familyPacketCounts, packets) || !SumIs(sm.packetVertexCounts, sm.vertexCount) ||
-            !SumIs(sm.packetIndexCounts, indexCount) || !SumIs(sm.packetBoneIndexCounts, boneIndexCount) ||
-            !SumIs(sm.familyVertexCounts, sm.vertexCount) || !SumIs(sm.familyIndexCounts, indexCount) ||
-            !SumIs(sm.familyBoneIndexCounts, boneIndexCount))
+            !SumIs(sm.packetIndexCounts, indexCount) || !SumIs(sm.familyVertexCounts, sm.vertexCount) ||
+            !SumIs(sm.familyIndexCounts, indexCount) ||
+            // Models without bones give no bone-index counts at all.
+            (!sm.packetBoneIndexCounts.empty() && !SumIs(sm.packetBoneIndexCounts, boneIndexCount)) ||
+            (!sm.familyBoneIndexCounts.empty() && !SumIs(sm.familyBoneIndexCounts, boneIndexCount)))
             return r.Fail("family or packet counts");
         for (const std::uint16_t i : sm.indices) {
             if (i >= sm.vertexCount) return r.Fail("index");
@@ -415,29 +444,7 @@ public:
             if (!slotsFit(layer.texIndexPerFamily)) return r.Fail("texture slot");
         }
 
-        if (bufferCount != 0) {
-            const std::uint32_t layoutAt = r.U32(at + 80, "layout");
-            if (!r.Ok()) return false;
-            const std::int64_t rel = std::int64_t(layoutAt) - std::int64_t(m_layoutTable);
-            if (layoutAt == 0 || rel < 0 || rel % LocationModelBlock::kLayoutSize != 0 ||
-                rel / LocationModelBlock::kLayoutSize >= m_layoutCount)
-                return r.Fail("layout number");
-            sm.layout = static_cast<int>(rel / LocationModelBlock::kLayoutSize);
-            const LocationVertexLayout& layout = (*m_layouts)[std::size_t(sm.layout)];
-            const int needed = layout.twoStreams ? 2 : 1;
-            if (bufferCount < needed || LayoutStride(layout) != stride) return r.Fail("layout");
-            // The slots themselves are filled here: their stored words only have to be there.
-            r.Array(at + 76, std::uint64_t(bufferCount), 4, false, "vertex buffer slots");
-            if (!r.Ok()) return false;
-            if (std::int64_t(m_nextBuffer) + bufferCount > std::int64_t(m_buffers.size()))
-                return r.Fail("more vertex buffers than the file holds");
-            for (int b = 0; b < bufferCount; ++b) {
-                const v3d_CUtilPtr<LocationVertexBuffer>& buffer = m_buffers[std::size_t(m_nextBuffer++)];
-                if (b < needed && buffer->bytes.size() < std::size_t(dataSize)) return r.Fail("vertex buffer size");
-                sm.buffers.push_back(buffer);
-            }
-            SplitBuffers(sm, layout, stride);
-        }
+        if (!sm.buffers.empty()) SplitBuffers(sm, m_layouts->at(std::size_t(sm.layout)), stride);
         if (!sm.pointsInBuffer) sm.points = sm.positions;
         return r.Ok();
     }
@@ -472,7 +479,8 @@ void MakeLayerRecords(LocationModelBlock& block, LocationSubMesh& sm) {
         sm.mapLayerRecord.coords.id = id(5, 0);
         sm.mapLayerRecord.coords.data = sm.mapLayer.coords.data();
     }
-    sm.mapLayerRecord.texIndexPerFamily = sm.mapLayer.texIndexPerFamily.empty() ? nullptr : sm.mapLayer.texIndexPerFamily.data();
+    sm.mapLayerRecord.texIndexPerFamily =
+        sm.mapLayer.texIndexPerFamily.empty() ? nullptr : sm.mapLayer.texIndexPerFamily.data();
 }
 
 template <class T, class S>

@@ -13,7 +13,8 @@
 /// buffers it took its data from) by counted reference: releasing the process-wide block, as a reload
 /// of the location does, leaves every definition made before intact.
 ///
-///     if (v3d_CUtilPtr<ModelDef> def = ModelDef::Find("art/room.smr", "wall")) model = state->NewModelFromDef({}, def.Get());
+///     if (v3d_CUtilPtr<ModelDef> def = ModelDef::Find("art/room.smr", "wall")) model = state->NewModelFromDef({},
+///     def.Get());
 ///
 /// Names are compared on their first 64 characters (model names) or 128 (file names). Main thread only.
 #pragma once
@@ -141,8 +142,8 @@ public:
     /// Reads the block. buffers are the bundle's vertex buffers, handed out in walking order; names
     /// are the bundle's names, which material numbers select. Null with the reason on a damaged block.
     static v3d_CUtilPtr<LocationModelBlock> Read(std::span<const std::uint8_t> block,
-                                                std::span<const v3d_CUtilPtr<LocationVertexBuffer>> buffers,
-                                                std::span<const v3d_CUtilStr> names, std::string& error);
+                                                 std::span<const v3d_CUtilPtr<LocationVertexBuffer>> buffers,
+                                                 std::span<const v3d_CUtilStr> names, std::string& error);
 
     const std::vector<LocationModelFile>& GetFiles() const noexcept { return m_files; }
     const std::vector<LocationVertexLayout>& GetLayouts() const noexcept { return m_layouts; }
