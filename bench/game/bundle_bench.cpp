@@ -107,7 +107,8 @@ int ByEveryNode(const LocationSubMesh& sm, const Vec3& p) {
                     ++found;
             }
         }
-        for (std::uint32_t bit : {std::uint32_t(v3d_EngModelTreeHasFirstChild), std::uint32_t(v3d_EngModelTreeHasSecondChild)}) {
+        for (std::uint32_t bit :
+             {std::uint32_t(v3d_EngModelTreeHasFirstChild), std::uint32_t(v3d_EngModelTreeHasSecondChild)}) {
             if ((w & bit) != 0 && at < words.size()) stack.push_back(words[at++] & v3d_EngModelTreeCountMask);
         }
     }

@@ -229,8 +229,12 @@ void SplitBuffers(LocationSubMesh& sm, const LocationVertexLayout& layout, int s
                 Split(sm, plan, sm.boneSubscripts, stride, [&](const std::uint8_t* p) {
                     const std::array<float, 4> v = ReadElement(p, type, true);
                     LocationInt4 out;
-                    for (int k = 0; k < 4; ++k)
-                        out.v[k] = k <= type || type == 4 ? static_cast<std::int32_t>(v[std::size_t(k)]) : 0;
+                    for (int k = 0; k < 4; ++k) {
+                        // Indices stored as floats are whole numbers of a palette; anything else is 0.
+                        const float f = v[std::size_t(k)];
+                        const bool given = k <= type || type == 4;
+                        out.v[k] = given && f >= 0 && f <= 65535 ? static_cast<std::int32_t>(f) : 0;
+                    }
                     return out;
                 });
                 break;
