@@ -430,11 +430,6 @@ public:
         for (const std::uint16_t b : sm.boneIndices) {
             if (b >= boneCount) return r.Fail("bone index");
         }
-        const auto slotsFit = [&](const std::vector<std::int32_t>& slots) {
-            return std::all_of(slots.begin(), slots.end(), [](std::int32_t s) { return s >= -1; });
-        };
-        if (!slotsFit(sm.mapLayer.texIndexPerFamily)) return r.Fail("texture slot");
-
         if (std::uint64_t(streams) * 4 > r.Size()) return r.Fail("stream record count");
         sm.layers.resize(std::size_t(streams));
         for (int k = 0; k < streams; ++k) {
@@ -445,7 +440,6 @@ public:
             r.ReadArray(rec + 12, vc, true, layer.coords, "layer coordinates");
             layer.inBlock = !layer.coords.empty();
             if (!r.Ok()) return false;
-            if (!slotsFit(layer.texIndexPerFamily)) return r.Fail("texture slot");
         }
 
         if (!sm.buffers.empty()) SplitBuffers(sm, m_layouts->at(std::size_t(sm.layout)), stride);

@@ -1,16 +1,27 @@
 // The game's object-tree loader: records in load order with the root last, nameless nodes, selections
 // and the position commands, the transforms a node's position gets, the models of the location's
 // block (and nodes whose model it lacks), the process-wide look-ups and what damaged input leaves.
+#include <bit>
 #include <cmath>
 
 #include "game/world/bundle_fixture.h"
 #include "game/world/load_tree.h"
 #include "game/world/location_model.h"
 #include "game/world/locations_fixture.h"
+#include "util/stream/byte_order.h"
 
 namespace {
 
 using Transf = v3d_CUtilTranslQuat<float>;
+
+/// Bytes of a bundle's model block: what follows its names and buffers.
+std::size_t ModelBlockSize(const std::vector<std::uint8_t>& b) {
+    std::size_t at = 4 + v3d_UtilDecodeU32LE(b.data());
+    const std::uint32_t buffers = v3d_UtilDecodeU32LE(b.data() + at);
+    at += 4;
+    for (std::uint32_t i = 0; i < buffers; ++i) at += 8 + v3d_UtilDecodeU32LE(b.data() + at + 4);
+    return b.size() - at;
+}
 
 class LoadTreeTest : public LocationsTest {
 protected:
@@ -84,10 +95,20 @@ TEST_F(LoadTreeTest, TurningKeepsTheTranslationExactlyAndChildrenSitRelativeToTh
 }
 
 TEST_F(LoadTreeTest, ModelsComeFromTheLoadedBlockAndAMissingOneLeavesNeitherModelNorInstance) {
-    const BundleBuild built = BundleOf({{"room_mr", kRoom}});
+    const BundleBuild built = BundleOf({{"room_mr", kRoom}, {"lamp_mr", kLamp}});
+    // The room's model is four times the size of its file's (its quaternion carries 1/2); the lamp's
+    // scale is not above 0 and counts as 1.
+    std::vector<std::uint8_t> bytes = built.bytes;
+    const std::size_t block = bytes.size() - ModelBlockSize(bytes);
+    const auto modelAt = [&](int file) {
+        const std::size_t entry = block + v3d_UtilDecodeU32LE(&bytes[block + 12 + 4 * std::size_t(file)]);
+        return block + v3d_UtilDecodeU32LE(&bytes[entry + 132]);
+    };
+    v3d_UtilEncodeU32LE(&bytes[modelAt(0) + 4], std::bit_cast<std::uint32_t>(4.0f));
+    v3d_UtilEncodeU32LE(&bytes[modelAt(1) + 4], std::bit_cast<std::uint32_t>(-2.0f));
     LocationBundleContent content;
     std::string error;
-    ASSERT_TRUE(LocationBundle_Read(built.bytes, content, error)) << error;
+    ASSERT_TRUE(LocationBundle_Read(bytes, content, error)) << error;
     LocationModel_SetBlock(content.block);
     LoadTree* t =
         Tree(R"(name "root" child_array { name "walls" model "room" ilkint 7 } { name "ghost" model "nothing" })",
@@ -99,6 +120,7 @@ TEST_F(LoadTreeTest, ModelsComeFromTheLoadedBlockAndAMissingOneLeavesNeitherMode
     EXPECT_EQ(walls.inst->GetPos(), walls.pos.Get());
     EXPECT_EQ(walls.inst->GetIlkInt(), 7);
     EXPECT_EQ(walls.model->GetTexName(1), "wood.dds");
+    EXPECT_EQ(walls.pos->GetTransf().q, (v3d_FrmQuatf{0, 0, 0, 0.5f}));
     const LoadTree::Instance& ghost = t->GetNodes()[1];
     EXPECT_FALSE(ghost.model);
     EXPECT_FALSE(ghost.inst);
@@ -109,6 +131,16 @@ TEST_F(LoadTreeTest, ModelsComeFromTheLoadedBlockAndAMissingOneLeavesNeitherMode
     EXPECT_EQ(LoadTree::FindNode("room_tr", "nobody"), nullptr);
     EXPECT_EQ(LoadTree::FindNodeInScope("room_tr", scope.Get(), "ghost"), &ghost);
     EXPECT_EQ(LoadTree::FindNodeInScope("room_tr", nullptr, "ghost"), nullptr);
+
+    // A nameless node with a model: its instance stands nowhere and its child has no parent.
+    LoadTree* lamp = Tree(R"(model "lamp" child_array { name "kid" })", "lamp_tr", "l.tre");
+    ASSERT_NE(lamp, nullptr);
+    ASSERT_EQ(lamp->GetNodes().GetCount(), 2);
+    const LoadTree::Instance& root = lamp->GetNodes()[1];
+    ASSERT_TRUE(root.inst);
+    EXPECT_EQ(root.inst->GetPos(), nullptr);
+    EXPECT_EQ(lamp->GetNodes()[0].pos->GetParentAt(0), nullptr);
+    EXPECT_EQ(lamp->GetNodes()[0].pos->GetTransf().q, (v3d_FrmQuatf{0, 0, 0, 1}));
 }
 
 TEST_F(LoadTreeTest, ShortNamesDamagedTreesAndTheEndLeaveNothingBehind) {
