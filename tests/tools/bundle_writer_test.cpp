@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "eng/interf/phys_world.h"
 #include "eng/model/model_query.h"
 #include "game/world/bundle_fixture.h"
 #include "game/world/location_model.h"
@@ -38,6 +39,49 @@ v3d_CEngModelQuery BoxQuery(Vec3 centre, Vec3 half) {
     q.queryExtents = {1, 1, 1};
     return q;
 }
+
+/// Keeps the collision mesh it is given.
+class MeshWorld final : public v3d_CEngPhysWorld {
+public:
+    int CreateMeshShape(const v3d_CUtilStr&, const v3d_CUtilStr&, std::span<const Vec3> p,
+                        std::span<const std::uint16_t> i) override {
+        points.assign(p.begin(), p.end());
+        indices.assign(i.begin(), i.end());
+        return 7;
+    }
+    void DestroyShape(int) override {}
+    void DestroyBody(int) override {}
+    int CreateBody(int, int, bool) override { return 0; }
+    void SetBodyInput(int, const v3d_EngTranslQuatf&, std::span<const float>,
+                      std::span<const v3d_EngTranslQuatf>) override {}
+    void SetBodyState(int, const v3d_EngTranslQuatf&, const v3d_EngTranslQuatf&) override {}
+    void GetBodyState(int, v3d_EngTranslQuatf&, v3d_EngTranslQuatf&) override {}
+    void GetBodyTransfs(int, v3d_CUtilArray<v3d_EngTranslQuatf>&) override {}
+    void Step(float, v3d_CUtilArray<int>&) override {}
+
+    /// The segment's first hit as a fraction of its length, or -1.
+    float FirstHit(const Vec3& a, const Vec3& b) const {
+        float best = -1;
+        const Vec3 d = b - a;
+        for (std::size_t t = 0; t + 2 < indices.size(); t += 3) {
+            const Vec3 p0 = points[indices[t]], e1 = points[indices[t + 1]] - p0, e2 = points[indices[t + 2]] - p0;
+            const Vec3 h = d.Cross(e2);
+            const float det = e1.Dot(h);
+            if (std::fabs(det) < 1e-9f) continue;
+            const Vec3 s = a - p0;
+            const float u = s.Dot(h) / det;
+            const Vec3 q = s.Cross(e1);
+            const float v = d.Dot(q) / det;
+            const float f = e2.Dot(q) / det;
+            if (u < 0 || v < 0 || u + v > 1 || f < 0 || f > 1) continue;
+            if (best < 0 || f < best) best = f;
+        }
+        return best;
+    }
+
+    std::vector<Vec3> points;
+    std::vector<std::uint16_t> indices;
+};
 
 class BundleWriterTest : public ::testing::Test {
 protected:
@@ -145,6 +189,25 @@ TEST_F(BundleWriterTest, CollisionQueriesGatherTheSameTrianglesAsTheStandardMode
         EXPECT_EQ(ours->familyIndexCounts.size(), 1u);
     }
     EXPECT_EQ(inst->Query(mem, BoxQuery({0, 0, 0}, {5, 5, 5}))->indices.size(), 36u);
+
+    // The physics mesh is the same, and so is every segment's first hit.
+    MeshWorld ours, theirs;
+    EXPECT_EQ(ModelDef::Find("room.smr", "room")->AddCollisionShape(ours), 7);
+    const v3d_CUtilPtr<v3d_CEngModelStdModelData> data = room.begin()->second;
+    theirs.CreateMeshShape({}, {}, {data->variants[0].points.data(), std::size_t(data->variants[0].vertexCount)},
+                           {data->variants[0].indices.data(), data->variants[0].indices.size()});
+    EXPECT_EQ(ours.points, theirs.points);
+    EXPECT_EQ(ours.indices, theirs.indices);
+    const std::pair<Vec3, Vec3> segments[] = {
+        {{0, 0, 0}, {0, 0, -5}}, {{0, 0, 0}, {9, 0, 0}},    {{-1, 1, 1}, {3, -2, 3}},
+        {{0, 0, 0}, {1, 1, 1}},  {{9, 9, 9}, {-9, -9, -9}},
+    };
+    int hits = 0;
+    for (const auto& [a, b] : segments) {
+        EXPECT_EQ(ours.FirstHit(a, b), theirs.FirstHit(a, b));
+        hits += ours.FirstHit(a, b) >= 0 ? 1 : 0;
+    }
+    EXPECT_EQ(hits, 4);  // all but the one that stays inside
 }
 
 }  // namespace
