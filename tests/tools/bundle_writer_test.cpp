@@ -9,6 +9,7 @@
 #include "eng/model/model_query.h"
 #include "game/world/bundle_fixture.h"
 #include "game/world/location_model.h"
+#include "sample_world.h"
 #include "util/mem/mem_stack.h"
 
 namespace {
@@ -208,6 +209,43 @@ TEST_F(BundleWriterTest, CollisionQueriesGatherTheSameTrianglesAsTheStandardMode
         hits += ours.FirstHit(a, b) >= 0 ? 1 : 0;
     }
     EXPECT_EQ(hits, 4);  // all but the one that stays inside
+}
+
+TEST_F(BundleWriterTest, TheSamplesCourtyardModelsBundleAndDrawTheSameVertices) {
+    const SampleFiles files = SampleWorld_Meshes();
+    ASSERT_FALSE(files.empty());
+    BundleFileIn in{"data/world/courtyard.smr", {}};
+    ASSERT_EQ(BundleWriter_ReadModels(files[0].bytes, files[0].path, in.models), "");
+    const BundleBuild built = BundleWriter_Build({in}, "data/world/tex/");
+    ASSERT_EQ(built.error, "");
+    LocationBundleContent content;
+    std::string error;
+    ASSERT_TRUE(LocationBundle_Read(built.bytes, content, error)) << error;
+    LocationModel_SetBlock(content.block);
+    int compared = 0;
+    for (const auto& [name, data] : in.models) {
+        const v3d_CUtilPtr<ModelDef> def = ModelDef::Find(in.name, name.View());
+        ASSERT_TRUE(def) << name.View();
+        EXPECT_EQ(def->GetMethodMask(true), data->methods) << name.View();
+        const v3d_CUtilMemStackFrame frame(mem);
+        v3d_CUtilMemStackArray<const v3d_CEngModelMesh*> ours, theirs;
+        def->CreateInst()->EnumMeshes(ours, mem);
+        v3d_EngModelStdEnumMeshes(mem, *data, theirs);
+        ASSERT_EQ(ours.GetCount(), theirs.GetCount()) << name.View();
+        for (int k = 0; k < ours.GetCount(); ++k) {
+            const int n = theirs[k]->vertexCount;
+            ASSERT_EQ(ours[k]->vertexCount, n) << name.View();
+            EXPECT_EQ(Items(ours[k]->indices), Items(theirs[k]->indices)) << name.View();
+            EXPECT_EQ(Items(ours[k]->points.data, n), Items(theirs[k]->points.data, n)) << name.View();
+            EXPECT_EQ(Items(ours[k]->normals.data, n), Items(theirs[k]->normals.data, n)) << name.View();
+            for (std::size_t l = 0; l < theirs[k]->texLayers.size(); ++l)
+                EXPECT_EQ(Items(ours[k]->texLayers[l].coords.data, n), Items(theirs[k]->texLayers[l].coords.data, n));
+            ++compared;
+        }
+    }
+    EXPECT_GE(compared, 3);
+    EXPECT_GE(content.names.size(), 3u);
+    EXPECT_EQ(std::string(content.names[0].View()).rfind("data/world/tex/", 0), 0u);
 }
 
 }  // namespace
