@@ -79,8 +79,14 @@ TEST_F(LoadTreeTest, SelectionsPickTheFirstOfANameAndCommandsWithoutPositionDoNo
 
 TEST_F(LoadTreeTest, TurningKeepsTheTranslationExactlyAndChildrenSitRelativeToTheirParent) {
     LoadTree* t = Tree(R"(name "root" transl 0.1 -3.7 1e-3 quat 0. 0. 0.7071068 0.7071068
-        child_array { name "arm" transl 2. 0. 0. })");
+        child_array { name "arm" transl 2. 0. 0. model "sleeve" posgen "swing" })");
     ASSERT_NE(t, nullptr);
+    // Without a model block, models and generators are named after the tree's own name.
+    ASSERT_TRUE(t->GetNodes()[0].model);
+    EXPECT_EQ(t->GetNodes()[0].model->GetName(), "eng_model_std.modelfactory|tree_mr#sleeve");
+    ASSERT_TRUE(t->GetNodes()[0].posgen);
+    EXPECT_EQ(t->GetNodes()[0].posgen->GetName(), "eng_posgen_std.posgenfactory_posanim|tree_pr#swing");
+    EXPECT_EQ(t->GetNodes()[0].pos->GetPosGen(), t->GetNodes()[0].posgen.Get());
     const Transf root = t->GetNodes()[1].pos->GetTransf();
     EXPECT_EQ(root.t, (v3d_CUtilVec3<float>{0.1f, -3.7f, 1e-3f}));
     // The child's transform is its local one: relative to the parent position, not to the world.
