@@ -32,6 +32,7 @@ seeds() {
     sound_fuzz) find "$stage" -name '*.wav' -o -name '*.mp3' | head -n 8 ;;
     shader_program_fuzz) find "$stage" -name '*.prog' ;;
     skel_rig_fuzz) find "$stage" -name '*.bsr' -o -name '*.rig' ;;
+    bundle_fuzz) find "$stage" -name '*.bundle' ;;
     *) ;;
     esac
 }
@@ -44,6 +45,11 @@ run_one() {
     local dir="$out/$target"
     mkdir -p "$dir/corpus"
     seeds "$target" | while read -r seed; do cp -n "$seed" "$dir/corpus/" 2>/dev/null || true; done
+    # The sample has no bundle: one of its models starts that corpus.
+    if [ "$target" = bundle_fuzz ] && [ ! -e "$dir/corpus/models.bundle" ] && [ -x "$build/vorak-bundle" ]; then
+        model=$(find "$stage" -name '*.smr' | sort | head -n 1)
+        [ -z "$model" ] || "$build/vorak-bundle" "$dir/corpus/models.bundle" "models_mr=$model" || true
+    fi
     # The sample has no IK data: two records (chain 1, phase 0 and 0.5) start that corpus.
     if [ "$target" = ik_data_fuzz ] && [ ! -e "$dir/corpus/two_records" ]; then
         python3 -c 'import struct, sys

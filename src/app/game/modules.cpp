@@ -50,6 +50,7 @@
 #include "game/world/level_manager.h"
 #include "game/world/light_source.h"
 #include "game/world/lighting_volume.h"
+#include "game/world/load_tree.h"
 #include "game/world/mode_base.h"
 #include "game/world/mode_manager.h"
 #include "game/world/multi_tex_change.h"
@@ -95,6 +96,7 @@ constexpr v3d_CompTableEntry kModEngObjTable[] = {
     v3d_CompEntry<Letterbox>("letterbox"),
     v3d_CompEntry<MultiTexChange>("multitexchange"),
     v3d_CompEntry<Subtitle>("subtitle"),
+    v3d_CompEntry<LoadTree>("loadtree"),
     v3d_CompEntry<GUIRender>("guirender"),
     v3d_CompEntry<gui::FontMgr>("fontmgr"),
     v3d_CompEntry<DisplayText>("displaytext"),

@@ -8,6 +8,7 @@
 #include "frm/actor/create.h"
 #include "frm/actor/env.h"
 #include "game/base/hooks.h"
+#include "game/world/location_model.h"
 #include "util/quilm/extract.h"
 #include "util/quilm/load_store.h"
 
@@ -109,6 +110,8 @@ void zt_Extern::Reload() {
     UnloadChild();
     if (v3d_CFrmEnv* env = GetEnv()) env->ClearStrPool();
     ChildReloadHooks().Run();
+    // Definitions made from the old block keep it alive for as long as they are shown.
+    LocationModel_SetBlock(nullptr);
     LoadRes();
     Send(m_notifyTarget, m_notifyCmdPost);
 }

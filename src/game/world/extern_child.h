@@ -9,8 +9,9 @@
 /// current resource, of another one or of none (a delete); the request is carried out in the next
 /// `Action`, or in the one after it for the delayed forms, with a newer request replacing a pending
 /// one. A reload tells the notify target its pre-command, tears down and releases the child, then drops
-/// what the old location leaves process-wide (the environment's shared strings and the
-/// `ChildReloadHooks` of game/base/hooks.h: model block, spare spatial nodes, camera), loads the new
+/// what the old location leaves process-wide (the environment's shared strings, the
+/// `ChildReloadHooks` of game/base/hooks.h: spare spatial nodes, camera, and the location's model block,
+/// which models made from it keep alive for as long as they hold it), loads the new
 /// child and tells the notify target its post-command. "load_perform" loads at once and is refused while
 /// a child exists. A companion delegate (`zt_ExternDel`, "extern_del") stands under "deleg_name" and
 /// forwards every call to the current child. When the resource manager reports a change of the loaded

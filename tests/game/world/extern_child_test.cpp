@@ -4,6 +4,8 @@
 #include "game/world/extern_child.h"
 
 #include "game/base/hooks.h"
+#include "game/world/bundle_fixture.h"
+#include "game/world/location_model.h"
 #include "game/world/locations_fixture.h"
 #include "support/mutation.h"
 
@@ -134,6 +136,22 @@ TEST_F(ExternTest, AReloadKeepsWhatLivesOutsideTheChild) {
     EXPECT_EQ(held.Get(), pos.Get());
     EXPECT_EQ(scope->FindActor("loc_del"), e->GetDeleg());
     EXPECT_EQ(rec.ErrorCount(), 0);
+}
+
+TEST_F(ExternTest, AReloadDropsTheLocationsModelBlockButNotTheDefinitionsMadeFromIt) {
+    LocationBundleContent content;
+    std::string error;
+    ASSERT_TRUE(LocationBundle_Read(BundleOf({{"room.smr", kRoom}}).bytes, content, error)) << error;
+    LocationModel_SetBlock(content.block);
+    content = {};
+    const v3d_CUtilPtr<ModelDef> def = ModelDef::Find("room.smr", "room");
+    ASSERT_TRUE(def);
+    zt_Extern* e = MakeExtern();
+    e->call("t", hub, "reload");
+    e->Action(0.0f);
+    EXPECT_FALSE(LocationModel_GetBlock());
+    EXPECT_EQ(def->GetTexName(true, 0), "stone.dds");
+    EXPECT_EQ(def->GetModel().subMeshes[0].indices.size(), 36u);
 }
 
 TEST_F(ExternTest, AMissingOrEmptyResourceLeavesNoChildAndAQuietDelegate) {

@@ -1,0 +1,35 @@
+/// The bundle writer: packs standard models into the location model bundle the game's location set-up
+/// loads (docs/bundle_format.md): the texture names of all models, one interleaved vertex buffer per
+/// paint variant and the model block, every variant one sub-mesh with its frame-0 arrays.
+///
+/// The texture names get the prefix and are listed once each, in order of first use; materials
+/// select them. A variant's vertex buffer holds its positions, bone weights and indices, normals,
+/// colours (packed bytes) and the first eight texture layers' coordinates; further layers' coordinates
+/// go to the block. The same input always gives the same bytes. Failure: a model the format cannot
+/// hold (bone subscripts above 255, a name longer than its field) gives the reason and no bytes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "eng/model/model_read.h"
+
+struct BundleFileIn {
+    /// The file entry's name, as trees look it up.
+    std::string name;
+    /// The file's models; they are written in name order.
+    v3d_EngModelStdDataMap models;
+};
+
+struct BundleBuild {
+    std::vector<std::uint8_t> bytes;
+    /// Empty on success, else why there are no bytes.
+    std::string error;
+};
+
+BundleBuild BundleWriter_Build(const std::vector<BundleFileIn>& files, const std::string& texPrefix);
+
+/// Reads a standard model file's bytes into models; empty on success, else the reason.
+std::string BundleWriter_ReadModels(const std::vector<std::uint8_t>& bytes, const std::string& name,
+                                    v3d_EngModelStdDataMap& models);
