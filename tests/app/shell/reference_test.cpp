@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
@@ -128,6 +129,30 @@ std::string Row(const std::string& name, const Heard::Key& key) {
     const std::string need = key.required ? "required" : key.fallback.empty() ? "optional" : "`" + key.fallback + "`";
     return "| `" + name + "` | " + key.kind + " | " + need + " |";
 }
+
+/// The folder the test stands in while it lives: some set-ups write where the program stands (the
+/// preferences actor writes "prefs.dat" on its first start), and those files belong to no checkout.
+class WorkFolder {
+public:
+    WorkFolder() : m_saved(std::filesystem::current_path()) {
+        std::string name = (std::filesystem::temp_directory_path() / "reference-XXXXXX").string();
+        if (mkdtemp(name.data()) != nullptr) {
+            m_dir = name;
+            std::filesystem::current_path(m_dir);
+        }
+    }
+    ~WorkFolder() {
+        std::filesystem::current_path(m_saved);
+        std::error_code ignored;
+        if (!m_dir.empty()) std::filesystem::remove_all(m_dir, ignored);
+    }
+    WorkFolder(const WorkFolder&) = delete;
+    WorkFolder& operator=(const WorkFolder&) = delete;
+
+private:
+    std::filesystem::path m_saved;
+    std::filesystem::path m_dir;
+};
 
 class ReferenceTest : public ::testing::Test {
 protected:
@@ -331,6 +356,7 @@ protected:
             EXPECT_EQ(asked.count(key), 1U) << where << " names the key \"" << key << "\", which is never read";
     }
 
+    WorkFolder folder;
     MsgRecorder rec;
     v3d_CUtilPtr<v3d_CCompModuleEnv> modEnv;
     v3d_CUtilPtr<v3d_CCompFactoryDisp> disp;
