@@ -3,7 +3,8 @@
 // manager has them loaded. Each change ends the loading screen through the location's "init_done";
 // after fifty of them the program keeps no more names, engine handles or heap than after the first
 // two, while what lives outside the level (the figure) keeps its handles. A location that deletes
-// itself from inside its own step is torn down safely.
+// itself from inside its own step is torn down safely, and a child on real time keeps running while
+// the game is paused.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include "eng/interf/eng_pos.h"
 #include "eng/interf/eng_state.h"
 #include "frm/actor/actor_path.h"
+#include "game/base/globals.h"
 #include "game/base/ports.h"
 #include "game/location/location_init.h"
 #include "heap_census.h"
@@ -119,6 +121,10 @@ TEST(SampleLevelsTest, FiftyLevelChangesEndTheLoadingScreenAndLeaveNoTrace) {
         level->callStr("test", nullptr, "load", toGatehouse ? kGatehouse : kCourtyard);
         for (int frame = 0; frame < kFramesPerChange; ++frame) ASSERT_TRUE(program.Frame());
         EXPECT_FALSE(LoadingScreen().IsShown()) << "change " << k << ": the location's \"init_done\" ends it";
+        const Fader& fader = Globals().ScreenFader;
+        EXPECT_EQ(fader.speed, -1.0f) << "change " << k << ": and it fades out in a second";
+        EXPECT_GT(fader.level, 0.5f) << "change " << k;
+        EXPECT_LT(fader.level, 1.0f) << "change " << k;
         auto* set = dynamic_cast<LocationInit*>(Actor_FindByPath("locationinit", scope));
         ASSERT_NE(set, nullptr) << "change " << k;
         EXPECT_EQ(set->GetPointCount(), toGatehouse ? 1 : 2) << "change " << k;
@@ -206,6 +212,48 @@ TEST(SampleLevelsTest, ALocationThatDeletesItselfFromInsideItsStepGoesSafely) {
     auto* set = dynamic_cast<LocationInit*>(Actor_FindByPath("locationinit", scope));
     ASSERT_NE(set, nullptr) << "the courtyard loads after it";
     EXPECT_EQ(set->GetPointCount(), 2);
+    program.FlushLog();
+    EXPECT_EQ(program.ErrorCount(), 0) << program.Err();
+    EXPECT_EQ(program.Stop(), 0) << program.Err();
+}
+
+TEST(SampleLevelsTest, AChildOnRealTimeKeepsRunningWhileTheGameIsPaused) {
+    // A location whose group steps one clock setter on the game's time and one on the real time;
+    // each setter puts the frame time it is stepped with into its mode's phase.
+    const std::string clocks =
+        "actor_type \"mod_engobj_zantor.group\"\nactor_param { children\n"
+        "  { type \"mod_engobj.mode\" param { name \"game_clock\" state \"state_world\" } }\n"
+        "  { type \"mod_engobj.mode\" param { name \"real_clock\" state \"state_world\" } }\n"
+        "  { type \"mod_core.onaction\" param { target \"game_clock\" cmd \"update_phase\" supply_delta_time 1 } }\n"
+        "  { type \"mod_core.onaction\" param { target \"real_clock\" cmd \"update_phase\" supply_delta_time 1 }\n"
+        "    special_delta 1 }\n"
+        "}\n";
+    SampleLevels packs({{"data/config/client/clocks.cdr", clocks}});
+    in_process::Program program(packs.Root());
+    ASSERT_TRUE(program.Start()) << program.Err();
+    v3d_CFrmAdmin* scope = program.Player()->m_root->GetInner()->GetScope();
+    for (int frame = 0; frame < 10; ++frame) ASSERT_TRUE(program.Frame());
+    v3d_CFrmActor* level = Actor_FindByPath("level", scope);
+    v3d_CFrmActor* pause = Actor_FindByPath("pause_switch", scope);
+    ASSERT_NE(level, nullptr);
+    ASSERT_NE(pause, nullptr);
+    level->callStr("test", nullptr, "load", "data/config/client/clocks.cdr");
+    for (int frame = 0; frame < 5; ++frame) ASSERT_TRUE(program.Frame(20));
+    v3d_CFrmActor* game = Actor_FindByPath("game_clock", scope);
+    v3d_CFrmActor* real = Actor_FindByPath("real_clock", scope);
+    ASSERT_NE(game, nullptr);
+    ASSERT_NE(real, nullptr);
+    EXPECT_NEAR(game->floatCall("test", nullptr, "get_phase"), 0.02f, 1e-4f) << "running: both on 20 ms";
+    EXPECT_NEAR(real->floatCall("test", nullptr, "get_phase"), 0.02f, 1e-4f);
+
+    pause->call("test", nullptr, "set_value_on");
+    for (int frame = 0; frame < 5; ++frame) ASSERT_TRUE(program.Frame(30));
+    EXPECT_EQ(game->floatCall("test", nullptr, "get_phase"), 0.0f) << "paused: the game's time stands";
+    EXPECT_NEAR(real->floatCall("test", nullptr, "get_phase"), 0.03f, 1e-4f) << "the real time goes on";
+
+    pause->call("test", nullptr, "set_value_off");
+    for (int frame = 0; frame < 3; ++frame) ASSERT_TRUE(program.Frame(20));
+    EXPECT_NEAR(game->floatCall("test", nullptr, "get_phase"), 0.02f, 1e-4f);
     program.FlushLog();
     EXPECT_EQ(program.ErrorCount(), 0) << program.Err();
     EXPECT_EQ(program.Stop(), 0) << program.Err();
