@@ -6,6 +6,7 @@
 
 #include <map>
 
+#include "frm/eng/render/extra_passes.h"
 #include "game/base/globals.h"
 #include "game/base/hooks.h"
 #include "game/base/ports.h"
@@ -319,7 +320,7 @@ TEST_F(LocationInitTest, TheEndOfLoadingHidesTheLoadingScreenAndActivatesTheOutp
     EXPECT_EQ(rec.ErrorCount(), 0);
 }
 
-TEST_F(LocationInitTest, MinigamesArePreparedAsConfiguredAndTornDownWithTheHooksAndTheSceneFade) {
+TEST_F(LocationInitTest, MinigamesArePreparedAsConfiguredAndTornDownWithTheHooksSceneFadeAndExtraPasses) {
     std::vector<std::string> hooks;
     const HookKey up = LevelSetUpHooks().Add([&] { hooks.emplace_back("set up"); });
     const HookKey down = LevelTearDownHooks().Add([&] { hooks.emplace_back("tear down"); });
@@ -327,8 +328,10 @@ TEST_F(LocationInitTest, MinigamesArePreparedAsConfiguredAndTornDownWithTheHooks
     EXPECT_EQ(PortLog(), std::vector<std::string>{"prepare lockpick"});
     EXPECT_EQ(hooks, std::vector<std::string>{"set up"});
     PortLog().clear();
+    EngUtil_ExtraPasses().PushBack(v3d_CEngRenderPass{});
     location->DoneActor();
     location = nullptr;
+    EXPECT_EQ(EngUtil_ExtraPasses().GetCapacity(), 0) << "the extra passes' storage is given back";
     EXPECT_EQ(PortLog(), (std::vector<std::string>{"release hacking", "tear down lockpick"}));
     EXPECT_EQ(hooks, (std::vector<std::string>{"set up", "tear down"}));
     EXPECT_EQ(Globals().SceneFader.level, -1000.0f);
