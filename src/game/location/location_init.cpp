@@ -114,7 +114,7 @@ void LocationInit::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
     const Config config = ReadConfig(cfg);
 
     const v3d_CUtilPtr<v3d_CEngState> state =
-        v3d_ModEngObjStateOf(*this, GetName(), Actor_FindByPath(kStateWorld, scope));
+        v3d_ModEngObjStateOf(*this, cfg.GetInfo(), Actor_FindByPath(kStateWorld, scope));
     if (!state) return;
 
     SetUpSoundLevels(config);

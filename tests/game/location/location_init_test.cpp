@@ -342,3 +342,15 @@ TEST_F(LocationInitTest, MinigamesArePreparedAsConfiguredAndTornDownWithTheHooks
     Set(std::string(kMinimal) + "hacking_game 2");
     EXPECT_EQ(PortLog(), std::vector<std::string>{"prepare hacking"});
 }
+
+TEST_F(LocationInitTest, AWorldStateOfAnotherClassIsReportedAndOnlyRegisters) {
+    client->children["state_world"] = liar.Get();  // answers an instance
+    LocationInit* set = Set(std::string(kMinimal) +
+                            "placement_point_names \"gate\" placement_point_transfs 0.0 0.0 0.0 0.0 0.0 0.0 1.0");
+    ASSERT_NE(set, nullptr);
+    ASSERT_EQ(rec.ErrorCount(), 1);
+    EXPECT_NE(rec.errors.front().msg.m_Text.View().find("Cannot cast result"), std::string_view::npos)
+        << rec.errors.front().msg.m_Text.View();
+    EXPECT_EQ(set->GetPointCount(), 0);
+    EXPECT_EQ(scope->FindActor("locationinit"), set);
+}
