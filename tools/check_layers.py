@@ -32,6 +32,9 @@ LAYERS = [
     ("game/input", 8.3),
     ("game/sound", 8.35),
     ("game/render", 8.4),
+    # The location set-up prepares the world's sound, preloads and model bundle and clears the render
+    # layer's effects when a location goes.
+    ("game/location", 8.42),
     # The game's shader module draws through game/render and reads the positioned objects of game/world.
     ("game/shader", 8.45),
     ("game/gui", 8.5),

@@ -27,6 +27,7 @@
 #include "game/input/motion_input_lock.h"
 #include "game/input/mouse_button_controller.h"
 #include "game/input/mouse_cursor.h"
+#include "game/location/location_init.h"
 #include "game/nav/navigation_graph_actor.h"
 #include "game/prefs/preference.h"
 #include "game/render/game_tex_factory.h"
@@ -118,6 +119,7 @@ constexpr v3d_CompTableEntry kModEngObjTable[] = {
     v3d_CompEntry<zt_Extern>("extern"),
     v3d_CompEntry<zt_ExternDel>("extern_del"),
     v3d_CompEntry<zt_Group>("group"),
+    v3d_CompEntry<LocationInit>("locationinit"),
     v3d_CompEntry<VariableInit>("variableinit"),
     v3d_CompEntry<AmbientSoundActor>("ambient_sound"),
     v3d_CompEntry<Sound>("sound"),
@@ -162,6 +164,7 @@ public:
         return Result::Loaded;
     }
     void Discard(std::string_view name) override { AsyncFileLoad_Discard(name); }
+    void WaitAll() override { AsyncFileLoad_WaitAll(); }
 };
 
 /// The game skeleton caches one pose per frame of the shell.

@@ -9,6 +9,7 @@ void ResetPorts() noexcept {
     GamePort<SubtitlePort>::Set(nullptr);
     GamePort<VoicePort>::Set(nullptr);
     GamePort<CameraSwitchPort>::Set(nullptr);
+    GamePort<MinigamePort>::Set(nullptr);
     GamePort<PreferencesPort>::Set(nullptr);
     GamePort<LightingPort>::Set(nullptr);
     GamePort<LightingPort>::Get().Reset();

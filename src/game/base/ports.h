@@ -1,6 +1,6 @@
 /// Ports: how the game's lower parts reach services that higher parts own (the main character, the
 /// loading screen, texts, subtitles and the status label, the voice slots, the camera switch, the
-/// preferences file) without depending on them.
+/// minigames, the preferences file) without depending on them.
 ///
 /// Each port is an interface whose operations have a stated default answer; `GamePort<P>::Get()` is the
 /// implementation that the owning part has set, or the interface's own defaults when none is set, so
@@ -128,6 +128,19 @@ public:
     virtual void Load() {}
 };
 
+/// The minigames a location offers: the lock-pick puzzle and the symbol puzzle, whose resources the
+/// location's set-up prepares and its tear-down releases. Default: none is prepared.
+class MinigamePort {
+public:
+    virtual ~MinigamePort() = default;
+    virtual void PrepareLockpick() {}
+    virtual void PrepareHacking() {}
+    /// The symbol puzzle's objects released.
+    virtual void ReleaseHacking() {}
+    /// The lock-pick puzzle torn down.
+    virtual void TearDownLockpick() {}
+};
+
 inline MainCharacterPort& MainCharacter() noexcept {
     return GamePort<MainCharacterPort>::Get();
 }
@@ -145,6 +158,10 @@ inline VoicePort& Voices() noexcept {
 }
 inline CameraSwitchPort& CameraSwitch() noexcept {
     return GamePort<CameraSwitchPort>::Get();
+}
+
+inline MinigamePort& Minigames() noexcept {
+    return GamePort<MinigamePort>::Get();
 }
 
 inline PreferencesPort& PreferencesFile() noexcept {

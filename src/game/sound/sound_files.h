@@ -59,6 +59,8 @@ public:
     }
     /// The file is no longer wanted.
     virtual void Discard(std::string_view name) { (void)name; }
+    /// Waits for every read still running; what they read is dropped.
+    virtual void WaitAll() {}
 };
 
 /// The load port's answer for the name: Loaded makes the image (cached under the name) and answers it.
