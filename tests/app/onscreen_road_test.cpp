@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 
 #include "app/pack/pack_file.h"
 #include "app/shell/app_globals.h"
@@ -242,6 +243,45 @@ TEST_F(OnscreenRoadTest, ASlowLoadAnimatesTheLoadingScreenAtMost25TimesASecondTh
     const Shot after = Screenshot("loaded");
     EXPECT_GT(Changed(half, after, 0, 0, 800, 600), 10000);
     EXPECT_LT(Dark(after, 0, 0, 800, 40), 800 * 40 / 2) << "the scene shows again";
+}
+
+TEST_F(OnscreenRoadTest, ALowerTextureQualityReloadsTheScenesTexturesWithFewerLevels) {
+    ASSERT_TRUE(Start());
+    Frames(5);
+    v3d_CDrvGfxEng* gfx = GuiGfx_GetDriver();
+    ASSERT_NE(gfx, nullptr);
+    Preference* prefs = Preference::GetInstance();
+    ASSERT_NE(prefs, nullptr);
+    /// How many of the driver's textures are of each width.
+    const auto widths = [&] {
+        std::map<int, int> count;
+        for (int id = 1; id < 4096; ++id) {
+            int w = 0, h = 0, d = 0;
+            gfx->GetTexExtent(id, w, h, d);
+            if (w > 0) ++count[w];
+        }
+        return count;
+    };
+    prefs->SetTextureQuality(3);
+    const Shot sharp = Screenshot("quality_high");
+    std::map<int, int> high = widths();
+    ASSERT_GT(high[256], 0) << "the paving's 256 texels";
+    // The lowest quality drops the two top levels of the scene's textures: the paving comes back from
+    // its file at 64 texels, and the floor looks softer.
+    prefs->SetTextureQuality(0);
+    const Shot soft = Screenshot("quality_low");
+    std::map<int, int> low = widths();
+    const auto total = [](const std::map<int, int>& count) {
+        int n = 0;
+        for (const auto& [width, textures] : count) n += textures;
+        return n;
+    };
+    EXPECT_EQ(total(low), total(high)) << "reloaded, none lost";
+    EXPECT_LT(low[256], high[256]);
+    EXPECT_GT(low[64], 0);
+    EXPECT_GT(Changed(sharp, soft, 0, 450, 800, 600), 5000) << "the paving in front";
+    prefs->SetTextureQuality(3);
+    EXPECT_EQ(widths(), high) << "the full quality loads them whole again";
 }
 
 /// Whether the frames list the shadow quad, as the game's frame start does.
