@@ -32,6 +32,7 @@
 #include "game/gui/gui_tex.h"
 #include "game/gui/label.h"
 #include "game/gui/window.h"
+#include "game/input/cmd_converter.h"
 #include "game/input/mouse_cursor.h"
 #include "game/render/gui_gfx.h"
 #include "in_process.h"
@@ -350,15 +351,22 @@ constexpr const char* kFocusBindings = R"(mapping {
 }
 )";
 
-constexpr const char* kFocusInput = R"(states { name "menu" active 1 transparent 0 }
-config { state "menu" mapping {
+/// Three layers of input states: a modal one on top, off at first, that hides everything below it;
+/// the menu's, transparent, with the vertical keys, the click and the pointer; and the screen's below
+/// it with the horizontal keys.
+constexpr const char* kFocusInput = R"(states { name "modal" active 0 transparent 0 }
+       { name "menu" active 1 transparent 1 }
+       { name "screen" active 1 transparent 0 }
+config { state "modal" mapping { trigger "key_escape" "frontend_back" } }
+       { state "menu" mapping {
   button "key_down" "frontend_vel_neg_y"
   button "key_up" "frontend_vel_pos_y"
-  button "key_right" "frontend_vel_pos_x"
-  button "key_left" "frontend_vel_neg_x"
   button "mouse_left" "frontend_click"
   motion "mouse_x" "move_cursor_x"
   motion "mouse_y" "move_cursor_y" } }
+       { state "screen" mapping {
+  button "key_right" "frontend_vel_pos_x"
+  button "key_left" "frontend_vel_neg_x" } }
 command_mapping { row "interaction" "key_use" "e" "keyboard" }
 )";
 
@@ -680,12 +688,20 @@ TEST_F(WidgetScreenTest, KeysAndThePointerMoveTheFocusThroughNestedSizersAClickA
     EXPECT_EQ(FocusScreens::Focused(), "b") << "the button's own link upwards decides, the column is not asked";
     FocusScreens::Buttons()[1]->SetNeighbour(gui::kAllDirections, nullptr, false);
     press(kRight);
-    EXPECT_EQ(FocusScreens::Focused(), "c");
+    EXPECT_EQ(FocusScreens::Focused(), "c") << "the screen's row, through the menu's transparent state";
     const v3d_CUtilBitmap onC = picture("focus_c");
     EXPECT_TRUE(yellowAt(onC, centre(2)));
     EXPECT_FALSE(yellowAt(onC, centre(0)));
+    // The modal state, non-transparent, hides the rows of both states below it while it is on.
+    CmdConverter* converter = CmdConverter::GetInstance();
+    converter->callStr("test", nullptr, "activate_state", "modal");
+    press(kLeft);
+    EXPECT_EQ(FocusScreens::Focused(), "c") << "hidden under the modal state";
+    converter->callStr("test", nullptr, "deactivate_state", "modal");
     press(kLeft);
     EXPECT_EQ(FocusScreens::Focused(), "a");
+    // The actions the game reads by number are all there, though the bindings name one of them.
+    for (int action = 0; action < CmdConverter::kActionCount; ++action) EXPECT_FALSE(converter->IsActionOn(action));
 
     // Keys hid the pointer; moved again, over "b", it takes the focus there; a click sends b's
     // command.
