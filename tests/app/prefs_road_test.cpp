@@ -8,12 +8,15 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <fstream>
 #include <functional>
+#include <iterator>
 
 #include <gtest/gtest.h>
 
 #include "game/base/globals.h"
 #include "game/base/singletons.h"
+#include "game/gui/text_database.h"
 #include "game/input/cmd_converter.h"
 #include "game/prefs/preference.h"
 #include "game/sound/sound_driver.h"
@@ -62,10 +65,19 @@ protected:
         const auto listed = main.find(kPreference);
         EXPECT_NE(listed, std::string::npos);
         if (listed != std::string::npos) main.erase(listed, std::string_view(kPreference).size());
+        // They follow the text database, which comes before the graphics actor too, so that the stored
+        // text language can be selected.
+        const std::string texts =
+            R"({ type "mod_core.extern" param { name "textdatabase_ext" res "data/config/client/gui/text_database_actor.cdr" } })";
+        const auto textsAt = main.find(texts);
+        EXPECT_NE(textsAt, std::string::npos);
+        if (textsAt != std::string::npos) main.erase(textsAt, texts.size());
         const std::string display = R"(res "data/config/client/display.qlm" } })";
         const auto at = main.find(display);
         EXPECT_NE(at, std::string::npos);
-        if (at != std::string::npos) main.insert(at + display.size(), std::string("\n    ") + kPreference);
+        if (at != std::string::npos) {
+            main.insert(at + display.size(), std::string("\n    ") + texts + "\n    " + kPreference);
+        }
         // Bindings for the set-up: a second key entry in the keyboard's group, and a pad axis.
         std::string& input = common["data/config/client/gui/input.qlm"];
         const std::string row = R"(command_mapping { row "interaction" "key_use" "e" "keyboard" })";
@@ -178,7 +190,7 @@ TEST_F(PrefsRoadTest, AFirstStartWritesTheFileAndTheNextOpensInTheStoredSizeWith
 
 namespace {
 
-TEST_F(PrefsRoadTest, ARebindingAndAnAxisCaptureSurvivePrefsDat) {
+TEST_F(PrefsRoadTest, BindingsAndTheTextLanguageSurvivePrefsDatAndAnUnknownLanguageFallsBack) {
     const int first = InNewProcess("bind", [&](in_process::Program& program, v3d_CFrmAdmin* scope, Checks& check) {
         auto* prefs = dynamic_cast<Preference*>(Actor_FindByPath("preference", scope));
         if (prefs == nullptr) return check(false, "the tree lacks the preferences");
@@ -200,6 +212,7 @@ TEST_F(PrefsRoadTest, ARebindingAndAnAxisCaptureSurvivePrefsDat) {
         check(axis->input.IsEmpty() || axis->input == "ctrl_left_stick_y", "not before two seconds");
         for (int frame = 0; frame < 60; ++frame) program.Frame(20);
         check(axis->input == "ctrl_right_stick_y", "the held stick is bound, not " + std::string(axis->input.View()));
+        prefs->SetTextCode("de");
         // The option screen writes the file when the player leaves it.
         check(prefs->SaveFile(), "prefs.dat written");
     });
@@ -214,8 +227,27 @@ TEST_F(PrefsRoadTest, ARebindingAndAnAxisCaptureSurvivePrefsDat) {
         check(use->input == "q", "the rebinding is back, not " + std::string(use->input.View()));
         check(inv->input.IsEmpty(), "and the unbound entry stays unbound");
         check(axis->input == "ctrl_right_stick_y", "the captured axis is back, not " + std::string(axis->input.View()));
+        check(TextDatabase::GetLanguage() == "de", "the texts start in German, not " + TextDatabase::GetLanguage());
     });
     ASSERT_EQ(second, 0);
+
+    // A language the text file lacks, as an older or edited file may name, falls back to the default.
+    if (!std::getenv(kPhaseVariable)) {
+        std::string text;
+        {
+            std::ifstream in(PrefsFile(), std::ios::binary);
+            text.assign(std::istreambuf_iterator<char>(in), {});
+        }
+        const auto at = text.find("\"de\"");
+        ASSERT_NE(at, std::string::npos) << text;
+        text.replace(at, 4, "\"xx\"");
+        std::ofstream(PrefsFile(), std::ios::binary) << text;
+    }
+    const int third = InNewProcess("unknown", [&](in_process::Program&, v3d_CFrmAdmin*, Checks& check) {
+        check(TextDatabase::GetLanguage() == "en", "the default language, not " + TextDatabase::GetLanguage());
+        check(CmdConverter::GetInstance()->FindCommandEntry("key_use")->input == "q", "the bindings still read");
+    });
+    ASSERT_EQ(third, 0);
 }
 
 }  // namespace
