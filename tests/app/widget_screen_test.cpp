@@ -35,6 +35,7 @@
 #include "game/input/cmd_converter.h"
 #include "game/input/mouse_cursor.h"
 #include "game/render/gui_gfx.h"
+#include "game/render/paint_quad.h"
 #include "in_process.h"
 #include "platform/event_inject.h"
 #include "platform/temp_dir.h"
@@ -70,9 +71,36 @@ public:
     }
     void Action(float frameTime) override {
         if (!m_screen) Build();
-        if (!m_screen) return;
+        if (!m_screen || Paused()) return;
         m_over->PaintScreen(frameTime);
         m_screen->PaintScreen(frameTime);
+        // The screens' priorities are theirs alone in this tree: these are their runs.
+        Runs() = 0;
+        RepeatedTextures() = 0;
+        for (int batch = 0; batch < 8; ++batch) {
+            const PaintQuadBatchInfo info = PaintQuadBatch_GetInfo(batch);
+            if (info.priority != PaintPriority::kScreens && info.priority != PaintPriority::kMenuScreens) continue;
+            Runs() += info.runCount;
+            for (int run = 1; run < info.runCount; ++run) {
+                if (PaintQuadBatch_GetRunTexture(batch, run) == PaintQuadBatch_GetRunTexture(batch, run - 1))
+                    ++RepeatedTextures();
+            }
+        }
+    }
+
+    /// Whether the screens stay unpainted, and how many runs of quads their last paint made.
+    static bool& Paused() {
+        static bool paused = false;
+        return paused;
+    }
+    static int& Runs() {
+        static int runs = 0;
+        return runs;
+    }
+    /// Runs that follow a run of the same texture.
+    static int& RepeatedTextures() {
+        static int repeated = 0;
+        return repeated;
     }
 
     /// The frame's corner and size in virtual-screen units, once built.
@@ -504,6 +532,24 @@ protected:
             gfx->GetScreenSize(w, h);
             picture = v3d_CUtilBitmap(w, h);
             EXPECT_TRUE(gfx->GetScreenshot(picture, 0, 0, w, h));
+            // The screens cost the driver one paint per run of quads of one texture: the frame's nine
+            // pieces, the label's glyphs of one page, the red square; a run ends only where the texture
+            // changes.
+            if (v3d_CDrvGfxStats* stats = gfx->GetInfo()) {
+                const auto paints = [&] {
+                    stats->Clear();
+                    EXPECT_TRUE(program.Frame());
+                    return stats->batches.total;
+                };
+                const std::int64_t with = paints();
+                const int runs = DemoScreens::Runs();
+                DemoScreens::Paused() = true;
+                const std::int64_t without = paints();
+                DemoScreens::Paused() = false;
+                EXPECT_EQ(with - without, runs) << keepAs;
+                EXPECT_EQ(runs, 11) << keepAs;
+                EXPECT_EQ(DemoScreens::RepeatedTextures(), 0) << keepAs;
+            }
         }
         program.FlushLog();
         EXPECT_EQ(program.ErrorCount(), 0) << program.Err();
