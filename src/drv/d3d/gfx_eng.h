@@ -12,7 +12,9 @@
 /// (drv/d3d/eng_records.h) and reaches the device only when it changes; transforms, the material and
 /// the lights are recorded and sent by the drawing operations. A device reset (mode change, lost
 /// device, new client size) re-issues every state itself (`ResetDeviceState`), and ids of textures,
-/// programs, batches and tests stay valid through it.
+/// programs, batches and tests stay valid through it. `SaveState` keeps the device's states in a state
+/// block (platform/gpu/state_block.h) beside copies of the shadows and records, and `RestoreState`
+/// puts both back, so that they agree again; a reset in between drops what was kept.
 ///
 /// Frames: the device is inside a scene between `EndRender` calls. Each present hands a copy of the
 /// frame to the window, for screenshots; `GetScreenshot` samples that last presented frame.
