@@ -7,8 +7,14 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 
 #include "app/pack/pack_file.h"
+#include "app/shell/app_globals.h"
+#include "app/shell/program.h"
+#include "drv/interf/gfx_eng.h"
+#include "eng/interf/eng_pos.h"
+#include "eng/interf/eng_state.h"
 #include "frm/actor/actor_path.h"
 #include "game/base/globals.h"
 #include "game/base/ports.h"
@@ -22,8 +28,11 @@
 #include "game/input/cmd_converter.h"
 #include "game/prefs/preference.h"
 #include "game/render/gui_gfx.h"
+#include "game/render/shadow_quad.h"
+#include "game/render/speed_trail.h"
 #include "game/world/save_game.h"
 #include "in_process.h"
+#include "mod/engbase/view_port.h"
 #include "platform/temp_dir.h"
 #include "screenshot.h"
 
@@ -90,8 +99,8 @@ protected:
         return shot.Count(x0, y0, x1, y1, [](const std::array<int, 3>& c) { return c[0] + c[1] + c[2] < 30; });
     }
 
-    bool Start() {
-        program = std::make_unique<in_process::Program>(folder.Root());
+    bool Start(const v3d_AppProgram& game = App_GameProgram()) {
+        program = std::make_unique<in_process::Program>(folder.Root(), game);
         if (!program->Start()) {
             ADD_FAILURE() << program->Err();
             return false;
@@ -234,6 +243,132 @@ TEST_F(OnscreenRoadTest, ASlowLoadAnimatesTheLoadingScreenAtMost25TimesASecondTh
     const Shot after = Screenshot("loaded");
     EXPECT_GT(Changed(half, after, 0, 0, 800, 600), 10000);
     EXPECT_LT(Dark(after, 0, 0, 800, 40), 800 * 40 / 2) << "the scene shows again";
+}
+
+TEST_F(OnscreenRoadTest, ALowerTextureQualityReloadsTheScenesTexturesWithFewerLevels) {
+    ASSERT_TRUE(Start());
+    Frames(5);
+    v3d_CDrvGfxEng* gfx = GuiGfx_GetDriver();
+    ASSERT_NE(gfx, nullptr);
+    Preference* prefs = Preference::GetInstance();
+    ASSERT_NE(prefs, nullptr);
+    /// How many of the driver's textures are of each width.
+    const auto widths = [&] {
+        std::map<int, int> count;
+        for (int id = 1; id < 4096; ++id) {
+            int w = 0, h = 0, d = 0;
+            gfx->GetTexExtent(id, w, h, d);
+            if (w > 0) ++count[w];
+        }
+        return count;
+    };
+    prefs->SetTextureQuality(3);
+    const Shot sharp = Screenshot("quality_high");
+    std::map<int, int> high = widths();
+    ASSERT_GT(high[256], 0) << "the paving's 256 texels";
+    // The lowest quality drops the two top levels of the scene's textures: the paving comes back from
+    // its file at 64 texels, and the floor looks softer.
+    prefs->SetTextureQuality(0);
+    const Shot soft = Screenshot("quality_low");
+    std::map<int, int> low = widths();
+    const auto total = [](const std::map<int, int>& count) {
+        int n = 0;
+        for (const auto& [width, textures] : count) n += textures;
+        return n;
+    };
+    EXPECT_EQ(total(low), total(high)) << "reloaded, none lost";
+    EXPECT_LT(low[256], high[256]);
+    EXPECT_GT(low[64], 0);
+    EXPECT_GT(Changed(sharp, soft, 0, 450, 800, 600), 5000) << "the paving in front";
+    prefs->SetTextureQuality(3);
+    EXPECT_EQ(widths(), high) << "the full quality loads them whole again";
+}
+
+/// Whether the frames list the shadow quad, as the game's frame start does.
+bool& ShadowQuadOn() {
+    static bool on = true;
+    return on;
+}
+
+/// The game's program, with the shadow quad's listing switchable.
+const v3d_AppProgram& SwitchedShadowProgram() {
+    static const v3d_AppProgram program = [] {
+        v3d_AppHooks hooks = App_GameProgram().hooks;
+        hooks.frameStart = [](v3d_CAppPlayer&) {
+            Globals().realFrameTime = AppFrameTime;
+            if (ShadowQuadOn()) ShadowQuad_Register();
+        };
+        return v3d_AppProgram{App_GameProgram().modules, hooks, App_GameProgram().openPacks};
+    }();
+    return program;
+}
+
+TEST_F(OnscreenRoadTest, SpeedTrailsAndTheShadowQuadDrawInOnePaintEachAndTheTrailsJobIsListedOnceAFrame) {
+    ShadowQuadOn() = true;
+    ASSERT_TRUE(Start(SwitchedShadowProgram()));
+    Frames(5);
+    v3d_CDrvGfxEng* gfx = GuiGfx_GetDriver();
+    ASSERT_NE(gfx, nullptr);
+    v3d_CDrvGfxStats* stats = gfx->GetInfo();
+    ASSERT_NE(stats, nullptr);
+    /// The driver's paints in one frame.
+    const auto paints = [&] {
+        stats->Clear();
+        program->Frame(20);
+        return stats->batches.total;
+    };
+    const std::int64_t withShadow = paints();
+    EXPECT_EQ(paints(), withShadow) << "a still scene paints alike every frame";
+    ShadowQuadOn() = false;
+    paints();
+    const std::int64_t withoutShadow = paints();
+    EXPECT_EQ(withShadow - withoutShadow, 1) << "the shadow quad is one paint";
+    ShadowQuadOn() = true;
+    const Shot plain = Screenshot("trail_plain");
+
+    // A ribbon between two ends sweeping across the view three units in front of the camera, and a
+    // flash where the ribbon begins.
+    auto* viewport = dynamic_cast<v3d_CModEngBaseViewPort*>(Actor("/client/io/gfx/viewport_world"));
+    auto* stateActor = Actor("/client/state_world");
+    ASSERT_NE(viewport, nullptr);
+    ASSERT_NE(stateActor, nullptr);
+    const v3d_FrmTranslQuatf camera = viewport->GetTransf(nullptr);
+    const v3d_CUtilPtr<v3d_CEngState> state =
+        dynamic_cast<v3d_CEngState*>(stateActor->objCall("test", nullptr, "get_stateobj").Get());
+    ASSERT_TRUE(state);
+    const v3d_CUtilPtr<v3d_CEngPos> a = state->NewPos("test", "trail_a");
+    const v3d_CUtilPtr<v3d_CEngPos> b = state->NewPos("test", "trail_b");
+    a->SetEnable(true);
+    b->SetEnable(true);
+    const auto place = [&](float x) {
+        a->SetTransf({camera.TransformPoint({x, -0.3f, 3.0f}), {0, 0, 0, 1}});
+        b->SetTransf({camera.TransformPoint({x, 0.3f, 3.0f}), {0, 0, 0, 1}});
+    };
+    float x = -1.2f;
+    place(x);
+    Frames(1);
+    SpeedTrail_Start(static_cast<int>(SpeedTrailKind::Ribbon), a.Get(), b.Get());
+    SpeedTrail_Start(static_cast<int>(SpeedTrailKind::FixedFlash), a.Get(), nullptr);
+    for (int frame = 0; frame < 8; ++frame) {
+        x += 0.12f;
+        place(x);
+        const std::int64_t n = paints();
+        if (frame >= 2) {
+            EXPECT_EQ(n, withShadow + 1) << "ribbon and flash in one paint, listed once, frame " << frame;
+        }
+    }
+    EXPECT_TRUE(SpeedTrail_GetRibbon(0).active);
+    EXPECT_GE(SpeedTrail_GetRibbon(0).pointCount, 2);
+    Actor("/client/io/gfx/gfxeng")->call("test", nullptr, "store_next_screenshot");
+    x += 0.12f;
+    place(x);
+    Frames(2);
+    const Shot trail = Stored("trail");
+    ASSERT_EQ(trail.width, 800);
+    // The band brightens the middle of the picture, additively.
+    EXPECT_GT(Changed(plain, trail, 100, 100, 700, 500), 2000);
+    EXPECT_EQ(Changed(plain, trail, 0, 0, 800, 60), 0) << "nothing far above the band";
+    SpeedTrail_Clear();
 }
 
 }  // namespace

@@ -4,10 +4,16 @@
 // a new process opens in the stored size with every setting back. Each start runs in a process of its
 // own: this test program started again for that phase alone.
 
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
 #include <gtest/gtest.h>
 
 #include "game/base/globals.h"
 #include "game/base/singletons.h"
+#include "game/gui/text_database.h"
+#include "game/input/cmd_converter.h"
 #include "game/prefs/preference.h"
 #include "game/sound/sound_driver.h"
 #include "mod/io/gfx_eng.h"
@@ -31,10 +37,30 @@ protected:
         const auto listed = main.find(kPreference);
         EXPECT_NE(listed, std::string::npos);
         if (listed != std::string::npos) main.erase(listed, std::string_view(kPreference).size());
+        // They follow the text database, which comes before the graphics actor too, so that the stored
+        // text language can be selected.
+        const std::string texts =
+            R"({ type "mod_core.extern" param { name "textdatabase_ext" res "data/config/client/gui/text_database_actor.cdr" } })";
+        const auto textsAt = main.find(texts);
+        EXPECT_NE(textsAt, std::string::npos);
+        if (textsAt != std::string::npos) main.erase(textsAt, texts.size());
         const std::string display = R"(res "data/config/client/display.qlm" } })";
         const auto at = main.find(display);
         EXPECT_NE(at, std::string::npos);
-        if (at != std::string::npos) main.insert(at + display.size(), std::string("\n    ") + kPreference);
+        if (at != std::string::npos) {
+            main.insert(at + display.size(), std::string("\n    ") + texts + "\n    " + kPreference);
+        }
+        // Bindings for the set-up: a second key entry in the keyboard's group, and a pad axis.
+        std::string& input = common["data/config/client/gui/input.qlm"];
+        const std::string row = R"(command_mapping { row "interaction" "key_use" "e" "keyboard" })";
+        const auto rows = input.find(row);
+        EXPECT_NE(rows, std::string::npos);
+        if (rows != std::string::npos) {
+            input.replace(rows, row.size(),
+                          R"(command_mapping { row "interaction" "key_use" "e" "keyboard"
+    row "toggle_inv" "key_inv" "q" "keyboard"
+    row "move_axis_y" "pad_move_y" "ctrl_left_stick_y" "pad" })");
+        }
         const in_process::PackFiles level = in_process::FolderFiles(stage / "init");
         for (const auto& [name, files] : {std::pair{"common", common}, {"init", level}}) {
             std::string error;
@@ -94,4 +120,64 @@ TEST_F(PrefsRoadTest, AFirstStartWritesTheFileAndTheNextOpensInTheStoredSizeWith
         check(prefs->strCall("test", nullptr, "get_menu_level_name") == "meridel_menu", "the variable is back");
     });
     ASSERT_EQ(second, 0);
+}
+
+TEST_F(PrefsRoadTest, BindingsAndTheTextLanguageSurvivePrefsDatAndAnUnknownLanguageFallsBack) {
+    const int first = InNewProcess("bind", [&](in_process::Program& program, v3d_CFrmAdmin* scope, PhaseChecks& check) {
+        auto* prefs = dynamic_cast<Preference*>(Actor_FindByPath("preference", scope));
+        if (prefs == nullptr) return check(false, "the tree lacks the preferences");
+        CmdConverter* converter = CmdConverter::GetInstance();
+        CmdConverter::InputEntry* use = converter->FindCommandEntry("key_use");
+        CmdConverter::InputEntry* inv = converter->FindCommandEntry("key_inv");
+        CmdConverter::InputEntry* axis = converter->FindCommandEntry("pad_move_y");
+        if (use == nullptr || inv == nullptr || axis == nullptr) return check(false, "the entries are missing");
+        // "q" for "use": the inventory's entry in the same group lets it go.
+        converter->BeginCapture(use, 0, false);
+        converter->callInt("input", nullptr, "q", 1);
+        converter->callInt("input", nullptr, "q", 0);
+        check(use->input == "q", "use is bound to q, not " + std::string(use->input.View()));
+        check(inv->input.IsEmpty(), "the conflicting entry is unbound");
+        // The right stick pushed back and held for two seconds of frames takes the axis.
+        converter->BeginCapture(axis, 1, true);
+        converter->callFloat("input", nullptr, "ctrl_right_stick_y", -0.9f);
+        for (int frame = 0; frame < 60 && axis->input != "ctrl_right_stick_y"; ++frame) program.Frame(20);
+        check(axis->input.IsEmpty() || axis->input == "ctrl_left_stick_y", "not before two seconds");
+        for (int frame = 0; frame < 60; ++frame) program.Frame(20);
+        check(axis->input == "ctrl_right_stick_y", "the held stick is bound, not " + std::string(axis->input.View()));
+        prefs->SetTextCode("de");
+        // The option screen writes the file when the player leaves it.
+        check(prefs->SaveFile(), "prefs.dat written");
+    });
+    ASSERT_EQ(first, 0);
+
+    const int second = InNewProcess("bound", [&](in_process::Program&, v3d_CFrmAdmin*, PhaseChecks& check) {
+        CmdConverter* converter = CmdConverter::GetInstance();
+        const CmdConverter::InputEntry* use = converter->FindCommandEntry("key_use");
+        const CmdConverter::InputEntry* inv = converter->FindCommandEntry("key_inv");
+        const CmdConverter::InputEntry* axis = converter->FindCommandEntry("pad_move_y");
+        if (use == nullptr || inv == nullptr || axis == nullptr) return check(false, "the entries are missing");
+        check(use->input == "q", "the rebinding is back, not " + std::string(use->input.View()));
+        check(inv->input.IsEmpty(), "and the unbound entry stays unbound");
+        check(axis->input == "ctrl_right_stick_y", "the captured axis is back, not " + std::string(axis->input.View()));
+        check(TextDatabase::GetLanguage() == "de", "the texts start in German, not " + TextDatabase::GetLanguage());
+    });
+    ASSERT_EQ(second, 0);
+
+    // A language the text file lacks, as an older or edited file may name, falls back to the default.
+    if (!phases.InPhase()) {
+        std::string text;
+        {
+            std::ifstream in(PrefsFile(), std::ios::binary);
+            text.assign(std::istreambuf_iterator<char>(in), {});
+        }
+        const auto at = text.find("\"de\"");
+        ASSERT_NE(at, std::string::npos) << text;
+        text.replace(at, 4, "\"xx\"");
+        std::ofstream(PrefsFile(), std::ios::binary) << text;
+    }
+    const int third = InNewProcess("unknown", [&](in_process::Program&, v3d_CFrmAdmin*, PhaseChecks& check) {
+        check(TextDatabase::GetLanguage() == "en", "the default language, not " + TextDatabase::GetLanguage());
+        check(CmdConverter::GetInstance()->FindCommandEntry("key_use")->input == "q", "the bindings still read");
+    });
+    ASSERT_EQ(third, 0);
 }

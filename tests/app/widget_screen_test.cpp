@@ -22,15 +22,24 @@
 #include "app/shell/program.h"
 #include "comp/core/comp_table.h"
 #include "drv/interf/gfx_eng.h"
+#include "frm/actor/actor_path.h"
 #include "frm/actor/config.h"
+#include "game/base/globals.h"
+#include "game/gui/button.h"
 #include "game/gui/font_mgr.h"
 #include "game/gui/frame.h"
+#include "game/gui/gui_render.h"
 #include "game/gui/gui_tex.h"
 #include "game/gui/label.h"
 #include "game/gui/window.h"
+#include "game/input/cmd_converter.h"
+#include "game/input/mouse_cursor.h"
 #include "game/render/gui_gfx.h"
+#include "game/render/paint_quad.h"
 #include "in_process.h"
+#include "platform/event_inject.h"
 #include "platform/temp_dir.h"
+#include "platform/window.h"
 #include "smallest_tree.h"
 #include "util/cont/bitmap.h"
 #include "xvfb_fixture.h"
@@ -62,9 +71,36 @@ public:
     }
     void Action(float frameTime) override {
         if (!m_screen) Build();
-        if (!m_screen) return;
+        if (!m_screen || Paused()) return;
         m_over->PaintScreen(frameTime);
         m_screen->PaintScreen(frameTime);
+        // The screens' priorities are theirs alone in this tree: these are their runs.
+        Runs() = 0;
+        RepeatedTextures() = 0;
+        for (int batch = 0; batch < 8; ++batch) {
+            const PaintQuadBatchInfo info = PaintQuadBatch_GetInfo(batch);
+            if (info.priority != PaintPriority::kScreens && info.priority != PaintPriority::kMenuScreens) continue;
+            Runs() += info.runCount;
+            for (int run = 1; run < info.runCount; ++run) {
+                if (PaintQuadBatch_GetRunTexture(batch, run) == PaintQuadBatch_GetRunTexture(batch, run - 1))
+                    ++RepeatedTextures();
+            }
+        }
+    }
+
+    /// Whether the screens stay unpainted, and how many runs of quads their last paint made.
+    static bool& Paused() {
+        static bool paused = false;
+        return paused;
+    }
+    static int& Runs() {
+        static int runs = 0;
+        return runs;
+    }
+    /// Runs that follow a run of the same texture.
+    static int& RepeatedTextures() {
+        static int repeated = 0;
+        return repeated;
     }
 
     /// The frame's corner and size in virtual-screen units, once built.
@@ -117,7 +153,135 @@ private:
     v3d_CUtilPtr<gui::Screen> m_over;
 };
 
-constexpr v3d_CompTableEntry kDemoComponents[] = {v3d_CompEntry<DemoScreens>("screens")};
+/// A sizer that hands the focus on to its first child, as option windows do.
+class HandingSizer final : public gui::BoxSizer {
+public:
+    HandingSizer() : gui::BoxSizer(kVertical) {}
+    bool FocusDefault() override {
+        gui::SetFocus(m_children.front().Get());
+        return false;
+    }
+};
+
+/// Where the buttons' clicks arrive.
+class ClickTarget final : public gui::Widget {
+public:
+    bool OnCommand(std::string_view command, int value) override {
+        Received().push_back(std::string(command) + " " + std::to_string(value));
+        return true;
+    }
+    static std::vector<std::string>& Received() {
+        static std::vector<std::string> received;
+        return received;
+    }
+};
+
+constexpr std::uint32_t kButtonGrey = 0xFF505050u;
+constexpr std::uint32_t kFocusYellow = 0xFFFFE000u;
+
+/// A screen of three buttons in nested sizers: two columns side by side, the left one with buttons
+/// "a" over "b", the right one with "c". The left column's buttons link to each other, the columns to
+/// each other, and each column hands the focus to its first button. The commands the converter sends
+/// (keys, pointer, clicks) go to the screen as a menu's input; the pointer is asked for every frame,
+/// as menus do. Below the buttons, a strip of a texture red on its left half and blue on its right,
+/// 200 units wide, is drawn with the clip rectangle's left edge 50 units into it.
+class FocusScreens final : public v3d_CFrmActor {
+public:
+    void InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) override {
+        v3d_CFrmConfig cfg(*this, scope, param);
+        cfg.Name().Finish();
+        cfg.Register(m_entry);
+        m_scope = scope;
+        SetActorState(v3d_FrmActorState::Active);
+    }
+    void DoneActor() override {
+        gui::ResetFocus();
+        m_strip.Reset();
+        m_screen.Reset();
+        m_target.Reset();
+        for (auto& button : Buttons()) button.Reset();
+        v3d_CFrmActor::DoneActor();
+    }
+    void Action(float frameTime) override {
+        if (!m_screen) Build();
+        if (!m_screen) return;
+        if (v3d_CFrmActor* cursor = Actor_FindByPath("mousecursor", m_scope)) cursor->call("", this, "show_mouse");
+        m_screen->PaintScreen(frameTime);
+        const GuiClipRect kept = GuiState().clip;
+        GuiState().clip = {true, 150, 0, 640, 480};
+        m_strip->Paint(frameTime);
+        GuiState().clip = kept;
+    }
+    void call(const v3d_CUtilStr& info, v3d_CFrmActor* sender, v3d_CFrmCmd cmd) override {
+        if (m_screen) m_screen->OnInput(cmd.GetChars());
+        (void)info;
+        (void)sender;
+    }
+    void callInt(const v3d_CUtilStr&, v3d_CFrmActor*, v3d_CFrmCmd cmd, int value) override {
+        if (m_screen && value != 0) m_screen->OnInput(cmd.GetChars());
+    }
+
+    static std::array<v3d_CUtilPtr<gui::GfxButton>, 3>& Buttons() {
+        static std::array<v3d_CUtilPtr<gui::GfxButton>, 3> buttons;
+        return buttons;
+    }
+    /// The focused button's name ("a", "b", "c"), or "-" for anything else.
+    static std::string Focused() {
+        for (std::size_t i = 0; i < Buttons().size(); ++i) {
+            if (Buttons()[i] && gui::GetFocus() == Buttons()[i].Get()) return std::string(1, char('a' + i));
+        }
+        return "-";
+    }
+
+private:
+    void Build() {
+        Globals().prefs.controller = 1;
+        Globals().prefs.hardwareMouse = true;
+        const v3d_CUtilPtr<v3d_CEngTex> white = GUIRender_LoadTexture("s/white.dds");
+        const v3d_CUtilPtr<v3d_CEngTex> halves = GUIRender_LoadTexture("s/halves.dds");
+        if (!white || !halves) return;
+        m_screen = new gui::Screen;
+        v3d_CUtilPtr<gui::BoxSizer> columns = new gui::BoxSizer(gui::BoxSizer::kHorizontal);
+        v3d_CUtilPtr<HandingSizer> left = new HandingSizer;
+        v3d_CUtilPtr<HandingSizer> right = new HandingSizer;
+        columns->SetPos({320, 200});
+        columns->SetAlign(gui::Align::kCentreX | gui::Align::kCentreY);
+        m_target = new ClickTarget;
+        const char* commands[] = {"open_a", "open_b", "open_c"};
+        for (std::size_t i = 0; i < Buttons().size(); ++i) {
+            v3d_CUtilPtr<gui::GfxButton> b = new gui::GfxButton;
+            b->SetTexture(white.Get(), gui::kNormalImage, kButtonGrey);
+            b->SetTexture(white.Get(), gui::kFocusImage, kFocusYellow);
+            b->pulseOff = 1;
+            b->SetSize({140, 60});
+            b->SetMargin(10);
+            b->command = commands[i];
+            b->commandValue = static_cast<int>(i) + 1;
+            b->target = m_target.Get();
+            Buttons()[i] = b;
+        }
+        m_screen->AddChild(columns.Get());
+        columns->AddChild(left.Get());
+        columns->AddChild(right.Get());
+        left->AddChild(Buttons()[0].Get());
+        left->AddChild(Buttons()[1].Get());
+        right->AddChild(Buttons()[2].Get());
+        Buttons()[0]->SetNeighbour(gui::kDownward, Buttons()[1].Get(), true);
+        left->SetNeighbour(gui::kRightward, right.Get(), true);
+        m_screen->Open();
+        gui::SetFocus(Buttons()[0].Get());
+        m_strip = new gui::Tex({100, 360}, halves.Get(), {200, 60});
+    }
+
+    v3d_CFrmAdminEntry m_entry;
+    v3d_CFrmAdmin* m_scope = nullptr;
+    v3d_CUtilPtr<gui::Screen> m_screen;
+    v3d_CUtilPtr<ClickTarget> m_target;
+    v3d_CUtilPtr<gui::Tex> m_strip;
+};
+
+constexpr v3d_CompTableEntry kDemoComponents[] = {v3d_CompEntry<DemoScreens>("screens"),
+                                                  v3d_CompEntry<FocusScreens>("focus")};
 
 v3d_CCompModuleEntry* DemoModule(const char* buildTag) {
     static v3d_CCompTableModule module("widgetdemo", kDemoComponents);
@@ -155,8 +319,9 @@ std::string DisplayFile(int width, int height) {
 /// The smallest tree with the interface: its renderer (given the view context), the texts, the fonts
 /// and the pointer actor before the view context; the test's screens among the actors stepped before
 /// the view port paints.
-std::string TreeRoot(const std::string& textDatabase) {
-    std::string root = smallest_tree::SmallestTreeRoot("{ type \"widgetdemo.screens\" param { name \"screens\" } }\n");
+std::string TreeRoot(const std::string& textDatabase,
+                     const std::string& middle = "{ type \"widgetdemo.screens\" param { name \"screens\" } }\n") {
+    std::string root = smallest_tree::SmallestTreeRoot(middle);
     root = Replaced(root, "{ type \"mod_io.ctx\"",
                     "{ type \"mod_qlm.data\" param { name \"display\" res \"d/display.qlm\" } }\n"
                     "{ type \"mod_io.ctx\"");
@@ -181,6 +346,72 @@ std::string TreeRoot(const std::string& textDatabase) {
             "{ type \"mod_engobj_zantor.fontmgr\" param { name \"fontmgr\" config \"data/gui/fonts.cdr\" } }\n"
             "{ type \"mod_engbase.viewctx\" param { name \"vc\" gfxenv \"gfxenv\" "
             "targets \"viewport_world\" \"guirender\" } }");
+}
+
+/// The focus screens with the input: the input actor's keys and mouse go through the bindings to the
+/// game's command converter, whose menu state turns them into the menu's commands; the pointer's
+/// motion goes on to the pointer actor, the rest to the screens.
+constexpr const char* kFocusMiddle = R"(
+{ type "mod_qlm.data" param { name "bindings" res "d/bindings.qlm" } }
+{ type "mod_qlm.data" param { name "input_config" res "d/input.qlm" } }
+{ type "widgetdemo.focus" param { name "focus" } }
+{ type "mod_core.dispatch" param { name "menu_input"
+    entries { cmds "move_cursor_x" "move_cursor_y" targets "mousecursor" }
+            { cmds "frontend_vel_neg_x" "frontend_vel_pos_x" "frontend_vel_pos_y" "frontend_vel_neg_y"
+              "frontend_click" targets "focus" } } }
+{ type "mod_engobj_zantor.cmdconverter" param { name "cmdconverter" config "input_config" target "menu_input" } }
+{ type "mod_core.dispatch" param { name "input_found" entries { cmds "configure_dev" targets "inputcfg" } } }
+{ type "mod_io.input" param { name "input" ctx "ctx" extconfig_actor "cfg" extconfig_entry_driverlist "input.driverlist"
+    found_target "input_found" found_cmd "configure_dev" lost_target "" lost_cmd "" char_target "" char_cmd "" } }
+{ type "mod_io.inputcfg" param { name "inputcfg" input "input" target "cmdconverter" extconfig_actor "bindings"
+    extconfig_entry_mapping "mapping" } }
+{ type "mod_core.onaction" param { target "input" cmd "update" } }
+)";
+
+constexpr const char* kFocusBindings = R"(mapping {
+  button "Keyboard" "Down" "key_down"
+  button "Keyboard" "Up" "key_up"
+  button "Keyboard" "Right" "key_right"
+  button "Keyboard" "Left" "key_left"
+  button "*Mouse*" "Left Button" "mouse_left"
+  motion "*Mouse*" "X Axis" "mouse_x"
+  motion "*Mouse*" "Y Axis" "mouse_y"
+}
+)";
+
+/// Three layers of input states: a modal one on top, off at first, that hides everything below it;
+/// the menu's, transparent, with the vertical keys, the click and the pointer; and the screen's below
+/// it with the horizontal keys.
+constexpr const char* kFocusInput = R"(states { name "modal" active 0 transparent 0 }
+       { name "menu" active 1 transparent 1 }
+       { name "screen" active 1 transparent 0 }
+config { state "modal" mapping { trigger "key_escape" "frontend_back" } }
+       { state "menu" mapping {
+  button "key_down" "frontend_vel_neg_y"
+  button "key_up" "frontend_vel_pos_y"
+  button "mouse_left" "frontend_click"
+  motion "mouse_x" "move_cursor_x"
+  motion "mouse_y" "move_cursor_y" } }
+       { state "screen" mapping {
+  button "key_right" "frontend_vel_pos_x"
+  button "key_left" "frontend_vel_neg_x" } }
+command_mapping { row "interaction" "key_use" "e" "keyboard" }
+)";
+
+/// A DDS file of 8 by 4 texels, 32-bit A8R8G8B8: the left four columns of the first colour, the right
+/// four of the second.
+std::string HalvesDds(std::uint32_t left, std::uint32_t right) {
+    std::string f = smallest_tree::SolidDds(0, 0, 0);
+    // The header's width, then the texels of 8 by 4 in place of 4 by 4.
+    f.replace(16, 4, std::string("\x08\0\0\0", 4));
+    f.resize(128);
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            const std::uint32_t argb = x < 4 ? left : right;
+            for (int shift = 0; shift < 32; shift += 8) f += static_cast<char>((argb >> shift) & 0xFF);
+        }
+    }
+    return f;
 }
 
 /// A PNG of the bitmap's red, green and blue, its pixel rows in stored (uncompressed) deflate blocks.
@@ -301,6 +532,24 @@ protected:
             gfx->GetScreenSize(w, h);
             picture = v3d_CUtilBitmap(w, h);
             EXPECT_TRUE(gfx->GetScreenshot(picture, 0, 0, w, h));
+            // The screens cost the driver one paint per run of quads of one texture: the frame's nine
+            // pieces, the label's glyphs of one page, the red square; a run ends only where the texture
+            // changes.
+            if (v3d_CDrvGfxStats* stats = gfx->GetInfo()) {
+                const auto paints = [&] {
+                    stats->Clear();
+                    EXPECT_TRUE(program.Frame());
+                    return stats->batches.total;
+                };
+                const std::int64_t with = paints();
+                const int runs = DemoScreens::Runs();
+                DemoScreens::Paused() = true;
+                const std::int64_t without = paints();
+                DemoScreens::Paused() = false;
+                EXPECT_EQ(with - without, runs) << keepAs;
+                EXPECT_EQ(runs, 11) << keepAs;
+                EXPECT_EQ(DemoScreens::RepeatedTextures(), 0) << keepAs;
+            }
         }
         program.FlushLog();
         EXPECT_EQ(program.ErrorCount(), 0) << program.Err();
@@ -326,9 +575,12 @@ int InChild() {
         setenv(kChildVariable, "1", 1);
         setenv("LSAN_OPTIONS", (std::string("print_suppressions=0:suppressions=") + VELMORA_X11_LEAKS).c_str(), 1);
         char program[] = "app_tests";
-        char filter[] = "--gtest_filter=WidgetScreenTest.*";
+        const std::string own = std::string("--gtest_filter=WidgetScreenTest.") +
+                                ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::vector<char> filter(own.begin(), own.end());
+        filter.push_back('\0');
         char brief[] = "--gtest_brief=1";
-        char* argv[] = {program, filter, brief, nullptr};
+        char* argv[] = {program, filter.data(), brief, nullptr};
         execv("/proc/self/exe", argv);
         std::_Exit(127);
     }
@@ -397,6 +649,135 @@ TEST_F(WidgetScreenTest, AFramedCentredLabelIsUprightAndInProportionAt4To3And16T
     }
     // Upright and not stretched: the frame has the same proportions on both displays.
     EXPECT_NEAR(proportion[0], proportion[1], 0.05);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WidgetScreenTest, KeysAndThePointerMoveTheFocusThroughNestedSizersAClickArrivesAndClippingCutsTheTexture) {
+    if (std::getenv(kChildVariable) == nullptr) {
+        EXPECT_EQ(InChild(), 0);
+        return;
+    }
+    in_process::PackFiles level;
+    for (const auto& [name, bytes] : smallest_tree::PackFiles(TreeRoot(m_textDatabase, kFocusMiddle))) {
+        level[name] = bytes;
+    }
+    level["d/display.qlm"] = DisplayFile(640, 480);
+    level["d/bindings.qlm"] = kFocusBindings;
+    level["d/input.qlm"] = kFocusInput;
+    level["s/white.dds"] = smallest_tree::SolidDds(255, 255, 255);
+    level["s/halves.dds"] = HalvesDds(0xFFFF0000u, 0xFF0000FFu);
+    std::string error;
+    folder.WriteFile("bin/res/init.pak", in_process::PackBytes(level, &error));
+    ASSERT_EQ(error, "");
+
+    in_process::Program program(folder.Root(), DemoProgram());
+    setenv("DISPLAY", s_display.c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    const bool started = program.Start();
+    unsetenv("SDL_VIDEODRIVER");
+    ASSERT_TRUE(started) << program.Err();
+    platform::Window* window = program.Window();
+    ASSERT_NE(window, nullptr);
+    const auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i) EXPECT_TRUE(program.Frame());
+    };
+    const auto press = [&](int usage) {
+        platform::inject::Key(window, usage, true);
+        frames(2);
+        platform::inject::Key(window, usage, false);
+        frames(2);
+    };
+    const auto picture = [&](const std::string& keepAs) {
+        v3d_CUtilBitmap shot;
+        if (v3d_CDrvGfxEng* gfx = GuiGfx_GetDriver()) {
+            int w = 0, h = 0;
+            gfx->GetScreenSize(w, h);
+            shot = v3d_CUtilBitmap(w, h);
+            EXPECT_TRUE(gfx->GetScreenshot(shot, 0, 0, w, h));
+            WritePng(m_keep / ("widgets_" + keepAs + ".png"), shot);
+        }
+        return shot;
+    };
+    /// The button's centre in window pixels (the 640 by 480 layout is the window's).
+    const auto centre = [](int i) {
+        gui::GfxButton& b = *FocusScreens::Buttons()[i];
+        const gui::Vec2 c = b.GetScreenRect() + b.GetSize() * 0.5f;
+        return platform::Point{static_cast<int>(c.x), static_cast<int>(c.y)};
+    };
+    const auto yellowAt = [](const v3d_CUtilBitmap& shot, platform::Point p) {
+        const Rgb c = At(shot, p.x, p.y);
+        return c.r > 200 && c.g > 180 && c.b < 60;
+    };
+    const auto point = [&](platform::Point p) {
+        window->SetCursorPos(p);
+        platform::inject::MouseMotion(window, p.x, p.y, 3, 3);
+        frames(4);
+    };
+    frames(10);
+    ASSERT_TRUE(FocusScreens::Buttons()[2]) << "the screens were not built\n" << program.Err();
+    // The live pointer takes the focus to what lies under it: first the button "a".
+    point(centre(0));
+    EXPECT_EQ(FocusScreens::Focused(), "a");
+    const v3d_CUtilBitmap first = picture("focus_a");
+    EXPECT_TRUE(yellowAt(first, centre(0))) << "the focused button shows its focus image";
+    EXPECT_FALSE(yellowAt(first, centre(1)));
+
+    // Keys: down within the left column, then right into the other column, whose sizer hands the
+    // focus to its button; left goes back to the first column, which hands it to its first.
+    constexpr int kRight = 79, kLeft = 80, kDown = 81;
+    press(kDown);
+    EXPECT_EQ(FocusScreens::Focused(), "b");
+    press(kRight);
+    EXPECT_EQ(FocusScreens::Focused(), "b") << "the button's own link upwards decides, the column is not asked";
+    FocusScreens::Buttons()[1]->SetNeighbour(gui::kAllDirections, nullptr, false);
+    press(kRight);
+    EXPECT_EQ(FocusScreens::Focused(), "c") << "the screen's row, through the menu's transparent state";
+    const v3d_CUtilBitmap onC = picture("focus_c");
+    EXPECT_TRUE(yellowAt(onC, centre(2)));
+    EXPECT_FALSE(yellowAt(onC, centre(0)));
+    // The modal state, non-transparent, hides the rows of both states below it while it is on.
+    CmdConverter* converter = CmdConverter::GetInstance();
+    converter->callStr("test", nullptr, "activate_state", "modal");
+    press(kLeft);
+    EXPECT_EQ(FocusScreens::Focused(), "c") << "hidden under the modal state";
+    converter->callStr("test", nullptr, "deactivate_state", "modal");
+    press(kLeft);
+    EXPECT_EQ(FocusScreens::Focused(), "a");
+    // The actions the game reads by number are all there, though the bindings name one of them.
+    for (int action = 0; action < CmdConverter::kActionCount; ++action) EXPECT_FALSE(converter->IsActionOn(action));
+
+    // Keys hid the pointer; moved again, over "b", it takes the focus there; a click sends b's
+    // command.
+    const platform::Point overB = centre(1);
+    point(overB);
+    EXPECT_EQ(FocusScreens::Focused(), "b");
+    ClickTarget::Received().clear();
+    platform::inject::MouseButton(window, 1, true, overB.x, overB.y);
+    frames(2);
+    platform::inject::MouseButton(window, 1, false, overB.x, overB.y);
+    frames(2);
+    EXPECT_EQ(ClickTarget::Received(), (std::vector<std::string>{"open_b 2"}));
+    const v3d_CUtilBitmap pointed = picture("focus_pointer");
+    EXPECT_TRUE(yellowAt(pointed, centre(1)));
+
+    // Clipping: the strip is cut at 150 of its 100 to 300, and its texture with it, so the colours
+    // still meet at 200, where the texture's halves meet, not at 225 as a squeezed texture would.
+    const auto red = [](Rgb c) { return c.r > 200 && c.b < 60; };
+    const auto blue = [](Rgb c) { return c.b > 200 && c.r < 60; };
+    const std::array<int, 4> redBox = Bounds(pointed, 80, 360, 320, 420, red);
+    const std::array<int, 4> blueBox = Bounds(pointed, 80, 360, 320, 420, blue);
+    ASSERT_LE(redBox[0], redBox[2]) << "no red";
+    ASSERT_LE(blueBox[0], blueBox[2]) << "no blue";
+    EXPECT_NEAR(redBox[0], 150, 1) << "cut at the clip rectangle";
+    EXPECT_NEAR((redBox[2] + blueBox[0]) / 2.0, 200, 3) << "the halves meet where the texture's do";
+    EXPECT_NEAR(blueBox[2], 299, 1);
+
+    program.FlushLog();
+    EXPECT_EQ(program.ErrorCount(), 0) << program.Err();
+    EXPECT_EQ(program.Stop(), 0);
 }
 
 }  // namespace

@@ -115,6 +115,11 @@ void v3d_CDrvD3dGfxEng::DestroyTex(int id) {
     }
     for (v3d_CDrvD3dTex*& requested : m_textures.requested)
         if (requested == tex) requested = nullptr;
+    // Nor may the kept state bring it back.
+    for (v3d_CDrvD3dTex*& kept : m_saved.requested)
+        if (kept == tex) kept = nullptr;
+    for (v3d_CDrvD3dTex*& kept : m_saved.onDevice)
+        if (kept == tex) kept = nullptr;
     m_textures.changedFixed = true;
     m_textures.changedProg = true;
     m_textures.ids.Free(id);

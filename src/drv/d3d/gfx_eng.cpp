@@ -367,6 +367,8 @@ void v3d_CDrvD3dGfxEng::ReleaseAllTextures() {
     }
     for (v3d_CDrvD3dTex*& tex : m_textures.onDevice) tex = nullptr;
     for (v3d_CDrvD3dTex*& tex : m_textures.requested) tex = nullptr;
+    for (v3d_CDrvD3dTex*& tex : m_saved.onDevice) tex = nullptr;
+    for (v3d_CDrvD3dTex*& tex : m_saved.requested) tex = nullptr;
     m_textures.ids.Reset();
     m_textures.table.RemoveAll();
 }

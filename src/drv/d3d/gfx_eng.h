@@ -12,7 +12,9 @@
 /// (drv/d3d/eng_records.h) and reaches the device only when it changes; transforms, the material and
 /// the lights are recorded and sent by the drawing operations. A device reset (mode change, lost
 /// device, new client size) re-issues every state itself (`ResetDeviceState`), and ids of textures,
-/// programs, batches and tests stay valid through it.
+/// programs, batches and tests stay valid through it. `SaveState` keeps the device's states in a state
+/// block (platform/gpu/state_block.h) beside copies of the shadows and records, and `RestoreState`
+/// puts both back, so that they agree again; a reset in between drops what was kept.
 ///
 /// Frames: the device is inside a scene between `EndRender` calls. Each present hands a copy of the
 /// frame to the window, for screenshots; `GetScreenshot` samples that last presented frame.
@@ -39,6 +41,7 @@
 #include "drv/interf/ctx.h"
 #include "drv/interf/gfx_eng.h"
 #include "platform/gpu/d3d9.h"
+#include "platform/gpu/state_block.h"
 #include "util/base/msg.h"
 #include "util/base/ptr.h"
 #include "util/base/str.h"
@@ -157,6 +160,8 @@ public:
     void EndTargetAlt() override;
     void CopyTargetToTex(const v3d_CDrvGfxTexTarget& target) override;
     void StoreNextScreenshot() override;
+    void SaveState() override;
+    void RestoreState() override;
 
     void SetViewport(float left, float top, float right, float bottom) override;
     void SetDepthRange(float minZ, float maxZ) override;
@@ -413,6 +418,31 @@ private:
     v3d_CUtilArray<v3d_CDrvD3dStageShadow> m_stages;
     v3d_CDrvD3dTransforms m_transf;
     v3d_CDrvD3dLighting m_lighting;
+
+    /// What `SaveState` kept: the device's own states and the engine's records that describe them.
+    struct SavedState {
+        int depth = 0;
+        /// False when nothing was kept, or a device reset made the kept states meaningless.
+        bool kept = false;
+        platform::gpu::DeviceStateBlock device;
+        v3d_CDrvD3dRenderShadow rs;
+        v3d_CUtilArray<v3d_CDrvD3dSamplerShadow> samplers;
+        v3d_CUtilArray<v3d_CDrvD3dStageShadow> stages;
+        v3d_CDrvD3dTransforms transf;
+        v3d_CDrvD3dLighting lighting;
+        v3d_CUtilArray<v3d_CDrvD3dTex*> requested;
+        v3d_CUtilArray<v3d_CDrvD3dTex*> onDevice;
+        bool changedFixed = true;
+        bool changedProg = true;
+        int enabledFixedStages = 0;
+        v3d_CUtilPtr<v3d_CDrvD3dProgObj> program;
+        v3d_CUtilArray<v3d_CUtilVec4<float>> params;
+        v3d_CDrvD3dBound bound;
+        bool clipPlaneInClipSpace = false;
+        bool viewIsIdentity = false;
+        bool colourLighting = false;
+    };
+    SavedState m_saved;
 
     // Resources
     v3d_CDrvD3dTextures m_textures;

@@ -51,6 +51,9 @@ constexpr StateValue kFirstStates[] = {
 }  // namespace
 
 void v3d_CDrvD3dGfxEng::ResetDeviceState() {
+    // States kept before a reset describe a device that is gone.
+    m_saved.kept = false;
+    m_saved.device.Clear();
     ResetShadows();
     m_samplers.Clear();
     m_samplers.SetCount(m_info.samplerCount);

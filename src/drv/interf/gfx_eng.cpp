@@ -19,3 +19,7 @@ bool v3d_CDrvGfxEng::NeedsChipWorkaround() {
 }
 
 void v3d_CDrvGfxEng::EnableFog(bool) {}
+
+void v3d_CDrvGfxEng::SaveState() {}
+
+void v3d_CDrvGfxEng::RestoreState() {}

@@ -148,6 +148,17 @@ public:
     /// Asks the window context to store a screenshot file now.
     virtual void StoreNextScreenshot() = 0;
 
+    // Keeping the state
+
+    /// Keeps every state a caller can set (render states, sampler and stage settings, transforms,
+    /// material, lights, fog, clip plane, bound textures, program parameters, viewport), so that a
+    /// drawer coming in the middle of another's render can put that render's state back with
+    /// `RestoreState`. Pairs nest: only the outermost pair keeps and puts back. Render targets are not
+    /// part of it. Nothing in this base.
+    virtual void SaveState();
+    /// Puts back what the outermost `SaveState` kept; nothing without one.
+    virtual void RestoreState();
+
     // Render states
 
     /// Fractions 0 to 1 of the current target, from its top left.

@@ -354,6 +354,14 @@ void v3d_CDrvUtilGfxWire::StoreNextScreenshot() {
     if (m_target) m_target->StoreNextScreenshot();
 }
 
+void v3d_CDrvUtilGfxWire::SaveState() {
+    if (m_target) m_target->SaveState();
+}
+
+void v3d_CDrvUtilGfxWire::RestoreState() {
+    if (m_target) m_target->RestoreState();
+}
+
 void v3d_CDrvUtilGfxWire::SetDepthRange(float minZ, float maxZ) {
     if (m_target) m_target->SetDepthRange(minZ, maxZ);
 }

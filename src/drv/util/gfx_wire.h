@@ -77,6 +77,8 @@ public:
     void EndTargetAlt() override;
     void CopyTargetToTex(const v3d_CDrvGfxTexTarget& target) override;
     void StoreNextScreenshot() override;
+    void SaveState() override;
+    void RestoreState() override;
     void SetViewport(float left, float top, float right, float bottom) override;
     void SetDepthRange(float minZ, float maxZ) override;
     void Clear(const v3d_CUtilVec4<float>& colour, float depth, int stencil) override;

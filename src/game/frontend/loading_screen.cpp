@@ -180,14 +180,18 @@ void LoadingScreen_Draw() {
         s.drawing = false;
         return;
     }
+    // A draw may come in the middle of another render (a pack read while a frame is drawn): that
+    // render's state is kept and put back around the pictures.
+    gfx->SaveState();
     SetDrawState(*gfx);
     DrawPictures(*gfx, now, fader);
     if (s.loading) gfx->EndRender();
+    gfx->RestoreState();
     s.drawing = false;
 }
 
 void LoadingScreen_DrawFromRead() {
-    if (State().loading) LoadingScreen_Draw();
+    LoadingScreen_Draw();
 }
 
 std::uint32_t LoadingScreen_LastDraw() noexcept {

@@ -11,11 +11,12 @@
 /// missing one is drawn as a plain quad, without a report.
 ///
 /// While the loading flag is set, draws come at most every 40 ms (25 a second), each presenting the
-/// frame; the pack reads call `LoadingScreen_DrawFromRead`, which draws only then: outside loading a
-/// read may come in the middle of another render, whose driver state the picture must not disturb,
-/// and the interface's paint draws it in its place. A draw never reads a file, so it may run inside a
-/// pack read with the pack's lock held; it pumps no window messages. Nothing is drawn without a driver
-/// or while the fader level is exactly 0.
+/// frame; outside loading every call draws and none presents. The pack reads of the main thread call
+/// `LoadingScreen_DrawFromRead` at each open and block, loading or not: a read may come in the middle
+/// of another render, so every draw keeps the driver's state and puts it back afterwards
+/// (`v3d_CDrvGfxEng::SaveState`). A draw never reads a file, so it may run inside a pack read with the
+/// pack's lock held; it pumps no window messages. Nothing is drawn without a driver or while the fader
+/// level is exactly 0.
 ///
 /// The state is process-wide: `LoadingScreen_Release` (also run by the game's singleton release,
 /// before the drivers go) gives the textures and the batch back; `LoadingScreen_Reset` also clears the
@@ -44,7 +45,7 @@ void LoadingScreen_Hide();
 bool LoadingScreen_IsLoading() noexcept;
 /// Draws once (throttled and presented while loading).
 void LoadingScreen_Draw();
-/// The draw of a pack read: only while loading.
+/// The draw of a pack read: `LoadingScreen_Draw`.
 void LoadingScreen_DrawFromRead();
 
 /// The tick count of the last draw.

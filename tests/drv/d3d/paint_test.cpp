@@ -138,3 +138,52 @@ TEST_F(PaintTest, TheClipPlaneIsInCameraSpace) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PaintTest, ADrawerBetweenSaveAndRestoreLeavesTheInterruptedRenderAsItWas) {
+    MAKE_OR_SKIP(32, 16);
+    Mesh half(32, 16);
+    half.Rect(0, 0, 32, 16, 0.5f, {1, 0, 0, 0.5f});
+    Mesh whole(32, 16);
+    whole.Rect(0, 0, 32, 16, 0.5f, kGreen);
+    const int batch = eng->CreateBatch(whole.Record());
+    ASSERT_NE(batch, 0);
+
+    // The interrupted render: the left half only, half-transparent red blended over blue.
+    eng->Clear({0, 0, 1, 1}, 1, 0);
+    eng->SetViewport(0, 0, 0.5f, 1);
+    eng->SetBlend(v3d_DrvGfxBlend::SrcAlpha, v3d_DrvGfxBlend::InvSrcAlpha);
+    eng->Paint(&half.Record(), 0);
+
+    // Another drawer comes in the middle, with nested pairs as a drawer calling a drawer would make.
+    eng->SaveState();
+    eng->SaveState();
+    eng->SetViewport(0.5f, 0, 1, 1);
+    eng->SetBlend(v3d_DrvGfxBlend::One, v3d_DrvGfxBlend::Zero);
+    eng->SetCullMode(v3d_DrvGfxCull::Clockwise);
+    eng->SetCullMode(v3d_DrvGfxCull::None);
+    eng->Paint(nullptr, batch);
+    eng->SetCullMode(v3d_DrvGfxCull::Clockwise);
+    // The depth test is a state the driver does not shadow: it must come back through the device.
+    eng->SetDepthTest(true);
+    eng->SetDepthFunc(v3d_DrvGfxCompare::Never);
+    eng->RestoreState();
+    eng->RestoreState();
+    // An unmatched restore does nothing.
+    eng->RestoreState();
+
+    // The interrupted render goes on without setting anything again.
+    eng->Paint(&half.Record(), 0);
+    eng->EndRender();
+    // Red at 0.5 over (red 0.5 over blue): red 191, blue 64; the drawer's green stays on the right.
+    const Rgba left = Presented(4, 8);
+    EXPECT_NEAR(left[0], 191, 2);
+    EXPECT_EQ(left[1], 0);
+    EXPECT_NEAR(left[2], 64, 2);
+    const Rgba right = Presented(28, 8);
+    EXPECT_EQ((std::array{right[0], right[1], right[2]}), (std::array{0, 255, 0}));
+    eng->DestroyBatch(batch);
+}
+
+}  // namespace

@@ -100,6 +100,8 @@ public:
     void EndTargetAlt() override;
     void CopyTargetToTex(const v3d_CDrvGfxTexTarget& target) override;
     void StoreNextScreenshot() override;
+    void SaveState() override;
+    void RestoreState() override;
     void SetViewport(float left, float top, float right, float bottom) override;
     void SetDepthRange(float minZ, float maxZ) override;
     void Clear(const v3d_CUtilVec4<float>& colour, float depth, int stencil) override;
@@ -423,6 +425,14 @@ inline void GfxRecorder::CopyTargetToTex(const v3d_CDrvGfxTexTarget& target) {
 
 inline void GfxRecorder::StoreNextScreenshot() {
     calls.push_back("StoreNextScreenshot()");
+}
+
+inline void GfxRecorder::SaveState() {
+    calls.push_back("SaveState()");
+}
+
+inline void GfxRecorder::RestoreState() {
+    calls.push_back("RestoreState()");
 }
 
 inline void GfxRecorder::SetViewport(float left, float top, float right, float bottom) {

@@ -82,17 +82,25 @@ TEST_F(LoadingScreenTest, ThrottlesItsDrawsWhileLoadingAndPresentsEachOne) {
     }
 }
 
-TEST_F(LoadingScreenTest, OutsideLoadingDrawsEveryCallWithoutPresentingAndPackReadsDrawNothing) {
+TEST_F(LoadingScreenTest, OutsideLoadingEveryCallDrawsWithoutPresentingAndKeepsTheDriversState) {
     LoadingScreen().Init();
     Globals().ScreenFader.level = 0.5f;
     LoadingScreen().Draw();
     LoadingScreen().Draw();
     EXPECT_EQ(Draws(), 2);
     EXPECT_EQ(Presents(), 0);
+    // A read outside loading may come in the middle of another render: it draws too, inside a pair
+    // that keeps that render's state.
+    const std::size_t mark = gfx->calls.size();
     LoadingScreen_DrawFromRead();
-    EXPECT_EQ(Draws(), 2) << "a read outside loading may come in the middle of another render";
+    EXPECT_EQ(Draws(), 3);
+    EXPECT_EQ(Presents(), 0);
+    EXPECT_EQ(gfx->calls[mark], "SaveState()");
+    EXPECT_EQ(gfx->calls.back(), "RestoreState()");
+    EXPECT_EQ(gfx->calls[gfx->calls.size() - 2], "SetDepthTest(true)");
+    EXPECT_EQ(Count("SaveState()"), 3);
+    EXPECT_EQ(Count("RestoreState()"), 3);
     EXPECT_EQ(gfx->CallsStartingWith("SetMaterialColor(").front(), "SetMaterialColor((0 0 0 0.5))");
-    EXPECT_EQ(gfx->calls.back(), "SetDepthTest(true)");
 
     // A clear fader draws nothing, also while loading.
     g_ticks += 100;
@@ -101,7 +109,7 @@ TEST_F(LoadingScreenTest, OutsideLoadingDrawsEveryCallWithoutPresentingAndPackRe
     g_ticks += 100;
     LoadingScreen_DrawFromRead();
     LoadingScreen().Draw();
-    EXPECT_EQ(Draws(), 3);
+    EXPECT_EQ(Draws(), 4);
 }
 
 TEST_F(LoadingScreenTest, HidingFadesTheFaderOutOverOneSecond) {
