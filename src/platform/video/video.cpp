@@ -21,6 +21,12 @@ namespace {
 constexpr int kIoBufferBytes = 32768;
 constexpr std::size_t kMaxFrames = 10'000'000;
 
+ClockSource g_clockSource = nullptr;
+
+std::int64_t Now() {
+    return g_clockSource != nullptr ? g_clockSource() : SteadyNanoseconds();
+}
+
 /// A reader over a file by offset, so that the picture and the sound read one file independently.
 struct FileReader {
     const File* file = nullptr;
@@ -231,12 +237,16 @@ struct Video::State {
         audio::SetSamplePosition(sound, std::uint32_t(seconds * info->rate) * frameBytes);
     }
 
-    void Resync(std::int64_t now = SteadyNanoseconds()) {
+    void Resync(std::int64_t now = Now()) {
         clockStartNs = now;
         clockFrame = current;
         lastAskNs = clockStartNs;
     }
 };
+
+void SetClockSource(ClockSource source) {
+    g_clockSource = source;
+}
 
 Video::Video(std::unique_ptr<State> state) : m_state(std::move(state)) {}
 Video::~Video() = default;
@@ -294,7 +304,7 @@ void Video::Pause(bool pause) {
 bool Video::Wait() {
     State& s = *m_state;
     if (s.paused) return true;
-    const std::int64_t now = SteadyNanoseconds();
+    const std::int64_t now = Now();
     const auto frameNs = std::int64_t(1.0e9 / s.fps);
     if (now - s.lastAskNs > 2 * frameNs) s.Resync(now);
     s.lastAskNs = now;
