@@ -252,3 +252,56 @@ TEST_F(SampleVideoTest, AMissingOrDamagedClipHangsNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+using SampleSoundDeviceTest = SampleVideoTest;
+
+TEST_F(SampleSoundDeviceTest, WithoutAnyDeviceTheProgramRunsWholeAndSilent) {
+    audio::CloseOutput();
+    audio::SimulateNoDevice(true);
+    const SamplePacks packs(FixedCameraLevel());
+    const bool started = Start(packs);
+    audio::SimulateNoDevice(false);
+    ASSERT_TRUE(started);
+    EXPECT_EQ(GetSoundEngState().primary, nullptr);
+    BinkObject* video = Video();
+    ASSERT_NE(video, nullptr);
+    ASSERT_NE(video->GetVideo(), nullptr);
+    EXPECT_FALSE(video->GetVideo()->HasSound());
+    // The video plays its pictures without sound and ends as it would with it.
+    Play(10);
+    EXPECT_TRUE(video->IsPlaying());
+    EXPECT_GT(ShownNumber(Screenshot("video_no_device")), 0);
+    Play(kClipFrames * 1000 / kFramesPerSecond / int(kFrameMs));
+    EXPECT_FALSE(video->IsPlaying());
+    EXPECT_EQ(video->GetDecodeCount(), kClipFrames);
+    EXPECT_EQ(Stop(), 0);
+}
+
+TEST_F(SampleSoundDeviceTest, WhenTheDeviceVanishesTheGameGoesOnSilentlyAndReopensIt) {
+    const SamplePacks packs(FixedCameraLevel());
+    ASSERT_TRUE(Start(packs));
+    BinkObject* video = Video();
+    ASSERT_NE(video, nullptr);
+    Play(60);
+    EXPECT_GT(Play(5), 0.05) << "the video's sound is heard";
+
+    audio::SimulateDisconnect();
+    const int decodes = video->GetDecodeCount();
+    EXPECT_LT(Play(20), 1e-6) << "nothing is heard while the device is gone";
+    EXPECT_FALSE(audio::HasOutput());
+    EXPECT_EQ(audio::ReopenCount(), 0);
+    EXPECT_TRUE(video->IsPlaying());
+    EXPECT_GT(video->GetDecodeCount(), decodes) << "the game goes on";
+
+    // A second on, the device is back and the sound with it, while the video still plays.
+    Play(40);
+    EXPECT_TRUE(audio::HasOutput());
+    EXPECT_EQ(audio::ReopenCount(), 1);
+    ASSERT_TRUE(video->IsPlaying());
+    EXPECT_GT(Play(5), 0.05) << "the video's sound is heard again";
+    EXPECT_EQ(Stop(), 0);
+}
+
+}  // namespace
