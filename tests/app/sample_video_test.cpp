@@ -172,6 +172,13 @@ TEST_F(SampleVideoTest, TheScreenShowsFrameKAtKOverTheRateWithItsSoundThenTheVid
         Play(1);
     }
     ASSERT_EQ(video->GetDecodeCount(), 1);
+    // The figure's camera is the sound's listener: the engine has its place from the first frames.
+    const TQ camera = Transf("/client/player_camera");
+    const auto& listener = GetSoundEngState().listener;
+    EXPECT_NEAR(listener[0], camera.t.x, 0.01f);
+    EXPECT_NEAR(listener[1], camera.t.y, 0.01f);
+    EXPECT_NEAR(listener[2], camera.t.z, 0.01f);
+    EXPECT_NE(camera.t.z, 0.0f);
     for (const int wanted : {3, 10, 24, 41}) {
         // A screenshot keeps the second of its two frames, which shows the picture decoded in the
         // first, at clock c: the picture due last then, number floor((c - start) * rate).
