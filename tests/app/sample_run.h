@@ -64,14 +64,15 @@ inline std::vector<std::uint8_t> Bytes(const std::string& text) {
     return {text.begin(), text.end()};
 }
 
-/// The packs of the staged sample in a folder of their own; `initFiles` adds to the init pack or
-/// replaces its files of the same names.
+/// The packs of the staged sample in a folder of their own, with the files that lie loose beside them;
+/// `initFiles` adds to the init pack or replaces its files of the same names.
 class SamplePacks {
 public:
     explicit SamplePacks(const Files& initFiles = {}) {
         const fs::path sample = VELMORA_SAMPLE;
         Write("common.pak", sample / "common", {});
         Write("init.pak", sample / "init", initFiles);
+        fs::copy(VELMORA_SAMPLE_LOOSE, m_dir.Root(), fs::copy_options::recursive);
     }
     std::string Dir() const { return m_dir.Root(); }
     const std::string& Error() const { return m_error; }

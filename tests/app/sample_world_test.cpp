@@ -153,7 +153,8 @@ std::string Text(const std::array<double, 3>& c) {
     return std::to_string(c[0]) + " " + std::to_string(c[1]) + " " + std::to_string(c[2]);
 }
 
-/// The level with its modes stopped: no flicker, no flight of the fire, so that frames repeat.
+/// The level with its modes and its video stopped: no flicker, no flight of the fire, so that frames
+/// repeat.
 std::map<std::string, std::string> StillLevel(std::map<std::string, std::string> files = {}) {
     files[std::string(kWorld) + "modes.cdr"] = Replaced(
         Replaced(Replaced(SampleText(std::string(kWorld) + "modes.cdr"), "vel 1.3", "vel 0.0"), "vel 3.1", "vel 0.0"),
@@ -163,6 +164,9 @@ std::map<std::string, std::string> StillLevel(std::map<std::string, std::string>
     // a view of the room shows it.
     const std::string moving = "data/config/client/moving/moving.cdr";
     files[moving] = Replaced(SampleText(moving), "vel 0.083333333", "vel 0.0");
+    // The screen's video waits at its first frame.
+    const std::string video = std::string(kWorld) + "video.cdr";
+    if (!files.contains(video)) files[video] = Replaced(SampleText(video), "autoplay 1", "autoplay 0");
     const std::string figure = "data/player/player.tre";
     if (!files.contains(figure))
         files[figure] = Replaced(CommonText(figure), "transl -3.0 0.0 0.0", "transl -15.5 2.5 0.0");

@@ -191,6 +191,8 @@ protected:
             files.emplace(fs::relative(entry.path(), sample / "init").generic_string(), ReadAll(entry.path()));
         }
         WritePack("init.pak", files);
+        fs::copy(VELMORA_SAMPLE_LOOSE, s_install->Path("bin/res"),
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     }
     /// Waits until the run's standard output holds the text at least count times.
     bool WaitForCount(const std::string& run, const std::string& text, int count, int seconds = 60) {

@@ -1,5 +1,6 @@
-// vorak-sample <stage>: writes the files the sample's generators make into the staged pack folders,
-// <stage>/<pack>/<path>, beside the files copied there from sample/. Exit code 1 on any failure.
+// vorak-sample <stage> <loose>: writes the files the sample's generators make into the staged pack
+// folders, <stage>/<pack>/<path>, beside the files copied there from sample/, and the files of no pack
+// (the videos, which lie loose in the pack directory) into <loose>/<path>. Exit code 1 on any failure.
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include "sample_files.h"
 #include "sample_sounds.h"
 #include "sample_texts.h"
+#include "sample_video.h"
 #include "sample_world.h"
 
 namespace {
@@ -35,17 +37,17 @@ std::vector<Generator> Generators() {
             InterfaceTextures_Files,
             SampleTexts_Files,
             SampleSounds_Files,
+            SampleVideo_Files,
             LoadingPictures_Files};
 }
 
-bool WriteFile(const fs::path& stage, const SampleFile& file) {
-    if (file.pack.empty() || file.path.empty() || fs::path(file.path).is_absolute() ||
-        file.path.find("..") != std::string::npos) {
+bool WriteFile(const fs::path& stage, const fs::path& loose, const SampleFile& file) {
+    if (file.path.empty() || fs::path(file.path).is_absolute() || file.path.find("..") != std::string::npos) {
         std::fprintf(stderr, "vorak-sample: the file \"%s\" of pack \"%s\" is not a path inside a pack\n",
                      file.path.c_str(), file.pack.c_str());
         return false;
     }
-    const fs::path target = stage / file.pack / file.path;
+    const fs::path target = file.pack.empty() ? loose / file.path : stage / file.pack / file.path;
     std::error_code error;
     fs::create_directories(target.parent_path(), error);
     std::ofstream out(target, std::ios::binary | std::ios::trunc);
@@ -60,14 +62,14 @@ bool WriteFile(const fs::path& stage, const SampleFile& file) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: vorak-sample <stage folder>\n");
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: vorak-sample <stage folder> <loose files folder>\n");
         return 1;
     }
     try {
         for (const Generator generator : Generators()) {
             for (const SampleFile& file : generator()) {
-                if (!WriteFile(argv[1], file)) return 1;
+                if (!WriteFile(argv[1], argv[2], file)) return 1;
             }
         }
     } catch (const std::exception& e) {

@@ -1,17 +1,19 @@
 # Writes the sample's packs. Run with -P and SOURCE (the sample/ folder), STAGE (a scratch folder),
-# GENERATOR (vorak-sample), PACKER (vorak-pack) and OUT (the program's bin/res/ folder): each folder of
-# SOURCE is copied to STAGE, the generated files are written beside them, and each staged folder
-# becomes OUT/<folder>.pak. The names of the folders packed are kept in STAGE.packs, so that a pack of
-# a folder that no longer exists is removed; other packs in OUT are left alone.
-foreach(var SOURCE STAGE GENERATOR PACKER OUT)
+# LOOSE (another), GENERATOR (vorak-sample), PACKER (vorak-pack) and OUT (the program's bin/res/
+# folder): each folder of SOURCE is copied to STAGE, the generated files are written beside them, and
+# each staged folder becomes OUT/<folder>.pak. The names of the folders packed are kept in STAGE.packs,
+# so that a pack of a folder that no longer exists is removed; other packs in OUT are left alone. The
+# generated files of no pack (the videos) are written into LOOSE and copied into OUT as they lie.
+foreach(var SOURCE STAGE LOOSE GENERATOR PACKER OUT)
     if(NOT DEFINED ${var})
         message(FATAL_ERROR "make_packs.cmake needs ${var}")
     endif()
 endforeach()
 
-file(REMOVE_RECURSE "${STAGE}")
+file(REMOVE_RECURSE "${STAGE}" "${LOOSE}")
 file(COPY "${SOURCE}/" DESTINATION "${STAGE}")
-execute_process(COMMAND "${GENERATOR}" "${STAGE}" RESULT_VARIABLE rc)
+file(MAKE_DIRECTORY "${LOOSE}")
+execute_process(COMMAND "${GENERATOR}" "${STAGE}" "${LOOSE}" RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
     message(FATAL_ERROR "the sample's generators failed")
 endif()
@@ -44,5 +46,6 @@ foreach(name ${names})
         message(FATAL_ERROR "cannot write the pack ${name}.pak")
     endif()
 endforeach()
+file(COPY "${LOOSE}/" DESTINATION "${OUT}")
 list(JOIN names "\n" lines)
 file(WRITE "${manifest}" "${lines}\n")

@@ -11,7 +11,8 @@
 #include <vector>
 
 struct SampleFile {
-    /// The pack's name without ".pak": "common" for what outlives a change of level, else the level's.
+    /// The pack's name without ".pak": "common" for what outlives a change of level, else the level's;
+    /// empty for a file that lies loose in the pack directory beside the packs (a video).
     std::string pack;
     /// Relative to the pack's root, with "/" between folders.
     std::string path;

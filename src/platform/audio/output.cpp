@@ -1,6 +1,10 @@
 #include "platform/audio/output.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/audio/record.h"
@@ -70,6 +74,36 @@ void LoadRoom(int room) {
     s.roomLoaded = room;
 }
 
+/// While it lives, what the process writes to its standard error goes nowhere. Opening the system's
+/// device walks the sound systems that OpenAL Soft knows, and on a machine without any the libraries
+/// under it print their failures there; a machine without sound is a case the program handles
+/// silently, so those lines are kept out of the program's own reports.
+class QuietStandardError {
+public:
+    QuietStandardError() {
+        std::fflush(stderr);
+        const int nowhere = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (nowhere < 0) return;
+        m_saved = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
+        if (m_saved >= 0 && dup2(nowhere, STDERR_FILENO) < 0) {
+            close(m_saved);
+            m_saved = -1;
+        }
+        close(nowhere);
+    }
+    ~QuietStandardError() {
+        if (m_saved < 0) return;
+        std::fflush(stderr);
+        dup2(m_saved, STDERR_FILENO);
+        close(m_saved);
+    }
+    QuietStandardError(const QuietStandardError&) = delete;
+    QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+private:
+    int m_saved = -1;
+};
+
 bool CreateContext() {
     OutputState& s = State();
     if (s.kind == OutputKind::Loopback) {
@@ -86,7 +120,10 @@ bool CreateContext() {
                                      0};
         s.context = Al(alcCreateContext, s.device, attributes);
     } else {
-        s.device = Al(alcOpenDevice, static_cast<const ALCchar*>(nullptr));
+        {
+            const QuietStandardError quiet;
+            s.device = Al(alcOpenDevice, static_cast<const ALCchar*>(nullptr));
+        }
         if (s.device == nullptr) return false;
         s.context = Al(alcCreateContext, s.device, static_cast<const ALCint*>(nullptr));
     }

@@ -199,6 +199,11 @@ void GlMirror::BindTexture(int unit, GLenum target, GLuint name) {
     boundTarget = target;
 }
 
+void GlMirror::BindTextureForEdit(GLenum target, GLuint name) {
+    BindTexture(kEditUnit, target, name);
+    ActiveUnit(kEditUnit);
+}
+
 void GlMirror::BindSampler(int unit, GLuint sampler) {
     if (m_samplers[unit] == sampler) return;
     m_samplers[unit] = sampler;

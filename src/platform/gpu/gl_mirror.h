@@ -63,6 +63,9 @@ public:
     void BindDrawFramebuffer(GLuint fbo);
     void BindReadFramebuffer(GLuint fbo);
     void BindTexture(int unit, GLenum target, GLuint name);
+    /// Binds the texture on `kEditUnit` and makes that unit the active one, so that the texture calls
+    /// that follow act on it whichever unit a draw left active.
+    void BindTextureForEdit(GLenum target, GLuint name);
     void BindSampler(int unit, GLuint sampler);
     void BindArrayBuffer(GLuint buffer);
     /// The binding through which buffers are filled.

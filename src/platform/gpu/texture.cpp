@@ -197,7 +197,7 @@ bool TextureStorage::Allocate() {
     while (V3D_GL(glGetError()) != GL_NO_ERROR) {
     }
     V3D_GL(glGenTextures(1, &m_name));
-    device->GetMirror().BindTexture(kEditUnit, m_target, m_name);
+    device->GetMirror().BindTextureForEdit(m_target, m_name);
     V3D_GL(glTexParameteri(m_target, GL_TEXTURE_BASE_LEVEL, 0));
     // Without it OpenGL counts a chain shorter than the full one as incomplete and samples black.
     V3D_GL(glTexParameteri(m_target, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(m_levels) - 1));
@@ -237,7 +237,7 @@ bool TextureStorage::Allocate() {
 void TextureStorage::Upload(UINT face, UINT level) {
     GlDevice* device = GetDevice();
     device->MakeCurrent();
-    device->GetMirror().BindTexture(kEditUnit, m_target, m_name);
+    device->GetMirror().BindTextureForEdit(m_target, m_name);
     const std::vector<std::uint8_t>& data = m_memory[Index(face, level)];
     const GLsizei w = static_cast<GLsizei>(GetWidth(level));
     const GLsizei h = static_cast<GLsizei>(GetHeight(level));

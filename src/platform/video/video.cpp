@@ -32,6 +32,12 @@ const AVCodec* NativeDecoder(AVCodecID id) {
     return nullptr;
 }
 
+ClockSource g_clockSource = nullptr;
+
+std::int64_t Now() {
+    return g_clockSource != nullptr ? g_clockSource() : SteadyNanoseconds();
+}
+
 /// A reader over a file by offset, so that the picture and the sound read one file independently.
 struct FileReader {
     const File* file = nullptr;
@@ -243,12 +249,16 @@ struct Video::State {
         audio::SetSamplePosition(sound, std::uint32_t(seconds * info->rate) * frameBytes);
     }
 
-    void Resync(std::int64_t now = SteadyNanoseconds()) {
+    void Resync(std::int64_t now = Now()) {
         clockStartNs = now;
         clockFrame = current;
         lastAskNs = clockStartNs;
     }
 };
+
+void SetClockSource(ClockSource source) {
+    g_clockSource = source;
+}
 
 Video::Video(std::unique_ptr<State> state) : m_state(std::move(state)) {}
 Video::~Video() = default;
@@ -306,7 +316,7 @@ void Video::Pause(bool pause) {
 bool Video::Wait() {
     State& s = *m_state;
     if (s.paused) return true;
-    const std::int64_t now = SteadyNanoseconds();
+    const std::int64_t now = Now();
     const auto frameNs = std::int64_t(1.0e9 / s.fps);
     if (now - s.lastAskNs > 2 * frameNs) s.Resync(now);
     s.lastAskNs = now;

@@ -27,6 +27,11 @@ namespace platform::video {
 
 inline constexpr int kFullVolume = 32768;
 
+/// The clock every video waits on: nanoseconds that never go back. Tests that step the program on a
+/// clock of their own replace it; null restores the steady clock of the platform.
+using ClockSource = std::int64_t (*)();
+void SetClockSource(ClockSource source);
+
 class Video {
 public:
     /// Null when the file does not open or holds no video stream with at least one frame. The sound

@@ -74,6 +74,37 @@ TEST_F(TextureQuadTest, MapsTexelsToPixelsOneToOneAndUpright) {
     ExpectTexelsAt(ReadTarget(), kWidth, 10, 5);
 }
 
+TEST_F(TextureQuadTest, ATextureRewrittenAfterADrawShowsItsNewTexelsAndNoOtherTextureChanges) {
+    // A second texture, drawn last, leaves its unit active; rewriting the first (as a video does each
+    // frame) must reach the first, not the texture the draw left bound.
+    IDirect3DTexture9* other = nullptr;
+    ASSERT_EQ(m_device->CreateTexture(kTexWidth, kTexHeight, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &other), D3D_OK);
+    const auto fill = [](IDirect3DTexture9* texture, D3DCOLOR colour) {
+        D3DLOCKED_RECT locked;
+        ASSERT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
+        for (UINT y = 0; y < kTexHeight; ++y) {
+            auto* row = reinterpret_cast<D3DCOLOR*>(static_cast<std::uint8_t*>(locked.pBits) + y * locked.Pitch);
+            for (UINT x = 0; x < kTexWidth; ++x) row[x] = colour;
+        }
+        ASSERT_EQ(texture->UnlockRect(0), D3D_OK);
+    };
+    fill(other, Argb(0xFF, 0, 0, 200));
+    for (const int shade : {40, 90, 160}) {
+        m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1, 0);
+        DrawTexture(m_texture, 2, 2, kTexWidth, kTexHeight, kWidth, kHeight);
+        m_device->SetTexture(0, other);
+        DrawTexture(other, 20, 2, kTexWidth, kTexHeight, kWidth, kHeight);
+        fill(m_texture, Argb(0xFF, shade, shade, 0));
+        m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1, 0);
+        DrawTexture(m_texture, 2, 2, kTexWidth, kTexHeight, kWidth, kHeight);
+        DrawTexture(other, 20, 2, kTexWidth, kTexHeight, kWidth, kHeight);
+        const std::vector<D3DCOLOR> pixels = ReadTarget();
+        EXPECT_EQ(pixels[3 * kWidth + 3], Argb(0xFF, shade, shade, 0)) << shade;
+        EXPECT_EQ(pixels[3 * kWidth + 21], Argb(0xFF, 0, 0, 200)) << shade;
+    }
+    other->Release();
+}
+
 TEST_F(TextureQuadTest, ThePresentedFrameAndTheWindowShowItUpright) {
     m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1, 0);
     DrawTexture(m_texture, 10, 5, kTexWidth, kTexHeight, kWidth, kHeight);

@@ -103,6 +103,26 @@ TEST_F(VideoTest, FrameKIsDueAtKOverTheRateAndPauseResynchronises) {
     EXPECT_TRUE(video->Wait());
 }
 
+std::int64_t g_testNow = 0;
+
+TEST_F(VideoTest, AReplacedClockDecidesWhenEachFrameIsDue) {
+    SetClockSource([] { return g_testNow; });
+    auto video = Video::Open(Clip({.frames = 10, .framesPerSecond = 20}));
+    ASSERT_NE(video, nullptr);
+    video->Pause(false);
+    // Frame k is due at exactly (k - 1) / 20 s on the replaced clock, asked every 10 ms, however long
+    // the asking really takes.
+    std::vector<std::int64_t> dueAt;
+    for (int step = 0; step <= 50 && dueAt.size() < 6; ++step, g_testNow += 10'000'000) {
+        if (!video->Wait()) {
+            dueAt.push_back(step * 10);
+            video->NextFrame();
+        }
+    }
+    SetClockSource(nullptr);
+    EXPECT_EQ(dueAt, (std::vector<std::int64_t>{0, 50, 100, 150, 200, 250}));
+}
+
 TEST_F(VideoTest, ItsSoundPlaysThroughTheSoundLayerAtTheGivenVolume) {
     setenv("ALSOFT_DRIVERS", "null", 0);
     ASSERT_TRUE(audio::OpenOutput(audio::OutputKind::Loopback));

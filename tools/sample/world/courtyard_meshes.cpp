@@ -181,6 +181,19 @@ ModelSource Cypress() {
     return m;
 }
 
+/// The screen that the courtyard's video plays on: a 4:3 quad of 3.2 m by 2.4 m on the inner face
+/// of the west wall, south of the doorway, facing east. Its texture stands in until the video's frames
+/// replace it; the picture's first row is at the top and its first column at the south end, which is
+/// the left seen from the courtyard.
+ModelSource Screen() {
+    ModelSource m = MeshKit_Model("screen", kPaint, "iron.dds");
+    const float x = -9.98f, south = -5.6f, north = -2.4f, bottom = 0.5f, top = 2.9f;
+    const Vec3 c[4] = {{x, south, bottom}, {x, north, bottom}, {x, north, top}, {x, south, top}};
+    const v3d_CUtilVec2<float> uv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+    MeshKit_Quad(m, c, uv);
+    return m;
+}
+
 /// The fog's volume: a box holding the courtyard and the room, the camera always inside. Paint alone:
 /// the fog reads its mesh when the camera is inside its bound; with the point-test bit it would also be
 /// a trigger volume, which every watcher of the figure would find it inside.
@@ -196,7 +209,7 @@ ModelSource FogVolume() {
 SampleFiles SampleWorld_Meshes() {
     const std::vector<ModelSource> models = {Floor(), Walls(),   Room(),    RoomCeiling(), RoomFloor(), Column(),
                                              Roof(),  Terrace(), PoolRim(), Water(),       Brazier(),   Lantern(),
-                                             Sky(),   Fire(),    Cypress(), FogVolume()};
+                                             Sky(),   Fire(),    Cypress(), Screen(),      FogVolume()};
     const ModelBuild build = ModelBuilder_Build(models);
     if (!build.chunk) throw std::runtime_error("the courtyard's meshes: " + build.error);
     return {{"init", "data/world/courtyard.smr", ModelBuilder_Store(build.chunk.Get(), false)}};
