@@ -15,7 +15,7 @@ file(MAKE_DIRECTORY "${WORK}/source/common" "${WORK}/source/init" "${WORK}/sourc
 file(WRITE "${WORK}/out/patch_1.pak" "not the sample's")
 
 function(make_packs)
-    execute_process(COMMAND "${CMAKE_COMMAND}" -DSOURCE=${WORK}/source -DSTAGE=${WORK}/stage -DGENERATOR=${true_program}
+    execute_process(COMMAND "${CMAKE_COMMAND}" -DSOURCE=${WORK}/source -DSTAGE=${WORK}/stage -DLOOSE=${WORK}/loose -DGENERATOR=${true_program}
                             -DPACKER=${touch_program} -DOUT=${WORK}/out -P "${SCRIPT}" RESULT_VARIABLE rc)
     if(NOT rc EQUAL 0)
         message(FATAL_ERROR "make_packs.cmake failed: ${rc}")
