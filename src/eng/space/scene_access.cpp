@@ -72,6 +72,10 @@ public:
 
     void WalkNode(const v3d_CEngEmpFractalNode& node) {
         if (m_done || (node.GetKinds().any & m_kindMask) == 0) return;
+        // The items and both children, whose distances order the walk, load while the box is tested.
+        __builtin_prefetch(node.GetItems().data());
+        __builtin_prefetch(node.GetLow());
+        __builtin_prefetch(node.GetHigh());
         const v3d_EngVec3f c = node.GetContent().GetCentre();
         const v3d_EngVec3f h = node.GetContent().GetHalfExtents();
         if (!v3d_UtilSegmentIntersectsBox(h, m_start - c, m_end - c)) return;
