@@ -199,6 +199,7 @@ void v3d_CEngEmpFractalMgr::FreeNode(Node* node) {
     node->m_low = std::exchange(m_free, node);
     --node->m_block->live;
     --m_liveNodes;
+    m_liveAtRelayout = std::min(m_liveAtRelayout, m_liveNodes);
 }
 
 void v3d_CEngEmpFractalMgr::GrowPool() {
@@ -230,6 +231,62 @@ void v3d_CEngEmpFractalMgr::FreeSpareNodes() {
             b = &(*b)->next;
         }
     }
+}
+
+void v3d_CEngEmpFractalMgr::Relayout() {
+    m_liveAtRelayout = m_liveNodes;
+    Node::Block* old = std::exchange(m_blocks, nullptr);
+    m_free = nullptr;
+    m_pooledNodes = 0;
+    // The packed items move too, into new storage in the same order.
+    ItemChunk* oldChunks = std::exchange(m_itemChunks, nullptr);
+    std::fill(std::begin(m_freeItems), std::end(m_freeItems), nullptr);
+    Node::Block* block = nullptr;
+    std::size_t used = kNodeBlockSize;
+    auto place = [&]() -> Node* {
+        if (used == kNodeBlockSize) {
+            block = new Node::Block;
+            block->next = std::exchange(m_blocks, block);
+            for (Node& node : block->Nodes()) node.m_block = block;
+            m_pooledNodes += kNodeBlockSize;
+            used = 0;
+        }
+        ++block->live;
+        return &block->Nodes()[used++];
+    };
+    auto move = [&](auto& self, const Node* from, Node* parent) -> Node* {
+        Node* to = place();
+        to->m_content = from->m_content;
+        to->m_kinds = from->m_kinds;
+        if (const int sizeClass = ItemClass(from->m_itemCount); sizeClass >= 0) {
+            to->m_items = TakeItems(sizeClass);
+            std::uninitialized_copy_n(from->m_items, from->m_itemCount, to->m_items);
+        }
+        to->m_handle = from->m_handle;
+        to->m_itemCount = from->m_itemCount;
+        to->m_entries = from->m_entries;
+        to->m_parent = parent;
+        to->m_mgr = this;
+        to->m_cell = from->m_cell;
+        auto rehome = [to](auto& again, Entry* e) -> void {
+            if (e == nullptr) return;
+            e->m_node = to;
+            again(again, e->m_heapLeft);
+            again(again, e->m_heapRight);
+        };
+        rehome(rehome, to->m_entries);
+        if (from->m_low != nullptr) to->m_low = self(self, from->m_low, to);
+        if (from->m_high != nullptr) to->m_high = self(self, from->m_high, to);
+        return to;
+    };
+    if (m_root != nullptr) m_root = move(move, m_root, nullptr);
+    // The rest of the last block is free, handed out in address order.
+    for (std::size_t i = kNodeBlockSize; block != nullptr && i-- > used;) {
+        Node& node = block->Nodes()[i];
+        node.m_low = std::exchange(m_free, &node);
+    }
+    while (old != nullptr) delete std::exchange(old, old->next);
+    while (oldChunks != nullptr) delete std::exchange(oldChunks, oldChunks->next);
 }
 
 void v3d_CEngEmpFractalMgr::ReplaceInParent(Node* parent, Node* old, Node* replacement) {

@@ -189,8 +189,16 @@ public:
     const v3d_CEngEmpFractalNode* GetRoot() const noexcept { return m_root; }
 
     /// Frees every block of nodes that holds no live node; the tree is unchanged. The storage of packed
-    /// items is kept for reuse until the manager goes.
+    /// items is kept for reuse until the manager goes or lays the tree out anew.
     void FreeSpareNodes();
+    /// Moves the live nodes and their packed items into new storage in the order of a walk (a node,
+    /// then its low subtree, then its high subtree), so that a walk reads them mostly forwards in
+    /// memory, and frees the old storage. Handles, entries and the tree stay as they are; node and item
+    /// addresses change.
+    void Relayout();
+    /// True once the tree has grown past one block and to twice its fewest live nodes since the last
+    /// relayout, so that relayouts cost a constant amount per node added and steady changes cause none.
+    bool WantsRelayout() const noexcept { return m_liveNodes > kNodeBlockSize && m_liveNodes > 2 * m_liveAtRelayout; }
     int GetLiveNodeCount() const noexcept { return m_liveNodes; }
     /// Nodes allocated, live or free.
     int GetPooledNodeCount() const noexcept { return m_pooledNodes; }
@@ -239,5 +247,6 @@ private:
     ItemChunk* m_itemChunks = nullptr;
     int m_pooledNodes = 0;
     int m_liveNodes = 0;
+    int m_liveAtRelayout = 0;
     int m_entryCount = 0;
 };
