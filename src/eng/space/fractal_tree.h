@@ -10,8 +10,9 @@
 /// side in heap post-order, so that a walk reads a node's entries from one place instead of from their
 /// owners' records; a larger node is walked through its heap.
 ///
-/// Ownership: the manager owns its nodes, which it recycles and frees only in `FreeSpareNodes` and its
-/// destructor. Entries are embedded in the records of their owners; destroying an entry takes it out
+/// Ownership: the manager owns its nodes, which it recycles and frees only in `FreeSpareNodes`,
+/// `Relayout` (which also moves the live ones, so node pointers last only until the tree changes) and
+/// its destructor. Entries are embedded in the records of their owners; destroying an entry takes it out
 /// of its tree, and destroying the manager leaves every remaining entry out of any tree. Nodes and
 /// entries draw their handles from one pool of the manager, so a handle names one of them only while it
 /// exists. Failure: an entry whose box is not finite or cannot be placed stays out of the tree, found by
