@@ -4,13 +4,16 @@
 // moving instances, as the renderer's queries do; its cost should not grow with n. A client image joined
 // to the state in the same process reads the state's own stages: a frame copies nothing into it and
 // sends nothing over the link. A burst of commands on one instance costs one placement. The first
-// benchmark also reports the heap the scene takes per instance.
+// benchmark also reports the heap the scene takes per instance. The comparison steps the scene of
+// 100,000 instances against the scene of 1,000 in alternating rounds.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
 
 #include <cfloat>
 #include <cmath>
+#include <map>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -26,6 +29,7 @@
 #include "eng/space/space_scene.h"
 #include "eng/state/state_imp.h"
 #include "support/alloc_count.h"
+#include "support/compare.h"
 #include "util/stream/mem_stream.h"
 
 namespace {
@@ -201,5 +205,24 @@ void BM_BurstOfCommandsOnOneInstance(benchmark::State& state) {
         static_cast<double>(scene.def->boundCount - boundsBefore) / static_cast<double>(bursts);
 }
 BENCHMARK(BM_BurstOfCommandsOnOneInstance)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+// A side's run: 100 frames of one scene, each built once and kept.
+bench::Comparison StepLargeAgainstSmall() {
+    auto run = [](int total) {
+        return [total] {
+            static std::map<int, std::unique_ptr<Scene>> scenes;
+            std::unique_ptr<Scene>& scene = scenes[total];
+            if (!scene) scene = std::make_unique<Scene>(total);
+            float sum = 0;
+            for (int i = 0; i < 100; ++i) {
+                scene->state->AdvanceTime(kStep);
+                sum += scene->ReadMoving();
+            }
+            benchmark::DoNotOptimize(sum);
+        };
+    };
+    return {"state step", {"100,000 instances", run(100000)}, {"1,000 instances", run(1000)}, 15};
+}
+BENCH_COMPARE(StepLargeAgainstSmall);
 
 }  // namespace

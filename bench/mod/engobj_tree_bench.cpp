@@ -3,12 +3,16 @@
 // from a reset grows as n log n in the number of nodes (the benchmark reports the fitted complexity);
 // reloading keeps the handles of the names that come back, so fifty reloads that alternate between two
 // trees, half of whose names differ, leave the number of live handles and the heap where the first
-// reload left them. The test scene's definitions stand in for real models.
+// reload left them. The comparison loads a tree of 10,000 nodes against a hundred loads of a tree of 100
+// in alternating rounds: the same number of nodes, so that the ratio is what a node costs more in the
+// large tree. The test scene's definitions stand in for real models.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
 
 #include <map>
+#include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "comp/core/res_mgr.h"
@@ -21,6 +25,7 @@
 #include "frm/eng/tree/tree_mgr.h"
 #include "mod/engobj/load_tree.h"
 #include "mod/engobj/module.h"
+#include "support/compare.h"
 #include "support/report_count.h"
 #include "util/mem/mem_stack.h"
 #include "util/quilm/text_reader.h"
@@ -182,5 +187,26 @@ void FiftyReloads(benchmark::State& bs) {
     level.reports.FailOnErrors(bs);
 }
 BENCHMARK(FiftyReloads)->Arg(1000)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// A side's run: loads from a reset, `loads` times, of a tree of n nodes built once and kept.
+bench::CompareSide LoadsOf(const char* name, int n, int loads) {
+    return {name, [n, loads] {
+                static std::map<int, std::unique_ptr<Level>> levels;
+                std::unique_ptr<Level>& level = levels[n];
+                if (!level) level = std::make_unique<Level>(n);
+                if (!level->loader || level->reports.GetErrorCount() != 0)
+                    throw std::runtime_error("the tree did not load");
+                for (int i = 0; i < loads; ++i) {
+                    level->loader->Reset();
+                    level->loader->Load();
+                }
+                if (static_cast<int>(level->loader->GetPositions().size()) != n)
+                    throw std::runtime_error("not every node was built");
+            }};
+}
+BENCH_COMPARE([] {
+    return bench::Comparison{"tree load per node", LoadsOf("10,000 nodes", 10000, 1),
+                             LoadsOf("100 x 100 nodes", 100, 100), 15};
+});
 
 }  // namespace

@@ -1,7 +1,9 @@
 // What a box query, a trace and a collision move of fixed size cost in scenes of 1,000, 10,000 and
 // 100,000 instances of equal density (one per 64 cubic units), and the heap the scene takes per
 // instance. Every query runs in a frame of the temporary allocator and must take nothing from the heap
-// once warm: a block taken fails the benchmark.
+// once warm: a block taken fails the benchmark. The comparisons then time the same queries in the
+// scene of 100,000 instances against the scene of 1,000 in alternating rounds, so that the ratio shows
+// what the scene's size alone costs a query of the same reach.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
@@ -16,6 +18,7 @@
 #include "eng/space/space_scene.h"
 #include "frm/eng/coll/frm_coll.h"
 #include "support/alloc_count.h"
+#include "support/compare.h"
 
 namespace {
 
@@ -71,76 +74,108 @@ public:
     int nodes = 0;
 };
 
-void BoxQuery(benchmark::State& state) {
-    World& w = WorldOf(static_cast<int>(state.range(0)));
-    SpaceScene& scene = *w.scene;
+struct BoxCounts {
     int found = 0;
     long long nodes = 0;
-    auto once = [&](int i) {
-        v3d_CEngUtilBoundTestBox test;
-        test.centre = w.probes[static_cast<std::size_t>(i % kProbes)];
-        test.halfExtents = {4, 4, 4};
-        v3d_CEngBoundTest* tests[] = {&test};
-        v3d_CUtilMemStackFrame frame(scene.Stack());
-        v3d_CUtilMemStackArray<int> ids;
-        CountingJob job(scene.Stack(), tests, &ids);
-        scene.EnumInsts(job, -1);
-        found += ids.GetCount();
-        nodes += job.nodes;
-    };
-    for (int i = 0; i < kProbes; ++i) once(i);
+};
+
+void BoxOnce(World& w, int i, BoxCounts& counts) {
+    SpaceScene& scene = *w.scene;
+    v3d_CEngUtilBoundTestBox test;
+    test.centre = w.probes[static_cast<std::size_t>(i % kProbes)];
+    test.halfExtents = {4, 4, 4};
+    v3d_CEngBoundTest* tests[] = {&test};
+    v3d_CUtilMemStackFrame frame(scene.Stack());
+    v3d_CUtilMemStackArray<int> ids;
+    CountingJob job(scene.Stack(), tests, &ids);
+    scene.EnumInsts(job, -1);
+    counts.found += ids.GetCount();
+    counts.nodes += job.nodes;
+}
+
+bool TraceOnce(World& w, int i) {
+    static const Vec3 dirs[4] = {{1, 0.3f, 0.2f}, {-0.4f, 1, 0.1f}, {0.2f, -0.5f, 1}, {-1, -1, -1}};
+    const Vec3 s = w.probes[static_cast<std::size_t>(i % kProbes)];
+    const Vec3 d = dirs[i % 4];
+    v3d_CEngEmpTraceResult result;
+    return w.scene->TraceScene(result, false, -1, v3d_EngMat4x4f::Identity(), {1e6f, 1e6f, 1e6f}, {0, 0, 0}, 0, 0, 0, s,
+                               s + d * (12 / d.GetLength())) != 0;
+}
+
+int MoveOnce(World& w, int i) {
+    SpaceScene& scene = *w.scene;
+    static const v3d_CUtilMat3x3<float> axes{{0.5f, 0, 0, 0, 0.8f, 0, 0, 0, 1.2f}};
+    v3d_CUtilMemStackFrame frame(scene.Stack());
+    v3d_CEngFrmCollTouches touches;
+    Vec3 displacement;
+    Vec3 p = w.probes[static_cast<std::size_t>(i % kProbes)];
+    const Vec3 motion = Vec3{1, 0.5f, -0.25f} * (i % 2 == 0 ? 3.0f : -3.0f);
+    return FrmColl_QueryB(touches, displacement, scene.Stack(), p, scene, 0, 0, {0, 0, 0}, axes, 0, 0, 0, 0, motion,
+                          1.01f, 2);
+}
+
+void BoxQuery(benchmark::State& state) {
+    World& w = WorldOf(static_cast<int>(state.range(0)));
+    BoxCounts counts;
+    for (int i = 0; i < kProbes; ++i) BoxOnce(w, i, counts);
     int i = 0;
     {
         AllocationCounter count(state, Allocations::Forbidden);
-        for (auto _ : state) once(i++);
+        for (auto _ : state) BoxOnce(w, i++, counts);
     }
-    state.counters["found_per_query"] = static_cast<double>(found) / (i + kProbes);
-    state.counters["nodes_per_query"] = static_cast<double>(nodes) / (i + kProbes);
+    state.counters["found_per_query"] = static_cast<double>(counts.found) / (i + kProbes);
+    state.counters["nodes_per_query"] = static_cast<double>(counts.nodes) / (i + kProbes);
     ReportMemory(state, w);
 }
 
 void Trace(benchmark::State& state) {
     World& w = WorldOf(static_cast<int>(state.range(0)));
-    SpaceScene& scene = *w.scene;
-    const Vec3 dirs[4] = {{1, 0.3f, 0.2f}, {-0.4f, 1, 0.1f}, {0.2f, -0.5f, 1}, {-1, -1, -1}};
     int hits = 0;
-    auto once = [&](int i) {
-        const Vec3 s = w.probes[static_cast<std::size_t>(i % kProbes)];
-        const Vec3 d = dirs[i % 4];
-        v3d_CEngEmpTraceResult result;
-        hits += scene.TraceScene(result, false, -1, v3d_EngMat4x4f::Identity(), {1e6f, 1e6f, 1e6f}, {0, 0, 0}, 0, 0, 0,
-                                 s, s + d * (12 / d.GetLength())) != 0;
-    };
-    for (int i = 0; i < kProbes; ++i) once(i);
+    for (int i = 0; i < kProbes; ++i) hits += TraceOnce(w, i);
     int i = 0;
     {
         AllocationCounter count(state, Allocations::Forbidden);
-        for (auto _ : state) once(i++);
+        for (auto _ : state) hits += TraceOnce(w, i++);
     }
     state.counters["hit_rate"] = static_cast<double>(hits) / (i + kProbes);
 }
 
 void CollisionMove(benchmark::State& state) {
     World& w = WorldOf(static_cast<int>(state.range(0)));
-    SpaceScene& scene = *w.scene;
-    v3d_CUtilMat3x3<float> axes{{0.5f, 0, 0, 0, 0.8f, 0, 0, 0, 1.2f}};
-    auto once = [&](int i) {
-        v3d_CUtilMemStackFrame frame(scene.Stack());
-        v3d_CEngFrmCollTouches touches;
-        Vec3 displacement;
-        Vec3 p = w.probes[static_cast<std::size_t>(i % kProbes)];
-        const Vec3 motion = Vec3{1, 0.5f, -0.25f} * (i % 2 == 0 ? 3.0f : -3.0f);
-        benchmark::DoNotOptimize(FrmColl_QueryB(touches, displacement, scene.Stack(), p, scene, 0, 0, {0, 0, 0}, axes,
-                                                0, 0, 0, 0, motion, 1.01f, 2));
-    };
-    for (int i = 0; i < kProbes; ++i) once(i);
+    for (int i = 0; i < kProbes; ++i) benchmark::DoNotOptimize(MoveOnce(w, i));
     int i = 0;
     AllocationCounter count(state, Allocations::Forbidden);
-    for (auto _ : state) once(i++);
+    for (auto _ : state) benchmark::DoNotOptimize(MoveOnce(w, i++));
 }
 
 BENCHMARK(BoxQuery)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Trace)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(CollisionMove)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+// A side's run: the same probes, each query run over every probe several times.
+template <class Query>
+bench::Comparison LargeAgainstSmall(const char* name, int passes, Query query) {
+    auto run = [passes, query](int count) {
+        return [passes, query, count] {
+            World& w = WorldOf(count);
+            for (int i = 0; i < passes * kProbes; ++i) query(w, i);
+        };
+    };
+    return {name, {"100,000 instances", run(100000)}, {"1,000 instances", run(1000)}, 15};
+}
+
+BENCH_COMPARE([] {
+    return LargeAgainstSmall("box query", 16, [](World& w, int i) {
+        BoxCounts counts;
+        BoxOnce(w, i, counts);
+        benchmark::DoNotOptimize(counts);
+    });
+});
+BENCH_COMPARE([] {
+    return LargeAgainstSmall("trace", 16, [](World& w, int i) { benchmark::DoNotOptimize(TraceOnce(w, i)); });
+});
+BENCH_COMPARE([] {
+    return LargeAgainstSmall("collision move", 2, [](World& w, int i) { benchmark::DoNotOptimize(MoveOnce(w, i)); });
+});
 
 }  // namespace

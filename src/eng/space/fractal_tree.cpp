@@ -1,6 +1,7 @@
 #include "eng/space/fractal_tree.h"
 
 #include <algorithm>
+#include <bit>
 #include <cfloat>
 #include <cstddef>
 #include <memory>
@@ -35,6 +36,27 @@ struct v3d_CEngEmpFractalNode::Block : v3d_CUtilMemObj {
     alignas(std::max_align_t) std::byte storage[kBytes];
 };
 
+// Packed items come in slots of a power of two items, rounded up to whole cache lines so that a node's
+// items start on one; a chunk is carved into slots of one class as that class's free list runs dry.
+struct v3d_CEngEmpFractalMgr::ItemChunk : v3d_CUtilMemObj {
+    static constexpr std::size_t kLine = 64;
+    static constexpr std::size_t kBytes = 16384;
+
+    static constexpr std::size_t SlotBytes(int sizeClass) noexcept {
+        return ((sizeof(v3d_CEngFractalItem) << sizeClass) + kLine - 1) / kLine * kLine;
+    }
+
+    std::byte* First() noexcept {
+        void* at = storage;
+        std::size_t space = sizeof storage;
+        return static_cast<std::byte*>(std::align(kLine, kBytes, at, space));
+    }
+
+    ItemChunk* next = nullptr;
+    alignas(std::max_align_t) std::byte storage[kBytes + kLine];
+};
+static_assert(std::is_trivially_copyable_v<v3d_CEngFractalItem>);
+
 v3d_CEngFractalBounds v3d_CEngFractalBounds::Empty() noexcept {
     return {{FLT_MAX, FLT_MAX, FLT_MAX}, {-FLT_MAX, -FLT_MAX, -FLT_MAX}};
 }
@@ -56,7 +78,7 @@ v3d_CEngEmpFractalMgr::~v3d_CEngEmpFractalMgr() {
         self(self, e->m_heapRight);
         e->m_node = nullptr;
         e->m_heapParent = e->m_heapLeft = e->m_heapRight = nullptr;
-        e->m_handle = 0;
+        e->m_item.handle = 0;
     };
     for (Node::Block* b = m_blocks; b != nullptr; b = b->next) {
         for (Node& node : b->Nodes()) {
@@ -64,11 +86,12 @@ v3d_CEngEmpFractalMgr::~v3d_CEngEmpFractalMgr() {
         }
     }
     while (m_blocks != nullptr) delete std::exchange(m_blocks, m_blocks->next);
+    while (m_itemChunks != nullptr) delete std::exchange(m_itemChunks, m_itemChunks->next);
 }
 
 bool v3d_CEngEmpFractalMgr::Insert(Entry& entry, int userId, const v3d_EngVec3f& center, const v3d_EngQuatf& rotation,
                                    const v3d_EngVec3f& halfExtents, std::uint32_t kindMask) {
-    entry.m_userId = userId;
+    entry.m_item.userId = userId;
     entry.Remove();
     if (!center.IsFinite() || !rotation.IsFinite() || !halfExtents.IsFinite()) return false;
     const v3d_CUtilMat3x3<float> axes = EngUtil_BoxAxisMatrix(rotation, halfExtents);
@@ -86,13 +109,14 @@ bool v3d_CEngEmpFractalMgr::Insert(Entry& entry, int userId, const v3d_EngVec3f&
     if (!v3d_EngFractalPlacementCell(lo, hi, cell)) return false;
     Node* node = FindOrCreateNode(cell);
 
-    entry.m_center = center;
-    entry.m_halfExtents = halfExtents;
-    entry.m_rotation = rotation;
+    entry.m_item.center = center;
+    entry.m_item.halfExtents = halfExtents;
+    entry.m_item.rotation = rotation;
     entry.m_world = world;
-    entry.m_kindMask = kindMask;
-    entry.m_handle = static_cast<v3d_EngTreeHandle>(m_handles.Alloc());
+    entry.m_item.kindMask = kindMask;
+    entry.m_item.handle = static_cast<v3d_EngTreeHandle>(m_handles.Alloc());
     Attach(node, &entry);
+    Repack(node);
     ++m_entryCount;
     UpdateNodesUpward(node);
     return true;
@@ -164,6 +188,9 @@ v3d_CEngEmpFractalNode* v3d_CEngEmpFractalMgr::NewNode(const v3d_CEngFractalCell
 }
 
 void v3d_CEngEmpFractalMgr::FreeNode(Node* node) {
+    if (node->m_items != nullptr) GiveItems(node->m_items, ItemClass(node->m_itemCount));
+    node->m_items = nullptr;
+    node->m_itemCount = 0;
     m_handles.Free(static_cast<int>(node->m_handle));
     node->m_handle = 0;
     node->m_mgr = nullptr;
@@ -172,6 +199,7 @@ void v3d_CEngEmpFractalMgr::FreeNode(Node* node) {
     node->m_low = std::exchange(m_free, node);
     --node->m_block->live;
     --m_liveNodes;
+    m_liveAtRelayout = std::min(m_liveAtRelayout, m_liveNodes);
 }
 
 void v3d_CEngEmpFractalMgr::GrowPool() {
@@ -205,6 +233,62 @@ void v3d_CEngEmpFractalMgr::FreeSpareNodes() {
     }
 }
 
+void v3d_CEngEmpFractalMgr::Relayout() {
+    m_liveAtRelayout = m_liveNodes;
+    Node::Block* old = std::exchange(m_blocks, nullptr);
+    m_free = nullptr;
+    m_pooledNodes = 0;
+    // The packed items move too, into new storage in the same order.
+    ItemChunk* oldChunks = std::exchange(m_itemChunks, nullptr);
+    std::fill(std::begin(m_freeItems), std::end(m_freeItems), nullptr);
+    Node::Block* block = nullptr;
+    std::size_t used = kNodeBlockSize;
+    auto place = [&]() -> Node* {
+        if (used == kNodeBlockSize) {
+            block = new Node::Block;
+            block->next = std::exchange(m_blocks, block);
+            for (Node& node : block->Nodes()) node.m_block = block;
+            m_pooledNodes += kNodeBlockSize;
+            used = 0;
+        }
+        ++block->live;
+        return &block->Nodes()[used++];
+    };
+    auto move = [&](auto& self, const Node* from, Node* parent) -> Node* {
+        Node* to = place();
+        to->m_content = from->m_content;
+        to->m_kinds = from->m_kinds;
+        if (const int sizeClass = ItemClass(from->m_itemCount); sizeClass >= 0) {
+            to->m_items = TakeItems(sizeClass);
+            std::uninitialized_copy_n(from->m_items, from->m_itemCount, to->m_items);
+        }
+        to->m_handle = from->m_handle;
+        to->m_itemCount = from->m_itemCount;
+        to->m_entries = from->m_entries;
+        to->m_parent = parent;
+        to->m_mgr = this;
+        to->m_cell = from->m_cell;
+        auto rehome = [to](auto& again, Entry* e) -> void {
+            if (e == nullptr) return;
+            e->m_node = to;
+            again(again, e->m_heapLeft);
+            again(again, e->m_heapRight);
+        };
+        rehome(rehome, to->m_entries);
+        if (from->m_low != nullptr) to->m_low = self(self, from->m_low, to);
+        if (from->m_high != nullptr) to->m_high = self(self, from->m_high, to);
+        return to;
+    };
+    if (m_root != nullptr) m_root = move(move, m_root, nullptr);
+    // The rest of the last block is free, handed out in address order.
+    for (std::size_t i = kNodeBlockSize; block != nullptr && i-- > used;) {
+        Node& node = block->Nodes()[i];
+        node.m_low = std::exchange(m_free, &node);
+    }
+    while (old != nullptr) delete std::exchange(old, old->next);
+    while (oldChunks != nullptr) delete std::exchange(oldChunks, oldChunks->next);
+}
+
 void v3d_CEngEmpFractalMgr::ReplaceInParent(Node* parent, Node* old, Node* replacement) {
     if (replacement != nullptr) replacement->m_parent = parent;
     if (parent == nullptr) {
@@ -216,12 +300,55 @@ void v3d_CEngEmpFractalMgr::ReplaceInParent(Node* parent, Node* old, Node* repla
     }
 }
 
+int v3d_CEngEmpFractalMgr::ItemClass(int count) noexcept {
+    if (count <= 0 || count > kPackedEntries) return -1;
+    return static_cast<int>(std::bit_width(static_cast<unsigned>(count - 1)));
+}
+
+void v3d_CEngEmpFractalMgr::Repack(Node* node) {
+    const int count = node->m_entries != nullptr ? node->m_entries->m_heapCount : 0;
+    const int sizeClass = ItemClass(count);
+    const int oldClass = ItemClass(node->m_itemCount);
+    if (sizeClass != oldClass) {
+        if (node->m_items != nullptr) GiveItems(node->m_items, oldClass);
+        node->m_items = sizeClass >= 0 ? TakeItems(sizeClass) : nullptr;
+    }
+    node->m_itemCount = count > kPackedEntries ? -1 : count;
+    if (sizeClass < 0) return;
+    v3d_CEngFractalItem* out = node->m_items;
+    auto write = [&out](auto& self, const Entry* e) -> void {
+        if (e == nullptr) return;
+        self(self, e->m_heapLeft);
+        self(self, e->m_heapRight);
+        new (out++) v3d_CEngFractalItem(e->m_item);
+    };
+    write(write, node->m_entries);
+}
+
+v3d_CEngFractalItem* v3d_CEngEmpFractalMgr::TakeItems(int sizeClass) {
+    static_assert(ItemChunk::SlotBytes(kItemClasses - 1) <= ItemChunk::kBytes);
+    FreeItems*& free = m_freeItems[sizeClass];
+    if (free == nullptr) {
+        auto* chunk = new ItemChunk;
+        chunk->next = std::exchange(m_itemChunks, chunk);
+        const std::size_t slot = ItemChunk::SlotBytes(sizeClass);
+        std::byte* first = chunk->First();
+        for (std::size_t at = ItemChunk::kBytes / slot; at-- > 0;) free = new (first + at * slot) FreeItems{free};
+    }
+    FreeItems* taken = std::exchange(free, free->next);
+    return reinterpret_cast<v3d_CEngFractalItem*>(taken);
+}
+
+void v3d_CEngEmpFractalMgr::GiveItems(v3d_CEngFractalItem* items, int sizeClass) noexcept {
+    m_freeItems[sizeClass] = new (static_cast<void*>(items)) FreeItems{m_freeItems[sizeClass]};
+}
+
 void v3d_CEngEmpFractalMgr::Attach(Node* node, Entry* entry) {
     entry->m_node = node;
     entry->m_heapLeft = entry->m_heapRight = nullptr;
     entry->m_heapCount = 1;
     entry->m_heapBounds = entry->m_world;
-    entry->m_heapKinds = v3d_CEngFractalKinds::Of(entry->m_kindMask);
+    entry->m_heapKinds = v3d_CEngFractalKinds::Of(entry->m_item.kindMask);
     if (node->m_entries == nullptr) {
         entry->m_heapParent = nullptr;
         node->m_entries = entry;
@@ -290,8 +417,9 @@ void v3d_CEngEmpFractalMgr::Detach(Entry* entry) {
 void v3d_CEngEmpFractalMgr::RemoveEntry(Entry& entry) {
     Node* node = entry.m_node;
     Detach(&entry);
-    m_handles.Free(static_cast<int>(entry.m_handle));
-    entry.m_handle = 0;
+    Repack(node);
+    m_handles.Free(static_cast<int>(entry.m_item.handle));
+    entry.m_item.handle = 0;
     --m_entryCount;
     UpdateNodesUpward(node);
     Prune(node);
@@ -309,7 +437,7 @@ void v3d_CEngEmpFractalMgr::Prune(Node* node) {
 bool v3d_CEngEmpFractalMgr::RecomputeHeap(Entry* e) {
     int count = 1;
     v3d_CEngFractalBounds bounds = e->m_world;
-    v3d_CEngFractalKinds kinds = v3d_CEngFractalKinds::Of(e->m_kindMask);
+    v3d_CEngFractalKinds kinds = v3d_CEngFractalKinds::Of(e->m_item.kindMask);
     for (const Entry* child : {e->m_heapLeft, e->m_heapRight}) {
         if (child == nullptr) continue;
         count += child->m_heapCount;

@@ -5,10 +5,14 @@
 /// Only cells that hold entries or join two sub-hierarchies exist: a node without entries always has
 /// two children. Each node keeps a summary of everything below it, a tight world box and two kind
 /// masks (the bits present, and the bits present in exactly one entry), which walks use to skip whole
-/// subtrees. The entries of one node form a heap balanced by count with the same summaries.
+/// subtrees. The entries of one node form a heap balanced by count with the same summaries. A node of
+/// at most `kPackedEntries` entries also keeps a copy of what a walk reads of them (`GetItems`), side by
+/// side in heap post-order, so that a walk reads a node's entries from one place instead of from their
+/// owners' records; a larger node is walked through its heap.
 ///
-/// Ownership: the manager owns its nodes, which it recycles and frees only in `FreeSpareNodes` and its
-/// destructor. Entries are embedded in the records of their owners; destroying an entry takes it out
+/// Ownership: the manager owns its nodes, which it recycles and frees only in `FreeSpareNodes`,
+/// `Relayout` (which also moves the live ones, so node pointers last only until the tree changes) and
+/// its destructor. Entries are embedded in the records of their owners; destroying an entry takes it out
 /// of its tree, and destroying the manager leaves every remaining entry out of any tree. Nodes and
 /// entries draw their handles from one pool of the manager, so a handle names one of them only while it
 /// exists. Failure: an entry whose box is not finite or cannot be placed stays out of the tree, found by
@@ -16,6 +20,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "eng/interf/bound_test.h"
 #include "eng/interf/emp_commands.h"
@@ -52,6 +57,16 @@ struct v3d_CEngFractalBounds {
     bool operator==(const v3d_CEngFractalBounds& other) const noexcept { return min == other.min && max == other.max; }
 };
 
+/// What a walk reads of one entry: its oriented box, kind bits and ids.
+struct v3d_CEngFractalItem {
+    v3d_EngVec3f center;
+    v3d_EngVec3f halfExtents;
+    v3d_EngQuatf rotation;
+    std::uint32_t kindMask = 0;
+    int userId = 0;
+    v3d_EngTreeHandle handle = 0;
+};
+
 /// Nodes start on a cache line: a walk through a large tree costs one line per node it enters.
 class alignas(64) v3d_CEngEmpFractalNode {
 public:
@@ -64,6 +79,13 @@ public:
     const v3d_CEngEmpFractalNode* GetHigh() const noexcept { return m_high; }
     /// The root of the node's entry heap; null without entries.
     const v3d_CEngEmpFractalEntry* GetEntries() const noexcept { return m_entries; }
+    /// True while `GetItems` holds every entry of the node (also without entries); false for a node of
+    /// more than `kPackedEntries` entries, whose walk reads the heap.
+    bool IsPacked() const noexcept { return m_itemCount >= 0; }
+    /// The walk's copy of the node's entries, in heap post-order; empty while the node is not packed.
+    std::span<const v3d_CEngFractalItem> GetItems() const noexcept {
+        return {m_items, static_cast<std::size_t>(m_itemCount > 0 ? m_itemCount : 0)};
+    }
     /// Placement space.
     const v3d_CEngFractalCell& GetCell() const noexcept { return m_cell; }
     /// World space: everything in this node and below.
@@ -77,20 +99,24 @@ private:
 
     v3d_CEngEmpFractalNode() noexcept = default;
 
-    // What a walk reads comes first and fits the node's first cache line; what only insertion and
+    // What a walk reads comes first and fills the node's first cache line; what only insertion and
     // removal use follows.
     v3d_CEngFractalBounds m_content = v3d_CEngFractalBounds::Empty();
     v3d_CEngFractalKinds m_kinds;
     // Links the free list while the node is free.
     v3d_CEngEmpFractalNode* m_low = nullptr;
     v3d_CEngEmpFractalNode* m_high = nullptr;
-    v3d_CEngEmpFractalEntry* m_entries = nullptr;
+    v3d_CEngFractalItem* m_items = nullptr;
     v3d_EngTreeHandle m_handle = 0;
+    // -1 while the node has too many entries to be packed; the count gives m_items' size class.
+    int m_itemCount = 0;
+    v3d_CEngEmpFractalEntry* m_entries = nullptr;
     v3d_CEngEmpFractalNode* m_parent = nullptr;
     v3d_CEngEmpFractalMgr* m_mgr = nullptr;
     Block* m_block = nullptr;
     v3d_CEngFractalCell m_cell;
 };
+static_assert(sizeof(v3d_CEngEmpFractalNode) == 128);
 
 class v3d_CEngEmpFractalEntry {
 public:
@@ -105,15 +131,17 @@ public:
     bool IsInTree() const noexcept { return m_node != nullptr; }
     const v3d_CEngEmpFractalNode* GetNode() const noexcept { return m_node; }
     /// The registered object's id, kept from the last insertion.
-    int GetUserId() const noexcept { return m_userId; }
+    int GetUserId() const noexcept { return m_item.userId; }
     /// 0 while out of the tree.
-    v3d_EngTreeHandle GetHandle() const noexcept { return m_handle; }
-    const v3d_EngVec3f& GetCenter() const noexcept { return m_center; }
-    const v3d_EngVec3f& GetHalfExtents() const noexcept { return m_halfExtents; }
-    const v3d_EngQuatf& GetRotation() const noexcept { return m_rotation; }
+    v3d_EngTreeHandle GetHandle() const noexcept { return m_item.handle; }
+    const v3d_EngVec3f& GetCenter() const noexcept { return m_item.center; }
+    const v3d_EngVec3f& GetHalfExtents() const noexcept { return m_item.halfExtents; }
+    const v3d_EngQuatf& GetRotation() const noexcept { return m_item.rotation; }
     /// The axis-aligned world box of the oriented box.
     const v3d_CEngFractalBounds& GetWorldBox() const noexcept { return m_world; }
-    std::uint32_t GetKindMask() const noexcept { return m_kindMask; }
+    std::uint32_t GetKindMask() const noexcept { return m_item.kindMask; }
+    /// What a walk reads of the entry, as its node's items hold it.
+    const v3d_CEngFractalItem& GetItem() const noexcept { return m_item; }
 
     const v3d_CEngEmpFractalEntry* GetHeapLeft() const noexcept { return m_heapLeft; }
     const v3d_CEngEmpFractalEntry* GetHeapRight() const noexcept { return m_heapRight; }
@@ -126,16 +154,12 @@ public:
 private:
     friend class v3d_CEngEmpFractalMgr;
 
-    // What the walks read comes first and together, so that a visit touches as few cache lines as it can.
+    // What the walk of a large node reads comes first and together, so that a visit touches as few
+    // cache lines as it can.
     v3d_CEngFractalKinds m_heapKinds;
-    std::uint32_t m_kindMask = 0;
-    int m_userId = 0;
     v3d_CEngEmpFractalEntry* m_heapLeft = nullptr;
     v3d_CEngEmpFractalEntry* m_heapRight = nullptr;
-    v3d_EngVec3f m_center;
-    v3d_EngVec3f m_halfExtents;
-    v3d_EngQuatf m_rotation;
-    v3d_EngTreeHandle m_handle = 0;
+    v3d_CEngFractalItem m_item;
     int m_heapCount = 0;
     v3d_CEngEmpFractalNode* m_node = nullptr;
     v3d_CEngEmpFractalEntry* m_heapParent = nullptr;
@@ -149,6 +173,8 @@ public:
     static constexpr float kPlacementScale[3] = {0.64f, 0.8f, 1.0f};
     /// Nodes are allocated this many at a time.
     static constexpr int kNodeBlockSize = 256;
+    /// The most entries a node keeps packed items of.
+    static constexpr int kPackedEntries = 32;
 
     v3d_CEngEmpFractalMgr() noexcept = default;
     v3d_CEngEmpFractalMgr(const v3d_CEngEmpFractalMgr&) = delete;
@@ -163,8 +189,17 @@ public:
     /// Null while the tree is empty.
     const v3d_CEngEmpFractalNode* GetRoot() const noexcept { return m_root; }
 
-    /// Frees every block of nodes that holds no live node; the tree is unchanged.
+    /// Frees every block of nodes that holds no live node; the tree is unchanged. The storage of packed
+    /// items is kept for reuse until the manager goes or lays the tree out anew.
     void FreeSpareNodes();
+    /// Moves the live nodes and their packed items into new storage in the order of a walk (a node,
+    /// then its low subtree, then its high subtree), so that a walk reads them mostly forwards in
+    /// memory, and frees the old storage. Handles, entries and the tree stay as they are; node and item
+    /// addresses change.
+    void Relayout();
+    /// True once the tree has grown past one block and to twice its fewest live nodes since the last
+    /// relayout, so that relayouts cost a constant amount per node added and steady changes cause none.
+    bool WantsRelayout() const noexcept { return m_liveNodes > kNodeBlockSize && m_liveNodes > 2 * m_liveAtRelayout; }
     int GetLiveNodeCount() const noexcept { return m_liveNodes; }
     /// Nodes allocated, live or free.
     int GetPooledNodeCount() const noexcept { return m_pooledNodes; }
@@ -181,6 +216,13 @@ private:
     void ReplaceInParent(Node* parent, Node* old, Node* replacement);
     void GrowPool();
 
+    /// Rewrites the node's packed items from its heap, after every change of its entries.
+    void Repack(Node* node);
+    /// Storage for `count` items; -1 without (for 0 and past kPackedEntries).
+    static int ItemClass(int count) noexcept;
+    v3d_CEngFractalItem* TakeItems(int sizeClass);
+    void GiveItems(v3d_CEngFractalItem* items, int sizeClass) noexcept;
+
     void Attach(Node* node, Entry* entry);
     void Detach(Entry* entry);
     void RemoveEntry(Entry& entry);
@@ -195,7 +237,17 @@ private:
     Node* m_root = nullptr;
     Node* m_free = nullptr;
     Node::Block* m_blocks = nullptr;
+    // Item storage: a free list per size class (1, 2, 4 ... kPackedEntries items) over chunks.
+    struct ItemChunk;
+    struct FreeItems {
+        FreeItems* next;
+    };
+    static constexpr int kItemClasses = 6;
+    static_assert(1 << (kItemClasses - 1) == kPackedEntries);
+    FreeItems* m_freeItems[kItemClasses] = {};
+    ItemChunk* m_itemChunks = nullptr;
     int m_pooledNodes = 0;
     int m_liveNodes = 0;
+    int m_liveAtRelayout = 0;
     int m_entryCount = 0;
 };

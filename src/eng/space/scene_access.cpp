@@ -72,11 +72,22 @@ public:
 
     void WalkNode(const v3d_CEngEmpFractalNode& node) {
         if (m_done || (node.GetKinds().any & m_kindMask) == 0) return;
+        // The items and both children, whose distances order the walk, load while the box is tested.
+        __builtin_prefetch(node.GetItems().data());
+        __builtin_prefetch(node.GetLow());
+        __builtin_prefetch(node.GetHigh());
         const v3d_EngVec3f c = node.GetContent().GetCentre();
         const v3d_EngVec3f h = node.GetContent().GetHalfExtents();
         if (!v3d_UtilSegmentIntersectsBox(h, m_start - c, m_end - c)) return;
         if (!InClip(c, v3d_CUtilMat3x3<float>{{h.x, 0, 0, 0, h.y, 0, 0, 0, h.z}})) return;
-        if (const v3d_CEngEmpFractalEntry* entries = node.GetEntries()) WalkHeap(*entries);
+        if (node.IsPacked()) {
+            for (const v3d_CEngFractalItem& item : node.GetItems()) {
+                if (m_done) return;
+                if ((item.kindMask & m_kindMask) != 0) TestEntry(item);
+            }
+        } else {
+            WalkHeap(*node.GetEntries());
+        }
         const v3d_CEngEmpFractalNode* first = node.GetLow();
         const v3d_CEngEmpFractalNode* second = node.GetHigh();
         if (first != nullptr && second != nullptr && Distance(*second) < Distance(*first)) std::swap(first, second);
@@ -104,18 +115,17 @@ private:
         if (const v3d_CEngEmpFractalEntry* left = entry.GetHeapLeft()) WalkHeap(*left);
         if (const v3d_CEngEmpFractalEntry* right = entry.GetHeapRight()) WalkHeap(*right);
         if (m_done || (entry.GetKindMask() & m_kindMask) == 0) return;
-        TestEntry(entry);
+        TestEntry(entry.GetItem());
     }
 
-    void TestEntry(const v3d_CEngEmpFractalEntry& entry) {
-        const int id = entry.GetUserId();
+    void TestEntry(const v3d_CEngFractalItem& item) {
+        // The box tests come first: they read only the item, where the instance's data is a look-up.
+        if (!v3d_UtilSegmentIntersectsOrientedBox(item.center, item.rotation, item.halfExtents, m_start, m_end)) return;
+        if (!InClip(item.center, EngUtil_BoxAxisMatrix(item.rotation, item.halfExtents))) return;
+        const int id = item.userId;
         v3d_CEngSpaceInstData data;
         if (!m_access.m_source.GetInst(id, data)) return;
         if ((data.group & m_groupMask) != 0 || data.posId == m_excluded[0] || data.posId == m_excluded[1]) return;
-        if (!v3d_UtilSegmentIntersectsOrientedBox(entry.GetCenter(), entry.GetRotation(), entry.GetHalfExtents(),
-                                                  m_start, m_end))
-            return;
-        if (!InClip(entry.GetCenter(), EngUtil_BoxAxisMatrix(entry.GetRotation(), entry.GetHalfExtents()))) return;
 
         const v3d_EngTranslQuatf world = m_access.m_source.GetPosTotalTransf(data.posId);
         v3d_CUtilMemStackFrame frame(m_stack);

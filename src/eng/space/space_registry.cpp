@@ -13,6 +13,7 @@ const v3d_CEngEmpFractalMgr& v3d_CEngSpaceRegistry::FlushPending() {
         first->Unlink();
         if (v3d_CEngSpaceRecord* record = FindRecord(static_cast<int>(first->GetOwnerId()))) Place(*record);
     }
+    if (m_tree.WantsRelayout()) m_tree.Relayout();
     return m_tree;
 }
 

@@ -42,7 +42,8 @@ public:
 
     void Reset() override;
 
-    /// Places every pending object, in the order they became pending, and answers the tree.
+    /// Places every pending object, in the order they became pending, and answers the tree; lays the
+    /// tree's nodes out anew in walk order once it has doubled since the last time.
     const v3d_CEngEmpFractalMgr& FlushPending();
     /// The tree as it is, pending objects not yet placed.
     const v3d_CEngEmpFractalMgr& GetTree() const noexcept { return m_tree; }

@@ -14,8 +14,8 @@ void v3d_CEngEmpEnum::VisitObject(int id) {
 void v3d_CEngEmpEnum::WalkNode(const v3d_CEngEmpFractalNode& node) {
     const v3d_CEngFractalKinds& kinds = node.GetKinds();
     if ((kinds.any & m_mask) == 0) return;
-    // The lines of the entries and children load while the box is tested and the entries handed over.
-    __builtin_prefetch(node.GetEntries());
+    // The lines of the items and children load while the box is tested.
+    __builtin_prefetch(node.GetItems().data());
     __builtin_prefetch(node.GetLow());
     __builtin_prefetch(node.GetHigh());
     if ((kinds.single & m_mask) == 0) {
@@ -26,12 +26,16 @@ void v3d_CEngEmpEnum::WalkNode(const v3d_CEngEmpFractalNode& node) {
         if (ticket != 0 && !m_job->AcceptObjEx(ticket)) return;
     }
     m_job->VisitNode(node.GetHandle());
-    if (const v3d_CEngEmpFractalEntry* entries = node.GetEntries()) WalkHeap(*entries);
+    if (node.IsPacked()) {
+        for (const v3d_CEngFractalItem& item : node.GetItems()) VisitItem(item);
+    } else {
+        WalkHeap(*node.GetEntries());
+    }
     const v3d_CEngEmpFractalNode* low = node.GetLow();
     const v3d_CEngEmpFractalNode* high = node.GetHigh();
     // The high child waits for the whole low subtree: what it reads first loads meanwhile.
     if (high != nullptr) {
-        __builtin_prefetch(high->GetEntries());
+        __builtin_prefetch(high->GetItems().data());
         __builtin_prefetch(high->GetLow());
         __builtin_prefetch(high->GetHigh());
     }
@@ -45,13 +49,16 @@ void v3d_CEngEmpEnum::WalkHeap(const v3d_CEngEmpFractalEntry& entry) {
     __builtin_prefetch(entry.GetHeapRight());
     if (const v3d_CEngEmpFractalEntry* left = entry.GetHeapLeft()) WalkHeap(*left);
     if (const v3d_CEngEmpFractalEntry* right = entry.GetHeapRight()) WalkHeap(*right);
-    if ((entry.GetKindMask() & m_mask) == 0) return;
-    const v3d_EngTreeHandle handle = entry.GetHandle();
-    if (!m_job->TestOrientedBox(handle, entry.GetCenter(), entry.GetRotation(), entry.GetHalfExtents())) return;
-    const int ticket = m_job->TakeOrientedBox(handle, entry.GetCenter(), entry.GetRotation(), entry.GetHalfExtents());
+    VisitItem(entry.GetItem());
+}
+
+void v3d_CEngEmpEnum::VisitItem(const v3d_CEngFractalItem& item) {
+    if ((item.kindMask & m_mask) == 0) return;
+    if (!m_job->TestOrientedBox(item.handle, item.center, item.rotation, item.halfExtents)) return;
+    const int ticket = m_job->TakeOrientedBox(item.handle, item.center, item.rotation, item.halfExtents);
     if (ticket != 0 && !m_job->AcceptOrientedObjEx(ticket)) return;
-    m_job->VisitEntry(handle);
-    VisitObject(entry.GetUserId());
+    m_job->VisitEntry(item.handle);
+    VisitObject(item.userId);
 }
 
 void v3d_CEngEmpEnumInst::VisitObject(int id) {

@@ -35,6 +35,7 @@ protected:
 private:
     void WalkNode(const v3d_CEngEmpFractalNode& node);
     void WalkHeap(const v3d_CEngEmpFractalEntry& entry);
+    void VisitItem(const v3d_CEngFractalItem& item);
 };
 
 class v3d_CEngEmpEnumInst : public v3d_CEngEmpEnum {

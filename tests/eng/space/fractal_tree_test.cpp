@@ -122,10 +122,42 @@ TEST(FractalTreeTest, RandomInsertMoveAndRemoveMatchBruteForceAndKeepTheInvarian
                     expected.insert(k);
             }
             EXPECT_EQ(std::multiset<int>(walked.begin(), walked.end()), expected) << "query " << q;
+            if (q == 0) {
+                // Laying the nodes out anew changes no walk, not even its order.
+                tree.Relayout();
+                CheckTree(tree);
+                EXPECT_EQ(Walk(tree, tests, mask), walked);
+            }
             hits += expected.size();
         }
     }
     EXPECT_GT(hits, 300u) << "the queries met enough of the scene to mean something";
+}
+
+// A tree asks to be laid out anew only after it has doubled, not while entries come and go.
+TEST(FractalTreeTest, RelayoutIsWantedAfterGrowthAndNotUnderSteadyChange) {
+    RandomScene scene(5);
+    v3d_CEngEmpFractalMgr tree;
+    std::vector<std::unique_ptr<Entry>> entries;
+    auto insert = [&](Entry& e, int id) {
+        const Box b = scene.RandomBox();
+        tree.Insert(e, id, b.center, b.rotation, b.halfExtents, b.kind);
+    };
+    for (int i = 0; i < 2000 && !tree.WantsRelayout(); ++i) {
+        entries.push_back(std::make_unique<Entry>());
+        insert(*entries.back(), i);
+    }
+    ASSERT_TRUE(tree.WantsRelayout());
+    EXPECT_GT(tree.GetLiveNodeCount(), v3d_CEngEmpFractalMgr::kNodeBlockSize);
+    const int live = tree.GetLiveNodeCount();
+    tree.Relayout();
+    EXPECT_FALSE(tree.WantsRelayout());
+    EXPECT_EQ(tree.GetLiveNodeCount(), live);
+    EXPECT_LT(tree.GetPooledNodeCount(), live + v3d_CEngEmpFractalMgr::kNodeBlockSize) << "the old blocks are gone";
+    for (int step = 0; step < 3000; ++step)
+        insert(*entries[static_cast<std::size_t>(scene.Pick(static_cast<int>(entries.size())))], step);
+    EXPECT_FALSE(tree.WantsRelayout()) << "moving entries about does not double the tree";
+    CheckTree(tree);
 }
 
 TEST(FractalTreeTest, DisjointCellsMeetInACommonAncestorThatGoesWithThem) {

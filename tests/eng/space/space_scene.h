@@ -15,6 +15,7 @@
 #include <memory>
 #include <new>
 #include <span>
+#include <unordered_map>
 #include <vector>
 
 #include "eng/interf/access_int.h"
@@ -536,11 +537,11 @@ private:
     };
 
     // The definitions and positions outlive the stages that observe them.
-    std::map<int, Pos> m_pos;
+    std::unordered_map<int, Pos> m_pos;
     std::map<int, v3d_CUtilPtr<TestModelDef>> m_models;
     std::map<int, v3d_CUtilPtr<TestShaderDef>> m_shaders;
     std::map<int, float> m_modePhases;
-    std::map<int, Inst> m_inst;
+    std::unordered_map<int, Inst> m_inst;
     std::vector<std::vector<int>> m_children;
     std::map<int, v3d_CEngSpaceBoxData> m_box;
     std::map<int, v3d_CEngSpaceSoundData> m_sound;

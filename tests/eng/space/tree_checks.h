@@ -48,6 +48,34 @@ inline TreeTotals CheckHeap(const v3d_CEngEmpFractalEntry& e, const v3d_CEngEmpF
     return totals;
 }
 
+// The entries of a heap subtree in post-order, the order of a node's packed items.
+inline void PostOrder(const v3d_CEngEmpFractalEntry* e, std::vector<const v3d_CEngEmpFractalEntry*>& out) {
+    if (e == nullptr) return;
+    PostOrder(e->GetHeapLeft(), out);
+    PostOrder(e->GetHeapRight(), out);
+    out.push_back(e);
+}
+
+// A packed node's items copy its entries in heap post-order; only a node of many entries goes without.
+inline void CheckItems(const v3d_CEngEmpFractalNode& node) {
+    std::vector<const v3d_CEngEmpFractalEntry*> entries;
+    PostOrder(node.GetEntries(), entries);
+    if (!node.IsPacked()) {
+        EXPECT_GT(static_cast<int>(entries.size()), v3d_CEngEmpFractalMgr::kPackedEntries)
+            << "an unpacked node is large";
+        return;
+    }
+    const std::span<const v3d_CEngFractalItem> items = node.GetItems();
+    ASSERT_EQ(items.size(), entries.size()) << "a packed node holds an item per entry";
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const v3d_CEngEmpFractalEntry& e = *entries[i];
+        EXPECT_TRUE(items[i].handle == e.GetHandle() && items[i].userId == e.GetUserId() &&
+                    items[i].kindMask == e.GetKindMask() && items[i].center == e.GetCenter() &&
+                    items[i].halfExtents == e.GetHalfExtents() && items[i].rotation == e.GetRotation())
+            << "item " << i << " copies entry " << e.GetHandle();
+    }
+}
+
 // The placement cell an entry must live in.
 inline v3d_CEngFractalCell PlacementOf(const v3d_CEngEmpFractalEntry& e) {
     const float* s = v3d_CEngEmpFractalMgr::kPlacementScale;
@@ -62,6 +90,7 @@ inline TreeTotals CheckNode(const v3d_CEngEmpFractalNode& node, std::set<v3d_Eng
                             std::vector<const v3d_CEngEmpFractalEntry*>& out) {
     ++nodes;
     EXPECT_TRUE(handles.insert(node.GetHandle()).second) << "node handle " << node.GetHandle() << " is unique";
+    CheckItems(node);
     TreeTotals totals;
     if (node.GetEntries() != nullptr) {
         EXPECT_EQ(node.GetEntries()->GetHeapParent(), nullptr);

@@ -84,6 +84,42 @@ TEST(TreeEnumTest, EntriesComeInHeapPostOrderBeforeTheChildren) {
     EXPECT_EQ(job.events, expected);
 }
 
+// A node's entries come in the same order whether the walk reads its packed items or, past the packed
+// limit, its heap, and the node packs them again as entries leave; other kinds are skipped on both paths.
+TEST(TreeEnumTest, LargeAndPackedNodesHandOverTheirEntriesAlike) {
+    constexpr int kLimit = v3d_CEngEmpFractalMgr::kPackedEntries;
+    v3d_CEngEmpFractalMgr tree;
+    std::vector<v3d_CEngEmpFractalEntry> entries(kLimit + 8);
+    auto expectWalk = [&tree](int count, bool packed) {
+        SCOPED_TRACE(count);
+        CheckTree(tree);
+        const v3d_CEngEmpFractalNode* root = tree.GetRoot();
+        ASSERT_NE(root, nullptr);
+        ASSERT_EQ(root->GetEntries()->GetHeapCount(), count);
+        EXPECT_EQ(root->IsPacked(), packed);
+        RecordingJob job;
+        v3d_CEngEmpEnum walk;
+        walk.Run(&tree, job, 1);
+        std::vector<std::string> all;
+        ExpectedHeap(root->GetEntries(), all);
+        std::vector<std::string> expected{"test " + std::to_string(root->GetHandle()),
+                                          "node " + std::to_string(root->GetHandle())};
+        for (std::size_t i = 0; i < all.size(); i += 3) {
+            if (std::stoi(all[i + 2].substr(5)) % 2 == 1) expected.insert(expected.end(), &all[i], &all[i] + 3);
+        }
+        EXPECT_EQ(job.events, expected);
+    };
+    // Odd ids are of kind 1, even ids of kind 2.
+    for (int i = 0; i < kLimit + 8; ++i) {
+        tree.Insert(entries[i], i, {0.5f, 0.5f, 0.5f}, {0, 0, 0, 1}, {0.4f, 0.4f, 0.4f}, i % 2 == 1 ? 1 : 2);
+        if (i + 1 == kLimit || i + 1 == kLimit + 1 || i + 1 == kLimit + 8) expectWalk(i + 1, i < kLimit);
+    }
+    for (int i = 0; i < 12; i += 2) entries[i].Remove();
+    expectWalk(kLimit + 2, false);
+    for (int i = 1; i < 12; i += 4) entries[i].Remove();
+    expectWalk(kLimit - 1, true);
+}
+
 TEST(TreeEnumTest, KindMasksSelectAndTheJobAddsItsOwnBits) {
     v3d_CEngEmpFractalMgr tree;
     v3d_CEngEmpFractalEntry a, b, c;
