@@ -116,10 +116,11 @@ struct PreferenceValues {
     bool attractMode = true;  // "attractmode", kept in the file only
     /// The preferences were loaded at start or the file has been written since.
     bool present = false;
-    /// The display's width over its height as the video options choose it; 0 while none is chosen,
-    /// when the interface takes the back buffer's proportions.
-    float displayAspect = 0.0f;
 };
+
+/// The display's width over its height for an "aspect" setting: 1 (and any unknown value) 4:3, 2 16:9,
+/// 3 16:10; 0 takes the nearest of the three to the screen's proportions, 4:3 without a screen size.
+float DisplayAspectRatio(int aspect, int screenWidth, int screenHeight) noexcept;
 
 struct GameGlobals {
     PauseFlags pause;

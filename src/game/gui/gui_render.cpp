@@ -503,13 +503,12 @@ void GUIRender_UpdateAspectRatio() {
     if (!s.displayViewport) s.displayViewport = Actor_FindByPath("viewport_display", s.scope.Get());
     GuiGfx_SetWorldViewport(s.worldViewport.Get());
     if (!s.worldViewport || !s.displayViewport) return;
-    float aspect = Globals().prefs.displayAspect;
-    if (!(aspect > 0)) {
-        int w = 0, h = 0;
-        DisplaySize(w, h);
-        if (w <= 0 || h <= 0) return;
-        aspect = static_cast<float>(w) / static_cast<float>(h);
-    }
+    const int setting = Globals().prefs.aspect;
+    int w = 0, h = 0;
+    DisplaySize(w, h);
+    // The automatic setting follows the back buffer; without one the ratio stays as it is.
+    if (setting == 0 && (w <= 0 || h <= 0)) return;
+    const float aspect = DisplayAspectRatio(setting, w, h);
     GuiProjParams& proj = StateValues().proj;
     if (aspect == proj.aspect) return;
     proj.aspect = aspect;

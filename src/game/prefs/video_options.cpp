@@ -22,12 +22,6 @@ constexpr const char* kGfxEngPath = "/client/io/gfx/gfxeng";
 constexpr int kLeastWidth = 640;
 constexpr int kLeastHeight = 480;
 constexpr int kModeDepth = 32;
-constexpr float k4by3 = 4.0f / 3.0f;
-constexpr float k16by10 = 1.6f;
-constexpr float k16by9 = 16.0f / 9.0f;
-/// Between 4:3 and 16:10, and between 16:10 and 16:9.
-constexpr float kBelow16by10 = 1.4666667f;
-constexpr float kBelow16by9 = 1.6888889f;
 constexpr float kGuiScale = 480.0f;
 
 auto Key(const v3d_CDrvGfxEnumEntry& e) {
@@ -75,18 +69,7 @@ std::vector<v3d_CDrvGfxEnumEntry> UsableModes(std::span<const v3d_CDrvGfxEnumEnt
 }
 
 float AspectRatio(int aspect, int screenWidth, int screenHeight) {
-    switch (aspect) {
-        case 0: {
-            if (!(screenHeight > 0)) return k4by3;
-            const float ratio = static_cast<float>(screenWidth) / static_cast<float>(screenHeight);
-            if (ratio < kBelow16by10) return k4by3;
-            if (ratio < kBelow16by9) return k16by10;
-            return k16by9;
-        }
-        case 2: return k16by9;
-        case 3: return k16by10;
-        default: return k4by3;
-    }
+    return DisplayAspectRatio(aspect, screenWidth, screenHeight);
 }
 
 float GuiSize(int pixelSize, int displayHeight) {

@@ -301,7 +301,7 @@ TEST_F(GuiRenderTest, AWideDisplaySendsBothProjectionsAndA4To3OneSendsNone) {
     GUIRender* render = MakeRender();
     EXPECT_TRUE(world->projections.empty());
 
-    Globals().prefs.displayAspect = 16.0f / 9.0f;
+    Globals().prefs.aspect = 2;  // 16:9 chosen on a 4:3 screen
     render->Action(0);
     ASSERT_EQ(world->projections.size(), 1u);
     ASSERT_EQ(display->projections.size(), 1u);
@@ -316,6 +316,29 @@ TEST_F(GuiRenderTest, AWideDisplaySendsBothProjectionsAndA4To3OneSendsNone) {
     for (int i = 0; i < 16; ++i) EXPECT_NEAR(world->projections[0].m[i], expected.m[i], 1e-4) << i;
     render->Action(0);
     EXPECT_EQ(world->projections.size(), 1u);  // unchanged aspect: nothing sent again
+}
+
+TEST_F(GuiRenderTest, TheAspectSettingChoosesTheRatioAndAutomaticTakesTheNearestOfThreeToTheScreen) {
+    AddStub("viewport_world", "", nullptr);
+    AddStub("viewport_display", "", nullptr);
+    GUIRender* render = MakeRender();
+    struct Case {
+        int aspect, width, height;
+        float expected;
+    };
+    const Case cases[] = {
+        {0, 1280, 1024, 4.0f / 3.0f},  {0, 1440, 900, 1.6f},  {0, 1366, 768, 16.0f / 9.0f},
+        {2, 1280, 1024, 16.0f / 9.0f}, {3, 1920, 1080, 1.6f}, {1, 1920, 1080, 4.0f / 3.0f},
+        {0, 800, 600, 4.0f / 3.0f},    {0, 1920, 1200, 1.6f},
+    };
+    for (const Case& c : cases) {
+        Globals().prefs.aspect = c.aspect;
+        gfx->screenWidth = c.width;
+        gfx->screenHeight = c.height;
+        render->Action(0);
+        EXPECT_FLOAT_EQ(GuiState().proj.aspect, c.expected) << c.aspect << " " << c.width << "x" << c.height;
+        EXPECT_EQ(GUIRender_IsWideScreen(), c.expected >= 1.6f) << c.aspect << " " << c.width << "x" << c.height;
+    }
 }
 
 TEST_F(GuiRenderTest, EffectParametersRoundTripAndMissingFieldsFallBackOrKeep) {
