@@ -16,6 +16,8 @@ namespace {
 
 /// At most one draw in this many milliseconds while loading.
 constexpr std::uint32_t kThrottleMs = 40;
+/// The slower plane turns once in this many milliseconds.
+constexpr std::uint32_t kTurnMs = 26000;
 
 enum Picture { kLogo, kCaption, kPlane1, kPlane2, kPictureCount };
 
@@ -105,7 +107,9 @@ void PaintPicture(v3d_CDrvGfxEng& gfx, int batch, int texture, const v3d_CUtilMa
 
 void DrawPictures(v3d_CDrvGfxEng& gfx, std::uint32_t ticks, float fader) {
     LoadingState& s = State();
-    const float a = static_cast<float>(ticks) * 0.001f / 13.0f * std::numbers::pi_v<float>;
+    // The angle repeats every 26 s (a full turn of the second plane and of the pulse), so the count is
+    // taken within that period: a float of the whole count would lose the milliseconds after some hours.
+    const float a = static_cast<float>(ticks % kTurnMs) * 0.001f / 13.0f * std::numbers::pi_v<float>;
     const float pulse = 1.0f + 0.1f * std::sin(a);
     const float aspect = GuiState().proj.aspect > 0 ? GuiState().proj.aspect : 4.0f / 3.0f;
     const float k = 1.0f / aspect;

@@ -134,6 +134,20 @@ TEST_F(LoadingScreenTest, TheThrottleAndTheAngleSurviveTheTickCounterWrapping) {
     EXPECT_EQ(LoadingScreen_LastDraw(), 0x19u);
 }
 
+TEST_F(LoadingScreenTest, ThePlanesGoOnTurningSmoothlyAfterWeeksOfUptime) {
+    LoadingScreen().Init();
+    Globals().ScreenFader.level = 1.0f;
+    const auto firstPlaneAt = [&](std::uint32_t ticks) {
+        g_ticks = ticks;
+        gfx->calls.clear();
+        LoadingScreen().Draw();
+        return gfx->CallsStartingWith("SetTransf(1, 0")[0];
+    };
+    const std::uint32_t weeks = 0x80000000u;  // about 25 days
+    EXPECT_EQ(firstPlaneAt(weeks), firstPlaneAt(weeks % 26000u)) << "the turn repeats every 26 s";
+    EXPECT_NE(firstPlaneAt(weeks), firstPlaneAt(weeks + 41)) << "a frame 41 ms later shows a new angle";
+}
+
 TEST_F(LoadingScreenTest, PlacesThePicturesForTheAspectRatioAndDrawsAMissingOnePlain) {
     GuiState().proj.aspect = 16.0f / 9.0f;
     LoadingScreen().Init();
