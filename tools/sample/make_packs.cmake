@@ -1,9 +1,11 @@
 # Writes the sample's packs. Run with -P and SOURCE (the sample/ folder), STAGE (a scratch folder),
-# GENERATOR (vorak-sample), PACKER (vorak-pack) and OUT (the program's bin/res/ folder): each folder of
-# SOURCE is copied to STAGE, the generated files are written beside them, and each staged folder
-# becomes OUT/<folder>.pak. The names of the folders packed are kept in STAGE.packs, so that a pack of
-# a folder that no longer exists is removed; other packs in OUT are left alone.
-foreach(var SOURCE STAGE GENERATOR PACKER OUT)
+# GENERATOR (vorak-sample), LIGHTVOL (vorak-lightvol), PACKER (vorak-pack) and OUT (the program's
+# bin/res/ folder): each folder of SOURCE is copied to STAGE, the generated files are written beside
+# them, every scene of lights "<name>.lights" becomes the lighting volume "<name>.lvol" in its place,
+# and each staged folder becomes OUT/<folder>.pak. The names of the folders packed are kept in
+# STAGE.packs, so that a pack of a folder that no longer exists is removed; other packs in OUT are left
+# alone.
+foreach(var SOURCE STAGE GENERATOR LIGHTVOL PACKER OUT)
     if(NOT DEFINED ${var})
         message(FATAL_ERROR "make_packs.cmake needs ${var}")
     endif()
@@ -15,6 +17,16 @@ execute_process(COMMAND "${GENERATOR}" "${STAGE}" RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
     message(FATAL_ERROR "the sample's generators failed")
 endif()
+
+file(GLOB_RECURSE light_scenes "${STAGE}/*.lights")
+foreach(scene ${light_scenes})
+    string(REGEX REPLACE "\\.lights$" ".lvol" volume "${scene}")
+    execute_process(COMMAND "${LIGHTVOL}" "${scene}" "${volume}" RESULT_VARIABLE rc)
+    if(NOT rc EQUAL 0)
+        message(FATAL_ERROR "cannot write the lighting volume of ${scene}")
+    endif()
+    file(REMOVE "${scene}")
+endforeach()
 
 file(MAKE_DIRECTORY "${OUT}")
 set(names)
