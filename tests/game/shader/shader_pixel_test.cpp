@@ -426,11 +426,12 @@ TEST_F(GameShaderPixelTest, GlowMakesAHaloAroundTheBrightParts) {
     const platform::Frame& glowing = DrawBegun();
     SaveShot(glowing, "fullscreen_glow.png");
     // A halo on every side, six pixels out, about as bright left and right, above and below (the
-    // seeds' one-sided gap of two pixels leans it a little to the top left).
+    // seeds' one-sided gap of two pixels leans it a little to the top left). It comes from the block's
+    // brightness alone: the wall's pass writes no alpha, so it marks no light of a glow source.
     const int left = At(glowing, 114, 120)[0], right = At(glowing, 205, 120)[0];
     const int top = At(glowing, 160, 84)[0], bottom = At(glowing, 160, 155)[0];
     for (const int side : {left, right, top, bottom})
-        EXPECT_GT(side, 40) << left << " " << right << " " << top << " " << bottom;
+        EXPECT_GT(side, 30) << left << " " << right << " " << top << " " << bottom;
     EXPECT_LT(std::abs(left - right), 40);
     EXPECT_LT(std::abs(top - bottom), 40);
     EXPECT_EQ(At(glowing, 10, 10), (Rgb{0, 0, 0})) << "none far from it";
