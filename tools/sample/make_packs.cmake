@@ -1,8 +1,8 @@
 # Writes the sample's packs. Run with -P and SOURCE (the sample/ folder), STAGE (a scratch folder),
 # GENERATOR (vorak-sample), LIGHTVOL (vorak-lightvol), PACKER (vorak-pack) and OUT (the program's
 # bin/res/ folder): each folder of SOURCE is copied to STAGE, the generated files are written beside
-# them, every scene of lights "<name>.lights" becomes the lighting volume "<name>.lvol" in its place,
-# and each staged folder becomes OUT/<folder>.pak. The names of the folders packed are kept in
+# them, every scene of lights "<name>.lights" gets its lighting volume "<name>.lvol" beside it, and
+# each staged folder becomes OUT/<folder>.pak. The names of the folders packed are kept in
 # STAGE.packs, so that a pack of a folder that no longer exists is removed; other packs in OUT are left
 # alone.
 foreach(var SOURCE STAGE GENERATOR LIGHTVOL PACKER OUT)
@@ -25,7 +25,6 @@ foreach(scene ${light_scenes})
     if(NOT rc EQUAL 0)
         message(FATAL_ERROR "cannot write the lighting volume of ${scene}")
     endif()
-    file(REMOVE "${scene}")
 endforeach()
 
 file(MAKE_DIRECTORY "${OUT}")

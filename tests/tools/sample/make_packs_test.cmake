@@ -1,6 +1,6 @@
 # The sample's pack step run twice on a scratch folder, with "touch" for the packer and the lighting
-# volume writer and "true" for the generators: it writes a pack for each folder, puts a volume in place
-# of each scene of lights, removes the pack of a folder that went away, and leaves every other pack in
+# volume writer and "true" for the generators: it writes a pack for each folder, puts a volume beside
+# each scene of lights, removes the pack of a folder that went away, and leaves every other pack in
 # the output folder alone. Run with -P and SCRIPT (make_packs.cmake), WORK (a
 # scratch folder).
 foreach(var SCRIPT WORK)
@@ -36,8 +36,8 @@ endfunction()
 
 make_packs()
 expect_packs(common.pak extra.pak init.pak patch_1.pak)
-if(NOT EXISTS "${WORK}/stage/init/data/world/yard.lvol" OR EXISTS "${WORK}/stage/init/data/world/yard.lights")
-    message(FATAL_ERROR "the scene of lights is not replaced by its volume in the stage")
+if(NOT EXISTS "${WORK}/stage/init/data/world/yard.lvol")
+    message(FATAL_ERROR "the scene of lights has no volume beside it in the stage")
 endif()
 file(REMOVE_RECURSE "${WORK}/source/extra")
 make_packs()
