@@ -20,6 +20,7 @@
 #include "game/world/light_source.h"
 #include "game/world/save_game.h"
 #include "in_process.h"
+#include "mod/io/gfx_eng.h"
 #include "platform/temp_dir.h"
 #include "sample_courtyard.h"
 #include "screenshot.h"
@@ -125,10 +126,11 @@ public:
         platform::Window* window = m_program->Window();
         return window != nullptr ? ShotOf(window->GetPresentedFrame()) : Shot{};
     }
-    /// The actor of the name in the root's scope, or null.
+    /// The actor of the name in the root's scope, or of the path, or null.
     v3d_CFrmActor* Actor(const char* name) const {
         if (!m_started) return nullptr;
-        return m_program->Player()->m_root->GetInner()->GetScope()->FindActor(name);
+        v3d_CFrmAdmin* scope = m_program->Player()->m_root->GetInner()->GetScope();
+        return name[0] == '/' ? Actor_FindByPath(name, scope) : scope->FindActor(name);
     }
 
 private:
@@ -224,6 +226,9 @@ TEST(SampleShaderTest, OnAMultisampledScreenSaturationZeroStillGivesGrey) {
     Courtyard run(Courtyard::Files{{display, Replaced(CommonText(display), "multisample 0", "multisample 4")}});
     const Shot plain = run.Frames(kSettle);
     ASSERT_GT(plain.width, 0) << "no picture";
+    auto* gfx = dynamic_cast<v3d_CModIoGfxEng*>(run.Actor("/client/io/gfx/gfxeng"));
+    ASSERT_TRUE(gfx != nullptr && gfx->GetEngine() != nullptr);
+    if (!gfx->GetEngine()->IsMultisampled()) GTEST_SKIP() << "the device here draws without multisampling";
     Globals().effects.saturationLevel = 0;
     const Shot grey = run.Frames(3);
     Keep(grey, "effect_grey_multisampled");
