@@ -166,10 +166,10 @@ TEST(SampleShaderTest, TheScreenEffectLeavesTheCourtyardAloneAtItsDefaultsAndGlo
     // The courtyard without the effect's instance, and with it at its defaults.
     Shot plain;
     {
-        Courtyard run(Courtyard::Files{{kTree, Replaced(SampleText(kTree),
-                                                        "{ name \"fullscreen\" model \"fog_volume\" shader "
-                                                        "\"fullscreen\" }",
-                                                        "")}});
+        const std::string screen = "data/config/client/screen/screen.tre";
+        Courtyard run(Courtyard::Files{
+            {screen, Replaced(CommonText(screen),
+                              "{ name \"fullscreen\" model \"screen_volume\" shader \"fullscreen\" }", "")}});
         plain = run.Frames(kSettle);
     }
     ASSERT_GT(plain.width, 0) << "no picture";
