@@ -226,6 +226,7 @@ TEST(SampleShaderTest, OnAMultisampledScreenSaturationZeroStillGivesGrey) {
     Courtyard run(Courtyard::Files{{display, Replaced(CommonText(display), "multisample 0", "multisample 4")}});
     const Shot plain = run.Frames(kSettle);
     ASSERT_GT(plain.width, 0) << "no picture";
+    Keep(plain, "effect_multisampled");
     auto* gfx = dynamic_cast<v3d_CModIoGfxEng*>(run.Actor("/client/io/gfx/gfxeng"));
     ASSERT_TRUE(gfx != nullptr && gfx->GetEngine() != nullptr);
     if (!gfx->GetEngine()->IsMultisampled()) GTEST_SKIP() << "the device here draws without multisampling";
