@@ -85,6 +85,20 @@ double MeanLuma(const Shot& shot, int x0, int y0, int x1, int y1) {
     return Luma(shot.Mean(x0, y0, x1, y1));
 }
 
+/// The pixels of the grey picture that are not the grey of the coloured one's pixel there.
+int NotItsGrey(const Shot& grey, const Shot& coloured) {
+    if (grey.width != coloured.width || grey.height != coloured.height) return -1;
+    int n = 0;
+    for (int y = 0; y < grey.height; ++y) {
+        for (int x = 0; x < grey.width; ++x) {
+            const auto c = coloured.At(x, y);
+            const double expected = 0.299 * c[0] + 0.587 * c[1] + 0.114 * c[2];
+            n += std::abs(grey.At(x, y)[1] - expected) > 6 ? 1 : 0;
+        }
+    }
+    return n;
+}
+
 /// The still courtyard seen by the level's fixed camera, with the files given in place of the
 /// sample's, run frame by frame in this process.
 class Courtyard {
@@ -207,7 +221,7 @@ TEST(SampleShaderTest, TheScreenEffectLeavesTheCourtyardAloneAtItsDefaultsAndGlo
         return std::abs(c[0] - c[1]) > 3 || std::abs(c[1] - c[2]) > 3;
     });
     EXPECT_EQ(coloured, 0) << "pixels with colour left";
-    EXPECT_GT(MeanLuma(grey, 0, 0, grey.width, grey.height), 20);
+    EXPECT_LT(NotItsGrey(grey, plain), grey.width * grey.height / 200) << "the scene's own grey, the pool's too";
     effects.saturationLevel = 0.5f;
 
     // Distortion: the picture shifts where the heat pane stands and nowhere else.
@@ -237,7 +251,9 @@ TEST(SampleShaderTest, OnAMultisampledScreenSaturationZeroStillGivesGrey) {
         return std::abs(c[0] - c[1]) > 3 || std::abs(c[1] - c[2]) > 3;
     });
     EXPECT_EQ(coloured, 0) << "pixels with colour left";
-    EXPECT_GT(MeanLuma(grey, 0, 0, grey.width, grey.height), 20);
+    // Each pixel the grey of the scene's, the pool's mirror too, which its sub-view draws before the
+    // scene: the scene is drawn on the screen, not into the mirror's target.
+    EXPECT_LT(NotItsGrey(grey, plain), grey.width * grey.height / 200);
     Globals().effects.saturationLevel = 0.5f;
     EXPECT_LT(Differing(run.Frames(3), plain, 3), 20) << "back to the scene's colours";
 }
