@@ -9,8 +9,10 @@
 // takes none.
 //
 // The share of the frame that the engine's own code takes outside OpenGL comes from a profile of the
-// same run: bench/app/profile_frame.sh. Beside the sample's frame runs the same frame with ten more
-// characters' IK trackers and poses in it (bench/game/ten_characters.h), for what the skeletons add.
+// same run: bench/app/profile_frame.sh. The sample's frame runs twice: as it starts, with the screen
+// effect at its defaults, and with the effect's glow on, as scripts turn it on. Beside the sample's frame runs the same
+// frame with ten more characters' IK trackers and poses in it (bench/game/ten_characters.h), for what the skeletons
+// add.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -19,6 +21,7 @@
 #include <regex>
 #include <string>
 
+#include "game/base/globals.h"
 #include "game/ten_characters.h"
 #include "in_process.h"
 #include "platform/temp_dir.h"
@@ -37,12 +40,15 @@ const bool kDriverChosen = [] {
     return true;
 }();
 
+/// The subjects of the frame benchmarks.
+enum Subject : int { kSample = 0, kSmallestTree = 1, kSampleGlowing = 2 };
+
 /// The subject's packs in a folder of their own, the sample's display at 720 by 480.
 void WritePacks(const TempDir& folder, int subject) {
     folder.MakeDir("bin/res");
     in_process::PackFiles common;
     in_process::PackFiles init;
-    if (subject == 0) {
+    if (subject != kSmallestTree) {
         const fs::path stage = VELMORA_SAMPLE;
         common = in_process::FolderFiles(stage / "common");
         init = in_process::FolderFiles(stage / "init");
@@ -66,7 +72,7 @@ struct FramesRun {
 } g_framesRun;
 
 const char* SubjectName(int subject) {
-    return subject == 0 ? "sample" : "smallest_tree";
+    return subject == kSample ? "sample" : subject == kSampleGlowing ? "sample_glowing" : "smallest_tree";
 }
 
 /// From the start of the set-up (packs, configuration, tree, window, device) to the end of the first
@@ -101,8 +107,15 @@ void BM_Frame(benchmark::State& state) {
         state.SkipWithError(("the set-up failed: " + program.Err()).c_str());
         return;
     }
-    // The caches and the driver's buffers fill in the first frames.
-    for (int i = 0; i < 200; ++i) program.Frame();
+    // The caches and the driver's buffers fill in the first frames; the level's effect instance sets
+    // the effect to its defaults in the first of them.
+    for (int i = 0; i < 200; ++i) {
+        program.Frame();
+        if (subject == kSampleGlowing && i == 0) {
+            Globals().effects.glowLevel = 1;
+            Globals().effects.glowIterations = 3;
+        }
+    }
     g_framesRun.count += 200;
     long long frames = 0;
     {
@@ -120,7 +133,13 @@ void BM_Frame(benchmark::State& state) {
     program.FlushLog();
     if (program.ErrorCount() != 0) state.SkipWithError(("errors reported: " + program.Err()).c_str());
 }
-BENCHMARK(BM_Frame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(5.0)->UseRealTime();
+BENCHMARK(BM_Frame)
+    ->Arg(kSample)
+    ->Arg(kSmallestTree)
+    ->Arg(kSampleGlowing)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(5.0)
+    ->UseRealTime();
 
 /// The sample's frame with ten more characters' skeleton work in it: their IK trackers (two walk
 /// animations each, with ground and wall probes) and their poses (a leg and two hair chains each),

@@ -3,7 +3,7 @@
 # samples of the engine's own code (the benchmark program, which links the engine statically) per
 # frame, against the frame's wall time. Everything in the OpenGL driver, the C library, the kernel and
 # the other libraries counts as outside. Usage: bench/app/profile_frame.sh [0 for the sample | 1 for
-# the smallest tree] [seconds].
+# the smallest tree | 2 for the sample with the screen effect's glow on] [seconds].
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 subject=${1:-0}

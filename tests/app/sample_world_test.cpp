@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "sample_courtyard.h"
 #include "screenshot.h"
 #include "velmora_fixture.h"
 
@@ -53,60 +54,6 @@ std::map<std::string, std::string> CountedLevel(int frames, const std::vector<in
     return files;
 }
 
-constexpr const char* kWorld = "data/config/client/world/";
-
-std::string SampleText(const std::string& path) {
-    return ReadAll(std::string(VELMORA_SAMPLE) + "/init/" + path);
-}
-
-/// A staged file of the common pack; a file of that name in the level's pack takes its place.
-std::string CommonText(const std::string& path) {
-    return ReadAll(std::string(VELMORA_SAMPLE) + "/common/" + path);
-}
-
-/// The text with every occurrence of from replaced; fails the test when there is none.
-std::string Replaced(std::string text, const std::string& from, const std::string& to) {
-    EXPECT_NE(text.find(from), std::string::npos) << from;
-    for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
-        text.replace(at, from.size(), to);
-    }
-    return text;
-}
-
-/// Where the level's camera puts a world point on a picture of the size: read from the camera node
-/// of the scene tree, with the view port's opening (1 across and 0.75 up at distance 1).
-struct CourtyardView {
-    double eye[3] = {};
-    double q[4] = {};
-
-    CourtyardView() : CourtyardView(SampleText(std::string(kWorld) + "courtyard.tre")) {}
-    /// The view of the camera node of the scene tree given.
-    explicit CourtyardView(const std::string& tree) {
-        const auto at = tree.find("name \"camera\"");
-        EXPECT_NE(at, std::string::npos);
-        if (at == std::string::npos) return;
-        EXPECT_EQ(std::sscanf(tree.c_str() + at, "name \"camera\" transl %lf %lf %lf quat %lf %lf %lf %lf", &eye[0],
-                              &eye[1], &eye[2], &q[0], &q[1], &q[2], &q[3]),
-                  7);
-    }
-    /// Pixel column and row of the world point.
-    std::array<int, 2> Pixel(const Shot& picture, double x, double y, double z) const {
-        const double p[3] = {x - eye[0], y - eye[1], z - eye[2]};
-        // The inverse rotation: v' = v + 2 w (u x v) + 2 u x (u x v) with u = -(qx, qy, qz).
-        const double u[3] = {-q[0], -q[1], -q[2]};
-        const double c[3] = {u[1] * p[2] - u[2] * p[1], u[2] * p[0] - u[0] * p[2], u[0] * p[1] - u[1] * p[0]};
-        const double cc[3] = {u[1] * c[2] - u[2] * c[1], u[2] * c[0] - u[0] * c[2], u[0] * c[1] - u[1] * c[0]};
-        double v[3];
-        for (int i = 0; i < 3; ++i) v[i] = p[i] + 2 * q[3] * c[i] + 2 * cc[i];
-        return {static_cast<int>((0.5 + 0.5 * v[0] / v[2]) * picture.width),
-                static_cast<int>((0.5 + 0.5 * v[1] / (0.75 * v[2])) * picture.height)};
-    }
-};
-
-double Luma(const std::array<double, 3>& c) {
-    return 0.3 * c[0] + 0.59 * c[1] + 0.11 * c[2];
-}
-
 class SampleWorldTest : public VelmoraTest {
 protected:
     SampleWorldTest() { home.MakeDir("play/screenshot"); }
@@ -140,42 +87,6 @@ protected:
 
     Ended ended;
 };
-
-/// The mean colour of the square of side 2 r + 1 around the world point's pixel.
-std::array<double, 3> Around(const Shot& picture, const CourtyardView& view, double x, double y, double z, int r = 2) {
-    const auto [px, py] = view.Pixel(picture, x, y, z);
-    EXPECT_TRUE(px - r >= 0 && py - r >= 0 && px + r < picture.width && py + r < picture.height) << px << " " << py;
-    if (px - r < 0 || py - r < 0 || px + r >= picture.width || py + r >= picture.height) return {};
-    return picture.Mean(px - r, py - r, px + r + 1, py + r + 1);
-}
-
-std::string Text(const std::array<double, 3>& c) {
-    return std::to_string(c[0]) + " " + std::to_string(c[1]) + " " + std::to_string(c[2]);
-}
-
-/// The level with its modes and its video stopped: no flicker, no flight of the fire, so that frames
-/// repeat.
-std::map<std::string, std::string> StillLevel(std::map<std::string, std::string> files = {}) {
-    files[std::string(kWorld) + "modes.cdr"] = Replaced(
-        Replaced(Replaced(SampleText(std::string(kWorld) + "modes.cdr"), "vel 1.3", "vel 0.0"), "vel 3.1", "vel 0.0"),
-        "vel 0.7", "vel 0.0");
-    // The platform rests, and the figure, which the common pack brings, waits in the side room's far
-    // corner, out of sight of the courtyard, without its idle clip's stir, so that frames repeat where
-    // a view of the room shows it.
-    const std::string moving = "data/config/client/moving/moving.cdr";
-    files[moving] = Replaced(SampleText(moving), "vel 0.083333333", "vel 0.0");
-    // The screen's video waits at its first frame.
-    const std::string video = std::string(kWorld) + "video.cdr";
-    if (!files.contains(video)) files[video] = Replaced(SampleText(video), "autoplay 1", "autoplay 0");
-    const std::string figure = "data/player/player.tre";
-    if (!files.contains(figure))
-        files[figure] = Replaced(CommonText(figure), "transl -3.0 0.0 0.0", "transl -15.5 2.5 0.0");
-    const std::string controls = "data/config/client/player/player.cdr";
-    if (!files.contains(controls))
-        files[controls] = Replaced(CommonText(controls), "package_name \"idle\" groupidx 0 animidx 0 looped 1",
-                                   "package_name \"idle\" groupidx 0 animidx 0 looped 1 speed_scale 0.0");
-    return files;
-}
 
 TEST_F(SampleWorldTest, TheCourtyardBootsWithoutErrorAndAStillSceneRepeatsItsPicture) {
     const std::vector<Shot> shots = RunLevel("courtyard", 40, {30, 33}, StillLevel());
@@ -225,54 +136,6 @@ TEST_F(SampleWorldTest, ThePoolMirrorsWhatStandsBeyondIt) {
     const auto corner = Around(still, view, -2.2, -1.7, 0.15, 1);
     const auto cornerWithBeacon = Around(beacon, view, -2.2, -1.7, 0.15, 1);
     EXPECT_NEAR(Luma(cornerWithBeacon), Luma(corner), 6) << Text(cornerWithBeacon) << " / " << Text(corner);
-}
-
-/// The scene tree with the camera node placed and turned as given.
-std::string TreeWithCamera(const std::string& tree, const std::string& place) {
-    const auto at = tree.find("{ name \"camera\"");
-    EXPECT_NE(at, std::string::npos);
-    if (at == std::string::npos) return tree;
-    return tree.substr(0, at) + "{ name \"camera\" " + place + " } } }\n";
-}
-
-/// The camera node's place at the eye, turned to look at the target with the world's up above: its z
-/// forward, its x to the right, its y down.
-std::string CameraLookingAt(const std::array<double, 3>& eye, const std::array<double, 3>& target) {
-    const auto unit = [](std::array<double, 3> v) {
-        const double n = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-        return std::array<double, 3>{v[0] / n, v[1] / n, v[2] / n};
-    };
-    const auto cross = [](const std::array<double, 3>& a, const std::array<double, 3>& b) {
-        return std::array<double, 3>{a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
-    };
-    const auto f = unit({target[0] - eye[0], target[1] - eye[1], target[2] - eye[2]});
-    const auto r = unit(cross(f, {0, 0, 1}));
-    const auto d = cross(f, r);
-    // The rotation's columns are r, d and f; its quaternion, from the largest diagonal term.
-    const double m[3][3] = {{r[0], d[0], f[0]}, {r[1], d[1], f[1]}, {r[2], d[2], f[2]}};
-    double q[4];
-    const double trace = m[0][0] + m[1][1] + m[2][2];
-    if (trace > 0) {
-        const double t = 2 * std::sqrt(1 + trace);
-        q[3] = t / 4;
-        q[0] = (m[2][1] - m[1][2]) / t;
-        q[1] = (m[0][2] - m[2][0]) / t;
-        q[2] = (m[1][0] - m[0][1]) / t;
-    } else {
-        int i = m[1][1] > m[0][0] ? 1 : 0;
-        if (m[2][2] > m[i][i]) i = 2;
-        const int j = (i + 1) % 3;
-        const int k = (i + 2) % 3;
-        const double t = 2 * std::sqrt(1 + m[i][i] - m[j][j] - m[k][k]);
-        q[i] = t / 4;
-        q[3] = (m[k][j] - m[j][k]) / t;
-        q[j] = (m[j][i] + m[i][j]) / t;
-        q[k] = (m[k][i] + m[i][k]) / t;
-    }
-    char text[160];
-    std::snprintf(text, sizeof text, "transl %.3f %.3f %.3f quat %.6f %.6f %.6f %.6f", eye[0], eye[1], eye[2], q[0],
-                  q[1], q[2], q[3]);
-    return text;
 }
 
 TEST_F(SampleWorldTest, TheVisibilityCellsHideTheRoomWhereTheDoorwayIsSeenEdgeOn) {
@@ -584,13 +447,22 @@ TEST_F(SampleWorldLightTest, TheFigureIsLitFromTheLanternsSideAndThrowsItsShadow
 TEST_F(SampleWorldLightTest, ThePlatformAndTheDoorAreLitByTheLightsNearThem) {
     // The platform, at rest 4 m east of the east lantern, with the lanterns' light and without it.
     const Shot platform = RunView("platform_lit", kAtPlatform, {30}).at(0);
+    // Put out, the lanterns leave the courtyard's lighting volume too, which the platform takes its
+    // ambient light from.
+    const std::string volume = "data/world/courtyard.lvol";
     const Shot platformDark =
-        RunView("platform_dark", kAtPlatform, {30}, {{std::string(kWorld) + "courtyard.sdr", LightOut("1.0 0.72 0.4")}})
+        RunView("platform_dark", kAtPlatform, {30},
+                {{std::string(kWorld) + "courtyard.sdr", LightOut("1.0 0.72 0.4")},
+                 {volume, VolumeWithout({"light -4.5 6.6 2.6 1.0 0.72 0.4 10", "light 4.5 6.6 2.6 1.0 0.72 0.4 10"})}})
             .at(0);
-    // The closed door from inside the side room, with the room's lantern lit and put out.
+    // The closed door from inside the side room, with the room's lantern lit and put out: its light is
+    // the level's light source.
     const Shot door = RunView("door_lit", kInRoom, {30}).at(0);
+    const std::string scene = std::string(kWorld) + "scene.cdr";
     const Shot doorDark =
-        RunView("door_dark", kInRoom, {30}, {{std::string(kWorld) + "courtyard.sdr", LightOut("1.0 0.75 0.45")}}).at(0);
+        RunView("door_dark", kInRoom, {30},
+                {{scene, Replaced(SampleText(scene), "multiplier 1.0 basecolor_red", "multiplier 0.0 basecolor_red")}})
+            .at(0);
     for (const Shot* shot : {&platform, &platformDark, &door, &doorDark}) ASSERT_GT(shot->width, 0);
     const CourtyardView atPlatform(TreeWithCamera(m_tree, kAtPlatform)), inRoom(TreeWithCamera(m_tree, kInRoom));
 

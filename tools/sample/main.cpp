@@ -29,6 +29,7 @@ std::vector<Generator> Generators() {
     return {SampleWorld_Meshes,
             SampleWorld_Textures,
             SampleWorld_Cells,
+            SampleWorld_ScreenVolume,
             OverlayFont_Files,
             SampleMoving_Figure,
             SampleMoving_FigureClips,

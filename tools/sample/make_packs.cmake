@@ -1,10 +1,12 @@
 # Writes the sample's packs. Run with -P and SOURCE (the sample/ folder), STAGE (a scratch folder),
-# LOOSE (another), GENERATOR (vorak-sample), PACKER (vorak-pack) and OUT (the program's bin/res/
-# folder): each folder of SOURCE is copied to STAGE, the generated files are written beside them, and
-# each staged folder becomes OUT/<folder>.pak. The names of the folders packed are kept in STAGE.packs,
-# so that a pack of a folder that no longer exists is removed; other packs in OUT are left alone. The
-# generated files of no pack (the videos) are written into LOOSE and copied into OUT as they lie.
-foreach(var SOURCE STAGE LOOSE GENERATOR PACKER OUT)
+# LOOSE (another), GENERATOR (vorak-sample), LIGHTVOL (vorak-lightvol), PACKER (vorak-pack) and OUT
+# (the program's bin/res/ folder): each folder of SOURCE is copied to STAGE, the generated files are
+# written beside them, every scene of lights "<name>.lights" gets its lighting volume "<name>.lvol"
+# beside it, and each staged folder becomes OUT/<folder>.pak. The names of the folders packed are kept
+# in STAGE.packs, so that a pack of a folder that no longer exists is removed; other packs in OUT are
+# left alone. The generated files of no pack (the videos) are written into LOOSE and copied into OUT as
+# they lie.
+foreach(var SOURCE STAGE LOOSE GENERATOR LIGHTVOL PACKER OUT)
     if(NOT DEFINED ${var})
         message(FATAL_ERROR "make_packs.cmake needs ${var}")
     endif()
@@ -17,6 +19,15 @@ execute_process(COMMAND "${GENERATOR}" "${STAGE}" "${LOOSE}" RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
     message(FATAL_ERROR "the sample's generators failed")
 endif()
+
+file(GLOB_RECURSE light_scenes "${STAGE}/*.lights")
+foreach(scene ${light_scenes})
+    string(REGEX REPLACE "\\.lights$" ".lvol" volume "${scene}")
+    execute_process(COMMAND "${LIGHTVOL}" "${scene}" "${volume}" RESULT_VARIABLE rc)
+    if(NOT rc EQUAL 0)
+        message(FATAL_ERROR "cannot write the lighting volume of ${scene}")
+    endif()
+endforeach()
 
 file(MAKE_DIRECTORY "${OUT}")
 set(names)

@@ -1,7 +1,8 @@
 // What a standard model's queries cost as its mesh grows, on models the builder makes of a hilly grid.
 // A paint query of one frame hands out the model's arrays in place: its cost must not grow with the
 // vertices, and it must not touch the heap once warm. A collision query of a fixed box walks the spatial
-// tree: its cost grows with the triangles it finds, not with the mesh.
+// tree: its cost grows with the triangles it finds, not with the mesh, since it passes by every subtree
+// whose box misses the query's; beside it, a box over the whole ground visits every node.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -77,12 +78,14 @@ void PaintQuery(benchmark::State& state) {
     state.counters["vertices"] = model.data->variants[0].vertexCount;
 }
 
+/// Arguments: the grid's size, the query box's half extent.
 void TreeQuery(benchmark::State& state) {
     Model& model = ModelOf(static_cast<int>(state.range(0)));
     v3d_CUtilMemStackStd mem;
     v3d_CEngModelQuery query;
     query.purpose = v3d_EngModelPurpose::Collision;
-    query.queryExtents = {2, 2, 2};
+    const float extent = static_cast<float>(state.range(1));
+    query.queryExtents = {extent, extent, extent};
     long long triangles = 0;
     int i = 0;
     auto once = [&] {
@@ -110,4 +113,12 @@ void TreeQuery(benchmark::State& state) {
 
 // 512, 8,192 and 51,200 triangles (289 to 25,921 vertices).
 BENCHMARK(PaintQuery)->Arg(16)->Arg(64)->Arg(160)->Unit(benchmark::kNanosecond);
-BENCHMARK(TreeQuery)->Arg(16)->Arg(64)->Arg(160)->Unit(benchmark::kMicrosecond);
+// A box of 2 at a few places, and one of 200 that holds the ground wherever it stands.
+BENCHMARK(TreeQuery)
+    ->Args({16, 2})
+    ->Args({64, 2})
+    ->Args({160, 2})
+    ->Args({16, 200})
+    ->Args({64, 200})
+    ->Args({160, 200})
+    ->Unit(benchmark::kMicrosecond);

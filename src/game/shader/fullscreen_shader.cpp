@@ -164,6 +164,9 @@ void ShaderZantorFullscreenJob::Begin() {
     int w = 0, h = 0;
     RenderTarget_GetScreenSize(w, h);
     if (gfx.IsMultisampled()) {
+        // The scene goes to the screen, copied out later; a target that a texture preparation (a
+        // mirror's sub-view) ended is still the drawing target until the screen is chosen again.
+        gfx.UpdateClientSize(0);
         m_sceneCopied = true;
     } else {
         const v3d_CDrvGfxTexTarget target{RenderTarget_Get(scene)->GetFixedTexId(), -1, -1};

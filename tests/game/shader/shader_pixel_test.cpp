@@ -212,11 +212,14 @@ TEST_F(GameShaderPixelTest, TheWallsColourFollowsTheLightsThroughTheLightingProg
     const char* colours[2] = {"basecolor 1. 0. 0. range 20.", "basecolor 0. 0. 1. range 20."};
     for (int i = 0; i < 2; ++i) {
         MAKE_OR_SKIP();
-        // The first light gives the main direction; the second one's colour reaches the wall.
-        // The main light stands closest to the wall, so that it comes first among the wall's lights.
+        // The first light gives the main direction; the second one's colour reaches the wall, in front
+        // of it: the lighting is taken at the wall's place. The main light stands closest to the wall,
+        // so that it comes first among the wall's lights.
         AddLight("main", {0, -1, 9.5f}, "basecolor 1. 1. 1. range 20.");
         AddLight("tint", {0, 0, 5}, colours[i]);
-        AddWall(GameDef("basic", passes + " use_blitz 1").Get());
+        v3d_CEngModel* placed = lit->AddModel("placed_wall.smr", WallSource(-10, -7.5f, 10, 7.5f, 0));
+        lit->SetTexture(lit->AddInst("wall", {0, 0, 10}, GameDef("basic", passes + " use_blitz 1").Get(), placed),
+                        texId);
         // The lighting is smoothed over frames: after a few it has settled.
         const platform::Frame& frame = Draw(24);
         SaveShot(frame, i == 0 ? "game_basic_red_light.png" : "game_basic_blue_light.png");
@@ -426,11 +429,12 @@ TEST_F(GameShaderPixelTest, GlowMakesAHaloAroundTheBrightParts) {
     const platform::Frame& glowing = DrawBegun();
     SaveShot(glowing, "fullscreen_glow.png");
     // A halo on every side, six pixels out, about as bright left and right, above and below (the
-    // seeds' one-sided gap of two pixels leans it a little to the top left).
+    // seeds' one-sided gap of two pixels leans it a little to the top left). It comes from the block's
+    // brightness alone: the wall's pass writes no alpha, so it marks no light of a glow source.
     const int left = At(glowing, 114, 120)[0], right = At(glowing, 205, 120)[0];
     const int top = At(glowing, 160, 84)[0], bottom = At(glowing, 160, 155)[0];
     for (const int side : {left, right, top, bottom})
-        EXPECT_GT(side, 40) << left << " " << right << " " << top << " " << bottom;
+        EXPECT_GT(side, 30) << left << " " << right << " " << top << " " << bottom;
     EXPECT_LT(std::abs(left - right), 40);
     EXPECT_LT(std::abs(top - bottom), 40);
     EXPECT_EQ(At(glowing, 10, 10), (Rgb{0, 0, 0})) << "none far from it";

@@ -1,6 +1,7 @@
-# The sample's pack step run twice on a scratch folder, with "touch" for the packer and "true" for the
-# generators: it writes a pack for each folder, removes the pack of a folder that went away, and leaves
-# every other pack in the output folder alone. Run with -P and SCRIPT (make_packs.cmake), WORK (a
+# The sample's pack step run twice on a scratch folder, with "touch" for the packer and the lighting
+# volume writer and "true" for the generators: it writes a pack for each folder, puts a volume beside
+# each scene of lights, removes the pack of a folder that went away, and leaves every other pack in
+# the output folder alone. Run with -P and SCRIPT (make_packs.cmake), WORK (a
 # scratch folder).
 foreach(var SCRIPT WORK)
     if(NOT DEFINED ${var})
@@ -13,10 +14,11 @@ find_program(true_program true REQUIRED)
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}/source/common" "${WORK}/source/init" "${WORK}/source/extra" "${WORK}/out")
 file(WRITE "${WORK}/out/patch_1.pak" "not the sample's")
+file(WRITE "${WORK}/source/init/data/world/yard.lights" "depth 0")
 
 function(make_packs)
     execute_process(COMMAND "${CMAKE_COMMAND}" -DSOURCE=${WORK}/source -DSTAGE=${WORK}/stage -DLOOSE=${WORK}/loose -DGENERATOR=${true_program}
-                            -DPACKER=${touch_program} -DOUT=${WORK}/out -P "${SCRIPT}" RESULT_VARIABLE rc)
+                            -DLIGHTVOL=${touch_program} -DPACKER=${touch_program} -DOUT=${WORK}/out -P "${SCRIPT}" RESULT_VARIABLE rc)
     if(NOT rc EQUAL 0)
         message(FATAL_ERROR "make_packs.cmake failed: ${rc}")
     endif()
@@ -34,6 +36,9 @@ endfunction()
 
 make_packs()
 expect_packs(common.pak extra.pak init.pak patch_1.pak)
+if(NOT EXISTS "${WORK}/stage/init/data/world/yard.lvol")
+    message(FATAL_ERROR "the scene of lights has no volume beside it in the stage")
+endif()
 file(REMOVE_RECURSE "${WORK}/source/extra")
 make_packs()
 expect_packs(common.pak init.pak patch_1.pak)

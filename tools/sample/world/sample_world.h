@@ -12,6 +12,9 @@
 SampleFiles SampleWorld_Meshes();
 SampleFiles SampleWorld_Textures();
 SampleFiles SampleWorld_Cells();
+/// Of the common package: the box whose instance carries the screen effect in every level,
+/// "data/screen/screen.smr#screen_volume".
+SampleFiles SampleWorld_ScreenVolume();
 
 /// What the cells are built from: the walls that block sight and the cells of open space.
 PvsSource SampleWorld_CellsSource();
