@@ -36,7 +36,7 @@ public:
     }
     void Stop() override { audio::StopSample(m_sample); }
     void End() override { audio::EndSample(m_sample); }
-    bool IsPlaying() override { return audio::SampleStatus(m_sample) != audio::kStatusDone; }
+    bool IsPlaying() override { return audio::SampleStatus(m_sample) == audio::kStatusPlaying; }
     std::uint32_t GetPosition() override { return audio::SamplePosition(m_sample); }
     void Pause() override { audio::StopSample(m_sample); }
     void Resume() override { audio::ResumeSample(m_sample); }

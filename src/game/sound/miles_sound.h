@@ -33,6 +33,8 @@ public:
     virtual void Start(std::uint32_t position) = 0;
     virtual void Stop() = 0;
     virtual void End() = 0;
+    /// True only while the sound plays: one stopped, paused or not started yet is not playing, so
+    /// nothing waits for it and the engine's resume does not start it again.
     virtual bool IsPlaying() = 0;
     virtual std::uint32_t GetPosition() = 0;
     virtual void Pause() = 0;

@@ -184,6 +184,16 @@ TEST_F(AmbientSoundTest, TheLoopCountBelongsToTheSoundAndAStopWithoutSoundEndsTh
     sound->Stop();
     sound->Update(0.02f);
     EXPECT_EQ(sound->state, 4);
+    // Its sample is stopped, not done: still it neither counts as playing nor comes back with the game.
+    EXPECT_FALSE(sound->IsPlaying()) << "nobody waits for a stopped sound";
+    SoundEng_Pause();
+    SoundEng_Resume();
+    EXPECT_LT(audio_test::Render(0.2).Level(), 1e-4) << "the game's resume leaves it stopped";
+    v3d_CUtilQlmChunkPtr saved = QlmChunk_New();
+    sound->Save(saved.Get());
+    int playing = -1;
+    QlmReadInt(saved.Get(), "playing", playing);
+    EXPECT_EQ(playing, 0) << "and a save does not bring it back";
 
     // State 1 without a wrapper (an in-memory sound before any listener): a stop ends it.
     SoundState().listener = {};

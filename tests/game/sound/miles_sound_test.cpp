@@ -50,7 +50,7 @@ TEST_F(MilesSoundTest, ASamplePlaysItsImageFromTheStartOrAPosition) {
     EXPECT_GT(Render(0.1).Level(), 0.1);
     EXPECT_TRUE(sound->IsPlaying());
     sound->Stop();
-    EXPECT_TRUE(sound->IsPlaying()) << "stopped is not done";
+    EXPECT_FALSE(sound->IsPlaying()) << "stopped: not done, but not playing either";
     const std::uint32_t at = sound->GetPosition();
     sound->Resume();
     EXPECT_GT(Render(0.02).Level(), 0.1);

@@ -2,16 +2,22 @@
 // muffler volumes, created by name through the game's module in a scene with an engine state.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <numbers>
+#include <thread>
 
 #include "game/sound/ambient_sound.h"
 #include "game/sound/muffler_volume.h"
 #include "game/sound/positional_sound.h"
 #include "game/sound/sound_driver.h"
+#include "game/sound/voice_streams.h"
 #include "game/world/positions_fixture.h"
 #include "platform/audio/audio_fixture.h"
+#include "platform/audio/encoder.h"
 #include "platform/audio/sample.h"
+#include "platform/file.h"
+#include "platform/temp_dir.h"
 #include "sound_objects_fixture.h"
 
 namespace {
@@ -210,6 +216,52 @@ TEST_F(SoundActorsTest, AnAmbientSoundActorPlaysFromMemoryAndTakesItsCommands) {
     actor->DoneActor();
     EXPECT_FALSE(sound.wrapper);
     EXPECT_FALSE(sound.IsPlaying());
+}
+
+TEST_F(SoundActorsTest, AVoiceFollowsItsSpeakerIsSilentFarAwayAndGoesOnWhenTheSpeakerGoes) {
+    // A voice pack of one line.
+    TempDir dir;
+    const std::vector<std::uint8_t> line =
+        audio::EncodeSound(audio_test::Tone(440, 1.5), 1, audio_test::kRate, audio::Encoding::Mp3);
+    dir.WriteFile("vox.pak", std::string(line.begin(), line.end()));
+    platform::File pack;
+    ASSERT_FALSE(pack.Open(dir.Path("vox.pak"), platform::OpenMode::Read));
+    Stream_SetVoiceFinder([&](std::string_view name, const platform::File*) -> std::optional<VoiceEntry> {
+        if (name != "v/line.mp3") return std::nullopt;
+        return VoiceEntry{&pack, 0, std::uint32_t(line.size())};
+    });
+    Listen(0, 0, 0);
+    v3d_CUtilPtr<v3d_CEngPos> speaker = NewPos("speaker", 3, 0, 0);
+    const int slot = Stream_Open(v3d_CUtilStr("v/line.mp3"), speaker.Get(), 1.0f, 0.0f, 0, 0);
+    ASSERT_GE(slot, 0);
+    for (int i = 0; i < 200 && !Stream_GetSlot(slot).playing; ++i) {
+        Stream_Service(0.01f);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_TRUE(Stream_GetSlot(slot).playing);
+    auto heard = [](float frame = 0.02f) {
+        Stream_Service(frame);
+        audio_test::Render(0.05);
+        return audio_test::Render(0.1);
+    };
+    const audio_test::Capture beside = heard();
+    const double left = beside.Rms(0), right = beside.Rms(1);
+    EXPECT_GT(std::max(left, right), 0.01);
+    EXPECT_GT(std::max(left, right), 3 * std::min(left, right)) << "to one side of the listener";
+
+    speaker->SetTransf({{1500, 0, 0}, {0, 0, 0, 1}});
+    EXPECT_LT(heard().Level(), 1e-4) << "farther than 1000 units: silent";
+    speaker->SetTransf({{3, 0, 0}, {0, 0, 0, 1}});
+    EXPECT_GT(heard().Level(), 0.01) << "and back when the speaker comes near";
+
+    // The speaker goes before its line ends: the line plays on, unplaced, and frees its slot.
+    const v3d_CUtilEye<v3d_CEngPos> gone(speaker.Get());
+    speaker = nullptr;
+    ASSERT_EQ(gone.Get(), nullptr);
+    EXPECT_GT(heard().Level(), 0.01);
+    for (int i = 0; i < 100 && Stream_GetSlot(slot).inUse; ++i) heard();
+    EXPECT_FALSE(Stream_GetSlot(slot).inUse);
+    Stream_SetVoiceFinder({});
 }
 
 }  // namespace
