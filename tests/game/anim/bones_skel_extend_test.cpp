@@ -283,8 +283,13 @@ TEST_F(SkelExtendTest, OnAStepOneFootStandsHigherAndTheHipDrops) {
     // The left leg, stretched at rest, reaches only 0.99 of its length.
     EXPECT_NEAR(stepped[4].t.z - stepped[7].t.z, 0.2f, 0.015f) << "the right foot stands on the step";
 
-    // With IK switched off the controls go neutral, and the pose is the animation's.
-    GetIkToggles().ik = false;
+    // With IK switched off by the debug key's command the controls go neutral, and the pose is the
+    // animation's.
+    const v3d_CUtilPtr<IKDebugActor> debugKey = new IKDebugActor;
+    debugKey->SetEnv(env.Get());
+    debugKey->SetName("ikdebug");
+    debugKey->InitActor(scope.Get(), Chunk("name \"ikdebug\"").Get());
+    debugKey->call("t", nullptr, "toggle_ik");
     skel->call("t", nullptr, "update");
     EXPECT_EQ(pos.GetParentAt(5)->GetTransf(), Transform::Identity());
     EXPECT_EQ(Phase(pos, 0), 0.0f);
@@ -294,6 +299,12 @@ TEST_F(SkelExtendTest, OnAStepOneFootStandsHigherAndTheHipDrops) {
     ASSERT_EQ(level.size(), 8u);
     EXPECT_NEAR(level[0].t.z, 1.0f, 1e-5f);
     EXPECT_NEAR(level[4].t.z, level[7].t.z, 1e-5f);
+
+    // Switched on again, the next step stands on the step once more.
+    debugKey->call("t", nullptr, "toggle_ik");
+    skel->call("t", nullptr, "update");
+    EXPECT_NEAR(pos.GetParentAt(5)->GetTransf().t.z, -0.1f, 1e-5f);
+    EXPECT_NEAR(Pose(pos)[0].t.z, 0.9f, 1e-4f);
 }
 
 TEST_F(SkelExtendTest, TwoAnimationsBlendByTheirWeights) {
