@@ -236,23 +236,42 @@ TEST_F(SampleBundleTest, ADamagedBundleIsRefusedWithAReportAndTheProgramGoesOn) 
         {"a layout table beyond its end", WithBlockWord(good, 8, 0x7FFFFFF0u)},
         {"more model files than it holds", WithBlockWord(good, 0, 0x00FFFFFFu)},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        const SamplePacks packs({{kBundle, c.bytes}});
-        ASSERT_TRUE(EnterGatehouse(packs)) << m_out.str();
-        std::string codes;
-        for (const auto& e : m_rec.errors)
-            codes += std::string(e.msg.m_Code.View()) + ": " + std::string(e.msg.FormatText().View()) + "\n";
-        EXPECT_NE(codes.find("vorak_ext/mod/engobj/locationinit.bundle_damaged"), std::string::npos) << codes;
-        std::printf("%s", codes.c_str());
-        EXPECT_EQ(LocationModel_GetBlock(), nullptr) << "no model block";
-        // The program goes on, and the courtyard loads after it.
-        Frames(20);
-        Actor("level")->callStr("test", nullptr, "load", kCourtyard);
-        Frames(10);
-        EXPECT_NE(Actor("world_scene"), nullptr) << "the courtyard after it";
-        EXPECT_EQ(Stop(), 1) << "a regular end, with errors reported";
+    // Each damaged bundle named by a gatehouse of its own, all in one pack, loaded in one run of the
+    // program, each after the sound gatehouse.
+    Files files;
+    for (std::size_t k = 0; k < cases.size(); ++k) {
+        const std::string bundle = "data/world/damaged_" + std::to_string(k) + ".bundle";
+        files[bundle] = cases[k].bytes;
+        files["data/config/client/damaged_" + std::to_string(k) + ".cdr"] =
+            Bytes(Replaced(Staged(kGatehouse), kBundle, bundle));
     }
+    const SamplePacks packs(files);
+    ASSERT_TRUE(EnterGatehouse(packs)) << m_out.str();
+    for (std::size_t k = 0; k < cases.size(); ++k) {
+        SCOPED_TRACE(cases[k].what);
+        Actor("level")->callStr("test", nullptr, "load", kGatehouse);
+        Frames(10);
+        ASSERT_NE(LocationModel_GetBlock(), nullptr) << "the sound bundle's block";
+        const std::size_t before = m_rec.errors.size();
+        const std::string name = "data/config/client/damaged_" + std::to_string(k) + ".cdr";
+        Actor("level")->callStr("test", nullptr, "load", name.c_str());
+        Frames(10);
+        std::string reports;
+        for (std::size_t i = before; i < m_rec.errors.size(); ++i) {
+            reports += std::string(m_rec.errors[i].msg.m_Code.View()) + ": " +
+                       std::string(m_rec.errors[i].msg.FormatText().View()) + "\n";
+        }
+        EXPECT_EQ(m_rec.errors.size(), before + 1) << "one report: " << reports;
+        EXPECT_NE(reports.find("vorak_ext/mod/engobj/locationinit.bundle_damaged"), std::string::npos) << reports;
+        EXPECT_EQ(LocationModel_GetBlock(), nullptr) << "no model block";
+        EXPECT_NE(Actor("locationinit"), nullptr) << "the damaged gatehouse is set up all the same";
+    }
+    // The program goes on: the courtyard loads after them, and the program ends as usual, with the
+    // errors it reported.
+    Actor("level")->callStr("test", nullptr, "load", kCourtyard);
+    Frames(10);
+    EXPECT_NE(Actor("world_scene"), nullptr);
+    EXPECT_EQ(Stop(), 1);
 }
 
 }  // namespace
