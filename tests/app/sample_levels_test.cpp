@@ -1,10 +1,9 @@
 // Changes of level in the real program, in this process, on the sample's staged packs: the courtyard
-// and the small gatehouse replace each other through the level's external child, the way the level
-// manager has them loaded. Each change ends the loading screen through the location's "init_done";
-// after fifty of them the program keeps no more names, engine handles or heap than after the first
-// two, while what lives outside the level (the figure) keeps its handles. A location that deletes
-// itself from inside its own step is torn down safely, and a child on real time keeps running while
-// the game is paused.
+// and the small gatehouse, whose room comes from its model bundle, replace each other through the level's external
+// child, the way the level manager has them loaded. Each change ends the loading screen through the location's
+// "init_done"; after fifty of them the program keeps no more names, engine handles or heap than after the first two,
+// while what lives outside the level (the figure) keeps its handles. A location that deletes itself from inside its own
+// step is torn down safely, and a child on real time keeps running while the game is paused.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,6 +19,7 @@
 #include "game/base/globals.h"
 #include "game/base/ports.h"
 #include "game/location/location_init.h"
+#include "game/world/location_model.h"
 #include "heap_census.h"
 #include "in_process.h"
 #include "mod/engbase/pos_base.h"
@@ -130,6 +130,8 @@ TEST(SampleLevelsTest, FiftyLevelChangesEndTheLoadingScreenAndLeaveNoTrace) {
         EXPECT_EQ(set->GetPointCount(), toGatehouse ? 1 : 2) << "change " << k;
         EXPECT_EQ(Actor_FindByPath(toGatehouse ? "world_scene" : "world_modes", scope) != nullptr, !toGatehouse)
             << "change " << k << ": only the new location's actors";
+        EXPECT_EQ(LocationModel_GetBlock() != nullptr, toGatehouse)
+            << "change " << k << ": the gatehouse's bundle gives it a model block, which each reload drops";
         EXPECT_TRUE(figure->IsValid()) << "change " << k << ": the figure outlives the level";
     };
     change(0);

@@ -5,7 +5,10 @@
 # beside it, and each staged folder becomes OUT/<folder>.pak. The names of the folders packed are kept
 # in STAGE.packs, so that a pack of a folder that no longer exists is removed; other packs in OUT are
 # left alone. The generated files of no pack (the videos) are written into LOOSE and copied into OUT as
-# they lie.
+# they lie. With BUNDLER (vorak-bundle) and BUNDLES, location model bundles are packed from the staged
+# models before the packs are written: BUNDLES holds one line per bundle, the lines separated by "|",
+# each "<bundle> <texture prefix> <entry>=<model file>...", the bundle and the model files as paths
+# inside STAGE.
 foreach(var SOURCE STAGE LOOSE GENERATOR LIGHTVOL PACKER OUT)
     if(NOT DEFINED ${var})
         message(FATAL_ERROR "make_packs.cmake needs ${var}")
@@ -28,6 +31,31 @@ foreach(scene ${light_scenes})
         message(FATAL_ERROR "cannot write the lighting volume of ${scene}")
     endif()
 endforeach()
+if(DEFINED BUNDLES AND NOT BUNDLES STREQUAL "")
+    if(NOT DEFINED BUNDLER)
+        message(FATAL_ERROR "make_packs.cmake needs BUNDLER for BUNDLES")
+    endif()
+    string(REPLACE "|" ";" bundle_lines "${BUNDLES}")
+    foreach(line ${bundle_lines})
+        separate_arguments(words UNIX_COMMAND "${line}")
+        list(POP_FRONT words bundle prefix)
+        set(entries)
+        foreach(word ${words})
+            string(FIND "${word}" "=" eq)
+            if(eq LESS 1)
+                message(FATAL_ERROR "the bundle ${bundle}: \"${word}\" is not <entry>=<model file>")
+            endif()
+            string(SUBSTRING "${word}" 0 ${eq} entry)
+            math(EXPR from "${eq} + 1")
+            string(SUBSTRING "${word}" ${from} -1 model)
+            list(APPEND entries "${entry}=${STAGE}/${model}")
+        endforeach()
+        execute_process(COMMAND "${BUNDLER}" --tex-prefix "${prefix}" "${STAGE}/${bundle}" ${entries} RESULT_VARIABLE rc)
+        if(NOT rc EQUAL 0)
+            message(FATAL_ERROR "cannot write the bundle ${bundle}")
+        endif()
+    endforeach()
+endif()
 
 file(MAKE_DIRECTORY "${OUT}")
 set(names)
