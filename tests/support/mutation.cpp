@@ -16,7 +16,10 @@ extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*onMalloc)(const 
 
 namespace {
 
-constexpr auto kMaxCaseTime = std::chrono::seconds(2);
+/// A case that takes longer counts as hanging. Bounded work can take a second under the sanitizers (a
+/// navigation graph cut by an obstacle until its dynamic indices run out), and longer on a loaded
+/// machine; an endless loop still shows.
+constexpr auto kMaxCaseTime = std::chrono::seconds(10);
 
 #if defined(VORAK_TEST_COUNT_BLOCKS)
 std::size_t g_largestBlock = 0;
