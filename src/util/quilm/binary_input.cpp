@@ -73,6 +73,39 @@ std::int32_t v3d_CUtilQlmBinaryInput::DecodeSlow() {
     return Decode([this] { return Byte(); });
 }
 
+std::uint32_t v3d_CUtilQlmBinaryInput::Deltas(int* out, int n, std::uint32_t last) {
+    int i = 0;
+    while (i < n) {
+        // A stretch of ints that surely lies in the block, at six bytes at most each, is decoded
+        // without a bounds test; one or two bytes, the common cases, take no loop at all.
+        const int sure = static_cast<int>(std::min<std::int64_t>(n - i, (m_end - m_pos) / 6));
+        if (sure == 0) {
+            last += static_cast<std::uint32_t>(DecodeSlow());
+            out[i++] = static_cast<int>(last);
+            continue;
+        }
+        const std::uint8_t* p = m_pos;
+        for (const int stop = i + sure; i < stop; ++i) {
+            const std::uint8_t b = *p;
+            std::int32_t value;
+            if ((b & 0x80) == 0) {
+                value = (b & 0x3F) - (b & 0x40);
+                ++p;
+            } else if (const std::uint8_t c = p[1]; (c & 0x80) == 0) {
+                const auto high = static_cast<std::uint32_t>((c & 0x3F) - (c & 0x40)) << 7;
+                value = static_cast<std::int32_t>((b & 0x7Fu) + high);
+                p += 2;
+            } else {
+                value = Decode([&p] { return *p++; });
+            }
+            last += static_cast<std::uint32_t>(value);
+            out[i] = static_cast<int>(last);
+        }
+        m_pos = p;
+    }
+    return last;
+}
+
 void v3d_CUtilQlmBinaryInput::Bytes(std::uint8_t* out, std::int64_t n) {
     while (n > 0) {
         if (m_pos == m_end) {
