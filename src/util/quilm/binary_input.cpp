@@ -1,9 +1,12 @@
 #include "util/quilm/binary_input.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <limits>
 #include <string_view>
+
+#include "util/stream/byte_order.h"
 
 namespace {
 
@@ -104,6 +107,24 @@ std::uint32_t v3d_CUtilQlmBinaryInput::Deltas(int* out, int n, std::uint32_t las
         m_pos = p;
     }
     return last;
+}
+
+void v3d_CUtilQlmBinaryInput::FloatsBE(float* out, int n) {
+    int i = 0;
+    while (i < n) {
+        // Whole floats in the block are decoded where they lie; one that straddles its end, or
+        // the first after it, comes through `Bytes`.
+        const int here = static_cast<int>(std::min<std::int64_t>(n - i, (m_end - m_pos) / 4));
+        if (here == 0) {
+            std::uint8_t bytes[4];
+            Bytes(bytes, 4);
+            out[i++] = std::bit_cast<float>(v3d_UtilDecodeU32BE(bytes));
+            continue;
+        }
+        const std::uint8_t* p = m_pos;
+        for (const int stop = i + here; i < stop; ++i, p += 4) out[i] = std::bit_cast<float>(v3d_UtilDecodeU32BE(p));
+        m_pos = p;
+    }
 }
 
 void v3d_CUtilQlmBinaryInput::Bytes(std::uint8_t* out, std::int64_t n) {

@@ -31,6 +31,8 @@ public:
     /// n compact ints into out[0..n-1], each the difference to the one before (wrapping), starting
     /// from last; answers the last value. The same bytes and results as n calls of `Compact`.
     std::uint32_t Deltas(int* out, int n, std::uint32_t last);
+    /// n big-endian IEEE singles into out[0..n-1]: the bytes and results of `Bytes` and a decode.
+    void FloatsBE(float* out, int n);
     /// Exactly n bytes (zeros past the end); larger blocks go straight from the stream into out.
     void Bytes(std::uint8_t* out, std::int64_t n);
     /// Passes over n bytes.

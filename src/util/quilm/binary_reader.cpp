@@ -1,7 +1,6 @@
 #include "util/quilm/binary_reader.h"
 
 #include <bit>
-#include <cstring>
 
 #include "util/quilm/binary_format.h"
 #include "util/quilm/tree.h"
@@ -261,13 +260,7 @@ void v3d_CUtilQlmBinarySeqRead::TakeInts(int* out, int n) {
 void v3d_CUtilQlmBinarySeqRead::TakeFloats(float* out, int n) {
     m_field.floatsRead += n;
     Spend(n * kFloatBytes);
-    auto* bytes = reinterpret_cast<std::uint8_t*>(out);
-    m_in.Bytes(bytes, n * kFloatBytes);
-    for (int i = 0; i < n; ++i) {
-        std::uint8_t be[4];
-        std::memcpy(be, bytes + 4 * i, 4);
-        out[i] = FloatFromBE(be);
-    }
+    m_in.FloatsBE(out, n);
 }
 
 void v3d_CUtilQlmBinarySeqRead::DropInts() {
