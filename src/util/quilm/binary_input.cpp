@@ -80,7 +80,7 @@ std::uint32_t v3d_CUtilQlmBinaryInput::Deltas(int* out, int n, std::uint32_t las
     int i = 0;
     while (i < n) {
         // A stretch of ints that surely lies in the block, at six bytes at most each, is decoded
-        // without a bounds test; one or two bytes, the common cases, take no loop at all.
+        // without a bounds test; one or two bytes, the common cases, take no loop.
         const int sure = static_cast<int>(std::min<std::int64_t>(n - i, (m_end - m_pos) / 6));
         if (sure == 0) {
             last += static_cast<std::uint32_t>(DecodeSlow());
@@ -89,15 +89,18 @@ std::uint32_t v3d_CUtilQlmBinaryInput::Deltas(int* out, int n, std::uint32_t las
         }
         const std::uint8_t* p = m_pos;
         for (const int stop = i + sure; i < stop; ++i) {
-            const std::uint8_t b = *p;
+            const std::uint8_t b = p[0];
+            const std::uint8_t c = p[1];
             std::int32_t value;
-            if ((b & 0x80) == 0) {
-                value = (b & 0x3F) - (b & 0x40);
-                ++p;
-            } else if (const std::uint8_t c = p[1]; (c & 0x80) == 0) {
-                const auto high = static_cast<std::uint32_t>((c & 0x3F) - (c & 0x40)) << 7;
-                value = static_cast<std::int32_t>((b & 0x7Fu) + high);
-                p += 2;
+            if ((b & c & 0x80) == 0) {
+                // One byte or two, chosen without a branch: in runs of indices they alternate
+                // at random.
+                const std::uint32_t two = b >> 7;  // 1 when a second byte follows
+                const std::uint32_t mask = 0u - two;
+                const auto low = static_cast<std::uint32_t>((b & 0x3F) - (b & 0x40));
+                const std::uint32_t high = (b & 0x7Fu) + (static_cast<std::uint32_t>((c & 0x3F) - (c & 0x40)) << 7);
+                value = static_cast<std::int32_t>((low & ~mask) | (high & mask));
+                p += 1 + two;
             } else {
                 value = Decode([&p] { return *p++; });
             }
