@@ -1,9 +1,12 @@
 #include "util/quilm/binary_input.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <limits>
 #include <string_view>
+
+#include "util/stream/byte_order.h"
 
 namespace {
 
@@ -71,6 +74,60 @@ std::int32_t v3d_CUtilQlmBinaryInput::DecodeFast() noexcept {
 
 std::int32_t v3d_CUtilQlmBinaryInput::DecodeSlow() {
     return Decode([this] { return Byte(); });
+}
+
+std::uint32_t v3d_CUtilQlmBinaryInput::Deltas(int* out, int n, std::uint32_t last) {
+    int i = 0;
+    while (i < n) {
+        // A stretch of ints that surely lies in the block, at six bytes at most each, is decoded
+        // without a bounds test; one or two bytes, the common cases, take no loop.
+        const int sure = static_cast<int>(std::min<std::int64_t>(n - i, (m_end - m_pos) / 6));
+        if (sure == 0) {
+            last += static_cast<std::uint32_t>(DecodeSlow());
+            out[i++] = static_cast<int>(last);
+            continue;
+        }
+        const std::uint8_t* p = m_pos;
+        for (const int stop = i + sure; i < stop; ++i) {
+            const std::uint8_t b = p[0];
+            const std::uint8_t c = p[1];
+            std::int32_t value;
+            if ((b & c & 0x80) == 0) {
+                // One byte or two, chosen without a branch: in runs of indices they alternate
+                // at random.
+                const std::uint32_t two = b >> 7;  // 1 when a second byte follows
+                const std::uint32_t mask = 0u - two;
+                const auto low = static_cast<std::uint32_t>((b & 0x3F) - (b & 0x40));
+                const std::uint32_t high = (b & 0x7Fu) + (static_cast<std::uint32_t>((c & 0x3F) - (c & 0x40)) << 7);
+                value = static_cast<std::int32_t>((low & ~mask) | (high & mask));
+                p += 1 + two;
+            } else {
+                value = Decode([&p] { return *p++; });
+            }
+            last += static_cast<std::uint32_t>(value);
+            out[i] = static_cast<int>(last);
+        }
+        m_pos = p;
+    }
+    return last;
+}
+
+void v3d_CUtilQlmBinaryInput::FloatsBE(float* out, int n) {
+    int i = 0;
+    while (i < n) {
+        // Whole floats in the block are decoded where they lie; one that straddles its end, or
+        // the first after it, comes through `Bytes`.
+        const int here = static_cast<int>(std::min<std::int64_t>(n - i, (m_end - m_pos) / 4));
+        if (here == 0) {
+            std::uint8_t bytes[4];
+            Bytes(bytes, 4);
+            out[i++] = std::bit_cast<float>(v3d_UtilDecodeU32BE(bytes));
+            continue;
+        }
+        const std::uint8_t* p = m_pos;
+        for (const int stop = i + here; i < stop; ++i, p += 4) out[i] = std::bit_cast<float>(v3d_UtilDecodeU32BE(p));
+        m_pos = p;
+    }
 }
 
 void v3d_CUtilQlmBinaryInput::Bytes(std::uint8_t* out, std::int64_t n) {

@@ -28,6 +28,11 @@ public:
     std::uint8_t Byte() { return m_pos < m_end ? *m_pos++ : RefillByte(); }
     /// A compact int, reading at most six bytes; the bits of a sixth byte fall outside the 32 bits.
     std::int32_t Compact() { return m_end - m_pos >= 6 ? DecodeFast() : DecodeSlow(); }
+    /// n compact ints into out[0..n-1], each the difference to the one before (wrapping), starting
+    /// from last; answers the last value. The same bytes and results as n calls of `Compact`.
+    std::uint32_t Deltas(int* out, int n, std::uint32_t last);
+    /// n big-endian IEEE singles into out[0..n-1]: the bytes and results of `Bytes` and a decode.
+    void FloatsBE(float* out, int n);
     /// Exactly n bytes (zeros past the end); larger blocks go straight from the stream into out.
     void Bytes(std::uint8_t* out, std::int64_t n);
     /// Passes over n bytes.

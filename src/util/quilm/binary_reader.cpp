@@ -1,7 +1,6 @@
 #include "util/quilm/binary_reader.h"
 
 #include <bit>
-#include <cstring>
 
 #include "util/quilm/binary_format.h"
 #include "util/quilm/tree.h"
@@ -252,6 +251,18 @@ int v3d_CUtilQlmBinarySeqRead::NextInt() {
     return static_cast<int>(m_field.lastInt);
 }
 
+void v3d_CUtilQlmBinarySeqRead::TakeInts(int* out, int n) {
+    m_field.intsRead += n;
+    Spend(n * kIntBytes);
+    m_field.lastInt = m_in.Deltas(out, n, m_field.lastInt);
+}
+
+void v3d_CUtilQlmBinarySeqRead::TakeFloats(float* out, int n) {
+    m_field.floatsRead += n;
+    Spend(n * kFloatBytes);
+    m_in.FloatsBE(out, n);
+}
+
 void v3d_CUtilQlmBinarySeqRead::DropInts() {
     while (m_field.intsRead < m_field.intCount) NextInt();
 }
@@ -349,7 +360,7 @@ void v3d_CUtilQlmBinarySeqRead::ReadIntArray(int* out, int n) {
         Usage(kNoMoreInt);
         return;
     }
-    for (int i = 0; i < n; ++i) out[i] = NextInt();
+    TakeInts(out, n);
 }
 
 void v3d_CUtilQlmBinarySeqRead::ReadFloatArray(float* out, int n) {
@@ -359,15 +370,7 @@ void v3d_CUtilQlmBinarySeqRead::ReadFloatArray(float* out, int n) {
         Usage(kNoMoreFloat);
         return;
     }
-    m_field.floatsRead += n;
-    Spend(n * kFloatBytes);
-    auto* bytes = reinterpret_cast<std::uint8_t*>(out);
-    m_in.Bytes(bytes, n * kFloatBytes);
-    for (int i = 0; i < n; ++i) {
-        std::uint8_t be[4];
-        std::memcpy(be, bytes + 4 * i, 4);
-        out[i] = FloatFromBE(be);
-    }
+    TakeFloats(out, n);
 }
 
 v3d_CUtilStr v3d_CUtilQlmBinarySeqRead::ReadStr() {
@@ -381,6 +384,29 @@ v3d_CUtilStr v3d_CUtilQlmBinarySeqRead::ReadStr() {
     ++m_field.strsRead;
     Spend(kStrBytes);
     return ReadStrRef();
+}
+
+void v3d_CUtilQlmBinarySeqRead::ReadWholeField(v3d_CUtilQlmField& field) {
+    field.m_Name = BeginField();
+    field.m_Info = GetCurInfo();
+    // Without an open field every count reads as 0 (the reader has failed and says nothing more).
+    if (!m_inField) return;
+    if (const int n = m_field.intCount - m_field.intsRead; n > 0) {
+        field.m_Ints.SetCount(n);
+        TakeInts(field.m_Ints.GetData(), n);
+    }
+    if (const int n = m_field.floatCount - m_field.floatsRead; n > 0) {
+        field.m_Floats.SetCount(n);
+        TakeFloats(field.m_Floats.GetData(), n);
+    }
+    const int strCount = m_field.strCount - m_field.strsRead;
+    field.m_Strs.SetCapacity(strCount);
+    for (int i = 0; i < strCount; ++i) {
+        ++m_field.strsRead;
+        Spend(kStrBytes);
+        field.m_Strs.PushBack(ReadStrRef());
+    }
+    field.m_Chunks.SetCount(m_chunk.chunkCount - m_chunk.chunksRead);
 }
 
 void v3d_CUtilQlmBinarySeqRead::BeginChunk() {

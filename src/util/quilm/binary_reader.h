@@ -55,6 +55,7 @@ public:
     void ReadIntArray(int* out, int n) override;
     void ReadFloatArray(float* out, int n) override;
     v3d_CUtilStr ReadStr() override;
+    void ReadWholeField(v3d_CUtilQlmField& field) override;
     void BeginChunk() override;
     void EndChunk() override;
     void Finish() override;
@@ -95,6 +96,9 @@ private:
     void DropFloats();
     void DropStrs();
     int NextInt();
+    /// The next n values of the field, which are known to be there.
+    void TakeInts(int* out, int n);
+    void TakeFloats(float* out, int n);
     v3d_CUtilStr ReadStrRef();
     int TakeCount(std::int32_t count, std::int64_t bytesEach);
     bool CheckStream();

@@ -55,6 +55,32 @@ v3d_CUtilStr v3d_CUtilQlmSeqRead::GetInfo() {
 
 namespace {
 
+// A count below 0 from a reader counts as none.
+int Remaining(int count) {
+    return count > 0 ? count : 0;
+}
+
+}  // namespace
+
+void v3d_CUtilQlmSeqRead::ReadWholeField(v3d_CUtilQlmField& field) {
+    field.m_Name = BeginField();
+    field.m_Info = GetCurInfo();
+    if (const int n = Remaining(GetRemainInt()); n > 0) {
+        field.m_Ints.SetCount(n);
+        ReadIntArray(field.m_Ints.GetData(), n);
+    }
+    if (const int n = Remaining(GetRemainFloat()); n > 0) {
+        field.m_Floats.SetCount(n);
+        ReadFloatArray(field.m_Floats.GetData(), n);
+    }
+    const int strCount = Remaining(GetRemainStr());
+    field.m_Strs.SetCapacity(strCount);
+    for (int i = 0; i < strCount; ++i) field.m_Strs.PushBack(ReadStr());
+    field.m_Chunks.SetCount(Remaining(GetRemainChunk()));
+}
+
+namespace {
+
 template <class T>
 using Stack = std::vector<T, v3d_CUtilMemAllocator<T>>;
 
@@ -127,36 +153,12 @@ struct ReadLevel {
     int chunksRead;
 };
 
-// A count below 0 from a reader counts as none.
-int Remaining(int count) {
-    return count > 0 ? count : 0;
-}
-
 ReadLevel StartChunk(v3d_CUtilQlmChunkPtr& chunk, v3d_CUtilQlmSeqRead& reader) {
     chunk = QlmChunk_New();
     chunk->m_Info = reader.GetCurInfo();
     const int n = Remaining(reader.GetRemainField());
     chunk->m_Fields.SetCount(n);
     return {chunk.Get(), n, 0, nullptr, 0};
-}
-
-v3d_CUtilQlmFieldPtr ReadField(v3d_CUtilQlmSeqRead& reader) {
-    v3d_CUtilQlmFieldPtr field(new v3d_CUtilQlmField);
-    field->m_Name = reader.BeginField();
-    field->m_Info = reader.GetCurInfo();
-    if (const int n = Remaining(reader.GetRemainInt()); n > 0) {
-        field->m_Ints.SetCount(n);
-        reader.ReadIntArray(field->m_Ints.GetData(), n);
-    }
-    if (const int n = Remaining(reader.GetRemainFloat()); n > 0) {
-        field->m_Floats.SetCount(n);
-        reader.ReadFloatArray(field->m_Floats.GetData(), n);
-    }
-    const int strCount = Remaining(reader.GetRemainStr());
-    field->m_Strs.SetCapacity(strCount);
-    for (int i = 0; i < strCount; ++i) field->m_Strs.PushBack(reader.ReadStr());
-    field->m_Chunks.SetCount(Remaining(reader.GetRemainChunk()));
-    return field;
 }
 
 // Leaves every open field and chunk without reading further, keeping only what was read.
@@ -196,7 +198,7 @@ void v3d_UtilQlmReadTreeSeq(v3d_CUtilQlmChunkPtr& chunk, v3d_CUtilQlmSeqRead& re
                 StopReading(levels, reader);
                 break;
             }
-            level.field->m_Chunks.SetAt(level.chunksRead++, sub);
+            level.field->m_Chunks[level.chunksRead++] = std::move(sub);
             levels.push_back(inner);
             continue;
         }
@@ -205,9 +207,10 @@ void v3d_UtilQlmReadTreeSeq(v3d_CUtilQlmChunkPtr& chunk, v3d_CUtilQlmSeqRead& re
             if (!levels.empty()) reader.EndChunk();
             continue;
         }
-        v3d_CUtilQlmFieldPtr field = ReadField(reader);
-        level.chunk->m_Fields.SetAt(level.fieldsRead++, field);
+        v3d_CUtilQlmFieldPtr field(new v3d_CUtilQlmField);
+        reader.ReadWholeField(*field);
         level.field = field.Get();
+        level.chunk->m_Fields[level.fieldsRead++] = std::move(field);
         level.chunksRead = 0;
     }
     chunk = std::move(root);

@@ -100,6 +100,12 @@ public:
     void ReadFloatArray(std::span<float> out) { ReadFloatArray(out.data(), static_cast<int>(out.size())); }
     virtual v3d_CUtilStr ReadStr() = 0;
 
+    /// Begins the next field and reads it into field, which must be new and empty: its name, its
+    /// info (`GetCurInfo`) and every int, float and string, and one null slot for each sub-chunk
+    /// left. The field stays open for its sub-chunks. The same calls and reports as doing it by hand
+    /// (`BeginField`, `GetCurInfo`, then each kind's count and values); a reader may do it in one go.
+    virtual void ReadWholeField(v3d_CUtilQlmField& field);
+
     /// Enters the field's next sub-chunk, outside any field.
     virtual void BeginChunk() = 0;
     /// Leaves it, skipping its unread fields, back into the field that holds it.

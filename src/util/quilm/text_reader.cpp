@@ -24,9 +24,20 @@ constexpr v3d_UtilMsgDef kTooDeep{"quilm.text.lex.too_deep", "[0:]Quilm chunks a
 
 using Token = v3d_CUtilQlmTextLex::Token;
 
+/// Moves the scratch's elements from mark on to the end of the array, in one block, and pops them.
+template <class T, class Scratch>
+void MoveTail(v3d_CUtilArray<T>& array, Scratch& scratch, std::size_t mark) {
+    const auto n = static_cast<int>(scratch.size() - mark);
+    if (n == 0) return;
+    array.SetCapacity(array.GetCount() + n);
+    for (std::size_t i = mark; i < scratch.size(); ++i) array.PushBack(std::move(scratch[i]));
+    scratch.resize(mark);
+}
+
 /// The grammar over the lexer's tokens. One token is always read ahead; `m_dropNext` is the pending
-/// "@". The nesting depth is bounded, so the recursion is too. Values gather in scratch arrays, so
-/// that each field's arrays are allocated once, at their size.
+/// "@". The nesting depth is bounded, so the recursion is too. Values, sub-chunks and fields gather in
+/// scratch arrays, so that each field's arrays and each chunk's field array are allocated once, at
+/// their size.
 class Parser {
 public:
     Parser(v3d_CUtilMsgHandler* handler, v3d_CUtilStream* stream, bool keepPositions)
@@ -46,9 +57,9 @@ private:
     void ReadChunkBody(v3d_CUtilQlmChunk& chunk, int depth);
     v3d_CUtilQlmFieldPtr ReadField(int depth);
     /// One value, or a sub-chunk, of the field; false when the field ends.
-    bool ReadValue(v3d_CUtilQlmField& field, int depth);
+    bool ReadValue(int depth);
     void ReadStrValue();
-    void ReadSubChunk(v3d_CUtilQlmField& field, int depth);
+    void ReadSubChunk(int depth);
     void ExpectChunkEnd(v3d_UtilQlmTextPos brace);
     void SkipToMatchingClose();
 
@@ -57,6 +68,7 @@ private:
         std::size_t ints;
         std::size_t floats;
         std::size_t strs;
+        std::size_t chunks;
     };
     /// Hands the field its values in arrays of the exact size, and pops them off the scratch.
     void MoveValues(v3d_CUtilQlmField& field, const Marks& marks);
@@ -75,6 +87,9 @@ private:
     Scratch<int> m_ints;
     v3d_CUtilQlmTextLex::Floats m_floats;
     Scratch<v3d_CUtilStr> m_strs;
+    Scratch<v3d_CUtilQlmChunkPtr> m_chunks;
+    // The fields of the chunks being read, in the same way: each chunk gets its fields in one block.
+    Scratch<v3d_CUtilQlmFieldPtr> m_fields;
 };
 
 v3d_CUtilQlmChunkPtr Parser::ReadRoot() {
@@ -94,30 +109,32 @@ void Parser::HandleDisable() {
 }
 
 void Parser::ReadChunkBody(v3d_CUtilQlmChunk& chunk, int depth) {
+    const std::size_t mark = m_fields.size();
     HandleDisable();
     while (Current() == Token::Name) {
         const bool dropped = TakeDisable();
         v3d_CUtilQlmFieldPtr field = ReadField(depth);
-        if (!dropped) chunk.m_Fields.PushBack(std::move(field));
-        if (m_stopped) return;
+        if (!dropped) m_fields.push_back(std::move(field));
+        if (m_stopped) break;
         HandleDisable();
     }
-    if (TakeDisable()) Report(kNothingToDisable);
+    if (!m_stopped && TakeDisable()) Report(kNothingToDisable);
+    MoveTail(chunk.m_Fields, m_fields, mark);
 }
 
 v3d_CUtilQlmFieldPtr Parser::ReadField(int depth) {
     v3d_CUtilQlmFieldPtr field(new v3d_CUtilQlmField);
     field->m_Name = m_pool.Share(m_lex.GetText());
     if (m_keepPositions) field->m_Info = m_lex.PosText(m_lex.GetPos());
-    const Marks marks{m_ints.size(), m_floats.size(), m_strs.size()};
+    const Marks marks{m_ints.size(), m_floats.size(), m_strs.size(), m_chunks.size()};
     m_lex.Next();
-    while (ReadValue(*field, depth)) {
+    while (ReadValue(depth)) {
     }
     MoveValues(*field, marks);
     return field;
 }
 
-bool Parser::ReadValue(v3d_CUtilQlmField& field, int depth) {
+bool Parser::ReadValue(int depth) {
     HandleDisable();
     switch (Current()) {
         case Token::Int: {
@@ -137,7 +154,7 @@ bool Parser::ReadValue(v3d_CUtilQlmField& field, int depth) {
             return true;
         }
         case Token::Str: ReadStrValue(); return true;
-        case Token::Open: ReadSubChunk(field, depth); return !m_stopped;
+        case Token::Open: ReadSubChunk(depth); return !m_stopped;
         default: return false;
     }
 }
@@ -145,10 +162,10 @@ bool Parser::ReadValue(v3d_CUtilQlmField& field, int depth) {
 void Parser::MoveValues(v3d_CUtilQlmField& field, const Marks& marks) {
     field.m_Ints.AppendRange(std::span<const int>(m_ints).subspan(marks.ints));
     field.m_Floats.AppendRange(std::span<const float>(m_floats).subspan(marks.floats));
-    field.m_Strs.AppendRange(std::span<const v3d_CUtilStr>(m_strs).subspan(marks.strs));
+    MoveTail(field.m_Strs, m_strs, marks.strs);
+    MoveTail(field.m_Chunks, m_chunks, marks.chunks);
     m_ints.resize(marks.ints);
     m_floats.resize(marks.floats);
-    m_strs.resize(marks.strs);
 }
 
 // Only a string literal may follow "&"; anything else is reported and left for the field to read.
@@ -168,7 +185,7 @@ void Parser::ReadStrValue() {
     if (!dropped) m_strs.push_back(m_pool.Share(m_joined));
 }
 
-void Parser::ReadSubChunk(v3d_CUtilQlmField& field, int depth) {
+void Parser::ReadSubChunk(int depth) {
     const bool dropped = TakeDisable();
     const v3d_UtilQlmTextPos brace = m_lex.GetPos();
     if (depth >= v3d_UtilQlmMaxDepth) {
@@ -181,7 +198,7 @@ void Parser::ReadSubChunk(v3d_CUtilQlmField& field, int depth) {
     if (m_keepPositions) chunk->m_Info = m_lex.PosText(brace);
     ReadChunkBody(*chunk, depth + 1);
     if (!m_stopped) ExpectChunkEnd(brace);
-    if (!dropped) field.m_Chunks.PushBack(std::move(chunk));
+    if (!dropped) m_chunks.push_back(std::move(chunk));
 }
 
 void Parser::ExpectChunkEnd(v3d_UtilQlmTextPos brace) {

@@ -13,6 +13,7 @@
 #include "util/quilm/bytes_stream.h"
 #include "util/quilm/scene_tree.h"
 #include "util/quilm/seq_skip_walk.h"
+#include "util/quilm/tree_dump.h"
 #include "util/stream/msg_recorder.h"
 
 namespace {
@@ -77,7 +78,81 @@ Outcome Load(const Bytes& bytes, bool closesOnError) {
     return out;
 }
 
+// Passes every call on to the binary reader but the one-call field read, so that the tree walk takes
+// each field apart value by value, as it does over a reader without its own.
+class ValueByValue final : public v3d_CUtilQlmSeqRead {
+public:
+    explicit ValueByValue(v3d_CUtilQlmSeqRead& inner)
+        : v3d_CUtilQlmSeqRead(inner.GetMsgHandler(), {}), m_inner(inner) {}
+
+    int GetRemainField() override { return m_inner.GetRemainField(); }
+    bool HasRemainField() override { return m_inner.HasRemainField(); }
+    v3d_CUtilStr BeginField() override { return m_inner.BeginField(); }
+    void EndField() override { m_inner.EndField(); }
+    v3d_CUtilStr GetCurInfo() override { return m_inner.GetCurInfo(); }
+    int GetRemainInt() override { return m_inner.GetRemainInt(); }
+    int GetRemainFloat() override { return m_inner.GetRemainFloat(); }
+    int GetRemainStr() override { return m_inner.GetRemainStr(); }
+    int GetRemainChunk() override { return m_inner.GetRemainChunk(); }
+    int ReadInt() override { return m_inner.ReadInt(); }
+    float ReadFloat() override { return m_inner.ReadFloat(); }
+    using v3d_CUtilQlmSeqRead::ReadFloatArray;
+    using v3d_CUtilQlmSeqRead::ReadIntArray;
+    void ReadIntArray(int* out, int n) override { m_inner.ReadIntArray(out, n); }
+    void ReadFloatArray(float* out, int n) override { m_inner.ReadFloatArray(out, n); }
+    v3d_CUtilStr ReadStr() override { return m_inner.ReadStr(); }
+    void BeginChunk() override { m_inner.BeginChunk(); }
+    void EndChunk() override { m_inner.EndChunk(); }
+    void Finish() override { m_inner.Finish(); }
+    void FinishAndClose() override { m_inner.FinishAndClose(); }
+
+private:
+    v3d_CUtilQlmSeqRead& m_inner;
+};
+
+// The tree, its infos and the codes of the reports: all that a load gives.
+std::string Picture(const Bytes& bytes, bool closesOnError, bool valueByValue) {
+    MsgRecorder rec;
+    v3d_CUtilPtr<BytesStream> stream(new BytesStream(bytes, rec.Handler(), closesOnError));
+    v3d_CUtilPtr<v3d_CUtilQlmBinarySeqRead> reader(
+        new v3d_CUtilQlmBinarySeqRead(rec.Handler(), "m", stream.Get(), true, false));
+    v3d_CUtilQlmChunkPtr tree;
+    if (valueByValue) {
+        v3d_CUtilPtr<ValueByValue> outer(new ValueByValue(*reader));
+        v3d_UtilQlmReadTreeSeq(tree, *outer);
+    } else {
+        v3d_UtilQlmReadTreeSeq(tree, *reader);
+    }
+    reader->Finish();
+    std::string out = DumpChunk(tree.Get()) + "\n";
+    CollectInfos(tree.Get(), out);
+    for (const auto& e : rec.errors) out += std::string(e.msg.m_Code.View()) + "\n";
+    out += std::to_string(stream->pos);
+    return out;
+}
+
 }  // namespace
+
+TEST(QlmBinaryMutationTest, OneCallFieldReadsGiveWhatValueByValueReadsGive) {
+    const Bytes scene = Stored(QlmSceneTree());
+    const MutationReport report = RunTruncations(scene, [&](std::span<const std::uint8_t> bytes) {
+        const Bytes cut(bytes.begin(), bytes.end());
+        for (bool closes : {false, true})
+            EXPECT_EQ(Picture(cut, closes, false), Picture(cut, closes, true)) << cut.size();
+    });
+    EXPECT_TRUE(report.failures.empty()) << report.Summary();
+    EXPECT_EQ(Picture(scene, false, false), Picture(scene, false, true));
+
+    const Bytes small = StoredSmall();
+    for (std::size_t pos = 0; pos < small.size(); ++pos) {
+        for (int value = 0; value < 256; ++value) {
+            Bytes changed = small;
+            changed[pos] = static_cast<std::uint8_t>(value);
+            const bool closes = value % 2 == 1;
+            EXPECT_EQ(Picture(changed, closes, false), Picture(changed, closes, true)) << pos << " " << value;
+        }
+    }
+}
 
 TEST(QlmBinaryMutationTest, EveryTruncationIsReported) {
     const Bytes file = Stored(QlmSceneTree());

@@ -1,13 +1,17 @@
 #include "util/quilm/binary_reader.h"
 
 #include <climits>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <typeindex>
+#include <vector>
 
 #include "util/quilm/binary_bytes.h"
+#include "util/quilm/binary_format.h"
 #include "util/quilm/binary_tree.h"
 #include "util/quilm/bytes_stream.h"
+#include "util/quilm/seq.h"
 #include "util/stream/msg_recorder.h"
 
 namespace {
@@ -381,4 +385,52 @@ TEST(QlmBinaryReaderTest, ReadsInBlocksAndLeavesTheStreamRightBehindTheRoot) {
     EXPECT_EQ(stream->pos, static_cast<std::int64_t>(end));
     EXPECT_LE(stream->reads, 3);
     EXPECT_EQ(rec.ErrorCount(), 0);
+}
+
+TEST(QlmBinaryReaderTest, IntRunsOfEveryLengthReadAlikeWholeAndOneByOne) {
+    // Differences of every compact length, and the six-byte form whose last byte falls outside the
+    // 32 bits, repeated so that the run crosses the read-ahead block's end many times.
+    const std::int32_t steps[] = {0, 1, -1, 63, -64, 64, -65, 8191, -8192, 8192, 1 << 20, -(1 << 27), INT_MAX, INT_MIN};
+    Bytes run;
+    std::vector<int> expected;
+    std::uint32_t last = 0;
+    for (int round = 0; round < 5000; ++round) {
+        for (const std::int32_t step : steps) {
+            std::uint8_t bytes[v3d_UtilQlmCompactMaxSize];
+            run.insert(run.end(), bytes, bytes + v3d_UtilQlmEncodeCompact(bytes, step));
+            last += static_cast<std::uint32_t>(step);
+            expected.push_back(static_cast<int>(last));
+        }
+        run.insert(run.end(), {0x81, 0x80, 0x80, 0x80, 0x80, 0x7F});
+        expected.push_back(static_cast<int>(last += 1));
+    }
+    const int n = static_cast<int>(expected.size());
+    std::uint8_t count[v3d_UtilQlmCompactMaxSize];
+    Bytes file = QlmBin({0x01, 0x00, 'a', 0x00, 0x02});
+    file.insert(file.end(), count, count + v3d_UtilQlmEncodeCompact(count, n));
+    file.insert(file.end(), run.begin(), run.end());
+    ASSERT_GT(run.size(), 2u * 64 * 1024);
+
+    {
+        Opened o(file);
+        v3d_CUtilQlmChunkPtr tree = v3d_UtilQlmReadTreeSeq(*o.reader);
+        o.reader->Finish();
+        const v3d_CUtilQlmField* a = tree->FindField("a");
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(std::vector<int>(a->m_Ints.begin(), a->m_Ints.end()), expected);
+        EXPECT_EQ(o.Codes(), "");
+    }
+    // In one call, one by one, and one by one up to a point in the middle of a block, then the rest.
+    for (const int byHand : {0, n, 7 * 1000 + 3}) {
+        Opened o(file);
+        o.reader->BeginField();
+        std::vector<int> got(static_cast<std::size_t>(n));
+        for (int i = 0; i < byHand; ++i) got[static_cast<std::size_t>(i)] = o.reader->ReadInt();
+        o.reader->ReadIntArray(got.data() + byHand, n - byHand);
+        o.reader->EndField();
+        o.reader->Finish();
+        EXPECT_EQ(got, expected) << byHand;
+        EXPECT_EQ(o.Codes(), "") << byHand;
+        EXPECT_EQ(o.stream->pos, static_cast<std::int64_t>(file.size())) << byHand;
+    }
 }
