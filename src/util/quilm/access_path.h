@@ -27,6 +27,10 @@
 #include "util/base/str.h"
 #include "util/quilm/tree.h"
 
+/// How far past an array's end an index from data may make it grow: farther out, the entries in
+/// between would take any amount of memory.
+inline constexpr long long v3d_UtilQlmCreateReach = 65536;
+
 /// The field that the field path names below the chunk, or null. outInfo is the given info first;
 /// when the path was read to its end, it is the position of the field found or made there, or of the
 /// chunk in which it was sought (empty when that chunk is missing). An empty path yields null silently.
