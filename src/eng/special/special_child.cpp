@@ -15,10 +15,13 @@ std::uint32_t EngSpecial_ModelMethods(v3d_CEngModelDef* modelDef, bool finalData
 
 v3d_CUtilPtr<v3d_CEngShaderDef> EngSpecial_ReadChild(v3d_CEngShaderEnv* env, const v3d_CUtilStr& info,
                                                      v3d_CUtilQlmExtract& fields) {
-    const v3d_CUtilStr type = fields.ExtractStr("child_type", true, {});
+    v3d_CUtilStr type, typeInfo;
+    fields.ExtractStr(type, typeInfo, "child_type", true, {});
     const v3d_CUtilQlmChunkPtr param = fields.ExtractChunk("child_param", true);
     v3d_CUtilPtr<v3d_CEngShaderDef> child;
-    if (env != nullptr && !type.IsEmpty()) env->CreateShaderDef(child, info, type, param.Get());
+    // The child is made at its own type's position, so that an unknown type is told where it is named.
+    if (env != nullptr && !type.IsEmpty())
+        env->CreateShaderDef(child, typeInfo.IsEmpty() ? info : typeInfo, type, param.Get());
     return child;
 }
 

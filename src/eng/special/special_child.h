@@ -22,8 +22,9 @@ void EngSpecial_ModelBound(v3d_CEngModelDef* modelDef, bool finalData, v3d_CUtil
 /// The model's method bits, 0 without a model.
 std::uint32_t EngSpecial_ModelMethods(v3d_CEngModelDef* modelDef, bool finalData);
 
-/// Reads "child_type" and "child_param" (both required) and makes the child through the environment;
-/// null without an environment or when the environment cannot make it.
+/// Reads "child_type" and "child_param" (both required) and makes the child through the environment,
+/// with the position of "child_type" as its info (info when that has none); null without an
+/// environment or when the environment cannot make it.
 v3d_CUtilPtr<v3d_CEngShaderDef> EngSpecial_ReadChild(v3d_CEngShaderEnv* env, const v3d_CUtilStr& info,
                                                      v3d_CUtilQlmExtract& fields);
 

@@ -326,7 +326,8 @@ ShaderZantorOpticsTexSizeDef::ShaderZantorOpticsTexSizeDef(v3d_CEngShaderEnv* en
     d.keyGroup = fields.ExtractInt("key_group", true, 0);
     d.enlarge = fields.ExtractFloat("enlarge", false, 0);
     d.precision = fields.ExtractFloat("precision", false, 0);
-    const v3d_CUtilStr childType = fields.ExtractStr("child_type", true, v3d_CUtilStr());
+    v3d_CUtilStr childType, childInfo;
+    fields.ExtractStr(childType, childInfo, "child_type", true, v3d_CUtilStr());
     v3d_CUtilQlmChunkPtr childParam = fields.ExtractChunk("child_param", true);
     d.maxRecursion = fields.ExtractBool("max_recursion", true, false);
     d.coeff = fields.ExtractFloat("coeff", true, 0);
@@ -342,10 +343,12 @@ ShaderZantorOpticsTexSizeDef::ShaderZantorOpticsTexSizeDef(v3d_CEngShaderEnv* en
     d.texbem = fields.ExtractBool("texbem", false, false);
     fields.Finish();
     if (childType.IsEmpty()) return;
+    // The child is made at its own type's position, so that an unknown type is told where it is named.
+    if (childInfo.IsEmpty()) childInfo = info;
     if (childFactory != nullptr)
-        childFactory->CreateDef(m_child, info, v3d_CUtilStr(), childType, childFactory, childParam.Get());
+        childFactory->CreateDef(m_child, childInfo, v3d_CUtilStr(), childType, childFactory, childParam.Get());
     else
-        env->CreateShaderDef(m_child, info, childType, childParam.Get());
+        env->CreateShaderDef(m_child, childInfo, childType, childParam.Get());
 }
 
 void ShaderZantorOpticsTexSizeDef::AddNotify(v3d_CUtilNotify* notice) {

@@ -264,7 +264,9 @@ zt_CEngShaderShVolSimpleDef::zt_CEngShaderShVolSimpleDef(v3d_CEngShaderEnv* env,
     fields.ExtractStr(d->shaderProg, d->shaderProgInfo, "shaderprog", false, v3d_CUtilStr());
     fields.Finish();
     m_data = d;
-    m_child = v3d_EngCreateShaderDef(childFactory, info, v3d_CUtilStr(), d->childType, childFactory, childParams.Get());
+    // The child is made at its own type's position, so that an unknown type is told where it is named.
+    m_child = v3d_EngCreateShaderDef(childFactory, typeInfo.IsEmpty() ? info : typeInfo, v3d_CUtilStr(), d->childType,
+                                     childFactory, childParams.Get());
 }
 
 void zt_CEngShaderShVolSimpleDef::AddNotify(v3d_CUtilNotify* notice) {

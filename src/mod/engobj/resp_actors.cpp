@@ -66,11 +66,12 @@ void v3d_CModEngObjResp::WarnUntestableVolumes(const v3d_CUtilStr& info, v3d_CFr
                                                const v3d_CUtilPtrArrayBase<v3d_CEngPos>& positions) const {
     const auto* tree = dynamic_cast<v3d_CModEngObjLoadTree*>(posActor);
     if (tree == nullptr) return;
-    constexpr auto kPointTest = static_cast<int>(v3d_EngModelMethod::PointTest);
+    // An instance whose own kind bits make it a volume is warned about too: the notifier finds it, but
+    // its point test reads the model's point-test variant and so never holds.
     for (const auto& entry : tree->GetInsts()) {
         const auto& name = entry.first;
         const auto& inst = entry.second;
-        if (!inst || (inst->GetKindBase() & kPointTest) != 0) continue;
+        if (!inst) continue;
         const bool responds = std::any_of(positions.begin(), positions.end(),
                                           [&](const v3d_CUtilPtr<v3d_CEngPos>& pos) { return pos == inst->GetPos(); });
         v3d_CEngModel* model = inst->GetModel();

@@ -12,8 +12,8 @@
 /// to the target (reporting a missing target unless "ignore_no_target"). The responder's type is the
 /// actor's own followed by "_del", so that a saved game makes it through the same factory. When the
 /// positions come from a scene loader, each of its instances on them whose model serves no point test
-/// (no variant of usage 0x40) and whose own kind lacks the bit is told in a warning line at set-up:
-/// the volume notifier would never enter it.
+/// (no variant of usage 0x40) is told in a warning line at set-up, also when its own kind bits make
+/// it a volume: the volume notifier would never enter it.
 ///
 /// The preload actor keeps textures, waves and shaders of the engine state loaded by name, each at
 /// most once, until "reset" or its end.

@@ -77,10 +77,12 @@ constexpr FieldIntQuery kFieldIntQueries[] = {
 };
 
 /// The set-at commands: the array grows to index + 1 values, the new ones neutral, then the value at
-/// the index is replaced. A negative index, and the largest int (whose count no int holds), do nothing.
+/// the index is replaced. A negative index, the largest int (whose count no int holds) and, since the
+/// index comes from data, one more than a creating path's reach past the end do nothing.
 template <class A, class T>
 void SetAtGrowing(A& values, int index, const T& value) {
     if (index < 0 || index == std::numeric_limits<int>::max()) return;
+    if ((long long)index - values.GetCount() > v3d_UtilQlmCreateReach) return;
     values.SetAtGrow(index, value);
 }
 

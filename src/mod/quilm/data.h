@@ -7,9 +7,10 @@
 /// until the selection changes. A command on a missing selection does nothing or answers the neutral
 /// value (0, 0.0, "", null) silently; only the "field_access_..." commands report, through the access
 /// checks, to the environment's message handler. An index outside the valid range reads as the neutral
-/// value, and the set-at commands do nothing for a negative index. Missing resources and files leave
-/// no root and format 0; their reports are those of the resource manager and the file layer. The
-/// actor never sets its own state.
+/// value, and the set-at commands do nothing, silently, for a negative index or one more than 65,536
+/// past the end of its array (`v3d_UtilQlmCreateReach`, as far as a creating path reaches). Missing
+/// resources and files leave no root and format 0; their reports are those of the resource manager
+/// and the file layer. The actor never sets its own state.
 ///
 ///     data { name "level_cfg" file "level.qlm" }
 ///     callStr "select_field_req_create" "doors[2].open"  then  callInt "field_assign_int" 1

@@ -47,9 +47,6 @@ v3d_CUtilStr Suffixed(const v3d_CUtilStr& info, const char* open, int index, con
     return v3d_CUtilStr(text);
 }
 
-// How far past an array's end a created index may lie.
-constexpr long long kCreateReach = 65536;
-
 // One parsed field key: an index, or (index -1) a name.
 struct FieldKey {
     int index = -1;
@@ -138,7 +135,7 @@ private:
     // Creating grows an array up to the index; data may ask for any index, so one far beyond the end is
     // refused where its digits begin instead of allocating gigabytes of empty entries.
     bool CanGrowTo(int index, int count, const v3d_UtilMsgDef& def) {
-        if (index < INT_MAX && (long long)index - count <= kCreateReach) return true;
+        if (index < INT_MAX && (long long)index - count <= v3d_UtilQlmCreateReach) return true;
         v3d_UtilQlmReportError(m_handler, def, m_info, m_path, m_numberPos);
         return false;
     }

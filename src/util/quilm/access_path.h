@@ -14,9 +14,11 @@
 ///
 /// Failure: every report is a `v3d_CUtilQlmError` through `v3d_UtilMsgError` (thrown when the
 /// handler is null). Syntax errors are reported whatever the flags say, with the byte offset where
-/// the parser stood; an index too large for an int is a syntax error. A name found twice in one chunk
-/// is reported, also without required, and the first stands. A failed evaluation yields null and
-/// leaves the tree as it was, but for what create made before the failure.
+/// the parser stood; an index too large for an int is a syntax error, and so, with create, is one more
+/// than 65,536 past the end of its array (reported where its digits begin), since data names the
+/// index and growing to it would take any amount of memory. A name found twice in one chunk is
+/// reported, also without required, and the first stands. A failed evaluation yields null and leaves
+/// the tree as it was, but for what create made before the failure.
 ///
 /// Ownership: results are counted pointers into the tree; the tree belongs to the caller's thread.
 #pragma once
@@ -24,6 +26,10 @@
 #include "util/base/msg_handler.h"
 #include "util/base/str.h"
 #include "util/quilm/tree.h"
+
+/// How far past an array's end an index from data may make it grow: farther out, the entries in
+/// between would take any amount of memory.
+inline constexpr long long v3d_UtilQlmCreateReach = 65536;
 
 /// The field that the field path names below the chunk, or null. outInfo is the given info first;
 /// when the path was read to its end, it is the position of the field found or made there, or of the

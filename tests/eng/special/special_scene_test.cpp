@@ -417,6 +417,9 @@ TEST_F(SpecialSceneTest, WrappersWhoseChildCannotBeMadeGoOnWithoutIt) {
         defs.push_back(world.Def(std::string("eng_shader_special|") + w[0], w[1]));
         ASSERT_TRUE(defs.back()) << w[0];
         EXPECT_EQ(msgs.LastCode(), "eng/interf/eng_shader.unknown_shader") << w[0];
+        // Told where the child's type is named, not where the wrapper is.
+        EXPECT_EQ(msgs.errors.back().msg.GetArg(0).View().rfind("pass.sdr|1,", 0), 0U)
+            << w[0] << ": " << msgs.errors.back().msg.GetArg(0).GetChars();
         Vec3 centre{1, 1, 1}, half{1, 1, 1};
         defs.back()->GetBound(centre, half, {}, nullptr, true);
         EXPECT_TRUE(half.IsZero()) << w[0];

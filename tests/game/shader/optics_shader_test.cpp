@@ -269,6 +269,16 @@ TEST_F(OpticsShaderTest, MissingKeysAndAMissingChildAreReportedAndLeaveAWrapperT
     def->CreateGfx(shaderGfx, nullptr, gfxEnv.Get());
     ASSERT_NE(shaderGfx, nullptr);
     EXPECT_FALSE(shaderGfx->IsValid());
+
+    // A child of an unknown type is told where its type is named, not where the mirror is.
+    msgs.errors.clear();
+    const v3d_CUtilQlmChunkPtr unknown =
+        ParseQlm("key_group 0 max_recursion 1 coeff -1.0 method_paint 1\nchild_type \"nothing\" child_param { }");
+    factory->CreateDef(def, "test.sdr|1,1", "", "optics_tex_size", factory.Get(), unknown.Get());
+    ASSERT_FALSE(msgs.errors.empty());
+    EXPECT_EQ(msgs.LastCode(), "eng/interf/eng_shader.unknown_shader");
+    EXPECT_EQ(std::string(msgs.errors.back().msg.GetArg(0).View()).rfind("pass.sdr|2,", 0), 0U)
+        << msgs.errors.back().msg.GetArg(0).GetChars();
 }
 
 }  // namespace

@@ -89,7 +89,12 @@ TEST(GameShadowVolumeDef, ReadsItsKeysAndWrapsTheChild) {
         ASSERT_FALSE(scene.msgs.errors.empty()) << bad;
         EXPECT_NE(std::string(scene.msgs.errors[0].msg.GetArg(0).View()).find("pass.sdr"), std::string::npos) << bad;
     }
+    scene.msgs.errors.clear();
     const auto bare = MakeShadow(scene, "child_type \"nothing\" child_param { }");
+    // The unknown child is told where its type is named, not where the shadow is.
+    ASSERT_FALSE(scene.msgs.errors.empty());
+    EXPECT_EQ(std::string(scene.msgs.errors.back().msg.GetArg(0).View()).rfind("pass.sdr|1,", 0), 0U)
+        << scene.msgs.errors.back().msg.GetArg(0).GetChars();
     EXPECT_EQ(bare->GetMethodMask({}, nullptr, true), 0u);
     bare->GetBound(c, h, {}, nullptr, true);
     EXPECT_EQ(h, Vec3{});

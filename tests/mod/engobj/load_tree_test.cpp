@@ -269,9 +269,9 @@ TEST_F(LoadTreeTest, AResponderOnAVolumeWithoutPointTestsIsWarnedAboutAtSetUp) {
         if (i.msg.m_Code == "mod/engobj/mod_engobj_resp.no_point_test")
             warned.push_back(std::string(i.msg.GetArg(1).View()) + "@" + std::string(i.msg.GetArg(0).View()));
     }
-    EXPECT_EQ(warned, std::vector<std::string>{"zone@cfg.qlm|1,42"})
-        << "not the volume whose model serves point tests, the one whose kind has the bit, or the node that has "
-           "no responder";
+    // The hatch is a volume by its own kind, but with no point-test variant it is never entered either.
+    EXPECT_EQ(warned, (std::vector<std::string>{"hatch@cfg.qlm|1,42", "zone@cfg.qlm|1,42"}))
+        << "not the volume whose model serves point tests, or the node that has no responder";
 }
 
 TEST_F(LoadTreeTest, MissingStateTreeOrResourceLeavesEmptyTablesWithoutFalseReports) {

@@ -168,8 +168,11 @@ TEST_F(QlmDataTest, SetAtGrowsWithNeutralValuesAndIgnoresIndexesThatCannotBeHeld
     EXPECT_EQ(DumpChunk(data->GetRoot().Get()), "v(0 0 0 4 1.5f 0f 0f 9f \"\" \"\" \"\" \"d\" {~} {~} {~} {k(1)})");
     EXPECT_EQ(data->GetSelectedField()->m_Chunks.GetAt(3), sub.Get()) << "chunks are set by reference";
 
+    // The index comes from data: one far beyond the end (here 65,537 past the four values) would ask
+    // for gigabytes of neutral values, and is ignored like one that no int can count.
     const std::string before = DumpChunk(data->GetRoot().Get());
-    for (const int index : {-1, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()}) {
+    for (const int index :
+         {-1, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), 2000000000, 4 + 65537}) {
         data->callInt("", user.Get(), "select_idx", index);
         data->callInt("", user.Get(), "field_set_int_at", 1);
         data->callFloat("", user.Get(), "field_set_float_at", 1.0f);
@@ -178,6 +181,12 @@ TEST_F(QlmDataTest, SetAtGrowsWithNeutralValuesAndIgnoresIndexesThatCannotBeHeld
         EXPECT_EQ(DumpChunk(data->GetRoot().Get()), before) << index;
     }
     EXPECT_EQ(rec.ErrorCount(), 0);
+
+    // Up to 65,536 past the end still grows.
+    data->callInt("", user.Get(), "select_idx", 4 + 65536);
+    data->callInt("", user.Get(), "field_set_int_at", 7);
+    ASSERT_EQ(data->GetSelectedField()->m_Ints.GetCount(), 4 + 65537);
+    EXPECT_EQ(data->GetSelectedField()->m_Ints[4 + 65536], 7);
 }
 
 TEST_F(QlmDataTest, InsertAndDeleteHonourTheirIndexRanges) {
