@@ -15,6 +15,7 @@
 #include "drv/winctx/ctx.h"
 #include "game/base/globals.h"
 #include "game/gui/gui_render.h"
+#include "game/gui/gui_tex.h"
 #include "mod/io/ctx.h"
 #include "moving.h"
 #include "platform/event_inject.h"
@@ -211,6 +212,13 @@ TEST_F(SampleControlsTest, TheMenuPointerIsTheCursorActorWhichTheInterfaceMovesA
         EXPECT_FALSE(Globals().cursorRequest) << "the interface took the request";
     }
     EXPECT_EQ(m_rec.ErrorCount(), 0) << "every question and command reaches an actor that answers it";
+}
+
+TEST_F(SampleControlsTest, TheInterfaceTakesItsSharedTexturesFromTheWorldStateAtSetUp) {
+    ASSERT_TRUE(Start());
+    for (int i = 0; i < gui::kSharedTexCount; ++i) {
+        EXPECT_NE(gui::GetSharedTex(static_cast<gui::SharedTex>(i)), nullptr) << gui::SharedTexName(gui::SharedTex(i));
+    }
 }
 
 TEST_F(SampleControlsTest, TheMouseTurnsTheFigureByAFewThousandthsOfARadianAPixel) {
