@@ -224,7 +224,12 @@ TEST_F(SampleVideoTest, ASaveInMidPlayResumesAtTheSavedFrame) {
     video->Load(save);
     EXPECT_TRUE(video->IsPlaying());
     EXPECT_EQ(video->GetVideo()->CurrentFrame(), frame);
-    // The picture decoded in a frame is on the screen from the next one.
+    // A screenshot stores the picture presented last: right after the load that is still the one from
+    // before it. The first frame after the load decodes the saved frame and presents it.
+    const int decodes = video->GetDecodeCount();
+    EXPECT_NE(ShownNumber(Screenshot("video_before_load_shown")), frame - 1);
+    EXPECT_EQ(video->GetDecodeCount(), decodes + 1);
+    video->Load(save);
     Play(1);
     EXPECT_EQ(ShownNumber(Screenshot("video_loaded")), frame - 1);
 
