@@ -13,6 +13,9 @@
 #include <thread>
 
 #include "drv/winctx/ctx.h"
+#include "game/base/globals.h"
+#include "game/gui/gui_render.h"
+#include "game/gui/gui_tex.h"
 #include "mod/io/ctx.h"
 #include "moving.h"
 #include "platform/event_inject.h"
@@ -191,6 +194,32 @@ INSTANTIATE_TEST_SUITE_P(ByName, SamplePadTest, ::testing::ValuesIn(kPads), [](c
     }
     return name;
 });
+
+TEST_F(SampleControlsTest, TheMenuPointerIsTheCursorActorWhichTheInterfaceMovesAndAsks) {
+    ASSERT_TRUE(Start());
+    Frames(5);
+    // Played with the mouse, a menu asks for the pointer every frame it shows it; the interface moves
+    // it, asks where it is and has it updated and painted.
+    Globals().prefs.controller = 1;
+    GUIRender_WarpCursor(-0.5f, 0.25f);
+    float x = 0, y = 0;
+    GUIRender_GetCursorPos(x, y);
+    EXPECT_FLOAT_EQ(x, -0.5f);
+    EXPECT_FLOAT_EQ(y, 0.25f);
+    for (int frame = 0; frame < 3; ++frame) {
+        Actor("/client/mousecursor")->call("test", nullptr, "show_mouse");
+        Frames(1);
+        EXPECT_FALSE(Globals().cursorRequest) << "the interface took the request";
+    }
+    EXPECT_EQ(m_rec.ErrorCount(), 0) << "every question and command reaches an actor that answers it";
+}
+
+TEST_F(SampleControlsTest, TheInterfaceTakesItsSharedTexturesFromTheWorldStateAtSetUp) {
+    ASSERT_TRUE(Start());
+    for (int i = 0; i < gui::kSharedTexCount; ++i) {
+        EXPECT_NE(gui::GetSharedTex(static_cast<gui::SharedTex>(i)), nullptr) << gui::SharedTexName(gui::SharedTex(i));
+    }
+}
 
 TEST_F(SampleControlsTest, TheMouseTurnsTheFigureByAFewThousandthsOfARadianAPixel) {
     ASSERT_TRUE(Start());

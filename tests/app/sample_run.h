@@ -210,7 +210,8 @@ protected:
         }
         ADD_FAILURE() << "the walk never came to a stride";
     }
-    /// The frame drawn next, stored by the program; copied to VORAK_SHOT_DIR when that is set.
+    /// The picture presented last, which the program stores at once (two frames follow); copied to
+    /// VORAK_SHOT_DIR when that is set.
     Shot Screenshot(const std::string& name) {
         Actor("/client/io/gfx/gfxeng")->call("test", nullptr, "store_next_screenshot");
         Frames(2);

@@ -224,7 +224,12 @@ TEST_F(SampleVideoTest, ASaveInMidPlayResumesAtTheSavedFrame) {
     video->Load(save);
     EXPECT_TRUE(video->IsPlaying());
     EXPECT_EQ(video->GetVideo()->CurrentFrame(), frame);
-    // The picture decoded in a frame is on the screen from the next one.
+    // A screenshot stores the picture presented last: right after the load that is still the one from
+    // before it. The first frame after the load decodes the saved frame and presents it.
+    const int decodes = video->GetDecodeCount();
+    EXPECT_NE(ShownNumber(Screenshot("video_before_load_shown")), frame - 1);
+    EXPECT_EQ(video->GetDecodeCount(), decodes + 1);
+    video->Load(save);
     Play(1);
     EXPECT_EQ(ShownNumber(Screenshot("video_loaded")), frame - 1);
 
@@ -237,6 +242,37 @@ TEST_F(SampleVideoTest, ASaveInMidPlayResumesAtTheSavedFrame) {
     video->Load(stopped);
     EXPECT_FALSE(video->IsPlaying());
     EXPECT_EQ(video->GetVideo()->CurrentFrame(), 1);
+}
+
+TEST_F(SampleVideoTest, WhileTheGameIsPausedTheVideoNeitherDecodesNorSoundsAndThenGoesOnInStep) {
+    const SamplePacks packs(FixedCameraLevel());
+    ASSERT_TRUE(Start(packs));
+    BinkObject* video = Video();
+    ASSERT_NE(video, nullptr);
+    Play(40);
+    EXPECT_GT(Play(5), 0.05) << "the video's sound is heard";
+
+    v3d_CFrmActor* pause = Actor("/client/pause_switch");
+    pause->call("test", nullptr, "set_value_on");
+    EXPECT_TRUE(GetSoundEngState().paused) << "the player's pause pauses the sound engine";
+    Play(1);
+    const int decodes = video->GetDecodeCount();
+    const int frame = video->GetVideo()->CurrentFrame();
+    EXPECT_LT(Play(20), 1e-4) << "its sound stands with its picture";
+    EXPECT_EQ(video->GetDecodeCount(), decodes);
+    EXPECT_EQ(video->GetVideo()->CurrentFrame(), frame);
+    // A save made now keeps it playing: the game's pause is not the video's own.
+    SaveGame save(1);
+    video->Save(save);
+    int paused = 1;
+    EXPECT_TRUE(save.ReadInt("paused", paused) && paused == 0);
+
+    pause->call("test", nullptr, "set_value_off");
+    EXPECT_FALSE(GetSoundEngState().paused);
+    EXPECT_GT(Play(10), 0.05) << "the sound goes on";
+    EXPECT_GT(video->GetDecodeCount(), decodes) << "and the pictures with it";
+    EXPECT_LE(video->GetVideo()->CurrentFrame(), frame + 10 * int(kFrameMs) * kFramesPerSecond / 1000 + 1)
+        << "from where they stood";
 }
 
 TEST_F(SampleVideoTest, AMissingOrDamagedClipHangsNothing) {

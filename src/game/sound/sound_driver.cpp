@@ -266,7 +266,7 @@ void SampleSlot_Set3D(SampleSlot& slot, const std::array<float, 3>& position, co
                       float frameTime) {
     if (!IsFinite(position)) return;
     if (position != slot.position) {
-        audio::SetSample3DPosition(slot.sample, position[0], position[1], position[2]);
+        SoundListener_SendPosition(slot.sample, position);
         slot.position = position;
     }
     if (slot.dopplerFactor <= 0) {
@@ -275,9 +275,17 @@ void SampleSlot_Set3D(SampleSlot& slot, const std::array<float, 3>& position, co
     }
     if (frameTime > 0 && movement != slot.movement) {
         const float k = slot.dopplerFactor / frameTime * 0.001f;
-        audio::SetSample3DVelocity(slot.sample, k * movement[0], k * movement[1], k * movement[2]);
+        SoundListener_SendVelocity(slot.sample, {k * movement[0], k * movement[1], k * movement[2]});
         slot.movement = movement;
     }
+}
+
+void SoundListener_SendPosition(audio::Sample* sample, const std::array<float, 3>& position) {
+    audio::SetSample3DPosition(sample, position[0], -position[1], position[2]);
+}
+
+void SoundListener_SendVelocity(audio::Sample* sample, const std::array<float, 3>& velocity) {
+    audio::SetSample3DVelocity(sample, velocity[0], -velocity[1], velocity[2]);
 }
 
 void SampleSlot_Start(SampleSlot& slot, std::uint32_t samplePosition) {

@@ -116,6 +116,13 @@ void SampleSlot_SetPitch(SampleSlot& slot, float pitch);
 /// Only samples whose first filter stage is an environmental one take a room; the layer's samples have
 /// none (their room is their driver's), so this sends nothing.
 void SampleSlot_SetEax2Room(SampleSlot& slot, int room);
+/// Position and movement in the listener's frame (`SoundListener_SendPosition`).
 void SampleSlot_Set3D(SampleSlot& slot, const std::array<float, 3>& position, const std::array<float, 3>& movement,
                       float frameTime);
 void SampleSlot_Start(SampleSlot& slot, std::uint32_t samplePosition);
+
+/// The listener is the camera ("set_transf"), so its frame is the engine's view space: x right, y down,
+/// z forward. The sound layer's frame has y up: every position and velocity in the listener's frame
+/// reaches the layer through these, which turn y over.
+void SoundListener_SendPosition(platform::audio::Sample* sample, const std::array<float, 3>& position);
+void SoundListener_SendVelocity(platform::audio::Sample* sample, const std::array<float, 3>& velocity);

@@ -127,7 +127,7 @@ void ServicePlaying(StreamSlot& slot, float frameTime) {
         if (v3d_CEngPos* pos = slot.position.Get()) {
             const auto transform = pos->GetAliasTotalTransf();
             const auto p = ListenerRelative({transform.t.x, transform.t.y, transform.t.z});
-            audio::SetSample3DPosition(slot.sample, p[0], p[1], p[2]);
+            SoundListener_SendPosition(slot.sample, p);
             far = p[0] * p[0] + p[1] * p[1] + p[2] * p[2] > kFarSquared;
         }
         const float volume = far ? 0.0f : SoundClass_Volume(SoundClass::kVoice, 1.0f);

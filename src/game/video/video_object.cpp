@@ -210,7 +210,11 @@ void BinkObject::PauseVideo(bool pause) {
 }
 
 void BinkObject::Action(float t) {
-    if (m_video) SetVolume();
+    if (m_video) {
+        SetVolume();
+        // A paused game steps with frame time 0: the picture stands, and its sound with it.
+        m_video->Hold(t == 0.0f);
+    }
     if (t != 0.0f) UpdateFrame(t);
 }
 

@@ -104,9 +104,13 @@ private:
     int m_saved = -1;
 };
 
+bool IsLoopback(OutputKind kind) {
+    return kind == OutputKind::Loopback || kind == OutputKind::LoopbackHrtf;
+}
+
 bool CreateContext() {
     OutputState& s = State();
-    if (s.kind == OutputKind::Loopback) {
+    if (IsLoopback(s.kind)) {
         s.device = Al(alcLoopbackOpenDeviceSOFT, static_cast<const ALCchar*>(nullptr));
         if (s.device == nullptr) return false;
         const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT,
@@ -116,7 +120,7 @@ bool CreateContext() {
                                      ALC_FREQUENCY,
                                      44100,
                                      ALC_HRTF_SOFT,
-                                     ALC_FALSE,
+                                     s.kind == OutputKind::LoopbackHrtf ? ALC_TRUE : ALC_FALSE,
                                      0};
         s.context = Al(alcCreateContext, s.device, attributes);
     } else {
@@ -262,7 +266,7 @@ bool HasOutput() {
 bool RenderOutput(std::span<float> interleavedStereo) {
     std::lock_guard lock(detail::LayerMutex());
     OutputState& s = State();
-    if (s.context == nullptr || s.kind != OutputKind::Loopback) {
+    if (s.context == nullptr || !IsLoopback(s.kind)) {
         std::fill(interleavedStereo.begin(), interleavedStereo.end(), 0.0f);
         return false;
     }

@@ -24,6 +24,9 @@ namespace platform::audio {
 enum class OutputKind {
     System,    // the default device of the system
     Loopback,  // renders into the caller's buffer on demand; 44100 Hz stereo float
+    // As Loopback, through OpenAL Soft's head-related filters, so that heights differ in the two
+    // channels: what tests of up and down measure.
+    LoopbackHrtf,
 };
 
 bool OpenOutput(OutputKind kind = OutputKind::System);

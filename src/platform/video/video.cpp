@@ -81,6 +81,7 @@ struct Video::State {
 
     int current = 1;
     bool paused = true;
+    bool held = false;
     std::int64_t clockStartNs = 0;
     int clockFrame = 1;
     std::int64_t lastAskNs = 0;
@@ -310,6 +311,20 @@ void Video::Pause(bool pause) {
     s.Resync();
     s.PlaceSound();
     audio::SetSampleVolumePan(s.sound, float(s.volume) / kFullVolume, 0.5f);
+    if (!s.held) audio::ResumeSample(s.sound);
+}
+
+void Video::Hold(bool hold) {
+    State& s = *m_state;
+    if (hold == s.held) return;
+    s.held = hold;
+    if (s.paused) return;
+    if (hold) {
+        audio::StopSample(s.sound);
+        return;
+    }
+    s.Resync();
+    s.PlaceSound();
     audio::ResumeSample(s.sound);
 }
 

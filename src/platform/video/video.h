@@ -50,6 +50,10 @@ public:
     bool HasSound() const;
 
     void Pause(bool pause);
+    /// While held, a playing video's sound stands as its pictures do when no frame is asked for (the
+    /// game paused); released, the sound goes on from the current frame and the clock starts again.
+    /// Unlike `Pause` it leaves the paused flag alone.
+    void Hold(bool hold);
     /// True while the current frame is not yet due (or the video is paused).
     bool Wait();
     /// False when the frame does not decode; the last decoded picture then stays.

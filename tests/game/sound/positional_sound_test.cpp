@@ -84,6 +84,59 @@ TEST_F(PositionalSoundTest, ASourcePansWithTheListenersTurnAndFallsOffByTheLaw) 
     EXPECT_FALSE(sound->distanceClipped);
 }
 
+/// Output through the head-related filters, in which a sound above is heard unlike one below.
+class HeightTest : public PositionalSoundTest {
+protected:
+    HeightTest() { outputKind = audio::OutputKind::LoopbackHrtf; }
+    /// The noise played straight through the sound layer at a place in the layer's own frame (y up).
+    audio_test::Capture Layer(const std::vector<std::uint8_t>& wav, float x, float y, float z, double seconds) {
+        audio::Sample* sample = audio::AllocateSample(SoundState().primary);
+        EXPECT_TRUE(audio::SetSampleFile(sample, wav.data(), wav.size()));
+        audio::SetSample3DDistances(sample, 1.0f, 20.0f);
+        audio::SetSample3DPosition(sample, x, y, z);
+        audio::StartSample(sample);
+        audio_test::Capture c = audio_test::Render(seconds);
+        audio::EndSample(sample);
+        audio::ReleaseSample(sample);
+        return c;
+    }
+    /// How alike two captures are, whatever their levels: 1 for the same signal.
+    static double Alike(const audio_test::Capture& a, const audio_test::Capture& b) {
+        double ab = 0, aa = 0, bb = 0;
+        for (std::size_t i = 0; i < std::min(a.frames.size(), b.frames.size()); ++i) {
+            ab += double(a.frames[i]) * b.frames[i];
+            aa += double(a.frames[i]) * a.frames[i];
+            bb += double(b.frames[i]) * b.frames[i];
+        }
+        return aa > 0 && bb > 0 ? ab / std::sqrt(aa * bb) : 0.0;
+    }
+};
+
+TEST_F(HeightTest, ASoundAboveTheCameraIsHeardAboveAndOneBelowBelow) {
+    const std::vector<std::uint8_t> wav = audio::WritePcmWav(audio_test::Noise(1.0), 1, audio_test::kRate);
+    loads.files["sound/noise.wav"] = wav;
+    const audio_test::Capture above = Layer(wav, 0, 2, 4, 0.2);
+    const audio_test::Capture below = Layer(wav, 0, -2, 4, 0.2);
+    ASSERT_GT(above.Level(), 0.01);
+    ASSERT_LT(Alike(above, below), 0.9) << "the filters tell up from down";
+
+    // The listener is a camera looking along +z; its y runs down the picture, so a sound 2 units above
+    // the camera lies at camera y -2.
+    for (const float height : {2.0f, -2.0f}) {
+        Listen(0, height, -4);
+        v3d_CUtilPtr<SoundBase> sound =
+            EventSound_Create(v3d_CUtilStr("sound/noise.wav"), nullptr, 1.0f, 20.0f, 1.0f, 0, 0, -1);
+        sound->Play(0);
+        ASSERT_EQ(sound->state, 2);
+        const audio_test::Capture heard = Run(0.2);
+        const bool up = height > 0;
+        EXPECT_GT(Alike(heard, up ? above : below), 0.99) << height;
+        EXPECT_LT(Alike(heard, up ? below : above), 0.9) << height;
+        sound->Stop();
+        SoundEng_StopPositional();
+    }
+}
+
 TEST_F(PositionalSoundTest, MufflersMultiplyTheirRemaindersAndDampTheHighBand) {
     FixedMuffler a(0, 0.25f, 1.0f, 2.0f);  // f = 0.5 of occlusion
     FixedMuffler b(0, 0.5f, 1.0f, 1.0f);   // f = 0.5 of occlusion

@@ -53,7 +53,7 @@ protected:
     void SetUp() override {
         ResetGameBase();
         setenv("ALSOFT_DRIVERS", "null", 0);
-        ASSERT_TRUE(audio::OpenOutput(audio::OutputKind::Loopback));
+        ASSERT_TRUE(audio::OpenOutput(outputKind));
         ASSERT_TRUE(SoundEng_StartUp(kSpeakersStereo));
         SoundState().masterFadeLevel = 1.0f;
         resources = new ResFiles;
@@ -106,6 +106,8 @@ protected:
         return chunk;
     }
 
+    /// The output the test renders; set in the constructor of a test that needs another.
+    audio::OutputKind outputKind = audio::OutputKind::Loopback;
     MsgRecorder rec;
     MemoryLoads loads;
     v3d_CUtilPtr<ResFiles> resources;

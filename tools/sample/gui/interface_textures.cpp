@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <numbers>
 #include <string>
 
 #include "dds_file.h"
@@ -220,6 +221,15 @@ SampleFiles InterfaceTextures_Files() {
     }));
     files.push_back(Texture("left.png", 32, 32, [](float x, float y) {
         return Colour{1, 1, 1, Cover(Arrow(x, y, 32, -1, 0))};
+    }));
+    // The mouse pointer: a white arrowhead with a dark rim, its tip at texel (2, 2).
+    files.push_back(Texture("pointer.png", 32, 32, [](float x, float y) {
+        const float side = 2 - x;
+        const float lower = ((x - 2) * 8 + (y - 28) * 18) / std::hypot(8.0f, 18.0f);
+        const float upper = ((x - 20) - (y - 20)) / std::numbers::sqrt2_v<float>;
+        const float d = std::max({side, lower, upper});
+        const Colour c = Over({0.05f, 0.05f, 0.05f, 1}, Cover(std::fabs(d + 1.0f) - 1.0f), kWhite);
+        return Colour{c.r, c.g, c.b, c.a * Cover(d)};
     }));
     files.push_back(Texture("joypad.png", 256, 128, Panel(256, 128, 48, {0.22f, 0.22f, 0.25f, 1.0f}, kWhite)));
     files.push_back(Texture("pointpad.png", 128, 128, [](float x, float y) {
