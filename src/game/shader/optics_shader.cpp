@@ -75,14 +75,13 @@ void DrawIntoTarget(v3d_CEngRenderJobCtx& ctx, const ShaderZantorOpticsTexSizeDa
 
 }  // namespace
 
+// The pair that the programs of other surfaces (the underwater shader's texture matrices) read.
 Mat4& Optics_SimpleReflectionMatrix() {
-    static Mat4 m = Mat4::Identity();
-    return m;
+    return ShaderUtil_OpticsMatrices().reflection;
 }
 
 Mat4& Optics_SimpleRefractionMatrix() {
-    static Mat4 m = Mat4::Identity();
-    return m;
+    return ShaderUtil_OpticsMatrices().refraction;
 }
 
 int Optics_PickTarget(bool texbem, bool chipWorkaround) {

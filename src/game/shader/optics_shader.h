@@ -58,7 +58,7 @@ struct ShaderZantorOpticsTexSizeData : public v3d_CUtilPtrBase {
 /// The method of the texture-preparation entry.
 inline constexpr std::uint32_t kOpticsMethod = 0x40000;
 
-/// The shared texture matrices of the simple modes.
+/// The shared texture matrices of the simple modes: the pair of `ShaderUtil_OpticsMatrices`.
 v3d_CUtilMat4x4<float>& Optics_SimpleReflectionMatrix();
 v3d_CUtilMat4x4<float>& Optics_SimpleRefractionMatrix();
 

@@ -257,6 +257,14 @@ TEST_F(OpticsShaderTest, TheSimpleReflectionPublishesItsTextureMatrix) {
     EXPECT_NEAR(c.y / c.w, 0.5f, 1e-4f);
     EXPECT_EQ(job.params.texChannels.GetCount(), 1);
     EXPECT_EQ(gfx->CallsStartingWith("UpdateClientSize").size(), 1u);
+    // The published pair is the one the underwater shader binds as its texture matrices.
+    EXPECT_EQ(ShaderUtil_OpticsMatrices().reflection, m);
+    EXPECT_EQ(ShaderUtil_OpticsMatrices().refraction, Mat::Identity());
+    Prepare(Make("key_group 5 max_recursion 0 coeff 0 method_paint 1 simple_refraction 1"));
+    ASSERT_EQ(render->renders.size(), 2u);
+    EXPECT_FALSE(render->renders[1].view.mirrored);
+    EXPECT_NE(ShaderUtil_OpticsMatrices().refraction, Mat::Identity());
+    EXPECT_EQ(ShaderUtil_OpticsMatrices().reflection, m) << "a refraction leaves the reflection's matrix";
 }
 
 TEST_F(OpticsShaderTest, MissingKeysAndAMissingChildAreReportedAndLeaveAWrapperThatDoesNothing) {
