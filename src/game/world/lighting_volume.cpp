@@ -217,7 +217,7 @@ void LightingActor::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
     state.SetDefault();
     v3d_CFrmConfig cfg(*this, scope, param);
     v3d_CUtilStr res;
-    cfg.Name().Require("res", res);
+    cfg.Name(false).Require("res", res);
     const v3d_CUtilStr resInfo = cfg.GetLastInfo();
     cfg.Finish();
     cfg.Register(m_entry);

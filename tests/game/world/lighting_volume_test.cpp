@@ -376,8 +376,9 @@ TEST_F(LightingActorTest, InstallsItsVolumeUntilItsEnd) {
     EXPECT_EQ(state.GetVolume(), nullptr);
     EXPECT_FALSE(state.Sample({3, 1, 1}));
 
-    // Dropped without DoneActor, it takes its volume out too.
-    actor = Make("name \"lighting\" res \"art/rooms.lvol\"");
+    // Dropped without DoneActor, it takes its volume out too; a name is not needed.
+    actor = Make("res \"art/rooms.lvol\"");
+    EXPECT_TRUE(rec.errors.empty());
     ASSERT_NE(state.GetVolume(), nullptr);
     actor.Reset();
     EXPECT_EQ(state.GetVolume(), nullptr);
