@@ -31,6 +31,7 @@
 #include "pack_writer.h"
 #include "platform/clock.h"
 #include "platform/event_inject.h"
+#include "stored_prefs.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define VORAK_IN_PROCESS_ASAN 1
@@ -163,11 +164,14 @@ inline std::uint32_t ReadClock() {
 class Program {
 public:
     /// The program's modules and hooks are the game's unless a test gives its own (which must outlive
-    /// the run).
-    explicit Program(const fs::path& folder, const v3d_AppProgram& program = App_GameProgram())
+    /// the run). The run opens in a window of 800 x 600 unless the test keeps the folder's own
+    /// "prefs.dat" (or its absence, for a first start) with `StoredPrefs::AsOnDisk`.
+    explicit Program(const fs::path& folder, const v3d_AppProgram& program = App_GameProgram(),
+                     StoredPrefs prefs = StoredPrefs::Windowed)
         : m_program(program), m_out(64 * 1024), m_err(64 * 1024), m_outStream(&m_out), m_errStream(&m_err) {
         m_previousDir = fs::current_path();
         fs::current_path(folder);
+        WriteStoredPrefs(folder, prefs);
         App_ResetGlobals();
         Clock() = 1000;
         platform::SetTickSource(ReadClock);

@@ -54,6 +54,9 @@ public:
     const std::string& Root() const noexcept { return m_root; }
     /// Where the test's own process makes the folder's files.
     TempDir& Folder() noexcept { return m_folder; }
+    /// The "prefs.dat" each phase's program starts from: by default a windowed one written afresh;
+    /// `StoredPrefs::AsOnDisk` keeps what the earlier phases left, so that the first is a first start.
+    void SetStoredPrefs(StoredPrefs prefs) noexcept { m_prefs = prefs; }
     /// A setting of the phases' processes besides the two variables.
     void SetEnv(std::string name, std::string value) { m_env.emplace_back(std::move(name), std::move(value)); }
 
@@ -90,7 +93,7 @@ private:
     [[noreturn]] void Run(const v3d_AppProgram& app, const Phase& phase) {
         tzset();
         PhaseChecks check;
-        in_process::Program program(m_root, app);
+        in_process::Program program(m_root, app, m_prefs);
         if (!program.Start()) {
             std::fprintf(stderr, "FAILED: the program did not start\n%s", program.Err().c_str());
             std::_Exit(2);
@@ -108,4 +111,5 @@ private:
     TempDir m_folder;
     std::string m_root;
     std::vector<std::pair<std::string, std::string>> m_env;
+    StoredPrefs m_prefs = StoredPrefs::Windowed;
 };

@@ -1,5 +1,5 @@
-// The preferences through the real program: the shell boots the sample with the preferences actor
-// placed before the graphics actor, as the game lists it. A first start writes "prefs.dat" with the
+// The preferences through the real program: the shell boots the sample as it is, the preferences
+// set up before the graphics actor. A first start writes "prefs.dat" with the
 // defaults and opens in their size; what the player changes then is written a few frames later, and
 // a new process opens in the stored size with every setting back. Each start runs in a process of its
 // own: this test program started again for that phase alone.
@@ -23,33 +23,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kPreference =
-    R"({ type "mod_engobj_zantor.preference" param { name "preference" extconfig_actor "display" } })";
-
 class PrefsRoadTest : public ::testing::Test {
 protected:
     PrefsRoadTest() {
+        // The first phase is a first start; each later one starts from the file the one before left.
+        phases.SetStoredPrefs(StoredPrefs::AsOnDisk);
         if (phases.InPhase()) return;
         const fs::path stage = VELMORA_SAMPLE;
         in_process::PackFiles common = in_process::FolderFiles(stage / "common");
-        std::string& main = common["data/config/client/main.cdr"];
-        // The sample makes the preferences after the graphics actor; here they come before it.
-        const auto listed = main.find(kPreference);
-        EXPECT_NE(listed, std::string::npos);
-        if (listed != std::string::npos) main.erase(listed, std::string_view(kPreference).size());
-        // They follow the text database, which comes before the graphics actor too, so that the stored
-        // text language can be selected.
-        const std::string texts =
-            R"({ type "mod_core.extern" param { name "textdatabase_ext" res "data/config/client/gui/text_database_actor.cdr" } })";
-        const auto textsAt = main.find(texts);
-        EXPECT_NE(textsAt, std::string::npos);
-        if (textsAt != std::string::npos) main.erase(textsAt, texts.size());
-        const std::string display = R"(res "data/config/client/display.qlm" } })";
-        const auto at = main.find(display);
-        EXPECT_NE(at, std::string::npos);
-        if (at != std::string::npos) {
-            main.insert(at + display.size(), std::string("\n    ") + texts + "\n    " + kPreference);
-        }
         // Bindings for the set-up: a second key entry in the keyboard's group, and a pad axis.
         std::string& input = common["data/config/client/gui/input.qlm"];
         const std::string row = R"(command_mapping { row "interaction" "key_use" "e" "keyboard" })";

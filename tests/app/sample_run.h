@@ -29,6 +29,7 @@
 #include "platform/clock.h"
 #include "platform/temp_dir.h"
 #include "screenshot.h"
+#include "stored_prefs.h"
 #include "util/stream/msg_recorder.h"
 
 namespace sample_run {
@@ -131,7 +132,10 @@ protected:
     }
 
     /// Builds the sample's tree from the packs; false when it did not come up or reported an error.
-    bool Start(const SamplePacks& packs) {
+    /// The program reads "prefs.dat" in the working directory: a windowed 800 x 600 one unless the
+    /// test keeps what is there with `StoredPrefs::AsOnDisk`.
+    bool Start(const SamplePacks& packs, StoredPrefs prefs = StoredPrefs::Windowed) {
+        WriteStoredPrefs(fs::current_path(), prefs);
         PackDir() = packs.Dir();
         if (!packs.Error().empty()) {
             ADD_FAILURE() << packs.Error();

@@ -16,6 +16,7 @@
 
 #include "pack_writer.h"
 #include "platform/temp_dir.h"
+#include "stored_prefs.h"
 
 namespace {
 
@@ -80,6 +81,8 @@ protected:
         home.MakeDir("run");
         home.MakeDir("state");
         home.MakeDir("play");
+        // The program reads "prefs.dat" in the folder it starts in: a window of 800 x 600.
+        WriteStoredPrefs(home.Path("play"), StoredPrefs::Windowed);
     }
 
     /// A pack of text files in the program's "bin/res/" (or, with inPlayDir, in the player's folder).

@@ -58,9 +58,15 @@ HookList& ChildReloadHooks() noexcept {
     return list;
 }
 
+HookList& InterfaceReadyHooks() noexcept {
+    static HookList list;
+    return list;
+}
+
 void ResetHooks() noexcept {
     LevelSetUpHooks().RemoveAll();
     LevelTearDownHooks().RemoveAll();
     AfterLoadHooks().RemoveAll();
     ChildReloadHooks().RemoveAll();
+    InterfaceReadyHooks().RemoveAll();
 }

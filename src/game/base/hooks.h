@@ -50,5 +50,9 @@ HookList& AfterLoadHooks() noexcept;
 /// the camera is cleared, so that nothing of the old location stays behind.
 HookList& ChildReloadHooks() noexcept;
 
-/// Empties the four lists, for tests.
+/// Told when the interface renderer has been set up, so that its graphics engine takes commands: the
+/// preferences, set up before it, send it their effects and texture quality then.
+HookList& InterfaceReadyHooks() noexcept;
+
+/// Empties the five lists, for tests.
 void ResetHooks() noexcept;

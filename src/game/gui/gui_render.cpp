@@ -350,6 +350,7 @@ void GUIRender::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
         });
     }
     GUIRender_UpdateAspectRatio();
+    InterfaceReadyHooks().Run();
 }
 
 void GUIRender::DoneActor() {

@@ -6,6 +6,7 @@
 #include "frm/actor/cmd_table.h"
 #include "frm/actor/config.h"
 #include "game/base/globals.h"
+#include "game/base/hooks.h"
 #include "game/base/singletons.h"
 #include "game/gui/text_database.h"
 #include "game/input/cmd_converter.h"
@@ -182,6 +183,7 @@ Preference::Preference() {
 }
 
 Preference::~Preference() {
+    InterfaceReadyHooks().Remove(m_qualityHook);
     GamePort<PreferencesPort>::Clear(this);
 }
 
@@ -243,11 +245,27 @@ void Preference::LoadFile() {
     m_audioCode = v3d_CUtilStr(TextDatabase::GetDefaultVoiceLanguage());
     Load();
     ExportGraphicsOptions();
-    if (v3d_CDrvGfxEng* gfx = Display().GetGraphics())
-        gfx->Command("effects " + std::to_string(Prefs().effectsQuality));
+    const bool graphics = Display().GetGraphics() != nullptr;
+    if (graphics) SendEffectsQuality();
     SelectLanguages();
     RefreshLanguageIndexes();
     SetTextureQuality(Prefs().textureQuality);
+    // Set up before the interface renderer (so that the graphics actor opens in the stored size), the
+    // preferences hand both quality levels to its driver once it exists.
+    if (!graphics && m_qualityHook == 0) {
+        m_qualityHook = InterfaceReadyHooks().Add([this] {
+            if (Display().GetGraphics() == nullptr) return;
+            InterfaceReadyHooks().Remove(m_qualityHook);
+            m_qualityHook = 0;
+            SendEffectsQuality();
+            SetTextureQuality(Prefs().textureQuality);
+        });
+    }
+}
+
+void Preference::SendEffectsQuality() {
+    if (v3d_CDrvGfxEng* gfx = Display().GetGraphics())
+        gfx->Command("effects " + std::to_string(Prefs().effectsQuality));
 }
 
 void Preference::SelectLanguages() {

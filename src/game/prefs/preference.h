@@ -7,7 +7,9 @@
 /// is missing, reads it, copies the display settings into the graphics configuration (the Quilm
 /// configuration actor named by "extconfig_actor", so that the graphics actor starts in them next
 /// time), applies the effects and texture quality and selects the languages, falling back to the
-/// defaults for a language that is not available. Most settings are process-wide values
+/// defaults for a language that is not available. Set up before the interface renderer, as the game
+/// lists it so that the window opens in the stored size, it sends the two quality levels to the
+/// renderer's driver once that is set up (`InterfaceReadyHooks`). Most settings are process-wide values
 /// (`Globals().prefs`, game/base/globals.h) that other parts read; the display size, the speaker
 /// configuration and the language codes are the actor's own.
 ///
@@ -37,6 +39,7 @@
 #include "drv/interf/gfx_mode.h"
 #include "frm/actor/actor.h"
 #include "frm/actor/admin.h"
+#include "game/base/hooks.h"
 #include "game/base/ports.h"
 #include "game/world/variable_set.h"
 #include "util/base/eye.h"
@@ -176,6 +179,7 @@ private:
 
     void RefreshLanguageIndexes();
     void SelectLanguages();
+    void SendEffectsQuality();
     void CheckDiskSpace();
     void WatchPadCommands();
 
@@ -195,6 +199,8 @@ private:
     int m_audioChannelConfig = 16;
     v3d_CUtilStr m_textCode;
     v3d_CUtilStr m_audioCode;
+    /// Waits for the interface renderer when the set-up found no graphics engine; 0 otherwise.
+    HookKey m_qualityHook = 0;
 };
 
 namespace gui {

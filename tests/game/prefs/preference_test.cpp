@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "frm/eng/render/null_gfx.h"
+#include "game/base/hooks.h"
 #include "game/input/input_fixture.h"
 #include "game/sound/sound_driver.h"
 #include "game/world/save_game.h"
@@ -315,6 +316,27 @@ TEST_F(PreferenceTest, TheSetUpSendsTheEffectsAndTextureQualityToTheInterfacesDr
     EXPECT_EQ(prefs->GetDisplayModeIndex(), 0);
     prefs->SetAspect(1);
     EXPECT_EQ(display.aspectUpdates, 1);
+    GamePort<DisplayPort>::Set(nullptr);
+}
+
+TEST_F(PreferenceTest, SetUpBeforeTheInterfaceRendererTheQualityLevelsReachItsDriverOnceItIsReady) {
+    dir.WriteFile(Preference::kFileName, "effquality 1 gfxquality2 0");
+    Start();
+    EXPECT_EQ(Globals().prefs.textureQuality, 0) << "stored without a driver";
+    InterfaceReadyHooks().Run();  // a renderer without a driver: still waiting
+
+    NullDisplay display;
+    GamePort<DisplayPort>::Set(&display);
+    Globals().prefs.textureQuality = 3;  // changed in between: the level now is the one sent
+    InterfaceReadyHooks().Run();
+    EXPECT_EQ(display.gfx->commands, (std::vector<std::string>{"effects 1", "quality 3"}));
+    InterfaceReadyHooks().Run();
+    EXPECT_EQ(display.gfx->commands.size(), 2u) << "applied once";
+
+    display.gfx->commands.clear();
+    Start();  // with the driver there at set-up, nothing waits
+    InterfaceReadyHooks().Run();
+    EXPECT_EQ(display.gfx->commands, (std::vector<std::string>{"effects 1", "quality 0"}));
     GamePort<DisplayPort>::Set(nullptr);
 }
 
