@@ -214,6 +214,48 @@ TEST_F(SampleControlsTest, TheMenuPointerIsTheCursorActorWhichTheInterfaceMovesA
     EXPECT_EQ(m_rec.ErrorCount(), 0) << "every question and command reaches an actor that answers it";
 }
 
+TEST_F(SampleControlsTest, TheMenuPointerIsDrawnWithItsTipWhereTheInterfacePutIt) {
+    // Screenshots take the first free name: a folder of its own keeps older ones from being read.
+    const InFolder folder;
+    ASSERT_TRUE(Start());
+    Globals().prefs.controller = 1;
+    Frames(5);
+    v3d_CFrmActor* pointer = Actor("/client/mousecursor");
+    const Shot hidden = Screenshot("pointer_hidden");
+    // The interface's pointer runs from -1 at the left and top to 1 at the right and bottom.
+    GUIRender_WarpCursor(-0.5f, -0.5f);
+    // A menu asks for the pointer every frame; the screenshot is of the frame presented last.
+    for (int frame = 0; frame < 2; ++frame) {
+        pointer->call("test", nullptr, "show_mouse");
+        Frames(1);
+    }
+    const Shot shown = Screenshot("pointer_shown");
+    ASSERT_EQ(shown.width, hidden.width);
+    ASSERT_EQ(shown.height, hidden.height);
+    const int w = shown.width, h = shown.height;
+    // The sprite is 0.08 by 0.1067 of the screen, its tip at the pointer, its body below and right.
+    const int x0 = w / 4, y0 = h / 4, x1 = x0 + w * 4 / 100, y1 = y0 + h * 53 / 1000;
+    const auto white = [](const std::array<int, 3>& c) { return c[0] > 230 && c[1] > 230 && c[2] > 230; };
+    const int area = (x1 - x0) * (y1 - y0);
+    // The arrowhead's white body fills about a tenth of its square.
+    EXPECT_GT(shown.Count(x0, y0, x1, y1, white), area / 16) << "the pointer is drawn";
+    EXPECT_LT(hidden.Count(x0, y0, x1, y1, white), area / 50) << "not there without the pointer";
+    // Its tip, rimmed dark, is in the top left corner; the bottom right corner is left as it was.
+    const auto changed = [&](int xa, int ya, int xb, int yb) {
+        int n = 0;
+        for (int y = ya; y < yb; ++y)
+            for (int x = xa; x < xb; ++x) n += shown.At(x, y) != hidden.At(x, y) ? 1 : 0;
+        return n;
+    };
+    EXPECT_GT(changed(x0, y0, x0 + 6, y0 + 6), 4);
+    EXPECT_EQ(changed(x1 - 6, y1 - 6, x1, y1), 0);
+    // Nothing up and left of the tip, nor where a picture turned over would put the sprite.
+    EXPECT_EQ(shown.Count(x0 - 20, y0 - 20, x0 - 2, y0 - 2, white),
+              hidden.Count(x0 - 20, y0 - 20, x0 - 2, y0 - 2, white));
+    EXPECT_EQ(shown.Count(x0, h - y1, x1, h - y0, white), hidden.Count(x0, h - y1, x1, h - y0, white));
+    EXPECT_EQ(m_rec.ErrorCount(), 0);
+}
+
 TEST_F(SampleControlsTest, TheInterfaceTakesItsSharedTexturesFromTheWorldStateAtSetUp) {
     ASSERT_TRUE(Start());
     for (int i = 0; i < gui::kSharedTexCount; ++i) {

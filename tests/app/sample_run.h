@@ -216,12 +216,20 @@ protected:
     }
     /// The picture presented last, which the program stores at once (two frames follow); copied to
     /// VORAK_SHOT_DIR when that is set.
+    /// The program takes the first free name; a file left from an earlier run is removed first, so
+    /// that it is never read in place of the new picture.
     Shot Screenshot(const std::string& name) {
-        Actor("/client/io/gfx/gfxeng")->call("test", nullptr, "store_next_screenshot");
-        Frames(2);
         const fs::path file = fs::path("screenshot") / ("shot" + std::string(4 - std::to_string(m_shots).size(), '0') +
                                                         std::to_string(m_shots) + ".bmp");
         ++m_shots;
+        std::error_code ignored;
+        fs::remove(file, ignored);
+        Actor("/client/io/gfx/gfxeng")->call("test", nullptr, "store_next_screenshot");
+        Frames(2);
+        if (!fs::exists(file)) {
+            ADD_FAILURE() << "no screenshot " << file.string();
+            return {};
+        }
         if (const char* dir = std::getenv("VORAK_SHOT_DIR")) {
             fs::copy_file(file, fs::path(dir) / (name + ".bmp"), fs::copy_options::overwrite_existing);
         }
