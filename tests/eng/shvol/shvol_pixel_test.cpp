@@ -8,6 +8,8 @@
 // 204 by two.
 #include <gtest/gtest.h>
 
+#include "support/png_file.h"
+
 #include <array>
 #include <cstdlib>
 #include <filesystem>
@@ -25,62 +27,6 @@ constexpr int kLit = 127;
 constexpr int kLitTwice = 204;
 
 /// The pixels as a PNG file: 8-bit RGB rows, deflate in stored blocks.
-void WritePng(const std::filesystem::path& path, int width, int height, const std::vector<std::uint8_t>& rgba) {
-    std::vector<std::uint8_t> raw;
-    for (int y = 0; y < height; ++y) {
-        raw.push_back(0);
-        for (int x = 0; x < width; ++x)
-            for (int c = 0; c < 3; ++c)
-                raw.push_back(rgba[(std::size_t(y) * std::size_t(width) + std::size_t(x)) * 4 + std::size_t(c)]);
-    }
-    std::uint32_t table[256];
-    for (std::uint32_t n = 0; n < 256; ++n) {
-        std::uint32_t c = n;
-        for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-        table[n] = c;
-    }
-    std::ofstream out(path, std::ios::binary);
-    auto be32 = [&](std::vector<std::uint8_t>& v, std::uint32_t x) {
-        for (int s = 24; s >= 0; s -= 8) v.push_back(std::uint8_t(x >> s));
-    };
-    auto chunk = [&](const char* type, const std::vector<std::uint8_t>& data) {
-        std::vector<std::uint8_t> body(type, type + 4);
-        body.insert(body.end(), data.begin(), data.end());
-        std::uint32_t crc = 0xFFFFFFFFu;
-        for (const std::uint8_t b : body) crc = table[(crc ^ b) & 0xFF] ^ (crc >> 8);
-        std::vector<std::uint8_t> head;
-        be32(head, std::uint32_t(data.size()));
-        be32(body, crc ^ 0xFFFFFFFFu);
-        out.write(reinterpret_cast<const char*>(head.data()), 4);
-        out.write(reinterpret_cast<const char*>(body.data()), std::streamsize(body.size()));
-    };
-    out.write("\x89PNG\r\n\x1a\n", 8);
-    std::vector<std::uint8_t> ihdr;
-    be32(ihdr, std::uint32_t(width));
-    be32(ihdr, std::uint32_t(height));
-    for (const std::uint8_t b : {8, 2, 0, 0, 0}) ihdr.push_back(b);
-    chunk("IHDR", ihdr);
-    std::vector<std::uint8_t> z{0x78, 0x01};
-    std::uint32_t a = 1;
-    std::uint32_t b = 0;
-    for (const std::uint8_t v : raw) {
-        a = (a + v) % 65521;
-        b = (b + a) % 65521;
-    }
-    for (std::size_t at = 0; at < raw.size(); at += 65535) {
-        const std::size_t n = std::min<std::size_t>(65535, raw.size() - at);
-        z.push_back(at + n == raw.size() ? 1 : 0);
-        z.push_back(std::uint8_t(n));
-        z.push_back(std::uint8_t(n >> 8));
-        z.push_back(std::uint8_t(~n));
-        z.push_back(std::uint8_t(~n >> 8));
-        z.insert(z.end(), raw.begin() + std::ptrdiff_t(at), raw.begin() + std::ptrdiff_t(at + n));
-    }
-    be32(z, (b << 16) | a);
-    chunk("IDAT", z);
-    chunk("IEND", {});
-}
-
 class ShadowPixelTest : public EngineWindowFixture {
 protected:
     void TearDown() override {
@@ -201,7 +147,7 @@ TEST_F(ShadowPixelTest, ACubeShadowsTheFloorBesideIt) {
     EXPECT_TRUE(scene->msgs.errors.empty()) << scene->msgs.LastCode().View();
     if (const char* dir = std::getenv("VORAK_SHOT_DIR")) {
         const platform::Frame& frame = ctx->GetWindow()->GetPresentedFrame();
-        WritePng(std::filesystem::path(dir) / "shadow_cube.png", frame.width, frame.height, frame.rgba);
+        WritePngFile(std::filesystem::path(dir) / "shadow_cube.png", frame.width, frame.height, frame.rgba);
     }
 }
 
