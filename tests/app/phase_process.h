@@ -75,6 +75,9 @@ public:
             setenv(m_phaseVariable, name, 1);
             setenv(m_folderVariable, m_root.c_str(), 1);
             for (const auto& [variable, value] : m_env) setenv(variable.c_str(), value.c_str(), 1);
+            // A shard's share of the cases would leave the phase's own case out.
+            unsetenv("GTEST_TOTAL_SHARDS");
+            unsetenv("GTEST_SHARD_INDEX");
             std::string filter = "--gtest_filter=" + m_suite + ".*";
             char program[] = "app_tests";
             char brief[] = "--gtest_brief=1";

@@ -574,6 +574,9 @@ int InChild() {
     if (child == 0) {
         setenv(kChildVariable, "1", 1);
         setenv("LSAN_OPTIONS", (std::string("print_suppressions=0:suppressions=") + VELMORA_X11_LEAKS).c_str(), 1);
+        // A shard's share of the cases would leave this one out.
+        unsetenv("GTEST_TOTAL_SHARDS");
+        unsetenv("GTEST_SHARD_INDEX");
         char program[] = "app_tests";
         const std::string own = std::string("--gtest_filter=WidgetScreenTest.") +
                                 ::testing::UnitTest::GetInstance()->current_test_info()->name();
