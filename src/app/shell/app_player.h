@@ -62,5 +62,6 @@ int PlayerMain(const v3d_AppProgram& program);
 /// The process-wide services (handler, revision, crash report, logger), then the set-up.
 int App_Init(v3d_CAppPlayer& player);
 void App_MainLoopFrame(v3d_CAppPlayer& player);
-/// Tears the tree down in order and answers the exit code.
+/// Tears down in order and answers the exit code: the program's `beforeShutdown` hook, the game's
+/// singletons (game/base/singletons.h, whatever the program's modules), the tree, the resource manager.
 int App_Shutdown(v3d_CAppPlayer& player);
