@@ -7,6 +7,7 @@
 #include "app/shell/crash_handler.h"
 #include "app/shell/revision.h"
 #include "frm/actor/actor_path.h"
+#include "game/base/globals.h"
 #include "game/base/singletons.h"
 #include "platform/clock.h"
 #include "platform/instance_lock.h"
@@ -129,6 +130,9 @@ int App_Shutdown(v3d_CAppPlayer& player) {
         player.m_resMgr = nullptr;
     }
     AppEnv = nullptr;
+    // The game's plain values (the first level activation, pauses, fades, settings) start again as at
+    // the start of the process, for the next start in it.
+    ResetGlobals();
     v3d_UtilMsgInfo(player.m_msgHandler, kAppShutdownDone);
     int exitCode = 0;
     if (player.m_logger != nullptr) {

@@ -16,6 +16,7 @@
 #include "eng/state/module.h"
 #include "frm/actor/actor_path.h"
 #include "frm/actor/env.h"
+#include "game/base/globals.h"
 #include "game/base/singletons.h"
 
 namespace {
@@ -168,9 +169,10 @@ TEST_F(AppPlayerTest, TheShutdownTearsTheTreeDownBeforeTheResourceManager) {
     EXPECT_FALSE(AppLogger);
 }
 
-// A program of its own, without the game's hooks, still lets the game's singletons go in its shutdown:
-// the next start in the process makes a new one, which its tree takes in.
-TEST_F(AppPlayerTest, EachStartMakesTheSingletonActorsAfresh) {
+// A program of its own, without the game's hooks, still lets the game's singletons go in its shutdown
+// and puts the game's plain values back: the next start in the process makes a new singleton, which
+// its tree takes in, and finds the values as the first start did.
+TEST_F(AppPlayerTest, EachStartBeginsFromTheGamesStartingState) {
     static constexpr v3d_AppModule kModules[] = {{"mod_core", v3d_ModCoreEntry},
                                                  {"mod_qlm", v3d_ModQlmEntry},
                                                  {"mod_engobj_zantor", TestGameModule},
@@ -183,8 +185,14 @@ TEST_F(AppPlayerTest, EachStartMakesTheSingletonActorsAfresh) {
         ASSERT_TRUE(single) << "run " << run;
         EXPECT_EQ(player->m_root->GetInner()->GetScope()->FindActor("single"), single.Get()) << "run " << run;
         EXPECT_EQ(ErrorCodes(), std::vector<std::string>{}) << "run " << run;
+        EXPECT_TRUE(Globals().firstLevelActivation) << "run " << run;
+        // What a run's first level activation and the player's pause leave behind.
+        Globals().firstLevelActivation = false;
+        Globals().pause.PlayerPause = true;
         EXPECT_EQ(App_Shutdown(*player), 0) << "run " << run;
         EXPECT_FALSE(single) << "run " << run << " left its singleton alive";
+        EXPECT_TRUE(Globals().firstLevelActivation) << "run " << run;
+        EXPECT_FALSE(Globals().pause.Any()) << "run " << run;
     }
 }
 
