@@ -122,9 +122,6 @@ protected:
         platform::SetTickSource(ReadClock);
         m_program.modules = App_StaticModules();
         m_program.openPacks = OpenPacks;
-        // The game's singletons, which the sample's interface makes, go first in each shutdown, as in
-        // the program, so that the next run makes them afresh.
-        m_program.hooks.beforeShutdown = App_GameProgram().hooks.beforeShutdown;
     }
     ~Fixture() override {
         Stop();

@@ -15,7 +15,6 @@
 #include "eng/interf/eng_mode.h"
 #include "frm/actor/config.h"
 #include "game/base/globals.h"
-#include "game/base/singletons.h"
 #include "game/world/data_object.h"
 #include "game/world/game_state.h"
 #include "game/world/level_manager.h"
@@ -109,8 +108,7 @@ const v3d_AppProgram& RoadProgram() {
         all.push_back({"road", RoadModule});
         return all;
     }();
-    static const v3d_AppProgram program{
-        modules, {.beforeShutdown = [](v3d_CAppPlayer&) { ReleaseGameSingletons(); }}, OpenRoadPacks};
+    static const v3d_AppProgram program{modules, {}, OpenRoadPacks};
     return program;
 }
 

@@ -7,6 +7,8 @@
 #include "app/shell/crash_handler.h"
 #include "app/shell/revision.h"
 #include "frm/actor/actor_path.h"
+#include "game/base/globals.h"
+#include "game/base/singletons.h"
 #include "platform/clock.h"
 #include "platform/instance_lock.h"
 #include "util/base/number_text.h"
@@ -116,6 +118,9 @@ void App_MainLoopFrame(v3d_CAppPlayer& player) {
 int App_Shutdown(v3d_CAppPlayer& player) {
     v3d_UtilMsgInfo(player.m_msgHandler, kAppStartShutdown);
     if (player.m_program.hooks.beforeShutdown != nullptr) player.m_program.hooks.beforeShutdown(player);
+    // Whatever program runs, the game's singletons go with it: one that outlived the tree would be
+    // handed to the next start's tree still holding this tree's id, and refused there.
+    ReleaseGameSingletons();
     if (player.m_root) {
         player.m_root->GetInner()->ReleaseChild();
         player.m_root = nullptr;
@@ -125,6 +130,9 @@ int App_Shutdown(v3d_CAppPlayer& player) {
         player.m_resMgr = nullptr;
     }
     AppEnv = nullptr;
+    // The game's plain values (the first level activation, pauses, fades, settings) start again as at
+    // the start of the process, for the next start in it.
+    ResetGlobals();
     v3d_UtilMsgInfo(player.m_msgHandler, kAppShutdownDone);
     int exitCode = 0;
     if (player.m_logger != nullptr) {

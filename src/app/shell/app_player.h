@@ -62,5 +62,8 @@ int PlayerMain(const v3d_AppProgram& program);
 /// The process-wide services (handler, revision, crash report, logger), then the set-up.
 int App_Init(v3d_CAppPlayer& player);
 void App_MainLoopFrame(v3d_CAppPlayer& player);
-/// Tears the tree down in order and answers the exit code.
+/// Tears down in order and answers the exit code: the program's `beforeShutdown` hook, the game's
+/// singletons (game/base/singletons.h, whatever the program's modules), the tree, the resource manager,
+/// then the game's plain values back to their start (game/base/globals.h), so that a next start in the
+/// process begins as the first did.
 int App_Shutdown(v3d_CAppPlayer& player);

@@ -24,7 +24,6 @@
 #include "eng/special/module.h"
 #include "eng/state/module.h"
 #include "game/base/globals.h"
-#include "game/base/singletons.h"
 #include "game/frontend/loading_screen.h"
 #include "game/render/shadow_quad.h"
 #include "game/sound/sound_engine.h"
@@ -78,11 +77,6 @@ void StartFrame(v3d_CAppPlayer&) {
     ShadowQuad_Register();
 }
 
-/// The game's singletons let go first in the shutdown, while the actor tree and the drivers still exist.
-void ReleaseGame(v3d_CAppPlayer&) {
-    ReleaseGameSingletons();
-}
-
 /// The sound engine is stepped after the root, with the scaled frame time.
 void StepSound(v3d_CAppPlayer&, float scaledFrameTime) {
     SoundEng_Update(scaledFrameTime);
@@ -113,11 +107,9 @@ std::span<const v3d_AppModule> App_StaticModules() {
 }
 
 const v3d_AppProgram& App_GameProgram() {
-    static const v3d_AppProgram program{kModules,
-                                        {.frameStart = StartFrame,
-                                         .afterAction = StepSound,
-                                         .beforeShutdown = ReleaseGame,
-                                         .loadingProgress = LoadingScreen_DrawFromRead},
-                                        OpenPacks};
+    static const v3d_AppProgram program{
+        kModules,
+        {.frameStart = StartFrame, .afterAction = StepSound, .loadingProgress = LoadingScreen_DrawFromRead},
+        OpenPacks};
     return program;
 }

@@ -5,8 +5,9 @@
 /// is built and only when it built a graphics device ("/client/io/gfx" answers "get_gfxengobj"), to
 /// make the game's device resources; `frameStart` first in every frame; `afterAction` after the root's
 /// step, with the scaled frame time; `beforeShutdown` first in the regular shutdown, while the tree
-/// still exists; `loadingProgress` while a pack read keeps the main thread waiting. An empty hook is
-/// skipped. `App_GameProgram` is the program itself; tests run the shell with programs of their own.
+/// and the game's singletons still exist; `loadingProgress` while a pack read keeps the main thread
+/// waiting. An empty hook is skipped. `App_GameProgram` is the program itself; tests run the shell
+/// with programs of their own.
 #pragma once
 
 #include <span>

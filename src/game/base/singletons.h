@@ -9,9 +9,9 @@
 /// on while others hold it, and `Get` still answers it.
 ///
 /// `ReleaseGameSingletons` drops the permanent references in the reverse order of making, so the
-/// later singleton, which may use the earlier, goes first. The shell calls it first in its regular
-/// shutdown, while the actor tree and the drivers still exist; tests call it between cases. Main
-/// thread only.
+/// later singleton, which may use the earlier, goes first. The shell's regular shutdown calls it
+/// whatever program runs, while the actor tree and the drivers still exist, so that the next start in
+/// the process makes its singletons afresh; tests call it between cases. Main thread only.
 #pragma once
 
 #include "util/base/eye.h"

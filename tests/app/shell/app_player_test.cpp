@@ -16,9 +16,35 @@
 #include "eng/state/module.h"
 #include "frm/actor/actor_path.h"
 #include "frm/actor/env.h"
+#include "game/base/globals.h"
+#include "game/base/singletons.h"
 
 namespace {
 class AppPlayerTest : public ShellTest {};
+
+/// A process-wide actor as the game's: the factory answers the one instance, made on first use.
+class SingletonProbe final : public v3d_CFrmActor {
+public:
+    static SingletonProbe* Get() { return GameSingleton<SingletonProbe>::Get(); }
+    void InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) override {
+        v3d_CFrmConfig cfg(*this, scope, param);
+        cfg.Name();
+        cfg.Finish();
+        cfg.Register(m_entry);
+        SetActorState(v3d_FrmActorState::Active);
+    }
+
+private:
+    v3d_CFrmAdminEntry m_entry;
+};
+
+constexpr v3d_CompTableEntry kSingletonActors[] = {
+    v3d_CompInstanceEntry<SingletonProbe>("singleton"),
+};
+v3d_CCompModuleEntry* SingletonModule(const char* buildTag) {
+    static v3d_CCompTableModule module("mod_single", kSingletonActors);
+    return module.Admit(buildTag);
+}
 }  // namespace
 
 TEST_F(AppPlayerTest, TheFirstFrameIsTimedFromTheEndOfTheSetUp) {
@@ -141,6 +167,33 @@ TEST_F(AppPlayerTest, TheShutdownTearsTheTreeDownBeforeTheResourceManager) {
     EXPECT_EQ(EventLog(), (std::vector<std::string>{"hook tree alive", "p done", "resmgr done"}));
     EXPECT_FALSE(player->m_root);
     EXPECT_FALSE(AppLogger);
+}
+
+// A program of its own, without the game's hooks, still lets the game's singletons go in its shutdown
+// and puts the game's plain values back: the next start in the process makes a new singleton, which
+// its tree takes in, and finds the values as the first start did.
+TEST_F(AppPlayerTest, EachStartBeginsFromTheGamesStartingState) {
+    static constexpr v3d_AppModule kModules[] = {{"mod_core", v3d_ModCoreEntry},
+                                                 {"mod_qlm", v3d_ModQlmEntry},
+                                                 {"mod_engobj_zantor", TestGameModule},
+                                                 {"mod_single", SingletonModule}};
+    program.modules = kModules;
+    const std::string root = RootFile("  { type \"mod_single.singleton\" param { name \"single\" } }\n");
+    for (int run = 1; run <= 2; ++run) {
+        Start(root);
+        const v3d_CUtilEye<SingletonProbe> single = GameSingleton<SingletonProbe>::Find();
+        ASSERT_TRUE(single) << "run " << run;
+        EXPECT_EQ(player->m_root->GetInner()->GetScope()->FindActor("single"), single.Get()) << "run " << run;
+        EXPECT_EQ(ErrorCodes(), std::vector<std::string>{}) << "run " << run;
+        EXPECT_TRUE(Globals().firstLevelActivation) << "run " << run;
+        // What a run's first level activation and the player's pause leave behind.
+        Globals().firstLevelActivation = false;
+        Globals().pause.PlayerPause = true;
+        EXPECT_EQ(App_Shutdown(*player), 0) << "run " << run;
+        EXPECT_FALSE(single) << "run " << run << " left its singleton alive";
+        EXPECT_TRUE(Globals().firstLevelActivation) << "run " << run;
+        EXPECT_FALSE(Globals().pause.Any()) << "run " << run;
+    }
 }
 
 TEST_F(AppPlayerTest, HooksJoinTheFrameAtTheirPlaces) {
