@@ -91,11 +91,14 @@ public:
     v3d_CDrvDxCom<platform::gpu::IDirect3DIndexBuffer9> buffer;
     platform::gpu::D3DFORMAT format = platform::gpu::D3DFMT_INDEX16;
     int indexCount = 0;
-    /// Per sub-draw: vertex, index, primitive and palette-index counts.
-    std::vector<int> vertexCounts;
-    std::vector<int> indexCounts;
-    std::vector<int> primCounts;
-    std::vector<int> boneCounts;
+    /// Per sub-draw: vertex, index, primitive and palette-index counts, each a run of `groupCount`
+    /// in one block, which a draw of the batch reads as a whole.
+    std::vector<int> groupCounts;
+    int groupCount = 0;
+    int* VertexCounts() { return groupCounts.data(); }
+    int* IndexCounts() { return groupCounts.data() + groupCount; }
+    int* PrimCounts() { return groupCounts.data() + 2 * groupCount; }
+    int* BoneCounts() { return groupCounts.data() + 3 * groupCount; }
     /// The record's palette list, from its first palette index on; `boneCount` entries.
     int boneCount = 0;
     std::vector<std::uint16_t> bones;
