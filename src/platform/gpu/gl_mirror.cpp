@@ -16,6 +16,7 @@ void Toggle(GLenum cap, bool on) {
 
 void GlMirror::Init() {
     *this = GlMirror{};
+    m_separateBindings = epoxy_gl_version() >= 43 || epoxy_has_gl_extension("GL_ARB_vertex_attrib_binding");
     V3D_GL(glDisable(GL_BLEND));
     V3D_GL(glBlendFunc(m_blendSrc, m_blendDst));
     V3D_GL(glBlendEquation(GL_FUNC_ADD));
@@ -237,9 +238,21 @@ void GlMirror::SetAttrib(int location, const GlAttrib& attrib) {
         return;
     }
     if (!shadow.enabled) V3D_GL(glEnableVertexAttribArray(location));
-    if (shadow.buffer != attrib.buffer || shadow.size != attrib.size || shadow.type != attrib.type ||
-        shadow.normalized != attrib.normalized || shadow.stride != attrib.stride || shadow.offset != attrib.offset ||
-        !shadow.enabled) {
+    const bool formatChanged = shadow.size != attrib.size || shadow.type != attrib.type ||
+                               shadow.normalized != attrib.normalized || !shadow.enabled;
+    const bool bufferChanged = shadow.buffer != attrib.buffer || shadow.stride != attrib.stride ||
+                               shadow.offset != attrib.offset || !shadow.enabled;
+    if (m_separateBindings) {
+        // Each location reads through the binding point of its own number, so that a draw from
+        // another buffer of the same layout changes only where the location reads: one call.
+        if (formatChanged) {
+            V3D_GL(glVertexAttribFormat(location, attrib.size, attrib.type, attrib.normalized, 0));
+            V3D_GL(glVertexAttribBinding(location, location));
+        }
+        if (bufferChanged) {
+            V3D_GL(glBindVertexBuffer(location, attrib.buffer, static_cast<GLintptr>(attrib.offset), attrib.stride));
+        }
+    } else if (formatChanged || bufferChanged) {
         BindArrayBuffer(attrib.buffer);
         V3D_GL(glVertexAttribPointer(location, attrib.size, attrib.type, attrib.normalized, attrib.stride,
                                      reinterpret_cast<const void*>(attrib.offset)));

@@ -116,6 +116,8 @@ private:
     GLuint m_copyWriteBuffer = 0;
     GLuint m_elementBuffer = 0;
     std::array<GlAttrib, kAttribCount> m_attribs{};
+    /// Whether attributes take their format and their buffer in separate calls (OpenGL 4.3).
+    bool m_separateBindings = false;
 };
 
 }  // namespace platform::gpu
