@@ -246,7 +246,7 @@ void v3d_CDrvD3dGfxEng::PaintBatch(v3d_CDrvD3dGfxEngBatch& batch, const v3d_CDrv
     }
     v3d_CDrvD3dProgObj* prog = ProgramOf(rec != nullptr ? rec->progId : batch.progId);
     v3d_CDrvD3dGroups groups;
-    groups.count = ibo.groupCount;
+    groups.count = ibo.GetGroupCount();
     groups.vertexCounts = ibo.VertexCounts();
     groups.indexCounts = ibo.IndexCounts();
     groups.primCounts = ibo.PrimCounts();
@@ -323,9 +323,8 @@ int v3d_CDrvD3dGfxEng::MakeBatch(const v3d_CDrvGfxDrawRec& rec) {
     for (int r = 0; r < 4; ++r) runs[r] = counts.data() + std::size_t(r) * std::size_t(subDraws);
     const int groups = v3d_DrvD3dGetSubDraws(runs[0], runs[1], runs[2], runs[3], subDraws, rec.subDraws.first, &rec);
     if (groups == 0) return 0;
-    ibo->groupCount = groups;
-    ibo->groupCounts.resize(4 * std::size_t(groups));
-    for (int r = 0; r < 4; ++r) std::copy_n(runs[r], groups, ibo->groupCounts.data() + std::size_t(r) * groups);
+    const std::size_t n = std::size_t(groups);
+    ibo->SetGroupCounts({runs[0], n}, {runs[1], n}, {runs[2], n}, {runs[3], n});
     CopyBoneList(*ibo, rec);
 
     v3d_CUtilPtr<v3d_CDrvD3dGfxEngBatch> batch = new v3d_CDrvD3dGfxEngBatch;
