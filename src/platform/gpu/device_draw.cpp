@@ -407,7 +407,7 @@ void GlDevice::ApplyTextures() {
 }
 
 void GlDevice::ApplyAttributes(GLuint upBuffer, std::uintptr_t upOffset, UINT upStride) {
-    std::array<GlAttrib, kAttribCount> wanted{};
+    std::uint32_t fed = 0;
     for (const DeclAttrib& a : m_declaration->GetAttribs()) {
         GlAttrib attrib;
         if (a.stream == 0 && upBuffer) {
@@ -438,9 +438,14 @@ void GlDevice::ApplyAttributes(GLuint upBuffer, std::uintptr_t upOffset, UINT up
                 attrib.type = GL_UNSIGNED_BYTE;
                 break;
         }
-        wanted[a.location] = attrib;
+        m_mirror.SetAttrib(a.location, attrib);
+        fed |= 1u << a.location;
     }
-    for (int location = 0; location < kAttribCount; ++location) m_mirror.SetAttrib(location, wanted[location]);
+    // Locations the last draw read from and this one does not.
+    for (std::uint32_t bits = m_fedAttribs & ~fed; bits; bits &= bits - 1) {
+        m_mirror.SetAttrib(std::countr_zero(bits), GlAttrib{});
+    }
+    m_fedAttribs = fed;
     m_attributesDirty = false;
 }
 
