@@ -1,4 +1,5 @@
 // Turning the stored device states into OpenGL before each draw, and the draws themselves.
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -407,9 +408,16 @@ void GlDevice::ApplyTextures() {
 }
 
 void GlDevice::ApplyAttributes(GLuint upBuffer, std::uintptr_t upOffset, UINT upStride) {
+    const std::vector<DeclAttrib>& attribs = m_declaration->GetAttribs();
+    // The attributes of a stream share its binding point unless one lies further into the vertex
+    // than any implementation takes; then each location has the point of its own number.
+    const bool byStream =
+        std::all_of(attribs.begin(), attribs.end(), [](const DeclAttrib& a) { return a.offset <= kMaxRelativeOffset; });
     std::uint32_t fed = 0;
-    for (const DeclAttrib& a : m_declaration->GetAttribs()) {
+    for (const DeclAttrib& a : attribs) {
         GlAttrib attrib;
+        attrib.binding = byStream ? a.stream : GLuint(a.location);
+        attrib.relativeOffset = byStream ? a.offset : 0;
         if (a.stream == 0 && upBuffer) {
             attrib.buffer = upBuffer;
             attrib.stride = static_cast<GLsizei>(upStride);

@@ -231,7 +231,8 @@ void GlMirror::BindElementBuffer(GLuint buffer) {
 
 void GlMirror::SetAttrib(int location, const GlAttrib& attrib) {
     GlAttrib& shadow = m_attribs[location];
-    if (shadow == attrib) return;
+    // A binding point another location shares may have moved on since: only its own check settles it.
+    if (shadow == attrib && !(m_separateBindings && attrib.enabled)) return;
     if (!attrib.enabled) {
         if (shadow.enabled) V3D_GL(glDisableVertexAttribArray(location));
         shadow.enabled = false;
@@ -240,24 +241,29 @@ void GlMirror::SetAttrib(int location, const GlAttrib& attrib) {
     if (!shadow.enabled) V3D_GL(glEnableVertexAttribArray(location));
     const bool formatChanged = shadow.size != attrib.size || shadow.type != attrib.type ||
                                shadow.normalized != attrib.normalized || !shadow.enabled;
-    const bool bufferChanged = shadow.buffer != attrib.buffer || shadow.stride != attrib.stride ||
-                               shadow.offset != attrib.offset || !shadow.enabled;
     if (m_separateBindings) {
-        // Each location reads through the binding point of its own number, so that a draw from
-        // another buffer of the same layout changes only where the location reads: one call.
-        if (formatChanged) {
-            V3D_GL(glVertexAttribFormat(location, attrib.size, attrib.type, attrib.normalized, 0));
-            V3D_GL(glVertexAttribBinding(location, location));
+        // The attributes of a stream read through its binding point, so that a draw from another
+        // buffer of the same layout changes only the point: one call for all of them.
+        if (formatChanged || shadow.relativeOffset != attrib.relativeOffset) {
+            V3D_GL(glVertexAttribFormat(location, attrib.size, attrib.type, attrib.normalized, attrib.relativeOffset));
         }
-        if (bufferChanged) {
-            V3D_GL(glBindVertexBuffer(location, attrib.buffer, static_cast<GLintptr>(attrib.offset), attrib.stride));
-        }
-    } else if (formatChanged || bufferChanged) {
+        if (!shadow.enabled || shadow.binding != attrib.binding)
+            V3D_GL(glVertexAttribBinding(location, attrib.binding));
+        BindVertexBuffer(attrib.binding, attrib.buffer, attrib.offset - attrib.relativeOffset, attrib.stride);
+    } else if (formatChanged || shadow.buffer != attrib.buffer || shadow.stride != attrib.stride ||
+               shadow.offset != attrib.offset) {
         BindArrayBuffer(attrib.buffer);
         V3D_GL(glVertexAttribPointer(location, attrib.size, attrib.type, attrib.normalized, attrib.stride,
                                      reinterpret_cast<const void*>(attrib.offset)));
     }
     shadow = attrib;
+}
+
+void GlMirror::BindVertexBuffer(GLuint binding, GLuint buffer, std::uintptr_t offset, GLsizei stride) {
+    VertexBinding& shadow = m_bindings[binding];
+    if (shadow.buffer == buffer && shadow.offset == offset && shadow.stride == stride) return;
+    shadow = {buffer, offset, stride};
+    V3D_GL(glBindVertexBuffer(binding, buffer, static_cast<GLintptr>(offset), stride));
 }
 
 void GlMirror::ForgetTexture(GLuint name) {
@@ -273,6 +279,9 @@ void GlMirror::ForgetBuffer(GLuint name) {
     for (auto& a : m_attribs) {
         // OpenGL keeps the storage of a deleted buffer an enabled array still points at; respecify it.
         if (a.buffer == name) a = GlAttrib{.enabled = a.enabled, .buffer = ~0u};
+    }
+    for (auto& b : m_bindings) {
+        if (b.buffer == name) b = VertexBinding{.buffer = ~0u};
     }
 }
 

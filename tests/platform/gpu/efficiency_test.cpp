@@ -151,9 +151,8 @@ TEST_F(EfficiencyTest, ARepeatedPassMakesNoOpenGlCallButItsDraw) {
 }
 
 // Batches of one layout in buffers of their own: with separate vertex bindings (OpenGL 4.3) the
-// switch rebinds each attribute's buffer and nothing else; without them it also names the buffer
-// to read from.
-TEST_F(EfficiencyTest, AnotherVertexBufferOfTheSameLayoutCostsOneCallAnAttribute) {
+// switch rebinds the stream's buffer and nothing else; without them each attribute names it anew.
+TEST_F(EfficiencyTest, AnotherVertexBufferOfTheSameLayoutCostsOneCall) {
     IDirect3DVertexBuffer9* other = nullptr;
     ASSERT_EQ(m_device->CreateVertexBuffer(4 * sizeof(TexVertex), D3DUSAGE_WRITEONLY, 0, D3DPOOL_MANAGED, &other),
               D3D_OK);
@@ -168,8 +167,8 @@ TEST_F(EfficiencyTest, AnotherVertexBufferOfTheSameLayoutCostsOneCallAnAttribute
     m_device->SetStreamSource(0, other, 0, sizeof(TexVertex));
     ASSERT_EQ(m_device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 0, 2), D3D_OK);
     const bool separate = epoxy_gl_version() >= 43 || epoxy_has_gl_extension("GL_ARB_vertex_attrib_binding");
-    // Position and coordinates, and the draw.
-    EXPECT_EQ(m_device->GetGlCallCount() - before, separate ? 3u : 4u);
+    // The stream's buffer, or the buffer and position and coordinates; and the draw.
+    EXPECT_EQ(m_device->GetGlCallCount() - before, separate ? 2u : 4u);
     m_device->SetStreamSource(0, m_vb, 0, sizeof(TexVertex));
     other->Release();
 }
