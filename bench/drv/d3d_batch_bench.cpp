@@ -635,7 +635,7 @@ BENCH_COMPARE([] {
     return bench::Comparison{"driver_5000_draws/opengl_uniform_buffer",
                              {"driver", [scenes] { scenes->driver.Frame(scenes->frame++); }},
                              {"plain OpenGL", [scenes] { scenes->gl.Frame(scenes->frame++); }},
-                             15};
+                             31};
 });
 
 // The same frame against plain OpenGL that draws with the very program the driver's device generated,
@@ -664,7 +664,7 @@ BENCH_COMPARE([] {
     return bench::Comparison{"driver_5000_draws/opengl_same_program",
                              {"driver", [scenes] { scenes->driver.Frame(scenes->frame++); }},
                              {"plain OpenGL", [scenes] { scenes->gl->Frame(scenes->frame++); }},
-                             15};
+                             31};
 });
 
 }  // namespace
