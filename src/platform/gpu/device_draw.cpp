@@ -410,9 +410,12 @@ void GlDevice::ApplyTextures() {
 void GlDevice::ApplyAttributes(GLuint upBuffer, std::uintptr_t upOffset, UINT upStride) {
     const std::vector<DeclAttrib>& attribs = m_declaration->GetAttribs();
     // The attributes of a stream share its binding point unless one lies further into the vertex
-    // than any implementation takes; then each location has the point of its own number.
-    const bool byStream =
-        std::all_of(attribs.begin(), attribs.end(), [](const DeclAttrib& a) { return a.offset <= kMaxRelativeOffset; });
+    // than any implementation takes, or a stride of 0 packs each attribute's values on their own;
+    // then each location has the point of its own number.
+    const bool byStream = std::all_of(attribs.begin(), attribs.end(), [&](const DeclAttrib& a) {
+        const UINT stride = a.stream == 0 && upBuffer ? upStride : m_streams[a.stream].stride;
+        return a.offset <= kMaxRelativeOffset && stride != 0;
+    });
     std::uint32_t fed = 0;
     for (const DeclAttrib& a : attribs) {
         GlAttrib attrib;

@@ -12,6 +12,12 @@ void Toggle(GLenum cap, bool on) {
     }
 }
 
+/// The distance of an attribute's values packed one after the other, which a stride of 0 stands for.
+GLsizei PackedStride(const GlAttrib& attrib) {
+    if (attrib.size == GL_BGRA) return 4;
+    return attrib.size * (attrib.type == GL_FLOAT ? 4 : 1);
+}
+
 }  // namespace
 
 void GlMirror::Init() {
@@ -249,7 +255,8 @@ void GlMirror::SetAttrib(int location, const GlAttrib& attrib) {
         }
         if (!shadow.enabled || shadow.binding != attrib.binding)
             V3D_GL(glVertexAttribBinding(location, attrib.binding));
-        BindVertexBuffer(attrib.binding, attrib.buffer, attrib.offset - attrib.relativeOffset, attrib.stride);
+        BindVertexBuffer(attrib.binding, attrib.buffer, attrib.offset - attrib.relativeOffset,
+                         attrib.stride != 0 ? attrib.stride : PackedStride(attrib));
     } else if (formatChanged || shadow.buffer != attrib.buffer || shadow.stride != attrib.stride ||
                shadow.offset != attrib.offset) {
         BindArrayBuffer(attrib.buffer);
