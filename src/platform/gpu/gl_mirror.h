@@ -91,6 +91,7 @@ public:
 
 private:
     void ActiveUnit(int unit);
+    void BindVertexBuffer(GLuint binding, GLuint buffer, std::uintptr_t offset, GLsizei stride);
 
     bool m_blend = false;
     GLenum m_blendSrc = GL_ONE;
@@ -124,8 +125,6 @@ private:
     GLuint m_copyWriteBuffer = 0;
     GLuint m_elementBuffer = 0;
     std::array<GlAttrib, kAttribCount> m_attribs{};
-    void BindVertexBuffer(GLuint binding, GLuint buffer, std::uintptr_t offset, GLsizei stride);
-
     /// Whether attributes take their format and their buffer in separate calls (OpenGL 4.3).
     bool m_separateBindings = false;
     struct VertexBinding {
