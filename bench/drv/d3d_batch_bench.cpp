@@ -19,6 +19,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <iterator>
 #include <memory>
 #include <new>
 #include <stdexcept>
@@ -207,6 +209,29 @@ public:
         Finish();
     }
 
+    /// The target's pixels, blue, green, red and alpha, from its top row down.
+    std::vector<std::uint8_t> Pixels() {
+        namespace gpu = platform::gpu;
+        std::vector<std::uint8_t> pixels;
+        gpu::IDirect3DDevice9* device = m_eng->GetDevice();
+        v3d_CDrvDxCom<gpu::IDirect3DSurface9> target;
+        v3d_CDrvDxCom<gpu::IDirect3DSurface9> copy;
+        gpu::D3DSURFACE_DESC desc{};
+        if (gpu::FAILED(device->GetRenderTarget(0, target.Out())) || gpu::FAILED(target->GetDesc(&desc)) ||
+            gpu::FAILED(device->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format,
+                                                            gpu::D3DPOOL_SYSTEMMEM, copy.Out())) ||
+            gpu::FAILED(device->GetRenderTargetData(target.Get(), copy.Get())))
+            return pixels;
+        gpu::D3DLOCKED_RECT locked{};
+        if (gpu::FAILED(copy->LockRect(&locked, nullptr, gpu::D3DLOCK_READONLY))) return pixels;
+        const auto* rows = static_cast<const std::uint8_t*>(locked.pBits);
+        for (gpu::UINT y = 0; y < desc.Height; ++y)
+            pixels.insert(pixels.end(), rows + std::size_t(y) * std::size_t(locked.Pitch),
+                          rows + std::size_t(y) * std::size_t(locked.Pitch) + std::size_t(desc.Width) * 4);
+        copy->UnlockRect();
+        return pixels;
+    }
+
     /// The OpenGL calls of the frames' clears and draws, not of the waits that end them.
     std::uint64_t GlCalls() const { return m_glCalls; }
     const v3d_CDrvGfxStats& Stats() { return *m_eng->GetInfo(); }
@@ -237,6 +262,56 @@ private:
     std::uint64_t m_glCalls = 0;
 };
 
+/// What the driver's device drew the frames with, read back from its OpenGL context: the texts of
+/// the one program it generated, and the bindings and contents of its uniform buffers.
+struct DriverProgram {
+    std::string vertexText;
+    std::string pixelText;
+    /// Per binding point, the buffer's bytes; empty where nothing is bound.
+    std::vector<std::vector<std::uint8_t>> blocks;
+};
+
+/// Reads the program from the driver's context, which must be current, after it has drawn.
+DriverProgram ReadDriverProgram() {
+    DriverProgram program;
+    int vertexShaders = 0;
+    int pixelShaders = 0;
+    // The device keeps its generated shaders once linked; OpenGL names them from 1 on.
+    for (GLuint name = 1; name < 256; ++name) {
+        if (!glIsShader(name)) continue;
+        GLint type = 0;
+        GLint length = 0;
+        glGetShaderiv(name, GL_SHADER_TYPE, &type);
+        glGetShaderiv(name, GL_SHADER_SOURCE_LENGTH, &length);
+        std::string text(std::size_t(std::max(length, 1)), '\0');
+        glGetShaderSource(name, length, nullptr, text.data());
+        text.resize(std::size_t(std::max(length - 1, 0)));
+        if (type == GL_VERTEX_SHADER) {
+            program.vertexText = std::move(text);
+            ++vertexShaders;
+        } else if (type == GL_FRAGMENT_SHADER) {
+            program.pixelText = std::move(text);
+            ++pixelShaders;
+        }
+    }
+    if (vertexShaders != 1 || pixelShaders != 1) throw std::runtime_error("the driver drew with other programs");
+    GLint bindings = 0;
+    glGetIntegerv(GL_MAX_UNIFORM_BUFFER_BINDINGS, &bindings);
+    for (GLint b = 0; b < std::min(bindings, 8); ++b) {
+        GLint buffer = 0;
+        glGetIntegeri_v(GL_UNIFORM_BUFFER_BINDING, GLuint(b), &buffer);
+        std::vector<std::uint8_t>& bytes = program.blocks.emplace_back();
+        if (buffer == 0) continue;
+        glBindBuffer(GL_COPY_READ_BUFFER, GLuint(buffer));
+        GLint size = 0;
+        glGetBufferParameteriv(GL_COPY_READ_BUFFER, GL_BUFFER_SIZE, &size);
+        bytes.resize(std::size_t(size));
+        glGetBufferSubData(GL_COPY_READ_BUFFER, 0, size, bytes.data());
+    }
+    glBindBuffer(GL_COPY_READ_BUFFER, 0);
+    return program;
+}
+
 GLuint Compile(GLenum type, const char* text) {
     const GLuint shader = glCreateShader(type);
     glShaderSource(shader, 1, &text, nullptr);
@@ -244,60 +319,24 @@ GLuint Compile(GLenum type, const char* text) {
     return shader;
 }
 
-/// How the plain OpenGL draws set their transform: as a plain uniform, or as the driver does, in a
-/// uniform buffer updated with a sub-range write before each draw.
-enum class GlUniforms { Plain, Block };
+/// How the plain OpenGL draws set their transform: as a plain uniform; as the driver does, in a
+/// uniform buffer updated with a sub-range write before each draw; or with the driver's own program,
+/// its uniform buffers and their contents, writing the transform where the driver writes it.
+enum class GlUniforms { Plain, Block, DriverProgram };
 
 /// The same draws in plain OpenGL 3.3: one vertex array a quad, a program with the matrix as a
 /// uniform, into a frame buffer of the same size with depth and stencil.
 class GlScene {
 public:
-    explicit GlScene(GlUniforms uniforms = GlUniforms::Plain) : m_uniforms(uniforms) {}
+    explicit GlScene(GlUniforms uniforms = GlUniforms::Plain, DriverProgram driver = {})
+        : m_uniforms(uniforms), m_driver(std::move(driver)) {}
 
     bool Make(std::string& error) {
         if (!platform::gpu::StartGpuVideo(error)) return false;
         m_context = platform::gpu::GlContext::Create(nullptr, error, kSize, kSize);
         if (!m_context) return false;
         m_context->MakeCurrent();
-        const bool block = m_uniforms == GlUniforms::Block;
-        const GLuint vs = Compile(GL_VERTEX_SHADER, block ? R"(#version 330 core
-layout(location = 0) in vec3 position;
-layout(location = 1) in vec2 coord;
-layout(std140) uniform Transforms { mat4 transform; };
-out vec2 t;
-void main() { gl_Position = transform * vec4(position, 1.0); t = coord; }
-)"
-                                                          : R"(#version 330 core
-layout(location = 0) in vec3 position;
-layout(location = 1) in vec2 coord;
-uniform mat4 transform;
-out vec2 t;
-void main() { gl_Position = transform * vec4(position, 1.0); t = coord; }
-)");
-        const GLuint fs = Compile(GL_FRAGMENT_SHADER, R"(#version 330 core
-uniform sampler2D tex;
-in vec2 t;
-out vec4 colour;
-void main() { colour = texture(tex, t); }
-)");
-        m_program = glCreateProgram();
-        glAttachShader(m_program, vs);
-        glAttachShader(m_program, fs);
-        glLinkProgram(m_program);
-        GLint linked = 0;
-        glGetProgramiv(m_program, GL_LINK_STATUS, &linked);
-        if (!linked) {
-            error = "program does not link";
-            return false;
-        }
-        m_transform = glGetUniformLocation(m_program, "transform");
-        if (block) {
-            glUniformBlockBinding(m_program, glGetUniformBlockIndex(m_program, "Transforms"), 0);
-            glGenBuffers(1, &m_transformBuffer);
-            glBindBuffer(GL_COPY_WRITE_BUFFER, m_transformBuffer);
-            glBufferData(GL_COPY_WRITE_BUFFER, 64, nullptr, GL_DYNAMIC_DRAW);
-            glBindBufferBase(GL_UNIFORM_BUFFER, 0, m_transformBuffer);
-        }
+        if (!MakeProgram(error)) return false;
         glGenFramebuffers(1, &m_fbo);
         glGenRenderbuffers(2, m_renderbuffers);
         glBindRenderbuffer(GL_RENDERBUFFER, m_renderbuffers[0]);
@@ -333,15 +372,16 @@ void main() { colour = texture(tex, t); }
             glBufferData(GL_ARRAY_BUFFER, sizeof interleaved, interleaved, GL_STATIC_DRAW);
             glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_buffers[std::size_t(2 * i + 1)]);
             glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof q.indices, q.indices, GL_STATIC_DRAW);
-            glEnableVertexAttribArray(0);
-            glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 20, nullptr);
-            glEnableVertexAttribArray(1);
-            glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 20, reinterpret_cast<const void*>(12));
+            glEnableVertexAttribArray(m_positionLocation);
+            glVertexAttribPointer(m_positionLocation, 3, GL_FLOAT, GL_FALSE, 20, nullptr);
+            glEnableVertexAttribArray(m_coordLocation);
+            glVertexAttribPointer(m_coordLocation, 2, GL_FLOAT, GL_FALSE, 20, reinterpret_cast<const void*>(12));
         }
         glUseProgram(m_program);
         glViewport(0, 0, kSize, kSize);
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_CULL_FACE);
+        if (m_uniforms == GlUniforms::DriverProgram) glDisable(GL_DITHER);
         return glGetError() == GL_NO_ERROR;
     }
 
@@ -354,7 +394,7 @@ void main() { colour = texture(tex, t); }
         glDeleteRenderbuffers(2, m_renderbuffers);
         glDeleteFramebuffers(1, &m_fbo);
         glDeleteProgram(m_program);
-        if (m_transformBuffer) glDeleteBuffers(1, &m_transformBuffer);
+        glDeleteBuffers(GLsizei(m_blockBuffers.size()), m_blockBuffers.data());
     }
 
     void Frame(int frame) {
@@ -364,10 +404,18 @@ void main() { colour = texture(tex, t); }
         for (int i = 0; i < kBatches; ++i) {
             // OpenGL takes the matrix by columns; the engine's rows are those columns transposed.
             const v3d_CUtilMat4x4<float> m = Place(i, frame).GetTransposed();
-            if (m_transformBuffer) {
-                glBufferSubData(GL_COPY_WRITE_BUFFER, 0, sizeof m.m, m.m);
-            } else {
-                glUniformMatrix4fv(m_transform, 1, GL_FALSE, m.m);
+            switch (m_uniforms) {
+                case GlUniforms::Plain: glUniformMatrix4fv(m_transform, 1, GL_FALSE, m.m); break;
+                case GlUniforms::Block: glBufferSubData(GL_COPY_WRITE_BUFFER, 0, sizeof m.m, m.m); break;
+                case GlUniforms::DriverProgram: {
+                    // The driver's world and world-view matrices, side by side at the start of its
+                    // transform block, and the same here under an identity view.
+                    float both[2][16];
+                    std::memcpy(both[0], m.m, sizeof both[0]);
+                    std::memcpy(both[1], m.m, sizeof both[1]);
+                    glBufferSubData(GL_COPY_WRITE_BUFFER, 0, sizeof both, both);
+                    break;
+                }
             }
             glBindTexture(GL_TEXTURE_2D, m_textures[std::size_t(i % kTextures)]);
             glBindVertexArray(m_vaos[std::size_t(i)]);
@@ -376,12 +424,100 @@ void main() { colour = texture(tex, t); }
         glFinish();
     }
 
+    /// The target's pixels as the driver's are read: blue, green, red and alpha, from the first row
+    /// the driver's program writes.
+    std::vector<std::uint8_t> Pixels() {
+        m_context->MakeCurrent();
+        std::vector<std::uint8_t> pixels(std::size_t(kSize) * kSize * 4);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, m_fbo);
+        glReadPixels(0, 0, kSize, kSize, GL_BGRA, GL_UNSIGNED_BYTE, pixels.data());
+        return pixels;
+    }
+
 private:
+    bool MakeProgram(std::string& error) {
+        const bool driver = m_uniforms == GlUniforms::DriverProgram;
+        const std::string vertex = driver                            ? m_driver.vertexText
+                                   : m_uniforms == GlUniforms::Block ? kBlockVertexText
+                                                                     : kPlainVertexText;
+        const std::string pixel = driver ? m_driver.pixelText : kPixelText;
+        m_program = glCreateProgram();
+        glAttachShader(m_program, Compile(GL_VERTEX_SHADER, vertex.c_str()));
+        glAttachShader(m_program, Compile(GL_FRAGMENT_SHADER, pixel.c_str()));
+        glLinkProgram(m_program);
+        GLint linked = 0;
+        glGetProgramiv(m_program, GL_LINK_STATUS, &linked);
+        if (!linked) {
+            error = "program does not link";
+            return false;
+        }
+        m_positionLocation = GLuint(glGetAttribLocation(m_program, driver ? "v3d_Position" : "position"));
+        m_coordLocation = GLuint(glGetAttribLocation(m_program, driver ? "v3d_TexCoord0" : "coord"));
+        m_transform = glGetUniformLocation(m_program, "transform");
+        if (m_uniforms == GlUniforms::Block) {
+            glUniformBlockBinding(m_program, glGetUniformBlockIndex(m_program, "Transforms"), 0);
+            m_driver.blocks = {std::vector<std::uint8_t>(64)};
+        }
+        if (m_uniforms != GlUniforms::Plain) MakeBlocks();
+        if (driver) {
+            // The blocks keep the bindings the driver's device gave them.
+            static constexpr const char* kBlockNames[] = {"v3d_CommonBlock", "v3d_TransformBlock", "v3d_LightingBlock",
+                                                          "v3d_VsConstBlock", "v3d_PsConstBlock"};
+            for (GLuint b = 0; b < std::size(kBlockNames); ++b) {
+                const GLuint index = glGetUniformBlockIndex(m_program, kBlockNames[b]);
+                if (index != GL_INVALID_INDEX) glUniformBlockBinding(m_program, index, b);
+            }
+            glUseProgram(m_program);
+            glUniform1i(glGetUniformLocation(m_program, "v3d_Sampler0"), 0);
+        }
+        return true;
+    }
+
+    /// A uniform buffer for each block, filled as the driver's were, the transform block's left
+    /// bound for the writes of the draws.
+    void MakeBlocks() {
+        const std::vector<std::vector<std::uint8_t>>& blocks = m_driver.blocks;
+        m_blockBuffers.assign(blocks.size(), 0);
+        glGenBuffers(GLsizei(blocks.size()), m_blockBuffers.data());
+        for (std::size_t b = 0; b < blocks.size(); ++b) {
+            if (blocks[b].empty()) continue;
+            glBindBuffer(GL_COPY_WRITE_BUFFER, m_blockBuffers[b]);
+            glBufferData(GL_COPY_WRITE_BUFFER, GLsizeiptr(blocks[b].size()), blocks[b].data(), GL_DYNAMIC_DRAW);
+            glBindBufferBase(GL_UNIFORM_BUFFER, GLuint(b), m_blockBuffers[b]);
+        }
+        const std::size_t transforms = m_uniforms == GlUniforms::Block ? 0 : 1;
+        glBindBuffer(GL_COPY_WRITE_BUFFER, m_blockBuffers[transforms]);
+    }
+
+    static constexpr const char* kPlainVertexText = R"(#version 330 core
+layout(location = 0) in vec3 position;
+layout(location = 1) in vec2 coord;
+uniform mat4 transform;
+out vec2 t;
+void main() { gl_Position = transform * vec4(position, 1.0); t = coord; }
+)";
+    static constexpr const char* kBlockVertexText = R"(#version 330 core
+layout(location = 0) in vec3 position;
+layout(location = 1) in vec2 coord;
+layout(std140) uniform Transforms { mat4 transform; };
+out vec2 t;
+void main() { gl_Position = transform * vec4(position, 1.0); t = coord; }
+)";
+    static constexpr const char* kPixelText = R"(#version 330 core
+uniform sampler2D tex;
+in vec2 t;
+out vec4 colour;
+void main() { colour = texture(tex, t); }
+)";
+
     GlUniforms m_uniforms;
+    DriverProgram m_driver;
     std::unique_ptr<platform::gpu::GlContext> m_context;
     std::vector<Quad> m_quads = MakeQuads();
     GLuint m_program = 0;
-    GLuint m_transformBuffer = 0;
+    std::vector<GLuint> m_blockBuffers;
+    GLuint m_positionLocation = 0;
+    GLuint m_coordLocation = 1;
     GLint m_transform = -1;
     GLuint m_fbo = 0;
     GLuint m_renderbuffers[2] = {};
@@ -499,7 +635,36 @@ BENCH_COMPARE([] {
     return bench::Comparison{"driver_5000_draws/opengl_uniform_buffer",
                              {"driver", [scenes] { scenes->driver.Frame(scenes->frame++); }},
                              {"plain OpenGL", [scenes] { scenes->gl.Frame(scenes->frame++); }},
-                             15};
+                             31};
+});
+
+// The same frame against plain OpenGL that draws with the very program the driver's device generated,
+// its uniform buffers as the device filled them and the transform written where the device writes
+// it: the same work per vertex and per pixel, so that what the ratio shows is the driver's own cost.
+struct SameProgramScenes {
+    DriverScene driver;
+    std::unique_ptr<GlScene> gl;
+    int frame = 0;
+};
+
+BENCH_COMPARE([] {
+    auto scenes = std::make_shared<SameProgramScenes>();
+    std::string error;
+    if (!scenes->driver.Make(error)) throw std::runtime_error(error);
+    scenes->driver.Frame(scenes->frame++);
+    scenes->gl = std::make_unique<GlScene>(GlUniforms::DriverProgram, ReadDriverProgram());
+    if (!scenes->gl->Make(error)) throw std::runtime_error(error);
+    for (int i = 0; i < 3; ++i) {
+        scenes->gl->Frame(scenes->frame);
+        scenes->driver.Frame(scenes->frame++);
+    }
+    // Both drew the same frame last: a peer that draws anything else would not be the same work.
+    const std::vector<std::uint8_t> drawn = scenes->driver.Pixels();
+    if (drawn.empty() || drawn != scenes->gl->Pixels()) throw std::runtime_error("the peer draws another picture");
+    return bench::Comparison{"driver_5000_draws/opengl_same_program",
+                             {"driver", [scenes] { scenes->driver.Frame(scenes->frame++); }},
+                             {"plain OpenGL", [scenes] { scenes->gl->Frame(scenes->frame++); }},
+                             31};
 });
 
 }  // namespace

@@ -73,6 +73,14 @@ v3d_CDrvD3dIndexBufObj::~v3d_CDrvD3dIndexBufObj() {
     if (m_handler != nullptr) v3d_UtilMsgInfo(m_handler, kDrvD3dIdxBufDestroy, "", v3d_DrvD3dAddrText(this));
 }
 
+void v3d_CDrvD3dIndexBufObj::SetGroupCounts(std::span<const int> vertices, std::span<const int> indices,
+                                            std::span<const int> prims, std::span<const int> bones) {
+    m_groupCount = int(vertices.size());
+    m_groupCounts.assign(m_groupCount == 1 ? 0 : 4 * vertices.size(), 0);
+    int* to = Counts();
+    for (std::span<const int> run : {vertices, indices, prims, bones}) to = std::copy(run.begin(), run.end(), to);
+}
+
 bool v3d_CDrvD3dVertexBufKey::Of(const v3d_CDrvGfxDrawRec& rec, bool vertexProg, v3d_CDrvD3dVertexBufKey& out) {
     if (rec.source == nullptr) return false;
     for (const v3d_CDrvGfxStream& stream : rec.streams)

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "drv/d3d/dx_com.h"
@@ -91,17 +92,27 @@ public:
     v3d_CDrvDxCom<platform::gpu::IDirect3DIndexBuffer9> buffer;
     platform::gpu::D3DFORMAT format = platform::gpu::D3DFMT_INDEX16;
     int indexCount = 0;
-    /// Per sub-draw: vertex, index, primitive and palette-index counts.
-    std::vector<int> vertexCounts;
-    std::vector<int> indexCounts;
-    std::vector<int> primCounts;
-    std::vector<int> boneCounts;
+    /// Per sub-draw: vertex, index, primitive and palette-index counts, each a run of `groupCount`.
+    /// A single sub-draw, the usual case, keeps them in the object itself, so that a draw of the
+    /// batch reads no other block for them.
+    void SetGroupCounts(std::span<const int> vertices, std::span<const int> indices, std::span<const int> prims,
+                        std::span<const int> bones);
+    int GetGroupCount() const { return m_groupCount; }
+    int* VertexCounts() { return Counts(); }
+    int* IndexCounts() { return Counts() + m_groupCount; }
+    int* PrimCounts() { return Counts() + 2 * m_groupCount; }
+    int* BoneCounts() { return Counts() + 3 * m_groupCount; }
     /// The record's palette list, from its first palette index on; `boneCount` entries.
     int boneCount = 0;
     std::vector<std::uint16_t> bones;
 
 private:
+    int* Counts() { return m_groupCount == 1 ? m_oneGroup : m_groupCounts.data(); }
+
     v3d_CUtilPtr<v3d_CUtilMsgHandler> m_handler;
+    int m_groupCount = 0;
+    int m_oneGroup[4] = {};
+    std::vector<int> m_groupCounts;
 };
 
 /// What makes two records' vertex data the same for the cache: the record's source, its extent, and

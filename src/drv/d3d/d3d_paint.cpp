@@ -246,12 +246,12 @@ void v3d_CDrvD3dGfxEng::PaintBatch(v3d_CDrvD3dGfxEngBatch& batch, const v3d_CDrv
     }
     v3d_CDrvD3dProgObj* prog = ProgramOf(rec != nullptr ? rec->progId : batch.progId);
     v3d_CDrvD3dGroups groups;
-    groups.count = int(ibo.vertexCounts.size());
-    groups.vertexCounts = ibo.vertexCounts.data();
-    groups.indexCounts = ibo.indexCounts.data();
-    groups.primCounts = ibo.primCounts.data();
+    groups.count = ibo.GetGroupCount();
+    groups.vertexCounts = ibo.VertexCounts();
+    groups.indexCounts = ibo.IndexCounts();
+    groups.primCounts = ibo.PrimCounts();
     if (ibo.boneCount > 0) {
-        groups.boneCounts = ibo.boneCounts.data();
+        groups.boneCounts = ibo.BoneCounts();
         groups.bones.data = ibo.bones.data();
         groups.bones.elemSize = 2;
         groups.bones.count = ibo.boneCount;
@@ -317,14 +317,14 @@ int v3d_CDrvD3dGfxEng::MakeBatch(const v3d_CDrvGfxDrawRec& rec) {
     if (!FillIndexBuffer(ibo->format, ibo->buffer.Get(), 0, 0, rec.indexRange.first, rec.indexRange.count, rec, false))
         return 0;
 
-    const std::size_t subDraws = std::size_t(SubDrawCount(rec));
-    for (std::vector<int>* counts : {&ibo->vertexCounts, &ibo->indexCounts, &ibo->primCounts, &ibo->boneCounts})
-        counts->assign(subDraws, 0);
-    const int groups = v3d_DrvD3dGetSubDraws(ibo->vertexCounts.data(), ibo->indexCounts.data(), ibo->primCounts.data(),
-                                             ibo->boneCounts.data(), int(subDraws), rec.subDraws.first, &rec);
+    const int subDraws = SubDrawCount(rec);
+    std::vector<int> counts(4 * std::size_t(subDraws), 0);
+    int* runs[4];
+    for (int r = 0; r < 4; ++r) runs[r] = counts.data() + std::size_t(r) * std::size_t(subDraws);
+    const int groups = v3d_DrvD3dGetSubDraws(runs[0], runs[1], runs[2], runs[3], subDraws, rec.subDraws.first, &rec);
     if (groups == 0) return 0;
-    for (std::vector<int>* counts : {&ibo->vertexCounts, &ibo->indexCounts, &ibo->primCounts, &ibo->boneCounts})
-        counts->resize(std::size_t(groups));
+    const std::size_t n = std::size_t(groups);
+    ibo->SetGroupCounts({runs[0], n}, {runs[1], n}, {runs[2], n}, {runs[3], n});
     CopyBoneList(*ibo, rec);
 
     v3d_CUtilPtr<v3d_CDrvD3dGfxEngBatch> batch = new v3d_CDrvD3dGfxEngBatch;

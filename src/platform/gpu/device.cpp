@@ -72,10 +72,13 @@ void UniformBlock::Free() {
 void UniformBlock::Store(std::size_t offset, const void* bytes, std::size_t size) {
     const auto* from = static_cast<const std::uint8_t*>(bytes);
     std::uint8_t* to = m_data.data() + offset;
+    // Most values stored are those the block holds already; the scans below run only on a change.
+    if (std::memcmp(to, from, size) == 0) return;
     std::size_t first = 0;
-    while (first < size && from[first] == to[first]) ++first;
-    if (first == size) return;
+    while (first + 8 <= size && std::memcmp(from + first, to + first, 8) == 0) first += 8;
+    while (from[first] == to[first]) ++first;
     std::size_t end = size;
+    while (end - first >= 8 && std::memcmp(from + end - 8, to + end - 8, 8) == 0) end -= 8;
     while (from[end - 1] == to[end - 1]) --end;
     std::memcpy(to + first, from + first, end - first);
     MarkDirty(offset + first, end - first);

@@ -279,6 +279,8 @@ private:
     bool m_lightingDirty = true;
     bool m_commonDirty = true;
     bool m_attributesDirty = true;
+    /// The attribute locations the last draw fed, by bit; OpenGL has all others disabled.
+    std::uint32_t m_fedAttribs = 0;
     std::uint32_t m_texturesDirty = 0xFFFF;
     std::uint32_t m_samplersDirty = 0xFFFF;
 

@@ -1,4 +1,5 @@
 // Turning the stored device states into OpenGL before each draw, and the draws themselves.
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -407,9 +408,19 @@ void GlDevice::ApplyTextures() {
 }
 
 void GlDevice::ApplyAttributes(GLuint upBuffer, std::uintptr_t upOffset, UINT upStride) {
-    std::array<GlAttrib, kAttribCount> wanted{};
-    for (const DeclAttrib& a : m_declaration->GetAttribs()) {
+    const std::vector<DeclAttrib>& attribs = m_declaration->GetAttribs();
+    // The attributes of a stream share its binding point unless one lies further into the vertex
+    // than any implementation takes, or a stride of 0 packs each attribute's values on their own;
+    // then each location has the point of its own number.
+    const bool byStream = std::all_of(attribs.begin(), attribs.end(), [&](const DeclAttrib& a) {
+        const UINT stride = a.stream == 0 && upBuffer ? upStride : m_streams[a.stream].stride;
+        return a.offset <= kMaxRelativeOffset && stride != 0;
+    });
+    std::uint32_t fed = 0;
+    for (const DeclAttrib& a : attribs) {
         GlAttrib attrib;
+        attrib.binding = byStream ? a.stream : GLuint(a.location);
+        attrib.relativeOffset = byStream ? a.offset : 0;
         if (a.stream == 0 && upBuffer) {
             attrib.buffer = upBuffer;
             attrib.stride = static_cast<GLsizei>(upStride);
@@ -438,9 +449,14 @@ void GlDevice::ApplyAttributes(GLuint upBuffer, std::uintptr_t upOffset, UINT up
                 attrib.type = GL_UNSIGNED_BYTE;
                 break;
         }
-        wanted[a.location] = attrib;
+        m_mirror.SetAttrib(a.location, attrib);
+        fed |= 1u << a.location;
     }
-    for (int location = 0; location < kAttribCount; ++location) m_mirror.SetAttrib(location, wanted[location]);
+    // Locations the last draw read from and this one does not.
+    for (std::uint32_t bits = m_fedAttribs & ~fed; bits; bits &= bits - 1) {
+        m_mirror.SetAttrib(std::countr_zero(bits), GlAttrib{});
+    }
+    m_fedAttribs = fed;
     m_attributesDirty = false;
 }
 

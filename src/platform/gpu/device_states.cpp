@@ -184,14 +184,16 @@ HRESULT GlDevice::SetTexture(DWORD Stage, IDirect3DBaseTexture9* pTexture) {
     if (m_textures[Stage].Get() == pTexture) return D3D_OK;
     TextureStorage* storage = nullptr;
     if (pTexture) {
-        auto* access = dynamic_cast<TextureAccess*>(pTexture);
+        TextureAccess* access = TextureAccessOf(pTexture);
         if (!access || access->GetStorage().GetDevice() != this) return D3DERR_INVALIDCALL;
         storage = &access->GetStorage();
     }
+    // The generated programs know a stage's kind of texture, not which one it is.
+    const TextureStorage* previous = m_textureStorage[Stage];
+    if (!previous || !storage || previous->GetType() != storage->GetType()) m_programDirty = true;
     m_textures[Stage] = pTexture;
     m_textureStorage[Stage] = storage;
     m_texturesDirty |= 1u << Stage;
-    m_programDirty = true;
     return D3D_OK;
 }
 
@@ -237,9 +239,9 @@ HRESULT GlDevice::SetSoftwareVertexProcessing(BOOL bSoftware) {
 }
 
 HRESULT GlDevice::SetVertexDeclaration(IDirect3DVertexDeclaration9* pDecl) {
-    auto* decl = dynamic_cast<GlDeclaration*>(pDecl);
+    if (pDecl == m_declaration.Get()) return D3D_OK;
+    auto* decl = OwnObject<GlDeclaration>(pDecl);
     if (pDecl && !decl) return D3DERR_INVALIDCALL;
-    if (m_declaration.Get() == decl) return D3D_OK;
     m_declaration = decl;
     m_attributesDirty = m_programDirty = true;
     return D3D_OK;
@@ -254,10 +256,10 @@ HRESULT GlDevice::GetVertexDeclaration(IDirect3DVertexDeclaration9** ppDecl) {
 HRESULT GlDevice::SetStreamSource(UINT StreamNumber, IDirect3DVertexBuffer9* pStreamData, UINT OffsetInBytes,
                                   UINT Stride) {
     if (StreamNumber >= kStreamCount) return D3DERR_INVALIDCALL;
-    auto* buffer = dynamic_cast<GlVertexBuffer*>(pStreamData);
-    if (pStreamData && (!buffer || buffer->GetStorage().GetDevice() != this)) return D3DERR_INVALIDCALL;
     StreamSource& stream = m_streams[StreamNumber];
-    if (stream.buffer.Get() == buffer && stream.offset == OffsetInBytes && stream.stride == Stride) return D3D_OK;
+    if (pStreamData == stream.buffer.Get() && stream.offset == OffsetInBytes && stream.stride == Stride) return D3D_OK;
+    auto* buffer = OwnObject<GlVertexBuffer>(pStreamData);
+    if (pStreamData && (!buffer || buffer->GetStorage().GetDevice() != this)) return D3DERR_INVALIDCALL;
     stream.buffer = buffer;
     stream.offset = OffsetInBytes;
     stream.stride = Stride;
@@ -276,7 +278,8 @@ HRESULT GlDevice::GetStreamSource(UINT StreamNumber, IDirect3DVertexBuffer9** pp
 }
 
 HRESULT GlDevice::SetIndices(IDirect3DIndexBuffer9* pIndexData) {
-    auto* buffer = dynamic_cast<GlIndexBuffer*>(pIndexData);
+    if (pIndexData == m_indices.Get()) return D3D_OK;
+    auto* buffer = OwnObject<GlIndexBuffer>(pIndexData);
     if (pIndexData && (!buffer || buffer->GetStorage().GetDevice() != this)) return D3DERR_INVALIDCALL;
     m_indices = buffer;
     return D3D_OK;

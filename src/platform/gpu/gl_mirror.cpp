@@ -12,10 +12,17 @@ void Toggle(GLenum cap, bool on) {
     }
 }
 
+/// The distance of an attribute's values packed one after the other, which a stride of 0 stands for.
+GLsizei PackedStride(const GlAttrib& attrib) {
+    if (attrib.size == GL_BGRA) return 4;
+    return attrib.size * (attrib.type == GL_FLOAT ? 4 : 1);
+}
+
 }  // namespace
 
 void GlMirror::Init() {
     *this = GlMirror{};
+    m_separateBindings = epoxy_gl_version() >= 43 || epoxy_has_gl_extension("GL_ARB_vertex_attrib_binding");
     V3D_GL(glDisable(GL_BLEND));
     V3D_GL(glBlendFunc(m_blendSrc, m_blendDst));
     V3D_GL(glBlendEquation(GL_FUNC_ADD));
@@ -230,21 +237,40 @@ void GlMirror::BindElementBuffer(GLuint buffer) {
 
 void GlMirror::SetAttrib(int location, const GlAttrib& attrib) {
     GlAttrib& shadow = m_attribs[location];
-    if (shadow == attrib) return;
+    // A binding point another location shares may have moved on since: only its own check settles it.
+    if (shadow == attrib && !(m_separateBindings && attrib.enabled)) return;
     if (!attrib.enabled) {
         if (shadow.enabled) V3D_GL(glDisableVertexAttribArray(location));
         shadow.enabled = false;
         return;
     }
     if (!shadow.enabled) V3D_GL(glEnableVertexAttribArray(location));
-    if (shadow.buffer != attrib.buffer || shadow.size != attrib.size || shadow.type != attrib.type ||
-        shadow.normalized != attrib.normalized || shadow.stride != attrib.stride || shadow.offset != attrib.offset ||
-        !shadow.enabled) {
+    const bool formatChanged = shadow.size != attrib.size || shadow.type != attrib.type ||
+                               shadow.normalized != attrib.normalized || !shadow.enabled;
+    if (m_separateBindings) {
+        // The attributes of a stream read through its binding point, so that a draw from another
+        // buffer of the same layout changes only the point: one call for all of them.
+        if (formatChanged || shadow.relativeOffset != attrib.relativeOffset) {
+            V3D_GL(glVertexAttribFormat(location, attrib.size, attrib.type, attrib.normalized, attrib.relativeOffset));
+        }
+        if (!shadow.enabled || shadow.binding != attrib.binding)
+            V3D_GL(glVertexAttribBinding(location, attrib.binding));
+        BindVertexBuffer(attrib.binding, attrib.buffer, attrib.offset - attrib.relativeOffset,
+                         attrib.stride != 0 ? attrib.stride : PackedStride(attrib));
+    } else if (formatChanged || shadow.buffer != attrib.buffer || shadow.stride != attrib.stride ||
+               shadow.offset != attrib.offset) {
         BindArrayBuffer(attrib.buffer);
         V3D_GL(glVertexAttribPointer(location, attrib.size, attrib.type, attrib.normalized, attrib.stride,
                                      reinterpret_cast<const void*>(attrib.offset)));
     }
     shadow = attrib;
+}
+
+void GlMirror::BindVertexBuffer(GLuint binding, GLuint buffer, std::uintptr_t offset, GLsizei stride) {
+    VertexBinding& shadow = m_bindings[binding];
+    if (shadow.buffer == buffer && shadow.offset == offset && shadow.stride == stride) return;
+    shadow = {buffer, offset, stride};
+    V3D_GL(glBindVertexBuffer(binding, buffer, static_cast<GLintptr>(offset), stride));
 }
 
 void GlMirror::ForgetTexture(GLuint name) {
@@ -260,6 +286,9 @@ void GlMirror::ForgetBuffer(GLuint name) {
     for (auto& a : m_attribs) {
         // OpenGL keeps the storage of a deleted buffer an enabled array still points at; respecify it.
         if (a.buffer == name) a = GlAttrib{.enabled = a.enabled, .buffer = ~0u};
+    }
+    for (auto& b : m_bindings) {
+        if (b.buffer == name) b = VertexBinding{.buffer = ~0u};
     }
 }
 

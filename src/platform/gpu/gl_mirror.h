@@ -27,6 +27,9 @@ struct GlStencilSide {
     friend bool operator==(const GlStencilSide&, const GlStencilSide&) = default;
 };
 
+/// Where an attribute location reads and in what format. With separate vertex bindings the buffer,
+/// the stride and the offset less `relativeOffset` belong to the binding point `binding`, which the
+/// attributes of one vertex stream share; without them each location takes all of it itself.
 struct GlAttrib {
     bool enabled = false;
     GLuint buffer = 0;
@@ -35,8 +38,13 @@ struct GlAttrib {
     GLboolean normalized = GL_FALSE;
     GLsizei stride = 0;
     std::uintptr_t offset = 0;
+    GLuint binding = 0;
+    GLuint relativeOffset = 0;
     friend bool operator==(const GlAttrib&, const GlAttrib&) = default;
 };
+
+/// The offsets within a vertex that every implementation with separate vertex bindings takes.
+inline constexpr GLuint kMaxRelativeOffset = 2047;
 
 class GlMirror {
 public:
@@ -83,6 +91,7 @@ public:
 
 private:
     void ActiveUnit(int unit);
+    void BindVertexBuffer(GLuint binding, GLuint buffer, std::uintptr_t offset, GLsizei stride);
 
     bool m_blend = false;
     GLenum m_blendSrc = GL_ONE;
@@ -116,6 +125,14 @@ private:
     GLuint m_copyWriteBuffer = 0;
     GLuint m_elementBuffer = 0;
     std::array<GlAttrib, kAttribCount> m_attribs{};
+    /// Whether attributes take their format and their buffer in separate calls (OpenGL 4.3).
+    bool m_separateBindings = false;
+    struct VertexBinding {
+        GLuint buffer = 0;
+        std::uintptr_t offset = 0;
+        GLsizei stride = 0;
+    };
+    std::array<VertexBinding, kAttribCount> m_bindings{};
 };
 
 }  // namespace platform::gpu

@@ -5,6 +5,8 @@
 /// then refuse every call that would need the device.
 #pragma once
 
+#include <type_traits>
+#include <typeinfo>
 #include <utility>
 
 #include "platform/gpu/d3d9.h"
@@ -64,6 +66,15 @@ public:
 private:
     T* m_p = nullptr;
 };
+
+/// The layer's own object of class T behind an interface pointer; null for any other implementation.
+/// The class is final, so its exact type decides: one comparison, where a cast would search the
+/// class hierarchy on every setter the device is given an object by.
+template <class T, class Interface>
+T* OwnObject(Interface* object) {
+    static_assert(std::is_final_v<T> && std::is_base_of_v<Interface, T>);
+    return object != nullptr && typeid(*object) == typeid(T) ? static_cast<T*>(object) : nullptr;
+}
 
 /// Something holding OpenGL names of a device's context.
 class DeviceChild {

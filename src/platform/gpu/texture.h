@@ -194,4 +194,11 @@ private:
     TextureStorage m_storage;
 };
 
+/// What the device needs of a texture of the layer's own, of any kind; null for any other object.
+inline TextureAccess* TextureAccessOf(IDirect3DBaseTexture9* texture) {
+    if (auto* flat = OwnObject<GlTexture>(texture)) return flat;
+    if (auto* cube = OwnObject<GlCubeTexture>(texture)) return cube;
+    return OwnObject<GlVolumeTexture>(texture);
+}
+
 }  // namespace platform::gpu

@@ -3,6 +3,9 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <array>
+#include <vector>
+
 #include "platform/gpu/gl_context.h"
 #include "platform/gpu/gpu_fixture.h"
 
@@ -287,6 +290,77 @@ TEST_F(DeviceTest, ABufferMadeInPlaceOfADeletedOneDrawsItsOwnVertices) {
     EXPECT_EQ(drawWhole(green), std::vector<D3DCOLOR>(std::size_t{kWidth} * kHeight, green));
     m_device->SetIndices(nullptr);
     ib->Release();
+}
+
+// One layout interleaved in one stream and another split over two, in turns: each draw reads its
+// positions and colours from its own buffers, whichever the draw before read.
+TEST_F(DeviceTest, DrawsOfLayoutsWithOneAndTwoStreamsReadTheirOwnBuffers) {
+    PlainStates();
+    std::vector<IDirect3DResource9*> made;
+    const auto buffer = [&](const void* bytes, UINT size) {
+        IDirect3DVertexBuffer9* vb = nullptr;
+        EXPECT_EQ(m_device->CreateVertexBuffer(size, 0, 0, D3DPOOL_MANAGED, &vb), D3D_OK);
+        void* data = nullptr;
+        vb->Lock(0, 0, &data, 0);
+        std::memcpy(data, bytes, size);
+        vb->Unlock();
+        made.push_back(vb);
+        return vb;
+    };
+    IDirect3DIndexBuffer9* ib = nullptr;
+    ASSERT_EQ(m_device->CreateIndexBuffer(6 * 2, 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, &ib), D3D_OK);
+    void* data = nullptr;
+    ib->Lock(0, 0, &data, 0);
+    const WORD indices[6] = {0, 1, 2, 0, 2, 3};
+    std::memcpy(data, indices, sizeof indices);
+    ib->Unlock();
+    m_device->SetIndices(ib);
+    IDirect3DVertexDeclaration9* interleaved =
+        MakeDeclaration({{0, 0, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 0},
+                         {0, 12, D3DDECLTYPE_D3DCOLOR, 0, D3DDECLUSAGE_COLOR, 0}});
+    IDirect3DVertexDeclaration9* split = MakeDeclaration({{1, 0, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 0},
+                                                          {0, 0, D3DDECLTYPE_D3DCOLOR, 0, D3DDECLUSAGE_COLOR, 0}});
+    // Column c of four, 16 pixels wide, over the whole height.
+    const auto corners = [](int c) {
+        const float x0 = ClipX(16.0f * float(c) - 0.5f);
+        const float x1 = ClipX(16.0f * float(c) + 15.5f);
+        return std::array<std::array<float, 3>, 4>{{{x0, 1, 0.5f}, {x1, 1, 0.5f}, {x1, -1, 0.5f}, {x0, -1, 0.5f}}};
+    };
+    const D3DCOLOR red = Argb(255, 255, 0, 0);
+    const D3DCOLOR green = Argb(255, 0, 255, 0);
+    const D3DCOLOR blue = Argb(255, 0, 0, 255);
+    const auto drawInterleaved = [&](int c, D3DCOLOR colour) {
+        ColourVertex v[4];
+        for (int i = 0; i < 4; ++i) v[i] = {corners(c)[i][0], corners(c)[i][1], corners(c)[i][2], colour};
+        m_device->SetVertexDeclaration(interleaved);
+        m_device->SetStreamSource(0, buffer(v, sizeof v), 0, sizeof(ColourVertex));
+        EXPECT_EQ(m_device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 0, 2), D3D_OK);
+    };
+    const D3DCOLOR greens[4] = {green, green, green, green};
+    IDirect3DVertexBuffer9* colours = buffer(greens, sizeof greens);
+    const auto drawSplit = [&](int c) {
+        const auto positions = corners(c);
+        m_device->SetVertexDeclaration(split);
+        m_device->SetStreamSource(0, colours, 0, sizeof(D3DCOLOR));
+        m_device->SetStreamSource(1, buffer(positions.data(), sizeof positions), 0, 12);
+        EXPECT_EQ(m_device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 0, 2), D3D_OK);
+    };
+    m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1, 0);
+    drawInterleaved(0, red);
+    drawSplit(1);
+    drawInterleaved(2, blue);
+    drawSplit(3);
+    const std::vector<D3DCOLOR> pixels = ReadTarget();
+    const D3DCOLOR expected[4] = {red, green, blue, green};
+    for (int c = 0; c < 4; ++c) EXPECT_EQ(pixels[std::size_t(kHeight / 2) * kWidth + 16 * c + 8], expected[c]) << c;
+    m_device->SetStreamSource(0, nullptr, 0, 0);
+    m_device->SetStreamSource(1, nullptr, 0, 0);
+    m_device->SetIndices(nullptr);
+    m_device->SetVertexDeclaration(nullptr);
+    interleaved->Release();
+    split->Release();
+    ib->Release();
+    for (IDirect3DResource9* r : made) r->Release();
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 // What the device costs once warm: a repeated state makes no OpenGL call, setters and draws take no
 // heap memory, and a query answer is never waited for.
+#include <epoxy/gl.h>
+
 #include <atomic>
 #include <bit>
 #include <cstdlib>
@@ -146,6 +148,29 @@ TEST_F(EfficiencyTest, ARepeatedPassMakesNoOpenGlCallButItsDraw) {
     const std::uint64_t calls = m_device->GetGlCallCount() - changed;
     EXPECT_GE(calls, 3u);
     EXPECT_LE(calls, 6u);
+}
+
+// Batches of one layout in buffers of their own: with separate vertex bindings (OpenGL 4.3) the
+// switch rebinds the stream's buffer and nothing else; without them each attribute names it anew.
+TEST_F(EfficiencyTest, AnotherVertexBufferOfTheSameLayoutCostsOneCall) {
+    IDirect3DVertexBuffer9* other = nullptr;
+    ASSERT_EQ(m_device->CreateVertexBuffer(4 * sizeof(TexVertex), D3DUSAGE_WRITEONLY, 0, D3DPOOL_MANAGED, &other),
+              D3D_OK);
+    void* data = nullptr;
+    other->Lock(0, 0, &data, 0);
+    const TexVertex v[4] = {{-1, 1, 0.5f, 0, 0}, {1, 1, 0.5f, 1, 0}, {1, -1, 0.5f, 1, 1}, {-1, -1, 0.5f, 0, 1}};
+    std::memcpy(data, v, sizeof v);
+    other->Unlock();
+    Pass(0);
+    Pass(0);
+    const std::uint64_t before = m_device->GetGlCallCount();
+    m_device->SetStreamSource(0, other, 0, sizeof(TexVertex));
+    ASSERT_EQ(m_device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 0, 2), D3D_OK);
+    const bool separate = epoxy_gl_version() >= 43 || epoxy_has_gl_extension("GL_ARB_vertex_attrib_binding");
+    // The stream's buffer, or the buffer and position and coordinates; and the draw.
+    EXPECT_EQ(m_device->GetGlCallCount() - before, separate ? 2u : 4u);
+    m_device->SetStreamSource(0, m_vb, 0, sizeof(TexVertex));
+    other->Release();
 }
 
 // States set to a new value and back before the next draw fill their uniform blocks to what they
