@@ -84,7 +84,7 @@ private:
     std::basic_string<char, std::char_traits<char>, v3d_CUtilMemAllocator<char>> m_joined;
     // The values of the fields being read, innermost last: a field inside a sub-chunk pushes its
     // values behind those of the field that holds the sub-chunk, and pops them when it ends.
-    Scratch<int> m_ints;
+    v3d_CUtilQlmTextLex::Ints m_ints;
     v3d_CUtilQlmTextLex::Floats m_floats;
     Scratch<v3d_CUtilStr> m_strs;
     Scratch<v3d_CUtilQlmChunkPtr> m_chunks;
@@ -139,8 +139,12 @@ bool Parser::ReadValue(int depth) {
     switch (Current()) {
         case Token::Int: {
             const bool dropped = TakeDisable();
-            if (!dropped) m_ints.push_back(m_lex.GetInt());
-            m_lex.Next();
+            if (dropped) {
+                m_lex.Next();
+            } else {
+                m_ints.push_back(m_lex.GetInt());
+                m_lex.NextInts(m_ints);
+            }
             return true;
         }
         case Token::Float: {
