@@ -1,5 +1,8 @@
 #include "util/quilm/text_lex.h"
 
+#include <charconv>
+#include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -266,6 +269,53 @@ TEST(QlmTextLexTest, IntRunsAndRunsOverLinesReadAsTokenByToken) {
     ASSERT_EQ(byToken.floats, (std::vector<float>{1.5f, -3.25f, 4.5f, -6.75f, 12.5f}));
     ASSERT_EQ(byToken.reports, (std::vector<std::string>{"test.qlm|4,49 0x1"}));
     ExpectRunsReadAsTokenByToken(input, byToken);
+}
+
+// Every length of digits before and behind the point, in arrays long enough that most numbers are
+// read eight digits at a time: each value must be the decimal one, as the standard conversion gives
+// it (a float rounded to double first, an int modulo 2^32).
+TEST(QlmTextLexTest, ArrayNumbersOfEveryDigitCountReadAsTheirDecimalValue) {
+    std::mt19937 random(17);
+    const auto digitsOf = [&](int count) {
+        std::string digits;
+        for (int i = 0; i < count; ++i) digits += static_cast<char>('0' + random() % 10);
+        return digits;
+    };
+    std::string text = "i";
+    std::vector<int> ints;
+    for (int round = 0; round < 3; ++round) {
+        for (int count = 1; count <= 12; ++count) {
+            std::string digits = digitsOf(count);
+            if (count > 1 && digits[0] == '0') digits[0] = '7';
+            const bool negative = random() % 2 == 0;
+            std::int64_t value = 0;
+            std::from_chars(digits.data(), digits.data() + digits.size(), value);
+            const auto wrapped = static_cast<std::uint32_t>(value);
+            ints.push_back(static_cast<int>(negative ? 0u - wrapped : wrapped));
+            text += (count % 3 == 0 ? "\r\n  " : " ") + std::string(negative ? "-" : "") + digits;
+        }
+    }
+    text += "\nf";
+    std::vector<float> floats;
+    for (int whole = 0; whole <= 9; ++whole) {
+        for (int behind = 0; behind <= 9 && whole + behind <= 15; ++behind) {
+            if (whole + behind == 0) continue;
+            const std::string number = (random() % 2 == 0 ? "-" : "") + digitsOf(whole) + "." + digitsOf(behind);
+            double value = 0;
+            std::from_chars(number.data(), number.data() + number.size(), value);
+            floats.push_back(static_cast<float>(value));
+            text += (behind % 4 == 0 ? "\n\t" : " ") + number;
+        }
+    }
+    text += " $";
+    const NumberRun byToken = ReadNumbers(text, false, 1 << 30);
+    EXPECT_EQ(byToken.ints, ints);
+    EXPECT_EQ(byToken.floats, floats);
+    const NumberRun inRuns = ReadNumbers(text, true, 1 << 30);
+    EXPECT_EQ(inRuns.ints, ints);
+    EXPECT_EQ(inRuns.floats, floats);
+    EXPECT_EQ(inRuns.tokens, byToken.tokens);
+    EXPECT_TRUE(inRuns.reports.empty());
 }
 
 TEST(QlmTextLexTest, LongFloatLiteralIsReadWhole) {
