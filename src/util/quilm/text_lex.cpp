@@ -1,6 +1,7 @@
 #include "util/quilm/text_lex.h"
 
 #include <array>
+#include <bit>
 #include <charconv>
 #include <limits>
 
@@ -89,8 +90,10 @@ constexpr bool IsRunBlank(int c) noexcept {
 /// zero, its value taken modulo 2^32 as the general parse takes it. Answers where the number ends, or
 /// null for another form and for one that reaches `last`; the caller checks what ends it.
 const std::uint8_t* ParsePlainInt(const std::uint8_t* p, const std::uint8_t* last, int& out) noexcept {
-    const bool negative = p < last && *p == '-';
-    if (negative) ++p;
+    if (p >= last) return nullptr;
+    // Signs come at random in an array: stepping over one and applying it take no branch.
+    const bool negative = *p == '-';
+    p += negative;
     const std::uint8_t* const digitsStart = p;
     std::uint64_t digits = 0;
     for (unsigned digit; p < last && (digit = static_cast<unsigned>(*p) - '0') < 10; ++p) digits = digits * 10 + digit;
@@ -105,8 +108,9 @@ const std::uint8_t* ParsePlainInt(const std::uint8_t* p, const std::uint8_t* las
 /// among them, its value one exact division rounded to double and then to float, as the general
 /// parse gives it. Answers as `ParsePlainInt` does.
 const std::uint8_t* ParsePlainFloat(const std::uint8_t* p, const std::uint8_t* last, float& out) noexcept {
-    const bool negative = p < last && *p == '-';
-    if (negative) ++p;
+    if (p >= last) return nullptr;
+    const bool negative = *p == '-';
+    p += negative;
     const std::uint8_t* const integer = p;
     std::uint64_t digits = 0;
     for (unsigned digit; p < last && (digit = static_cast<unsigned>(*p) - '0') < 10; ++p) digits = digits * 10 + digit;
@@ -118,7 +122,9 @@ const std::uint8_t* ParsePlainFloat(const std::uint8_t* p, const std::uint8_t* l
     if (count == 0 || count > 15 || p >= last) return nullptr;
     double value = static_cast<double>(digits);
     if (behindPoint > 0) value /= kPowersOfTen[behindPoint];
-    out = NarrowToFloat(negative ? -value : value);
+    // The value is not negative, so setting its sign bit negates it, 0 included.
+    value = std::bit_cast<double>(std::bit_cast<std::uint64_t>(value) | std::uint64_t{negative} << 63);
+    out = NarrowToFloat(value);
     return p;
 }
 
