@@ -114,8 +114,9 @@ public:
     void AppendRange(std::span<const T> values) {
         const int n = static_cast<int>(values.size());
         if (n == 0) return;
+        const bool overlaps = Overlaps(values);
         if (GetCapacity() < GetCount() + n) {
-            if (Overlaps(values)) {
+            if (overlaps) {
                 // Growing frees the block that the values lie in.
                 const Items copy(values.begin(), values.end());
                 AppendRange(std::span<const T>(copy));
@@ -123,8 +124,13 @@ public:
             }
             Grow(GetCount() + n);
         }
-        // Without a new block, values inside this array stay where they are while the end grows.
-        for (int i = 0; i < n; ++i) m_items.push_back(values[static_cast<std::size_t>(i)]);
+        if (overlaps) {
+            // Without a new block, values inside this array stay where they are while the end grows.
+            for (int i = 0; i < n; ++i) m_items.push_back(values[static_cast<std::size_t>(i)]);
+        } else {
+            // One copy of the whole range: a block move for numbers.
+            m_items.insert(m_items.end(), values.begin(), values.end());
+        }
     }
 
     /// A copy of element i; i is not checked.

@@ -118,15 +118,9 @@ bool v3d_CUtilQlmBinarySeqRead::CheckStream() {
     return !m_failed;
 }
 
-int v3d_CUtilQlmBinarySeqRead::TakeCount(std::int32_t count, std::int64_t bytesEach) {
-    if (m_failed || count <= 0) return 0;
-    const std::int64_t need = count * bytesEach;
-    if (!m_in.Holds(m_promised + need)) {
-        FailOnce(kCorrupt);
-        return 0;
-    }
-    m_promised += need;
-    return count;
+int v3d_CUtilQlmBinarySeqRead::RefuseCount() {
+    FailOnce(kCorrupt);
+    return 0;
 }
 
 void v3d_CUtilQlmBinarySeqRead::ReadChunkHeader() {

@@ -100,7 +100,15 @@ private:
     void TakeInts(int* out, int n);
     void TakeFloats(float* out, int n);
     v3d_CUtilStr ReadStrRef();
-    int TakeCount(std::int32_t count, std::int64_t bytesEach);
+    /// The count, once its values fit the stream's rest; 0 when it is not above 0 or the reader failed.
+    int TakeCount(std::int32_t count, std::int64_t bytesEach) {
+        if (m_failed || count <= 0) return 0;
+        const std::int64_t need = count * bytesEach;
+        if (!m_in.Holds(m_promised + need)) return RefuseCount();
+        m_promised += need;
+        return count;
+    }
+    int RefuseCount();
     bool CheckStream();
     void Spend(std::int64_t bytes) noexcept { m_promised -= bytes; }
 

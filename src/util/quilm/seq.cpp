@@ -4,6 +4,7 @@
 
 #include "util/base/number_text.h"
 #include "util/mem/hooks.h"
+#include "util/quilm/field_slab.h"
 
 v3d_CUtilQlmSeqWrite::v3d_CUtilQlmSeqWrite(v3d_CUtilMsgHandler* handler, const v3d_CUtilStr& info)
     : m_handler(handler), m_info(info) {}
@@ -178,6 +179,7 @@ void StopReading(Stack<ReadLevel>& levels, v3d_CUtilQlmSeqRead& reader) {
 }  // namespace
 
 void v3d_UtilQlmReadTreeSeq(v3d_CUtilQlmChunkPtr& chunk, v3d_CUtilQlmSeqRead& reader) {
+    v3d_CUtilQlmFieldSlab fields;
     v3d_CUtilQlmChunkPtr root;
     Stack<ReadLevel> levels{StartChunk(root, reader)};
     while (!levels.empty()) {
@@ -207,7 +209,7 @@ void v3d_UtilQlmReadTreeSeq(v3d_CUtilQlmChunkPtr& chunk, v3d_CUtilQlmSeqRead& re
             if (!levels.empty()) reader.EndChunk();
             continue;
         }
-        v3d_CUtilQlmFieldPtr field(new v3d_CUtilQlmField);
+        v3d_CUtilQlmFieldPtr field(fields.New());
         reader.ReadWholeField(*field);
         level.field = field.Get();
         level.chunk->m_Fields[level.fieldsRead++] = std::move(field);

@@ -1,6 +1,7 @@
 #include "util/quilm/text_lex.h"
 
 #include <array>
+#include <bit>
 #include <charconv>
 #include <limits>
 
@@ -78,6 +79,53 @@ float NarrowToFloat(double value) noexcept {
     if (value >= kOverflow) return std::numeric_limits<float>::infinity();
     if (value <= -kOverflow) return -std::numeric_limits<float>::infinity();
     return static_cast<float>(value);
+}
+
+/// What stands between the numbers of an array: the blanks that `SkipBlankBytes` passes over.
+constexpr bool IsRunBlank(int c) noexcept {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+/// The plain int form of an array: an optional "-" and at most 19 decimal digits without a leading
+/// zero, its value taken modulo 2^32 as the general parse takes it. Answers where the number ends, or
+/// null for another form and for one that reaches `last`; the caller checks what ends it.
+const std::uint8_t* ParsePlainInt(const std::uint8_t* p, const std::uint8_t* last, int& out) noexcept {
+    if (p >= last) return nullptr;
+    // Signs come at random in an array: stepping over one and applying it take no branch.
+    const bool negative = *p == '-';
+    p += negative;
+    const std::uint8_t* const digitsStart = p;
+    std::uint64_t digits = 0;
+    for (unsigned digit; p < last && (digit = static_cast<unsigned>(*p) - '0') < 10; ++p) digits = digits * 10 + digit;
+    const auto count = p - digitsStart;
+    if (count == 0 || count > 19 || p >= last || (*digitsStart == '0' && count > 1)) return nullptr;
+    const auto value = static_cast<std::uint32_t>(digits);
+    out = static_cast<int>(negative ? 0u - value : value);
+    return p;
+}
+
+/// The plain float form of an array: an optional "-", then at most 15 decimal digits with one point
+/// among them, its value one exact division rounded to double and then to float, as the general
+/// parse gives it. Answers as `ParsePlainInt` does.
+const std::uint8_t* ParsePlainFloat(const std::uint8_t* p, const std::uint8_t* last, float& out) noexcept {
+    if (p >= last) return nullptr;
+    const bool negative = *p == '-';
+    p += negative;
+    const std::uint8_t* const integer = p;
+    std::uint64_t digits = 0;
+    for (unsigned digit; p < last && (digit = static_cast<unsigned>(*p) - '0') < 10; ++p) digits = digits * 10 + digit;
+    if (p >= last || *p != '.') return nullptr;
+    const std::uint8_t* const fraction = ++p;
+    for (unsigned digit; p < last && (digit = static_cast<unsigned>(*p) - '0') < 10; ++p) digits = digits * 10 + digit;
+    const auto behindPoint = static_cast<std::size_t>(p - fraction);
+    const auto count = static_cast<std::size_t>(p - integer) - 1;
+    if (count == 0 || count > 15 || p >= last) return nullptr;
+    double value = static_cast<double>(digits);
+    if (behindPoint > 0) value /= kPowersOfTen[behindPoint];
+    // The value is not negative, so setting its sign bit negates it, 0 included.
+    value = std::bit_cast<double>(std::bit_cast<std::uint64_t>(value) | std::uint64_t{negative} << 63);
+    out = NarrowToFloat(value);
+    return p;
 }
 
 const v3d_UtilMsgDef& LiteralErrorDef(int error) noexcept {
@@ -440,12 +488,13 @@ bool v3d_CUtilQlmTextLex::ReadPlainNumberInPlace() {
     return true;
 }
 
-// Between the numbers of an array there is mostly one space: stepping over it and reading the number
-// here does what `Next` does for that case, without its other cases.
-void v3d_CUtilQlmTextLex::NextFloats(Floats& floats) {
+// Between the numbers of an array there are only blanks: reading the plain numbers behind them, and
+// the next number where it stands, does what `Next` does for that case, without its other cases.
+template <v3d_CUtilQlmTextLex::Token kind, auto parsePlain, class Values>
+void v3d_CUtilQlmTextLex::NextOfKind(Values& values) {
     for (;;) {
-        if (m_cur == ' ' && m_byteEncoding) ReadSpacedFloats(floats);
-        const int c = m_cur == ' ' && m_byteEncoding && m_next < m_last ? *m_next : 0;
+        if (m_byteEncoding && IsRunBlank(m_cur)) ReadBlankSeparated<parsePlain>(values);
+        const int c = m_byteEncoding && IsRunBlank(m_cur) && m_next < m_last ? *m_next : 0;
         if (v3d_UtilIsDigit(c) || c == '-') {
             m_token = {};
             m_curPos = {m_line, m_column};
@@ -453,46 +502,62 @@ void v3d_CUtilQlmTextLex::NextFloats(Floats& floats) {
             m_cur = c;
             ++m_next;
             ++m_column;
-            if (!ReadPlainNumberInPlace()) ReadOtherNumber();
+            ReadNumber();
         } else {
             Next();
         }
-        if (m_type != Token::Float) return;
-        floats.push_back(m_float);
+        if (m_type != kind) return;
+        if constexpr (kind == Token::Float) {
+            values.push_back(m_float);
+        } else {
+            values.push_back(m_int);
+        }
     }
 }
 
-// Takes "<float> " after "<float> " for as long as each float has the plain form with a point, and
-// the space behind it lies in the block; it stops before the first that does not, with the space
-// ahead of it as the current character, so that the general path reads it.
-void v3d_CUtilQlmTextLex::ReadSpacedFloats(Floats& floats) {
+// Takes blanks and plain numbers in turn for as long as each number lies in the block with a blank
+// behind it. It stops in front of the first number that does not, or at the block's end, with the
+// last blank before it as the current character, so that the general path goes on from there.
+// Blanks move the running position as `SkipBlankBytes` moves it.
+template <auto parsePlain, class Values>
+void v3d_CUtilQlmTextLex::ReadBlankSeparated(Values& values) {
     const std::uint8_t* p = m_next;
     const std::uint8_t* const last = m_last;
+    int line = m_line;
+    int column = m_column;
+    int blank = m_cur;
+    v3d_UtilQlmTextPos blankPos = m_curPos;
     for (;;) {
-        const std::uint8_t* q = p;
-        const bool negative = q < last && *q == '-';
-        if (negative) ++q;
-        std::uint64_t digits = 0;
-        const std::uint8_t* const integer = q;
-        for (unsigned digit; q < last && (digit = static_cast<unsigned>(*q) - '0') < 10; ++q) {
-            digits = digits * 10 + digit;
+        for (; p < last && IsRunBlank(*p); ++p) {
+            blank = *p;
+            blankPos = {line, column};
+            if (blank == '\n') {
+                ++line;
+                column = 1;
+            } else if (blank != '\r') {
+                ++column;
+            }
         }
-        if (q >= last || *q != '.') break;
-        const std::uint8_t* const fraction = ++q;
-        for (unsigned digit; q < last && (digit = static_cast<unsigned>(*q) - '0') < 10; ++q) {
-            digits = digits * 10 + digit;
-        }
-        const auto behindPoint = static_cast<std::size_t>(q - fraction);
-        const auto count = static_cast<std::size_t>(q - integer) - 1;
-        if (count == 0 || count > 15 || q + 1 >= last || *q != ' ') break;
-        double value = static_cast<double>(digits);
-        if (behindPoint > 0) value /= kPowersOfTen[behindPoint];
-        floats.push_back(NarrowToFloat(negative ? -value : value));
-        p = q + 1;
+        typename Values::value_type value;
+        const std::uint8_t* const end = parsePlain(p, last, value);
+        if (end == nullptr || !IsRunBlank(*end)) break;
+        values.push_back(value);
+        column += static_cast<int>(end - p);
+        p = end;
     }
-    m_column += static_cast<int>(p - m_next);
     m_next = p;
-    m_curPos = {m_line, m_column - 1};
+    m_line = line;
+    m_column = column;
+    m_cur = blank;
+    m_curPos = blankPos;
+}
+
+void v3d_CUtilQlmTextLex::NextInts(Ints& ints) {
+    NextOfKind<Token::Int, ParsePlainInt>(ints);
+}
+
+void v3d_CUtilQlmTextLex::NextFloats(Floats& floats) {
+    NextOfKind<Token::Float, ParsePlainFloat>(floats);
 }
 
 bool v3d_CUtilQlmTextLex::GatherNumber() {

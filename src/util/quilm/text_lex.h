@@ -56,9 +56,12 @@ public:
     /// Reads the next token; at the end it gives the end again.
     void Next();
 
+    using Ints = std::vector<int, v3d_CUtilMemAllocator<int>>;
     using Floats = std::vector<float, v3d_CUtilMemAllocator<float>>;
-    /// Moves on as `Next` does for as long as the tokens are floats, appending the value of each; the
-    /// first other token is the current one afterwards. The fast path of long float arrays.
+    /// Moves on as `Next` does for as long as the tokens are ints, appending the value of each; the
+    /// first other token is the current one afterwards. The fast path of long int arrays.
+    void NextInts(Ints& ints);
+    /// The same for floats.
     void NextFloats(Floats& floats);
 
     Token GetType() const noexcept { return m_type; }
@@ -123,8 +126,13 @@ private:
     bool ReadPlainNumberInPlace();
     /// Every other form, and a number that reaches the end of the block.
     void ReadOtherNumber();
-    /// The run of plain floats, each followed by one space, that starts behind the current space.
-    void ReadSpacedFloats(Floats& floats);
+    /// `NextInts` and `NextFloats`: the kind's token, and the parse of its plain form.
+    template <Token kind, auto parsePlain, class Values>
+    void NextOfKind(Values& values);
+    /// The run of plain numbers, each followed by blanks, that starts behind the current blank; it
+    /// stops before the first number that is not plain or not followed by a blank in the block.
+    template <auto parsePlain, class Values>
+    void ReadBlankSeparated(Values& values);
     /// Copies the number into the token text; answers whether it is a float.
     bool GatherNumber();
     void ReadName();

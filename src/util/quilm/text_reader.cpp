@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "util/base/number_text.h"
+#include "util/quilm/field_slab.h"
 #include "util/quilm/seq_read_data.h"
 #include "util/quilm/str_pool.h"
 #include "util/quilm/text_lex.h"
@@ -81,10 +82,11 @@ private:
     bool m_dropNext = false;
     bool m_stopped = false;  // too deep: nothing more is read
     v3d_CUtilQlmStrPool m_pool;
+    v3d_CUtilQlmFieldSlab m_fieldSlab;
     std::basic_string<char, std::char_traits<char>, v3d_CUtilMemAllocator<char>> m_joined;
     // The values of the fields being read, innermost last: a field inside a sub-chunk pushes its
     // values behind those of the field that holds the sub-chunk, and pops them when it ends.
-    Scratch<int> m_ints;
+    v3d_CUtilQlmTextLex::Ints m_ints;
     v3d_CUtilQlmTextLex::Floats m_floats;
     Scratch<v3d_CUtilStr> m_strs;
     Scratch<v3d_CUtilQlmChunkPtr> m_chunks;
@@ -123,7 +125,7 @@ void Parser::ReadChunkBody(v3d_CUtilQlmChunk& chunk, int depth) {
 }
 
 v3d_CUtilQlmFieldPtr Parser::ReadField(int depth) {
-    v3d_CUtilQlmFieldPtr field(new v3d_CUtilQlmField);
+    v3d_CUtilQlmFieldPtr field(m_fieldSlab.New());
     field->m_Name = m_pool.Share(m_lex.GetText());
     if (m_keepPositions) field->m_Info = m_lex.PosText(m_lex.GetPos());
     const Marks marks{m_ints.size(), m_floats.size(), m_strs.size(), m_chunks.size()};
@@ -139,8 +141,12 @@ bool Parser::ReadValue(int depth) {
     switch (Current()) {
         case Token::Int: {
             const bool dropped = TakeDisable();
-            if (!dropped) m_ints.push_back(m_lex.GetInt());
-            m_lex.Next();
+            if (dropped) {
+                m_lex.Next();
+            } else {
+                m_ints.push_back(m_lex.GetInt());
+                m_lex.NextInts(m_ints);
+            }
             return true;
         }
         case Token::Float: {

@@ -3,6 +3,7 @@
 #include <cassert>
 
 #include "util/base/str_buf.h"
+#include "util/quilm/field_slab.h"
 
 v3d_CUtilQlmChunk::v3d_CUtilQlmChunk() noexcept = default;
 v3d_CUtilQlmChunk::~v3d_CUtilQlmChunk() = default;
@@ -15,6 +16,19 @@ v3d_CUtilQlmField* v3d_CUtilQlmChunk::FindField(std::string_view name) const noe
 
 v3d_CUtilQlmField::v3d_CUtilQlmField() noexcept = default;
 v3d_CUtilQlmField::~v3d_CUtilQlmField() = default;
+
+void v3d_CUtilQlmField::Destroy() {
+    if (m_block == nullptr) {
+        v3d_CUtilPtrBase::Destroy();
+        return;
+    }
+    v3d_UtilQlmFieldBlock* const block = m_block;
+    // As for every counted object, a pointer that the destructors take on the field and drop again
+    // must not destroy it a second time.
+    AddRef();
+    this->~v3d_CUtilQlmField();
+    v3d_UtilQlmReleaseFieldBlock(block);
+}
 
 bool v3d_CUtilQlmChunkPtr::HasField(std::string_view name) const {
     assert(Get() != nullptr);

@@ -5,8 +5,9 @@
 /// within a kind but not across kinds. Several fields may share a name; nothing here removes or
 /// reports duplicates, and names are not checked while a tree is built.
 ///
-/// Ownership: chunks and fields are counted objects (count 0 at birth, freed through the hook table
-/// when the last counted pointer lets go) and are shared freely: one sub-chunk may hang under several
+/// Ownership: chunks and fields are counted objects (count 0 at birth, destroyed when the last counted
+/// pointer lets go, their memory freed through the hook table; the loaders make fields in blocks of
+/// several, util/quilm/field_slab.h) and are shared freely: one sub-chunk may hang under several
 /// fields and trees. A chunk embeds its field array and a field its value arrays, so whoever wants to
 /// keep a chunk's fields alive holds the chunk. Nothing detects a cycle; nothing in the engine makes
 /// one. Field slots and sub-chunk slots may be null (an access path that creates by index leaves
@@ -30,6 +31,8 @@
 
 class v3d_CUtilQlmChunk;
 class v3d_CUtilQlmField;
+class v3d_CUtilQlmFieldSlab;
+struct v3d_UtilQlmFieldBlock;
 
 /// A counted pointer to a chunk, with the one question asked of a chunk through its pointer.
 class v3d_CUtilQlmChunkPtr : public v3d_CUtilPtr<v3d_CUtilQlmChunk> {
@@ -95,12 +98,19 @@ public:
     v3d_CUtilQlmField& operator=(const v3d_CUtilQlmField&) = delete;
     ~v3d_CUtilQlmField() override;
 
+    /// A field that a slab made (util/quilm/field_slab.h) gives its room back to the slab's block.
+    void Destroy() override;
+
     v3d_CUtilStr m_Info;
     v3d_CUtilStr m_Name;
     v3d_CUtilArray<int> m_Ints;
     v3d_CUtilArray<float> m_Floats;
     v3d_CUtilArray<v3d_CUtilStr> m_Strs;
     v3d_CUtilQlmChunkArray m_Chunks;
+
+private:
+    friend class v3d_CUtilQlmFieldSlab;
+    v3d_UtilQlmFieldBlock* m_block = nullptr;  // null for a field from the heap
 };
 
 /// The message type of every report of the Quilm code; it adds nothing to the message, and like every

@@ -1,5 +1,8 @@
 #include "util/quilm/text_lex.h"
 
+#include <charconv>
+#include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -186,58 +189,133 @@ TEST(QlmTextLexTest, NumbersReadTheSameWhereverABlockEnds) {
     }
 }
 
-// Reading a float array in one call must give what reading it token by token gives: the same values,
-// the same token and position after the run, the same reports, wherever blocks end.
-TEST(QlmTextLexTest, FloatRunsReadAsTokenByToken) {
-    const std::string input =
-        "f 1.5 -2.25 3 0.5  7.75\r\n    -0.125 .5 +1.0 1e3 -inf 2.5 x 1.0 @ 4.0 0.1 \"s\" 9.5 #c\n 8.5 -0 "
-        "1.2345678901234567 -.5 1.5.5 2.0} 0.25 $";
-    struct Run {
-        std::vector<Lexed> tokens;  // every token but the floats
-        std::vector<int> ints;
-        std::vector<float> floats;
-        std::vector<std::string> reports;
-    };
-    const auto read = [&](bool inRuns, int piece) {
-        Run run;
-        MsgRecorder rec;
-        auto stream = MakeByteStream(input, piece);
-        v3d_CUtilQlmTextLex lex(rec.Handler(), stream.Get());
-        v3d_CUtilQlmTextLex::Floats floats;
-        lex.Next();
-        while (lex.GetType() != Token::End) {
-            const Token type = lex.GetType();
-            if (type == Token::Float) {
-                floats.push_back(lex.GetFloat());
-                if (inRuns) {
-                    lex.NextFloats(floats);
-                    continue;
-                }
-            } else {
-                run.tokens.push_back({type, lex.GetPos().line, lex.GetPos().column, std::string(lex.GetText())});
-                if (type == Token::Int) run.ints.push_back(lex.GetInt());
+// What a lexer gives over a whole input, read token by token or with the array calls.
+struct NumberRun {
+    std::vector<Lexed> tokens;  // every token but the numbers
+    std::vector<int> ints;
+    std::vector<float> floats;
+    std::vector<std::string> reports;
+};
+
+NumberRun ReadNumbers(const std::string& input, bool inRuns, int piece) {
+    NumberRun run;
+    MsgRecorder rec;
+    auto stream = MakeByteStream(input, piece);
+    v3d_CUtilQlmTextLex lex(rec.Handler(), stream.Get());
+    v3d_CUtilQlmTextLex::Ints ints;
+    v3d_CUtilQlmTextLex::Floats floats;
+    lex.Next();
+    while (lex.GetType() != Token::End) {
+        const Token type = lex.GetType();
+        if (type == Token::Float || type == Token::Int) {
+            if (type == Token::Float) floats.push_back(lex.GetFloat());
+            if (type == Token::Int) ints.push_back(lex.GetInt());
+            if (inRuns && type == Token::Float) {
+                lex.NextFloats(floats);
+                continue;
             }
-            lex.Next();
+            if (inRuns && type == Token::Int) {
+                lex.NextInts(ints);
+                continue;
+            }
+        } else {
+            run.tokens.push_back({type, lex.GetPos().line, lex.GetPos().column, std::string(lex.GetText())});
         }
-        run.tokens.push_back({Token::End, lex.GetPos().line, lex.GetPos().column, {}});
-        run.floats.assign(floats.begin(), floats.end());
-        for (const auto& e : rec.errors)
-            run.reports.push_back(std::string(e.msg.GetArg(0).View()) + " " + std::string(e.msg.GetArg(1).View()));
-        return run;
-    };
-    const Run byToken = read(false, 1 << 30);
-    ASSERT_EQ(byToken.floats,
-              (std::vector<float>{1.5f, -2.25f, 0.5f, 7.75f, -0.125f, 0.5f,       1.0f,  1e3f, 0.0f, 2.5f,
-                                  1.0f, 4.0f,   0.1f, 9.5f,  8.5f,    1.2345679f, -0.5f, 0.0f, 2.0f, 0.25f}));
-    ASSERT_EQ(byToken.ints, (std::vector<int>{3, 0}));
-    ASSERT_EQ(byToken.reports, (std::vector<std::string>{"test.qlm|2,24 -inf", "test.qlm|3,32 1.5.5"}));
+        lex.Next();
+    }
+    run.tokens.push_back({Token::End, lex.GetPos().line, lex.GetPos().column, {}});
+    run.ints.assign(ints.begin(), ints.end());
+    run.floats.assign(floats.begin(), floats.end());
+    for (const auto& e : rec.errors)
+        run.reports.push_back(std::string(e.msg.GetArg(0).View()) + " " + std::string(e.msg.GetArg(1).View()));
+    return run;
+}
+
+// Reading an array in one call must give what reading it token by token gives: the same values, the
+// same tokens and positions after the run, the same reports, wherever blocks end.
+void ExpectRunsReadAsTokenByToken(const std::string& input, const NumberRun& byToken) {
     for (int piece = 1; piece <= static_cast<int>(input.size()); ++piece) {
-        const Run inRuns = read(true, piece);
+        const NumberRun inRuns = ReadNumbers(input, true, piece);
         EXPECT_EQ(inRuns.tokens, byToken.tokens) << piece;
         EXPECT_EQ(inRuns.ints, byToken.ints) << piece;
         EXPECT_EQ(inRuns.floats, byToken.floats) << piece;
         EXPECT_EQ(inRuns.reports, byToken.reports) << piece;
     }
+}
+
+TEST(QlmTextLexTest, FloatRunsReadAsTokenByToken) {
+    const std::string input =
+        "f 1.5 -2.25 3 0.5  7.75\r\n    -0.125 .5 +1.0 1e3 -inf 2.5 x 1.0 @ 4.0 0.1 \"s\" 9.5 #c\n 8.5 -0 "
+        "1.2345678901234567 -.5 1.5.5 2.0} 0.25 $";
+    const NumberRun byToken = ReadNumbers(input, false, 1 << 30);
+    ASSERT_EQ(byToken.floats,
+              (std::vector<float>{1.5f, -2.25f, 0.5f, 7.75f, -0.125f, 0.5f,       1.0f,  1e3f, 0.0f, 2.5f,
+                                  1.0f, 4.0f,   0.1f, 9.5f,  8.5f,    1.2345679f, -0.5f, 0.0f, 2.0f, 0.25f}));
+    ASSERT_EQ(byToken.ints, (std::vector<int>{3, 0}));
+    ASSERT_EQ(byToken.reports, (std::vector<std::string>{"test.qlm|2,24 -inf", "test.qlm|3,32 1.5.5"}));
+    ExpectRunsReadAsTokenByToken(input, byToken);
+}
+
+// Arrays run on over line ends, indentation, tabs and lone carriage returns; what is not a plain
+// number (octal, hexadecimal, a sign, too many digits, a control character, a comment) ends the run
+// where the token by token reading reads it.
+TEST(QlmTextLexTest, IntRunsAndRunsOverLinesReadAsTokenByToken) {
+    const std::string input =
+        "i 12 -7 0 -0\r\n    300 4\t5\r6\t7 n\n\n7 010 0x1F +3 12345678901234567890 4294967297 8 \x01 9 # c 1\n"
+        "    10 11} 1.5 2 -3.25\r\n        4.5\t-6.75 7 \"s\" 12.5 $";
+    const NumberRun byToken = ReadNumbers(input, false, 1 << 30);
+    ASSERT_EQ(byToken.ints,
+              (std::vector<int>{12, -7, 0, 0, 300, 4, 5, 6, 7, 7, 8, 31, 3, -350287150, 1, 8, 9, 10, 11, 2, 7}));
+    ASSERT_EQ(byToken.floats, (std::vector<float>{1.5f, -3.25f, 4.5f, -6.75f, 12.5f}));
+    ASSERT_EQ(byToken.reports, (std::vector<std::string>{"test.qlm|4,49 0x1"}));
+    ExpectRunsReadAsTokenByToken(input, byToken);
+}
+
+// Every length of digits before and behind the point, in arrays long enough that most numbers are
+// read eight digits at a time: each value must be the decimal one, as the standard conversion gives
+// it (a float rounded to double first, an int modulo 2^32).
+TEST(QlmTextLexTest, ArrayNumbersOfEveryDigitCountReadAsTheirDecimalValue) {
+    std::mt19937 random(17);
+    const auto digitsOf = [&](int count) {
+        std::string digits;
+        for (int i = 0; i < count; ++i) digits += static_cast<char>('0' + random() % 10);
+        return digits;
+    };
+    std::string text = "i";
+    std::vector<int> ints;
+    for (int round = 0; round < 3; ++round) {
+        for (int count = 1; count <= 12; ++count) {
+            std::string digits = digitsOf(count);
+            if (count > 1 && digits[0] == '0') digits[0] = '7';
+            const bool negative = random() % 2 == 0;
+            std::int64_t value = 0;
+            std::from_chars(digits.data(), digits.data() + digits.size(), value);
+            const auto wrapped = static_cast<std::uint32_t>(value);
+            ints.push_back(static_cast<int>(negative ? 0u - wrapped : wrapped));
+            text += (count % 3 == 0 ? "\r\n  " : " ") + std::string(negative ? "-" : "") + digits;
+        }
+    }
+    text += "\nf";
+    std::vector<float> floats;
+    for (int whole = 0; whole <= 9; ++whole) {
+        for (int behind = 0; behind <= 9 && whole + behind <= 15; ++behind) {
+            if (whole + behind == 0) continue;
+            const std::string number = (random() % 2 == 0 ? "-" : "") + digitsOf(whole) + "." + digitsOf(behind);
+            double value = 0;
+            std::from_chars(number.data(), number.data() + number.size(), value);
+            floats.push_back(static_cast<float>(value));
+            text += (behind % 4 == 0 ? "\n\t" : " ") + number;
+        }
+    }
+    text += " $";
+    const NumberRun byToken = ReadNumbers(text, false, 1 << 30);
+    EXPECT_EQ(byToken.ints, ints);
+    EXPECT_EQ(byToken.floats, floats);
+    const NumberRun inRuns = ReadNumbers(text, true, 1 << 30);
+    EXPECT_EQ(inRuns.ints, ints);
+    EXPECT_EQ(inRuns.floats, floats);
+    EXPECT_EQ(inRuns.tokens, byToken.tokens);
+    EXPECT_TRUE(inRuns.reports.empty());
 }
 
 TEST(QlmTextLexTest, LongFloatLiteralIsReadWhole) {
