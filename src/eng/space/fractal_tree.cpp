@@ -92,34 +92,74 @@ v3d_CEngEmpFractalMgr::~v3d_CEngEmpFractalMgr() {
 bool v3d_CEngEmpFractalMgr::Insert(Entry& entry, int userId, const v3d_EngVec3f& center, const v3d_EngQuatf& rotation,
                                    const v3d_EngVec3f& halfExtents, std::uint32_t kindMask) {
     entry.m_item.userId = userId;
-    entry.Remove();
-    if (!center.IsFinite() || !rotation.IsFinite() || !halfExtents.IsFinite()) return false;
-    const v3d_CUtilMat3x3<float> axes = EngUtil_BoxAxisMatrix(rotation, halfExtents);
-    for (float v : axes.m) {
-        if (!v3d_UtilIsFinite(v)) return false;
-    }
-    const v3d_EngVec3f worldHalf = EngUtil_BoxExtentsOfMatrix3(axes);
-    const v3d_CEngFractalBounds world{center - worldHalf, center + worldHalf};
-    if (!worldHalf.IsFinite() || !world.min.IsFinite() || !world.max.IsFinite()) return false;
-
-    const v3d_EngVec3f scale{kPlacementScale[0], kPlacementScale[1], kPlacementScale[2]};
-    const v3d_EngVec3f lo{world.min.x * scale.x, world.min.y * scale.y, world.min.z * scale.z};
-    const v3d_EngVec3f hi{world.max.x * scale.x, world.max.y * scale.y, world.max.z * scale.z};
+    v3d_CEngFractalBounds world;
     v3d_CEngFractalCell cell;
-    if (!v3d_EngFractalPlacementCell(lo, hi, cell)) return false;
+    const bool placed = Place(center, rotation, halfExtents, world, cell);
+    if (placed && StaysInNode(entry, cell)) {
+        MoveInNode(entry, center, rotation, halfExtents, world, kindMask);
+        return true;
+    }
+    entry.Remove();
+    if (!placed) return false;
     Node* node = FindOrCreateNode(cell);
-
-    entry.m_item.center = center;
-    entry.m_item.halfExtents = halfExtents;
-    entry.m_item.rotation = rotation;
-    entry.m_world = world;
-    entry.m_item.kindMask = kindMask;
+    SetBox(entry, center, rotation, halfExtents, world, kindMask);
     entry.m_item.handle = static_cast<v3d_EngTreeHandle>(m_handles.Alloc());
     Attach(node, &entry);
     Repack(node);
     ++m_entryCount;
     UpdateNodesUpward(node);
     return true;
+}
+
+bool v3d_CEngEmpFractalMgr::Place(const v3d_EngVec3f& center, const v3d_EngQuatf& rotation,
+                                  const v3d_EngVec3f& halfExtents, v3d_CEngFractalBounds& world,
+                                  v3d_CEngFractalCell& cell) {
+    if (!center.IsFinite() || !rotation.IsFinite() || !halfExtents.IsFinite()) return false;
+    const v3d_CUtilMat3x3<float> axes = EngUtil_BoxAxisMatrix(rotation, halfExtents);
+    for (float v : axes.m) {
+        if (!v3d_UtilIsFinite(v)) return false;
+    }
+    const v3d_EngVec3f worldHalf = EngUtil_BoxExtentsOfMatrix3(axes);
+    world = {center - worldHalf, center + worldHalf};
+    if (!worldHalf.IsFinite() || !world.min.IsFinite() || !world.max.IsFinite()) return false;
+
+    const v3d_EngVec3f scale{kPlacementScale[0], kPlacementScale[1], kPlacementScale[2]};
+    const v3d_EngVec3f lo{world.min.x * scale.x, world.min.y * scale.y, world.min.z * scale.z};
+    const v3d_EngVec3f hi{world.max.x * scale.x, world.max.y * scale.y, world.max.z * scale.z};
+    return v3d_EngFractalPlacementCell(lo, hi, cell);
+}
+
+bool v3d_CEngEmpFractalMgr::StaysInNode(const Entry& entry, const v3d_CEngFractalCell& cell) const {
+    const Node* node = entry.m_node;
+    if (node == nullptr || node->m_mgr != this || !(node->m_cell == cell)) return false;
+    // Taken out, the entry would leave a node that is pruned only when it holds nothing else and joins
+    // fewer than two children.
+    return node->m_entries->m_heapCount > 1 || (node->m_low != nullptr && node->m_high != nullptr);
+}
+
+void v3d_CEngEmpFractalMgr::MoveInNode(Entry& entry, const v3d_EngVec3f& center, const v3d_EngQuatf& rotation,
+                                       const v3d_EngVec3f& halfExtents, const v3d_CEngFractalBounds& world,
+                                       std::uint32_t kindMask) {
+    // The steps of a removal and an insertion into the same node, in their order, without the walk
+    // down from the root that would find the node again: the tree comes out the same, handles too.
+    Node* node = entry.m_node;
+    Detach(&entry);
+    m_handles.Free(static_cast<int>(entry.m_item.handle));
+    SetBox(entry, center, rotation, halfExtents, world, kindMask);
+    entry.m_item.handle = static_cast<v3d_EngTreeHandle>(m_handles.Alloc());
+    Attach(node, &entry);
+    Repack(node);
+    UpdateNodesUpward(node);
+}
+
+void v3d_CEngEmpFractalMgr::SetBox(Entry& entry, const v3d_EngVec3f& center, const v3d_EngQuatf& rotation,
+                                   const v3d_EngVec3f& halfExtents, const v3d_CEngFractalBounds& world,
+                                   std::uint32_t kindMask) noexcept {
+    entry.m_item.center = center;
+    entry.m_item.halfExtents = halfExtents;
+    entry.m_item.rotation = rotation;
+    entry.m_world = world;
+    entry.m_item.kindMask = kindMask;
 }
 
 v3d_CEngEmpFractalNode* v3d_CEngEmpFractalMgr::FindOrCreateNode(const v3d_CEngFractalCell& cell) {

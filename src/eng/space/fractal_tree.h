@@ -210,6 +210,16 @@ private:
     using Node = v3d_CEngEmpFractalNode;
     using Entry = v3d_CEngEmpFractalEntry;
 
+    /// The entry's world box and placement cell; false when the box cannot be placed.
+    static bool Place(const v3d_EngVec3f& center, const v3d_EngQuatf& rotation, const v3d_EngVec3f& halfExtents,
+                      v3d_CEngFractalBounds& world, v3d_CEngFractalCell& cell);
+    /// True when re-inserting the entry into this cell would take it out of its node and put it back.
+    bool StaysInNode(const Entry& entry, const v3d_CEngFractalCell& cell) const;
+    void MoveInNode(Entry& entry, const v3d_EngVec3f& center, const v3d_EngQuatf& rotation,
+                    const v3d_EngVec3f& halfExtents, const v3d_CEngFractalBounds& world, std::uint32_t kindMask);
+    static void SetBox(Entry& entry, const v3d_EngVec3f& center, const v3d_EngQuatf& rotation,
+                       const v3d_EngVec3f& halfExtents, const v3d_CEngFractalBounds& world,
+                       std::uint32_t kindMask) noexcept;
     Node* FindOrCreateNode(const v3d_CEngFractalCell& cell);
     Node* NewNode(const v3d_CEngFractalCell& cell);
     void FreeNode(Node* node);

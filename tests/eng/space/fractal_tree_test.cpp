@@ -134,6 +134,82 @@ TEST(FractalTreeTest, RandomInsertMoveAndRemoveMatchBruteForceAndKeepTheInvarian
     EXPECT_GT(hits, 300u) << "the queries met enough of the scene to mean something";
 }
 
+// Node for node, what two trees hold: cells, handles, summaries, items and the shape of each heap.
+void ExpectSameHeap(const Entry* a, const Entry* b) {
+    ASSERT_EQ(a == nullptr, b == nullptr);
+    if (a == nullptr) return;
+    EXPECT_EQ(a->GetHandle(), b->GetHandle());
+    EXPECT_EQ(a->GetUserId(), b->GetUserId());
+    EXPECT_TRUE(a->GetHeapBounds() == b->GetHeapBounds());
+    ExpectSameHeap(a->GetHeapLeft(), b->GetHeapLeft());
+    ExpectSameHeap(a->GetHeapRight(), b->GetHeapRight());
+}
+
+void ExpectSameNodes(const v3d_CEngEmpFractalNode* a, const v3d_CEngEmpFractalNode* b) {
+    ASSERT_EQ(a == nullptr, b == nullptr);
+    if (a == nullptr) return;
+    EXPECT_EQ(a->GetHandle(), b->GetHandle());
+    EXPECT_TRUE(a->GetCell() == b->GetCell());
+    EXPECT_TRUE(a->GetContent() == b->GetContent() && a->GetKinds() == b->GetKinds()) << "node " << a->GetHandle();
+    ASSERT_EQ(a->GetItems().size(), b->GetItems().size());
+    for (std::size_t i = 0; i < a->GetItems().size(); ++i) {
+        EXPECT_EQ(a->GetItems()[i].handle, b->GetItems()[i].handle);
+        EXPECT_TRUE(a->GetItems()[i].center == b->GetItems()[i].center);
+    }
+    ExpectSameHeap(a->GetEntries(), b->GetEntries());
+    ExpectSameNodes(a->GetLow(), b->GetLow());
+    ExpectSameNodes(a->GetHigh(), b->GetHigh());
+}
+
+// Re-inserting an entry that stays in its node's cell skips the walk from the root, but must leave the
+// tree, handles included, as taking it out and inserting it anew does.
+TEST(FractalTreeTest, AMoveWithinItsNodeLeavesTheTreeAsRemovalAndInsertionDo) {
+    constexpr int kCount = 200;
+    RandomScene scene(5);
+    v3d_CEngEmpFractalMgr moved;
+    v3d_CEngEmpFractalMgr reinserted;
+    std::vector<std::unique_ptr<Entry>> a;
+    std::vector<std::unique_ptr<Entry>> b;
+    std::vector<Box> boxes(kCount);
+    auto insert = [&](int i) {
+        const Box& box = boxes[static_cast<std::size_t>(i)];
+        ASSERT_TRUE(moved.Insert(*a[i], i, box.center, box.rotation, box.halfExtents, box.kind));
+        b[i]->Remove();
+        ASSERT_TRUE(reinserted.Insert(*b[i], i, box.center, box.rotation, box.halfExtents, box.kind));
+    };
+    for (int i = 0; i < kCount; ++i) {
+        a.push_back(std::make_unique<Entry>());
+        b.push_back(std::make_unique<Entry>());
+        // Clustered boxes of a few sizes, so that nodes hold several entries.
+        boxes[i].center = {scene.Uniform(0, 12), scene.Uniform(0, 12), scene.Uniform(0, 12)};
+        boxes[i].rotation = v3d_EngQuatf::FromAxisAngle({scene.Uniform(-1, 1), 1, 0.5f}, scene.Uniform(0, 6));
+        boxes[i].halfExtents = v3d_EngVec3f{1, 0.5f, 0.7f} * static_cast<float>(1 + scene.Pick(3));
+        boxes[i].kind = 1u << scene.Pick(4);
+        insert(i);
+    }
+    int inPlace = 0;
+    for (int step = 1; step <= 3000; ++step) {
+        const int i = scene.Pick(kCount);
+        Box& box = boxes[static_cast<std::size_t>(i)];
+        const v3d_CEngEmpFractalNode* before = a[i]->GetNode();
+        const bool kept =
+            before->GetEntries()->GetHeapCount() > 1 || (before->GetLow() != nullptr && before->GetHigh() != nullptr);
+        if (scene.Pick(8) == 0) {
+            box.center = {scene.Uniform(0, 12), scene.Uniform(0, 12), scene.Uniform(0, 12)};
+        } else {
+            box.center += v3d_EngVec3f{scene.Uniform(-0.05f, 0.05f), scene.Uniform(-0.05f, 0.05f), 0};
+        }
+        if (scene.Pick(4) == 0) box.kind = 1u << scene.Pick(4);
+        insert(i);
+        inPlace += kept && a[i]->GetNode() == before ? 1 : 0;
+        if (step % 100 != 0) continue;
+        SCOPED_TRACE(step);
+        CheckTree(moved);
+        ExpectSameNodes(moved.GetRoot(), reinserted.GetRoot());
+    }
+    EXPECT_GT(inPlace, 1000) << "most moves stayed in their node";
+}
+
 // A tree asks to be laid out anew only after it has doubled, not while entries come and go.
 TEST(FractalTreeTest, RelayoutIsWantedAfterGrowthAndNotUnderSteadyChange) {
     RandomScene scene(5);
