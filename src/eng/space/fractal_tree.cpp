@@ -10,6 +10,7 @@
 #include <type_traits>
 
 #include "eng/interf/bound_test_std.h"
+#include "platform/huge_pages.h"
 
 // The memory hooks align a block only for ordinary types: the nodes are placed on their own alignment
 // inside it.
@@ -32,6 +33,8 @@ struct v3d_CEngEmpFractalNode::Block : v3d_CUtilMemObj {
     v3d_CEngEmpFractalNode* first = nullptr;
     Block* next = nullptr;
     int live = 0;
+    // Placed in the manager's pages by a relayout, not taken from the heap.
+    bool inPages = false;
     static constexpr std::size_t kBytes = sizeof(v3d_CEngEmpFractalNode) * kCount + alignof(v3d_CEngEmpFractalNode);
     alignas(std::max_align_t) std::byte storage[kBytes];
 };
@@ -53,6 +56,7 @@ struct v3d_CEngEmpFractalMgr::ItemChunk : v3d_CUtilMemObj {
     }
 
     ItemChunk* next = nullptr;
+    bool inPages = false;
     alignas(std::max_align_t) std::byte storage[kBytes + kLine];
 };
 static_assert(std::is_trivially_copyable_v<v3d_CEngFractalItem>);
@@ -85,8 +89,9 @@ v3d_CEngEmpFractalMgr::~v3d_CEngEmpFractalMgr() {
             if (node.m_mgr == this) release(release, node.m_entries);
         }
     }
-    while (m_blocks != nullptr) delete std::exchange(m_blocks, m_blocks->next);
-    while (m_itemChunks != nullptr) delete std::exchange(m_itemChunks, m_itemChunks->next);
+    Release(std::exchange(m_blocks, nullptr));
+    Release(std::exchange(m_itemChunks, nullptr));
+    platform::UnmapHugePages(m_pages, m_pageBytes);
 }
 
 bool v3d_CEngEmpFractalMgr::Insert(Entry& entry, int userId, const v3d_EngVec3f& center, const v3d_EngQuatf& rotation,
@@ -257,14 +262,14 @@ void v3d_CEngEmpFractalMgr::FreeSpareNodes() {
     Node* kept = nullptr;
     Node** tail = &kept;
     for (Node* node = m_free; node != nullptr; node = node->m_low) {
-        if (node->m_block->live == 0) continue;
+        if (node->m_block->live == 0 && !node->m_block->inPages) continue;
         *tail = node;
         tail = &node->m_low;
     }
     *tail = nullptr;
     m_free = kept;
     for (Node::Block** b = &m_blocks; *b != nullptr;) {
-        if ((*b)->live == 0) {
+        if ((*b)->live == 0 && !(*b)->inPages) {
             delete std::exchange(*b, (*b)->next);
             m_pooledNodes -= kNodeBlockSize;
         } else {
@@ -275,6 +280,9 @@ void v3d_CEngEmpFractalMgr::FreeSpareNodes() {
 
 void v3d_CEngEmpFractalMgr::Relayout() {
     m_liveAtRelayout = m_liveNodes;
+    void* oldPages = std::exchange(m_pages, nullptr);
+    const std::size_t oldPageBytes = std::exchange(m_pageBytes, 0);
+    MapPagesForLayout();
     Node::Block* old = std::exchange(m_blocks, nullptr);
     m_free = nullptr;
     m_pooledNodes = 0;
@@ -285,7 +293,7 @@ void v3d_CEngEmpFractalMgr::Relayout() {
     std::size_t used = kNodeBlockSize;
     auto place = [&]() -> Node* {
         if (used == kNodeBlockSize) {
-            block = new Node::Block;
+            block = NewBlock();
             block->next = std::exchange(m_blocks, block);
             for (Node& node : block->Nodes()) node.m_block = block;
             m_pooledNodes += kNodeBlockSize;
@@ -325,8 +333,75 @@ void v3d_CEngEmpFractalMgr::Relayout() {
         Node& node = block->Nodes()[i];
         node.m_low = std::exchange(m_free, &node);
     }
-    while (old != nullptr) delete std::exchange(old, old->next);
-    while (oldChunks != nullptr) delete std::exchange(oldChunks, oldChunks->next);
+    m_stock = m_stockEnd = nullptr;
+    Release(old);
+    Release(oldChunks);
+    platform::UnmapHugePages(oldPages, oldPageBytes);
+}
+
+void v3d_CEngEmpFractalMgr::MapPagesForLayout() {
+    int slots[kItemClasses] = {};
+    auto count = [&slots](auto& self, const Node* node) -> void {
+        if (node == nullptr) return;
+        if (const int sizeClass = ItemClass(node->m_itemCount); sizeClass >= 0) ++slots[sizeClass];
+        self(self, node->m_low);
+        self(self, node->m_high);
+    };
+    count(count, m_root);
+    const std::size_t blocks = (static_cast<std::size_t>(m_liveNodes) + kNodeBlockSize - 1) / kNodeBlockSize;
+    std::size_t bytes = blocks * StockBytes(sizeof(Node::Block));
+    for (int c = 0; c < kItemClasses; ++c) {
+        const std::size_t perChunk = ItemChunk::kBytes / ItemChunk::SlotBytes(c);
+        const std::size_t chunks = (static_cast<std::size_t>(slots[c]) + perChunk - 1) / perChunk;
+        bytes += chunks * StockBytes(sizeof(ItemChunk));
+    }
+    // A tree that the translation cache covers anyway keeps to the heap.
+    if (bytes < platform::kHugePageBytes) return;
+    m_pages = platform::MapHugePages(bytes);
+    if (m_pages == nullptr) return;
+    m_pageBytes = bytes;
+    m_stock = static_cast<std::byte*>(m_pages);
+    m_stockEnd = m_stock + bytes;
+}
+
+std::size_t v3d_CEngEmpFractalMgr::StockBytes(std::size_t size) noexcept {
+    return (size + kStockAlign - 1) / kStockAlign * kStockAlign;
+}
+
+void* v3d_CEngEmpFractalMgr::TakeStock(std::size_t size) noexcept {
+    const std::size_t bytes = StockBytes(size);
+    if (m_stock == nullptr || static_cast<std::size_t>(m_stockEnd - m_stock) < bytes) return nullptr;
+    return std::exchange(m_stock, m_stock + bytes);
+}
+
+v3d_CEngEmpFractalNode::Block* v3d_CEngEmpFractalMgr::NewBlock() {
+    if (void* at = TakeStock(sizeof(Node::Block))) {
+        auto* block = ::new (at) Node::Block;
+        block->inPages = true;
+        return block;
+    }
+    return new Node::Block;
+}
+
+v3d_CEngEmpFractalMgr::ItemChunk* v3d_CEngEmpFractalMgr::NewItemChunk() {
+    if (void* at = TakeStock(sizeof(ItemChunk))) {
+        auto* chunk = ::new (at) ItemChunk;
+        chunk->inPages = true;
+        return chunk;
+    }
+    return new ItemChunk;
+}
+
+template <class T>
+void v3d_CEngEmpFractalMgr::Release(T* list) noexcept {
+    while (list != nullptr) {
+        T* at = std::exchange(list, list->next);
+        if (at->inPages) {
+            std::destroy_at(at);
+        } else {
+            delete at;
+        }
+    }
 }
 
 void v3d_CEngEmpFractalMgr::ReplaceInParent(Node* parent, Node* old, Node* replacement) {
@@ -369,7 +444,7 @@ v3d_CEngFractalItem* v3d_CEngEmpFractalMgr::TakeItems(int sizeClass) {
     static_assert(ItemChunk::SlotBytes(kItemClasses - 1) <= ItemChunk::kBytes);
     FreeItems*& free = m_freeItems[sizeClass];
     if (free == nullptr) {
-        auto* chunk = new ItemChunk;
+        ItemChunk* chunk = NewItemChunk();
         chunk->next = std::exchange(m_itemChunks, chunk);
         const std::size_t slot = ItemChunk::SlotBytes(sizeClass);
         std::byte* first = chunk->First();

@@ -361,6 +361,50 @@ TEST(FractalTreeTest, EntriesLeaveTheTreeWhenEitherSideGoes) {
     kept.Remove();
 }
 
+// A tree too large for the translation cache is laid out in pages of its own: the walks stay the same,
+// empty blocks in those pages stay until the next relayout, and the pages go with the tree.
+TEST(FractalTreeTest, ALargeTreeLaidOutInItsOwnPagesWalksAsBefore) {
+    constexpr int kCount = 12000;
+    RandomScene scene(3);
+    auto tree = std::make_unique<v3d_CEngEmpFractalMgr>();
+    std::vector<std::unique_ptr<Entry>> entries;
+    for (int i = 0; i < kCount; ++i) {
+        entries.push_back(std::make_unique<Entry>());
+        const v3d_EngVec3f at{scene.Uniform(0, 90), scene.Uniform(0, 90), scene.Uniform(0, 90)};
+        ASSERT_TRUE(tree->Insert(*entries.back(), i, at, v3d_EngQuatf::Identity(), {1, 0.5f, 0.7f}, 1u << (i % 3)));
+    }
+    v3d_CEngUtilBoundTestBox query;
+    query.centre = {45, 45, 45};
+    query.halfExtents = {6, 6, 6};
+    v3d_CEngBoundTest* tests[] = {&query};
+    const std::vector<int> before = Walk(*tree, tests, 0x3);
+    ASSERT_GT(before.size(), 10u);
+
+    tree->Relayout();
+    ASSERT_TRUE(tree->IsOnMappedPages());
+    CheckTree(*tree);
+    EXPECT_EQ(Walk(*tree, tests, 0x3), before);
+
+    const int pooled = tree->GetPooledNodeCount();
+    for (int i = 0; i < kCount; ++i) {
+        if (i % 10 != 0) entries[static_cast<std::size_t>(i)]->Remove();
+    }
+    tree->FreeSpareNodes();
+    EXPECT_EQ(tree->GetPooledNodeCount(), pooled) << "blocks in the pages stay";
+    CheckTree(*tree);
+    for (int i = 0; i < kCount; i += 2) {
+        const v3d_EngVec3f at{scene.Uniform(0, 90), scene.Uniform(0, 90), scene.Uniform(0, 90)};
+        ASSERT_TRUE(tree->Insert(*entries[static_cast<std::size_t>(i)], i, at, v3d_EngQuatf::Identity(), {1, 1, 1}, 1));
+    }
+    CheckTree(*tree);
+    tree->Relayout();
+    CheckTree(*tree);
+    const std::vector<int> after = Walk(*tree, tests, 0x3);
+    tree.reset();
+    for (const auto& e : entries) EXPECT_FALSE(e->IsInTree());
+    EXPECT_FALSE(after.empty());
+}
+
 TEST(FractalTreeTest, SpareNodesAreFreedWithoutChangingTheTree) {
     v3d_CEngEmpFractalMgr tree;
     std::vector<std::unique_ptr<Entry>> entries;
