@@ -129,6 +129,48 @@ v3d_CUtilMat4x4<float> EngUtil_MapBox(const v3d_CUtilMat4x4<float>& matrix, cons
     return matrix.Mul(v3d_CUtilMat4x4<float>::Assemble(axes, centre, {0, 0, 0}, 1));
 }
 
+bool EngUtil_IsFiniteAffine(const v3d_CUtilMat4x4<float>& matrix) {
+    for (const float v : matrix.m) {
+        if (!v3d_UtilIsFinite(v)) return false;
+    }
+    return matrix.At(3, 0) == 0 && matrix.At(3, 1) == 0 && matrix.At(3, 2) == 0 && matrix.At(3, 3) == 1;
+}
+
+bool EngUtil_AffineMappedBoxPasses(const v3d_CUtilMat4x4<float>& matrix, const v3d_CUtilMat3x3<float>& axes,
+                                   const v3d_CUtilVec3<float>& centre, const v3d_CUtilVec3<float>& clipScales,
+                                   const v3d_CUtilVec3<float>& sizeScales) {
+    bool finite = centre.IsFinite();
+    for (const float v : axes.m) finite = finite && v3d_UtilIsFinite(v);
+    if (!finite) {
+        const v3d_CUtilMat4x4<float> b = EngUtil_MapBox(matrix, axes, centre);
+        return v3d_EngBoxInClipSpace(b, clipScales) && v3d_EngBoxExceedsMatrix(b, sizeScales);
+    }
+    // With finite values, the mapped box's bottom row comes out as zeros and a 1, and every product
+    // with a zero is a zero that adds nothing but possibly its sign, which the absolute values drop. So
+    // each sum below is the general tests' sum with those terms left out, added in the same order.
+    float extents[3];
+    for (int i = 0; i < 3; ++i) {
+        float column[3];
+        for (int j = 0; j < 3; ++j) {
+            const float mapped =
+                matrix.At(i, 0) * axes.At(0, j) + matrix.At(i, 1) * axes.At(1, j) + matrix.At(i, 2) * axes.At(2, j);
+            column[j] = std::fabs(mapped);
+        }
+        const float mappedCentre =
+            matrix.At(i, 0) * centre.x + matrix.At(i, 1) * centre.y + matrix.At(i, 2) * centre.z + matrix.At(i, 3);
+        for (const float sign : {1.0f, -1.0f}) {
+            float largest = clipScales[i] + sign * mappedCentre;
+            for (const float v : column) largest += v;
+            if (largest <= 0) return false;
+        }
+        extents[i] = column[0] + column[1] + column[2];
+    }
+    for (int i = 0; i < 3; ++i) {
+        if (extents[i] >= sizeScales[i]) return true;
+    }
+    return false;
+}
+
 float EngUtil_LightDistFactor(const v3d_CUtilVec3<float>& p, const v3d_CUtilVec3<float>& centre,
                               const v3d_CUtilQuat<float>& rotation, const v3d_CUtilVec3<float>& halfExtents) {
     return LightGap(p, centre, rotation, halfExtents).GetSquaredLength() / rotation.GetSquaredLength();

@@ -101,6 +101,16 @@ v3d_CUtilMat3x3<float> EngUtil_BoxAxisMatrix(const v3d_CUtilQuat<float>& rotatio
 /// its columns are the half axes and the centre, carried by the matrix.
 v3d_CUtilMat4x4<float> EngUtil_MapBox(const v3d_CUtilMat4x4<float>& matrix, const v3d_CUtilMat3x3<float>& axes,
                                       const v3d_CUtilVec3<float>& centre);
+/// True for a matrix of finite values whose bottom row is 0, 0, 0, 1: a map that keeps w at 1.
+bool EngUtil_IsFiniteAffine(const v3d_CUtilMat4x4<float>& matrix);
+/// `v3d_EngBoxInClipSpace(b, clipScales) && v3d_EngBoxExceedsMatrix(b, sizeScales)` for
+/// b = `EngUtil_MapBox(matrix, axes, centre)`, with the same answer in every case, for a matrix that
+/// `EngUtil_IsFiniteAffine` accepts and finite scales (the caller checks those once for many boxes).
+/// It leaves out the terms that the bottom row makes zero, which a tree walk would otherwise compute
+/// for every box it meets; a box with a value that is not finite takes the general tests.
+bool EngUtil_AffineMappedBoxPasses(const v3d_CUtilMat4x4<float>& matrix, const v3d_CUtilMat3x3<float>& axes,
+                                   const v3d_CUtilVec3<float>& centre, const v3d_CUtilVec3<float>& clipScales,
+                                   const v3d_CUtilVec3<float>& sizeScales);
 
 /// The squared distance from p to the oriented box, measured in the box's frame, divided by the squared
 /// length n of the rotation (which carries a scale): 0 inside the box.

@@ -10,6 +10,7 @@
 #include <type_traits>
 
 #include "eng/interf/bound_test_std.h"
+#include "platform/huge_pages.h"
 
 // The memory hooks align a block only for ordinary types: the nodes are placed on their own alignment
 // inside it.
@@ -32,6 +33,8 @@ struct v3d_CEngEmpFractalNode::Block : v3d_CUtilMemObj {
     v3d_CEngEmpFractalNode* first = nullptr;
     Block* next = nullptr;
     int live = 0;
+    // Placed in the manager's pages by a relayout, not taken from the heap.
+    bool inPages = false;
     static constexpr std::size_t kBytes = sizeof(v3d_CEngEmpFractalNode) * kCount + alignof(v3d_CEngEmpFractalNode);
     alignas(std::max_align_t) std::byte storage[kBytes];
 };
@@ -53,6 +56,7 @@ struct v3d_CEngEmpFractalMgr::ItemChunk : v3d_CUtilMemObj {
     }
 
     ItemChunk* next = nullptr;
+    bool inPages = false;
     alignas(std::max_align_t) std::byte storage[kBytes + kLine];
 };
 static_assert(std::is_trivially_copyable_v<v3d_CEngFractalItem>);
@@ -85,41 +89,82 @@ v3d_CEngEmpFractalMgr::~v3d_CEngEmpFractalMgr() {
             if (node.m_mgr == this) release(release, node.m_entries);
         }
     }
-    while (m_blocks != nullptr) delete std::exchange(m_blocks, m_blocks->next);
-    while (m_itemChunks != nullptr) delete std::exchange(m_itemChunks, m_itemChunks->next);
+    Release(std::exchange(m_blocks, nullptr));
+    Release(std::exchange(m_itemChunks, nullptr));
+    platform::UnmapHugePages(m_pages, m_pageBytes);
 }
 
 bool v3d_CEngEmpFractalMgr::Insert(Entry& entry, int userId, const v3d_EngVec3f& center, const v3d_EngQuatf& rotation,
                                    const v3d_EngVec3f& halfExtents, std::uint32_t kindMask) {
     entry.m_item.userId = userId;
-    entry.Remove();
-    if (!center.IsFinite() || !rotation.IsFinite() || !halfExtents.IsFinite()) return false;
-    const v3d_CUtilMat3x3<float> axes = EngUtil_BoxAxisMatrix(rotation, halfExtents);
-    for (float v : axes.m) {
-        if (!v3d_UtilIsFinite(v)) return false;
-    }
-    const v3d_EngVec3f worldHalf = EngUtil_BoxExtentsOfMatrix3(axes);
-    const v3d_CEngFractalBounds world{center - worldHalf, center + worldHalf};
-    if (!worldHalf.IsFinite() || !world.min.IsFinite() || !world.max.IsFinite()) return false;
-
-    const v3d_EngVec3f scale{kPlacementScale[0], kPlacementScale[1], kPlacementScale[2]};
-    const v3d_EngVec3f lo{world.min.x * scale.x, world.min.y * scale.y, world.min.z * scale.z};
-    const v3d_EngVec3f hi{world.max.x * scale.x, world.max.y * scale.y, world.max.z * scale.z};
+    v3d_CEngFractalBounds world;
     v3d_CEngFractalCell cell;
-    if (!v3d_EngFractalPlacementCell(lo, hi, cell)) return false;
+    const bool placed = Place(center, rotation, halfExtents, world, cell);
+    if (placed && StaysInNode(entry, cell)) {
+        MoveInNode(entry, center, rotation, halfExtents, world, kindMask);
+        return true;
+    }
+    entry.Remove();
+    if (!placed) return false;
     Node* node = FindOrCreateNode(cell);
-
-    entry.m_item.center = center;
-    entry.m_item.halfExtents = halfExtents;
-    entry.m_item.rotation = rotation;
-    entry.m_world = world;
-    entry.m_item.kindMask = kindMask;
+    SetBox(entry, center, rotation, halfExtents, world, kindMask);
     entry.m_item.handle = static_cast<v3d_EngTreeHandle>(m_handles.Alloc());
     Attach(node, &entry);
     Repack(node);
     ++m_entryCount;
     UpdateNodesUpward(node);
     return true;
+}
+
+bool v3d_CEngEmpFractalMgr::Place(const v3d_EngVec3f& center, const v3d_EngQuatf& rotation,
+                                  const v3d_EngVec3f& halfExtents, v3d_CEngFractalBounds& world,
+                                  v3d_CEngFractalCell& cell) {
+    if (!center.IsFinite() || !rotation.IsFinite() || !halfExtents.IsFinite()) return false;
+    const v3d_CUtilMat3x3<float> axes = EngUtil_BoxAxisMatrix(rotation, halfExtents);
+    for (float v : axes.m) {
+        if (!v3d_UtilIsFinite(v)) return false;
+    }
+    const v3d_EngVec3f worldHalf = EngUtil_BoxExtentsOfMatrix3(axes);
+    world = {center - worldHalf, center + worldHalf};
+    if (!worldHalf.IsFinite() || !world.min.IsFinite() || !world.max.IsFinite()) return false;
+
+    const v3d_EngVec3f scale{kPlacementScale[0], kPlacementScale[1], kPlacementScale[2]};
+    const v3d_EngVec3f lo{world.min.x * scale.x, world.min.y * scale.y, world.min.z * scale.z};
+    const v3d_EngVec3f hi{world.max.x * scale.x, world.max.y * scale.y, world.max.z * scale.z};
+    return v3d_EngFractalPlacementCell(lo, hi, cell);
+}
+
+bool v3d_CEngEmpFractalMgr::StaysInNode(const Entry& entry, const v3d_CEngFractalCell& cell) const {
+    const Node* node = entry.m_node;
+    if (node == nullptr || node->m_mgr != this || !(node->m_cell == cell)) return false;
+    // Taken out, the entry would leave a node that is pruned only when it holds nothing else and joins
+    // fewer than two children.
+    return node->m_entries->m_heapCount > 1 || (node->m_low != nullptr && node->m_high != nullptr);
+}
+
+void v3d_CEngEmpFractalMgr::MoveInNode(Entry& entry, const v3d_EngVec3f& center, const v3d_EngQuatf& rotation,
+                                       const v3d_EngVec3f& halfExtents, const v3d_CEngFractalBounds& world,
+                                       std::uint32_t kindMask) {
+    // The steps of a removal and an insertion into the same node, in their order, without the walk
+    // down from the root that would find the node again: the tree comes out the same, handles too.
+    Node* node = entry.m_node;
+    Detach(&entry);
+    m_handles.Free(static_cast<int>(entry.m_item.handle));
+    SetBox(entry, center, rotation, halfExtents, world, kindMask);
+    entry.m_item.handle = static_cast<v3d_EngTreeHandle>(m_handles.Alloc());
+    Attach(node, &entry);
+    Repack(node);
+    UpdateNodesUpward(node);
+}
+
+void v3d_CEngEmpFractalMgr::SetBox(Entry& entry, const v3d_EngVec3f& center, const v3d_EngQuatf& rotation,
+                                   const v3d_EngVec3f& halfExtents, const v3d_CEngFractalBounds& world,
+                                   std::uint32_t kindMask) noexcept {
+    entry.m_item.center = center;
+    entry.m_item.halfExtents = halfExtents;
+    entry.m_item.rotation = rotation;
+    entry.m_world = world;
+    entry.m_item.kindMask = kindMask;
 }
 
 v3d_CEngEmpFractalNode* v3d_CEngEmpFractalMgr::FindOrCreateNode(const v3d_CEngFractalCell& cell) {
@@ -217,14 +262,14 @@ void v3d_CEngEmpFractalMgr::FreeSpareNodes() {
     Node* kept = nullptr;
     Node** tail = &kept;
     for (Node* node = m_free; node != nullptr; node = node->m_low) {
-        if (node->m_block->live == 0) continue;
+        if (node->m_block->live == 0 && !node->m_block->inPages) continue;
         *tail = node;
         tail = &node->m_low;
     }
     *tail = nullptr;
     m_free = kept;
     for (Node::Block** b = &m_blocks; *b != nullptr;) {
-        if ((*b)->live == 0) {
+        if ((*b)->live == 0 && !(*b)->inPages) {
             delete std::exchange(*b, (*b)->next);
             m_pooledNodes -= kNodeBlockSize;
         } else {
@@ -235,6 +280,9 @@ void v3d_CEngEmpFractalMgr::FreeSpareNodes() {
 
 void v3d_CEngEmpFractalMgr::Relayout() {
     m_liveAtRelayout = m_liveNodes;
+    void* oldPages = std::exchange(m_pages, nullptr);
+    const std::size_t oldPageBytes = std::exchange(m_pageBytes, 0);
+    MapPagesForLayout();
     Node::Block* old = std::exchange(m_blocks, nullptr);
     m_free = nullptr;
     m_pooledNodes = 0;
@@ -245,7 +293,7 @@ void v3d_CEngEmpFractalMgr::Relayout() {
     std::size_t used = kNodeBlockSize;
     auto place = [&]() -> Node* {
         if (used == kNodeBlockSize) {
-            block = new Node::Block;
+            block = NewBlock();
             block->next = std::exchange(m_blocks, block);
             for (Node& node : block->Nodes()) node.m_block = block;
             m_pooledNodes += kNodeBlockSize;
@@ -285,8 +333,75 @@ void v3d_CEngEmpFractalMgr::Relayout() {
         Node& node = block->Nodes()[i];
         node.m_low = std::exchange(m_free, &node);
     }
-    while (old != nullptr) delete std::exchange(old, old->next);
-    while (oldChunks != nullptr) delete std::exchange(oldChunks, oldChunks->next);
+    m_stock = m_stockEnd = nullptr;
+    Release(old);
+    Release(oldChunks);
+    platform::UnmapHugePages(oldPages, oldPageBytes);
+}
+
+void v3d_CEngEmpFractalMgr::MapPagesForLayout() {
+    int slots[kItemClasses] = {};
+    auto count = [&slots](auto& self, const Node* node) -> void {
+        if (node == nullptr) return;
+        if (const int sizeClass = ItemClass(node->m_itemCount); sizeClass >= 0) ++slots[sizeClass];
+        self(self, node->m_low);
+        self(self, node->m_high);
+    };
+    count(count, m_root);
+    const std::size_t blocks = (static_cast<std::size_t>(m_liveNodes) + kNodeBlockSize - 1) / kNodeBlockSize;
+    std::size_t bytes = blocks * StockBytes(sizeof(Node::Block));
+    for (int c = 0; c < kItemClasses; ++c) {
+        const std::size_t perChunk = ItemChunk::kBytes / ItemChunk::SlotBytes(c);
+        const std::size_t chunks = (static_cast<std::size_t>(slots[c]) + perChunk - 1) / perChunk;
+        bytes += chunks * StockBytes(sizeof(ItemChunk));
+    }
+    // A tree that the translation cache covers anyway keeps to the heap.
+    if (bytes < platform::kHugePageBytes) return;
+    m_pages = platform::MapHugePages(bytes);
+    if (m_pages == nullptr) return;
+    m_pageBytes = bytes;
+    m_stock = static_cast<std::byte*>(m_pages);
+    m_stockEnd = m_stock + bytes;
+}
+
+std::size_t v3d_CEngEmpFractalMgr::StockBytes(std::size_t size) noexcept {
+    return (size + kStockAlign - 1) / kStockAlign * kStockAlign;
+}
+
+void* v3d_CEngEmpFractalMgr::TakeStock(std::size_t size) noexcept {
+    const std::size_t bytes = StockBytes(size);
+    if (m_stock == nullptr || static_cast<std::size_t>(m_stockEnd - m_stock) < bytes) return nullptr;
+    return std::exchange(m_stock, m_stock + bytes);
+}
+
+v3d_CEngEmpFractalNode::Block* v3d_CEngEmpFractalMgr::NewBlock() {
+    if (void* at = TakeStock(sizeof(Node::Block))) {
+        auto* block = ::new (at) Node::Block;
+        block->inPages = true;
+        return block;
+    }
+    return new Node::Block;
+}
+
+v3d_CEngEmpFractalMgr::ItemChunk* v3d_CEngEmpFractalMgr::NewItemChunk() {
+    if (void* at = TakeStock(sizeof(ItemChunk))) {
+        auto* chunk = ::new (at) ItemChunk;
+        chunk->inPages = true;
+        return chunk;
+    }
+    return new ItemChunk;
+}
+
+template <class T>
+void v3d_CEngEmpFractalMgr::Release(T* list) noexcept {
+    while (list != nullptr) {
+        T* at = std::exchange(list, list->next);
+        if (at->inPages) {
+            std::destroy_at(at);
+        } else {
+            delete at;
+        }
+    }
 }
 
 void v3d_CEngEmpFractalMgr::ReplaceInParent(Node* parent, Node* old, Node* replacement) {
@@ -329,7 +444,7 @@ v3d_CEngFractalItem* v3d_CEngEmpFractalMgr::TakeItems(int sizeClass) {
     static_assert(ItemChunk::SlotBytes(kItemClasses - 1) <= ItemChunk::kBytes);
     FreeItems*& free = m_freeItems[sizeClass];
     if (free == nullptr) {
-        auto* chunk = new ItemChunk;
+        ItemChunk* chunk = NewItemChunk();
         chunk->next = std::exchange(m_itemChunks, chunk);
         const std::size_t slot = ItemChunk::SlotBytes(sizeClass);
         std::byte* first = chunk->First();

@@ -19,6 +19,7 @@
 /// no walk; nothing is reported. Single-threaded; the tree must not change during a walk.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -189,8 +190,9 @@ public:
     /// Null while the tree is empty.
     const v3d_CEngEmpFractalNode* GetRoot() const noexcept { return m_root; }
 
-    /// Frees every block of nodes that holds no live node; the tree is unchanged. The storage of packed
-    /// items is kept for reuse until the manager goes or lays the tree out anew.
+    /// Frees every block of nodes that holds no live node, except those in the pages of the last
+    /// relayout; the tree is unchanged. The storage of packed items is kept for reuse until the manager
+    /// goes or lays the tree out anew.
     void FreeSpareNodes();
     /// Moves the live nodes and their packed items into new storage in the order of a walk (a node,
     /// then its low subtree, then its high subtree), so that a walk reads them mostly forwards in
@@ -204,12 +206,24 @@ public:
     /// Nodes allocated, live or free.
     int GetPooledNodeCount() const noexcept { return m_pooledNodes; }
     int GetEntryCount() const noexcept { return m_entryCount; }
+    /// True while the nodes of the last relayout lie in pages mapped for them.
+    bool IsOnMappedPages() const noexcept { return m_pages != nullptr; }
 
 private:
     friend class v3d_CEngEmpFractalEntry;
     using Node = v3d_CEngEmpFractalNode;
     using Entry = v3d_CEngEmpFractalEntry;
 
+    /// The entry's world box and placement cell; false when the box cannot be placed.
+    static bool Place(const v3d_EngVec3f& center, const v3d_EngQuatf& rotation, const v3d_EngVec3f& halfExtents,
+                      v3d_CEngFractalBounds& world, v3d_CEngFractalCell& cell);
+    /// True when re-inserting the entry into this cell would take it out of its node and put it back.
+    bool StaysInNode(const Entry& entry, const v3d_CEngFractalCell& cell) const;
+    void MoveInNode(Entry& entry, const v3d_EngVec3f& center, const v3d_EngQuatf& rotation,
+                    const v3d_EngVec3f& halfExtents, const v3d_CEngFractalBounds& world, std::uint32_t kindMask);
+    static void SetBox(Entry& entry, const v3d_EngVec3f& center, const v3d_EngQuatf& rotation,
+                       const v3d_EngVec3f& halfExtents, const v3d_CEngFractalBounds& world,
+                       std::uint32_t kindMask) noexcept;
     Node* FindOrCreateNode(const v3d_CEngFractalCell& cell);
     Node* NewNode(const v3d_CEngFractalCell& cell);
     void FreeNode(Node* node);
@@ -221,6 +235,19 @@ private:
     /// Storage for `count` items; -1 without (for 0 and past kPackedEntries).
     static int ItemClass(int count) noexcept;
     v3d_CEngFractalItem* TakeItems(int sizeClass);
+
+    // A relayout of a large tree places its blocks and item chunks in pages mapped for them, on huge
+    // pages where the system has them: a walk over the whole tree then seldom misses the translation
+    // cache. The pages last until the next relayout; blocks in them are kept even when empty.
+    struct ItemChunk;
+    static constexpr std::size_t kStockAlign = 64;
+    void MapPagesForLayout();
+    static std::size_t StockBytes(std::size_t size) noexcept;
+    void* TakeStock(std::size_t size) noexcept;
+    Node::Block* NewBlock();
+    ItemChunk* NewItemChunk();
+    template <class T>
+    static void Release(T* list) noexcept;
     void GiveItems(v3d_CEngFractalItem* items, int sizeClass) noexcept;
 
     void Attach(Node* node, Entry* entry);
@@ -238,7 +265,6 @@ private:
     Node* m_free = nullptr;
     Node::Block* m_blocks = nullptr;
     // Item storage: a free list per size class (1, 2, 4 ... kPackedEntries items) over chunks.
-    struct ItemChunk;
     struct FreeItems {
         FreeItems* next;
     };
@@ -246,6 +272,11 @@ private:
     static_assert(1 << (kItemClasses - 1) == kPackedEntries);
     FreeItems* m_freeItems[kItemClasses] = {};
     ItemChunk* m_itemChunks = nullptr;
+    void* m_pages = nullptr;
+    std::size_t m_pageBytes = 0;
+    // What is left of the pages while a relayout fills them.
+    std::byte* m_stock = nullptr;
+    std::byte* m_stockEnd = nullptr;
     int m_pooledNodes = 0;
     int m_liveNodes = 0;
     int m_liveAtRelayout = 0;

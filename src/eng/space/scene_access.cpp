@@ -68,7 +68,8 @@ public:
           m_groupMask(groupMask),
           m_excluded{excludedPos1, excludedPos2},
           m_start(start),
-          m_end(end) {}
+          m_end(end),
+          m_affineClip(EngUtil_IsFiniteAffine(clip) && testHalf.IsFinite() && axisExtents.IsFinite()) {}
 
     void WalkNode(const v3d_CEngEmpFractalNode& node) {
         if (m_done || (node.GetKinds().any & m_kindMask) == 0) return;
@@ -106,6 +107,7 @@ private:
     }
 
     bool InClip(const v3d_EngVec3f& centre, const v3d_CUtilMat3x3<float>& axes) const {
+        if (m_affineClip) return EngUtil_AffineMappedBoxPasses(m_clip, axes, centre, m_testHalf, m_axisExtents);
         const v3d_EngMat4x4f b = EngUtil_MapBox(m_clip, axes, centre);
         return v3d_EngBoxInClipSpace(b, m_testHalf) && v3d_EngBoxExceedsMatrix(b, m_axisExtents);
     }
@@ -158,6 +160,8 @@ private:
     int m_excluded[2];
     v3d_EngVec3f m_start;
     v3d_EngVec3f m_end;
+    // Traces through a clip volume that keeps w at 1 (without perspective) test boxes the short way.
+    bool m_affineClip;
     float m_fraction = 1;
     v3d_EngVec3f m_normal;
     int m_instId = 0;

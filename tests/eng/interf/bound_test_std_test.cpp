@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
+#include <random>
 
 #include "eng/interf/bound_test_std.h"
 #include "eng/interf/enum_job_std.h"
@@ -61,6 +63,57 @@ TEST(BoundTestsTest, MapTestsClipAndMeasureInClipSpace) {
     EXPECT_TRUE(test.TestBox(0, {0, 0, 10}, {5, 1, 1}));
     EXPECT_FALSE(test.TestBox(0, {0, 0, 10}, {1, 1, 1}));
     EXPECT_TRUE(test.TestOrientedBox(0, {0, 0, 10}, kQuarterZ, {1, 5, 1})) << "turned, the long side lies along x";
+}
+
+// The short path for a matrix without perspective must answer as the general tests do, also where a
+// box only touches a clip plane or just reaches the size (values of a few halves make those sums exact)
+// and where zeros carry a sign.
+TEST(BoundTestsTest, AffineMapTestsAnswerAsTheGeneralTests) {
+    std::mt19937 rng(7);
+    const float values[] = {-2, -1, -0.7f, -0.5f, -0.1f, -0.0f, 0, 0.1f, 0.3f, 0.5f, 1, 1.3f, 2, 3};
+    auto pick = [&] { return values[std::uniform_int_distribution<std::size_t>(0, std::size(values) - 1)(rng)]; };
+    auto pickScale = [&] { return std::fabs(pick()); };
+    int passed = 0;
+    int failed = 0;
+    for (int n = 0; n < 40000; ++n) {
+        v3d_CUtilMat4x4<float> matrix;
+        for (int i = 0; i < 12; ++i) matrix.m[i] = pick();
+        matrix.m[12] = matrix.m[13] = matrix.m[14] = n % 2 == 0 ? 0.0f : -0.0f;
+        matrix.m[15] = 1;
+        v3d_CUtilMat3x3<float> axes;
+        for (float& v : axes.m) v = pick();
+        const Vec3 centre{pick(), pick(), pick()};
+        const Vec3 clipScales{pickScale(), pickScale(), pickScale()};
+        const Vec3 sizeScales{pickScale(), pickScale(), pickScale()};
+        ASSERT_TRUE(EngUtil_IsFiniteAffine(matrix));
+        const v3d_CUtilMat4x4<float> b = EngUtil_MapBox(matrix, axes, centre);
+        const bool expected = v3d_EngBoxInClipSpace(b, clipScales) && v3d_EngBoxExceedsMatrix(b, sizeScales);
+        ASSERT_EQ(EngUtil_AffineMappedBoxPasses(matrix, axes, centre, clipScales, sizeScales), expected) << n;
+        (expected ? passed : failed)++;
+    }
+    EXPECT_GT(passed, 1000);
+    EXPECT_GT(failed, 1000);
+
+    // A box with an infinite axis takes the general tests.
+    const v3d_CUtilMat4x4<float> identity = v3d_CUtilMat4x4<float>::Identity();
+    v3d_CUtilMat3x3<float> wide{{INFINITY, 0, 0, 0, 1, 0, 0, 0, 1}};
+    const v3d_CUtilMat4x4<float> b = EngUtil_MapBox(identity, wide, {5, 0, 0});
+    EXPECT_EQ(EngUtil_AffineMappedBoxPasses(identity, wide, {5, 0, 0}, {1, 1, 1}, {0, 0, 0}),
+              v3d_EngBoxInClipSpace(b, {1, 1, 1}) && v3d_EngBoxExceedsMatrix(b, {0, 0, 0}));
+}
+
+TEST(BoundTestsTest, OnlyFiniteMatricesThatKeepWAreAffine) {
+    v3d_CUtilMat4x4<float> m = v3d_CUtilMat4x4<float>::Identity();
+    m.At(0, 3) = 7;
+    EXPECT_TRUE(EngUtil_IsFiniteAffine(m));
+    m.At(3, 2) = 0.5f;
+    EXPECT_FALSE(EngUtil_IsFiniteAffine(m)) << "perspective";
+    m.At(3, 2) = 0;
+    m.At(3, 3) = 2;
+    EXPECT_FALSE(EngUtil_IsFiniteAffine(m)) << "w scaled";
+    m.At(3, 3) = 1;
+    m.At(1, 1) = NAN;
+    EXPECT_FALSE(EngUtil_IsFiniteAffine(m));
 }
 
 TEST(BoundTestsTest, PlaneTestsWantSomethingBeyondThePlane) {

@@ -134,6 +134,82 @@ TEST(FractalTreeTest, RandomInsertMoveAndRemoveMatchBruteForceAndKeepTheInvarian
     EXPECT_GT(hits, 300u) << "the queries met enough of the scene to mean something";
 }
 
+// Node for node, what two trees hold: cells, handles, summaries, items and the shape of each heap.
+void ExpectSameHeap(const Entry* a, const Entry* b) {
+    ASSERT_EQ(a == nullptr, b == nullptr);
+    if (a == nullptr) return;
+    EXPECT_EQ(a->GetHandle(), b->GetHandle());
+    EXPECT_EQ(a->GetUserId(), b->GetUserId());
+    EXPECT_TRUE(a->GetHeapBounds() == b->GetHeapBounds());
+    ExpectSameHeap(a->GetHeapLeft(), b->GetHeapLeft());
+    ExpectSameHeap(a->GetHeapRight(), b->GetHeapRight());
+}
+
+void ExpectSameNodes(const v3d_CEngEmpFractalNode* a, const v3d_CEngEmpFractalNode* b) {
+    ASSERT_EQ(a == nullptr, b == nullptr);
+    if (a == nullptr) return;
+    EXPECT_EQ(a->GetHandle(), b->GetHandle());
+    EXPECT_TRUE(a->GetCell() == b->GetCell());
+    EXPECT_TRUE(a->GetContent() == b->GetContent() && a->GetKinds() == b->GetKinds()) << "node " << a->GetHandle();
+    ASSERT_EQ(a->GetItems().size(), b->GetItems().size());
+    for (std::size_t i = 0; i < a->GetItems().size(); ++i) {
+        EXPECT_EQ(a->GetItems()[i].handle, b->GetItems()[i].handle);
+        EXPECT_TRUE(a->GetItems()[i].center == b->GetItems()[i].center);
+    }
+    ExpectSameHeap(a->GetEntries(), b->GetEntries());
+    ExpectSameNodes(a->GetLow(), b->GetLow());
+    ExpectSameNodes(a->GetHigh(), b->GetHigh());
+}
+
+// Re-inserting an entry that stays in its node's cell skips the walk from the root, but must leave the
+// tree, handles included, as taking it out and inserting it anew does.
+TEST(FractalTreeTest, AMoveWithinItsNodeLeavesTheTreeAsRemovalAndInsertionDo) {
+    constexpr int kCount = 200;
+    RandomScene scene(5);
+    v3d_CEngEmpFractalMgr moved;
+    v3d_CEngEmpFractalMgr reinserted;
+    std::vector<std::unique_ptr<Entry>> a;
+    std::vector<std::unique_ptr<Entry>> b;
+    std::vector<Box> boxes(kCount);
+    auto insert = [&](int i) {
+        const Box& box = boxes[static_cast<std::size_t>(i)];
+        ASSERT_TRUE(moved.Insert(*a[i], i, box.center, box.rotation, box.halfExtents, box.kind));
+        b[i]->Remove();
+        ASSERT_TRUE(reinserted.Insert(*b[i], i, box.center, box.rotation, box.halfExtents, box.kind));
+    };
+    for (int i = 0; i < kCount; ++i) {
+        a.push_back(std::make_unique<Entry>());
+        b.push_back(std::make_unique<Entry>());
+        // Clustered boxes of a few sizes, so that nodes hold several entries.
+        boxes[i].center = {scene.Uniform(0, 12), scene.Uniform(0, 12), scene.Uniform(0, 12)};
+        boxes[i].rotation = v3d_EngQuatf::FromAxisAngle({scene.Uniform(-1, 1), 1, 0.5f}, scene.Uniform(0, 6));
+        boxes[i].halfExtents = v3d_EngVec3f{1, 0.5f, 0.7f} * static_cast<float>(1 + scene.Pick(3));
+        boxes[i].kind = 1u << scene.Pick(4);
+        insert(i);
+    }
+    int inPlace = 0;
+    for (int step = 1; step <= 3000; ++step) {
+        const int i = scene.Pick(kCount);
+        Box& box = boxes[static_cast<std::size_t>(i)];
+        const v3d_CEngEmpFractalNode* before = a[i]->GetNode();
+        const bool kept =
+            before->GetEntries()->GetHeapCount() > 1 || (before->GetLow() != nullptr && before->GetHigh() != nullptr);
+        if (scene.Pick(8) == 0) {
+            box.center = {scene.Uniform(0, 12), scene.Uniform(0, 12), scene.Uniform(0, 12)};
+        } else {
+            box.center += v3d_EngVec3f{scene.Uniform(-0.05f, 0.05f), scene.Uniform(-0.05f, 0.05f), 0};
+        }
+        if (scene.Pick(4) == 0) box.kind = 1u << scene.Pick(4);
+        insert(i);
+        inPlace += kept && a[i]->GetNode() == before ? 1 : 0;
+        if (step % 100 != 0) continue;
+        SCOPED_TRACE(step);
+        CheckTree(moved);
+        ExpectSameNodes(moved.GetRoot(), reinserted.GetRoot());
+    }
+    EXPECT_GT(inPlace, 1000) << "most moves stayed in their node";
+}
+
 // A tree asks to be laid out anew only after it has doubled, not while entries come and go.
 TEST(FractalTreeTest, RelayoutIsWantedAfterGrowthAndNotUnderSteadyChange) {
     RandomScene scene(5);
@@ -283,6 +359,50 @@ TEST(FractalTreeTest, EntriesLeaveTheTreeWhenEitherSideGoes) {
     EXPECT_FALSE(kept.IsInTree());
     EXPECT_EQ(kept.GetHandle(), 0u);
     kept.Remove();
+}
+
+// A tree too large for the translation cache is laid out in pages of its own: the walks stay the same,
+// empty blocks in those pages stay until the next relayout, and the pages go with the tree.
+TEST(FractalTreeTest, ALargeTreeLaidOutInItsOwnPagesWalksAsBefore) {
+    constexpr int kCount = 12000;
+    RandomScene scene(3);
+    auto tree = std::make_unique<v3d_CEngEmpFractalMgr>();
+    std::vector<std::unique_ptr<Entry>> entries;
+    for (int i = 0; i < kCount; ++i) {
+        entries.push_back(std::make_unique<Entry>());
+        const v3d_EngVec3f at{scene.Uniform(0, 90), scene.Uniform(0, 90), scene.Uniform(0, 90)};
+        ASSERT_TRUE(tree->Insert(*entries.back(), i, at, v3d_EngQuatf::Identity(), {1, 0.5f, 0.7f}, 1u << (i % 3)));
+    }
+    v3d_CEngUtilBoundTestBox query;
+    query.centre = {45, 45, 45};
+    query.halfExtents = {6, 6, 6};
+    v3d_CEngBoundTest* tests[] = {&query};
+    const std::vector<int> before = Walk(*tree, tests, 0x3);
+    ASSERT_GT(before.size(), 10u);
+
+    tree->Relayout();
+    ASSERT_TRUE(tree->IsOnMappedPages());
+    CheckTree(*tree);
+    EXPECT_EQ(Walk(*tree, tests, 0x3), before);
+
+    const int pooled = tree->GetPooledNodeCount();
+    for (int i = 0; i < kCount; ++i) {
+        if (i % 10 != 0) entries[static_cast<std::size_t>(i)]->Remove();
+    }
+    tree->FreeSpareNodes();
+    EXPECT_EQ(tree->GetPooledNodeCount(), pooled) << "blocks in the pages stay";
+    CheckTree(*tree);
+    for (int i = 0; i < kCount; i += 2) {
+        const v3d_EngVec3f at{scene.Uniform(0, 90), scene.Uniform(0, 90), scene.Uniform(0, 90)};
+        ASSERT_TRUE(tree->Insert(*entries[static_cast<std::size_t>(i)], i, at, v3d_EngQuatf::Identity(), {1, 1, 1}, 1));
+    }
+    CheckTree(*tree);
+    tree->Relayout();
+    CheckTree(*tree);
+    const std::vector<int> after = Walk(*tree, tests, 0x3);
+    tree.reset();
+    for (const auto& e : entries) EXPECT_FALSE(e->IsInTree());
+    EXPECT_FALSE(after.empty());
 }
 
 TEST(FractalTreeTest, SpareNodesAreFreedWithoutChangingTheTree) {
