@@ -29,14 +29,11 @@ void v3d_CEngShaderStdBasicDef::ReadKeys(const v3d_CUtilStr& info, v3d_CUtilQlmE
 
 void v3d_CEngShaderStdBasicDef::GetBound(v3d_CUtilVec3<float>& centre, v3d_CUtilVec3<float>& halfExtents,
                                          v3d_EngParamBlock, v3d_CEngModelDef* modelDef, bool finalData) {
-    centre = {};
-    halfExtents = {};
-    if (modelDef != nullptr) modelDef->GetBound(centre, halfExtents, {}, finalData);
+    v3d_EngModelBound(modelDef, finalData, centre, halfExtents);
 }
 
 std::uint32_t v3d_CEngShaderStdBasicDef::GetMethodMask(v3d_EngParamBlock, v3d_CEngModelDef* modelDef, bool finalData) {
-    const auto model = modelDef != nullptr ? static_cast<std::uint32_t>(modelDef->GetMethodMask(finalData)) : 0u;
-    return static_cast<std::uint32_t>(v3d_EngKind::PaintMain) | model;
+    return static_cast<std::uint32_t>(v3d_EngKind::PaintMain) | v3d_EngModelMethods(modelDef, finalData);
 }
 
 void v3d_CEngShaderStdBasicDef::CreateGfx(v3d_CUtilPtr<v3d_CEngShaderGfx>& result, v3d_CUtilNotifyStore* changes,

@@ -85,12 +85,12 @@ v3d_CEngShaderSpecialRectDef::v3d_CEngShaderSpecialRectDef(v3d_CEngShaderEnv* en
 
 void v3d_CEngShaderSpecialRectDef::GetBound(v3d_CUtilVec3<float>& centre, v3d_CUtilVec3<float>& halfExtents,
                                             v3d_EngParamBlock, v3d_CEngModelDef* modelDef, bool finalData) {
-    EngSpecial_ModelBound(modelDef, finalData, centre, halfExtents);
+    v3d_EngModelBound(modelDef, finalData, centre, halfExtents);
 }
 
 std::uint32_t v3d_CEngShaderSpecialRectDef::GetMethodMask(v3d_EngParamBlock, v3d_CEngModelDef* modelDef,
                                                           bool finalData) {
-    return kEyeInside | EngSpecial_ModelMethods(modelDef, finalData);
+    return kEyeInside | v3d_EngModelMethods(modelDef, finalData);
 }
 
 void v3d_CEngShaderSpecialRectDef::CreateGfx(v3d_CUtilPtr<v3d_CEngShaderGfx>& result, v3d_CUtilNotifyStore* changes,

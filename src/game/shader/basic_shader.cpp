@@ -129,14 +129,11 @@ ShaderZantorBasicDef::ShaderZantorBasicDef(v3d_CEngShaderEnv* env, const v3d_CUt
 
 void ShaderZantorBasicDef::GetBound(v3d_CUtilVec3<float>& centre, v3d_CUtilVec3<float>& halfExtents, v3d_EngParamBlock,
                                     v3d_CEngModelDef* modelDef, bool finalData) {
-    centre = {};
-    halfExtents = {};
-    if (modelDef != nullptr) modelDef->GetBound(centre, halfExtents, {}, finalData);
+    v3d_EngModelBound(modelDef, finalData, centre, halfExtents);
 }
 
 std::uint32_t ShaderZantorBasicDef::GetMethodMask(v3d_EngParamBlock, v3d_CEngModelDef* modelDef, bool finalData) {
-    const auto model = modelDef != nullptr ? static_cast<std::uint32_t>(modelDef->GetMethodMask(finalData)) : 0u;
-    return kShaderMethodPaint | model;
+    return kShaderMethodPaint | v3d_EngModelMethods(modelDef, finalData);
 }
 
 void ShaderZantorBasicDef::CreateGfx(v3d_CUtilPtr<v3d_CEngShaderGfx>& result, v3d_CUtilNotifyStore* changes,
