@@ -104,9 +104,8 @@ void ApplyDirection(const Vec3& point, const Vec3& light) {
 
 ShaderZantorBasicDef::ShaderZantorBasicDef(v3d_CEngShaderEnv* env, const v3d_CUtilStr& info, v3d_CEngShaderFactory*,
                                            v3d_CUtilQlmChunk* params)
-    : m_env(env), m_data(new ShaderZantorBasicData) {
+    : ShaderZantorVariantDef(env, info) {
     ShaderZantorBasicData& d = *m_data;
-    d.info = info;
     v3d_CUtilQlmExtract fields(env->GetMsgHandler(), params);
     v3d_CUtilQlmChunkArray passes;
     fields.ExtractChunkArray(passes, "passes", true);
@@ -124,33 +123,7 @@ ShaderZantorBasicDef::ShaderZantorBasicDef(v3d_CEngShaderEnv* env, const v3d_CUt
     d.blitzBox = fields.ExtractBool("blitz_box", false, false);
     d.noFixedFog = fields.ExtractBool("no_fixed_fog", false, false);
     fields.Finish();
-    if (!passes.IsEmpty()) m_variant = new v3d_CEngUtilPaintVariantDef(env, info, passes);
-}
-
-void ShaderZantorBasicDef::GetBound(v3d_CUtilVec3<float>& centre, v3d_CUtilVec3<float>& halfExtents, v3d_EngParamBlock,
-                                    v3d_CEngModelDef* modelDef, bool finalData) {
-    v3d_EngModelBound(modelDef, finalData, centre, halfExtents);
-}
-
-std::uint32_t ShaderZantorBasicDef::GetMethodMask(v3d_EngParamBlock, v3d_CEngModelDef* modelDef, bool finalData) {
-    return kShaderMethodPaint | v3d_EngModelMethods(modelDef, finalData);
-}
-
-void ShaderZantorBasicDef::CreateGfx(v3d_CUtilPtr<v3d_CEngShaderGfx>& result, v3d_CUtilNotifyStore* changes,
-                                     v3d_CEngGfxEnv* gfxEnv) {
-    v3d_CUtilPtr<v3d_CEngUtilPaintVariantGfx> variant;
-    if (m_variant) variant = new v3d_CEngUtilPaintVariantGfx(changes, gfxEnv, m_variant.Get());
-    result = new ShaderZantorBasicGfx(m_env.Get(), m_data.Get(), variant.Get());
-}
-
-// ---- graphics side
-
-ShaderZantorBasicGfx::ShaderZantorBasicGfx(v3d_CEngShaderEnv* env, ShaderZantorBasicData* data,
-                                           v3d_CEngUtilPaintVariantGfx* variant)
-    : m_env(env), m_data(data), m_variant(variant) {}
-
-void ShaderZantorBasicGfx::CreateInst(v3d_CUtilPtr<v3d_CEngShaderInst>& result, int) {
-    result = new ShaderZantorBasicInst(m_env.Get(), m_data.Get(), m_variant.Get());
+    SetPasses(info, passes);
 }
 
 // ---- instance and job

@@ -188,38 +188,17 @@ v3d_EngPerformValue ShaderZantorUnderwaterInst::Perform(const v3d_CEngRenderPass
     return m_variant->SetupPass(static_cast<int>(entry.key & 0xFFFF), &job, GeometryOf(job), value);
 }
 
-// ---- graphics side and definition
-
-void ShaderZantorUnderwaterGfx::CreateInst(v3d_CUtilPtr<v3d_CEngShaderInst>& result, int) {
-    result = new ShaderZantorUnderwaterInst(m_env.Get(), m_data.Get(), m_variant.Get());
-}
+// ---- definition
 
 ShaderZantorUnderwaterDef::ShaderZantorUnderwaterDef(v3d_CEngShaderEnv* env, const v3d_CUtilStr& info,
                                                      v3d_CEngShaderFactory*, v3d_CUtilQlmChunk* params)
-    : m_env(env), m_data(new ShaderZantorUnderwaterData) {
+    : ShaderZantorVariantDef(env, info) {
     ShaderZantorUnderwaterData& d = *m_data;
-    d.info = info;
     v3d_CUtilQlmExtract fields(env->GetMsgHandler(), params);
     v3d_CUtilQlmChunkArray passes;
     fields.ExtractChunkArray(passes, "passes", true);
     d.waterParameters = fields.ExtractBool("water_parameters", false, false);
     d.vertexProjection = fields.ExtractBool("vertex_projection", false, false);
     fields.Finish();
-    if (!passes.IsEmpty()) m_variant = new v3d_CEngUtilPaintVariantDef(env, info, passes);
-}
-
-void ShaderZantorUnderwaterDef::GetBound(v3d_CUtilVec3<float>& centre, v3d_CUtilVec3<float>& halfExtents,
-                                         v3d_EngParamBlock, v3d_CEngModelDef* modelDef, bool finalData) {
-    v3d_EngModelBound(modelDef, finalData, centre, halfExtents);
-}
-
-std::uint32_t ShaderZantorUnderwaterDef::GetMethodMask(v3d_EngParamBlock, v3d_CEngModelDef* modelDef, bool finalData) {
-    return kShaderMethodPaint | v3d_EngModelMethods(modelDef, finalData);
-}
-
-void ShaderZantorUnderwaterDef::CreateGfx(v3d_CUtilPtr<v3d_CEngShaderGfx>& result, v3d_CUtilNotifyStore* changes,
-                                          v3d_CEngGfxEnv* gfxEnv) {
-    v3d_CUtilPtr<v3d_CEngUtilPaintVariantGfx> variant;
-    if (m_variant) variant = new v3d_CEngUtilPaintVariantGfx(changes, gfxEnv, m_variant.Get());
-    result = new ShaderZantorUnderwaterGfx(m_env.Get(), m_data.Get(), variant.Get());
+    SetPasses(info, passes);
 }
