@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "drv/util/quad_batch.h"
 #include "eng/model/model_fixture.h"
 #include "eng/shader_std/shader_factory.h"
 #include "eng/shvol/shvol_factory.h"
@@ -339,6 +340,28 @@ inline v3d_CEngViewRec TopView(const Vec3& at, float opening, float near, bool m
     view.mirrored = mirrored;
     view.stencilFunc = 7;
     return view;
+}
+
+/// Paints the colour over the whole target wherever the stencil is not 0, after a frame's shadow
+/// passes, so that a picture shows what they marked; depth, lights, textures and programs off.
+inline void PaintWhereStencilMarked(v3d_CDrvGfxEng& eng, const v3d_CUtilVec4<float>& colour) {
+    using Op = v3d_DrvGfxStencilOp;
+    eng.ResetTransf(v3d_DrvGfxTransf::View, 0);
+    eng.ResetTransf(v3d_DrvGfxTransf::Projection, 0);
+    eng.SetViewport(0, 0, 1, 1);
+    eng.SetDepthTest(false);
+    eng.SetCullMode(v3d_DrvGfxCull::None);
+    eng.SetBlend(v3d_DrvGfxBlend::One, v3d_DrvGfxBlend::Zero);
+    eng.ClearLights();
+    eng.ResetTex(0);
+    eng.SetProgParam({});
+    eng.SetStencil(-1, 0, v3d_DrvGfxCompare::NotEqual, v3d_DrvGfxCompare::NotEqual, 0, Op::Keep, Op::Keep, Op::Keep,
+                   Op::Keep, Op::Keep, Op::Keep);
+    v3d_CUtilPtr<v3d_CUtilMemStack> stack(new v3d_CUtilMemStackStd);
+    v3d_CUtilMemStackFrame frame(*stack);
+    v3d_CDrvUtilQuadBatch quad("probe", stack.Get(), &eng, -1, 0);
+    quad.AddRect(-1, -1, 0, 0, 1, 1, 1, 1, 0, colour);
+    quad.Flush();
 }
 
 }  // namespace
