@@ -82,8 +82,7 @@ void v3d_CEngShaderStdBasicInst::SetQueryResult(v3d_CEngRenderJob* job) {
 }
 
 const v3d_CEngModelMesh* v3d_CEngShaderStdBasicInst::GeometryOf(const v3d_CEngRenderJob& job) const {
-    const bool skinned = m_variant && v3d_EngPaintHasNeeds(m_variant->GetNeeds(), v3d_EngPaintNeeds::SkinnedGeom);
-    return skinned ? job.skinnedGeom : job.plainGeom;
+    return m_variant ? m_variant->GeometryOf(job) : job.plainGeom;
 }
 
 float v3d_CEngShaderStdBasicInst::OrderOf(const v3d_CEngRenderJob& job) const {
@@ -94,14 +93,7 @@ float v3d_CEngShaderStdBasicInst::OrderOf(const v3d_CEngRenderJob& job) const {
 
 v3d_CEngShaderJob* v3d_CEngShaderStdBasicInst::CreateJob(v3d_CEngRenderJob* job) {
     if (!m_variant || job == nullptr) return this;
-    const int needs = m_variant->GetNeeds();
-    if (v3d_EngPaintHasNeeds(needs, v3d_EngPaintNeeds::SkinnedGeom))
-        EngUtil_JobEnsurePoseQueryEx(*job);
-    else
-        EngUtil_JobEnsurePoseQuery(*job);
-    if (v3d_EngPaintHasNeeds(needs, v3d_EngPaintNeeds::Textures)) EngUtil_JobFetchTextures(*job);
-    if (v3d_EngPaintHasNeeds(needs, v3d_EngPaintNeeds::Lights))
-        EngUtil_JobCollectLights(*job, nullptr, m_gfx->GetDef()->CollectsEntireEffects());
+    m_variant->PrepareJob(*job, m_gfx->GetDef()->CollectsEntireEffects());
     return this;
 }
 

@@ -152,8 +152,7 @@ void ShaderZantorBasicInst::SetQueryResult(v3d_CEngRenderJob* job) {
 }
 
 const v3d_CEngModelMesh* ShaderZantorBasicInst::GeometryOf(const v3d_CEngRenderJob& job) const {
-    const bool skinned = m_variant && v3d_EngPaintHasNeeds(m_variant->GetNeeds(), v3d_EngPaintNeeds::SkinnedGeom);
-    return skinned ? job.skinnedGeom : job.plainGeom;
+    return m_variant ? m_variant->GeometryOf(job) : job.plainGeom;
 }
 
 float ShaderZantorBasicInst::OrderOf(const v3d_CEngRenderJob& job) const {
@@ -164,14 +163,7 @@ float ShaderZantorBasicInst::OrderOf(const v3d_CEngRenderJob& job) const {
 
 v3d_CEngShaderJob* ShaderZantorBasicInst::CreateJob(v3d_CEngRenderJob* job) {
     if (!m_variant || job == nullptr) return this;
-    const int needs = m_variant->GetNeeds();
-    if (v3d_EngPaintHasNeeds(needs, v3d_EngPaintNeeds::SkinnedGeom))
-        EngUtil_JobEnsurePoseQueryEx(*job);
-    else
-        EngUtil_JobEnsurePoseQuery(*job);
-    if (v3d_EngPaintHasNeeds(needs, v3d_EngPaintNeeds::Textures)) EngUtil_JobFetchTextures(*job);
-    if (v3d_EngPaintHasNeeds(needs, v3d_EngPaintNeeds::Lights))
-        EngUtil_JobCollectLights(*job, nullptr, m_data->entireEffects);
+    m_variant->PrepareJob(*job, m_data->entireEffects);
     return this;
 }
 

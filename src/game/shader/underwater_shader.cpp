@@ -114,8 +114,7 @@ void ShaderZantorUnderwaterInst::SetModelInst(v3d_CEngModelInst*) {
 
 const v3d_CEngModelMesh* ShaderZantorUnderwaterInst::GeometryOf(const v3d_CEngRenderJob& job) const {
     if (m_dome) return &m_dome->mesh;
-    const bool skinned = m_variant && v3d_EngPaintHasNeeds(m_variant->GetNeeds(), v3d_EngPaintNeeds::SkinnedGeom);
-    return skinned ? job.skinnedGeom : job.plainGeom;
+    return m_variant ? m_variant->GeometryOf(job) : job.plainGeom;
 }
 
 void ShaderZantorUnderwaterInst::SetQueryResult(v3d_CEngRenderJob* job) {
