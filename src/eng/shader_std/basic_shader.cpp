@@ -102,10 +102,7 @@ void v3d_CEngShaderStdBasicInst::Enlist(v3d_CEngRenderJob* job, std::uint32_t me
     if (!m_variant || job == nullptr || (method & static_cast<std::uint32_t>(v3d_EngKind::PaintMain)) == 0) return;
     if (!m_variant->HasMethodBits(selector)) return;
     const float order = OrderOf(*job);
-    for (int i = 0; i < m_variant->GetPassCount(); ++i) {
-        if (m_variant->PassHasMethodBits(i, selector))
-            EngUtil_AddKeyedPass(list, job, this, m_variant->GetPassKeyGroup(i), order, i);
-    }
+    m_variant->EnlistPasses(list, job, this, selector, order);
 }
 
 v3d_EngPerformValue v3d_CEngShaderStdBasicInst::Perform(const v3d_CEngRenderPass& entry, v3d_EngPerformValue value) {

@@ -41,10 +41,7 @@ void v3d_CEngShaderSpecialRectJob::Enlist(v3d_CEngRenderJob* job, std::uint32_t 
                                           v3d_CEngRenderList& list) {
     if (method != kEyeInside || !m_variant->HasMethodBits(selector)) return;
     const float order = EngUtil_JobOrderValue(*job);
-    for (int i = 0; i < m_variant->GetPassCount(); ++i) {
-        if (m_variant->PassHasMethodBits(i, selector))
-            EngUtil_AddKeyedPass(list, job, this, m_variant->GetPassKeyGroup(i), order, i);
-    }
+    m_variant->EnlistPasses(list, job, this, selector, order);
 }
 
 v3d_EngPerformValue v3d_CEngShaderSpecialRectJob::Perform(const v3d_CEngRenderPass& entry, v3d_EngPerformValue value) {

@@ -189,10 +189,7 @@ void ShaderZantorBasicInst::Enlist(v3d_CEngRenderJob* job, std::uint32_t method,
     }
     if (d.specialMethod == 0) {
         m_opacity = 1.0f;
-        for (int i = 0; i < m_variant->GetPassCount(); ++i) {
-            if (m_variant->PassHasMethodBits(i, selector))
-                EngUtil_AddKeyedPass(list, job, this, m_variant->GetPassKeyGroup(i), order, i);
-        }
+        m_variant->EnlistPasses(list, job, this, selector, order);
         return;
     }
     // The full-screen effect draws it into its own targets, for the outermost view only.

@@ -53,10 +53,7 @@ void ShaderZantorRectJob::Enlist(v3d_CEngRenderJob* job, std::uint32_t method, s
                                  v3d_CEngRenderList& list) {
     if (job == nullptr || (method & kShaderMethodPaint) == 0 || !m_variant->HasMethodBits(selector)) return;
     const float order = EngUtil_JobOrderValue(*job);
-    for (int i = 0; i < m_variant->GetPassCount(); ++i) {
-        if (m_variant->PassHasMethodBits(i, selector))
-            EngUtil_AddKeyedPass(list, job, this, m_variant->GetPassKeyGroup(i), order, i);
-    }
+    m_variant->EnlistPasses(list, job, this, selector, order);
 }
 
 v3d_EngPerformValue ShaderZantorRectJob::Perform(const v3d_CEngRenderPass& entry, v3d_EngPerformValue value) {

@@ -114,6 +114,11 @@ public:
     /// lights (noFrustum as `EngUtil_JobCollectLights` takes it).
     void PrepareJob(v3d_CEngRenderJob& job, bool noFrustum) const;
 
+    /// For the shader job, one keyed entry per pass that takes part in one of the selector's methods,
+    /// in pass order, at the order value, with the pass index as its user id.
+    void EnlistPasses(v3d_CEngRenderList& list, v3d_CEngRenderJob* job, v3d_CEngShaderJob* shaderJob,
+                      std::uint32_t selector, float order) const;
+
     /// Draws pass index for the job and its model (the skinned model when the needs ask for it):
     /// answers the pass definition now in force, or last when nothing was drawn.
     v3d_EngPerformValue SetupPass(int index, v3d_CEngRenderJob* job, const v3d_CEngModelMesh* model,

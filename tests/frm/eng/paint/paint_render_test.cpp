@@ -30,10 +30,7 @@ public:
     v3d_CEngShaderJob* CreateJob(v3d_CEngRenderJob*) override { return this; }
 
     void Enlist(v3d_CEngRenderJob* job, std::uint32_t method, std::uint32_t, v3d_CEngRenderList& list) override {
-        for (int i = 0; i < m_variant->GetPassCount(); ++i) {
-            if (m_variant->PassHasMethodBits(i, method))
-                EngUtil_AddKeyedPass(list, job, this, m_variant->GetPassKeyGroup(i), EngUtil_JobOrderValue(*job), i);
-        }
+        m_variant->EnlistPasses(list, job, this, method, EngUtil_JobOrderValue(*job));
     }
     v3d_EngPerformValue Perform(const v3d_CEngRenderPass& entry, v3d_EngPerformValue value) override {
         v3d_CEngRenderJob& job = *entry.job;
