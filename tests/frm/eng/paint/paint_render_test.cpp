@@ -40,8 +40,7 @@ public:
         else
             EngUtil_JobEnsurePoseQuery(job);
         EngUtil_JobSetupCamera(job);
-        return m_variant->SetupPass(static_cast<int>(entry.key & 0xFFFF), &job,
-                                    skinned ? job.skinnedGeom : job.plainGeom, value);
+        return m_variant->SetupPass(static_cast<int>(entry.key & 0xFFFF), &job, m_variant->GeometryOf(job), value);
     }
 
 private:
