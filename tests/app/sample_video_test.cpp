@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "app/game/modules.h"
+#include "courtyard_view.h"
 #include "game/sound/sound_driver.h"
 #include "game/video/video_object.h"
 #include "game/world/object_manager.h"
@@ -50,43 +51,13 @@ Files FixedCameraLevel(Files files = {}) {
     return files;
 }
 
-/// Where the level's camera puts a world point on a picture: from the camera node of the scene tree
-/// and the view port's opening (1 across and 0.75 up at distance 1).
-struct CameraView {
-    double eye[3] = {};
-    double q[4] = {};
-    CameraView() {
-        const std::string tree = ReadFile(fs::path(VELMORA_SAMPLE) / "init/data/config/client/world/courtyard.tre");
-        const auto at = tree.find("name \"camera\"");
-        EXPECT_NE(at, std::string::npos);
-        if (at == std::string::npos) return;
-        EXPECT_EQ(std::sscanf(tree.c_str() + at, "name \"camera\" transl %lf %lf %lf quat %lf %lf %lf %lf", &eye[0],
-                              &eye[1], &eye[2], &q[0], &q[1], &q[2], &q[3]),
-                  7);
-    }
-    std::array<int, 2> Pixel(const Shot& picture, double x, double y, double z) const {
-        const double p[3] = {x - eye[0], y - eye[1], z - eye[2]};
-        const double u[3] = {-q[0], -q[1], -q[2]};
-        const double c[3] = {u[1] * p[2] - u[2] * p[1], u[2] * p[0] - u[0] * p[2], u[0] * p[1] - u[1] * p[0]};
-        const double cc[3] = {u[1] * c[2] - u[2] * c[1], u[2] * c[0] - u[0] * c[2], u[0] * c[1] - u[1] * c[0]};
-        double v[3];
-        for (int i = 0; i < 3; ++i) v[i] = p[i] + 2 * q[3] * c[i] + 2 * cc[i];
-        return {static_cast<int>((0.5 + 0.5 * v[0] / v[2]) * picture.width),
-                static_cast<int>((0.5 + 0.5 * v[1] / (0.75 * v[2])) * picture.height)};
-    }
-};
-
 /// The screen's corners as the courtyard's meshes place it (x, south, north, bottom, top).
 constexpr double kScreenX = -9.98, kSouth = -5.6, kNorth = -2.4, kBottom = 0.5, kTop = 2.9;
-
-double Luma(const std::array<double, 3>& c) {
-    return 0.3 * c[0] + 0.59 * c[1] + 0.11 * c[2];
-}
 
 /// The mean luma around the point of the screen at u across (0 south) and v down (0 top).
 double ScreenLuma(const Shot& shot, double u, double v) {
     const auto [px, py] =
-        CameraView().Pixel(shot, kScreenX, kSouth + u * (kNorth - kSouth), kTop - v * (kTop - kBottom));
+        CourtyardView().Pixel(shot, kScreenX, kSouth + u * (kNorth - kSouth), kTop - v * (kTop - kBottom));
     if (px < 1 || py < 1 || px + 2 > shot.width || py + 2 > shot.height) return -1;
     return Luma(shot.Mean(px - 1, py - 1, px + 2, py + 2));
 }

@@ -15,7 +15,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -41,6 +40,7 @@
 #include "platform/temp_dir.h"
 #include "platform/window.h"
 #include "smallest_tree.h"
+#include "support/png_file.h"
 #include "util/cont/bitmap.h"
 #include "xvfb_fixture.h"
 
@@ -414,60 +414,18 @@ std::string HalvesDds(std::uint32_t left, std::uint32_t right) {
     return f;
 }
 
-/// A PNG of the bitmap's red, green and blue, its pixel rows in stored (uncompressed) deflate blocks.
+/// A PNG of the bitmap's red, green and blue, opaque.
 void WritePng(const fs::path& path, const v3d_CUtilBitmap& bitmap) {
-    const auto be32 = [](std::string& out, std::uint32_t v) {
-        for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((v >> shift) & 0xFF);
-    };
-    const auto crc = [](const std::string& bytes) {
-        std::uint32_t c = 0xFFFFFFFFu;
-        for (const char byte : bytes) {
-            c ^= static_cast<std::uint8_t>(byte);
-            for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
-        }
-        return c ^ 0xFFFFFFFFu;
-    };
-    const auto chunk = [&](std::string& out, const char* type, const std::string& data) {
-        be32(out, static_cast<std::uint32_t>(data.size()));
-        const std::string typed = std::string(type, 4) + data;
-        out += typed;
-        be32(out, crc(typed));
-    };
-    std::string raw;
+    std::vector<std::uint8_t> rgba;
+    rgba.reserve(std::size_t(bitmap.GetWidth()) * std::size_t(bitmap.GetHeight()) * 4);
     for (int y = 0; y < bitmap.GetHeight(); ++y) {
-        raw += '\0';
         for (int x = 0; x < bitmap.GetWidth(); ++x) {
             const std::uint32_t p = bitmap.At(x, y);
-            raw += static_cast<char>(p & 0xFF);
-            raw += static_cast<char>((p >> 8) & 0xFF);
-            raw += static_cast<char>((p >> 16) & 0xFF);
+            rgba.insert(rgba.end(), {static_cast<std::uint8_t>(p), static_cast<std::uint8_t>(p >> 8),
+                                     static_cast<std::uint8_t>(p >> 16), 0xFF});
         }
     }
-    std::string packed = "\x78\x01";
-    std::uint32_t a = 1, b = 0;
-    for (const char byte : raw) {
-        a = (a + static_cast<std::uint8_t>(byte)) % 65521u;
-        b = (b + a) % 65521u;
-    }
-    for (std::size_t at = 0; at < raw.size() || at == 0; at += 65535) {
-        const std::size_t n = std::min<std::size_t>(65535, raw.size() - at);
-        packed += static_cast<char>(at + n >= raw.size() ? 1 : 0);
-        packed += static_cast<char>(n & 0xFF);
-        packed += static_cast<char>(n >> 8);
-        packed += static_cast<char>(~n & 0xFF);
-        packed += static_cast<char>((~n >> 8) & 0xFF);
-        packed.append(raw, at, n);
-    }
-    be32(packed, b << 16 | a);
-    std::string header;
-    be32(header, static_cast<std::uint32_t>(bitmap.GetWidth()));
-    be32(header, static_cast<std::uint32_t>(bitmap.GetHeight()));
-    header += std::string("\x08\x02\x00\x00\x00", 5);
-    std::string png = "\x89PNG\r\n\x1a\n";
-    chunk(png, "IHDR", header);
-    chunk(png, "IDAT", packed);
-    chunk(png, "IEND", "");
-    std::ofstream(path, std::ios::binary) << png;
+    WritePngFile(path, bitmap.GetWidth(), bitmap.GetHeight(), rgba);
 }
 
 struct Rgb {

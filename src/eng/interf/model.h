@@ -22,6 +22,7 @@
 /// and half extents in it.
 #pragma once
 
+#include <cstdint>
 #include <span>
 
 #include "comp/core/comp_obj.h"
@@ -100,6 +101,20 @@ public:
     /// final data.
     virtual void AllowSourceRelease() = 0;
 };
+
+/// The model's bound with no transforms, all zero without a model: what a shader that draws its model
+/// as it stands answers for its own bound.
+inline void v3d_EngModelBound(v3d_CEngModelDef* modelDef, bool final, v3d_CUtilVec3<float>& centre,
+                              v3d_CUtilVec3<float>& halfExtents) {
+    centre = {};
+    halfExtents = {};
+    if (modelDef != nullptr) modelDef->GetBound(centre, halfExtents, {}, final);
+}
+
+/// The model's method bits, 0 without a model: what such a shader adds to its own methods.
+inline std::uint32_t v3d_EngModelMethods(v3d_CEngModelDef* modelDef, bool final) {
+    return modelDef != nullptr ? static_cast<std::uint32_t>(modelDef->GetMethodMask(final)) : 0u;
+}
 
 class v3d_CEngModelInst : public v3d_CEngObj {
 public:

@@ -29,14 +29,11 @@ void v3d_CEngShaderStdBasicDef::ReadKeys(const v3d_CUtilStr& info, v3d_CUtilQlmE
 
 void v3d_CEngShaderStdBasicDef::GetBound(v3d_CUtilVec3<float>& centre, v3d_CUtilVec3<float>& halfExtents,
                                          v3d_EngParamBlock, v3d_CEngModelDef* modelDef, bool finalData) {
-    centre = {};
-    halfExtents = {};
-    if (modelDef != nullptr) modelDef->GetBound(centre, halfExtents, {}, finalData);
+    v3d_EngModelBound(modelDef, finalData, centre, halfExtents);
 }
 
 std::uint32_t v3d_CEngShaderStdBasicDef::GetMethodMask(v3d_EngParamBlock, v3d_CEngModelDef* modelDef, bool finalData) {
-    const auto model = modelDef != nullptr ? static_cast<std::uint32_t>(modelDef->GetMethodMask(finalData)) : 0u;
-    return static_cast<std::uint32_t>(v3d_EngKind::PaintMain) | model;
+    return static_cast<std::uint32_t>(v3d_EngKind::PaintMain) | v3d_EngModelMethods(modelDef, finalData);
 }
 
 void v3d_CEngShaderStdBasicDef::CreateGfx(v3d_CUtilPtr<v3d_CEngShaderGfx>& result, v3d_CUtilNotifyStore* changes,
@@ -85,8 +82,7 @@ void v3d_CEngShaderStdBasicInst::SetQueryResult(v3d_CEngRenderJob* job) {
 }
 
 const v3d_CEngModelMesh* v3d_CEngShaderStdBasicInst::GeometryOf(const v3d_CEngRenderJob& job) const {
-    const bool skinned = m_variant && v3d_EngPaintHasNeeds(m_variant->GetNeeds(), v3d_EngPaintNeeds::SkinnedGeom);
-    return skinned ? job.skinnedGeom : job.plainGeom;
+    return m_variant ? m_variant->GeometryOf(job) : job.plainGeom;
 }
 
 float v3d_CEngShaderStdBasicInst::OrderOf(const v3d_CEngRenderJob& job) const {
@@ -97,14 +93,7 @@ float v3d_CEngShaderStdBasicInst::OrderOf(const v3d_CEngRenderJob& job) const {
 
 v3d_CEngShaderJob* v3d_CEngShaderStdBasicInst::CreateJob(v3d_CEngRenderJob* job) {
     if (!m_variant || job == nullptr) return this;
-    const int needs = m_variant->GetNeeds();
-    if (v3d_EngPaintHasNeeds(needs, v3d_EngPaintNeeds::SkinnedGeom))
-        EngUtil_JobEnsurePoseQueryEx(*job);
-    else
-        EngUtil_JobEnsurePoseQuery(*job);
-    if (v3d_EngPaintHasNeeds(needs, v3d_EngPaintNeeds::Textures)) EngUtil_JobFetchTextures(*job);
-    if (v3d_EngPaintHasNeeds(needs, v3d_EngPaintNeeds::Lights))
-        EngUtil_JobCollectLights(*job, nullptr, m_gfx->GetDef()->CollectsEntireEffects());
+    m_variant->PrepareJob(*job, m_gfx->GetDef()->CollectsEntireEffects());
     return this;
 }
 
@@ -113,10 +102,7 @@ void v3d_CEngShaderStdBasicInst::Enlist(v3d_CEngRenderJob* job, std::uint32_t me
     if (!m_variant || job == nullptr || (method & static_cast<std::uint32_t>(v3d_EngKind::PaintMain)) == 0) return;
     if (!m_variant->HasMethodBits(selector)) return;
     const float order = OrderOf(*job);
-    for (int i = 0; i < m_variant->GetPassCount(); ++i) {
-        if (m_variant->PassHasMethodBits(i, selector))
-            EngUtil_AddKeyedPass(list, job, this, m_variant->GetPassKeyGroup(i), order, i);
-    }
+    m_variant->EnlistPasses(list, job, this, selector, order);
 }
 
 v3d_EngPerformValue v3d_CEngShaderStdBasicInst::Perform(const v3d_CEngRenderPass& entry, v3d_EngPerformValue value) {

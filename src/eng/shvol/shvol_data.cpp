@@ -4,13 +4,6 @@
 
 namespace {
 
-v3d_DrvGfxBlend ReadBlend(v3d_CUtilQlmExtract& fields, const char* name, v3d_DrvGfxBlend fallback) {
-    v3d_CUtilStr value;
-    v3d_CUtilStr info;
-    fields.ExtractStr(value, info, name, true, v3d_CUtilStr());
-    return EngUtil_ParseBlendMode(fields.GetMsgHandler(), info, value, fallback);
-}
-
 void ReadColour(v3d_CUtilQlmExtract& fields, bool required, v3d_CUtilVec4<float>& colour) {
     const v3d_CUtilVec3<float> rgb =
         fields.ExtractVec3f("color", required, v3d_CUtilVec3<float>{colour.x, colour.y, colour.z});
@@ -19,6 +12,13 @@ void ReadColour(v3d_CUtilQlmExtract& fields, bool required, v3d_CUtilVec4<float>
 }
 
 }  // namespace
+
+v3d_DrvGfxBlend ShVol_ReadBlend(v3d_CUtilQlmExtract& fields, const char* name, v3d_DrvGfxBlend fallback) {
+    v3d_CUtilStr value;
+    v3d_CUtilStr info;
+    fields.ExtractStr(value, info, name, true, v3d_CUtilStr());
+    return EngUtil_ParseBlendMode(fields.GetMsgHandler(), info, value, fallback);
+}
 
 v3d_CUtilPtr<v3d_CEngShaderDef> ShVol_ReadChild(v3d_CUtilQlmExtract& fields, const v3d_CUtilStr& resBase,
                                                 v3d_CEngShaderFactory* childFactory) {
@@ -76,8 +76,8 @@ v3d_CUtilPtr<v3d_CEngShaderShVolRegionData> ShVol_ReadRegion(v3d_CUtilQlmExtract
     d->keyGroupDraw = fields.ExtractInt("key_group_draw", true, 0);
     d->colour = {0, 0, 0, 0};
     ReadColour(fields, true, d->colour);
-    d->blendSrc = ReadBlend(fields, "blend_mode_src", v3d_DrvGfxBlend::One);
-    d->blendDest = ReadBlend(fields, "blend_mode_dest", v3d_DrvGfxBlend::Zero);
+    d->blendSrc = ShVol_ReadBlend(fields, "blend_mode_src", v3d_DrvGfxBlend::One);
+    d->blendDest = ShVol_ReadBlend(fields, "blend_mode_dest", v3d_DrvGfxBlend::Zero);
     fields.ExtractStr(d->shaderProg, d->shaderProgInfo, "shaderprog", false, v3d_CUtilStr());
     fields.Finish();
     return d;
@@ -87,20 +87,24 @@ v3d_CUtilPtr<v3d_CEngShaderShVolSimpleData> ShVol_ReadSimple(v3d_CUtilQlmExtract
     v3d_CUtilPtr<v3d_CEngShaderShVolSimpleData> d = new v3d_CEngShaderShVolSimpleData;
     d->info = fields.GetInfo();
     d->methodMask = fields.ExtractInt("method_mask", true, 0);
-    d->methodEffects = fields.ExtractInt("method_effects", false, 0);
-    d->entireEffects = fields.ExtractBool("entire_effects", false, false);
-    d->keyGroupMark = fields.ExtractInt("key_group_mark", true, 0);
-    d->keyGroupDraw = fields.ExtractInt("key_group_draw", true, 0);
-    d->precFac = fields.ExtractFloat("prec_fac", false, 0);
-    d->quick = fields.ExtractBool("quick", false, false);
-    d->shrink = fields.ExtractFloat("shrink", false, 0);
-    d->gap = fields.ExtractFloat("gap", false, 0);
-    d->backface = fields.ExtractBool("backface", false, false);
-    d->length = fields.ExtractFloat("length", true, 0);
-    ReadColour(fields, false, d->colour);
-    d->blendSrc = ReadBlend(fields, "blend_mode_src", v3d_DrvGfxBlend::One);
-    d->blendDest = ReadBlend(fields, "blend_mode_dest", v3d_DrvGfxBlend::Zero);
-    fields.ExtractStr(d->shaderProg, d->shaderProgInfo, "shaderprog", false, v3d_CUtilStr());
-    fields.Finish();
+    ShVol_ReadSimpleShadow(fields, *d);
     return d;
+}
+
+void ShVol_ReadSimpleShadow(v3d_CUtilQlmExtract& fields, v3d_CEngShaderShVolSimpleData& d) {
+    d.methodEffects = fields.ExtractInt("method_effects", false, 0);
+    d.entireEffects = fields.ExtractBool("entire_effects", false, false);
+    d.keyGroupMark = fields.ExtractInt("key_group_mark", true, 0);
+    d.keyGroupDraw = fields.ExtractInt("key_group_draw", true, 0);
+    d.precFac = fields.ExtractFloat("prec_fac", false, 0);
+    d.quick = fields.ExtractBool("quick", false, false);
+    d.shrink = fields.ExtractFloat("shrink", false, 0);
+    d.gap = fields.ExtractFloat("gap", false, 0);
+    d.backface = fields.ExtractBool("backface", false, false);
+    d.length = fields.ExtractFloat("length", true, 0);
+    ReadColour(fields, false, d.colour);
+    d.blendSrc = ShVol_ReadBlend(fields, "blend_mode_src", v3d_DrvGfxBlend::One);
+    d.blendDest = ShVol_ReadBlend(fields, "blend_mode_dest", v3d_DrvGfxBlend::Zero);
+    fields.ExtractStr(d.shaderProg, d.shaderProgInfo, "shaderprog", false, v3d_CUtilStr());
+    fields.Finish();
 }

@@ -72,7 +72,7 @@ struct v3d_CEngShaderShVolRegionData final : v3d_CUtilPtrBase {
     bool batchValid = false;
 };
 
-struct v3d_CEngShaderShVolSimpleData final : v3d_CUtilPtrBase {
+struct v3d_CEngShaderShVolSimpleData : v3d_CUtilPtrBase {
     v3d_CUtilStr info;
     int methodMask = 0;
     int methodEffects = 0;
@@ -98,8 +98,14 @@ struct v3d_CEngShaderShVolSimpleData final : v3d_CUtilPtrBase {
 v3d_CUtilPtr<v3d_CEngShaderDef> ShVol_ReadChild(v3d_CUtilQlmExtract& fields, const v3d_CUtilStr& resBase,
                                                 v3d_CEngShaderFactory* childFactory);
 
+/// The required blend keyword under name; empty gives the fallback, an unknown one is reported and does too.
+v3d_DrvGfxBlend ShVol_ReadBlend(v3d_CUtilQlmExtract& fields, const char* name, v3d_DrvGfxBlend fallback);
+
 /// Each reads the keys of its type in their order (after the child's) and finishes the extractor.
 v3d_CUtilPtr<v3d_CEngShaderShVolLightData> ShVol_ReadLight(v3d_CUtilQlmExtract& fields);
 v3d_CUtilPtr<v3d_CEngShaderShVolOccluderData> ShVol_ReadOccluder(v3d_CUtilQlmExtract& fields);
 v3d_CUtilPtr<v3d_CEngShaderShVolRegionData> ShVol_ReadRegion(v3d_CUtilQlmExtract& fields);
 v3d_CUtilPtr<v3d_CEngShaderShVolSimpleData> ShVol_ReadSimple(v3d_CUtilQlmExtract& fields);
+/// The keys of the simple type that follow "method_mask", into d in their order; finishes the extractor.
+/// A shadow type of its own that reads its child and mask otherwise shares the rest through it.
+void ShVol_ReadSimpleShadow(v3d_CUtilQlmExtract& fields, v3d_CEngShaderShVolSimpleData& d);

@@ -76,9 +76,7 @@ void v3d_CEngShaderShVolRegionGfx::CreateInst(v3d_CUtilPtr<v3d_CEngShaderInst>& 
 
 void v3d_CEngShaderShVolRegionDef::GetBound(v3d_CUtilVec3<float>& centre, v3d_CUtilVec3<float>& halfExtents,
                                             v3d_EngParamBlock, v3d_CEngModelDef* modelDef, bool finalData) {
-    centre = {};
-    halfExtents = {};
-    if (modelDef != nullptr) modelDef->GetBound(centre, halfExtents, {}, finalData);
+    v3d_EngModelBound(modelDef, finalData, centre, halfExtents);
 }
 
 std::uint32_t v3d_CEngShaderShVolRegionDef::GetMethodMask(v3d_EngParamBlock, v3d_CEngModelDef*, bool) {

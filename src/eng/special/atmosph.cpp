@@ -31,12 +31,12 @@ v3d_CEngShaderSpecialAtmosphDef::v3d_CEngShaderSpecialAtmosphDef(v3d_CEngShaderE
 
 void v3d_CEngShaderSpecialAtmosphDef::GetBound(v3d_CUtilVec3<float>& centre, v3d_CUtilVec3<float>& halfExtents,
                                                v3d_EngParamBlock, v3d_CEngModelDef* modelDef, bool finalData) {
-    EngSpecial_ModelBound(modelDef, finalData, centre, halfExtents);
+    v3d_EngModelBound(modelDef, finalData, centre, halfExtents);
 }
 
 std::uint32_t v3d_CEngShaderSpecialAtmosphDef::GetMethodMask(v3d_EngParamBlock, v3d_CEngModelDef* modelDef,
                                                              bool finalData) {
-    return static_cast<std::uint32_t>(v3d_EngKind::EyeInsideMain) | EngSpecial_ModelMethods(modelDef, finalData);
+    return static_cast<std::uint32_t>(v3d_EngKind::EyeInsideMain) | v3d_EngModelMethods(modelDef, finalData);
 }
 
 void v3d_CEngShaderSpecialAtmosphDef::CreateGfx(v3d_CUtilPtr<v3d_CEngShaderGfx>& result, v3d_CUtilNotifyStore*,

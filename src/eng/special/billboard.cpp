@@ -42,7 +42,7 @@ void v3d_CEngShaderSpecialBillboardDef::GetBound(v3d_CUtilVec3<float>& centre, v
 std::uint32_t v3d_CEngShaderSpecialBillboardDef::GetMethodMask(v3d_EngParamBlock params, v3d_CEngModelDef* modelDef,
                                                                bool finalData) {
     const std::uint32_t child = m_child ? m_child->GetMethodMask(params, modelDef, finalData) : 0u;
-    return child | static_cast<std::uint32_t>(v3d_EngKind::PaintMain) | EngSpecial_ModelMethods(modelDef, finalData);
+    return child | static_cast<std::uint32_t>(v3d_EngKind::PaintMain) | v3d_EngModelMethods(modelDef, finalData);
 }
 
 void v3d_CEngShaderSpecialBillboardDef::CreateGfx(v3d_CUtilPtr<v3d_CEngShaderGfx>& result,

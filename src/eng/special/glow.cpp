@@ -226,7 +226,7 @@ void v3d_CEngShaderSpecialGlowDef::GetBound(v3d_CUtilVec3<float>& centre, v3d_CU
 std::uint32_t v3d_CEngShaderSpecialGlowDef::GetMethodMask(v3d_EngParamBlock params, v3d_CEngModelDef* modelDef,
                                                           bool finalData) {
     const std::uint32_t child = m_child ? m_child->GetMethodMask(params, modelDef, finalData) : 0u;
-    return child | kPaint | EngSpecial_ModelMethods(modelDef, finalData);
+    return child | kPaint | v3d_EngModelMethods(modelDef, finalData);
 }
 
 void v3d_CEngShaderSpecialGlowDef::CreateGfx(v3d_CUtilPtr<v3d_CEngShaderGfx>& result, v3d_CUtilNotifyStore* changes,

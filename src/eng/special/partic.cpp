@@ -325,14 +325,14 @@ v3d_CEngShaderSpecialParticDef::v3d_CEngShaderSpecialParticDef(v3d_CEngShaderEnv
 
 void v3d_CEngShaderSpecialParticDef::GetBound(v3d_CUtilVec3<float>& centre, v3d_CUtilVec3<float>& halfExtents,
                                               v3d_EngParamBlock, v3d_CEngModelDef* modelDef, bool finalData) {
-    EngSpecial_ModelBound(modelDef, finalData, centre, halfExtents);
+    v3d_EngModelBound(modelDef, finalData, centre, halfExtents);
     centre = centre + m_data->data->boundCentre;
     halfExtents = halfExtents + m_data->data->boundHalf;
 }
 
 std::uint32_t v3d_CEngShaderSpecialParticDef::GetMethodMask(v3d_EngParamBlock, v3d_CEngModelDef* modelDef,
                                                             bool finalData) {
-    return kPaint | EngSpecial_ModelMethods(modelDef, finalData);
+    return kPaint | v3d_EngModelMethods(modelDef, finalData);
 }
 
 void v3d_CEngShaderSpecialParticDef::CreateGfx(v3d_CUtilPtr<v3d_CEngShaderGfx>& result, v3d_CUtilNotifyStore* changes,

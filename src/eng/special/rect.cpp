@@ -41,10 +41,7 @@ void v3d_CEngShaderSpecialRectJob::Enlist(v3d_CEngRenderJob* job, std::uint32_t 
                                           v3d_CEngRenderList& list) {
     if (method != kEyeInside || !m_variant->HasMethodBits(selector)) return;
     const float order = EngUtil_JobOrderValue(*job);
-    for (int i = 0; i < m_variant->GetPassCount(); ++i) {
-        if (m_variant->PassHasMethodBits(i, selector))
-            EngUtil_AddKeyedPass(list, job, this, m_variant->GetPassKeyGroup(i), order, i);
-    }
+    m_variant->EnlistPasses(list, job, this, selector, order);
 }
 
 v3d_EngPerformValue v3d_CEngShaderSpecialRectJob::Perform(const v3d_CEngRenderPass& entry, v3d_EngPerformValue value) {
@@ -85,12 +82,12 @@ v3d_CEngShaderSpecialRectDef::v3d_CEngShaderSpecialRectDef(v3d_CEngShaderEnv* en
 
 void v3d_CEngShaderSpecialRectDef::GetBound(v3d_CUtilVec3<float>& centre, v3d_CUtilVec3<float>& halfExtents,
                                             v3d_EngParamBlock, v3d_CEngModelDef* modelDef, bool finalData) {
-    EngSpecial_ModelBound(modelDef, finalData, centre, halfExtents);
+    v3d_EngModelBound(modelDef, finalData, centre, halfExtents);
 }
 
 std::uint32_t v3d_CEngShaderSpecialRectDef::GetMethodMask(v3d_EngParamBlock, v3d_CEngModelDef* modelDef,
                                                           bool finalData) {
-    return kEyeInside | EngSpecial_ModelMethods(modelDef, finalData);
+    return kEyeInside | v3d_EngModelMethods(modelDef, finalData);
 }
 
 void v3d_CEngShaderSpecialRectDef::CreateGfx(v3d_CUtilPtr<v3d_CEngShaderGfx>& result, v3d_CUtilNotifyStore* changes,

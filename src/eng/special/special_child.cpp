@@ -2,17 +2,6 @@
 
 #include "drv/interf/gfx_eng.h"
 
-void EngSpecial_ModelBound(v3d_CEngModelDef* modelDef, bool finalData, v3d_CUtilVec3<float>& centre,
-                           v3d_CUtilVec3<float>& halfExtents) {
-    centre = {};
-    halfExtents = {};
-    if (modelDef != nullptr) modelDef->GetBound(centre, halfExtents, {}, finalData);
-}
-
-std::uint32_t EngSpecial_ModelMethods(v3d_CEngModelDef* modelDef, bool finalData) {
-    return modelDef != nullptr ? static_cast<std::uint32_t>(modelDef->GetMethodMask(finalData)) : 0u;
-}
-
 v3d_CUtilPtr<v3d_CEngShaderDef> EngSpecial_ReadChild(v3d_CEngShaderEnv* env, const v3d_CUtilStr& info,
                                                      v3d_CUtilQlmExtract& fields) {
     v3d_CUtilStr type, typeInfo;

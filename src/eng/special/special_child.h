@@ -1,6 +1,6 @@
-/// What the special shaders share about their neighbours: the bound and method bits of the instance's
-/// model, and the child shader that the wrapping types ("billboard", "glow", "optics_tex") make from
-/// their "child_type" and "child_param" and hand every call on to.
+/// What the special shaders share about their neighbours (the bound and method bits of the instance's
+/// model are eng/interf/model.h's `v3d_EngModelBound` and `v3d_EngModelMethods`): the child shader that the wrapping
+/// types ("billboard", "glow", "optics_tex") make from their "child_type" and "child_param" and hand every call on to.
 ///
 /// A child that could not be made is null, and so are its graphics side and instance: the wrapper then
 /// goes on without it (a zero bound, no method bits of its own, no job), since a broken child is
@@ -15,12 +15,6 @@
 #include "util/base/ptr.h"
 #include "util/math/vec.h"
 #include "util/quilm/extract.h"
-
-/// The model's bound, all zero without a model.
-void EngSpecial_ModelBound(v3d_CEngModelDef* modelDef, bool finalData, v3d_CUtilVec3<float>& centre,
-                           v3d_CUtilVec3<float>& halfExtents);
-/// The model's method bits, 0 without a model.
-std::uint32_t EngSpecial_ModelMethods(v3d_CEngModelDef* modelDef, bool finalData);
 
 /// Reads "child_type" and "child_param" (both required) and makes the child through the environment,
 /// with the position of "child_type" as its info (info when that has none); null without an

@@ -2,89 +2,32 @@
 /// the command slot that carries it, so that a configured notification or event parameter is sent,
 /// stored and printed without its holder knowing its kind.
 ///
-/// A converter is counted (count 0 at birth, each holder takes a reference) and never changes its
-/// kind; the Int, Float and Str values may be replaced by their holder. The type codes are part of
-/// stored state and never change. Nothing here reports: a field that fits no kind makes a Void.
+/// They are the core module's dispatch converters (mod/core/dispatch_conv.h), with their type codes,
+/// sending and stored values; the game prints a string as it is, not quoted, and makes converters
+/// from fields without reporting. A converter is counted (count 0 at birth, each holder takes a
+/// reference) and never changes its kind.
 #pragma once
 
-#include <utility>
-
-#include "frm/actor/actor.h"
-#include "util/base/ptr.h"
+#include "mod/core/dispatch_conv.h"
 #include "util/base/str.h"
 #include "util/cont/set.h"
 #include "util/quilm/tree.h"
 
-class v3d_CCompSerCtx;
+using zt_UtilTypeConvType = v3d_ModCoreConvType;
+using zt_CUtilTypeConv = v3d_CModCoreDispatchConv;
+using zt_CUtilTypeConvVoid = v3d_CModCoreDispatchConvVoid;
+using zt_CUtilTypeConvInt = v3d_CModCoreDispatchConvInt;
+using zt_CUtilTypeConvFloat = v3d_CModCoreDispatchConvFloat;
+using zt_UtilTypeConvPtr = v3d_ModCoreConvPtr;
 
-enum class zt_UtilTypeConvType : int { Void = 1, Int = 2, Float = 3, Str = 4 };
-
-class zt_CUtilTypeConv : public v3d_CUtilPtrBase {
+/// Sends `callStr` with the value; its text is the string as it is.
+class zt_CUtilTypeConvStr final : public v3d_CModCoreDispatchConvStr {
 public:
-    virtual zt_UtilTypeConvType GetType() const = 0;
-    /// The value alone, both ways.
-    virtual void SerializeValue(v3d_CCompSerCtx& ctx, const v3d_CUtilStr& info) = 0;
-    /// The command slot of the converter's kind on the target, with the value.
-    virtual void Send(v3d_CFrmActor& target, const v3d_CUtilStr& info, v3d_CFrmActor* sender, v3d_CFrmCmd cmd) = 0;
-    /// "void", the number in decimal, the float's text, or the string as it is (not quoted).
-    virtual v3d_CUtilStr GetValueText() const = 0;
+    using v3d_CModCoreDispatchConvStr::v3d_CModCoreDispatchConvStr;
+
+    v3d_CUtilStr GetValueText() const override { return m_Value; }
+    const v3d_CUtilStr& GetValue() const noexcept { return m_Value; }
 };
-
-/// Sends `call`.
-class zt_CUtilTypeConvVoid final : public zt_CUtilTypeConv {
-public:
-    zt_UtilTypeConvType GetType() const override { return zt_UtilTypeConvType::Void; }
-    void SerializeValue(v3d_CCompSerCtx& ctx, const v3d_CUtilStr& info) override;
-    void Send(v3d_CFrmActor& target, const v3d_CUtilStr& info, v3d_CFrmActor* sender, v3d_CFrmCmd cmd) override;
-    v3d_CUtilStr GetValueText() const override;
-};
-
-/// Sends `callInt` with the value.
-class zt_CUtilTypeConvInt final : public zt_CUtilTypeConv {
-public:
-    explicit zt_CUtilTypeConvInt(int value = 0) noexcept : m_value(value) {}
-    zt_UtilTypeConvType GetType() const override { return zt_UtilTypeConvType::Int; }
-    void SerializeValue(v3d_CCompSerCtx& ctx, const v3d_CUtilStr& info) override;
-    void Send(v3d_CFrmActor& target, const v3d_CUtilStr& info, v3d_CFrmActor* sender, v3d_CFrmCmd cmd) override;
-    v3d_CUtilStr GetValueText() const override;
-
-    int GetValue() const noexcept { return m_value; }
-
-private:
-    int m_value;
-};
-
-/// Sends `callFloat` with the value.
-class zt_CUtilTypeConvFloat final : public zt_CUtilTypeConv {
-public:
-    explicit zt_CUtilTypeConvFloat(float value = 0) noexcept : m_value(value) {}
-    zt_UtilTypeConvType GetType() const override { return zt_UtilTypeConvType::Float; }
-    void SerializeValue(v3d_CCompSerCtx& ctx, const v3d_CUtilStr& info) override;
-    void Send(v3d_CFrmActor& target, const v3d_CUtilStr& info, v3d_CFrmActor* sender, v3d_CFrmCmd cmd) override;
-    v3d_CUtilStr GetValueText() const override;
-
-    float GetValue() const noexcept { return m_value; }
-
-private:
-    float m_value;
-};
-
-/// Sends `callStr` with the value.
-class zt_CUtilTypeConvStr final : public zt_CUtilTypeConv {
-public:
-    explicit zt_CUtilTypeConvStr(v3d_CUtilStr value = {}) noexcept : m_value(std::move(value)) {}
-    zt_UtilTypeConvType GetType() const override { return zt_UtilTypeConvType::Str; }
-    void SerializeValue(v3d_CCompSerCtx& ctx, const v3d_CUtilStr& info) override;
-    void Send(v3d_CFrmActor& target, const v3d_CUtilStr& info, v3d_CFrmActor* sender, v3d_CFrmCmd cmd) override;
-    v3d_CUtilStr GetValueText() const override;
-
-    const v3d_CUtilStr& GetValue() const noexcept { return m_value; }
-
-private:
-    v3d_CUtilStr m_value;
-};
-
-using zt_UtilTypeConvPtr = v3d_CUtilPtr<zt_CUtilTypeConv>;
 
 /// The converter a configuration field asks for: Int, Float or Str for exactly one value of that kind
 /// and nothing else (the string the pool's shared copy, so equal texts share one buffer); Void for no

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/anim/skel_controls.h"
 #include "util/math/quat.h"
 
 namespace {
@@ -15,41 +16,14 @@ using Override = zt_CAlteredBoneSkelData::Override;
 /// Room for the hip and three bones of each of four chains, with some to spare.
 constexpr std::size_t kOverrideRoom = 16;
 
-/// Mode values.
-enum Mode : int {
-    RightFootReach = 0,
-    RightFootPlant = 1,
-    LeftFootReach = 2,
-    LeftFootPlant = 3,
-    RightHandReach = 4,
-    LeftHandReach = 6,
-    PhysicsStep = 8,
-    PhysicsReset = 9,
-    PhysicsBlend = 10,
-    ModeCount = 11,
-};
-
-/// Inputs after the n animated ones.
-enum Control : int {
-    RightFootGoal = 0,
-    RightFootOffset = 1,
-    LeftFootGoal = 2,
-    LeftFootOffset = 3,
-    HipOffset = 4,
-    RightHandGoal = 5,
-    RightHandOffset = 6,
-    LeftHandGoal = 7,
-    LeftHandOffset = 8,
-    WorldTransform = 9,
-    ControlCount = 10,
-};
+using namespace SkelControl;
 
 struct ChainLayout {
     zt_IKChain type;
     Mode limbWeight;
     Mode endWeight;
-    Control offsetGoal;
-    Control absoluteGoal;
+    Parent offsetGoal;
+    Parent absoluteGoal;
     float reachFactor;
     bool isLeg;
 };
@@ -88,7 +62,7 @@ public:
     }
 
 private:
-    const Transform& Control(int c) const { return m_inputs[static_cast<std::size_t>(m_n + c)]; }
+    const Transform& Control(Parent p) const { return m_inputs[static_cast<std::size_t>(m_n + p - 1)]; }
     Transform Animated(int bone) const {
         return bone >= 0 && static_cast<std::size_t>(bone) < m_inputs.size()
                    ? OrIdentity(m_inputs[static_cast<std::size_t>(bone)])
@@ -174,7 +148,7 @@ private:
     }
 
     void StepPhysics(const Vec3& wind) {
-        const Transform frame = OrIdentity(Control(WorldTransform)).Concat(OrIdentity(Control(HipOffset)));
+        const Transform frame = OrIdentity(Control(WorldPos)).Concat(OrIdentity(Control(HipOffset)));
         auto placed = [&](const zt_CBoneData& bone) {
             return frame.Concat(World(ParentOf(bone.index))).Concat(bone.rest);
         };
@@ -232,7 +206,7 @@ private:
     }
 
     void PlacePhysicsBones() {
-        const Transform world = OrIdentity(Control(WorldTransform));
+        const Transform world = OrIdentity(Control(WorldPos));
         for (const Override& o : m_skel.physicsResults) {
             if (o.bone >= 0 && o.bone < m_n)
                 m_skel.result[static_cast<std::size_t>(o.bone)] = world.InvConcat(o.transform);
@@ -265,7 +239,7 @@ std::span<const Transform> zt_AltBoneSkelPose(zt_CAlteredBoneSkelData& skel, std
     if (frame && skel.hasFrame && skel.frame == *frame) return skel.result;
     skel.result.clear();
     const std::size_t n = skel.boneNames.size();
-    if (inputs.size() < n + ControlCount || modes.size() < ModeCount) return {};
+    if (inputs.size() < n + ParentCount - 1 || modes.size() < ModeCount) return {};
     if (skel.worldScratch.size() != n) zt_AltBoneSkelPrepare(skel);
     Poser(skel, modes, inputs).Run(wind);
     if (frame) {

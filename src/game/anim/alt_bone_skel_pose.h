@@ -2,13 +2,14 @@
 /// up to four limb IK chains blended with the animation by weights, and the physics chains, whose bones
 /// are placed where the simulated particles are.
 ///
-/// The controls come from the skeleton extension as the position's modes and further parents. With n
-/// bones, the mode values are (in order) the reach and plant weights of the right and left foot, the
-/// reach weight and offset flag of the right and left hand, the physics time step, the physics reset
-/// and the physics blend; the inputs are one animated transform per bone, then the right-foot goal and
-/// offset goal, the left-foot goal and offset goal, the hip offset, the right-hand goal and offset
-/// goal, the left-hand goal and offset goal, and the skeleton position's world transform. An input of
-/// seven zeros means "no animation for this bone" and counts as the identity wherever it is composed.
+/// The controls come from the skeleton extension as the position's modes and further parents, in the
+/// layout of skel_controls.h. With n bones, the mode values are (in order) the reach and plant weights
+/// of the right and left foot, the reach weight and offset flag of the right and left hand, the physics
+/// time step, the physics reset and the physics blend; the inputs are one animated transform per bone,
+/// then the right-foot goal and offset goal, the left-foot goal and offset goal, the hip offset, the
+/// right-hand goal and offset goal, the left-hand goal and offset goal, and the skeleton position's
+/// world transform. An input of seven zeros means "no animation for this bone" and counts as the
+/// identity wherever it is composed.
 ///
 /// The pose is computed once per frame per skeleton record and shared by every user of it; too few
 /// controls give an empty pose. Nothing here allocates once `zt_AltBoneSkelPrepare` has run.

@@ -15,21 +15,20 @@
 #pragma once
 
 #include "eng/interf/eng_pos.h"
-#include "frm/actor/admin.h"
-#include "mod/engbase/pos_base.h"
-#include "util/base/ptr.h"
+#include "mod/engobj/bone_actors.h"
+#include "util/math/quat.h"
+#include "util/math/transl_quat.h"
 
-class BoneAttachOffset final : public v3d_CModEngUtilPosBase {
+/// The core bone attachment ("mod_engobj.boneattach") with the offset position placed on the bone.
+class BoneAttachOffset final : public v3d_CModEngObjBoneAttach {
 public:
-    void InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) override;
-    /// The position base part, the registration and the attach position.
-    void Serialize(v3d_CCompSerCtx& ctx, const v3d_CUtilStr& info) override;
-    v3d_CUtilPtr<v3d_CEngPos> GetPos(v3d_CFrmActor* requester) override;
-
     /// The offset's rotation from its three angles: rotX(x) rotY(y) rotZ(z), of length 1.
     static v3d_CUtilQuat<float> OffsetRotation(float x, float y, float z);
 
 private:
-    v3d_CFrmAdminEntry m_entry;
-    v3d_CUtilPtr<v3d_CEngPos> m_pos;
+    void ReadPlacement(v3d_CFrmConfig& cfg) override;
+    v3d_CUtilPtr<v3d_CEngPos> PlaceOnBone(v3d_CEngState& state, v3d_CEngPos& bonePos, const v3d_CUtilStr& boneInfo,
+                                          const v3d_CUtilStr& bone) override;
+
+    v3d_EngTranslQuatf m_offset{{0, 0, 0}, {0, 0, 0, 1}};
 };

@@ -9,6 +9,7 @@
 #include "frm/actor/env.h"
 #include "frm/eng/ser/eng_ser.h"
 #include "game/anim/ik_toggles.h"
+#include "game/anim/skel_controls.h"
 #include "mod/engbase/cmd_table.h"
 #include "mod/engobj/actor_refs.h"
 #include "util/quilm/extract.h"
@@ -18,34 +19,7 @@ namespace {
 using Transform = v3d_CUtilTranslQuat<float>;
 using Vec3 = v3d_CUtilVec3<float>;
 
-/// The parent indices of the controls on the skeleton position.
-enum Parent : int {
-    RightFootIK = 1,
-    RightFootOffset = 2,
-    LeftFootIK = 3,
-    LeftFootOffset = 4,
-    HipOffset = 5,
-    RightHandIK = 6,
-    RightHandOffset = 7,
-    LeftHandIK = 8,
-    LeftHandOffset = 9,
-    WorldPos = 10,
-};
-
-/// The mode slots of the controls.
-enum Slot : int {
-    RightFootReach = 0,
-    RightFootPlant = 1,
-    LeftFootReach = 2,
-    LeftFootPlant = 3,
-    RightHandReach = 4,
-    RightHandUseOffset = 5,
-    LeftHandReach = 6,
-    LeftHandUseOffset = 7,
-    PhysicsStep = 8,
-    PhysicsReset = 9,
-    PhysicsBlend = 10,
-};
+using namespace SkelControl;
 
 constexpr float kVelocitySmoothing = 0.1f;
 
@@ -182,17 +156,18 @@ void zt_CModBonesSkelExtend::MakeControls(const v3d_CUtilStr&) {
         return c;
     };
     zt_SLimbControls rightFoot =
-        limb(RightFootIK, "right_foot_ik_pos", RightFootOffset, "right_foot_ik_offset_pos", RightFootReach,
+        limb(RightFootGoal, "right_foot_ik_pos", RightFootOffset, "right_foot_ik_offset_pos", RightFootReach,
              "right_foot_reach_ik_mode", RightFootPlant, "right_foot_plant_ik_mode");
     // The left foot's offset position carries the name of its goal position.
-    zt_SLimbControls leftFoot = limb(LeftFootIK, "left_foot_ik_pos", LeftFootOffset, "left_foot_ik_pos", LeftFootReach,
-                                     "left_foot_reach_ik_mode", LeftFootPlant, "left_foot_plant_ik_mode");
+    zt_SLimbControls leftFoot =
+        limb(LeftFootGoal, "left_foot_ik_pos", LeftFootOffset, "left_foot_ik_pos", LeftFootReach,
+             "left_foot_reach_ik_mode", LeftFootPlant, "left_foot_plant_ik_mode");
     v3d_CUtilPtr<v3d_CEngPos> hip = NewControlPos(HipOffset, "hip_offset_ik_pos");
     zt_SLimbControls leftHand =
-        limb(LeftHandIK, "left_hand_ik_pos", LeftHandOffset, "left_hand_offset_ik_pos", LeftHandReach,
+        limb(LeftHandGoal, "left_hand_ik_pos", LeftHandOffset, "left_hand_offset_ik_pos", LeftHandReach,
              "left_hand_reach_ik_mode", LeftHandUseOffset, "left_hand_use_offset_ik_mode");
     zt_SLimbControls rightHand =
-        limb(RightHandIK, "right_hand_ik_pos", RightHandOffset, "right_hand_offset_ik_pos", RightHandReach,
+        limb(RightHandGoal, "right_hand_ik_pos", RightHandOffset, "right_hand_offset_ik_pos", RightHandReach,
              "right_hand_reach_ik_mode", RightHandUseOffset, "right_hand_use_offset_ik_mode");
     v3d_CUtilPtr<v3d_CEngPos> world = NewControlPos(WorldPos, "world_pos");
     v3d_CUtilPtr<v3d_CEngMode> step = NewControlMode(PhysicsStep, "delta_time_physics_mode", 0);

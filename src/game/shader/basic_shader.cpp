@@ -104,9 +104,8 @@ void ApplyDirection(const Vec3& point, const Vec3& light) {
 
 ShaderZantorBasicDef::ShaderZantorBasicDef(v3d_CEngShaderEnv* env, const v3d_CUtilStr& info, v3d_CEngShaderFactory*,
                                            v3d_CUtilQlmChunk* params)
-    : m_env(env), m_data(new ShaderZantorBasicData) {
+    : ShaderZantorVariantDef(env, info) {
     ShaderZantorBasicData& d = *m_data;
-    d.info = info;
     v3d_CUtilQlmExtract fields(env->GetMsgHandler(), params);
     v3d_CUtilQlmChunkArray passes;
     fields.ExtractChunkArray(passes, "passes", true);
@@ -124,36 +123,7 @@ ShaderZantorBasicDef::ShaderZantorBasicDef(v3d_CEngShaderEnv* env, const v3d_CUt
     d.blitzBox = fields.ExtractBool("blitz_box", false, false);
     d.noFixedFog = fields.ExtractBool("no_fixed_fog", false, false);
     fields.Finish();
-    if (!passes.IsEmpty()) m_variant = new v3d_CEngUtilPaintVariantDef(env, info, passes);
-}
-
-void ShaderZantorBasicDef::GetBound(v3d_CUtilVec3<float>& centre, v3d_CUtilVec3<float>& halfExtents, v3d_EngParamBlock,
-                                    v3d_CEngModelDef* modelDef, bool finalData) {
-    centre = {};
-    halfExtents = {};
-    if (modelDef != nullptr) modelDef->GetBound(centre, halfExtents, {}, finalData);
-}
-
-std::uint32_t ShaderZantorBasicDef::GetMethodMask(v3d_EngParamBlock, v3d_CEngModelDef* modelDef, bool finalData) {
-    const auto model = modelDef != nullptr ? static_cast<std::uint32_t>(modelDef->GetMethodMask(finalData)) : 0u;
-    return kShaderMethodPaint | model;
-}
-
-void ShaderZantorBasicDef::CreateGfx(v3d_CUtilPtr<v3d_CEngShaderGfx>& result, v3d_CUtilNotifyStore* changes,
-                                     v3d_CEngGfxEnv* gfxEnv) {
-    v3d_CUtilPtr<v3d_CEngUtilPaintVariantGfx> variant;
-    if (m_variant) variant = new v3d_CEngUtilPaintVariantGfx(changes, gfxEnv, m_variant.Get());
-    result = new ShaderZantorBasicGfx(m_env.Get(), m_data.Get(), variant.Get());
-}
-
-// ---- graphics side
-
-ShaderZantorBasicGfx::ShaderZantorBasicGfx(v3d_CEngShaderEnv* env, ShaderZantorBasicData* data,
-                                           v3d_CEngUtilPaintVariantGfx* variant)
-    : m_env(env), m_data(data), m_variant(variant) {}
-
-void ShaderZantorBasicGfx::CreateInst(v3d_CUtilPtr<v3d_CEngShaderInst>& result, int) {
-    result = new ShaderZantorBasicInst(m_env.Get(), m_data.Get(), m_variant.Get());
+    SetPasses(info, passes);
 }
 
 // ---- instance and job
@@ -182,8 +152,7 @@ void ShaderZantorBasicInst::SetQueryResult(v3d_CEngRenderJob* job) {
 }
 
 const v3d_CEngModelMesh* ShaderZantorBasicInst::GeometryOf(const v3d_CEngRenderJob& job) const {
-    const bool skinned = m_variant && v3d_EngPaintHasNeeds(m_variant->GetNeeds(), v3d_EngPaintNeeds::SkinnedGeom);
-    return skinned ? job.skinnedGeom : job.plainGeom;
+    return m_variant ? m_variant->GeometryOf(job) : job.plainGeom;
 }
 
 float ShaderZantorBasicInst::OrderOf(const v3d_CEngRenderJob& job) const {
@@ -194,14 +163,7 @@ float ShaderZantorBasicInst::OrderOf(const v3d_CEngRenderJob& job) const {
 
 v3d_CEngShaderJob* ShaderZantorBasicInst::CreateJob(v3d_CEngRenderJob* job) {
     if (!m_variant || job == nullptr) return this;
-    const int needs = m_variant->GetNeeds();
-    if (v3d_EngPaintHasNeeds(needs, v3d_EngPaintNeeds::SkinnedGeom))
-        EngUtil_JobEnsurePoseQueryEx(*job);
-    else
-        EngUtil_JobEnsurePoseQuery(*job);
-    if (v3d_EngPaintHasNeeds(needs, v3d_EngPaintNeeds::Textures)) EngUtil_JobFetchTextures(*job);
-    if (v3d_EngPaintHasNeeds(needs, v3d_EngPaintNeeds::Lights))
-        EngUtil_JobCollectLights(*job, nullptr, m_data->entireEffects);
+    m_variant->PrepareJob(*job, m_data->entireEffects);
     return this;
 }
 
@@ -227,10 +189,7 @@ void ShaderZantorBasicInst::Enlist(v3d_CEngRenderJob* job, std::uint32_t method,
     }
     if (d.specialMethod == 0) {
         m_opacity = 1.0f;
-        for (int i = 0; i < m_variant->GetPassCount(); ++i) {
-            if (m_variant->PassHasMethodBits(i, selector))
-                EngUtil_AddKeyedPass(list, job, this, m_variant->GetPassKeyGroup(i), order, i);
-        }
+        m_variant->EnlistPasses(list, job, this, selector, order);
         return;
     }
     // The full-screen effect draws it into its own targets, for the outermost view only.

@@ -35,6 +35,7 @@
 #include "frm/eng/paint/paint_def.h"
 #include "frm/eng/paint/paint_gfx.h"
 #include "frm/eng/paint/paint_inst.h"
+#include "game/shader/variant_shader.h"
 #include "util/base/ptr.h"
 
 struct ShaderZantorBasicData : public v3d_CUtilPtrBase {
@@ -52,42 +53,6 @@ struct ShaderZantorBasicData : public v3d_CUtilPtrBase {
     bool blitzDefault = false;
     bool blitzBox = false;
     bool noFixedFog = false;
-};
-
-class ShaderZantorBasicDef final : public v3d_CEngShaderDef {
-public:
-    ShaderZantorBasicDef(v3d_CEngShaderEnv* env, const v3d_CUtilStr& info, v3d_CEngShaderFactory* childFactory,
-                         v3d_CUtilQlmChunk* params);
-
-    void AddNotify(v3d_CUtilNotify*) override {}
-    /// The model's bound; zero without a model.
-    void GetBound(v3d_CUtilVec3<float>& centre, v3d_CUtilVec3<float>& halfExtents, v3d_EngParamBlock params,
-                  v3d_CEngModelDef* modelDef, bool finalData) override;
-    /// The paint method with the model's bits.
-    std::uint32_t GetMethodMask(v3d_EngParamBlock params, v3d_CEngModelDef* modelDef, bool finalData) override;
-    void CreateGfx(v3d_CUtilPtr<v3d_CEngShaderGfx>& result, v3d_CUtilNotifyStore* changes,
-                   v3d_CEngGfxEnv* gfxEnv) override;
-
-    const ShaderZantorBasicData& GetData() const noexcept { return *m_data; }
-
-private:
-    v3d_CUtilPtr<v3d_CEngShaderEnv> m_env;
-    v3d_CUtilPtr<ShaderZantorBasicData> m_data;
-    v3d_CUtilPtr<v3d_CEngUtilPaintVariantDef> m_variant;
-};
-
-class ShaderZantorBasicGfx final : public v3d_CEngShaderGfx {
-public:
-    ShaderZantorBasicGfx(v3d_CEngShaderEnv* env, ShaderZantorBasicData* data, v3d_CEngUtilPaintVariantGfx* variant);
-
-    void AddNotify(v3d_CUtilNotify*) override {}
-    bool IsValid() override { return m_variant && m_variant->IsValid(); }
-    void CreateInst(v3d_CUtilPtr<v3d_CEngShaderInst>& result, int instId) override;
-
-private:
-    v3d_CUtilPtr<v3d_CEngShaderEnv> m_env;
-    v3d_CUtilPtr<ShaderZantorBasicData> m_data;
-    v3d_CUtilPtr<v3d_CEngUtilPaintVariantGfx> m_variant;
 };
 
 class ShaderZantorBasicInst final : public v3d_CEngShaderInst, public v3d_CEngShaderJob {
@@ -136,4 +101,10 @@ private:
     std::array<float, 4 * kPlainVectors> m_plain{};
     v3d_CUtilVec3<float> m_lastPoint;
     std::unique_ptr<float[]> m_box;
+};
+
+class ShaderZantorBasicDef final : public ShaderZantorVariantDef<ShaderZantorBasicData, ShaderZantorBasicInst> {
+public:
+    ShaderZantorBasicDef(v3d_CEngShaderEnv* env, const v3d_CUtilStr& info, v3d_CEngShaderFactory* childFactory,
+                         v3d_CUtilQlmChunk* params);
 };

@@ -471,14 +471,11 @@ ShaderZantorFullscreenDef::ShaderZantorFullscreenDef(v3d_CEngShaderEnv* env, con
 
 void ShaderZantorFullscreenDef::GetBound(v3d_CUtilVec3<float>& centre, v3d_CUtilVec3<float>& halfExtents,
                                          v3d_EngParamBlock, v3d_CEngModelDef* modelDef, bool finalData) {
-    centre = {};
-    halfExtents = {};
-    if (modelDef != nullptr) modelDef->GetBound(centre, halfExtents, {}, finalData);
+    v3d_EngModelBound(modelDef, finalData, centre, halfExtents);
 }
 
 std::uint32_t ShaderZantorFullscreenDef::GetMethodMask(v3d_EngParamBlock, v3d_CEngModelDef* modelDef, bool finalData) {
-    const auto model = modelDef != nullptr ? static_cast<std::uint32_t>(modelDef->GetMethodMask(finalData)) : 0u;
-    return kBeginMethod | kComposeMethod | model;
+    return kBeginMethod | kComposeMethod | v3d_EngModelMethods(modelDef, finalData);
 }
 
 void ShaderZantorFullscreenDef::CreateGfx(v3d_CUtilPtr<v3d_CEngShaderGfx>& result, v3d_CUtilNotifyStore* changes,

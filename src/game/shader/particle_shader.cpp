@@ -306,17 +306,14 @@ ShaderZantorParticDef::ShaderZantorParticDef(v3d_CEngShaderEnv* env, const v3d_C
 
 void ShaderZantorParticDef::GetBound(v3d_CUtilVec3<float>& centre, v3d_CUtilVec3<float>& halfExtents, v3d_EngParamBlock,
                                      v3d_CEngModelDef* modelDef, bool finalData) {
-    centre = {};
-    halfExtents = {};
-    if (modelDef != nullptr) modelDef->GetBound(centre, halfExtents, {}, finalData);
+    v3d_EngModelBound(modelDef, finalData, centre, halfExtents);
     const ShaderZantorParticData& d = *m_data->data;
     centre = centre + d.boxCentre;
     halfExtents = halfExtents + d.boxHalf;
 }
 
 std::uint32_t ShaderZantorParticDef::GetMethodMask(v3d_EngParamBlock, v3d_CEngModelDef* modelDef, bool finalData) {
-    const auto model = modelDef != nullptr ? static_cast<std::uint32_t>(modelDef->GetMethodMask(finalData)) : 0u;
-    return kShaderMethodPaint | model;
+    return kShaderMethodPaint | v3d_EngModelMethods(modelDef, finalData);
 }
 
 void ShaderZantorParticDef::CreateGfx(v3d_CUtilPtr<v3d_CEngShaderGfx>& result, v3d_CUtilNotifyStore* changes,

@@ -53,10 +53,7 @@ void ShaderZantorRectJob::Enlist(v3d_CEngRenderJob* job, std::uint32_t method, s
                                  v3d_CEngRenderList& list) {
     if (job == nullptr || (method & kShaderMethodPaint) == 0 || !m_variant->HasMethodBits(selector)) return;
     const float order = EngUtil_JobOrderValue(*job);
-    for (int i = 0; i < m_variant->GetPassCount(); ++i) {
-        if (m_variant->PassHasMethodBits(i, selector))
-            EngUtil_AddKeyedPass(list, job, this, m_variant->GetPassKeyGroup(i), order, i);
-    }
+    m_variant->EnlistPasses(list, job, this, selector, order);
 }
 
 v3d_EngPerformValue ShaderZantorRectJob::Perform(const v3d_CEngRenderPass& entry, v3d_EngPerformValue value) {
@@ -152,14 +149,11 @@ ShaderZantorRectDef::ShaderZantorRectDef(v3d_CEngShaderEnv* env, const v3d_CUtil
 
 void ShaderZantorRectDef::GetBound(v3d_CUtilVec3<float>& centre, v3d_CUtilVec3<float>& halfExtents, v3d_EngParamBlock,
                                    v3d_CEngModelDef* modelDef, bool finalData) {
-    centre = {};
-    halfExtents = {};
-    if (modelDef != nullptr) modelDef->GetBound(centre, halfExtents, {}, finalData);
+    v3d_EngModelBound(modelDef, finalData, centre, halfExtents);
 }
 
 std::uint32_t ShaderZantorRectDef::GetMethodMask(v3d_EngParamBlock, v3d_CEngModelDef* modelDef, bool finalData) {
-    const auto model = modelDef != nullptr ? static_cast<std::uint32_t>(modelDef->GetMethodMask(finalData)) : 0u;
-    return kShaderMethodPaint | model;
+    return kShaderMethodPaint | v3d_EngModelMethods(modelDef, finalData);
 }
 
 void ShaderZantorRectDef::CreateGfx(v3d_CUtilPtr<v3d_CEngShaderGfx>& result, v3d_CUtilNotifyStore* changes,

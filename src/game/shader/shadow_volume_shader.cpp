@@ -8,7 +8,6 @@
 #include "eng/shvol/shvol_geom.h"
 #include "eng/shvol/shvol_passes.h"
 #include "eng/shvol/shvol_util.h"
-#include "frm/eng/paint/paint_keywords.h"
 #include "frm/eng/render/job_ctx.h"
 #include "frm/eng/render/job_model.h"
 #include "frm/eng/render/job_ops.h"
@@ -24,13 +23,6 @@ using Op = v3d_DrvGfxStencilOp;
 using Cull = v3d_DrvGfxCull;
 
 enum Pass { kMark = 0, kDraw = 1 };
-
-v3d_DrvGfxBlend ReadBlend(v3d_CUtilQlmExtract& fields, const char* name, v3d_DrvGfxBlend fallback) {
-    v3d_CUtilStr value;
-    v3d_CUtilStr info;
-    fields.ExtractStr(value, info, name, true, v3d_CUtilStr());
-    return EngUtil_ParseBlendMode(fields.GetMsgHandler(), info, value, fallback);
-}
 
 /// One stencil set-up for both faces: read and write masks all ones.
 void Stencil(v3d_CDrvGfxEng& gfx, int ref, Cmp cmp, Op depthFail, Op pass) {
@@ -246,23 +238,7 @@ zt_CEngShaderShVolSimpleDef::zt_CEngShaderShVolSimpleDef(v3d_CEngShaderEnv* env,
     fields.ExtractStr(d->childType, typeInfo, "child_type", true, v3d_CUtilStr());
     const v3d_CUtilQlmChunkPtr childParams = fields.ExtractChunk("child_param", true);
     d->methodMask = fields.ExtractInt("method_mask", false, 1);
-    d->methodEffects = fields.ExtractInt("method_effects", false, 0);
-    d->entireEffects = fields.ExtractBool("entire_effects", false, false);
-    d->keyGroupMark = fields.ExtractInt("key_group_mark", true, 0);
-    d->keyGroupDraw = fields.ExtractInt("key_group_draw", true, 0);
-    d->precFac = fields.ExtractFloat("prec_fac", false, 0);
-    d->quick = fields.ExtractBool("quick", false, false);
-    d->shrink = fields.ExtractFloat("shrink", false, 0);
-    d->gap = fields.ExtractFloat("gap", false, 0);
-    d->backface = fields.ExtractBool("backface", false, false);
-    d->length = fields.ExtractFloat("length", true, 0);
-    const Vec3 rgb = fields.ExtractVec3f("color", false, Vec3{1, 1, 1});
-    const float alpha = fields.ExtractFloat("alpha", false, 1);
-    d->colour = {rgb.x, rgb.y, rgb.z, alpha};
-    d->blendSrc = ReadBlend(fields, "blend_mode_src", v3d_DrvGfxBlend::One);
-    d->blendDest = ReadBlend(fields, "blend_mode_dest", v3d_DrvGfxBlend::Zero);
-    fields.ExtractStr(d->shaderProg, d->shaderProgInfo, "shaderprog", false, v3d_CUtilStr());
-    fields.Finish();
+    ShVol_ReadSimpleShadow(fields, *d);
     m_data = d;
     // The child is made at its own type's position, so that an unknown type is told where it is named.
     m_child = v3d_EngCreateShaderDef(childFactory, typeInfo.IsEmpty() ? info : typeInfo, v3d_CUtilStr(), d->childType,

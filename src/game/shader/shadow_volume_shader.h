@@ -25,32 +25,14 @@
 
 #include "drv/interf/gfx_draw_rec.h"
 #include "eng/shvol/shvol_caster.h"
+#include "eng/shvol/shvol_data.h"
 #include "eng/shvol/shvol_def_base.h"
 #include "util/base/str.h"
 #include "util/math/vec.h"
 
-struct zt_CEngShaderShVolSimpleData final : v3d_CUtilPtrBase {
-    v3d_CUtilStr info;
+/// The engine's record of the simple shadow, with the child's type, which names its paints.
+struct zt_CEngShaderShVolSimpleData final : v3d_CEngShaderShVolSimpleData {
     v3d_CUtilStr childType;
-    int methodMask = 1;
-    int methodEffects = 0;
-    bool entireEffects = false;
-    int keyGroupMark = 0;
-    int keyGroupDraw = 0;
-    float precFac = 0;
-    bool quick = false;
-    float shrink = 0;
-    float gap = 0;
-    bool backface = false;
-    float length = 0;
-    /// Colour, then alpha.
-    v3d_CUtilVec4<float> colour{1, 1, 1, 1};
-    v3d_DrvGfxBlend blendSrc = v3d_DrvGfxBlend::One;
-    v3d_DrvGfxBlend blendDest = v3d_DrvGfxBlend::Zero;
-    v3d_CUtilStr shaderProg;
-    v3d_CUtilStr shaderProgInfo;
-    /// Whether the last quick batch built by any instance of the definition is valid.
-    bool batchValid = false;
 };
 
 class zt_CEngShaderShVolSimpleJob final : public v3d_CEngShaderJob {

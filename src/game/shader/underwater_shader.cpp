@@ -114,8 +114,7 @@ void ShaderZantorUnderwaterInst::SetModelInst(v3d_CEngModelInst*) {
 
 const v3d_CEngModelMesh* ShaderZantorUnderwaterInst::GeometryOf(const v3d_CEngRenderJob& job) const {
     if (m_dome) return &m_dome->mesh;
-    const bool skinned = m_variant && v3d_EngPaintHasNeeds(m_variant->GetNeeds(), v3d_EngPaintNeeds::SkinnedGeom);
-    return skinned ? job.skinnedGeom : job.plainGeom;
+    return m_variant ? m_variant->GeometryOf(job) : job.plainGeom;
 }
 
 void ShaderZantorUnderwaterInst::SetQueryResult(v3d_CEngRenderJob* job) {
@@ -141,10 +140,7 @@ void ShaderZantorUnderwaterInst::Enlist(v3d_CEngRenderJob* job, std::uint32_t me
     if (!m_variant || job == nullptr || (method & kShaderMethodPaint) == 0 || !m_variant->HasMethodBits(selector))
         return;
     const float order = EngUtil_JobOrderValue(*job);
-    for (int i = 0; i < m_variant->GetPassCount(); ++i) {
-        if (m_variant->PassHasMethodBits(i, selector))
-            EngUtil_AddKeyedPass(list, job, this, m_variant->GetPassKeyGroup(i), order, i);
-    }
+    m_variant->EnlistPasses(list, job, this, selector, order);
 }
 
 v3d_EngPerformValue ShaderZantorUnderwaterInst::Perform(const v3d_CEngRenderPass& entry, v3d_EngPerformValue value) {
@@ -188,41 +184,17 @@ v3d_EngPerformValue ShaderZantorUnderwaterInst::Perform(const v3d_CEngRenderPass
     return m_variant->SetupPass(static_cast<int>(entry.key & 0xFFFF), &job, GeometryOf(job), value);
 }
 
-// ---- graphics side and definition
-
-void ShaderZantorUnderwaterGfx::CreateInst(v3d_CUtilPtr<v3d_CEngShaderInst>& result, int) {
-    result = new ShaderZantorUnderwaterInst(m_env.Get(), m_data.Get(), m_variant.Get());
-}
+// ---- definition
 
 ShaderZantorUnderwaterDef::ShaderZantorUnderwaterDef(v3d_CEngShaderEnv* env, const v3d_CUtilStr& info,
                                                      v3d_CEngShaderFactory*, v3d_CUtilQlmChunk* params)
-    : m_env(env), m_data(new ShaderZantorUnderwaterData) {
+    : ShaderZantorVariantDef(env, info) {
     ShaderZantorUnderwaterData& d = *m_data;
-    d.info = info;
     v3d_CUtilQlmExtract fields(env->GetMsgHandler(), params);
     v3d_CUtilQlmChunkArray passes;
     fields.ExtractChunkArray(passes, "passes", true);
     d.waterParameters = fields.ExtractBool("water_parameters", false, false);
     d.vertexProjection = fields.ExtractBool("vertex_projection", false, false);
     fields.Finish();
-    if (!passes.IsEmpty()) m_variant = new v3d_CEngUtilPaintVariantDef(env, info, passes);
-}
-
-void ShaderZantorUnderwaterDef::GetBound(v3d_CUtilVec3<float>& centre, v3d_CUtilVec3<float>& halfExtents,
-                                         v3d_EngParamBlock, v3d_CEngModelDef* modelDef, bool finalData) {
-    centre = {};
-    halfExtents = {};
-    if (modelDef != nullptr) modelDef->GetBound(centre, halfExtents, {}, finalData);
-}
-
-std::uint32_t ShaderZantorUnderwaterDef::GetMethodMask(v3d_EngParamBlock, v3d_CEngModelDef* modelDef, bool finalData) {
-    const auto model = modelDef != nullptr ? static_cast<std::uint32_t>(modelDef->GetMethodMask(finalData)) : 0u;
-    return kShaderMethodPaint | model;
-}
-
-void ShaderZantorUnderwaterDef::CreateGfx(v3d_CUtilPtr<v3d_CEngShaderGfx>& result, v3d_CUtilNotifyStore* changes,
-                                          v3d_CEngGfxEnv* gfxEnv) {
-    v3d_CUtilPtr<v3d_CEngUtilPaintVariantGfx> variant;
-    if (m_variant) variant = new v3d_CEngUtilPaintVariantGfx(changes, gfxEnv, m_variant.Get());
-    result = new ShaderZantorUnderwaterGfx(m_env.Get(), m_data.Get(), variant.Get());
+    SetPasses(info, passes);
 }

@@ -26,6 +26,7 @@
 #include "frm/eng/paint/paint_def.h"
 #include "frm/eng/paint/paint_gfx.h"
 #include "frm/eng/paint/paint_inst.h"
+#include "game/shader/variant_shader.h"
 #include "util/base/ptr.h"
 #include "util/math/mat4x4.h"
 #include "util/math/quat.h"
@@ -95,40 +96,9 @@ private:
     std::unique_ptr<ShaderZantorUnderwaterDome> m_dome;
 };
 
-class ShaderZantorUnderwaterGfx final : public v3d_CEngShaderGfx {
-public:
-    ShaderZantorUnderwaterGfx(v3d_CEngShaderEnv* env, ShaderZantorUnderwaterData* data,
-                              v3d_CEngUtilPaintVariantGfx* variant)
-        : m_env(env), m_data(data), m_variant(variant) {}
-
-    void AddNotify(v3d_CUtilNotify*) override {}
-    bool IsValid() override { return m_variant && m_variant->IsValid(); }
-    void CreateInst(v3d_CUtilPtr<v3d_CEngShaderInst>& result, int instId) override;
-
-private:
-    v3d_CUtilPtr<v3d_CEngShaderEnv> m_env;
-    v3d_CUtilPtr<ShaderZantorUnderwaterData> m_data;
-    v3d_CUtilPtr<v3d_CEngUtilPaintVariantGfx> m_variant;
-};
-
-class ShaderZantorUnderwaterDef final : public v3d_CEngShaderDef {
+class ShaderZantorUnderwaterDef final
+    : public ShaderZantorVariantDef<ShaderZantorUnderwaterData, ShaderZantorUnderwaterInst> {
 public:
     ShaderZantorUnderwaterDef(v3d_CEngShaderEnv* env, const v3d_CUtilStr& info, v3d_CEngShaderFactory* childFactory,
                               v3d_CUtilQlmChunk* params);
-
-    void AddNotify(v3d_CUtilNotify*) override {}
-    /// The model's bound; zero without a model.
-    void GetBound(v3d_CUtilVec3<float>& centre, v3d_CUtilVec3<float>& halfExtents, v3d_EngParamBlock params,
-                  v3d_CEngModelDef* modelDef, bool finalData) override;
-    /// The paint method with the model's bits.
-    std::uint32_t GetMethodMask(v3d_EngParamBlock params, v3d_CEngModelDef* modelDef, bool finalData) override;
-    void CreateGfx(v3d_CUtilPtr<v3d_CEngShaderGfx>& result, v3d_CUtilNotifyStore* changes,
-                   v3d_CEngGfxEnv* gfxEnv) override;
-
-    const ShaderZantorUnderwaterData& GetData() const noexcept { return *m_data; }
-
-private:
-    v3d_CUtilPtr<v3d_CEngShaderEnv> m_env;
-    v3d_CUtilPtr<ShaderZantorUnderwaterData> m_data;
-    v3d_CUtilPtr<v3d_CEngUtilPaintVariantDef> m_variant;
 };

@@ -64,8 +64,8 @@ public:
     float m_Value;
 };
 
-/// Sends `callStr` with the value.
-class v3d_CModCoreDispatchConvStr final : public v3d_CModCoreDispatchConv {
+/// Sends `callStr` with the value. A holder that prints strings otherwise derives its own text.
+class v3d_CModCoreDispatchConvStr : public v3d_CModCoreDispatchConv {
 public:
     explicit v3d_CModCoreDispatchConvStr(v3d_CUtilStr value = {}) noexcept : m_Value(std::move(value)) {}
     v3d_ModCoreConvType GetType() const override { return v3d_ModCoreConvType::Str; }

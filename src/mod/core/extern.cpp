@@ -114,6 +114,7 @@ void v3d_CModCoreExtern::Action(float frameTime) {
         } else {
             Send(m_notifyTarget, m_notifyCmdPre);
             UnloadChild();
+            OnChildUnloaded();
             LoadRes();
             Send(m_notifyTarget, m_notifyCmdPost);
         }

@@ -21,6 +21,10 @@
 /// targets. Steps, activation and tear-down go to the child; "activate" and "deactivate" set only the
 /// Extern's own state. The swapped-in child gets no `SetActive`.
 ///
+/// Extending: a derived extern whose child leaves state outside the tree (a whole location does)
+/// drops it in `OnChildUnloaded`, which a swap calls between unloading the old child and loading the
+/// new one, and never at set-up or for "load_perform".
+///
 /// Failure: a load while a child exists is "cannot_load_now" and changes nothing; a resource the
 /// manager does not deliver leaves no child (the manager decides whether the miss is reported); bad
 /// resource content is reported by the extractor and the factories. Missing targets are reported once,
@@ -33,7 +37,7 @@
 
 class v3d_CModCoreExternDel final : public v3d_CModCoreCompanionDeleg {};
 
-class v3d_CModCoreExtern final : public v3d_CFrmActor {
+class v3d_CModCoreExtern : public v3d_CFrmActor {
 public:
     v3d_CModCoreExtern() noexcept;
     ~v3d_CModCoreExtern() override;
@@ -62,6 +66,10 @@ public:
     const v3d_CUtilStr& GetResName() const noexcept { return m_resName; }
     const v3d_CUtilStr& GetResInfo() const noexcept { return m_resInfo; }
     bool IsRequestPending() const noexcept { return m_pending; }
+
+protected:
+    /// Called by a swap once the old child is released and before the new one is loaded.
+    virtual void OnChildUnloaded() {}
 
 private:
     /// Replaces the resource (name and requester) and asks for a swap after delay further steps.

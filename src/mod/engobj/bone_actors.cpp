@@ -131,6 +131,7 @@ void v3d_CModEngObjBoneAttach::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk
     cfg.ExtractStr(skel, skelInfo, "skel_actor", true, {});
     cfg.ExtractStr(bone, boneInfo, "bone_name", true, {});
     cfg.ExtractStr(prefix, prefixInfo, "select_posgen_prefix", true, {});
+    ReadPlacement(cfg);
     cfg.Finish();
     cfg.Register(m_entry);
 
@@ -149,16 +150,24 @@ void v3d_CModEngObjBoneAttach::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk
         follower->SetPosGen(select.Get());
         follower->SetParentAt(0, k.Get());
         follower->SetEnable(true);
+        const v3d_CUtilPtr<v3d_CEngPos> placed = PlaceOnBone(*s, *follower, boneInfo, bone);
         if (!r) {
-            m_pos = follower;
+            m_pos = placed;
             return;
         }
         m_pos = s->NewPos(boneInfo, bone);
         m_pos->SetTransf(kIdentity);
-        m_pos->SetParentAt(0, follower.Get());
+        m_pos->SetParentAt(0, placed.Get());
         m_pos->SetParentAt(1, r.Get());
         m_pos->SetEnable(true);
     });
+}
+
+void v3d_CModEngObjBoneAttach::ReadPlacement(v3d_CFrmConfig&) {}
+
+v3d_CUtilPtr<v3d_CEngPos> v3d_CModEngObjBoneAttach::PlaceOnBone(v3d_CEngState&, v3d_CEngPos& bonePos,
+                                                                const v3d_CUtilStr&, const v3d_CUtilStr&) {
+    return &bonePos;
 }
 
 void v3d_CModEngObjBoneAttach::Serialize(v3d_CCompSerCtx& ctx, const v3d_CUtilStr&) {

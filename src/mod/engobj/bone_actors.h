@@ -21,6 +21,9 @@
 #include "mod/engbase/pos_base.h"
 #include "util/base/ptr.h"
 
+class v3d_CEngState;
+class v3d_CFrmConfig;
+
 /// The held position of a bone actor.
 class v3d_CModEngObjBoneBase : public v3d_CModEngUtilPosBase {
 public:
@@ -47,7 +50,10 @@ public:
     void Serialize(v3d_CCompSerCtx& ctx, const v3d_CUtilStr& info) override;
 };
 
-class v3d_CModEngObjBoneAttach final : public v3d_CModEngObjBoneBase {
+/// A derived attachment places something of its own on the bone: it reads its keys in
+/// `ReadPlacement` and hangs its position from the bone position in `PlaceOnBone`; that position
+/// then takes the bone position's place, alone or combined with the further parent.
+class v3d_CModEngObjBoneAttach : public v3d_CModEngObjBoneBase {
 public:
     static constexpr v3d_UtilMsgDef kNotFound{"mod/engobj/mod_engobj_boneskel.attach_not_found",
                                               "[0:]Attachment bone \"[1]\" not found."};
@@ -55,6 +61,14 @@ public:
     void InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) override;
     /// The position base part, the registration and the position.
     void Serialize(v3d_CCompSerCtx& ctx, const v3d_CUtilStr& info) override;
+
+protected:
+    /// Keys read after "select_posgen_prefix", before the unread ones are reported; none here.
+    virtual void ReadPlacement(v3d_CFrmConfig& cfg);
+    /// The position that stands for the bone, made in the skeleton's state with the bone's name;
+    /// here the bone position itself.
+    virtual v3d_CUtilPtr<v3d_CEngPos> PlaceOnBone(v3d_CEngState& state, v3d_CEngPos& bonePos,
+                                                  const v3d_CUtilStr& boneInfo, const v3d_CUtilStr& bone);
 
 private:
     v3d_CFrmAdminEntry m_entry;

@@ -9,10 +9,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 
 #include "drv/d3d/engine_window_fixture.h"
 #include "eng/shader_std/lit_scene.h"
+#include "support/png_file.h"
 
 namespace {
 
@@ -39,63 +39,6 @@ int Lit(float texel, float brightness) {
 
 float Cosine(float x, float y, float lx, float ly) {
     return 1.0f / std::sqrt(1 + (x - lx) * (x - lx) + (y - ly) * (y - ly));
-}
-
-// A PNG of the RGBA rows: stored (uncompressed) deflate blocks, which every reader takes.
-std::uint32_t Crc(const std::vector<std::uint8_t>& bytes, std::size_t from) {
-    std::uint32_t c = 0xFFFFFFFFu;
-    for (std::size_t i = from; i < bytes.size(); ++i) {
-        c ^= bytes[i];
-        for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
-    }
-    return ~c;
-}
-
-void Put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-    for (int s = 24; s >= 0; s -= 8) out.push_back(static_cast<std::uint8_t>(v >> s));
-}
-
-void Chunk(std::vector<std::uint8_t>& out, const char* type, const std::vector<std::uint8_t>& data) {
-    Put32(out, static_cast<std::uint32_t>(data.size()));
-    const std::size_t start = out.size();
-    out.insert(out.end(), type, type + 4);
-    out.insert(out.end(), data.begin(), data.end());
-    Put32(out, Crc(out, start));
-}
-
-void WritePng(const std::filesystem::path& path, int w, int h, const std::vector<std::uint8_t>& rgba) {
-    std::vector<std::uint8_t> raw;
-    for (int y = 0; y < h; ++y) {
-        raw.push_back(0);
-        raw.insert(raw.end(), rgba.begin() + std::ptrdiff_t(y) * w * 4, rgba.begin() + std::ptrdiff_t(y + 1) * w * 4);
-    }
-    std::vector<std::uint8_t> z = {0x78, 0x01};
-    for (std::size_t at = 0; at < raw.size(); at += 65535) {
-        const auto n = static_cast<std::uint16_t>(std::min<std::size_t>(65535, raw.size() - at));
-        z.push_back(at + n == raw.size() ? 1 : 0);
-        z.push_back(static_cast<std::uint8_t>(n));
-        z.push_back(static_cast<std::uint8_t>(n >> 8));
-        z.push_back(static_cast<std::uint8_t>(~n));
-        z.push_back(static_cast<std::uint8_t>(~n >> 8));
-        z.insert(z.end(), raw.begin() + std::ptrdiff_t(at), raw.begin() + std::ptrdiff_t(at + n));
-    }
-    std::uint32_t a = 1;
-    std::uint32_t b = 0;
-    for (const std::uint8_t v : raw) {
-        a = (a + v) % 65521;
-        b = (b + a) % 65521;
-    }
-    Put32(z, (b << 16) | a);
-    std::vector<std::uint8_t> out = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-    std::vector<std::uint8_t> header;
-    Put32(header, static_cast<std::uint32_t>(w));
-    Put32(header, static_cast<std::uint32_t>(h));
-    header.insert(header.end(), {8, 6, 0, 0, 0});
-    Chunk(out, "IHDR", header);
-    Chunk(out, "IDAT", z);
-    Chunk(out, "IEND", {});
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(out.data()), std::streamsize(out.size()));
 }
 
 class StdShaderPixelTest : public EngineWindowFixture {
@@ -217,8 +160,8 @@ TEST_F(StdShaderPixelTest, AShaderFileOfBasicAndLightPaintsTheTexturedModel) {
     // Kept as a picture only when asked for.
     if (const char* dir = std::getenv("VORAK_SHOT_DIR")) {
         const platform::Frame& frame = ctx->GetWindow()->GetPresentedFrame();
-        WritePng(std::filesystem::path(dir) / "stdshader_lit.png", frame.width, frame.height,
-                 std::vector<std::uint8_t>(frame.rgba.begin(), frame.rgba.end()));
+        std::filesystem::create_directories(dir);
+        WritePngFile(std::filesystem::path(dir) / "stdshader_lit.png", frame.width, frame.height, frame.rgba);
     }
 }
 

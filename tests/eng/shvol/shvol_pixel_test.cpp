@@ -16,7 +16,6 @@
 #include <fstream>
 
 #include "drv/d3d/engine_window_fixture.h"
-#include "drv/util/quad_batch.h"
 #include "eng/shvol/shvol_scene.h"
 
 namespace {
@@ -80,27 +79,8 @@ protected:
     void Frame(const v3d_CEngViewRec& view, bool probe = false) {
         eng->Clear({0, 0, 0, 1}, 1, 0);
         scene->Render(view, 1);
-        if (probe) PaintWhereMarked();
+        if (probe) PaintWhereStencilMarked(*eng, {1, 1, 1, 1});
         eng->EndRender();
-    }
-    void PaintWhereMarked() {
-        using Op = v3d_DrvGfxStencilOp;
-        eng->ResetTransf(v3d_DrvGfxTransf::View, 0);
-        eng->ResetTransf(v3d_DrvGfxTransf::Projection, 0);
-        eng->SetViewport(0, 0, 1, 1);
-        eng->SetDepthTest(false);
-        eng->SetCullMode(v3d_DrvGfxCull::None);
-        eng->SetBlend(v3d_DrvGfxBlend::One, v3d_DrvGfxBlend::Zero);
-        eng->ClearLights();
-        eng->ResetTex(0);
-        eng->SetProgParam({});
-        eng->SetStencil(-1, 0, v3d_DrvGfxCompare::NotEqual, v3d_DrvGfxCompare::NotEqual, 0, Op::Keep, Op::Keep,
-                        Op::Keep, Op::Keep, Op::Keep, Op::Keep);
-        v3d_CUtilPtr<v3d_CUtilMemStack> stack(new v3d_CUtilMemStackStd);
-        v3d_CUtilMemStackFrame frame(*stack);
-        v3d_CDrvUtilQuadBatch quad("probe", stack.Get(), eng.Get(), -1, 0);
-        quad.AddRect(-1, -1, 0, 0, 1, 1, 1, 1, 0, {1, 1, 1, 1});
-        quad.Flush();
     }
     int MarkedPixels() {
         const platform::Frame& frame = ctx->GetWindow()->GetPresentedFrame();

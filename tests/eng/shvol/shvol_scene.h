@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "drv/util/quad_batch.h"
 #include "eng/model/model_fixture.h"
 #include "eng/shader_std/shader_factory.h"
 #include "eng/shvol/shvol_factory.h"
@@ -47,10 +48,7 @@ public:
     void Enlist(v3d_CEngRenderJob* job, std::uint32_t method, std::uint32_t selector,
                 v3d_CEngRenderList& list) override {
         if (method != std::uint32_t(v3d_EngKind::PaintMain)) return;
-        for (int i = 0; i < m_variant->GetPassCount(); ++i) {
-            if (m_variant->PassHasMethodBits(i, selector))
-                EngUtil_AddKeyedPass(list, job, this, m_variant->GetPassKeyGroup(i), EngUtil_JobOrderValue(*job), i);
-        }
+        m_variant->EnlistPasses(list, job, this, selector, EngUtil_JobOrderValue(*job));
     }
     v3d_EngPerformValue Perform(const v3d_CEngRenderPass& entry, v3d_EngPerformValue value) override {
         v3d_CEngRenderJob& job = *entry.job;
@@ -339,6 +337,28 @@ inline v3d_CEngViewRec TopView(const Vec3& at, float opening, float near, bool m
     view.mirrored = mirrored;
     view.stencilFunc = 7;
     return view;
+}
+
+/// Paints the colour over the whole target wherever the stencil is not 0, after a frame's shadow
+/// passes, so that a picture shows what they marked; depth, lights, textures and programs off.
+inline void PaintWhereStencilMarked(v3d_CDrvGfxEng& eng, const v3d_CUtilVec4<float>& colour) {
+    using Op = v3d_DrvGfxStencilOp;
+    eng.ResetTransf(v3d_DrvGfxTransf::View, 0);
+    eng.ResetTransf(v3d_DrvGfxTransf::Projection, 0);
+    eng.SetViewport(0, 0, 1, 1);
+    eng.SetDepthTest(false);
+    eng.SetCullMode(v3d_DrvGfxCull::None);
+    eng.SetBlend(v3d_DrvGfxBlend::One, v3d_DrvGfxBlend::Zero);
+    eng.ClearLights();
+    eng.ResetTex(0);
+    eng.SetProgParam({});
+    eng.SetStencil(-1, 0, v3d_DrvGfxCompare::NotEqual, v3d_DrvGfxCompare::NotEqual, 0, Op::Keep, Op::Keep, Op::Keep,
+                   Op::Keep, Op::Keep, Op::Keep);
+    v3d_CUtilPtr<v3d_CUtilMemStack> stack(new v3d_CUtilMemStackStd);
+    v3d_CUtilMemStackFrame frame(*stack);
+    v3d_CDrvUtilQuadBatch quad("probe", stack.Get(), &eng, -1, 0);
+    quad.AddRect(-1, -1, 0, 0, 1, 1, 1, 1, 0, colour);
+    quad.Flush();
 }
 
 }  // namespace

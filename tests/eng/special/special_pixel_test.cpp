@@ -6,7 +6,6 @@
 #include <array>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <numbers>
 #include <string>
@@ -15,6 +14,7 @@
 #include "drv/d3d/paint_fixture.h"
 #include "eng/special/special_scene.h"
 #include "frm/eng/render/render_begin.h"
+#include "support/png_file.h"
 
 namespace {
 
@@ -22,62 +22,11 @@ using Transf = v3d_CUtilTranslQuat<float>;
 
 const v3d_CUtilQuat<float> kHalfTurnY = v3d_CUtilQuat<float>::FromAxisAngle({0, 1, 0}, std::numbers::pi_v<float>);
 
-// ---- a PNG of stored (uncompressed) deflate blocks
-
-std::uint32_t Crc(const std::uint8_t* data, std::size_t n, std::uint32_t crc = 0xFFFFFFFFu) {
-    for (std::size_t i = 0; i < n; ++i) {
-        crc ^= data[i];
-        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return crc;
-}
-
-void Put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-    for (int s = 24; s >= 0; s -= 8) out.push_back(static_cast<std::uint8_t>(v >> s));
-}
-
-void Chunk(std::vector<std::uint8_t>& out, const char* type, const std::vector<std::uint8_t>& data) {
-    Put32(out, static_cast<std::uint32_t>(data.size()));
-    const std::size_t start = out.size();
-    out.insert(out.end(), type, type + 4);
-    out.insert(out.end(), data.begin(), data.end());
-    Put32(out, Crc(out.data() + start, out.size() - start) ^ 0xFFFFFFFFu);
-}
-
-void WritePng(const std::filesystem::path& path, const platform::Frame& frame) {
-    std::vector<std::uint8_t> raw;
-    for (int y = 0; y < frame.height; ++y) {
-        raw.push_back(0);
-        const auto* row = frame.rgba.data() + std::size_t(y) * std::size_t(frame.width) * 4;
-        raw.insert(raw.end(), row, row + std::size_t(frame.width) * 4);
-    }
-    std::vector<std::uint8_t> z = {0x78, 0x01};
-    std::uint32_t a = 1, b = 0;
-    for (std::uint8_t byte : raw) a = (a + byte) % 65521, b = (b + a) % 65521;
-    for (std::size_t at = 0; at < raw.size(); at += 65535) {
-        const std::size_t n = std::min<std::size_t>(65535, raw.size() - at);
-        z.push_back(at + n == raw.size() ? 1 : 0);
-        z.push_back(static_cast<std::uint8_t>(n)), z.push_back(static_cast<std::uint8_t>(n >> 8));
-        z.push_back(static_cast<std::uint8_t>(~n)), z.push_back(static_cast<std::uint8_t>(~n >> 8));
-        z.insert(z.end(), raw.begin() + std::ptrdiff_t(at), raw.begin() + std::ptrdiff_t(at + n));
-    }
-    Put32(z, (b << 16) | a);
-    std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    std::vector<std::uint8_t> header;
-    Put32(header, static_cast<std::uint32_t>(frame.width));
-    Put32(header, static_cast<std::uint32_t>(frame.height));
-    header.insert(header.end(), {8, 6, 0, 0, 0});
-    Chunk(png, "IHDR", header);
-    Chunk(png, "IDAT", z);
-    Chunk(png, "IEND", {});
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
-}
-
 void SaveShot(const platform::Frame& frame, const char* name) {
     const char* dir = std::getenv("VORAK_SHOT_DIR");
     if (dir == nullptr || *dir == 0) return;
     std::filesystem::create_directories(dir);
-    WritePng(std::filesystem::path(dir) / name, frame);
+    WritePngFile(std::filesystem::path(dir) / name, frame.width, frame.height, frame.rgba);
 }
 
 // ---- the fixture

@@ -125,10 +125,7 @@ public:
     void Enlist(v3d_CEngRenderJob* job, std::uint32_t method, std::uint32_t selector,
                 v3d_CEngRenderList& list) override {
         if (method != static_cast<std::uint32_t>(v3d_EngKind::PaintMain)) return;
-        for (int i = 0; i < m_variant->GetPassCount(); ++i) {
-            if (m_variant->PassHasMethodBits(i, selector))
-                EngUtil_AddKeyedPass(list, job, this, m_variant->GetPassKeyGroup(i), EngUtil_JobOrderValue(*job), i);
-        }
+        m_variant->EnlistPasses(list, job, this, selector, EngUtil_JobOrderValue(*job));
     }
     v3d_EngPerformValue Perform(const v3d_CEngRenderPass& entry, v3d_EngPerformValue value) override {
         v3d_CEngRenderJob& job = *entry.job;

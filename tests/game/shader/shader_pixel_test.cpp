@@ -21,6 +21,7 @@
 #include "game/shader/render_target.h"
 #include "game/shader/shader_factory.h"
 #include "game/world/position_base.h"
+#include "support/png_file.h"
 
 namespace {
 
@@ -45,56 +46,11 @@ std::vector<std::uint8_t> SampleFile(const char* relative) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// ---- a PNG of the presented frame, stored deflate blocks
-
-void Put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-    for (int s = 24; s >= 0; s -= 8) out.push_back(static_cast<std::uint8_t>(v >> s));
-}
-
-void Chunk(std::vector<std::uint8_t>& out, const char* type, const std::vector<std::uint8_t>& data) {
-    Put32(out, static_cast<std::uint32_t>(data.size()));
-    const std::size_t start = out.size();
-    out.insert(out.end(), type, type + 4);
-    out.insert(out.end(), data.begin(), data.end());
-    std::uint32_t c = 0xFFFFFFFFu;
-    for (std::size_t i = start; i < out.size(); ++i) {
-        c ^= out[i];
-        for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
-    }
-    Put32(out, ~c);
-}
-
 void SaveShot(const platform::Frame& frame, const char* name) {
     const char* dir = std::getenv("VORAK_SHOT_DIR");
     if (dir == nullptr || *dir == 0) return;
-    std::vector<std::uint8_t> raw;
-    for (int y = 0; y < frame.height; ++y) {
-        raw.push_back(0);
-        const auto* row = frame.rgba.data() + std::size_t(y) * std::size_t(frame.width) * 4;
-        raw.insert(raw.end(), row, row + std::size_t(frame.width) * 4);
-    }
-    std::vector<std::uint8_t> z = {0x78, 0x01};
-    std::uint32_t a = 1, b = 0;
-    for (const std::uint8_t v : raw) a = (a + v) % 65521, b = (b + a) % 65521;
-    for (std::size_t at = 0; at < raw.size(); at += 65535) {
-        const std::size_t n = std::min<std::size_t>(65535, raw.size() - at);
-        z.push_back(at + n == raw.size() ? 1 : 0);
-        z.push_back(static_cast<std::uint8_t>(n)), z.push_back(static_cast<std::uint8_t>(n >> 8));
-        z.push_back(static_cast<std::uint8_t>(~n)), z.push_back(static_cast<std::uint8_t>(~n >> 8));
-        z.insert(z.end(), raw.begin() + std::ptrdiff_t(at), raw.begin() + std::ptrdiff_t(at + n));
-    }
-    Put32(z, (b << 16) | a);
-    std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-    std::vector<std::uint8_t> header;
-    Put32(header, static_cast<std::uint32_t>(frame.width));
-    Put32(header, static_cast<std::uint32_t>(frame.height));
-    header.insert(header.end(), {8, 6, 0, 0, 0});
-    Chunk(png, "IHDR", header);
-    Chunk(png, "IDAT", z);
-    Chunk(png, "IEND", {});
     std::filesystem::create_directories(dir);
-    std::ofstream(std::filesystem::path(dir) / name, std::ios::binary)
-        .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+    WritePngFile(std::filesystem::path(dir) / name, frame.width, frame.height, frame.rgba);
 }
 
 class Shown final : public PositionBase {

@@ -18,7 +18,6 @@
 
 #include "drv/d3d/engine_window_fixture.h"
 #include "drv/support/gfx_recorder.h"
-#include "drv/util/quad_batch.h"
 #include "eng/shvol/shvol_scene.h"
 #include "frm/eng/res/shader_prog_factory.h"
 #include "game/shader/shader_factory.h"
@@ -397,23 +396,7 @@ protected:
     void Frame(const v3d_CEngViewRec& view) {
         eng->Clear({0, 0, 0, 1}, 1, 0);
         scene->Render(view, 1);
-        using Op = v3d_DrvGfxStencilOp;
-        eng->ResetTransf(v3d_DrvGfxTransf::View, 0);
-        eng->ResetTransf(v3d_DrvGfxTransf::Projection, 0);
-        eng->SetViewport(0, 0, 1, 1);
-        eng->SetDepthTest(false);
-        eng->SetCullMode(v3d_DrvGfxCull::None);
-        eng->SetBlend(v3d_DrvGfxBlend::One, v3d_DrvGfxBlend::Zero);
-        eng->ClearLights();
-        eng->ResetTex(0);
-        eng->SetProgParam({});
-        eng->SetStencil(-1, 0, v3d_DrvGfxCompare::NotEqual, v3d_DrvGfxCompare::NotEqual, 0, Op::Keep, Op::Keep,
-                        Op::Keep, Op::Keep, Op::Keep, Op::Keep);
-        v3d_CUtilPtr<v3d_CUtilMemStack> stack(new v3d_CUtilMemStackStd);
-        v3d_CUtilMemStackFrame frame(*stack);
-        v3d_CDrvUtilQuadBatch quad("probe", stack.Get(), eng.Get(), -1, 0);
-        quad.AddRect(-1, -1, 0, 0, 1, 1, 1, 1, 0, {0, 1, 0, 1});
-        quad.Flush();
+        PaintWhereStencilMarked(*eng, {0, 1, 0, 1});
         eng->EndRender();
     }
     std::array<int, 3> At(int x, int y) {

@@ -72,7 +72,7 @@ TEST_F(ExternTest, ADelayedLoadRunsTheOldChildOneMoreFrameThenSwapsWithNotificat
     EXPECT_EQ(Heard(), (std::vector<std::string>{"pre", "post"}));
     EXPECT_EQ(e->strCall("t", nullptr, "get_res_name"), "b.qlm");
     EXPECT_EQ(e->GetDeleg()->GetTarget(), scope->FindActor("kid_b"));
-    EXPECT_FALSE(e->IsReloadPending());
+    EXPECT_FALSE(e->IsRequestPending());
 }
 
 TEST_F(ExternTest, DeleteThenLoadInOneFrameLoadsTheNewResourceAndDeleteLeavesNoChild) {
@@ -109,12 +109,23 @@ TEST_F(ExternTest, LoadPerformWhileAChildExistsIsRefusedAndTheChildStays) {
     v3d_CFrmActor* before = e->GetChild();
     e->callStr("t", hub, "load_perform", "b.qlm");
     EXPECT_EQ(Codes(), std::vector<std::string>{"mod/core/mod_core_extern.cannot_load_now"});
+    const std::string text(rec.errors[0].msg.FormatText().View());
+    EXPECT_NE(text.find("before the current child \"" + std::string(before->GetName().View()) + "\""),
+              std::string::npos)
+        << text;
     EXPECT_EQ(e->GetChild(), before);
 
     e->call("t", hub, "delete_immediately");
     e->callStr("t", hub, "load_perform", "b.qlm");
     EXPECT_EQ(ChildName(), "kid_b") << "without a child it loads at once";
     EXPECT_TRUE(Heard() == (std::vector<std::string>{"pre", "post"})) << "load_perform tells nobody";
+}
+
+TEST_F(ExternTest, TheExternsTearDownLeavesTheChildAlone) {
+    zt_Extern* e = MakeExtern();
+    e->DoneActor();
+    EXPECT_TRUE(StepLog().empty()) << "a location ends by being unloaded";
+    EXPECT_EQ(ChildName(), "kid_a");
 }
 
 TEST_F(ExternTest, AReloadKeepsWhatLivesOutsideTheChild) {
@@ -179,7 +190,7 @@ TEST_F(ExternTest, ARestoredExternKeepsItsChildDelegateAndPendingRequest) {
     ASSERT_NE(restored->GetDeleg(), nullptr);
     EXPECT_EQ(loadedScope->FindActor("loc_del"), restored->GetDeleg());
     EXPECT_EQ(restored->GetDeleg()->GetTarget(), loadedScope->FindActor("kid_a"));
-    EXPECT_TRUE(restored->IsReloadPending());
+    EXPECT_TRUE(restored->IsRequestPending());
 
     StepLog().clear();
     restored->Action(0.0f);

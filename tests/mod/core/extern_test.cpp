@@ -288,6 +288,44 @@ TEST_F(ExternTest, StateCommandsAndStepsReachTheirOwnPlaces) {
               (std::vector<std::string>{"frm/actor/frm_actor_.unknown_cmd", "frm/actor/frm_actor_.unknown_cmd"}));
 }
 
+// An extern whose child leaves state behind, as a derived class drops it.
+class DroppingExtern final : public v3d_CModCoreExtern {
+public:
+    std::function<void()> onUnloaded;
+
+private:
+    void OnChildUnloaded() override { onUnloaded(); }
+};
+
+TEST_F(ExternTest, ADerivedExternDropsBetweenUnloadAndLoadOfEverySwapOnly) {
+    const v3d_CUtilPtr<DroppingExtern> e = new DroppingExtern;
+    v3d_CUtilEye<Probe> old;
+    e->onUnloaded = [&] { seen.push_back("drop " + ChildAnswer() + (old ? " old alive" : " old released")); };
+    e->SetCompType("test.dropping_extern", v3d_CompBuildKey);
+    e->SetEnv(env.Get());
+    ext = e.Get();
+    e->InitActor(scope.Get(), Parse("name \"ext\" res \"a.qlm\" notify_target \"hub\" notify_cmd_pre \"pre\" "
+                                    "notify_cmd_post \"post\"")
+                                  .Get());
+    ASSERT_NE(Child(), nullptr);
+    EXPECT_TRUE(seen.empty()) << "set-up loads without a drop";
+
+    old = Child();
+    e->callStr("test", hub.Get(), "load_delayed", "b.qlm");
+    e->Action(0);
+    EXPECT_TRUE(seen.empty());
+    e->Action(0);
+    EXPECT_EQ(seen, (std::vector<std::string>{"pre 1", "drop none old released", "post 2"}));
+
+    e->call("test", hub.Get(), "delete");
+    e->Action(0);
+    seen.clear();
+    e->callStr("test", hub.Get(), "load_perform", "a.qlm");
+    ASSERT_NE(Child(), nullptr);
+    EXPECT_TRUE(seen.empty()) << "load_perform unloads nothing and so drops nothing";
+    EXPECT_EQ(rec.ErrorCount(), 0);
+}
+
 TEST_F(ExternTest, AnExternWithoutNameWorksThroughItsDelegate) {
     ext = Make("mod_core.extern", "res \"a.qlm\" deleg_name \"only_del\"");
     EXPECT_EQ(rec.ErrorCount(), 0);

@@ -107,6 +107,50 @@ TEST_F(BoneActorsTest, AnAttachmentFollowsTheBoneAndCarriesAProp) {
     EXPECT_EQ(PosOf(lost), nullptr);
 }
 
+// An attachment that raises what it places on the bone by a key of its own.
+class RaisedAttach final : public v3d_CModEngObjBoneAttach {
+private:
+    void ReadPlacement(v3d_CFrmConfig& cfg) override { cfg.Get("raise", m_raise, 0.0f); }
+    v3d_CUtilPtr<v3d_CEngPos> PlaceOnBone(v3d_CEngState& state, v3d_CEngPos& bonePos, const v3d_CUtilStr& boneInfo,
+                                          const v3d_CUtilStr& bone) override {
+        const v3d_CUtilPtr<v3d_CEngPos> raised = state.NewPos(boneInfo, bone);
+        raised->SetParentAt(0, &bonePos);
+        raised->SetTransf({{0, 0, m_raise}, {0, 0, 0, 1}});
+        raised->SetEnable(true);
+        return raised;
+    }
+
+    float m_raise = 0;
+};
+
+TEST_F(BoneActorsTest, ADerivedAttachmentPutsItsOwnPositionInTheBonePositionsPlace) {
+    rec.errors.clear();
+    const auto attach = [&](const char* parent) {
+        v3d_FrmActorPtr actor = new RaisedAttach;
+        actor->SetEnv(env.Get());
+        actor->SetName("raised");
+        actor->InitActor(scope.Get(), Chunk(std::string("name \"raised\" parent_actor \"") + parent +
+                                            "\" parent_name \"hand\" skel_actor \"skel\" bone_name \"phase\" "
+                                            "select_posgen_prefix \"gsel\" raise 2.0")
+                                          .Get());
+        return actor;
+    };
+    const auto bare = attach("");
+    v3d_CEngPos* raised = PosOf(bare);
+    ASSERT_NE(raised, nullptr);
+    EXPECT_EQ(raised->GetTransf().t.z, 2.0F) << "the derived key is read";
+    ASSERT_NE(raised->GetParentAt(0), nullptr);
+    EXPECT_EQ(raised->GetParentAt(0)->GetPosGen()->GetName(), "gsel0") << "hangs from the bone position";
+    EXPECT_EQ(rec.ErrorCount(), 0) << "no unread key";
+
+    const auto held = attach("scene");
+    v3d_CEngPos* grip = PosOf(held);
+    ASSERT_NE(grip, nullptr);
+    ASSERT_NE(grip->GetParentAt(0), nullptr);
+    EXPECT_EQ(grip->GetParentAt(0)->GetTransf().t.z, 2.0F) << "combined with the further parent in its place";
+    EXPECT_EQ(grip->GetParentAt(0)->GetParentAt(0)->GetParentAt(0), PosOf(skel));
+}
+
 TEST_F(BoneActorsTest, AControllerTakesTheBonesParentSlotAndSurvivesSaving) {
     const auto ctrl = Make("mod_engobj.bonectrl", R"(name "ctrl" prev_actor "skel" bone "phase")", "ctrl");
     v3d_CEngPos* c = PosOf(ctrl);

@@ -6,7 +6,9 @@
 #include "eng/interf/access_gfx.h"
 #include "frm/eng/paint/paint_util.h"
 #include "frm/eng/render/draw_recs.h"
+#include "frm/eng/render/job_model.h"
 #include "frm/eng/render/job_ops.h"
+#include "frm/eng/render/render_list.h"
 #include "frm/eng/render/render_util.h"
 #include "util/math/mat4x4.h"
 #include "util/mem/mem_stack.h"
@@ -294,6 +296,27 @@ v3d_CEngUtilPaintVariantInst::v3d_CEngUtilPaintVariantInst(v3d_CEngUtilPaintVari
     }
     const bool skinned = v3d_EngPaintHasNeeds(m_needs, v3d_EngPaintNeeds::SkinnedGeom);
     for (const auto& pass : m_passes) pass->SetSkinnedOnProcessor(skinned);
+}
+
+const v3d_CEngModelMesh* v3d_CEngUtilPaintVariantInst::GeometryOf(const v3d_CEngRenderJob& job) const {
+    return v3d_EngPaintHasNeeds(m_needs, v3d_EngPaintNeeds::SkinnedGeom) ? job.skinnedGeom : job.plainGeom;
+}
+
+void v3d_CEngUtilPaintVariantInst::PrepareJob(v3d_CEngRenderJob& job, bool noFrustum) const {
+    if (v3d_EngPaintHasNeeds(m_needs, v3d_EngPaintNeeds::SkinnedGeom))
+        EngUtil_JobEnsurePoseQueryEx(job);
+    else
+        EngUtil_JobEnsurePoseQuery(job);
+    if (v3d_EngPaintHasNeeds(m_needs, v3d_EngPaintNeeds::Textures)) EngUtil_JobFetchTextures(job);
+    if (v3d_EngPaintHasNeeds(m_needs, v3d_EngPaintNeeds::Lights)) EngUtil_JobCollectLights(job, nullptr, noFrustum);
+}
+
+void v3d_CEngUtilPaintVariantInst::EnlistPasses(v3d_CEngRenderList& list, v3d_CEngRenderJob* job,
+                                                v3d_CEngShaderJob* shaderJob, std::uint32_t selector,
+                                                float order) const {
+    for (int i = 0; i < GetPassCount(); ++i) {
+        if (PassHasMethodBits(i, selector)) EngUtil_AddKeyedPass(list, job, shaderJob, GetPassKeyGroup(i), order, i);
+    }
 }
 
 v3d_CEngUtilPaintPassInst* v3d_CEngUtilPaintVariantInst::GetPass(int index) const {

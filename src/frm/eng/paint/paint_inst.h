@@ -106,6 +106,19 @@ public:
     /// 0 for an index out of range.
     int GetPassKeyGroup(int index) const;
 
+    /// The geometry the passes draw for the job: the processor-skinned one when the needs ask for it,
+    /// else the plain one.
+    const v3d_CEngModelMesh* GeometryOf(const v3d_CEngRenderJob& job) const;
+    /// What the passes need of the job before they draw, once per job: its pose query (with the
+    /// processor-skinned geometry when asked) and, as the needs ask, the instance's textures and the
+    /// lights (noFrustum as `EngUtil_JobCollectLights` takes it).
+    void PrepareJob(v3d_CEngRenderJob& job, bool noFrustum) const;
+
+    /// For the shader job, one keyed entry per pass that takes part in one of the selector's methods,
+    /// in pass order, at the order value, with the pass index as its user id.
+    void EnlistPasses(v3d_CEngRenderList& list, v3d_CEngRenderJob* job, v3d_CEngShaderJob* shaderJob,
+                      std::uint32_t selector, float order) const;
+
     /// Draws pass index for the job and its model (the skinned model when the needs ask for it):
     /// answers the pass definition now in force, or last when nothing was drawn.
     v3d_EngPerformValue SetupPass(int index, v3d_CEngRenderJob* job, const v3d_CEngModelMesh* model,

@@ -30,10 +30,7 @@ public:
     v3d_CEngShaderJob* CreateJob(v3d_CEngRenderJob*) override { return this; }
 
     void Enlist(v3d_CEngRenderJob* job, std::uint32_t method, std::uint32_t, v3d_CEngRenderList& list) override {
-        for (int i = 0; i < m_variant->GetPassCount(); ++i) {
-            if (m_variant->PassHasMethodBits(i, method))
-                EngUtil_AddKeyedPass(list, job, this, m_variant->GetPassKeyGroup(i), EngUtil_JobOrderValue(*job), i);
-        }
+        m_variant->EnlistPasses(list, job, this, method, EngUtil_JobOrderValue(*job));
     }
     v3d_EngPerformValue Perform(const v3d_CEngRenderPass& entry, v3d_EngPerformValue value) override {
         v3d_CEngRenderJob& job = *entry.job;
@@ -43,8 +40,7 @@ public:
         else
             EngUtil_JobEnsurePoseQuery(job);
         EngUtil_JobSetupCamera(job);
-        return m_variant->SetupPass(static_cast<int>(entry.key & 0xFFFF), &job,
-                                    skinned ? job.skinnedGeom : job.plainGeom, value);
+        return m_variant->SetupPass(static_cast<int>(entry.key & 0xFFFF), &job, m_variant->GeometryOf(job), value);
     }
 
 private:
