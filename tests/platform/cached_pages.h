@@ -5,8 +5,10 @@
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstddef>
 #include <string>
@@ -50,6 +52,13 @@ public:
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         return true;
+    }
+    /// Whether the system can read this file from its cache alone, without waiting for the disk: what
+    /// a read needs to know when to bring in the range around it.
+    bool ReadsCacheOnly() const {
+        char byte = 0;
+        iovec piece{&byte, 1};
+        return preadv2(m_fd, &piece, 1, 0, RWF_NOWAIT) >= 0 || errno == EAGAIN;
     }
     /// Asks the system to forget the file's pages; false when it keeps some (a file system in memory).
     bool Drop() const {

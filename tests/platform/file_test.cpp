@@ -267,12 +267,14 @@ TEST(FileTest, ReadAtAroundDeliversTheBytesFromTheCacheOrTheDiskAndBringsInTheRa
 
     if (!cache.Drop()) GTEST_SKIP() << "the file system keeps the file's pages";
     const auto from = static_cast<std::size_t>(around.offset);
-    // The system may drop read-ahead while its disk is busy, so each case has a few cold starts.
+    // The system may drop read-ahead while its disk is busy, so each case has a few cold starts. A
+    // system that cannot read from its cache alone brings in nothing more, but the bytes hold.
+    const int attempts = cache.ReadsCacheOnly() ? 3 : 1;
     const auto bringsInTheRange = [&](const std::function<void()>& coldRead) {
-        for (int attempt = 0; attempt < 3; ++attempt) {
+        for (int attempt = 0; attempt < attempts; ++attempt) {
             EXPECT_TRUE(cache.Drop());
             coldRead();
-            if (cache.HoldsSoon(from, from + around.size)) return true;
+            if (attempts == 1 || cache.HoldsSoon(from, from + around.size)) return true;
         }
         return false;
     };
@@ -284,14 +286,13 @@ TEST(FileTest, ReadAtAroundDeliversTheBytesFromTheCacheOrTheDiskAndBringsInTheRa
     File other;
     ASSERT_FALSE(other.Open(dir.Path("f.bin"), OpenMode::Read));
     bool staged = true;
-    EXPECT_TRUE(bringsInTheRange([&] {
-                    std::string first(page, '\0');
-                    other.ReadAt(static_cast<std::int64_t>(middle),
-                                 std::as_writable_bytes(std::span(first.data(), page)));
-                    staged = cache.Holds(middle, middle + page) && !cache.Holds(middle + page, middle + 2 * page);
-                    EXPECT_EQ(read(middle + page - 50, 300), content.substr(middle + page - 50, 300));
-                }) ||
-                !staged);
+    const auto partlyCachedRead = [&] {
+        std::string first(page, '\0');
+        other.ReadAt(static_cast<std::int64_t>(middle), std::as_writable_bytes(std::span(first.data(), page)));
+        staged = cache.Holds(middle, middle + page) && !cache.Holds(middle + page, middle + 2 * page);
+        EXPECT_EQ(read(middle + page - 50, 300), content.substr(middle + page - 50, 300));
+    };
+    EXPECT_TRUE(bringsInTheRange(partlyCachedRead) || !staged);
 }
 
 TEST(FileTest, ThreadsReadingOneFileAtOffsetsGetTheirOwnBytes) {
