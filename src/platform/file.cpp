@@ -2,10 +2,12 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <optional>
 #include <utility>
 
 namespace platform {
@@ -37,6 +39,21 @@ int OpenDescriptor(const std::string& path, int flags) {
     for (;;) {
         const int fd = open(path.c_str(), flags, 0666);
         if (fd >= 0 || errno != EINTR) return fd;
+    }
+}
+
+/// Reads what the system's cache already holds of the bytes, without waiting for the disk: the count
+/// stops at the first byte that is not there (0 for none, as at the end of the file). Nothing when
+/// the system cannot read that way.
+std::optional<std::size_t> ReadCached(int fd, std::int64_t offset, std::span<std::byte> into) {
+    iovec piece{into.data(), std::min(into.size(), kChunk)};
+    positionedReads.fetch_add(1, std::memory_order_relaxed);
+    positionedReadBytes.fetch_add(piece.iov_len, std::memory_order_relaxed);
+    for (;;) {
+        const ssize_t got = preadv2(fd, &piece, 1, static_cast<off_t>(offset), RWF_NOWAIT);
+        if (got >= 0) return static_cast<std::size_t>(got);
+        if (errno == EAGAIN) return 0;
+        if (errno != EINTR) return std::nullopt;
     }
 }
 
@@ -131,6 +148,20 @@ OsResult<std::size_t> File::ReadAt(std::int64_t offset, std::span<std::byte> int
         done += static_cast<std::size_t>(got);
     }
     return {done, {}};
+}
+
+OsResult<std::size_t> File::ReadAt(std::int64_t offset, std::span<std::byte> into, FileRange around) const {
+    if (!IsOpen()) return {0, NotOpen()};
+    if (offset < 0) return {0, OsError{EINVAL}};
+    const std::optional<std::size_t> cached = ReadCached(m_fd, offset, into);
+    if (!cached) return ReadAt(offset, into);
+    if (*cached == into.size()) return {*cached, {}};
+    // A short answer is either the end of the file or bytes still on the disk; the read that follows
+    // tells which, and in the second case the range is on its way by then. The hint is only advice:
+    // a system that ignores it still delivers the bytes.
+    posix_fadvise(m_fd, around.offset, static_cast<off_t>(around.size), POSIX_FADV_WILLNEED);
+    const OsResult<std::size_t> rest = ReadAt(offset + static_cast<std::int64_t>(*cached), into.subspan(*cached));
+    return {*cached + rest.value, rest.error};
 }
 
 std::uint64_t PositionedReadCount() {

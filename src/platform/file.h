@@ -34,6 +34,12 @@ constexpr bool operator&(OpenMode a, OpenMode b) {
     return (static_cast<unsigned>(a) & static_cast<unsigned>(b)) != 0;
 }
 
+/// A run of a file's bytes.
+struct FileRange {
+    std::int64_t offset = 0;
+    std::size_t size = 0;
+};
+
 class File {
 public:
     File() = default;
@@ -59,6 +65,13 @@ public:
     /// Reads from a byte offset without moving the position, so that several threads may read one file
     /// at once; otherwise like `Read`. A negative offset is the error EINVAL.
     OsResult<std::size_t> ReadAt(std::int64_t offset, std::span<std::byte> into) const;
+    /// The same for a read whose neighbours in `around` are likely to be read soon. When the system's
+    /// cache holds the bytes, it costs one system read, as above. When it does not, the system is
+    /// first asked to bring in the whole range with one request, and the call then waits only for the
+    /// bytes asked: a second system read, after which the neighbours find their bytes in the cache
+    /// instead of each waiting for the disk on its own. A system that cannot tell what its cache
+    /// holds reads as above.
+    OsResult<std::size_t> ReadAt(std::int64_t offset, std::span<std::byte> into, FileRange around) const;
     /// Writes at the position; the count is what was written, also when an error stopped the transfer.
     OsResult<std::size_t> Write(std::span<const std::byte> from);
     /// Moves the position to a byte offset from the start; beyond the end is allowed.
@@ -78,8 +91,8 @@ private:
     CaseMatch m_caseMatch = CaseMatch::Exact;
 };
 
-/// How many system reads `File::ReadAt` has made in this process, on every thread: the measure of how
-/// well a caller gathers its small reads.
+/// How many system reads `File::ReadAt` has made in this process, on every thread (with those that
+/// only asked the cache): the measure of how well a caller gathers its small reads.
 std::uint64_t PositionedReadCount();
 /// The bytes those reads asked for.
 std::uint64_t PositionedReadBytes();

@@ -5,9 +5,12 @@
 #include <unistd.h>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
+#include <functional>
 #include <thread>
 
+#include "platform/cached_pages.h"
 #include "platform/temp_dir.h"
 
 namespace {
@@ -232,6 +235,64 @@ TEST(FileTest, ReadAtLeavesThePositionAndCountsItsSystemReads) {
     EXPECT_EQ(file.ReadAt(-1, std::as_writable_bytes(std::span(got.data(), got.size()))).error.code, EINVAL);
     File closed;
     EXPECT_EQ(closed.ReadAt(0, std::as_writable_bytes(std::span(got.data(), got.size()))).error.code, EBADF);
+}
+
+// However much of the bytes the system's cache holds, a read that names the range around it delivers
+// them exactly; when they had to come from the disk, the whole range follows them into the cache.
+TEST(FileTest, ReadAtAroundDeliversTheBytesFromTheCacheOrTheDiskAndBringsInTheRange) {
+    TempDir dir;
+    std::string content(1 << 20, '\0');
+    for (std::size_t i = 0; i < content.size(); ++i) content[i] = static_cast<char>(i * 13 + i / 4093);
+    dir.WriteFile("f.bin", content);
+    File file;
+    ASSERT_FALSE(file.Open(dir.Path("f.bin"), OpenMode::Read));
+    CachedPages cache(dir.Path("f.bin"));
+    const std::size_t page = CachedPages::PageSize();
+    const std::size_t middle = content.size() / 2;
+    const platform::FileRange around{static_cast<std::int64_t>(middle - 8 * page), 16 * page};
+    const auto read = [&](std::size_t at, std::size_t size) {
+        std::string got(size, '\0');
+        const auto result =
+            file.ReadAt(static_cast<std::int64_t>(at), std::as_writable_bytes(std::span(got.data(), size)), around);
+        EXPECT_FALSE(result.error) << at;
+        got.resize(result.value);
+        return got;
+    };
+
+    // All in the cache, as written: one system read.
+    const std::uint64_t before = platform::PositionedReadCount();
+    EXPECT_EQ(read(middle + 10, 100), content.substr(middle + 10, 100));
+    EXPECT_EQ(platform::PositionedReadCount() - before, 1u);
+    EXPECT_EQ(read(content.size() - 30, 100), content.substr(content.size() - 30)) << "short only at the end";
+
+    if (!cache.Drop()) GTEST_SKIP() << "the file system keeps the file's pages";
+    const auto from = static_cast<std::size_t>(around.offset);
+    // The system may drop read-ahead while its disk is busy, so each case has a few cold starts. A
+    // system that cannot read from its cache alone brings in nothing more, but the bytes hold.
+    const int attempts = cache.ReadsCacheOnly() ? 3 : 1;
+    const auto bringsInTheRange = [&](const std::function<void()>& coldRead) {
+        for (int attempt = 0; attempt < attempts; ++attempt) {
+            EXPECT_TRUE(cache.Drop());
+            coldRead();
+            if (attempts == 1 || cache.HoldsSoon(from, from + around.size)) return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(bringsInTheRange([&] { EXPECT_EQ(read(middle + 10, 100), content.substr(middle + 10, 100)); }));
+    EXPECT_FALSE(cache.Holds(content.size() - page, content.size())) << "nothing beyond the range";
+
+    // The first page of a read in the cache and the next not: another descriptor, with no history of
+    // reads that the system's own read-ahead would follow, reads the first alone.
+    File other;
+    ASSERT_FALSE(other.Open(dir.Path("f.bin"), OpenMode::Read));
+    bool staged = true;
+    const auto partlyCachedRead = [&] {
+        std::string first(page, '\0');
+        other.ReadAt(static_cast<std::int64_t>(middle), std::as_writable_bytes(std::span(first.data(), page)));
+        staged = cache.Holds(middle, middle + page) && !cache.Holds(middle + page, middle + 2 * page);
+        EXPECT_EQ(read(middle + page - 50, 300), content.substr(middle + page - 50, 300));
+    };
+    EXPECT_TRUE(bringsInTheRange(partlyCachedRead) || !staged);
 }
 
 TEST(FileTest, ThreadsReadingOneFileAtOffsetsGetTheirOwnBytes) {

@@ -4,7 +4,10 @@
 ///
 /// A reader that names where its resource ends and whose remaining bytes fit in a block reads only
 /// those bytes on a miss, so that small resources in no particular order cost no more than they hold;
-/// a miss right where the held bytes end is a sequential reader, which gets the whole block.
+/// a miss right where the held bytes end is a sequential reader, which gets the whole block. When a
+/// small resource's bytes are not in the system's cache, the system is asked to bring in the blocks
+/// around them with the same request, so that the neighbours, which the pack stores by name and a
+/// load tends to want soon, do not each wait for the disk.
 ///
 /// The lock guards the block and whatever the caller does while holding it; the thread that holds it
 /// may take it again (the sound engine holds it around opening a stream). Only bytes that the system
@@ -16,9 +19,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <thread>
 
+#include "platform/file.h"
 #include "util/os/lock.h"
 
 struct PackFileRec;
@@ -53,8 +58,10 @@ private:
     bool Holds(const PackFileRec* pack, std::uint64_t offset) const noexcept {
         return m_holder == pack && offset >= m_start && offset - m_start < m_valid;
     }
-    /// Makes the cache hold `size` bytes of the pack from `start` (no more than a block).
-    void Load(const PackFileRec* pack, std::uint64_t start, std::size_t size);
+    /// Makes the cache hold `size` bytes of the pack from `start` (no more than a block); with
+    /// `around`, the system may bring that part of the pack into its own cache along with them.
+    void Load(const PackFileRec* pack, std::uint64_t start, std::size_t size,
+              std::optional<platform::FileRange> around);
 
     v3d_CUtilCritSect m_lock;
     std::unique_ptr<std::byte[]> m_block;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <numeric>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "app/pack/pack_file.h"
 #include "comp/core/comp_table.h"
 #include "comp/util/factory_disp.h"
+#include "platform/cached_pages.h"
 #include "support/mutation.h"
 #include "util/quilm/tree.h"
 #include "util/stream/msg_recorder.h"
@@ -308,6 +310,45 @@ TEST(PackFileMgrTest, SmallResourcesReadOnlyTheirOwnBytesUnlessReadInPackOrder) 
     readAll(packOrder);
     // The first resource alone, then whole blocks.
     EXPECT_EQ(platform::PositionedReadCount() - reads, 1 + blocks);
+}
+
+// At a cold start, with none of the pack in the system's cache, small resources in no order still get
+// their exact bytes, each for at most two system reads; one that waits for the disk brings in its
+// whole block, so that its neighbours no longer do.
+TEST(PackFileMgrTest, SmallResourcesReadColdGetTheirBytesAndBringInTheirBlock) {
+    ManagerFixture f;
+    PackContents contents;
+    for (int i = 0; i < 150; ++i) {
+        contents.emplace("r" + std::to_string(1000 + i), Pattern(100 + static_cast<std::size_t>(i) * 29 % 2900, i));
+    }
+    const PackContents files = contents;
+    contents.emplace("0_filler", Pattern(2 * kPackBlockSize, 9));
+    contents.emplace("z_filler", Pattern(kPackBlockSize, 8));
+    f.dir.Pack("init.pak", contents);
+    f.Start();
+    CachedPages cache(f.dir.Path("init.pak"));
+    if (!cache.Drop()) GTEST_SKIP() << "the file system keeps the pack's pages";
+
+    std::vector<std::string> shuffled;
+    for (const auto& [name, bytes] : files) shuffled.push_back(name);
+    std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(5));
+    const std::uint64_t reads = platform::PositionedReadCount();
+    for (const std::string& name : shuffled) EXPECT_TRUE(f.Text(name.c_str()) == files.at(name)) << name;
+    EXPECT_LE(platform::PositionedReadCount() - reads, 2 * files.size());
+
+    // The system may drop read-ahead while its disk is busy, so a few cold starts get their chance,
+    // each with a resource whose bytes the pack's own cache does not hold.
+    bool broughtIn = !cache.ReadsCacheOnly();
+    for (std::size_t attempt = 0; attempt < 3 && !broughtIn; ++attempt) {
+        ASSERT_TRUE(cache.Drop());
+        const std::string& name = shuffled[attempt];
+        EXPECT_TRUE(f.Text(name.c_str()) == files.at(name)) << name;
+        const auto span = PackFile_GetLevelIndex().Find(name);
+        const std::size_t first = span->offset - span->offset % kPackBlockSize;
+        const std::size_t end = span->offset + span->size;
+        broughtIn = cache.HoldsSoon(first, end + (kPackBlockSize - end % kPackBlockSize) % kPackBlockSize);
+    }
+    EXPECT_TRUE(broughtIn);
 }
 
 TEST(PackFileMgrTest, TwoThreadsReadingAcrossBlockBordersGetExactBytes) {
