@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 
 #include <cstdint>
+#include <limits>
 
 namespace platform {
 
@@ -15,7 +16,8 @@ std::size_t Rounded(std::size_t bytes) {
 }  // namespace
 
 void* MapHugePages(std::size_t bytes) {
-    if (bytes == 0) return nullptr;
+    // Beyond this the rounding below would wrap to a small size.
+    if (bytes == 0 || bytes > std::numeric_limits<std::size_t>::max() - 2 * kHugePageBytes) return nullptr;
     const std::size_t size = Rounded(bytes);
     // Map a huge page more than needed and cut off what lies outside an aligned stretch.
     void* raw = mmap(nullptr, size + kHugePageBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 TEST(HugePagesTest, MapsZeroedAlignedWritableMemory) {
     for (const std::size_t bytes : {std::size_t{1}, platform::kHugePageBytes, platform::kHugePageBytes * 3 + 5}) {
@@ -16,6 +17,14 @@ TEST(HugePagesTest, MapsZeroedAlignedWritableMemory) {
         EXPECT_EQ(at[bytes / 2], 0xA5);
         platform::UnmapHugePages(at, bytes);
     }
-    EXPECT_EQ(platform::MapHugePages(0), nullptr);
     platform::UnmapHugePages(nullptr, 0);
+}
+
+// No mapping is answered with null, the caller's cue to take the heap; so is a size too large to
+// round up to whole pages.
+TEST(HugePagesTest, SizesThatCannotBeMappedAnswerNull) {
+    for (const std::size_t bytes : {std::size_t{0}, std::size_t{1} << 60, std::numeric_limits<std::size_t>::max(),
+                                    std::numeric_limits<std::size_t>::max() - platform::kHugePageBytes}) {
+        EXPECT_EQ(platform::MapHugePages(bytes), nullptr) << bytes;
+    }
 }

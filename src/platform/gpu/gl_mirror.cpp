@@ -1,8 +1,12 @@
 #include "platform/gpu/gl_mirror.h"
 
+#include <atomic>
+
 namespace platform::gpu {
 
 namespace {
+
+std::atomic<bool> g_separateBindingsAllowed{true};
 
 void Toggle(GLenum cap, bool on) {
     if (on) {
@@ -20,9 +24,14 @@ GLsizei PackedStride(const GlAttrib& attrib) {
 
 }  // namespace
 
+void AllowSeparateVertexBindings(bool allowed) noexcept {
+    g_separateBindingsAllowed = allowed;
+}
+
 void GlMirror::Init() {
     *this = GlMirror{};
-    m_separateBindings = epoxy_gl_version() >= 43 || epoxy_has_gl_extension("GL_ARB_vertex_attrib_binding");
+    m_separateBindings = g_separateBindingsAllowed &&
+                         (epoxy_gl_version() >= 43 || epoxy_has_gl_extension("GL_ARB_vertex_attrib_binding"));
     V3D_GL(glDisable(GL_BLEND));
     V3D_GL(glBlendFunc(m_blendSrc, m_blendDst));
     V3D_GL(glBlendEquation(GL_FUNC_ADD));

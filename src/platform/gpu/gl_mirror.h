@@ -46,6 +46,11 @@ struct GlAttrib {
 /// The offsets within a vertex that every implementation with separate vertex bindings takes.
 inline constexpr GLuint kMaxRelativeOffset = 2047;
 
+/// Whether mirrors set up from now on feed attributes through separate vertex bindings where OpenGL
+/// has them; true at start. Without them each attribute names its buffer in a call of its own, as on
+/// contexts that lack them: turned off, that path runs on any context, for tests.
+void AllowSeparateVertexBindings(bool allowed) noexcept;
+
 class GlMirror {
 public:
     /// Puts OpenGL into the mirror's starting state; the context must be current.

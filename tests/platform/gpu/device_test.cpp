@@ -7,12 +7,30 @@
 #include <vector>
 
 #include "platform/gpu/gl_context.h"
+#include "platform/gpu/gl_mirror.h"
 #include "platform/gpu/gpu_fixture.h"
 
 namespace platform::gpu {
 namespace {
 
 using DeviceTest = GpuTest;
+
+/// Draws from vertex buffers, fed through separate vertex bindings where OpenGL has them and with one
+/// call per attribute as on contexts without them.
+class VertexStreamTest : public GpuTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        AllowSeparateVertexBindings(GetParam());
+        GpuTest::SetUp();
+    }
+    void TearDown() override {
+        GpuTest::TearDown();
+        AllowSeparateVertexBindings(true);
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Feeds, VertexStreamTest, ::testing::Bool(),
+                         [](const auto& feed) { return feed.param ? "SeparateBindings" : "PerAttribute"; });
 
 TEST_F(DeviceTest, ClearFillsTheViewportWhateverTheWriteMasks) {
     m_device->Clear(0, nullptr, D3DCLEAR_TARGET, Argb(0xFF, 0, 0, 0), 1, 0);
@@ -259,7 +277,7 @@ TEST(OutsideWindowTest, ADeviceDrawsIntoAWindowItWasGivenAndFollowsItsSize) {
 
 // A vertex array made for a buffer goes with the buffer: a new buffer that gets the old one's name
 // draws its own vertices.
-TEST_F(DeviceTest, ABufferMadeInPlaceOfADeletedOneDrawsItsOwnVertices) {
+TEST_P(VertexStreamTest, ABufferMadeInPlaceOfADeletedOneDrawsItsOwnVertices) {
     PlainStates();
     UseColourVertices();
     IDirect3DIndexBuffer9* ib = nullptr;
@@ -292,9 +310,10 @@ TEST_F(DeviceTest, ABufferMadeInPlaceOfADeletedOneDrawsItsOwnVertices) {
     ib->Release();
 }
 
-// One layout interleaved in one stream and another split over two, in turns: each draw reads its
-// positions and colours from its own buffers, whichever the draw before read.
-TEST_F(DeviceTest, DrawsOfLayoutsWithOneAndTwoStreamsReadTheirOwnBuffers) {
+// One layout interleaved in one stream, another split over two and a third packed attribute after
+// attribute in one stream of stride 0, in turns and twice in a row: each draw reads its positions
+// and colours from its own buffers, whichever the draw before read.
+TEST_P(VertexStreamTest, DrawsOfLayoutsWithOneAndTwoStreamsReadTheirOwnBuffers) {
     PlainStates();
     std::vector<IDirect3DResource9*> made;
     const auto buffer = [&](const void* bytes, UINT size) {
@@ -320,15 +339,19 @@ TEST_F(DeviceTest, DrawsOfLayoutsWithOneAndTwoStreamsReadTheirOwnBuffers) {
                          {0, 12, D3DDECLTYPE_D3DCOLOR, 0, D3DDECLUSAGE_COLOR, 0}});
     IDirect3DVertexDeclaration9* split = MakeDeclaration({{1, 0, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 0},
                                                           {0, 0, D3DDECLTYPE_D3DCOLOR, 0, D3DDECLUSAGE_COLOR, 0}});
-    // Column c of four, 16 pixels wide, over the whole height.
+    // Four positions, then four colours.
+    IDirect3DVertexDeclaration9* packed = MakeDeclaration({{0, 0, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 0},
+                                                           {0, 48, D3DDECLTYPE_D3DCOLOR, 0, D3DDECLUSAGE_COLOR, 0}});
+    // Column c of eight, 8 pixels wide, over the whole height.
     const auto corners = [](int c) {
-        const float x0 = ClipX(16.0f * float(c) - 0.5f);
-        const float x1 = ClipX(16.0f * float(c) + 15.5f);
+        const float x0 = ClipX(8.0f * float(c) - 0.5f);
+        const float x1 = ClipX(8.0f * float(c) + 7.5f);
         return std::array<std::array<float, 3>, 4>{{{x0, 1, 0.5f}, {x1, 1, 0.5f}, {x1, -1, 0.5f}, {x0, -1, 0.5f}}};
     };
     const D3DCOLOR red = Argb(255, 255, 0, 0);
     const D3DCOLOR green = Argb(255, 0, 255, 0);
     const D3DCOLOR blue = Argb(255, 0, 0, 255);
+    const D3DCOLOR white = Argb(255, 255, 255, 255);
     const auto drawInterleaved = [&](int c, D3DCOLOR colour) {
         ColourVertex v[4];
         for (int i = 0; i < 4; ++i) v[i] = {corners(c)[i][0], corners(c)[i][1], corners(c)[i][2], colour};
@@ -345,22 +368,136 @@ TEST_F(DeviceTest, DrawsOfLayoutsWithOneAndTwoStreamsReadTheirOwnBuffers) {
         m_device->SetStreamSource(1, buffer(positions.data(), sizeof positions), 0, 12);
         EXPECT_EQ(m_device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 0, 2), D3D_OK);
     };
+    const auto drawPacked = [&](int c, D3DCOLOR colour) {
+        struct {
+            std::array<std::array<float, 3>, 4> positions;
+            D3DCOLOR colours[4];
+        } v{corners(c), {colour, colour, colour, colour}};
+        static_assert(sizeof v == 64);
+        m_device->SetVertexDeclaration(packed);
+        m_device->SetStreamSource(0, buffer(&v, sizeof v), 0, 0);
+        EXPECT_EQ(m_device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 0, 2), D3D_OK);
+    };
     m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1, 0);
     drawInterleaved(0, red);
     drawSplit(1);
     drawInterleaved(2, blue);
     drawSplit(3);
+    drawPacked(4, white);
+    drawPacked(5, red);
+    drawInterleaved(6, blue);
+    drawInterleaved(7, white);
     const std::vector<D3DCOLOR> pixels = ReadTarget();
-    const D3DCOLOR expected[4] = {red, green, blue, green};
-    for (int c = 0; c < 4; ++c) EXPECT_EQ(pixels[std::size_t(kHeight / 2) * kWidth + 16 * c + 8], expected[c]) << c;
+    const D3DCOLOR expected[8] = {red, green, blue, green, white, red, blue, white};
+    for (int c = 0; c < 8; ++c) EXPECT_EQ(pixels[std::size_t(kHeight / 2) * kWidth + 8 * c + 4], expected[c]) << c;
     m_device->SetStreamSource(0, nullptr, 0, 0);
     m_device->SetStreamSource(1, nullptr, 0, 0);
     m_device->SetIndices(nullptr);
     m_device->SetVertexDeclaration(nullptr);
     interleaved->Release();
     split->Release();
+    packed->Release();
     ib->Release();
     for (IDirect3DResource9* r : made) r->Release();
+}
+
+/// Objects of another implementation of the interfaces, which no device of the layer takes.
+struct ForeignVertexBuffer final : IDirect3DVertexBuffer9 {
+    ULONG AddRef() override { return 1; }
+    ULONG Release() override { return 1; }
+    D3DRESOURCETYPE GetType() override { return D3DRTYPE_VERTEXBUFFER; }
+    HRESULT Lock(UINT, UINT, void**, DWORD) override { return D3DERR_INVALIDCALL; }
+    HRESULT Unlock() override { return D3DERR_INVALIDCALL; }
+    HRESULT GetDesc(D3DVERTEXBUFFER_DESC*) override { return D3DERR_INVALIDCALL; }
+};
+
+struct ForeignIndexBuffer final : IDirect3DIndexBuffer9 {
+    ULONG AddRef() override { return 1; }
+    ULONG Release() override { return 1; }
+    D3DRESOURCETYPE GetType() override { return D3DRTYPE_INDEXBUFFER; }
+    HRESULT Lock(UINT, UINT, void**, DWORD) override { return D3DERR_INVALIDCALL; }
+    HRESULT Unlock() override { return D3DERR_INVALIDCALL; }
+    HRESULT GetDesc(D3DINDEXBUFFER_DESC*) override { return D3DERR_INVALIDCALL; }
+};
+
+struct ForeignTexture final : IDirect3DBaseTexture9 {
+    ULONG AddRef() override { return 1; }
+    ULONG Release() override { return 1; }
+    D3DRESOURCETYPE GetType() override { return D3DRTYPE_TEXTURE; }
+    DWORD GetLevelCount() override { return 1; }
+};
+
+struct ForeignDeclaration final : IDirect3DVertexDeclaration9 {
+    ULONG AddRef() override { return 1; }
+    ULONG Release() override { return 1; }
+    HRESULT GetDeclaration(D3DVERTEXELEMENT9*, UINT*) override { return D3DERR_INVALIDCALL; }
+};
+
+// A buffer, texture or declaration that the layer did not make is refused and leaves what was set,
+// whatever kind of texture that is; the objects set, given again, and null are taken.
+TEST_F(DeviceTest, ObjectsOfAnotherImplementationAreRefusedAndChangeNothing) {
+    IDirect3DVertexBuffer9* vb = nullptr;
+    ASSERT_EQ(m_device->CreateVertexBuffer(64, 0, 0, D3DPOOL_MANAGED, &vb), D3D_OK);
+    IDirect3DIndexBuffer9* ib = nullptr;
+    ASSERT_EQ(m_device->CreateIndexBuffer(12, 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, &ib), D3D_OK);
+    IDirect3DTexture9* flat = nullptr;
+    ASSERT_EQ(m_device->CreateTexture(2, 2, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &flat), D3D_OK);
+    IDirect3DCubeTexture9* cube = nullptr;
+    ASSERT_EQ(m_device->CreateCubeTexture(2, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &cube), D3D_OK);
+    IDirect3DVolumeTexture9* volume = nullptr;
+    ASSERT_EQ(m_device->CreateVolumeTexture(2, 2, 2, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &volume), D3D_OK);
+    IDirect3DVertexDeclaration9* decl = MakeDeclaration({{0, 0, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 0}});
+    ForeignVertexBuffer foreignVb;
+    ForeignIndexBuffer foreignIb;
+    ForeignTexture foreignTexture;
+    ForeignDeclaration foreignDecl;
+
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(m_device->SetStreamSource(0, vb, 16, 16), D3D_OK);
+        EXPECT_EQ(m_device->SetIndices(ib), D3D_OK);
+        EXPECT_EQ(m_device->SetVertexDeclaration(decl), D3D_OK);
+    }
+    EXPECT_EQ(m_device->SetStreamSource(0, &foreignVb, 16, 16), D3DERR_INVALIDCALL);
+    EXPECT_EQ(m_device->SetIndices(&foreignIb), D3DERR_INVALIDCALL);
+    EXPECT_EQ(m_device->SetVertexDeclaration(&foreignDecl), D3DERR_INVALIDCALL);
+    IDirect3DVertexBuffer9* gotVb = nullptr;
+    UINT offset = 0;
+    UINT stride = 0;
+    m_device->GetStreamSource(0, &gotVb, &offset, &stride);
+    EXPECT_TRUE(gotVb == vb && offset == 16 && stride == 16);
+    IDirect3DIndexBuffer9* gotIb = nullptr;
+    m_device->GetIndices(&gotIb);
+    EXPECT_EQ(gotIb, ib);
+    IDirect3DVertexDeclaration9* gotDecl = nullptr;
+    m_device->GetVertexDeclaration(&gotDecl);
+    EXPECT_EQ(gotDecl, decl);
+    for (IDirect3DBaseTexture9* texture :
+         {static_cast<IDirect3DBaseTexture9*>(flat), static_cast<IDirect3DBaseTexture9*>(cube),
+          static_cast<IDirect3DBaseTexture9*>(volume)}) {
+        EXPECT_EQ(m_device->SetTexture(0, texture), D3D_OK);
+        EXPECT_EQ(m_device->SetTexture(0, &foreignTexture), D3DERR_INVALIDCALL);
+        IDirect3DBaseTexture9* got = nullptr;
+        m_device->GetTexture(0, &got);
+        EXPECT_EQ(got, texture);
+        if (got) got->Release();
+    }
+    for (RefCounted* got : std::initializer_list<RefCounted*>{gotVb, gotIb, gotDecl}) {
+        if (got) got->Release();
+    }
+
+    EXPECT_EQ(m_device->SetStreamSource(0, nullptr, 0, 0), D3D_OK);
+    EXPECT_EQ(m_device->SetIndices(nullptr), D3D_OK);
+    EXPECT_EQ(m_device->SetVertexDeclaration(nullptr), D3D_OK);
+    EXPECT_EQ(m_device->SetTexture(0, nullptr), D3D_OK);
+    gotVb = &foreignVb;
+    m_device->GetStreamSource(0, &gotVb, &offset, &stride);
+    EXPECT_EQ(gotVb, nullptr);
+    vb->Release();
+    ib->Release();
+    flat->Release();
+    cube->Release();
+    volume->Release();
+    decl->Release();
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "platform/gpu/gl_mirror.h"
 #include "platform/gpu/gpu_fixture.h"
 
 namespace {
@@ -150,9 +151,26 @@ TEST_F(EfficiencyTest, ARepeatedPassMakesNoOpenGlCallButItsDraw) {
     EXPECT_LE(calls, 6u);
 }
 
+/// The efficiency tests of feeding vertices, with separate vertex bindings where OpenGL has them and
+/// with one call per attribute as on contexts without them.
+class VertexFeedEfficiencyTest : public EfficiencyTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        AllowSeparateVertexBindings(GetParam());
+        EfficiencyTest::SetUp();
+    }
+    void TearDown() override {
+        EfficiencyTest::TearDown();
+        AllowSeparateVertexBindings(true);
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Feeds, VertexFeedEfficiencyTest, ::testing::Bool(),
+                         [](const auto& feed) { return feed.param ? "SeparateBindings" : "PerAttribute"; });
+
 // Batches of one layout in buffers of their own: with separate vertex bindings (OpenGL 4.3) the
 // switch rebinds the stream's buffer and nothing else; without them each attribute names it anew.
-TEST_F(EfficiencyTest, AnotherVertexBufferOfTheSameLayoutCostsOneCall) {
+TEST_P(VertexFeedEfficiencyTest, AnotherVertexBufferOfTheSameLayoutCostsOneCall) {
     IDirect3DVertexBuffer9* other = nullptr;
     ASSERT_EQ(m_device->CreateVertexBuffer(4 * sizeof(TexVertex), D3DUSAGE_WRITEONLY, 0, D3DPOOL_MANAGED, &other),
               D3D_OK);
@@ -166,7 +184,8 @@ TEST_F(EfficiencyTest, AnotherVertexBufferOfTheSameLayoutCostsOneCall) {
     const std::uint64_t before = m_device->GetGlCallCount();
     m_device->SetStreamSource(0, other, 0, sizeof(TexVertex));
     ASSERT_EQ(m_device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 0, 2), D3D_OK);
-    const bool separate = epoxy_gl_version() >= 43 || epoxy_has_gl_extension("GL_ARB_vertex_attrib_binding");
+    const bool separate =
+        GetParam() && (epoxy_gl_version() >= 43 || epoxy_has_gl_extension("GL_ARB_vertex_attrib_binding"));
     // The stream's buffer, or the buffer and position and coordinates; and the draw.
     EXPECT_EQ(m_device->GetGlCallCount() - before, separate ? 2u : 4u);
     m_device->SetStreamSource(0, m_vb, 0, sizeof(TexVertex));

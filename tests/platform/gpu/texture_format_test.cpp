@@ -259,5 +259,64 @@ TEST_F(DirectionTest, VolumeTexelsAreFoundBySlice) {
     volume->Release();
 }
 
+// The program a stage samples with follows the kind of its texture, also when one texture replaces
+// another of a different kind without the stage being emptied in between.
+TEST_F(DirectionTest, AStageSwitchedBetweenKindsOfTextureSamplesEachOne) {
+    const D3DCOLOR red = Argb(0xFF, 0xFF, 0, 0);
+    const D3DCOLOR green = Argb(0xFF, 0, 0xFF, 0);
+    const D3DCOLOR blue = Argb(0xFF, 0, 0, 0xFF);
+    const D3DCOLOR white = Argb(0xFF, 0xFF, 0xFF, 0xFF);
+    const auto fill = [](void* bits, int pitch, int rows, D3DCOLOR colour) {
+        for (int y = 0; y < rows; ++y) {
+            auto* row = reinterpret_cast<D3DCOLOR*>(static_cast<std::uint8_t*>(bits) + y * pitch);
+            row[0] = row[1] = colour;
+        }
+    };
+    const auto flat = [&](D3DCOLOR colour) {
+        IDirect3DTexture9* texture = nullptr;
+        EXPECT_EQ(m_device->CreateTexture(2, 2, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture), D3D_OK);
+        D3DLOCKED_RECT locked;
+        EXPECT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
+        fill(locked.pBits, locked.Pitch, 2, colour);
+        texture->UnlockRect(0);
+        return texture;
+    };
+    IDirect3DCubeTexture9* cube = nullptr;
+    ASSERT_EQ(m_device->CreateCubeTexture(2, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &cube), D3D_OK);
+    for (int face = 0; face < 6; ++face) {
+        D3DLOCKED_RECT locked;
+        ASSERT_EQ(cube->LockRect(D3DCUBEMAP_FACES(face), 0, &locked, nullptr, 0), D3D_OK);
+        fill(locked.pBits, locked.Pitch, 2, green);
+        cube->UnlockRect(D3DCUBEMAP_FACES(face), 0);
+    }
+    IDirect3DVolumeTexture9* volume = nullptr;
+    ASSERT_EQ(m_device->CreateVolumeTexture(2, 2, 2, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &volume), D3D_OK);
+    D3DLOCKED_BOX box;
+    ASSERT_EQ(volume->LockBox(0, &box, nullptr, 0), D3D_OK);
+    for (int z = 0; z < 2; ++z) fill(static_cast<std::uint8_t*>(box.pBits) + z * box.SlicePitch, box.RowPitch, 2, blue);
+    volume->UnlockBox(0);
+    IDirect3DTexture9* redFlat = flat(red);
+    IDirect3DTexture9* whiteFlat = flat(white);
+
+    const struct {
+        IDirect3DBaseTexture9* texture;
+        D3DCOLOR colour;
+    } turns[] = {{redFlat, red}, {cube, green}, {volume, blue}, {whiteFlat, white},
+                 {volume, blue}, {cube, green}, {redFlat, red}, {whiteFlat, white}};
+    const float x0 = ClipX(-0.5f), x1 = ClipX(0.5f), y0 = ClipY(-0.5f), y1 = ClipY(0.5f);
+    const DirVertex q[4] = {{x0, y0, 0.5f, 0.5f, 0.5f, 1},
+                            {x1, y0, 0.5f, 0.5f, 0.5f, 1},
+                            {x1, y1, 0.5f, 0.5f, 0.5f, 1},
+                            {x0, y1, 0.5f, 0.5f, 0.5f, 1}};
+    for (std::size_t i = 0; i < std::size(turns); ++i) {
+        m_device->SetTexture(0, turns[i].texture);
+        EXPECT_EQ(DrawQuad(q), D3D_OK);
+        EXPECT_EQ(ReadTarget()[0], turns[i].colour) << i;
+    }
+    m_device->SetTexture(0, nullptr);
+    for (IDirect3DResource9* texture : std::initializer_list<IDirect3DResource9*>{cube, volume, redFlat, whiteFlat})
+        texture->Release();
+}
+
 }  // namespace
 }  // namespace platform::gpu

@@ -271,9 +271,9 @@ TEST(QlmTextLexTest, IntRunsAndRunsOverLinesReadAsTokenByToken) {
     ExpectRunsReadAsTokenByToken(input, byToken);
 }
 
-// Every length of digits before and behind the point, in arrays long enough that most numbers are
-// read eight digits at a time: each value must be the decimal one, as the standard conversion gives
-// it (a float rounded to double first, an int modulo 2^32).
+// Every length of digits before and behind the point that the plain forms take, read token by token
+// and in runs: each value must be the decimal one, as the standard conversion gives it (a float
+// rounded to double first, an int modulo 2^32).
 TEST(QlmTextLexTest, ArrayNumbersOfEveryDigitCountReadAsTheirDecimalValue) {
     std::mt19937 random(17);
     const auto digitsOf = [&](int count) {
@@ -284,11 +284,11 @@ TEST(QlmTextLexTest, ArrayNumbersOfEveryDigitCountReadAsTheirDecimalValue) {
     std::string text = "i";
     std::vector<int> ints;
     for (int round = 0; round < 3; ++round) {
-        for (int count = 1; count <= 12; ++count) {
+        for (int count = 1; count <= 19; ++count) {
             std::string digits = digitsOf(count);
             if (count > 1 && digits[0] == '0') digits[0] = '7';
             const bool negative = random() % 2 == 0;
-            std::int64_t value = 0;
+            std::uint64_t value = 0;
             std::from_chars(digits.data(), digits.data() + digits.size(), value);
             const auto wrapped = static_cast<std::uint32_t>(value);
             ints.push_back(static_cast<int>(negative ? 0u - wrapped : wrapped));
