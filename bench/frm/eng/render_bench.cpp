@@ -2,7 +2,8 @@
 // state: per visible instance as their number grows from 100 to 10,000, and with 1,000 in view beside
 // 100,000 further instances out of view behind the camera. Each visible instance's shader queries its
 // posed model, builds its draw records and paints them, as a paint pass does. Once warm, a frame must
-// take nothing from the heap: a block taken fails the benchmark.
+// take nothing from the heap: a block taken fails the benchmark. The comparison times the frame of
+// 1,000 in view beside the 100,000 out of view against the same 1,000 alone.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -18,6 +19,7 @@
 #include "frm/eng/render/render_ctx_std.h"
 #include "frm/eng/render/render_scene.h"
 #include "support/alloc_count.h"
+#include "support/compare.h"
 
 namespace {
 
@@ -107,6 +109,22 @@ void Frame(benchmark::State& state, int visible, int hidden) {
     state.counters["time_per_visible"] = benchmark::Counter(
         static_cast<double>(visible), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
+
+// A side's run: 20 frames of one world, built once and kept.
+bench::Comparison FrameBesideHiddenAgainstAlone() {
+    auto run = [](int hidden) {
+        return [hidden] {
+            World& w = WorldOf(1000, hidden);
+            v3d_CEngUtilStdRenderBeginMain begin(w.scene->env->gfxEng.Get(), 0, {0, 0, 0, 1}, 1, 0);
+            for (int i = 0; i < 20; ++i) {
+                const v3d_CEngViewRec view = w.ctx->GetView();
+                w.ctx->RenderFramed(&view, 0, &begin);
+            }
+        };
+    };
+    return {"frame of 1,000 in view", {"beside 100,000 out of view", run(100000)}, {"alone", run(0)}, 15};
+}
+BENCH_COMPARE(FrameBesideHiddenAgainstAlone);
 
 void FrameInView(benchmark::State& state) {
     Frame(state, static_cast<int>(state.range(0)), 0);
