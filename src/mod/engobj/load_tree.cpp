@@ -4,6 +4,7 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "comp/state/ser_helpers.h"
 #include "eng/interf/eng_res.h"
@@ -31,6 +32,26 @@ int FindIndex(const v3d_CEngFrmTreeList<H>& list, const v3d_CUtilStr& name) {
                                      [](const auto& entry, std::string_view key) { return entry.first.View() < key; });
     if (it == list.end() || it->first.View() != name.View()) return -1;
     return static_cast<int>(it - list.begin());
+}
+
+/// Empties the list, releasing its handles in the order of their ids rather than their names. Ids run
+/// with or against the order in which the objects were made, so their heap blocks come back in runs of
+/// neighbours, which the heap merges, and the next load finds each node's blocks side by side again;
+/// in name order they come back scattered, and every load after scatters its records further.
+template <class H>
+void ReleaseInIdOrder(v3d_CEngFrmTreeList<H>& list) {
+    int top = 0;
+    for (const auto& entry : list)
+        if (entry.second) top = std::max(top, entry.second->GetId());
+    std::vector<v3d_CUtilPtr<H>> byId(static_cast<std::size_t>(top) + 1);
+    for (auto& entry : list) {
+        if (!entry.second) continue;
+        v3d_CUtilPtr<H>& slot = byId[static_cast<std::size_t>(std::max(entry.second->GetId(), 0))];
+        // A handle listed twice, which only a damaged save gives, stays in the list and goes with it.
+        if (!slot) slot = std::move(entry.second);
+    }
+    list.clear();
+    for (v3d_CUtilPtr<H>& handle : byId) handle = nullptr;
 }
 
 template <class H>
@@ -95,8 +116,8 @@ void v3d_CModEngObjLoadTree::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* 
 
 void v3d_CModEngObjLoadTree::Reset() {
     m_tree = nullptr;
-    m_positions.clear();
-    m_insts.clear();
+    ReleaseInIdOrder(m_positions);
+    ReleaseInIdOrder(m_insts);
     m_selectedPos = nullptr;
     m_selectedInst = nullptr;
     m_store.Clear();
@@ -124,6 +145,8 @@ void v3d_CModEngObjLoadTree::Load() {
     SortByName(m_positions);
     SortByName(m_insts);
     Watch();
+    ReleaseInIdOrder(oldInsts);
+    ReleaseInIdOrder(oldPositions);
 }
 
 bool v3d_CModEngObjLoadTree::IsDelivered() const {
