@@ -1,8 +1,10 @@
 #include "mod/engobj/load_tree.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -19,10 +21,35 @@
 
 namespace {
 
+/// The first eight bytes of a name as one number, zero-padded, ordered as the names are in byte order
+/// where they differ within those bytes.
+std::uint64_t NamePrefix(std::string_view name) {
+    std::uint64_t prefix = 0;
+    for (std::size_t i = 0; i < 8; ++i)
+        prefix = prefix << 8 | (i < name.size() ? static_cast<unsigned char>(name[i]) : 0u);
+    return prefix;
+}
+
+/// Sorts by name in byte order, equal names in list order. The names lie all over the heap: each is
+/// read once for its prefix, and only names whose prefixes are equal are compared again.
 template <class H>
 void SortByName(v3d_CEngFrmTreeList<H>& list) {
-    std::stable_sort(list.begin(), list.end(),
-                     [](const auto& a, const auto& b) { return a.first.View() < b.first.View(); });
+    struct Key {
+        std::uint64_t prefix;
+        std::size_t index;
+    };
+    std::vector<Key> keys;
+    keys.reserve(list.size());
+    for (std::size_t i = 0; i < list.size(); ++i) keys.push_back({NamePrefix(list[i].first.View()), i});
+    std::sort(keys.begin(), keys.end(), [&list](const Key& a, const Key& b) {
+        if (a.prefix != b.prefix) return a.prefix < b.prefix;
+        const int order = list[a.index].first.View().compare(list[b.index].first.View());
+        return order != 0 ? order < 0 : a.index < b.index;
+    });
+    v3d_CEngFrmTreeList<H> sorted;
+    sorted.reserve(list.size());
+    for (const Key& key : keys) sorted.push_back(std::move(list[key.index]));
+    list.swap(sorted);
 }
 
 /// The index of an entry of exactly that name, or -1.
