@@ -1,10 +1,10 @@
 // What loading a scene tree costs: a "mod_engobj.loadtree" actor builds one position per node and one
 // instance per node with a model, sorts both tables by name and finds nodes by binary search. Loading
-// from a reset grows as n log n in the number of nodes (the benchmark reports the fitted complexity);
-// reloading keeps the handles of the names that come back, so fifty reloads that alternate between two
-// trees, half of whose names differ, leave the number of live handles and the heap where the first
-// reload left them. The comparison loads a tree of 10,000 nodes against a hundred loads of a tree of 100
-// in alternating rounds: the same number of nodes, so that the ratio is what a node costs more in the
+// from a reset grows as n log n in the number of nodes (the benchmark reports the fitted complexity, and
+// per node the heap blocks a load takes and the bytes it keeps); reloading keeps the handles of the names that come
+// back, so fifty reloads that alternate between two trees, half of whose names differ, leave the number of live handles
+// and the heap where the first reload left them. The comparison loads a tree of 10,000 nodes against a hundred loads of
+// a tree of 100 in alternating rounds: the same number of nodes, so that the ratio is what a node costs more in the
 // large tree. The test scene's definitions stand in for real models.
 #include <benchmark/benchmark.h>
 
@@ -25,6 +25,7 @@
 #include "frm/eng/tree/tree_mgr.h"
 #include "mod/engobj/load_tree.h"
 #include "mod/engobj/module.h"
+#include "support/alloc_count.h"
 #include "support/compare.h"
 #include "support/report_count.h"
 #include "util/mem/mem_stack.h"
@@ -135,11 +136,21 @@ void LoadTree(benchmark::State& bs) {
     const int n = static_cast<int>(bs.range(0));
     Level level(n);
     if (!level.loader || level.reports.FailOnErrors(bs)) return;
-    for (auto _ : bs) {
-        level.loader->Reset();
-        level.loader->Load();
+    // What a load takes from the heap and keeps, measured once outside the timed loop.
+    level.loader->Reset();
+    const std::size_t heapBefore = mallinfo2().uordblks;
+    level.loader->Load();
+    const std::size_t heapAfter = mallinfo2().uordblks;
+    {
+        const bench::AllocationCounter allocs(bs);
+        for (auto _ : bs) {
+            level.loader->Reset();
+            level.loader->Load();
+        }
     }
     if (static_cast<int>(level.loader->GetPositions().size()) != n) bs.SkipWithError("not every node was built");
+    bs.counters["allocs_per_node"] = bs.counters["allocs_per_iter"] / n;
+    bs.counters["heap_bytes_per_node"] = (static_cast<double>(heapAfter) - static_cast<double>(heapBefore)) / n;
     bs.SetComplexityN(n);
     level.reports.FailOnErrors(bs);
 }

@@ -506,17 +506,29 @@ bool v3d_CEngEmpStore::IsEmpty() const {
 
 bool v3d_CEngEmpStore::PosDependsOn(int a, int b) const {
     if (GetPos(a) == nullptr || GetPos(b) == nullptr) return false;
-    // A stream may have closed a circle of parents: each position is visited once.
-    std::vector<bool> seen(static_cast<std::size_t>(m_positions.GetCount()), false);
-    std::vector<int> open{a};
-    while (!open.empty()) {
-        const int id = open.back();
-        open.pop_back();
+    // A stream may have closed a circle of parents: each position is visited once. The marks outlive
+    // the call and only those set are cleared, also when a push throws, so that a walk costs what it
+    // visits and not the number of positions.
+    const auto count = static_cast<std::size_t>(m_positions.GetCount());
+    if (m_posSeen.size() < count) m_posSeen.resize(count, false);
+    struct ClearMarks {
+        std::vector<bool>& seen;
+        std::vector<int>& visited;
+        ~ClearMarks() {
+            for (int id : visited) seen[static_cast<std::size_t>(id)] = false;
+            visited.clear();
+        }
+    } marks{m_posSeen, m_posVisited};
+    m_posOpen.assign(1, a);
+    while (!m_posOpen.empty()) {
+        const int id = m_posOpen.back();
+        m_posOpen.pop_back();
         const v3d_CEngEmpStorePos* pos = GetPos(id);
-        if (pos == nullptr || seen[static_cast<std::size_t>(id)]) continue;
+        if (pos == nullptr || m_posSeen[static_cast<std::size_t>(id)]) continue;
         if (id == b) return true;
-        seen[static_cast<std::size_t>(id)] = true;
-        for (int parent : pos->parentIds) open.push_back(parent);
+        m_posVisited.push_back(id);
+        m_posSeen[static_cast<std::size_t>(id)] = true;
+        for (int parent : pos->parentIds) m_posOpen.push_back(parent);
     }
     return false;
 }

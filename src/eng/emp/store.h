@@ -23,6 +23,7 @@
 #pragma once
 
 #include <span>
+#include <vector>
 
 #include "eng/emp/mode_phase.h"
 #include "eng/emp/param_block.h"
@@ -260,4 +261,9 @@ private:
     Slots<v3d_CEngEmpStoreSound> m_sounds;
     /// By instance id, beside `m_insts`; slots without an instance are not live.
     v3d_CUtilArray<v3d_CEngEmpStoreInstCore> m_instCores;
+    /// The walk of `PosDependsOn`: marks by position id, all clear between calls, the ids marked and
+    /// the ids still to visit.
+    mutable std::vector<bool> m_posSeen;
+    mutable std::vector<int> m_posVisited;
+    mutable std::vector<int> m_posOpen;
 };

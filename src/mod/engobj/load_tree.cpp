@@ -1,9 +1,12 @@
 #include "mod/engobj/load_tree.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "comp/state/ser_helpers.h"
 #include "eng/interf/eng_res.h"
@@ -18,10 +21,35 @@
 
 namespace {
 
+/// The first eight bytes of a name as one number, zero-padded, ordered as the names are in byte order
+/// where they differ within those bytes.
+std::uint64_t NamePrefix(std::string_view name) {
+    std::uint64_t prefix = 0;
+    for (std::size_t i = 0; i < 8; ++i)
+        prefix = prefix << 8 | (i < name.size() ? static_cast<unsigned char>(name[i]) : 0u);
+    return prefix;
+}
+
+/// Sorts by name in byte order, equal names in list order. The names lie all over the heap: each is
+/// read once for its prefix, and only names whose prefixes are equal are compared again.
 template <class H>
 void SortByName(v3d_CEngFrmTreeList<H>& list) {
-    std::stable_sort(list.begin(), list.end(),
-                     [](const auto& a, const auto& b) { return a.first.View() < b.first.View(); });
+    struct Key {
+        std::uint64_t prefix;
+        std::size_t index;
+    };
+    std::vector<Key> keys;
+    keys.reserve(list.size());
+    for (std::size_t i = 0; i < list.size(); ++i) keys.push_back({NamePrefix(list[i].first.View()), i});
+    std::sort(keys.begin(), keys.end(), [&list](const Key& a, const Key& b) {
+        if (a.prefix != b.prefix) return a.prefix < b.prefix;
+        const int order = list[a.index].first.View().compare(list[b.index].first.View());
+        return order != 0 ? order < 0 : a.index < b.index;
+    });
+    v3d_CEngFrmTreeList<H> sorted;
+    sorted.reserve(list.size());
+    for (const Key& key : keys) sorted.push_back(std::move(list[key.index]));
+    list.swap(sorted);
 }
 
 /// The index of an entry of exactly that name, or -1.
@@ -31,6 +59,26 @@ int FindIndex(const v3d_CEngFrmTreeList<H>& list, const v3d_CUtilStr& name) {
                                      [](const auto& entry, std::string_view key) { return entry.first.View() < key; });
     if (it == list.end() || it->first.View() != name.View()) return -1;
     return static_cast<int>(it - list.begin());
+}
+
+/// Empties the list, releasing its handles in the order of their ids rather than their names. Ids run
+/// with or against the order in which the objects were made, so their heap blocks come back in runs of
+/// neighbours, which the heap merges, and the next load finds each node's blocks side by side again;
+/// in name order they come back scattered, and every load after scatters its records further.
+template <class H>
+void ReleaseInIdOrder(v3d_CEngFrmTreeList<H>& list) {
+    int top = 0;
+    for (const auto& entry : list)
+        if (entry.second) top = std::max(top, entry.second->GetId());
+    std::vector<v3d_CUtilPtr<H>> byId(static_cast<std::size_t>(top) + 1);
+    for (auto& entry : list) {
+        if (!entry.second) continue;
+        v3d_CUtilPtr<H>& slot = byId[static_cast<std::size_t>(std::max(entry.second->GetId(), 0))];
+        // A handle listed twice, which only a damaged save gives, stays in the list and goes with it.
+        if (!slot) slot = std::move(entry.second);
+    }
+    list.clear();
+    for (v3d_CUtilPtr<H>& handle : byId) handle = nullptr;
 }
 
 template <class H>
@@ -95,8 +143,8 @@ void v3d_CModEngObjLoadTree::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* 
 
 void v3d_CModEngObjLoadTree::Reset() {
     m_tree = nullptr;
-    m_positions.clear();
-    m_insts.clear();
+    ReleaseInIdOrder(m_positions);
+    ReleaseInIdOrder(m_insts);
     m_selectedPos = nullptr;
     m_selectedInst = nullptr;
     m_store.Clear();
@@ -124,6 +172,8 @@ void v3d_CModEngObjLoadTree::Load() {
     SortByName(m_positions);
     SortByName(m_insts);
     Watch();
+    ReleaseInIdOrder(oldInsts);
+    ReleaseInIdOrder(oldPositions);
 }
 
 bool v3d_CModEngObjLoadTree::IsDelivered() const {

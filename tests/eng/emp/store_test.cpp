@@ -266,6 +266,10 @@ TEST_F(StoreTest, DependenciesFollowParentsAtAnyDepth) {
     } cases[] = {{1, 1, true}, {1, 3, true}, {1, 4, true},  {3, 1, false}, {2, 4, false},
                  {5, 6, true}, {6, 5, true}, {5, 1, false}, {1, 9, false}, {9, 9, false}};
     for (const auto& c : cases) EXPECT_EQ(store.PosDependsOn(c.a, c.b), c.depends) << c.a << " on " << c.b;
+    // A walk after the positions grew, through a parent named before it existed.
+    store.CreatePos(9, 0, "", "p");
+    EXPECT_TRUE(store.PosDependsOn(5, 9));
+    EXPECT_FALSE(store.PosDependsOn(9, 5));
 
     for (int id = 1; id <= 4; ++id) store.CreateInst(id, "", "i");
     store.SetInstParent(1, 2);

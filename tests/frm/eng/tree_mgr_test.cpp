@@ -143,6 +143,34 @@ protected:
     v3d_CEngFrmTreeList<v3d_CEngInst> insts;
 };
 
+TEST_F(TreeTest, OldObjectsGoOutByNameEachOnceInListOrder) {
+    // Three rounds of a hundred names, and the empty name twice: enough names to share hash slots.
+    v3d_CEngFrmTreeList<v3d_CEngPos> list;
+    for (int round = 0; round < 3; ++round)
+        for (int i = 0; i < 100; ++i) {
+            const v3d_CUtilStr name("n" + std::to_string(i));
+            list.emplace_back(name, state->NewPos("t", name));
+        }
+    for (int i = 0; i < 2; ++i) list.emplace_back(v3d_CUtilStr{}, state->NewPos("t", ""));
+    const v3d_CUtilPtr<v3d_CEngPos> stranger = state->NewPos("t", "n1");
+
+    v3d_CEngFrmTreeOld<v3d_CEngPos> old(list);
+    for (const auto& [name, pos] : list) EXPECT_TRUE(old.Holds(pos.Get())) << name.View();
+    EXPECT_FALSE(old.Holds(stranger.Get()));
+    EXPECT_EQ(old.Take("missing"), nullptr);
+    for (int i = 99; i >= 0; --i) {
+        const v3d_CUtilStr name("n" + std::to_string(i));
+        for (int round = 0; round < 3; ++round)
+            EXPECT_EQ(old.Take(name), list[static_cast<std::size_t>(100 * round + i)].second.Get()) << i;
+        EXPECT_EQ(old.Take(name), nullptr) << i;
+    }
+    EXPECT_EQ(old.Take(""), list[300].second.Get());
+    EXPECT_EQ(old.Take(""), list[301].second.Get());
+    EXPECT_EQ(old.Take(""), nullptr);
+    EXPECT_TRUE(old.Holds(list[0].second.Get())) << "taking keeps an object one of these";
+    EXPECT_EQ(v3d_CEngFrmTreeOld<v3d_CEngPos>().Take("n1"), nullptr);
+}
+
 TEST_F(TreeTest, TextAndBinaryTreesBuildTheRightWorldTransforms) {
     const float s = std::sqrt(0.5F);
     for (const Bytes& file : {Text(kScene), Binary(Text(kScene))}) {

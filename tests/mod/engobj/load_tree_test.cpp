@@ -1,5 +1,7 @@
 #include "mod/engobj/load_tree.h"
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -88,6 +90,42 @@ TEST_F(LoadTreeTest, BuildsSortedTablesAndSelectsNodesByName) {
     EXPECT_EQ(scene->intCall("t", nullptr, "get_pos_count"), 0);
     scene->call("t", nullptr, "destroy");
     EXPECT_EQ(scene->GetActorState(), v3d_FrmActorState::Destroy);
+}
+
+TEST_F(LoadTreeTest, TablesFollowByteOrderBeyondSharedPrefixesAndKeepEqualNamesInNodeOrder) {
+    // Names that share their first eight bytes, a prefix of another, bytes above 0x7f, the empty name
+    // and one name twice; every node has an instance, the two of equal name told apart by ilkint. The
+    // tree text is Latin-1: its "\xe9" is the name's two bytes of UTF-8.
+    const struct {
+        const char* text;
+        const char* name;
+    } nodes[] = {{"longprefix_b", "longprefix_b"},
+                 {"longprefix_a", "longprefix_a"},
+                 {"dup", "dup"},
+                 {"longprefix", "longprefix"},
+                 {"\xe9t\xe9", "\xc3\xa9t\xc3\xa9"},
+                 {"dup", "dup"},
+                 {"", ""},
+                 {"longprefiy", "longprefiy"},
+                 {"Z", "Z"}};
+    std::string text = "name \"root\" model \"mbox\" child_array";
+    std::vector<std::string> expected = {"root"};
+    for (std::size_t i = 0; i < std::size(nodes); ++i) {
+        text += std::string(" { name \"") + nodes[i].text + "\" model \"mbox\" ilkint " + std::to_string(i) + " }";
+        expected.emplace_back(nodes[i].name);
+    }
+    AddTree("s/a.tre", text);
+    const auto scene = Scene();
+    ASSERT_EQ(rec.ErrorCount(), 0) << Reports()[0];
+
+    std::stable_sort(expected.begin(), expected.end());
+    EXPECT_EQ(Names(*scene, false), expected);
+    EXPECT_EQ(Names(*scene, true), expected);
+    const auto first = std::find(expected.begin(), expected.end(), "dup") - expected.begin();
+    for (int k = 0; k < 2; ++k) {
+        scene->callInt("t", nullptr, "select_inst_by_idx", static_cast<int>(first) + k);
+        EXPECT_EQ(scene->intCall("t", nullptr, "get_inst_ilkint"), k == 0 ? 2 : 5);
+    }
 }
 
 TEST_F(LoadTreeTest, ResourceNamesTakePrefixesAndTheDefaultShader) {

@@ -1,35 +1,72 @@
 #include "frm/eng/tree/tree_build.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <functional>
+#include <string_view>
 
 #include "eng/interf/eng_res.h"
 
+namespace {
+
+std::size_t TableSize(std::size_t items) {
+    return std::bit_ceil(std::max<std::size_t>(2, 2 * items));
+}
+
+/// Spreads an address over the bits of a table index: aligned objects differ only above their low bits.
+std::size_t AddressHash(const void* object) {
+    return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(object) >> 4) * 0x9E3779B97F4A7C15ull >> 17);
+}
+
+}  // namespace
+
 template <class H>
-v3d_CEngFrmTreeOld<H>::v3d_CEngFrmTreeOld(const v3d_CEngFrmTreeList<H>& list) {
+v3d_CEngFrmTreeOld<H>::v3d_CEngFrmTreeOld(const v3d_CEngFrmTreeList<H>& list)
+    : m_names(TableSize(list.size())), m_objects(TableSize(list.size()), nullptr) {
     m_items.reserve(list.size());
-    for (const auto& [name, object] : list) m_items.push_back({name, object, false});
-    std::stable_sort(m_items.begin(), m_items.end(), [](const Item& a, const Item& b) { return a.name < b.name; });
-    m_objects.reserve(list.size());
-    for (const Item& item : m_items) m_objects.push_back(item.object.Get());
-    std::sort(m_objects.begin(), m_objects.end(), std::less<>());
+    for (const auto& [name, object] : list) m_items.push_back({name, object});
+    // From the back, so that each name's chain runs in list order.
+    for (int i = static_cast<int>(m_items.size()) - 1; i >= 0; --i) {
+        Item& item = m_items[static_cast<std::size_t>(i)];
+        Name& slot = m_names[NameSlot(item.name.View())];
+        item.next = slot.next;
+        slot.first = i;
+        slot.next = i;
+        if (item.object) m_objects[ObjectSlot(item.object.Get())] = item.object.Get();
+    }
+}
+
+template <class H>
+std::size_t v3d_CEngFrmTreeOld<H>::NameSlot(std::string_view name) const {
+    const std::size_t mask = m_names.size() - 1;
+    std::size_t at = std::hash<std::string_view>{}(name)&mask;
+    while (m_names[at].first >= 0 && m_items[static_cast<std::size_t>(m_names[at].first)].name.View() != name)
+        at = (at + 1) & mask;
+    return at;
+}
+
+template <class H>
+std::size_t v3d_CEngFrmTreeOld<H>::ObjectSlot(const H* object) const {
+    const std::size_t mask = m_objects.size() - 1;
+    std::size_t at = AddressHash(object) & mask;
+    while (m_objects[at] != nullptr && m_objects[at] != object) at = (at + 1) & mask;
+    return at;
 }
 
 template <class H>
 H* v3d_CEngFrmTreeOld<H>::Take(const v3d_CUtilStr& name) {
-    auto it = std::lower_bound(m_items.begin(), m_items.end(), name,
-                               [](const Item& item, const v3d_CUtilStr& key) { return item.name < key; });
-    for (; it != m_items.end() && it->name == name; ++it) {
-        if (it->taken) continue;
-        it->taken = true;
-        return it->object.Get();
-    }
-    return nullptr;
+    if (m_items.empty()) return nullptr;
+    Name& slot = m_names[NameSlot(name.View())];
+    if (slot.next < 0) return nullptr;
+    const Item& item = m_items[static_cast<std::size_t>(slot.next)];
+    slot.next = item.next;
+    return item.object.Get();
 }
 
 template <class H>
 bool v3d_CEngFrmTreeOld<H>::Holds(const H* object) const {
-    return std::binary_search(m_objects.begin(), m_objects.end(), object, std::less<>());
+    return object != nullptr && !m_objects.empty() && m_objects[ObjectSlot(object)] == object;
 }
 
 template class v3d_CEngFrmTreeOld<v3d_CEngPos>;

@@ -13,6 +13,7 @@
 /// tree itself defines). Main thread only.
 #pragma once
 
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -25,7 +26,8 @@
 template <class H>
 using v3d_CEngFrmTreeList = std::vector<std::pair<v3d_CUtilStr, v3d_CUtilPtr<H>>>;
 
-/// The objects of the previous load, each handed out once.
+/// The objects of the previous load, each handed out once. Both look-ups hash, so that a reload costs
+/// the same per node in a tree of any size.
 template <class H>
 class v3d_CEngFrmTreeOld {
 public:
@@ -41,11 +43,25 @@ private:
     struct Item {
         v3d_CUtilStr name;
         v3d_CUtilPtr<H> object;
-        bool taken = false;
+        /// The next item of the same name, in list order; -1 ends the chain.
+        int next = -1;
     };
-    /// Sorted by name, equal names in list order.
+    /// A slot of the name table: the first item of a name (-1 for an empty slot) and the first one not
+    /// yet taken (-1 once all are).
+    struct Name {
+        int first = -1;
+        int next = -1;
+    };
+
+    /// The slot of the name, or the empty one where it would go.
+    std::size_t NameSlot(std::string_view name) const;
+    /// The slot of the object, or the empty one where it would go.
+    std::size_t ObjectSlot(const H* object) const;
+
+    /// In list order.
     std::vector<Item> m_items;
-    /// The objects by address, for `Holds` in logarithmic time.
+    /// Both tables are open-addressed, twice the items at least, a power of two.
+    std::vector<Name> m_names;
     std::vector<const H*> m_objects;
 };
 
