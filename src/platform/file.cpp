@@ -44,16 +44,16 @@ int OpenDescriptor(const std::string& path, int flags) {
 
 /// Reads what the system's cache already holds of the bytes, without waiting for the disk: the count
 /// stops at the first byte that is not there (0 for none, as at the end of the file). Nothing when
-/// the system cannot read that way.
+/// the system cannot read that way; that refusal read nothing, so it is not counted.
 std::optional<std::size_t> ReadCached(int fd, std::int64_t offset, std::span<std::byte> into) {
     iovec piece{into.data(), std::min(into.size(), kChunk)};
-    positionedReads.fetch_add(1, std::memory_order_relaxed);
-    positionedReadBytes.fetch_add(piece.iov_len, std::memory_order_relaxed);
     for (;;) {
         const ssize_t got = preadv2(fd, &piece, 1, static_cast<off_t>(offset), RWF_NOWAIT);
-        if (got >= 0) return static_cast<std::size_t>(got);
-        if (errno == EAGAIN) return 0;
-        if (errno != EINTR) return std::nullopt;
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0 && errno != EAGAIN) return std::nullopt;
+        positionedReads.fetch_add(1, std::memory_order_relaxed);
+        positionedReadBytes.fetch_add(piece.iov_len, std::memory_order_relaxed);
+        return got < 0 ? 0 : static_cast<std::size_t>(got);
     }
 }
 
@@ -158,8 +158,9 @@ OsResult<std::size_t> File::ReadAt(std::int64_t offset, std::span<std::byte> int
     if (*cached == into.size()) return {*cached, {}};
     // A short answer is either the end of the file or bytes still on the disk; the read that follows
     // tells which, and in the second case the range is on its way by then. The hint is only advice:
-    // a system that ignores it still delivers the bytes.
-    posix_fadvise(m_fd, around.offset, static_cast<off_t>(around.size), POSIX_FADV_WILLNEED);
+    // a system that ignores it still delivers the bytes. To the system an empty range is the whole
+    // rest of the file, which nobody asked for.
+    if (around.size > 0) posix_fadvise(m_fd, around.offset, static_cast<off_t>(around.size), POSIX_FADV_WILLNEED);
     const OsResult<std::size_t> rest = ReadAt(offset + static_cast<std::int64_t>(*cached), into.subspan(*cached));
     return {*cached + rest.value, rest.error};
 }

@@ -69,8 +69,8 @@ public:
     /// cache holds the bytes, it costs one system read, as above. When it does not, the system is
     /// first asked to bring in the whole range with one request, and the call then waits only for the
     /// bytes asked: a second system read, after which the neighbours find their bytes in the cache
-    /// instead of each waiting for the disk on its own. A system that cannot tell what its cache
-    /// holds reads as above.
+    /// instead of each waiting for the disk on its own; an empty range brings in nothing more. A
+    /// system that cannot tell what its cache holds reads as above, with the same count of reads.
     OsResult<std::size_t> ReadAt(std::int64_t offset, std::span<std::byte> into, FileRange around) const;
     /// Writes at the position; the count is what was written, also when an error stopped the transfer.
     OsResult<std::size_t> Write(std::span<const std::byte> from);

@@ -44,9 +44,11 @@ public:
         mincore(m_map, m_size, pages.data());
         return std::none_of(pages.begin(), pages.end(), [](unsigned char page) { return (page & 1) != 0; });
     }
-    /// Waits up to five seconds for the cache to hold the bytes, which the system may read in the background.
-    bool HoldsSoon(std::size_t first, std::size_t end) const {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    /// Waits for the cache to hold the bytes, which the system may read in the background. The default
+    /// wait is long, so that a disk busy with other work delays the answer instead of changing it.
+    bool HoldsSoon(std::size_t first, std::size_t end,
+                   std::chrono::milliseconds wait = std::chrono::seconds(20)) const {
+        const auto deadline = std::chrono::steady_clock::now() + wait;
         while (!Holds(first, end)) {
             if (std::chrono::steady_clock::now() > deadline) return false;
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -61,10 +63,17 @@ public:
         return preadv2(m_fd, &piece, 1, 0, RWF_NOWAIT) >= 0 || errno == EAGAIN;
     }
     /// Asks the system to forget the file's pages; false when it keeps some (a file system in memory).
+    /// Pages still on their way from the disk are passed over by the request and arrive after it, so
+    /// it is repeated for a while before it gives up.
     bool Drop() const {
         fdatasync(m_fd);
-        posix_fadvise(m_fd, 0, 0, POSIX_FADV_DONTNEED);
-        return HoldsNone();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+        for (;;) {
+            posix_fadvise(m_fd, 0, 0, POSIX_FADV_DONTNEED);
+            if (HoldsNone()) return true;
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
     }
 
 private:

@@ -1,6 +1,7 @@
 #include "platform/file.h"
 
 #include <pthread.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <atomic>
@@ -293,6 +294,39 @@ TEST(FileTest, ReadAtAroundDeliversTheBytesFromTheCacheOrTheDiskAndBringsInTheRa
         EXPECT_EQ(read(middle + page - 50, 300), content.substr(middle + page - 50, 300));
     };
     EXPECT_TRUE(bringsInTheRange(partlyCachedRead) || !staged);
+
+    // An empty range asks for nothing more than the bytes, not for the rest of the file.
+    ASSERT_TRUE(cache.Drop());
+    std::string got(100, '\0');
+    EXPECT_EQ(file.ReadAt(static_cast<std::int64_t>(middle), std::as_writable_bytes(std::span(got.data(), 100)),
+                          platform::FileRange{})
+                  .value,
+              100u);
+    EXPECT_EQ(got, content.substr(middle, 100));
+    EXPECT_FALSE(cache.HoldsSoon(content.size() - page, content.size(), std::chrono::milliseconds(300)));
+}
+
+// A file in memory, which some systems will not read from their cache alone: a read that names a
+// range around it still costs one system read and counts its bytes once.
+TEST(FileTest, ReadAtAroundCountsOneReadWhereTheSystemCannotReadFromItsCacheAlone) {
+    const int fd = memfd_create("f", MFD_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    std::string content(1 << 16, '\0');
+    for (std::size_t i = 0; i < content.size(); ++i) content[i] = static_cast<char>(i * 11 + i / 509);
+    ASSERT_EQ(write(fd, content.data(), content.size()), static_cast<ssize_t>(content.size()));
+    File file;
+    ASSERT_FALSE(file.Open("/proc/self/fd/" + std::to_string(fd), OpenMode::Read));
+    close(fd);
+
+    std::string got(300, '\0');
+    const std::uint64_t reads = platform::PositionedReadCount();
+    const std::uint64_t bytes = platform::PositionedReadBytes();
+    const auto result =
+        file.ReadAt(1000, std::as_writable_bytes(std::span(got.data(), got.size())), platform::FileRange{0, 8192});
+    EXPECT_FALSE(result.error);
+    EXPECT_EQ(got, content.substr(1000, 300));
+    EXPECT_EQ(platform::PositionedReadCount() - reads, 1u);
+    EXPECT_EQ(platform::PositionedReadBytes() - bytes, 300u);
 }
 
 TEST(FileTest, ThreadsReadingOneFileAtOffsetsGetTheirOwnBytes) {
