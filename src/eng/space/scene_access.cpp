@@ -99,12 +99,11 @@ public:
     int GetInstId() const noexcept { return m_instId; }
 
 private:
-    // A node whose box holds the whole segment passes both node tests: the segment meets it, and
-    // carried into clip space the box holds the segment's part of the clip volume and is at least as
-    // large as every box inside it, so its tests could only keep entries that their own tests then
-    // reject. The segment only ever shortens, so a node that holds it once holds it for the rest of
-    // the walk. Comparing corners is exact, and a trace through the upper levels of a deep tree meets
-    // mostly such nodes.
+    // A node whose box holds the whole segment is entered without its tests: the segment meets it, and
+    // the clip tests weigh the box against planes and a size, which every box inside it fails wherever
+    // it fails them, so they could only turn away entries that their own tests turn away. The segment
+    // only ever shortens, so a node that holds it once holds it for the rest of the walk. Comparing
+    // corners is exact, and the upper levels of a deep tree are mostly such nodes.
     bool Encloses(const v3d_CEngFractalBounds& box) const {
         for (int a = 0; a < 3; ++a) {
             if (!(box.min[a] < std::min(m_start[a], m_end[a]) && std::max(m_start[a], m_end[a]) < box.max[a]))
