@@ -20,6 +20,27 @@ v3d_CUtilVec3<float> LightGap(const v3d_CUtilVec3<float>& p, const v3d_CUtilVec3
             std::max(0.0f, std::fabs(o.z) - halfExtents.z)};
 }
 
+// Row i of a box's clip test under an affine matrix, from the absolute values of its half axes carried
+// by the matrix into that row: false when the box lies wholly beyond one of the row's planes.
+bool MappedRowInClip(const v3d_CUtilMat4x4<float>& matrix, int i, const float (&column)[3],
+                     const v3d_CUtilVec3<float>& centre, const v3d_CUtilVec3<float>& clipScales) {
+    const float mappedCentre =
+        matrix.At(i, 0) * centre.x + matrix.At(i, 1) * centre.y + matrix.At(i, 2) * centre.z + matrix.At(i, 3);
+    for (const float sign : {1.0f, -1.0f}) {
+        float largest = clipScales[i] + sign * mappedCentre;
+        for (const float v : column) largest += v;
+        if (largest <= 0) return false;
+    }
+    return true;
+}
+
+bool ExtentsReachSizes(const float (&extents)[3], const v3d_CUtilVec3<float>& sizeScales) {
+    for (int i = 0; i < 3; ++i) {
+        if (extents[i] >= sizeScales[i]) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool v3d_CEngUtilBoundTestPoint::TestBox(v3d_EngTreeHandle, const v3d_CUtilVec3<float>& centre,
@@ -156,19 +177,28 @@ bool EngUtil_AffineMappedBoxPasses(const v3d_CUtilMat4x4<float>& matrix, const v
                 matrix.At(i, 0) * axes.At(0, j) + matrix.At(i, 1) * axes.At(1, j) + matrix.At(i, 2) * axes.At(2, j);
             column[j] = std::fabs(mapped);
         }
-        const float mappedCentre =
-            matrix.At(i, 0) * centre.x + matrix.At(i, 1) * centre.y + matrix.At(i, 2) * centre.z + matrix.At(i, 3);
-        for (const float sign : {1.0f, -1.0f}) {
-            float largest = clipScales[i] + sign * mappedCentre;
-            for (const float v : column) largest += v;
-            if (largest <= 0) return false;
-        }
+        if (!MappedRowInClip(matrix, i, column, centre, clipScales)) return false;
         extents[i] = column[0] + column[1] + column[2];
     }
+    return ExtentsReachSizes(extents, sizeScales);
+}
+
+bool EngUtil_AffineMappedAxisBoxPasses(const v3d_CUtilMat4x4<float>& matrix, const v3d_CUtilVec3<float>& halfExtents,
+                                       const v3d_CUtilVec3<float>& centre, const v3d_CUtilVec3<float>& clipScales,
+                                       const v3d_CUtilVec3<float>& sizeScales) {
+    const v3d_CUtilMat3x3<float> axes{{halfExtents.x, 0, 0, 0, halfExtents.y, 0, 0, 0, halfExtents.z}};
+    if (!centre.IsFinite() || !halfExtents.IsFinite())
+        return EngUtil_AffineMappedBoxPasses(matrix, axes, centre, clipScales, sizeScales);
+    // Each sum of the general form has one product with a half extent and two zeros, which leave it as
+    // that product once the sign is dropped.
+    float extents[3];
     for (int i = 0; i < 3; ++i) {
-        if (extents[i] >= sizeScales[i]) return true;
+        float column[3];
+        for (int j = 0; j < 3; ++j) column[j] = std::fabs(matrix.At(i, j) * halfExtents[j]);
+        if (!MappedRowInClip(matrix, i, column, centre, clipScales)) return false;
+        extents[i] = column[0] + column[1] + column[2];
     }
-    return false;
+    return ExtentsReachSizes(extents, sizeScales);
 }
 
 float EngUtil_LightDistFactor(const v3d_CUtilVec3<float>& p, const v3d_CUtilVec3<float>& centre,

@@ -112,6 +112,12 @@ bool EngUtil_AffineMappedBoxPasses(const v3d_CUtilMat4x4<float>& matrix, const v
                                    const v3d_CUtilVec3<float>& centre, const v3d_CUtilVec3<float>& clipScales,
                                    const v3d_CUtilVec3<float>& sizeScales);
 
+/// The same for the box along the world axes with the given half extents (the axis matrix with them on
+/// its diagonal), with the same answer in every case and a third of the products.
+bool EngUtil_AffineMappedAxisBoxPasses(const v3d_CUtilMat4x4<float>& matrix, const v3d_CUtilVec3<float>& halfExtents,
+                                       const v3d_CUtilVec3<float>& centre, const v3d_CUtilVec3<float>& clipScales,
+                                       const v3d_CUtilVec3<float>& sizeScales);
+
 /// The squared distance from p to the oriented box, measured in the box's frame, divided by the squared
 /// length n of the rotation (which carries a scale): 0 inside the box.
 float EngUtil_LightDistFactor(const v3d_CUtilVec3<float>& p, const v3d_CUtilVec3<float>& centre,

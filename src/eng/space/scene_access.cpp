@@ -77,10 +77,7 @@ public:
         __builtin_prefetch(node.GetItems().data());
         __builtin_prefetch(node.GetLow());
         __builtin_prefetch(node.GetHigh());
-        const v3d_EngVec3f c = node.GetContent().GetCentre();
-        const v3d_EngVec3f h = node.GetContent().GetHalfExtents();
-        if (!v3d_UtilSegmentIntersectsBox(h, m_start - c, m_end - c)) return;
-        if (!InClip(c, v3d_CUtilMat3x3<float>{{h.x, 0, 0, 0, h.y, 0, 0, 0, h.z}})) return;
+        if (!Encloses(node.GetContent()) && !MayMeet(node.GetContent())) return;
         if (node.IsPacked()) {
             for (const v3d_CEngFractalItem& item : node.GetItems()) {
                 if (m_done) return;
@@ -102,6 +99,33 @@ public:
     int GetInstId() const noexcept { return m_instId; }
 
 private:
+    // A node whose box holds the whole segment is entered without its tests: the segment meets it, and
+    // the clip tests weigh the box against planes and a size, which every box inside it fails wherever
+    // it fails them, so they could only turn away entries that their own tests turn away. The segment
+    // only ever shortens, so a node that holds it once holds it for the rest of the walk. Comparing
+    // corners is exact, and the upper levels of a deep tree are mostly such nodes.
+    bool Encloses(const v3d_CEngFractalBounds& box) const {
+        for (int a = 0; a < 3; ++a) {
+            if (!(box.min[a] < std::min(m_start[a], m_end[a]) && std::max(m_start[a], m_end[a]) < box.max[a]))
+                return false;
+        }
+        return true;
+    }
+
+    // The node tests proper; a box apart from the segment's own box on some axis misses the segment,
+    // which the exact comparison settles before the dearer tests.
+    bool MayMeet(const v3d_CEngFractalBounds& box) const {
+        for (int a = 0; a < 3; ++a) {
+            if (!(box.min[a] < std::max(m_start[a], m_end[a]) && std::min(m_start[a], m_end[a]) < box.max[a]))
+                return false;
+        }
+        const v3d_EngVec3f c = box.GetCentre();
+        const v3d_EngVec3f h = box.GetHalfExtents();
+        if (!v3d_UtilSegmentIntersectsBox(h, m_start - c, m_end - c)) return false;
+        if (m_affineClip) return EngUtil_AffineMappedAxisBoxPasses(m_clip, h, c, m_testHalf, m_axisExtents);
+        return InClip(c, v3d_CUtilMat3x3<float>{{h.x, 0, 0, 0, h.y, 0, 0, 0, h.z}});
+    }
+
     float Distance(const v3d_CEngEmpFractalNode& node) const {
         return (node.GetContent().GetCentre() - m_start).GetSquaredLength();
     }

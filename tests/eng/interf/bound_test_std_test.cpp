@@ -90,6 +90,12 @@ TEST(BoundTestsTest, AffineMapTestsAnswerAsTheGeneralTests) {
         const bool expected = v3d_EngBoxInClipSpace(b, clipScales) && v3d_EngBoxExceedsMatrix(b, sizeScales);
         ASSERT_EQ(EngUtil_AffineMappedBoxPasses(matrix, axes, centre, clipScales, sizeScales), expected) << n;
         (expected ? passed : failed)++;
+
+        const Vec3 half{pick(), pick(), pick()};
+        const v3d_CUtilMat4x4<float> a = EngUtil_MapBox(matrix, {{half.x, 0, 0, 0, half.y, 0, 0, 0, half.z}}, centre);
+        ASSERT_EQ(EngUtil_AffineMappedAxisBoxPasses(matrix, half, centre, clipScales, sizeScales),
+                  v3d_EngBoxInClipSpace(a, clipScales) && v3d_EngBoxExceedsMatrix(a, sizeScales))
+            << "along the axes " << n;
     }
     EXPECT_GT(passed, 1000);
     EXPECT_GT(failed, 1000);
@@ -99,6 +105,8 @@ TEST(BoundTestsTest, AffineMapTestsAnswerAsTheGeneralTests) {
     v3d_CUtilMat3x3<float> wide{{INFINITY, 0, 0, 0, 1, 0, 0, 0, 1}};
     const v3d_CUtilMat4x4<float> b = EngUtil_MapBox(identity, wide, {5, 0, 0});
     EXPECT_EQ(EngUtil_AffineMappedBoxPasses(identity, wide, {5, 0, 0}, {1, 1, 1}, {0, 0, 0}),
+              v3d_EngBoxInClipSpace(b, {1, 1, 1}) && v3d_EngBoxExceedsMatrix(b, {0, 0, 0}));
+    EXPECT_EQ(EngUtil_AffineMappedAxisBoxPasses(identity, {INFINITY, 1, 1}, {5, 0, 0}, {1, 1, 1}, {0, 0, 0}),
               v3d_EngBoxInClipSpace(b, {1, 1, 1}) && v3d_EngBoxExceedsMatrix(b, {0, 0, 0}));
 }
 

@@ -44,7 +44,11 @@ struct RandomWorld {
     std::vector<std::vector<std::array<Vec3, 3>>> triangles;  // by instance id
     std::vector<int> groups;
 
-    explicit RandomWorld(unsigned seed, int count) : triangles(count + 1), groups(count + 1, 0) {
+    // The positions of instance n are 100 + n and, for its bones, kBonesPos + n.
+    static constexpr int kBonesPos = 1000000;
+
+    // Instances are placed within `spread` of the origin on each axis.
+    explicit RandomWorld(unsigned seed, int count, float spread = 12) : triangles(count + 1), groups(count + 1, 0) {
         std::mt19937 rng(seed);
         auto uniform = [&rng](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
         scene.SetModel(1, v3d_CUtilPtr<TestModelDef>(new TestModelDef(TestMesh::Box({-1, -0.5f, -2}, {1, 0.5f, 2}))));
@@ -73,7 +77,7 @@ struct RandomWorld {
             const int model = 1 + id % 3;
             const Quat q = Quat::FromAxisAngle({uniform(-1, 1), uniform(-1, 1), uniform(0.1f, 1)}, uniform(0, 6.2f)) *
                            std::sqrt(uniform(0.6f, 1.6f));
-            const Transf world{{uniform(-12, 12), uniform(-12, 12), uniform(-12, 12)}, q};
+            const Transf world{{uniform(-spread, spread), uniform(-spread, spread), uniform(-spread, spread)}, q};
             scene.SetPos(100 + id, world);
             scene.AddInst(id, 100 + id, model, 0x10);
             groups[id] = 1 << (id % 4);
@@ -82,8 +86,8 @@ struct RandomWorld {
             if (model == 3) {
                 bones.push_back(
                     {{uniform(-0.5f, 0.5f), 0, uniform(0, 1)}, Quat::FromAxisAngle({1, 0, 0}, uniform(-0.6f, 0.6f))});
-                scene.SetPosTransforms(200 + id, bones);
-                scene.SetInstAnim(id, {}, {200 + id});
+                scene.SetPosTransforms(kBonesPos + id, bones);
+                scene.SetInstAnim(id, {}, {kBonesPos + id});
             }
             const TestMesh& mesh = static_cast<const TestModelDef*>(scene.GetModelDef(model))->GetMesh();
             for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
@@ -155,6 +159,29 @@ TEST(SceneQueryTest, ATraceFindsTheNearestFrontFaceThatBruteForceFinds) {
         EXPECT_GE(any.fraction, result.fraction - 1e-5f);
     }
     EXPECT_GT(hits, 100);
+}
+
+// In a scene large enough for a deep tree, short traces lie wholly inside most of the nodes above them
+// and long ones cross many cells; either way the trace finds what brute force finds.
+TEST(SceneQueryTest, TracesInADeepTreeFindWhatBruteForceFinds) {
+    RandomWorld world(5, 2000, 45);
+    std::mt19937 rng(9);
+    auto uniform = [&rng](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+    int hits = 0;
+    for (int i = 0; i < 240; ++i) {
+        const Vec3 s{uniform(-45, 45), uniform(-45, 45), uniform(-45, 45)};
+        const Vec3 d{uniform(-1, 1), uniform(-1, 1), uniform(-1, 1)};
+        const float length = i % 3 == 0 ? 40.0f : uniform(0.5f, 8);
+        const Vec3 e = s + d * (length / d.GetLength());
+        const RandomWorld::Hit expected = world.Nearest(s, e);
+        v3d_CEngEmpTraceResult result;
+        SCOPED_TRACE(i);
+        ASSERT_EQ(world.scene.TraceScene(result, false, -1, kNoClip, kWide, {0, 0, 0}, 0, 0, 0, s, e), expected.id);
+        if (expected.id == 0) continue;
+        ++hits;
+        EXPECT_NEAR(result.fraction, expected.t, 1e-4f);
+    }
+    EXPECT_GT(hits, 40);
 }
 
 // One box instance in front of a camera at the origin looking along +z.
