@@ -2,58 +2,11 @@
 // heap memory, and a query answer is never waited for.
 #include <epoxy/gl.h>
 
-#include <atomic>
 #include <bit>
-#include <cstdlib>
-#include <new>
 
+#include "platform/gpu/allocation_count.h"
 #include "platform/gpu/gl_mirror.h"
 #include "platform/gpu/gpu_fixture.h"
-
-namespace {
-
-std::atomic<long> g_allocations{0};
-
-}  // namespace
-
-// Every C++ allocation of this test program is counted. The OpenGL implementation allocates with
-// malloc, which is not counted: its memory is its own business.
-void* operator new(std::size_t size) {
-    ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    ++g_allocations;
-    return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    ++g_allocations;
-    return std::malloc(size ? size : 1);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
 
 namespace platform::gpu {
 namespace {
@@ -228,9 +181,9 @@ TEST_F(EfficiencyTest, SettersDrawsAndClearsTakeNoHeapMemoryOnceWarm) {
         m_query->GetData(&samples, sizeof samples, 0);
     };
     for (int i = 0; i < 3; ++i) frame(i);
-    const long before = g_allocations.load();
+    const long before = CountedAllocations();
     for (int i = 0; i < 20; ++i) frame(i);
-    EXPECT_EQ(g_allocations.load() - before, 0);
+    EXPECT_EQ(CountedAllocations() - before, 0);
 }
 
 TEST_F(EfficiencyTest, AQueryAnswersAtOnceWhileTheDrawsItCountsAreStillQueued) {
