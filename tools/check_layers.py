@@ -1,8 +1,14 @@
 #!/usr/bin/env python3
-"""Fails when a file under src/ includes a higher or sideways layer, or when code outside
-src/platform includes a header that is not part of the C++ standard library."""
+"""Fails when a file under src/ lies in a folder that has no rank, includes a higher or sideways layer, or
+includes a header outside the C++ standard library anywhere but src/platform.
+
+    tools/check_layers.py              checks src/
+    tools/check_layers.py --self-test  runs the checker's own tests
+"""
 import re
 import sys
+import tempfile
+import unittest
 from pathlib import Path
 
 # Lowest first. A path belongs to the longest prefix listed; it may include its own layer and lower ranks.
@@ -42,9 +48,12 @@ LAYERS = [
     ("game/prefs", 8.52),
     # Videos play into textures whose device sides the interface renderer's view contexts hold.
     ("game/video", 8.53),
+    ("game/focus", 8.55),
+    # The inventory model and its display: above the focus's interaction tables, below the characters,
+    # whose controller hands the main character's inventory to the display.
+    ("game/inventory", 8.57),
     ("game/character", 8.6),
     ("game/camera", 8.7),
-    ("game/focus", 8.55),
     ("game/story", 8.8),
     ("game/frontend", 8.9),
     ("app", 9),
@@ -73,29 +82,41 @@ def layer_of(rel):
     return best
 
 
-def main():
-    root = Path(__file__).resolve().parent.parent / "src"
+def check(root):
+    """Answers the error lines for the tree under `root` (a src/ folder)."""
     errors = []
     for path in sorted(root.rglob("*")):
         if path.suffix not in (".h", ".cpp"):
             continue
         rel = path.relative_to(root).as_posix()
         own = layer_of(rel)
-        for m in INCLUDE.finditer(path.read_text(errors="replace")):
+        # Files directly in src/ (the shared precompiled header) belong to no layer.
+        if own is None and "/" in rel:
+            errors.append(f"src/{rel}: its folder {rel.rsplit('/', 1)[0]} has no rank in tools/check_layers.py")
+            continue
+        text = path.read_text(errors="replace")
+        for m in INCLUDE.finditer(text):
             kind, name = m.groups()
-            line = path.read_text(errors="replace").count("\n", 0, m.start()) + 1
+            line = text.count("\n", 0, m.start()) + 1
             where = f"src/{rel}:{line}"
             if kind == "<":
-                if name not in STANDARD and own and own[0] != "platform":
+                if name not in STANDARD and (own is None or own[0] != "platform"):
                     errors.append(f"{where}: <{name}> outside src/platform")
                 continue
             target = layer_of(name)
             if target is None or own is None:
                 if not (root / name).exists() and not (path.parent / name).exists():
                     errors.append(f'{where}: "{name}" is not a path under src/')
+                elif own is None and target is not None:
+                    errors.append(f'{where}: a file outside every layer may not include {target[0]} ("{name}")')
                 continue
             if target[0] != own[0] and target[1] >= own[1]:
                 errors.append(f'{where}: layer {own[0]} may not include {target[0]} ("{name}")')
+    return errors
+
+
+def main():
+    errors = check(Path(__file__).resolve().parent.parent / "src")
     for e in errors:
         print(e)
     if errors:
@@ -105,5 +126,48 @@ def main():
     return 0
 
 
+class CheckerTest(unittest.TestCase):
+    """Each case lays out a small src/ tree and names the errors it must give."""
+
+    def errors_of(self, files):
+        with tempfile.TemporaryDirectory() as tmp:
+            root = Path(tmp) / "src"
+            for rel, text in files.items():
+                (root / rel).parent.mkdir(parents=True, exist_ok=True)
+                (root / rel).write_text(text)
+            return check(root)
+
+    def test_an_unranked_folder_fails_even_where_a_ranked_one_would_pass(self):
+        tree = {"app/shell/program.h": "", "game/combat/fight.cpp": '#include "app/shell/program.h"\n'}
+        errors = self.errors_of(tree)
+        self.assertEqual(len(errors), 1)
+        self.assertIn("game/combat has no rank", errors[0])
+
+    def test_a_ranked_folder_that_includes_upwards_fails(self):
+        tree = {"app/shell/program.h": "", "game/base/ports.cpp": '#include "app/shell/program.h"\n'}
+        errors = self.errors_of(tree)
+        self.assertEqual(len(errors), 1)
+        self.assertIn("layer game/base may not include app", errors[0])
+
+    def test_downward_and_standard_includes_pass(self):
+        tree = {
+            "util/str.h": "#include <string>\n",
+            "game/world/object.cpp": '#include "util/str.h"\n#include <vector>\n',
+            "precompiled.h": "#include <string>\n",
+        }
+        self.assertEqual(self.errors_of(tree), [])
+
+    def test_a_system_header_outside_the_platform_fails(self):
+        errors = self.errors_of({"platform/window.cpp": "#include <SDL2/SDL.h>\n",
+                                 "eng/scene.cpp": "#include <GL/gl.h>\n"})
+        self.assertEqual(len(errors), 1)
+        self.assertIn("<GL/gl.h> outside src/platform", errors[0])
+
+    def test_a_ranked_folder_without_files_is_no_error(self):
+        self.assertEqual(self.errors_of({}), [])
+
+
 if __name__ == "__main__":
+    if sys.argv[1:] == ["--self-test"]:
+        unittest.main(argv=sys.argv[:1], verbosity=1)
     sys.exit(main())
