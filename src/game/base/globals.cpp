@@ -1,8 +1,17 @@
 #include "game/base/globals.h"
 
+#include "platform/clock.h"
+
 namespace {
 
-GameGlobals g_globals;
+GameGlobals StartingGlobals() noexcept {
+    GameGlobals values;
+    // Speech compares the last skip with the clock, which counts from an arbitrary start.
+    values.lastSkipTime = platform::TickCount();
+    return values;
+}
+
+GameGlobals g_globals = StartingGlobals();
 
 }  // namespace
 
@@ -11,7 +20,7 @@ GameGlobals& Globals() noexcept {
 }
 
 void ResetGlobals() noexcept {
-    g_globals = GameGlobals{};
+    g_globals = StartingGlobals();
 }
 
 float DisplayAspectRatio(int aspect, int screenWidth, int screenHeight) noexcept {

@@ -52,6 +52,27 @@ struct FrontEndRequests {
     FrontEndCode FrontEndPendingScreen = FrontEndCode::None;
     /// Receives the pending request when the free-space screen is requested in its place.
     FrontEndCode FrontEndScreenAfterFreeSpace = FrontEndCode::None;
+    /// The level-change value, which "changelevel_ready" sets back to 0.
+    float levelChange = 0.0f;
+    /// A front end exists (the front-end actor has been set up and not yet destroyed).
+    bool frontEndExists = false;
+    /// The credits were opened by a script, as the end of the story (the front end's end-credits mode).
+    bool CreditsFromScript = false;
+    /// The credits screen is open.
+    bool CreditsRunning = false;
+};
+
+/// The player's input as the motion, camera and combat parts share it across their layers.
+struct PlayerInputValues {
+    /// The motion input's smoothed movement of the previous frame (x, y, z), zeroed when a motion input
+    /// extension is made.
+    float previousMovement[3] = {0.0f, 0.0f, 0.0f};
+    /// The mouse input component's heading (x, y).
+    float mouseHeading[2] = {0.0f, 0.0f};
+    /// The camera input turns the camera with the mouse.
+    bool mouseCamera = false;
+    /// The player's motion manager's assist mode, written each update and read by the action camera.
+    int assistMode = 0;
 };
 
 /// A fader of the interface: a level from 0 (clear) to 1 (black) that the interface renderer moves by
@@ -138,7 +159,8 @@ struct GameGlobals {
     int activeWorld = 0;
     /// No level has been activated yet: the first activation only prepares the loading screen.
     bool firstLevelActivation = true;
-    /// The tick count (platform clock) of the last skipped speech line; 0 before the first.
+    /// The tick count (platform clock) of the last skipped speech line; the tick count at the start of
+    /// the values before the first.
     std::uint32_t lastSkipTime = 0;
     ScreenEffectParams effects;
     /// The pointer is to be painted this frame (set by the pointer actor and the minigames).
@@ -148,9 +170,10 @@ struct GameGlobals {
     PreferenceValues prefs;
     /// The index of the save chosen on the load screen and waiting to be loaded, -1 for none.
     int selectedSave = -1;
+    PlayerInputValues playerInput;
 };
 
-/// The one set of values.
+/// The one set of values; the first call starts them as `ResetGlobals` does.
 GameGlobals& Globals() noexcept;
 /// Every value back to its start.
 void ResetGlobals() noexcept;

@@ -11,6 +11,8 @@ void ResetPorts() noexcept {
     GamePort<CameraSwitchPort>::Set(nullptr);
     GamePort<MinigamePort>::Set(nullptr);
     GamePort<PreferencesPort>::Set(nullptr);
+    GamePort<StoryPort>::Set(nullptr);
+    GamePort<InventoryDisplayPort>::Set(nullptr);
     GamePort<LightingPort>::Set(nullptr);
     GamePort<LightingPort>::Get().Reset();
 }

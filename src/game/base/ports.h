@@ -1,6 +1,7 @@
 /// Ports: how the game's lower parts reach services that higher parts own (the main character, the
 /// loading screen, texts, subtitles and the status label, the voice slots, the camera switch, the
-/// minigames, the preferences file) without depending on them.
+/// minigames, the preferences file, the story's scripts and logs, the inventory display) without
+/// depending on them.
 ///
 /// Each port is an interface whose operations have a stated default answer; `GamePort<P>::Get()` is the
 /// implementation that the owning part has set, or the interface's own defaults when none is set, so
@@ -42,6 +43,9 @@ public:
     virtual ~MainCharacterPort() = default;
     /// The main character, borrowed for the caller's step; default: none.
     virtual v3d_CFrmActor* GetMainCharacter() { return nullptr; }
+    /// The main character may act now: its walk goal has arrived (no scripted walk, patrol or path runs)
+    /// and it is neither on a ladder nor on an interactive path. Default: false, with no character.
+    virtual bool IsMainCharacterFree() { return false; }
     /// A journal entry or a message was added: the notice shows again from its start. Default: nothing.
     virtual void RestartJournalNotice() {}
     virtual void RestartMessageNotice() {}
@@ -139,6 +143,50 @@ public:
     virtual void ReleaseHacking() {}
     /// The lock-pick puzzle torn down.
     virtual void TearDownLockpick() {}
+    /// The lock-pick's input, which the minigame input component sends: act on the selected pin, give
+    /// up, and select the pin to the left or right. Default: nothing.
+    virtual void LockpickAction() {}
+    virtual void LockpickBack() {}
+    virtual void LockpickSelectLeft() {}
+    virtual void LockpickSelectRight() {}
+};
+
+/// The story's scripts, as the focus, the characters and the combat reach them; objects are the data
+/// objects that the object manager found. Default: no object is a script object and nothing is unread.
+class StoryPort {
+public:
+    /// What one pass of an object's criterion script gave.
+    struct CriterionRun {
+        /// The object is a script object; the other two fields are meaningful only then.
+        bool isScript = false;
+        /// Its script finished within the pass.
+        bool finished = false;
+        /// The result flag that the pass left.
+        bool result = false;
+    };
+
+    virtual ~StoryPort() = default;
+    /// Restarts the script object's runner on its own script and processes it once at frame time 0.
+    virtual CriterionRun RunCriterionScript(v3d_CFrmActor* /*object*/) { return {}; }
+    /// Starts the script object's own script and processes its runner once at frame time 0; false when
+    /// the object is no script object.
+    virtual bool StartActionScript(v3d_CFrmActor* /*object*/) { return false; }
+    /// Starts the script object's own script, which runs on from the next frame; false when the object
+    /// is no script object.
+    virtual bool StartScript(v3d_CFrmActor* /*object*/) { return false; }
+    /// The message log holds a message that the player has not read.
+    virtual bool HasUnreadMessage() { return false; }
+    /// The main character's journal holds an entry that the player has not read.
+    virtual bool HasUnreadJournalEntry() { return false; }
+};
+
+/// The inventory display, to which the player's controller hands the inventory of a new main
+/// character. Default: nothing is shown.
+class InventoryDisplayPort {
+public:
+    virtual ~InventoryDisplayPort() = default;
+    /// The inventory actor to show (null: none), borrowed until the next call.
+    virtual void SetInventory(v3d_CFrmActor* /*inventory*/) {}
 };
 
 inline MainCharacterPort& MainCharacter() noexcept {
@@ -166,6 +214,14 @@ inline MinigamePort& Minigames() noexcept {
 
 inline PreferencesPort& PreferencesFile() noexcept {
     return GamePort<PreferencesPort>::Get();
+}
+
+inline StoryPort& Story() noexcept {
+    return GamePort<StoryPort>::Get();
+}
+
+inline InventoryDisplayPort& InventoryDisplay() noexcept {
+    return GamePort<InventoryDisplayPort>::Get();
 }
 
 /// Clears every port of this header.
