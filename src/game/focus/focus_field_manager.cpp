@@ -558,7 +558,7 @@ void FocusFieldManager::RefreshHighlights() {
 }
 
 void FocusFieldManager::DrawRectMarks(const FocusBase& object, bool focused) {
-    const float w = GuiState().refWidth / GuiState().refHeight;
+    const float w = GuiState().proj.aspect;
     const float side = 0.02f * w;
     const float* r = object.screenRect;
     const float gap = focused ? std::clamp((r[2] - r[0]) * 0.05f, 0.01f, 0.03f) * std::fabs(std::sin(4 * m_time)) : 0;
@@ -574,7 +574,7 @@ void FocusFieldManager::DrawRectMarks(const FocusBase& object, bool focused) {
 }
 
 void FocusFieldManager::DrawPointMarks(float x, float y, bool focused) {
-    const float w = GuiState().refWidth / GuiState().refHeight;
+    const float w = GuiState().proj.aspect;
     const float m = 0.02f * w;
     const float gap = focused ? 0.01f * std::fabs(std::sin(4 * m_time)) : 0;
     const std::uint32_t colour = focused ? kFocusedColour : kPlainColour;
@@ -587,12 +587,15 @@ void FocusFieldManager::DrawPointMarks(float x, float y, bool focused) {
 }
 
 void FocusFieldManager::DrawMark(float x, float y, float side, int mirror, std::uint32_t argb) {
-    // The GUI area is the aspect ratio wide and 1 high; the renderer takes the virtual screen.
-    const float scale = GuiState().refHeight;
+    // The marks are placed in an area as wide as the display's aspect ratio and 1 high; the renderer
+    // takes the virtual screen.
+    const GuiRenderState& gs = GuiState();
+    const float sx = gs.refWidth / gs.proj.aspect;
+    const float sy = gs.refHeight;
     const bool flipU = (mirror & 1) != 0;
     const bool flipV = (mirror & 2) != 0;
-    GUIRender_DrawTexturedRect(m_highlightTex.Get(), x * scale, y * scale, side * scale, side * scale, flipU ? 1 : 0,
-                               flipV ? 1 : 0, flipU ? 0 : 1, flipV ? 0 : 1, argb, 0);
+    GUIRender_DrawTexturedRect(m_highlightTex.Get(), x * sx, y * sy, side * sx, side * sy, flipU ? 1 : 0, flipV ? 1 : 0,
+                               flipU ? 0 : 1, flipV ? 0 : 1, argb, 0);
 }
 
 void FocusFieldManager::CreateFocusEffect(FocusBase& object) {

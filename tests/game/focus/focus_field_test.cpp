@@ -1,0 +1,220 @@
+// The focus field over a real collision scene: a wall between the camera and the nearer object hands
+// the focus to the farther visible one; the field's angle, height band, opacity and busy character;
+// ties, search-mode stepping, duplicates, the half turn behind the character and the look-at timing.
+#include <gtest/gtest.h>
+
+#include "game/focus/focus_fixture.h"
+#include "game/focus/focus_volume.h"
+#include "platform/clock.h"
+
+namespace {
+
+/// A quad at y = 2 from x -0.5 to 2 and z -1 to 3, facing both ways.
+std::vector<Triangle> Wall() {
+    const NavVec3f a{-0.5f, 2, -1}, b{2, 2, -1}, c{2, 2, 3}, d{-0.5f, 2, 3};
+    return {{a, b, c}, {a, c, d}, {a, c, b}, {a, d, c}};
+}
+
+constexpr int kNear = 100301;
+constexpr int kFar = 100302;
+
+class FocusFieldTest : public FocusTest {
+protected:
+    FocusFieldTest() {
+        PutTable("door.it", OneInteraction(100401));
+        MakeField();
+        MakeCharacter();
+    }
+};
+
+TEST_F(FocusFieldTest, AWallHidesTheNearerObjectAndTheNearestVisibleOneTakesTheFocus) {
+    Place("wall", Wall(), Transf::Identity(), 0xA);
+    // Seen from the camera at (0, -3, 1.5) the wall covers the near object and leaves the far one.
+    FocusBase* nearItem = MakeItem(kNear, {0.5f, 3, 1}, "door.it");
+    FocusBase* farItem = MakeItem(kFar, {-1.5f, 4, 1}, "door.it");
+    ASSERT_TRUE(nearItem != nullptr && farItem != nullptr);
+    ASSERT_EQ(TakeCodes(), std::vector<std::string>{});
+
+    Update();
+    EXPECT_EQ(field->GetFocus(), farItem);
+    EXPECT_EQ(field->GetInField(), std::vector<FocusBase*>{farItem});
+    EXPECT_TRUE(farItem->highlighted);
+    EXPECT_FALSE(nearItem->highlighted);
+    EXPECT_NEAR(farItem->lastDistance, std::sqrt(1.5f * 1.5f + 16), 1e-5);
+
+    // The same wall without the collision kind no longer blocks: the nearer object wins.
+    m_placed[0].inst->SetIlkInt(0);
+    Update();
+    EXPECT_EQ(field->GetFocus(), nearItem);
+    EXPECT_FALSE(farItem->highlighted);
+    EXPECT_EQ(field->GetInField(), (std::vector<FocusBase*>{farItem, nearItem}));
+}
+
+TEST_F(FocusFieldTest, TheFieldsLimitsDecideWhichObjectsPass) {
+    const struct {
+        const char* what;
+        Vec3 at;
+        float alpha;
+        bool focused;
+    } cases[] = {
+        {"ahead", {0, 4, 1}, 1.0f, true},
+        {"too far", {0, 10.5f, 1}, 1.0f, false},
+        {"above the band", {0, 4, 2.5f}, 1.0f, false},
+        {"below the band", {0, 4, -1.5f}, 1.0f, false},
+        {"outside the angle", {4, 1, 1}, 1.0f, false},
+        {"alpha 0.95", {0, 4, 1}, 0.95f, false},
+        {"alpha 0.96", {0, 4, 1}, 0.96f, true},
+        // Exactly behind: a half turn from the character's forward, never 0/0.
+        {"behind", {0, -2, 1}, 1.0f, false},
+    };
+    int id = 100500;
+    for (const auto& c : cases) {
+        FocusBase* item = MakeItem(++id, c.at, "door.it");
+        item->SetAlpha(c.alpha);
+        Update();
+        EXPECT_EQ(field->GetFocus() == item, c.focused) << c.what;
+        item->SetAlpha(0);
+        Update();
+        EXPECT_EQ(field->GetFocus(), nullptr) << c.what;
+    }
+}
+
+TEST_F(FocusFieldTest, AWideEnoughFieldTakesAnObjectStraightBehind) {
+    field = &MakeField("6.3");
+    field->callActor("test", nullptr, "set_main_char", character.Get());
+    FocusBase* behind = MakeItem(kNear, {0, -2, 1}, "door.it");
+    Update();
+    EXPECT_EQ(field->GetFocus(), behind);
+}
+
+TEST_F(FocusFieldTest, ObjectsWithoutAShownInteractionOrTheCharacterItselfAreNeverFocused) {
+    FocusBase* empty = MakeItem(kNear, {0, 3, 1}, "");
+    Update();
+    EXPECT_EQ(field->GetFocus(), nullptr);
+    EXPECT_TRUE(field->IsRegistered(empty));
+    EXPECT_TRUE(field->IsRegistered(character.Get()));
+    EXPECT_TRUE(field->GetInField().empty());
+}
+
+TEST_F(FocusFieldTest, ABusyCharacterEmptiesTheFieldAndDisablingClearsTheFocus) {
+    FocusBase* item = MakeItem(kNear, {0, 3, 1}, "door.it");
+    Update();
+    ASSERT_EQ(field->GetFocus(), item);
+    character->free = false;
+    Update();
+    EXPECT_TRUE(field->GetInField().empty());
+    character->free = true;
+    field->call("test", nullptr, "disable");
+    EXPECT_EQ(field->GetFocus(), nullptr);
+    EXPECT_FALSE(item->highlighted);
+    EXPECT_EQ(field->intCall("test", nullptr, "is_active"), 0);
+    Update();
+    EXPECT_EQ(field->GetFocus(), nullptr);
+    field->call("test", nullptr, "enable");
+    Update();
+    EXPECT_EQ(field->GetFocus(), item);
+}
+
+TEST_F(FocusFieldTest, ATieGoesToTheLowerIdAndSearchModeStepsRoundTheCandidates) {
+    // Mirror images: the same distance.
+    FocusBase* right = MakeItem(kFar, {1, 3, 1}, "door.it");
+    FocusBase* left = MakeItem(kNear, {-1, 3, 1}, "door.it");
+    FocusBase* third = MakeItem(100303, {0, 5, 1}, "door.it");
+    Update();
+    EXPECT_EQ(field->GetFocus(), left);
+
+    field->call("test", nullptr, "set_mode_search");
+    EXPECT_EQ(field->intCall("test", nullptr, "is_in_search_mode"), 1);
+    Update();
+    EXPECT_EQ(field->GetFocus(), left);
+    // The others stay marked while the focus is chosen among them.
+    EXPECT_TRUE(right->highlighted && third->highlighted);
+    const FocusBase* expected[] = {right, third, left, right};
+    for (const FocusBase* next : expected) {
+        field->call("test", nullptr, "select_focus_next");
+        Update();
+        EXPECT_EQ(field->GetFocus(), next);
+    }
+    field->call("test", nullptr, "select_focus_prev");
+    Update();
+    EXPECT_EQ(field->GetFocus(), left);
+}
+
+TEST_F(FocusFieldTest, DestroyingARefusedDuplicateLeavesTheRegisteredObject) {
+    FocusBase* first = MakeItem(kNear, {0, 3, 1}, "door.it");
+    FocusBase* second = MakeItem(kNear, {0, 4, 1}, "door.it");
+    EXPECT_TRUE(field->IsRegistered(first));
+    EXPECT_FALSE(field->IsRegistered(second));
+    made.back()->DoneActor();
+    made.pop_back();
+    TakeCodes();
+    EXPECT_TRUE(field->IsRegistered(first));
+    Update();
+    EXPECT_EQ(field->GetFocus(), first);
+    EXPECT_EQ(TakeCodes(), std::vector<std::string>{});
+}
+
+TEST_F(FocusFieldTest, TheLookAtPointVisitsTheObjectsInTheFieldAndCoolsThemDown) {
+    platform::SetTickSource([] { return std::uint32_t{123456}; });
+    field = &MakeField();
+    platform::SetTickSource(nullptr);
+    // With no spread the interval is exactly the delay.
+    EXPECT_EQ(field->GetLookAtInterval(), 2.0f);
+    field->callActor("test", nullptr, "set_main_char", character.Get());
+    FocusBase* a = MakeItem(kNear, {0, 3, 1}, "door.it");
+    FocusBase* b = MakeItem(kFar, {0, 5, 1}, "door.it");
+    Update();
+    Vec3 point;
+    ASSERT_TRUE(field->GetLookAtPoint(point));
+    EXPECT_EQ(point, (Vec3{0, 3, 1}));
+    EXPECT_EQ(a->lookAtCooldown, 5.0f);
+    // Within the interval the target stays; after it the next object of the field is taken.
+    Update(1.0f);
+    ASSERT_TRUE(field->GetLookAtPoint(point));
+    EXPECT_EQ(point, (Vec3{0, 3, 1}));
+    Update(1.5f);
+    ASSERT_TRUE(field->GetLookAtPoint(point));
+    EXPECT_EQ(point, (Vec3{0, 5, 1}));
+    EXPECT_EQ(b->lookAtCooldown, 5.0f);
+    EXPECT_TRUE(field->IsLookAtOn());
+    field->call("test", nullptr, "set_lookat_off");
+    EXPECT_FALSE(field->IsLookAtOn());
+}
+
+TEST_F(FocusFieldTest, SaveAndLoadChangeNothingAndTheManagerIsOneObject) {
+    FocusBase* item = MakeItem(kNear, {0, 3, 1}, "door.it");
+    Update();
+    field->callObj("test", nullptr, "save", nullptr);
+    field->callObj("test", nullptr, "load", nullptr);
+    EXPECT_EQ(field->GetFocus(), item);
+    EXPECT_EQ(FocusFieldManager::GetInstance(), field);
+    EXPECT_EQ(TakeCodes(), std::vector<std::string>{});
+}
+
+TEST(FocusVolumeTest, OnlyABoxOfEightPointsAndThirtySixIndicesBelowEightGivesAVolume) {
+    // Corner 1 the greatest, corner 7 the least, as the volume models are made.
+    const std::vector<Vec3> box = {{0, 0, 0}, {1, 2, 3}, {1, 0, 0}, {0, 2, 0}, {0, 0, 3}, {1, 2, 0}, {0, 2, 3}, {0, 0, 0}};
+    std::vector<std::uint16_t> indices(36);
+    for (std::size_t i = 0; i < indices.size(); ++i) indices[i] = static_cast<std::uint16_t>(i % 8);
+    const v3d_CUtilTranslQuat<float> at{{10, 0, 0}, {0, 0, 0, 1}};
+    FocusVolume volume;
+    ASSERT_TRUE(FocusVolume_Build(box, indices, at, volume));
+    EXPECT_EQ(volume.corners[1], (Vec3{11, 2, 3}));
+    EXPECT_TRUE(volume.Contains({10.5f, 1, 1}));
+    EXPECT_FALSE(volume.Contains({9.5f, 1, 1}));
+    EXPECT_FLOAT_EQ(volume.DistanceFrom({10.5f, 1, 1}), 0.0f);
+    EXPECT_FLOAT_EQ(volume.DistanceFrom({14, 6, 3}), 5.0f);
+
+    std::vector<Vec3> nine = box;
+    nine.push_back({0, 0, 0});
+    std::vector<std::uint16_t> badIndex = indices;
+    badIndex[20] = 8;
+    const std::vector<std::uint16_t> short_(indices.begin(), indices.begin() + 33);
+    FocusVolume untouched;
+    EXPECT_FALSE(FocusVolume_Build(nine, indices, at, untouched));
+    EXPECT_FALSE(FocusVolume_Build(box, badIndex, at, untouched));
+    EXPECT_FALSE(FocusVolume_Build(box, short_, at, untouched));
+    EXPECT_EQ(untouched.corners[1], (Vec3{0, 0, 0}));
+}
+
+}  // namespace
