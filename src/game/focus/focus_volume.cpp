@@ -59,7 +59,6 @@ bool FocusVolume_FromInstance(v3d_CEngState& state, v3d_CEngInst& inst, FocusVol
     const v3d_CEngModelMesh* mesh =
         state.QueryInstGeom(inst.GetId(), true, 0, v3d_CUtilMat4x4<float>::Identity(), {big, big, big}, {0, 0, 0});
     if (mesh == nullptr || mesh->points.data == nullptr || mesh->vertexCount < 0) return false;
-    return FocusVolume_Build(
-        std::span<const Vec3>(mesh->points.data, static_cast<std::size_t>(mesh->vertexCount)), mesh->indices, transf,
-        out);
+    return FocusVolume_Build(std::span<const Vec3>(mesh->points.data, static_cast<std::size_t>(mesh->vertexCount)),
+                             mesh->indices, transf, out);
 }

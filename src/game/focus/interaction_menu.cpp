@@ -165,7 +165,7 @@ const InteractionChoice* InteractionMenu::GetSlotChoice(int slot) const {
     if (slot < 0 || slot >= static_cast<int>(m_slots.size())) return nullptr;
     const int choice = m_slots[static_cast<std::size_t>(slot)].choice;
     return choice >= 0 && choice < static_cast<int>(m_choices.size()) ? &m_choices[static_cast<std::size_t>(choice)]
-                                                                       : nullptr;
+                                                                      : nullptr;
 }
 
 void InteractionMenu::Distribute() {
@@ -236,8 +236,8 @@ void InteractionMenu::Action(float frameTime) {
             m_pulsePhase = std::fmod(m_pulsePhase + frameTime / 2, std::numbers::pi_v<float>);
             const float alpha = (1 - 0.4f * std::fabs(std::sin(m_pulsePhase))) * 255;
             const auto a = static_cast<std::uint32_t>(std::clamp(alpha, 0.0f, 255.0f));
-            GUIRender_DrawTexturedRect(gui::GetSharedTex(gui::SharedTex::kIconBackgroundCircle), x - 60, 400.8f, 56,
-                                       56, 0, 0, 1, 1, (a << 24) | 0xFFFFFFu, 0);
+            GUIRender_DrawTexturedRect(gui::GetSharedTex(gui::SharedTex::kIconBackgroundCircle), x - 60, 400.8f, 56, 56,
+                                       0, 0, 1, 1, (a << 24) | 0xFFFFFFu, 0);
             GUIRender_DrawTexturedRect(IconTexture(single->icon), x - 48, 412.8f, 32, 32, 0, 0, 1, 1, 0xFFFFFFFFu, 0);
         } else if (shown > 1) {
             GUIRender_DrawTexturedRect(gui::GetSharedTex(gui::SharedTex::kInteractionPossible), x - 64, 396.8f, 64, 64,

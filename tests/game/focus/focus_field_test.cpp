@@ -191,9 +191,43 @@ TEST_F(FocusFieldTest, SaveAndLoadChangeNothingAndTheManagerIsOneObject) {
     EXPECT_EQ(TakeCodes(), std::vector<std::string>{});
 }
 
+/// The box from lo to hi as the volume models are made: corner 1 the greatest, corner 7 the least.
+FocusVolume Box(const Vec3& lo, const Vec3& hi) {
+    const std::vector<Vec3> points = {
+        {lo.x, lo.y, hi.z}, hi, {hi.x, lo.y, lo.z}, {lo.x, hi.y, lo.z}, {hi.x, lo.y, hi.z}, {hi.x, hi.y, lo.z},
+        {lo.x, hi.y, hi.z}, lo};
+    // The 12 triangles over the six faces.
+    const std::vector<std::uint16_t> indices = {7, 2, 5, 7, 5, 3, 0, 4, 1, 0, 1, 6, 7, 0, 6, 7, 6, 3,
+                                                2, 5, 1, 2, 1, 4, 7, 2, 4, 7, 4, 0, 3, 5, 1, 3, 1, 6};
+    FocusVolume volume;
+    EXPECT_TRUE(FocusVolume_Build(points, indices, v3d_CUtilTranslQuat<float>::Identity(), volume));
+    return volume;
+}
+
+TEST_F(FocusFieldTest, AVolumeIsJudgedByItsNearestPointAndSeenThroughAnyCornerPastTheWall) {
+    Place("wall", Wall(), Transf::Identity(), 0xA);
+    // The box's centre lies behind the wall; its left end reaches past the wall's edge at x -0.5.
+    FocusBase* box = MakeItem(kNear, {0.5f, 4, 1}, "door.it");
+    box->volume = Box({-2.5f, 3.5f, 0.5f}, {2.5f, 4.5f, 1.5f});
+    box->hasVolume = true;
+    Update();
+    EXPECT_EQ(field->GetFocus(), box);
+    EXPECT_FLOAT_EQ(box->lastDistance, std::sqrt(3.5f * 3.5f + 0.5f * 0.5f));
+    EXPECT_TRUE(box->onScreen);
+    // Seen from (0, -3, 1.5) at 90 degrees the box spans x from -2.5/6.5 to 2.5/6.5 on screen.
+    EXPECT_NEAR(box->screenRect[0], -2.5f / 6.5f, 1e-5);
+    EXPECT_NEAR(box->screenRect[2], 2.5f / 6.5f, 1e-5);
+
+    // Shrunk behind the wall, every segment is blocked.
+    box->volume = Box({0.0f, 3.5f, 0.5f}, {1.0f, 4.5f, 1.5f});
+    Update();
+    EXPECT_EQ(field->GetFocus(), nullptr);
+}
+
 TEST(FocusVolumeTest, OnlyABoxOfEightPointsAndThirtySixIndicesBelowEightGivesAVolume) {
     // Corner 1 the greatest, corner 7 the least, as the volume models are made.
-    const std::vector<Vec3> box = {{0, 0, 0}, {1, 2, 3}, {1, 0, 0}, {0, 2, 0}, {0, 0, 3}, {1, 2, 0}, {0, 2, 3}, {0, 0, 0}};
+    const std::vector<Vec3> box = {{0, 0, 0}, {1, 2, 3}, {1, 0, 0}, {0, 2, 0},
+                                   {0, 0, 3}, {1, 2, 0}, {0, 2, 3}, {0, 0, 0}};
     std::vector<std::uint16_t> indices(36);
     for (std::size_t i = 0; i < indices.size(); ++i) indices[i] = static_cast<std::uint16_t>(i % 8);
     const v3d_CUtilTranslQuat<float> at{{10, 0, 0}, {0, 0, 0, 1}};

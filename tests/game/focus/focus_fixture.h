@@ -183,7 +183,8 @@ protected:
     /// and 1 below the character's feet; search field 20 m.
     FocusFieldManager& MakeField(const char* nearAngle = "2.0") {
         const std::string config = std::string(R"(name "focusfield" focusmesh "" state "world" viewportname "camera"
-            near_focus 10.0 near_angle )") + nearAngle + R"( near_field_over 2.0 near_field_under 1.0
+            near_focus 10.0 near_angle )") +
+                                   nearAngle + R"( near_field_over 2.0 near_field_under 1.0
             far_focus 20.0 far_angle 2.0 far_field_over 2.0 far_field_under 1.0
             lookat_delay 2.0 lookat_delay_rand 0.0 lookat_ignore_time 5.0)";
         field = dynamic_cast<FocusFieldManager*>(Make("mod_engobj_zantor.focusfieldmanager", config).Get());

@@ -293,7 +293,7 @@ TEST_F(InteractionTest, TheMenuPlacesChoicesByCategoryOrderAndIgnoresWhatFindsNo
     EXPECT_TRUE(menu->GetChoices().empty());
 }
 
-TEST_F(InteractionTest, TheMenuDrawsACrossOfIconsForThePadAndOneIconForTheMouse) {
+TEST_F(InteractionTest, ThePadMenuLaysOutACrossOfIconsPointingAtItsButton) {
     MakeManagerAndMenu();
     MakeMenu();
     manager->call("test", nullptr, "enable");
