@@ -213,11 +213,11 @@ void FocusFieldManager::Register(FocusBase* object) {
     m_registered[object->GetIdentity()] = object;
     // The volume is a box of "instset_volumes" named like the object's engine position.
     const v3d_CUtilPtr<v3d_CEngPos> pos = object->GetEngPos();
-    v3d_CEngState* state = m_state.Get();
-    if (!pos || state == nullptr) return;
+    if (!pos) return;
     const v3d_CUtilStr name = pos->GetName();
     const LoadTree::Instance* node = LoadTree::FindNode("instset_volumes", name.View());
-    if (node == nullptr || !node->inst) return;
+    v3d_CEngState* state = node != nullptr && node->inst ? node->inst->GetState() : nullptr;
+    if (state == nullptr) return;
     object->hasVolume = FocusVolume_FromInstance(*state, *node->inst, object->volume);
 }
 
