@@ -5,11 +5,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "drv/support/gfx_recorder.h"
 #include "eng/interf/gfx_env.h"
 #include "eng/interf/shader.h"
 #include "frm/eng/render/extra_passes.h"
+#include "game/base/globals.h"
 #include "game/base/singletons.h"
 #include "game/focus/focus_fixture.h"
 #include "game/focus/interaction_manager.h"
@@ -161,6 +163,88 @@ TEST_F(MenuPictureTest, ThePadMenuShowsEachChoiceAsAnIconOfTheCrossRoundTheButto
     EXPECT_FLOAT_EQ(quads[6].u0, 0.0f);
     EXPECT_LT(quads[3].CentreY(), downIcon.CentreY());
     EXPECT_GT(quads[6].CentreX(), leftIcon.CentreX());
+}
+
+TEST_F(MenuPictureTest, TheMouseSchemeShowsOneChoiceAsAPulsingIconAndSeveralAsOneMark) {
+    Make("mod_engobj_zantor.guirender", "name \"guirender\" gfxenv \"gfxenv\"");
+    Make("mod_engobj_zantor.interactionmenu",
+         "name \"imenu\" dispatcher \"interactions\" categorylist \"use\" slots { categories \"use\" } { }");
+    auto* menu = dynamic_cast<InteractionMenu*>(made.back().Get());
+    ASSERT_NE(menu, nullptr);
+    Globals().prefs.controller = 1;
+    const auto offer = [&](int count) {
+        menu->call("t", nullptr, "imenu_clear");
+        for (int id = 0; id < count; ++id) {
+            menu->callInt("t", nullptr, "imenu_new", id);
+            menu->callStr("t", nullptr, "imenu_category", "use");
+        }
+        menu->call("t", nullptr, "imenu_enable");
+        Drawn();
+    };
+    offer(1);
+    std::vector<std::uint32_t> glowAlpha;
+    for (int frame = 0; frame < 3; ++frame) {
+        menu->Action(1.0f);
+        const std::vector<PixelQuad> quads = Drawn();
+        ASSERT_EQ(quads.size(), 2u);
+        EXPECT_FLOAT_EQ(quads[0].Width(), 56.0f);
+        EXPECT_FLOAT_EQ(quads[1].Width(), 32.0f);
+        EXPECT_EQ(quads[1].argb, 0xFFFFFFFFu);
+        glowAlpha.push_back(quads[0].argb >> 24);
+    }
+    // The phase grows by half the frame time: alpha (1 - 0.4 |sin 0.5|) x 255, then at 1.0 and 1.5.
+    EXPECT_EQ(glowAlpha, (std::vector<std::uint32_t>{static_cast<std::uint32_t>((1 - 0.4f * std::sin(0.5f)) * 255),
+                                                     static_cast<std::uint32_t>((1 - 0.4f * std::sin(1.0f)) * 255),
+                                                     static_cast<std::uint32_t>((1 - 0.4f * std::sin(1.5f)) * 255)}));
+    offer(2);
+    for (int frame = 0; frame < 2; ++frame) {
+        menu->Action(1.0f);
+        const std::vector<PixelQuad> quads = Drawn();
+        ASSERT_EQ(quads.size(), 1u);
+        EXPECT_FLOAT_EQ(quads[0].Width(), 64.0f);
+        EXPECT_EQ(quads[0].argb, 0xFFFFFFFFu);
+    }
+    offer(0);
+    menu->Action(1.0f);
+    EXPECT_TRUE(Drawn().empty());
+}
+
+TEST_F(MenuPictureTest, TheFocusedObjectIsMarkedAtItsFourCornersAndOthersOnlyInSearchMode) {
+    Make("mod_engobj_zantor.guirender", "name \"guirender\" gfxenv \"gfxenv\"");
+    PutTable("door.it", OneInteraction(100401));
+    MakeField();
+    MakeCharacter();
+    FocusBase* nearItem = MakeItem(100301, {0, 3, 1.5f}, "door.it");
+    FocusBase* farItem = MakeItem(100302, {1, 5, 1.5f}, "door.it");
+    Drawn();
+    // A frame time that makes |sin(4 t)| 0: the focused marks stand at their plain places.
+    const float still = std::numbers::pi_v<float> / 4;
+    Update(still);
+    ASSERT_EQ(field->GetFocus(), nearItem);
+    std::vector<PixelQuad> quads = Drawn();
+    // The near object lies on the camera's axis at the picture's centre: four marks round it, the
+    // texture mirrored to each corner.
+    ASSERT_EQ(quads.size(), 4u);
+    const float m = 0.02f * 640;
+    const float cx = 320, cy = 240;
+    const PixelQuad expected[] = {{cx - 1.5f * m, cy - 1.5f * m, cx - 0.5f * m, cy - 0.5f * m, 0, 1, 0xFF5AF09Au},
+                                  {cx + 0.5f * m, cy - 1.5f * m, cx + 1.5f * m, cy - 0.5f * m, 1, 0, 0xFF5AF09Au},
+                                  {cx + 0.5f * m, cy + 0.5f * m, cx + 1.5f * m, cy + 1.5f * m, 1, 0, 0xFF5AF09Au},
+                                  {cx - 1.5f * m, cy + 0.5f * m, cx - 0.5f * m, cy + 1.5f * m, 0, 1, 0xFF5AF09Au}};
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_NEAR(quads[i].x0, expected[i].x0, 0.02f) << i;
+        EXPECT_NEAR(quads[i].y0, expected[i].y0, 0.02f) << i;
+        EXPECT_NEAR(quads[i].x1, expected[i].x1, 0.02f) << i;
+        EXPECT_FLOAT_EQ(quads[i].u0, expected[i].u0) << i;
+        EXPECT_EQ(quads[i].argb, expected[i].argb) << i;
+    }
+    // In search mode the other candidate is marked too, in the plain colour.
+    field->call("t", nullptr, "set_mode_search");
+    Update(still);
+    quads = Drawn();
+    ASSERT_EQ(quads.size(), 8u);
+    EXPECT_EQ(std::count_if(quads.begin(), quads.end(), [](const PixelQuad& q) { return q.argb == 0x7FFFFFFFu; }), 4);
+    EXPECT_TRUE(farItem->highlighted);
 }
 
 }  // namespace
