@@ -181,6 +181,48 @@ TEST_F(FocusFieldTest, TheLookAtPointVisitsTheObjectsInTheFieldAndCoolsThemDown)
     EXPECT_FALSE(field->IsLookAtOn());
 }
 
+TEST_F(FocusFieldTest, AFocusedCharacterStandsInRingsThatFollowTheFocus) {
+    PositionActor("guard_pos", {0, 3, 0});
+    v3d_CUtilPtr<TestCharacter> guard = new TestCharacter;
+    guard->SetEnv(frm.Get());
+    guard->InitActor(
+        scope.Get(),
+        Chunk("id 100200 selectpos_actor \"guard_pos\" focusfieldmanager \"focusfield\" it_res \"door.it\"").Get());
+    FocusBase* item = MakeItem(kNear, {1, 5, 1}, "door.it");
+    Update();
+    ASSERT_EQ(field->GetFocus(), guard.Get());
+    v3d_CEngPos* outer = nullptr;
+    v3d_CEngPos* inner = nullptr;
+    ASSERT_TRUE(field->GetEffectRings(guard.Get(), outer, inner));
+    ASSERT_TRUE(outer != nullptr && inner != nullptr);
+    EXPECT_TRUE(outer->GetEnable());
+    EXPECT_TRUE(inner->GetEnable());
+    // Just below the character's feet, wherever it goes.
+    EXPECT_EQ(outer->GetTotalTransf().t, (Vec3{0, 3, -1}));
+    // An item has no rings.
+    v3d_CEngPos* none[2] = {};
+    field->call("test", nullptr, "set_mode_search");
+    Update();
+    EXPECT_TRUE(item->highlighted);
+    EXPECT_TRUE(field->GetEffectRings(item, none[0], none[1]));
+    EXPECT_EQ(none[0], nullptr);
+    field->call("test", nullptr, "select_focus_next");
+    Update();
+    ASSERT_EQ(field->GetFocus(), item);
+    // Still in the field but no longer the focus: only the inner ring.
+    EXPECT_FALSE(outer->GetEnable());
+    EXPECT_TRUE(inner->GetEnable());
+    guard->SetAlpha(0);
+    Update();
+    EXPECT_FALSE(inner->GetEnable());
+    // Its highlight objects go with it.
+    const FocusBase* gone = guard.Get();
+    guard->DoneActor();
+    guard = nullptr;
+    EXPECT_FALSE(field->GetEffectRings(gone, outer, inner));
+    EXPECT_TRUE(field->GetEffectRings(item, outer, inner));
+}
+
 TEST_F(FocusFieldTest, SaveAndLoadChangeNothingAndTheManagerIsOneObject) {
     FocusBase* item = MakeItem(kNear, {0, 3, 1}, "door.it");
     Update();
