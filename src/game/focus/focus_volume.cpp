@@ -40,9 +40,17 @@ bool FocusVolume_Build(std::span<const Vec3> points, std::span<const std::uint16
     std::copy(indices.begin(), indices.end(), built.triangles.begin());
     const v3d_CUtilQuat<float> q = transf.q.GetNormalized();
     const Vec3 axes[3] = {q.RotateVector({1, 0, 0}), q.RotateVector({0, 1, 0}), q.RotateVector({0, 0, 1})};
+    // Each face stands at the box's extreme along its normal. Models made to the convention have those
+    // extremes at points 1 and 7; the model builder may reorder points, so every corner is asked.
     for (std::size_t a = 0; a < 3; ++a) {
-        built.planes[a] = {axes[a], axes[a].Dot(built.corners[1])};
-        built.planes[a + 3] = {-axes[a], (-axes[a]).Dot(built.corners[7])};
+        float hi = axes[a].Dot(built.corners[0]);
+        float lo = hi;
+        for (const Vec3& corner : built.corners) {
+            hi = std::max(hi, axes[a].Dot(corner));
+            lo = std::min(lo, axes[a].Dot(corner));
+        }
+        built.planes[a] = {axes[a], hi};
+        built.planes[a + 3] = {-axes[a], -lo};
     }
     out = built;
     return true;

@@ -1,8 +1,10 @@
 /// The focus volume of a focusable object: a box model of the scene tree "instset_volumes", in world
 /// space, against which the focus field judges distance, view angle, screen extent and line of sight.
 ///
-/// The model must be a box of exactly 8 points and 12 triangles (36 indices, none above 7); its corner
-/// of greatest x, y and z is point 1, that of least x, y and z point 7. Any other model gives no volume.
+/// The model must be a box of exactly 8 points and 12 triangles (36 indices, none above 7); any other
+/// model gives no volume. The box's faces follow the instance's axes and stand at the corners' extremes
+/// along them (points 1 and 7 for a model made with its greatest corner first and its least last, in
+/// whatever order the model keeps its points).
 #pragma once
 
 #include <array>

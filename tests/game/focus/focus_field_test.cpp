@@ -266,6 +266,47 @@ TEST_F(FocusFieldTest, AVolumeIsJudgedByItsNearestPointAndSeenThroughAnyCornerPa
     EXPECT_EQ(field->GetFocus(), nullptr);
 }
 
+TEST_F(FocusFieldTest, ABoxInstancesModelGivesItsVolumeAndAnyOtherModelNone) {
+    const Vec3 lo{-1, -1, 0};
+    const Vec3 hi{1, 2, 3};
+    const std::vector<Vec3> points = {
+        {lo.x, lo.y, hi.z}, hi, {hi.x, lo.y, lo.z}, {lo.x, hi.y, lo.z}, {hi.x, lo.y, hi.z}, {hi.x, hi.y, lo.z},
+        {lo.x, hi.y, hi.z}, lo};
+    const int corners[12][3] = {{7, 5, 2}, {7, 3, 5}, {0, 4, 1}, {0, 1, 6}, {7, 0, 6}, {7, 6, 3},
+                                {2, 5, 1}, {2, 1, 4}, {7, 2, 4}, {7, 4, 0}, {3, 1, 5}, {3, 6, 1}};
+    ModelSource model;
+    model.name = "door_pos";
+    model.frames.emplace_back();
+    for (const Vec3& p : points) model.frames[0].vertices.push_back({p, {}, {}, {}});
+    for (const auto& t : corners) model.triangles.push_back({{t[0], t[1], t[2]}});
+    const ModelBuild build = ModelBuilder_Build(std::span<const ModelSource>(&model, 1));
+    ASSERT_EQ(build.error, "");
+    resMgr->Put("volumes.smr", ModelBuilder_Store(build.chunk.Get(), false));
+    v3d_CUtilPtr<v3d_CEngModelStdModelDef> def = Create("volumes.smr#door_pos");
+    ASSERT_TRUE(def);
+    const v3d_CUtilPtr<v3d_CEngModel> engModel = state->NewModelFromDef("test", def.Get());
+    const v3d_CUtilPtr<v3d_CEngPos> pos = state->NewPos("test", "door_pos");
+    pos->SetEnable(true);
+    pos->SetTransf({{5, 0, 0}, {0, 0, 0, 1}});
+    const v3d_CUtilPtr<v3d_CEngInst> inst = state->NewInst("test", "door_pos");
+    inst->SetModel(engModel.Get());
+    inst->SetPos(pos.Get());
+
+    FocusVolume volume;
+    ASSERT_TRUE(FocusVolume_FromInstance(*state, *inst, volume));
+    EXPECT_TRUE(volume.Contains({5, 0, 1}));
+    EXPECT_FALSE(volume.Contains({0, 0, 1}));
+    EXPECT_FLOAT_EQ(volume.DistanceFrom({8, 2, 3}), 2.0f);
+
+    // The model builder keeps the points in an order of its own: the faces are where the box is.
+    EXPECT_NE(volume.corners[1], (Vec3{6, 2, 3}));
+
+    // The wall's model has twelve points.
+    Place("wall", Wall(), Transf::Identity(), 0xA);
+    FocusVolume none;
+    EXPECT_FALSE(FocusVolume_FromInstance(*state, *m_placed[0].inst, none));
+}
+
 TEST(FocusVolumeTest, OnlyABoxOfEightPointsAndThirtySixIndicesBelowEightGivesAVolume) {
     // Corner 1 the greatest, corner 7 the least, as the volume models are made.
     const std::vector<Vec3> box = {{0, 0, 0}, {1, 2, 3}, {1, 0, 0}, {0, 2, 0},
@@ -280,6 +321,15 @@ TEST(FocusVolumeTest, OnlyABoxOfEightPointsAndThirtySixIndicesBelowEightGivesAVo
     EXPECT_FALSE(volume.Contains({9.5f, 1, 1}));
     EXPECT_FLOAT_EQ(volume.DistanceFrom({10.5f, 1, 1}), 0.0f);
     EXPECT_FLOAT_EQ(volume.DistanceFrom({14, 6, 3}), 5.0f);
+
+    // The same box with its points in another order.
+    std::vector<Vec3> shuffled = box;
+    std::swap(shuffled[1], shuffled[4]);
+    std::swap(shuffled[7], shuffled[2]);
+    FocusVolume again;
+    ASSERT_TRUE(FocusVolume_Build(shuffled, indices, at, again));
+    EXPECT_TRUE(again.Contains({10.5f, 1, 1}));
+    EXPECT_FLOAT_EQ(again.DistanceFrom({14, 6, 3}), 5.0f);
 
     std::vector<Vec3> nine = box;
     nine.push_back({0, 0, 0});
