@@ -28,12 +28,12 @@
 #include "eng/interf/eng_state.h"
 #include "frm/actor/actor.h"
 #include "frm/actor/admin.h"
+#include "game/focus/focus_base.h"
 #include "game/world/flat_map.h"
 #include "util/base/eye.h"
 #include "util/base/ptr.h"
 #include "util/math/vec.h"
 
-class FocusBase;
 class InteractionTable;
 class PositionBase;
 
