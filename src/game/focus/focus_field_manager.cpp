@@ -227,7 +227,8 @@ void FocusFieldManager::Unregister(FocusBase* object) {
     const v3d_CUtilEye<FocusBase>* entry = m_registered.FindValue(object->GetIdentity());
     if (entry != nullptr && entry->Get() == object) {
         m_registered.Erase(object->GetIdentity());
-    } else if (entry == nullptr) {
+    } else if (entry == nullptr && GetMsgHandler() != nullptr) {
+        // Objects unregister from their destructors: without a handler the report is dropped, not thrown.
         ReportError(kNotRegistered, GetName(), Identity::ToStr(object->GetIdentity()));
     }
     RemoveFromField(object);

@@ -152,6 +152,13 @@ TEST_F(FocusFieldTest, DestroyingARefusedDuplicateLeavesTheRegisteredObject) {
     Update();
     EXPECT_EQ(field->GetFocus(), first);
     EXPECT_EQ(TakeCodes(), std::vector<std::string>{});
+
+    // Unregistering what the manager does not hold is reported.
+    field->Unregister(first);
+    EXPECT_FALSE(field->IsRegistered(first));
+    EXPECT_EQ(TakeCodes(), std::vector<std::string>{});
+    field->Unregister(first);
+    EXPECT_EQ(TakeCodes(), std::vector<std::string>{"FocusFieldManager::Unregister"});
 }
 
 TEST_F(FocusFieldTest, TheLookAtPointVisitsTheObjectsInTheFieldAndCoolsThemDown) {

@@ -115,7 +115,7 @@ std::vector<std::uint8_t> Paint(const std::vector<PixelQuad>& quads, int w, int 
 }
 
 TEST_F(MenuPictureTest, ThePadMenuShowsEachChoiceAsAnIconOfTheCrossRoundTheButton) {
-    Make("mod_engobj_zantor.guirender", "name \"guirender\" gfxenv \"gfxenv\"");
+    Make("mod_engobj_zantor.guirender", "name \"guirender\" gfxenv \"gfxenv\" state_world \"world\"");
     ASSERT_EQ(GuiGfx_GetDriver(), gfx.Get());
     PutTable("door.it", R"(interactiontable
         { actionscript 100401 actiondesc 100900 visualres "art/gui/textures/actionicons/icon_open.png" category "use" }
@@ -144,6 +144,14 @@ TEST_F(MenuPictureTest, ThePadMenuShowsEachChoiceAsAnIconOfTheCrossRoundTheButto
     const std::vector<PixelQuad> quads = Drawn();
     WritePngFile("focus_menu.png", gfx->screenWidth, gfx->screenHeight,
                  Paint(quads, gfx->screenWidth, gfx->screenHeight));
+
+    // Each shown slot's icon is the texture its choice names, loaded when first shown.
+    const auto iconName = [&](int slot) {
+        const v3d_CEngTex* texture = menu->GetActionIcon(slot).GetIcon().texture.Get();
+        return texture != nullptr ? std::string(texture->GetName().View()) : std::string();
+    };
+    EXPECT_EQ(iconName(0), "art/gui/textures/actionicons/icon_open.png");
+    EXPECT_EQ(iconName(1), "art/gui/textures/actionicons/icon_talk.png");
 
     // The button, then per shown slot its glow, icon and arrow: two slots of four.
     ASSERT_EQ(quads.size(), 7u);
