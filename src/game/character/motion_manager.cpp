@@ -435,10 +435,10 @@ NewMotionManager::Vec3 NewMotionManager::GetCurrentSpeed() const {
 // --- saving ----------------------------------------------------------------------------------------
 
 void NewMotionManager::Save(SaveGame& save) const {
-    SaveGame walk(0);
-    m_moveTo->Save(walk);
+    const v3d_CUtilPtr<SaveGame> walk = save.NewPart();
+    m_moveTo->Save(*walk);
     save.SetInt("movementtype", m_movementType);
-    QlmField_SetChunk(save.GetOrAddField("moveto"), walk.GetChunkPtr());
+    QlmField_SetChunk(save.GetOrAddField("moveto"), walk->GetChunkPtr());
     save.SetInt("ce", m_collisionEnabled ? 1 : 0);
     save.SetStr("rm", m_retargeting.GetCurrentGroupName());
     save.SetInt("isnpc", m_isNpc ? 1 : 0);
@@ -476,5 +476,5 @@ void NewMotionManager::Load(const SaveGame& save) {
     save.ReadStr("rm", group);
     m_retargeting.SetMode(group);
     m_moveTo->SetOwnPosition(m_pos.Get());
-    m_moveTo->Load(SaveGame(walk, save.GetVersion()));
+    m_moveTo->Load(*save.PartOver(walk));
 }
