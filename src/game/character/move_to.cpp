@@ -413,6 +413,8 @@ void MoveTo::Load(const SaveGame& save) {
     m_walker = ReadPosition(save, "fromid");
     if (!m_walker) m_walker = m_ownPos;
     m_result.Clear();
+    // A path of the time before the load is no way to follow.
+    DropTracker();
     ReadTransf(save, "lasttransf", m_result.lastTransf);
     ReadBool(save, "follow", m_follow);
     ReadBool(save, "enablerot", m_enableRotation);

@@ -47,6 +47,20 @@ TEST_F(MotionManagerTest, WithoutAValidSegmentTheSetUpReportsAndEndsInactive) {
     EXPECT_EQ(scope->FindActor("hero_motion"), nullptr);
 }
 
+TEST_F(MotionManagerTest, WithoutAMetaStateEngineTheManagerWorksButHasNoSpeed) {
+    const v3d_FrmActorPtr actor = Make("mod_action_zantor.motionmanager",
+                                       "name \"hero_motion\" state \"state\" pos_actor \"hero\" "
+                                       "retargetsegments { state \"walk\" speed_min 0.0 speed_max 1.0 }");
+    auto* m = dynamic_cast<NewMotionManager*>(actor.Get());
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->GetActorState(), v3d_FrmActorState::Active);
+    EXPECT_FALSE(m->GetRetargeting().HasSegment());
+    EXPECT_EQ(m->GetStateIndices().run, -1);
+    m->callTranslquatf("t", nullptr, "add_direct_motion", {{0, 0.05f, 0}, {0, 0, 0, 1}});
+    Frame(*m);
+    EXPECT_EQ(Where().y, 2.0f) << "no segment, no speed";
+}
+
 TEST_F(MotionManagerTest, DirectMotionMovesAlongTheFloorAndActivatesTheWalkStates) {
     const v3d_CUtilPtr<NewMotionManager> m = Manager("hero_motion", "hero");
     for (int i = 0; i < 10; ++i) {
