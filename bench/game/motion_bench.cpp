@@ -194,7 +194,11 @@ struct World {
         scope->SetEnv(env.Get());
         scope->SetName("level");
         Handle("state")->state = state.Get();
-        for (const char* mode : {"look_h", "look_v", "extra"}) Handle(mode)->mode = state->NewMode("bench", mode);
+        for (const char* mode : {"look_h", "look_v", "extra"}) {
+            HandleActor* actor = Handle(mode);
+            actor->mode = state->NewMode("bench", mode);
+            actor->mode->SetEnable(true);
+        }
         navGraph =
             Make("mod_engobj_zantor.navigationgraphactor", "name \"navgraph\" filename \"yard.nav\" state \"state\"");
         metaStates = Make("mod_action_zantor.metastate_engine", kMetaStates);

@@ -234,6 +234,23 @@ TEST_F(MotionManagerTest, ALookAtTargetDrivesTheLookModes) {
     EXPECT_EQ(m->GetLookAngleH(), 0.0f);
 }
 
+TEST_F(MotionManagerTest, ATurnInPlaceFollowsTheExtraActionModesPhase) {
+    const v3d_CUtilPtr<HandleActor> thing = Body("thing", {4, 0, 0}, false);
+    const v3d_CUtilPtr<NewMotionManager> m = Manager("hero_motion", "hero");
+    m->callActor("t", nullptr, "turn_to", thing.Get());
+    EXPECT_NEAR(m->GetPendingTurn(), 3 * kPi / 4, 1e-5f) << "behind and to the right";
+    Frame(*m);
+    EXPECT_TRUE(Active("turn_right"));
+    EXPECT_EQ(m->intCall("t", nullptr, "is_turning"), 0);
+    for (int i = 0; i < 40 && m->GetPendingTurn() != 0.0f; ++i) Frame(*m);
+    EXPECT_EQ(m->GetPendingTurn(), 0.0f);
+    const NavVec3f f = Facing();
+    EXPECT_NEAR(f.x, std::sqrt(0.5f), 1e-4f);
+    EXPECT_NEAR(f.y, -std::sqrt(0.5f), 1e-4f);
+    EXPECT_FALSE(m->IsTurningEnabled());
+    EXPECT_EQ(m->GetTurnVel(), -1.0f);
+}
+
 TEST_F(MotionManagerTest, CollisionCanBeSwitchedOffAndOnThroughTheBoxesKindBit) {
     const v3d_CUtilPtr<NewMotionManager> m = Manager("hero_motion", "hero");
     m->call("t", nullptr, "set_coll_enable_off");
