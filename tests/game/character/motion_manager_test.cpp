@@ -192,6 +192,7 @@ TEST_F(MotionManagerTest, AWallTakenAtAnAngleIsSlidAlongAndOneTakenHeadOnStops) 
     }
     EXPECT_NEAR(Where().x, x, 0.02f) << "head on it stands";
     EXPECT_LT(Where().y, 2.71f);
+    EXPECT_GT(Facing().y, 0.99f) << "facing the wall it walked into";
 }
 
 TEST_F(MotionManagerTest, CombatStrafesInEightSectorsWithHysteresis) {
