@@ -102,9 +102,11 @@ public:
         bool wait = false;
     };
     void SetParams(const WalkParams& params);
-    /// A patrol's waypoints (positions taken counted; null entries are kept and passed over), escort
-    /// and loop; index 0, patrolling.
-    void SetPatrol(std::vector<v3d_CUtilPtr<v3d_CEngPos>> waypoints, PositionBase* leash, bool loop);
+    /// A patrol's waypoints (positions taken counted; null entries are kept and passed over), escort,
+    /// loop and the index walked to now; patrolling.
+    void SetPatrol(std::vector<v3d_CUtilPtr<v3d_CEngPos>> waypoints, PositionBase* leash, bool loop, int index = 0);
+    /// No longer patrolling: patrol, loop and leash cleared (the waypoints stay, unused).
+    void EndPatrol();
 
     bool IsArrived() const noexcept { return m_arrived; }
     bool IsPatrol() const noexcept { return m_patrol; }
@@ -137,9 +139,11 @@ private:
     bool SweepFree(const NavVec3f& from, const NavVec3f& to) const;
     void BlockOtherCharacters();
     /// Whether the stuck tracking ends the step (displacement 0).
-    bool TrackStuck(float dt, const NavVec3f& walker);
+    bool TrackStuck(float dt, const NavVec3f& walker, bool& reached);
     void ReachPoint(bool reached, NavVec3f& target);
     void MakeAvoider();
+    void DropTracker();
+    void SetTracker(const NavVec3f& start, const NavVec3f& end, const Path* path);
 
     v3d_CUtilEye<PositionBase> m_leash;
     std::vector<v3d_CUtilPtr<v3d_CEngPos>> m_waypoints;
@@ -153,6 +157,8 @@ private:
     v3d_CUtilPtr<v3d_CEngPos> m_ownPos;
     v3d_CUtilPtr<v3d_CEngBox> m_box;
     v3d_CUtilPtr<PathTracker> m_tracker;
+    /// The last dropped tracker, whose storage the next plan takes.
+    v3d_CUtilPtr<PathTracker> m_spareTracker;
     float m_minDistance = 0.0f;
     float m_maxDistance = 0.0f;
     FindPathMode m_findPath = FindPathMode::Dynamic;
@@ -172,4 +178,5 @@ private:
     float m_smoothTimer = 0.0f;
     int m_typeOnArrival = 0;
     int m_lastSweeps = 0;
+    v3d_CUtilStr m_characterKind;
 };
