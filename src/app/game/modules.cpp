@@ -15,6 +15,12 @@
 #include "game/anim/bones_skel_extend.h"
 #include "game/anim/ik_toggles.h"
 #include "game/base/ports.h"
+#include "game/camera/action_camera.h"
+#include "game/camera/camera_control.h"
+#include "game/camera/camera_input.h"
+#include "game/camera/camera_interface.h"
+#include "game/camera/camera_shaker.h"
+#include "game/camera/follow_camera.h"
 #include "game/frontend/input_display.h"
 #include "game/frontend/loading_screen.h"
 #include "game/gui/font_mgr.h"
@@ -93,6 +99,9 @@ constexpr v3d_CompTableEntry kModActionTable[] = {
 };
 constexpr v3d_CompTable kModAction{kModActionTable};
 constexpr v3d_CompTableEntry kModEngObjTable[] = {
+    v3d_CompEntry<Camera>("camera"),
+    v3d_CompEntry<ActionCamera>("action_camera"),
+    v3d_CompEntry<CameraInput>("camera_input"),
     v3d_CompInstanceEntry<CmdConverter>("cmdconverter"),
     v3d_CompEntry<Letterbox>("letterbox"),
     v3d_CompEntry<MultiTexChange>("multitexchange"),
@@ -104,10 +113,12 @@ constexpr v3d_CompTableEntry kModEngObjTable[] = {
     v3d_CompEntry<MouseCursor>("mousecursor"),
     v3d_CompEntry<InfoToggle>("infotoggle"),
     v3d_CompEntry<BinkObject>("binkobject"),
+    v3d_CompInstanceEntry<CameraControl>("cameracontrol"),
     v3d_CompInstanceEntry<ObjectManager>("objectmanager"),
     v3d_CompInstanceEntry<PositionRegister>("positionregister"),
     v3d_CompEntry<LevelManager>("levelmanager"),
     v3d_CompEntry<Bookmark>("bookmark"),
+    v3d_CompEntry<CameraInterface>("camerainterface"),
     v3d_CompEntry<LightSource>("lightsource"),
     v3d_CompEntry<TextDatabase>("textdatabase"),
     v3d_CompEntry<LightingActor>("lighting"),
@@ -129,6 +140,7 @@ constexpr v3d_CompTableEntry kModEngObjTable[] = {
     v3d_CompEntry<SoundEng>("soundeng"),
     v3d_CompEntry<CharacterSound>("character_sound"),
     v3d_CompEntry<SoundMufflerVolume>("soundmufflervolume"),
+    v3d_CompEntry<CameraShaker>("camerashaker"),
     v3d_CompEntry<DeltaTimeModifier>("deltatimemodifier"),
     v3d_CompEntry<PathFinderMakeGraph>("pathfindermakegraph"),
     v3d_CompEntry<NavigationGraphActor>("navigationgraphactor"),
