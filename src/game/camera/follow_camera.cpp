@@ -118,6 +118,7 @@ void Camera::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
             v3d_ModEngObjStateOf(*this, stateInfo, v3d_FrmFindActorReq(scope, stateInfo, stateName));
         if (state) {
             m_pos = state->NewPos({}, {});
+            m_pos->SetTransf(Transf::Identity());
             m_pos->SetEnable(true);
         }
     }
@@ -349,6 +350,8 @@ void Camera::UpdateOrientation() {
     if (!m_pos) return;
     const Transf local = m_pos->GetTransf();
     Transf total = m_pos->GetTotalTransf();
+    // A position that was never placed has no rotation to turn.
+    if (local.q.IsZero() || total.q.IsZero()) return;
     if (m_oriented && local == m_orientedLocal) {
         total = total.Concat(local.GetInverse()).Concat(m_unturnedLocal);
     } else {
