@@ -212,10 +212,16 @@ protected:
         placed.inst->SetPos(placed.pos.Get());
         m_walls.push_back(placed);
     }
-    /// A vertical wall across the plane x = x0, facing -x (toward smaller x), from y0 to y1.
-    void PlaceWallFacingMinusX(float x0, float y0, float y1, float z0 = -5, float z1 = 10) {
-        PlaceGeometry({{Vec3{x0, y0, z0}, Vec3{x0, y0, z1}, Vec3{x0, y1, z1}},
-                       {Vec3{x0, y0, z0}, Vec3{x0, y1, z1}, Vec3{x0, y1, z0}}},
+    /// A vertical wall across the plane y = y0 from x = -10 to 30, facing +y.
+    void PlaceWallFacingPlusY(float y0) {
+        PlaceGeometry({{Vec3{-10, y0, -5}, Vec3{30, y0, 10}, Vec3{30, y0, -5}},
+                       {Vec3{-10, y0, -5}, Vec3{-10, y0, 10}, Vec3{30, y0, 10}}},
+                      kWallKind);
+    }
+    /// A vertical wall across the plane x = x0 from y = -10 to 10, facing +x.
+    void PlaceWallFacingPlusX(float x0) {
+        PlaceGeometry({{Vec3{x0, -10, -5}, Vec3{x0, 10, -5}, Vec3{x0, 10, 10}},
+                       {Vec3{x0, -10, -5}, Vec3{x0, 10, 10}, Vec3{x0, -10, 10}}},
                       kWallKind);
     }
     /// A horizontal square at height z, facing up (a floor) or down (a ceiling), of the kind.
