@@ -19,6 +19,7 @@
 #include "game/camera/camera_control.h"
 #include "game/camera/camera_interface.h"
 #include "game/camera/camera_state.h"
+#include "game/gui/gui_render.h"
 #include "game/world/object_manager.h"
 #include "game/world/position_base.h"
 #include "mesh_trees.h"
@@ -128,6 +129,7 @@ protected:
     static constexpr int kFloorKind = 0x1;
 
     CameraTest() {
+        ResetGuiRender();
         ResetGameBase();
         PositionBase::ResetInstanceMap();
         disp->Admit(rec.Handler(), "shell", "mod_engobj_zantor", zt_ModEngObjZantorEntry, nullptr);
@@ -144,6 +146,7 @@ protected:
         manager = nullptr;
         m_walls.clear();
         ResetGameBase();
+        ResetGuiRender();
         PositionBase::ResetInstanceMap();
     }
 
