@@ -75,14 +75,15 @@ const Segment& FindSegment(const std::vector<Segment>& segments, float t, float&
         u = 1.0f;
         return segments.back();
     }
-    for (const Segment& s : segments) {
-        if (s.time.end > t) {
-            u = (t - s.time.start) * s.time.inverseSpan;
-            return s;
-        }
+    // The end times grow with the keys': the first segment ending after t by bisection.
+    const auto found = std::upper_bound(segments.begin(), segments.end(), t,
+                                        [](float time, const Segment& s) { return time < s.time.end; });
+    if (found == segments.end()) {
+        u = 1.0f;
+        return segments.back();
     }
-    u = 1.0f;
-    return segments.back();
+    u = (t - found->time.start) * found->time.inverseSpan;
+    return *found;
 }
 
 class PositionSpline {
