@@ -80,13 +80,6 @@ void WriteTransf(SaveGame& save, const char* name, const Transf& t) {
     for (const float f : {t.t.x, t.t.y, t.t.z, t.q.x, t.q.y, t.q.z, t.q.w}) field->m_Floats.PushBack(f);
 }
 
-void ReadTransf(const SaveGame& save, const char* name, Transf& out) {
-    float v[7];
-    for (int i = 0; i < 7; ++i)
-        if (!save.ReadFloat(name, v[i], i)) return;
-    out = {{v[0], v[1], v[2]}, {v[3], v[4], v[5], v[6]}};
-}
-
 void ReadBool(const SaveGame& save, const char* name, bool& out) {
     int value = 0;
     if (save.ReadInt(name, value)) out = value != 0;
@@ -137,7 +130,7 @@ void ActionCamera::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
     cfg.ExtractStr(stateName, stateInfo, "state", true, {});
     cfg.Finish();
     cfg.Register(m_entry);
-    m_state = v3d_ModEngObjStateOf(*this, stateInfo, v3d_FrmFindActorReq(scope, stateInfo, stateName));
+    m_state = v3d_ModEngObjStateOf(*this, stateInfo, CameraFindConfiguredActor(scope, stateInfo, stateName));
     if (m_state) {
         m_pos = m_state->NewPos(GetName(), {});
         m_pos->SetEnable(true);
@@ -436,19 +429,19 @@ void ActionCamera::Save(SaveGame& save) {
 }
 
 void ActionCamera::Load(SaveGame& save) {
-    ReadTransf(save, "previouscameratransf", m_cameraTransf);
-    ReadTransf(save, "previoustargettransf", m_targetTransf);
-    ReadTransf(save, "previousoptimalcameratransf", m_optimalTransf);
-    save.ReadFloat("focusheight", m_focusHeight);
-    save.ReadFloat("cameraheight", m_cameraHeight);
+    CameraReadTransf(save, "previouscameratransf", m_cameraTransf);
+    CameraReadTransf(save, "previoustargettransf", m_targetTransf);
+    CameraReadTransf(save, "previousoptimalcameratransf", m_optimalTransf);
+    CameraReadFloat(save, "focusheight", m_focusHeight);
+    CameraReadFloat(save, "cameraheight", m_cameraHeight);
     ActionCameraSettings& s = CameraState().actionSettings;
-    for (const SettingField& field : kSettingFields) save.ReadFloat(field.name, s.*field.value);
+    for (const SettingField& field : kSettingFields) CameraReadFloat(save, field.name, s.*field.value);
     CameraBase::Load(save);
     ReadBool(save, "IsInCombat", m_isInCombat);
     ReadBool(save, "CameraIsTeleported", m_cameraIsTeleported);
     ReadBool(save, "TargetIsMovingThisFrame", m_targetIsMoving);
     ReadBool(save, "CameraIsBeingRotatedThisFrame", m_cameraIsBeingRotated);
     ReadBool(save, "LockCameraPosition", m_lockCameraPosition);
-    save.ReadFloat("TimeSinceRotate", m_timeSinceRotate);
+    CameraReadFloat(save, "TimeSinceRotate", m_timeSinceRotate);
     CameraState().actionCamera = this;
 }

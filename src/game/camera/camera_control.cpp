@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "frm/actor/actor_path.h"
 #include "frm/actor/cmd_table.h"
 #include "frm/actor/config.h"
 #include "game/base/singletons.h"
@@ -28,7 +29,9 @@ constexpr float kBlendTooFar = 100.0f;
 
 bool ReadVec3(const SaveGame& save, const char* name, Vec3& out) {
     Vec3 v;
-    if (!save.ReadFloat(name, v.x, 0) || !save.ReadFloat(name, v.y, 1) || !save.ReadFloat(name, v.z, 2)) return false;
+    if (!CameraReadFloat(save, name, v.x, 0) || !CameraReadFloat(save, name, v.y, 1) ||
+        !CameraReadFloat(save, name, v.z, 2))
+        return false;
     out = v;
     return true;
 }
@@ -54,6 +57,29 @@ bool CameraLookRotation(const Vec3& look, Quat& out) {
     if (!n.IsFinite()) return false;
     out = n;
     return true;
+}
+
+bool CameraReadFloat(const SaveGame& save, const char* name, float& out, int i) {
+    float value = 0.0f;
+    if (!save.ReadFloat(name, value, i) || !std::isfinite(value)) return false;
+    out = value;
+    return true;
+}
+
+bool CameraReadTransf(const SaveGame& save, const char* name, Transf& out) {
+    float v[7];
+    for (int i = 0; i < 7; ++i)
+        if (!CameraReadFloat(save, name, v[i], i)) return false;
+    out = {{v[0], v[1], v[2]}, {v[3], v[4], v[5], v[6]}};
+    return true;
+}
+
+v3d_CFrmActor* CameraFindConfiguredActor(v3d_CFrmAdmin* scope, const v3d_CUtilStr& info, const v3d_CUtilStr& path) {
+    if (path.IsEmpty() || scope == nullptr) return nullptr;
+    if (path.View().find('/') != std::string_view::npos) {
+        if (v3d_CFrmActor* actor = Actor_FindByPath(path.View(), scope)) return actor;
+    }
+    return v3d_FrmFindActorReq(scope, info, path);
 }
 
 CameraBase* GetActiveCamera() noexcept {
@@ -128,7 +154,7 @@ void CameraBase::Load(SaveGame& save) {
     if (save.ReadInt("lock", lock)) m_lock = lock != 0;
     ReadVec3(save, "eye", m_eye);
     ReadVec3(save, "focus", m_focus);
-    save.ReadFloat("fov", m_fov);
+    CameraReadFloat(save, "fov", m_fov);
     if (!(std::fabs(m_fov) >= kSmallestFov)) m_fov = kDefaultFov;
     m_fovDirty = true;
 }
@@ -183,7 +209,7 @@ void CameraControl::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
     m_setCameraCmd = cfg.ExtractStr("set_camera_cmd", true, {});
     cfg.Finish();
     cfg.Register(m_entry);
-    m_cmdTarget = targetName.IsEmpty() ? nullptr : v3d_FrmFindActorReq(scope, targetInfo, targetName);
+    m_cmdTarget = CameraFindConfiguredActor(scope, targetInfo, targetName);
     SetActorState(v3d_FrmActorState::Active);
 }
 
@@ -332,12 +358,8 @@ void CameraControl::Load(const SaveGame& save) {
     m_blending = false;
     if (save.ReadInt("type", m_blendType)) {
         m_blending = true;
-        Transf b;
-        bool whole = true;
-        float* values[7] = {&b.t.x, &b.t.y, &b.t.z, &b.q.x, &b.q.y, &b.q.z, &b.q.w};
-        for (int i = 0; i < 7 && whole; ++i) whole = save.ReadFloat("pos", *values[i], i);
-        if (whole) m_blendTransf = b;
-        save.ReadFloat("speed", m_blendSpeed);
+        CameraReadTransf(save, "pos", m_blendTransf);
+        CameraReadFloat(save, "speed", m_blendSpeed);
     }
     SetActiveCamera(nullptr);
     v3d_CUtilStr idText;

@@ -39,6 +39,8 @@ public:
     static constexpr float kDefaultFov = 70.0f;
 
     void Action(float frameTime) override;
+    /// The position's lines.
+    void DumpInfo(v3d_FrmLines& lines) override { DumpPosInfo(lines); }
 
     /// Runs a path camera from its path's start to its end; others do nothing.
     virtual void RunPath();
@@ -91,6 +93,16 @@ private:
 /// The rotation that turns a camera's local +z onto the look direction and its local -y toward world
 /// +z, normalised; false, and out unchanged, for a look that is zero, vertical or not finite.
 bool CameraLookRotation(const v3d_CUtilVec3<float>& look, v3d_CUtilQuat<float>& out);
+
+/// The actor that a camera's configuration names: a slash path ("/client/state_world") through the
+/// scopes and children, or a name in the scope; one that is not found is reported at the key.
+v3d_CFrmActor* CameraFindConfiguredActor(v3d_CFrmAdmin* scope, const v3d_CUtilStr& info, const v3d_CUtilStr& path);
+
+/// Value i of a saved float field when it is there and finite; a value that is not finite counts as
+/// absent, so that a damaged save cannot leave a camera stuck on a position that is no number.
+bool CameraReadFloat(const SaveGame& save, const char* name, float& out, int i = 0);
+/// The 7 values of a saved transformation, all there and finite, or false with out unchanged.
+bool CameraReadTransf(const SaveGame& save, const char* name, v3d_CUtilTranslQuat<float>& out);
 
 /// The camera being rendered, null when none; it reads null once its camera is gone.
 CameraBase* GetActiveCamera() noexcept;

@@ -60,12 +60,6 @@ void ShowUnshaken() {
     control->SendSetCamera(pos.Get());
 }
 
-/// A saved value that is not finite counts as absent.
-void ReadFinite(const SaveGame& save, const char* name, float& out) {
-    float value = 0.0f;
-    if (save.ReadFloat(name, value) && std::isfinite(value)) out = value;
-}
-
 }  // namespace
 
 CameraShaker::~CameraShaker() {
@@ -184,10 +178,10 @@ void CameraShaker::Save(SaveGame& save) const {
 
 void CameraShaker::Load(const SaveGame& save) {
     CameraShake& s = CameraState().shake;
-    ReadFinite(save, "maxvel", s.maxVel);
-    ReadFinite(save, "maxrndacc", s.maxRndAcc);
-    ReadFinite(save, "maxrndtime", s.maxRndTime);
-    ReadFinite(save, "radius", s.radius);
+    CameraReadFloat(save, "maxvel", s.maxVel);
+    CameraReadFloat(save, "maxrndacc", s.maxRndAcc);
+    CameraReadFloat(save, "maxrndtime", s.maxRndTime);
+    CameraReadFloat(save, "radius", s.radius);
     int active = 0;
     if (save.ReadInt("active", active)) s.shaking = active != 0;
     s.p0 = s.t0 = s.p1 = s.t1 = {0.0f, 0.0f};

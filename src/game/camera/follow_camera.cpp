@@ -110,12 +110,12 @@ void Camera::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
     cfg.Finish();
 
     if (!eyeActor.IsEmpty()) {
-        const v3d_FrmActorPtr actor = v3d_FrmFindActorReq(scope, eyeActorInfo, eyeActor);
+        const v3d_FrmActorPtr actor = CameraFindConfiguredActor(scope, eyeActorInfo, eyeActor);
         if (actor) m_pos = v3d_ModEngUtilSelectPosObj(eyeActorInfo, this, actor.Get(), eyeName);
     }
     if (!m_pos) {
         const v3d_CUtilPtr<v3d_CEngState> state =
-            v3d_ModEngObjStateOf(*this, stateInfo, v3d_FrmFindActorReq(scope, stateInfo, stateName));
+            v3d_ModEngObjStateOf(*this, stateInfo, CameraFindConfiguredActor(scope, stateInfo, stateName));
         if (state) {
             m_pos = state->NewPos({}, {});
             m_pos->SetTransf(Transf::Identity());
@@ -406,14 +406,14 @@ void Camera::Load(SaveGame& save) {
     m_jumpedWhileOff = false;
     m_active = false;
     m_pathTargetPos = m_pathTargetVel = m_pathPos = m_pathVel = m_prevPathTargetPos = 0.0f;
-    save.ReadFloat("currfoltime", m_followTime);
+    CameraReadFloat(save, "currfoltime", m_followTime);
     ReadBool(save, "scptpwctf", m_jumpedWhileOff);
     ReadBool(save, "active", m_active);
-    save.ReadFloat("pathtarpos", m_pathTargetPos);
-    save.ReadFloat("pathtarvel", m_pathTargetVel);
-    save.ReadFloat("curpathpos", m_pathPos);
-    save.ReadFloat("curvel", m_pathVel);
-    save.ReadFloat("prevpathtarpos", m_prevPathTargetPos);
+    CameraReadFloat(save, "pathtarpos", m_pathTargetPos);
+    CameraReadFloat(save, "pathtarvel", m_pathTargetVel);
+    CameraReadFloat(save, "curpathpos", m_pathPos);
+    CameraReadFloat(save, "curvel", m_pathVel);
+    CameraReadFloat(save, "prevpathtarpos", m_prevPathTargetPos);
     int handle = 0;
     const PositionRegister* positions = PositionRegister::Find();
     if (save.ReadInt("realtarpos", handle) && positions != nullptr) m_target = positions->GetPosition(handle);

@@ -7,8 +7,14 @@
 #include <string>
 #include <string_view>
 
+#include "game/camera/action_camera.h"
 #include "game/camera/camera_fixture.h"
+#include "game/camera/camera_shaker.h"
+#include "game/camera/follow_camera.h"
 #include "game/world/save_game.h"
+#include "support/byte_stream.h"
+#include "support/mutation.h"
+#include "util/quilm/load_store.h"
 
 namespace {
 
@@ -108,6 +114,79 @@ TEST_F(BadCameraInputTest, EachFaultIsReportedAtItsPlaceAndTheActorSurvives) {
             if (auto* camera = dynamic_cast<CameraInterface*>(actor.Get())) Control().SwitchCamera(*camera, 1);
             Survive(*actor);
         }
+    }
+}
+
+std::vector<std::uint8_t> Stored(v3d_CUtilQlmChunk* chunk) {
+    v3d_CUtilPtr<ByteStream> out = new ByteStream;
+    v3d_UtilQlmStoreChunk(nullptr, "store", out.Get(), false, v3d_UtilQlmFormatBinary, chunk);
+    return out->Bytes();
+}
+
+TEST_F(BadCameraInputTest, DamagedSavedRecordsNeverPutAPositionThatIsNoNumberOnTheView) {
+    Camera& still = Kept<Camera>("mod_engobj_zantor.camera", "name \"still\" state \"world\"", "still");
+    Camera& rail = Kept<Camera>("mod_engobj_zantor.camera",
+                                "name \"rail\" state \"world\" movement_mode \"set_distance\" min_distance 2.0 "
+                                "max_distance 3.0 path 0.0 0.0 3.0 0.0 0.0 0.0 1.0 9.0 0.0 3.0 0.0 0.0 0.0 1.0",
+                                "rail");
+    ActionCamera& action =
+        Kept<ActionCamera>("mod_engobj_zantor.action_camera", "name \"actioncamera\" state \"world\"", "actioncamera");
+    CameraShaker& shaker = Kept<CameraShaker>("mod_engobj_zantor.camerashaker", "name \"camerashaker\"", "shaker");
+    CameraInterface& stillView = Interface(100101, "still");
+    CameraInterface& railView = Interface(100102, "rail");
+    CameraInterface& actionView = Interface(100103, "actioncamera");
+    PlaceFigure({{4, 4, 0}, Heading(0.3f)});
+    rail.SetCameraTarget(figure.Get());
+    Control().SwitchCamera(stillView, 0);
+    Control().SwitchCamera(railView, 1);
+    CameraShaker::Start(1.3f, 1.2f, 1.0f, 0.5f);
+    for (int i = 0; i < 10; ++i) {
+        Control().Action(0.02f);
+        rail.Action(0.02f);
+        action.Action(0.02f);
+        shaker.Action(0.02f);
+    }
+    const auto steps = [&] {
+        for (int i = 0; i < 3; ++i) {
+            Control().Action(0.02f);
+            still.Action(0.02f);
+            rail.Action(0.02f);
+            action.Action(0.02f);
+            shaker.Action(0.02f);
+        }
+        for (Camera* camera : {&still, &rail})
+            EXPECT_TRUE(camera->GetPos(nullptr)->GetTransf().IsFinite()) << camera->GetName().View();
+        EXPECT_TRUE(action.GetPos(nullptr)->GetTransf().IsFinite());
+        EXPECT_TRUE(action.GetCameraTransf().IsFinite());
+        EXPECT_TRUE(Control().GetBlendTransf().IsFinite());
+    };
+    const struct {
+        const char* what;
+        std::function<void(SaveGame&)> save;
+        std::function<void(SaveGame&)> load;
+    } records[] = {
+        {"control", [&](SaveGame& g) { Control().callObj("t", nullptr, "save", &g); },
+         [&](SaveGame& g) { Control().callObj("t", nullptr, "load", &g); }},
+        {"rail", [&](SaveGame& g) { railView.Save(g); }, [&](SaveGame& g) { railView.Load(g); }},
+        {"action", [&](SaveGame& g) { actionView.Save(g); }, [&](SaveGame& g) { actionView.Load(g); }},
+        {"shaker", [&](SaveGame& g) { shaker.callObj("t", nullptr, "save", &g); },
+         [&](SaveGame& g) { shaker.callObj("t", nullptr, "load", &g); }},
+    };
+    for (const auto& r : records) {
+        SaveGame saved(1);
+        r.save(saved);
+        const std::vector<std::uint8_t> image = Stored(saved.GetChunk());
+        const MutationReader read = [&](std::span<const std::uint8_t> bytes) {
+            v3d_CUtilPtr<ByteStream> in = new ByteStream(bytes, rec.Handler());
+            const v3d_CUtilQlmChunkPtr chunk = v3d_UtilQlmLoadChunk(rec.Handler(), "save", in.Get(), false);
+            SaveGame load(chunk, 1);
+            r.load(load);
+            steps();
+        };
+        const MutationReport mutated = RunMutations(image, 27, 200, read);
+        EXPECT_TRUE(mutated.failures.empty()) << r.what << ": " << mutated.Summary();
+        const MutationReport truncated = RunTruncations(image, read);
+        EXPECT_TRUE(truncated.failures.empty()) << r.what << ": " << truncated.Summary();
     }
 }
 

@@ -170,11 +170,11 @@ protected:
         return out;
     }
 
-    /// The camera control, configured to tell the probe "view".
+    /// The camera control, configured to tell the probe "view" (named by its path).
     CameraControl& Control() {
         if (!control)
             control = Keep(Make("mod_engobj_zantor.cameracontrol",
-                                "name \"cameracontrol\" cmd_target \"view\" set_camera_cmd \"set_camera_pos\"",
+                                "name \"cameracontrol\" cmd_target \"/view\" set_camera_cmd \"set_camera_pos\"",
                                 "cameracontrol"));
         return *dynamic_cast<CameraControl*>(control.Get());
     }
