@@ -214,3 +214,54 @@ TEST_F(ActionCameraTest, ALoadRestoresTheSharedTuningAndItsState) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ActionCameraTest, SwingsBehindTheCharacterOnlyAsThePreferencesAndTheAssistModeAllow) {
+    // The character turns from +y to face -x, a quarter turn (1.571) from the view direction.
+    const struct {
+        const char* what;
+        bool automaticPad;
+        int assistMode;
+        bool swings;
+    } cases[] = {
+        {"automatic off, assist 0", false, 0, false},
+        {"automatic off, assist 1 beyond 1.374", false, 1, true},
+        {"automatic pad camera", true, 0, true},
+    };
+    for (const auto& c : cases) {
+        made.clear();
+        ReleaseGameSingletons();
+        manager = CameraTest::Make("mod_engobj_zantor.objectmanager", "name \"objectmanager\"", "objectmanager");
+        figure = nullptr;
+        figurePos = nullptr;
+        Globals().prefs.controller = 0;
+        Globals().prefs.fixedCameraPad = c.automaticPad;
+        Globals().playerInput.assistMode = c.assistMode;
+        ActionCamera& camera = MakeCamera();
+        Stand(10, 0);
+        camera.Action(kFrame);
+        PlaceFigure({{10, 0, 0}, Heading(3.14159265f / 2)});
+        for (int i = 0; i < 60; ++i) camera.Action(kFrame);
+        const Vec3 eye = camera.GetOptimalTransf().t;
+        // Swung toward the back of a figure facing -x: the eye moves toward +x.
+        EXPECT_EQ(eye.x > 10.5f, c.swings) << c.what << ": eye " << eye.x << " " << eye.y;
+    }
+}
+
+TEST_F(ActionCameraTest, ASqueezedEyeGoesDownAndAPitchedOneKeepsItsHeight) {
+    // Floor 1.0 below the eye, ceiling 0.2 above it: lowered until 0.3 is free above it.
+    PlaceSlab(1.0f, 10, -3.25f, 0.5f, true, kFloorKind);
+    PlaceSlab(2.2f, 10, -3.25f, 0.5f, false, kWallKind);
+    ActionCamera& camera = MakeCamera();
+    Stand(10, 0);
+    camera.Action(kFrame);
+    EXPECT_NEAR(camera.GetCameraTransf().t.z, 1.9f, 1e-4f);
+
+    camera.SetPitchInput(0.5f);
+    camera.Action(kFrame);
+    // Pitched: 2 - 0.5 x 2 x 0.5 = 1.5, which the floor clearance leaves alone.
+    EXPECT_NEAR(camera.GetOptimalTransf().t.z, 1.5f, 1e-4f);
+}
+
+}  // namespace
