@@ -48,6 +48,8 @@ TEST_F(CameraControlTest, SwitchesCutThenLockRefusesAndTheFirstSwitchNeverBlends
     EXPECT_TRUE(still.IsCameraActive());
     EXPECT_EQ(ViewCalls(), std::vector<std::string>{"callObj set_camera_pos ptr"});
     EXPECT_EQ(CameraSwitch().GetActiveCamera(), &stillView);
+    EXPECT_NE(dynamic_cast<SoundEnvironmentHolder*>(CameraSwitch().GetActiveCamera()), nullptr)
+        << "the sound engine reads the reverb slot through it";
 
     Control().SwitchCamera(stillView, 1);
     EXPECT_TRUE(ViewCalls().empty()) << "switching to the active camera changes nothing";
