@@ -132,7 +132,7 @@ void ActionCamera::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
     cfg.Register(m_entry);
     m_state = v3d_ModEngObjStateOf(*this, stateInfo, CameraFindConfiguredActor(scope, stateInfo, stateName));
     if (m_state) {
-        m_pos = m_state->NewPos(GetName(), {});
+        m_pos = m_state->NewPos(GetName(), GetName());
         m_pos->SetEnable(true);
     }
     CameraState().actionCamera = this;

@@ -6,6 +6,7 @@
 #include "frm/actor/cmd_table.h"
 #include "frm/actor/config.h"
 #include "game/base/globals.h"
+#include "game/base/singletons.h"
 #include "game/camera/action_camera.h"
 #include "game/camera/camera_state.h"
 #include "game/input/cmd_converter.h"
@@ -31,10 +32,11 @@ bool FocusIsSearching() {
     return false;
 }
 
+/// Without a converter nothing is held.
 bool MouseCameraHeld() {
-    const CmdConverter* converter = CmdConverter::GetInstance();
+    const CmdConverter* converter = GameSingleton<CmdConverter>::Find();
     const int action = CmdConverter::FindAction("mouse_camera_on");
-    return action >= 0 && converter->IsActionOn(action);
+    return converter != nullptr && action >= 0 && converter->IsActionOn(action);
 }
 
 }  // namespace
