@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "game/base/hooks.h"
+#include "game/camera/action_camera.h"
 #include "game/camera/camera_fixture.h"
 #include "game/camera/follow_camera.h"
 #include "game/gui/gui_render.h"
@@ -202,6 +203,50 @@ TEST_F(CameraControlTest, TheFieldOfViewReachesTheWorldProjectionAndASavedZeroLo
     EXPECT_EQ(wide.GetEye(), (Vec3{0, 0, 0})) << "a short \"eye\" counts as absent";
     wide.Activate();
     EXPECT_EQ(GuiState().proj.fovXDegrees, 70.0f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CameraControlTest, ASwitchInMidBlendGoesOnFromWhereTheBlendWasAndAStillTargetNeverMoves) {
+    Camera& still = Still();
+    Camera& first = Rail("first", 4, 8);
+    Camera& second = Rail("second", -4, -8);
+    CameraInterface& stillView = Interface(100101, "still");
+    CameraInterface& firstView = Interface(100102, "first");
+    CameraInterface& secondView = Interface(100103, "second");
+    Control().SwitchCamera(stillView, 0);
+    Control().SwitchCamera(firstView, 1);
+    for (int i = 0; i < 90; ++i) Frame(first);
+    const Transf midway = Control().GetBlendTransf();
+    const float speed = Control().GetBlendSpeed();
+    ASSERT_GT(speed, 0.0f);
+    Control().SwitchCamera(secondView, 1);
+    EXPECT_EQ(Control().GetBlendTransf(), midway);
+    EXPECT_EQ(Control().GetBlendSpeed(), speed);
+    EXPECT_EQ(second.GetPos(nullptr)->GetTransf(), midway) << "the new camera starts where the blend was";
+    const float before = (second.GetEye() - midway.t).GetLength();
+    for (int i = 0; i < 30; ++i) Frame(second);
+    EXPECT_TRUE(Control().IsBlending());
+    EXPECT_LT((second.GetEye() - Control().GetBlendTransf().t).GetLength(), before);
+
+    // The action camera has no speed: a blend into it from rest never moves and never ends.
+    Control().SwitchCamera(stillView, 0);
+    still.Action(kFrame);
+    ActionCamera& action =
+        Kept<ActionCamera>("mod_engobj_zantor.action_camera", "name \"actioncamera\" state \"world\"", "actioncamera");
+    PlaceFigure({{0, 20, 0}, {0, 0, 0, 1}});
+    Control().SwitchCamera(Interface(100104, "actioncamera"), 1);
+    ASSERT_TRUE(Control().IsBlending());
+    const Transf held = Control().GetBlendTransf();
+    for (int i = 0; i < 60; ++i) {
+        action.Action(kFrame);
+        Control().Action(kFrame);
+    }
+    EXPECT_TRUE(Control().IsBlending());
+    EXPECT_EQ(Control().GetBlendTransf().t, held.t);
+    EXPECT_NEAR(action.GetCameraTransf().t.y, 20 - 3.25f, 0.05f) << "it places itself all the same";
 }
 
 }  // namespace
