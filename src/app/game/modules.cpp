@@ -15,6 +15,12 @@
 #include "game/anim/bones_skel_extend.h"
 #include "game/anim/ik_toggles.h"
 #include "game/base/ports.h"
+#include "game/camera/action_camera.h"
+#include "game/camera/camera_control.h"
+#include "game/camera/camera_input.h"
+#include "game/camera/camera_interface.h"
+#include "game/camera/camera_shaker.h"
+#include "game/camera/follow_camera.h"
 #include "game/character/motion_manager.h"
 #include "game/focus/focus_base.h"
 #include "game/focus/focus_field_manager.h"
@@ -100,6 +106,9 @@ constexpr v3d_CompTableEntry kModActionTable[] = {
 };
 constexpr v3d_CompTable kModAction{kModActionTable};
 constexpr v3d_CompTableEntry kModEngObjTable[] = {
+    v3d_CompEntry<Camera>("camera"),
+    v3d_CompEntry<ActionCamera>("action_camera"),
+    v3d_CompEntry<CameraInput>("camera_input"),
     v3d_CompInstanceEntry<CmdConverter>("cmdconverter"),
     v3d_CompEntry<Letterbox>("letterbox"),
     v3d_CompEntry<MultiTexChange>("multitexchange"),
@@ -113,12 +122,14 @@ constexpr v3d_CompTableEntry kModEngObjTable[] = {
     v3d_CompEntry<InteractionManager>("interactionmanager"),
     v3d_CompEntry<InfoToggle>("infotoggle"),
     v3d_CompEntry<BinkObject>("binkobject"),
+    v3d_CompInstanceEntry<CameraControl>("cameracontrol"),
     v3d_CompInstanceEntry<ObjectManager>("objectmanager"),
     v3d_CompInstanceEntry<FocusFieldManager>("focusfieldmanager"),
     v3d_CompInstanceEntry<PositionRegister>("positionregister"),
     v3d_CompEntry<Item>("item"),
     v3d_CompEntry<LevelManager>("levelmanager"),
     v3d_CompEntry<Bookmark>("bookmark"),
+    v3d_CompEntry<CameraInterface>("camerainterface"),
     v3d_CompEntry<LightSource>("lightsource"),
     v3d_CompEntry<TextDatabase>("textdatabase"),
     v3d_CompEntry<LightingActor>("lighting"),
@@ -141,6 +152,7 @@ constexpr v3d_CompTableEntry kModEngObjTable[] = {
     v3d_CompEntry<SoundEng>("soundeng"),
     v3d_CompEntry<CharacterSound>("character_sound"),
     v3d_CompEntry<SoundMufflerVolume>("soundmufflervolume"),
+    v3d_CompEntry<CameraShaker>("camerashaker"),
     v3d_CompEntry<DeltaTimeModifier>("deltatimemodifier"),
     v3d_CompEntry<PathFinderMakeGraph>("pathfindermakegraph"),
     v3d_CompEntry<NavigationGraphActor>("navigationgraphactor"),

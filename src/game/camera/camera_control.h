@@ -19,6 +19,8 @@
 
 #include "eng/interf/eng_pos.h"
 #include "frm/actor/admin.h"
+#include "game/base/hooks.h"
+#include "game/base/ports.h"
 #include "mod/engbase/pos_base.h"
 #include "util/base/eye.h"
 #include "util/math/transl_quat.h"
@@ -37,6 +39,8 @@ public:
     static constexpr float kDefaultFov = 70.0f;
 
     void Action(float frameTime) override;
+    /// The position's lines.
+    void DumpInfo(v3d_FrmLines& lines) override { DumpPosInfo(lines); }
 
     /// Runs a path camera from its path's start to its end; others do nothing.
     virtual void RunPath();
@@ -64,11 +68,19 @@ public:
     virtual void Deactivate() = 0;
 
     bool IsLocked() const noexcept { return m_lock; }
+    /// The total transformation of the camera's engine position, all zero without one.
+    v3d_CUtilTranslQuat<float> GetPosTotalTransf();
     void SetLocked(bool lock) noexcept { m_lock = lock; }
 
 protected:
     /// Applies the field of view to the world projection of the interface renderer.
     void ApplyFov();
+    bool IsFovDirty() const noexcept { return m_fovDirty; }
+    /// The configured field of view, applied when the camera is activated or steps.
+    void StoreFov(float degrees) noexcept {
+        m_fov = degrees;
+        m_fovDirty = true;
+    }
 
 private:
     bool m_lock = false;
@@ -78,14 +90,36 @@ private:
     bool m_fovDirty = true;
 };
 
+/// The rotation that turns a camera's local +z onto the look direction and its local -y toward world
+/// +z, normalised; false, and out unchanged, for a look that is zero, vertical or not finite.
+bool CameraLookRotation(const v3d_CUtilVec3<float>& look, v3d_CUtilQuat<float>& out);
+
+/// The actor that a camera's configuration names: a slash path ("/client/state_world") through the
+/// scopes and children, or a name in the scope; one that is not found is reported at the key.
+v3d_CFrmActor* CameraFindConfiguredActor(v3d_CFrmAdmin* scope, const v3d_CUtilStr& info, const v3d_CUtilStr& path);
+
+/// Value i of a saved float field when it is there and finite; a value that is not finite counts as
+/// absent, so that a damaged save cannot leave a camera stuck on a position that is no number.
+bool CameraReadFloat(const SaveGame& save, const char* name, float& out, int i = 0);
+/// The 7 values of a saved transformation, all there and finite, or false with out unchanged.
+bool CameraReadTransf(const SaveGame& save, const char* name, v3d_CUtilTranslQuat<float>& out);
+
 /// The camera being rendered, null when none; it reads null once its camera is gone.
 CameraBase* GetActiveCamera() noexcept;
 void SetActiveCamera(CameraBase* camera) noexcept;
 
-class CameraControl final : public v3d_CFrmActor {
+/// While it lives, the control is the game's camera switch (`CameraSwitch()`), and a location reload
+/// (`ChildReloadHooks`) tells the command target that no camera is left to render from.
+class CameraControl final : public v3d_CFrmActor, public CameraSwitchPort {
 public:
-    /// The live control, made on first use.
+    CameraControl();
+    ~CameraControl() override;
+
+    /// The live control, made on first use; `Get` is the same, as the module table asks for it.
     static CameraControl* GetInstance();
+    static CameraControl* Get() { return GetInstance(); }
+    /// The live control, or null; never makes one.
+    static CameraControl* Find() noexcept;
 
     void InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) override;
     /// Advances a running blend.
@@ -104,8 +138,23 @@ public:
     CameraInterface* GetCurrent() const noexcept;
     CameraInterface* GetStored() const noexcept;
     bool IsBlending() const noexcept { return m_blending; }
+    /// The moving transformation of a running blend.
+    const v3d_CUtilTranslQuat<float>& GetBlendTransf() const noexcept { return m_blendTransf; }
+    float GetBlendSpeed() const noexcept { return m_blendSpeed; }
+
+    /// The camera switch: another actor than a camera interface switches nothing.
+    bool SwitchCamera(v3d_CFrmActor* cameraInterface, int type) override;
+    bool IsActiveCameraLocked() override;
+    v3d_CFrmActor* GetActiveCamera() override;
 
 private:
+    void Save(SaveGame& save) const;
+    void Load(const SaveGame& save);
+    void UpdateCameraTransf();
+    /// Turns the blend's rotation to look at the focus; a look that gives no rotation keeps it.
+    void TurnBlendToward(const v3d_CUtilVec3<float>& focus);
+
+    HookKey m_reloadHook = 0;
     v3d_CFrmAdminEntry m_entry;
     v3d_CUtilEye<v3d_CFrmActor> m_cmdTarget;
     v3d_CUtilStr m_setCameraCmd;

@@ -411,6 +411,10 @@ v3d_CEngViewCtx* GUIRender_GetWorldViewCtx() {
     return Held().worldViewCtx.Get();
 }
 
+v3d_CEngState* GUIRender_GetWorldState() {
+    return Held().worldState.Get();
+}
+
 v3d_CEngTexGfx* GUIRender_GetTexGfxForState(v3d_CEngTex* texture) {
     if (texture == nullptr) return nullptr;
     Shared& s = Held();

@@ -29,6 +29,7 @@
 #include "util/base/ptr.h"
 
 class SaveGame;
+class v3d_CEngState;
 class v3d_CEngTex;
 class v3d_CEngTexGfx;
 class v3d_CEngViewCtx;
@@ -108,6 +109,8 @@ v3d_CUtilPtr<v3d_CEngTex> GUIRender_LoadTexture(const v3d_CUtilStr& name);
 int GUIRender_GetTexId(v3d_CEngTex* texture);
 /// The world view context given by "set_viewctxobj", or null.
 v3d_CEngViewCtx* GUIRender_GetWorldViewCtx();
+/// The world engine state ("state_world"), or null while there is none.
+v3d_CEngState* GUIRender_GetWorldState();
 /// The device texture through the view context of the texture's state; null when there is none.
 v3d_CEngTexGfx* GUIRender_GetTexGfxForState(v3d_CEngTex* texture);
 
