@@ -43,6 +43,10 @@
 #include "game/sound/sound_files.h"
 #include "game/sound/sound_group.h"
 #include "game/sound/sound_volume.h"
+#include "game/story/command_registry.h"
+#include "game/story/flow_commands.h"
+#include "game/story/script_executor.h"
+#include "game/story/script_object.h"
 #include "game/video/video_object.h"
 #include "game/world/delta_time_modifier.h"
 #include "game/world/extern_child.h"
@@ -102,6 +106,7 @@ constexpr v3d_CompTableEntry kModEngObjTable[] = {
     v3d_CompEntry<gui::FontMgr>("fontmgr"),
     v3d_CompEntry<DisplayText>("displaytext"),
     v3d_CompEntry<MouseCursor>("mousecursor"),
+    v3d_CompEntry<ScriptObject>("scriptobject"),
     v3d_CompEntry<InfoToggle>("infotoggle"),
     v3d_CompEntry<BinkObject>("binkobject"),
     v3d_CompInstanceEntry<ObjectManager>("objectmanager"),
@@ -135,6 +140,7 @@ constexpr v3d_CompTableEntry kModEngObjTable[] = {
     v3d_CompEntry<Nullactor>("realtimeprofiledisplay"),
     v3d_CompEntry<Nullactor>("realtimeprofiler"),
     v3d_CompEntry<InitPosition>("initposition"),
+    v3d_CompEntry<ScriptExecutor>("scriptexecutor"),
     v3d_CompEntry<Nullactor>("nullactor"),
     v3d_CompEntry<PackFileMgr>("packfilemgr"),
     v3d_CompInstanceEntry<WindManager>("windmanager"),
@@ -225,6 +231,8 @@ v3d_CCompModuleEntry* zt_ModActionZantorEntry(const char* buildTag) {
 
 v3d_CCompModuleEntry* zt_ModEngObjZantorEntry(const char* buildTag) {
     static v3d_CCompTableModule module("mod_engobj_zantor", kModEngObj);
+    // The script command groups this program holds.
+    RegisterFlowCommands(ScriptCommandRegistry::Get());
     return module.Admit(buildTag);
 }
 
