@@ -1,7 +1,6 @@
 #include "game/story/script_context.h"
 
 #include "game/story/program.h"
-#include "game/story/saved_identity.h"
 #include "game/story/script_object.h"
 #include "game/world/object_manager.h"
 #include "game/world/save_game.h"
@@ -95,20 +94,26 @@ bool Context::RunSteps(ScriptObject& object, float frameTime) {
 }
 
 void Context::Save(SaveGame& save) const {
-    SaveGame record(save.GetVersion());
-    WriteSavedIdentity(record, kLast, m_last);
-    WriteSavedIdentity(record, kIp, m_current);
-    WriteSavedIdentity(record, kScript, m_script);
-    m_variables.Save(record);
-    save.GetOrAddField(kCon)->m_Chunks.PushBack(record.GetChunkPtr());
+    const v3d_CUtilPtr<SaveGame> record = save.NewPart();
+    record->SetId(kLast, m_last);
+    record->SetId(kIp, m_current);
+    record->SetId(kScript, m_script);
+    const ScriptObject* object = FindQuietly();
+    m_variables.Save(*record, object != nullptr ? object->GetMsgHandler() : nullptr,
+                     object != nullptr ? object->GetName() : v3d_CUtilStr());
+    save.GetOrAddField(kCon)->m_Chunks.PushBack(record->GetChunkPtr());
 }
 
-void Context::Load(const v3d_CUtilQlmChunk* record, int version) {
+void Context::Load(const SaveGame& save, v3d_CUtilQlmChunk* record) {
     if (record == nullptr) return;
-    v3d_CUtilQlmChunkPtr shared(const_cast<v3d_CUtilQlmChunk*>(record));
-    const SaveGame saved(shared, version);
-    ReadSavedIdentity(saved, kLast, m_last);
-    ReadSavedIdentity(saved, kIp, m_current);
-    ReadSavedIdentity(saved, kScript, m_script);
-    m_variables.Load(saved);
+    const v3d_CUtilPtr<SaveGame> saved = save.PartOver(v3d_CUtilQlmChunkPtr(record));
+    saved->ReadId(kLast, m_last);
+    saved->ReadId(kIp, m_current);
+    saved->ReadId(kScript, m_script);
+    m_variables.Load(*saved);
+}
+
+ScriptObject* Context::FindQuietly() const {
+    ObjectManager* manager = m_objectManager.Get();
+    return manager != nullptr ? dynamic_cast<ScriptObject*>(manager->GetObject(m_script)) : nullptr;
 }

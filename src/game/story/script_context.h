@@ -59,14 +59,16 @@ public:
 
     /// Appends the record to the "con" field of save.
     void Save(SaveGame& save) const;
-    /// Reads a record (null: stays as it is); the version is the save file's.
-    void Load(const v3d_CUtilQlmChunk* record, int version);
+    /// Reads a record of the save (null: stays as it is).
+    void Load(const SaveGame& save, v3d_CUtilQlmChunk* record);
 
     /// The runner's walk that last visited it.
     std::uint64_t walkStamp = 0;
 
 private:
     ScriptObject* FindScriptObject() const;
+    /// The script object without a report, or null.
+    ScriptObject* FindQuietly() const;
     bool RunSteps(ScriptObject& object, float frameTime);
 
     Identity m_last = kNoIdentity;

@@ -130,9 +130,9 @@ void ScriptRunner::Save(SaveGame& save) const {
     save.SetInt(kRun, m_main != nullptr ? 1 : 0);
     if (m_main != nullptr) m_main->Save(save);
     for (const std::unique_ptr<Context>& context : m_forked) {
-        SaveGame holder(save.GetVersion());
-        context->Save(holder);
-        save.GetOrAddField(kSecondary)->m_Chunks.PushBack(holder.GetChunkPtr());
+        const v3d_CUtilPtr<SaveGame> holder = save.NewPart();
+        context->Save(*holder);
+        save.GetOrAddField(kSecondary)->m_Chunks.PushBack(holder->GetChunkPtr());
     }
 }
 
@@ -143,13 +143,13 @@ void ScriptRunner::Load(SaveGame& save, Identity owner) {
     int run = 0;
     if (save.ReadInt(kRun, run) && run == 1) {
         Start(owner, manager);
-        m_main->Load(save.ReadChunk(kCon), save.GetVersion());
+        m_main->Load(save, save.ReadChunk(kCon));
     }
     const v3d_CUtilQlmField* secondary = save.FindField(kSecondary);
     if (secondary == nullptr) return;
     for (const v3d_CUtilQlmChunkPtr& chunk : secondary->m_Chunks) {
         auto context = std::make_unique<Context>(owner, manager);
-        context->Load(QlmReadChunk(chunk.Get(), kCon), save.GetVersion());
+        context->Load(save, QlmReadChunk(chunk.Get(), kCon));
         m_forked.push_back(std::move(context));
     }
 }
