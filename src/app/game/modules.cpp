@@ -44,7 +44,10 @@
 #include "game/sound/sound_group.h"
 #include "game/sound/sound_volume.h"
 #include "game/story/command_registry.h"
+#include "game/story/conversation_log.h"
 #include "game/story/flow_commands.h"
+#include "game/story/journal.h"
+#include "game/story/message_log.h"
 #include "game/story/script_executor.h"
 #include "game/story/script_object.h"
 #include "game/video/video_object.h"
@@ -104,6 +107,7 @@ constexpr v3d_CompTableEntry kModEngObjTable[] = {
     v3d_CompEntry<LoadTree>("loadtree"),
     v3d_CompEntry<GUIRender>("guirender"),
     v3d_CompEntry<gui::FontMgr>("fontmgr"),
+    v3d_CompEntry<ConversationLog>("conversationlog"),
     v3d_CompEntry<DisplayText>("displaytext"),
     v3d_CompEntry<MouseCursor>("mousecursor"),
     v3d_CompEntry<ScriptObject>("scriptobject"),
@@ -111,6 +115,8 @@ constexpr v3d_CompTableEntry kModEngObjTable[] = {
     v3d_CompEntry<BinkObject>("binkobject"),
     v3d_CompInstanceEntry<ObjectManager>("objectmanager"),
     v3d_CompInstanceEntry<PositionRegister>("positionregister"),
+    v3d_CompEntry<Journal>("journal"),
+    v3d_CompEntry<MessageLog>("messagelog"),
     v3d_CompEntry<LevelManager>("levelmanager"),
     v3d_CompEntry<Bookmark>("bookmark"),
     v3d_CompEntry<LightSource>("lightsource"),
