@@ -43,9 +43,12 @@
 #include "game/sound/sound_files.h"
 #include "game/sound/sound_group.h"
 #include "game/sound/sound_volume.h"
+#include "game/story/activator.h"
 #include "game/story/command_registry.h"
 #include "game/story/conversation_log.h"
+#include "game/story/delayed_action.h"
 #include "game/story/flow_commands.h"
+#include "game/story/inform_switch.h"
 #include "game/story/journal.h"
 #include "game/story/message_log.h"
 #include "game/story/script_executor.h"
@@ -100,6 +103,9 @@ constexpr v3d_CompTableEntry kModActionTable[] = {
 };
 constexpr v3d_CompTable kModAction{kModActionTable};
 constexpr v3d_CompTableEntry kModEngObjTable[] = {
+    v3d_CompEntry<zt_CModEngObjOnInformSwitch>("oninformswitch"),
+    v3d_CompEntry<zt_CModEngObjOnInformSwitchDel>("oninformswitch_del"),
+    v3d_CompEntry<zt_CModDelayedAction>("delayed_action"),
     v3d_CompInstanceEntry<CmdConverter>("cmdconverter"),
     v3d_CompEntry<Letterbox>("letterbox"),
     v3d_CompEntry<MultiTexChange>("multitexchange"),
@@ -147,6 +153,7 @@ constexpr v3d_CompTableEntry kModEngObjTable[] = {
     v3d_CompEntry<Nullactor>("realtimeprofiler"),
     v3d_CompEntry<InitPosition>("initposition"),
     v3d_CompEntry<ScriptExecutor>("scriptexecutor"),
+    v3d_CompEntry<Activator>("activator"),
     v3d_CompEntry<Nullactor>("nullactor"),
     v3d_CompEntry<PackFileMgr>("packfilemgr"),
     v3d_CompInstanceEntry<WindManager>("windmanager"),
