@@ -18,10 +18,10 @@
 #include <cstdint>
 
 #include "game/world/identity.h"
+#include "game/world/object_manager.h"
 #include "game/world/variable_set.h"
 #include "util/base/eye.h"
 
-class ObjectManager;
 class SaveGame;
 class ScriptObject;
 class v3d_CUtilQlmChunk;
