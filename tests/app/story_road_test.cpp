@@ -67,8 +67,9 @@ protected:
         const auto routed = main.find(route);
         EXPECT_NE(routed, std::string::npos);
         if (routed != std::string::npos)
-            main.replace(routed, route.size(),
-                         R"({ cmds "end_render" "store_next_screenshot" "update_info" "get_gfxengobj" targets "gfxeng" })");
+            main.replace(
+                routed, route.size(),
+                R"({ cmds "end_render" "store_next_screenshot" "update_info" "get_gfxengobj" targets "gfxeng" })");
         const std::string anchor = "    # What the first level brings.";
         const auto at = main.find(anchor);
         EXPECT_NE(at, std::string::npos);
@@ -82,7 +83,9 @@ protected:
         }
     }
 
-    int InNewProcess(const char* name, const Phase& phase) { return phases.InNewProcess(name, App_GameProgram(), phase); }
+    int InNewProcess(const char* name, const Phase& phase) {
+        return phases.InNewProcess(name, App_GameProgram(), phase);
+    }
     std::string TracePath() const { return phases.Root() + "/trace.txt"; }
 
     PhaseRuns phases{"StoryRoadTest", "VELMORA_STORY_PHASE", "VELMORA_STORY_FOLDER"};
@@ -93,7 +96,8 @@ protected:
 TEST_F(StoryRoadTest, AScriptSavedInsideADelayWithTwoForksResumesInANewProcessOnTheSameFrames) {
     const int saved = InNewProcess("save", [&](in_process::Program& program, v3d_CFrmAdmin* scope, PhaseChecks& check) {
         auto* saves = dynamic_cast<SaveGameManager*>(Actor_FindByPath("savegame_manager", scope));
-        if (saves == nullptr || ObjectManager::Find() == nullptr || ObjectManager::Find()->GetObject(100200) == nullptr) {
+        if (saves == nullptr || ObjectManager::Find() == nullptr ||
+            ObjectManager::Find()->GetObject(100200) == nullptr) {
             check(false, "the tree lacks the manager or the script object");
             return;
         }
@@ -107,7 +111,8 @@ TEST_F(StoryRoadTest, AScriptSavedInsideADelayWithTwoForksResumesInANewProcessOn
     const std::string expected((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ASSERT_NE(expected.find("1 "), std::string::npos) << "the counters move after the save:\n" << expected;
 
-    const int loaded = InNewProcess("load", [&](in_process::Program& program, v3d_CFrmAdmin* scope, PhaseChecks& check) {
+    const int loaded = InNewProcess("load", [&](in_process::Program& program, v3d_CFrmAdmin* scope,
+                                                PhaseChecks& check) {
         auto* saves = dynamic_cast<SaveGameManager*>(Actor_FindByPath("savegame_manager", scope));
         if (saves == nullptr) {
             check(false, "the tree lacks the manager");

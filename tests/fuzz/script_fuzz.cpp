@@ -20,11 +20,11 @@ int ListedCommands(const std::uint8_t* data, std::size_t size) {
     MsgRecorder rec;
     const v3d_CUtilPtr<ByteStream> stream = FuzzStream(data, size, rec.Handler());
     const v3d_CUtilQlmChunkPtr root = v3d_UtilQlmLoadChunk(rec.Handler(), "fuzz.qlm", stream.Get(), true);
-    const v3d_CUtilQlmChunk* script = root ? root->FindField("script") != nullptr &&
-                                                     root->FindField("script")->m_Chunks.GetCount() > 0
-                                                 ? root->FindField("script")->m_Chunks.GetAt(0)
-                                                 : nullptr
-                                           : nullptr;
+    const v3d_CUtilQlmChunk* script =
+        root ? root->FindField("script") != nullptr && root->FindField("script")->m_Chunks.GetCount() > 0
+                   ? root->FindField("script")->m_Chunks.GetAt(0)
+                   : nullptr
+             : nullptr;
     int count = 0;
     if (script != nullptr)
         for (const v3d_CUtilQlmFieldPtr& field : script->m_Fields)

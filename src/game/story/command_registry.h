@@ -44,9 +44,9 @@ public:
 
     /// What `Create` found for a type name.
     enum class TypeKind {
-        Unknown,    ///< not a command type
-        Unbuilt,    ///< a command type whose group this program lacks: made as a plain continuation
-        Built,      ///< made by its registered class
+        Unknown,  ///< not a command type
+        Unbuilt,  ///< a command type whose group this program lacks: made as a plain continuation
+        Built,    ///< made by its registered class
     };
 
     ScriptCommandRegistry();

@@ -56,14 +56,10 @@ void ConversationLog::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) 
 
 void ConversationLog::callStr(V3D_FRM_SLOT_PARAMS(, const v3d_CUtilStr& param)) {
     static constexpr v3d_FrmCmdRow<ConversationLog, const v3d_CUtilStr&> kRows[] = {
-        {"set_actor",
-         [](ConversationLog& self, v3d_FrmCaller, const v3d_CUtilStr& text) {
-             self.SetActor(Identity::FromName(text.View()));
-         }},
-        {"add_entry",
-         [](ConversationLog& self, v3d_FrmCaller, const v3d_CUtilStr& text) {
-             self.AddEntry(Identity::FromName(text.View()));
-         }},
+        {"set_actor", [](ConversationLog& self, v3d_FrmCaller,
+                         const v3d_CUtilStr& text) { self.SetActor(Identity::FromName(text.View())); }},
+        {"add_entry", [](ConversationLog& self, v3d_FrmCaller,
+                         const v3d_CUtilStr& text) { self.AddEntry(Identity::FromName(text.View())); }},
     };
     if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, param)) v3d_CFrmActor::callStr(info, sender, cmd, param);
 }
@@ -146,6 +142,7 @@ void ConversationLog::Load(const SaveGame& save) {
         const v3d_CUtilQlmField* list = record->FindField(kList);
         const int pairs = list != nullptr ? list->m_Ints.GetCount() / 2 : 0;
         for (int p = 0; p < pairs; ++p)
-            ring->Add({record->LoadId(list->m_Ints.GetData()[2 * p]), record->LoadId(list->m_Ints.GetData()[2 * p + 1])});
+            ring->Add(
+                {record->LoadId(list->m_Ints.GetData()[2 * p]), record->LoadId(list->m_Ints.GetData()[2 * p + 1])});
     }
 }

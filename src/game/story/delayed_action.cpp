@@ -14,9 +14,8 @@ void zt_CModDelayedAction::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* pa
     v3d_CFrmConfig cfg(*this, scope, param);
     v3d_CUtilStr evtMgr, evtMgrInfo, modeActor, modeInfo, target, targetInfo;
     cfg.ExtractStr(evtMgr, evtMgrInfo, "evtmgr", true, {});
-    m_evtMgr = FrmActorUtil_CallObj<v3d_CFrmEvtMgr>(cfg.GetMsgHandler(), evtMgrInfo,
-                                                    v3d_FrmFindActorReq(scope, evtMgrInfo, evtMgr), this,
-                                                    "get_evtmgrobj");
+    m_evtMgr = FrmActorUtil_CallObj<v3d_CFrmEvtMgr>(
+        cfg.GetMsgHandler(), evtMgrInfo, v3d_FrmFindActorReq(scope, evtMgrInfo, evtMgr), this, "get_evtmgrobj");
     cfg.ExtractStr(modeActor, modeInfo, "mode_actor", true, {});
     m_mode = v3d_ModEngUtilGetModeObj(modeInfo, this, v3d_FrmFindActorReq(scope, modeInfo, modeActor));
     cfg.Require("cmd", m_cmd, v3d_CUtilStr())

@@ -38,7 +38,8 @@ void zt_CModEngObjOnInformSwitch::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmCh
 
 v3d_FrmActorPtr zt_CModEngObjOnInformSwitch::actorCall(V3D_FRM_SLOT_PARAMS()) {
     static constexpr v3d_FrmValueRow<zt_CModEngObjOnInformSwitch, v3d_FrmActorPtr> kRows[] = {
-        {"get_target", [](zt_CModEngObjOnInformSwitch& self, v3d_FrmCaller) { return v3d_FrmActorPtr(self.GetTarget()); }},
+        {"get_target",
+         [](zt_CModEngObjOnInformSwitch& self, v3d_FrmCaller) { return v3d_FrmActorPtr(self.GetTarget()); }},
     };
     v3d_FrmActorPtr answer;
     if (v3d_FrmRunValue(kRows, *this, {info, sender}, cmd, answer)) return answer;
@@ -61,10 +62,8 @@ void zt_CModEngObjOnInformSwitch::call(V3D_FRM_SLOT_PARAMS()) {
 
 void zt_CModEngObjOnInformSwitch::callStr(V3D_FRM_SLOT_PARAMS(, const v3d_CUtilStr& param)) {
     static constexpr v3d_FrmCmdRow<zt_CModEngObjOnInformSwitch, const v3d_CUtilStr&> kRows[] = {
-        {"switchto_camera",
-         [](zt_CModEngObjOnInformSwitch& self, v3d_FrmCaller caller, const v3d_CUtilStr& name) {
-             self.SwitchToNamed(caller.info, name.View());
-         }},
+        {"switchto_camera", [](zt_CModEngObjOnInformSwitch& self, v3d_FrmCaller caller,
+                               const v3d_CUtilStr& name) { self.SwitchToNamed(caller.info, name.View()); }},
     };
     if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, param)) v3d_CFrmActor::callStr(info, sender, cmd, param);
 }
@@ -72,8 +71,8 @@ void zt_CModEngObjOnInformSwitch::callStr(V3D_FRM_SLOT_PARAMS(, const v3d_CUtilS
 void zt_CModEngObjOnInformSwitch::callActor(V3D_FRM_SLOT_PARAMS(, v3d_CFrmActor* param)) {
     static constexpr v3d_FrmCmdRow<zt_CModEngObjOnInformSwitch, v3d_CFrmActor*> kRows[] = {
         {"set_target", [](zt_CModEngObjOnInformSwitch& self, v3d_FrmCaller, v3d_CFrmActor* a) { self.SwitchTo(a); }},
-        {"assign_inform",
-         [](zt_CModEngObjOnInformSwitch& self, v3d_FrmCaller, v3d_CFrmActor* a) { self.SetInform(a, "assign_inform"); }},
+        {"assign_inform", [](zt_CModEngObjOnInformSwitch& self, v3d_FrmCaller,
+                             v3d_CFrmActor* a) { self.SetInform(a, "assign_inform"); }},
         {"set_inform",
          [](zt_CModEngObjOnInformSwitch& self, v3d_FrmCaller, v3d_CFrmActor* a) { self.SetInform(a, "set_inform"); }},
     };
@@ -105,8 +104,9 @@ void zt_CModEngObjOnInformSwitch::Serialize(v3d_CCompSerCtx& ctx, const v3d_CUti
     if (!ctx.IsWriting()) m_scope = m_entry.GetAdmin();
     if (ctx.IsWriting()) {
         v3d_CompSerWriteSubObj(ctx, GetName(), m_deleg.Get(), true);
-    } else if (v3d_CUtilPtr<zt_CModEngObjOnInformSwitchDel> read = v3d_CompSerReadSubObj<zt_CModEngObjOnInformSwitchDel>(
-                   ctx, GetName(), [] { return new zt_CModEngObjOnInformSwitchDel; })) {
+    } else if (v3d_CUtilPtr<zt_CModEngObjOnInformSwitchDel> read =
+                   v3d_CompSerReadSubObj<zt_CModEngObjOnInformSwitchDel>(
+                       ctx, GetName(), [] { return new zt_CModEngObjOnInformSwitchDel; })) {
         m_deleg = read;
     }
     v3d_CompSer(ctx, GetName(), m_inform);

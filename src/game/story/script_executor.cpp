@@ -34,10 +34,8 @@ void ScriptExecutor::callInt(V3D_FRM_SLOT_PARAMS(, int param)) {
 
 void ScriptExecutor::callStr(V3D_FRM_SLOT_PARAMS(, const v3d_CUtilStr& param)) {
     static constexpr v3d_FrmCmdRow<ScriptExecutor, const v3d_CUtilStr&> kRows[] = {
-        {"start_script",
-         [](ScriptExecutor& self, v3d_FrmCaller, const v3d_CUtilStr& text) {
-             self.StartScript(Identity::FromName(text.View()));
-         }},
+        {"start_script", [](ScriptExecutor& self, v3d_FrmCaller,
+                            const v3d_CUtilStr& text) { self.StartScript(Identity::FromName(text.View())); }},
     };
     if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, param)) v3d_CFrmActor::callStr(info, sender, cmd, param);
 }

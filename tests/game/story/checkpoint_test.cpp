@@ -2,10 +2,10 @@
 // continues the script behind its checkpoint without saving again.
 #include "app/game/modules.h"
 #include "frm/eng/res/res_files.h"
-#include "game/world/game_state.h"
 #include "game/story/command_registry.h"
 #include "game/story/flow_commands.h"
 #include "game/story/script_object.h"
+#include "game/world/game_state.h"
 #include "game/world/saves_fixture.h"
 
 namespace {
@@ -42,9 +42,8 @@ TEST_F(CheckpointTest, ACheckpointScriptSavesOnceAndGoesOnAfterLoadingWithoutSav
         " { id 100002 cmdtype \"checkpoint\" operation \"1.save\" description \"100700\" next \"100003\" }"
         " { id 100003 cmdtype \"addint\" variable \"100900\" value 1.0 next \"100004\" }"
         " { id 100004 cmdtype \"delay\" delay 100.0 next \"\" } }");
-    script = dynamic_cast<ScriptObject*>(Hold("mod_engobj_zantor.scriptobject",
-                                              "id 100200 res \"gate.qlm\" runflag \"firstframe\"")
-                                             .Get());
+    script = dynamic_cast<ScriptObject*>(
+        Hold("mod_engobj_zantor.scriptobject", "id 100200 res \"gate.qlm\" runflag \"firstframe\"").Get());
     ASSERT_NE(script, nullptr);
     const auto counted = [] {
         int value = 0;

@@ -1,6 +1,7 @@
 #include "game/story/program.h"
 
 #include "story_fixture.h"
+#include "support/mutation.h"
 
 namespace {
 
@@ -21,17 +22,23 @@ TEST_F(ProgramTest, LoadsCommandsByIdAndReportsWhatIsWrongAsTheFormatSays) {
         {"the later start wins",
          ScriptText({"id 100001 cmdtype \"start\" next \"100003\"", "id 100002 cmdtype \"start\" next \"100003\"",
                      "id 100003 cmdtype \"end\""}),
-         3, 100002, {}},
+         3,
+         100002,
+         {}},
         {"a repeated id keeps the later command",
          ScriptText({"id 100001 cmdtype \"start\" next \"100003\"", "id 100003 cmdtype \"noop\" next \"\"",
                      "id 100003 cmdtype \"end\""}),
-         2, 100001,
-         {"script:  ID already existed in the map. ID = \"100003\". The old data is now overwritten and lost. Memleak."}},
+         2,
+         100001,
+         {"script:  ID already existed in the map. ID = \"100003\". The old data is now overwritten and lost. "
+          "Memleak."}},
         {"an unknown type stops the load and the start check",
          ScriptText({"id 100001 cmdtype \"noop\" next \"\"", "id 100002 cmdtype \"noop\" next \"\"",
                      "id 100003 cmdtype \"noop\" next \"\"", "id 100004 cmdtype \"noop\" next \"\"",
                      "id 100005 cmdtype \"Start\" next \"\"", "id 100006 cmdtype \"start\" next \"\""}),
-         4, -1, {"Unknown command type. type = \"Start\". file = \"100200.qlm\"."}},
+         4,
+         -1,
+         {"Unknown command type. type = \"Start\". file = \"100200.qlm\"."}},
     };
     v3d_FrmActorPtr owner = Make("nullactor", "name \"owner\"", "script");
     for (const auto& c : cases) {
@@ -96,6 +103,38 @@ TEST_F(ProgramTest, AnUnbuiltTypeIsReportedAndOnlyGoesOn) {
     EXPECT_EQ(program.GetCommandCount(), 2);
     ASSERT_EQ(rec.ErrorCount(), 1) << "one report for the type, none for its own fields";
     EXPECT_NE(Errors()[0].find("walkto"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ProgramTest, DamagedScriptsLoadAndRunWithoutHarm) {
+    const std::string script = ScriptText(
+        {"id 100001 cmdtype \"start\" next \"100002\"",
+         "id 100002 cmdtype \"fork\" next_true \"100003\" next_false \"100004\"",
+         "id 100003 cmdtype \"delay\" delay 0.2 next \"100005\"",
+         "id 100004 cmdtype \"addint\" variable \"100900\" value 2.0 next \"100002\"",
+         "id 100005 cmdtype \"checkintless\" variable \"100900\" value 9.0 next_true \"100002\" next_false \"\""},
+        "damaged");
+    const std::vector<std::uint8_t> image(script.begin(), script.end());
+    int id = 100500;
+    const auto read = [&](std::span<const std::uint8_t> bytes) {
+        rec.errors.clear();
+        const std::string file = "s" + std::to_string(++id) + ".qlm";
+        resources->files[file] = ResBytes(bytes.begin(), bytes.end());
+        v3d_FrmActorPtr made =
+            Make("scriptobject", "id " + std::to_string(id) + " res \"" + file + "\" runflag \"firstframe\"", "script");
+        auto* object = dynamic_cast<ScriptObject*>(made.Get());
+        ASSERT_NE(object, nullptr);
+        for (int frame = 0; frame < 4; ++frame) object->Update(0.1f);
+        ASSERT_LE(object->GetRunner().GetForkedCount(), 2 * ScriptRunner::kMaxForked);
+        actors.clear();
+    };
+    const MutationReport mutated = RunMutations(image, 31, 300, read);
+    EXPECT_TRUE(mutated.failures.empty()) << mutated.Summary();
+    const MutationReport truncated = RunTruncations(image, read);
+    EXPECT_TRUE(truncated.failures.empty()) << truncated.Summary();
 }
 
 }  // namespace

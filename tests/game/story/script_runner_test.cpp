@@ -63,8 +63,9 @@ TEST_F(ScriptRunnerTest, FiftyTransitionsRunInOneFrameAndTheFiftyFirstEndsTheScr
             EXPECT_NE(object->GetRunner().GetMain(), nullptr);
         } else {
             ASSERT_EQ(rec.ErrorCount(), 1);
-            EXPECT_EQ(Errors()[0], "script:  Script 100251: Command 101049 used more than allowed time in one frame! "
-                                   "This might just be a too big or a forever looping script. Terminating script.");
+            EXPECT_EQ(Errors()[0],
+                      "script:  Script 100251: Command 101049 used more than allowed time in one frame! "
+                      "This might just be a too big or a forever looping script. Terminating script.");
             EXPECT_EQ(object->GetRunner().GetMain(), nullptr);
         }
     }
@@ -79,10 +80,10 @@ TEST_F(ScriptRunnerTest, TimersCountFromTheFrameAfterTheyAreReached) {
     int id = 100300;
     for (const auto& c : cases) {
         GameState::Get()->vars.Clear();
-        ScriptObject* object =
-            AddScript(++id, ScriptText({"id 100001 cmdtype \"start\" next \"100002\"",
-                                        "id 100002 cmdtype \"delay\" delay " + std::string(c.delay) + " next \"100003\"",
-                                        Count(100003, 100900, -1)}));
+        ScriptObject* object = AddScript(
+            ++id, ScriptText({"id 100001 cmdtype \"start\" next \"100002\"",
+                              "id 100002 cmdtype \"delay\" delay " + std::string(c.delay) + " next \"100003\"",
+                              Count(100003, 100900, -1)}));
         int frame = 0;
         while (StoryInt(100900) == 0 && frame < 20) {
             object->Update(c.dt);
@@ -103,12 +104,12 @@ TEST_F(ScriptRunnerTest, AMissingCommandEndsTheScriptWithItsReport) {
 }
 
 TEST_F(ScriptRunnerTest, AForkCopiesTheExecutingContextAndRunsFromTheNextFrame) {
-    ScriptObject* object = AddScript(
-        100200, ScriptText({"id 100001 cmdtype \"start\" next \"100002\"",
-                            "id 100002 cmdtype \"setresult\" result 1 next \"100003\"",
-                            "id 100003 cmdtype \"fork\" next_true \"100004\" next_false \"100005\"",
-                            "id 100004 cmdtype \"delay\" delay 10.0 next \"\"", Count(100005, 100900, 100006),
-                            "id 100006 cmdtype \"delay\" delay 10.0 next \"\""}));
+    ScriptObject* object =
+        AddScript(100200, ScriptText({"id 100001 cmdtype \"start\" next \"100002\"",
+                                      "id 100002 cmdtype \"setresult\" result 1 next \"100003\"",
+                                      "id 100003 cmdtype \"fork\" next_true \"100004\" next_false \"100005\"",
+                                      "id 100004 cmdtype \"delay\" delay 10.0 next \"\"", Count(100005, 100900, 100006),
+                                      "id 100006 cmdtype \"delay\" delay 10.0 next \"\""}));
     object->Update(0.1f);
     ScriptRunner& runner = object->GetRunner();
     ASSERT_EQ(runner.GetForkedCount(), 1);
@@ -138,10 +139,10 @@ TEST_F(ScriptRunnerTest, MoreThanThirtyTwoForksAreAllDropped) {
 }
 
 TEST_F(ScriptRunnerTest, ForksThatForkAndEndRunAtMostAThousandAndTwentyFourInAFrame) {
-    ScriptObject* object = AddScript(
-        100200, ScriptText({"id 100001 cmdtype \"start\" next \"100002\"", Count(100002, 100900, 100003),
-                            "id 100003 cmdtype \"fork\" next_true \"100004\" next_false \"100002\"",
-                            "id 100004 cmdtype \"end\""}));
+    ScriptObject* object =
+        AddScript(100200, ScriptText({"id 100001 cmdtype \"start\" next \"100002\"", Count(100002, 100900, 100003),
+                                      "id 100003 cmdtype \"fork\" next_true \"100004\" next_false \"100002\"",
+                                      "id 100004 cmdtype \"end\""}));
     object->Update(0.1f);
     EXPECT_EQ(StoryInt(100900), 1);
     EXPECT_FALSE(object->Update(0.1f));
@@ -152,10 +153,10 @@ TEST_F(ScriptRunnerTest, ForksThatForkAndEndRunAtMostAThousandAndTwentyFourInAFr
 }
 
 TEST_F(ScriptRunnerTest, AScriptThatRestartsItselfEndsItsStepAndRunsAgainNextFrame) {
-    ScriptObject* object = AddScript(
-        100200, ScriptText({"id 100001 cmdtype \"start\" next \"100002\"", Count(100002, 100900, 100003),
-                            "id 100003 cmdtype \"startscript\" script \"100200\" wait 0 next \"100004\"",
-                            "id 100004 cmdtype \"setint\" variable \"100901\" newvalue 7.0 next \"\""}));
+    ScriptObject* object =
+        AddScript(100200, ScriptText({"id 100001 cmdtype \"start\" next \"100002\"", Count(100002, 100900, 100003),
+                                      "id 100003 cmdtype \"startscript\" script \"100200\" wait 0 next \"100004\"",
+                                      "id 100004 cmdtype \"setint\" variable \"100901\" newvalue 7.0 next \"\""}));
     for (int frame = 1; frame <= 3; ++frame) {
         EXPECT_FALSE(object->Update(0.1f));
         EXPECT_EQ(StoryInt(100900), frame);
@@ -165,14 +166,14 @@ TEST_F(ScriptRunnerTest, AScriptThatRestartsItselfEndsItsStepAndRunsAgainNextFra
 }
 
 TEST_F(ScriptRunnerTest, StoppingOrRestartingFromANestedMainStepIsSafe) {
-    ScriptObject* object = AddScript(
-        100200,
-        ScriptText({"id 100001 cmdtype \"start\" next \"100002\"", Count(100002, 100900, 100003),
-                    "id 100003 cmdtype \"fork\" next_true \"100004\" next_false \"100006\"",
-                    "id 100004 cmdtype \"die\" next \"100005\"",
-                    "id 100005 cmdtype \"setint\" variable \"100901\" newvalue 7.0 next \"\"",
-                    "id 100006 cmdtype \"die\" next \"100005\""}),
-        "noautostart");
+    ScriptObject* object =
+        AddScript(100200,
+                  ScriptText({"id 100001 cmdtype \"start\" next \"100002\"", Count(100002, 100900, 100003),
+                              "id 100003 cmdtype \"fork\" next_true \"100004\" next_false \"100006\"",
+                              "id 100004 cmdtype \"die\" next \"100005\"",
+                              "id 100005 cmdtype \"setint\" variable \"100901\" newvalue 7.0 next \"\"",
+                              "id 100006 cmdtype \"die\" next \"100005\""}),
+                  "noautostart");
     ScriptRunner& runner = object->GetRunner();
     int probes = 0;
     ProbeStep() = [&](Context&) {
@@ -257,9 +258,8 @@ TEST_F(ScriptRunnerTest, AScriptSavedInsideADelayWithTwoForksResumesOnTheSameFra
 }
 
 TEST_F(ScriptRunnerTest, AnnouncedContextsWithoutRecordsStartAtTheStartAndDamagedRecordsKeepTheirDefaults) {
-    ScriptObject* object = AddScript(100200, ScriptText({"id 100001 cmdtype \"start\" next \"100002\"",
-                                                         Count(100002, 100900, -1)}),
-                                     "noautostart");
+    ScriptObject* object = AddScript(
+        100200, ScriptText({"id 100001 cmdtype \"start\" next \"100002\"", Count(100002, 100900, -1)}), "noautostart");
     const v3d_CUtilQlmChunkPtr chunk = QlmText("run 1 secondary { } { con { ip \"x\" } } frame 7");
     SaveGame load(chunk, 10);
     object->Load(load);
@@ -279,9 +279,8 @@ TEST_F(ScriptRunnerTest, UpdatesWithoutTimeNeitherStartNorStepAndTheRunFlagChoos
     int id = 100400;
     for (const auto& c : cases) {
         GameState::Get()->vars.Clear();
-        ScriptObject* object = AddScript(++id, ScriptText({"id 100001 cmdtype \"start\" next \"100002\"",
-                                                           Count(100002, 100900, -1)}),
-                                         c.runflag);
+        ScriptObject* object = AddScript(
+            ++id, ScriptText({"id 100001 cmdtype \"start\" next \"100002\"", Count(100002, 100900, -1)}), c.runflag);
         EXPECT_FALSE(object->Update(0.0f));
         int started = 0;
         for (int frame = 1; frame <= 4 && started == 0; ++frame) {

@@ -17,7 +17,9 @@ public:
         SetName(name);
         scope->Register("test", m_entry, name, this);
     }
-    void call(const v3d_CUtilStr&, v3d_CFrmActor*, v3d_CFrmCmd cmd) override { Received().push_back(std::string(GetName().View()) + " " + cmd.GetChars()); }
+    void call(const v3d_CUtilStr&, v3d_CFrmActor*, v3d_CFrmCmd cmd) override {
+        Received().push_back(std::string(GetName().View()) + " " + cmd.GetChars());
+    }
     void callActor(const v3d_CUtilStr&, v3d_CFrmActor*, v3d_CFrmCmd cmd, v3d_CFrmActor* param) override {
         Received().push_back(std::string(GetName().View()) + " " + cmd.GetChars() + " " +
                              (param != nullptr ? std::string(param->GetName().View()) : "-"));
@@ -118,7 +120,8 @@ TEST_F(StoryActorsTest, TheInformSwitchMovesItsConsumerFromTargetToTarget) {
 }
 
 TEST_F(StoryActorsTest, ADelayedActionWithoutItsModeOrEventsDoesNothing) {
-    v3d_FrmActorPtr made = Make("delayed_action", "name \"later\" evtmgr \"a\" mode_actor \"b\" cmd \"open\" targets \"c\"");
+    v3d_FrmActorPtr made =
+        Make("delayed_action", "name \"later\" evtmgr \"a\" mode_actor \"b\" cmd \"open\" targets \"c\"");
     ASSERT_NE(made, nullptr);
     EXPECT_GE(rec.ErrorCount(), 2) << "neither answers with its object";
     Take();

@@ -75,13 +75,15 @@ protected:
     }
 
     ConversationLog* Log() {
-        if (log == nullptr) log = dynamic_cast<ConversationLog*>(Make("conversationlog", "name \"conversationlog\"").Get());
+        if (log == nullptr)
+            log = dynamic_cast<ConversationLog*>(Make("conversationlog", "name \"conversationlog\"").Get());
         return log;
     }
 
     static std::vector<std::pair<int, int>> Entries(const ConversationLog::Ring& ring) {
         std::vector<std::pair<int, int>> entries;
-        for (int i = 0; i < ring.GetCount(); ++i) entries.emplace_back(ring.GetEntry(i).actor.Get(), ring.GetEntry(i).text.Get());
+        for (int i = 0; i < ring.GetCount(); ++i)
+            entries.emplace_back(ring.GetEntry(i).actor.Get(), ring.GetEntry(i).text.Get());
         return entries;
     }
 
@@ -93,7 +95,7 @@ protected:
 TEST_F(StoryLogsTest, TheConversationLogKeepsEachMainCharactersLinesInABoundedRing) {
     BecomeMain(kRing0);
     ConversationLog* l = Log();
-    l->callStr("speech", nullptr, "add_entry", "100700") ;
+    l->callStr("speech", nullptr, "add_entry", "100700");
     EXPECT_EQ(l->GetLog(kRing0)->GetCount(), 0) << "no speaker set";
     for (int line = 0; line < 1025; ++line) {
         l->callStr("speech", nullptr, "set_actor", "100500");
@@ -162,8 +164,8 @@ TEST_F(StoryLogsTest, LogsJournalAndMessagesSurviveASaveWithTheirReadState) {
 TEST_F(StoryLogsTest, TheVersionEightLayoutLoadsIntoTheCharactersOfThatTime) {
     BecomeMain(kRing0);
     ConversationLog* l = Log();
-    const v3d_CUtilQlmChunkPtr chunk = QlmText(
-        "entries { aid 100500 tid 100600 } { aid 100501 } { aid 100502 tid 100602 } 100801 100802");
+    const v3d_CUtilQlmChunkPtr chunk =
+        QlmText("entries { aid 100500 tid 100600 } { aid 100501 } { aid 100502 tid 100602 } 100801 100802");
     SaveGame old(chunk, 8);
     l->Load(old);
     Journal::Load(old);
