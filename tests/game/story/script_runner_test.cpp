@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "game/base/ports.h"
 #include "game/story/script_context.h"
 #include "story_fixture.h"
 
@@ -293,6 +294,38 @@ TEST_F(ScriptRunnerTest, UpdatesWithoutTimeNeitherStartNorStepAndTheRunFlagChoos
     executor->callStr("test", nullptr, "start_script", "100405");
     Manager()->GetObject(100405)->Update(0.1f);
     EXPECT_EQ(StoryInt(100900), 1) << "the executor starts a script that never starts itself";
+    EXPECT_EQ(rec.ErrorCount(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ScriptRunnerTest, TheStoryPortRunsCriterionAndActionScripts) {
+    ScriptObject* criterion = AddScript(
+        100200, ScriptText({"id 100001 cmdtype \"start\" next \"100002\"", Count(100002, 100900, 100003),
+                            "id 100003 cmdtype \"checkintless\" variable \"100900\" value 2.0 next_true \"100004\" "
+                            "next_false \"100005\"",
+                            "id 100004 cmdtype \"setresult\" result 1 next \"\"",
+                            "id 100005 cmdtype \"delay\" delay 1.0 next \"\""}),
+        "noautostart");
+    StoryPort::CriterionRun run = Story().RunCriterionScript(criterion);
+    EXPECT_TRUE(run.isScript && run.finished && run.result) << "the first pass ends with its result";
+    run = Story().RunCriterionScript(criterion);
+    EXPECT_TRUE(run.isScript && !run.finished) << "the second waits in its delay";
+
+    ScriptObject* action = AddScript(100201, ScriptText({"id 100001 cmdtype \"start\" next \"100002\"",
+                                                         Count(100002, 100901, -1)}),
+                                     "noautostart");
+    EXPECT_TRUE(Story().StartActionScript(action));
+    EXPECT_EQ(StoryInt(100901), 1) << "run at once";
+    EXPECT_TRUE(Story().StartScript(action));
+    EXPECT_EQ(StoryInt(100901), 1) << "from the next frame";
+    action->Update(0.1f);
+    EXPECT_EQ(StoryInt(100901), 2);
+    v3d_FrmActorPtr other = Make("nullactor", "name \"other\"");
+    EXPECT_FALSE(Story().StartScript(other.Get()));
+    EXPECT_FALSE(Story().RunCriterionScript(other.Get()).isScript);
     EXPECT_EQ(rec.ErrorCount(), 0);
 }
 
