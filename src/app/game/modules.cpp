@@ -53,6 +53,7 @@
 #include "game/story/message_log.h"
 #include "game/story/script_executor.h"
 #include "game/story/script_object.h"
+#include "game/story/sensor_volume.h"
 #include "game/video/video_object.h"
 #include "game/world/delta_time_modifier.h"
 #include "game/world/extern_child.h"
@@ -126,6 +127,7 @@ constexpr v3d_CompTableEntry kModEngObjTable[] = {
     v3d_CompEntry<LevelManager>("levelmanager"),
     v3d_CompEntry<Bookmark>("bookmark"),
     v3d_CompEntry<LightSource>("lightsource"),
+    v3d_CompEntry<SensorVolume>("sensorvolume"),
     v3d_CompEntry<TextDatabase>("textdatabase"),
     v3d_CompEntry<LightingActor>("lighting"),
     v3d_CompEntry<TexFactory>("texfactory"),

@@ -5,12 +5,17 @@
 #include "game/story/command_registry.h"
 #include "game/story/script_context.h"
 #include "game/story/script_object.h"
+#include "game/story/sensor_volume.h"
 #include "game/story/story_globals.h"
 #include "game/world/game_state.h"
 #include "game/world/object_manager.h"
+#include "game/world/position_base.h"
 #include "game/world/save_game_manager.h"
+#include "mod/engbase/pos_base.h"
 #include "platform/random.h"
 #include "util/quilm/extract.h"
+
+#include <cmath>
 
 namespace {
 
@@ -462,6 +467,75 @@ public:
     Identity Execute(Context&, float) override { return Branch(Globals().prefs.controller == 0); }
 };
 
+class CheckSensorCommand final : public BranchCommand {
+public:
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity&) override {
+        m_character = ReadIdentityField(fields, "character", false);
+        m_sensor = ReadIdentityField(fields, "sensorvolume");
+        v3d_CUtilStr compare;
+        fields.Require("compare", compare, v3d_CUtilStr());
+        static constexpr struct {
+            const char* name;
+            int mask;
+        } kMasks[] = {{"entering", SensorVolume::kEntered},
+                      {"leaving", SensorVolume::kLeft},
+                      {"inside", SensorVolume::kInside},
+                      {"outside", SensorVolume::kOutside}};
+        for (const auto& m : kMasks)
+            if (compare == m.name) m_mask = m.mask;
+        ReadBranches(fields);
+    }
+    Identity Execute(Context& context, float) override {
+        ObjectManager* manager = context.GetObjectManager();
+        auto* sensor = manager != nullptr
+                           ? dynamic_cast<SensorVolume*>(manager->GetObjectReportError(m_sensor, context.GetCurrent()))
+                           : nullptr;
+        // An unknown comparison names no state: it is never true.
+        if (sensor == nullptr || m_mask == 0) return m_nextFalse;
+        const Identity tested = m_character.IsNull() ? MainCharacterIdentity() : m_character;
+        return Branch((sensor->GetFlags(tested) & m_mask) == m_mask);
+    }
+
+private:
+    Identity m_character = kNoIdentity;
+    Identity m_sensor = kNoIdentity;
+    int m_mask = 0;
+};
+
+class CheckDistanceCommand final : public BranchCommand {
+public:
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity&) override {
+        m_source1 = ReadIdentityField(fields, "source1", false);
+        m_source2 = ReadIdentityField(fields, "source2", false);
+        fields.Require("distance", m_distance, 0.0f);
+        ReadBranches(fields);
+    }
+    Identity Execute(Context& context, float) override {
+        PositionBase* first = PositionBase::FromIdentity(m_source1, context.GetCurrent());
+        PositionBase* second = PositionBase::FromIdentity(m_source2, context.GetCurrent());
+        if (first == nullptr || second == nullptr || !IsEngPosActor(*first) || !IsEngPosActor(*second))
+            return m_nextTrue;
+        const v3d_CUtilPtr<v3d_CEngPos> a = first->GetEngPos();
+        const v3d_CUtilPtr<v3d_CEngPos> b = second->GetEngPos();
+        if (a == nullptr || b == nullptr) return m_nextFalse;
+        const v3d_EngTranslQuatf ta = a->GetTotalTransf();
+        const v3d_EngTranslQuatf tb = b->GetTotalTransf();
+        const float dx = ta.t.x - tb.t.x;
+        const float dy = ta.t.y - tb.t.y;
+        const float dz = ta.t.z - tb.t.z;
+        return Branch(std::sqrt(dx * dx + dy * dy + dz * dz) <= m_distance);
+    }
+
+private:
+    static bool IsEngPosActor(const PositionBase& object) {
+        return dynamic_cast<v3d_CModEngUtilPosBase*>(object.GetPosActor()) != nullptr;
+    }
+
+    Identity m_source1 = kNoIdentity;
+    Identity m_source2 = kNoIdentity;
+    float m_distance = 0.0f;
+};
+
 constexpr ScriptCommandRow kFlowRows[] = {
     ScriptCommandOf<StartCommand>("start"),
     ScriptCommandOf<EndCommand>("end"),
@@ -486,6 +560,8 @@ constexpr ScriptCommandRow kFlowRows[] = {
     ScriptCommandOf<CheckChapterCommand>("checkchapter"),
     ScriptCommandOf<RandomBranchCommand>("randombranch"),
     ScriptCommandOf<RandomWaitCommand>("randomwait"),
+    ScriptCommandOf<CheckSensorCommand>("checksensor"),
+    ScriptCommandOf<CheckDistanceCommand>("checkdistance"),
 };
 
 }  // namespace

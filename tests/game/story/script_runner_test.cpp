@@ -302,21 +302,21 @@ TEST_F(ScriptRunnerTest, UpdatesWithoutTimeNeitherStartNorStepAndTheRunFlagChoos
 namespace {
 
 TEST_F(ScriptRunnerTest, TheStoryPortRunsCriterionAndActionScripts) {
-    ScriptObject* criterion = AddScript(
-        100200, ScriptText({"id 100001 cmdtype \"start\" next \"100002\"", Count(100002, 100900, 100003),
-                            "id 100003 cmdtype \"checkintless\" variable \"100900\" value 2.0 next_true \"100004\" "
-                            "next_false \"100005\"",
-                            "id 100004 cmdtype \"setresult\" result 1 next \"\"",
-                            "id 100005 cmdtype \"delay\" delay 1.0 next \"\""}),
-        "noautostart");
+    ScriptObject* criterion =
+        AddScript(100200,
+                  ScriptText({"id 100001 cmdtype \"start\" next \"100002\"", Count(100002, 100900, 100003),
+                              "id 100003 cmdtype \"checkintless\" variable \"100900\" value 2.0 next_true \"100004\" "
+                              "next_false \"100005\"",
+                              "id 100004 cmdtype \"setresult\" result 1 next \"\"",
+                              "id 100005 cmdtype \"delay\" delay 1.0 next \"\""}),
+                  "noautostart");
     StoryPort::CriterionRun run = Story().RunCriterionScript(criterion);
     EXPECT_TRUE(run.isScript && run.finished && run.result) << "the first pass ends with its result";
     run = Story().RunCriterionScript(criterion);
     EXPECT_TRUE(run.isScript && !run.finished) << "the second waits in its delay";
 
-    ScriptObject* action = AddScript(100201, ScriptText({"id 100001 cmdtype \"start\" next \"100002\"",
-                                                         Count(100002, 100901, -1)}),
-                                     "noautostart");
+    ScriptObject* action = AddScript(
+        100201, ScriptText({"id 100001 cmdtype \"start\" next \"100002\"", Count(100002, 100901, -1)}), "noautostart");
     EXPECT_TRUE(Story().StartActionScript(action));
     EXPECT_EQ(StoryInt(100901), 1) << "run at once";
     EXPECT_TRUE(Story().StartScript(action));
