@@ -12,11 +12,12 @@
 #include "game/story/script_runner.h"
 #include "game/world/save_game.h"
 #include "util/quilm/binary_tree.h"
+#include "util/quilm/load_store.h"
 #include "util/stream/mem_stream.h"
 
 namespace {
 
-struct Story {
+struct StoryRecords {
     ConversationLog log;
     ScriptRunner runner;
 
@@ -54,11 +55,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ResetGameBase();
     for (const int version : {8, 10}) {
         MsgRecorder rec;
-        const v3d_CUtilQlmChunkPtr chunk = Read(FuzzBytes(data, size), rec.Handler());
+        // Saves are binary; the text form is read as well, so that a corpus can start from text.
+        const v3d_CUtilPtr<ByteStream> stream = FuzzStream(data, size, rec.Handler());
+        v3d_CUtilQlmChunkPtr chunk;
+        try {
+            chunk = v3d_UtilQlmLoadChunk(rec.Handler(), "story", stream.Get(), true);
+        } catch (const v3d_CUtilMsg&) {
+            continue;
+        }
         if (!chunk) continue;  // the manager loads nothing from a file that does not read
         const v3d_CUtilPtr<SaveGame> save = new SaveGame(chunk, version);
         if (!save->ReadNames()) continue;
-        Story first;
+        StoryRecords first;
         first.Load(*save);
         for (const int character : ConversationLog::kCharacters) {
             const ConversationLog::Ring* ring = first.log.GetLog(character);
@@ -67,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::vector<std::uint8_t> written = first.Save();
         const v3d_CUtilPtr<SaveGame> again = new SaveGame(Read(written, rec.Handler()), 10);
         if (!again->ReadNames()) std::abort();
-        Story second;
+        StoryRecords second;
         second.Load(*again);
         if (second.Save() != written) std::abort();
     }
