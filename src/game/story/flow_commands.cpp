@@ -22,6 +22,12 @@ namespace {
 using namespace ScriptLocals;
 
 constexpr const char* kChapter = "chapter";
+
+/// The timers' key, made once: a key built from its text each step would take a heap block each time.
+const v3d_CUtilStr& DelayKey() {
+    static const v3d_CUtilStr key(kDelay);
+    return key;
+}
 constexpr const char* kSaveGameManagerPath = "/client/savegame_manager";
 
 /// A uniform draw from 0 to 1, both included.
@@ -155,14 +161,14 @@ private:
 class TimerCommand : public ScriptCommandBase {
 public:
     Identity Execute(Context& context, float dt) override {
-        float* remaining = context.Vars().floats.FindValue(kDelay);
+        float* remaining = context.Vars().floats.FindValue(DelayKey());
         if (remaining == nullptr) {
-            context.Vars().floats[kDelay] = WaitTime();
+            context.Vars().floats[DelayKey()] = WaitTime();
             return m_self;
         }
         const float left = *remaining - dt;
         if (left <= 0.0f) {
-            context.Vars().floats.Erase(kDelay);
+            context.Vars().floats.Erase(DelayKey());
             return m_next;
         }
         *remaining = left;

@@ -1,5 +1,7 @@
 #include "game/story/program.h"
 
+#include <regex>
+
 #include "story_fixture.h"
 #include "support/mutation.h"
 
@@ -135,6 +137,39 @@ TEST_F(ProgramTest, DamagedScriptsLoadAndRunWithoutHarm) {
     EXPECT_TRUE(mutated.failures.empty()) << mutated.Summary();
     const MutationReport truncated = RunTruncations(image, read);
     EXPECT_TRUE(truncated.failures.empty()) << truncated.Summary();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ProgramTest, MalformedFieldsAreReportedAtTheirPlaceAndTheScriptGoesOn) {
+    const struct {
+        const char* name;
+        const char* command;
+        const char* where;
+    } cases[] = {
+        {"wrong type", "cmdtype \"delay\" delay \"long\" next \"100003\"", "delay"},
+        {"int for a float", "cmdtype \"delay\" delay 2 next \"100003\"", "delay"},
+        {"missing", "cmdtype \"delay\" next \"100003\"", "delay"},
+        {"missing next", "cmdtype \"setint\" variable \"100900\" newvalue 1.0", "next"},
+        {"bool out of range", "cmdtype \"setbool\" variable \"100900\" newvalue 7 next \"100003\"", "newvalue"},
+    };
+    int id = 100600;
+    for (const auto& c : cases) {
+        rec.errors.clear();
+        GameState::Get()->vars.Clear();
+        ScriptObject* object = AddScript(
+            ++id, ScriptText({"id 100001 cmdtype \"start\" next \"100002\"", std::string("id 100002 ") + c.command,
+                              "id 100003 cmdtype \"setint\" variable \"100901\" newvalue 5.0 next \"\""}));
+        ASSERT_EQ(rec.ErrorCount(), 1) << c.name;
+        const std::string report = Errors()[0];
+        EXPECT_TRUE(std::regex_search(report, std::regex(R"(^\w+\|[45],[0-9]+: )"))) << c.name << ": " << report;
+        EXPECT_NE(report.find(c.where), std::string::npos) << c.name << ": " << report;
+        for (int frame = 0; frame < 3; ++frame) object->Update(0.1f);
+        EXPECT_EQ(rec.ErrorCount(), 1) << c.name << ": nothing more is reported while it runs";
+    }
+    EXPECT_EQ(StoryInt(100901), 5) << "with its defaults the last script went on to its end";
 }
 
 }  // namespace
