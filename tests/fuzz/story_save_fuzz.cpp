@@ -1,6 +1,6 @@
 // The story's part of a saved game as the save-game manager hands it to the conversation log, the
-// journal, the message log and a script object: whatever a load kept is written again and reads back
-// the same, and a ring never holds more than its capacity.
+// journal, the message log, a script object's runner and a sensor volume: whatever a load kept is written again and
+// reads back the same, and a ring never holds more than its capacity.
 #include <cstdlib>
 #include <vector>
 
@@ -10,6 +10,7 @@
 #include "game/story/journal.h"
 #include "game/story/message_log.h"
 #include "game/story/script_runner.h"
+#include "game/story/sensor_volume.h"
 #include "game/world/save_game.h"
 #include "util/quilm/binary_tree.h"
 #include "util/quilm/load_store.h"
@@ -20,12 +21,14 @@ namespace {
 struct StoryRecords {
     ConversationLog log;
     ScriptRunner runner;
+    SensorVolume volume;
 
     void Load(SaveGame& save) {
         log.Load(save);
         Journal::Load(save);
         MessageLog::Load(save);
         runner.Load(save, 100200);
+        volume.Load(save);
     }
     std::vector<std::uint8_t> Save() {
         const v3d_CUtilPtr<SaveGame> save = new SaveGame(10);
@@ -33,6 +36,7 @@ struct StoryRecords {
         Journal::Save(*save);
         MessageLog::Save(*save);
         runner.Save(*save);
+        volume.Save(*save);
         save->WriteNames();
         const v3d_CUtilPtr<v3d_CUtilMemStream> out = new v3d_CUtilMemStream(nullptr, "story", "story");
         v3d_UtilQlmStoreChunkBinary(nullptr, "story", out.Get(), false, save->GetChunk());

@@ -2,6 +2,8 @@
 
 #include "frm/actor/config.h"
 #include "story_fixture.h"
+#include "support/mutation.h"
+#include "util/quilm/binary_tree.h"
 
 namespace {
 
@@ -112,6 +114,36 @@ TEST_F(SensorVolumeTest, ScriptsAskTheVolumeAboutACharacter) {
     // through the volume's next full step: the asks of frames 1 and 2.
     EXPECT_EQ(counts, (std::vector<int>{0, 1, 2, 2, 2, 2}));
     EXPECT_EQ(rec.ErrorCount(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SensorVolumeTest, DamagedSavedRecordsNeverBreakTheLoad) {
+    Send(100401, "volume_enter");
+    Send(100402, "volume_enter");
+    Send(100402, "volume_leave");
+    const v3d_CUtilPtr<SaveGame> save = new SaveGame(10);
+    volume->Save(*save);
+    const v3d_CUtilPtr<v3d_CUtilMemStream> out = new v3d_CUtilMemStream(nullptr, "save", "save");
+    v3d_UtilQlmStoreChunkBinary(nullptr, "save", out.Get(), false, save->GetChunk());
+    const std::vector<std::uint8_t> image(out->GetData().begin(), out->GetData().end());
+    const auto read = [&](std::span<const std::uint8_t> bytes) {
+        MsgRecorder quiet;
+        const v3d_CUtilPtr<v3d_CUtilMemStream> in = new v3d_CUtilMemStream(nullptr, "save", "save");
+        in->Write(static_cast<int>(bytes.size()), bytes.data());
+        in->SetPos(0);
+        v3d_CUtilQlmChunkPtr chunk;
+        v3d_UtilQlmLoadChunkBinary(chunk, quiet.Handler(), "save", in.Get(), true, false);
+        const v3d_CUtilPtr<SaveGame> load = new SaveGame(chunk, 10);
+        volume->Load(*load);
+        volume->Action(0.1f);
+    };
+    const MutationReport mutated = RunMutations(image, 43, 400, read);
+    EXPECT_TRUE(mutated.failures.empty()) << mutated.Summary();
+    const MutationReport truncated = RunTruncations(image, read);
+    EXPECT_TRUE(truncated.failures.empty()) << truncated.Summary();
 }
 
 }  // namespace
