@@ -1,7 +1,10 @@
 #include "game/story/activator.h"
 #include "game/story/delayed_action.h"
 #include "game/story/inform_switch.h"
+#include "mod/core/module.h"
+#include "mod/core/serialize.h"
 #include "story_fixture.h"
+#include "support/byte_stream.h"
 
 namespace {
 
@@ -127,6 +130,50 @@ TEST_F(StoryActorsTest, ADelayedActionWithoutItsModeOrEventsDoesNothing) {
     Take();
     made->call("test", nullptr, "activate");
     EXPECT_TRUE(Take().empty());
+}
+
+}  // namespace
+
+namespace {
+
+using StreamWrap = v3d_CCompObjWrap<v3d_CUtilPtr<v3d_CUtilStream>>;
+
+TEST_F(StoryActorsTest, AStoredInformSwitchFindsItsTargetsByNameInTheScopeItWasRestoredInto) {
+    disp->Admit(rec.Handler(), "shell", "mod_core", v3d_ModCoreEntry, nullptr);
+    const char* param =
+        "scope \"inner\" local_outside_name \"outside\" export_name \"saver\" deleg_target \"sw\" "
+        "outside_target \"objectmanager\" ident \"velmora\" notify_target \"\" notify_cmd_delete_pre \"\" "
+        "notify_cmd_delete_post \"\" notify_cmd_store_pre \"\" notify_cmd_store_post \"\" notify_cmd_load_pre \"\" "
+        "notify_cmd_load_post \"\" child_type \"mod_core.group\" child_param { children "
+        "{ type \"mod_core.evtmgr\" param { name \"cam_a\" extconfig_actor \"\" extconfig_entry_log \"\" } } { type "
+        "\"mod_core.evtmgr\" param { name \"cam_b\" extconfig_actor \"\" extconfig_entry_log \"\" } } "
+        "{ type \"mod_engobj_zantor.oninformswitch\" param { name \"sw\" deleg_name \"sw_target\" target \"cam_a\" } } "
+        "}";
+    v3d_FrmActorPtr made =
+        v3d_FrmCreateActor(env.Get(), "saver", "mod_core.serialize", scope.Get(), QlmText(param).Get());
+    auto* saver = dynamic_cast<v3d_CModCoreSerialize*>(made.Get());
+    ASSERT_NE(saver, nullptr);
+    for (const auto& e : rec.errors) ADD_FAILURE() << e.msg.FormatText().View();
+    const v3d_CUtilPtr<ByteStream> stream = new ByteStream(rec.Handler());
+    try {
+        saver->callObj("", nullptr, "store_perform_stream",
+                       v3d_CUtilPtr<StreamWrap>(new StreamWrap(stream.Get())).Get());
+    } catch (const v3d_CUtilMsg& msg) {
+        FAIL() << msg.FormatText().View();
+    }
+    saver->call("", nullptr, "delete");
+    saver->Action(0.1f);
+    stream->SetPos(0);
+    saver->callObj("", nullptr, "load_perform_stream", v3d_CUtilPtr<StreamWrap>(new StreamWrap(stream.Get())).Get());
+    ASSERT_EQ(rec.ErrorCount(), 0) << rec.errors[0].msg.FormatText().View();
+
+    auto* sw = dynamic_cast<zt_CModEngObjOnInformSwitch*>(saver->FindChild("sw"));
+    ASSERT_NE(sw, nullptr);
+    EXPECT_EQ(sw->GetTarget(), saver->FindChild("cam_a")) << "the stored target";
+    sw->callStr("test", nullptr, "switchto_camera", "cam_b");
+    EXPECT_NE(sw->GetTarget(), nullptr);
+    EXPECT_EQ(sw->GetTarget(), saver->FindChild("cam_b"));
+    EXPECT_EQ(rec.ErrorCount(), 0);
 }
 
 }  // namespace
