@@ -16,6 +16,10 @@ std::function<void(Context&)>& ProbeStep() {
 
 class ProbeCommand final : public ScriptCommandBase {
 public:
+    ProbeCommand() { ++alive; }
+    ~ProbeCommand() override { --alive; }
+    static inline int alive = 0;
+
     void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity&) override { m_next = ReadNext(fields); }
     Identity Execute(Context& context, float) override {
         if (ProbeStep()) ProbeStep()(context);
@@ -327,6 +331,44 @@ TEST_F(ScriptRunnerTest, TheStoryPortRunsCriterionAndActionScripts) {
     EXPECT_FALSE(Story().StartScript(other.Get()));
     EXPECT_FALSE(Story().RunCriterionScript(other.Get()).isScript);
     EXPECT_EQ(rec.ErrorCount(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ScriptRunnerTest, ACommandReplacedByARepeatedIdIsDestroyed) {
+    ProbeCommand::alive = 0;
+    ScriptObject* object =
+        AddScript(100200, ScriptText({"id 100001 cmdtype \"start\" next \"100002\"",
+                                      "id 100002 cmdtype \"die\" next \"\"", "id 100002 cmdtype \"die\" next \"\""}));
+    EXPECT_EQ(ProbeCommand::alive, 1) << "the replaced command is gone at once";
+    EXPECT_EQ(rec.ErrorCount(), 1) << "the repeated id";
+    Destroy(object);
+    EXPECT_EQ(ProbeCommand::alive, 0);
+}
+
+TEST_F(ScriptRunnerTest, AWaitWhoseObjectHasGoneLeavesNoMarkForTheNextWait) {
+    const std::string longScript = ScriptText(
+        {"id 100001 cmdtype \"start\" next \"100002\"", "id 100002 cmdtype \"delay\" delay 100.0 next \"\""});
+    ScriptObject* first = AddScript(100201, longScript, "noautostart");
+    AddScript(100202, ScriptText({"id 100001 cmdtype \"start\" next \"100002\"", Count(100002, 100902, -1)}),
+              "noautostart");
+    ScriptObject* waiting =
+        AddScript(100200, ScriptText({"id 100001 cmdtype \"start\" next \"100002\"",
+                                      "id 100002 cmdtype \"startscript\" script \"100201\" wait 1 next \"100003\"",
+                                      "id 100003 cmdtype \"startscript\" script \"100202\" wait 1 next \"100004\"",
+                                      Count(100004, 100900, -1)}));
+    waiting->Update(0.1f);
+    EXPECT_TRUE(first->GetRunner().HasContexts());
+    Destroy(first);
+    rec.errors.clear();
+    for (int frame = 0; frame < 4; ++frame) {
+        waiting->Update(0.1f);
+        if (DataObjectBase* second = Manager()->GetObject(100202)) second->Update(0.1f);
+    }
+    EXPECT_EQ(StoryInt(100902), 1) << "the second script was started, not taken for started";
+    EXPECT_EQ(StoryInt(100900), 1);
 }
 
 }  // namespace

@@ -89,6 +89,10 @@ protected:
     }
 
     ObjectManager* Manager() { return dynamic_cast<ObjectManager*>(manager.Get()); }
+    /// Drops the fixture's reference to the actor, which then dies.
+    void Destroy(const v3d_CFrmActor* actor) {
+        std::erase_if(actors, [&](const v3d_FrmActorPtr& held) { return held.Get() == actor; });
+    }
 
     static int StoryInt(int id) {
         int value = 0;

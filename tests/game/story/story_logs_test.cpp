@@ -214,3 +214,23 @@ TEST_F(StoryLogsTest, DamagedRecordsNeverBreakTheLoads) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(StoryLogsTest, WithoutAMainCharacterNothingIsAddedOrStored) {
+    v3d_FrmActorPtr journal = Make("journal", "name \"journal\"");
+    journal->callStr("script", nullptr, "add_entry", "100801");
+    EXPECT_TRUE(StoryGlobals::Get().journals.empty());
+    EXPECT_EQ(main.journalNotices, 0);
+    EXPECT_EQ(Journal::GetMainCharEntries(), nullptr);
+    EXPECT_FALSE(Story().HasUnreadJournalEntry());
+    ConversationLog* l = Log();
+    l->callStr("speech", nullptr, "set_actor", "100500");
+    l->callStr("speech", nullptr, "add_entry", "100600");
+    for (const int character : ConversationLog::kCharacters) EXPECT_EQ(l->GetLog(character)->GetCount(), 0);
+    EXPECT_FALSE(MessageLog::HasUnread());
+    EXPECT_EQ(MessageLog::FirstUnread(), -1);
+    EXPECT_EQ(rec.ErrorCount(), 0);
+}
+
+}  // namespace
