@@ -372,3 +372,103 @@ TEST_F(ScriptRunnerTest, AWaitWhoseObjectHasGoneLeavesNoMarkForTheNextWait) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ScriptRunnerTest, VariableCommandsAgainstHandEvaluatedResults) {
+    const auto branch = [](const std::string& body) {
+        return "id 100002 " + body + " next_true \"100003\" next_false \"100004\"";
+    };
+    const struct {
+        const char* name;
+        std::string command;
+        int preset;       // story int 100900 before the run (0: unset)
+        float chapter;    // the chapter before the run (< 0: unset)
+        int branchTaken;  // 1 true, 2 false, 0 no branch
+        int after;        // story int 100900 after the run
+    } cases[] = {
+        {"checkintequals 2.5 never", branch("cmdtype \"checkintequals\" variable \"100900\" value 2.5"), 2, -1, 2, 2},
+        {"checkintequals exact", branch("cmdtype \"checkintequals\" variable \"100900\" value 2.0"), 2, -1, 1, 2},
+        {"checkintless 2.5 for 2", branch("cmdtype \"checkintless\" variable \"100900\" value 2.5"), 2, -1, 1, 2},
+        {"checkintless 2.5 for 3", branch("cmdtype \"checkintless\" variable \"100900\" value 2.5"), 3, -1, 2, 3},
+        {"checkintless of an absent int", branch("cmdtype \"checkintless\" variable \"100900\" value 0.5"), 0, -1, 1,
+         0},
+        {"checkchapter without a chapter", branch("cmdtype \"checkchapter\" min_value 0.0 max_value 0.0"), 0, -1, 1, 0},
+        {"checkchapter inside", branch("cmdtype \"checkchapter\" min_value 1.0 max_value 2.0"), 0, 2.0f, 1, 0},
+        {"checkchapter above", branch("cmdtype \"checkchapter\" min_value 1.0 max_value 2.0"), 0, 2.5f, 2, 0},
+        {"randombranch chance 1", branch("cmdtype \"randombranch\" chance 1.0"), 0, -1, 2, 0},
+        {"checkbool absent", branch("cmdtype \"checkbool\" variable \"100901\""), 0, -1, 2, 0},
+        {"setint cuts toward zero", "id 100002 cmdtype \"setint\" variable \"100900\" newvalue -1.7 next \"\"", 5, -1,
+         0, -1},
+        {"addint wraps", "id 100002 cmdtype \"addint\" variable \"100900\" value 1.0 next \"\"", 2147483647, -1, 0,
+         -2147483647 - 1},
+    };
+    int id = 100700;
+    for (const auto& c : cases) {
+        VariableSet& vars = GameState::Get()->vars;
+        vars.Clear();
+        if (c.preset != 0) vars.SetInt(100900, c.preset);
+        if (c.chapter >= 0) vars.floats["chapter"] = c.chapter;
+        ScriptObject* object =
+            AddScript(++id, ScriptText({"id 100001 cmdtype \"start\" next \"100002\"", c.command,
+                                        "id 100003 cmdtype \"setint\" variable \"100950\" newvalue 1.0 next \"\"",
+                                        "id 100004 cmdtype \"setint\" variable \"100950\" newvalue 2.0 next \"\""}));
+        object->Update(0.1f);
+        EXPECT_EQ(StoryInt(100950), c.branchTaken) << c.name;
+        EXPECT_EQ(StoryInt(100900), c.after) << c.name;
+    }
+    EXPECT_EQ(rec.ErrorCount(), 0) << Errors()[0];
+}
+
+}  // namespace
+
+namespace {
+
+/// "/client" with the child "dispatch", which records what it is sent.
+class ClientNode final : public v3d_CFrmActor {
+public:
+    class Dispatch final : public v3d_CFrmActor {
+    public:
+        void call(const v3d_CUtilStr& info, v3d_CFrmActor*, v3d_CFrmCmd cmd) override {
+            heard.push_back(std::string(info.View()) + " " + cmd.GetChars());
+        }
+        void callInt(const v3d_CUtilStr&, v3d_CFrmActor*, v3d_CFrmCmd cmd, int value) override {
+            heard.push_back(std::string(cmd.GetChars()) + " " + std::to_string(value));
+        }
+        void callFloat(const v3d_CUtilStr&, v3d_CFrmActor*, v3d_CFrmCmd cmd, float value) override {
+            heard.push_back(std::string(cmd.GetChars()) + " " + std::to_string(value));
+        }
+        void callStr(const v3d_CUtilStr&, v3d_CFrmActor*, v3d_CFrmCmd cmd, const v3d_CUtilStr& value) override {
+            heard.push_back(std::string(cmd.GetChars()) + " " + std::string(value.View()));
+        }
+        std::vector<std::string> heard;
+    };
+
+    v3d_CFrmActor* FindChild(const v3d_CUtilStr& name) override {
+        return name == "dispatch" ? dispatch.Get() : nullptr;
+    }
+
+    v3d_CUtilPtr<Dispatch> dispatch = new Dispatch;
+    v3d_CFrmAdminEntry entry;
+};
+
+TEST_F(ScriptRunnerTest, DispatchSendsThroughTheClientsDispatcherWithEachKindOfParameter) {
+    const v3d_CUtilPtr<ClientNode> client = new ClientNode;
+    client->SetEnv(env.Get());
+    scope->Register("test", client->entry, "client", client.Get());
+    AddScript(100200,
+              ScriptText({"id 100001 cmdtype \"start\" next \"100002\"",
+                          "id 100002 cmdtype \"dispatch\" cmd \"quit\" next \"100003\"",
+                          "id 100003 cmdtype \"dispatch\" cmd \"change_location\" paramtype \"int\" param 100201 next "
+                          "\"100004\"",
+                          "id 100004 cmdtype \"dispatch\" cmd \"fade\" paramtype \"float\" param 0.5 next \"100005\"",
+                          "id 100005 cmdtype \"dispatch\" cmd \"set_main_char\" paramtype \"string\" param \"hero\" "
+                          "next \"100006\"",
+                          "id 100006 cmdtype \"dispatch\" cmd \"odd\" paramtype \"other\" next \"\""}))
+        ->Update(0.1f);
+    EXPECT_EQ(client->dispatch->heard, (std::vector<std::string>{"script quit", "change_location 100201",
+                                                                 "fade 0.500000", "set_main_char hero", "script odd"}));
+    EXPECT_EQ(rec.ErrorCount(), 0) << Errors()[0];
+}
+
+}  // namespace
