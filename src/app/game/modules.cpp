@@ -55,6 +55,17 @@
 #include "game/sound/sound_files.h"
 #include "game/sound/sound_group.h"
 #include "game/sound/sound_volume.h"
+#include "game/story/activator.h"
+#include "game/story/command_registry.h"
+#include "game/story/conversation_log.h"
+#include "game/story/delayed_action.h"
+#include "game/story/flow_commands.h"
+#include "game/story/inform_switch.h"
+#include "game/story/journal.h"
+#include "game/story/message_log.h"
+#include "game/story/script_executor.h"
+#include "game/story/script_object.h"
+#include "game/story/sensor_volume.h"
 #include "game/video/video_object.h"
 #include "game/world/delta_time_modifier.h"
 #include "game/world/extern_child.h"
@@ -109,6 +120,9 @@ constexpr v3d_CompTableEntry kModEngObjTable[] = {
     v3d_CompEntry<Camera>("camera"),
     v3d_CompEntry<ActionCamera>("action_camera"),
     v3d_CompEntry<CameraInput>("camera_input"),
+    v3d_CompEntry<zt_CModEngObjOnInformSwitch>("oninformswitch"),
+    v3d_CompEntry<zt_CModEngObjOnInformSwitchDel>("oninformswitch_del"),
+    v3d_CompEntry<zt_CModDelayedAction>("delayed_action"),
     v3d_CompInstanceEntry<CmdConverter>("cmdconverter"),
     v3d_CompEntry<Letterbox>("letterbox"),
     v3d_CompEntry<MultiTexChange>("multitexchange"),
@@ -116,10 +130,12 @@ constexpr v3d_CompTableEntry kModEngObjTable[] = {
     v3d_CompEntry<LoadTree>("loadtree"),
     v3d_CompEntry<GUIRender>("guirender"),
     v3d_CompEntry<gui::FontMgr>("fontmgr"),
+    v3d_CompEntry<ConversationLog>("conversationlog"),
     v3d_CompEntry<DisplayText>("displaytext"),
     v3d_CompEntry<MouseCursor>("mousecursor"),
     v3d_CompEntry<InteractionMenu>("interactionmenu"),
     v3d_CompEntry<InteractionManager>("interactionmanager"),
+    v3d_CompEntry<ScriptObject>("scriptobject"),
     v3d_CompEntry<InfoToggle>("infotoggle"),
     v3d_CompEntry<BinkObject>("binkobject"),
     v3d_CompInstanceEntry<CameraControl>("cameracontrol"),
@@ -127,10 +143,13 @@ constexpr v3d_CompTableEntry kModEngObjTable[] = {
     v3d_CompInstanceEntry<FocusFieldManager>("focusfieldmanager"),
     v3d_CompInstanceEntry<PositionRegister>("positionregister"),
     v3d_CompEntry<Item>("item"),
+    v3d_CompEntry<Journal>("journal"),
+    v3d_CompEntry<MessageLog>("messagelog"),
     v3d_CompEntry<LevelManager>("levelmanager"),
     v3d_CompEntry<Bookmark>("bookmark"),
     v3d_CompEntry<CameraInterface>("camerainterface"),
     v3d_CompEntry<LightSource>("lightsource"),
+    v3d_CompEntry<SensorVolume>("sensorvolume"),
     v3d_CompEntry<TextDatabase>("textdatabase"),
     v3d_CompEntry<LightingActor>("lighting"),
     v3d_CompEntry<TexFactory>("texfactory"),
@@ -159,6 +178,8 @@ constexpr v3d_CompTableEntry kModEngObjTable[] = {
     v3d_CompEntry<Nullactor>("realtimeprofiledisplay"),
     v3d_CompEntry<Nullactor>("realtimeprofiler"),
     v3d_CompEntry<InitPosition>("initposition"),
+    v3d_CompEntry<ScriptExecutor>("scriptexecutor"),
+    v3d_CompEntry<Activator>("activator"),
     v3d_CompEntry<Nullactor>("nullactor"),
     v3d_CompEntry<PackFileMgr>("packfilemgr"),
     v3d_CompInstanceEntry<WindManager>("windmanager"),
@@ -249,6 +270,8 @@ v3d_CCompModuleEntry* zt_ModActionZantorEntry(const char* buildTag) {
 
 v3d_CCompModuleEntry* zt_ModEngObjZantorEntry(const char* buildTag) {
     static v3d_CCompTableModule module("mod_engobj_zantor", kModEngObj);
+    // The script command groups this program holds.
+    RegisterFlowCommands(ScriptCommandRegistry::Get());
     return module.Admit(buildTag);
 }
 

@@ -1,0 +1,577 @@
+#include "game/story/flow_commands.h"
+
+#include "frm/actor/actor_path.h"
+#include "game/base/globals.h"
+#include "game/story/command_registry.h"
+#include "game/story/script_context.h"
+#include "game/story/script_object.h"
+#include "game/story/sensor_volume.h"
+#include "game/story/story_globals.h"
+#include "game/world/game_state.h"
+#include "game/world/object_manager.h"
+#include "game/world/position_base.h"
+#include "game/world/save_game_manager.h"
+#include "mod/engbase/pos_base.h"
+#include "platform/random.h"
+#include "util/quilm/extract.h"
+
+#include <cmath>
+
+namespace {
+
+using namespace ScriptLocals;
+
+constexpr const char* kChapter = "chapter";
+
+/// The timers' key, made once: a key built from its text each step would take a heap block each time.
+const v3d_CUtilStr& DelayKey() {
+    static const v3d_CUtilStr key(kDelay);
+    return key;
+}
+constexpr const char* kSaveGameManagerPath = "/client/savegame_manager";
+
+/// A uniform draw from 0 to 1, both included.
+float DrawUnit() {
+    return static_cast<float>(platform::NextRandom()) / static_cast<float>(platform::kRandomMax);
+}
+
+/// The script object of the id, reported when missing, with the running command as requester.
+ScriptObject* FindScriptObject(Context& context, Identity id) {
+    ObjectManager* manager = context.GetObjectManager();
+    if (manager == nullptr) return nullptr;
+    return dynamic_cast<ScriptObject*>(manager->GetObjectReportError(id, context.GetCurrent()));
+}
+
+VariableSet& StoryVariables() {
+    return GameState::Get()->vars;
+}
+
+int StoryInt(Identity id) {
+    int value = 0;
+    StoryVariables().ints.Get(id, value);
+    return value;
+}
+
+/// A float field read as a float and cut toward zero; a value beyond the int range saturates.
+int ReadTruncatedInt(v3d_CUtilQlmExtract& fields, const char* name) {
+    float value = 0.0f;
+    fields.Require(name, value, 0.0f);
+    if (!(value == value)) return 0;
+    if (value >= 2147483647.0f) return 2147483647;
+    if (value <= -2147483648.0f) return -2147483647 - 1;
+    return static_cast<int>(value);
+}
+
+/// Commands with one continuation and nothing else.
+class NextCommand : public ScriptCommandBase {
+public:
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity&) override { m_next = ReadNext(fields); }
+    Identity Execute(Context&, float) override { return m_next; }
+
+private:
+    Identity m_next = kNoIdentity;
+};
+
+class NoopCommand final : public NextCommand {};
+class StartCommand final : public NextCommand {};
+class TestCommand final : public NextCommand {};
+
+class EndCommand final : public ScriptCommandBase {
+public:
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract&, const Identity&) override {}
+    Identity Execute(Context&, float) override { return kNoIdentity; }
+};
+
+/// Commands that choose between two continuations.
+class BranchCommand : public ScriptCommandBase {
+protected:
+    void ReadBranches(v3d_CUtilQlmExtract& fields) {
+        m_nextTrue = ReadIdentityField(fields, "next_true");
+        m_nextFalse = ReadIdentityField(fields, "next_false");
+    }
+    Identity Branch(bool condition) const { return condition ? m_nextTrue : m_nextFalse; }
+
+    Identity m_nextTrue = kNoIdentity;
+    Identity m_nextFalse = kNoIdentity;
+};
+
+class ForkCommand final : public BranchCommand {
+public:
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity&) override { ReadBranches(fields); }
+    Identity Execute(Context& context, float) override {
+        if (m_nextTrue.IsNull()) return m_nextFalse;
+        if (m_nextFalse.IsNull()) return m_nextTrue;
+        if (Context* fork = context.GetScriptObject()->GetRunner().Fork()) fork->SetCurrent(m_nextFalse);
+        return m_nextTrue;
+    }
+};
+
+class StartScriptCommand final : public ScriptCommandBase {
+public:
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity& id) override {
+        m_script = ReadIdentityField(fields, "script");
+        fields.Require("wait", m_wait, false);
+        m_next = ReadNext(fields);
+        m_self = id;
+    }
+    Identity Execute(Context& context, float) override {
+        ScriptObject* target = FindScriptObject(context, m_script);
+        if (target == nullptr) {
+            context.Vars().EraseBool(kStarted);
+            return m_next;
+        }
+        if (!m_wait) {
+            target->StartScript();
+            return m_next;
+        }
+        if (!context.Vars().HasBool(kStarted)) {
+            target->StartScript();
+            context.Vars().SetBool(kStarted, true);
+            return m_self;
+        }
+        if (target->GetRunner().HasContexts()) return m_self;
+        context.Vars().EraseBool(kStarted);
+        return m_next;
+    }
+
+private:
+    Identity m_script = kNoIdentity;
+    bool m_wait = false;
+    Identity m_next = kNoIdentity;
+    Identity m_self = kNoIdentity;
+};
+
+class StopScriptCommand final : public ScriptCommandBase {
+public:
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity&) override {
+        m_script = ReadIdentityField(fields, "script");
+        m_next = ReadNext(fields);
+    }
+    Identity Execute(Context& context, float) override {
+        if (ScriptObject* target = FindScriptObject(context, m_script)) target->GetRunner().Stop(&context);
+        return m_next;
+    }
+
+private:
+    Identity m_script = kNoIdentity;
+    Identity m_next = kNoIdentity;
+};
+
+/// The timers: the wait time is set when the command is reached and counted down from the next frame.
+class TimerCommand : public ScriptCommandBase {
+public:
+    Identity Execute(Context& context, float dt) override {
+        float* remaining = context.Vars().floats.FindValue(DelayKey());
+        if (remaining == nullptr) {
+            context.Vars().floats[DelayKey()] = WaitTime();
+            return m_self;
+        }
+        const float left = *remaining - dt;
+        if (left <= 0.0f) {
+            context.Vars().floats.Erase(DelayKey());
+            return m_next;
+        }
+        *remaining = left;
+        return m_self;
+    }
+
+protected:
+    virtual float WaitTime() const = 0;
+
+    Identity m_next = kNoIdentity;
+    Identity m_self = kNoIdentity;
+};
+
+class DelayCommand final : public TimerCommand {
+public:
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity& id) override {
+        fields.Require("delay", m_delay, 0.0f);
+        m_next = ReadNext(fields);
+        m_self = id;
+    }
+
+private:
+    float WaitTime() const override { return m_delay; }
+
+    float m_delay = 0.0f;
+};
+
+class RandomWaitCommand final : public TimerCommand {
+public:
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity& id) override {
+        fields.Require("min", m_min, 0.0f).Require("max", m_max, 0.0f);
+        m_next = ReadNext(fields);
+        m_self = id;
+    }
+
+private:
+    float WaitTime() const override { return m_min + (m_max - m_min) * DrawUnit(); }
+
+    float m_min = 0.0f;
+    float m_max = 0.0f;
+};
+
+class RandomBranchCommand final : public BranchCommand {
+public:
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity&) override {
+        fields.Require("chance", m_chance, 0.0f);
+        ReadBranches(fields);
+    }
+    Identity Execute(Context&, float) override { return Branch(DrawUnit() > m_chance); }
+
+private:
+    float m_chance = 0.0f;
+};
+
+class SetResultCommand final : public ScriptCommandBase {
+public:
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity&) override {
+        fields.Require("result", m_result, false);
+        m_next = ReadNext(fields);
+    }
+    Identity Execute(Context& context, float) override {
+        context.Vars().SetBool(kResult, m_result);
+        return m_next;
+    }
+
+private:
+    bool m_result = false;
+    Identity m_next = kNoIdentity;
+};
+
+class ErrorCommand final : public ScriptCommandBase {
+public:
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity&) override {
+        fields.Require("message", m_message, v3d_CUtilStr());
+        m_next = ReadIdentityField(fields, "next", false);
+    }
+    Identity Execute(Context&, float) override { return m_next; }
+
+private:
+    v3d_CUtilStr m_message;
+    Identity m_next = kNoIdentity;
+};
+
+class DispatchCommand final : public ScriptCommandBase {
+public:
+    enum class Param : int { None = 0, Int = 1, Float = 2, String = 3 };
+
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity&) override {
+        fields.Require("cmd", m_cmd, v3d_CUtilStr());
+        v3d_CUtilStr kind;
+        fields.Get("paramtype", kind, v3d_CUtilStr());
+        if (kind == "int") {
+            m_kind = Param::Int;
+            fields.Require("param", m_int, 0);
+        } else if (kind == "float") {
+            m_kind = Param::Float;
+            fields.Require("param", m_float, 0.0f);
+        } else if (kind == "string") {
+            m_kind = Param::String;
+            fields.Require("param", m_str, v3d_CUtilStr());
+        }
+        m_next = ReadNext(fields);
+    }
+    Identity Execute(Context& context, float) override {
+        StoryGlobals* story = StoryGlobals::Find();
+        v3d_CFrmActor* dispatcher = story != nullptr ? story->dispatcher.Get() : nullptr;
+        if (dispatcher == nullptr) return m_next;
+        const v3d_CFrmActorHold hold(dispatcher);
+        ScriptObject* sender = context.GetScriptObject();
+        const v3d_CUtilStr& info = sender->GetName();
+        switch (m_kind) {
+            case Param::None: dispatcher->call(info, sender, m_cmd); break;
+            case Param::Int: dispatcher->callInt(info, sender, m_cmd, m_int); break;
+            case Param::Float: dispatcher->callFloat(info, sender, m_cmd, m_float); break;
+            case Param::String: dispatcher->callStr(info, sender, m_cmd, m_str); break;
+        }
+        return m_next;
+    }
+
+private:
+    v3d_CUtilStr m_cmd;
+    Param m_kind = Param::None;
+    int m_int = 0;
+    float m_float = 0.0f;
+    v3d_CUtilStr m_str;
+    Identity m_next = kNoIdentity;
+};
+
+class SetBoolCommand final : public ScriptCommandBase {
+public:
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity&) override {
+        m_variable = ReadIdentityField(fields, "variable");
+        fields.Require("newvalue", m_value, false);
+        m_next = ReadNext(fields);
+    }
+    Identity Execute(Context&, float) override {
+        StoryVariables().SetBool(m_variable, m_value);
+        return m_next;
+    }
+
+private:
+    Identity m_variable = kNoIdentity;
+    bool m_value = false;
+    Identity m_next = kNoIdentity;
+};
+
+class CheckBoolCommand final : public BranchCommand {
+public:
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity&) override {
+        m_variable = ReadIdentityField(fields, "variable");
+        ReadBranches(fields);
+    }
+    Identity Execute(Context&, float) override {
+        bool value = false;
+        return Branch(StoryVariables().GetBool(m_variable, value) && value);
+    }
+
+private:
+    Identity m_variable = kNoIdentity;
+};
+
+class SetIntCommand final : public ScriptCommandBase {
+public:
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity&) override {
+        m_variable = ReadIdentityField(fields, "variable");
+        m_value = ReadTruncatedInt(fields, "newvalue");
+        m_next = ReadNext(fields);
+    }
+    Identity Execute(Context&, float) override {
+        StoryVariables().SetInt(m_variable, m_value);
+        return m_next;
+    }
+
+private:
+    Identity m_variable = kNoIdentity;
+    int m_value = 0;
+    Identity m_next = kNoIdentity;
+};
+
+class AddIntCommand final : public ScriptCommandBase {
+public:
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity&) override {
+        m_variable = ReadIdentityField(fields, "variable");
+        m_value = ReadTruncatedInt(fields, "value");
+        m_next = ReadNext(fields);
+    }
+    Identity Execute(Context&, float) override {
+        // The sum wraps around instead of overflowing.
+        const auto sum = static_cast<std::uint32_t>(StoryInt(m_variable)) + static_cast<std::uint32_t>(m_value);
+        StoryVariables().SetInt(m_variable, static_cast<int>(sum));
+        return m_next;
+    }
+
+private:
+    Identity m_variable = kNoIdentity;
+    int m_value = 0;
+    Identity m_next = kNoIdentity;
+};
+
+/// "checkintequals" and "checkintless": the int variable as a float against a float value.
+template <bool Less>
+class CompareIntCommand final : public BranchCommand {
+public:
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity&) override {
+        m_variable = ReadIdentityField(fields, "variable");
+        fields.Require("value", m_value, 0.0f);
+        ReadBranches(fields);
+    }
+    Identity Execute(Context&, float) override {
+        const auto value = static_cast<float>(StoryInt(m_variable));
+        return Branch(Less ? value < m_value : value == m_value);
+    }
+
+private:
+    Identity m_variable = kNoIdentity;
+    float m_value = 0.0f;
+};
+
+class SetChapterCommand final : public ScriptCommandBase {
+public:
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity&) override {
+        fields.Require("newvalue", m_value, 0.0f);
+        m_next = ReadNext(fields);
+    }
+    Identity Execute(Context&, float) override {
+        StoryVariables().floats[kChapter] = m_value;
+        return m_next;
+    }
+
+private:
+    float m_value = 0.0f;
+    Identity m_next = kNoIdentity;
+};
+
+class CheckChapterCommand final : public BranchCommand {
+public:
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity&) override {
+        fields.Require("min_value", m_min, 0.0f).Require("max_value", m_max, 0.0f);
+        ReadBranches(fields);
+    }
+    Identity Execute(Context&, float) override {
+        float chapter = 0.0f;
+        StoryVariables().floats.Get(kChapter, chapter);
+        return Branch(m_min <= chapter && chapter <= m_max);
+    }
+
+private:
+    float m_min = 0.0f;
+    float m_max = 0.0f;
+};
+
+class CheckpointCommand final : public ScriptCommandBase {
+public:
+    enum class Operation : int { None = 0, SaveCheckpoint = 1, LoadLast = 2 };
+
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity& id) override {
+        v3d_CUtilStr operation;
+        fields.Require("operation", operation, v3d_CUtilStr());
+        const std::string_view text = operation.View();
+        if (text.starts_with("1.")) {
+            m_operation = Operation::SaveCheckpoint;
+        } else if (text.starts_with("2.") || text.starts_with("3.")) {
+            m_operation = Operation::LoadLast;
+        }
+        m_description = ReadIdentityField(fields, "description");
+        m_next = ReadNext(fields);
+        m_self = id;
+    }
+    Identity Execute(Context& context, float) override {
+        auto* manager = dynamic_cast<SaveGameManager*>(
+            Actor_FindByPath(kSaveGameManagerPath, context.GetScriptObject()->GetScope()));
+        if (manager == nullptr) {
+            context.Vars().EraseBool(kStarted);
+            return m_next;
+        }
+        if (context.Vars().HasBool(kStarted)) {
+            if (manager->GetRequest() != SaveGameManager::Request::None) return m_self;
+            context.Vars().EraseBool(kStarted);
+            return m_next;
+        }
+        const v3d_CFrmActorHold hold(manager);
+        if (m_operation == Operation::SaveCheckpoint) {
+            manager->RequestCheckpoint(m_description);
+        } else if (m_operation == Operation::LoadLast) {
+            ScriptObject* object = context.GetScriptObject();
+            manager->call(object->GetName(), object, "load_last");
+        }
+        context.Vars().SetBool(kStarted, true);
+        return m_self;
+    }
+
+private:
+    Operation m_operation = Operation::None;
+    Identity m_description = kNoIdentity;
+    Identity m_next = kNoIdentity;
+    Identity m_self = kNoIdentity;
+};
+
+class CheckJoypadCommand final : public BranchCommand {
+public:
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity&) override { ReadBranches(fields); }
+    Identity Execute(Context&, float) override { return Branch(Globals().prefs.controller == 0); }
+};
+
+class CheckSensorCommand final : public BranchCommand {
+public:
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity&) override {
+        m_character = ReadIdentityField(fields, "character", false);
+        m_sensor = ReadIdentityField(fields, "sensorvolume");
+        v3d_CUtilStr compare;
+        fields.Require("compare", compare, v3d_CUtilStr());
+        static constexpr struct {
+            const char* name;
+            int mask;
+        } kMasks[] = {{"entering", SensorVolume::kEntered},
+                      {"leaving", SensorVolume::kLeft},
+                      {"inside", SensorVolume::kInside},
+                      {"outside", SensorVolume::kOutside}};
+        for (const auto& m : kMasks)
+            if (compare == m.name) m_mask = m.mask;
+        ReadBranches(fields);
+    }
+    Identity Execute(Context& context, float) override {
+        ObjectManager* manager = context.GetObjectManager();
+        auto* sensor = manager != nullptr
+                           ? dynamic_cast<SensorVolume*>(manager->GetObjectReportError(m_sensor, context.GetCurrent()))
+                           : nullptr;
+        // An unknown comparison names no state: it is never true.
+        if (sensor == nullptr || m_mask == 0) return m_nextFalse;
+        const Identity tested = m_character.IsNull() ? MainCharacterIdentity() : m_character;
+        return Branch((sensor->GetFlags(tested) & m_mask) == m_mask);
+    }
+
+private:
+    Identity m_character = kNoIdentity;
+    Identity m_sensor = kNoIdentity;
+    int m_mask = 0;
+};
+
+class CheckDistanceCommand final : public BranchCommand {
+public:
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity&) override {
+        m_source1 = ReadIdentityField(fields, "source1", false);
+        m_source2 = ReadIdentityField(fields, "source2", false);
+        fields.Require("distance", m_distance, 0.0f);
+        ReadBranches(fields);
+    }
+    Identity Execute(Context& context, float) override {
+        PositionBase* first = PositionBase::FromIdentity(m_source1, context.GetCurrent());
+        PositionBase* second = PositionBase::FromIdentity(m_source2, context.GetCurrent());
+        if (first == nullptr || second == nullptr || !IsEngPosActor(*first) || !IsEngPosActor(*second))
+            return m_nextTrue;
+        const v3d_CUtilPtr<v3d_CEngPos> a = first->GetEngPos();
+        const v3d_CUtilPtr<v3d_CEngPos> b = second->GetEngPos();
+        if (a == nullptr || b == nullptr) return m_nextFalse;
+        const v3d_EngTranslQuatf ta = a->GetTotalTransf();
+        const v3d_EngTranslQuatf tb = b->GetTotalTransf();
+        const float dx = ta.t.x - tb.t.x;
+        const float dy = ta.t.y - tb.t.y;
+        const float dz = ta.t.z - tb.t.z;
+        return Branch(std::sqrt(dx * dx + dy * dy + dz * dz) <= m_distance);
+    }
+
+private:
+    static bool IsEngPosActor(const PositionBase& object) {
+        return dynamic_cast<v3d_CModEngUtilPosBase*>(object.GetPosActor()) != nullptr;
+    }
+
+    Identity m_source1 = kNoIdentity;
+    Identity m_source2 = kNoIdentity;
+    float m_distance = 0.0f;
+};
+
+constexpr ScriptCommandRow kFlowRows[] = {
+    ScriptCommandOf<StartCommand>("start"),
+    ScriptCommandOf<EndCommand>("end"),
+    ScriptCommandOf<NoopCommand>("noop"),
+    ScriptCommandOf<DelayCommand>("delay"),
+    ScriptCommandOf<TestCommand>("test"),
+    ScriptCommandOf<ErrorCommand>("error"),
+    ScriptCommandOf<CheckpointCommand>("checkpoint"),
+    ScriptCommandOf<CheckBoolCommand>("checkbool"),
+    ScriptCommandOf<CompareIntCommand<true>>("checkintless"),
+    ScriptCommandOf<CompareIntCommand<false>>("checkintequals"),
+    ScriptCommandOf<SetBoolCommand>("setbool"),
+    ScriptCommandOf<SetIntCommand>("setint"),
+    ScriptCommandOf<AddIntCommand>("addint"),
+    ScriptCommandOf<SetResultCommand>("setresult"),
+    ScriptCommandOf<DispatchCommand>("dispatch"),
+    ScriptCommandOf<ForkCommand>("fork"),
+    ScriptCommandOf<StartScriptCommand>("startscript"),
+    ScriptCommandOf<StopScriptCommand>("stopscript"),
+    ScriptCommandOf<CheckJoypadCommand>("checkjoypad"),
+    ScriptCommandOf<SetChapterCommand>("setchapter"),
+    ScriptCommandOf<CheckChapterCommand>("checkchapter"),
+    ScriptCommandOf<RandomBranchCommand>("randombranch"),
+    ScriptCommandOf<RandomWaitCommand>("randomwait"),
+    ScriptCommandOf<CheckSensorCommand>("checksensor"),
+    ScriptCommandOf<CheckDistanceCommand>("checkdistance"),
+};
+
+}  // namespace
+
+void RegisterFlowCommands(ScriptCommandRegistry& registry) {
+    registry.Register(kFlowRows);
+}
