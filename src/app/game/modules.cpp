@@ -27,6 +27,7 @@
 #include "game/input/motion_input_lock.h"
 #include "game/input/mouse_button_controller.h"
 #include "game/input/mouse_cursor.h"
+#include "game/input/movement_helper.h"
 #include "game/location/location_init.h"
 #include "game/nav/navigation_graph_actor.h"
 #include "game/prefs/preference.h"
@@ -135,6 +136,7 @@ constexpr v3d_CompTableEntry kModEngObjTable[] = {
     v3d_CompEntry<Nullactor>("realtimeprofiledisplay"),
     v3d_CompEntry<Nullactor>("realtimeprofiler"),
     v3d_CompEntry<InitPosition>("initposition"),
+    v3d_CompEntry<MovementHelper>("movementhelper"),
     v3d_CompEntry<Nullactor>("nullactor"),
     v3d_CompEntry<PackFileMgr>("packfilemgr"),
     v3d_CompInstanceEntry<WindManager>("windmanager"),
