@@ -1,0 +1,51 @@
+/// The list of points a walking character follows, and which of them it heads for now: the start,
+/// the midpoints of the portals between the navigation polygons of a found path, and the final point.
+///
+/// Made by the walk goal at each re-plan and replaced by the next one; it only holds points and an
+/// index and cannot fail. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "game/nav/path_finder.h"
+#include "game/nav/segment_geometry.h"
+#include "util/base/ptr.h"
+
+using PathPointArray = std::vector<NavVec3f>;
+
+/// Appends the portal points of a path of polygons p0 .. pn: for each consecutive pair, the centre of
+/// the earlier polygon (except the first), then the midpoint of every edge of the earlier polygon whose
+/// two ends are both vertices of the later one. A path of one polygon adds nothing.
+void AppendPortalPoints(std::span<const Poly* const> polygons, PathPointArray& points);
+
+class PathTracker final : public v3d_CUtilPtrBase {
+public:
+    /// The straight way: [start, end].
+    PathTracker(const NavVec3f& start, const NavVec3f& end);
+    /// Start, the portal points of the path's polygons, end.
+    PathTracker(const NavVec3f& start, const NavVec3f& end, const Path& path);
+
+    /// The point at the current index, or the end point when the index is past the list.
+    NavVec3f Current() const;
+    /// The point n places after the current one, or the end point past the list.
+    NavVec3f Ahead(int n) const;
+    /// The next point, while the current one is not the last.
+    void Advance();
+    /// n points ahead, limited to the last, while the current one is not the last.
+    void Skip(int n);
+    bool IsAtLast() const noexcept { return m_index + 1 >= Count(); }
+
+    int Count() const noexcept { return static_cast<int>(m_points.size()); }
+    int GetIndex() const noexcept { return m_index; }
+    std::span<const NavVec3f> GetPoints() const noexcept { return m_points; }
+    const NavVec3f& GetStart() const noexcept { return m_start; }
+    const NavVec3f& GetEnd() const noexcept { return m_end; }
+
+private:
+    PathPointArray m_points;
+    NavVec3f m_start;
+    NavVec3f m_end;
+    std::uint16_t m_index = 1;
+};
