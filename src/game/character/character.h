@@ -16,13 +16,15 @@
 /// hidden). Each frame it sends "jump_message" to its dispatch actor when its position jumped (the
 /// first frame always) and rebuilds the lip-sync table when its position becomes enabled. And it saves
 /// and loads all of its parts as one record: the position base's fields, "metastates", "motionredif",
-/// "animsystem", "combat", "clothes" and "character_sound"; a field that is absent leaves that part as
-/// it was, and after a load the skeleton's IK and physics start again.
+/// "animsystem", "combat" (what the combat actor writes when sent `callObj` "save" with a `SaveGame`,
+/// left out when it writes nothing), "clothes" and "character_sound"; a field that is absent leaves
+/// that part as it was, and after a load the skeleton's IK and physics start again.
 ///
 /// Links are watched: a missing or dead one skips only the step that needs it. Reports go to the
 /// scope's handler (missing keys, unknown actors, unknown meshes). Main thread only.
 #pragma once
 
+#include <string_view>
 #include <vector>
 
 #include "eng/interf/eng_mode.h"
@@ -37,7 +39,6 @@
 #include "util/base/ptr.h"
 #include "util/base/str.h"
 
-class CombatControl;
 class NewMotionManager;
 class zt_CModAnimationSystem;
 
@@ -54,7 +55,7 @@ public:
     /// The jump notice and the lip-sync rebuild, once a frame.
     void Action(float frameTime) override;
     /// "get_character_obj" answers the character; the rest goes to the bases.
-    v3d_CUtilPtr<v3d_CCompObj> objCall(V3D_FRM_SLOT_PARAMS()) override;
+    v3d_FrmObjPtr objCall(V3D_FRM_SLOT_PARAMS()) override;
     void Save(SaveGame& save) override;
     void Load(SaveGame& save) override;
 
@@ -75,11 +76,13 @@ public:
     /// every mode of it to phase 0. Nothing without an animation system with two groups.
     void ResetLipSyncModes();
 
+    /// The viseme index of a lip-sync package, from the text after its first "lipsync_": "mouth
+    /// closed" 1, a viseme group name of index 2 or more that index, "m-b-p-x" 8; -1 for any other.
+    static int LipSyncIndex(std::string_view packageName);
+
     NewMotionManager* GetMotionServer() const;
     /// "avatar_animsystem" of the character's scope, or null.
     zt_CModAnimationSystem* GetAnimSystem() const;
-    /// The combat link as a combat control, or null.
-    CombatControl* GetCombatControl() const;
     /// The voice value that speech passes on with positioned lines; the sound keeps none, so always 0.
     int GetVoiceValue() const noexcept { return 0; }
 
