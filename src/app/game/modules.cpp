@@ -15,6 +15,7 @@
 #include "game/anim/bones_skel_extend.h"
 #include "game/anim/ik_toggles.h"
 #include "game/base/ports.h"
+#include "game/character/motion_manager.h"
 #include "game/frontend/input_display.h"
 #include "game/frontend/loading_screen.h"
 #include "game/gui/font_mgr.h"
@@ -86,6 +87,7 @@ constexpr v3d_CompTableEntry kModActionTable[] = {
     v3d_CompEntry<BoneAttachOffset>("boneattachoffset"),
     v3d_CompEntry<RNDStateChanger>("rndstatechanger"),
     v3d_CompEntry<ModeManager>("modemanager"),
+    v3d_CompEntry<NewMotionManager>("motionmanager"),
     v3d_CompEntry<MotionInputLock>("motioninputlock"),
     v3d_CompEntry<IKDebugActor>("ikdebugactor"),
     v3d_CompEntry<zt_CAnimIKActor>("boneskel_ik"),
