@@ -15,6 +15,9 @@
 #include "game/anim/bones_skel_extend.h"
 #include "game/anim/ik_toggles.h"
 #include "game/base/ports.h"
+#include "game/character/character.h"
+#include "game/character/level_player_controller.h"
+#include "game/character/motion_input_ext.h"
 #include "game/character/motion_manager.h"
 #include "game/frontend/input_display.h"
 #include "game/frontend/loading_screen.h"
@@ -96,6 +99,7 @@ constexpr v3d_CompTableEntry kModActionTable[] = {
 };
 constexpr v3d_CompTable kModAction{kModActionTable};
 constexpr v3d_CompTableEntry kModEngObjTable[] = {
+    v3d_CompEntry<zt_CModEntityMotionInputExt>("motioninputext"),
     v3d_CompInstanceEntry<CmdConverter>("cmdconverter"),
     v3d_CompEntry<Letterbox>("letterbox"),
     v3d_CompEntry<MultiTexChange>("multitexchange"),
@@ -109,9 +113,11 @@ constexpr v3d_CompTableEntry kModEngObjTable[] = {
     v3d_CompEntry<BinkObject>("binkobject"),
     v3d_CompInstanceEntry<ObjectManager>("objectmanager"),
     v3d_CompInstanceEntry<PositionRegister>("positionregister"),
+    v3d_CompEntry<Character>("character"),
     v3d_CompEntry<LevelManager>("levelmanager"),
     v3d_CompEntry<Bookmark>("bookmark"),
     v3d_CompEntry<LightSource>("lightsource"),
+    v3d_CompEntry<LevelPlayerController>("levelplayercontroller"),
     v3d_CompEntry<TextDatabase>("textdatabase"),
     v3d_CompEntry<LightingActor>("lighting"),
     v3d_CompEntry<TexFactory>("texfactory"),

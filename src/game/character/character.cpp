@@ -87,15 +87,15 @@ void Character::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
     v3d_CFrmConfig cfg(*this, scope, param);
     InitDataObject(scope, cfg);
     ReadLinks(cfg);
-    v3d_CUtilStr meshToShow, meshInfo;
-    cfg.ExtractStr(m_jumpMessage, meshInfo, "jump_message", true, {});
-    cfg.ExtractInt(m_nameId, meshInfo, "name_id", true, 0);
+    v3d_CUtilStr meshToShow, meshInfo, fieldInfo;
+    cfg.ExtractStr(m_jumpMessage, fieldInfo, "jump_message", true, {});
+    cfg.ExtractInt(m_nameId, fieldInfo, "name_id", true, 0);
     cfg.ExtractStr(meshToShow, meshInfo, "mesh_to_show", true, {});
     cfg.Finish();
     ObjectManager::Get()->RegisterKind(kKind, this);
     SetActorState(v3d_FrmActorState::Active);
     v3d_ModEngGuarded(*this, [&] { MakeFocusPoint(); });
-    ShowMesh(meshToShow);
+    ShowMesh(meshToShow, meshInfo);
     RegisterSkeletonInstances();
 }
 
@@ -181,9 +181,9 @@ void Character::HideShownMesh() {
     old->call(GetName(), this, "set_pos_enable_off");
 }
 
-void Character::ShowMesh(const v3d_CUtilStr& name) {
+void Character::ShowMesh(const v3d_CUtilStr& name, const v3d_CUtilStr& info) {
     HideShownMesh();
-    const v3d_CFrmActorHold mesh(v3d_FrmFindActorReq(m_scope.Get(), GetName(), name));
+    const v3d_CFrmActorHold mesh(v3d_FrmFindActorReq(m_scope.Get(), info.IsEmpty() ? GetName() : info, name));
     if (!mesh) return;
     mesh->callStr(GetName(), this, "select_pos", v3d_CUtilStr(kSceneRoot));
     mesh->call(GetName(), this, "set_pos_enable_on");

@@ -70,8 +70,9 @@ public:
 
     /// Hides the shown mesh and shows the named one ("scene_root" of its actor), then aliases the focus
     /// point to the mesh tree's "scene_root", "hair" and the motion manager's position. An unknown name
-    /// is reported and leaves the shown name unchanged (the old mesh stays hidden).
-    void ShowMesh(const v3d_CUtilStr& name);
+    /// is reported (at info, else at the character) and leaves the shown name unchanged (the old mesh
+    /// stays hidden).
+    void ShowMesh(const v3d_CUtilStr& name, const v3d_CUtilStr& info = {});
     /// Fills the lip-sync table from the animation system's second group when it is empty, and jumps
     /// every mode of it to phase 0. Nothing without an animation system with two groups.
     void ResetLipSyncModes();

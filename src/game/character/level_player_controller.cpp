@@ -85,7 +85,7 @@ void LevelPlayerController::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* p
     v3d_CUtilStr delegName, delegInfo;
     v3d_CFrmConfig cfg(*this, scope, param);
     cfg.Name();
-    m_localDelegName = cfg.ExtractStr("local_deleg_name", true, {});
+    cfg.ExtractStr(m_localDelegName, m_localDelegInfo, "local_deleg_name", true, {});
     cfg.ExtractStr(delegName, delegInfo, "character_deleg", true, {});
     m_newMainCharNotifyCmd = cfg.ExtractStr("new_main_char_notify_cmd", true, {});
     cfg.Finish();
@@ -217,7 +217,7 @@ void LevelPlayerController::Quit() {
 }
 
 void LevelPlayerController::SetMainChar(v3d_CFrmActor* actor) {
-    const v3d_CFrmActorHold local(v3d_FrmFindActorReq(m_scope.Get(), GetName(), m_localDelegName));
+    const v3d_CFrmActorHold local(v3d_FrmFindActorReq(m_scope.Get(), m_localDelegInfo, m_localDelegName));
     auto* character = dynamic_cast<Character*>(actor);
     if (character == nullptr) {
         ReportError(kNotACharacter, GetName(), v3d_FrmGetActorName(actor));

@@ -103,6 +103,8 @@ private:
     v3d_CFrmAdminEntry m_entry;
     v3d_CUtilEye<Character> m_mainChar;
     v3d_CUtilStr m_localDelegName;
+    /// Where the configuration names it, for the look-up's report.
+    v3d_CUtilStr m_localDelegInfo;
     v3d_CUtilStr m_newMainCharNotifyCmd;
     v3d_CUtilEye<v3d_CFrmActor> m_characterDeleg;
     bool m_skipRequested = false;
