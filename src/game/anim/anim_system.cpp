@@ -382,10 +382,10 @@ void zt_CModAnimationSystem::Save(SaveGame& save) const {
         if (package->channel == nullptr) continue;
         v3d_CEngMode* mode = package->channel->animMode.Get();
         const v3d_CUtilQlmChunkPtr record = QlmChunk_New();
-        SaveGame entry(record, 0);
-        entry.SetStr("packagename", package->packageName);
-        entry.SetFloat("modephase", mode != nullptr ? mode->GetPhase() : 0.0f);
-        entry.SetFloat("modevel", mode != nullptr ? mode->GetVel() : 0.0f);
+        const v3d_CUtilPtr<SaveGame> entry = save.PartOver(record);
+        entry->SetStr("packagename", package->packageName);
+        entry->SetFloat("modephase", mode != nullptr ? mode->GetPhase() : 0.0f);
+        entry->SetFloat("modevel", mode != nullptr ? mode->GetVel() : 0.0f);
         save.GetOrAddField("activeanims")->m_Chunks.PushBack(record);
     }
 }

@@ -61,7 +61,7 @@ bool DisplayText::Update(float) {
 }
 
 void DisplayText::Save(SaveGame& save) {
-    const v3d_CUtilPtr<SaveGame> mode = new SaveGame(save.GetVersion());
+    const v3d_CUtilPtr<SaveGame> mode = save.NewPart();
     Mode_Save(*m_fade, *mode);
     QlmField_Clear(save.GetOrAddField(kModeField));
     save.GetOrAddField(kModeField)->m_Chunks.PushBack(mode->GetChunkPtr());
@@ -74,7 +74,7 @@ void DisplayText::Load(SaveGame& save) {
         return;
     }
     if (v3d_CUtilQlmChunk* sub = save.ReadChunk(kModeField)) {
-        Mode_Load(*m_fade, SaveGame(v3d_CUtilQlmChunkPtr(sub), save.GetVersion()));
+        Mode_Load(*m_fade, *save.PartOver(v3d_CUtilQlmChunkPtr(sub)));
     } else {
         Mode_Load(*m_fade, save);
     }

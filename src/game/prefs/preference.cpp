@@ -231,7 +231,12 @@ void Preference::Load() {
     if (!platform::FileExists(kFileName)) SaveFile();
     v3d_CUtilQlmChunkPtr chunk;
     switch (SaveFile::LoadChunk(GetMsgHandler(), kFileName, chunk)) {
-        case SaveFileLoad::Read: Apply(*chunk); break;
+        case SaveFileLoad::Read:
+            if (SaveGame(chunk, 0).ReadNames()) {
+                Apply(*chunk);
+                break;
+            }
+            [[fallthrough]];
         case SaveFileLoad::Damaged:
             v3d_UtilMsgError(GetMsgHandler(), v3d_CUtilMsg(kDamagedFile, GetName(), kFileName));
             break;
@@ -289,12 +294,15 @@ bool Preference::Load(v3d_CUtilStream& stream) {
     ErrorWatch watch(GetMsgHandler());
     const v3d_CUtilQlmChunkPtr chunk = v3d_UtilQlmLoadChunk(watch.Handler(), kFileName, &stream, true);
     if (!chunk || watch.Failed()) return false;
+    // The words of the variables' identities are part of the variables: a damaged table damages the file.
+    if (!SaveGame(chunk, 0).ReadNames()) return false;
     Apply(*chunk);
     return true;
 }
 
 void Preference::Apply(const v3d_CUtilQlmChunk& chunk) {
-    m_vars.Load(SaveGame(v3d_CUtilQlmChunkPtr(const_cast<v3d_CUtilQlmChunk*>(&chunk)), 0));
+    SaveGame vars(v3d_CUtilQlmChunkPtr(const_cast<v3d_CUtilQlmChunk*>(&chunk)), 0);
+    if (vars.ReadNames()) m_vars.Load(vars);
     for (const FieldRow& row : kHeadFields) ReadRow(row, *this, chunk);
     if (const v3d_CUtilQlmChunk* volume = QlmReadChunk(&chunk, "volume")) {
         UserLevels().fill(1.0f);
@@ -324,7 +332,8 @@ v3d_CUtilQlmChunkPtr Preference::Save() const {
     CmdConverter::GetInstance()->Save(input);
     v3d_UtilQlmAddChunkField(chunk.Get(), "input", input.GetChunkPtr());
     SaveGame vars(chunk, 0);
-    m_vars.Save(vars);
+    m_vars.Save(vars, GetMsgHandler(), GetName());
+    vars.WriteNames();
     return chunk;
 }
 

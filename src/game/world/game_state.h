@@ -48,7 +48,8 @@ public:
     bool GetBool(Identity id, bool& out) const { return vars.GetBool(id, out); }
     /// When the string variable exists: copies it into out, removes it and answers true.
     bool TakeString(const v3d_CUtilStr& name, v3d_CUtilStr& out);
-    void Save(SaveGame& save) const { vars.Save(save); }
+    /// The variables; a float that is not finite is saved as 0 with a report naming it.
+    void Save(SaveGame& save) const { vars.Save(save, GetMsgHandler(), GetName()); }
     /// The variables from the save, then the after-load hooks.
     void Load(const SaveGame& save);
 

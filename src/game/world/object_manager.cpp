@@ -150,10 +150,10 @@ void ObjectManager::Start() {
 
 void ObjectManager::SaveAll(SaveGame& save) {
     WalkObjects([&](Identity id, DataObjectBase& object) {
-        const v3d_CUtilPtr<SaveGame> own = new SaveGame(save.GetVersion());
+        const v3d_CUtilPtr<SaveGame> own = save.NewPart();
         object.Save(*own);
         if (!own->HasFields()) return;
-        own->SetInt(kId, id.Get());
+        own->SetId(kId, id);
         save.GetOrAddField(kObjects)->m_Chunks.PushBack(own->GetChunkPtr());
     });
 }
@@ -164,18 +164,19 @@ void ObjectManager::LoadAll(SaveGame& save) {
     // The field's chunks are held while objects load, which may change the saved game's tree.
     const v3d_CUtilQlmChunkArray entries = objects->m_Chunks;
     for (const v3d_CUtilQlmChunkPtr& entry : entries) {
-        int id = -1;
-        if (!entry || !QlmReadInt(entry.Get(), kId, id)) continue;
+        if (!entry) continue;
+        const v3d_CUtilPtr<SaveGame> own = save.PartOver(entry);
+        Identity id = kNoIdentity;
+        if (!own->ReadId(kId, id)) continue;
         DataObjectBase* object = GetObject(id);
         if (object == nullptr) continue;
         loaded.insert(id);
         const v3d_CFrmActorHold hold(object);
-        const v3d_CUtilPtr<SaveGame> own = new SaveGame(entry, save.GetVersion());
         object->Load(*own);
     }
     WalkObjects([&](Identity id, DataObjectBase& object) {
         if (loaded.contains(id)) return;
-        const v3d_CUtilPtr<SaveGame> empty = new SaveGame(save.GetVersion());
+        const v3d_CUtilPtr<SaveGame> empty = save.NewPart();
         object.Load(*empty);
     });
 }

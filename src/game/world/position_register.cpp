@@ -190,7 +190,7 @@ void PositionRegister::Save(SaveGame& game) const {
             QlmChunk_GetOrAddField(chunk, "link")->m_Ints.PushBack(HandleOf(parent));
             flags |= Parent;
         }
-        for (const int value : {node.key.Get(), HandleOf(pos), flags}) list->m_Ints.PushBack(value);
+        for (const int value : {game.WriteId(node.key), HandleOf(pos), flags}) list->m_Ints.PushBack(value);
     }
 }
 
@@ -221,7 +221,7 @@ void PositionRegister::ReadList(const SaveGame& game, v3d_CUtilArray<LoadedPos>&
     const int* values = list->m_Ints.GetData();
     for (int at = 0; at + 3 <= list->m_Ints.GetCount(); at += 3) {
         LoadedPos record;
-        record.id = Identity(values[at]);
+        record.id = game.LoadId(values[at]);
         record.handle = values[at + 1];
         const int flags = values[at + 2];
         bool complete = true;
@@ -245,7 +245,7 @@ void PositionRegister::ReadOldForm(const SaveGame& game, v3d_CUtilArray<LoadedPo
         LoadedPos record;
         int id = 0;
         if (!QlmReadInt(chunk.Get(), "id", id) || !QlmReadInt(chunk.Get(), "ptr", record.handle)) continue;
-        record.id = Identity(id);
+        record.id = game.LoadId(id);
         bool complete = true;
         if (const v3d_CUtilQlmField* posrot = chunk->FindField("posrot"))
             complete = record.hasTransform = Cursor(posrot).TakeTransf(record.transform);

@@ -94,17 +94,52 @@ bool ReadHeaderFields(v3d_CUtilQlmSeqRead& reader, SaveSlot& slot) {
     return read;
 }
 
+/// The header's identities through the words of "idnames", the file's last field: the fields after the
+/// header are passed over up to it. Without the field they stay as they are; with a damaged one they
+/// are null, as no saved id can be trusted then.
+void ReadHeaderNames(v3d_CUtilQlmSeqRead& reader, std::int64_t fileSize, SaveSlot& slot) {
+    while (reader.HasRemainField()) {
+        const v3d_CUtilStr name = reader.BeginField();
+        if (name != SaveFile::kIdNames) {
+            reader.EndField();
+            continue;
+        }
+        const v3d_CUtilQlmChunkPtr holder = QlmChunk_New();
+        v3d_CUtilQlmField* field = QlmChunk_GetOrAddField(holder.Get(), name);
+        const int ints = reader.GetRemainInt();
+        // A count that the file cannot hold is damage, not a size to allocate.
+        bool sound = ints <= fileSize / 4 && reader.GetRemainStr() <= fileSize && reader.GetRemainFloat() == 0 &&
+                     reader.GetRemainChunk() == 0;
+        if (sound) {
+            field->m_Ints.SetCount(ints);
+            reader.ReadIntArray(field->m_Ints.GetData(), ints);
+            for (int i = reader.GetRemainStr(); i > 0; --i) field->m_Strs.PushBack(reader.ReadStr());
+        }
+        reader.EndField();
+        SaveIdNames names;
+        if (sound && names.ReadField(*holder, name)) {
+            slot.locationName = names.Load(slot.locationName.Get());
+            slot.description = names.Load(slot.description.Get());
+        } else {
+            slot.locationName = kNoIdentity;
+            slot.description = kNoIdentity;
+        }
+        return;
+    }
+}
+
 }  // namespace
 
 namespace SaveFile {
 
-void WriteHeader(v3d_CUtilQlmChunk& chunk, const SaveHeader& header) {
+void WriteHeader(SaveGame& save, const SaveHeader& header) {
+    v3d_CUtilQlmChunk& chunk = *save.GetChunk();
     v3d_UtilQlmAddIntField(&chunk, "version", header.version);
     if (header.thumbnail != nullptr) v3d_UtilQlmAddIntField(&chunk, "hasbitmap", 1);
     v3d_UtilQlmAddIntField(&chunk, "date", header.date);
     QlmField_SetFloat(QlmChunk_GetOrAddField(&chunk, "chapter"), header.chapter);
-    v3d_UtilQlmAddIntField(&chunk, "locnameid", header.locationName.Get());
-    v3d_UtilQlmAddIntField(&chunk, "descid", header.description.Get());
+    save.SetId("locnameid", header.locationName);
+    save.SetId("descid", header.description);
     if (header.thumbnail != nullptr) {
         v3d_UtilQlmAddIntField(&chunk, "sx", header.thumbnail->GetWidth());
         v3d_UtilQlmAddIntField(&chunk, "sy", header.thumbnail->GetHeight());
@@ -138,10 +173,18 @@ bool ReadHeader(v3d_CUtilMsgHandler* handler, const v3d_CUtilStr& path, SaveSlot
     {
         const v3d_CUtilPtr<v3d_CUtilQlmSeqRead> reader =
             v3d_UtilQlmOpenSeqRead(watch.Handler(), path, file.Get(), true);
-        read = ReadHeaderFields(*reader, slot);
+        read = ReadHeaderFields(*reader, slot) && !watch.Failed();
+        // Damage behind the header leaves the entry listed (its load reports it) without its names.
+        if (read && (!slot.locationName.IsNull() || !slot.description.IsNull())) {
+            ReadHeaderNames(*reader, size, slot);
+            if (watch.Failed()) {
+                slot.locationName = kNoIdentity;
+                slot.description = kNoIdentity;
+            }
+        }
     }
     file->Close();
-    if (!read || watch.Failed()) return false;
+    if (!read) return false;
     if (slot.hasThumbnail && (!IsThumbnailSide(slot.thumbnailWidth) || !IsThumbnailSide(slot.thumbnailHeight) ||
                               ThumbnailBytes(slot.thumbnailWidth, slot.thumbnailHeight) > size - kLeastChunkBytes)) {
         slot.hasThumbnail = false;

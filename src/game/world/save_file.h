@@ -37,8 +37,9 @@ struct SaveHeader {
 
 namespace SaveFile {
 
-/// Appends the header fields to an empty chunk, in the file's order; "actors" comes next.
-void WriteHeader(v3d_CUtilQlmChunk& chunk, const SaveHeader& header);
+/// Appends the header fields to the empty chunk of the save, in the file's order, the identities
+/// through the save's identity calls; "actors" comes next, and "idnames" last.
+void WriteHeader(SaveGame& save, const SaveHeader& header);
 
 /// Writes the chunk in the binary form and the thumbnail behind it into a temporary file beside the
 /// path, which replaces the file of exactly that name only once all of it was written and closed

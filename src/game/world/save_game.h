@@ -10,13 +10,63 @@
 /// when the field is missing or holds fewer values of that kind than the index asks for, so a damaged
 /// or foreign save can only count as absent fields. Writers use `SetInt` and the like, which replace a
 /// field's values, or `GetOrAddField` to append values themselves.
+///
+/// Identities. A word identity is a number that holds only for one run (words are numbered in the
+/// order the run first meets them), so a save keeps the word of every identity it holds, and a load
+/// turns each saved word back into this run's number. Every saver writes and reads an `Identity`
+/// through these calls, never as a plain int:
+///
+///     save.SetId("target", m_target);                  // one identity as the field's only value
+///     save.AppendId("members", id);                    // appended to an int field
+///     record->m_Ints.PushBack(save.WriteId(id));       // the int to store anywhere else
+///
+///     save.ReadId("target", m_target);                 // false, out unchanged, when absent
+///     const Identity id = save.LoadId(field->m_Ints[i]);   // any int that a saver wrote with WriteId
+///
+/// A part of the save that is filled or read by someone else (one object of many, one record) is a
+/// `SaveGame` made by `NewPart` or `PartOver`, which share the save's words; never make a fresh
+/// `SaveGame` for such a part. Numbers (and null) are written as they are and load as they are; a save
+/// written without words loads its ints unchanged. The save-game manager writes the words as the
+/// file's last field, "idnames", and reads them before any actor loads.
 #pragma once
 
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "comp/core/comp_obj.h"
+#include "game/world/identity.h"
+#include "util/base/ptr.h"
 #include "util/base/str.h"
 #include "util/quilm/tree.h"
+
+/// The words behind the identities of one save: while saving, the word identities written so far;
+/// while loading, each saved int that had a word and this run's identity of that word. Shared by the
+/// `SaveGame`s of one save.
+class SaveIdNames final : public v3d_CUtilPtrBase {
+public:
+    /// Saving: the int that stands for the id in the file; a word is noted.
+    int Write(Identity id);
+    /// Loading: this run's identity for a saved int; an int without a word stands for itself.
+    Identity Load(int saved) const noexcept;
+
+    /// Appends the noted words as the field: its ints the written ids, ascending, its strings their
+    /// words in the same order. Nothing when no word was noted.
+    void WriteField(v3d_CUtilQlmChunk& chunk, std::string_view name) const;
+    /// Takes the words of the field (none when it is missing), each through `Identity::FromName`.
+    /// False, and no words taken, when the field is damaged: ints and strings differ in number, it
+    /// holds floats or chunks, an int is negative or twice, or a word is empty or reads as a number.
+    bool ReadField(const v3d_CUtilQlmChunk& chunk, std::string_view name);
+
+    /// How many words were noted or taken.
+    int GetCount() const noexcept;
+
+private:
+    std::vector<bool> m_noted;
+    std::vector<int> m_written;
+    /// Saved int and this run's identity, ascending by the saved int.
+    std::vector<std::pair<int, int>> m_loaded;
+};
 
 class SaveGame final : public v3d_CCompObj {
 public:
@@ -49,9 +99,35 @@ public:
     /// Sub-chunk i of the first field of the name, or null.
     v3d_CUtilQlmChunk* ReadChunk(std::string_view name, int i = 0) const noexcept;
 
+    /// Identities (see above). The field cleared and given the id.
+    void SetId(std::string_view name, Identity id);
+    /// The id appended to the ints of the field.
+    void AppendId(std::string_view name, Identity id);
+    /// The int to store for the id; its word is kept with the save.
+    int WriteId(Identity id) { return m_names->Write(id); }
+    /// Int i of the field as this run's identity; false, and out unchanged, when absent.
+    bool ReadId(std::string_view name, Identity& out, int i = 0) const noexcept;
+    /// This run's identity for an int that a saver stored with `WriteId`.
+    Identity LoadId(int saved) const noexcept { return m_names->Load(saved); }
+
+    /// A new empty part of this save (same version and words), for a record that another saver fills.
+    v3d_CUtilPtr<SaveGame> NewPart() const;
+    /// A part over a chunk of this save (same version and words), for a record that another loader reads.
+    v3d_CUtilPtr<SaveGame> PartOver(v3d_CUtilQlmChunkPtr chunk) const;
+
+    /// The words of every identity written through this save or its parts, appended as "idnames".
+    void WriteNames() const;
+    /// Takes the words of the chunk's "idnames" for this save and its parts; false when that field is
+    /// damaged (then no word is taken and nothing of the save should be used).
+    bool ReadNames();
+    const SaveIdNames& GetNames() const noexcept { return *m_names; }
+
 private:
+    SaveGame(v3d_CUtilQlmChunkPtr chunk, int version, v3d_CUtilPtr<SaveIdNames> names);
+
     v3d_CUtilQlmChunkPtr m_chunk;
     int m_version;
+    v3d_CUtilPtr<SaveIdNames> m_names;
 };
 
 /// The object of a "save" or "load" call as a `SaveGame`; null for null and for any other class.
@@ -81,6 +157,8 @@ inline constexpr const char* kHeight = "sy";
 inline constexpr const char* kActors = "actors";
 inline constexpr const char* kActorName = "name";
 inline constexpr const char* kActorData = "data";
+/// The words of the word identities in the save: ints (as written) and strings (their words) in pairs.
+inline constexpr const char* kIdNames = "idnames";
 
 /// A thumbnail is at most this wide and high.
 inline constexpr int kMaxThumbnailSide = 256;

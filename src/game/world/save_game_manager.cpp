@@ -284,18 +284,19 @@ v3d_CUtilPtr<SaveGame> SaveGameManager::CollectSave() {
     header.locationName = levels ? Identity(levels->intCall(GetName(), this, "get_loc_name_id")) : kNoIdentity;
     header.description = m_description;
     header.thumbnail = m_thumbnailCaptured ? m_thumbnail.Get() : nullptr;
-    SaveFile::WriteHeader(*save->GetChunk(), header);
+    SaveFile::WriteHeader(*save, header);
     v3d_CUtilQlmField* actors = save->GetOrAddField(SaveFile::kActors);
     for (const v3d_CUtilStr& path : m_actorPaths) {
         const v3d_CFrmActorHold actor(Actor_FindByPath(path.View(), m_scope.Get()));
         if (!actor) continue;
         const v3d_CUtilQlmChunkPtr entry = QlmChunk_New();
         v3d_UtilQlmAddStrField(entry.Get(), SaveFile::kActorName, path);
-        const v3d_CUtilPtr<SaveGame> data = new SaveGame(m_version);
+        const v3d_CUtilPtr<SaveGame> data = save->NewPart();
         actor->callObj(GetName(), this, "save", data.Get());
         v3d_UtilQlmAddChunkField(entry.Get(), SaveFile::kActorData, data->GetChunkPtr());
         actors->m_Chunks.PushBack(entry);
     }
+    save->WriteNames();
     return save;
 }
 
@@ -348,6 +349,12 @@ void SaveGameManager::LoadState(v3d_CUtilQlmChunk& chunk, const v3d_CUtilStr& pa
         return;
     }
     if (!IsAllowed(version)) return;
+    // The words of the saved identities come first: without them no saved id can be trusted.
+    const v3d_CUtilPtr<SaveGame> root = new SaveGame(v3d_CUtilQlmChunkPtr(&chunk), version);
+    if (!root->ReadNames()) {
+        v3d_UtilMsgError(GetMsgHandler(), v3d_CUtilMsg(kDamagedNames, GetName(), path));
+        return;
+    }
     const v3d_CUtilQlmField* actors = chunk.FindField(SaveFile::kActors);
     if (actors == nullptr) return;
     // Entries are taken by index: an actor's load may not change the chunk, but nothing is held across it.
@@ -360,7 +367,7 @@ void SaveGameManager::LoadState(v3d_CUtilQlmChunk& chunk, const v3d_CUtilStr& pa
         if (data == nullptr) continue;
         const v3d_CFrmActorHold actor(Actor_FindByPath(name.View(), m_scope.Get()));
         if (!actor) continue;
-        const v3d_CUtilPtr<SaveGame> load = new SaveGame(v3d_CUtilQlmChunkPtr(data), version);
+        const v3d_CUtilPtr<SaveGame> load = root->PartOver(v3d_CUtilQlmChunkPtr(data));
         actor->callObj(GetName(), this, "load", load.Get());
     }
     AfterLoadHooks().Run();

@@ -72,6 +72,9 @@ public:
                                                 "[0:]The game could not be saved to \"[1]\"; the earlier file stays."};
     static constexpr v3d_UtilMsgDef kDamagedSave{"game/world/savegamemanager.damaged_save",
                                                  "[0:]Save \"[1]\" is damaged or has no version; nothing was loaded."};
+    static constexpr v3d_UtilMsgDef kDamagedNames{
+        "game/world/savegamemanager.damaged_names",
+        "[0:]Save \"[1]\" has a damaged table of identity names; nothing was loaded."};
 
     /// What a request asks for.
     enum class Request : int {

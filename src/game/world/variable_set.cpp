@@ -1,5 +1,7 @@
 #include "game/world/variable_set.h"
 
+#include <cmath>
+
 #include "game/world/save_game.h"
 
 namespace {
@@ -31,19 +33,19 @@ const v3d_CUtilQlmChunkArray* Records(const SaveGame& save, const char* list) {
 
 /// The older "name"/"value" int records, through operator[]; a record without both is skipped.
 template <class V>
-void LoadOldList(const v3d_CUtilQlmChunkArray& records, IdFlatMap<V>& table) {
+void LoadOldList(const SaveGame& save, const v3d_CUtilQlmChunkArray& records, IdFlatMap<V>& table) {
     for (const v3d_CUtilQlmChunkPtr& record : records) {
         int id = 0;
         int value = 0;
         if (!QlmReadInt(record.Get(), kName, id) || !QlmReadInt(record.Get(), kValue, value)) continue;
-        table[id] = static_cast<V>(value);
+        table[save.LoadId(id)] = static_cast<V>(value);
     }
 }
 
 void AppendBools(const SaveGame& save, const char* list, bool value, IdFlatMap<bool>& bools) {
     const v3d_CUtilQlmField* field = save.FindField(list);
     if (field == nullptr) return;
-    for (int id : field->m_Ints) bools.Append(id, value);
+    for (int id : field->m_Ints) bools.Append(save.LoadId(id), value);
 }
 
 }  // namespace
@@ -61,15 +63,25 @@ void VariableSet::Clear() noexcept {
     strings.Clear();
 }
 
-void VariableSet::Save(SaveGame& save) const {
-    for (const auto& [id, value] : bools) save.GetOrAddField(value ? kTrue : kFalse)->m_Ints.PushBack(id.Get());
-    for (const auto& [id, value] : ints) {
+void VariableSet::Save(SaveGame& save, v3d_CUtilMsgHandler* handler, const v3d_CUtilStr& info) const {
+    for (const auto& [id, value] : bools) save.AppendId(value ? kTrue : kFalse, id);
+    if (!ints.IsEmpty()) {
         v3d_CUtilQlmField* field = save.GetOrAddField(kIdInt);
-        field->m_Ints.PushBack(id.Get());
-        field->m_Ints.PushBack(value);
+        field->m_Ints.SetCapacity(field->m_Ints.GetCount() + 2 * static_cast<int>(ints.GetCount()));
+        for (const auto& [id, value] : ints) {
+            field->m_Ints.PushBack(save.WriteId(id));
+            field->m_Ints.PushBack(value);
+        }
     }
-    for (const auto& [name, value] : floats)
-        QlmChunk_GetOrAddField(AddRecord(save, kFloats, name), kValue)->m_Floats.PushBack(value);
+    for (const auto& [name, value] : floats) {
+        // The file cannot hold what is not finite: such a value is saved as 0, and the save goes on.
+        float saved = value;
+        if (!std::isfinite(saved)) {
+            v3d_UtilMsgInfo(handler, kFloatNotFinite, info, name);
+            saved = 0.0f;
+        }
+        QlmChunk_GetOrAddField(AddRecord(save, kFloats, name), kValue)->m_Floats.PushBack(saved);
+    }
     for (const auto& [name, value] : strings)
         QlmChunk_GetOrAddField(AddRecord(save, kStrings, name), kValue)->m_Strs.PushBack(value);
 }
@@ -77,18 +89,19 @@ void VariableSet::Save(SaveGame& save) const {
 void VariableSet::Load(const SaveGame& save) {
     Clear();
     if (const v3d_CUtilQlmChunkArray* old = Records(save, kOldBools)) {
-        LoadOldList(*old, bools);
+        LoadOldList(save, *old, bools);
     } else {
         AppendBools(save, kTrue, true, bools);
         AppendBools(save, kFalse, false, bools);
         if (!bools.IsSorted()) bools.Sort();
     }
     if (const v3d_CUtilQlmChunkArray* old = Records(save, kOldInts)) {
-        LoadOldList(*old, ints);
+        LoadOldList(save, *old, ints);
     } else if (const v3d_CUtilQlmField* pairs = save.FindField(kIdInt)) {
         const int count = pairs->m_Ints.GetCount();
         ints.Reserve(static_cast<std::size_t>(count / 2));
-        for (int i = 0; i + 1 < count; i += 2) ints.Append(pairs->m_Ints.GetData()[i], pairs->m_Ints.GetData()[i + 1]);
+        for (int i = 0; i + 1 < count; i += 2)
+            ints.Append(save.LoadId(pairs->m_Ints.GetData()[i]), pairs->m_Ints.GetData()[i + 1]);
         ints.Sort();
     }
     if (const v3d_CUtilQlmChunkArray* records = Records(save, kFloats)) {

@@ -8,11 +8,15 @@
 /// empties the tables first and also reads the older lists "bools" and "ints" (chunks of "name" and
 /// "value" ints), which then take the place of "true"/"false" and "idint". Loading never reads past
 /// the values present: an unpaired last int of "idint" and a record without its "name" or "value"
-/// are skipped. Lists are appended and sorted once, so look-ups after a load bisect.
+/// are skipped. Lists are appended and sorted once, so look-ups after a load bisect. Ids are written and
+/// read through the save's identity calls, so word-named variables keep their names across runs. A
+/// float that is not finite is saved as 0 and reported as information naming the variable.
 #pragma once
 
 #include "game/world/flat_map.h"
 #include "game/world/identity.h"
+#include "util/base/msg.h"
+#include "util/base/msg_handler.h"
 #include "util/base/str.h"
 
 class SaveGame;
@@ -36,6 +40,10 @@ public:
     /// Empties the four tables; their sorted flags stay.
     void Clear() noexcept;
 
-    void Save(SaveGame& save) const;
+    static constexpr v3d_UtilMsgDef kFloatNotFinite{"game/world/variableset.float_not_finite",
+                                                    "[0:]The float variable \"[1]\" is not finite; it is saved as 0."};
+
+    /// Reports go to the handler (none: not reported) with info as their place.
+    void Save(SaveGame& save, v3d_CUtilMsgHandler* handler = nullptr, const v3d_CUtilStr& info = {}) const;
     void Load(const SaveGame& save);
 };

@@ -31,8 +31,9 @@ v3d_CUtilPtr<v3d_CUtilBitmap> Numbered(int width, int height) {
 
 /// A save's chunk: the header, then whatever fields follow it.
 v3d_CUtilQlmChunkPtr Chunk(const SaveHeader& header, std::initializer_list<std::pair<const char*, int>> more = {}) {
-    v3d_CUtilQlmChunkPtr chunk = QlmChunk_New();
-    SaveFile::WriteHeader(*chunk, header);
+    const v3d_CUtilPtr<SaveGame> save = new SaveGame(header.version);
+    SaveFile::WriteHeader(*save, header);
+    v3d_CUtilQlmChunkPtr chunk = save->GetChunkPtr();
     for (const auto& [name, value] : more) v3d_UtilQlmAddIntField(chunk.Get(), name, value);
     QlmChunk_GetOrAddField(chunk.Get(), SaveFile::kActors);
     return chunk;
@@ -132,8 +133,9 @@ TEST(SaveFileTest, AHeaderGivesAThumbnailOnlyWhenItsSidesFitTheRuleAndTheFile) {
         {"more bytes than the file holds", 256, 256, false, false},
     };
     for (const auto& c : cases) {
-        v3d_CUtilQlmChunkPtr chunk = QlmChunk_New();
-        SaveFile::WriteHeader(*chunk, SaveHeader{3, 0, 0.0f, 1, 2, picture.Get()});
+        const v3d_CUtilPtr<SaveGame> save = new SaveGame(3);
+        SaveFile::WriteHeader(*save, SaveHeader{3, 0, 0.0f, 1, 2, picture.Get()});
+        v3d_CUtilQlmChunk* chunk = save->GetChunk();
         QlmField_SetInt(chunk->FindField("sx"), c.sx);
         QlmField_SetInt(chunk->FindField("sy"), c.sy);
         const std::string path = dir.Path("case.sav");
@@ -146,9 +148,10 @@ TEST(SaveFileTest, AHeaderGivesAThumbnailOnlyWhenItsSidesFitTheRuleAndTheFile) {
     }
     // A header that promises pixels the file does not hold behind its chunk: listing, which reads only
     // headers, cannot tell, but the thumbnail is never taken from the chunk's own bytes.
-    v3d_CUtilQlmChunkPtr chunk = QlmChunk_New();
-    SaveFile::WriteHeader(*chunk, SaveHeader{3, 0, 0.0f, 1, 2, picture.Get()});
-    for (int i = 0; i < 40; ++i) v3d_UtilQlmAddIntField(chunk.Get(), "padding", i);
+    const v3d_CUtilPtr<SaveGame> save = new SaveGame(3);
+    SaveFile::WriteHeader(*save, SaveHeader{3, 0, 0.0f, 1, 2, picture.Get()});
+    v3d_CUtilQlmChunk* chunk = save->GetChunk();
+    for (int i = 0; i < 40; ++i) v3d_UtilQlmAddIntField(chunk, "padding", i);
     const std::string path = dir.Path("short.sav");
     ASSERT_TRUE(SaveFile::Write(rec.Handler(), path.c_str(), *chunk, nullptr));
     EXPECT_EQ(SaveFile::ReadThumbnail(rec.Handler(), path.c_str(), 4, 4).Get(), nullptr);
