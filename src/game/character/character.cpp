@@ -49,9 +49,9 @@ int Character::LipSyncIndex(std::string_view packageName) {
 
 namespace {
 
-/// A sub-record of a save, version 0, added as a chunk field once written.
-v3d_CUtilPtr<SaveGame> NewRecord() {
-    return new SaveGame(0);
+/// A sub-record of the save (sharing its identity words), added as a chunk field once written.
+v3d_CUtilPtr<SaveGame> NewRecord(const SaveGame& save) {
+    return save.NewPart();
 }
 
 void AddRecord(SaveGame& save, const char* name, const SaveGame& record) {
@@ -62,7 +62,7 @@ void AddRecord(SaveGame& save, const char* name, const SaveGame& record) {
 v3d_CUtilPtr<SaveGame> ReadRecord(const SaveGame& save, const char* name) {
     v3d_CUtilQlmChunk* chunk = save.ReadChunk(name);
     if (chunk == nullptr) return nullptr;
-    return new SaveGame(v3d_CUtilQlmChunkPtr(chunk), save.GetVersion());
+    return save.PartOver(v3d_CUtilQlmChunkPtr(chunk));
 }
 
 template <class T>
@@ -251,6 +251,33 @@ v3d_FrmObjPtr Character::objCall(V3D_FRM_SLOT_PARAMS()) {
     return PositionBase::objCall(info, sender, cmd);
 }
 
+bool Character::IsFreeToAct() const {
+    const NewMotionManager* motion = GetMotionServer();
+    if (motion == nullptr) return true;
+    const int type = motion->GetMovementType();
+    return motion->GetMoveTo().IsArrived() && type != static_cast<int>(MovementType::Path) &&
+           type != static_cast<int>(MovementType::ExtraAction);
+}
+
+void Character::HaltMotion() {
+    NewMotionManager* motion = GetMotionServer();
+    if (motion == nullptr) return;
+    motion->SetTurningEnabled(false);
+    motion->SetPendingTurn(0.0f);
+    motion->SetLookAngleH(0.0f);
+    const v3d_EngTranslQuatf zero{{0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 0.0f}};
+    motion->SetMotion(zero);
+    motion->SetDirectMotion(zero);
+}
+
+zt_CModMetaStateEngine* Character::GetMetaStateEngine() const {
+    return GetMetaStates();
+}
+
+v3d_CFrmActor* Character::GetMotionActor() const {
+    return GetMotionServer();
+}
+
 NewMotionManager* Character::GetMotionServer() const {
     return m_motionServer.Get();
 }
@@ -271,29 +298,29 @@ void Character::LeaveSoundVolume(SoundVolume& volume) {
 void Character::Save(SaveGame& save) {
     PositionBase::Save(save);
     if (zt_CModMetaStateEngine* meta = GetMetaStates()) {
-        const v3d_CUtilPtr<SaveGame> record = NewRecord();
+        const v3d_CUtilPtr<SaveGame> record = NewRecord(save);
         meta->SaveActiveStates(*record->GetChunk());
         AddRecord(save, "metastates", *record);
     }
     if (NewMotionManager* motion = GetMotionServer()) {
-        const v3d_CUtilPtr<SaveGame> record = NewRecord();
+        const v3d_CUtilPtr<SaveGame> record = NewRecord(save);
         motion->Save(*record);
         AddRecord(save, "motionredif", *record);
     }
     if (zt_CModAnimationSystem* anim = GetAnimSystem()) {
-        const v3d_CUtilPtr<SaveGame> record = NewRecord();
+        const v3d_CUtilPtr<SaveGame> record = NewRecord(save);
         anim->Save(*record);
         AddRecord(save, "animsystem", *record);
     }
     if (v3d_CFrmActor* combat = GetCombat()) {
-        const v3d_CUtilPtr<SaveGame> record = NewRecord();
+        const v3d_CUtilPtr<SaveGame> record = NewRecord(save);
         const v3d_CFrmActorHold hold(combat);
         combat->callObj(GetName(), this, "save", record.Get());
         if (record->HasFields()) AddRecord(save, "combat", *record);
     }
     save.SetStr("clothes", m_shownMesh);
     if (CharacterSound* sound = GetCharacterSound()) {
-        const v3d_CUtilPtr<SaveGame> record = NewRecord();
+        const v3d_CUtilPtr<SaveGame> record = NewRecord(save);
         CharacterSound_SaveEvents(*sound, record->GetChunk());
         AddRecord(save, "character_sound", *record);
     }

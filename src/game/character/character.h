@@ -31,6 +31,7 @@
 #include "eng/interf/eng_pos.h"
 #include "frm/actor/admin.h"
 #include "game/action/meta_state_engine.h"
+#include "game/focus/focus_character.h"
 #include "game/input/movement_helper.h"
 #include "game/sound/character_sound.h"
 #include "game/sound/sound_volume.h"
@@ -42,7 +43,10 @@
 class NewMotionManager;
 class zt_CModAnimationSystem;
 
-class Character final : public PositionBase, public CharacterSoundOwner, public SoundVolumeListener {
+class Character final : public PositionBase,
+                        public FocusCharacter,
+                        public CharacterSoundOwner,
+                        public SoundVolumeListener {
 public:
     /// The lip-sync table's first capacity: the viseme indices 0 to 12.
     static constexpr int kLipSyncSlots = 13;
@@ -86,6 +90,15 @@ public:
     zt_CModAnimationSystem* GetAnimSystem() const;
     /// The voice value that speech passes on with positioned lines; the sound keeps none, so always 0.
     int GetVoiceValue() const noexcept { return 0; }
+
+    // What the focus asks of a character.
+    /// Its walk goal has arrived and it is neither on a path nor in an extra action; free without a
+    /// motion manager.
+    bool IsFreeToAct() const override;
+    /// Turning off, no pending turn, no horizontal look, no requested or direct motion.
+    void HaltMotion() override;
+    zt_CModMetaStateEngine* GetMetaStateEngine() const override;
+    v3d_CFrmActor* GetMotionActor() const override;
 
     CharacterSound* GetCharacterSound() const override { return m_sound.Get(); }
     /// A sound volume passes itself on to the character sound; nothing without one.

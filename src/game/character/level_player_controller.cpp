@@ -269,18 +269,14 @@ v3d_CFrmActor* LevelPlayerController::GetMainCharacter() {
 }
 
 bool LevelPlayerController::IsMainCharacterFree() {
-    Character* main = GetMainChar();
-    NewMotionManager* motion = main != nullptr ? main->GetMotionServer() : nullptr;
-    if (motion == nullptr) return false;
-    const int type = motion->GetMovementType();
-    return motion->GetMoveTo().IsArrived() && type != static_cast<int>(MovementType::Path) &&
-           type != static_cast<int>(MovementType::ExtraAction);
+    const Character* main = GetMainChar();
+    return main != nullptr && main->IsFreeToAct();
 }
 
 void LevelPlayerController::Save(SaveGame& save) {
     Character* main = GetMainChar();
     save.SetStr("mainchar", main != nullptr ? v3d_CUtilStr(Identity::GetName(main->GetIdentity())) : v3d_CUtilStr());
-    v3d_CUtilPtr<SaveGame> gui = new SaveGame(0);
+    const v3d_CUtilPtr<SaveGame> gui = save.NewPart();
     GUIRender_SaveEffectParams(*gui);
     v3d_UtilQlmAddChunkField(save.GetChunk(), "guirender", gui->GetChunkPtr());
 }
@@ -296,7 +292,7 @@ void LevelPlayerController::Load(SaveGame& save) {
         }
     }
     if (v3d_CUtilQlmChunk* gui = save.ReadChunk("guirender")) {
-        v3d_CUtilPtr<SaveGame> sub = new SaveGame(v3d_CUtilQlmChunkPtr(gui), save.GetVersion());
+        const v3d_CUtilPtr<SaveGame> sub = save.PartOver(v3d_CUtilQlmChunkPtr(gui));
         GUIRender_LoadEffectParams(*sub);
     }
     if (Subtitle* subtitle = Subtitle::Current()) subtitle->Reset();

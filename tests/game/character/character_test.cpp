@@ -31,6 +31,48 @@ TEST_F(CharacterTest, SetUpWiresTheLinksAndRegistersTheCharacterUnderItsIdAndKin
     EXPECT_EQ(Codes(), std::vector<std::string>{"ObjectManager::GetObjectReportError"});
 }
 
+TEST_F(CharacterTest, TheFocusFindsTheCharacterFreeOnlyWithItsWalkArrivedAndOffPathsAndExtraActions) {
+    const auto hero = FullCharacter(100401);
+    FocusCharacter* focus = AsFocusCharacter(hero.Get());
+    ASSERT_NE(focus, nullptr);
+    EXPECT_EQ(AsFocusCharacter(scope->FindActor("combat")), nullptr);
+    EXPECT_EQ(focus->GetMetaStateEngine(), hero->GetMetaStates());
+    EXPECT_EQ(focus->GetMotionActor(), hero->GetMotionServer());
+    NewMotionManager& motion = *hero->GetMotionServer();
+    const struct {
+        int type;
+        bool free;
+    } cases[] = {{0, true}, {1, false}, {2, true}, {3, false}, {5, true}};
+    for (const auto& c : cases) {
+        motion.SetMovementType(c.type);
+        EXPECT_EQ(focus->IsFreeToAct(), c.free) << c.type;
+    }
+    motion.SetMovementType(0);
+    motion.GetMoveTo().Start(hero->GetEngPos().Get(), {{5, 0, 0}, {0, 0, 0, 1}}, 0, FindPathMode::None);
+    EXPECT_FALSE(focus->IsFreeToAct()) << "walking to a goal";
+    motion.GetMoveTo().Stop();
+    EXPECT_TRUE(focus->IsFreeToAct());
+
+    motion.SetTurningEnabled(true);
+    motion.SetPendingTurn(1.0f);
+    motion.SetLookAngleH(0.5f);
+    motion.SetMotion({{1, 2, 3}, {0, 0, 0, 1}});
+    motion.SetDirectMotion({{1, 0, 0}, {0, 0, 1, 0}});
+    focus->HaltMotion();
+    const v3d_EngTranslQuatf zero{{0, 0, 0}, {0, 0, 0, 0}};
+    EXPECT_FALSE(motion.IsTurningEnabled());
+    EXPECT_EQ(motion.GetPendingTurn(), 0.0f);
+    EXPECT_EQ(motion.GetLookAngleH(), 0.0f);
+    EXPECT_EQ(motion.GetMotion(), zero);
+    EXPECT_EQ(motion.GetDirectMotion(), zero);
+
+    HeldPos("bare_pos", "bare");
+    const auto bare = MakeCharacter(CharacterConfig(100405, "bare_pos"));
+    EXPECT_TRUE(AsFocusCharacter(bare.Get())->IsFreeToAct()) << "without a motion manager";
+    AsFocusCharacter(bare.Get())->HaltMotion();
+    EXPECT_EQ(AsFocusCharacter(bare.Get())->GetMotionActor(), nullptr);
+}
+
 TEST_F(CharacterTest, ANegativeIdIsTheMainCharacterAndItsAbsenceIsReported) {
     const auto hero = FullCharacter(100401);
     rec.errors.clear();

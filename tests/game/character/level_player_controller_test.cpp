@@ -135,6 +135,10 @@ TEST_F(ControllerTest, TheOldMainCharacterBecomesAnNpcAndAnActorThatIsNoCharacte
 
 TEST_F(ControllerTest, TheMainCharacterIsFreeOnlyWithItsWalkArrivedAndOffPathsAndExtraActions) {
     EXPECT_FALSE(MainCharacter().IsMainCharacterFree()) << "no main character";
+    HeldPos("bare_pos", "bare");
+    const auto bare = MakeCharacter(CharacterConfig(100405, "bare_pos"));
+    controller->SetMainChar(bare.Get());
+    EXPECT_TRUE(MainCharacter().IsMainCharacterFree()) << "no motion manager";
     const auto hero = FullCharacter(100401);
     controller->SetMainChar(hero.Get());
     const struct {
