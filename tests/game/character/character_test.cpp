@@ -129,6 +129,50 @@ TEST_F(CharacterTest, ShowingAMeshHidesTheOldOneAndAnUnknownMeshIsReportedAndLea
     EXPECT_EQ(hero->GetShownMesh(), "cloak") << "the shown name stays";
 }
 
+TEST_F(CharacterTest, ASoundVolumeReachesTheCharacterSoundThroughTheCharacter) {
+    HeldPos("sound_pos", "sound_at");
+    made.push_back(
+        Make("mod_engobj_zantor.character_sound", "name \"hero_sound\" selectpos_actor \"sound_pos\"", "hero_sound"));
+    HeldPos("cave_pos", "cave_at");
+    const v3d_FrmActorPtr cave =
+        Make("mod_engobj_zantor.sound_volume", "id 100420 selectpos_actor \"cave_pos\" env_slot 2", "cave");
+    made.push_back(cave);
+    const auto hero = FullCharacter(100401, "character_sound \"hero_sound\"");
+    const auto mute = FullCharacter(100402);
+    ASSERT_EQ(rec.ErrorCount(), 0) << Codes()[0];
+    ASSERT_NE(hero->GetCharacterSound(), nullptr);
+    cave->call("t", hero.Get(), "volume_enter");
+    EXPECT_EQ(hero->GetCharacterSound()->GetEnvironmentSlot(), 2);
+    cave->call("t", mute.Get(), "volume_enter");
+    cave->call("t", mute.Get(), "volume_leave");
+    cave->call("t", hero.Get(), "volume_leave");
+    EXPECT_EQ(hero->GetCharacterSound()->GetSoundVolumes().GetVolumes().size(), 0u);
+
+    // The character's record of the sound is its event players; a load starts the sound afresh.
+    cave->call("t", hero.Get(), "volume_enter");
+    v3d_CUtilPtr<SaveGame> saved = new SaveGame(1);
+    hero->Save(*saved);
+    ASSERT_NE(saved->ReadChunk("character_sound"), nullptr);
+    hero->Load(*saved);
+    EXPECT_EQ(hero->GetCharacterSound()->GetSoundVolumes().GetVolumes().size(), 0u) << "reset before loading";
+}
+
+TEST_F(CharacterTest, TheCharacterOwnsTheInstancesItsSkeletonIsShownOn) {
+    const v3d_FrmActorPtr skel =
+        Make("mod_action_zantor.boneskel_extended",
+             "name \"hero_skel\" state \"world\" box_actor \"\" ik_offset 0.02 ik_actor \"\" posgen \"gskel\" "
+             "avatar_dispatch \"\" inst { inst_actor \"liar\" inst_names \"body\" }",
+             "hero_skel");
+    made.push_back(skel);
+    rec.errors.clear();
+    const auto hero = FullCharacter(100401, "boneskel_actor \"hero_skel\"");
+    ASSERT_EQ(rec.ErrorCount(), 0) << Codes()[0];
+    EXPECT_EQ(hero->GetSkeleton(), skel.Get());
+    EXPECT_EQ(PositionBase::FromInstanceId(inst->GetId()), hero.Get());
+    EXPECT_EQ(hero->GetFocusPoint(), nullptr) << "a skeleton without a \"_head\" bone gives no focus point";
+    EXPECT_EQ(hero->GetFocusPos().Get(), hero->GetEngPos().Get());
+}
+
 TEST_F(CharacterTest, LipSyncPackagesMapToTheirVisemeIndices) {
     const struct {
         const char* package;
