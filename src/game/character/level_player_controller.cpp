@@ -141,16 +141,18 @@ void LevelPlayerController::StepNotices(float frameTime) {
     Character* main = GetMainChar();
     if (!busy && m_messageIconTime < kNoticeTime && unreadMessage && main != nullptr &&
         main->GetIdentity().Get() == kMessageIconCharacter && Globals().activeWorld == 1) {
-        PaintIcon(*m_messageIcon, blink);
+        PaintIcon(*m_messageIcon, gui::SharedTex::kMobile, blink);
     }
     if (unreadMessage && !busy) m_messageIconTime += frameTime;
     if (!busy && m_journalIconTime < kNoticeTime && Story().HasUnreadJournalEntry()) {
-        PaintIcon(*m_journalIcon, blink);
+        PaintIcon(*m_journalIcon, gui::SharedTex::kJournal, blink);
         m_journalIconTime += frameTime;
     }
 }
 
-void LevelPlayerController::PaintIcon(gui::Tex& icon, float alpha) {
+void LevelPlayerController::PaintIcon(gui::Tex& icon, gui::SharedTex texture, float alpha) {
+    // Taken again at each paint: the interface renderer may have loaded its textures after the set-up.
+    icon.texture = gui::GetSharedTex(texture);
     icon.SetAlpha(alpha);
     GuiState().drawPriority = kIconPriority;
     icon.Paint(0.0f);

@@ -94,7 +94,7 @@ private:
     void StepSkipPrompt();
     void StepNotices(float frameTime);
     bool IsGameBusy();
-    void PaintIcon(gui::Tex& icon, float alpha);
+    void PaintIcon(gui::Tex& icon, gui::SharedTex texture, float alpha);
     void RepointDelegation(Character& character, v3d_CFrmActor* local);
     void MovePlayerChar(const v3d_CUtilStr& actorName);
     void Quit();
