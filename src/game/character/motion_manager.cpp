@@ -101,7 +101,7 @@ void NewMotionManager::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param)
     struct Link {
         v3d_CUtilStr name, info;
     } state, pos, nav, box, combatBox, metaStates, modeMgr, lookV, lookH, extra;
-    v3d_CUtilStr posName;
+    v3d_CUtilStr posName, segmentsInfo;
     v3d_CUtilQlmChunkArray segments;
     v3d_CFrmConfig cfg(*this, scope, param);
     cfg.Name();
@@ -112,7 +112,7 @@ void NewMotionManager::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param)
     cfg.ExtractStr(box.name, box.info, "box_actor", false, {});
     cfg.ExtractStr(combatBox.name, combatBox.info, "box_actor_combat", false, {});
     cfg.ExtractStr(metaStates.name, metaStates.info, "meta_state_actor", true, {});
-    cfg.ExtractChunkArray(segments, "retargetsegments", true);
+    cfg.ExtractChunkArray(segments, segmentsInfo, "retargetsegments", true);
     cfg.ExtractStr(modeMgr.name, modeMgr.info, "modemgr_actor", false, {});
     cfg.ExtractStr(lookV.name, lookV.info, "lookvertical_mode", true, {});
     cfg.ExtractStr(lookH.name, lookH.info, "lookhorizontal_mode", true, {});
@@ -145,7 +145,9 @@ void NewMotionManager::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param)
         m_retargeting.Init(*this, scope, segments, m_metaStates.Get());
     } catch (const v3d_CUtilMsg& error) {
         // Without a segment there is nothing to move at: the set-up ends here, inactive.
-        ReportError(error);
+        v3d_CUtilMsg located = error;
+        if (!located.m_Args.empty() && located.m_Args[0].IsEmpty()) located.m_Args[0] = segmentsInfo;
+        ReportError(located);
         return;
     }
     LookUpStates();
@@ -435,10 +437,10 @@ NewMotionManager::Vec3 NewMotionManager::GetCurrentSpeed() const {
 // --- saving ----------------------------------------------------------------------------------------
 
 void NewMotionManager::Save(SaveGame& save) const {
-    SaveGame walk(0);
-    m_moveTo->Save(walk);
+    const v3d_CUtilPtr<SaveGame> walk = save.NewPart();
+    m_moveTo->Save(*walk);
     save.SetInt("movementtype", m_movementType);
-    QlmField_SetChunk(save.GetOrAddField("moveto"), walk.GetChunkPtr());
+    QlmField_SetChunk(save.GetOrAddField("moveto"), walk->GetChunkPtr());
     save.SetInt("ce", m_collisionEnabled ? 1 : 0);
     save.SetStr("rm", m_retargeting.GetCurrentGroupName());
     save.SetInt("isnpc", m_isNpc ? 1 : 0);
@@ -476,5 +478,5 @@ void NewMotionManager::Load(const SaveGame& save) {
     save.ReadStr("rm", group);
     m_retargeting.SetMode(group);
     m_moveTo->SetOwnPosition(m_pos.Get());
-    m_moveTo->Load(SaveGame(walk, save.GetVersion()));
+    m_moveTo->Load(*save.PartOver(walk));
 }

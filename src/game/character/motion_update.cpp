@@ -42,6 +42,23 @@ using Transf = NewMotionManager::Transf;
 /// The centre of each strafing sector: the turn from the target direction to the displacement.
 constexpr float kSectorCentre[8] = {0.0f, -kPi / 4, -kPi / 2, -3 * kPi / 4, kPi, 3 * kPi / 4, kPi / 2, kPi / 4};
 
+constexpr float kFloorTie = 0.01f;
+
+/// The first hit whose normal has the largest z; whether others share it.
+const CollisionHitRecord* BestFloor(const CollisionHits& hits, bool& tie) {
+    const CollisionHitRecord* best = nullptr;
+    tie = false;
+    for (int i = 0; i < hits.GetCount(); ++i) {
+        if (best == nullptr || hits[i].normal.z > best->normal.z) {
+            best = &hits[i];
+            tie = false;
+        } else if (hits[i].normal.z == best->normal.z) {
+            tie = true;
+        }
+    }
+    return best;
+}
+
 bool IsZero(const Vec3& v) {
     return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f;
 }
@@ -408,9 +425,15 @@ void NewMotionManager::FloorProbe() {
         return;
     }
     if (start.IsFinite()) m_output.t = start;
-    const CollisionHitRecord* best = nullptr;
-    for (int i = 0; i < hits.GetCount(); ++i)
-        if (best == nullptr || hits[i].normal.z > best->normal.z) best = &hits[i];
+    bool tie = false;
+    const CollisionHitRecord* best = BestFloor(hits, tie);
+    if (tie && start.IsFinite()) {
+        // Floors that face up alike (a platform over the ground): the one under the feet.
+        CollisionHits under;
+        Vec3 top = start + Vec3{0.0f, 0.0f, kFloorTie};
+        if (SegmentCollectHits(under, scene, kFloorKindMask, 0, m_pos->GetId(), top, start - Vec3{0, 0, kFloorTie}) > 0)
+            best = BestFloor(under, tie);
+    }
     m_floorHit = true;
     m_floorNormal = best->normal;
     const v3d_CEngInst* inst = state->FindInst(best->instId);
