@@ -3,6 +3,7 @@
 #include "game/character/character.h"
 
 #include "game/character/character_fixture.h"
+#include "game/world/load_tree.h"
 
 namespace {
 
@@ -276,28 +277,52 @@ public:
     }
 };
 
-TEST_F(CharacterTest, TheFocusPointFollowsTheFirstHeadBoneAndTheCharacter) {
-    // A state of its own, whose position generators have named bones.
+/// The world's state is one whose position generators have named bones; a skeleton and a character
+/// position stand in it.
+class HeadTest : public CharacterTest {
+protected:
+    HeadTest() {
+        v3d_CEngDefFactories factories;
+        factories.model = SharedEngFactories().objs.Get();
+        factories.posGen = bones.Get();
+        factories.shader = SharedEngFactories().shaders.Get();
+        factories.tex = SharedEngFactories().texs.Get();
+        factories.wave = SharedEngFactories().waves.Get();
+        own = new v3d_CEngImpState(rec.Handler(), SharedEngFactories().stack.Get(), files.Get(), factories);
+        world->state = own.Get();
+        env->SetResMgr(files.Get());
+        skelPos = own->NewPos("skel", "skeleton");
+        skelPos->SetPosGen(own->GetPosGen("skel", "skel_hero").Get());
+        skelPos->SetEnable(true);
+        heroPos = own->NewPos("hero", "hero_pos");
+        heroPos->SetEnable(true);
+        Holder("skel_pos", skelPos.Get());
+        Holder("own_pos", heroPos.Get());
+    }
+    ~HeadTest() override {
+        for (const v3d_FrmActorPtr& actor : made) actor->DoneActor();
+        made.clear();
+        world->state = nullptr;
+        env->SetResMgr(nullptr);
+    }
+    /// A tree actor of that name over the root text.
+    void MeshTree(const char* name, std::string_view root) {
+        const std::string file = std::string(name) + ".tre";
+        files->files[file] = ResText(Tree(root));
+        made.push_back(Make("mod_engobj_zantor.loadtree",
+                            std::string("name \"") + name + "\" state \"world\" tree \"" + file + "\"", name));
+    }
+
     v3d_CUtilPtr<BonesFactory> bones = new BonesFactory;
-    v3d_CEngDefFactories factories;
-    factories.model = SharedEngFactories().objs.Get();
-    factories.posGen = bones.Get();
-    factories.shader = SharedEngFactories().shaders.Get();
-    factories.tex = SharedEngFactories().texs.Get();
-    factories.wave = SharedEngFactories().waves.Get();
-    const v3d_CUtilPtr<v3d_CEngImpState> own =
-        new v3d_CEngImpState(rec.Handler(), SharedEngFactories().stack.Get(), nullptr, factories);
-    const v3d_CUtilPtr<v3d_CEngPos> skelPos = own->NewPos("skel", "skeleton");
-    skelPos->SetPosGen(own->GetPosGen("skel", "skel_hero").Get());
-    skelPos->SetEnable(true);
-    const v3d_CUtilPtr<v3d_CEngPos> heroPos = own->NewPos("hero", "hero_pos");
-    heroPos->SetEnable(true);
-    Holder("skel_pos", skelPos.Get());
-    Holder("own_pos", heroPos.Get());
+    v3d_CUtilPtr<v3d_CEngImpState> own;
+    v3d_CUtilPtr<v3d_CEngPos> skelPos;
+    v3d_CUtilPtr<v3d_CEngPos> heroPos;
+};
+
+TEST_F(HeadTest, TheFocusPointFollowsTheFirstHeadBoneAndTheCharacter) {
     MetaStates("meta");
     Motion("motion", "own_pos", "meta");
-    std::string config = CharacterConfig(100401, "own_pos", "boneskel_actor \"skel_pos\"");
-    const auto hero = MakeCharacter(config);
+    const auto hero = MakeCharacter(CharacterConfig(100401, "own_pos", "boneskel_actor \"skel_pos\""));
     ASSERT_EQ(rec.ErrorCount(), 0) << Codes()[0];
 
     v3d_CEngPos* focus = hero->GetFocusPoint();
@@ -313,7 +338,36 @@ TEST_F(CharacterTest, TheFocusPointFollowsTheFirstHeadBoneAndTheCharacter) {
     EXPECT_EQ(head->GetName(), "eng_posgen_std.posgenfactory_select|2") << "the first bone with \"_head\"";
     EXPECT_EQ(head->GetParentAt(0), skelPos.Get());
     EXPECT_TRUE(head->GetEnable());
-    hero->DoneActor();
+}
+
+TEST_F(HeadTest, ShowingAMeshMakesTheFocusPointStandInForItsHairOrRootAndLastTheMotionManager) {
+    MeshTree("coat_xx", R"(name "scene_root" transl 1. 2. 3. child_array { name "hair" transl 0. 0. 1. })");
+    MeshTree("cape_xx", R"(name "scene_root" transl 5. 0. 0.)");
+    const auto hero = MakeCharacter(CharacterConfig(100401, "own_pos", "boneskel_actor \"skel_pos\""));
+    ASSERT_EQ(rec.ErrorCount(), 0) << Codes()[0];
+    v3d_CEngPos* focus = hero->GetFocusPoint();
+    ASSERT_NE(focus, nullptr);
+    hero->ShowMesh(v3d_CUtilStr("coat_xx"));
+    const LoadTree::Instance* hairNode = LoadTree::FindNodeInScope("coat_xx", scope.Get(), "hair");
+    ASSERT_NE(hairNode, nullptr);
+    ASSERT_TRUE(hairNode->pos);
+    EXPECT_EQ(hairNode->pos->GetTotalTransf().t, (v3d_CUtilVec3<float>{1, 2, 4}));
+    EXPECT_EQ(hairNode->pos->GetState(), focus->GetState());
+    EXPECT_EQ(focus->GetAliasTotalTransf().t, (v3d_CUtilVec3<float>{1, 2, 4})) << "the hair";
+    hero->ShowMesh(v3d_CUtilStr("cape_xx"));
+    EXPECT_EQ(focus->GetAliasTotalTransf().t, (v3d_CUtilVec3<float>{5, 0, 0})) << "no hair: the root";
+
+    heroPos->SetTransf({{7, 8, 0}, {0, 0, 0, 1}});
+    MetaStates("meta");
+    Motion("motion", "own_pos", "meta");
+    std::string config = CharacterConfig(100402, "own_pos", "boneskel_actor \"skel_pos\"");
+    config.replace(config.find("motionserver_actor \"\""), 21, "motionserver_actor \"motion\"");
+    const auto walker = MakeCharacter(config);
+    ASSERT_NE(walker->GetMotionServer(), nullptr);
+    ASSERT_NE(walker->GetFocusPoint(), nullptr);
+    walker->ShowMesh(v3d_CUtilStr("coat_xx"));
+    EXPECT_EQ(walker->GetFocusPoint()->GetAliasTotalTransf().t, (v3d_CUtilVec3<float>{7, 8, 0}))
+        << "the motion manager's position is set last";
 }
 
 }  // namespace
