@@ -29,6 +29,7 @@ seeds() {
     text_file_fuzz) find "$stage" -name 'texts.dat' ;;
     nav_graph_fuzz) find "$stage" -path '*pathfinder*' -type f ;;
     sound_group_fuzz) find "$stage" -name 'sound_groups*' ;;
+    interaction_table_fuzz) find "$stage" -name '*.it' ;;
     sound_fuzz) find "$stage" -name '*.wav' -o -name '*.mp3' | head -n 8 ;;
     shader_program_fuzz) find "$stage" -name '*.prog' ;;
     skel_rig_fuzz) find "$stage" -name '*.bsr' -o -name '*.rig' ;;
@@ -49,6 +50,13 @@ run_one() {
     if [ "$target" = bundle_fuzz ] && [ ! -e "$dir/corpus/models.bundle" ] && [ -x "$build/vorak-bundle" ]; then
         model=$(find "$stage" -name '*.smr' | sort | head -n 1)
         [ -z "$model" ] || "$build/vorak-bundle" "$dir/corpus/models.bundle" "models_mr=$model" || true
+    fi
+    # Until the sample has interaction tables, a table of two entries starts that corpus.
+    if [ "$target" = interaction_table_fuzz ] && [ ! -e "$dir/corpus/door.it" ]; then
+        printf '%s\n' 'near_radius_override "1.5"' \
+            'interactiontable { actionscript 100401 actiondesc 100402 visualres "art/gui/textures/actionicons/icon_open.png" category "use" }' \
+            '                 { criterionscript 100403 actionscript 100404 actiondesc 100405 visualres "" category "talk" priority 2 }' \
+            >"$dir/corpus/door.it"
     fi
     # The sample has no IK data: two records (chain 1, phase 0 and 0.5) start that corpus.
     if [ "$target" = ik_data_fuzz ] && [ ! -e "$dir/corpus/two_records" ]; then

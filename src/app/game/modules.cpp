@@ -19,6 +19,11 @@
 #include "game/character/level_player_controller.h"
 #include "game/character/motion_input_ext.h"
 #include "game/character/motion_manager.h"
+#include "game/focus/focus_base.h"
+#include "game/focus/focus_field_manager.h"
+#include "game/focus/focus_point.h"
+#include "game/focus/interaction_manager.h"
+#include "game/focus/interaction_menu.h"
 #include "game/frontend/input_display.h"
 #include "game/frontend/loading_screen.h"
 #include "game/gui/font_mgr.h"
@@ -109,10 +114,14 @@ constexpr v3d_CompTableEntry kModEngObjTable[] = {
     v3d_CompEntry<gui::FontMgr>("fontmgr"),
     v3d_CompEntry<DisplayText>("displaytext"),
     v3d_CompEntry<MouseCursor>("mousecursor"),
+    v3d_CompEntry<InteractionMenu>("interactionmenu"),
+    v3d_CompEntry<InteractionManager>("interactionmanager"),
     v3d_CompEntry<InfoToggle>("infotoggle"),
     v3d_CompEntry<BinkObject>("binkobject"),
     v3d_CompInstanceEntry<ObjectManager>("objectmanager"),
+    v3d_CompInstanceEntry<FocusFieldManager>("focusfieldmanager"),
     v3d_CompInstanceEntry<PositionRegister>("positionregister"),
+    v3d_CompEntry<Item>("item"),
     v3d_CompEntry<Character>("character"),
     v3d_CompEntry<LevelManager>("levelmanager"),
     v3d_CompEntry<Bookmark>("bookmark"),
@@ -121,6 +130,7 @@ constexpr v3d_CompTableEntry kModEngObjTable[] = {
     v3d_CompEntry<TextDatabase>("textdatabase"),
     v3d_CompEntry<LightingActor>("lighting"),
     v3d_CompEntry<TexFactory>("texfactory"),
+    v3d_CompEntry<FocusPoint>("focuspoint"),
     v3d_CompInstanceEntry<GameState>("gamestate"),
     v3d_CompInstanceEntry<Preference>("preference"),
     v3d_CompEntry<ModeBase>("modebase"),

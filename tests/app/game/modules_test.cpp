@@ -12,6 +12,8 @@
 #include "game/anim/alt_bone_skel.h"
 #include "game/base/ports.h"
 #include "game/base/reset.h"
+#include "game/base/singletons.h"
+#include "game/focus/focus_field_manager.h"
 #include "game/prefs/preference.h"
 #include "game/render/gui_gfx.h"
 #include "game/shader/shader_factory.h"
@@ -130,6 +132,8 @@ TEST(GameModulesTest, TheGameObjectModuleAnswersItsProcessWideObjects) {
     } cases[] = {
         {"mod_engobj_zantor.objectmanager", [] { return static_cast<v3d_CCompObj*>(ObjectManager::Find()); }},
         {"mod_engobj_zantor.gamestate", [] { return static_cast<v3d_CCompObj*>(GameState::Find()); }},
+        {"mod_engobj_zantor.focusfieldmanager",
+         [] { return static_cast<v3d_CCompObj*>(GameSingleton<FocusFieldManager>::Find()); }},
     };
     for (const auto& c : cases) {
         const v3d_CUtilPtr<v3d_CCompObj> first = disp->Create(rec.Handler(), "", c.type, v3d_CompBuildKey);
