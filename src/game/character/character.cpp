@@ -248,7 +248,7 @@ void Character::FillLipSyncTable() {
 
 v3d_FrmObjPtr Character::objCall(V3D_FRM_SLOT_PARAMS()) {
     if (cmd == "get_character_obj") return this;
-    return PositionBase::objCall(info, sender, cmd);
+    return FocusBase::objCall(info, sender, cmd);
 }
 
 bool Character::IsFreeToAct() const {
@@ -296,7 +296,7 @@ void Character::LeaveSoundVolume(SoundVolume& volume) {
 }
 
 void Character::Save(SaveGame& save) {
-    PositionBase::Save(save);
+    FocusBase::Save(save);
     if (zt_CModMetaStateEngine* meta = GetMetaStates()) {
         const v3d_CUtilPtr<SaveGame> record = NewRecord(save);
         meta->SaveActiveStates(*record->GetChunk());
@@ -327,7 +327,7 @@ void Character::Save(SaveGame& save) {
 }
 
 void Character::Load(SaveGame& save) {
-    PositionBase::Load(save);
+    FocusBase::Load(save);
     zt_CModMetaStateEngine* meta = GetMetaStates();
     if (const v3d_CUtilPtr<SaveGame> record = ReadRecord(save, "metastates"); record && meta != nullptr)
         meta->LoadActiveStates(*record->GetChunk());

@@ -8,9 +8,11 @@
 ///     param { id 100400 selectpos_actor "hero_pos" combat_actor "hero_combat" dispatch "hero_dispatch"
 ///             criteria "hero_criteria" motionserver_actor "hero_motion" metastate_actor "hero_meta"
 ///             capsule_deleg_actor "hero_capsule" boneskel_actor "hero_skel" character_sound "hero_sound"
-///             jump_message "hero_jumped" name_id 100401 mesh_to_show "hero_clothes" }
+///             focusfieldmanager "focusfield" it_res "" jump_message "hero_jumped" name_id 100401
+///             mesh_to_show "hero_clothes" }
 ///
-/// Beyond the hub it does four things. It builds a focus point at the skeleton's first bone whose name
+/// It is a focusable object ("focusfieldmanager", "it_res": game/focus/focus_base.h). Beyond the hub it
+/// does four things. It builds a focus point at the skeleton's first bone whose name
 /// contains "_head" (the point at which the character is looked at and judged for focus). It shows
 /// one clothing mesh at a time (`ShowMesh`; an unknown name is reported and leaves the old mesh
 /// hidden). Each frame it sends "jump_message" to its dispatch actor when its position jumped (the
@@ -31,11 +33,11 @@
 #include "eng/interf/eng_pos.h"
 #include "frm/actor/admin.h"
 #include "game/action/meta_state_engine.h"
+#include "game/focus/focus_base.h"
 #include "game/focus/focus_character.h"
 #include "game/input/movement_helper.h"
 #include "game/sound/character_sound.h"
 #include "game/sound/sound_volume.h"
-#include "game/world/position_base.h"
 #include "util/base/eye.h"
 #include "util/base/ptr.h"
 #include "util/base/str.h"
@@ -43,7 +45,7 @@
 class NewMotionManager;
 class zt_CModAnimationSystem;
 
-class Character final : public PositionBase,
+class Character final : public FocusBase,
                         public FocusCharacter,
                         public CharacterSoundOwner,
                         public SoundVolumeListener {
@@ -65,7 +67,7 @@ public:
 
     /// The point at which the character is looked at: the camera look-at actor's position when that is
     /// a position actor, else the focus point, else the character's own position (null without one).
-    v3d_CUtilPtr<v3d_CEngPos> GetFocusPos();
+    v3d_CUtilPtr<v3d_CEngPos> GetFocusPos() override;
 
     /// The character of the id: any negative id is the main character (reported when there is none);
     /// another id is looked up with the object manager's reporting look-up. Null when either fails, and

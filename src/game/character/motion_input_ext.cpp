@@ -9,9 +9,11 @@
 #include "frm/actor/config.h"
 #include "game/action/fsm_actors.h"
 #include "game/base/globals.h"
+#include "game/base/singletons.h"
 #include "game/character/character.h"
 #include "game/character/level_player_controller.h"
 #include "game/character/motion_manager.h"
+#include "game/focus/focus_field_manager.h"
 #include "game/input/cmd_converter.h"
 
 namespace {
@@ -255,8 +257,9 @@ bool zt_CModEntityMotionInputExt::IsPlayStateNormal() {
 }
 
 void zt_CModEntityMotionInputExt::SneakSwitch() {
-    // The focus field's search mode also holds sneaking back once the focus manager exists.
-    const bool wanted = ActionOn("sneak") && IsPlayStateNormal();
+    const FocusFieldManager* field = GameSingleton<FocusFieldManager>::Find();
+    const bool searching = field != nullptr && field->GetMode() == FocusFieldManager::Mode::Search;
+    const bool wanted = ActionOn("sneak") && !searching && IsPlayStateNormal();
     LevelPlayerController* controller = LevelPlayerController::GetCurrent();
     Character* main = controller != nullptr ? controller->GetMainChar() : nullptr;
     zt_CModMetaStateEngine* meta = main != nullptr ? main->GetMetaStates() : nullptr;

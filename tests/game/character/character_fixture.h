@@ -60,7 +60,8 @@ protected:
     static std::string CharacterConfig(int id, const char* posActor, std::string_view extra = {}) {
         return "id " + std::to_string(id) + " selectpos_actor \"" + posActor +
                "\" combat_actor \"combat\" dispatch \"dispatch\" criteria \"criteria\" motionserver_actor \"\""
-               " metastate_actor \"\" capsule_deleg_actor \"capsule\" jump_message \"jumped\" name_id 100900"
+               " metastate_actor \"\" capsule_deleg_actor \"capsule\" focusfieldmanager \"\" it_res \"\""
+               " jump_message \"jumped\" name_id 100900"
                " mesh_to_show \"\" " +
                std::string(extra);
     }

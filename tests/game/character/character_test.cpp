@@ -3,6 +3,7 @@
 #include "game/character/character.h"
 
 #include "game/character/character_fixture.h"
+#include "game/focus/focus_field_manager.h"
 #include "game/world/load_tree.h"
 
 namespace {
@@ -72,6 +73,25 @@ TEST_F(CharacterTest, TheFocusFindsTheCharacterFreeOnlyWithItsWalkArrivedAndOffP
     EXPECT_TRUE(AsFocusCharacter(bare.Get())->IsFreeToAct()) << "without a motion manager";
     AsFocusCharacter(bare.Get())->HaltMotion();
     EXPECT_EQ(AsFocusCharacter(bare.Get())->GetMotionActor(), nullptr);
+}
+
+TEST_F(CharacterTest, ACharacterIsAFocusableObjectOfTheFocusField) {
+    made.push_back(Make("mod_engobj_zantor.focusfieldmanager",
+                        R"(name "focusfield" focusmesh "" state "world" viewportname "" near_focus 10.0 near_angle 2.0
+                           near_field_over 2.0 near_field_under 1.0 far_focus 20.0 far_angle 2.0
+                           far_field_over 2.0 far_field_under 1.0 lookat_delay 2.0 lookat_delay_rand 0.0
+                           lookat_ignore_time 5.0)",
+                        "focusfield"));
+    rec.errors.clear();
+    std::string config = CharacterConfig(100401, "pos_hero");
+    config.replace(config.find("focusfieldmanager \"\""), 20, "focusfieldmanager \"focusfield\"");
+    HeldPos("pos_hero", "hero");
+    const auto hero = MakeCharacter(config);
+    ASSERT_EQ(rec.ErrorCount(), 0) << Codes()[0];
+    EXPECT_TRUE(FocusFieldManager::GetInstance()->IsRegistered(hero.Get()));
+    FocusBase* focusable = hero.Get();
+    EXPECT_EQ(focusable->GetFocusPos().Get(), hero->GetEngPos().Get()) << "the character's own answer";
+    hero->DoneActor();
 }
 
 TEST_F(CharacterTest, ANegativeIdIsTheMainCharacterAndItsAbsenceIsReported) {

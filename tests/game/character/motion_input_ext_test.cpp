@@ -9,6 +9,7 @@
 #include "game/action/fsm_actors.h"
 #include "game/base/globals.h"
 #include "game/character/character_fixture.h"
+#include "game/focus/focus_field_manager.h"
 #include "game/input/cmd_converter.h"
 #include "mod/quilm/module.h"
 
@@ -248,6 +249,10 @@ TEST_F(MotionInputTest, TheMainCharacterSneaksWhileSneakIsHeldInThePlayStateNorm
     ext->Action(0.02f);
     EXPECT_TRUE(meta.IsStateActive("normal_actions")) << "only in the play state normal";
     play->GetFSM().SetState("normal");
+    FocusFieldManager::GetInstance()->call("t", nullptr, "set_mode_search");
+    ext->Action(0.02f);
+    EXPECT_TRUE(meta.IsStateActive("normal_actions")) << "not while the focus field searches";
+    FocusFieldManager::GetInstance()->call("t", nullptr, "set_mode_normal");
     ext->Action(0.02f);
     EXPECT_TRUE(meta.IsStateActive("sneak_actions"));
     Input("c", false);
