@@ -250,6 +250,40 @@ TEST_F(CharacterTest, SavingWritesEachPartAndLoadingPutsItBack) {
     EXPECT_TRUE(hero->GetMetaStates()->IsStateActive("kneeling"));
 }
 
+/// A combat actor that keeps its health in the record it is handed.
+class CombatRecord final : public v3d_CFrmActor {
+public:
+    void callObj(V3D_FRM_SLOT_PARAMS(, v3d_CCompObj* param)) override {
+        v3d_FrmUnused(info, sender);
+        SaveGame* save = AsSaveGame(param);
+        if (save == nullptr) return;
+        if (cmd == "save") save->SetFloat("health", health);
+        if (cmd == "load") save->ReadFloat("health", health);
+    }
+    float health = 40.0f;
+    v3d_CFrmAdminEntry entry;
+};
+
+TEST_F(CharacterTest, TheCombatActorWritesAndReadsItsOwnRecord) {
+    v3d_CUtilPtr<CombatRecord> combat = new CombatRecord;
+    combat->SetEnv(env.Get());
+    combat->SetName("fighter");
+    scope->Register("fixture", combat->entry, "fighter", combat.Get());
+    std::string config = CharacterConfig(100401, "pos_hero");
+    config.replace(config.find("combat_actor \"combat\""), 21, "combat_actor \"fighter\"");
+    HeldPos("pos_hero", "hero");
+    const auto hero = MakeCharacter(config);
+    ASSERT_EQ(hero->GetCombat(), combat.Get());
+    v3d_CUtilPtr<SaveGame> saved = new SaveGame(1);
+    hero->Save(*saved);
+    float health = 0;
+    EXPECT_TRUE(QlmReadFloat(saved->ReadChunk("combat"), "health", health));
+    EXPECT_EQ(health, 40.0f);
+    combat->health = 5.0f;
+    hero->Load(*saved);
+    EXPECT_EQ(combat->health, 40.0f);
+}
+
 TEST_F(CharacterTest, ACharacterWithoutPartsSavesOnlyItsPositionAndClothes) {
     HeldPos("bare_pos", "bare");
     const auto bare = MakeCharacter(CharacterConfig(100405, "bare_pos"));
