@@ -17,10 +17,12 @@
 ///
 /// Movement types: 0 normal, 1 path (a ladder), 2 combat, 3 extra action, 5 dead. Tuning values
 /// ("move_turn_cap" and the other "move_..." keys) are process-wide: every set-up overwrites them.
-/// Links that cannot be resolved stay null, unreported; without position or state the actor stays
-/// inactive and unregistered, and so it does when no valid retargeting segment is configured (that
-/// is reported). Without a meta-state engine no state is ever activated; without a mode manager or a
-/// mode the step that needs it is skipped; zero vectors are never normalised.
+/// A named actor that the scope lacks is reported at its key, as every look-up of the scope does; a
+/// link that answers nothing stays null. Without position or state the actor stays inactive and
+/// unregistered, and so it does when the meta-state engine has no valid retargeting segment (the
+/// container's error is reported at "retargetsegments"). Without a meta-state engine no state is
+/// ever activated and there is no speed; without a box the default box stands in; without a mode
+/// manager or a mode the step that needs it is skipped; zero vectors are never normalised.
 ///
 /// Commands: `call` "update", "enable_turning", "disable_turning", "targettype_combat_on",
 /// "targettype_combat_off", "lock_cameractrl", "unlock_cameractrl", "search_mode_on",

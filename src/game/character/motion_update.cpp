@@ -132,7 +132,8 @@ void NewMotionManager::UpdateNormal(float dt) {
         }
         FloorProbe();
         MoveLimit();
-        TurnTowardsDirection(m_displacement, dt);
+        // A wall that stopped the move has turned the character already.
+        if (!IsZero(m_displacement)) TurnTowardsDirection(m_displacement, dt);
         m_dirFrontBack = m_states.forward;
         m_dirSide = m_states.noX;
         m_turnPending = 0.0f;

@@ -84,7 +84,27 @@ void Stucktracker::Update(float dt) {
     }
 }
 
-MoveTo::MoveTo() = default;
+MoveTo::MoveTo() : m_characterKind("Character") {}
+
+void MoveTo::DropTracker() {
+    if (m_tracker) m_spareTracker = std::move(m_tracker);
+    m_tracker = nullptr;
+}
+
+void MoveTo::SetTracker(const NavVec3f& start, const NavVec3f& end, const Path* path) {
+    // A plan a frame is common while blocked: the last tracker's storage serves the next.
+    v3d_CUtilPtr<PathTracker> tracker = m_spareTracker ? std::move(m_spareTracker) : std::move(m_tracker);
+    m_spareTracker = nullptr;
+    if (tracker && tracker->GetRefCount() == 1) {
+        if (path != nullptr)
+            tracker->Assign(start, end, *path);
+        else
+            tracker->Assign(start, end);
+    } else {
+        tracker = path != nullptr ? new PathTracker(start, end, *path) : new PathTracker(start, end);
+    }
+    m_tracker = std::move(tracker);
+}
 
 void MoveTo::SetLinks(NavigationGraphActor* graph, v3d_CEngBox* box) {
     m_graph = graph;
@@ -110,7 +130,7 @@ void MoveTo::Start(v3d_CEngPos* walker, const v3d_EngTranslQuatf& aim, int typeO
     m_enableRotation = m_enableWalk = m_follow = true;
     m_patrol = m_loop = false;
     m_arrived = false;
-    m_tracker = nullptr;
+    DropTracker();
     m_waiting = false;
     m_result.Clear();
     m_replanTimer = m_smoothTimer = 0.0f;
@@ -176,8 +196,7 @@ void MoveTo::BlockOtherCharacters() {
     NavigationGraphActor* graph = Graph();
     ObjectManager* objects = ObjectManager::Find();
     if (graph == nullptr || objects == nullptr) return;
-    const v3d_CUtilStr kind("Character");
-    objects->ForEachOfKind(kind, [&](DataObjectBase& object) {
+    objects->ForEachOfKind(m_characterKind, [&](DataObjectBase& object) {
         auto* positioned = dynamic_cast<PositionBase*>(&object);
         if (positioned == nullptr) return;
         const v3d_CUtilPtr<v3d_CEngPos> pos = positioned->GetEngPos();
@@ -196,7 +215,7 @@ void MoveTo::Replan() {
     const v3d_CUtilPtr<NavGraphNode> startNode = nav.FindNodeNear(start);
     const v3d_CUtilPtr<NavGraphNode> aimNode = nav.FindNodeNear(aim);
     if (!startNode || !aimNode || SweepFree(start, aim)) {
-        m_tracker = new PathTracker(start, aim);
+        SetTracker(start, aim, nullptr);
     } else {
         nav.Reset();
         BlockOtherCharacters();
@@ -209,7 +228,7 @@ void MoveTo::Replan() {
             nav.Reset();
             path = graph->FindPath(*startNode, *aimNode);
         }
-        m_tracker = path ? new PathTracker(start, aim, *path) : new PathTracker(start, aim);
+        SetTracker(start, aim, path.Get());
     }
     Smooth();
 }
@@ -394,6 +413,8 @@ void MoveTo::Load(const SaveGame& save) {
     m_walker = ReadPosition(save, "fromid");
     if (!m_walker) m_walker = m_ownPos;
     m_result.Clear();
+    // A path of the time before the load is no way to follow.
+    DropTracker();
     ReadTransf(save, "lasttransf", m_result.lastTransf);
     ReadBool(save, "follow", m_follow);
     ReadBool(save, "enablerot", m_enableRotation);

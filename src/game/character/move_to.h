@@ -142,6 +142,8 @@ private:
     bool TrackStuck(float dt, const NavVec3f& walker, bool& reached);
     void ReachPoint(bool reached, NavVec3f& target);
     void MakeAvoider();
+    void DropTracker();
+    void SetTracker(const NavVec3f& start, const NavVec3f& end, const Path* path);
 
     v3d_CUtilEye<PositionBase> m_leash;
     std::vector<v3d_CUtilPtr<v3d_CEngPos>> m_waypoints;
@@ -155,6 +157,8 @@ private:
     v3d_CUtilPtr<v3d_CEngPos> m_ownPos;
     v3d_CUtilPtr<v3d_CEngBox> m_box;
     v3d_CUtilPtr<PathTracker> m_tracker;
+    /// The last dropped tracker, whose storage the next plan takes.
+    v3d_CUtilPtr<PathTracker> m_spareTracker;
     float m_minDistance = 0.0f;
     float m_maxDistance = 0.0f;
     FindPathMode m_findPath = FindPathMode::Dynamic;
@@ -174,4 +178,5 @@ private:
     float m_smoothTimer = 0.0f;
     int m_typeOnArrival = 0;
     int m_lastSweeps = 0;
+    v3d_CUtilStr m_characterKind;
 };

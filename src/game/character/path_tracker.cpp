@@ -2,32 +2,52 @@
 
 #include <algorithm>
 
-void AppendPortalPoints(std::span<const Poly* const> polygons, PathPointArray& points) {
-    for (std::size_t i = 0; i + 1 < polygons.size(); ++i) {
-        const Poly& here = *polygons[i];
-        const Poly& next = *polygons[i + 1];
-        if (i > 0) points.push_back(PolyCentre(here));
-        for (std::size_t j = 0; j < here.size(); ++j) {
-            const NavVec3f& a = here[j];
-            const NavVec3f& b = here[(j + 1) % here.size()];
-            if (PolyVertexNear(next, a) >= 0 && PolyVertexNear(next, b) >= 0) points.push_back((a + b) * 0.5f);
+void AppendPortalPoints(const Path& path, PathPointArray& points) {
+    const NavGraphNode* here = nullptr;
+    bool first = true;
+    for (const auto& node : path.nodes) {
+        if (!node) continue;
+        if (here != nullptr) {
+            const Poly& a = here->polygon;
+            const Poly& b = node->polygon;
+            if (!first) points.push_back(PolyCentre(a));
+            first = false;
+            for (std::size_t j = 0; j < a.size(); ++j) {
+                const NavVec3f& p = a[j];
+                const NavVec3f& q = a[(j + 1) % a.size()];
+                if (PolyVertexNear(b, p) >= 0 && PolyVertexNear(b, q) >= 0) points.push_back((p + q) * 0.5f);
+            }
         }
+        here = node.Get();
     }
 }
 
-PathTracker::PathTracker(const NavVec3f& start, const NavVec3f& end)
-    : m_points{start, end}, m_start(start), m_end(end) {}
-
-PathTracker::PathTracker(const NavVec3f& start, const NavVec3f& end, const Path& path) : m_start(start), m_end(end) {
-    std::vector<const Poly*> polygons;
-    polygons.reserve(path.nodes.size());
-    for (const auto& node : path.nodes)
-        if (node) polygons.push_back(&node->polygon);
-    m_points.push_back(start);
-    AppendPortalPoints(polygons, m_points);
-    m_points.push_back(end);
+PathTracker::PathTracker(const NavVec3f& start, const NavVec3f& end) {
+    Assign(start, end);
 }
 
+PathTracker::PathTracker(const NavVec3f& start, const NavVec3f& end, const Path& path) {
+    Assign(start, end, path);
+}
+
+void PathTracker::Assign(const NavVec3f& start, const NavVec3f& end) {
+    m_points.clear();
+    m_points.push_back(start);
+    m_points.push_back(end);
+    m_start = start;
+    m_end = end;
+    m_index = 1;
+}
+
+void PathTracker::Assign(const NavVec3f& start, const NavVec3f& end, const Path& path) {
+    m_points.clear();
+    m_points.push_back(start);
+    AppendPortalPoints(path, m_points);
+    m_points.push_back(end);
+    m_start = start;
+    m_end = end;
+    m_index = 1;
+}
 NavVec3f PathTracker::Current() const {
     return Ahead(0);
 }

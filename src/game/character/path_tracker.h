@@ -17,8 +17,9 @@ using PathPointArray = std::vector<NavVec3f>;
 
 /// Appends the portal points of a path of polygons p0 .. pn: for each consecutive pair, the centre of
 /// the earlier polygon (except the first), then the midpoint of every edge of the earlier polygon whose
-/// two ends are both vertices of the later one. A path of one polygon adds nothing.
-void AppendPortalPoints(std::span<const Poly* const> polygons, PathPointArray& points);
+/// two ends are both vertices of the later one. A path of one polygon adds nothing; empty nodes are
+/// passed over.
+void AppendPortalPoints(const Path& path, PathPointArray& points);
 
 class PathTracker final : public v3d_CUtilPtrBase {
 public:
@@ -26,6 +27,10 @@ public:
     PathTracker(const NavVec3f& start, const NavVec3f& end);
     /// Start, the portal points of the path's polygons, end.
     PathTracker(const NavVec3f& start, const NavVec3f& end, const Path& path);
+
+    /// The same as a new tracker would be, in the storage of this one.
+    void Assign(const NavVec3f& start, const NavVec3f& end);
+    void Assign(const NavVec3f& start, const NavVec3f& end, const Path& path);
 
     /// The point at the current index, or the end point when the index is past the list.
     NavVec3f Current() const;

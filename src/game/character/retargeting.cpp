@@ -34,6 +34,8 @@ void Retargeting::Init(v3d_CFrmActor& owner, v3d_CFrmAdmin* scope, const v3d_CUt
     }
     m_group = 0;
     m_currentIndex = 0;
+    // Without an engine nothing is built and there is no current segment: the output stays zero.
+    if (engine == nullptr) return;
     // The current segment is the first of group 0; without one the set-up cannot go on.
     if (m_groups.empty() || m_groups.front().segments.empty()) v3d_UtilPtrArrayThrowOutOfRange("GetAt", 0, 0);
     m_current = &m_groups.front().segments.front();

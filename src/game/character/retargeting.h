@@ -16,8 +16,8 @@
 ///
 /// A chunk without a state or with a speed range outside 0 <= speed_min <= speed_max is skipped
 /// silently; each chunk's unknown fields are reported by its extractor. Without any valid segment there
-/// is no current segment: `HasSegment` is false, `Update` answers zero and the owner's set-up fails
-/// (see `Init`). Owned by one motion manager; main thread only.
+/// is no current segment: `HasSegment` is false and `Update` answers zero; the owner's set-up fails
+/// when the engine was there (see `Init`). Owned by one motion manager; main thread only.
 #pragma once
 
 #include <span>
@@ -53,10 +53,10 @@ public:
     using Vec3 = v3d_CUtilVec3<float>;
 
     /// Builds the groups from the chunks of "retargetsegments" (fields read by each chunk's own
-    /// extractor, reporting through the actor); without a meta-state engine nothing is built. Afterwards
-    /// the current group is group 0 and its first segment current. Throws the container's
-    /// out-of-range error (a `v3d_CUtilMsg` of `v3d_CUtilPtrArrayOutOfRange`'s text) when no valid
-    /// segment was built, for the owner to report.
+    /// extractor, reporting through the actor); without a meta-state engine nothing is built and there
+    /// is no current segment. Afterwards the current group is group 0 and its first segment current.
+    /// With an engine but no valid segment it throws the container's out-of-range error (a
+    /// `v3d_CUtilMsg` of `v3d_CUtilPtrArrayOutOfRange`'s text), for the owner to report.
     void Init(v3d_CFrmActor& owner, v3d_CFrmAdmin* scope, const v3d_CUtilQlmChunkArray& chunks,
               const zt_CModMetaStateEngine* engine);
 

@@ -100,7 +100,11 @@ protected:
         stateActor->state = state.Get();
         metaStates =
             dynamic_cast<zt_CModMetaStateEngine*>(Make("mod_action_zantor.metastate_engine", kMetaStates).Get());
-        for (const char* mode : {"look_h", "look_v", "extra"}) Handle(mode)->mode = state->NewMode("test", mode);
+        // The configuration enables a character's modes.
+        for (const char* mode : {"look_h", "look_v", "extra"}) {
+            Handle(mode)->mode = state->NewMode("test", mode);
+            handles.back()->mode->SetEnable(true);
+        }
         Handle("modemgr")->modes = new ModeManagerDef;
     }
     ~MotionTest() override {

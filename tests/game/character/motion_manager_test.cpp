@@ -47,6 +47,20 @@ TEST_F(MotionManagerTest, WithoutAValidSegmentTheSetUpReportsAndEndsInactive) {
     EXPECT_EQ(scope->FindActor("hero_motion"), nullptr);
 }
 
+TEST_F(MotionManagerTest, WithoutAMetaStateEngineTheManagerWorksButHasNoSpeed) {
+    const v3d_FrmActorPtr actor = Make("mod_action_zantor.motionmanager",
+                                       "name \"hero_motion\" state \"state\" pos_actor \"hero\" "
+                                       "retargetsegments { state \"walk\" speed_min 0.0 speed_max 1.0 }");
+    auto* m = dynamic_cast<NewMotionManager*>(actor.Get());
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->GetActorState(), v3d_FrmActorState::Active);
+    EXPECT_FALSE(m->GetRetargeting().HasSegment());
+    EXPECT_EQ(m->GetStateIndices().run, -1);
+    m->callTranslquatf("t", nullptr, "add_direct_motion", {{0, 0.05f, 0}, {0, 0, 0, 1}});
+    Frame(*m);
+    EXPECT_EQ(Where().y, 2.0f) << "no segment, no speed";
+}
+
 TEST_F(MotionManagerTest, DirectMotionMovesAlongTheFloorAndActivatesTheWalkStates) {
     const v3d_CUtilPtr<NewMotionManager> m = Manager("hero_motion", "hero");
     for (int i = 0; i < 10; ++i) {
@@ -178,6 +192,7 @@ TEST_F(MotionManagerTest, AWallTakenAtAnAngleIsSlidAlongAndOneTakenHeadOnStops) 
     }
     EXPECT_NEAR(Where().x, x, 0.02f) << "head on it stands";
     EXPECT_LT(Where().y, 2.71f);
+    EXPECT_GT(Facing().y, 0.99f) << "facing the wall it walked into";
 }
 
 TEST_F(MotionManagerTest, CombatStrafesInEightSectorsWithHysteresis) {
@@ -218,6 +233,23 @@ TEST_F(MotionManagerTest, ALookAtTargetDrivesTheLookModes) {
     Frame(*m);
     EXPECT_TRUE(Active("NotLookHorizontal") && Active("NotLookVertical"));
     EXPECT_EQ(m->GetLookAngleH(), 0.0f);
+}
+
+TEST_F(MotionManagerTest, ATurnInPlaceFollowsTheExtraActionModesPhase) {
+    const v3d_CUtilPtr<HandleActor> thing = Body("thing", {4, 0, 0}, false);
+    const v3d_CUtilPtr<NewMotionManager> m = Manager("hero_motion", "hero");
+    m->callActor("t", nullptr, "turn_to", thing.Get());
+    EXPECT_NEAR(m->GetPendingTurn(), 3 * kPi / 4, 1e-5f) << "behind and to the right";
+    Frame(*m);
+    EXPECT_TRUE(Active("turn_right"));
+    EXPECT_EQ(m->intCall("t", nullptr, "is_turning"), 0);
+    for (int i = 0; i < 40 && m->GetPendingTurn() != 0.0f; ++i) Frame(*m);
+    EXPECT_EQ(m->GetPendingTurn(), 0.0f);
+    const NavVec3f f = Facing();
+    EXPECT_NEAR(f.x, std::sqrt(0.5f), 1e-4f);
+    EXPECT_NEAR(f.y, -std::sqrt(0.5f), 1e-4f);
+    EXPECT_FALSE(m->IsTurningEnabled());
+    EXPECT_EQ(m->GetTurnVel(), -1.0f);
 }
 
 TEST_F(MotionManagerTest, CollisionCanBeSwitchedOffAndOnThroughTheBoxesKindBit) {

@@ -102,6 +102,40 @@ TEST_F(WalkTest, AWalkerPassesAStandingCharacterOnItsWay) {
     EXPECT_EQ(Where(*hero).y, 8.0f);
 }
 
+TEST_F(WalkTest, FollowingWithWaitEndsInsideTheBandAndWithoutWaitWalksOnToTheAim) {
+    const v3d_CUtilPtr<HandleActor> goal = Body("goal", {2, 12, 0}, false);
+    const v3d_CUtilPtr<NewMotionManager> m = Manager("hero_motion", "hero");
+    ASSERT_TRUE(m->WalkTo(goal.Get(), FindPathMode::None, true, false, 1, 2, true, 1.0f, true));
+    bool touched = false;
+    ASSERT_TRUE(WalkOut(*m, 400, touched));
+    EXPECT_LT(12.0f - Where(*hero).y, 2.0f);
+    EXPECT_GT(12.0f - Where(*hero).y, 1.9f) << "it ends as soon as it is within 2";
+
+    hero->pos->SetTransf({{2, 2, 0}, {0, 0, 0, 1}});
+    ASSERT_TRUE(m->WalkTo(goal.Get(), FindPathMode::None, true, false, 1, 2, true, 1.0f, false));
+    ASSERT_TRUE(WalkOut(*m, 400, touched));
+    EXPECT_EQ(Where(*hero).y, 12.0f) << "the band only sets and clears the waiting flag";
+}
+
+TEST_F(WalkTest, AFollowedGoalThatMovesLittleKeepsTheAimAndAFarMoveReplans) {
+    Yard();
+    const v3d_CUtilPtr<HandleActor> goal = Body("goal", {2, 10, 0}, false);
+    const v3d_CUtilPtr<NewMotionManager> m = Manager("hero_motion", "hero");
+    ASSERT_TRUE(m->WalkTo(goal.Get(), FindPathMode::Dynamic, true, false, 0, 0, true, 1.0f, false));
+    goal->pos->SetTransf({{2.4f, 10, 0}, {0, 0, 0, 1}});
+    for (int i = 0; i < 20; ++i) Frame(*m);
+    EXPECT_EQ(m->GetMoveTo().GetAim().t.x, 2.0f) << "0.4 is within the 0.5 it tolerates";
+    goal->pos->SetTransf({{3, 10, 0}, {0, 0, 0, 1}});
+    Frame(*m);
+    EXPECT_EQ(m->GetMoveTo().GetAim().t.x, 3.0f) << "more than 0.5 s since the plan: the aim follows at once";
+    goal->pos->SetTransf({{4, 10, 0}, {0, 0, 0, 1}});
+    for (int i = 0; i < 9; ++i) Frame(*m);
+    EXPECT_EQ(m->GetMoveTo().GetAim().t.x, 3.0f) << "not again within 0.5 s";
+    Frame(*m);
+    Frame(*m);
+    EXPECT_EQ(m->GetMoveTo().GetAim().t.x, 4.0f);
+}
+
 /// Which waypoint the walker stands on exactly, or -1.
 int OnWaypoint(const NavVec3f& p, const std::vector<NavVec3f>& points) {
     for (std::size_t i = 0; i < points.size(); ++i)
