@@ -21,6 +21,9 @@
 #include "game/camera/camera_interface.h"
 #include "game/camera/camera_shaker.h"
 #include "game/camera/follow_camera.h"
+#include "game/character/character.h"
+#include "game/character/level_player_controller.h"
+#include "game/character/motion_input_ext.h"
 #include "game/character/motion_manager.h"
 #include "game/focus/focus_base.h"
 #include "game/focus/focus_field_manager.h"
@@ -39,6 +42,7 @@
 #include "game/input/motion_input_lock.h"
 #include "game/input/mouse_button_controller.h"
 #include "game/input/mouse_cursor.h"
+#include "game/input/movement_helper.h"
 #include "game/location/location_init.h"
 #include "game/nav/navigation_graph_actor.h"
 #include "game/prefs/preference.h"
@@ -117,6 +121,7 @@ constexpr v3d_CompTableEntry kModActionTable[] = {
 };
 constexpr v3d_CompTable kModAction{kModActionTable};
 constexpr v3d_CompTableEntry kModEngObjTable[] = {
+    v3d_CompEntry<zt_CModEntityMotionInputExt>("motioninputext"),
     v3d_CompEntry<Camera>("camera"),
     v3d_CompEntry<ActionCamera>("action_camera"),
     v3d_CompEntry<CameraInput>("camera_input"),
@@ -145,10 +150,12 @@ constexpr v3d_CompTableEntry kModEngObjTable[] = {
     v3d_CompEntry<Item>("item"),
     v3d_CompEntry<Journal>("journal"),
     v3d_CompEntry<MessageLog>("messagelog"),
+    v3d_CompEntry<Character>("character"),
     v3d_CompEntry<LevelManager>("levelmanager"),
     v3d_CompEntry<Bookmark>("bookmark"),
     v3d_CompEntry<CameraInterface>("camerainterface"),
     v3d_CompEntry<LightSource>("lightsource"),
+    v3d_CompEntry<LevelPlayerController>("levelplayercontroller"),
     v3d_CompEntry<SensorVolume>("sensorvolume"),
     v3d_CompEntry<TextDatabase>("textdatabase"),
     v3d_CompEntry<LightingActor>("lighting"),
@@ -180,6 +187,7 @@ constexpr v3d_CompTableEntry kModEngObjTable[] = {
     v3d_CompEntry<InitPosition>("initposition"),
     v3d_CompEntry<ScriptExecutor>("scriptexecutor"),
     v3d_CompEntry<Activator>("activator"),
+    v3d_CompEntry<MovementHelper>("movementhelper"),
     v3d_CompEntry<Nullactor>("nullactor"),
     v3d_CompEntry<PackFileMgr>("packfilemgr"),
     v3d_CompInstanceEntry<WindManager>("windmanager"),

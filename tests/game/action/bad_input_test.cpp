@@ -15,6 +15,7 @@
 #include "game/anim/bone_attach_offset.h"
 #include "game/anim/bones_skel_extend.h"
 #include "game/anim/ik_toggles.h"
+#include "game/character/motion_manager.h"
 #include "game/input/motion_input_lock.h"
 #include "game/input/mouse_button_controller.h"
 #include "game/world/mode_manager.h"
@@ -111,6 +112,7 @@ TEST_F(ActionBadInputTest, EveryNameOfTheTableMakesItsActor) {
         {"boneattachoffset", [](v3d_CFrmActor* a) { return dynamic_cast<BoneAttachOffset*>(a) != nullptr; }},
         {"rndstatechanger", [](v3d_CFrmActor* a) { return dynamic_cast<RNDStateChanger*>(a) != nullptr; }},
         {"modemanager", [](v3d_CFrmActor* a) { return dynamic_cast<ModeManager*>(a) != nullptr; }},
+        {"motionmanager", [](v3d_CFrmActor* a) { return dynamic_cast<NewMotionManager*>(a) != nullptr; }},
         {"motioninputlock", [](v3d_CFrmActor* a) { return dynamic_cast<MotionInputLock*>(a) != nullptr; }},
         {"ikdebugactor", [](v3d_CFrmActor* a) { return dynamic_cast<IKDebugActor*>(a) != nullptr; }},
         {"boneskel_ik", [](v3d_CFrmActor* a) { return dynamic_cast<zt_CAnimIKActor*>(a) != nullptr; }},
