@@ -15,6 +15,8 @@
 #include <filesystem>
 #include <map>
 
+#include <time.h>
+
 #include "app/game/modules.h"
 #include "comp/util/factory_disp.h"
 #include "eng/emp/fake_defs.h"
@@ -209,10 +211,23 @@ double SecondsOf(const std::function<void()>& work) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+/// The processor time of the work: on a machine that others load, what the work itself costs.
+double CpuSecondsOf(const std::function<void()>& work) {
+    const auto now = [] {
+        timespec t{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+    };
+    const double start = now();
+    work();
+    return now() - start;
+}
+
 void SaveAndLoad(benchmark::State& state, bool words) {
     const fs::path folder = fs::temp_directory_path() / ("vorak_save_bench_" + std::to_string(getpid()));
     fs::create_directories(folder);
     double game = 0;
+    double gameCpu = 0;
     double plain = 0;
     bool back = true;
     {
@@ -221,10 +236,12 @@ void SaveAndLoad(benchmark::State& state, bool words) {
         const std::string plainPath = (folder / "plain.qlm").string();
         for (auto _ : state) {
             world.Change();
-            game += SecondsOf([&] {
-                world.Request("save");
-                world.Forget();
-                world.Request("load");
+            gameCpu += CpuSecondsOf([&] {
+                game += SecondsOf([&] {
+                    world.Request("save");
+                    world.Forget();
+                    world.Request("load");
+                });
             });
             back = back && world.AllBack();
             plain += SecondsOf([&] {
@@ -237,6 +254,7 @@ void SaveAndLoad(benchmark::State& state, bool words) {
     fs::remove_all(folder);
     const double n = static_cast<double>(state.iterations());
     state.counters["game_ms"] = 1000.0 * game / n;
+    state.counters["game_cpu_ms"] = 1000.0 * gameCpu / n;
     state.counters["plain_ms"] = 1000.0 * plain / n;
     state.counters["ratio"] = game / plain;
     if (!back)

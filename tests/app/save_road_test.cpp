@@ -451,8 +451,11 @@ TEST_F(SaveWordsTest, IdentitiesNamedByWordsKeepTheirMeaningInARunThatMetTheWord
                 ASSERT_NE(names, nullptr) << c.name;
                 EXPECT_EQ(chunk->m_Fields.GetAt(chunk->m_Fields.GetCount() - 1)->m_Name, SaveFile::kIdNames)
                     << "the words are the last field";
+                ASSERT_EQ(names->m_Strs.GetCount(), 1) << "the words are one string, each ended by a newline";
                 std::set<std::string> words;
-                for (const v3d_CUtilStr& word : names->m_Strs) words.emplace(word.View());
+                std::string_view all = names->m_Strs[0].View();
+                for (std::size_t end; (end = all.find('\n')) != std::string_view::npos; all.remove_prefix(end + 1))
+                    words.emplace(all.substr(0, end));
                 for (const char* word : {"lantern_count", "door_open", "road_lamp", "road_gate"})
                     EXPECT_TRUE(words.contains(word)) << c.name << ": " << word;
             }

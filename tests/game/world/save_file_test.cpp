@@ -155,7 +155,7 @@ TEST(SaveFileTest, TheHeadersIdentitiesComeBackThroughTheWordsAtTheEndOfTheFile)
     const auto chunk = Chunk(SaveHeader{3, 1, 1.0f, 7, 9, Numbered(2, 2).Get()});
     v3d_CUtilQlmField* names = QlmChunk_GetOrAddField(chunk.Get(), SaveFile::kIdNames);
     for (const int id : {7, 9}) names->m_Ints.PushBack(id);
-    for (const char* word : {"save_file_test_place", "save_file_test_text"}) names->m_Strs.PushBack(word);
+    names->m_Strs.PushBack("save_file_test_place\nsave_file_test_text\n");
     ASSERT_TRUE(SaveFile::Write(rec.Handler(), path.c_str(), *chunk, Numbered(2, 2).Get()));
     SaveSlot slot;
     ASSERT_TRUE(SaveFile::ReadHeader(rec.Handler(), path.c_str(), slot));
@@ -164,7 +164,7 @@ TEST(SaveFileTest, TheHeadersIdentitiesComeBackThroughTheWordsAtTheEndOfTheFile)
     EXPECT_TRUE(slot.hasThumbnail);
 
     // A damaged table: the entry is listed, but its identities are not to be trusted.
-    names->m_Strs.PushBack("save_file_test_unpaired");
+    names->m_Strs.PushBack("save_file_test_second_string\n");
     ASSERT_TRUE(SaveFile::Write(rec.Handler(), path.c_str(), *chunk, nullptr));
     SaveSlot damaged;
     ASSERT_TRUE(SaveFile::ReadHeader(rec.Handler(), path.c_str(), damaged));

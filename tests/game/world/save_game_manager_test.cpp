@@ -454,10 +454,10 @@ TEST_F(SaveGameManagerTest, BadSavesChangeNothingAndListWithoutThumbnailOrNotAtA
         {"another chunk", std::string("vorak3d_quilm_binary") + '\0' + std::string(40, '\x01'), false, false, false},
         {"text of another kind", "format \"model\" data { }\n", false, false, false},
         // The state is there, but no saved identity can be trusted: listed, never loaded.
-        {"a name without its int", withNames([](v3d_CUtilQlmField& f) { f.m_Strs.PushBack("stray"); }), true, true,
+        {"a name without its int", withNames([](v3d_CUtilQlmField& f) { f.m_Strs.SetAt(0, f.m_Strs[0] + "stray\n"); }),
+         true, true, false, true},
+        {"a name that is a number", withNames([](v3d_CUtilQlmField& f) { f.m_Strs.SetAt(0, "12\n"); }), true, true,
          false, true},
-        {"a name that is a number", withNames([](v3d_CUtilQlmField& f) { f.m_Strs.SetAt(0, "12"); }), true, true, false,
-         true},
         {"a negative int", withNames([](v3d_CUtilQlmField& f) { f.m_Ints.SetAt(0, -4); }), true, true, false, true},
     };
     for (const auto& c : cases) {
@@ -498,9 +498,14 @@ TEST_F(SaveGameManagerTest, BadSavesChangeNothingAndListWithoutThumbnailOrNotAtA
         hero->value = 42;
         saves->callInt("test", nullptr, "load", 2);
         Complete();
-        // 0 is what the hero loads from a record without its value: a mutant whose field name changed
-        // is a sound file of other content.
-        if (hero->value != 42 && hero->value != 7 && hero->value != 0) ADD_FAILURE() << "hero value " << hero->value;
+        if (hero->value == 42 || hero->value == 7) return;
+        // Something else came: then the mutant must be a sound file of other content (a changed value
+        // or field name), whole and with a sound table of identity words, never a damaged one in part.
+        v3d_CUtilQlmChunkPtr chunk;
+        const bool whole =
+            SaveFile::LoadChunk(nullptr, FilePath("velmora_02.sav").c_str(), chunk) == SaveFileLoad::Read;
+        if (!whole || !v3d_CUtilPtr<SaveGame>(new SaveGame(chunk, 3))->ReadNames())
+            ADD_FAILURE() << "a damaged save gave the hero " << hero->value;
     });
     EXPECT_TRUE(report.failures.empty()) << report.Summary();
 }
