@@ -61,3 +61,9 @@ v3d_CUtilStr Identity::ToStr(Identity id) {
 int Identity::GetWordCount() noexcept {
     return static_cast<int>(Names().rows.size());
 }
+
+std::string_view Identity::GetWord(Identity id) noexcept {
+    const NameTable& names = Names();
+    if (id.IsNull() || id.Get() >= static_cast<int>(names.rows.size())) return {};
+    return names.rows[static_cast<std::size_t>(id.Get())].View();
+}

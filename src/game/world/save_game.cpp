@@ -62,8 +62,10 @@ void SaveIdNames::WriteField(v3d_CUtilQlmChunk& chunk, std::string_view name) co
     for (std::size_t id = 0; id < m_noted.size(); ++id) {
         if (!m_noted[id]) continue;
         field->m_Ints.PushBack(static_cast<int>(id));
-        const std::string_view word(Identity::GetName(static_cast<int>(id)));
-        if (word.find_first_of("\\\n") == std::string_view::npos) {
+        const std::string_view word = Identity::GetWord(static_cast<int>(id));
+        bool plain = true;
+        for (const char c : word) plain = plain && c != '\\' && c != '\n';
+        if (plain) {
             words.append(word);
         } else {
             for (const char c : word) {
@@ -148,7 +150,7 @@ bool SaveIdNames::ReadField(const v3d_CUtilQlmChunk& chunk, std::string_view nam
     bool same = true;
     for (auto& [saved, row] : loaded) {
         const std::string_view word = words[static_cast<std::size_t>(row)];
-        if (saved < known && word == Identity::GetName(saved)) {
+        if (saved < known && word == Identity::GetWord(saved)) {
             row = saved;
             continue;
         }
