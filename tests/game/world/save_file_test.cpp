@@ -289,6 +289,10 @@ TEST(SaveFileTest, DamagedSavesNeverCrashTheReaders) {
     v3d_UtilQlmAddIntField(data.Get(), "value", 12);
     v3d_UtilQlmAddChunkField(entry.Get(), "data", data);
     chunk->FindField("actors")->m_Chunks.PushBack(entry);
+    // The words of identities last, as a save keeps them, and as the list reads them for the header.
+    v3d_CUtilQlmField* names = QlmChunk_GetOrAddField(chunk.Get(), SaveFile::kIdNames);
+    for (const int id : {3, 8}) names->m_Ints.PushBack(id);
+    names->m_Strs.PushBack("save_file_test_lamp\nsave_file_test_ferry\n");
     const std::string path = dir.Path("m.sav");
     ASSERT_TRUE(SaveFile::Write(nullptr, path.c_str(), *chunk, picture.Get()));
     const std::string image = ReadBytes(path);
@@ -307,6 +311,12 @@ TEST(SaveFileTest, DamagedSavesNeverCrashTheReaders) {
         v3d_CUtilQlmChunkPtr read;
         if (SaveFile::LoadChunk(rec.Handler(), path.c_str(), read) == SaveFileLoad::Damaged) {
             EXPECT_FALSE(read);
+        } else if (read) {
+            // A table that reads maps every saved int it names, and never to null.
+            const v3d_CUtilPtr<SaveGame> save = new SaveGame(read, 3);
+            if (save->ReadNames()) {
+                for (const int id : {3, 8}) EXPECT_FALSE(save->LoadId(id).IsNull());
+            }
         }
     };
     const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(image.data()), image.size());
