@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/input_feed.h"
+#include "platform/key_state.h"
 #include "platform/key_table.h"
 #include "platform/sdl_session.h"
 #include "platform/window.h"
@@ -142,6 +143,10 @@ bool StartInput(std::string& error) {
 }
 
 void FeedInput(const SDL_Event& event) {
+    if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) {
+        const int virtualKey = KeyCodesOfUsage(event.key.keysym.scancode).virtualKey;
+        if (virtualKey != 0) NoteKeyState(virtualKey, event.type == SDL_KEYDOWN);
+    }
     for (InputDevice* device : g_devices) device->Feed(event);
 }
 

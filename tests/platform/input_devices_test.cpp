@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/event_inject.h"
+#include "platform/key_state.h"
 #include "platform/window.h"
 
 namespace {
@@ -262,6 +263,29 @@ TEST_F(PadTest, APlainPadKeepsItsNameAndReportsHatsAndButtons) {
     Pump();
     EXPECT_EQ(Read(*pad), (std::vector<InputRecord>{{59, 0x80}, {32, 22500}}));
     EXPECT_EQ(InputResultName(static_cast<std::int32_t>(InputResult::NotAcquired)), "DIERR_NOTACQUIRED");
+}
+
+}  // namespace
+
+namespace {
+
+constexpr int kUsageEscape = 41;
+constexpr int kVirtualEscape = 27;
+
+TEST_F(InputDevicesTest, TheKeyStateFollowsThePumpWithoutADeviceAndKeepsKeysThroughFocusLoss) {
+    platform::ResetKeyState();
+    inject::Key(window.get(), kUsageEscape, true);
+    EXPECT_FALSE(platform::IsVirtualKeyDown(kVirtualEscape)) << "nothing counts before the pump takes it";
+    Pump();
+    EXPECT_TRUE(platform::IsVirtualKeyDown(kVirtualEscape));
+    EXPECT_FALSE(platform::IsVirtualKeyDown(0x41)) << "another key";
+    inject::Focus(*window, false);
+    Pump();
+    EXPECT_TRUE(platform::IsVirtualKeyDown(kVirtualEscape)) << "focus is not looked at";
+    inject::Key(window.get(), kUsageEscape, false);
+    Pump();
+    EXPECT_FALSE(platform::IsVirtualKeyDown(kVirtualEscape));
+    for (const int outside : {-1, 256, 1 << 30}) EXPECT_FALSE(platform::IsVirtualKeyDown(outside)) << outside;
 }
 
 }  // namespace

@@ -15,6 +15,10 @@
 #include "game/anim/bones_skel_extend.h"
 #include "game/anim/ik_toggles.h"
 #include "game/base/ports.h"
+#include "game/character/character.h"
+#include "game/character/level_player_controller.h"
+#include "game/character/motion_input_ext.h"
+#include "game/character/motion_manager.h"
 #include "game/focus/focus_base.h"
 #include "game/focus/focus_field_manager.h"
 #include "game/focus/focus_point.h"
@@ -32,6 +36,7 @@
 #include "game/input/motion_input_lock.h"
 #include "game/input/mouse_button_controller.h"
 #include "game/input/mouse_cursor.h"
+#include "game/input/movement_helper.h"
 #include "game/location/location_init.h"
 #include "game/nav/navigation_graph_actor.h"
 #include "game/prefs/preference.h"
@@ -90,6 +95,7 @@ constexpr v3d_CompTableEntry kModActionTable[] = {
     v3d_CompEntry<BoneAttachOffset>("boneattachoffset"),
     v3d_CompEntry<RNDStateChanger>("rndstatechanger"),
     v3d_CompEntry<ModeManager>("modemanager"),
+    v3d_CompEntry<NewMotionManager>("motionmanager"),
     v3d_CompEntry<MotionInputLock>("motioninputlock"),
     v3d_CompEntry<IKDebugActor>("ikdebugactor"),
     v3d_CompEntry<zt_CAnimIKActor>("boneskel_ik"),
@@ -98,6 +104,7 @@ constexpr v3d_CompTableEntry kModActionTable[] = {
 };
 constexpr v3d_CompTable kModAction{kModActionTable};
 constexpr v3d_CompTableEntry kModEngObjTable[] = {
+    v3d_CompEntry<zt_CModEntityMotionInputExt>("motioninputext"),
     v3d_CompInstanceEntry<CmdConverter>("cmdconverter"),
     v3d_CompEntry<Letterbox>("letterbox"),
     v3d_CompEntry<MultiTexChange>("multitexchange"),
@@ -115,9 +122,11 @@ constexpr v3d_CompTableEntry kModEngObjTable[] = {
     v3d_CompInstanceEntry<FocusFieldManager>("focusfieldmanager"),
     v3d_CompInstanceEntry<PositionRegister>("positionregister"),
     v3d_CompEntry<Item>("item"),
+    v3d_CompEntry<Character>("character"),
     v3d_CompEntry<LevelManager>("levelmanager"),
     v3d_CompEntry<Bookmark>("bookmark"),
     v3d_CompEntry<LightSource>("lightsource"),
+    v3d_CompEntry<LevelPlayerController>("levelplayercontroller"),
     v3d_CompEntry<TextDatabase>("textdatabase"),
     v3d_CompEntry<LightingActor>("lighting"),
     v3d_CompEntry<TexFactory>("texfactory"),
@@ -145,6 +154,7 @@ constexpr v3d_CompTableEntry kModEngObjTable[] = {
     v3d_CompEntry<Nullactor>("realtimeprofiledisplay"),
     v3d_CompEntry<Nullactor>("realtimeprofiler"),
     v3d_CompEntry<InitPosition>("initposition"),
+    v3d_CompEntry<MovementHelper>("movementhelper"),
     v3d_CompEntry<Nullactor>("nullactor"),
     v3d_CompEntry<PackFileMgr>("packfilemgr"),
     v3d_CompInstanceEntry<WindManager>("windmanager"),

@@ -110,6 +110,7 @@ void zt_CModBonesSkelExtend::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* 
         for (const v3d_CUtilStr& name : names) {
             const v3d_CUtilPtr<v3d_CEngInst> inst = v3d_ModEngUtilSelectInstObj(instActorInfo, this, provider, name);
             if (!inst) continue;
+            m_instanceIds.push_back(inst->GetId());
             if (!m_refPos && inst->GetPos() != nullptr) {
                 v3d_CEngPos* above = inst->GetPos()->GetParentAt(0);
                 if (above != nullptr && above->GetParentAt(0) != nullptr) above = above->GetParentAt(0);

@@ -31,6 +31,8 @@
 #pragma once
 
 #include <memory>
+#include <span>
+#include <vector>
 
 #include "eng/interf/eng_box.h"
 #include "eng/interf/eng_mode.h"
@@ -100,6 +102,9 @@ public:
     int GetBoxPosId() const { return m_boxPosId; }
     /// Where the foot probes look, borrowed; null (the default) probes the engine state's collision trees.
     void SetWorldProbe(zt_CIKWorldProbe* probe) { m_probe = probe; }
+    /// The engine ids of the mesh instances the set-up found and showed the skeleton on, in the order
+    /// of the configuration; the character records itself as their owner.
+    std::span<const int> GetInstanceIds() const noexcept { return m_instanceIds; }
     /// The animations with both feet valid in the last update.
     std::span<const int> GetBothFeetAnims() const;
 
@@ -133,6 +138,7 @@ private:
     v3d_CUtilPtr<zt_CPhysicsTracker> m_physics;
     v3d_CUtilPtr<v3d_CEngPos> m_refPos;
     zt_CIKWorldProbe* m_probe = nullptr;
+    std::vector<int> m_instanceIds;
     float m_frameTime = 0;
     bool m_resetRequested = false;
 };

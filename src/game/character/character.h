@@ -16,19 +16,22 @@
 /// hidden). Each frame it sends "jump_message" to its dispatch actor when its position jumped (the
 /// first frame always) and rebuilds the lip-sync table when its position becomes enabled. And it saves
 /// and loads all of its parts as one record: the position base's fields, "metastates", "motionredif",
-/// "animsystem", "combat", "clothes" and "character_sound"; a field that is absent leaves that part as
-/// it was, and after a load the skeleton's IK and physics start again.
+/// "animsystem", "combat" (what the combat actor writes when sent `callObj` "save" with a `SaveGame`,
+/// left out when it writes nothing), "clothes" and "character_sound"; a field that is absent leaves
+/// that part as it was, and after a load the skeleton's IK and physics start again.
 ///
 /// Links are watched: a missing or dead one skips only the step that needs it. Reports go to the
 /// scope's handler (missing keys, unknown actors, unknown meshes). Main thread only.
 #pragma once
 
+#include <string_view>
 #include <vector>
 
 #include "eng/interf/eng_mode.h"
 #include "eng/interf/eng_pos.h"
 #include "frm/actor/admin.h"
 #include "game/action/meta_state_engine.h"
+#include "game/focus/focus_character.h"
 #include "game/input/movement_helper.h"
 #include "game/sound/character_sound.h"
 #include "game/sound/sound_volume.h"
@@ -37,11 +40,13 @@
 #include "util/base/ptr.h"
 #include "util/base/str.h"
 
-class CombatControl;
 class NewMotionManager;
 class zt_CModAnimationSystem;
 
-class Character final : public PositionBase, public CharacterSoundOwner, public SoundVolumeListener {
+class Character final : public PositionBase,
+                        public FocusCharacter,
+                        public CharacterSoundOwner,
+                        public SoundVolumeListener {
 public:
     /// The lip-sync table's first capacity: the viseme indices 0 to 12.
     static constexpr int kLipSyncSlots = 13;
@@ -54,7 +59,7 @@ public:
     /// The jump notice and the lip-sync rebuild, once a frame.
     void Action(float frameTime) override;
     /// "get_character_obj" answers the character; the rest goes to the bases.
-    v3d_CUtilPtr<v3d_CCompObj> objCall(V3D_FRM_SLOT_PARAMS()) override;
+    v3d_FrmObjPtr objCall(V3D_FRM_SLOT_PARAMS()) override;
     void Save(SaveGame& save) override;
     void Load(SaveGame& save) override;
 
@@ -69,19 +74,31 @@ public:
 
     /// Hides the shown mesh and shows the named one ("scene_root" of its actor), then aliases the focus
     /// point to the mesh tree's "scene_root", "hair" and the motion manager's position. An unknown name
-    /// is reported and leaves the shown name unchanged (the old mesh stays hidden).
-    void ShowMesh(const v3d_CUtilStr& name);
+    /// is reported (at info, else at the character) and leaves the shown name unchanged (the old mesh
+    /// stays hidden).
+    void ShowMesh(const v3d_CUtilStr& name, const v3d_CUtilStr& info = {});
     /// Fills the lip-sync table from the animation system's second group when it is empty, and jumps
     /// every mode of it to phase 0. Nothing without an animation system with two groups.
     void ResetLipSyncModes();
 
+    /// The viseme index of a lip-sync package, from the text after its first "lipsync_": "mouth
+    /// closed" 1, a viseme group name of index 2 or more that index, "m-b-p-x" 8; -1 for any other.
+    static int LipSyncIndex(std::string_view packageName);
+
     NewMotionManager* GetMotionServer() const;
     /// "avatar_animsystem" of the character's scope, or null.
     zt_CModAnimationSystem* GetAnimSystem() const;
-    /// The combat link as a combat control, or null.
-    CombatControl* GetCombatControl() const;
     /// The voice value that speech passes on with positioned lines; the sound keeps none, so always 0.
     int GetVoiceValue() const noexcept { return 0; }
+
+    // What the focus asks of a character.
+    /// Its walk goal has arrived and it is neither on a path nor in an extra action; free without a
+    /// motion manager.
+    bool IsFreeToAct() const override;
+    /// Turning off, no pending turn, no horizontal look, no requested or direct motion.
+    void HaltMotion() override;
+    zt_CModMetaStateEngine* GetMetaStateEngine() const override;
+    v3d_CFrmActor* GetMotionActor() const override;
 
     CharacterSound* GetCharacterSound() const override { return m_sound.Get(); }
     /// A sound volume passes itself on to the character sound; nothing without one.

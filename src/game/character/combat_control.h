@@ -9,8 +9,9 @@
 ///             metastate_actor "hero_meta" producer "producer" load_cmd "load" movementhelper_actor
 ///             "hero_movehelp" motion_actor "hero_motion" motion_deleg_actor "hero_motion_deleg" }
 ///
-/// The character owns its save: it hands its "combat" record to `Save` and `Load` ("health", "max",
-/// "npc", "align", "currentw" while a weapon is current); a load ends in state 0 with the health
+/// The character owns its save: it sends its "combat" record with `callObj` "save" and "load" (a
+/// `SaveGame`), which `Save` and `Load` serve ("health", "max", "npc", "align", "currentw" while a
+/// weapon is current); a load ends in state 0 with the health
 /// checked again, so a character saved dead dies again. `call` "set_npc_on" and "set_npc_off" switch
 /// between the combat AI and the player's input; the player's controller sends them when the main
 /// character changes. Without a current weapon every combat command but those two does nothing.
@@ -60,6 +61,8 @@ public:
     void call(V3D_FRM_SLOT_PARAMS()) override;
     void callInt(V3D_FRM_SLOT_PARAMS(, int param)) override;
     void callVec3f(V3D_FRM_SLOT_PARAMS(, const v3d_CUtilVec3<float>& param)) override;
+    /// "save" and "load" with a `SaveGame`: the character's "combat" record.
+    void callObj(V3D_FRM_SLOT_PARAMS(, v3d_CCompObj* param)) override;
 
     /// The "combat" record of the character's save.
     void Save(SaveGame& save);

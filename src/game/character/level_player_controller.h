@@ -94,7 +94,8 @@ private:
     void StepSkipPrompt();
     void StepNotices(float frameTime);
     bool IsGameBusy();
-    void PaintIcon(gui::Tex& icon, float alpha);
+    void PaintIcon(gui::Tex& icon, gui::SharedTex texture, float alpha);
+    void RepointDelegation(Character& character, v3d_CFrmActor* local);
     void MovePlayerChar(const v3d_CUtilStr& actorName);
     void Quit();
 
@@ -102,6 +103,8 @@ private:
     v3d_CFrmAdminEntry m_entry;
     v3d_CUtilEye<Character> m_mainChar;
     v3d_CUtilStr m_localDelegName;
+    /// Where the configuration names it, for the look-up's report.
+    v3d_CUtilStr m_localDelegInfo;
     v3d_CUtilStr m_newMainCharNotifyCmd;
     v3d_CUtilEye<v3d_CFrmActor> m_characterDeleg;
     bool m_skipRequested = false;

@@ -51,6 +51,7 @@
 #include "util/base/ptr.h"
 #include "util/base/str.h"
 #include "util/math/mat3x3.h"
+#include "util/mem/mem_stack.h"
 
 class ModeManagerDef;
 class SaveGame;
@@ -90,15 +91,25 @@ struct ExtraActionRecord {
     v3d_CUtilQuat<float> endRotation{0, 0, 0, 1};
 };
 
-/// One end of a rigid path: the point on the path, the point its exit action leads to, the rotation
-/// on the path, and the states of that exit.
+/// One end of a rigid path: the rotation on the path, the point on it, the point its exit action
+/// leads to with the rotation there, and the states of that exit (when it starts, when it ends).
 struct PathRecord {
     v3d_CUtilQuat<float> rotation{0, 0, 0, 1};
     NavVec3f point{0, 0, 0};
     NavVec3f entryPoint{0, 0, 0};
+    v3d_CUtilQuat<float> exitRotation{0, 0, 0, 1};
     bool set = false;
     std::vector<int> startStates;
     std::vector<int> endStates;
+};
+
+/// The meta states the motion update activates, -1 where the character's engine lacks them.
+struct MotionStateIndices {
+    int left = -1, right = -1, noX = -1, forward = -1, backwards = -1, noY = -1;
+    int slopeAscend = -1, slopeDescend = -1, slopeFlat = -1, slopeStairs = -1, slopeNormal = -1;
+    int lookLeft = -1, lookRight = -1, notLookH = -1, lookUp = -1, lookDown = -1, notLookV = -1;
+    int turnLeft = -1, turnRight = -1, idle = -1, stopped = -1, moving = -1, flippingRight = -1;
+    int run = -1, stopRunning = -1;
 };
 
 class NewMotionManager final : public v3d_CModEngUtilPosBase {
@@ -204,6 +215,9 @@ public:
     const ExtraActionRecord& GetExtraAction() const noexcept { return m_extra; }
     int GetSector() const noexcept { return m_sector; }
     const v3d_CUtilStr& GetCharacterName() const noexcept { return m_characterName; }
+    const MotionStateIndices& GetStateIndices() const noexcept { return m_states; }
+    const PathRecord& GetPathStart() const noexcept { return m_pathStart; }
+    const PathRecord& GetPathEnd() const noexcept { return m_pathEnd; }
 
 private:
     struct Wall {
@@ -246,7 +260,8 @@ private:
     void Activate(int state);
     bool IsActive(int state) const;
     void SetCollision(bool on);
-    void BoxQueryShape(Vec3& centre, v3d_CUtilMat3x3<float>& axes) const;
+    void BoxQueryShape(Vec3& centre, v3d_CUtilMat3x3<float>& axes, bool combat = false) const;
+    v3d_CUtilMemStack* TempStack() const;
 
     v3d_CFrmAdminEntry m_entry;
     v3d_CUtilPtr<v3d_CFrmAdmin> m_scope;
@@ -284,6 +299,7 @@ private:
     Vec3 m_desired{0, 0, 0};
     Vec3 m_facing{0, 0, 0};
     Vec3 m_displacement{0, 0, 0};
+    Vec3 m_rawDisplacement{0, 0, 0};
     Vec3 m_motionVector{0, 0, 0};
     float m_rate = 1.0f;
     Vec3 m_velocity{0, 0, 0};
@@ -313,12 +329,5 @@ private:
     int m_dirSide = -1;
     int m_runCounter = 0;
 
-    /// The meta states the update activates, -1 when the engine lacks them.
-    struct StateIndices {
-        int left = -1, right = -1, noX = -1, forward = -1, backwards = -1, noY = -1;
-        int slopeAscend = -1, slopeDescend = -1, slopeFlat = -1, slopeStairs = -1, slopeNormal = -1;
-        int lookLeft = -1, lookRight = -1, notLookH = -1, lookUp = -1, lookDown = -1, notLookV = -1;
-        int turnLeft = -1, turnRight = -1, idle = -1, stopped = -1, moving = -1, flippingRight = -1;
-        int run = -1, stopRunning = -1;
-    } m_states;
+    MotionStateIndices m_states;
 };

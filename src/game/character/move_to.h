@@ -102,9 +102,11 @@ public:
         bool wait = false;
     };
     void SetParams(const WalkParams& params);
-    /// A patrol's waypoints (positions taken counted; null entries are kept and passed over), escort
-    /// and loop; index 0, patrolling.
-    void SetPatrol(std::vector<v3d_CUtilPtr<v3d_CEngPos>> waypoints, PositionBase* leash, bool loop);
+    /// A patrol's waypoints (positions taken counted; null entries are kept and passed over), escort,
+    /// loop and the index walked to now; patrolling.
+    void SetPatrol(std::vector<v3d_CUtilPtr<v3d_CEngPos>> waypoints, PositionBase* leash, bool loop, int index = 0);
+    /// No longer patrolling: patrol, loop and leash cleared (the waypoints stay, unused).
+    void EndPatrol();
 
     bool IsArrived() const noexcept { return m_arrived; }
     bool IsPatrol() const noexcept { return m_patrol; }
@@ -137,7 +139,7 @@ private:
     bool SweepFree(const NavVec3f& from, const NavVec3f& to) const;
     void BlockOtherCharacters();
     /// Whether the stuck tracking ends the step (displacement 0).
-    bool TrackStuck(float dt, const NavVec3f& walker);
+    bool TrackStuck(float dt, const NavVec3f& walker, bool& reached);
     void ReachPoint(bool reached, NavVec3f& target);
     void MakeAvoider();
 

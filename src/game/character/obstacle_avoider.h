@@ -17,6 +17,7 @@
 #include "game/nav/segment_geometry.h"
 #include "util/base/eye.h"
 #include "util/base/ptr.h"
+#include "util/base/str.h"
 
 /// The push of one other character, and the distance it reports for the side step (-1 when none).
 struct Repulsion {
@@ -60,4 +61,5 @@ private:
     Side m_lastNonZeroSide = Side::None;
     NavVec3f m_lastSteering{0, 0, 0};
     NavVec3f m_lastSideStep{0, 0, 0};
+    v3d_CUtilStr m_kind;
 };

@@ -29,7 +29,7 @@
 #include "util/math/vec.h"
 
 class v3d_CFrmAdmin;
-class v3d_CUtilQlmChunk;
+class v3d_CUtilQlmChunkArray;
 class zt_CModMetaStateEngine;
 
 /// One speed segment of a group.
@@ -55,9 +55,9 @@ public:
     /// Builds the groups from the chunks of "retargetsegments" (fields read by each chunk's own
     /// extractor, reporting through the actor); without a meta-state engine nothing is built. Afterwards
     /// the current group is group 0 and its first segment current. Throws the container's
-    /// out-of-range error (`v3d_CUtilPtrArrayOutOfRange`) when no valid segment was built, for the
-    /// owner to report.
-    void Init(v3d_CFrmActor& owner, v3d_CFrmAdmin* scope, std::span<v3d_CUtilQlmChunk* const> chunks,
+    /// out-of-range error (a `v3d_CUtilMsg` of `v3d_CUtilPtrArrayOutOfRange`'s text) when no valid
+    /// segment was built, for the owner to report.
+    void Init(v3d_CFrmActor& owner, v3d_CFrmAdmin* scope, const v3d_CUtilQlmChunkArray& chunks,
               const zt_CModMetaStateEngine* engine);
 
     /// Switches to the named group, its first segment current, speeds and velocity 0, changed set;

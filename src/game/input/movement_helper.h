@@ -22,6 +22,7 @@ public:
     enum Direction : int { Forward = 0, Backward = 1, Left = 2, Right = 3 };
 
     void InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) override;
+    void Serialize(v3d_CCompSerCtx& ctx, const v3d_CUtilStr& info) override;
     void Action(float frameTime) override;
 
     /// The reference actor (null: the motion actor) gives the frame in which the direction is taken.

@@ -259,6 +259,9 @@ TEST_F(SkelExtendTest, SetUpMakesTheControlsAndShowsTheSkeletonOnTheInstances) {
     v3d_CEngPos* above = body->GetPos()->GetParentAt(0);
     if (above != nullptr && above->GetParentAt(0) != nullptr) above = above->GetParentAt(0);
     EXPECT_EQ(skel->GetReferencePos(), above);
+    EXPECT_EQ(std::vector<int>(skel->GetInstanceIds().begin(), skel->GetInstanceIds().end()),
+              std::vector<int>{body->GetId()})
+        << "the instances shown on, for their owner";
     EXPECT_EQ(skel->GetBoxPosId(), avatar->pos->GetId());
     EXPECT_EQ(skel->translquatfCall("t", nullptr, "get_reach_to"), v3d_FrmTranslQuatf{}) << "no target: zeros";
     // "nobody" is skipped; only the instance actor tells of it.

@@ -32,6 +32,7 @@ const BadInputCase kCases[] = {
      "name \"m\" cmdtarget \"ghost\""},
     {"mod_action_zantor.motioninputlock", "name \"l\" motionactor \"target\" motioncommand 7",
      "name \"l\" motionactor \"ghost\""},
+    {"mod_engobj_zantor.movementhelper", "name \"h\" motion_actor 5", "name \"h\" motion_actor \"ghost\""},
 };
 
 /// A working configuration: two states, a few bindings, rows of each kind.
