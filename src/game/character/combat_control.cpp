@@ -61,8 +61,8 @@ void CombatControl::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
     m_alignment = AlignmentOf(cfg.ExtractStr("alignment", false, "neutral"));
     m_characterSize = cfg.ExtractFloat("character_size", true, 0.0f);
     m_npc = cfg.ExtractBool("npc", false, true);
-    v3d_CUtilStr weaponRes, weaponResInfo;
-    cfg.ExtractStr(weaponRes, weaponResInfo, "weapon_res", true, {});
+    v3d_CUtilStr weaponRes;
+    cfg.ExtractStr(weaponRes, m_weaponResInfo, "weapon_res", true, {});
     struct Link {
         const char* key;
         v3d_CUtilStr name, info;
@@ -122,7 +122,7 @@ void CombatControl::LoadWeaponResource(const v3d_CUtilStr& name) {
         resources->GetResource(stream, final, nullptr, GetName(), name, false, v3d_DrvResGenerosity::WantFinal);
     }
     if (!stream) {
-        ReportError(kResourceMissing, GetName(), name);
+        ReportError(kResourceMissing, m_weaponResInfo.IsEmpty() ? GetName() : m_weaponResInfo, name);
         return;
     }
     const v3d_CUtilQlmChunkPtr root = v3d_UtilQlmLoadChunk(GetMsgHandler(), name, stream.Get(), true);

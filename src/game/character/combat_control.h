@@ -280,4 +280,6 @@ private:
     v3d_CUtilVec3<float> m_attackVector{0, 0, 0};
     bool m_buttonHeld[4] = {false, false, false, false};
     float m_waitForInputTime = 0.05f;
+    /// Where the configuration named the weapons resource, for the report of a missing one.
+    v3d_CUtilStr m_weaponResInfo;
 };
