@@ -67,9 +67,9 @@ void CombatControl::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
         const char* key;
         v3d_CUtilStr name, info;
     };
-    Link links[] = {{"msg_target", {}, {}}, {"pos_actor", {}, {}},     {"lead_anim_mode_actor", {}, {}},
-                    {"metastate_actor", {}, {}}, {"producer", {}, {}}, {"movementhelper_actor", {}, {}},
-                    {"motion_actor", {}, {}}, {"motion_deleg_actor", {}, {}}};
+    Link links[] = {{"msg_target", {}, {}},      {"pos_actor", {}, {}},         {"lead_anim_mode_actor", {}, {}},
+                    {"metastate_actor", {}, {}}, {"producer", {}, {}},          {"movementhelper_actor", {}, {}},
+                    {"motion_actor", {}, {}},    {"motion_deleg_actor", {}, {}}};
     const auto read = [&](Link& link) { cfg.ExtractStr(link.name, link.info, link.key, true, {}); };
     read(links[0]);
     m_setTargetCmd = cfg.ExtractStr("set_target_cmd", true, {});
@@ -198,8 +198,7 @@ void CombatControl::call(V3D_FRM_SLOT_PARAMS()) {
 
 void CombatControl::callInt(V3D_FRM_SLOT_PARAMS(, int param)) {
     std::string name(cmd.GetChars());
-    for (std::size_t at = name.find("attack_"); at != std::string::npos; at = name.find("attack_"))
-        name.erase(at, 7);
+    for (std::size_t at = name.find("attack_"); at != std::string::npos; at = name.find("attack_")) name.erase(at, 7);
     static constexpr const char* kNames[] = {"button_1", "button_2", "button_3", "button_4",
                                              "forward",  "back",     "left",     "right"};
     if (std::find_if(std::begin(kNames), std::end(kNames), [&](const char* n) { return name == n; }) ==
@@ -389,8 +388,8 @@ void CombatControl::InputStep() {
     if (CombatControl* target = m_target.Get(); target != nullptr && !InCombat(target->m_state)) return;
     m_inputHeld = !m_inputChanged;
     m_inputChanged = false;
-    const bool moveAllows = m_state == CombatState::Idle ||
-                            (m_state == CombatState::Move && m_currentMove && m_currentMove->IsAttack());
+    const bool moveAllows =
+        m_state == CombatState::Idle || (m_state == CombatState::Move && m_currentMove && m_currentMove->IsAttack());
     if (!m_acceptingInput || !(!m_npc || m_timerExpired) || !moveAllows || m_inputs == nullptr) return;
     if (const AttackInput* found = m_inputs->FindInput(m_inputMask, m_inputStance, m_inputHeld)) {
         m_queue.insert(m_queue.begin(), found);
@@ -495,10 +494,10 @@ void CombatControl::StateStep() {
             break;
         case CombatState::Exiting:
             if (AnimationEnded())
-                SetState(CombatState::Sheathe, m_weapon ? m_weapon->FindMove(CombatMoveType::Sheathe,
-                                                                              CombatAttackType::Light,
-                                                                              CombatImpactType::None)
-                                                        : nullptr);
+                SetState(CombatState::Sheathe, m_weapon
+                                                   ? m_weapon->FindMove(CombatMoveType::Sheathe,
+                                                                        CombatAttackType::Light, CombatImpactType::None)
+                                                   : nullptr);
             break;
         case CombatState::None: break;
     }
@@ -536,7 +535,8 @@ int CombatControl::HitTest() {
     if (target->m_target.Get() == this && target->m_stance == CombatStanceDefensive &&
         move->attackType == CombatAttackType::Light) {
         if (target->m_state == CombatState::Idle && target->m_weapon)
-            if (CombatMove* block = target->m_weapon->FindMove(CombatMoveType::Block, move->attackType, move->impactType))
+            if (CombatMove* block =
+                    target->m_weapon->FindMove(CombatMoveType::Block, move->attackType, move->impactType))
                 target->SetState(CombatState::Block, block);
         return 2;
     }

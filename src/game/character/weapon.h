@@ -29,7 +29,16 @@
 class v3d_CUtilMsgHandler;
 class v3d_CUtilQlmChunk;
 
-enum class CombatMoveType : int { None = 0, Movement = 1, Attack = 2, Block = 3, Injure = 4, Wield = 5, Sheathe = 6, Death = 7 };
+enum class CombatMoveType : int {
+    None = 0,
+    Movement = 1,
+    Attack = 2,
+    Block = 3,
+    Injure = 4,
+    Wield = 5,
+    Sheathe = 6,
+    Death = 7
+};
 enum class CombatAttackType : int { Unknown = 0, Light = 1, Heavy = 2, Area = 3 };
 enum class CombatImpactType : int { None = 0, Blue = 1, Red = 2, Fast = 3 };
 enum class CombatTracking : int { None = 0, Slow = 1, Fast = 2 };

@@ -6,11 +6,11 @@
 #pragma once
 
 #include <cmath>
+#include <deque>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>
-#include <deque>
 #include <vector>
 
 #include "eng/model/model_fixture.h"
@@ -113,9 +113,9 @@ protected:
     /// The configuration of a fighter's combat control over its parts named by n.
     static std::string CombatConfig(const std::string& n, const char* alignment, bool npc,
                                     const char* weapons = "weapons/sword.qlm") {
-        return "name \"combat" + n + "\" health 100.0 alignment \"" + alignment +
-               "\" character_size 1.0 npc " + (npc ? "1" : "0") + " weapon_res \"" + weapons + "\" msg_target \"msg" +
-               n + "\" set_target_cmd \"set_target\" reset_target_cmd \"reset_target\" pos_actor \"pos" + n +
+        return "name \"combat" + n + "\" health 100.0 alignment \"" + alignment + "\" character_size 1.0 npc " +
+               (npc ? "1" : "0") + " weapon_res \"" + weapons + "\" msg_target \"msg" + n +
+               "\" set_target_cmd \"set_target\" reset_target_cmd \"reset_target\" pos_actor \"pos" + n +
                "\" lead_anim_mode_actor \"lead" + n + "\" metastate_actor \"meta" + n + "\" producer \"producer" + n +
                "\" load_cmd \"load\" movementhelper_actor \"helper" + n + "\" motion_actor \"motion" + n +
                "\" motion_deleg_actor \"deleg" + n + "\"";
@@ -137,8 +137,8 @@ protected:
         f.lead->SetName(("lead" + f.n).c_str());
         scope->Register("fixture", f.lead->entry, ("lead" + f.n).c_str(), f.lead.Get());
         for (const char* probe : {"msg", "deleg", "producer", "helper"}) AddProbe((probe + f.n).c_str());
-        f.combat = MakeAs<CombatControl>("mod_engobj_zantor.combatcontrol", CombatConfig(f.n, alignment, npc),
-                                         "combat");
+        f.combat =
+            MakeAs<CombatControl>("mod_engobj_zantor.combatcontrol", CombatConfig(f.n, alignment, npc), "combat");
         return f;
     }
 

@@ -220,8 +220,8 @@ protected:
             attacked = attacked || (npc.GetCurrentMove() != nullptr && npc.GetCurrentMove()->IsAttack());
             defended = defended || npc.GetStance() == CombatStanceDefensive;
             out.emplace_back(static_cast<int>(hero().combat->GetState()), static_cast<int>(npc.GetState()),
-                             hero().combat->GetStance(), npc.GetStance(), hero().combat->GetHealth(),
-                             npc.GetHealth(), static_cast<int>(npc.GetAIState().strategy));
+                             hero().combat->GetStance(), npc.GetStance(), hero().combat->GetHealth(), npc.GetHealth(),
+                             static_cast<int>(npc.GetAIState().strategy));
         }
         return out;
     }

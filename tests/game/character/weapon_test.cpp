@@ -16,7 +16,9 @@ namespace {
 
 class WeaponTest : public CombatTest {
 protected:
-    std::vector<v3d_CUtilPtr<Weapon>> Read(std::string_view text) { return ReadWeapons(rec.Handler(), Chunk(text).Get()); }
+    std::vector<v3d_CUtilPtr<Weapon>> Read(std::string_view text) {
+        return ReadWeapons(rec.Handler(), Chunk(text).Get());
+    }
 };
 
 TEST_F(WeaponTest, TheSampleSwordReadsFieldByField) {
@@ -108,12 +110,11 @@ TEST_F(WeaponTest, InputsMatchByPressedButtonsReleasesAndARetryWithoutDirections
         bool held;
         int wanted;  // normal move, -1 none
     } cases[] = {
-        {0x1 | 0x2, 1, false, 3},
-        {0x1 | 0x2, 1, true, -1},           // merely held: the press entry wants a new event
-        {0x1 | 0x2 | 0x20, 1, false, 3},    // button_1 and forward: matched on the retry without directions
-        {0x1 | 0x2 | 0x4, 1, false, -1},    // a second button held
-        {0x1 | 0x8, 2, true, 12},           // button_2 released, something else held
-        {0x1 | 0x8, 1, true, -1},           // the release entry wants the defensive stance
+        {0x1 | 0x2, 1, false, 3},        {0x1 | 0x2, 1, true, -1},  // merely held: the press entry wants a new event
+        {0x1 | 0x2 | 0x20, 1, false, 3},  // button_1 and forward: matched on the retry without directions
+        {0x1 | 0x2 | 0x4, 1, false, -1},  // a second button held
+        {0x1 | 0x8, 2, true, 12},         // button_2 released, something else held
+        {0x1 | 0x8, 1, true, -1},         // the release entry wants the defensive stance
         {0x1 | 0x4 | 0x8, 2, false, -1},
     };
     for (const Case& c : cases) {
@@ -189,7 +190,8 @@ TEST_F(WeaponTest, ADamagedWeaponsResourceIsSurvived) {
         rec.errors.clear();
         resources->Put("weapons/damaged.qlm", std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
         const v3d_CUtilPtr<CombatControl> combat = MakeAs<CombatControl>(
-            "mod_engobj_zantor.combatcontrol", CombatConfig("1", "friend", true, "weapons/damaged.qlm").replace(0, 14, "name \"damaged\""));
+            "mod_engobj_zantor.combatcontrol",
+            CombatConfig("1", "friend", true, "weapons/damaged.qlm").replace(0, 14, "name \"damaged\""));
         combat->call("t", nullptr, "start_combat");
         foe.combat->call("t", nullptr, "start_combat");
         for (int i = 0; i < 30; ++i) {

@@ -77,9 +77,8 @@ protected:
             actor.call("t", nullptr, cmd);
         for (const char* cmd : {"w", "ctrl_mouse_left", "ctrl_dir_up", "ctrl_key_up", "combat_action_1", ""})
             for (const int v : {1, 0, -5, std::numeric_limits<int>::min()}) actor.callInt("t", nullptr, cmd, v);
-        for (const char* cmd :
-             {"ctrl_left_stick_x", "ctrl_pov_y", "move_cursor_z", "pre_move_cursor_x", "move_cursor_x", "move_cursor_y",
-              "vel_pos_x", "minigame_vel_pos_x"})
+        for (const char* cmd : {"ctrl_left_stick_x", "ctrl_pov_y", "move_cursor_z", "pre_move_cursor_x",
+                                "move_cursor_x", "move_cursor_y", "vel_pos_x", "minigame_vel_pos_x"})
             for (const float v :
                  {0.5f, -1e30f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()})
                 actor.callFloat("t", nullptr, cmd, v);

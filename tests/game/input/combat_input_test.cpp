@@ -71,9 +71,10 @@ protected:
 
     template <class T>
     v3d_CUtilPtr<T> Component(const char* type, std::string_view extra = {}) {
-        return MakeAs<T>(type, std::string("name \"c\" motion_target \"motion\" motion_cmd \"add_motion\" avatar_name \"avatar\" "
-                                           "camera_name \"camera\" ") +
-                                   std::string(extra));
+        return MakeAs<T>(
+            type, std::string("name \"c\" motion_target \"motion\" motion_cmd \"add_motion\" avatar_name \"avatar\" "
+                              "camera_name \"camera\" ") +
+                      std::string(extra));
     }
 
     std::vector<v3d_CUtilPtr<Recorder>> recorders;
@@ -145,7 +146,7 @@ TEST_F(CombatInputTest, AMousePushWalksAndAPullBackStops) {
     const auto walk = Component<MouseinputWalk>("mod_engobj_zantor.mouseinput_walk");
     walk->call("t", nullptr, "activate");
     walk->Action(0.1f);
-    EXPECT_TRUE(motion().motions.empty());  // disabled until the first move
+    EXPECT_TRUE(motion().motions.empty());                  // disabled until the first move
     walk->callFloat("t", nullptr, "move_cursor_y", -0.5f);  // up the screen: +y
     walk->Action(0.1f);
     const float s = 0.5f * (Globals().prefs.charSensitivity + 0.5f);
@@ -195,7 +196,8 @@ TEST_F(CombatInputTest, TheMinigameInputSelectsOnceACrossingOfTheStick) {
     CountedLockpick lockpick;
     GamePort<MinigamePort>::Set(&lockpick);
     const auto game = MakeAs<MultiinputMinigame>("mod_engobj_zantor.multiinput_minigame", "name \"lock\"");
-    for (const float x : {0.0f, 0.3f, 0.7f, 1.0f, 1.0f, 0.0f, -0.7f, -1.0f}) game->callFloat("t", nullptr, "minigame_vel_pos_x", x);
+    for (const float x : {0.0f, 0.3f, 0.7f, 1.0f, 1.0f, 0.0f, -0.7f, -1.0f})
+        game->callFloat("t", nullptr, "minigame_vel_pos_x", x);
     game->callInt("t", nullptr, "minigame_key_left", 1);
     game->callInt("t", nullptr, "minigame_key_left", 0);
     game->call("t", nullptr, "minigame_action");
