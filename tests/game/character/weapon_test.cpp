@@ -6,6 +6,7 @@
 #include <numbers>
 #include <set>
 
+#include "game/base/ports.h"
 #include "game/character/combat_fixture.h"
 #include "game/character/weapon.h"
 #include "support/byte_stream.h"
@@ -163,6 +164,73 @@ TEST_F(WeaponTest, TheReachTestFollowsTheFacingInThePlaneAndTheArcOfAreaAttacks)
     EXPECT_TRUE(area.ReachTest(left, {-1.0f, 0.5f, 0.0f}, false));   // 26.6 degrees off the facing
     EXPECT_FALSE(area.ReachTest(left, {-0.5f, 1.0f, 0.0f}, false));  // 63.4 degrees
     EXPECT_FALSE(area.ReachTest(left, {-1.3f, 0.0f, 0.0f}, false));  // beyond range + radius
+}
+
+/// Makes a recorder of the load command for each weapon; the story port records the scripts started.
+class Maker final : public v3d_CFrmActor {
+public:
+    class Made final : public v3d_CFrmActor {
+    public:
+        explicit Made(std::vector<std::string>& log) : m_log(log) {}
+        void callStr(V3D_FRM_SLOT_PARAMS(, const v3d_CUtilStr& param)) override {
+            v3d_FrmUnused(info, sender);
+            m_log.push_back(std::string(cmd.GetChars()) + " " + std::string(param.View()));
+        }
+
+    private:
+        std::vector<std::string>& m_log;
+    };
+    v3d_FrmActorPtr actorCall(V3D_FRM_SLOT_PARAMS()) override {
+        v3d_FrmUnused(info, sender);
+        if (!(cmd == "produce")) return nullptr;
+        return new Made(loads);
+    }
+    std::vector<std::string> loads;
+    v3d_CFrmAdminEntry entry;
+};
+
+class StartedScripts final : public StoryPort {
+public:
+    bool StartScript(v3d_CFrmActor* object) override {
+        const auto* data = dynamic_cast<DataObjectBase*>(object);
+        if (data != nullptr) started.push_back(data->GetIdentity().Get());
+        return data != nullptr;
+    }
+    std::vector<int> started;
+};
+
+TEST_F(WeaponTest, EachWeaponIsProducedOnceAndARepeatedIdActivatesTheNewOne) {
+    for (const char* id : {"100801", "100802"}) made.push_back(Make("gametest.plain", std::string("id ") + id));
+    StartedScripts story;
+    GamePort<StoryPort>::Set(&story);
+    v3d_CUtilPtr<Maker> maker = new Maker;
+    maker->SetEnv(env.Get());
+    maker->SetName("maker");
+    scope->Register("fixture", maker->entry, "maker", maker.Get());
+    PutText("weapons/three.qlm", R"(weapons
+        { id 1 name "axe" res "axe.mdl" activate_script 100801 deactivate_script 100802 aggressiveness 0.2
+          effectiveness 0.3 moves stances input }
+        { id 2 name "bow" res "bow.mdl" activate_script 100802 aggressiveness 0.4 effectiveness 0.5
+          can_move_in_combat 0 moves stances input }
+        { id 1 name "axe2" res "axe2.mdl" aggressiveness 0.6 effectiveness 0.7 moves stances input })");
+    AddFighter("friend", false, 0, 0);
+    std::string config = CombatConfig("1", "friend", true, "weapons/three.qlm");
+    config.replace(0, 14, "name \"armoury\"");
+    config.replace(config.find("producer \"producer1\""), 20, "producer \"maker\"");
+    const auto combat = MakeAs<CombatControl>("mod_engobj_zantor.combatcontrol", config);
+    GamePort<StoryPort>::Clear(&story);
+    EXPECT_EQ(Codes(), std::vector<std::string>{});
+    EXPECT_EQ(maker->loads, (std::vector<std::string>{"load axe.mdl", "load bow.mdl", "load axe2.mdl"}));
+    EXPECT_EQ(story.started, (std::vector<int>{100801, 100802, 100802}));
+    ASSERT_NE(combat->GetCurrentWeapon(), nullptr);
+    EXPECT_EQ(combat->GetCurrentWeapon()->name.View(), "axe2");
+    EXPECT_FLOAT_EQ(combat->GetAISettings().aggressiveness, 0.6f);
+    EXPECT_TRUE(combat->SetWeapon(2));
+    EXPECT_FALSE(combat->GetAISettings().canMove);
+    EXPECT_FALSE(combat->SetWeapon(3));
+    EXPECT_EQ(combat->GetCurrentWeapon()->name.View(), "bow");
+    EXPECT_EQ(maker->loads.size(), 3u);  // produced once each
+    combat->DoneActor();
 }
 
 TEST_F(WeaponTest, AMissingResourceReportsAndLoadsNothing) {
