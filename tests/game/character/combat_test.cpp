@@ -44,8 +44,11 @@ TEST_F(CombatFlowTest, WieldingStartsCombatAndFindsTheNearestEnemy) {
     AddFighter("friend", false, 0, 0);
     AddFighter("foe", false, 0, 3.0f);
     AddFighter("foe", false, 0, 11.9f);
-    AddFighter("friend", false, 0, 1.0f);  // a friend is no target
+    AddFighter("friend", false, 0, 1.0f);                      // a friend is no target
+    Fighter& neutral = AddFighter("neutral", false, 0, 0.5f);  // nor is a neutral one, which has none
+    AddFighter("foe", false, 0, 12.5f);
     hero().combat->call("t", nullptr, "start_combat");
+    neutral.combat->call("t", nullptr, "start_combat");
     EXPECT_EQ(hero().combat->GetState(), CombatState::Wield);
     EXPECT_TRUE(Active(hero(), "sword_wield"));
     EXPECT_TRUE(Active(hero(), "combat_actions"));
@@ -61,6 +64,17 @@ TEST_F(CombatFlowTest, WieldingStartsCombatAndFindsTheNearestEnemy) {
               1)
         << ::testing::PrintToString(calls);
     EXPECT_EQ(hero().motion->GetCombatTargetType(), 1);
+    EXPECT_EQ(neutral.combat->GetTarget(), nullptr);
+    EXPECT_TRUE(StepUntil(neutral, CombatState::None));  // without an enemy it sheathed
+}
+
+TEST_F(CombatFlowTest, AButtonFourReleaseThatNeverArrivedIsTakenWhenTheConverterHasItOff) {
+    Duel();
+    Press(hero(), "button_4");
+    EXPECT_NE(hero().combat->GetInputMask() & 0x10, 0);
+    Step();
+    EXPECT_EQ(hero().combat->GetInputMask() & 0x10, 0);
+    EXPECT_NE(hero().combat->GetInputMask() & 0x1, 0);  // still an event
 }
 
 TEST_F(CombatFlowTest, ATwoStepComboDamagesOnceAtEachHitPhase) {
