@@ -281,6 +281,7 @@ void MouseDevice::OnAcquired(bool acquired) {
 void MouseDevice::Feed(const SDL_Event& event) {
     switch (event.type) {
         case SDL_MOUSEMOTION:
+            if (TakeWarpMotion(event.motion.windowID, event.motion.x, event.motion.y)) return;
             m_pending[0] += event.motion.xrel;
             m_pending[1] += event.motion.yrel;
             return;

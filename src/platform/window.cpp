@@ -20,6 +20,15 @@ std::vector<Window*> g_windows;
 std::deque<WndMsg> g_queue;
 int g_cursorCount = -1;
 int g_relativeRequests = 0;
+/// Where `SetCursorPos` sent the pointer, until its motion event is seen: window id and position.
+struct PendingWarp {
+    std::uint32_t window = 0;
+    int x = 0;
+    int y = 0;
+};
+std::vector<PendingWarp> g_warps;
+/// Warps whose motion never came (the pointer was already there) are forgotten beyond this many.
+constexpr std::size_t kMaxPendingWarps = 8;
 bool g_openGlWindows = false;
 
 Window* FindWindow(std::uint32_t id) {
@@ -521,7 +530,18 @@ Point Window::ClientToWindow(Point client) const {
 
 void Window::SetCursorPos(Point client) {
     const Point at = ClientToWindow(client);
+    if (g_warps.size() >= kMaxPendingWarps) g_warps.erase(g_warps.begin());
+    g_warps.push_back({GetId(), at.x, at.y});
     SDL_WarpMouseInWindow(m_sdl, at.x, at.y);
+}
+
+bool TakeWarpMotion(std::uint32_t windowId, int x, int y) {
+    for (auto it = g_warps.begin(); it != g_warps.end(); ++it) {
+        if (it->window != windowId || it->x != x || it->y != y) continue;
+        g_warps.erase(it);
+        return true;
+    }
+    return false;
 }
 
 Point Window::GetCursorPos() const {
