@@ -15,8 +15,10 @@
 #include "game/anim/bones_skel_extend.h"
 #include "game/anim/ik_toggles.h"
 #include "game/base/ports.h"
+#include "game/frontend/front_end.h"
 #include "game/frontend/input_display.h"
 #include "game/frontend/loading_screen.h"
+#include "game/frontend/pause.h"
 #include "game/gui/font_mgr.h"
 #include "game/gui/gui_render.h"
 #include "game/gui/letterbox.h"
@@ -95,11 +97,13 @@ constexpr v3d_CompTable kModAction{kModActionTable};
 constexpr v3d_CompTableEntry kModEngObjTable[] = {
     v3d_CompInstanceEntry<CmdConverter>("cmdconverter"),
     v3d_CompEntry<Letterbox>("letterbox"),
+    v3d_CompInstanceEntry<Pause>("pause"),
     v3d_CompEntry<MultiTexChange>("multitexchange"),
     v3d_CompEntry<Subtitle>("subtitle"),
     v3d_CompEntry<LoadTree>("loadtree"),
     v3d_CompEntry<GUIRender>("guirender"),
     v3d_CompEntry<gui::FontMgr>("fontmgr"),
+    v3d_CompEntry<FrontEnd>("frontend"),
     v3d_CompEntry<DisplayText>("displaytext"),
     v3d_CompEntry<MouseCursor>("mousecursor"),
     v3d_CompEntry<InfoToggle>("infotoggle"),
