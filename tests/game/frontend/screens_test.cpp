@@ -2,10 +2,14 @@
 // restore; the free-space screen opened by a full disk; the save screen's list of six saves with its
 // thumbnails, scrolling and replace question; the files of killed saves removed as the list is made;
 // and the front end's actors given broken configuration.
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <limits>
+#include <set>
 
+#include "eng/interf/shader.h"
 #include "front_end_fixture.h"
 #include "game/frontend/death_screen.h"
 #include "game/frontend/free_space_screen.h"
@@ -13,6 +17,7 @@
 #include "game/frontend/save_load_screens.h"
 #include "game/sound/sound_driver.h"
 #include "platform/file_replacement.h"
+#include "support/png_file.h"
 
 namespace {
 
@@ -227,6 +232,107 @@ TEST_F(ScreensTest, WithEverySlotUsedTheSaveScreenOffersNoNewEntryAndLoadsFewPic
     view.SetSelection(0);
     view.OnCommand("button", 0);
     EXPECT_TRUE(view.IsConfirmShown());
+}
+
+/// One quad as the driver drew it, in virtual-screen units of a 4:3 display.
+struct Quad {
+    int texId = 0;
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    float v0 = 0, v1 = 0;
+    std::uint32_t argb = 0;
+};
+
+/// Every quad listed for the main view since the last call, performed through the recording driver in
+/// key order.
+std::vector<Quad> DrawnQuads(GfxRecorder& gfx) {
+    std::vector<Quad> quads;
+    v3d_CUtilArray<v3d_CEngRenderPass> list = EngUtil_ExtraPasses();
+    EngUtil_ExtraPasses().Clear();
+    std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a.key < b.key; });
+    gfx.onPaint = [&](const v3d_CDrvGfxDrawRec* rec, int) {
+        int texId = 0;
+        for (std::size_t i = gfx.calls.size(); i-- > 0;) {
+            if (gfx.calls[i].rfind("SetTex(0, ", 0) == 0) {
+                texId = std::stoi(gfx.calls[i].substr(10));
+                break;
+            }
+        }
+        const auto* pos = static_cast<const float*>(rec->streams[0].data);
+        const auto* col = static_cast<const std::uint32_t*>(rec->streams[1].data);
+        const auto* uv = static_cast<const float*>(rec->streams[2].data);
+        for (int q = 0; q < rec->vertexRange.count / 4; ++q) {
+            const int v = rec->vertexRange.first + 4 * q;
+            quads.push_back({texId, pos[3 * v] * 640, pos[3 * v + 1] * 480, pos[3 * (v + 2)] * 640,
+                             pos[3 * (v + 2) + 1] * 480, uv[2 * v + 1], uv[2 * (v + 2) + 1], col[v]});
+        }
+    };
+    for (const v3d_CEngRenderPass& pass : list) pass.shaderJob->Perform(pass, nullptr);
+    gfx.onPaint = nullptr;
+    return quads;
+}
+
+/// The quads blended over black into a 640 by 480 picture; the textures of the thumbnails show the
+/// fixture's screen (red above, blue below), every other texture shows white.
+std::vector<std::uint8_t> Picture(const std::vector<Quad>& quads, const std::set<int>& thumbnails) {
+    std::vector<std::uint8_t> rgba(640 * 480 * 4, 0);
+    for (std::size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+    for (const Quad& q : quads) {
+        const int x0 = std::max(0, static_cast<int>(std::lround(std::min(q.x0, q.x1))));
+        const int x1 = std::min(640, static_cast<int>(std::lround(std::max(q.x0, q.x1))));
+        const int y0 = std::max(0, static_cast<int>(std::lround(std::min(q.y0, q.y1))));
+        const int y1 = std::min(480, static_cast<int>(std::lround(std::max(q.y0, q.y1))));
+        const float a = static_cast<float>(q.argb >> 24) / 255.0f;
+        for (int y = y0; y < y1; ++y) {
+            const float v = q.v0 + (q.v1 - q.v0) * ((static_cast<float>(y) + 0.5f - q.y0) / (q.y1 - q.y0));
+            std::uint32_t texel = 0xFFFFFFFFu;
+            if (thumbnails.contains(q.texId)) texel = v < 0.5f ? 0xFFFF0000u : 0xFF0000FFu;
+            for (int x = x0; x < x1; ++x) {
+                std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * 640 + static_cast<std::size_t>(x)) * 4];
+                for (int c = 0; c < 3; ++c) {
+                    const int shift = 16 - 8 * c;
+                    const float src = static_cast<float>((q.argb >> shift) & 0xFF) *
+                                      static_cast<float>((texel >> shift) & 0xFF) / 255.0f;
+                    p[c] = static_cast<std::uint8_t>(std::lround(src * a + static_cast<float>(p[c]) * (1.0f - a)));
+                }
+            }
+        }
+    }
+    return rgba;
+}
+
+TEST_F(ScreensTest, TheSaveScreensPictureShowsEachSavesThumbnailInItsRow) {
+    SaveSlots(3);
+    MakeFrontEnd();
+    Frame();
+    Globals().menuLevel = false;
+    Request(Code::kOpenSave);
+    FileView& view = ScreenOf<SaveScreen>(ScreenId::kSave).GetView();
+    // Drawing the frames before empties the batches.
+    DrawnQuads(*guiGfx);
+    Frame();
+    std::set<int> thumbnails;
+    for (const SaveSlot& entry : view.GetEntries())
+        if (entry.thumbnailTexture != 0) thumbnails.insert(entry.thumbnailTexture);
+    ASSERT_EQ(thumbnails.size(), 3u);
+    const std::vector<std::uint8_t> rgba = Picture(DrawnQuads(*guiGfx), thumbnails);
+    WritePngFile(std::filesystem::current_path() / "save_screen.png", 640, 480, rgba);
+    // Each used row's picture: red over blue, at the row's left, 83.2 by 64 units from (5, 3).
+    for (int r = 1; r <= 3; ++r) {
+        const gui::Vec2 corner = view.GetRow(r).GetScreenRect() + gui::Vec2{5.0f, 3.0f};
+        const auto at = [&](float dx, float dy) {
+            const std::size_t x = static_cast<std::size_t>(corner.x + dx);
+            const std::size_t y = static_cast<std::size_t>(corner.y + dy);
+            const std::uint8_t* p = &rgba[(y * 640 + x) * 4];
+            return std::array<int, 3>{p[0], p[1], p[2]};
+        };
+        // The rows not focused are tinted 0xAA.
+        EXPECT_EQ(at(40, 10), (std::array<int, 3>{0xAA, 0, 0})) << "row " << r;
+        EXPECT_EQ(at(40, 54), (std::array<int, 3>{0, 0, 0xAA})) << "row " << r;
+    }
+    // The new slot's row has a black picture.
+    const gui::Vec2 fresh = view.GetRow(0).GetScreenRect() + gui::Vec2{45.0f, 35.0f};
+    const std::uint8_t* p = &rgba[(static_cast<std::size_t>(fresh.y) * 640 + static_cast<std::size_t>(fresh.x)) * 4];
+    EXPECT_EQ(p[0] + p[1] + p[2], 0);
 }
 
 TEST_F(ScreensTest, TheLoadScreenOnTheMenuWaitsForBlackThenLoads) {
