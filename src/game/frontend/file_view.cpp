@@ -148,6 +148,7 @@ void FileView::Show(bool shown) {
         Reload();
     } else {
         m_entries.clear();
+        m_entryTexts.clear();
         ClearRowTexts();
     }
     Window::Show(shown);
@@ -181,10 +182,24 @@ void FileView::Reload() {
         }
     }
     ClearRowTexts();
+    m_entryTexts.assign(m_entries.size(), {});
     m_selection = 0;
     m_remembered = 0;
     m_targetScroll = 0.0f;
     m_displayedScroll = 0.0f;
+}
+
+const std::string& FileView::EntryText(int index) {
+    std::string& text = m_entryTexts[static_cast<std::size_t>(index)];
+    if (!text.empty()) return text;
+    SaveSlot& entry = m_entries[static_cast<std::size_t>(index)];
+    SaveGameManager* saves = m_saves.Get();
+    if (!entry.placeholder && saves != nullptr) {
+        text.assign(saves->FormatSlotLabel(entry).View().substr(0, 255));
+    } else {
+        text = GuiText(kNewSlotText);
+    }
+    return text;
 }
 
 void FileView::RefreshRows() {
@@ -204,13 +219,8 @@ void FileView::RefreshRows() {
         if (index < 0 || index >= GetCount()) break;
         SaveSlot& entry = m_entries[static_cast<std::size_t>(index)];
         FileViewButton& row = *m_rows[r];
-        if (!entry.placeholder && saves != nullptr) {
-            const v3d_CUtilStr label = saves->FormatSlotLabel(entry);
-            m_rowText.assign(label.View().substr(0, 255));
-        } else {
-            m_rowText.assign(GuiText(kNewSlotText));
-        }
-        if (row.GetLabel().GetText() != m_rowText) row.GetLabel().SetText(m_rowText);
+        const std::string& text = EntryText(index);
+        if (row.GetLabel().GetText() != text) row.GetLabel().SetText(text);
         if (saves != nullptr && entry.thumbnailTexture == 0 && entry.hasThumbnail) saves->LoadThumbnail(entry);
         row.hasThumbnail = entry.thumbnailTexture != 0;
         row.GetThumbnail().texId = entry.thumbnailTexture;

@@ -12,6 +12,7 @@
 /// index. Without a save-game manager the view stays empty. Main thread only.
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -83,6 +84,8 @@ public:
 private:
     void Reload();
     void RefreshRows();
+    /// The description of entry i, made once per listing.
+    const std::string& EntryText(int index);
     void ReleaseThumbnails();
     void AskReplace();
     void PlaceConfirm();
@@ -105,7 +108,8 @@ private:
     v3d_CUtilPtr<gui::LabelButton> m_replace;
     v3d_CUtilPtr<gui::Tex> m_background;
     v3d_CUtilEye<gui::Widget> m_owner;
-    std::string m_rowText;
+    /// The entries' descriptions, made when first shown (empty until then).
+    std::vector<std::string> m_entryTexts;
 };
 
 /// Removes the temporary files of interrupted saves from the saves folder: names "<save>~<suffix>.tmp"

@@ -169,10 +169,9 @@ void FrontEnd::DeferUntilFaded(int code) {
 void FrontEnd::PaintScreens(float frameTime) {
     GuiState().refWidth = 640.0f;
     GuiState().refHeight = 480.0f;
-    // Copied: a screen's paint may open or close screens.
-    const std::vector<int> stack = m_stack;
-    for (const int id : stack) {
-        const v3d_CUtilPtr<gui::Screen> screen(GetScreen(id));
+    // By index: a screen's paint may open or close screens.
+    for (std::size_t i = 0; i < m_stack.size(); ++i) {
+        const v3d_CUtilPtr<gui::Screen> screen(GetScreen(m_stack[i]));
         if (screen && screen->IsShown()) screen->PaintScreen(frameTime);
     }
 }

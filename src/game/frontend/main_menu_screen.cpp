@@ -174,12 +174,20 @@ bool MainMenuScreen::Open() {
     return true;
 }
 
+void MainMenuScreen::SetTextLine() {
+    // Set when the texts change and the menu shows, so that a frame takes no memory.
+    std::string line = GuiText(13);
+    if (line.size() > 199) line.resize(199);
+    m_textLine->SetText(line);
+}
+
 void MainMenuScreen::ShowMenu() {
     FrontEndShared().startPromptPassed = true;
     m_prompt->SetVisible(false);
     m_frame->SetVisible(true);
     m_column->SetVisible(true);
     m_textLine->SetVisible(true);
+    SetTextLine();
     gui::BoxSizer::Arrange(gui::BoxSizer::kVertical, m_column.Get());
     SetAlpha(0.0f);
     m_fadeTimer = kFadeInTime;
@@ -235,6 +243,7 @@ void MainMenuScreen::Show(bool shown) {
 
 void MainMenuScreen::RefreshTexts() {
     m_prompt->SetText(GuiText(35));
+    SetTextLine();
     for (int i = 0; i < kButtonCount; ++i) {
         if (kButtonTexts[i] != 0) m_buttons[i]->SetText(GuiText(kButtonTexts[i]));
     }
@@ -262,7 +271,6 @@ void MainMenuScreen::Tick(float frameTime) {
     SetAlpha(alpha);
     if (m_logo->GetAlpha() < 1.0f) m_logo->SetAlpha(alpha);
     m_logo->Paint(frameTime);
-    m_textLine->SetText(GuiText(13).substr(0, 199));
     if (m_inputSeen) {
         m_idleTimer = kIdleTime;
         m_idleCounting = true;

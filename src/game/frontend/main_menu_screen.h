@@ -51,6 +51,7 @@ public:
 private:
     void PassPrompt();
     void ShowMenu();
+    void SetTextLine();
     void LinkFocusRing();
     void PlaceWidgets();
     void ButtonAction(int n);
