@@ -244,6 +244,10 @@ TEST_F(FrontEndTest, TheMainMenuClosesAfterAMinuteWithoutInput) {
     // Without a save to load, the focus starts at the new game.
     EXPECT_FALSE(menu.GetButton(0).IsVisible());
     EXPECT_EQ(gui::GetFocus(), &menu.GetButton(1));
+    // ... which starts without a question.
+    frontEnd->callInt("t", nullptr, "button", 1);
+    EXPECT_EQ(GetFrontEndRequest(), Code::kStartNewGame);
+    PostFrontEndRequest(Code::kNone);
     Globals().pause.DeviceLostPause = true;
     for (int i = 0; i < 700; ++i) Frame(0.1f);
     EXPECT_EQ(Stack(), std::vector<int>{ScreenId::kMainMenu});

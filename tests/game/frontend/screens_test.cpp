@@ -15,6 +15,7 @@
 #include "game/frontend/free_space_screen.h"
 #include "game/frontend/main_menu_screen.h"
 #include "game/frontend/save_load_screens.h"
+#include "game/sound/ambient_sound.h"
 #include "game/sound/sound_driver.h"
 #include "platform/file_replacement.h"
 #include "support/png_file.h"
@@ -62,6 +63,8 @@ TEST_F(ScreensTest, TheDeathScreenDrainsFadesInReloadsAndRestores) {
     EXPECT_EQ(sound.gameLevels[3], 1.0f);  // the interface's class: the death music
     EXPECT_EQ(sound.gameLevels[6], 1.0f);
     EXPECT_EQ(Globals().timeAdjustment, -0.8f);
+    // Without a sound driver there is no death music, and the screen goes on silently.
+    EXPECT_EQ(AmbientSound_Find(DeathScreen::kMusicId), nullptr);
     // Nothing is taken before the choice is offered.
     frontEnd->callInt("t", nullptr, "main", 0);
     EXPECT_EQ(GetFrontEndRequest(), Code::kNone);
@@ -333,6 +336,29 @@ TEST_F(ScreensTest, TheSaveScreensPictureShowsEachSavesThumbnailInItsRow) {
     const gui::Vec2 fresh = view.GetRow(0).GetScreenRect() + gui::Vec2{45.0f, 35.0f};
     const std::uint8_t* p = &rgba[(static_cast<std::size_t>(fresh.y) * 640 + static_cast<std::size_t>(fresh.x)) * 4];
     EXPECT_EQ(p[0] + p[1] + p[2], 0);
+}
+
+TEST_F(ScreensTest, AShortListNeitherScrollsNorTakesTheFocusWhenEmpty) {
+    for (const int count : {0, 4}) {
+        SaveSlots(count);
+        MakeFrontEnd();
+        Frame();
+        Request(Code::kOpenLoad);
+        auto& screen = ScreenOf<LoadScreen>(ScreenId::kLoad);
+        FileView& view = screen.GetView();
+        ASSERT_EQ(view.GetCount(), count);
+        Frame();
+        frontEnd->callInt("t", nullptr, "down", 0);
+        for (int i = 0; i < 6; ++i) view.MoveSelection(false);
+        view.MoveSelection(true);
+        Frame();
+        EXPECT_EQ(view.GetTargetScroll(), 0.0f) << count;
+        EXPECT_EQ(screen.GetDownArrow().GetAlpha(), count == 4 ? 0.3f : 1.0f) << count;
+        // The focus enters the list only when it holds something.
+        EXPECT_EQ(screen.GetBack().HasFocus(), count == 0) << count;
+        Request(Code::kCloseAll);
+        frontEndActor = nullptr;
+    }
 }
 
 TEST_F(ScreensTest, TheLoadScreenOnTheMenuWaitsForBlackThenLoads) {
