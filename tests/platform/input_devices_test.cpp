@@ -131,7 +131,8 @@ TEST_F(InputDevicesTest, MovingThePointerByProgramIsNoMotionOfTheMouse) {
     window->SetCursorPos({20, 30});
     Pump();
     EXPECT_TRUE(Read(*mouse).empty());
-    inject::MouseMotion(window.get(), 25, 30, 5, 0);
+    // A real motion that ends where the pointer was sent, by a step of its own, still counts.
+    inject::MouseMotion(window.get(), 20, 30, 5, 0);
     Pump();
     EXPECT_EQ(Read(*mouse), (std::vector<InputRecord>{{0, 5}}));
 }
