@@ -32,8 +32,10 @@
 #include "game/focus/focus_point.h"
 #include "game/focus/interaction_manager.h"
 #include "game/focus/interaction_menu.h"
+#include "game/frontend/front_end.h"
 #include "game/frontend/input_display.h"
 #include "game/frontend/loading_screen.h"
+#include "game/frontend/pause.h"
 #include "game/gui/font_mgr.h"
 #include "game/gui/gui_render.h"
 #include "game/gui/letterbox.h"
@@ -136,12 +138,14 @@ constexpr v3d_CompTableEntry kModEngObjTable[] = {
     v3d_CompEntry<Letterbox>("letterbox"),
     v3d_CompEntry<CombatControl>("combatcontrol"),
     v3d_CompEntry<CombatManager>("combatmanager"),
+    v3d_CompInstanceEntry<Pause>("pause"),
     v3d_CompEntry<MultiTexChange>("multitexchange"),
     v3d_CompEntry<Subtitle>("subtitle"),
     v3d_CompEntry<LoadTree>("loadtree"),
     v3d_CompEntry<GUIRender>("guirender"),
     v3d_CompEntry<gui::FontMgr>("fontmgr"),
     v3d_CompEntry<ConversationLog>("conversationlog"),
+    v3d_CompEntry<FrontEnd>("frontend"),
     v3d_CompEntry<DisplayText>("displaytext"),
     v3d_CompEntry<MouseCursor>("mousecursor"),
     v3d_CompEntry<InteractionMenu>("interactionmenu"),
