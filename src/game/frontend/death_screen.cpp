@@ -129,10 +129,7 @@ void DeathScreen::Paint(float frameTime) {
         PostFrontEndRequest(Code::kCloseTop);
         return;
     }
-    if (!IsShown()) return;
-    GuiState().refWidth = 640.0f;
-    GuiState().refHeight = 480.0f;
-    Window::Paint(frameTime);
+    Screen::Paint(frameTime);
 }
 
 bool DeathScreen::OnCommand(std::string_view command, int value) {

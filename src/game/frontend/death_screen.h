@@ -35,7 +35,8 @@ public:
     float GetTimer() const noexcept { return m_timer; }
 
 private:
-    void Layout();
+    /// The box laid out again for the current texts, also when the display changes.
+    void Layout() override;
     void UpdateEffects();
     void StartMusic();
 
