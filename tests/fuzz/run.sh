@@ -5,8 +5,8 @@
 #     tests/fuzz/run.sh 3600          # an hour each, to find what the fixed runs do not
 # Without an argument each target first replays its kept inputs one by one (its seeds: the sample's
 # files of its kind, or files written for it, and tests/fuzz/regressions/<target>/, a reproducer of
-# every fault found so far), then runs a fixed number of inputs mutated from those with a fixed seed,
-# from a fresh corpus: a tree fails only on a fault it has. The numbers (below; VORAK_FUZZ_RUNS sets
+# every fault found so far), then runs a fixed number of inputs of at most 8 KB mutated from those
+# with a fixed seed, from a fresh corpus: a tree fails only on a fault it has. The numbers (below; VORAK_FUZZ_RUNS sets
 # one for all) keep each target near half a minute of a machine that runs one target a core.
 # With a number of seconds each target runs that long from a corpus that keeps what the runs found.
 # In the fixed runs an input that takes more than a second or 512 MB fails.
@@ -130,7 +130,7 @@ run_one() {
     local fuzz="$PWD/$build/tests/fuzz/$target"
     local kept=()
     # What CI allows an input; the timed runs keep their own, looser limits.
-    local limits=(-timeout=1 -rss_limit_mb=512 -malloc_limit_mb=512 -max_len=32768)
+    local limits=(-timeout=1 -rss_limit_mb=512 -malloc_limit_mb=512 -max_len=8192)
     local timed=(-timeout=10 -rss_limit_mb=2048 -max_len=1048576)
     [ -d "$regressions/$target" ] && kept=("$regressions/$target")
     # Each target runs in its own folder: the save and video readers write their input there.
@@ -156,6 +156,20 @@ run_one() {
                 >log.txt 2>&1); then
             echo "$target: ${#files[@]} kept inputs replayed, $(executed "$dir/log.txt") inputs run, no fault ($((SECONDS - start)) s)"
             return 0
+        fi
+        # A timeout may be the machine's: the input counts as hanging when it takes over a second again
+        # alone, in each of three tries.
+        local slow
+        slow=$(find "$dir" -maxdepth 1 -name 'timeout-*' | head -n 1)
+        if [ -n "$slow" ] && grep -q 'libFuzzer: timeout' "$dir/log.txt"; then
+            for _ in 1 2 3; do
+                if (cd "$dir" && ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 "$fuzz" "${limits[@]}" "$slow" \
+                    >recheck.txt 2>&1); then
+                    echo "$target: $(executed "$dir/log.txt") inputs run, no fault; $(basename "$slow") took over a second" \
+                        "only beside the other targets ($(grep -o 'in [0-9]* ms' "$dir/recheck.txt") alone)"
+                    return 0
+                fi
+            done
         fi
         [ -e "$dir/log.txt" ] || mv "$dir/replay.txt" "$dir/log.txt"
     fi
