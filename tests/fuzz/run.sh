@@ -51,6 +51,7 @@ seeds() {
 runs_of() {
     [ -z "$runs" ] || { echo "$runs"; return; }
     case "$1" in
+    save_records_fuzz) echo 300 ;;
     model_fuzz) echo 800 ;;
     pvs_model_fuzz) echo 1200 ;;
     posgen_fuzz | quilm_text_fuzz) echo 1500 ;;
