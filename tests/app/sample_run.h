@@ -117,6 +117,11 @@ class Fixture : public ::testing::Test {
 protected:
     Fixture() {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        // A runtime folder of the run's own, private as a session's is: the window system's libraries
+        // look for one, and say so on the error output when there is none.
+        if (const char* runtime = std::getenv("XDG_RUNTIME_DIR")) m_oldRuntime = runtime;
+        fs::permissions(m_runtime.Root(), fs::perms::owner_all, fs::perm_options::replace);
+        setenv("XDG_RUNTIME_DIR", m_runtime.Root().c_str(), 1);
         App_ResetGlobals();
         g_clock = 1000;
         platform::SetTickSource(ReadClock);
@@ -126,6 +131,11 @@ protected:
     ~Fixture() override {
         Stop();
         platform::SetTickSource(nullptr);
+        if (m_oldRuntime.empty()) {
+            unsetenv("XDG_RUNTIME_DIR");
+        } else {
+            setenv("XDG_RUNTIME_DIR", m_oldRuntime.c_str(), 1);
+        }
     }
 
     /// Builds the sample's tree from the packs; false when it did not come up or reported an error.
@@ -263,6 +273,8 @@ protected:
         Frames(30, &track);
     }
 
+    TempDir m_runtime;
+    std::string m_oldRuntime;
     v3d_AppProgram m_program;
     MsgRecorder m_rec;
     std::ostringstream m_out;
