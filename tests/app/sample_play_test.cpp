@@ -142,13 +142,19 @@ TEST_F(SamplePlayTest, APlayerSeesTheFrameTimeWalksToTheDoorAndQuitsWithEscape) 
     Xdo("key F1");
     const Bmp hidden =
         ShotShowing("hidden", [&](const Bmp& b) { return WhitePixels(b, kOverlayCorner) <= before + 5; });
-    // W walks the figure towards the door: held until the doorway starts to show the side room (the
-    // walk takes about 6 s of game time, which a busy machine stretches). The door slides aside over
-    // 1.2 s of game time after the figure came near: the last picture is the first that shows it open
-    // and changed from the start.
-    Xdo("keydown w");
-    ShotShowing("near", DoorwayOpen, 120);
-    Xdo("keyup w");
+    // W walks the figure towards the door in steps, each held half a second and then a picture taken,
+    // until the doorway starts to show the side room (about 6 s of walking). A busy machine makes the
+    // steps no longer, only the walk slower, so the figure stops near the door however late a picture
+    // comes. The door slides aside over 1.2 s of game time after the figure came near: the last picture
+    // is the first that shows it open and changed from the start.
+    const auto walkDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(180);
+    for (bool near = false; !near && std::chrono::steady_clock::now() < walkDeadline;) {
+        Xdo("keydown w");
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        Xdo("keyup w");
+        const Bmp shot = TakeShot("near");
+        near = shot.fault.empty() && shot.width == kWidth && shot.height == kHeight && DoorwayOpen(shot);
+    }
     const Bmp door = ShotShowing("door", [&](const Bmp& b) {
         return DoorwayOpen(b) && DifferingPixels(start, b, kDoorway, 16) > kDoorway.width * kDoorway.height / 2;
     });

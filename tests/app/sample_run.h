@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -40,7 +41,9 @@ using TQ = v3d_FrmTranslQuatf;
 inline constexpr std::uint32_t kFrameMs = 20;
 inline constexpr float kPi = 3.14159265f;
 
-inline std::uint32_t g_clock = 0;
+/// The test's tick count. The sound layer's streaming thread reads it too (the place of a sample that
+/// plays without a device).
+inline std::atomic<std::uint32_t> g_clock = 0;
 inline std::uint32_t ReadClock() {
     return g_clock;
 }
