@@ -133,6 +133,11 @@ run_one() {
     # What CI allows an input; the timed runs keep their own, looser limits.
     local limits=(-timeout=1 -rss_limit_mb=512 -malloc_limit_mb=512 -max_len=8192)
     local timed=(-timeout=10 -rss_limit_mb=2048 -max_len=1048576)
+    # The fixed runs without address randomisation: where a reader's path depends on where its blocks
+    # lie (the order of a table of pointers), the same seed finds the same inputs only at the same
+    # addresses.
+    local fixed=()
+    if setarch "$(uname -m)" -R true 2>/dev/null; then fixed=(setarch "$(uname -m)" -R); fi
     [ -d "$regressions/$target" ] && kept=("$regressions/$target")
     # Each target runs in its own folder: the save and video readers write their input there.
     if [ -n "$seconds" ]; then
@@ -152,9 +157,9 @@ run_one() {
         # The kept inputs one by one, then the fixed runs from a corpus of those.
         if (cd "$dir" && { [ "${#files[@]}" -eq 0 ] || ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 \
             "$fuzz" "${limits[@]}" "${files[@]}" >replay.txt 2>&1; } &&
-            ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 \
-                "$fuzz" -seed=1 -runs="$(runs_of "$target")" "${limits[@]}" -print_final_stats=1 corpus seeds "${kept[@]}" \
-                >log.txt 2>&1); then
+            ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 "${fixed[@]}" \
+                "$fuzz" -seed=1 -runs="$(runs_of "$target")" -reload=0 "${limits[@]}" -print_final_stats=1 corpus seeds \
+                "${kept[@]}" >log.txt 2>&1); then
             echo "$target: ${#files[@]} kept inputs replayed, $(executed "$dir/log.txt") inputs run, no fault ($((SECONDS - start)) s)"
             return 0
         fi
