@@ -115,6 +115,7 @@ class Run {
 public:
     Run(const std::string& program, const Case& c) : m_what(c.what), m_intact(c.intact) {
         for (const char* dir : {"run", "state", "play/bin/res"}) m_home.MakeDir(dir);
+        fs::permissions(m_home.Path("run"), fs::perms::owner_all, fs::perm_options::replace);
         for (const auto& [name, bytes] : c.packs) m_home.WriteFile("play/bin/res/" + name, bytes);
         std::vector<std::string> env = {"XDG_RUNTIME_DIR=" + m_home.Path("run"),
                                         "XDG_STATE_HOME=" + m_home.Path("state"), "HOME=" + m_home.Root(),

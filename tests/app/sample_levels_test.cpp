@@ -166,8 +166,8 @@ TEST(SampleLevelsTest, FiftyLevelChangesEndTheLoadingScreenAndLeaveNoTrace) {
         scope->GetCount());
     EXPECT_LT(growth, kFlatBytes);
     if (heap_census::Available()) {
-        const std::string report = survivors.Text();
-        std::printf("census of the changes:\n%s", report.c_str());
+        // The census goes with a failure only: a passing run prints none of it.
+        const std::string report = "census of the changes:\n" + survivors.Text();
         EXPECT_FALSE(survivors.overflowed);
         long long earlier = 0;
         for (std::size_t i = 0; i + 1 < survivors.oursByStretch.size(); ++i) earlier += survivors.oursByStretch[i];

@@ -86,17 +86,18 @@ protected:
         }
         return bmp;
     }
-    /// Screenshots a while apart until one shows what is expected, at most the number of attempts
-    /// given; answers the last. A key takes effect in the frame that reads it, and a busy machine may
-    /// present few frames.
+    /// Screenshots a while apart until one shows what is expected, for at most the seconds given;
+    /// answers the last. A key takes effect in the frame that reads it, and a busy machine may present
+    /// few frames: the deadline is generous, and a picture that comes sooner ends the wait sooner.
     template <class Shows>
-    Bmp ShotShowing(const std::string& keepAs, Shows shows, int attempts = 8) {
+    Bmp ShotShowing(const std::string& keepAs, Shows shows, int seconds = 60) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
         Bmp bmp;
-        for (int attempt = 0; attempt < attempts; ++attempt) {
+        do {
             std::this_thread::sleep_for(std::chrono::milliseconds(400));
             bmp = TakeShot(keepAs);
             if (bmp.fault.empty() && bmp.width == kWidth && bmp.height == kHeight && shows(bmp)) break;
-        }
+        } while (std::chrono::steady_clock::now() < deadline);
         return bmp;
     }
 
@@ -141,14 +142,22 @@ TEST_F(SamplePlayTest, APlayerSeesTheFrameTimeWalksToTheDoorAndQuitsWithEscape) 
     Xdo("key F1");
     const Bmp hidden =
         ShotShowing("hidden", [&](const Bmp& b) { return WhitePixels(b, kOverlayCorner) <= before + 5; });
-    // W walks the figure towards the door: held until the doorway starts to show the side room, and
-    // for at most about 12 s, twice as long as the walk takes. The door has slid aside 1.2 s after the
-    // figure came near.
-    Xdo("keydown w");
-    ShotShowing("near", DoorwayOpen, 30);
-    Xdo("keyup w");
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    const Bmp door = TakeShot("door");
+    // W walks the figure towards the door in steps, each held half a second and then a picture taken,
+    // until the doorway starts to show the side room (about 6 s of walking). A busy machine makes the
+    // steps no longer, only the walk slower, so the figure stops near the door however late a picture
+    // comes. The door slides aside over 1.2 s of game time after the figure came near: the last picture
+    // is the first that shows it open and changed from the start.
+    const auto walkDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(180);
+    for (bool near = false; !near && std::chrono::steady_clock::now() < walkDeadline;) {
+        Xdo("keydown w");
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        Xdo("keyup w");
+        const Bmp shot = TakeShot("near");
+        near = shot.fault.empty() && shot.width == kWidth && shot.height == kHeight && DoorwayOpen(shot);
+    }
+    const Bmp door = ShotShowing("door", [&](const Bmp& b) {
+        return DoorwayOpen(b) && DifferingPixels(start, b, kDoorway, 16) > kDoorway.width * kDoorway.height / 2;
+    });
     Xdo("key Escape");
     const Ended ended = Wait(pid, kRun, 60);
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -40,7 +41,9 @@ using TQ = v3d_FrmTranslQuatf;
 inline constexpr std::uint32_t kFrameMs = 20;
 inline constexpr float kPi = 3.14159265f;
 
-inline std::uint32_t g_clock = 0;
+/// The test's tick count. The sound layer's streaming thread reads it too (the place of a sample that
+/// plays without a device).
+inline std::atomic<std::uint32_t> g_clock = 0;
 inline std::uint32_t ReadClock() {
     return g_clock;
 }
@@ -117,6 +120,11 @@ class Fixture : public ::testing::Test {
 protected:
     Fixture() {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        // A runtime folder of the run's own, private as a session's is: the window system's libraries
+        // look for one, and say so on the error output when there is none.
+        if (const char* runtime = std::getenv("XDG_RUNTIME_DIR")) m_oldRuntime = runtime;
+        fs::permissions(m_runtime.Root(), fs::perms::owner_all, fs::perm_options::replace);
+        setenv("XDG_RUNTIME_DIR", m_runtime.Root().c_str(), 1);
         App_ResetGlobals();
         g_clock = 1000;
         platform::SetTickSource(ReadClock);
@@ -126,6 +134,11 @@ protected:
     ~Fixture() override {
         Stop();
         platform::SetTickSource(nullptr);
+        if (m_oldRuntime.empty()) {
+            unsetenv("XDG_RUNTIME_DIR");
+        } else {
+            setenv("XDG_RUNTIME_DIR", m_oldRuntime.c_str(), 1);
+        }
     }
 
     /// Builds the sample's tree from the packs; false when it did not come up or reported an error.
@@ -263,6 +276,8 @@ protected:
         Frames(30, &track);
     }
 
+    TempDir m_runtime;
+    std::string m_oldRuntime;
     v3d_AppProgram m_program;
     MsgRecorder m_rec;
     std::ostringstream m_out;

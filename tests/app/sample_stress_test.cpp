@@ -149,9 +149,9 @@ TEST(SampleStressTest, RandomInputForManyFramesLeavesTheHeapFlatAndReportsNothin
         if (!heap_census::Available()) continue;
         std::string marks;
         for (long long n : recorded) marks += " " + std::to_string(n);
-        const std::string report = survivors.Text();
-        std::printf("census: blocks taken since frame 1000 alive at the marks:%s; at the end:\n%s", marks.c_str(),
-                    report.c_str());
+        // The census goes with a failure only: a passing run prints none of it.
+        const std::string report =
+            "census: blocks taken since frame 1000 alive at the marks:" + marks + "; at the end:\n" + survivors.Text();
         EXPECT_FALSE(survivors.overflowed);
         EXPECT_LE(survivors.oursBlocks, kOursKept) << report;
         EXPECT_LE(survivors.oursBytes, kOursBytesKept) << report;

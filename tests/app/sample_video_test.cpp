@@ -5,9 +5,11 @@
 // and the shell share the test's clock, 20 ms a frame.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "app/game/modules.h"
 #include "courtyard_view.h"
@@ -120,6 +122,20 @@ protected:
             for (const float s : out) sum += double(s) * s;
         }
         return count > 0 ? std::sqrt(sum / double(out.size() * std::size_t(count))) : 0;
+    }
+
+    /// Frames in groups of 5 until their sound is heard, at most `frames` of them. The sound reaches the
+    /// output from a streaming thread, which a busy machine may run late: the program waits for it
+    /// between the groups, as a frame does, for up to a minute in all.
+    double PlayUntilHeard(int frames) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        double level = 0;
+        for (int played = 0; played < frames && level <= 0.05 && std::chrono::steady_clock::now() < deadline;
+             played += 5) {
+            if (played > 0) std::this_thread::sleep_for(std::chrono::milliseconds(250));
+            level = Play(5);
+        }
+        return level;
     }
 
     InFolder folder;
@@ -299,7 +315,7 @@ TEST_F(SampleSoundDeviceTest, WhenTheDeviceVanishesTheGameGoesOnSilentlyAndReope
     BinkObject* video = Video();
     ASSERT_NE(video, nullptr);
     Play(60);
-    EXPECT_GT(Play(5), 0.05) << "the video's sound is heard";
+    EXPECT_GT(PlayUntilHeard(50), 0.05) << "the video's sound is heard";
 
     audio::SimulateDisconnect();
     const int decodes = video->GetDecodeCount();
@@ -314,7 +330,9 @@ TEST_F(SampleSoundDeviceTest, WhenTheDeviceVanishesTheGameGoesOnSilentlyAndReope
     EXPECT_TRUE(audio::HasOutput());
     EXPECT_EQ(audio::ReopenCount(), 1);
     ASSERT_TRUE(video->IsPlaying());
-    EXPECT_GT(Play(5), 0.05) << "the video's sound is heard again";
+    // The clip has 5 s, 250 frames: about 130 are behind, and the sound is back well before its end.
+    EXPECT_GT(PlayUntilHeard(60), 0.05) << "the video's sound is heard again";
+    EXPECT_TRUE(video->IsPlaying());
     EXPECT_EQ(Stop(), 0);
 }
 

@@ -78,7 +78,9 @@ protected:
 
     VelmoraTest() {
         fs::remove_all(s_install->Path("bin"));
+        // The runtime folder is private, as a session's is.
         home.MakeDir("run");
+        fs::permissions(home.Path("run"), fs::perms::owner_all, fs::perm_options::replace);
         home.MakeDir("state");
         home.MakeDir("play");
         // The program reads "prefs.dat" in the folder it starts in: a window of 800 x 600.

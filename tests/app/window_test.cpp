@@ -246,13 +246,24 @@ TEST_F(XvfbWindowTest, AResizedWindowStillPresentsAndStoresItsPicture) {
     Xdo("windowsize --sync " + window + " 400 300");
     EXPECT_NE(Shell(s_display, "xdotool getwindowgeometry " + window).find("400x300"), std::string::npos);
     Focus(window);
-    // A screenshot is of the frame shown last: give the program time to present one at the new size.
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    Xdo("key Print");
-    EXPECT_TRUE(WaitForOutput("resize", "Storing screenshot \"screenshot/shot0000.bmp\".", 20));
+    // A screenshot is of the frame shown last: the program presents one at the new size in the frames
+    // after the resize, which a busy machine may make late. Screenshots until one has the new size, for
+    // up to a minute.
+    Bmp bmp;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (int number = 0; std::chrono::steady_clock::now() < deadline; ++number) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        Xdo("key Print");
+        char stored[64];
+        std::snprintf(stored, sizeof stored, "Storing screenshot \"screenshot/shot%04d.bmp\".", number);
+        ASSERT_TRUE(WaitForOutput("resize", stored, 20)) << stored;
+        const auto whole = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        do bmp = ReadBmp(Shot(number));
+        while (!bmp.fault.empty() && std::chrono::steady_clock::now() < whole);
+        if (bmp.fault.empty() && bmp.width == 400 && bmp.height == 300) break;
+    }
     const Ended ended = Interrupt(pid, "resize");
     EXPECT_EQ(ended.code, 0) << ended.err;
-    const Bmp bmp = ReadBmp(Shot(0));
     ASSERT_EQ(bmp.fault, "");
     // The picture is the last presented frame in back-buffer pixels. The view port asks for the client
     // size before it paints, so the back buffer has followed the window and the clear covers all of it.

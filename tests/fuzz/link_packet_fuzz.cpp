@@ -43,6 +43,31 @@ v3d_CUtilPtr<v3d_CUtilMemStream> Flushed(Link& link) {
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    // Each side's first packet as the other side's link sends it, its checksum left to the target.
+    FuzzWriteSeeds([](const auto& put) {
+        MsgRecorder rec;
+        const v3d_CUtilPtr<v3d_CEngImpServLink> server =
+            new v3d_CEngImpServLink(rec.Handler(), "serv", nullptr, nullptr, "game", "");
+        const v3d_CUtilPtr<v3d_CEngImpClientLink> client =
+            new v3d_CEngImpClientLink(rec.Handler(), "client", nullptr, nullptr, "game");
+        server->Open();
+        client->Open();
+        for (const bool toClient : {false, true}) {
+            const v3d_CUtilPtr<v3d_CUtilMemStream> packet = toClient ? Flushed(*server) : Flushed(*client);
+            std::vector<std::uint8_t> bytes(std::size_t(packet->GetSize()));
+            if (!bytes.empty()) packet->Read(int(bytes.size()), bytes.data());
+            if (bytes.size() < 4) continue;
+            const std::size_t records = bytes.size() - 4;
+            std::vector<std::uint8_t> input = {std::uint8_t(toClient ? 1 : 0), std::uint8_t(records >> 8),
+                                               std::uint8_t(records)};
+            input.insert(input.end(), bytes.begin() + 4, bytes.end());
+            put(toClient ? "to_client" : "to_server", input);
+        }
+    });
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
     const bool toClient = (data[0] & 1) != 0;

@@ -1,20 +1,29 @@
 #!/usr/bin/env bash
-# Runs every fuzz target for the given seconds (default 60), several at once, each from a corpus that
-# starts with the sample's files of its kind and keeps what the runs found. Needs the clang build:
-#     cmake --preset clang && cmake --build --preset clang --target fuzz_targets
-#     tests/fuzz/run.sh 3600          # an hour each
-# Ends with 1 when a target crashed, hung, leaked or tripped a sanitizer; its reproducer is left in
-# build/clang/fuzz/<target>/ and the log beside it.
+# Runs every fuzz target, several at once. Needs the clang build:
+#     cmake --preset clang && cmake --build --preset clang --target fuzz_targets sample_packs
+#     tests/fuzz/run.sh               # what CI runs: the same inputs for the same tree, every time
+#     tests/fuzz/run.sh 3600          # an hour each, to find what the fixed runs do not
+# Without an argument each target first replays its kept inputs one by one (its seeds: the sample's
+# files of its kind, or files written for it, and tests/fuzz/regressions/<target>/, a reproducer of
+# every fault found so far), then runs a fixed number of inputs of at most 8 KB mutated from those
+# with a fixed seed, from a fresh corpus: a tree fails only on a fault it has. The numbers (below; VORAK_FUZZ_RUNS sets
+# one for all) keep each target near half a minute of a machine that runs one target a core.
+# With a number of seconds each target runs that long from a corpus that keeps what the runs found.
+# In the fixed runs an input that takes more than a second or 512 MB fails.
+# Ends non-zero when a target crashed, hung, leaked or tripped a sanitizer; its reproducer is left in
+# build/clang/fuzz/<target>/ and the log beside it. Copy a reproducer into the target's folder under
+# tests/fuzz/regressions/ when its fault is mended.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
-seconds="${1:-60}"
+seconds="${1:-}"
+runs="${VORAK_FUZZ_RUNS:-}"
 jobs="${VORAK_JOBS:-$(nproc)}"
 build=build/clang
 stage="$build/sample_stage"
 packs="$build/bin/res"
-out="$build/fuzz"
-
+out="$PWD/$build/fuzz"
+regressions="$PWD/tests/fuzz/regressions"
 # The sample's files that each target reads.
 seeds() {
     case "$1" in
@@ -39,18 +48,39 @@ seeds() {
     esac
 }
 
+# How many inputs a target runs in the fixed runs: fewer where the sample's files are large or an
+# input costs much.
+runs_of() {
+    [ -z "$runs" ] || { echo "$runs"; return; }
+    case "$1" in
+    save_records_fuzz) echo 300 ;;
+    model_fuzz) echo 800 ;;
+    pvs_model_fuzz) echo 1200 ;;
+    posgen_fuzz | quilm_text_fuzz) echo 1500 ;;
+    skel_rig_fuzz | save_file_fuzz) echo 3000 ;;
+    sound_fuzz | shader_program_fuzz | sound_group_fuzz | prefs_file_fuzz) echo 4000 ;;
+    ik_data_fuzz) echo 6000 ;;
+    video_fuzz) echo 8000 ;;
+    nav_graph_fuzz | quilm_binary_fuzz) echo 10000 ;;
+    *) echo 20000 ;;
+    esac
+}
+
 targets=$(find "$build/tests/fuzz" -maxdepth 1 -type f -name '*_fuzz' -perm -u+x -printf '%f\n' | sort)
 [ -n "$targets" ] || { echo "no fuzz targets in $build/tests/fuzz: build the clang preset's fuzz_targets" >&2; exit 1; }
 
-run_one() {
-    local target="$1"
-    local dir="$out/$target"
-    mkdir -p "$dir/corpus"
-    seeds "$target" | while read -r seed; do cp -n "$seed" "$dir/corpus/" 2>/dev/null || true; done
+# Writes the seeds of a target into the folder $dir/$2.
+write_seeds() {
+    local target="$1" into="$dir/$2"
+    mkdir -p "$into"
+    seeds "$target" | while read -r seed; do cp -n "$seed" "$into/" 2>/dev/null || true; done
+    # Targets that the sample has no files for write their own, through the writers the game uses.
+    # (A target without seeds of its own runs the empty input once.)
+    (cd "$dir" && VORAK_FUZZ_SEEDS="$into" "$fuzz" -runs=0 >/dev/null 2>&1) || true
     # The sample has no bundle: one of its models starts that corpus.
-    if [ "$target" = bundle_fuzz ] && [ ! -e "$dir/corpus/models.bundle" ] && [ -x "$build/vorak-bundle" ]; then
+    if [ "$target" = bundle_fuzz ] && [ ! -e "$into/models.bundle" ] && [ -x "$build/vorak-bundle" ]; then
         model=$(find "$stage" -name '*.smr' | sort | head -n 1)
-        [ -z "$model" ] || "$build/vorak-bundle" "$dir/corpus/models.bundle" "models_mr=$model" || true
+        [ -z "$model" ] || "$build/vorak-bundle" "$into/models.bundle" "models_mr=$model" || true
     fi
     # Until the sample has interaction tables, a table of two entries starts that corpus.
     if [ "$target" = interaction_table_fuzz ] && [ ! -e "$dir/corpus/door.it" ]; then
@@ -60,28 +90,28 @@ run_one() {
             >"$dir/corpus/door.it"
     fi
     # The sample has no IK data: two records (chain 1, phase 0 and 0.5) start that corpus.
-    if [ "$target" = ik_data_fuzz ] && [ ! -e "$dir/corpus/two_records" ]; then
+    if [ "$target" = ik_data_fuzz ] && [ ! -e "$into/two_records" ]; then
         python3 -c 'import struct, sys
 r = [bytearray(96), bytearray(96)]
 struct.pack_into("<Iff", r[0], 0, 1, 0.0, 1.0)
 struct.pack_into("<Iff", r[1], 0, 1, 0.5, 0.2)
-sys.stdout.buffer.write(bytes(r[0] + r[1]))' >"$dir/corpus/two_records"
+sys.stdout.buffer.write(bytes(r[0] + r[1]))' >"$into/two_records"
     fi
     # Nor lighting volumes: one of eight points at the corners of a unit cube and one leaf cell.
-    if [ "$target" = lighting_volume_fuzz ] && [ ! -e "$dir/corpus/unit_cube" ]; then
+    if [ "$target" = lighting_volume_fuzz ] && [ ! -e "$into/unit_cube" ]; then
         python3 -c 'import struct, sys
 out = struct.pack("<ii", 8, 1)
 for k in range(8):
     out += struct.pack("<fff", k & 1, k >> 1 & 1, k >> 2 & 1) + bytes(range(k, k + 24)) + bytes(4)
 out += struct.pack("<ii8i", 1, 1, *range(8))
-sys.stdout.buffer.write(out)' >"$dir/corpus/unit_cube"
+sys.stdout.buffer.write(out)' >"$into/unit_cube"
     fi
     # Nor a settings file: a few fields of each kind, the sound levels and a binding.
-    if [ "$target" = prefs_file_fuzz ] && [ ! -e "$dir/corpus/prefs.dat" ]; then
+    if [ "$target" = prefs_file_fuzz ] && [ ! -e "$into/prefs.dat" ]; then
         printf '%s\n' 'controller 0 subtitle 1 mousesensetivity3 0.2 height 768 width 1024 depth 32' \
             'volume { music 0.5 voice 1. } textcode "en" audiocode "en"' \
             'input { config { state "walk" mapping { trigger "interaction" "use" } } }' \
-            'true "seen_intro" idint { "coins" 3 } strings { "menu_level_name" "harbour" }' >"$dir/corpus/prefs.dat"
+            'true "seen_intro" idint { "coins" 3 } strings { "menu_level_name" "harbour" }' >"$into/prefs.dat"
     fi
     # Nor scripts: a start, two forks, a timer and a counted loop.
     if [ "$target" = script_fuzz ] && [ ! -e "$dir/corpus/forks.qlm" ]; then
@@ -100,7 +130,7 @@ sys.stdout.buffer.write(out)' >"$dir/corpus/unit_cube"
             'volmap { id 100401 entry 5 1 0 }' >"$dir/corpus/story.qlm"
     fi
     # Nor videos: an AVI file of four 16 by 16 pictures, uncompressed, with its index.
-    if [ "$target" = video_fuzz ] && [ ! -e "$dir/corpus/four_frames.avi" ]; then
+    if [ "$target" = video_fuzz ] && [ ! -e "$into/four_frames.avi" ]; then
         python3 -c 'import struct, sys
 w, h, n = 16, 16, 4
 row = (w * 3 + 3) & ~3
@@ -116,20 +146,71 @@ for f in frames:
     index += b"00db" + struct.pack("<III", 0x10, at, len(f)); at += 8 + len(f)
 body = lst(b"hdrl", chunk(b"avih", avih) + lst(b"strl", chunk(b"strh", strh) + chunk(b"strf", strf))) + lst(b"movi", movi) + chunk(b"idx1", index)
 sys.stdout.buffer.write(chunk(b"RIFF", b"AVI " + body))
-' >"$dir/corpus/four_frames.avi"
-    fi
-    # Each target runs in its own folder: the save and video readers write their input there.
-    if (cd "$dir" && ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 \
-        "../../tests/fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-        -max_len=1048576 -print_final_stats=1 corpus >log.txt 2>&1); then
-        echo "$target: $(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$dir/log.txt" | grep -o '[0-9]*$') inputs, no fault"
-    else
-        echo "$target: FAULT, see $dir/log.txt"
-        tail -n 30 "$dir/log.txt"
-        return 1
+' >"$into/four_frames.avi"
     fi
 }
-export -f run_one seeds
-export seconds build stage packs out
 
+run_one() {
+    local target="$1"
+    local dir="$out/$target" start=$SECONDS
+    local fuzz="$PWD/$build/tests/fuzz/$target"
+    local kept=()
+    # What CI allows an input; the timed runs keep their own, looser limits.
+    local limits=(-timeout=1 -rss_limit_mb=512 -malloc_limit_mb=512 -max_len=8192)
+    local timed=(-timeout=10 -rss_limit_mb=2048 -max_len=1048576)
+    # The fixed runs without address randomisation: where a reader's path depends on where its blocks
+    # lie (the order of a table of pointers), the same seed finds the same inputs only at the same
+    # addresses.
+    local fixed=()
+    if setarch "$(uname -m)" -R true 2>/dev/null; then fixed=(setarch "$(uname -m)" -R); fi
+    [ -d "$regressions/$target" ] && kept=("$regressions/$target")
+    # Each target runs in its own folder: the save and video readers write their input there.
+    if [ -n "$seconds" ]; then
+        mkdir -p "$dir"
+        write_seeds "$target" corpus
+        if (cd "$dir" && ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 \
+            "$fuzz" -max_total_time="$seconds" "${timed[@]}" -print_final_stats=1 corpus "${kept[@]}" >log.txt 2>&1); then
+            echo "$target: $(executed "$dir/log.txt") inputs, no fault"
+            return 0
+        fi
+    else
+        rm -rf "$dir"
+        mkdir -p "$dir/corpus"
+        write_seeds "$target" seeds
+        local files
+        mapfile -t files < <(find "$dir/seeds" "${kept[@]}" -type f | sort)
+        # The kept inputs one by one, then the fixed runs from a corpus of those.
+        if (cd "$dir" && { [ "${#files[@]}" -eq 0 ] || ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 \
+            "$fuzz" "${limits[@]}" "${files[@]}" >replay.txt 2>&1; } &&
+            ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 "${fixed[@]}" \
+                "$fuzz" -seed=1 -runs="$(runs_of "$target")" -reload=0 "${limits[@]}" -print_final_stats=1 corpus seeds \
+                "${kept[@]}" >log.txt 2>&1); then
+            echo "$target: ${#files[@]} kept inputs replayed, $(executed "$dir/log.txt") inputs run, no fault ($((SECONDS - start)) s)"
+            return 0
+        fi
+        # A timeout may be the machine's: the input counts as hanging when it takes over a second again
+        # alone, in each of three tries.
+        local slow
+        slow=$(find "$dir" -maxdepth 1 -name 'timeout-*' | head -n 1)
+        if [ -n "$slow" ] && grep -q 'libFuzzer: timeout' "$dir/log.txt"; then
+            for _ in 1 2 3; do
+                if (cd "$dir" && ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 "$fuzz" "${limits[@]}" "$slow" \
+                    >recheck.txt 2>&1); then
+                    echo "$target: $(executed "$dir/log.txt") inputs run, no fault; $(basename "$slow") took over a second" \
+                        "only beside the other targets ($(grep -o 'in [0-9]* ms' "$dir/recheck.txt") alone)"
+                    return 0
+                fi
+            done
+        fi
+        [ -e "$dir/log.txt" ] || mv "$dir/replay.txt" "$dir/log.txt"
+    fi
+    echo "$target: FAULT, see $dir/log.txt"
+    tail -n 30 "$dir/log.txt"
+    return 1
+}
+
+executed() { grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$1" | grep -o '[0-9]*$'; }
+
+export -f run_one seeds write_seeds executed runs_of
+export seconds runs build stage packs out regressions
 echo "$targets" | xargs -P "$jobs" -I{} bash -c 'run_one {}'

@@ -2,6 +2,7 @@
 // beside it, or (odd lengths) the rig over an intact skeleton, so that one corpus reaches both
 // readers and the preparation of what they let through.
 #include "eng/interf/pos_gen.h"
+#include "fuzz/fuzz_input.h"
 #include "fuzz/fuzz_res.h"
 #include "game/anim/alt_bone_skel.h"
 
@@ -26,6 +27,18 @@ constexpr const char* kRig =
     "bones { bonename \"root\" } { bonename \"thigh\" } { bonename \"shin\" } } }\n";
 
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    // The skeleton of even length, the rig of odd length, as the target tells them apart.
+    FuzzWriteSeeds([](const auto& put) {
+        std::string skel = kSkel, rig = kRig;
+        if (skel.size() % 2 != 0) skel += '\n';
+        if (rig.size() % 2 == 0) rig += '\n';
+        put("skeleton", FuzzTextBytes(skel));
+        put("rig", FuzzTextBytes(rig));
+    });
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const bool rig = size % 2 == 1;

@@ -20,7 +20,12 @@ constexpr v3d_UtilMsgDef kFewVertices{"game/nav/nav_graph.few_vertices",
 
 constexpr v3d_UtilMsgDef kNotFinite{"game/nav/nav_graph.not_finite",
                                     "[0:]Navigation graph node [1] at byte [2] has a vertex that is not a finite "
-                                    "point. The node is skipped."};
+                                    "point within a million metres of the origin. The node is skipped."};
+
+/// The farthest a vertex may lie from the origin on any axis. Beyond it the polygon arithmetic of the
+/// cuts around an obstacle overflows, so that every piece seems to touch the obstacle and is cut again
+/// until the piece indices run out.
+constexpr float kMaxCoordinate = 1e6f;
 
 /// Vertices closer than this are one vertex to the shared-edge search.
 constexpr float kSameVertex = 0.001f;
@@ -383,7 +388,9 @@ bool NavGraph_Read(std::span<const std::uint8_t> bytes, NavGraph& graph, v3d_CUt
             continue;
         }
         bool finite = true;
-        for (const NavVec3f& v : node->polygon) finite = finite && v.IsFinite();
+        for (const NavVec3f& v : node->polygon)
+            finite = finite && v.IsFinite() && std::fabs(v.x) <= kMaxCoordinate && std::fabs(v.y) <= kMaxCoordinate &&
+                     std::fabs(v.z) <= kMaxCoordinate;
         if (!finite) {
             v3d_UtilMsgError(handler, kNotFinite, info, v3d_UtilIntToStr(node->index),
                              v3d_UtilInt64ToStr(std::int64_t(at)));

@@ -144,7 +144,8 @@ private:
 
 /// Reads a graph file into the graph, cleared first, and computes its shared edges. A file that ends
 /// inside a record is reported (info is the file's name) and leaves the graph empty; polygons of fewer
-/// than 3 vertices or with a vertex that is not finite are reported and skipped. Answers whether the file was read
+/// than 3 vertices or with a vertex that is not finite, or lies more than a million metres from the
+/// origin on an axis, are reported and skipped. Answers whether the file was read
 /// whole.
 bool NavGraph_Read(std::span<const std::uint8_t> bytes, NavGraph& graph, v3d_CUtilMsgHandler* handler,
                    const v3d_CUtilStr& info);

@@ -58,8 +58,9 @@ struct Sample {
     int passesLeft = 0;     // including the current one; meaningless while endless
     int passesQueued = 0;   // passes in OpenAL's queue, not yet processed
     std::size_t frame = 0;  // where a sample that is not playing stands
-    // While playing without a context, the clock stands in for OpenAL.
-    std::int64_t clockStartNs = 0;
+    // While playing without a context, the clock stands in for OpenAL: the tick count, the clock the
+    // output's reopening keeps too (and that a test replaces), in milliseconds.
+    std::uint32_t clockStartMs = 0;
     std::size_t clockStartFrame = 0;
     int clockStartPasses = 0;
 

@@ -98,7 +98,7 @@ std::size_t FramesOfFile(const Sample& s) {
 }
 
 double ClockFramesElapsed(const Sample& s) {
-    const double seconds = double(SteadyNanoseconds() - s.clockStartNs) / 1.0e9;
+    const double seconds = double(std::uint32_t(TickCount() - s.clockStartMs)) / 1000.0;
     return seconds * double(std::max(s.rate, 1));
 }
 
@@ -134,7 +134,7 @@ Cursor Now(const Sample& s) {
 }
 
 void StartClock(Sample& s, std::size_t frame) {
-    s.clockStartNs = SteadyNanoseconds();
+    s.clockStartMs = TickCount();
     s.clockStartFrame = frame;
     s.clockStartPasses = s.passesLeft;
 }

@@ -16,7 +16,9 @@ struct PngImage {
 };
 
 bool IsPng(std::span<const std::uint8_t> file);
-/// False for a damaged file or one larger than 16384 pixels across.
+/// False for a damaged file, one larger than 16384 pixels across, or one whose image data is more than a
+/// file of its size can hold. libpng reads it under limits: the memory taken is bounded by the file's
+/// size and its pixels, whatever its chunks claim.
 bool ReadPng(std::span<const std::uint8_t> file, PngImage& out);
 
 }  // namespace platform::gpu

@@ -1,6 +1,7 @@
 #include "platform/video/video.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "platform/audio/decoder.h"
@@ -30,6 +31,23 @@ const AVCodec* NativeDecoder(AVCodecID id) {
         if (codec->id == id && av_codec_is_decoder(codec) != 0 && codec->wrapper_name == nullptr) return codec;
     }
     return nullptr;
+}
+
+/// The names of every decoder `NativeDecoder` may answer, as the libraries' comma-separated list. The
+/// probing of a file's streams opens decoders of its own: given this list, it opens no outside library,
+/// which would read damaged data unguarded and print its own complaints to the error output.
+const std::string& NativeDecoderNames() {
+    static const std::string names = [] {
+        std::string list;
+        void* at = nullptr;
+        while (const AVCodec* codec = av_codec_iterate(&at)) {
+            if (av_codec_is_decoder(codec) == 0 || codec->wrapper_name != nullptr) continue;
+            if (!list.empty()) list += ',';
+            list += codec->name;
+        }
+        return list;
+    }();
+    return names;
 }
 
 ClockSource g_clockSource = nullptr;
@@ -124,6 +142,8 @@ struct Video::State {
         if (format == nullptr) return false;
         format->pb = io;
         format->flags |= AVFMT_FLAG_CUSTOM_IO;
+        format->codec_whitelist = av_strdup(NativeDecoderNames().c_str());
+        if (format->codec_whitelist == nullptr) return false;
         if (avformat_open_input(&format, nullptr, nullptr, nullptr) < 0) return false;
         if (avformat_find_stream_info(format, nullptr) < 0) return false;
         streamIndex = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);

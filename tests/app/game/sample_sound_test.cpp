@@ -93,7 +93,9 @@ protected:
     /// Opens the line and services it until it plays; the slot, or -1.
     static int PlayLine(const char* path) {
         const int slot = Stream_Open(v3d_CUtilStr(path), nullptr, 1.0f, 0.0f, 0, kStreamPlain);
-        for (int i = 0; slot >= 0 && i < 200 && !Stream_GetSlot(slot).playing; ++i) {
+        // The line is read by a thread, which a busy machine may run late: up to half a minute.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (slot >= 0 && !Stream_GetSlot(slot).playing && std::chrono::steady_clock::now() < deadline) {
             Stream_Service(0.01f);
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }

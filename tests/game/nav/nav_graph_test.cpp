@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <limits>
+
 #include "game/nav/nav_graph_fixture.h"
 #include "game/nav/path_finder.h"
 #include "support/mutation.h"
@@ -189,17 +192,35 @@ TEST(NavGraphTest, BadFilesAreReportedAndLeaveTheGraphEmpty) {
         EXPECT_EQ(graph.GetNode(8), nullptr);
         EXPECT_NE(graph.GetNode(3), nullptr);
     }
-    {
-        // Node 1's first x (after the count, its index and its vertex count) made NaN.
+    for (const float x : {std::numeric_limits<float>::quiet_NaN(), -1.7e38f, 1.5e6f}) {
+        // Node 1's first x (after the count, its index and its vertex count) made NaN or too far out.
         MsgRecorder rec;
         NavGraph graph;
-        std::vector<std::uint8_t> nan = good;
-        const std::uint8_t quietNan[] = {0x00, 0x00, 0xC0, 0x7F};
-        std::copy(std::begin(quietNan), std::end(quietNan), nan.begin() + 5);
-        ASSERT_TRUE(ReadGraph(nan, graph, rec));
+        std::vector<std::uint8_t> far = good;
+        std::memcpy(far.data() + 5, &x, sizeof x);
+        ASSERT_TRUE(ReadGraph(far, graph, rec)) << x;
+        EXPECT_EQ(rec.LastCode(), "game/nav/nav_graph.not_finite") << x;
+        EXPECT_EQ(graph.GetNode(1), nullptr) << x;
+        EXPECT_NE(graph.GetNode(2), nullptr) << x;
+    }
+    {
+        // What the fuzzing found (tests/fuzz/regressions/nav_graph_fuzz/): its third polygon reaches
+        // 1.7e38 m, and an obstacle on the first cut it until the piece indices ran out.
+        const std::string hex =
+            "0300080004000000000000000000000000000080400000000000000000000080440000804000000000000000000000804000"
+            "000000010100280001000400008040000000000000803e00000000002800020028fd0000003f00000080400000803e000080"
+            "40000080400000803e02000028000200280002000400ff00ff004000ff0000003f00004041000000000000003f0000404100"
+            "0080400000003f0000004100008040000000000000000000";
+        std::vector<std::uint8_t> found;
+        for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+            found.push_back(std::uint8_t(std::stoi(hex.substr(i, 2), nullptr, 16)));
+        MsgRecorder rec;
+        DynamicNavGraph graph;
+        ASSERT_TRUE(ReadGraph(found, graph, rec));
         EXPECT_EQ(rec.LastCode(), "game/nav/nav_graph.not_finite");
-        EXPECT_EQ(graph.GetNode(1), nullptr);
-        EXPECT_NE(graph.GetNode(2), nullptr);
+        ASSERT_NE(graph.GetNode(1), nullptr);
+        graph.BlockObstacle(PolyCentre(graph.GetNode(1)->polygon), 0.7f);
+        EXPECT_LT(graph.GetNextDynamicIndex(), 1000);
     }
     {
         MsgRecorder rec;

@@ -7,6 +7,7 @@
 #include "platform/gpu/d3dx9.h"
 #include "platform/gpu/dds.h"
 #include "platform/gpu/gpu_fixture.h"
+#include "platform/gpu/png_image.h"
 #include "support/mutation.h"
 
 namespace platform::gpu {
@@ -228,6 +229,46 @@ TEST_F(ImageLoadingTest, DamagedFilesNeverCrashTheLoaders) {
             if (cube) cube->Release();
         });
         EXPECT_TRUE(report.failures.empty()) << name << ": " << report.Summary();
+    }
+}
+
+std::vector<std::uint8_t> FromHex(std::string_view hex) {
+    std::vector<std::uint8_t> out;
+    for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+        out.push_back(std::uint8_t(std::stoi(std::string(hex.substr(i, 2)), nullptr, 16)));
+    return out;
+}
+
+TEST(PngReadingTest, WhatAFileCannotHoldIsRefusedWithoutTakingItsClaimsAtTheirWord) {
+    // Both are kept in tests/fuzz/regressions/texture_file_fuzz/ too. The first is an 8 by 4 palette
+    // image of depth 2 without its palette, whose chunk after the image data has the length "tEXt"
+    // (1.95 GB); the second claims 16384 by 16384 pixels with 17 bytes of image data.
+    const struct {
+        const char* what;
+        std::vector<std::uint8_t> file;
+    } cases[] = {
+        {"a chunk longer than the file",
+         FromHex(
+             "89504e470d0a1a0a0000000d4948445200000008000000040203000000cea396630000000467414d410000b18f0bfc61050000"
+             "00206348524d00007a26000080840000fa000000ce631c360000000d494441540830a0a82a670000002574455874744558"
+             "746461746469667900313838312d31322d32385432313a32333a34362b30303a3030d1f592db0000000049454e44ae4260"
+             "82")},
+        {"more pixels than the data can hold",
+         FromHex("89504e470d0a1a0a0000000d4948445200004000000040000806000000a9c810840000001149444154789c63601805a3601"
+                 "40c77000003e80001b3a6d3460000000049454e44ae426082")},
+    };
+    for (const auto& c : cases) {
+        // One case of the mutation harness: the intact input, against its limits on time and on the
+        // largest block allocated.
+        const MutationReport report = RunMutations(c.file, 1, 0, [&](std::span<const std::uint8_t> bytes) {
+            PngImage png;
+            EXPECT_FALSE(ReadPng(bytes, png)) << c.what;
+            EXPECT_TRUE(png.bgra.empty()) << c.what;
+            D3DXIMAGE_INFO info;
+            EXPECT_EQ(D3DXGetImageInfoFromFileInMemory(bytes.data(), UINT(bytes.size()), &info), D3DXERR_INVALIDDATA)
+                << c.what;
+        });
+        EXPECT_TRUE(report.failures.empty()) << c.what << ": " << report.Summary();
     }
 }
 

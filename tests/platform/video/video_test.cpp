@@ -1,8 +1,13 @@
 #include "platform/video/video.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <thread>
 
@@ -161,9 +166,22 @@ TEST_F(VideoTest, AnImageThatOnlyAnOutsideLibraryDecodesOpensNothing) {
     const std::string image = "\xff\x0a\xff\x2a" + std::string(74, '\xff') + "****** S" + std::string(13, '\xff') +
                               "TA\xd2T SCRIPT ********\n\xe8";
     dir.WriteFile("still.bik", image);
+    // Nor does the probing of its streams run that library: nothing reaches the error output (the
+    // library printed its complaints there).
+    std::fflush(stderr);
+    const int saved = dup(2);
+    const std::string errPath = dir.Path("stderr.txt");
+    const int err = open(errPath.c_str(), O_CREAT | O_TRUNC | O_WRONLY, 0600);
+    ASSERT_GE(err, 0);
+    dup2(err, 2);
     const auto video = Video::Open(dir.Path("still.bik"));
     if (video != nullptr) video->DecodeFrame();
+    std::fflush(stderr);
+    dup2(saved, 2);
+    close(saved);
+    close(err);
     EXPECT_EQ(video, nullptr);
+    EXPECT_EQ(std::filesystem::file_size(errPath), 0u);
 }
 
 TEST_F(VideoTest, DamagedClipsOpenAsFarAsTheyGoAndHangNothing) {
