@@ -83,11 +83,11 @@ write_seeds() {
         [ -z "$model" ] || "$build/vorak-bundle" "$into/models.bundle" "models_mr=$model" || true
     fi
     # Until the sample has interaction tables, a table of two entries starts that corpus.
-    if [ "$target" = interaction_table_fuzz ] && [ ! -e "$dir/corpus/door.it" ]; then
+    if [ "$target" = interaction_table_fuzz ] && [ ! -e "$into/door.it" ]; then
         printf '%s\n' 'near_radius_override "1.5"' \
             'interactiontable { actionscript 100401 actiondesc 100402 visualres "art/gui/textures/actionicons/icon_open.png" category "use" }' \
             '                 { criterionscript 100403 actionscript 100404 actiondesc 100405 visualres "" category "talk" priority 2 }' \
-            >"$dir/corpus/door.it"
+            >"$into/door.it"
     fi
     # The sample has no IK data: two records (chain 1, phase 0 and 0.5) start that corpus.
     if [ "$target" = ik_data_fuzz ] && [ ! -e "$into/two_records" ]; then
@@ -114,20 +114,20 @@ sys.stdout.buffer.write(out)' >"$into/unit_cube"
             'true "seen_intro" idint { "coins" 3 } strings { "menu_level_name" "harbour" }' >"$into/prefs.dat"
     fi
     # Nor scripts: a start, two forks, a timer and a counted loop.
-    if [ "$target" = script_fuzz ] && [ ! -e "$dir/corpus/forks.qlm" ]; then
+    if [ "$target" = script_fuzz ] && [ ! -e "$into/forks.qlm" ]; then
         printf '%s\n' 'script { name "seed" commands { id 100001 cmdtype "start" next "100002" }' \
             '{ id 100002 cmdtype "fork" next_true "100003" next_false "100004" }' \
             '{ id 100003 cmdtype "delay" delay 0.2 next "100005" }' \
             '{ id 100004 cmdtype "addint" variable "100900" value 2.0 next "100002" }' \
             '{ id 100005 cmdtype "checkintless" variable "100900" value 9.0 next_true "100002" next_false "" } }' \
-            >"$dir/corpus/forks.qlm"
+            >"$into/forks.qlm"
     fi
     # Nor the story's saved records: the logs, a journal, a message, contexts and a sensor volume.
-    if [ "$target" = story_save_fuzz ] && [ ! -e "$dir/corpus/story.qlm" ]; then
+    if [ "$target" = story_save_fuzz ] && [ ! -e "$into/story.qlm" ]; then
         printf '%s\n' 'entries { id 1265857752 list 100500 100600 } { id 550869452 read 1 array 100801 }' \
             '{ subj 100901 body 101901 read 1 } run 1 con { last 100001 ip 100002 script 100200 idint 100900 3' \
             'floats { name "delay" value 0.25 } } secondary { con { ip 100010 script 100200 true 1 } }' \
-            'volmap { id 100401 entry 5 1 0 }' >"$dir/corpus/story.qlm"
+            'volmap { id 100401 entry 5 1 0 }' >"$into/story.qlm"
     fi
     # Nor videos: an AVI file of four 16 by 16 pictures, uncompressed, with its index.
     if [ "$target" = video_fuzz ] && [ ! -e "$into/four_frames.avi" ]; then
