@@ -47,6 +47,8 @@
 #include "game/input/mouse_input.h"
 #include "game/input/movement_helper.h"
 #include "game/input/pad_input.h"
+#include "game/inventory/inventory.h"
+#include "game/inventory/inventory_render.h"
 #include "game/location/location_init.h"
 #include "game/nav/navigation_graph_actor.h"
 #include "game/prefs/preference.h"
@@ -154,6 +156,9 @@ constexpr v3d_CompTableEntry kModEngObjTable[] = {
     v3d_CompInstanceEntry<FocusFieldManager>("focusfieldmanager"),
     v3d_CompInstanceEntry<PositionRegister>("positionregister"),
     v3d_CompEntry<Item>("item"),
+    v3d_CompEntry<InventoryItem>("inventoryitem"),
+    v3d_CompEntry<Inventory>("inventory"),
+    v3d_CompEntry<InventoryRender>("inventoryrender"),
     v3d_CompEntry<Journal>("journal"),
     v3d_CompEntry<MessageLog>("messagelog"),
     v3d_CompEntry<Character>("character"),
