@@ -36,6 +36,7 @@
 #include "game/frontend/loading_screen.h"
 #include "game/gui/font_mgr.h"
 #include "game/gui/gui_render.h"
+#include "game/gui/hacking.h"
 #include "game/gui/letterbox.h"
 #include "game/gui/onscreen_text.h"
 #include "game/gui/subtitle.h"
@@ -142,6 +143,7 @@ constexpr v3d_CompTableEntry kModEngObjTable[] = {
     v3d_CompEntry<Subtitle>("subtitle"),
     v3d_CompEntry<LoadTree>("loadtree"),
     v3d_CompEntry<GUIRender>("guirender"),
+    v3d_CompEntry<Hacking>("hacking"),
     v3d_CompEntry<gui::FontMgr>("fontmgr"),
     v3d_CompEntry<ConversationLog>("conversationlog"),
     v3d_CompEntry<DisplayText>("displaytext"),
