@@ -201,9 +201,11 @@ void Draw(LockpickShared& s) {
         }
         if (selected) canvas.Square(x, y, 32, 32, 0, 0.5f, 0.25f, 0.75f, 0.5f, Argb(1, 1, 1, fade), texId);
         for (int k = 0; k < lockpick::kSlots; ++k) {
-            // Slot k sits at place (k + rotation), drawn where the wheel's angle has turned it.
-            const float a = wheel.angle + static_cast<float>(k) * kPi / 2.0f - kPi / 2.0f;
-            DrawSymbol(canvas, x + 64.0f * std::cos(a) * 0.7031f, y + 64.0f * std::sin(a) * 0.7031f,
+            // Slot k sits at place (k + rotation): places run bottom, left, top, right, so a quarter
+            // turn carries each symbol on clockwise, at the corners (45, 45) of the turned body.
+            const float a = -(wheel.angle + static_cast<float>(k) * kPi / 2.0f + kPi / 2.0f);
+            constexpr float kRadius = 63.6396f;
+            DrawSymbol(canvas, x + kRadius * std::cos(a), y + kRadius * std::sin(a),
                        wheel.slots[static_cast<std::size_t>(k)], fade, texId);
         }
         DrawSymbol(canvas, x, 140, st.lower[i], fade, texId);

@@ -13,6 +13,7 @@
 #include "game/gui/gui_render.h"
 #include "game/gui/text_database.h"
 #include "game/input/cmd_converter.h"
+#include "game/sound/ambient_sound.h"
 #include "game/world/object_manager.h"
 
 namespace {
@@ -36,6 +37,10 @@ constexpr std::uint32_t kNameColor = 0xFFFFFFFFu;
 constexpr const char* kBoxTexture = "art/gui/textures/gui_inventory_box.png";
 constexpr const char* kPlusTexture = "art/gui/textures/inventory/plus.png";
 constexpr const char* kRefusalTexture = "art/gui/textures/inventory/forbidden.png";
+
+constexpr const char* kInvalidCombineSound = "sound/gui/gui_invalid_combine.wav";
+constexpr const char* kValidCombineSound = "sound/gui/gui_valid_combine.wav";
+constexpr int kInterfaceClass = 3;
 
 constexpr const char* kUseCategory = "inventory_use";
 constexpr const char* kExamineCategory = "inventory_examine";
@@ -93,7 +98,22 @@ int IndexOfSlot(int slot) {
     return ((kSlotOffset[slot] % n) + n) % n;
 }
 
+std::unique_ptr<AmbientSound> MakeSound(const char* wave) {
+    auto sound = std::make_unique<AmbientSound>();
+    sound->inMemory = true;
+    sound->soundClass = kInterfaceClass;
+    sound->SetWave(v3d_CUtilStr(wave));
+    return sound;
+}
+
+void Play(const std::unique_ptr<AmbientSound>& sound) {
+    if (sound) sound->Play(0);
+}
+
 }  // namespace
+
+InventoryDisplayState::InventoryDisplayState() = default;
+InventoryDisplayState::~InventoryDisplayState() = default;
 
 InventoryDisplayState& InventoryState() {
     return *GameSingleton<InventoryDisplayState>::Get();
@@ -116,6 +136,8 @@ void InventoryRender::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) 
     s.boxTexture = GUIRender_LoadTexture(kBoxTexture);
     s.plusTexture = GUIRender_LoadTexture(kPlusTexture);
     s.refusalTexture = GUIRender_LoadTexture(kRefusalTexture);
+    if (!s.invalidCombineSound) s.invalidCombineSound = MakeSound(kInvalidCombineSound);
+    if (!s.validCombineSound) s.validCombineSound = MakeSound(kValidCombineSound);
     SetActorState(v3d_FrmActorState::Active);
     if (!s.menu) s.menu = new MouseInventoryMenu;
     s.menu->Arrange();
@@ -334,6 +356,8 @@ bool InventoryRender::OpenMenu() {
 
 void InventoryRender::Step(float t) {
     InventoryDisplayState& s = S();
+    for (AmbientSound* sound : {s.invalidCombineSound.get(), s.validCombineSound.get()})
+        if (sound != nullptr) sound->Update(t);
     for (InventoryEntry& entry : s.ring)
         if (entry.state == 2)
             if (v3d_CEngPos* mesh = entry.mesh.Get()) mesh->SetEnable(false);
@@ -359,6 +383,7 @@ void InventoryRender::Step(float t) {
             if (InventoryEntry* partner = FindRingEntry(s.combinePartner)) partner->targetX = 0.0f;
             s.combinePhase = 1;
         } else if (s.held.AtTargetX() && s.combinePhase == 1) {
+            Play(s.validCombineSound);
             const int source = s.combineSource;
             const int partner = s.combinePartner;
             if (InteractionTable* table = s.held.GetTable(); table != nullptr && s.held.combineId != -1)
@@ -560,6 +585,7 @@ void InventoryRender::Confirm() {
             table != nullptr && s.actor.Get() != nullptr ? FirstShown(*table, *s.actor.Get(), kCombineCategory) : -1;
         if (id == -1) {
             s.refusalTimer = 1.0f;
+            Play(s.invalidCombineSound);
             return;
         }
         s.held.combineId = id;

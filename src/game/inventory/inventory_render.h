@@ -26,6 +26,7 @@
 #pragma once
 
 #include <deque>
+#include <memory>
 
 #include "eng/interf/eng_pos.h"
 #include "eng/interf/eng_res.h"
@@ -39,6 +40,7 @@
 #include "util/base/ptr.h"
 #include "util/base/str.h"
 
+class AmbientSound;
 class InventoryRender;
 class MouseInventoryMenu;
 
@@ -90,6 +92,11 @@ public:
     v3d_CUtilPtr<v3d_CEngTex> boxTexture;
     v3d_CUtilPtr<v3d_CEngTex> plusTexture;
     v3d_CUtilPtr<v3d_CEngTex> refusalTexture;
+    std::unique_ptr<AmbientSound> invalidCombineSound;
+    std::unique_ptr<AmbientSound> validCombineSound;
+
+    InventoryDisplayState();
+    ~InventoryDisplayState() override;
 };
 
 InventoryDisplayState& InventoryState();
