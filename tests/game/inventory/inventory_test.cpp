@@ -3,6 +3,7 @@
 // across a save and load, and damaged configurations survived.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <vector>
 
 #include "game/base/globals.h"
@@ -34,8 +35,26 @@ public:
     v3d_CUtilEye<v3d_CFrmActor> inventory;
 };
 
+/// The front end's table of screens, as far as the display uses it.
+class TestScreens final : public FrontEndScreensPort {
+public:
+    bool IsPresent() override { return true; }
+    void PutScreen(int id, v3d_CUtilPtrBase* screen) override { screens[id] = dynamic_cast<gui::Screen*>(screen); }
+    bool OpenScreen(int id) override {
+        gui::Screen* screen = screens[id].Get();
+        opened = screen != nullptr && screen->Open();
+        return opened;
+    }
+    void CloseScreen(int id) override {
+        if (gui::Screen* screen = screens[id].Get(); screen != nullptr && opened) screen->Close();
+        opened = false;
+    }
+    std::map<int, v3d_CUtilPtr<gui::Screen>> screens;
+    bool opened = false;
+};
+
 constexpr int kKey = 100501, kLamp = 100502, kOil = 100503, kMap = 100504, kNowhere = 100599;
-constexpr int kOilCombine = 100710, kOilCombineScript = 100711, kLampExamine = 100712;
+constexpr int kOilCombine = 100710, kOilCombineScript = 100711, kLampExamine = 100712, kKeyUse = 100713;
 
 class InventoryTest : public FocusTest {
 protected:
@@ -46,9 +65,12 @@ protected:
                  "interactiontable { criterionscript 100710 actionscript 100711 actiondesc 100900 "
                  "visualres \"\" category \"inventory_combine\" }\n"
                  "{ actionscript 100712 actiondesc 100900 visualres \"\" category \"inventory_examine\" }\n");
-        for (const int id : {kOilCombine, kOilCombineScript, kLampExamine}) MakeScript(id);
-        story.actions = {{kOilCombineScript, true}, {kLampExamine, true}};
-        MakeItem(kKey, "", 100801);
+        PutTable("key.it",
+                 "interactiontable { actionscript 100713 actiondesc 100900 visualres \"\" "
+                 "category \"inventory_use\" }\n");
+        for (const int id : {kOilCombine, kOilCombineScript, kLampExamine, kKeyUse}) MakeScript(id);
+        story.actions = {{kOilCombineScript, true}, {kLampExamine, true}, {kKeyUse, true}};
+        MakeItem(kKey, "key.it", 100801);
         MakeItem(kLamp, "lamp.it", 100802);
         MakeItem(kOil, "", 100803);
         MakeItem(kMap, "", 100804, "meridel");
@@ -204,6 +226,44 @@ TEST_F(InventoryTest, ARightCombinationRunsItsScriptAndTakesBothItemsAWrongOneIs
     EXPECT_TRUE(Owns(kKey));
     EXPECT_EQ(InventoryState().combineSource, -1);
     EXPECT_TRUE(InventoryRender::IsShown()) << "taking the combined items does not close the display";
+}
+
+TEST_F(InventoryTest, TheMenuOpensOnAnItemOffersWhatItsTableShowsAndUseClosesTheRing) {
+    TestScreens screens;
+    GamePort<FrontEndScreensPort>::Set(&screens);
+    Inventory* inv = MakeInventory(100600, "100501 100502");
+    render->SetInventory(inv);
+    InventoryRender::Open();
+    Frames(1);
+    ASSERT_EQ(screens.screens.count(InventoryRender::kMenuScreen), 1u) << "the menu is placed as screen 9";
+    render->call("t", nullptr, "inv_open_menu");
+    EXPECT_FALSE(screens.opened) << "the menu refuses a placeholder";
+
+    InventoryRender::SetCloseOnRemoval(false);
+    inv->SetHasItem(kKey, true);
+    InventoryRender::SetCloseOnRemoval(true);
+    render->call("t", nullptr, "inv_open_menu");
+    ASSERT_TRUE(screens.opened);
+    const InventoryDisplayState& s = InventoryState();
+    EXPECT_TRUE(s.menuOpen);
+    EXPECT_EQ(s.held.itemId, kKey);
+    EXPECT_TRUE(s.ring.front().dimmed);
+    EXPECT_EQ(s.visibleTimer, 60.0f);
+    Frames(30);
+    EXPECT_EQ(s.held.y, -0.4f) << "the selected item rises above the lowered ring";
+    EXPECT_NE(s.held.useId, -1);
+    EXPECT_EQ(s.held.examineId, -1);
+    render->call("t", nullptr, "inv_pad_up");
+    EXPECT_EQ(story.started, std::vector<int>{kKeyUse});
+    EXPECT_FALSE(InventoryRender::IsShown());
+    EXPECT_FALSE(screens.opened);
+
+    // Taken by a refresh of the variables, the item closes the display.
+    InventoryRender::Open();
+    GameState::Get()->vars.SetBool(kKey, false);
+    inv->Refresh();
+    EXPECT_FALSE(InventoryRender::IsShown());
+    GamePort<FrontEndScreensPort>::Clear(&screens);
 }
 
 TEST_F(InventoryTest, OwnershipSurvivesASaveAndLoadWithTheSameRingAfterBothRuns) {
