@@ -332,6 +332,7 @@ TEST_F(InventoryTest, DamagedConfigurationsAreReportedAndSurvived) {
         {"mod_engobj_zantor.inventory", "id 100610"},
         {"mod_engobj_zantor.inventory", "id 100611 items \"abc\""},
         {"mod_engobj_zantor.inventoryrender", ""},
+        {"mod_engobj_zantor.hacking", "name 5 field_width 3"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.config);
