@@ -14,6 +14,7 @@
 #include "game/inventory/inventory_render.h"
 #include "game/world/game_state.h"
 #include "game/world/save_game.h"
+#include "support/mutation.h"
 
 namespace {
 
@@ -344,6 +345,39 @@ TEST_F(InventoryTest, DamagedConfigurationsAreReportedAndSurvived) {
             inv->Refresh();
         }
     }
+}
+
+TEST_F(InventoryTest, DamagedItemAndInventoryConfigurationsAreSurvived) {
+    Inventory* inv = MakeInventory(100600, "100501 100502");
+    render->SetInventory(inv);
+    const struct {
+        const char* type;
+        std::string_view text;
+    } images[] = {
+        {"mod_engobj_zantor.inventoryitem",
+         "id 100540 name_id 100801 legal_in \"meridel\" mesh \"art/items/key.tre\" it_res \"lamp.it\""},
+        {"mod_engobj_zantor.inventory", "id 100620 items 100501 100502 100503 100599"},
+    };
+    for (const auto& image : images) {
+        SCOPED_TRACE(image.type);
+        const std::vector<std::uint8_t> bytes(image.text.begin(), image.text.end());
+        const auto read = [&](std::span<const std::uint8_t> damaged) {
+            const std::string text(damaged.begin(), damaged.end());
+            const v3d_CUtilQlmChunkPtr chunk = Chunk(text);
+            if (!chunk) return;
+            const v3d_FrmActorPtr actor = v3d_FrmCreateActor(frm.Get(), "made", image.type, scope.Get(), chunk.Get());
+            if (auto* made = dynamic_cast<Inventory*>(actor.Get())) {
+                made->SetHasItem(100501, true);
+                made->Refresh();
+            }
+            if (actor) actor->DoneActor();
+        };
+        const MutationReport mutations = RunMutations(bytes, 100700, 300, read);
+        EXPECT_TRUE(mutations.failures.empty()) << mutations.Summary();
+        const MutationReport truncations = RunTruncations(bytes, read);
+        EXPECT_TRUE(truncations.failures.empty()) << truncations.Summary();
+    }
+    rec.errors.clear();
 }
 
 }  // namespace
