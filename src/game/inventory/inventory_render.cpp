@@ -10,6 +10,7 @@
 #include "game/base/singletons.h"
 #include "game/focus/focus_field_manager.h"
 #include "game/focus/interaction_menu.h"
+#include "game/gui/font_mgr.h"
 #include "game/gui/gui_render.h"
 #include "game/gui/text_database.h"
 #include "game/input/cmd_converter.h"
@@ -31,8 +32,8 @@ constexpr float kRingYMenu = -0.8f;
 constexpr std::uint32_t kBoxNormal = 0xFFFFFFFFu;
 constexpr std::uint32_t kBoxHighlight = 0xFF71E2FFu;
 constexpr std::uint32_t kBoxGrey = 0xFF595959u;
-/// The subtitle line's colour (0xRRGGBBAA) for item names.
-constexpr std::uint32_t kNameColor = 0xFFFFFFFFu;
+/// The font manager's colour of item names.
+constexpr int kNameColorType = 7;
 
 constexpr const char* kBoxTexture = "art/gui/textures/gui_inventory_box.png";
 constexpr const char* kPlusTexture = "art/gui/textures/inventory/plus.png";
@@ -96,6 +97,12 @@ InventoryEntry* FindRingEntry(int id) {
 int IndexOfSlot(int slot) {
     const int n = static_cast<int>(S().ring.size());
     return ((kSlotOffset[slot] % n) + n) % n;
+}
+
+/// The item-name colour as the subtitle line takes it (0xRRGGBBAA); white while none is configured.
+std::uint32_t NameColor() {
+    const std::uint32_t argb = gui::GetColorOfType(kNameColorType);
+    return argb == 0 ? 0xFFFFFFFFu : (argb << 8) | (argb >> 24);
 }
 
 std::unique_ptr<AmbientSound> MakeSound(const char* wave) {
@@ -450,7 +457,7 @@ void InventoryRender::Step(float t) {
     for (std::size_t i = 0; i < s.ring.size(); ++i) {
         InventoryEntry& entry = s.ring[i];
         if (i == 0 && offset == 0.0f && !entry.IsPlaceholder() && Subtitles().GetShownSubtitle() == 0)
-            s.nameToken = Subtitles().ShowSubtitle(entry.name, 3.0f, kNameColor);
+            s.nameToken = Subtitles().ShowSubtitle(entry.name, 3.0f, NameColor());
         StepEntry(entry, t);
         DrawEntry(entry, false, offset);
     }
