@@ -7,6 +7,7 @@
 
 #include "frm/actor/cmd_table.h"
 #include "frm/actor/config.h"
+#include "game/base/globals.h"
 #include "game/base/singletons.h"
 #include "game/focus/focus_field_manager.h"
 #include "game/focus/interaction_menu.h"
@@ -14,6 +15,7 @@
 #include "game/gui/gui_render.h"
 #include "game/gui/text_database.h"
 #include "game/input/cmd_converter.h"
+#include "game/input/mouse_cursor.h"
 #include "game/sound/ambient_sound.h"
 #include "game/world/object_manager.h"
 
@@ -732,6 +734,16 @@ void MouseInventoryMenu::Show(bool shown) {
 
 void MouseInventoryMenu::Tick(float /*frameTime*/) {
     InventoryDisplayState& s = S();
+    // The pointer stays inside the ellipse round the menu, and shows.
+    if (MouseCursor* cursor = MouseCursor::Current()) {
+        const gui::Vec2 size = GetSize();
+        cursor->area.mode = 1;
+        cursor->area.centreX = GetPos().x;
+        cursor->area.centreY = GetPos().y;
+        cursor->area.halfWidth = size.x / 2.0f;
+        cursor->area.halfHeight = size.y / 2.0f;
+    }
+    Globals().cursorRequest = true;
     for (const auto& button : m_buttons) button->SetVisible(false);
     m_useOnWorld = -1;
     if (!s.held.AtTarget()) return;
