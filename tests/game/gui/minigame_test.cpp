@@ -262,4 +262,25 @@ TEST_F(HackingTest, ScriptValuesAreClampedAndEventsWithoutACandidateAreSkipped) 
     EXPECT_EQ(puzzle->GetCell(0, 0), puzzle->GetCipher(0)) << "a linked cell keeps its symbol";
 }
 
+TEST_F(HackingTest, ABrokenLinkCostsTimeAndSendsThePlayerRoundAgainAndABonusNeverPassesTheLimit) {
+    puzzle->params.linkDurabilityMin = puzzle->params.linkDurabilityMax = 1.0f;
+    puzzle->params.timeBonus = 50.0f;
+    platform::SeedRandom(100500);
+    puzzle->call("t", nullptr, "show");
+    puzzle->Action(0.5f);
+    ASSERT_TRUE(PickCurrent());
+    EXPECT_EQ(puzzle->GetRemainingTime(), 30.0f) << "the bonus stops at the time limit";
+    EXPECT_NE(puzzle->GetCipherCell(0), -1);
+    EXPECT_EQ(puzzle->GetCurrentCipher(), 1);
+    for (int f = 0; f < 12; ++f) puzzle->Action(0.1f);
+    EXPECT_EQ(puzzle->GetCipherCell(0), -1) << "the link broke";
+    EXPECT_NEAR(puzzle->GetRemainingTime(), 30.0f - 1.2f - 5.0f, 1e-3f);
+    ASSERT_TRUE(PickCurrent());
+    ASSERT_TRUE(PickCurrent());
+    EXPECT_FALSE(puzzle->IsCompleted()) << "completion needs every link alive at once";
+    EXPECT_EQ(puzzle->GetCurrentCipher(), 0);
+    ASSERT_TRUE(PickCurrent());
+    EXPECT_TRUE(puzzle->IsCompleted());
+}
+
 }  // namespace
