@@ -7,8 +7,10 @@
 #include <map>
 #include <vector>
 
+#include "game/base/globals.h"
 #include "game/base/ports.h"
 #include "game/base/reset.h"
+#include "game/gui/gui_render.h"
 #include "game/gui/hacking.h"
 #include "game/gui/lockpick.h"
 #include "game/render/paint_quad.h"
@@ -281,6 +283,50 @@ TEST_F(HackingTest, ABrokenLinkCostsTimeAndSendsThePlayerRoundAgainAndABonusNeve
     EXPECT_EQ(puzzle->GetCurrentCipher(), 0);
     ASSERT_TRUE(PickCurrent());
     EXPECT_TRUE(puzzle->IsCompleted());
+}
+
+/// The system pointer at a client pixel of a 640 x 480 window.
+class TestPointer final : public SystemPointer {
+public:
+    bool GetClientPos(int& px, int& py, int& width, int& height) override {
+        px = x, py = y, width = 640, height = 480;
+        return true;
+    }
+    void WarpClient(int, int) override {}
+    void SetShown(bool) override {}
+    int x = 0, y = 0;
+};
+
+TEST_F(HackingTest, ThePointerSelectsAWheelAndPicksAGridCell) {
+    TestPointer pointer;
+    GamePort<SystemPointer>::Set(&pointer);
+    Globals().prefs.hardwareMouse = true;
+    platform::SeedRandom(100600);
+    Lockpick_Start(1, 4, 4, 4);
+    pointer.x = 100, pointer.y = 100;
+    Lockpick_Update(0.01f);
+    pointer.x = 200, pointer.y = 240;  // over the second wheel
+    Lockpick_Update(0.01f);
+    EXPECT_EQ(lockpick::GetState().selected, 1);
+    pointer.x = 20;  // left of the wheels
+    Lockpick_Update(0.01f);
+    EXPECT_EQ(lockpick::GetState().selected, -1);
+    Lockpick_Update(0.01f);
+    EXPECT_EQ(lockpick::GetState().selected, -1) << "a still pointer leaves the selection to the keys";
+    Minigames().LockpickSelectRight();
+    Lockpick_Update(0.01f);
+    EXPECT_EQ(lockpick::GetState().selected, 0);
+
+    puzzle->call("t", nullptr, "show");
+    // Cell (2, 1) of the 4 x 3 grid, whose origin is (252, 179) with cells of 34.
+    pointer.x = 252 + 2 * 34 + 17, pointer.y = 179 + 34 + 17;
+    puzzle->callInt("t", nullptr, "left_click", 1);
+    EXPECT_EQ(puzzle->GetCursorX(), 2);
+    EXPECT_EQ(puzzle->GetCursorY(), 1);
+    pointer.x = 10;
+    puzzle->callInt("t", nullptr, "left_click", 1);
+    EXPECT_EQ(puzzle->GetCursorX(), 2) << "outside the grid nothing is picked";
+    GamePort<SystemPointer>::Clear(&pointer);
 }
 
 }  // namespace
