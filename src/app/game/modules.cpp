@@ -38,6 +38,7 @@
 #include "game/frontend/pause.h"
 #include "game/gui/font_mgr.h"
 #include "game/gui/gui_render.h"
+#include "game/gui/hacking.h"
 #include "game/gui/letterbox.h"
 #include "game/gui/onscreen_text.h"
 #include "game/gui/subtitle.h"
@@ -49,6 +50,8 @@
 #include "game/input/mouse_input.h"
 #include "game/input/movement_helper.h"
 #include "game/input/pad_input.h"
+#include "game/inventory/inventory.h"
+#include "game/inventory/inventory_render.h"
 #include "game/location/location_init.h"
 #include "game/nav/navigation_graph_actor.h"
 #include "game/prefs/preference.h"
@@ -143,6 +146,7 @@ constexpr v3d_CompTableEntry kModEngObjTable[] = {
     v3d_CompEntry<Subtitle>("subtitle"),
     v3d_CompEntry<LoadTree>("loadtree"),
     v3d_CompEntry<GUIRender>("guirender"),
+    v3d_CompEntry<Hacking>("hacking"),
     v3d_CompEntry<gui::FontMgr>("fontmgr"),
     v3d_CompEntry<ConversationLog>("conversationlog"),
     v3d_CompEntry<FrontEnd>("frontend"),
@@ -158,6 +162,9 @@ constexpr v3d_CompTableEntry kModEngObjTable[] = {
     v3d_CompInstanceEntry<FocusFieldManager>("focusfieldmanager"),
     v3d_CompInstanceEntry<PositionRegister>("positionregister"),
     v3d_CompEntry<Item>("item"),
+    v3d_CompEntry<InventoryItem>("inventoryitem"),
+    v3d_CompEntry<Inventory>("inventory"),
+    v3d_CompEntry<InventoryRender>("inventoryrender"),
     v3d_CompEntry<Journal>("journal"),
     v3d_CompEntry<MessageLog>("messagelog"),
     v3d_CompEntry<Character>("character"),

@@ -13,6 +13,7 @@ void ResetPorts() noexcept {
     GamePort<PreferencesPort>::Set(nullptr);
     GamePort<StoryPort>::Set(nullptr);
     GamePort<InventoryDisplayPort>::Set(nullptr);
+    GamePort<FrontEndScreensPort>::Set(nullptr);
     GamePort<LightingPort>::Set(nullptr);
     GamePort<LightingPort>::Get().Reset();
 }

@@ -19,6 +19,7 @@
 
 class v3d_CEngPos;
 class v3d_CFrmActor;
+class v3d_CUtilPtrBase;
 
 template <class P>
 class GamePort {
@@ -189,6 +190,22 @@ public:
     virtual void SetInventory(v3d_CFrmActor* /*inventory*/) {}
 };
 
+/// The front end's table of screens by id, through which parts below it place, open and close their
+/// screens. Default: no front end; nothing opens.
+class FrontEndScreensPort {
+public:
+    virtual ~FrontEndScreensPort() = default;
+    /// A front end exists.
+    virtual bool IsPresent() { return false; }
+    /// Puts a screen (a `gui::Screen`) made elsewhere into the table under the id; the front end holds
+    /// it counted from then on.
+    virtual void PutScreen(int /*id*/, v3d_CUtilPtrBase* /*screen*/) {}
+    /// Opens the screen of the id on the stack; false when it is missing or refused to open.
+    virtual bool OpenScreen(int /*id*/) { return false; }
+    /// Closes the screen of the id where it is open; nothing otherwise.
+    virtual void CloseScreen(int /*id*/) {}
+};
+
 inline MainCharacterPort& MainCharacter() noexcept {
     return GamePort<MainCharacterPort>::Get();
 }
@@ -222,6 +239,10 @@ inline StoryPort& Story() noexcept {
 
 inline InventoryDisplayPort& InventoryDisplay() noexcept {
     return GamePort<InventoryDisplayPort>::Get();
+}
+
+inline FrontEndScreensPort& FrontEndScreens() noexcept {
+    return GamePort<FrontEndScreensPort>::Get();
 }
 
 /// Clears every port of this header.

@@ -101,6 +101,7 @@ public:
     void HaltMotion() override;
     zt_CModMetaStateEngine* GetMetaStateEngine() const override;
     v3d_CFrmActor* GetMotionActor() const override;
+    v3d_CFrmActor* GetInventoryActor() const override { return m_inventory.Get(); }
 
     CharacterSound* GetCharacterSound() const override { return m_sound.Get(); }
     /// A sound volume passes itself on to the character sound; nothing without one.

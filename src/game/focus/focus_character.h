@@ -21,6 +21,9 @@ public:
     /// The character's motion manager as an actor, or null (borrowed for the caller's step); the focus
     /// asks it `floatCall` "get_lookatangle".
     virtual v3d_CFrmActor* GetMotionActor() const = 0;
+    /// The character's inventory actor (its "inventory_actor" link), or null (borrowed for the caller's
+    /// step).
+    virtual v3d_CFrmActor* GetInventoryActor() const { return nullptr; }
 
 protected:
     ~FocusCharacter() = default;

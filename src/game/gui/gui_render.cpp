@@ -1,4 +1,5 @@
 #include "game/gui/gui_render.h"
+#include "game/gui/lockpick.h"
 
 #include <algorithm>
 #include <cmath>
@@ -72,6 +73,8 @@ struct Shared {
     HookKey tearDownHook = 0;
     HookKey childReloadHook = 0;
     DisplayPainter painter;
+    /// The last step's frame time, for the paint's minigame step.
+    float frameTime = 0.0f;
 };
 
 Shared& Held() {
@@ -352,15 +355,20 @@ void GUIRender::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
         });
     }
     GUIRender_UpdateAspectRatio();
+    Lockpick_ServePort();
     InterfaceReadyHooks().Run();
 }
 
 void GUIRender::DoneActor() {
-    if (Held().actor == this) GUIRender_ReleaseAll();
+    if (Held().actor == this) {
+        Lockpick_ClearPort();
+        GUIRender_ReleaseAll();
+    }
     v3d_CFrmActor::DoneActor();
 }
 
 void GUIRender::Action(float frameTime) {
+    Held().frameTime = frameTime;
     GUIRender_ResolveStates();
     PrepareSpeedTrails();
     DrawFocusMarker();
@@ -580,6 +588,8 @@ void KeepPointerInArea() {
 }  // namespace
 
 void GUIRender_Paint() {
+    // The lock-pick steps and draws before the pointer, which it may ask for.
+    Lockpick_Update(Held().frameTime);
     GameGlobals& g = Globals();
     bool justShown = false;
     if (g.cursorRequest && g.prefs.controller == 1) {

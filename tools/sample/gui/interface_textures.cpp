@@ -153,6 +153,70 @@ SampleFile PadSheet(const std::string& name, const Colour (&colours)[4]) {
     });
 }
 
+/// The lock-pick's atlas (256 x 256): eight symbols in the left half, four rows of two; the socket
+/// (tinted) and its rim in the top row's right half; the match marker and the selection ring below
+/// them; the wheel body, a disc, in the lower-right quarter.
+SampleFile LockpickAtlas() {
+    return Texture("lockpick.png", 256, 256, [](float x, float y) {
+        const int col = static_cast<int>(x / 64), row = static_cast<int>(y / 64);
+        const float cx = static_cast<float>(col) * 64 + 32, cy = static_cast<float>(row) * 64 + 32;
+        const float lx = x - cx, ly = y - cy;
+        if (col < 2) {
+            // Symbol (col x 4 + row): a white mark of its own shape.
+            float d = 0;
+            switch (col * 4 + row) {
+                case 0: d = Disc(lx, ly, 0, 0, 18); break;
+                case 1: d = RoundRect(lx, ly, -16, -16, 16, 16, 2); break;
+                case 2: d = std::max(std::fabs(lx) + std::fabs(ly) - 22, -1.0f); break;
+                case 3: d = std::min(RoundRect(lx, ly, -20, -5, 20, 5, 1), RoundRect(lx, ly, -5, -20, 5, 20, 1)); break;
+                case 4: d = std::fabs(Disc(lx, ly, 0, 0, 16)) - 4; break;
+                case 5: d = std::max(ly - 14, std::fabs(lx) * 1.7f - ly - 20); break;
+                case 6: d = std::min(Disc(lx, ly, -9, 0, 9), Disc(lx, ly, 9, 0, 9)); break;
+                default: d = std::fabs(RoundRect(lx, ly, -16, -16, 16, 16, 4)) - 4; break;
+            }
+            return Colour{1, 1, 1, Cover(d)};
+        }
+        if (row == 0 && col == 2) return Colour{1, 1, 1, Cover(Disc(x, y, cx, cy, 28))};
+        if (row == 0) return Colour{kGold.r, kGold.g, kGold.b, Cover(std::fabs(Disc(x, y, cx, cy, 28)) - 2)};
+        if (row == 1 && col == 3)
+            return Colour{0.4f, 0.9f, 0.4f, Cover(std::max(std::fabs(lx) - 12, std::fabs(ly) - 28))};
+        if (row == 1) return Colour{1, 1, 0.6f, Cover(std::fabs(Disc(x, y, cx, cy, 24)) - 3)};
+        // The body: a dark disc with a gold rim over the whole quarter.
+        const float d = Disc(x, y, 192, 192, 62);
+        const Colour c = Over(kGold, Cover(std::fabs(d + 3) - 2), {0.25f, 0.22f, 0.20f, 1});
+        return Colour{c.r, c.g, c.b, Cover(d)};
+    });
+}
+
+/// The symbol puzzle's atlas (256 x 256, cells of 32): three layers of four marks each in rows 0 to 2
+/// (outer, middle, inner; a symbol stacks one of each), the time-bar square, the grid line and the
+/// link band in row 0 from column 4, and the cursor's glow over the lower-right quarter.
+SampleFile HackingAtlas() {
+    return Texture("hacking_symbols.png", 256, 256, [](float x, float y) {
+        if (x >= 128 && y >= 128) {
+            const float r = std::hypot(x - 192, y - 192) / 64;
+            return Colour{0.6f, 0.7f, 1, std::max(0.0f, 1 - r) * 0.6f};
+        }
+        const int col = static_cast<int>(x / 32), row = static_cast<int>(y / 32);
+        const float lx = x - (static_cast<float>(col) * 32 + 16), ly = y - (static_cast<float>(row) * 32 + 16);
+        if (row == 0 && col == 4) return Colour{1, 1, 1, Cover(RoundRect(lx, ly, -13, -13, 13, 13, 3))};
+        if (row == 0 && col == 5) return kWhite;
+        if (row == 0 && col == 6) return Colour{1, 1, 1, Cover(std::fabs(ly) - 10)};
+        if (row > 2 || col > 3) return kClear;
+        const float scale = row == 0 ? 14.0f : row == 1 ? 9.0f : 4.0f;
+        float d = 0;
+        switch (col) {
+            case 0: d = std::fabs(Disc(lx, ly, 0, 0, scale)) - 1.5f; break;
+            case 1: d = std::fabs(RoundRect(lx, ly, -scale, -scale, scale, scale, 1)) - 1.5f; break;
+            case 2: d = std::fabs(std::fabs(lx) + std::fabs(ly) - scale) - 1.5f; break;
+            default:
+                d = std::min(std::fabs(lx), std::fabs(ly)) - 1.5f + std::max(0.0f, std::hypot(lx, ly) - scale);
+                break;
+        }
+        return Colour{1, 1, 1, Cover(d)};
+    });
+}
+
 }  // namespace
 
 SampleFiles InterfaceTextures_Files() {
@@ -247,6 +311,19 @@ SampleFiles InterfaceTextures_Files() {
         return Colour{0.8f, 0.8f, 0.8f,
                       Cover(std::min(RoundRect(x, y, 22, 4, 42, 60, 3), RoundRect(x, y, 4, 22, 60, 42, 3)))};
     }));
+
+    // The inventory's box, combine and refusal icons, and the minigames' atlases.
+    files.push_back(Texture("gui_inventory_box.png", 64, 64, Panel(64, 64, 10, {0.10f, 0.09f, 0.08f, 0.75f}, kGold)));
+    files.push_back(Icon("inventory/plus.png", 64, green, [](float x, float y) {
+        return std::min(RoundRect(x, y, -18, -5, 18, 5, 1), RoundRect(x, y, -5, -18, 5, 18, 1));
+    }));
+    files.push_back(Icon("inventory/forbidden.png", 64, red, [](float x, float y) {
+        const float ring = std::fabs(std::hypot(x, y) - 18) - 4;
+        const float bar = std::fabs((x - y) / std::numbers::sqrt2_v<float>) - 4 + std::max(0.0f, std::hypot(x, y) - 18);
+        return std::min(ring, bar);
+    }));
+    files.push_back(LockpickAtlas());
+    files.push_back(HackingAtlas());
 
     // The frame's second set and its background.
     AddFrameSet(files, "frame01", 16);
