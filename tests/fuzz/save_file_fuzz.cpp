@@ -13,6 +13,7 @@
 
 #include "fuzz/fuzz_input.h"
 #include "game/world/save_file.h"
+#include "game/world/save_game.h"
 #include "game/world/save_slot.h"
 #include "util/quilm/tree.h"
 
@@ -24,9 +25,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
         for (int y = 0; y < 3; ++y)
             for (int x = 0; x < 4; ++x) picture->At(x, y) = 0xFF000000u | std::uint32_t(y << 8 | x);
         for (const bool thumbnail : {false, true}) {
-            v3d_CUtilQlmChunkPtr chunk = QlmChunk_New();
-            SaveFile::WriteHeader(*chunk,
+            const v3d_CUtilPtr<SaveGame> save = new SaveGame(3);
+            SaveFile::WriteHeader(*save,
                                   SaveHeader{3, 20260101, 2.5f, 100417, 100999, thumbnail ? picture.Get() : nullptr});
+            v3d_CUtilQlmChunkPtr chunk = save->GetChunkPtr();
             QlmChunk_GetOrAddField(chunk.Get(), SaveFile::kActors);
             v3d_UtilQlmAddIntField(chunk.Get(), "lantern_count", 41);
             v3d_UtilQlmAddStrField(chunk.Get(), "ferry", "paid");
