@@ -1,0 +1,240 @@
+#!/usr/bin/env python3
+"""Fails when code under src/ compares an actor's command with a text literal (`cmd == "open"`,
+`"open" != cmd`, `strcmp(cmd, "open")`, `cmd.View() == "open"`, ...). An actor lists its commands as the
+rows of frm/actor/cmd_table.h (or the handle rows of mod/engbase/cmd_table.h), so that a name and its
+meaning are written in one place. Comments are not read.
+
+The files in PENDING still hold the given number of such comparisons, to be moved onto rows: one of them
+fails when its number grows, and also when it falls, so that the list stays true (lower the figure, or
+drop the file once it reaches 0).
+
+    tools/check_cmd_names.py              checks src/
+    tools/check_cmd_names.py --self-test  runs the checker's own tests
+"""
+import re
+import sys
+import tempfile
+import unittest
+from pathlib import Path
+
+# Files still to move onto rows, with the number of comparisons each holds today.
+PENDING = {
+    "src/app/shell/app_root.cpp": 18,
+    "src/game/action/criteria_collector.cpp": 1,
+    "src/game/action/meta_state_engine.cpp": 5,
+    "src/game/action/rnd_state_changer.cpp": 2,
+    "src/game/anim/anim_system.cpp": 1,
+    "src/game/anim/bones_skel_extend.cpp": 1,
+    "src/game/focus/focus_field_manager.cpp": 3,
+    "src/game/focus/focus_point.cpp": 2,
+    "src/game/focus/interaction_manager.cpp": 1,
+    "src/game/focus/interaction_menu.cpp": 1,
+    "src/game/input/cmd_converter.cpp": 3,
+    "src/game/input/motion_input_lock.cpp": 3,
+    "src/game/input/mouse_button_controller.cpp": 1,
+    "src/game/location/location_init.cpp": 3,
+    "src/game/world/extern_child.cpp": 1,
+    "src/game/world/game_state.cpp": 1,
+    "src/game/world/level_manager.cpp": 6,
+    "src/game/world/load_tree.cpp": 8,
+    "src/mod/core/bag.cpp": 1,
+    "src/mod/core/capsule.cpp": 2,
+    "src/mod/core/container.h": 2,
+    "src/mod/core/deleg_ctrl.cpp": 7,
+    "src/mod/core/evt_mgr_actor.cpp": 2,
+    "src/mod/core/extern.cpp": 13,
+    "src/mod/core/factory_actor.cpp": 3,
+    "src/mod/core/on_action.cpp": 3,
+    "src/mod/core/param_to_cmd.cpp": 1,
+    "src/mod/core/pool.cpp": 2,
+    "src/mod/core/producer.cpp": 4,
+    "src/mod/core/serialize.cpp": 11,
+    "src/mod/core/switch.cpp": 7,
+    "src/mod/engbase/camera_ctrl.cpp": 10,
+    "src/mod/engbase/client_link.cpp": 13,
+    "src/mod/engbase/client_mode.cpp": 4,
+    "src/mod/engbase/client_transf.cpp": 3,
+    "src/mod/engbase/eng_factory_actor.cpp": 1,
+    "src/mod/engbase/local_image.cpp": 2,
+    "src/mod/engbase/mark_actors.cpp": 6,
+    "src/mod/engbase/render_stat_actor.cpp": 3,
+    "src/mod/engbase/serv_link.cpp": 13,
+    "src/mod/engbase/serv_mgr.cpp": 3,
+    "src/mod/engbase/sound_port_actor.cpp": 4,
+    "src/mod/engbase/state_actor.cpp": 5,
+    "src/mod/engbase/view_ctx_actor.cpp": 2,
+    "src/mod/engbase/view_port.cpp": 13,
+    "src/mod/engobj/box.cpp": 2,
+    "src/mod/engobj/inform_mgr.cpp": 10,
+    "src/mod/engobj/inform_switch.cpp": 4,
+    "src/mod/engobj/inform_targets.cpp": 19,
+    "src/mod/engobj/load_tree.cpp": 8,
+    "src/mod/engobj/mode.cpp": 3,
+    "src/mod/engobj/notifiers.cpp": 6,
+    "src/mod/engobj/pos_actors.cpp": 2,
+    "src/mod/engobj/pos_id_disp.cpp": 1,
+    "src/mod/engobj/resp_actors.cpp": 13,
+    "src/mod/engobj/tex_change.cpp": 14,
+    "src/mod/engobj/transf_actors.cpp": 4,
+    "src/mod/engobj/wake.cpp": 12,
+    "src/mod/entity/detect_motion.cpp": 2,
+    "src/mod/entity/follow_transf.cpp": 12,
+    "src/mod/entity/mark.cpp": 4,
+    "src/mod/entity/motion_client.cpp": 5,
+    "src/mod/entity/motion_input.cpp": 4,
+    "src/mod/entity/motion_server.cpp": 13,
+    "src/mod/entity/relays.cpp": 5,
+    "src/mod/entity/search.cpp": 10,
+    "src/mod/entity/transf_store.cpp": 5,
+    "src/mod/entity/walk_goto.cpp": 4,
+    "src/mod/entity/walk_phys.cpp": 8,
+    "src/mod/io/gfx_eng.cpp": 8,
+    "src/mod/io/info_collect.cpp": 1,
+    "src/mod/io/info_frame_time.cpp": 8,
+    "src/mod/io/info_msg.cpp": 5,
+    "src/mod/io/info_paint.cpp": 1,
+    "src/mod/io/info_source.cpp": 4,
+    "src/mod/io/input.cpp": 16,
+    "src/mod/io/input_cfg.cpp": 1,
+    "src/mod/quilm/data.cpp": 42,
+}
+
+_NAME = r"\bcmd\b(?:\s*\.\s*(?:View|GetChars)\s*\(\s*\))?"
+_LITERAL = r'(?:std::string_view\s*\(\s*)?"(?:[^"\\\n]|\\.)*"'
+COMPARISONS = [
+    re.compile(_NAME + r"\s*[!=]=\s*" + _LITERAL),
+    re.compile(_LITERAL + r"\s*[!=]=\s*" + _NAME),
+    re.compile(r"\bstr(?:n?cmp|casecmp|icmp)\s*\(\s*" + _NAME + r"\s*,\s*" + _LITERAL),
+    re.compile(r"\bstr(?:n?cmp|casecmp|icmp)\s*\(\s*" + _LITERAL + r"\s*,\s*" + _NAME),
+    re.compile(_NAME + r"\s*\.\s*(?:Equals|compare|Compare|starts_with|StartsWith)\s*\(\s*" + _LITERAL),
+]
+
+# A text literal, a character literal, or a comment (line or block): what the comment stripper skips.
+_TOKENS = re.compile(r'"(?:[^"\\\n]|\\.)*"|\'(?:[^\'\\\n]|\\.)*\'|//[^\n]*|/\*.*?\*/', re.S)
+
+
+def without_comments(text):
+    """The text with every comment blanked out (its line breaks kept), literals untouched."""
+
+    def blank(m):
+        token = m.group(0)
+        if token.startswith("//") or token.startswith("/*"):
+            return re.sub(r"[^\n]", " ", token)
+        return token
+
+    return _TOKENS.sub(blank, text)
+
+
+def comparisons(text):
+    """The line numbers of the comparisons in the text, one for each."""
+    code = without_comments(text)
+    found = []
+    for pattern in COMPARISONS:
+        for m in pattern.finditer(code):
+            found.append(code.count("\n", 0, m.start()) + 1)
+    return sorted(found)
+
+
+def check(root, pending):
+    """Answers the error lines for the tree under `root` (a src/ folder) and its list of pending files."""
+    errors = []
+    counts = {}
+    for path in sorted(root.rglob("*")):
+        if path.suffix not in (".h", ".cpp"):
+            continue
+        rel = "src/" + path.relative_to(root).as_posix()
+        lines = comparisons(path.read_text(errors="replace"))
+        counts[rel] = len(lines)
+        allowed = pending.get(rel, 0)
+        if len(lines) > allowed:
+            where = ", ".join(str(n) for n in lines)
+            if allowed:
+                errors.append(f"{rel}: {len(lines)} comparisons of a command with a text (lines {where}), "
+                              f"{allowed} allowed while it waits for its rows")
+            else:
+                errors.append(f"{rel}:{lines[0]}: a command compared with a text (lines {where}); "
+                              "list the command as a row (frm/actor/cmd_table.h)")
+    for rel, allowed in sorted(pending.items()):
+        have = counts.get(rel, 0)
+        if have < allowed:
+            errors.append(f"{rel}: {have} comparisons left of the {allowed} listed in tools/check_cmd_names.py; "
+                          "lower its figure there" + (" (drop the line)" if have == 0 else ""))
+    return errors
+
+
+def main():
+    errors = check(Path(__file__).resolve().parent.parent / "src", PENDING)
+    for e in errors:
+        print(e)
+    if errors:
+        print(f"{len(errors)} command name error(s)")
+        return 1
+    left = sum(PENDING.values())
+    print(f"command names: ok ({left} comparison(s) left in {len(PENDING)} listed file(s))")
+    return 0
+
+
+class CheckerTest(unittest.TestCase):
+    """Each case lays out a small src/ tree and names the errors it must give."""
+
+    def errors_of(self, files, pending=None):
+        with tempfile.TemporaryDirectory() as tmp:
+            root = Path(tmp) / "src"
+            for rel, text in files.items():
+                (root / rel).parent.mkdir(parents=True, exist_ok=True)
+                (root / rel).write_text(text)
+            return check(root, pending or {})
+
+    def test_every_spelling_of_a_comparison_fails(self):
+        cases = [
+            'if (cmd == "open") return Open();',
+            'if (cmd != "open") return;',
+            'if (!(cmd == "open")) return;',
+            'const bool store = cmd=="store";',
+            'if ("open" == cmd) return;',
+            'if (std::strcmp(cmd, "open") == 0) return;',
+            'if (strcmp("open", cmd) == 0) return;',
+            'if (cmd.View() == "open") return;',
+            'if (cmd.GetChars() != "a \\"quoted\\" name") return;',
+            'if (cmd == std::string_view("open")) return;',
+            'if (cmd.Equals("open")) return;',
+        ]
+        for line in cases:
+            with self.subTest(line=line):
+                errors = self.errors_of({"mod/core/door.cpp": "void f() {\n    " + line + "\n}\n"})
+                self.assertEqual(len(errors), 1)
+                self.assertIn("src/mod/core/door.cpp:2: a command compared with a text", errors[0])
+
+    def test_rows_comments_other_names_and_named_texts_pass(self):
+        text = (
+            "// The old form was: if (cmd == \"open\") return Open();\n"
+            "/* if (cmd == \"close\") */\n"
+            'constexpr Row kRows[] = {{"open", &Open}, {"close", &Close}};\n'
+            'const char* hint = "cmd == \\"open\\"";\n'
+            'if (name == "open" || command == "close") return;\n'
+            "if (cmd == m_motionCommand || cmd.View() == kObjCall) return;\n"
+            "if (subcmd == 1) return;\n"
+        )
+        self.assertEqual(self.errors_of({"game/world/door.cpp": text}), [])
+
+    def test_a_pending_file_may_keep_its_number_and_no_more(self):
+        two = 'void f() {\n    if (cmd == "a") return;\n    if (cmd == "b") return;\n}\n'
+        self.assertEqual(self.errors_of({"mod/io/input.cpp": two}, {"src/mod/io/input.cpp": 2}), [])
+        errors = self.errors_of({"mod/io/input.cpp": two}, {"src/mod/io/input.cpp": 1})
+        self.assertEqual(len(errors), 1)
+        self.assertIn("2 comparisons of a command with a text (lines 2, 3), 1 allowed", errors[0])
+
+    def test_a_pending_figure_above_what_is_left_fails_so_that_the_list_stays_true(self):
+        one = 'void f() {\n    if (cmd == "a") return;\n}\n'
+        errors = self.errors_of({"mod/io/input.cpp": one, "mod/io/gone.cpp": ""},
+                                {"src/mod/io/input.cpp": 3, "src/mod/io/gone.cpp": 1})
+        self.assertEqual(len(errors), 2)
+        self.assertIn("src/mod/io/gone.cpp: 0 comparisons left of the 1 listed", errors[0])
+        self.assertIn("(drop the line)", errors[0])
+        self.assertIn("src/mod/io/input.cpp: 1 comparisons left of the 3 listed", errors[1])
+
+
+if __name__ == "__main__":
+    if sys.argv[1:] == ["--self-test"]:
+        unittest.main(argv=sys.argv[:1], verbosity=1)
+    sys.exit(main())
