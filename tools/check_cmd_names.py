@@ -19,7 +19,6 @@ from pathlib import Path
 
 # Files still to move onto rows, with the number of comparisons each holds today.
 PENDING = {
-    "src/app/shell/app_root.cpp": 18,
     "src/game/action/criteria_collector.cpp": 1,
     "src/game/action/meta_state_engine.cpp": 5,
     "src/game/action/rnd_state_changer.cpp": 2,
