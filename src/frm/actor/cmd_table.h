@@ -54,7 +54,13 @@ struct v3d_FrmValueRow {
     R (*read)(Self& self, v3d_FrmCaller caller, P... params);
 };
 
+/// A row that only names a command: for the lists that answer whether an actor knows one (`HasCmd`).
+struct v3d_FrmNameRow {
+    const char* name;
+};
+
 /// The first row named cmd, or null.
+
 template <class Row>
 const Row* v3d_FrmFindCmd(std::span<const Row> rows, v3d_CFrmCmd cmd) {
     for (const Row& row : rows)
