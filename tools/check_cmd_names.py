@@ -36,14 +36,6 @@ PENDING = {
     "src/game/world/game_state.cpp": 1,
     "src/game/world/level_manager.cpp": 6,
     "src/game/world/load_tree.cpp": 8,
-    "src/mod/io/gfx_eng.cpp": 8,
-    "src/mod/io/info_collect.cpp": 1,
-    "src/mod/io/info_frame_time.cpp": 8,
-    "src/mod/io/info_msg.cpp": 5,
-    "src/mod/io/info_paint.cpp": 1,
-    "src/mod/io/info_source.cpp": 4,
-    "src/mod/io/input.cpp": 16,
-    "src/mod/io/input_cfg.cpp": 1,
     "src/mod/quilm/data.cpp": 42,
 }
 
