@@ -36,7 +36,6 @@ PENDING = {
     "src/game/world/game_state.cpp": 1,
     "src/game/world/level_manager.cpp": 6,
     "src/game/world/load_tree.cpp": 8,
-    "src/mod/quilm/data.cpp": 42,
 }
 
 _NAME = r"\bcmd\b(?:\s*\.\s*(?:View|GetChars)\s*\(\s*\))?"
