@@ -32,10 +32,7 @@ PENDING = {
     "src/game/input/motion_input_lock.cpp": 3,
     "src/game/input/mouse_button_controller.cpp": 1,
     "src/game/location/location_init.cpp": 3,
-    "src/game/world/extern_child.cpp": 1,
     "src/game/world/game_state.cpp": 1,
-    "src/game/world/level_manager.cpp": 6,
-    "src/game/world/load_tree.cpp": 8,
 }
 
 _NAME = r"\bcmd\b(?:\s*\.\s*(?:View|GetChars)\s*\(\s*\))?"
