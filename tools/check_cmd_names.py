@@ -19,8 +19,6 @@ from pathlib import Path
 
 # Files still to move onto rows, with the number of comparisons each holds today.
 PENDING = {
-    "src/game/action/criteria_collector.cpp": 1,
-    "src/game/action/meta_state_engine.cpp": 5,
     "src/game/anim/anim_system.cpp": 1,
     "src/game/anim/bones_skel_extend.cpp": 1,
     "src/game/focus/focus_field_manager.cpp": 3,
