@@ -25,8 +25,6 @@ PENDING = {
     "src/game/focus/focus_point.cpp": 2,
     "src/game/focus/interaction_manager.cpp": 1,
     "src/game/focus/interaction_menu.cpp": 1,
-    "src/game/input/motion_input_lock.cpp": 3,
-    "src/game/input/mouse_button_controller.cpp": 1,
     "src/game/location/location_init.cpp": 3,
     "src/game/world/game_state.cpp": 1,
 }
