@@ -19,8 +19,6 @@ from pathlib import Path
 
 # Files still to move onto rows, with the number of comparisons each holds today.
 PENDING = {
-    "src/game/anim/anim_system.cpp": 1,
-    "src/game/anim/bones_skel_extend.cpp": 1,
     "src/game/focus/focus_field_manager.cpp": 3,
     "src/game/focus/focus_point.cpp": 2,
     "src/game/focus/interaction_manager.cpp": 1,
