@@ -23,7 +23,6 @@ PENDING = {
     "src/game/focus/focus_point.cpp": 2,
     "src/game/focus/interaction_manager.cpp": 1,
     "src/game/focus/interaction_menu.cpp": 1,
-    "src/game/world/game_state.cpp": 1,
 }
 
 _NAME = r"\bcmd\b(?:\s*\.\s*(?:View|GetChars)\s*\(\s*\))?"
