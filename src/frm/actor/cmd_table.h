@@ -59,12 +59,13 @@ struct v3d_FrmNameRow {
     const char* name;
 };
 
-/// The first row named cmd, or null.
-
+/// The first row named cmd, or null. The first bytes are compared before the whole names, so that
+/// most rows are passed over without a call.
 template <class Row>
 const Row* v3d_FrmFindCmd(std::span<const Row> rows, v3d_CFrmCmd cmd) {
+    const char* text = cmd.GetChars();
     for (const Row& row : rows)
-        if (cmd == row.name) return &row;
+        if (row.name[0] == text[0] && cmd == row.name) return &row;
     return nullptr;
 }
 
