@@ -121,18 +121,20 @@ int v3d_CModCoreCapsuleInt::intCall(const v3d_CUtilStr& info, v3d_CFrmActor* sen
 }
 
 void v3d_CModCoreCapsuleInt::call(const v3d_CUtilStr& info, v3d_CFrmActor* sender, v3d_CFrmCmd cmd) {
-    // A state row: the state that its command gives the outer part.
-    struct StateRow {
-        const char* name;
-        v3d_FrmActorState state;
+    // The state commands give their state to the outer part.
+    using Self = v3d_CModCoreCapsuleInt;
+    using State = v3d_FrmActorState;
+    static constexpr v3d_FrmCmdRow<Self> kRows[] = {
+        {"activate", [](Self& self, v3d_FrmCaller) { self.SetOuterState(State::Active); }},
+        {"deactivate", [](Self& self, v3d_FrmCaller) { self.SetOuterState(State::Deactive); }},
+        {"recycle", [](Self& self, v3d_FrmCaller) { self.SetOuterState(State::Recycle); }},
+        {"destroy", [](Self& self, v3d_FrmCaller) { self.SetOuterState(State::Destroy); }},
     };
-    static constexpr StateRow kStateCmds[] = {{"activate", v3d_FrmActorState::Active},
-                                              {"deactivate", v3d_FrmActorState::Deactive},
-                                              {"recycle", v3d_FrmActorState::Recycle},
-                                              {"destroy", v3d_FrmActorState::Destroy}};
-    const StateRow* row = v3d_FrmFindCmd(kStateCmds, cmd);
-    if (row == nullptr) return v3d_CFrmActor::call(info, sender, cmd);
-    if (const v3d_CFrmActorHold outer(m_outer.Get()); outer) outer->SetActorState(row->state);
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd)) v3d_CFrmActor::call(info, sender, cmd);
+}
+
+void v3d_CModCoreCapsuleInt::SetOuterState(v3d_FrmActorState state) {
+    if (const v3d_CFrmActorHold outer(m_outer.Get()); outer) outer->SetActorState(state);
 }
 
 void v3d_CModCoreCapsuleInt::callStr(const v3d_CUtilStr& info, v3d_CFrmActor* sender, v3d_CFrmCmd cmd,
