@@ -5,6 +5,7 @@
 // allocates, when anything is reported, or when a target misses a command.
 #include <benchmark/benchmark.h>
 
+#include <iterator>
 #include <string_view>
 
 #include "comp/util/factory_disp.h"
@@ -135,5 +136,25 @@ void DispatchCallStr(benchmark::State& state) {
     level.Check(state, 0, 0, calls);
 }
 BENCHMARK(DispatchCallStr);
+
+// An actor's own vocabulary: a "mod_core.switch" bound to the door is sent each of its six commands in
+// turn, the last ones found after the others; "go" reaches the door on every change and refresh.
+constexpr std::string_view kSwitch = "name \"switch\" target \"door\" cmd_off \"go\" cmd_on \"go\"\n";
+constexpr const char* kSwitchCmds[] = {"refresh",      "set_value_on",         "set_value_off",
+                                       "toggle_value", "set_value_on_refresh", "set_value_off_refresh"};
+// Starting off, every command of the round changes the value or refreshes it, and so sends "go".
+constexpr long long kSwitchSends = 6;
+
+void SwitchOwnCommands(benchmark::State& state) {
+    Level level;
+    level.hub = v3d_FrmCreateActor(level.env.Get(), "switch", "mod_core.switch", level.scope.Get(),
+                                   level.Config(kSwitch).Get());
+    const long long rounds = Run(state, level, [&level](v3d_CFrmActor& hub, int) {
+        for (const char* cmd : kSwitchCmds) hub.call(level.info, level.sender.Get(), cmd);
+    });
+    level.Check(state, rounds * kSwitchSends, 0, 0);
+    state.SetItemsProcessed(state.iterations() * static_cast<long long>(std::size(kSwitchCmds)));
+}
+BENCHMARK(SwitchOwnCommands);
 
 }  // namespace

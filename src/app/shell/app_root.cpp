@@ -1,5 +1,6 @@
 #include "app/shell/app_root.h"
 
+#include "frm/actor/cmd_table.h"
 #include "frm/actor/create.h"
 #include "frm/actor/env.h"
 #include "util/base/number_text.h"
@@ -122,71 +123,92 @@ void zt_CAppRootInt::Action(float frameTime) {
 // The program gives the root no command line, so its option and argument queries answer empty values.
 
 int zt_CAppRootInt::intCall(V3D_FRM_SLOT_PARAMS()) {
-    if (cmd == "extract_cmdline_opt" || cmd == "get_cmdline_arg") return 0;
+    using Self = zt_CAppRootInt;
+    static constexpr v3d_FrmValueRow<Self, int> kRows[] = {
+        {"extract_cmdline_opt", [](Self&, v3d_FrmCaller) { return 0; }},
+        {"get_cmdline_arg", [](Self&, v3d_FrmCaller) { return 0; }},
+    };
+    int answer = 0;
+    if (v3d_FrmRunValue(kRows, *this, {info, sender}, cmd, answer)) return answer;
     return v3d_CFrmActor::intCall(info, sender, cmd);
 }
 
 float zt_CAppRootInt::floatCall(V3D_FRM_SLOT_PARAMS()) {
-    if (cmd == "extract_cmdline_opt" || cmd == "get_cmdline_arg") return 0.0f;
+    using Self = zt_CAppRootInt;
+    static constexpr v3d_FrmValueRow<Self, float> kRows[] = {
+        {"extract_cmdline_opt", [](Self&, v3d_FrmCaller) { return 0.0f; }},
+        {"get_cmdline_arg", [](Self&, v3d_FrmCaller) { return 0.0f; }},
+    };
+    float answer = 0.0f;
+    if (v3d_FrmRunValue(kRows, *this, {info, sender}, cmd, answer)) return answer;
     return v3d_CFrmActor::floatCall(info, sender, cmd);
 }
 
 v3d_CUtilStr zt_CAppRootInt::strCall(V3D_FRM_SLOT_PARAMS()) {
-    if (cmd == "extract_cmdline_opt" || cmd == "get_cmdline_arg") return {};
+    using Self = zt_CAppRootInt;
+    static constexpr v3d_FrmValueRow<Self, v3d_CUtilStr> kRows[] = {
+        {"extract_cmdline_opt", [](Self&, v3d_FrmCaller) { return v3d_CUtilStr(); }},
+        {"get_cmdline_arg", [](Self&, v3d_FrmCaller) { return v3d_CUtilStr(); }},
+    };
+    v3d_CUtilStr answer;
+    if (v3d_FrmRunValue(kRows, *this, {info, sender}, cmd, answer)) return answer;
     return v3d_CFrmActor::strCall(info, sender, cmd);
 }
 
 v3d_CUtilQlmChunkPtr zt_CAppRootInt::chunkCall(V3D_FRM_SLOT_PARAMS()) {
-    if (cmd == "get_config") return m_defaultConfig;
+    using Self = zt_CAppRootInt;
+    static constexpr v3d_FrmValueRow<Self, v3d_CUtilQlmChunkPtr> kRows[] = {
+        {"get_config", [](Self& self, v3d_FrmCaller) { return self.m_defaultConfig; }},
+    };
+    v3d_CUtilQlmChunkPtr answer;
+    if (v3d_FrmRunValue(kRows, *this, {info, sender}, cmd, answer)) return answer;
     return v3d_CFrmActor::chunkCall(info, sender, cmd);
 }
 
 v3d_FrmObjPtr zt_CAppRootInt::objCall(V3D_FRM_SLOT_PARAMS()) {
-    if (cmd == "get_ctxobj") return m_ctxObj;
+    using Self = zt_CAppRootInt;
+    static constexpr v3d_FrmValueRow<Self, v3d_FrmObjPtr> kRows[] = {
+        {"get_ctxobj", [](Self& self, v3d_FrmCaller) { return self.m_ctxObj; }},
+    };
+    v3d_FrmObjPtr answer;
+    if (v3d_FrmRunValue(kRows, *this, {info, sender}, cmd, answer)) return answer;
     return v3d_CFrmActor::objCall(info, sender, cmd);
 }
 
 void zt_CAppRootInt::call(V3D_FRM_SLOT_PARAMS()) {
-    if (cmd == "quit") {
-        m_quit = true;
-        return;
-    }
-    if (cmd == "res_refresh_all") {
-        m_refreshAll = true;
-        return;
-    }
-    if (cmd == "ignore_frame_time") {
-        m_ignoreFrame = true;
-        return;
-    }
-    if (cmd == "compactify") {
-        if (GetEnv() != nullptr && GetEnv()->GetMemStack() != nullptr) GetEnv()->GetMemStack()->FreeUnused();
-        return;
-    }
-    v3d_CFrmActor::call(info, sender, cmd);
+    using Self = zt_CAppRootInt;
+    static constexpr v3d_FrmCmdRow<Self> kRows[] = {
+        {"quit", [](Self& self, v3d_FrmCaller) { self.m_quit = true; }},
+        {"res_refresh_all", [](Self& self, v3d_FrmCaller) { self.m_refreshAll = true; }},
+        {"ignore_frame_time", [](Self& self, v3d_FrmCaller) { self.m_ignoreFrame = true; }},
+        {"compactify",
+         [](Self& self, v3d_FrmCaller) {
+             v3d_CFrmEnv* env = self.GetEnv();
+             if (env != nullptr && env->GetMemStack() != nullptr) env->GetMemStack()->FreeUnused();
+         }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd)) v3d_CFrmActor::call(info, sender, cmd);
 }
 
 void zt_CAppRootInt::callInt(V3D_FRM_SLOT_PARAMS(, int param)) {
-    if (cmd == "select_cmdline_arg") {
-        m_cmdLineArg = param;
-        return;
-    }
-    v3d_CFrmActor::callInt(info, sender, cmd, param);
+    using Self = zt_CAppRootInt;
+    static constexpr v3d_FrmCmdRow<Self, int> kRows[] = {
+        {"select_cmdline_arg", [](Self& self, v3d_FrmCaller, int arg) { self.m_cmdLineArg = arg; }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, param)) v3d_CFrmActor::callInt(info, sender, cmd, param);
 }
 
 void zt_CAppRootInt::callStr(V3D_FRM_SLOT_PARAMS(, const v3d_CUtilStr& param)) {
-    if (cmd == "select_cmdline_opt") {
-        m_cmdLineOpt = param;
-        return;
-    }
-    if (cmd == "report_info") return ReportInfo(kAppRootUserInfo, param);
-    if (cmd == "report_error") return ReportError(kAppRootUserError, param);
-    if (cmd == "fatal_error") v3d_UtilMsgThrow(kAppRootFatalUserError, param);
-    if (cmd == "res_refresh") {
-        m_refreshQueue.push_back(param);
-        return;
-    }
-    v3d_CFrmActor::callStr(info, sender, cmd, param);
+    using Self = zt_CAppRootInt;
+    using Text = const v3d_CUtilStr&;
+    static constexpr v3d_FrmCmdRow<Self, Text> kRows[] = {
+        {"select_cmdline_opt", [](Self& self, v3d_FrmCaller, Text opt) { self.m_cmdLineOpt = opt; }},
+        {"report_info", [](Self& self, v3d_FrmCaller, Text text) { self.ReportInfo(kAppRootUserInfo, text); }},
+        {"report_error", [](Self& self, v3d_FrmCaller, Text text) { self.ReportError(kAppRootUserError, text); }},
+        {"fatal_error", [](Self&, v3d_FrmCaller, Text text) { v3d_UtilMsgThrow(kAppRootFatalUserError, text); }},
+        {"res_refresh", [](Self& self, v3d_FrmCaller, Text name) { self.m_refreshQueue.push_back(name); }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, param)) v3d_CFrmActor::callStr(info, sender, cmd, param);
 }
 
 zt_CAppRoot::zt_CAppRoot(const v3d_CUtilStr& name, v3d_CFrmEnv* env) : m_inner(new zt_CAppRootInt(name, env)) {

@@ -2,13 +2,15 @@
 ///
 /// An actor is a counted component that eyes can watch. It has a name for messages (by default the
 /// info text of its creation request), a lifecycle state that it reports to its owner, and the 27 call
-/// slots of call_slots.h. A derived actor overrides the slots whose commands it knows, compares `cmd`
-/// with them and hands every other command to the base slot, which reports it as not understood and
-/// answers the zero of its type:
+/// slots of call_slots.h. A derived actor overrides the slots whose commands it knows, lists them as the
+/// rows of cmd_table.h and hands every other command to the base slot, which reports it as not
+/// understood and answers the zero of its type:
 ///
 ///     void call(const v3d_CUtilStr& info, v3d_CFrmActor* sender, v3d_CFrmCmd cmd) override {
-///         if (cmd == "open") return Open();
-///         v3d_CFrmActor::call(info, sender, cmd);
+///         static constexpr v3d_FrmCmdRow<Door> kRows[] = {
+///             {"open", [](Door& self, v3d_FrmCaller) { self.Open(); }},
+///         };
+///         if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd)) v3d_CFrmActor::call(info, sender, cmd);
 ///     }
 ///
 /// Reports go to the message handler of the actor's environment; an actor without environment or

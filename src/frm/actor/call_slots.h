@@ -47,9 +47,9 @@ using v3d_FrmObjPtr = v3d_CUtilPtr<v3d_CCompObj>;
 
 /// The command name of a call: a zero-terminated text borrowed for the length of the call, compared
 /// byte for byte and case-sensitively. Built from a literal, a text or a shared string (which must
-/// outlive the call); null reads as "".
-///
-///     if (cmd == "open") return Open();
+/// outlive the call); null reads as "". An actor finds its own commands through the rows of
+/// cmd_table.h, which compare with `==`; a slot compares a command itself only with a name it was
+/// configured with.
 class v3d_CFrmCmd {
 public:
     v3d_CFrmCmd(const char* text) noexcept : m_text(text != nullptr ? text : "") {}  // NOLINT: names are texts

@@ -46,18 +46,26 @@ struct v3d_FrmCmdRow {
     void (*run)(Self& self, v3d_FrmCaller caller, P... params);
 };
 
-/// A value call: the name and how its answer is made.
-template <class Self, class R>
+/// A value call: the name and how its answer is made from the slot's parameters P (none for the
+/// plain value slots such as `intCall`).
+template <class Self, class R, class... P>
 struct v3d_FrmValueRow {
     const char* name;
-    R (*read)(Self& self, v3d_FrmCaller caller);
+    R (*read)(Self& self, v3d_FrmCaller caller, P... params);
 };
 
-/// The first row named cmd, or null.
+/// A row that only names a command: for the lists that answer whether an actor knows one (`HasCmd`).
+struct v3d_FrmNameRow {
+    const char* name;
+};
+
+/// The first row named cmd, or null. The first bytes are compared before the whole names, so that
+/// most rows are passed over without a call.
 template <class Row>
 const Row* v3d_FrmFindCmd(std::span<const Row> rows, v3d_CFrmCmd cmd) {
+    const char* text = cmd.GetChars();
     for (const Row& row : rows)
-        if (cmd == row.name) return &row;
+        if (row.name[0] == text[0] && cmd == row.name) return &row;
     return nullptr;
 }
 
@@ -82,18 +90,19 @@ bool v3d_FrmRunCmd(const v3d_FrmCmdRow<Self, P...> (&rows)[N], Self& self, v3d_F
     return v3d_FrmRunCmd(std::span<const v3d_FrmCmdRow<Self, P...>>(rows), self, caller, cmd, params...);
 }
 
-/// Stores the answer of the row named cmd in `answer`; false, and `answer` untouched, without one.
-template <class Self, class R>
-bool v3d_FrmRunValue(std::span<const v3d_FrmValueRow<Self, R>> rows, Self& self, v3d_FrmCaller caller, v3d_CFrmCmd cmd,
-                     R& answer) {
-    const v3d_FrmValueRow<Self, R>* row = v3d_FrmFindCmd(rows, cmd);
+/// Stores the answer of the row named cmd, made from the parameters, in `answer`; false, and `answer`
+/// untouched, without one.
+template <class Self, class R, class... P>
+bool v3d_FrmRunValue(std::span<const v3d_FrmValueRow<Self, R, P...>> rows, Self& self, v3d_FrmCaller caller,
+                     v3d_CFrmCmd cmd, R& answer, std::type_identity_t<P>... params) {
+    const v3d_FrmValueRow<Self, R, P...>* row = v3d_FrmFindCmd(rows, cmd);
     if (row == nullptr) return false;
-    answer = row->read(self, caller);
+    answer = row->read(self, caller, params...);
     return true;
 }
 
-template <class Self, class R, std::size_t N>
-bool v3d_FrmRunValue(const v3d_FrmValueRow<Self, R> (&rows)[N], Self& self, v3d_FrmCaller caller, v3d_CFrmCmd cmd,
-                     R& answer) {
-    return v3d_FrmRunValue(std::span<const v3d_FrmValueRow<Self, R>>(rows), self, caller, cmd, answer);
+template <class Self, class R, class... P, std::size_t N>
+bool v3d_FrmRunValue(const v3d_FrmValueRow<Self, R, P...> (&rows)[N], Self& self, v3d_FrmCaller caller, v3d_CFrmCmd cmd,
+                     R& answer, std::type_identity_t<P>... params) {
+    return v3d_FrmRunValue(std::span<const v3d_FrmValueRow<Self, R, P...>>(rows), self, caller, cmd, answer, params...);
 }

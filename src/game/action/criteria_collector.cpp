@@ -117,7 +117,12 @@ void zt_CModCriteriaCollector::callFloat(V3D_FRM_SLOT_PARAMS(, float param)) {
 }
 
 v3d_FrmObjPtr zt_CModCriteriaCollector::objCall(V3D_FRM_SLOT_PARAMS()) {
-    if (cmd == "get_criteria_map") return m_map.Get();
+    using Self = zt_CModCriteriaCollector;
+    static constexpr v3d_FrmValueRow<Self, v3d_FrmObjPtr> kRows[] = {
+        {"get_criteria_map", [](Self& self, v3d_FrmCaller) -> v3d_FrmObjPtr { return self.m_map.Get(); }},
+    };
+    v3d_FrmObjPtr answer;
+    if (v3d_FrmRunValue(kRows, *this, {info, sender}, cmd, answer)) return answer;
     return v3d_CFrmActor::objCall(info, sender, cmd);
 }
 

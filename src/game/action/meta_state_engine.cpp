@@ -218,41 +218,59 @@ void zt_CModMetaStateEngine::LoadActiveStates(const v3d_CUtilQlmChunk& chunk) {
 }
 
 int zt_CModMetaStateEngine::intCall(V3D_FRM_SLOT_PARAMS()) {
-    if (cmd == "query_state_is_active") return IsStateActive(m_queryState) ? 1 : 0;
+    using Self = zt_CModMetaStateEngine;
+    static constexpr v3d_FrmValueRow<Self, int> kRows[] = {
+        {"query_state_is_active",
+         [](Self& self, v3d_FrmCaller) { return self.IsStateActive(self.m_queryState) ? 1 : 0; }},
+    };
+    int answer = 0;
+    if (v3d_FrmRunValue(kRows, *this, {info, sender}, cmd, answer)) return answer;
     return v3d_CFrmActor::intCall(info, sender, cmd);
 }
 
 v3d_CUtilStr zt_CModMetaStateEngine::strCall(V3D_FRM_SLOT_PARAMS()) {
-    if (cmd != "get_dump_string") return v3d_CFrmActor::strCall(info, sender, cmd);
-    v3d_FrmLines lines;
-    DumpInfo(lines);
-    std::string text;
-    for (const v3d_CUtilStr& line : lines) {
-        text += line.View();
-        text += "\r\n";
-    }
-    return v3d_CUtilStr(std::string_view(text));
+    using Self = zt_CModMetaStateEngine;
+    static constexpr v3d_FrmValueRow<Self, v3d_CUtilStr> kRows[] = {
+        {"get_dump_string",
+         [](Self& self, v3d_FrmCaller) {
+             v3d_FrmLines lines;
+             self.DumpInfo(lines);
+             std::string text;
+             for (const v3d_CUtilStr& line : lines) {
+                 text += line.View();
+                 text += "\r\n";
+             }
+             return v3d_CUtilStr(std::string_view(text));
+         }},
+    };
+    v3d_CUtilStr answer;
+    if (v3d_FrmRunValue(kRows, *this, {info, sender}, cmd, answer)) return answer;
+    return v3d_CFrmActor::strCall(info, sender, cmd);
 }
 
 void zt_CModMetaStateEngine::call(V3D_FRM_SLOT_PARAMS()) {
-    if (cmd == "init_evt_flush_param") return m_initParam.Reset();
-    v3d_CFrmActor::call(info, sender, cmd);
+    using Self = zt_CModMetaStateEngine;
+    static constexpr v3d_FrmCmdRow<Self> kRows[] = {
+        {"init_evt_flush_param", [](Self& self, v3d_FrmCaller) { self.m_initParam.Reset(); }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd)) v3d_CFrmActor::call(info, sender, cmd);
 }
 
 void zt_CModMetaStateEngine::callInt(V3D_FRM_SLOT_PARAMS(, int param)) {
-    if (cmd == "init_evt_set_param") {
-        m_initParam = new zt_CUtilTypeConvInt(param);
-        return;
-    }
-    v3d_CFrmActor::callInt(info, sender, cmd, param);
+    using Self = zt_CModMetaStateEngine;
+    static constexpr v3d_FrmCmdRow<Self, int> kRows[] = {
+        {"init_evt_set_param", [](Self& self, v3d_FrmCaller, int v) { self.m_initParam = new zt_CUtilTypeConvInt(v); }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, param)) v3d_CFrmActor::callInt(info, sender, cmd, param);
 }
 
 void zt_CModMetaStateEngine::callFloat(V3D_FRM_SLOT_PARAMS(, float param)) {
-    if (cmd == "init_evt_set_param") {
-        m_initParam = new zt_CUtilTypeConvFloat(param);
-        return;
-    }
-    v3d_CFrmActor::callFloat(info, sender, cmd, param);
+    using Self = zt_CModMetaStateEngine;
+    static constexpr v3d_FrmCmdRow<Self, float> kRows[] = {
+        {"init_evt_set_param",
+         [](Self& self, v3d_FrmCaller, float v) { self.m_initParam = new zt_CUtilTypeConvFloat(v); }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, param)) v3d_CFrmActor::callFloat(info, sender, cmd, param);
 }
 
 void zt_CModMetaStateEngine::callStr(V3D_FRM_SLOT_PARAMS(, const v3d_CUtilStr& param)) {

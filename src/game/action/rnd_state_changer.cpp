@@ -5,6 +5,7 @@
 #include "comp/state/ser_helpers.h"
 #include "frm/actor/actor_ser.h"
 #include "frm/actor/admin_ser.h"
+#include "frm/actor/cmd_table.h"
 #include "frm/actor/config.h"
 #include "game/action/meta_state_engine.h"
 #include "platform/clock.h"
@@ -84,15 +85,18 @@ void RNDStateChanger::Action(float frameTime) {
 }
 
 void RNDStateChanger::call(V3D_FRM_SLOT_PARAMS()) {
-    if (cmd == "trigger") {
-        m_on = true;
-        return;
-    }
-    v3d_CFrmActor::call(info, sender, cmd);
+    static constexpr v3d_FrmCmdRow<RNDStateChanger> kRows[] = {
+        {"trigger", [](RNDStateChanger& self, v3d_FrmCaller) { self.m_on = true; }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd)) v3d_CFrmActor::call(info, sender, cmd);
 }
 
 v3d_FrmActorPtr RNDStateChanger::actorCall(V3D_FRM_SLOT_PARAMS()) {
-    if (cmd == "get_eyeblinker") return this;
+    static constexpr v3d_FrmValueRow<RNDStateChanger, v3d_FrmActorPtr> kRows[] = {
+        {"get_eyeblinker", [](RNDStateChanger& self, v3d_FrmCaller) -> v3d_FrmActorPtr { return &self; }},
+    };
+    v3d_FrmActorPtr answer;
+    if (v3d_FrmRunValue(kRows, *this, {info, sender}, cmd, answer)) return answer;
     return v3d_CFrmActor::actorCall(info, sender, cmd);
 }
 

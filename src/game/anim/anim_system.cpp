@@ -495,13 +495,19 @@ float zt_CModAnimationSystem::floatCall(V3D_FRM_SLOT_PARAMS()) {
 }
 
 v3d_CUtilStr zt_CModAnimationSystem::strCall(V3D_FRM_SLOT_PARAMS()) {
-    if (cmd == "get_dump_string") {
-        v3d_FrmLines lines;
-        AppendDump(lines);
-        v3d_CUtilStr text;
-        for (const v3d_CUtilStr& line : lines) text = text + line + "\r\n";
-        return text;
-    }
+    using Self = zt_CModAnimationSystem;
+    static constexpr v3d_FrmValueRow<Self, v3d_CUtilStr> kRows[] = {
+        {"get_dump_string",
+         [](Self& self, v3d_FrmCaller) {
+             v3d_FrmLines lines;
+             self.AppendDump(lines);
+             v3d_CUtilStr text;
+             for (const v3d_CUtilStr& line : lines) text = text + line + "\r\n";
+             return text;
+         }},
+    };
+    v3d_CUtilStr answer;
+    if (v3d_FrmRunValue(kRows, *this, {info, sender}, cmd, answer)) return answer;
     return v3d_CModEngUtilPosBase::strCall(info, sender, cmd);
 }
 

@@ -244,10 +244,16 @@ void zt_CModBonesSkelExtend::callActor(V3D_FRM_SLOT_PARAMS(, v3d_CFrmActor* para
 }
 
 v3d_FrmTranslQuatf zt_CModBonesSkelExtend::translquatfCall(V3D_FRM_SLOT_PARAMS()) {
-    if (cmd == "get_reach_to") {
-        v3d_CEngPos* target = m_reachTarget.Get();
-        return target != nullptr && target->GetEnable() ? target->GetTotalTransf() : v3d_FrmTranslQuatf{};
-    }
+    using Self = zt_CModBonesSkelExtend;
+    static constexpr v3d_FrmValueRow<Self, v3d_FrmTranslQuatf> kRows[] = {
+        {"get_reach_to",
+         [](Self& self, v3d_FrmCaller) {
+             v3d_CEngPos* target = self.m_reachTarget.Get();
+             return target != nullptr && target->GetEnable() ? target->GetTotalTransf() : v3d_FrmTranslQuatf{};
+         }},
+    };
+    v3d_FrmTranslQuatf answer{};
+    if (v3d_FrmRunValue(kRows, *this, {info, sender}, cmd, answer)) return answer;
     return v3d_CModEngUtilPosBase::translquatfCall(info, sender, cmd);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "frm/actor/cmd_table.h"
 #include "frm/actor/config.h"
 #include "game/base/globals.h"
 #include "game/base/ports.h"
@@ -468,10 +469,15 @@ void CmdConverter::callFloat(V3D_FRM_SLOT_PARAMS(, float param)) {
 
 void CmdConverter::callStr(V3D_FRM_SLOT_PARAMS(, const v3d_CUtilStr& param)) {
     v3d_FrmUnused(info, sender);
-    if (cmd == "activate_state") return ActivateState(param);
-    if (cmd == "deactivate_state") return DeactivateState(param);
-    if (cmd == "toggle_state") return ToggleState(param);
+    using Text = const v3d_CUtilStr&;
+    static constexpr v3d_FrmCmdRow<CmdConverter, Text> kRows[] = {
+        {"activate_state", [](CmdConverter& self, v3d_FrmCaller, Text state) { self.ActivateState(state); }},
+        {"deactivate_state", [](CmdConverter& self, v3d_FrmCaller, Text state) { self.DeactivateState(state); }},
+        {"toggle_state", [](CmdConverter& self, v3d_FrmCaller, Text state) { self.ToggleState(state); }},
+    };
+    if (v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, param)) return;
     if (IsCapturing()) return;
+
     const IOConfig* row = FindLiveRow(cmd.View());
     if (row == nullptr || row->command.IsEmpty()) return;
     const v3d_CUtilStr command = row->command;

@@ -35,22 +35,32 @@ void MotionInputLock::call(V3D_FRM_SLOT_PARAMS()) {
 }
 
 void MotionInputLock::callTranslquatf(V3D_FRM_SLOT_PARAMS(, const v3d_FrmTranslQuatf& param)) {
-    if (cmd == "add_motion_direct") {
-        const v3d_CFrmActorHold target(m_motionActor.Get());
-        if (target) target->callTranslquatf(GetName(), sender, "add_direct_motion", param);
-        return;
-    }
-    if (cmd == "lock_motion") {
-        m_motion = param;
-        m_locked = true;
-        return Forward();
-    }
-    if (cmd == "add_motion" || cmd == m_motionCommand) {
-        m_motion = param;
-        m_sender = sender;
-        return Forward();
-    }
+    using Motion = const v3d_FrmTranslQuatf&;
+    static constexpr v3d_FrmCmdRow<MotionInputLock, Motion> kRows[] = {
+        {"add_motion_direct",
+         [](MotionInputLock& self, v3d_FrmCaller caller, Motion motion) {
+             const v3d_CFrmActorHold target(self.m_motionActor.Get());
+             if (target) target->callTranslquatf(self.GetName(), caller.sender, "add_direct_motion", motion);
+         }},
+        {"lock_motion",
+         [](MotionInputLock& self, v3d_FrmCaller, Motion motion) {
+             self.m_motion = motion;
+             self.m_locked = true;
+             self.Forward();
+         }},
+        {"add_motion",
+         [](MotionInputLock& self, v3d_FrmCaller caller, Motion motion) { self.Add(motion, caller.sender); }},
+    };
+    if (v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, param)) return;
+    // The configured command, compared after the fixed ones.
+    if (cmd == m_motionCommand) return Add(param, sender);
     v3d_CFrmActor::callTranslquatf(info, sender, cmd, param);
+}
+
+void MotionInputLock::Add(const v3d_FrmTranslQuatf& motion, v3d_CFrmActor* sender) {
+    m_motion = motion;
+    m_sender = sender;
+    Forward();
 }
 
 void MotionInputLock::Forward() {

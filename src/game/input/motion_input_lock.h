@@ -33,6 +33,8 @@ public:
 
 private:
     void Forward();
+    /// Takes the motion from the sender and forwards it.
+    void Add(const v3d_FrmTranslQuatf& motion, v3d_CFrmActor* sender);
 
     v3d_CFrmAdminEntry m_entry;
     v3d_CUtilEye<v3d_CFrmActor> m_motionActor;

@@ -46,8 +46,10 @@ void MouseButtonController::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* p
 }
 
 void MouseButtonController::call(V3D_FRM_SLOT_PARAMS()) {
-    if (cmd == "destroy") return SetActorState(v3d_FrmActorState::Destroy);
-    v3d_CFrmActor::call(info, sender, cmd);
+    static constexpr v3d_FrmCmdRow<MouseButtonController> kRows[] = {
+        {"destroy", [](MouseButtonController& self, v3d_FrmCaller) { self.SetActorState(v3d_FrmActorState::Destroy); }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd)) v3d_CFrmActor::call(info, sender, cmd);
 }
 
 void MouseButtonController::callInt(V3D_FRM_SLOT_PARAMS(, int param)) {

@@ -6,6 +6,7 @@
 
 #include "eng/posgen/bone_anim.h"
 #include "frm/actor/actor_path.h"
+#include "frm/actor/cmd_table.h"
 #include "frm/actor/config.h"
 #include "frm/actor/env.h"
 #include "frm/eng/render/extra_passes.h"
@@ -326,29 +327,40 @@ void LocationInit::ReleasePlacementPoints() {
 }
 
 void LocationInit::call(V3D_FRM_SLOT_PARAMS()) {
-    if (cmd != "init_done") {
-        v3d_CFrmActor::call(info, sender, cmd);
-        return;
-    }
-    LoadingScreen().Hide();
-    const v3d_CFrmActorHold output(Actor_FindByPath(kPerformOutput, m_scope.Get()));
-    if (output) output->call(GetName(), this, "activate");
+    static constexpr v3d_FrmCmdRow<LocationInit> kRows[] = {
+        {"init_done",
+         [](LocationInit& self, v3d_FrmCaller) {
+             LoadingScreen().Hide();
+             const v3d_CFrmActorHold output(Actor_FindByPath(kPerformOutput, self.m_scope.Get()));
+             if (output) output->call(self.GetName(), &self, "activate");
+         }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd)) v3d_CFrmActor::call(info, sender, cmd);
 }
 
 void LocationInit::callStr(V3D_FRM_SLOT_PARAMS(, const v3d_CUtilStr& param)) {
-    if (cmd != "select_pos") {
-        v3d_CFrmActor::callStr(info, sender, cmd, param);
-        return;
-    }
-    const auto found = std::find_if(m_pointNames.begin(), m_pointNames.end(),
-                                    [&](const v3d_CUtilStr& name) { return name.View() == param.View(); });
-    m_selected = static_cast<int>(found - m_pointNames.begin());
+    static constexpr v3d_FrmCmdRow<LocationInit, const v3d_CUtilStr&> kRows[] = {
+        {"select_pos",
+         [](LocationInit& self, v3d_FrmCaller, const v3d_CUtilStr& point) {
+             const auto found = std::find_if(self.m_pointNames.begin(), self.m_pointNames.end(),
+                                             [&](const v3d_CUtilStr& name) { return name.View() == point.View(); });
+             self.m_selected = static_cast<int>(found - self.m_pointNames.begin());
+         }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, param)) v3d_CFrmActor::callStr(info, sender, cmd, param);
 }
 
 v3d_FrmObjPtr LocationInit::objCall(V3D_FRM_SLOT_PARAMS()) {
-    if (cmd != "get_posobj") return v3d_CFrmActor::objCall(info, sender, cmd);
-    if (m_selected < 0 || m_selected >= GetPointCount()) return {};
-    return m_pointPos[static_cast<std::size_t>(m_selected)];
+    static constexpr v3d_FrmValueRow<LocationInit, v3d_FrmObjPtr> kRows[] = {
+        {"get_posobj",
+         [](LocationInit& self, v3d_FrmCaller) -> v3d_FrmObjPtr {
+             if (self.m_selected < 0 || self.m_selected >= self.GetPointCount()) return {};
+             return self.m_pointPos[static_cast<std::size_t>(self.m_selected)];
+         }},
+    };
+    v3d_FrmObjPtr answer;
+    if (v3d_FrmRunValue(kRows, *this, {info, sender}, cmd, answer)) return answer;
+    return v3d_CFrmActor::objCall(info, sender, cmd);
 }
 
 const std::vector<v3d_CUtilStr>& LocationInit_PreloadedAnimations() {

@@ -1,5 +1,6 @@
 #include "game/world/extern_child.h"
 
+#include "frm/actor/cmd_table.h"
 #include "frm/actor/env.h"
 #include "game/base/hooks.h"
 #include "game/world/location_model.h"
@@ -9,12 +10,14 @@ void zt_Extern::DoneActor() {}
 void zt_Extern::SetActive(bool) {}
 
 void zt_Extern::call(V3D_FRM_SLOT_PARAMS()) {
-    if (cmd == "delete_immediately") {
-        v3d_CModCoreExtern::call(info, sender, "delete");
-        Action(0.0f);
-        return;
-    }
-    v3d_CModCoreExtern::call(info, sender, cmd);
+    static constexpr v3d_FrmCmdRow<zt_Extern> kRows[] = {
+        {"delete_immediately",
+         [](zt_Extern& self, v3d_FrmCaller caller) {
+             self.v3d_CModCoreExtern::call(caller.info, caller.sender, "delete");
+             self.Action(0.0f);
+         }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd)) v3d_CModCoreExtern::call(info, sender, cmd);
 }
 
 void zt_Extern::OnChildUnloaded() {

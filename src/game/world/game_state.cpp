@@ -64,7 +64,11 @@ v3d_CUtilStr GameState::strCall(V3D_FRM_SLOT_PARAMS()) {
 }
 
 v3d_FrmActorPtr GameState::actorCall(V3D_FRM_SLOT_PARAMS()) {
-    if (cmd == "gamestate_get_ptr") return this;
+    static constexpr v3d_FrmValueRow<GameState, v3d_FrmActorPtr> kRows[] = {
+        {"gamestate_get_ptr", [](GameState& self, v3d_FrmCaller) -> v3d_FrmActorPtr { return &self; }},
+    };
+    v3d_FrmActorPtr answer;
+    if (v3d_FrmRunValue(kRows, *this, {info, sender}, cmd, answer)) return answer;
     return v3d_CFrmActor::actorCall(info, sender, cmd);
 }
 

@@ -1,6 +1,7 @@
 #include "game/world/level_manager.h"
 
 #include "frm/actor/actor_path.h"
+#include "frm/actor/cmd_table.h"
 #include "frm/actor/config.h"
 #include "game/base/globals.h"
 #include "game/base/ports.h"
@@ -53,37 +54,52 @@ void LevelManager::ReadLevel(v3d_CUtilQlmChunk* chunk) {
 }
 
 int LevelManager::intCall(V3D_FRM_SLOT_PARAMS()) {
-    if (cmd == "get_loc_name_id") return GetLocationNameId().Get();
+    static constexpr v3d_FrmValueRow<LevelManager, int> kRows[] = {
+        {"get_loc_name_id", [](LevelManager& self, v3d_FrmCaller) { return self.GetLocationNameId().Get(); }},
+    };
+    int answer = 0;
+    if (v3d_FrmRunValue(kRows, *this, {info, sender}, cmd, answer)) return answer;
     return v3d_CFrmActor::intCall(info, sender, cmd);
 }
 
 v3d_CUtilStr LevelManager::strCall(V3D_FRM_SLOT_PARAMS()) {
-    if (cmd == "get_loc_name") return m_levels.empty() ? v3d_CUtilStr() : Texts().GetText(GetLocationNameId().Get());
+    static constexpr v3d_FrmValueRow<LevelManager, v3d_CUtilStr> kRows[] = {
+        {"get_loc_name",
+         [](LevelManager& self, v3d_FrmCaller) {
+             return self.m_levels.empty() ? v3d_CUtilStr() : Texts().GetText(self.GetLocationNameId().Get());
+         }},
+    };
+    v3d_CUtilStr answer;
+    if (v3d_FrmRunValue(kRows, *this, {info, sender}, cmd, answer)) return answer;
     return v3d_CFrmActor::strCall(info, sender, cmd);
 }
 
 void LevelManager::callInt(V3D_FRM_SLOT_PARAMS(, int param)) {
-    if (cmd == "activate_level") return ActivateLevel(param, true);
-    if (cmd == "activate_levelid") {
-        for (int i = 0; i < static_cast<int>(m_levels.size()); ++i) {
-            if (m_levels[i].id == param) return ActivateLevel(i, true);
-        }
-        return;
-    }
-    v3d_CFrmActor::callInt(info, sender, cmd, param);
+    static constexpr v3d_FrmCmdRow<LevelManager, int> kRows[] = {
+        {"activate_level", [](LevelManager& self, v3d_FrmCaller, int index) { self.ActivateLevel(index, true); }},
+        {"activate_levelid",
+         [](LevelManager& self, v3d_FrmCaller, int id) {
+             for (int i = 0; i < static_cast<int>(self.m_levels.size()); ++i) {
+                 if (self.m_levels[i].id == id) return self.ActivateLevel(i, true);
+             }
+         }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, param)) v3d_CFrmActor::callInt(info, sender, cmd, param);
 }
 
 void LevelManager::callObj(V3D_FRM_SLOT_PARAMS(, v3d_CCompObj* param)) {
-    if (cmd == "save") {
-        SaveGame* save = AsSaveGame(param);
-        if (save != nullptr && !m_levels.empty()) save->SetInt(kLevelField, m_levels[m_current].id);
-        return;
-    }
-    if (cmd == "load") {
-        if (const SaveGame* save = AsSaveGame(param)) Load(*save);
-        return;
-    }
-    v3d_CFrmActor::callObj(info, sender, cmd, param);
+    static constexpr v3d_FrmCmdRow<LevelManager, v3d_CCompObj*> kRows[] = {
+        {"save",
+         [](LevelManager& self, v3d_FrmCaller, v3d_CCompObj* obj) {
+             SaveGame* save = AsSaveGame(obj);
+             if (save != nullptr && !self.m_levels.empty()) save->SetInt(kLevelField, self.m_levels[self.m_current].id);
+         }},
+        {"load",
+         [](LevelManager& self, v3d_FrmCaller, v3d_CCompObj* obj) {
+             if (const SaveGame* save = AsSaveGame(obj)) self.Load(*save);
+         }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, param)) v3d_CFrmActor::callObj(info, sender, cmd, param);
 }
 
 Identity LevelManager::GetLocationNameId() const noexcept {

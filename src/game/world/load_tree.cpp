@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "comp/core/res_mgr.h"
+#include "frm/actor/cmd_table.h"
 #include "frm/actor/config.h"
 #include "frm/actor/env.h"
 #include "game/world/location_model.h"
@@ -219,39 +220,56 @@ v3d_CEngPos* LoadTree::SelectedPos() const {
 }
 
 void LoadTree::call(V3D_FRM_SLOT_PARAMS()) {
-    if (cmd == "set_pos_enable_on" || cmd == "set_pos_enable_off") {
-        if (v3d_CEngPos* pos = SelectedPos()) pos->SetEnable(cmd == "set_pos_enable_on");
-        return;
-    }
-    v3d_CFrmActor::call(info, sender, cmd);
+    static constexpr v3d_FrmCmdRow<LoadTree> kRows[] = {
+        {"set_pos_enable_on",
+         [](LoadTree& self, v3d_FrmCaller) {
+             if (v3d_CEngPos* pos = self.SelectedPos()) pos->SetEnable(true);
+         }},
+        {"set_pos_enable_off",
+         [](LoadTree& self, v3d_FrmCaller) {
+             if (v3d_CEngPos* pos = self.SelectedPos()) pos->SetEnable(false);
+         }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd)) v3d_CFrmActor::call(info, sender, cmd);
 }
 
 void LoadTree::callStr(V3D_FRM_SLOT_PARAMS(, const v3d_CUtilStr& param)) {
-    if (cmd == "select_pos") {
-        m_selectedPos = FindIndex(param.View());
-    } else if (cmd == "select_inst") {
-        m_selectedInst = FindIndex(param.View());
-    } else {
-        v3d_CFrmActor::callStr(info, sender, cmd, param);
-    }
+    using Text = const v3d_CUtilStr&;
+    static constexpr v3d_FrmCmdRow<LoadTree, Text> kRows[] = {
+        {"select_pos",
+         [](LoadTree& self, v3d_FrmCaller, Text name) { self.m_selectedPos = self.FindIndex(name.View()); }},
+        {"select_inst",
+         [](LoadTree& self, v3d_FrmCaller, Text name) { self.m_selectedInst = self.FindIndex(name.View()); }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, param)) v3d_CFrmActor::callStr(info, sender, cmd, param);
 }
 
 v3d_FrmObjPtr LoadTree::objCall(V3D_FRM_SLOT_PARAMS()) {
-    if (cmd == "get_posobj") return SelectedPos();
-    if (cmd == "get_instobj") return m_nodes.IsValidIdx(m_selectedInst) ? m_nodes[m_selectedInst].inst.Get() : nullptr;
+    static constexpr v3d_FrmValueRow<LoadTree, v3d_FrmObjPtr> kRows[] = {
+        {"get_posobj", [](LoadTree& self, v3d_FrmCaller) -> v3d_FrmObjPtr { return self.SelectedPos(); }},
+        {"get_instobj",
+         [](LoadTree& self, v3d_FrmCaller) -> v3d_FrmObjPtr {
+             return self.m_nodes.IsValidIdx(self.m_selectedInst) ? self.m_nodes[self.m_selectedInst].inst.Get()
+                                                                 : nullptr;
+         }},
+    };
+    v3d_FrmObjPtr answer;
+    if (v3d_FrmRunValue(kRows, *this, {info, sender}, cmd, answer)) return answer;
     return v3d_CFrmActor::objCall(info, sender, cmd);
 }
 
 void LoadTree::callQuatf(V3D_FRM_SLOT_PARAMS(, const v3d_FrmQuatf& param)) {
-    if (cmd == "update_transf_quat_only") {
-        if (v3d_CEngPos* pos = SelectedPos()) {
-            Transf transf = pos->GetTransf();
-            transf.q = param;
-            pos->SetTransf(transf);
-        }
-        return;
-    }
-    v3d_CFrmActor::callQuatf(info, sender, cmd, param);
+    static constexpr v3d_FrmCmdRow<LoadTree, const v3d_FrmQuatf&> kRows[] = {
+        {"update_transf_quat_only",
+         [](LoadTree& self, v3d_FrmCaller, const v3d_FrmQuatf& quat) {
+             if (v3d_CEngPos* pos = self.SelectedPos()) {
+                 Transf transf = pos->GetTransf();
+                 transf.q = quat;
+                 pos->SetTransf(transf);
+             }
+         }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, param)) v3d_CFrmActor::callQuatf(info, sender, cmd, param);
 }
 
 const LoadTree::Instance* LoadTree::FindNode(std::string_view treeName, std::string_view nodeName) {

@@ -2,6 +2,7 @@
 
 #include "frm/actor/actor_ser.h"
 #include "frm/actor/admin_ser.h"
+#include "frm/actor/cmd_table.h"
 #include "frm/actor/config.h"
 #include "frm/actor/create.h"
 #include "frm/actor/env.h"
@@ -110,33 +111,44 @@ v3d_CFrmActor* v3d_CModCoreCapsuleInt::FindChild(const v3d_CUtilStr& name) {
 
 int v3d_CModCoreCapsuleInt::intCall(const v3d_CUtilStr& info, v3d_CFrmActor* sender, v3d_CFrmCmd cmd) {
     // The state commands set the outer part's state, so that is the state to answer.
-    if (cmd == "is_active") return m_outer && m_outer->IsActive() ? 1 : 0;
+    using Self = v3d_CModCoreCapsuleInt;
+    static constexpr v3d_FrmValueRow<Self, int> kRows[] = {
+        {"is_active", [](Self& self, v3d_FrmCaller) { return self.m_outer && self.m_outer->IsActive() ? 1 : 0; }},
+    };
+    int answer = 0;
+    if (v3d_FrmRunValue(kRows, *this, {info, sender}, cmd, answer)) return answer;
     return v3d_CFrmActor::intCall(info, sender, cmd);
 }
 
 void v3d_CModCoreCapsuleInt::call(const v3d_CUtilStr& info, v3d_CFrmActor* sender, v3d_CFrmCmd cmd) {
-    static constexpr struct {
-        const char* cmd;
-        v3d_FrmActorState state;
-    } kStateCmds[] = {{"activate", v3d_FrmActorState::Active},
-                      {"deactivate", v3d_FrmActorState::Deactive},
-                      {"recycle", v3d_FrmActorState::Recycle},
-                      {"destroy", v3d_FrmActorState::Destroy}};
-    for (const auto& stateCmd : kStateCmds) {
-        if (cmd == stateCmd.cmd) {
-            if (const v3d_CFrmActorHold outer(m_outer.Get()); outer) outer->SetActorState(stateCmd.state);
-            return;
-        }
-    }
-    v3d_CFrmActor::call(info, sender, cmd);
+    // The state commands give their state to the outer part.
+    using Self = v3d_CModCoreCapsuleInt;
+    using State = v3d_FrmActorState;
+    static constexpr v3d_FrmCmdRow<Self> kRows[] = {
+        {"activate", [](Self& self, v3d_FrmCaller) { self.SetOuterState(State::Active); }},
+        {"deactivate", [](Self& self, v3d_FrmCaller) { self.SetOuterState(State::Deactive); }},
+        {"recycle", [](Self& self, v3d_FrmCaller) { self.SetOuterState(State::Recycle); }},
+        {"destroy", [](Self& self, v3d_FrmCaller) { self.SetOuterState(State::Destroy); }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd)) v3d_CFrmActor::call(info, sender, cmd);
+}
+
+void v3d_CModCoreCapsuleInt::SetOuterState(v3d_FrmActorState state) {
+    if (const v3d_CFrmActorHold outer(m_outer.Get()); outer) outer->SetActorState(state);
 }
 
 void v3d_CModCoreCapsuleInt::callStr(const v3d_CUtilStr& info, v3d_CFrmActor* sender, v3d_CFrmCmd cmd,
                                      const v3d_CUtilStr& param) {
-    if (!(cmd == "set_export_deleg_name")) return v3d_CFrmActor::callStr(info, sender, cmd, param);
-    if (!m_scope || m_scope->GetParent() == nullptr) return;
-    // The export names the target itself, not the outer part.
-    m_scope->GetParent()->Register(GetName(), m_exportEntry, param, m_target.Get());
+    using Self = v3d_CModCoreCapsuleInt;
+    static constexpr v3d_FrmCmdRow<Self, const v3d_CUtilStr&> kRows[] = {
+        {"set_export_deleg_name",
+         [](Self& self, v3d_FrmCaller, const v3d_CUtilStr& name) {
+             if (!self.m_scope || self.m_scope->GetParent() == nullptr) return;
+             // The export names the target itself, not the outer part.
+             self.m_scope->GetParent()->Register(self.GetName(), self.m_exportEntry, name, self.m_target.Get());
+         }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, param)) v3d_CFrmActor::callStr(info, sender, cmd, param);
 }
 
 void v3d_CModCoreCapsuleInt::Serialize(v3d_CCompSerCtx& ctx, const v3d_CUtilStr& info) {

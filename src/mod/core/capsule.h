@@ -76,7 +76,11 @@ public:
     v3d_CFrmAdmin* GetInnerScope() const noexcept { return m_scope.Get(); }
 
 private:
+    /// Gives the outer part the state, held for the change.
+    void SetOuterState(v3d_FrmActorState state);
+
     v3d_FrmActorPtr m_child;
+
     v3d_CUtilEye<v3d_CFrmActor> m_target;
     v3d_CUtilEye<v3d_CFrmActor> m_outer;
     v3d_CUtilPtr<v3d_CFrmAdmin> m_scope;

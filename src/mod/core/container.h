@@ -17,6 +17,7 @@
 #include "frm/actor/admin.h"
 #include "frm/actor/admin_ser.h"
 #include "frm/actor/bag.h"
+#include "frm/actor/cmd_table.h"
 #include "frm/actor/config.h"
 #include "frm/actor/env.h"
 #include "util/base/ptr.h"
@@ -38,15 +39,21 @@ public:
     v3d_CFrmActor* FindChild(const v3d_CUtilStr& name) override { return m_mgr ? m_mgr->FindMember(name) : nullptr; }
 
     int intCall(const v3d_CUtilStr& info, v3d_CFrmActor* sender, v3d_CFrmCmd cmd) override {
-        if (cmd == "is_empty") return IsEmpty() ? 1 : 0;
+        static constexpr v3d_FrmValueRow<v3d_CModCoreContainer, int> kRows[] = {
+            {"is_empty", [](v3d_CModCoreContainer& self, v3d_FrmCaller) { return self.IsEmpty() ? 1 : 0; }},
+        };
+        int answer = 0;
+        if (v3d_FrmRunValue(kRows, *this, {info, sender}, cmd, answer)) return answer;
         return v3d_CFrmActor::intCall(info, sender, cmd);
     }
     void call(const v3d_CUtilStr& info, v3d_CFrmActor* sender, v3d_CFrmCmd cmd) override {
-        if (cmd == "destroy_all") {
-            if (m_mgr) m_mgr->DestroyAll();
-            return;
-        }
-        v3d_CFrmActor::call(info, sender, cmd);
+        static constexpr v3d_FrmCmdRow<v3d_CModCoreContainer> kRows[] = {
+            {"destroy_all",
+             [](v3d_CModCoreContainer& self, v3d_FrmCaller) {
+                 if (self.m_mgr) self.m_mgr->DestroyAll();
+             }},
+        };
+        if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd)) v3d_CFrmActor::call(info, sender, cmd);
     }
 
     /// Without a bag manager (before set-up) or without members.

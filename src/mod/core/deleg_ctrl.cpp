@@ -2,6 +2,7 @@
 
 #include "frm/actor/actor_ser.h"
 #include "frm/actor/admin_ser.h"
+#include "frm/actor/cmd_table.h"
 #include "frm/actor/config.h"
 
 void v3d_CModCoreDeleg::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
@@ -28,30 +29,57 @@ void v3d_CModCoreDeleg::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param
 }
 
 int v3d_CModCoreDeleg::intCall(const v3d_CUtilStr& info, v3d_CFrmActor* sender, v3d_CFrmCmd cmd) {
-    if (cmd == "get_enable") return m_deleg && m_deleg->IsEnabled() ? 1 : 0;
+    using Self = v3d_CModCoreDeleg;
+    static constexpr v3d_FrmValueRow<Self, int> kRows[] = {
+        {"get_enable", [](Self& self, v3d_FrmCaller) { return self.m_deleg && self.m_deleg->IsEnabled() ? 1 : 0; }},
+    };
+    int answer = 0;
+    if (v3d_FrmRunValue(kRows, *this, {info, sender}, cmd, answer)) return answer;
     return v3d_CFrmActor::intCall(info, sender, cmd);
 }
 
 v3d_FrmActorPtr v3d_CModCoreDeleg::actorCall(const v3d_CUtilStr& info, v3d_CFrmActor* sender, v3d_CFrmCmd cmd) {
-    if (cmd == "get_deleg_target") return m_deleg ? m_deleg->GetTarget() : nullptr;
+    using Self = v3d_CModCoreDeleg;
+    static constexpr v3d_FrmValueRow<Self, v3d_FrmActorPtr> kRows[] = {
+        {"get_deleg_target",
+         [](Self& self, v3d_FrmCaller) -> v3d_FrmActorPtr {
+             return self.m_deleg ? self.m_deleg->GetTarget() : nullptr;
+         }},
+    };
+    v3d_FrmActorPtr answer;
+    if (v3d_FrmRunValue(kRows, *this, {info, sender}, cmd, answer)) return answer;
     return v3d_CFrmActor::actorCall(info, sender, cmd);
 }
 
 void v3d_CModCoreDeleg::call(const v3d_CUtilStr& info, v3d_CFrmActor* sender, v3d_CFrmCmd cmd) {
-    v3d_CModCoreDelegDel* deleg = m_deleg.Get();
-    if (cmd == "set_deleg_target_none") {
-        if (deleg != nullptr) deleg->SetTarget(nullptr);
-    } else if (cmd == "set_enable_off" || cmd == "set_enable_on") {
-        if (deleg != nullptr) deleg->SetEnabled(cmd == "set_enable_on");
-    } else {
-        v3d_CFrmActor::call(info, sender, cmd);
-    }
+    using Self = v3d_CModCoreDeleg;
+    static constexpr v3d_FrmCmdRow<Self> kRows[] = {
+        {"set_deleg_target_none",
+         [](Self& self, v3d_FrmCaller) {
+             if (self.m_deleg) self.m_deleg->SetTarget(nullptr);
+         }},
+        {"set_enable_off",
+         [](Self& self, v3d_FrmCaller) {
+             if (self.m_deleg) self.m_deleg->SetEnabled(false);
+         }},
+        {"set_enable_on",
+         [](Self& self, v3d_FrmCaller) {
+             if (self.m_deleg) self.m_deleg->SetEnabled(true);
+         }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd)) v3d_CFrmActor::call(info, sender, cmd);
 }
 
 void v3d_CModCoreDeleg::callActor(const v3d_CUtilStr& info, v3d_CFrmActor* sender, v3d_CFrmCmd cmd,
                                   v3d_CFrmActor* param) {
-    if (!(cmd == "set_deleg_target")) return v3d_CFrmActor::callActor(info, sender, cmd, param);
-    if (m_deleg) m_deleg->SetTarget(param);
+    using Self = v3d_CModCoreDeleg;
+    static constexpr v3d_FrmCmdRow<Self, v3d_CFrmActor*> kRows[] = {
+        {"set_deleg_target",
+         [](Self& self, v3d_FrmCaller, v3d_CFrmActor* target) {
+             if (self.m_deleg) self.m_deleg->SetTarget(target);
+         }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, param)) v3d_CFrmActor::callActor(info, sender, cmd, param);
 }
 
 void v3d_CModCoreDeleg::DumpInfo(v3d_FrmLines& lines) {

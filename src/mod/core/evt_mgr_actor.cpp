@@ -1,6 +1,7 @@
 #include "mod/core/evt_mgr_actor.h"
 
 #include "frm/actor/admin_ser.h"
+#include "frm/actor/cmd_table.h"
 #include "frm/actor/config.h"
 
 void v3d_CModCoreEvtMgr::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
@@ -39,13 +40,24 @@ void v3d_CModCoreEvtMgr::DumpInfo(v3d_FrmLines& lines) {
 }
 
 v3d_FrmObjPtr v3d_CModCoreEvtMgr::objCall(const v3d_CUtilStr& info, v3d_CFrmActor* sender, v3d_CFrmCmd cmd) {
-    if (cmd == "get_evtmgrobj") return m_evtMgr.Get();
+    using Self = v3d_CModCoreEvtMgr;
+    static constexpr v3d_FrmValueRow<Self, v3d_FrmObjPtr> kRows[] = {
+        {"get_evtmgrobj", [](Self& self, v3d_FrmCaller) -> v3d_FrmObjPtr { return self.m_evtMgr.Get(); }},
+    };
+    v3d_FrmObjPtr answer;
+    if (v3d_FrmRunValue(kRows, *this, {info, sender}, cmd, answer)) return answer;
     return v3d_CFrmActor::objCall(info, sender, cmd);
 }
 
 void v3d_CModCoreEvtMgr::call(const v3d_CUtilStr& info, v3d_CFrmActor* sender, v3d_CFrmCmd cmd) {
-    if (!(cmd == "reset")) return v3d_CFrmActor::call(info, sender, cmd);
-    if (m_evtMgr) m_evtMgr->Reset();
+    using Self = v3d_CModCoreEvtMgr;
+    static constexpr v3d_FrmCmdRow<Self> kRows[] = {
+        {"reset",
+         [](Self& self, v3d_FrmCaller) {
+             if (self.m_evtMgr) self.m_evtMgr->Reset();
+         }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd)) v3d_CFrmActor::call(info, sender, cmd);
 }
 
 void v3d_CModCoreEvtMgr::Serialize(v3d_CCompSerCtx& ctx, const v3d_CUtilStr& info) {

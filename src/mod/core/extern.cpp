@@ -3,6 +3,7 @@
 #include "comp/core/res_mgr.h"
 #include "frm/actor/actor_ser.h"
 #include "frm/actor/admin_ser.h"
+#include "frm/actor/cmd_table.h"
 #include "frm/actor/config.h"
 #include "frm/actor/create.h"
 #include "frm/actor/env.h"
@@ -131,35 +132,55 @@ void v3d_CModCoreExtern::SetActive(bool active) {
 }
 
 v3d_CUtilStr v3d_CModCoreExtern::strCall(const v3d_CUtilStr& info, v3d_CFrmActor* sender, v3d_CFrmCmd cmd) {
-    if (cmd == "get_res_name") return m_resName;
+    using Self = v3d_CModCoreExtern;
+    static constexpr v3d_FrmValueRow<Self, v3d_CUtilStr> kRows[] = {
+        {"get_res_name", [](Self& self, v3d_FrmCaller) { return self.m_resName; }},
+    };
+    v3d_CUtilStr answer;
+    if (v3d_FrmRunValue(kRows, *this, {info, sender}, cmd, answer)) return answer;
     return v3d_CFrmActor::strCall(info, sender, cmd);
 }
 
 v3d_FrmActorPtr v3d_CModCoreExtern::actorCall(const v3d_CUtilStr& info, v3d_CFrmActor* sender, v3d_CFrmCmd cmd) {
-    if (cmd == "get_child") return m_child;
+    using Self = v3d_CModCoreExtern;
+    static constexpr v3d_FrmValueRow<Self, v3d_FrmActorPtr> kRows[] = {
+        {"get_child", [](Self& self, v3d_FrmCaller) -> v3d_FrmActorPtr { return self.m_child; }},
+    };
+    v3d_FrmActorPtr answer;
+    if (v3d_FrmRunValue(kRows, *this, {info, sender}, cmd, answer)) return answer;
     return v3d_CFrmActor::actorCall(info, sender, cmd);
 }
 
 void v3d_CModCoreExtern::call(const v3d_CUtilStr& info, v3d_CFrmActor* sender, v3d_CFrmCmd cmd) {
-    if (cmd == "delete") return Request({}, sender, 0);
-    if (cmd == "delete_delayed") return Request({}, sender, 1);
-    if (cmd == "reload" || cmd == "load") return Request(0);
-    if (cmd == "reload_delayed" || cmd == "load_delayed") return Request(1);
-    if (cmd == "activate") return SetActorState(v3d_FrmActorState::Active);
-    if (cmd == "deactivate") return SetActorState(v3d_FrmActorState::Deactive);
-    v3d_CFrmActor::call(info, sender, cmd);
+    using Self = v3d_CModCoreExtern;
+    static constexpr v3d_FrmCmdRow<Self> kRows[] = {
+        {"delete", [](Self& self, v3d_FrmCaller c) { self.Request({}, c.sender, 0); }},
+        {"delete_delayed", [](Self& self, v3d_FrmCaller c) { self.Request({}, c.sender, 1); }},
+        {"reload", [](Self& self, v3d_FrmCaller) { self.Request(0); }},
+        {"load", [](Self& self, v3d_FrmCaller) { self.Request(0); }},
+        {"reload_delayed", [](Self& self, v3d_FrmCaller) { self.Request(1); }},
+        {"load_delayed", [](Self& self, v3d_FrmCaller) { self.Request(1); }},
+        {"activate", [](Self& self, v3d_FrmCaller) { self.SetActorState(v3d_FrmActorState::Active); }},
+        {"deactivate", [](Self& self, v3d_FrmCaller) { self.SetActorState(v3d_FrmActorState::Deactive); }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd)) v3d_CFrmActor::call(info, sender, cmd);
 }
 
 void v3d_CModCoreExtern::callStr(const v3d_CUtilStr& info, v3d_CFrmActor* sender, v3d_CFrmCmd cmd,
                                  const v3d_CUtilStr& param) {
-    if (cmd == "load") return Request(param, sender, 0);
-    if (cmd == "load_delayed") return Request(param, sender, 1);
-    if (cmd == "load_perform") {
-        m_resName = param;
-        m_resInfo = v3d_FrmGetActorName(sender);
-        return LoadRes();
-    }
-    v3d_CFrmActor::callStr(info, sender, cmd, param);
+    using Self = v3d_CModCoreExtern;
+    using Text = const v3d_CUtilStr&;
+    static constexpr v3d_FrmCmdRow<Self, Text> kRows[] = {
+        {"load", [](Self& self, v3d_FrmCaller c, Text name) { self.Request(name, c.sender, 0); }},
+        {"load_delayed", [](Self& self, v3d_FrmCaller c, Text name) { self.Request(name, c.sender, 1); }},
+        {"load_perform",
+         [](Self& self, v3d_FrmCaller c, Text name) {
+             self.m_resName = name;
+             self.m_resInfo = v3d_FrmGetActorName(c.sender);
+             self.LoadRes();
+         }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, param)) v3d_CFrmActor::callStr(info, sender, cmd, param);
 }
 
 void v3d_CModCoreExtern::Request(const v3d_CUtilStr& name, v3d_CFrmActor* sender, int delay) {

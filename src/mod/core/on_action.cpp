@@ -3,6 +3,7 @@
 #include "comp/state/ser_helpers.h"
 #include "frm/actor/actor_ser.h"
 #include "frm/actor/admin_ser.h"
+#include "frm/actor/cmd_table.h"
 #include "frm/actor/config.h"
 #include "mod/core/target.h"
 
@@ -31,14 +32,22 @@ void v3d_CModCoreOnAction::Action(float frameTime) {
 }
 
 int v3d_CModCoreOnAction::intCall(V3D_FRM_SLOT_PARAMS()) {
-    if (cmd == "is_active") return IsActive() ? 1 : 0;
+    using Self = v3d_CModCoreOnAction;
+    static constexpr v3d_FrmValueRow<Self, int> kRows[] = {
+        {"is_active", [](Self& self, v3d_FrmCaller) { return self.IsActive() ? 1 : 0; }},
+    };
+    int answer = 0;
+    if (v3d_FrmRunValue(kRows, *this, {info, sender}, cmd, answer)) return answer;
     return v3d_CFrmActor::intCall(info, sender, cmd);
 }
 
 void v3d_CModCoreOnAction::call(V3D_FRM_SLOT_PARAMS()) {
-    if (cmd == "activate") return SetActorState(v3d_FrmActorState::Active);
-    if (cmd == "deactivate") return SetActorState(v3d_FrmActorState::Deactive);
-    v3d_CFrmActor::call(info, sender, cmd);
+    using Self = v3d_CModCoreOnAction;
+    static constexpr v3d_FrmCmdRow<Self> kRows[] = {
+        {"activate", [](Self& self, v3d_FrmCaller) { self.SetActorState(v3d_FrmActorState::Active); }},
+        {"deactivate", [](Self& self, v3d_FrmCaller) { self.SetActorState(v3d_FrmActorState::Deactive); }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd)) v3d_CFrmActor::call(info, sender, cmd);
 }
 
 void v3d_CModCoreOnAction::Serialize(v3d_CCompSerCtx& ctx, const v3d_CUtilStr& info) {

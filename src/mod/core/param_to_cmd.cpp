@@ -3,6 +3,7 @@
 #include "comp/state/ser_helpers.h"
 #include "frm/actor/actor_ser.h"
 #include "frm/actor/admin_ser.h"
+#include "frm/actor/cmd_table.h"
 #include "frm/actor/config.h"
 #include "mod/core/target.h"
 
@@ -21,11 +22,14 @@ void v3d_CModCoreParamToCmd::DumpInfo(v3d_FrmLines& lines) {
 }
 
 void v3d_CModCoreParamToCmd::callStr(V3D_FRM_SLOT_PARAMS(, const v3d_CUtilStr& param)) {
-    if (cmd == "convert") {
-        if (!param.IsEmpty()) v3d_ModCoreSendCall(m_target.Get(), GetName(), this, param);
-        return;
-    }
-    v3d_CFrmActor::callStr(info, sender, cmd, param);
+    using Self = v3d_CModCoreParamToCmd;
+    static constexpr v3d_FrmCmdRow<Self, const v3d_CUtilStr&> kRows[] = {
+        {"convert",
+         [](Self& self, v3d_FrmCaller, const v3d_CUtilStr& sent) {
+             if (!sent.IsEmpty()) v3d_ModCoreSendCall(self.m_target.Get(), self.GetName(), &self, sent);
+         }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, param)) v3d_CFrmActor::callStr(info, sender, cmd, param);
 }
 
 void v3d_CModCoreParamToCmd::Serialize(v3d_CCompSerCtx& ctx, const v3d_CUtilStr& info) {

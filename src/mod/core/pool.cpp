@@ -1,6 +1,7 @@
 #include "mod/core/pool.h"
 
 #include "frm/actor/call_helpers.h"
+#include "frm/actor/cmd_table.h"
 
 void v3d_CModCorePool::Serialize(v3d_CCompSerCtx& ctx, const v3d_CUtilStr& info) {
     SerializeContainer(ctx, info);
@@ -34,16 +35,21 @@ void v3d_CModCorePool::Action(float frameTime) {
 }
 
 v3d_FrmActorPtr v3d_CModCorePool::actorCall(const v3d_CUtilStr& info, v3d_CFrmActor* sender, v3d_CFrmCmd cmd) {
-    if (cmd == "produce") return Produce();
+    using Self = v3d_CModCorePool;
+    static constexpr v3d_FrmValueRow<Self, v3d_FrmActorPtr> kRows[] = {
+        {"produce", [](Self& self, v3d_FrmCaller) { return self.Produce(); }},
+    };
+    v3d_FrmActorPtr answer;
+    if (v3d_FrmRunValue(kRows, *this, {info, sender}, cmd, answer)) return answer;
     return v3d_CFrmActor::actorCall(info, sender, cmd);
 }
 
 void v3d_CModCorePool::call(const v3d_CUtilStr& info, v3d_CFrmActor* sender, v3d_CFrmCmd cmd) {
-    if (cmd == "produce") {
-        Produce();
-        return;
-    }
-    v3d_CModCoreContainer::call(info, sender, cmd);
+    using Self = v3d_CModCorePool;
+    static constexpr v3d_FrmCmdRow<Self> kRows[] = {
+        {"produce", [](Self& self, v3d_FrmCaller) { self.Produce(); }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd)) v3d_CModCoreContainer::call(info, sender, cmd);
 }
 
 v3d_FrmActorPtr v3d_CModCorePool::Make() {

@@ -3,6 +3,7 @@
 #include "frm/actor/actor_ser.h"
 #include "frm/actor/admin_ser.h"
 #include "frm/actor/call_helpers.h"
+#include "frm/actor/cmd_table.h"
 #include "frm/actor/config.h"
 
 void v3d_CModCoreProducer::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
@@ -32,27 +33,31 @@ v3d_FrmActorPtr v3d_CModCoreProducer::Produce() {
 }
 
 v3d_FrmActorPtr v3d_CModCoreProducer::actorCall(const v3d_CUtilStr& info, v3d_CFrmActor* sender, v3d_CFrmCmd cmd) {
-    if (cmd == "produce") return Produce();
+    using Self = v3d_CModCoreProducer;
+    static constexpr v3d_FrmValueRow<Self, v3d_FrmActorPtr> kRows[] = {
+        {"produce", [](Self& self, v3d_FrmCaller) { return self.Produce(); }},
+    };
+    v3d_FrmActorPtr answer;
+    if (v3d_FrmRunValue(kRows, *this, {info, sender}, cmd, answer)) return answer;
     return v3d_CFrmActor::actorCall(info, sender, cmd);
 }
 
 void v3d_CModCoreProducer::call(const v3d_CUtilStr& info, v3d_CFrmActor* sender, v3d_CFrmCmd cmd) {
-    if (cmd == "produce") {
-        Produce();
-        return;
-    }
-    v3d_CFrmActor::call(info, sender, cmd);
+    using Self = v3d_CModCoreProducer;
+    static constexpr v3d_FrmCmdRow<Self> kRows[] = {
+        {"produce", [](Self& self, v3d_FrmCaller) { self.Produce(); }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd)) v3d_CFrmActor::call(info, sender, cmd);
 }
 
 void v3d_CModCoreProducer::callActor(const v3d_CUtilStr& info, v3d_CFrmActor* sender, v3d_CFrmCmd cmd,
                                      v3d_CFrmActor* param) {
-    if (cmd == "set_factory") {
-        m_factory = param;
-    } else if (cmd == "set_container") {
-        m_container = param;
-    } else {
-        v3d_CFrmActor::callActor(info, sender, cmd, param);
-    }
+    using Self = v3d_CModCoreProducer;
+    static constexpr v3d_FrmCmdRow<Self, v3d_CFrmActor*> kRows[] = {
+        {"set_factory", [](Self& self, v3d_FrmCaller, v3d_CFrmActor* factory) { self.m_factory = factory; }},
+        {"set_container", [](Self& self, v3d_FrmCaller, v3d_CFrmActor* container) { self.m_container = container; }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, param)) v3d_CFrmActor::callActor(info, sender, cmd, param);
 }
 
 void v3d_CModCoreProducer::DumpInfo(v3d_FrmLines& lines) {

@@ -6,6 +6,7 @@
 #include "comp/state/ser_helpers.h"
 #include "frm/actor/actor_ser.h"
 #include "frm/actor/admin_ser.h"
+#include "frm/actor/cmd_table.h"
 #include "frm/actor/config.h"
 #include "frm/actor/create.h"
 #include "frm/actor/env.h"
@@ -171,31 +172,56 @@ void v3d_CModCoreSerialize::SetActive(bool active) {
 }
 
 v3d_FrmActorPtr v3d_CModCoreSerialize::actorCall(const v3d_CUtilStr& info, v3d_CFrmActor* sender, v3d_CFrmCmd cmd) {
-    if (cmd == "get_child") return m_child;
+    using Self = v3d_CModCoreSerialize;
+    static constexpr v3d_FrmValueRow<Self, v3d_FrmActorPtr> kRows[] = {
+        {"get_child", [](Self& self, v3d_FrmCaller) -> v3d_FrmActorPtr { return self.m_child; }},
+    };
+    v3d_FrmActorPtr answer;
+    if (v3d_FrmRunValue(kRows, *this, {info, sender}, cmd, answer)) return answer;
     return v3d_CFrmActor::actorCall(info, sender, cmd);
 }
 
 void v3d_CModCoreSerialize::call(const v3d_CUtilStr& info, v3d_CFrmActor* sender, v3d_CFrmCmd cmd) {
-    if (cmd == "delete") return Request(false, true, {}, sender, 0);
-    if (cmd == "delete_delayed") return Request(false, true, {}, sender, 1);
-    v3d_CFrmActor::call(info, sender, cmd);
+    using Self = v3d_CModCoreSerialize;
+    static constexpr v3d_FrmCmdRow<Self> kRows[] = {
+        {"delete", [](Self& self, v3d_FrmCaller c) { self.Request(false, true, {}, c.sender, 0); }},
+        {"delete_delayed", [](Self& self, v3d_FrmCaller c) { self.Request(false, true, {}, c.sender, 1); }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd)) v3d_CFrmActor::call(info, sender, cmd);
 }
 
 void v3d_CModCoreSerialize::callStr(const v3d_CUtilStr& info, v3d_CFrmActor* sender, v3d_CFrmCmd cmd,
                                     const v3d_CUtilStr& param) {
-    if (cmd == "store_file") return Request(true, false, param, sender, 0);
-    if (cmd == "store_delayed_file") return Request(true, false, param, sender, 1);
-    if (cmd == "load_file") return Request(false, true, param, sender, 0);
-    if (cmd == "load_delayed_file") return Request(false, true, param, sender, 1);
-    if (cmd == "store_perform_file") return StoreFile(param, v3d_FrmGetActorName(sender));
-    if (cmd == "load_perform_file") return LoadFile(param, v3d_FrmGetActorName(sender), false);
-    v3d_CFrmActor::callStr(info, sender, cmd, param);
+    using Self = v3d_CModCoreSerialize;
+    using Text = const v3d_CUtilStr&;
+    static constexpr v3d_FrmCmdRow<Self, Text> kRows[] = {
+        {"store_file", [](Self& self, v3d_FrmCaller c, Text file) { self.Request(true, false, file, c.sender, 0); }},
+        {"store_delayed_file",
+         [](Self& self, v3d_FrmCaller c, Text file) { self.Request(true, false, file, c.sender, 1); }},
+        {"load_file", [](Self& self, v3d_FrmCaller c, Text file) { self.Request(false, true, file, c.sender, 0); }},
+        {"load_delayed_file",
+         [](Self& self, v3d_FrmCaller c, Text file) { self.Request(false, true, file, c.sender, 1); }},
+        {"store_perform_file",
+         [](Self& self, v3d_FrmCaller c, Text file) { self.StoreFile(file, v3d_FrmGetActorName(c.sender)); }},
+        {"load_perform_file",
+         [](Self& self, v3d_FrmCaller c, Text file) { self.LoadFile(file, v3d_FrmGetActorName(c.sender), false); }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, param)) v3d_CFrmActor::callStr(info, sender, cmd, param);
 }
 
 void v3d_CModCoreSerialize::callObj(const v3d_CUtilStr& info, v3d_CFrmActor* sender, v3d_CFrmCmd cmd,
                                     v3d_CCompObj* param) {
-    const bool store = cmd == "store_perform_stream";
-    if (!store && !(cmd == "load_perform_stream")) return v3d_CFrmActor::callObj(info, sender, cmd, param);
+    using Self = v3d_CModCoreSerialize;
+    static constexpr v3d_FrmCmdRow<Self, v3d_CCompObj*> kRows[] = {
+        {"store_perform_stream",
+         [](Self& self, v3d_FrmCaller c, v3d_CCompObj* stream) { self.PerformStream(true, c.sender, stream); }},
+        {"load_perform_stream",
+         [](Self& self, v3d_FrmCaller c, v3d_CCompObj* stream) { self.PerformStream(false, c.sender, stream); }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, param)) v3d_CFrmActor::callObj(info, sender, cmd, param);
+}
+
+void v3d_CModCoreSerialize::PerformStream(bool store, v3d_CFrmActor* sender, v3d_CCompObj* param) {
     const v3d_CUtilStr requester = v3d_FrmGetActorName(sender);
     const StreamWrap* wrap = v3d_CompObjCast<StreamWrap>(GetMsgHandler(), requester, param);
     const v3d_CUtilPtr<v3d_CUtilStream> stream = wrap != nullptr ? wrap->m_Value : nullptr;

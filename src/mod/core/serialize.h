@@ -96,6 +96,8 @@ private:
     static constexpr int kNoteCount = 6;
 
     void Request(bool store, bool load, const v3d_CUtilStr& fileName, v3d_CFrmActor* sender, int delay);
+    /// Stores into, or loads from, the stream that `param` wraps, for the sender.
+    void PerformStream(bool store, v3d_CFrmActor* sender, v3d_CCompObj* param);
     void ClearRequests() noexcept;
     void Notify(Note note);
     /// The inner scope, the environment's resource manager and the outside target, as the state names

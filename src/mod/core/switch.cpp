@@ -3,6 +3,7 @@
 #include "comp/state/ser_helpers.h"
 #include "frm/actor/actor_ser.h"
 #include "frm/actor/admin_ser.h"
+#include "frm/actor/cmd_table.h"
 #include "frm/actor/config.h"
 #include "mod/core/target.h"
 
@@ -31,18 +32,26 @@ void v3d_CModCoreSwitch::DumpInfo(v3d_FrmLines& lines) {
 }
 
 int v3d_CModCoreSwitch::intCall(V3D_FRM_SLOT_PARAMS()) {
-    if (cmd == "get_value") return m_on ? 1 : 0;
+    using Self = v3d_CModCoreSwitch;
+    static constexpr v3d_FrmValueRow<Self, int> kRows[] = {
+        {"get_value", [](Self& self, v3d_FrmCaller) { return self.m_on ? 1 : 0; }},
+    };
+    int answer = 0;
+    if (v3d_FrmRunValue(kRows, *this, {info, sender}, cmd, answer)) return answer;
     return v3d_CFrmActor::intCall(info, sender, cmd);
 }
 
 void v3d_CModCoreSwitch::call(V3D_FRM_SLOT_PARAMS()) {
-    if (cmd == "refresh") return SendCurrent();
-    if (cmd == "set_value_on") return Set(true, false);
-    if (cmd == "set_value_off") return Set(false, false);
-    if (cmd == "toggle_value") return Set(!m_on, true);
-    if (cmd == "set_value_on_refresh") return Set(true, true);
-    if (cmd == "set_value_off_refresh") return Set(false, true);
-    v3d_CFrmActor::call(info, sender, cmd);
+    using Self = v3d_CModCoreSwitch;
+    static constexpr v3d_FrmCmdRow<Self> kRows[] = {
+        {"refresh", [](Self& self, v3d_FrmCaller) { self.SendCurrent(); }},
+        {"set_value_on", [](Self& self, v3d_FrmCaller) { self.Set(true, false); }},
+        {"set_value_off", [](Self& self, v3d_FrmCaller) { self.Set(false, false); }},
+        {"toggle_value", [](Self& self, v3d_FrmCaller) { self.Set(!self.m_on, true); }},
+        {"set_value_on_refresh", [](Self& self, v3d_FrmCaller) { self.Set(true, true); }},
+        {"set_value_off_refresh", [](Self& self, v3d_FrmCaller) { self.Set(false, true); }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd)) v3d_CFrmActor::call(info, sender, cmd);
 }
 
 void v3d_CModCoreSwitch::Serialize(v3d_CCompSerCtx& ctx, const v3d_CUtilStr& info) {

@@ -1,6 +1,7 @@
 #include "mod/engbase/camera_ctrl.h"
 
 #include "eng/interf/transf_interpolate.h"
+#include "frm/actor/cmd_table.h"
 #include "frm/actor/config.h"
 #include "frm/actor/env.h"
 #include "frm/eng/coll/frm_coll.h"
@@ -38,39 +39,56 @@ void v3d_CModEngBaseCameraCtrl::Action(float frameTime) {
 }
 
 void v3d_CModEngBaseCameraCtrl::call(V3D_FRM_SLOT_PARAMS()) {
-    if (cmd == "update") return Update();
-    if (cmd == "reset") return Reset();
-    if (cmd == "set_observe_on" || cmd == "set_observe_off") {
-        m_observe = cmd == "set_observe_on";
-        m_timer = kNoTimer;
-        return;
-    }
-    v3d_CModEngUtilTransfBase::call(info, sender, cmd);
+    using Self = v3d_CModEngBaseCameraCtrl;
+    static constexpr v3d_FrmCmdRow<Self> kRows[] = {
+        {"update", [](Self& self, v3d_FrmCaller) { self.Update(); }},
+        {"reset", [](Self& self, v3d_FrmCaller) { self.Reset(); }},
+        {"set_observe_on", [](Self& self, v3d_FrmCaller) { self.SetObserve(true); }},
+        {"set_observe_off", [](Self& self, v3d_FrmCaller) { self.SetObserve(false); }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd)) v3d_CModEngUtilTransfBase::call(info, sender, cmd);
 }
 
 void v3d_CModEngBaseCameraCtrl::callInt(V3D_FRM_SLOT_PARAMS(, int param)) {
-    if (cmd == "set_exclude_posid") {
-        m_excludePosId = param;
-        m_timer = kNoTimer;
-        return;
-    }
-    v3d_CModEngUtilTransfBase::callInt(info, sender, cmd, param);
+    using Self = v3d_CModEngBaseCameraCtrl;
+    static constexpr v3d_FrmCmdRow<Self, int> kRows[] = {
+        {"set_exclude_posid",
+         [](Self& self, v3d_FrmCaller, int posId) {
+             self.m_excludePosId = posId;
+             self.m_timer = kNoTimer;
+         }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, param))
+        v3d_CModEngUtilTransfBase::callInt(info, sender, cmd, param);
 }
 
 void v3d_CModEngBaseCameraCtrl::callFloat(V3D_FRM_SLOT_PARAMS(, float param)) {
-    if (cmd == "set_displace_camera_x") return void(m_displace.x = param);
-    if (cmd == "set_displace_camera_y") return void(m_displace.y = param);
-    if (cmd == "set_displace_camera_z") return void(m_displace.z = param);
-    v3d_CModEngUtilTransfBase::callFloat(info, sender, cmd, param);
+    using Self = v3d_CModEngBaseCameraCtrl;
+    static constexpr v3d_FrmCmdRow<Self, float> kRows[] = {
+        {"set_displace_camera_x", [](Self& self, v3d_FrmCaller, float v) { self.m_displace.x = v; }},
+        {"set_displace_camera_y", [](Self& self, v3d_FrmCaller, float v) { self.m_displace.y = v; }},
+        {"set_displace_camera_z", [](Self& self, v3d_FrmCaller, float v) { self.m_displace.z = v; }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, param))
+        v3d_CModEngUtilTransfBase::callFloat(info, sender, cmd, param);
 }
 
 void v3d_CModEngBaseCameraCtrl::callObj(V3D_FRM_SLOT_PARAMS(, v3d_CCompObj* param)) {
-    if (cmd == "set_clientimageobj") {
-        m_image.Set(dynamic_cast<v3d_CEngClientImage*>(param));
-        m_timer = kNoTimer;
-        return;
-    }
-    v3d_CModEngUtilTransfBase::callObj(info, sender, cmd, param);
+    using Self = v3d_CModEngBaseCameraCtrl;
+    static constexpr v3d_FrmCmdRow<Self, v3d_CCompObj*> kRows[] = {
+        {"set_clientimageobj",
+         [](Self& self, v3d_FrmCaller, v3d_CCompObj* image) {
+             self.m_image.Set(dynamic_cast<v3d_CEngClientImage*>(image));
+             self.m_timer = kNoTimer;
+         }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, param))
+        v3d_CModEngUtilTransfBase::callObj(info, sender, cmd, param);
+}
+
+void v3d_CModEngBaseCameraCtrl::SetObserve(bool observe) {
+    m_observe = observe;
+    m_timer = kNoTimer;
 }
 
 v3d_FrmTranslQuatf v3d_CModEngBaseCameraCtrl::GetTransf(v3d_CFrmActor* /*requester*/) {

@@ -47,6 +47,8 @@ public:
 private:
     void Update();
     void Reset();
+    /// Turns observing on or off; the next update looks again at once.
+    void SetObserve(bool observe);
     /// Where the eye may stand: the sweep from the source along d, or the end of d without a scene.
     v3d_FrmVec3f PlaceEye(const v3d_FrmVec3f& from, const v3d_FrmVec3f& d);
 

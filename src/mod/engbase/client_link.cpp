@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "frm/actor/call_helpers.h"
+#include "frm/actor/cmd_table.h"
 #include "frm/actor/config.h"
 #include "frm/actor/env.h"
 #include "mod/engbase/ext_config.h"
@@ -301,55 +302,66 @@ void v3d_CModEngBaseClientLink::UpdateInfo() {
 }
 
 v3d_CUtilStr v3d_CModEngBaseClientLink::strCall(V3D_FRM_SLOT_PARAMS()) {
-    const bool local = cmd == "get_local_addr";
-    if (local || cmd == "get_peer_addr") {
-        if (!m_link || !m_netEng || m_linkId < 1) return {};
-        return local ? m_netEng->GetLocalAddr(m_linkId) : m_netEng->GetPeerAddr(m_linkId);
-    }
+    using Self = v3d_CModEngBaseClientLink;
+    static constexpr v3d_FrmValueRow<Self, v3d_CUtilStr> kRows[] = {
+        {"get_local_addr", [](Self& self, v3d_FrmCaller) { return self.LinkAddr(true); }},
+        {"get_peer_addr", [](Self& self, v3d_FrmCaller) { return self.LinkAddr(false); }},
+    };
+    v3d_CUtilStr answer;
+    if (v3d_FrmRunValue(kRows, *this, {info, sender}, cmd, answer)) return answer;
     return v3d_CFrmActor::strCall(info, sender, cmd);
 }
 
+v3d_CUtilStr v3d_CModEngBaseClientLink::LinkAddr(bool local) const {
+    if (!m_link || !m_netEng || m_linkId < 1) return {};
+    return local ? m_netEng->GetLocalAddr(m_linkId) : m_netEng->GetPeerAddr(m_linkId);
+}
+
 void v3d_CModEngBaseClientLink::call(V3D_FRM_SLOT_PARAMS()) {
-    if (cmd == "set_info_off") {
-        m_infoOn = false;
-    } else if (cmd == "set_info_on") {
-        m_infoOn = true;
-    } else if (cmd == "perform_action") {
-        for (const auto& image : m_images)
-            if (image) image->AdvanceLocalTime(m_time);
-        m_time = 0.0F;
-    } else if (cmd == "perform_recv") {
-        PerformRecv();
-    } else if (cmd == "perform_send") {
-        PerformSend();
-    } else if (cmd == "check_send") {
-        if (m_netEng && m_linkId > 0 && m_netEng->IsSendBusy(m_linkId)) return;
-        Event(v3d_DrvNetWantSendCmd.data());
-    } else if (cmd == "update_info") {
-        UpdateInfo();
-    } else if (cmd == "disconnect") {
-        TakeConnection(nullptr);
-    } else if (cmd == "send_images") {
-        SendImages();
-    } else {
-        v3d_CFrmActor::call(info, sender, cmd);
-    }
+    using Self = v3d_CModEngBaseClientLink;
+    static constexpr v3d_FrmCmdRow<Self> kRows[] = {
+        {"set_info_off", [](Self& self, v3d_FrmCaller) { self.m_infoOn = false; }},
+        {"set_info_on", [](Self& self, v3d_FrmCaller) { self.m_infoOn = true; }},
+        {"perform_action",
+         [](Self& self, v3d_FrmCaller) {
+             for (const auto& image : self.m_images)
+                 if (image) image->AdvanceLocalTime(self.m_time);
+             self.m_time = 0.0F;
+         }},
+        {"perform_recv", [](Self& self, v3d_FrmCaller) { self.PerformRecv(); }},
+        {"perform_send", [](Self& self, v3d_FrmCaller) { self.PerformSend(); }},
+        {"check_send",
+         [](Self& self, v3d_FrmCaller) {
+             if (self.m_netEng && self.m_linkId > 0 && self.m_netEng->IsSendBusy(self.m_linkId)) return;
+             self.Event(v3d_DrvNetWantSendCmd.data());
+         }},
+        {"update_info", [](Self& self, v3d_FrmCaller) { self.UpdateInfo(); }},
+        {"disconnect", [](Self& self, v3d_FrmCaller) { self.TakeConnection(nullptr); }},
+        {"send_images", [](Self& self, v3d_FrmCaller) { self.SendImages(); }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd)) v3d_CFrmActor::call(info, sender, cmd);
 }
 
 void v3d_CModEngBaseClientLink::callStr(V3D_FRM_SLOT_PARAMS(, const v3d_CUtilStr& param)) {
-    if (cmd == "connect_net") {
-        m_pendingInfo = v3d_FrmGetActorName(sender);
-        m_pendingAddr = param;
-        return;
-    }
-    v3d_CFrmActor::callStr(info, sender, cmd, param);
+    using Self = v3d_CModEngBaseClientLink;
+    static constexpr v3d_FrmCmdRow<Self, const v3d_CUtilStr&> kRows[] = {
+        {"connect_net",
+         [](Self& self, v3d_FrmCaller caller, const v3d_CUtilStr& addr) {
+             self.m_pendingInfo = v3d_FrmGetActorName(caller.sender);
+             self.m_pendingAddr = addr;
+         }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, param)) v3d_CFrmActor::callStr(info, sender, cmd, param);
 }
 
 void v3d_CModEngBaseClientLink::callActor(V3D_FRM_SLOT_PARAMS(, v3d_CFrmActor* actor)) {
-    if (cmd == "connect_local") {
-        m_pendingInfo = v3d_FrmGetActorName(sender);
-        m_pendingServMgr = actor;
-        return;
-    }
-    v3d_CFrmActor::callActor(info, sender, cmd, actor);
+    using Self = v3d_CModEngBaseClientLink;
+    static constexpr v3d_FrmCmdRow<Self, v3d_CFrmActor*> kRows[] = {
+        {"connect_local",
+         [](Self& self, v3d_FrmCaller caller, v3d_CFrmActor* servMgr) {
+             self.m_pendingInfo = v3d_FrmGetActorName(caller.sender);
+             self.m_pendingServMgr = servMgr;
+         }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, actor)) v3d_CFrmActor::callActor(info, sender, cmd, actor);
 }

@@ -60,6 +60,8 @@ public:
     v3d_CModEngBaseStreamSend* GetSender() const noexcept { return m_sender.Get(); }
 
 private:
+    /// The local or the peer address of the link; empty without one.
+    v3d_CUtilStr LinkAddr(bool local) const;
     void ConnectLocal(const v3d_CUtilStr& info, v3d_CFrmActor* servMgr);
     void ConnectNet(const v3d_CUtilStr& info, const v3d_CUtilStr& address);
     void TakeConnection(v3d_CEngClientLink* link);

@@ -33,6 +33,11 @@ public:
 private:
     /// The image when a mode is chosen, else null.
     v3d_CEngClientImage* Steered() const;
+    /// Runs change(image, mode id) on the steered image; nothing when none is.
+    template <class F>
+    void Steer(F change) const {
+        if (v3d_CEngClientImage* image = Steered()) change(*image, m_modeId);
+    }
 
     v3d_CFrmAdminEntry m_entry;
     v3d_CUtilEye<v3d_CEngClientImage> m_image;

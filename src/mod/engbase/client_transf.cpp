@@ -1,5 +1,6 @@
 #include "mod/engbase/client_transf.h"
 
+#include "frm/actor/cmd_table.h"
 #include "frm/actor/config.h"
 #include "mod/engbase/ext_config.h"
 
@@ -11,18 +12,32 @@ void v3d_CModEngBasePosIdTransf::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChu
 }
 
 void v3d_CModEngBasePosIdTransf::call(V3D_FRM_SLOT_PARAMS()) {
-    if (cmd == "reset") return void(m_posId = 0);
-    v3d_CModEngUtilTransfBase::call(info, sender, cmd);
+    using Self = v3d_CModEngBasePosIdTransf;
+    static constexpr v3d_FrmCmdRow<Self> kRows[] = {
+        {"reset", [](Self& self, v3d_FrmCaller) { self.m_posId = 0; }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd)) v3d_CModEngUtilTransfBase::call(info, sender, cmd);
 }
 
 void v3d_CModEngBasePosIdTransf::callInt(V3D_FRM_SLOT_PARAMS(, int param)) {
-    if (cmd == "set_posid") return void(m_posId = param);
-    v3d_CModEngUtilTransfBase::callInt(info, sender, cmd, param);
+    using Self = v3d_CModEngBasePosIdTransf;
+    static constexpr v3d_FrmCmdRow<Self, int> kRows[] = {
+        {"set_posid", [](Self& self, v3d_FrmCaller, int posId) { self.m_posId = posId; }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, param))
+        v3d_CModEngUtilTransfBase::callInt(info, sender, cmd, param);
 }
 
 void v3d_CModEngBasePosIdTransf::callObj(V3D_FRM_SLOT_PARAMS(, v3d_CCompObj* param)) {
-    if (cmd == "set_clientimageobj") return m_image.Set(dynamic_cast<v3d_CEngClientImage*>(param));
-    v3d_CModEngUtilTransfBase::callObj(info, sender, cmd, param);
+    using Self = v3d_CModEngBasePosIdTransf;
+    static constexpr v3d_FrmCmdRow<Self, v3d_CCompObj*> kRows[] = {
+        {"set_clientimageobj",
+         [](Self& self, v3d_FrmCaller, v3d_CCompObj* image) {
+             self.m_image.Set(dynamic_cast<v3d_CEngClientImage*>(image));
+         }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, param))
+        v3d_CModEngUtilTransfBase::callObj(info, sender, cmd, param);
 }
 
 v3d_FrmTranslQuatf v3d_CModEngBasePosIdTransf::GetTransf(v3d_CFrmActor* /*requester*/) {

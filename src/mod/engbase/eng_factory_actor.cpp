@@ -1,6 +1,7 @@
 #include "mod/engbase/eng_factory_actor.h"
 
 #include "comp/core/factory.h"
+#include "frm/actor/cmd_table.h"
 #include "frm/actor/config.h"
 #include "frm/actor/env.h"
 
@@ -37,7 +38,12 @@ void v3d_CModEngBaseStateFactory::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmCh
 }
 
 v3d_FrmObjPtr v3d_CModEngBaseStateFactory::objCall(V3D_FRM_SLOT_PARAMS()) {
-    if (cmd == "create_stateobj") return CreateState().Get();
+    using Self = v3d_CModEngBaseStateFactory;
+    static constexpr v3d_FrmValueRow<Self, v3d_FrmObjPtr> kRows[] = {
+        {"create_stateobj", [](Self& self, v3d_FrmCaller) -> v3d_FrmObjPtr { return self.CreateState().Get(); }},
+    };
+    v3d_FrmObjPtr answer;
+    if (v3d_FrmRunValue(kRows, *this, {info, sender}, cmd, answer)) return answer;
     return v3d_CFrmActor::objCall(info, sender, cmd);
 }
 

@@ -1,5 +1,6 @@
 #include "mod/engbase/local_image.h"
 
+#include "frm/actor/cmd_table.h"
 #include "frm/actor/config.h"
 #include "frm/actor/env.h"
 #include "mod/engbase/link_factories.h"
@@ -72,9 +73,12 @@ void v3d_CModEngBaseLocalImage::Action(float frameTime) {
 }
 
 void v3d_CModEngBaseLocalImage::call(V3D_FRM_SLOT_PARAMS()) {
-    if (cmd == "send_image") return SendImage(m_clientImage.Get());
-    if (cmd == "send_no_image") return SendImage(nullptr);
-    v3d_CFrmActor::call(info, sender, cmd);
+    using Self = v3d_CModEngBaseLocalImage;
+    static constexpr v3d_FrmCmdRow<Self> kRows[] = {
+        {"send_image", [](Self& self, v3d_FrmCaller) { self.SendImage(self.m_clientImage.Get()); }},
+        {"send_no_image", [](Self& self, v3d_FrmCaller) { self.SendImage(nullptr); }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd)) v3d_CFrmActor::call(info, sender, cmd);
 }
 
 void v3d_CModEngBaseLocalImage::SendImage(v3d_CEngClientImage* image) {

@@ -5,6 +5,7 @@
 #include "eng/interf/enum_job_std.h"
 #include "eng/interf/serv_image.h"
 #include "frm/actor/call_helpers.h"
+#include "frm/actor/cmd_table.h"
 #include "frm/actor/config.h"
 #include "util/mem/mem_stack.h"
 
@@ -28,22 +29,25 @@ void v3d_CModEngBaseMarkPos::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* 
 }
 
 void v3d_CModEngBaseMarkPos::call(V3D_FRM_SLOT_PARAMS()) {
-    if (cmd == "perform_mark") {
-        if (sender == nullptr) return;
-        const v3d_CFrmActorHold link(sender);
-        const v3d_CUtilPtr<v3d_CEngServImage> image = SelectImage(*this, *sender, m_stateName);
-        if (image && m_posId >= 1) image->RequestPos(m_posId);
-        return;
-    }
-    v3d_CFrmActor::call(info, sender, cmd);
+    using Self = v3d_CModEngBaseMarkPos;
+    static constexpr v3d_FrmCmdRow<Self> kRows[] = {
+        {"perform_mark",
+         [](Self& self, v3d_FrmCaller caller) {
+             if (caller.sender == nullptr) return;
+             const v3d_CFrmActorHold link(caller.sender);
+             const v3d_CUtilPtr<v3d_CEngServImage> image = SelectImage(self, *caller.sender, self.m_stateName);
+             if (image && self.m_posId >= 1) image->RequestPos(self.m_posId);
+         }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd)) v3d_CFrmActor::call(info, sender, cmd);
 }
 
 void v3d_CModEngBaseMarkPos::callInt(V3D_FRM_SLOT_PARAMS(, int value)) {
-    if (cmd == "set_posid") {
-        m_posId = value;
-        return;
-    }
-    v3d_CFrmActor::callInt(info, sender, cmd, value);
+    using Self = v3d_CModEngBaseMarkPos;
+    static constexpr v3d_FrmCmdRow<Self, int> kRows[] = {
+        {"set_posid", [](Self& self, v3d_FrmCaller, int posId) { self.m_posId = posId; }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, value)) v3d_CFrmActor::callInt(info, sender, cmd, value);
 }
 
 void v3d_CModEngBaseMarkPosRegion::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
@@ -97,26 +101,26 @@ void v3d_CModEngBaseMarkPosRegion::Mark(v3d_CFrmActor* sender) {
 }
 
 void v3d_CModEngBaseMarkPosRegion::call(V3D_FRM_SLOT_PARAMS()) {
-    if (cmd == "perform_mark") return Mark(sender);
-    v3d_CFrmActor::call(info, sender, cmd);
+    using Self = v3d_CModEngBaseMarkPosRegion;
+    static constexpr v3d_FrmCmdRow<Self> kRows[] = {
+        {"perform_mark", [](Self& self, v3d_FrmCaller caller) { self.Mark(caller.sender); }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd)) v3d_CFrmActor::call(info, sender, cmd);
 }
 
 void v3d_CModEngBaseMarkPosRegion::callInt(V3D_FRM_SLOT_PARAMS(, int value)) {
-    if (cmd == "set_posid") {
-        m_posId = value;
-        return;
-    }
-    v3d_CFrmActor::callInt(info, sender, cmd, value);
+    using Self = v3d_CModEngBaseMarkPosRegion;
+    static constexpr v3d_FrmCmdRow<Self, int> kRows[] = {
+        {"set_posid", [](Self& self, v3d_FrmCaller, int posId) { self.m_posId = posId; }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, value)) v3d_CFrmActor::callInt(info, sender, cmd, value);
 }
 
 void v3d_CModEngBaseMarkPosRegion::callFloat(V3D_FRM_SLOT_PARAMS(, float value)) {
-    if (cmd == "set_range") {
-        m_range = value;
-        return;
-    }
-    if (cmd == "set_prec") {
-        m_prec = value;
-        return;
-    }
-    v3d_CFrmActor::callFloat(info, sender, cmd, value);
+    using Self = v3d_CModEngBaseMarkPosRegion;
+    static constexpr v3d_FrmCmdRow<Self, float> kRows[] = {
+        {"set_range", [](Self& self, v3d_FrmCaller, float range) { self.m_range = range; }},
+        {"set_prec", [](Self& self, v3d_FrmCaller, float prec) { self.m_prec = prec; }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, value)) v3d_CFrmActor::callFloat(info, sender, cmd, value);
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "frm/actor/cmd_table.h"
 #include "frm/actor/config.h"
 #include "mod/engbase/ext_config.h"
 #include "util/base/number_text.h"
@@ -40,16 +41,13 @@ void v3d_CModEngBaseRenderStat::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChun
 }
 
 void v3d_CModEngBaseRenderStat::call(V3D_FRM_SLOT_PARAMS()) {
-    if (cmd == "set_info_off") {
-        m_infoOn = false;
-        return;
-    }
-    if (cmd == "set_info_on") {
-        m_infoOn = true;
-        return;
-    }
-    if (cmd == "update") return Update();
-    v3d_CFrmActor::call(info, sender, cmd);
+    using Self = v3d_CModEngBaseRenderStat;
+    static constexpr v3d_FrmCmdRow<Self> kRows[] = {
+        {"set_info_off", [](Self& self, v3d_FrmCaller) { self.m_infoOn = false; }},
+        {"set_info_on", [](Self& self, v3d_FrmCaller) { self.m_infoOn = true; }},
+        {"update", [](Self& self, v3d_FrmCaller) { self.Update(); }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd)) v3d_CFrmActor::call(info, sender, cmd);
 }
 
 void v3d_CModEngBaseRenderStat::Update() {

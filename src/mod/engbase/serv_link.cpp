@@ -1,5 +1,6 @@
 #include "mod/engbase/serv_link.h"
 
+#include "frm/actor/cmd_table.h"
 #include "frm/actor/config.h"
 #include "frm/actor/env.h"
 #include "mod/engbase/client_link.h"
@@ -193,71 +194,100 @@ void v3d_CModEngBaseServLink::PerformSend() {
 }
 
 v3d_CUtilStr v3d_CModEngBaseServLink::strCall(V3D_FRM_SLOT_PARAMS()) {
-    const bool local = cmd == "get_local_addr";
-    if (local || cmd == "get_peer_addr") {
-        if (!m_netEng || m_linkId < 1) return {};
-        return local ? m_netEng->GetLocalAddr(m_linkId) : m_netEng->GetPeerAddr(m_linkId);
-    }
+    using Self = v3d_CModEngBaseServLink;
+    static constexpr v3d_FrmValueRow<Self, v3d_CUtilStr> kRows[] = {
+        {"get_local_addr", [](Self& self, v3d_FrmCaller) { return self.LinkAddr(true); }},
+        {"get_peer_addr", [](Self& self, v3d_FrmCaller) { return self.LinkAddr(false); }},
+    };
+    v3d_CUtilStr answer;
+    if (v3d_FrmRunValue(kRows, *this, {info, sender}, cmd, answer)) return answer;
     return v3d_CFrmActor::strCall(info, sender, cmd);
 }
 
+v3d_CUtilStr v3d_CModEngBaseServLink::LinkAddr(bool local) const {
+    if (!m_netEng || m_linkId < 1) return {};
+    return local ? m_netEng->GetLocalAddr(m_linkId) : m_netEng->GetPeerAddr(m_linkId);
+}
+
 v3d_FrmObjPtr v3d_CModEngBaseServLink::objCall(V3D_FRM_SLOT_PARAMS()) {
-    const auto selected = [this]() -> std::size_t { return static_cast<std::size_t>(m_selected); };
-    if (cmd == "state_get_stateobj") {
-        if (m_selected < 0 || selected() >= m_states.size()) return nullptr;
-        return m_states[selected()].Get();
-    }
-    if (cmd == "state_get_servimageobj") return m_eval ? m_eval->GetImage(m_selected) : nullptr;
+    using Self = v3d_CModEngBaseServLink;
+    static constexpr v3d_FrmValueRow<Self, v3d_FrmObjPtr> kRows[] = {
+        {"state_get_stateobj",
+         [](Self& self, v3d_FrmCaller) -> v3d_FrmObjPtr {
+             const auto selected = static_cast<std::size_t>(self.m_selected);
+             if (self.m_selected < 0 || selected >= self.m_states.size()) return nullptr;
+             return self.m_states[selected].Get();
+         }},
+        {"state_get_servimageobj",
+         [](Self& self, v3d_FrmCaller) -> v3d_FrmObjPtr {
+             return self.m_eval ? self.m_eval->GetImage(self.m_selected) : nullptr;
+         }},
+    };
+    v3d_FrmObjPtr answer;
+    if (v3d_FrmRunValue(kRows, *this, {info, sender}, cmd, answer)) return answer;
     return v3d_CFrmActor::objCall(info, sender, cmd);
 }
 
 void v3d_CModEngBaseServLink::call(V3D_FRM_SLOT_PARAMS()) {
-    if (cmd == "disconnect") return Disconnect();
-    if (cmd == "perform_recv") return PerformRecv();
-    if (cmd == "perform_send") return PerformSend();
-    if (cmd == "check_send") {
-        if (!m_received || (m_netEng && m_linkId > 0 && m_netEng->IsSendBusy(m_linkId))) return;
-        return Event(v3d_DrvNetWantSendCmd.data());
-    }
-    v3d_CFrmActor::call(info, sender, cmd);
+    using Self = v3d_CModEngBaseServLink;
+    static constexpr v3d_FrmCmdRow<Self> kRows[] = {
+        {"disconnect", [](Self& self, v3d_FrmCaller) { self.Disconnect(); }},
+        {"perform_recv", [](Self& self, v3d_FrmCaller) { self.PerformRecv(); }},
+        {"perform_send", [](Self& self, v3d_FrmCaller) { self.PerformSend(); }},
+        {"check_send",
+         [](Self& self, v3d_FrmCaller) {
+             if (!self.m_received || (self.m_netEng && self.m_linkId > 0 && self.m_netEng->IsSendBusy(self.m_linkId)))
+                 return;
+             self.Event(v3d_DrvNetWantSendCmd.data());
+         }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd)) v3d_CFrmActor::call(info, sender, cmd);
 }
 
 void v3d_CModEngBaseServLink::callInt(V3D_FRM_SLOT_PARAMS(, int value)) {
-    if (cmd == "set_linkid") {
-        m_linkId = value;
-        return;
-    }
-    v3d_CFrmActor::callInt(info, sender, cmd, value);
+    using Self = v3d_CModEngBaseServLink;
+    static constexpr v3d_FrmCmdRow<Self, int> kRows[] = {
+        {"set_linkid", [](Self& self, v3d_FrmCaller, int linkId) { self.m_linkId = linkId; }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, value)) v3d_CFrmActor::callInt(info, sender, cmd, value);
 }
 
 void v3d_CModEngBaseServLink::callStr(V3D_FRM_SLOT_PARAMS(, const v3d_CUtilStr& param)) {
-    if (cmd == "select_state") {
-        m_selected = -1;
-        for (std::size_t i = 0; i < m_entries.size(); ++i) {
-            if (m_entries[i].stateName == param) {
-                m_selected = static_cast<int>(i);
-                return;
-            }
+    using Self = v3d_CModEngBaseServLink;
+    static constexpr v3d_FrmCmdRow<Self, const v3d_CUtilStr&> kRows[] = {
+        {"select_state",
+         [](Self& self, v3d_FrmCaller caller, const v3d_CUtilStr& name) { self.SelectState(name, caller.sender); }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, param)) v3d_CFrmActor::callStr(info, sender, cmd, param);
+}
+
+void v3d_CModEngBaseServLink::SelectState(const v3d_CUtilStr& name, v3d_CFrmActor* sender) {
+    m_selected = -1;
+    for (std::size_t i = 0; i < m_entries.size(); ++i) {
+        if (m_entries[i].stateName == name) {
+            m_selected = static_cast<int>(i);
+            return;
         }
-        return ReportError(kUnknownState, GetName(), param, v3d_FrmGetActorName(sender));
     }
-    v3d_CFrmActor::callStr(info, sender, cmd, param);
+    ReportError(kUnknownState, GetName(), name, v3d_FrmGetActorName(sender));
 }
 
 void v3d_CModEngBaseServLink::callObj(V3D_FRM_SLOT_PARAMS(, v3d_CCompObj* obj)) {
-    if (cmd == "set_netengobj") {
-        m_netEng = dynamic_cast<v3d_CDrvNetEng*>(obj);
-        return;
-    }
-    if (cmd == "set_servlinkobj") return TakeConnection(dynamic_cast<v3d_CEngServLink*>(obj));
-    if (cmd == "set_stateobj") {
-        if (m_selected < 0) return;
-        auto* state = dynamic_cast<v3d_CEngState*>(obj);
-        if (m_eval) m_eval->SetState(m_selected, state);
-        if (static_cast<int>(m_states.size()) < m_selected + 1)
-            m_states.resize(static_cast<std::size_t>(m_selected) + 1);
-        m_states[static_cast<std::size_t>(m_selected)] = state;
-        return;
-    }
-    v3d_CFrmActor::callObj(info, sender, cmd, obj);
+    using Self = v3d_CModEngBaseServLink;
+    static constexpr v3d_FrmCmdRow<Self, v3d_CCompObj*> kRows[] = {
+        {"set_netengobj",
+         [](Self& self, v3d_FrmCaller, v3d_CCompObj* eng) { self.m_netEng = dynamic_cast<v3d_CDrvNetEng*>(eng); }},
+        {"set_servlinkobj", [](Self& self, v3d_FrmCaller,
+                               v3d_CCompObj* link) { self.TakeConnection(dynamic_cast<v3d_CEngServLink*>(link)); }},
+        {"set_stateobj", [](Self& self, v3d_FrmCaller, v3d_CCompObj* state) { self.SetSelectedState(state); }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, obj)) v3d_CFrmActor::callObj(info, sender, cmd, obj);
+}
+
+void v3d_CModEngBaseServLink::SetSelectedState(v3d_CCompObj* obj) {
+    if (m_selected < 0) return;
+    auto* state = dynamic_cast<v3d_CEngState*>(obj);
+    if (m_eval) m_eval->SetState(m_selected, state);
+    if (static_cast<int>(m_states.size()) < m_selected + 1) m_states.resize(static_cast<std::size_t>(m_selected) + 1);
+    m_states[static_cast<std::size_t>(m_selected)] = state;
 }

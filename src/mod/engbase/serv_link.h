@@ -94,6 +94,12 @@ public:
     int GetSelected() const noexcept { return m_selected; }
 
 private:
+    /// The local or the peer address of the link; empty without one.
+    v3d_CUtilStr LinkAddr(bool local) const;
+    /// Selects the state of that name for the state calls, or reports it unknown to the sender.
+    void SelectState(const v3d_CUtilStr& name, v3d_CFrmActor* sender);
+    /// Gives the selected state its engine state (an `v3d_CEngState`, else none).
+    void SetSelectedState(v3d_CCompObj* obj);
     void TakeConnection(v3d_CEngServLink* link);
     void Lost(const v3d_CUtilMsg& msg);
     void Disconnect();

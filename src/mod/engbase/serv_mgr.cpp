@@ -1,5 +1,6 @@
 #include "mod/engbase/serv_mgr.h"
 
+#include "frm/actor/cmd_table.h"
 #include "frm/actor/config.h"
 #include "frm/actor/env.h"
 #include "mod/engbase/client_link.h"
@@ -107,19 +108,30 @@ void v3d_CModEngBaseServMgr::Produce(v3d_CEngServLink* link, v3d_CDrvNetEng* net
 }
 
 void v3d_CModEngBaseServMgr::call(V3D_FRM_SLOT_PARAMS()) {
-    if (cmd == "destroy_listen") return CloseListen();
-    v3d_CFrmActor::call(info, sender, cmd);
+    using Self = v3d_CModEngBaseServMgr;
+    static constexpr v3d_FrmCmdRow<Self> kRows[] = {
+        {"destroy_listen", [](Self& self, v3d_FrmCaller) { self.CloseListen(); }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd)) v3d_CFrmActor::call(info, sender, cmd);
 }
 
 void v3d_CModEngBaseServMgr::callStr(V3D_FRM_SLOT_PARAMS(, const v3d_CUtilStr& param)) {
-    if (cmd == "create_listen") return Listen(v3d_FrmGetActorName(sender), param);
-    v3d_CFrmActor::callStr(info, sender, cmd, param);
+    using Self = v3d_CModEngBaseServMgr;
+    static constexpr v3d_FrmCmdRow<Self, const v3d_CUtilStr&> kRows[] = {
+        {"create_listen", [](Self& self, v3d_FrmCaller caller,
+                             const v3d_CUtilStr& addr) { self.Listen(v3d_FrmGetActorName(caller.sender), addr); }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, param)) v3d_CFrmActor::callStr(info, sender, cmd, param);
 }
 
 void v3d_CModEngBaseServMgr::callObj(V3D_FRM_SLOT_PARAMS(, v3d_CCompObj* obj)) {
-    if (cmd == "add_local_servlinkobj") {
-        ReportInfo(kLocalConnection, GetName());
-        return Produce(dynamic_cast<v3d_CEngServLink*>(obj), nullptr, 0);
-    }
-    v3d_CFrmActor::callObj(info, sender, cmd, obj);
+    using Self = v3d_CModEngBaseServMgr;
+    static constexpr v3d_FrmCmdRow<Self, v3d_CCompObj*> kRows[] = {
+        {"add_local_servlinkobj",
+         [](Self& self, v3d_FrmCaller, v3d_CCompObj* link) {
+             self.ReportInfo(kLocalConnection, self.GetName());
+             self.Produce(dynamic_cast<v3d_CEngServLink*>(link), nullptr, 0);
+         }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, obj)) v3d_CFrmActor::callObj(info, sender, cmd, obj);
 }

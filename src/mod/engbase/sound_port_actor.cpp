@@ -2,6 +2,7 @@
 
 #include "eng/interf/client_image.h"
 #include "frm/actor/call_helpers.h"
+#include "frm/actor/cmd_table.h"
 #include "frm/actor/config.h"
 
 namespace {
@@ -28,28 +29,39 @@ void v3d_CModEngBaseSoundPort::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk
 }
 
 void v3d_CModEngBaseSoundPort::call(V3D_FRM_SLOT_PARAMS()) {
-    if (cmd == "update") return Update();
-    if (cmd == "flush") {
-        Update();
-        if (m_soundEng) m_soundEng->Flush();
-        return;
-    }
-    if (cmd == "suspend") {
-        Update();
-        if (m_port) {
-            m_port->StopAll();
-            if (m_soundEng) m_soundEng->Flush();
-        }
-        return;
-    }
-    v3d_CModEngUtilTransfBase::call(info, sender, cmd);
+    using Self = v3d_CModEngBaseSoundPort;
+    static constexpr v3d_FrmCmdRow<Self> kRows[] = {
+        {"update", [](Self& self, v3d_FrmCaller) { self.Update(); }},
+        {"flush",
+         [](Self& self, v3d_FrmCaller) {
+             self.Update();
+             if (self.m_soundEng) self.m_soundEng->Flush();
+         }},
+        {"suspend",
+         [](Self& self, v3d_FrmCaller) {
+             self.Update();
+             if (self.m_port) {
+                 self.m_port->StopAll();
+                 if (self.m_soundEng) self.m_soundEng->Flush();
+             }
+         }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd)) v3d_CModEngUtilTransfBase::call(info, sender, cmd);
 }
 
 void v3d_CModEngBaseSoundPort::callObj(V3D_FRM_SLOT_PARAMS(, v3d_CCompObj* param)) {
-    if (cmd != "set_clientimageobj") return v3d_CModEngUtilTransfBase::callObj(info, sender, cmd, param);
-    m_port = nullptr;
-    auto* image = dynamic_cast<v3d_CEngClientImage*>(param);
-    if (image != nullptr && m_soundEng) m_port = image->CreateSoundPort(GetName(), m_soundEng.Get(), m_excludeMask);
+    using Self = v3d_CModEngBaseSoundPort;
+    static constexpr v3d_FrmCmdRow<Self, v3d_CCompObj*> kRows[] = {
+        {"set_clientimageobj",
+         [](Self& self, v3d_FrmCaller, v3d_CCompObj* obj) {
+             self.m_port = nullptr;
+             auto* image = dynamic_cast<v3d_CEngClientImage*>(obj);
+             if (image != nullptr && self.m_soundEng)
+                 self.m_port = image->CreateSoundPort(self.GetName(), self.m_soundEng.Get(), self.m_excludeMask);
+         }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, param))
+        v3d_CModEngUtilTransfBase::callObj(info, sender, cmd, param);
 }
 
 v3d_FrmTranslQuatf v3d_CModEngBaseSoundPort::GetTransf(v3d_CFrmActor* /*requester*/) {

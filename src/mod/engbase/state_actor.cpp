@@ -4,6 +4,7 @@
 #include "frm/actor/actor_ser.h"
 #include "frm/actor/admin_ser.h"
 #include "frm/actor/call_helpers.h"
+#include "frm/actor/cmd_table.h"
 #include "frm/actor/config.h"
 #include "mod/engbase/obj_actor.h"
 #include "util/stream/cached_file.h"
@@ -106,23 +107,45 @@ void v3d_CModEngBaseState::Action(float frameTime) {
 }
 
 int v3d_CModEngBaseState::intCall(V3D_FRM_SLOT_PARAMS()) {
-    if (cmd == "get_answer_to_ultimate_question") {
-        v3d_CEngState* state = GetState();
-        return state != nullptr ? state->GetAnswer() : 0;
-    }
+    using Self = v3d_CModEngBaseState;
+    static constexpr v3d_FrmValueRow<Self, int> kRows[] = {
+        {"get_answer_to_ultimate_question",
+         [](Self& self, v3d_FrmCaller) {
+             v3d_CEngState* state = self.GetState();
+             return state != nullptr ? state->GetAnswer() : 0;
+         }},
+    };
+    int answer = 0;
+    if (v3d_FrmRunValue(kRows, *this, {info, sender}, cmd, answer)) return answer;
     return v3d_CFrmActor::intCall(info, sender, cmd);
 }
 
 v3d_FrmObjPtr v3d_CModEngBaseState::objCall(V3D_FRM_SLOT_PARAMS()) {
-    if (cmd == "get_stateobj") return m_holder ? m_holder->GetState() : nullptr;
-    if (cmd == "get_respobj") return m_holder ? m_holder->GetResp() : nullptr;
-    if (cmd == "get_treemgrobj") return m_holder ? m_holder->GetTreeMgr() : nullptr;
+    using Self = v3d_CModEngBaseState;
+    static constexpr v3d_FrmValueRow<Self, v3d_FrmObjPtr> kRows[] = {
+        {"get_stateobj",
+         [](Self& self, v3d_FrmCaller) -> v3d_FrmObjPtr {
+             return self.m_holder ? self.m_holder->GetState() : nullptr;
+         }},
+        {"get_respobj",
+         [](Self& self, v3d_FrmCaller) -> v3d_FrmObjPtr { return self.m_holder ? self.m_holder->GetResp() : nullptr; }},
+        {"get_treemgrobj",
+         [](Self& self, v3d_FrmCaller) -> v3d_FrmObjPtr {
+             return self.m_holder ? self.m_holder->GetTreeMgr() : nullptr;
+         }},
+    };
+    v3d_FrmObjPtr answer;
+    if (v3d_FrmRunValue(kRows, *this, {info, sender}, cmd, answer)) return answer;
     return v3d_CFrmActor::objCall(info, sender, cmd);
 }
 
 void v3d_CModEngBaseState::callStr(V3D_FRM_SLOT_PARAMS(, const v3d_CUtilStr& param)) {
-    if (cmd == "store_ref_into_file") return StoreRefIntoFile(param, sender);
-    v3d_CFrmActor::callStr(info, sender, cmd, param);
+    using Self = v3d_CModEngBaseState;
+    static constexpr v3d_FrmCmdRow<Self, const v3d_CUtilStr&> kRows[] = {
+        {"store_ref_into_file", [](Self& self, v3d_FrmCaller caller,
+                                   const v3d_CUtilStr& path) { self.StoreRefIntoFile(path, caller.sender); }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, param)) v3d_CFrmActor::callStr(info, sender, cmd, param);
 }
 
 void v3d_CModEngBaseState::StoreRefIntoFile(const v3d_CUtilStr& path, v3d_CFrmActor* sender) {

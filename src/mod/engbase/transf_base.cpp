@@ -42,35 +42,32 @@ Vec ToLocal(const Transf& f, const Vec& v) {
 enum class Which { Own, Total };
 
 template <class R>
-struct QueryRow {
-    const char* name;
-    Which which;
-    R (*read)(const Transf& t);
-};
+using QueryRow = v3d_FrmValueRow<Base, R>;
 
-template <class R>
-R RunQuery(Base& self, v3d_CFrmActor* sender, const QueryRow<R>& row) {
-    return row.read(row.which == Which::Own ? self.GetTransf(sender) : self.GetTotalTransf(sender));
+/// A value row's answer: `read` of the transformation that `which` names.
+template <class R, Which which, auto read>
+R Query(Base& self, v3d_FrmCaller caller) {
+    return read(which == Which::Own ? self.GetTransf(caller.sender) : self.GetTotalTransf(caller.sender));
 }
 
 // clang-format off
 constexpr QueryRow<int> kIntCalls[] = {
-    {"is_transf_null",          Which::Own,   [](const Transf& t) { return v3d_ModEngUtilIsTransfNull(t) ? 1 : 0; }},
-    {"is_transf_identity",      Which::Own,   [](const Transf& t) { return v3d_ModEngUtilIsTransfIdentity(t) ? 1 : 0; }},
-    {"is_totaltransf_null",     Which::Total, [](const Transf& t) { return v3d_ModEngUtilIsTransfNull(t) ? 1 : 0; }},
-    {"is_totaltransf_identity", Which::Total, [](const Transf& t) { return v3d_ModEngUtilIsTransfIdentity(t) ? 1 : 0; }},
+    {"is_transf_null",          Query<int, Which::Own, [](const Transf& t) { return v3d_ModEngUtilIsTransfNull(t) ? 1 : 0; }>},
+    {"is_transf_identity",      Query<int, Which::Own, [](const Transf& t) { return v3d_ModEngUtilIsTransfIdentity(t) ? 1 : 0; }>},
+    {"is_totaltransf_null",     Query<int, Which::Total, [](const Transf& t) { return v3d_ModEngUtilIsTransfNull(t) ? 1 : 0; }>},
+    {"is_totaltransf_identity", Query<int, Which::Total, [](const Transf& t) { return v3d_ModEngUtilIsTransfIdentity(t) ? 1 : 0; }>},
 };
 
-#define V3D_TRANSF_FLOAT_QUERIES(prefix, which)                                                          \
-    {prefix "transl_x",  which, [](const Transf& t) { return t.t.x; }},                                 \
-    {prefix "transl_y",  which, [](const Transf& t) { return t.t.y; }},                                 \
-    {prefix "transl_z",  which, [](const Transf& t) { return t.t.z; }},                                 \
-    {prefix "quat_x",    which, [](const Transf& t) { return t.q.x; }},                                 \
-    {prefix "quat_y",    which, [](const Transf& t) { return t.q.y; }},                                 \
-    {prefix "quat_z",    which, [](const Transf& t) { return t.q.z; }},                                 \
-    {prefix "quat_w",    which, [](const Transf& t) { return t.q.w; }},                                 \
-    {prefix "scale",     which, [](const Transf& t) { return t.q.GetSquaredLength(); }},                \
-    {prefix "rot_angle", which, [](const Transf& t) { return v3d_ModEngUtilRotAngle(t.q); }}
+#define V3D_TRANSF_FLOAT_QUERIES(prefix, which)                                                        \
+    {prefix "transl_x",  Query<float, which, [](const Transf& t) { return t.t.x; }>},                  \
+    {prefix "transl_y",  Query<float, which, [](const Transf& t) { return t.t.y; }>},                  \
+    {prefix "transl_z",  Query<float, which, [](const Transf& t) { return t.t.z; }>},                  \
+    {prefix "quat_x",    Query<float, which, [](const Transf& t) { return t.q.x; }>},                  \
+    {prefix "quat_y",    Query<float, which, [](const Transf& t) { return t.q.y; }>},                  \
+    {prefix "quat_z",    Query<float, which, [](const Transf& t) { return t.q.z; }>},                  \
+    {prefix "quat_w",    Query<float, which, [](const Transf& t) { return t.q.w; }>},                  \
+    {prefix "scale",     Query<float, which, [](const Transf& t) { return t.q.GetSquaredLength(); }>}, \
+    {prefix "rot_angle", Query<float, which, [](const Transf& t) { return v3d_ModEngUtilRotAngle(t.q); }>}
 
 constexpr QueryRow<float> kFloatCalls[] = {
     V3D_TRANSF_FLOAT_QUERIES("get_transf_", Which::Own),
@@ -79,52 +76,39 @@ constexpr QueryRow<float> kFloatCalls[] = {
 #undef V3D_TRANSF_FLOAT_QUERIES
 
 constexpr QueryRow<Vec> kVec3fCalls[] = {
-    {"get_transf_transl",      Which::Own,   [](const Transf& t) { return t.t; }},
-    {"get_totaltransf_transl", Which::Total, [](const Transf& t) { return t.t; }},
+    {"get_transf_transl",      Query<Vec, Which::Own, [](const Transf& t) { return t.t; }>},
+    {"get_totaltransf_transl", Query<Vec, Which::Total, [](const Transf& t) { return t.t; }>},
 };
 
 constexpr QueryRow<Quat> kQuatfCalls[] = {
-    {"get_transf_quat",      Which::Own,   [](const Transf& t) { return t.q; }},
-    {"get_totaltransf_quat", Which::Total, [](const Transf& t) { return t.q; }},
+    {"get_transf_quat",      Query<Quat, Which::Own, [](const Transf& t) { return t.q; }>},
+    {"get_totaltransf_quat", Query<Quat, Which::Total, [](const Transf& t) { return t.q; }>},
 };
 
 constexpr QueryRow<Transf> kTranslquatfCalls[] = {
-    {"get_transf",      Which::Own,   [](const Transf& t) { return t; }},
-    {"get_totaltransf", Which::Total, [](const Transf& t) { return t; }},
+    {"get_transf",      Query<Transf, Which::Own, [](const Transf& t) { return t; }>},
+    {"get_totaltransf", Query<Transf, Which::Total, [](const Transf& t) { return t; }>},
 };
 // clang-format on
 
 // Commands. An "update" row changes the own transformation and hands it to `UpdateTransf`; a
 // "motion" row builds a relative motion for `AddMotionChecked`; a "run" row does anything else.
 template <class P>
-struct CmdRow {
-    const char* name;
-    Transf (*update)(const Transf& t, const P& v);
-    Transf (*motion)(Base& self, v3d_CFrmActor* sender, const P& v);
-    void (*run)(Base& self, v3d_CFrmActor* sender, const P& v);
-};
+using CmdRow = v3d_FrmCmdRow<Base, const P&>;
 
-template <class P>
-void RunCmd(Base& self, v3d_CFrmActor* sender, const CmdRow<P>& row, const P& v) {
-    if (row.update != nullptr) return self.UpdateTransf(sender, row.update(self.GetTransf(sender), v));
-    if (row.motion != nullptr) return self.AddMotionChecked(sender, row.motion(self, sender, v));
-    row.run(self, sender, v);
+/// The rows' three kinds: an update of the own transformation, a relative motion, anything else.
+template <class P, auto update>
+void UpdateRow(Base& self, v3d_FrmCaller caller, const P& v) {
+    self.UpdateTransf(caller.sender, update(self.GetTransf(caller.sender), v));
 }
-
-template <class P>
-constexpr CmdRow<P> Update(const char* name, Transf (*update)(const Transf&, const P&)) {
-    return {name, update, nullptr, nullptr};
+template <class P, auto motion>
+void MotionRow(Base& self, v3d_FrmCaller caller, const P& v) {
+    self.AddMotionChecked(caller.sender, motion(self, caller.sender, v));
 }
-template <class P>
-constexpr CmdRow<P> Motion(const char* name, Transf (*motion)(Base&, v3d_CFrmActor*, const P&)) {
-    return {name, nullptr, motion, nullptr};
+template <class P, auto run>
+void RunRow(Base& self, v3d_FrmCaller caller, const P& v) {
+    run(self, caller.sender, v);
 }
-template <class P>
-constexpr CmdRow<P> Run(const char* name, void (*run)(Base&, v3d_CFrmActor*, const P&)) {
-    return {name, nullptr, nullptr, run};
-}
-
-struct None {};
 
 Transf ScaledTo(const Transf& t, float v) {
     const float s = ScaleLength(v);
@@ -160,71 +144,66 @@ Transf SetRot(const Transf& t, const float& v) {
 }
 
 // clang-format off
-constexpr CmdRow<None> kCalls[] = {
-    Run<None>("update_transf_null",     [](Base& self, v3d_CFrmActor* sender, const None&) { self.UpdateTransf(sender, Transf{}); }),
-    Run<None>("update_transf_identity", [](Base& self, v3d_CFrmActor* sender, const None&) { self.UpdateTransf(sender, Transf::Identity()); }),
-    Run<None>("jump_transf",            [](Base& self, v3d_CFrmActor* sender, const None&) { self.JumpTransf(sender); }),
+constexpr v3d_FrmCmdRow<Base> kCalls[] = {
+    {"update_transf_null",     [](Base& self, v3d_FrmCaller caller) { self.UpdateTransf(caller.sender, Transf{}); }},
+    {"update_transf_identity", [](Base& self, v3d_FrmCaller caller) { self.UpdateTransf(caller.sender, Transf::Identity()); }},
+    {"jump_transf",            [](Base& self, v3d_FrmCaller caller) { self.JumpTransf(caller.sender); }},
 };
 
 constexpr CmdRow<float> kFloatCmds[] = {
-    Update<float>("update_transf_transl_x", [](const Transf& t, const float& v) { Transf r = t; r.t.x = v; return r; }),
-    Update<float>("update_transf_transl_y", [](const Transf& t, const float& v) { Transf r = t; r.t.y = v; return r; }),
-    Update<float>("update_transf_transl_z", [](const Transf& t, const float& v) { Transf r = t; r.t.z = v; return r; }),
-    Update<float>("update_transf_quat_x",   [](const Transf& t, const float& v) { Transf r = t; r.q.x = v; return r; }),
-    Update<float>("update_transf_quat_y",   [](const Transf& t, const float& v) { Transf r = t; r.q.y = v; return r; }),
-    Update<float>("update_transf_quat_z",   [](const Transf& t, const float& v) { Transf r = t; r.q.z = v; return r; }),
-    Update<float>("update_transf_quat_w",   [](const Transf& t, const float& v) { Transf r = t; r.q.w = v; return r; }),
-    Update<float>("update_transf_rot_x",    SetRot<0>),
-    Update<float>("update_transf_rot_y",    SetRot<1>),
-    Update<float>("update_transf_rot_z",    SetRot<2>),
-    Update<float>("update_transf_scale",    [](const Transf& t, const float& v) { return ScaledTo(t, v); }),
-    Motion<float>("add_motion_transl_x",    LocalTransl<0>),
-    Motion<float>("add_motion_transl_y",    LocalTransl<1>),
-    Motion<float>("add_motion_transl_z",    LocalTransl<2>),
-    Motion<float>("add_motion_abstransl_x", AbsTransl<0>),
-    Motion<float>("add_motion_abstransl_y", AbsTransl<1>),
-    Motion<float>("add_motion_abstransl_z", AbsTransl<2>),
-    Motion<float>("add_motion_rot_x",       LocalRot<0>),
-    Motion<float>("add_motion_rot_y",       LocalRot<1>),
-    Motion<float>("add_motion_rot_z",       LocalRot<2>),
-    Motion<float>("add_motion_absrot_x",    AbsRot<0>),
-    Motion<float>("add_motion_absrot_y",    AbsRot<1>),
-    Motion<float>("add_motion_absrot_z",    AbsRot<2>),
-    Motion<float>("add_motion_scale",       [](Base&, v3d_CFrmActor*, const float& v) { return Rotation({0, 0, 0, ScaleLength(v)}); }),
+    {"update_transf_transl_x", UpdateRow<float, [](const Transf& t, const float& v) { Transf r = t; r.t.x = v; return r; }>},
+    {"update_transf_transl_y", UpdateRow<float, [](const Transf& t, const float& v) { Transf r = t; r.t.y = v; return r; }>},
+    {"update_transf_transl_z", UpdateRow<float, [](const Transf& t, const float& v) { Transf r = t; r.t.z = v; return r; }>},
+    {"update_transf_quat_x",   UpdateRow<float, [](const Transf& t, const float& v) { Transf r = t; r.q.x = v; return r; }>},
+    {"update_transf_quat_y",   UpdateRow<float, [](const Transf& t, const float& v) { Transf r = t; r.q.y = v; return r; }>},
+    {"update_transf_quat_z",   UpdateRow<float, [](const Transf& t, const float& v) { Transf r = t; r.q.z = v; return r; }>},
+    {"update_transf_quat_w",   UpdateRow<float, [](const Transf& t, const float& v) { Transf r = t; r.q.w = v; return r; }>},
+    {"update_transf_rot_x",    UpdateRow<float, SetRot<0>>},
+    {"update_transf_rot_y",    UpdateRow<float, SetRot<1>>},
+    {"update_transf_rot_z",    UpdateRow<float, SetRot<2>>},
+    {"update_transf_scale",    UpdateRow<float, [](const Transf& t, const float& v) { return ScaledTo(t, v); }>},
+    {"add_motion_transl_x",    MotionRow<float, LocalTransl<0>>},
+    {"add_motion_transl_y",    MotionRow<float, LocalTransl<1>>},
+    {"add_motion_transl_z",    MotionRow<float, LocalTransl<2>>},
+    {"add_motion_abstransl_x", MotionRow<float, AbsTransl<0>>},
+    {"add_motion_abstransl_y", MotionRow<float, AbsTransl<1>>},
+    {"add_motion_abstransl_z", MotionRow<float, AbsTransl<2>>},
+    {"add_motion_rot_x",       MotionRow<float, LocalRot<0>>},
+    {"add_motion_rot_y",       MotionRow<float, LocalRot<1>>},
+    {"add_motion_rot_z",       MotionRow<float, LocalRot<2>>},
+    {"add_motion_absrot_x",    MotionRow<float, AbsRot<0>>},
+    {"add_motion_absrot_y",    MotionRow<float, AbsRot<1>>},
+    {"add_motion_absrot_z",    MotionRow<float, AbsRot<2>>},
+    {"add_motion_scale",       MotionRow<float, [](Base&, v3d_CFrmActor*, const float& v) { return Rotation({0, 0, 0, ScaleLength(v)}); }>},
 };
 
 constexpr CmdRow<Vec> kVec3fCmds[] = {
-    Run<Vec>("update_transf_transl_only", [](Base& self, v3d_CFrmActor* sender, const Vec& v) { self.UpdateTransf(sender, Translation(v)); }),
-    Update<Vec>("update_transf_transl",   [](const Transf& t, const Vec& v) { return Transf{v, t.q}; }),
-    Motion<Vec>("add_motion_transl",      [](Base&, v3d_CFrmActor*, const Vec& v) { return Translation(v); }),
-    Motion<Vec>("add_motion_abstransl",   [](Base& self, v3d_CFrmActor* sender, const Vec& v) { return Translation(ToLocal(self.GetTransf(sender), v)); }),
+    {"update_transf_transl_only", RunRow<Vec, [](Base& self, v3d_CFrmActor* sender, const Vec& v) { self.UpdateTransf(sender, Translation(v)); }>},
+    {"update_transf_transl",      UpdateRow<Vec, [](const Transf& t, const Vec& v) { return Transf{v, t.q}; }>},
+    {"add_motion_transl",         MotionRow<Vec, [](Base&, v3d_CFrmActor*, const Vec& v) { return Translation(v); }>},
+    {"add_motion_abstransl",      MotionRow<Vec, [](Base& self, v3d_CFrmActor* sender, const Vec& v) { return Translation(ToLocal(self.GetTransf(sender), v)); }>},
 };
 
 constexpr CmdRow<Quat> kQuatfCmds[] = {
-    Run<Quat>("update_transf_quat_only", [](Base& self, v3d_CFrmActor* sender, const Quat& g) { self.UpdateTransf(sender, Rotation(g)); }),
-    Update<Quat>("update_transf_quat",   [](const Transf& t, const Quat& g) { return Transf{t.t, g}; }),
-    Motion<Quat>("add_motion_quat",      [](Base&, v3d_CFrmActor*, const Quat& g) { return Rotation(g); }),
-    Motion<Quat>("add_motion_absquat",   [](Base& self, v3d_CFrmActor* sender, const Quat& g) {
+    {"update_transf_quat_only", RunRow<Quat, [](Base& self, v3d_CFrmActor* sender, const Quat& g) { self.UpdateTransf(sender, Rotation(g)); }>},
+    {"update_transf_quat",      UpdateRow<Quat, [](const Transf& t, const Quat& g) { return Transf{t.t, g}; }>},
+    {"add_motion_quat",         MotionRow<Quat, [](Base&, v3d_CFrmActor*, const Quat& g) { return Rotation(g); }>},
+    {"add_motion_absquat",      MotionRow<Quat, [](Base& self, v3d_CFrmActor* sender, const Quat& g) {
         const Quat q = self.GetTransf(sender).q;
         return Rotation(q.GetInverse() * g * q);
-    }),
+    }>},
 };
 
 constexpr CmdRow<Transf> kTranslquatfCmds[] = {
-    Run<Transf>("set_transf",                [](Base& self, v3d_CFrmActor* sender, const Transf& x) { self.UpdateTransf(sender, x); self.JumpTransf(sender); }),
-    Run<Transf>("update_transf",             [](Base& self, v3d_CFrmActor* sender, const Transf& x) { self.UpdateTransf(sender, x); }),
-    Run<Transf>("update_transf_transl_only", [](Base& self, v3d_CFrmActor* sender, const Transf& x) { self.UpdateTransf(sender, Translation(x.t)); }),
-    Run<Transf>("update_transf_quat_only",   [](Base& self, v3d_CFrmActor* sender, const Transf& x) { self.UpdateTransf(sender, Rotation(x.q)); }),
-    Motion<Transf>("add_motion",             [](Base&, v3d_CFrmActor*, const Transf& x) { return x; }),
+    {"set_transf",                RunRow<Transf, [](Base& self, v3d_CFrmActor* sender, const Transf& x) { self.UpdateTransf(sender, x); self.JumpTransf(sender); }>},
+    {"update_transf",             RunRow<Transf, [](Base& self, v3d_CFrmActor* sender, const Transf& x) { self.UpdateTransf(sender, x); }>},
+    {"update_transf_transl_only", RunRow<Transf, [](Base& self, v3d_CFrmActor* sender, const Transf& x) { self.UpdateTransf(sender, Translation(x.t)); }>},
+    {"update_transf_quat_only",   RunRow<Transf, [](Base& self, v3d_CFrmActor* sender, const Transf& x) { self.UpdateTransf(sender, Rotation(x.q)); }>},
+    {"add_motion",                MotionRow<Transf, [](Base&, v3d_CFrmActor*, const Transf& x) { return x; }>},
 };
 // clang-format on
 
 // Commands with an actor: the other actor is asked with the command's info text and sender.
-struct ActorRow {
-    const char* name;
-    void (*run)(Base& self, const v3d_CUtilStr& info, v3d_CFrmActor* sender, v3d_CFrmActor* other);
-};
-
 Transf AskTransf(const v3d_CUtilStr& info, v3d_CFrmActor* sender, v3d_CFrmActor* other, const char* cmd) {
     if (other == nullptr) return {};
     const v3d_CFrmActorHold hold(other);
@@ -238,19 +217,19 @@ void SendSetTransf(const v3d_CUtilStr& info, v3d_CFrmActor* sender, v3d_CFrmActo
 }
 
 // clang-format off
-constexpr ActorRow kActorCmds[] = {
-    {"update_transf_by_get_transf",      [](Base& self, const v3d_CUtilStr& info, v3d_CFrmActor* sender, v3d_CFrmActor* other) {
-        self.UpdateTransf(sender, AskTransf(info, sender, other, "get_transf")); }},
-    {"update_transf_by_get_totaltransf", [](Base& self, const v3d_CUtilStr& info, v3d_CFrmActor* sender, v3d_CFrmActor* other) {
-        self.UpdateTransf(sender, AskTransf(info, sender, other, "get_totaltransf")); }},
-    {"call_set_transf_with_transf",      [](Base& self, const v3d_CUtilStr& info, v3d_CFrmActor* sender, v3d_CFrmActor* other) {
-        if (other != nullptr) SendSetTransf(info, sender, other, self.GetTransf(sender)); }},
-    {"call_set_transf_with_totaltransf", [](Base& self, const v3d_CUtilStr& info, v3d_CFrmActor* sender, v3d_CFrmActor* other) {
-        if (other != nullptr) SendSetTransf(info, sender, other, self.GetTotalTransf(sender)); }},
-    {"add_motion_by_get_transf",         [](Base& self, const v3d_CUtilStr& info, v3d_CFrmActor* sender, v3d_CFrmActor* other) {
-        self.AddMotionChecked(sender, AskTransf(info, sender, other, "get_transf")); }},
-    {"add_motion_by_get_totaltransf",    [](Base& self, const v3d_CUtilStr& info, v3d_CFrmActor* sender, v3d_CFrmActor* other) {
-        self.AddMotionChecked(sender, AskTransf(info, sender, other, "get_totaltransf")); }},
+constexpr v3d_FrmCmdRow<Base, v3d_CFrmActor*> kActorCmds[] = {
+    {"update_transf_by_get_transf",      [](Base& self, v3d_FrmCaller c, v3d_CFrmActor* other) {
+        self.UpdateTransf(c.sender, AskTransf(c.info, c.sender, other, "get_transf")); }},
+    {"update_transf_by_get_totaltransf", [](Base& self, v3d_FrmCaller c, v3d_CFrmActor* other) {
+        self.UpdateTransf(c.sender, AskTransf(c.info, c.sender, other, "get_totaltransf")); }},
+    {"call_set_transf_with_transf",      [](Base& self, v3d_FrmCaller c, v3d_CFrmActor* other) {
+        if (other != nullptr) SendSetTransf(c.info, c.sender, other, self.GetTransf(c.sender)); }},
+    {"call_set_transf_with_totaltransf", [](Base& self, v3d_FrmCaller c, v3d_CFrmActor* other) {
+        if (other != nullptr) SendSetTransf(c.info, c.sender, other, self.GetTotalTransf(c.sender)); }},
+    {"add_motion_by_get_transf",         [](Base& self, v3d_FrmCaller c, v3d_CFrmActor* other) {
+        self.AddMotionChecked(c.sender, AskTransf(c.info, c.sender, other, "get_transf")); }},
+    {"add_motion_by_get_totaltransf",    [](Base& self, v3d_FrmCaller c, v3d_CFrmActor* other) {
+        self.AddMotionChecked(c.sender, AskTransf(c.info, c.sender, other, "get_totaltransf")); }},
 };
 // clang-format on
 
@@ -275,58 +254,62 @@ void v3d_CModEngUtilTransfBase::AddMotion(v3d_CFrmActor* requester, const v3d_Fr
 }
 
 int v3d_CModEngUtilTransfBase::intCall(V3D_FRM_SLOT_PARAMS()) {
-    if (const auto* row = v3d_FrmFindCmd(kIntCalls, cmd)) return RunQuery(*this, sender, *row);
+    int answer{};
+    if (v3d_FrmRunValue(kIntCalls, *this, {info, sender}, cmd, answer)) return answer;
     return v3d_CFrmActor::intCall(info, sender, cmd);
 }
 
 float v3d_CModEngUtilTransfBase::floatCall(V3D_FRM_SLOT_PARAMS()) {
-    if (const auto* row = v3d_FrmFindCmd(kFloatCalls, cmd)) return RunQuery(*this, sender, *row);
+    float answer{};
+    if (v3d_FrmRunValue(kFloatCalls, *this, {info, sender}, cmd, answer)) return answer;
     return v3d_CFrmActor::floatCall(info, sender, cmd);
 }
 
 v3d_FrmVec3f v3d_CModEngUtilTransfBase::vec3fCall(V3D_FRM_SLOT_PARAMS()) {
-    if (const auto* row = v3d_FrmFindCmd(kVec3fCalls, cmd)) return RunQuery(*this, sender, *row);
+    v3d_FrmVec3f answer{};
+    if (v3d_FrmRunValue(kVec3fCalls, *this, {info, sender}, cmd, answer)) return answer;
     return v3d_CFrmActor::vec3fCall(info, sender, cmd);
 }
 
 v3d_FrmQuatf v3d_CModEngUtilTransfBase::quatfCall(V3D_FRM_SLOT_PARAMS()) {
-    if (const auto* row = v3d_FrmFindCmd(kQuatfCalls, cmd)) return RunQuery(*this, sender, *row);
+    v3d_FrmQuatf answer{};
+    if (v3d_FrmRunValue(kQuatfCalls, *this, {info, sender}, cmd, answer)) return answer;
     return v3d_CFrmActor::quatfCall(info, sender, cmd);
 }
 
 v3d_FrmTranslQuatf v3d_CModEngUtilTransfBase::translquatfCall(V3D_FRM_SLOT_PARAMS()) {
-    if (const auto* row = v3d_FrmFindCmd(kTranslquatfCalls, cmd)) return RunQuery(*this, sender, *row);
+    v3d_FrmTranslQuatf answer{};
+    if (v3d_FrmRunValue(kTranslquatfCalls, *this, {info, sender}, cmd, answer)) return answer;
     return v3d_CFrmActor::translquatfCall(info, sender, cmd);
 }
 
 void v3d_CModEngUtilTransfBase::call(V3D_FRM_SLOT_PARAMS()) {
-    if (const auto* row = v3d_FrmFindCmd(kCalls, cmd)) return RunCmd(*this, sender, *row, None{});
-    v3d_CFrmActor::call(info, sender, cmd);
+    if (!v3d_FrmRunCmd(kCalls, *this, {info, sender}, cmd)) v3d_CFrmActor::call(info, sender, cmd);
 }
 
 void v3d_CModEngUtilTransfBase::callFloat(V3D_FRM_SLOT_PARAMS(, float param)) {
-    if (const auto* row = v3d_FrmFindCmd(kFloatCmds, cmd)) return RunCmd(*this, sender, *row, param);
-    v3d_CFrmActor::callFloat(info, sender, cmd, param);
+    if (!v3d_FrmRunCmd(kFloatCmds, *this, {info, sender}, cmd, param))
+        v3d_CFrmActor::callFloat(info, sender, cmd, param);
 }
 
 void v3d_CModEngUtilTransfBase::callVec3f(V3D_FRM_SLOT_PARAMS(, const v3d_FrmVec3f& param)) {
-    if (const auto* row = v3d_FrmFindCmd(kVec3fCmds, cmd)) return RunCmd(*this, sender, *row, param);
-    v3d_CFrmActor::callVec3f(info, sender, cmd, param);
+    if (!v3d_FrmRunCmd(kVec3fCmds, *this, {info, sender}, cmd, param))
+        v3d_CFrmActor::callVec3f(info, sender, cmd, param);
 }
 
 void v3d_CModEngUtilTransfBase::callQuatf(V3D_FRM_SLOT_PARAMS(, const v3d_FrmQuatf& param)) {
-    if (const auto* row = v3d_FrmFindCmd(kQuatfCmds, cmd)) return RunCmd(*this, sender, *row, param);
-    v3d_CFrmActor::callQuatf(info, sender, cmd, param);
+    if (!v3d_FrmRunCmd(kQuatfCmds, *this, {info, sender}, cmd, param))
+        v3d_CFrmActor::callQuatf(info, sender, cmd, param);
 }
 
 void v3d_CModEngUtilTransfBase::callTranslquatf(V3D_FRM_SLOT_PARAMS(, const v3d_FrmTranslQuatf& param)) {
-    if (const auto* row = v3d_FrmFindCmd(kTranslquatfCmds, cmd)) return RunCmd(*this, sender, *row, param);
-    v3d_CFrmActor::callTranslquatf(info, sender, cmd, param);
+    if (!v3d_FrmRunCmd(kTranslquatfCmds, *this, {info, sender}, cmd, param))
+        v3d_CFrmActor::callTranslquatf(info, sender, cmd, param);
 }
 
 void v3d_CModEngUtilTransfBase::callActor(V3D_FRM_SLOT_PARAMS(, v3d_CFrmActor* param)) {
-    if (const auto* row = v3d_FrmFindCmd(kActorCmds, cmd)) return row->run(*this, info, sender, param);
-    v3d_CFrmActor::callActor(info, sender, cmd, param);
+    if (!v3d_FrmRunCmd(kActorCmds, *this, {info, sender}, cmd, param))
+        v3d_CFrmActor::callActor(info, sender, cmd, param);
 }
 
 void v3d_CModEngUtilTransfBase::DumpInfo(v3d_FrmLines& lines) {

@@ -2,6 +2,7 @@
 
 #include "eng/interf/enum_job_std.h"
 #include "frm/actor/call_helpers.h"
+#include "frm/actor/cmd_table.h"
 #include "frm/actor/config.h"
 #include "util/mem/mem_stack.h"
 #include "util/mem/mem_stack_array.h"
@@ -29,13 +30,25 @@ void v3d_CModEngBaseViewCtx::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* 
 }
 
 void v3d_CModEngBaseViewCtx::call(V3D_FRM_SLOT_PARAMS()) {
-    if (cmd == "complete") return Complete();
-    v3d_CFrmActor::call(info, sender, cmd);
+    using Self = v3d_CModEngBaseViewCtx;
+    static constexpr v3d_FrmCmdRow<Self> kRows[] = {
+        {"complete", [](Self& self, v3d_FrmCaller) { self.Complete(); }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd)) v3d_CFrmActor::call(info, sender, cmd);
 }
 
 void v3d_CModEngBaseViewCtx::callObj(V3D_FRM_SLOT_PARAMS(, v3d_CCompObj* param)) {
-    if (cmd != "set_clientimageobj") return v3d_CFrmActor::callObj(info, sender, cmd, param);
+    using Self = v3d_CModEngBaseViewCtx;
+    static constexpr v3d_FrmCmdRow<Self, v3d_CCompObj*> kRows[] = {
+        {"set_clientimageobj",
+         [](Self& self, v3d_FrmCaller caller, v3d_CCompObj* image) { self.SetClientImage(caller.sender, image); }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, param)) v3d_CFrmActor::callObj(info, sender, cmd, param);
+}
+
+void v3d_CModEngBaseViewCtx::SetClientImage(v3d_CFrmActor* sender, v3d_CCompObj* param) {
     auto* image = dynamic_cast<v3d_CEngClientImage*>(param);
+
     m_image.Set(image);
     m_viewCtx = nullptr;
     if (image != nullptr) m_viewCtx = image->CreateViewCtx(v3d_FrmGetActorName(sender), m_gfxEnv.Get());

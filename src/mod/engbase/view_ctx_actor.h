@@ -39,6 +39,9 @@ public:
 
 private:
     void Complete();
+    /// Takes the client image (an `v3d_CEngClientImage`, else none), makes its view context and hands
+    /// that to every target.
+    void SetClientImage(v3d_CFrmActor* sender, v3d_CCompObj* param);
 
     v3d_CUtilPtr<v3d_CFrmAdmin> m_scope;
     v3d_CFrmAdminEntry m_entry;

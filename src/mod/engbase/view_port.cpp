@@ -7,6 +7,7 @@
 #include "eng/interf/render_math.h"
 #include "eng/interf/render_stat.h"
 #include "frm/actor/call_helpers.h"
+#include "frm/actor/cmd_table.h"
 #include "frm/actor/config.h"
 #include "frm/eng/render/render_begin.h"
 #include "mod/engbase/ext_config.h"
@@ -21,54 +22,24 @@ constexpr v3d_UtilMsgDef kNotFirst{
 constexpr float kHalfSqrt2 = 0.70710678F;
 constexpr v3d_FrmQuatf kDefaultCamera{-kHalfSqrt2, 0, 0, kHalfSqrt2};
 
-// A change of the view record by a command with a float: which field it names.
-enum class Field : std::uint8_t { NegX, PosX, NegY, PosY, NegZ, PosZ, FogDensity, EyeOffset };
-
-struct FloatRow {
-    const char* get;  // the value call, or null
-    const char* set;  // the command, or null
-    Field field;
-};
-
-constexpr FloatRow kFloats[] = {
-    {"get_eyeoffset", nullptr, Field::EyeOffset},          {"get_target_neg_x", "set_target_neg_x", Field::NegX},
-    {"get_target_pos_x", "set_target_pos_x", Field::PosX}, {"get_target_neg_y", "set_target_neg_y", Field::NegY},
-    {"get_target_pos_y", "set_target_pos_y", Field::PosY}, {"get_target_neg_z", "set_target_neg_z", Field::NegZ},
-    {"get_target_pos_z", "set_target_pos_z", Field::PosZ}, {"get_fog_density", "set_fog_density", Field::FogDensity},
-};
-
-float& FieldOf(v3d_CEngViewRec& view, Field field) {
-    switch (field) {
-        case Field::NegX: return view.viewportMin.x;
-        case Field::PosX: return view.viewportMax.x;
-        case Field::NegY: return view.viewportMin.y;
-        case Field::PosY: return view.viewportMax.y;
-        case Field::NegZ: return view.viewportMin.z;
-        case Field::PosZ: return view.viewportMax.z;
-        case Field::FogDensity: return view.fogDensity;
-        case Field::EyeOffset: break;
-    }
-    return view.eyeValues.z;
-}
-
-// The debug flags: configuration key in the parameter entry, and the command that flips it.
-struct FlagRow {
+// The debug flags: configuration key in the parameter entry (the commands that flip them are rows).
+struct FlagKey {
     const char* key;
-    const char* toggle;  // null: no command changes it
     v3d_EngViewFlag flag;
 };
 
-constexpr FlagRow kFlags[] = {
-    {"meshwire", "toggle_meshwire", v3d_EngViewFlag::MeshWire},
-    {"boundwire", "toggle_boundwire", v3d_EngViewFlag::BoundWire},
-    {"collwire", "toggle_collwire", v3d_EngViewFlag::CollWire},
-    {"wiredepthtest", "toggle_wiredepthtest", v3d_EngViewFlag::WireDepthTest},
-    {"fillwire", "toggle_fillwire", v3d_EngViewFlag::FillWire},
-    {"hide", "toggle_hide", v3d_EngViewFlag::Hide},
-    {"visibtest", "toggle_visibtest", v3d_EngViewFlag::VisibTest},
-    {"strictvisib", "toggle_strictvisib", v3d_EngViewFlag::StrictVisib},
-    {"loginstnames", nullptr, v3d_EngViewFlag::LogInstNames},
+constexpr FlagKey kFlags[] = {
+    {"meshwire", v3d_EngViewFlag::MeshWire},         {"boundwire", v3d_EngViewFlag::BoundWire},
+    {"collwire", v3d_EngViewFlag::CollWire},         {"wiredepthtest", v3d_EngViewFlag::WireDepthTest},
+    {"fillwire", v3d_EngViewFlag::FillWire},         {"hide", v3d_EngViewFlag::Hide},
+    {"visibtest", v3d_EngViewFlag::VisibTest},       {"strictvisib", v3d_EngViewFlag::StrictVisib},
+    {"loginstnames", v3d_EngViewFlag::LogInstNames},
 };
+
+template <v3d_EngViewFlag flag>
+void ToggleFlag(v3d_CEngViewRec& view) {
+    view.debugFlags ^= std::uint32_t(flag);
+}
 
 v3d_FrmMat4x4f& CameraMatrix() noexcept {
     static v3d_FrmMat4x4f matrix = v3d_FrmMat4x4f::Identity();
@@ -151,7 +122,7 @@ void v3d_CModEngBaseViewPort::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk*
     float inspect[2] = {};
     {
         v3d_CUtilQlmExtract entry(handler, ext.Chunk(entryParam));
-        for (const FlagRow& row : kFlags) {
+        for (const FlagKey& row : kFlags) {
             bool on = false;
             entry.Require(row.key, on, false);
             if (on) view.debugFlags |= std::uint32_t(row.flag);
@@ -207,78 +178,145 @@ void v3d_CModEngBaseViewPort::ChangeView(F change) {
 }
 
 float v3d_CModEngBaseViewPort::floatCall(V3D_FRM_SLOT_PARAMS()) {
-    for (const FloatRow& row : kFloats) {
-        if (cmd == row.get) {
-            v3d_CEngViewRec view = EffectiveView();
-            return FieldOf(view, row.field);
-        }
-    }
+    using Self = v3d_CModEngBaseViewPort;
+    // clang-format off
+    static constexpr v3d_FrmValueRow<Self, float> kRows[] = {
+        {"get_eyeoffset",    [](Self& self, v3d_FrmCaller) { return self.EffectiveView().eyeValues.z; }},
+        {"get_target_neg_x", [](Self& self, v3d_FrmCaller) { return self.EffectiveView().viewportMin.x; }},
+        {"get_target_pos_x", [](Self& self, v3d_FrmCaller) { return self.EffectiveView().viewportMax.x; }},
+        {"get_target_neg_y", [](Self& self, v3d_FrmCaller) { return self.EffectiveView().viewportMin.y; }},
+        {"get_target_pos_y", [](Self& self, v3d_FrmCaller) { return self.EffectiveView().viewportMax.y; }},
+        {"get_target_neg_z", [](Self& self, v3d_FrmCaller) { return self.EffectiveView().viewportMin.z; }},
+        {"get_target_pos_z", [](Self& self, v3d_FrmCaller) { return self.EffectiveView().viewportMax.z; }},
+        {"get_fog_density",  [](Self& self, v3d_FrmCaller) { return self.EffectiveView().fogDensity; }},
+    };
+    // clang-format on
+    float answer = 0;
+    if (v3d_FrmRunValue(kRows, *this, {info, sender}, cmd, answer)) return answer;
     return v3d_CModEngUtilTransfBase::floatCall(info, sender, cmd);
 }
 
 v3d_FrmVec3f v3d_CModEngBaseViewPort::vec3fCall(V3D_FRM_SLOT_PARAMS()) {
-    if (cmd == "get_fog_color") return EffectiveView().fogColour;
+    using Self = v3d_CModEngBaseViewPort;
+    static constexpr v3d_FrmValueRow<Self, v3d_FrmVec3f> kRows[] = {
+        {"get_fog_color", [](Self& self, v3d_FrmCaller) { return self.EffectiveView().fogColour; }},
+    };
+    v3d_FrmVec3f answer{};
+    if (v3d_FrmRunValue(kRows, *this, {info, sender}, cmd, answer)) return answer;
     return v3d_CModEngUtilTransfBase::vec3fCall(info, sender, cmd);
 }
 
 v3d_FrmMat4x4f v3d_CModEngBaseViewPort::mat4x4fCall(V3D_FRM_SLOT_PARAMS()) {
-    if (cmd == "get_proj") return EffectiveView().proj;
+    using Self = v3d_CModEngBaseViewPort;
+    static constexpr v3d_FrmValueRow<Self, v3d_FrmMat4x4f> kRows[] = {
+        {"get_proj", [](Self& self, v3d_FrmCaller) { return self.EffectiveView().proj; }},
+    };
+    v3d_FrmMat4x4f answer{};
+    if (v3d_FrmRunValue(kRows, *this, {info, sender}, cmd, answer)) return answer;
     return v3d_CModEngUtilTransfBase::mat4x4fCall(info, sender, cmd);
 }
 
 v3d_FrmObjPtr v3d_CModEngBaseViewPort::objCall(V3D_FRM_SLOT_PARAMS()) {
-    if (cmd == "get_renderctxobj") return m_ctx.Get();
+    using Self = v3d_CModEngBaseViewPort;
+    static constexpr v3d_FrmValueRow<Self, v3d_FrmObjPtr> kRows[] = {
+        {"get_renderctxobj", [](Self& self, v3d_FrmCaller) -> v3d_FrmObjPtr { return self.m_ctx.Get(); }},
+    };
+    v3d_FrmObjPtr answer;
+    if (v3d_FrmRunValue(kRows, *this, {info, sender}, cmd, answer)) return answer;
     return v3d_CModEngUtilTransfBase::objCall(info, sender, cmd);
 }
 
 void v3d_CModEngBaseViewPort::call(V3D_FRM_SLOT_PARAMS()) {
-    if (cmd == "paint") return Paint(info, cmd);
-    if (cmd == "set_enable_off" || cmd == "set_enable_on") {
-        if (m_ctx) m_ctx->SetEnabled(cmd == "set_enable_on");
-        return;
-    }
-    for (const FlagRow& row : kFlags) {
-        if (row.toggle != nullptr && cmd == row.toggle)
-            return ChangeView([&](v3d_CEngViewRec& view) { view.debugFlags ^= std::uint32_t(row.flag); });
-    }
-    v3d_CModEngUtilTransfBase::call(info, sender, cmd);
+    using Self = v3d_CModEngBaseViewPort;
+    using Flag = v3d_EngViewFlag;
+    // clang-format off
+    static constexpr v3d_FrmCmdRow<Self> kRows[] = {
+        {"paint",                [](Self& self, v3d_FrmCaller caller) { self.Paint(caller.info, "paint"); }},
+        {"set_enable_off",       [](Self& self, v3d_FrmCaller) { if (self.m_ctx) self.m_ctx->SetEnabled(false); }},
+        {"set_enable_on",        [](Self& self, v3d_FrmCaller) { if (self.m_ctx) self.m_ctx->SetEnabled(true); }},
+        {"toggle_meshwire",      [](Self& self, v3d_FrmCaller) { self.ChangeView(ToggleFlag<Flag::MeshWire>); }},
+        {"toggle_boundwire",     [](Self& self, v3d_FrmCaller) { self.ChangeView(ToggleFlag<Flag::BoundWire>); }},
+        {"toggle_collwire",      [](Self& self, v3d_FrmCaller) { self.ChangeView(ToggleFlag<Flag::CollWire>); }},
+        {"toggle_wiredepthtest", [](Self& self, v3d_FrmCaller) { self.ChangeView(ToggleFlag<Flag::WireDepthTest>); }},
+        {"toggle_fillwire",      [](Self& self, v3d_FrmCaller) { self.ChangeView(ToggleFlag<Flag::FillWire>); }},
+        {"toggle_hide",          [](Self& self, v3d_FrmCaller) { self.ChangeView(ToggleFlag<Flag::Hide>); }},
+        {"toggle_visibtest",     [](Self& self, v3d_FrmCaller) { self.ChangeView(ToggleFlag<Flag::VisibTest>); }},
+        {"toggle_strictvisib",   [](Self& self, v3d_FrmCaller) { self.ChangeView(ToggleFlag<Flag::StrictVisib>); }},
+    };
+    // clang-format on
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd)) v3d_CModEngUtilTransfBase::call(info, sender, cmd);
 }
 
 void v3d_CModEngBaseViewPort::callInt(V3D_FRM_SLOT_PARAMS(, int param)) {
-    if (cmd == "set_self_posid") return ChangeView([&](v3d_CEngViewRec& view) { view.hiddenPosId = param; });
-    if (cmd == "set_reverse") return ChangeView([&](v3d_CEngViewRec& view) { view.mirrored = param != 0; });
-    v3d_CModEngUtilTransfBase::callInt(info, sender, cmd, param);
+    using Self = v3d_CModEngBaseViewPort;
+    using View = v3d_CEngViewRec;
+    static constexpr v3d_FrmCmdRow<Self, int> kRows[] = {
+        {"set_self_posid",
+         [](Self& self, v3d_FrmCaller, int v) { self.ChangeView([v](View& view) { view.hiddenPosId = v; }); }},
+        {"set_reverse",
+         [](Self& self, v3d_FrmCaller, int v) { self.ChangeView([v](View& view) { view.mirrored = v != 0; }); }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, param))
+        v3d_CModEngUtilTransfBase::callInt(info, sender, cmd, param);
 }
 
 void v3d_CModEngBaseViewPort::callFloat(V3D_FRM_SLOT_PARAMS(, float param)) {
-    for (const FloatRow& row : kFloats) {
-        if (row.set != nullptr && cmd == row.set)
-            return ChangeView([&](v3d_CEngViewRec& view) { FieldOf(view, row.field) = param; });
-    }
-    v3d_CModEngUtilTransfBase::callFloat(info, sender, cmd, param);
+    using Self = v3d_CModEngBaseViewPort;
+    using View = v3d_CEngViewRec;
+    // clang-format off
+    static constexpr v3d_FrmCmdRow<Self, float> kRows[] = {
+        {"set_target_neg_x", [](Self& self, v3d_FrmCaller, float v) { self.ChangeView([v](View& view) { view.viewportMin.x = v; }); }},
+        {"set_target_pos_x", [](Self& self, v3d_FrmCaller, float v) { self.ChangeView([v](View& view) { view.viewportMax.x = v; }); }},
+        {"set_target_neg_y", [](Self& self, v3d_FrmCaller, float v) { self.ChangeView([v](View& view) { view.viewportMin.y = v; }); }},
+        {"set_target_pos_y", [](Self& self, v3d_FrmCaller, float v) { self.ChangeView([v](View& view) { view.viewportMax.y = v; }); }},
+        {"set_target_neg_z", [](Self& self, v3d_FrmCaller, float v) { self.ChangeView([v](View& view) { view.viewportMin.z = v; }); }},
+        {"set_target_pos_z", [](Self& self, v3d_FrmCaller, float v) { self.ChangeView([v](View& view) { view.viewportMax.z = v; }); }},
+        {"set_fog_density",  [](Self& self, v3d_FrmCaller, float v) { self.ChangeView([v](View& view) { view.fogDensity = v; }); }},
+    };
+    // clang-format on
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, param))
+        v3d_CModEngUtilTransfBase::callFloat(info, sender, cmd, param);
 }
 
 void v3d_CModEngBaseViewPort::callVec3f(V3D_FRM_SLOT_PARAMS(, const v3d_FrmVec3f& param)) {
-    if (cmd == "set_fog_color") return ChangeView([&](v3d_CEngViewRec& view) { view.fogColour = param; });
-    v3d_CModEngUtilTransfBase::callVec3f(info, sender, cmd, param);
+    using Self = v3d_CModEngBaseViewPort;
+    using View = v3d_CEngViewRec;
+    static constexpr v3d_FrmCmdRow<Self, const v3d_FrmVec3f&> kRows[] = {
+        {"set_fog_color", [](Self& self, v3d_FrmCaller,
+                             const v3d_FrmVec3f& v) { self.ChangeView([&v](View& view) { view.fogColour = v; }); }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, param))
+        v3d_CModEngUtilTransfBase::callVec3f(info, sender, cmd, param);
 }
 
 void v3d_CModEngBaseViewPort::callMat4x4f(V3D_FRM_SLOT_PARAMS(, const v3d_FrmMat4x4f& param)) {
-    if (cmd == "set_proj") return ChangeView([&](v3d_CEngViewRec& view) { view.proj = param; });
-    v3d_CModEngUtilTransfBase::callMat4x4f(info, sender, cmd, param);
+    using Self = v3d_CModEngBaseViewPort;
+    using View = v3d_CEngViewRec;
+    static constexpr v3d_FrmCmdRow<Self, const v3d_FrmMat4x4f&> kRows[] = {
+        {"set_proj", [](Self& self, v3d_FrmCaller,
+                        const v3d_FrmMat4x4f& m) { self.ChangeView([&m](View& view) { view.proj = m; }); }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, param))
+        v3d_CModEngUtilTransfBase::callMat4x4f(info, sender, cmd, param);
 }
 
 void v3d_CModEngBaseViewPort::callObj(V3D_FRM_SLOT_PARAMS(, v3d_CCompObj* param)) {
-    if (cmd == "set_viewctxobj") {
-        auto* viewCtx = dynamic_cast<v3d_CEngViewCtx*>(param);
-        if (param != nullptr && viewCtx == nullptr)
-            v3d_CompReportWrongType(GetMsgHandler(), v3d_FrmGetActorName(sender), {}, v3d_CompGetTypeName(param),
-                                    v3d_CompGetStaticTypeName<v3d_CEngViewCtx>());
-        if (m_ctx) m_ctx->SetViewCtx(viewCtx);
-        return;
-    }
-    if (cmd == "set_userobj") return ChangeView([&](v3d_CEngViewRec& view) { view.user = param; });
-    v3d_CModEngUtilTransfBase::callObj(info, sender, cmd, param);
+    using Self = v3d_CModEngBaseViewPort;
+    using View = v3d_CEngViewRec;
+    static constexpr v3d_FrmCmdRow<Self, v3d_CCompObj*> kRows[] = {
+        {"set_viewctxobj",
+         [](Self& self, v3d_FrmCaller caller, v3d_CCompObj* obj) {
+             auto* viewCtx = dynamic_cast<v3d_CEngViewCtx*>(obj);
+             if (obj != nullptr && viewCtx == nullptr)
+                 v3d_CompReportWrongType(self.GetMsgHandler(), v3d_FrmGetActorName(caller.sender), {},
+                                         v3d_CompGetTypeName(obj), v3d_CompGetStaticTypeName<v3d_CEngViewCtx>());
+             if (self.m_ctx) self.m_ctx->SetViewCtx(viewCtx);
+         }},
+        {"set_userobj",
+         [](Self& self, v3d_FrmCaller, v3d_CCompObj* obj) { self.ChangeView([obj](View& view) { view.user = obj; }); }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, param))
+        v3d_CModEngUtilTransfBase::callObj(info, sender, cmd, param);
 }
 
 v3d_FrmTranslQuatf v3d_CModEngBaseViewPort::GetTransf(v3d_CFrmActor* /*requester*/) {

@@ -40,12 +40,22 @@ void v3d_CModEngObjBox::DumpInfo(v3d_FrmLines& lines) {
 }
 
 int v3d_CModEngObjBox::intCall(V3D_FRM_SLOT_PARAMS()) {
-    if (cmd == "get_boxid") return m_box ? m_box->GetId() : 0;
+    using Self = v3d_CModEngObjBox;
+    static constexpr v3d_FrmValueRow<Self, int> kRows[] = {
+        {"get_boxid", [](Self& self, v3d_FrmCaller) { return self.m_box ? self.m_box->GetId() : 0; }},
+    };
+    int answer = 0;
+    if (v3d_FrmRunValue(kRows, *this, {info, sender}, cmd, answer)) return answer;
     return v3d_CModEngUtilPosBase::intCall(info, sender, cmd);
 }
 
 v3d_FrmObjPtr v3d_CModEngObjBox::objCall(V3D_FRM_SLOT_PARAMS()) {
-    if (cmd == "get_boxobj") return m_box.Get();
+    using Self = v3d_CModEngObjBox;
+    static constexpr v3d_FrmValueRow<Self, v3d_FrmObjPtr> kRows[] = {
+        {"get_boxobj", [](Self& self, v3d_FrmCaller) -> v3d_FrmObjPtr { return self.m_box.Get(); }},
+    };
+    v3d_FrmObjPtr answer;
+    if (v3d_FrmRunValue(kRows, *this, {info, sender}, cmd, answer)) return answer;
     return v3d_CModEngUtilPosBase::objCall(info, sender, cmd);
 }
 

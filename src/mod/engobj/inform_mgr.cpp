@@ -4,6 +4,7 @@
 #include "frm/actor/actor_ser.h"
 #include "frm/actor/admin_ser.h"
 #include "frm/actor/call_helpers.h"
+#include "frm/actor/cmd_table.h"
 #include "frm/actor/config.h"
 #include "mod/engobj/send.h"
 
@@ -39,38 +40,46 @@ void v3d_CModEngObjInformMgr::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk*
 }
 
 v3d_FrmActorPtr v3d_CModEngObjInformMgr::actorCall(V3D_FRM_SLOT_PARAMS()) {
-    if (cmd == "fetch_target") return GetTarget();
+    using Self = v3d_CModEngObjInformMgr;
+    static constexpr v3d_FrmValueRow<Self, v3d_FrmActorPtr> kRows[] = {
+        {"fetch_target", [](Self& self, v3d_FrmCaller) -> v3d_FrmActorPtr { return self.GetTarget(); }},
+    };
+    v3d_FrmActorPtr answer;
+    if (v3d_FrmRunValue(kRows, *this, {info, sender}, cmd, answer)) return answer;
     return v3d_CFrmActor::actorCall(info, sender, cmd);
 }
 
 void v3d_CModEngObjInformMgr::call(V3D_FRM_SLOT_PARAMS()) {
-    if (cmd == "unassign_target") return ReleaseTarget();
-    if (cmd == "refresh_target") return SendToTarget("assign_inform", m_inform.Get());
-    if (cmd == "fetch_target") return FetchTarget();
-    if (cmd == "check_target") {
-        if (GetTarget() == nullptr) FetchTarget();
-        return;
-    }
-    if (cmd == "inform_reset") return SendToTarget("set_inform", nullptr);
-    if (cmd == "inform_set") return SendToTarget("set_inform", m_inform.Get());
-    v3d_CFrmActor::call(info, sender, cmd);
+    using Self = v3d_CModEngObjInformMgr;
+    static constexpr v3d_FrmCmdRow<Self> kRows[] = {
+        {"unassign_target", [](Self& self, v3d_FrmCaller) { self.ReleaseTarget(); }},
+        {"refresh_target", [](Self& self, v3d_FrmCaller) { self.SendToTarget("assign_inform", self.m_inform.Get()); }},
+        {"fetch_target", [](Self& self, v3d_FrmCaller) { self.FetchTarget(); }},
+        {"check_target",
+         [](Self& self, v3d_FrmCaller) {
+             if (self.GetTarget() == nullptr) self.FetchTarget();
+         }},
+        {"inform_reset", [](Self& self, v3d_FrmCaller) { self.SendToTarget("set_inform", nullptr); }},
+        {"inform_set", [](Self& self, v3d_FrmCaller) { self.SendToTarget("set_inform", self.m_inform.Get()); }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd)) v3d_CFrmActor::call(info, sender, cmd);
 }
 
 void v3d_CModEngObjInformMgr::callStr(V3D_FRM_SLOT_PARAMS(, const v3d_CUtilStr& param)) {
-    if (cmd == "set_fetch_cmd") {
-        m_fetchCmd = param;
-        return;
-    }
-    v3d_CFrmActor::callStr(info, sender, cmd, param);
+    using Self = v3d_CModEngObjInformMgr;
+    static constexpr v3d_FrmCmdRow<Self, const v3d_CUtilStr&> kRows[] = {
+        {"set_fetch_cmd", [](Self& self, v3d_FrmCaller, const v3d_CUtilStr& fetchCmd) { self.m_fetchCmd = fetchCmd; }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, param)) v3d_CFrmActor::callStr(info, sender, cmd, param);
 }
 
 void v3d_CModEngObjInformMgr::callActor(V3D_FRM_SLOT_PARAMS(, v3d_CFrmActor* param)) {
-    if (cmd == "assign_target") return AssignTarget(param);
-    if (cmd == "set_fetch_actor") {
-        m_fetch = param;
-        return;
-    }
-    v3d_CFrmActor::callActor(info, sender, cmd, param);
+    using Self = v3d_CModEngObjInformMgr;
+    static constexpr v3d_FrmCmdRow<Self, v3d_CFrmActor*> kRows[] = {
+        {"assign_target", [](Self& self, v3d_FrmCaller, v3d_CFrmActor* target) { self.AssignTarget(target); }},
+        {"set_fetch_actor", [](Self& self, v3d_FrmCaller, v3d_CFrmActor* fetch) { self.m_fetch = fetch; }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, param)) v3d_CFrmActor::callActor(info, sender, cmd, param);
 }
 
 void v3d_CModEngObjInformMgr::AssignTarget(v3d_CFrmActor* target) {

@@ -5,6 +5,7 @@
 #include "comp/state/ser_helpers.h"
 #include "frm/actor/actor_ser.h"
 #include "frm/actor/admin_ser.h"
+#include "frm/actor/cmd_table.h"
 #include "frm/actor/config.h"
 #include "mod/engobj/send.h"
 #include "util/quilm/extract.h"
@@ -41,7 +42,12 @@ void v3d_CModEngObjOnInformSwitch::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmC
 }
 
 v3d_FrmActorPtr v3d_CModEngObjOnInformSwitch::actorCall(V3D_FRM_SLOT_PARAMS()) {
-    if (cmd == "get_target") return GetTarget();
+    using Self = v3d_CModEngObjOnInformSwitch;
+    static constexpr v3d_FrmValueRow<Self, v3d_FrmActorPtr> kRows[] = {
+        {"get_target", [](Self& self, v3d_FrmCaller) -> v3d_FrmActorPtr { return self.GetTarget(); }},
+    };
+    v3d_FrmActorPtr answer;
+    if (v3d_FrmRunValue(kRows, *this, {info, sender}, cmd, answer)) return answer;
     return v3d_CFrmActor::actorCall(info, sender, cmd);
 }
 
@@ -52,13 +58,19 @@ void v3d_CModEngObjOnInformSwitch::call(V3D_FRM_SLOT_PARAMS()) {
 }
 
 void v3d_CModEngObjOnInformSwitch::callActor(V3D_FRM_SLOT_PARAMS(, v3d_CFrmActor* param)) {
-    if (cmd == "set_target") return SetTarget(param);
-    if (cmd == "assign_inform" || cmd == "set_inform") {
-        m_inform = param;
-        v3d_ModEngObjSendActor(GetTarget(), GetName(), this, v3d_CUtilStr(cmd.GetChars()), param);
-        return;
-    }
-    v3d_CFrmActor::callActor(info, sender, cmd, param);
+    using Self = v3d_CModEngObjOnInformSwitch;
+    static constexpr v3d_FrmCmdRow<Self, v3d_CFrmActor*> kRows[] = {
+        {"set_target", [](Self& self, v3d_FrmCaller, v3d_CFrmActor* target) { self.SetTarget(target); }},
+        {"assign_inform",
+         [](Self& self, v3d_FrmCaller, v3d_CFrmActor* inform) { self.Inform("assign_inform", inform); }},
+        {"set_inform", [](Self& self, v3d_FrmCaller, v3d_CFrmActor* inform) { self.Inform("set_inform", inform); }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, param)) v3d_CFrmActor::callActor(info, sender, cmd, param);
+}
+
+void v3d_CModEngObjOnInformSwitch::Inform(const char* cmd, v3d_CFrmActor* inform) {
+    m_inform = inform;
+    v3d_ModEngObjSendActor(GetTarget(), GetName(), this, v3d_CUtilStr(cmd), inform);
 }
 
 void v3d_CModEngObjOnInformSwitch::SetTarget(v3d_CFrmActor* target) {

@@ -45,6 +45,8 @@ public:
 
 private:
     void SetTarget(v3d_CFrmActor* target);
+    /// Keeps the informed actor and hands it on to the target under the same command.
+    void Inform(const char* cmd, v3d_CFrmActor* inform);
 
     v3d_CFrmAdminEntry m_entry;
     v3d_CFrmAdminEntry m_delegEntry;

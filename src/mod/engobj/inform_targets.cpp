@@ -4,6 +4,7 @@
 #include "frm/actor/actor_ser.h"
 #include "frm/actor/admin_ser.h"
 #include "frm/actor/call_helpers.h"
+#include "frm/actor/cmd_table.h"
 #include "frm/actor/config.h"
 #include "frm/eng/ser/eng_ser.h"
 #include "mod/engobj/send.h"
@@ -41,23 +42,27 @@ void v3d_CModEngObjInformAnswer::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChu
 }
 
 void v3d_CModEngObjInformAnswer::call(V3D_FRM_SLOT_PARAMS()) {
-    if (cmd == "enum_noinform") {
-        if (!m_inform) Answer(sender);
-        return;
-    }
-    if (cmd == "enum_inform") {
-        if (m_inform) Answer(sender);
-        return;
-    }
-    v3d_CFrmActor::call(info, sender, cmd);
+    using Self = v3d_CModEngObjInformAnswer;
+    static constexpr v3d_FrmCmdRow<Self> kRows[] = {
+        {"enum_noinform",
+         [](Self& self, v3d_FrmCaller caller) {
+             if (!self.m_inform) self.Answer(caller.sender);
+         }},
+        {"enum_inform",
+         [](Self& self, v3d_FrmCaller caller) {
+             if (self.m_inform) self.Answer(caller.sender);
+         }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd)) v3d_CFrmActor::call(info, sender, cmd);
 }
 
 void v3d_CModEngObjInformAnswer::callActor(V3D_FRM_SLOT_PARAMS(, v3d_CFrmActor* param)) {
-    if (cmd == "assign_inform" || cmd == "set_inform") {
-        m_inform = param;
-        return;
-    }
-    v3d_CFrmActor::callActor(info, sender, cmd, param);
+    using Self = v3d_CModEngObjInformAnswer;
+    static constexpr v3d_FrmCmdRow<Self, v3d_CFrmActor*> kRows[] = {
+        {"assign_inform", [](Self& self, v3d_FrmCaller, v3d_CFrmActor* inform) { self.m_inform = inform; }},
+        {"set_inform", [](Self& self, v3d_FrmCaller, v3d_CFrmActor* inform) { self.m_inform = inform; }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, param)) v3d_CFrmActor::callActor(info, sender, cmd, param);
 }
 
 void v3d_CModEngObjInformAnswer::Answer(v3d_CFrmActor* asking) {
@@ -80,12 +85,15 @@ void v3d_CModEngObjOnInform::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* 
 }
 
 void v3d_CModEngObjOnInform::callActor(V3D_FRM_SLOT_PARAMS(, v3d_CFrmActor* param)) {
-    if (cmd == "assign_inform") {
-        if (param != nullptr) v3d_ModEngObjSendCall(param, GetName(), this, m_cmd);
-        return;
-    }
-    if (cmd == "set_inform") return;
-    v3d_CFrmActor::callActor(info, sender, cmd, param);
+    using Self = v3d_CModEngObjOnInform;
+    static constexpr v3d_FrmCmdRow<Self, v3d_CFrmActor*> kRows[] = {
+        {"assign_inform",
+         [](Self& self, v3d_FrmCaller, v3d_CFrmActor* inform) {
+             if (inform != nullptr) v3d_ModEngObjSendCall(inform, self.GetName(), &self, self.m_cmd);
+         }},
+        {"set_inform", [](Self&, v3d_FrmCaller, v3d_CFrmActor*) {}},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, param)) v3d_CFrmActor::callActor(info, sender, cmd, param);
 }
 
 void v3d_CModEngObjOnInform::Serialize(v3d_CCompSerCtx& ctx, const v3d_CUtilStr& info) {
@@ -96,22 +104,22 @@ void v3d_CModEngObjOnInform::Serialize(v3d_CCompSerCtx& ctx, const v3d_CUtilStr&
 // The protocol of the targets with a value.
 
 void v3d_CModEngObjInformTarget::callActor(V3D_FRM_SLOT_PARAMS(, v3d_CFrmActor* param)) {
-    if (cmd == "assign_inform") {
-        const v3d_CFrmActorHold self(this);
-        const v3d_CFrmActorHold next(param);
-        if (v3d_CFrmActor* old = m_inform.Get()) {
-            const v3d_CFrmActorHold hold(old);
-            Release(old);
-        }
-        m_inform = param;
-        if (param != nullptr) Apply(param);
-        return;
-    }
-    if (cmd == "set_inform") {
-        m_inform = param;
-        return;
-    }
-    v3d_CFrmActor::callActor(info, sender, cmd, param);
+    using Self = v3d_CModEngObjInformTarget;
+    static constexpr v3d_FrmCmdRow<Self, v3d_CFrmActor*> kRows[] = {
+        {"assign_inform",
+         [](Self& self, v3d_FrmCaller, v3d_CFrmActor* inform) {
+             const v3d_CFrmActorHold selfHold(&self);
+             const v3d_CFrmActorHold next(inform);
+             if (v3d_CFrmActor* old = self.m_inform.Get()) {
+                 const v3d_CFrmActorHold hold(old);
+                 self.Release(old);
+             }
+             self.m_inform = inform;
+             if (inform != nullptr) self.Apply(inform);
+         }},
+        {"set_inform", [](Self& self, v3d_FrmCaller, v3d_CFrmActor* inform) { self.m_inform = inform; }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, param)) v3d_CFrmActor::callActor(info, sender, cmd, param);
 }
 
 void v3d_CModEngObjInformTarget::ApplyCurrent() {
@@ -126,16 +134,26 @@ void v3d_CModEngObjOnInformStr::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChun
 }
 
 v3d_CUtilStr v3d_CModEngObjOnInformStr::strCall(V3D_FRM_SLOT_PARAMS()) {
-    if (cmd == "get_param") return m_param;
+    using Self = v3d_CModEngObjOnInformStr;
+    static constexpr v3d_FrmValueRow<Self, v3d_CUtilStr> kRows[] = {
+        {"get_param", [](Self& self, v3d_FrmCaller) { return self.m_param; }},
+    };
+    v3d_CUtilStr answer;
+    if (v3d_FrmRunValue(kRows, *this, {info, sender}, cmd, answer)) return answer;
     return v3d_CModEngObjInformTarget::strCall(info, sender, cmd);
 }
 
 void v3d_CModEngObjOnInformStr::callStr(V3D_FRM_SLOT_PARAMS(, const v3d_CUtilStr& param)) {
-    if (cmd == "set_param") {
-        m_param = param;
-        return ApplyCurrent();
-    }
-    v3d_CModEngObjInformTarget::callStr(info, sender, cmd, param);
+    using Self = v3d_CModEngObjOnInformStr;
+    static constexpr v3d_FrmCmdRow<Self, const v3d_CUtilStr&> kRows[] = {
+        {"set_param",
+         [](Self& self, v3d_FrmCaller, const v3d_CUtilStr& value) {
+             self.m_param = value;
+             self.ApplyCurrent();
+         }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, param))
+        v3d_CModEngObjInformTarget::callStr(info, sender, cmd, param);
 }
 
 void v3d_CModEngObjOnInformStr::Release(v3d_CFrmActor* informed) {
@@ -158,16 +176,26 @@ void v3d_CModEngObjOnInformInt::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChun
 }
 
 int v3d_CModEngObjOnInformInt::intCall(V3D_FRM_SLOT_PARAMS()) {
-    if (cmd == "get_param") return m_param;
+    using Self = v3d_CModEngObjOnInformInt;
+    static constexpr v3d_FrmValueRow<Self, int> kRows[] = {
+        {"get_param", [](Self& self, v3d_FrmCaller) { return self.m_param; }},
+    };
+    int answer = 0;
+    if (v3d_FrmRunValue(kRows, *this, {info, sender}, cmd, answer)) return answer;
     return v3d_CModEngObjInformTarget::intCall(info, sender, cmd);
 }
 
 void v3d_CModEngObjOnInformInt::callInt(V3D_FRM_SLOT_PARAMS(, int param)) {
-    if (cmd == "set_param") {
-        m_param = param;
-        return ApplyCurrent();
-    }
-    v3d_CModEngObjInformTarget::callInt(info, sender, cmd, param);
+    using Self = v3d_CModEngObjOnInformInt;
+    static constexpr v3d_FrmCmdRow<Self, int> kRows[] = {
+        {"set_param",
+         [](Self& self, v3d_FrmCaller, int value) {
+             self.m_param = value;
+             self.ApplyCurrent();
+         }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, param))
+        v3d_CModEngObjInformTarget::callInt(info, sender, cmd, param);
 }
 
 void v3d_CModEngObjOnInformInt::Release(v3d_CFrmActor* informed) {
@@ -196,11 +224,16 @@ void v3d_CModEngObjOnInformState::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmCh
 }
 
 void v3d_CModEngObjOnInformState::callObj(V3D_FRM_SLOT_PARAMS(, v3d_CCompObj* param)) {
-    if (cmd == "set_stateobj") {
-        m_state = dynamic_cast<v3d_CEngState*>(param);
-        return ApplyCurrent();
-    }
-    v3d_CModEngObjInformTarget::callObj(info, sender, cmd, param);
+    using Self = v3d_CModEngObjOnInformState;
+    static constexpr v3d_FrmCmdRow<Self, v3d_CCompObj*> kRows[] = {
+        {"set_stateobj",
+         [](Self& self, v3d_FrmCaller, v3d_CCompObj* state) {
+             self.m_state = dynamic_cast<v3d_CEngState*>(state);
+             self.ApplyCurrent();
+         }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, param))
+        v3d_CModEngObjInformTarget::callObj(info, sender, cmd, param);
 }
 
 void v3d_CModEngObjOnInformState::Release(v3d_CFrmActor* informed) {
@@ -234,11 +267,16 @@ void v3d_CModEngObjOnInformModeId::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmC
 }
 
 void v3d_CModEngObjOnInformModeId::callActor(V3D_FRM_SLOT_PARAMS(, v3d_CFrmActor* param)) {
-    if (cmd == "set_mode") {
-        m_mode = v3d_ModEngUtilGetModeObj(info, this, param).Get();
-        return ApplyCurrent();
-    }
-    v3d_CModEngObjInformTarget::callActor(info, sender, cmd, param);
+    using Self = v3d_CModEngObjOnInformModeId;
+    static constexpr v3d_FrmCmdRow<Self, v3d_CFrmActor*> kRows[] = {
+        {"set_mode",
+         [](Self& self, v3d_FrmCaller caller, v3d_CFrmActor* mode) {
+             self.m_mode = v3d_ModEngUtilGetModeObj(caller.info, &self, mode).Get();
+             self.ApplyCurrent();
+         }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, param))
+        v3d_CModEngObjInformTarget::callActor(info, sender, cmd, param);
 }
 
 void v3d_CModEngObjOnInformModeId::Release(v3d_CFrmActor* informed) {
@@ -269,19 +307,20 @@ void v3d_CModEngObjOnInformPosId::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmCh
 }
 
 void v3d_CModEngObjOnInformPosId::callActor(V3D_FRM_SLOT_PARAMS(, v3d_CFrmActor* param)) {
-    if (cmd == "assign_inform") {
-        const v3d_CFrmActorHold self(this);
-        const v3d_CFrmActorHold next(param);
-        if (v3d_CFrmActor* old = m_inform.Get()) Send(old, 0);
-        m_inform = param;
-        if (param != nullptr) Send(param, GetPosId());
-        return;
-    }
-    if (cmd == "set_inform") {
-        m_inform = param;
-        return;
-    }
-    v3d_CModEngUtilPosBase::callActor(info, sender, cmd, param);
+    using Self = v3d_CModEngObjOnInformPosId;
+    static constexpr v3d_FrmCmdRow<Self, v3d_CFrmActor*> kRows[] = {
+        {"assign_inform",
+         [](Self& self, v3d_FrmCaller, v3d_CFrmActor* inform) {
+             const v3d_CFrmActorHold selfHold(&self);
+             const v3d_CFrmActorHold next(inform);
+             if (v3d_CFrmActor* old = self.m_inform.Get()) self.Send(old, 0);
+             self.m_inform = inform;
+             if (inform != nullptr) self.Send(inform, self.GetPosId());
+         }},
+        {"set_inform", [](Self& self, v3d_FrmCaller, v3d_CFrmActor* inform) { self.m_inform = inform; }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, param))
+        v3d_CModEngUtilPosBase::callActor(info, sender, cmd, param);
 }
 
 void v3d_CModEngObjOnInformPosId::SetPos(v3d_CFrmActor*, v3d_CEngPos* pos) {
@@ -330,25 +369,33 @@ void v3d_CModEngObjFetch::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* par
 }
 
 v3d_FrmActorPtr v3d_CModEngObjFetch::actorCall(V3D_FRM_SLOT_PARAMS()) {
-    if (cmd == "fetch") return Fetch();
+    using Self = v3d_CModEngObjFetch;
+    static constexpr v3d_FrmValueRow<Self, v3d_FrmActorPtr> kRows[] = {
+        {"fetch", [](Self& self, v3d_FrmCaller) { return self.Fetch(); }},
+    };
+    v3d_FrmActorPtr answer;
+    if (v3d_FrmRunValue(kRows, *this, {info, sender}, cmd, answer)) return answer;
     return v3d_CFrmActor::actorCall(info, sender, cmd);
 }
 
 void v3d_CModEngObjFetch::call(V3D_FRM_SLOT_PARAMS()) {
-    if (cmd == "fetch") {
-        Fetch();
-        return;
-    }
-    v3d_CFrmActor::call(info, sender, cmd);
+    using Self = v3d_CModEngObjFetch;
+    static constexpr v3d_FrmCmdRow<Self> kRows[] = {
+        {"fetch", [](Self& self, v3d_FrmCaller) { self.Fetch(); }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd)) v3d_CFrmActor::call(info, sender, cmd);
 }
 
 void v3d_CModEngObjFetch::callActor(V3D_FRM_SLOT_PARAMS(, v3d_CFrmActor* param)) {
-    if (cmd == "add_result") {
-        if (!m_takeLast && m_result) return;
-        m_result = param;
-        return;
-    }
-    v3d_CFrmActor::callActor(info, sender, cmd, param);
+    using Self = v3d_CModEngObjFetch;
+    static constexpr v3d_FrmCmdRow<Self, v3d_CFrmActor*> kRows[] = {
+        {"add_result",
+         [](Self& self, v3d_FrmCaller, v3d_CFrmActor* result) {
+             if (!self.m_takeLast && self.m_result) return;
+             self.m_result = result;
+         }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, param)) v3d_CFrmActor::callActor(info, sender, cmd, param);
 }
 
 v3d_FrmActorPtr v3d_CModEngObjFetch::Fetch() {

@@ -249,59 +249,69 @@ void v3d_CModEngObjLoadTree::DumpInfo(v3d_FrmLines& lines) {
 }
 
 int v3d_CModEngObjLoadTree::intCall(V3D_FRM_SLOT_PARAMS()) {
-    if (cmd == "get_pos_count") return static_cast<int>(m_positions.size());
-    if (cmd == "get_inst_count") return static_cast<int>(m_insts.size());
+    using Self = v3d_CModEngObjLoadTree;
+    static constexpr v3d_FrmValueRow<Self, int> kRows[] = {
+        {"get_pos_count", [](Self& self, v3d_FrmCaller) { return static_cast<int>(self.m_positions.size()); }},
+        {"get_inst_count", [](Self& self, v3d_FrmCaller) { return static_cast<int>(self.m_insts.size()); }},
+    };
+    int answer = 0;
+    if (v3d_FrmRunValue(kRows, *this, {info, sender}, cmd, answer)) return answer;
     return v3d_CModEngUtilInstBase::intCall(info, sender, cmd);
 }
 
 void v3d_CModEngObjLoadTree::call(V3D_FRM_SLOT_PARAMS()) {
-    if (cmd == "reset") return Reset();
-    if (cmd == "load") return Load();
-    if (cmd == "destroy") return SetActorState(v3d_FrmActorState::Destroy);
-    v3d_CModEngUtilInstBase::call(info, sender, cmd);
+    using Self = v3d_CModEngObjLoadTree;
+    static constexpr v3d_FrmCmdRow<Self> kRows[] = {
+        {"reset", [](Self& self, v3d_FrmCaller) { self.Reset(); }},
+        {"load", [](Self& self, v3d_FrmCaller) { self.Load(); }},
+        {"destroy", [](Self& self, v3d_FrmCaller) { self.SetActorState(v3d_FrmActorState::Destroy); }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd)) v3d_CModEngUtilInstBase::call(info, sender, cmd);
 }
 
 void v3d_CModEngObjLoadTree::callInt(V3D_FRM_SLOT_PARAMS(, int param)) {
-    const bool byPos = cmd == "select_pos_by_idx";
-    if (byPos || cmd == "select_inst_by_idx") {
-        m_selectedPos = nullptr;
-        m_selectedInst = nullptr;
-        const std::size_t count = byPos ? m_positions.size() : m_insts.size();
-        if (param < 0 || static_cast<std::size_t>(param) >= count) return;
-        const auto index = static_cast<std::size_t>(param);
-        if (byPos) {
-            m_selectedPos = m_positions[index].second.Get();
-        } else {
-            m_selectedInst = m_insts[index].second.Get();
-        }
-        return;
+    using Self = v3d_CModEngObjLoadTree;
+    static constexpr v3d_FrmCmdRow<Self, int> kRows[] = {
+        {"select_pos_by_idx", [](Self& self, v3d_FrmCaller, int index) { self.SelectByIndex(true, index); }},
+        {"select_inst_by_idx", [](Self& self, v3d_FrmCaller, int index) { self.SelectByIndex(false, index); }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, param))
+        v3d_CModEngUtilInstBase::callInt(info, sender, cmd, param);
+}
+
+void v3d_CModEngObjLoadTree::SelectByIndex(bool byPos, int param) {
+    m_selectedPos = nullptr;
+    m_selectedInst = nullptr;
+    const std::size_t count = byPos ? m_positions.size() : m_insts.size();
+    if (param < 0 || static_cast<std::size_t>(param) >= count) return;
+    const auto index = static_cast<std::size_t>(param);
+    if (byPos) {
+        m_selectedPos = m_positions[index].second.Get();
+    } else {
+        m_selectedInst = m_insts[index].second.Get();
     }
-    v3d_CModEngUtilInstBase::callInt(info, sender, cmd, param);
 }
 
 void v3d_CModEngObjLoadTree::callStr(V3D_FRM_SLOT_PARAMS(, const v3d_CUtilStr& param)) {
-    if (cmd == "set_tree") {
-        m_treeName = param;
-        m_treeInfo = v3d_FrmGetActorName(sender);
-        return;
-    }
-    struct Setter {
-        const char* name;
-        v3d_CUtilStr v3d_CEngFrmTreePrefixes::*field;
+    using Self = v3d_CModEngObjLoadTree;
+    using Text = const v3d_CUtilStr&;
+    using Prefixes = v3d_CEngFrmTreePrefixes;
+    // clang-format off
+    static constexpr v3d_FrmCmdRow<Self, Text> kRows[] = {
+        {"set_tree",           [](Self& self, v3d_FrmCaller caller, Text tree) {
+            self.m_treeName = tree;
+            self.m_treeInfo = v3d_FrmGetActorName(caller.sender);
+        }},
+        {"set_posgen_prefix",  [](Self& self, v3d_FrmCaller, Text v) { self.SetPrefix(&Prefixes::posGen, v); }},
+        {"set_model_prefix",   [](Self& self, v3d_FrmCaller, Text v) { self.SetPrefix(&Prefixes::model, v); }},
+        {"set_tex_prefix",     [](Self& self, v3d_FrmCaller, Text v) { self.SetPrefix(&Prefixes::tex, v); }},
+        {"set_shader_prefix",  [](Self& self, v3d_FrmCaller, Text v) { self.SetPrefix(&Prefixes::shader, v); }},
+        {"set_phys_prefix",    [](Self& self, v3d_FrmCaller, Text v) { self.SetPrefix(&Prefixes::phys, v); }},
+        {"set_default_shader", [](Self& self, v3d_FrmCaller, Text v) { self.SetPrefix(&Prefixes::defaultShader, v); }},
     };
-    static constexpr Setter kSetters[] = {
-        {"set_posgen_prefix", &v3d_CEngFrmTreePrefixes::posGen},
-        {"set_model_prefix", &v3d_CEngFrmTreePrefixes::model},
-        {"set_tex_prefix", &v3d_CEngFrmTreePrefixes::tex},
-        {"set_shader_prefix", &v3d_CEngFrmTreePrefixes::shader},
-        {"set_phys_prefix", &v3d_CEngFrmTreePrefixes::phys},
-        {"set_default_shader", &v3d_CEngFrmTreePrefixes::defaultShader},
-    };
-    if (const Setter* row = v3d_FrmFindCmd(kSetters, cmd)) {
-        m_prefixes.*(row->field) = param;
-        return;
-    }
-    v3d_CModEngUtilInstBase::callStr(info, sender, cmd, param);
+    // clang-format on
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, param))
+        v3d_CModEngUtilInstBase::callStr(info, sender, cmd, param);
 }
 
 void v3d_CModEngObjLoadTree::Serialize(v3d_CCompSerCtx& ctx, const v3d_CUtilStr&) {

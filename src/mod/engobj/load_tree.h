@@ -65,6 +65,12 @@ public:
     int GetWatchCount() const noexcept { return m_store.GetCount(); }
 
 private:
+    /// "select_pos_by_idx" (byPos) or "select_inst_by_idx": selects the entry of that index, or none.
+    void SelectByIndex(bool byPos, int index);
+    void SetPrefix(v3d_CUtilStr v3d_CEngFrmTreePrefixes::*field, const v3d_CUtilStr& prefix) {
+        m_prefixes.*field = prefix;
+    }
+
     void Watch();
     void OnNotify();
     bool IsDelivered() const;

@@ -29,53 +29,51 @@ void JumpTo(Mode m, float phase) {
 }
 
 // clang-format off
-struct IntRow { const char* name; int (*read)(Mode); };
-constexpr IntRow kIntCalls[] = {
-    {"is_active",    [](Mode m) { return m.IsActive() ? 1 : 0; }},
-    {"get_enable",   [](Mode m) { return m.GetEnable() ? 1 : 0; }},
-    {"get_property", [](Mode m) { return m.GetProperty(); }},
-    {"get_cyclic",   [](Mode m) { return m.GetProperty() & kCyclic; }},
-    {"get_loctime",  [](Mode m) { return (m.GetProperty() & kLocTime) >> 1; }},
+// The rows act on the actor's mode, which the slots hand them when there is one.
+using Engine = v3d_CEngMode;
+constexpr v3d_FrmValueRow<Engine, int> kIntCalls[] = {
+    {"is_active",    [](Mode m, v3d_FrmCaller) { return m.IsActive() ? 1 : 0; }},
+    {"get_enable",   [](Mode m, v3d_FrmCaller) { return m.GetEnable() ? 1 : 0; }},
+    {"get_property", [](Mode m, v3d_FrmCaller) { return m.GetProperty(); }},
+    {"get_cyclic",   [](Mode m, v3d_FrmCaller) { return m.GetProperty() & kCyclic; }},
+    {"get_loctime",  [](Mode m, v3d_FrmCaller) { return (m.GetProperty() & kLocTime) >> 1; }},
 };
 
-struct FloatRow { const char* name; float (*read)(Mode); };
-constexpr FloatRow kFloatCalls[] = {
-    {"get_phase",    [](Mode m) { return m.GetPhase(); }},
-    {"get_vel",      [](Mode m) { return m.GetVel(); }},
-    {"get_target",   [](Mode m) { return m.GetTarget(); }},
-    {"get_dist",     [](Mode m) { return m.GetDist(); }},
-    {"get_duration", [](Mode m) { return m.GetDuration(); }},
+constexpr v3d_FrmValueRow<Engine, float> kFloatCalls[] = {
+    {"get_phase",    [](Mode m, v3d_FrmCaller) { return m.GetPhase(); }},
+    {"get_vel",      [](Mode m, v3d_FrmCaller) { return m.GetVel(); }},
+    {"get_target",   [](Mode m, v3d_FrmCaller) { return m.GetTarget(); }},
+    {"get_dist",     [](Mode m, v3d_FrmCaller) { return m.GetDist(); }},
+    {"get_duration", [](Mode m, v3d_FrmCaller) { return m.GetDuration(); }},
 };
 
-struct CallRow { const char* name; void (*run)(Mode); };
-constexpr CallRow kCalls[] = {
-    {"set_cyclic_off",            [](Mode m) { SetBits(m, kCyclic, false); }},
-    {"set_cyclic_on",             [](Mode m) { SetBits(m, kCyclic, true); }},
-    {"set_loctime_off",           [](Mode m) { SetBits(m, kLocTime, false); }},
-    {"set_loctime_on",            [](Mode m) { SetBits(m, kLocTime, true); }},
-    {"jump",                      [](Mode m) { m.MarkJump(); }},
-    {"set_enable_on",             [](Mode m) { m.SetEnable(true); }},
-    {"set_enable_off",            [](Mode m) { m.SetEnable(false); }},
-    {"stop",                      [](Mode m) { m.Stop(); }},
-    {"jump_phase_start",          [](Mode m) { JumpTo(m, 0.0F); }},
-    {"jump_phase_end",            [](Mode m) { JumpTo(m, 1.0F); }},
-    {"jump_phase_other",          [](Mode m) { JumpTo(m, m.GetPhase() > 0.5F ? 0.0F : 1.0F); }},
-    {"play_forw",                 [](Mode m) { m.SetTarget(kEndless); }},
-    {"play_back",                 [](Mode m) { m.SetTarget(-kEndless); }},
-    {"set_target_start",          [](Mode m) { m.SetTarget(0.0F); }},
-    {"set_target_end",            [](Mode m) { m.SetTarget(1.0F); }},
-    {"set_target_other",          [](Mode m) { m.SetTarget(m.GetTarget() > 0.5F ? 0.0F : 1.0F); }},
-    {"set_target_back",           [](Mode m) { m.SetTarget(-1.0F); }},
-    {"set_target_shortest_start", [](Mode m) { m.SetTargetShortest(0.0F); }},
+constexpr v3d_FrmCmdRow<Engine> kCalls[] = {
+    {"set_cyclic_off",            [](Mode m, v3d_FrmCaller) { SetBits(m, kCyclic, false); }},
+    {"set_cyclic_on",             [](Mode m, v3d_FrmCaller) { SetBits(m, kCyclic, true); }},
+    {"set_loctime_off",           [](Mode m, v3d_FrmCaller) { SetBits(m, kLocTime, false); }},
+    {"set_loctime_on",            [](Mode m, v3d_FrmCaller) { SetBits(m, kLocTime, true); }},
+    {"jump",                      [](Mode m, v3d_FrmCaller) { m.MarkJump(); }},
+    {"set_enable_on",             [](Mode m, v3d_FrmCaller) { m.SetEnable(true); }},
+    {"set_enable_off",            [](Mode m, v3d_FrmCaller) { m.SetEnable(false); }},
+    {"stop",                      [](Mode m, v3d_FrmCaller) { m.Stop(); }},
+    {"jump_phase_start",          [](Mode m, v3d_FrmCaller) { JumpTo(m, 0.0F); }},
+    {"jump_phase_end",            [](Mode m, v3d_FrmCaller) { JumpTo(m, 1.0F); }},
+    {"jump_phase_other",          [](Mode m, v3d_FrmCaller) { JumpTo(m, m.GetPhase() > 0.5F ? 0.0F : 1.0F); }},
+    {"play_forw",                 [](Mode m, v3d_FrmCaller) { m.SetTarget(kEndless); }},
+    {"play_back",                 [](Mode m, v3d_FrmCaller) { m.SetTarget(-kEndless); }},
+    {"set_target_start",          [](Mode m, v3d_FrmCaller) { m.SetTarget(0.0F); }},
+    {"set_target_end",            [](Mode m, v3d_FrmCaller) { m.SetTarget(1.0F); }},
+    {"set_target_other",          [](Mode m, v3d_FrmCaller) { m.SetTarget(m.GetTarget() > 0.5F ? 0.0F : 1.0F); }},
+    {"set_target_back",           [](Mode m, v3d_FrmCaller) { m.SetTarget(-1.0F); }},
+    {"set_target_shortest_start", [](Mode m, v3d_FrmCaller) { m.SetTargetShortest(0.0F); }},
 };
 
-struct FloatCmdRow { const char* name; void (*run)(Mode, float); };
-constexpr FloatCmdRow kFloatCmds[] = {
-    {"update_phase",        [](Mode m, float x) { m.JumpPhase(x); }},
-    {"jump_phase",          [](Mode m, float x) { JumpTo(m, x); }},
-    {"set_vel",             [](Mode m, float v) { m.SetVel(v); }},
-    {"set_target",          [](Mode m, float t) { m.SetTarget(t); }},
-    {"set_target_shortest", [](Mode m, float t) { m.SetTargetShortest(t); }},
+constexpr v3d_FrmCmdRow<Engine, float> kFloatCmds[] = {
+    {"update_phase",        [](Mode m, v3d_FrmCaller, float x) { m.JumpPhase(x); }},
+    {"jump_phase",          [](Mode m, v3d_FrmCaller, float x) { JumpTo(m, x); }},
+    {"set_vel",             [](Mode m, v3d_FrmCaller, float v) { m.SetVel(v); }},
+    {"set_target",          [](Mode m, v3d_FrmCaller, float t) { m.SetTarget(t); }},
+    {"set_target_shortest", [](Mode m, v3d_FrmCaller, float t) { m.SetTargetShortest(t); }},
 };
 // clang-format on
 
@@ -130,40 +128,52 @@ void v3d_CModEngObjMode::DumpInfo(v3d_FrmLines& lines) {
 }
 
 int v3d_CModEngObjMode::intCall(V3D_FRM_SLOT_PARAMS()) {
-    if (const IntRow* row = v3d_FrmFindCmd(kIntCalls, cmd)) return m_mode ? row->read(*m_mode) : 0;
+    if (const auto* row = v3d_FrmFindCmd(kIntCalls, cmd)) return m_mode ? row->read(*m_mode, {info, sender}) : 0;
     return v3d_CFrmActor::intCall(info, sender, cmd);
 }
 
 float v3d_CModEngObjMode::floatCall(V3D_FRM_SLOT_PARAMS()) {
-    if (const FloatRow* row = v3d_FrmFindCmd(kFloatCalls, cmd)) return m_mode ? row->read(*m_mode) : 0.0F;
+    if (const auto* row = v3d_FrmFindCmd(kFloatCalls, cmd)) return m_mode ? row->read(*m_mode, {info, sender}) : 0.0F;
     return v3d_CFrmActor::floatCall(info, sender, cmd);
 }
 
 v3d_FrmObjPtr v3d_CModEngObjMode::objCall(V3D_FRM_SLOT_PARAMS()) {
-    if (cmd == "get_modeobj") return m_mode.Get();
+    using Self = v3d_CModEngObjMode;
+    static constexpr v3d_FrmValueRow<Self, v3d_FrmObjPtr> kRows[] = {
+        {"get_modeobj", [](Self& self, v3d_FrmCaller) -> v3d_FrmObjPtr { return self.m_mode.Get(); }},
+    };
+    v3d_FrmObjPtr answer;
+    if (v3d_FrmRunValue(kRows, *this, {info, sender}, cmd, answer)) return answer;
     return v3d_CFrmActor::objCall(info, sender, cmd);
 }
 
 void v3d_CModEngObjMode::call(V3D_FRM_SLOT_PARAMS()) {
-    if (cmd == "destroy") return SetActorState(v3d_FrmActorState::Destroy);
-    if (const CallRow* row = v3d_FrmFindCmd(kCalls, cmd)) {
-        if (m_mode) row->run(*m_mode);
+    using Self = v3d_CModEngObjMode;
+    static constexpr v3d_FrmCmdRow<Self> kOwn[] = {
+        {"destroy", [](Self& self, v3d_FrmCaller) { self.SetActorState(v3d_FrmActorState::Destroy); }},
+    };
+    if (v3d_FrmRunCmd(kOwn, *this, {info, sender}, cmd)) return;
+    if (const auto* row = v3d_FrmFindCmd(kCalls, cmd)) {
+        if (m_mode) row->run(*m_mode, {info, sender});
         return;
     }
     v3d_CFrmActor::call(info, sender, cmd);
 }
 
 void v3d_CModEngObjMode::callInt(V3D_FRM_SLOT_PARAMS(, int param)) {
-    if (cmd == "set_property") {
-        if (m_mode) m_mode->SetProperty(param);
+    static constexpr v3d_FrmCmdRow<Engine, int> kRows[] = {
+        {"set_property", [](Mode m, v3d_FrmCaller, int property) { m.SetProperty(property); }},
+    };
+    if (const auto* row = v3d_FrmFindCmd(kRows, cmd)) {
+        if (m_mode) row->run(*m_mode, {info, sender}, param);
         return;
     }
     v3d_CFrmActor::callInt(info, sender, cmd, param);
 }
 
 void v3d_CModEngObjMode::callFloat(V3D_FRM_SLOT_PARAMS(, float param)) {
-    if (const FloatCmdRow* row = v3d_FrmFindCmd(kFloatCmds, cmd)) {
-        if (m_mode) row->run(*m_mode, param);
+    if (const auto* row = v3d_FrmFindCmd(kFloatCmds, cmd)) {
+        if (m_mode) row->run(*m_mode, {info, sender}, param);
         return;
     }
     v3d_CFrmActor::callFloat(info, sender, cmd, param);

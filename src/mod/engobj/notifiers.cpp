@@ -7,6 +7,7 @@
 #include "frm/actor/actor_ser.h"
 #include "frm/actor/admin_ser.h"
 #include "frm/actor/call_helpers.h"
+#include "frm/actor/cmd_table.h"
 #include "frm/actor/config.h"
 #include "frm/eng/render/enum_jobs.h"
 #include "frm/eng/ser/eng_ser.h"
@@ -105,16 +106,21 @@ void v3d_CModEngObjNotifyInst::Action(float) {
 }
 
 v3d_FrmActorPtr v3d_CModEngObjNotifyInst::actorCall(V3D_FRM_SLOT_PARAMS()) {
-    if (cmd == "get_transf_actor") return m_transfActor.Get();
+    using Self = v3d_CModEngObjNotifyInst;
+    static constexpr v3d_FrmValueRow<Self, v3d_FrmActorPtr> kRows[] = {
+        {"get_transf_actor", [](Self& self, v3d_FrmCaller) -> v3d_FrmActorPtr { return self.m_transfActor.Get(); }},
+    };
+    v3d_FrmActorPtr answer;
+    if (v3d_FrmRunValue(kRows, *this, {info, sender}, cmd, answer)) return answer;
     return v3d_CFrmActor::actorCall(info, sender, cmd);
 }
 
 void v3d_CModEngObjNotifyInst::callActor(V3D_FRM_SLOT_PARAMS(, v3d_CFrmActor* param)) {
-    if (cmd == "set_transf_actor") {
-        m_transfActor = param;
-        return;
-    }
-    v3d_CFrmActor::callActor(info, sender, cmd, param);
+    using Self = v3d_CModEngObjNotifyInst;
+    static constexpr v3d_FrmCmdRow<Self, v3d_CFrmActor*> kRows[] = {
+        {"set_transf_actor", [](Self& self, v3d_FrmCaller, v3d_CFrmActor* actor) { self.m_transfActor = actor; }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, param)) v3d_CFrmActor::callActor(info, sender, cmd, param);
 }
 
 void v3d_CModEngObjNotifyInst::Serialize(v3d_CCompSerCtx& ctx, const v3d_CUtilStr& info) {
@@ -202,22 +208,34 @@ void v3d_CModEngObjNotifyVol::QueryPoint(v3d_CEngState& state, const v3d_FrmVec3
 }
 
 v3d_FrmActorPtr v3d_CModEngObjNotifyVol::actorCall(V3D_FRM_SLOT_PARAMS()) {
-    if (cmd == "get_transf_actor") return m_transfActor.Get();
+    using Self = v3d_CModEngObjNotifyVol;
+    static constexpr v3d_FrmValueRow<Self, v3d_FrmActorPtr> kRows[] = {
+        {"get_transf_actor", [](Self& self, v3d_FrmCaller) -> v3d_FrmActorPtr { return self.m_transfActor.Get(); }},
+    };
+    v3d_FrmActorPtr answer;
+    if (v3d_FrmRunValue(kRows, *this, {info, sender}, cmd, answer)) return answer;
     return v3d_CFrmActor::actorCall(info, sender, cmd);
 }
 
 void v3d_CModEngObjNotifyVol::call(V3D_FRM_SLOT_PARAMS()) {
-    if (cmd == "reset") return m_watch.Clear();
-    if (cmd == "jump") return Jump();
-    v3d_CFrmActor::call(info, sender, cmd);
+    using Self = v3d_CModEngObjNotifyVol;
+    static constexpr v3d_FrmCmdRow<Self> kRows[] = {
+        {"reset", [](Self& self, v3d_FrmCaller) { self.m_watch.Clear(); }},
+        {"jump", [](Self& self, v3d_FrmCaller) { self.Jump(); }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd)) v3d_CFrmActor::call(info, sender, cmd);
 }
 
 void v3d_CModEngObjNotifyVol::callActor(V3D_FRM_SLOT_PARAMS(, v3d_CFrmActor* param)) {
-    if (cmd == "set_transf_actor") {
-        m_transfActor = param;
-        return Jump();
-    }
-    v3d_CFrmActor::callActor(info, sender, cmd, param);
+    using Self = v3d_CModEngObjNotifyVol;
+    static constexpr v3d_FrmCmdRow<Self, v3d_CFrmActor*> kRows[] = {
+        {"set_transf_actor",
+         [](Self& self, v3d_FrmCaller, v3d_CFrmActor* actor) {
+             self.m_transfActor = actor;
+             self.Jump();
+         }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, param)) v3d_CFrmActor::callActor(info, sender, cmd, param);
 }
 
 void v3d_CModEngObjNotifyVol::Serialize(v3d_CCompSerCtx& ctx, const v3d_CUtilStr& info) {

@@ -3,6 +3,7 @@
 #include "eng/interf/eng_res.h"
 #include "eng/interf/eng_state.h"
 #include "frm/actor/admin_ser.h"
+#include "frm/actor/cmd_table.h"
 #include "frm/actor/config.h"
 #include "frm/eng/ser/eng_ser.h"
 #include "mod/engobj/actor_refs.h"
@@ -60,8 +61,11 @@ void v3d_CModEngObjPosHolder::DumpInfo(v3d_FrmLines& lines) {
 }
 
 void v3d_CModEngObjPosHolder::call(V3D_FRM_SLOT_PARAMS()) {
-    if (cmd == "destroy") return SetActorState(v3d_FrmActorState::Destroy);
-    v3d_CModEngUtilPosBase::call(info, sender, cmd);
+    using Self = v3d_CModEngObjPosHolder;
+    static constexpr v3d_FrmCmdRow<Self> kRows[] = {
+        {"destroy", [](Self& self, v3d_FrmCaller) { self.SetActorState(v3d_FrmActorState::Destroy); }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd)) v3d_CModEngUtilPosBase::call(info, sender, cmd);
 }
 
 void v3d_CModEngObjPosHolder::Serialize(v3d_CCompSerCtx& ctx, const v3d_CUtilStr&) {
@@ -81,8 +85,11 @@ void v3d_CModEngObjInstHolder::DumpInfo(v3d_FrmLines& lines) {
 }
 
 void v3d_CModEngObjInstHolder::call(V3D_FRM_SLOT_PARAMS()) {
-    if (cmd == "destroy") return SetActorState(v3d_FrmActorState::Destroy);
-    v3d_CModEngUtilInstBase::call(info, sender, cmd);
+    using Self = v3d_CModEngObjInstHolder;
+    static constexpr v3d_FrmCmdRow<Self> kRows[] = {
+        {"destroy", [](Self& self, v3d_FrmCaller) { self.SetActorState(v3d_FrmActorState::Destroy); }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd)) v3d_CModEngUtilInstBase::call(info, sender, cmd);
 }
 
 void v3d_CModEngObjInstHolder::Serialize(v3d_CCompSerCtx& ctx, const v3d_CUtilStr&) {

@@ -5,6 +5,7 @@
 #include "frm/actor/actor_ser.h"
 #include "frm/actor/admin_ser.h"
 #include "frm/actor/call_helpers.h"
+#include "frm/actor/cmd_table.h"
 #include "frm/actor/config.h"
 #include "frm/eng/ser/eng_ser.h"
 #include "mod/engobj/actor_refs.h"
@@ -25,15 +26,19 @@ void v3d_CModEngObjPosIdDisp::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk*
 }
 
 void v3d_CModEngObjPosIdDisp::callIntInt(V3D_FRM_SLOT_PARAMS(, int param1, int param2)) {
-    if (cmd == "dispatch") {
-        if (!m_state || !m_resp) return;
-        const v3d_CFrmActorHold self(this);
-        const v3d_CUtilPtr<v3d_CEngPos> pos = m_state->FindPosIncarn(param1, param2);
-        const v3d_CUtilPtr<v3d_CModEngUtilResp> resp = m_resp;
-        resp->Notify(pos.Get(), m_kind, GetName(), m_sender.Get(), m_cmd);
-        return;
-    }
-    v3d_CFrmActor::callIntInt(info, sender, cmd, param1, param2);
+    using Self = v3d_CModEngObjPosIdDisp;
+    static constexpr v3d_FrmCmdRow<Self, int, int> kRows[] = {
+        {"dispatch",
+         [](Self& self, v3d_FrmCaller, int posId, int incarn) {
+             if (!self.m_state || !self.m_resp) return;
+             const v3d_CFrmActorHold selfHold(&self);
+             const v3d_CUtilPtr<v3d_CEngPos> pos = self.m_state->FindPosIncarn(posId, incarn);
+             const v3d_CUtilPtr<v3d_CModEngUtilResp> resp = self.m_resp;
+             resp->Notify(pos.Get(), self.m_kind, self.GetName(), self.m_sender.Get(), self.m_cmd);
+         }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, param1, param2))
+        v3d_CFrmActor::callIntInt(info, sender, cmd, param1, param2);
 }
 
 void v3d_CModEngObjPosIdDisp::Serialize(v3d_CCompSerCtx& ctx, const v3d_CUtilStr&) {

@@ -7,6 +7,7 @@
 #include "frm/actor/actor_ser.h"
 #include "frm/actor/admin_ser.h"
 #include "frm/actor/call_helpers.h"
+#include "frm/actor/cmd_table.h"
 #include "frm/actor/config.h"
 #include "frm/eng/ser/eng_ser.h"
 #include "mod/engbase/pos_base.h"
@@ -84,44 +85,59 @@ void v3d_CModEngObjResp::WarnUntestableVolumes(const v3d_CUtilStr& info, v3d_CFr
 }
 
 void v3d_CModEngObjResp::call(V3D_FRM_SLOT_PARAMS()) {
-    if (cmd == "destroy") return SetActorState(v3d_FrmActorState::Destroy);
-    if (cmd == "clear_target") {
-        if (m_responder) m_responder->SetTarget(nullptr);
-        return;
-    }
-    v3d_CFrmActor::call(info, sender, cmd);
+    using Self = v3d_CModEngObjResp;
+    static constexpr v3d_FrmCmdRow<Self> kRows[] = {
+        {"destroy", [](Self& self, v3d_FrmCaller) { self.SetActorState(v3d_FrmActorState::Destroy); }},
+        {"clear_target",
+         [](Self& self, v3d_FrmCaller) {
+             if (self.m_responder) self.m_responder->SetTarget(nullptr);
+         }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd)) v3d_CFrmActor::call(info, sender, cmd);
 }
 
 void v3d_CModEngObjResp::callStr(V3D_FRM_SLOT_PARAMS(, const v3d_CUtilStr& param)) {
-    if (cmd == "define_kind") {
-        if (m_responder) m_responder->AddKind(param);
-        return;
-    }
-    if (cmd == "delete_kind") {
-        if (m_responder) m_responder->RemoveKind(param);
-        return;
-    }
-    v3d_CFrmActor::callStr(info, sender, cmd, param);
+    using Self = v3d_CModEngObjResp;
+    using Text = const v3d_CUtilStr&;
+    static constexpr v3d_FrmCmdRow<Self, Text> kRows[] = {
+        {"define_kind",
+         [](Self& self, v3d_FrmCaller, Text kind) {
+             if (self.m_responder) self.m_responder->AddKind(kind);
+         }},
+        {"delete_kind",
+         [](Self& self, v3d_FrmCaller, Text kind) {
+             if (self.m_responder) self.m_responder->RemoveKind(kind);
+         }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, param)) v3d_CFrmActor::callStr(info, sender, cmd, param);
 }
 
 void v3d_CModEngObjResp::callActor(V3D_FRM_SLOT_PARAMS(, v3d_CFrmActor* param)) {
-    if (cmd == "set_target") {
-        if (m_responder) m_responder->SetTarget(param);
-        return;
-    }
-    if (cmd == "add_pos") {
-        const v3d_CUtilPtr<v3d_CEngPos> pos = v3d_ModEngUtilGetPosObj(GetName(), this, param);
-        return AddPos(v3d_FrmGetActorName(sender), pos.Get());
-    }
-    v3d_CFrmActor::callActor(info, sender, cmd, param);
+    using Self = v3d_CModEngObjResp;
+    static constexpr v3d_FrmCmdRow<Self, v3d_CFrmActor*> kRows[] = {
+        {"set_target",
+         [](Self& self, v3d_FrmCaller, v3d_CFrmActor* target) {
+             if (self.m_responder) self.m_responder->SetTarget(target);
+         }},
+        {"add_pos",
+         [](Self& self, v3d_FrmCaller caller, v3d_CFrmActor* actor) {
+             const v3d_CUtilPtr<v3d_CEngPos> pos = v3d_ModEngUtilGetPosObj(self.GetName(), &self, actor);
+             self.AddPos(v3d_FrmGetActorName(caller.sender), pos.Get());
+         }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, param)) v3d_CFrmActor::callActor(info, sender, cmd, param);
 }
 
 void v3d_CModEngObjResp::callObj(V3D_FRM_SLOT_PARAMS(, v3d_CCompObj* param)) {
-    if (cmd == "add_posobj") {
-        const v3d_CUtilPtr<v3d_CEngPos> pos = v3d_CompObjCast<v3d_CEngPos>(GetMsgHandler(), info, param);
-        return AddPos(v3d_FrmGetActorName(sender), pos.Get());
-    }
-    v3d_CFrmActor::callObj(info, sender, cmd, param);
+    using Self = v3d_CModEngObjResp;
+    static constexpr v3d_FrmCmdRow<Self, v3d_CCompObj*> kRows[] = {
+        {"add_posobj",
+         [](Self& self, v3d_FrmCaller caller, v3d_CCompObj* obj) {
+             const v3d_CUtilPtr<v3d_CEngPos> pos = v3d_CompObjCast<v3d_CEngPos>(self.GetMsgHandler(), caller.info, obj);
+             self.AddPos(v3d_FrmGetActorName(caller.sender), pos.Get());
+         }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, param)) v3d_CFrmActor::callObj(info, sender, cmd, param);
 }
 
 void v3d_CModEngObjResp::AddPos(const v3d_CUtilStr& info, v3d_CEngPos* pos) {
@@ -155,36 +171,51 @@ void v3d_CModEngObjPreload::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* p
     cfg.Register(m_entry);
     m_state = FrmActorUtil_CallObj<v3d_CEngState>(cfg.GetMsgHandler(), GetName(),
                                                   v3d_FrmFindActorReq(scope, stateInfo, state), this, "get_stateobj");
-    for (const v3d_CUtilStr& name : texs) Load(GetName(), "preload_tex", name);
-    for (const v3d_CUtilStr& name : waves) Load(GetName(), "preload_wave", name);
-    for (const v3d_CUtilStr& name : shaders) Load(GetName(), "preload_shader", name);
+    for (const v3d_CUtilStr& name : texs) LoadTex(GetName(), name);
+    for (const v3d_CUtilStr& name : waves) LoadWave(GetName(), name);
+    for (const v3d_CUtilStr& name : shaders) LoadShader(GetName(), name);
 }
 
 void v3d_CModEngObjPreload::call(V3D_FRM_SLOT_PARAMS()) {
-    if (cmd == "reset") {
-        m_texs.clear();
-        m_waves.clear();
-        m_shaders.clear();
-        return;
-    }
-    v3d_CFrmActor::call(info, sender, cmd);
+    using Self = v3d_CModEngObjPreload;
+    static constexpr v3d_FrmCmdRow<Self> kRows[] = {
+        {"reset",
+         [](Self& self, v3d_FrmCaller) {
+             self.m_texs.clear();
+             self.m_waves.clear();
+             self.m_shaders.clear();
+         }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd)) v3d_CFrmActor::call(info, sender, cmd);
 }
 
 void v3d_CModEngObjPreload::callStr(V3D_FRM_SLOT_PARAMS(, const v3d_CUtilStr& param)) {
-    if (cmd == "preload_tex" || cmd == "preload_wave" || cmd == "preload_shader")
-        return Load(v3d_FrmGetActorName(sender), cmd, param);
-    v3d_CFrmActor::callStr(info, sender, cmd, param);
+    using Self = v3d_CModEngObjPreload;
+    using Text = const v3d_CUtilStr&;
+    static constexpr v3d_FrmCmdRow<Self, Text> kRows[] = {
+        {"preload_tex",
+         [](Self& self, v3d_FrmCaller caller, Text name) { self.LoadTex(v3d_FrmGetActorName(caller.sender), name); }},
+        {"preload_wave",
+         [](Self& self, v3d_FrmCaller caller, Text name) { self.LoadWave(v3d_FrmGetActorName(caller.sender), name); }},
+        {"preload_shader", [](Self& self, v3d_FrmCaller caller,
+                              Text name) { self.LoadShader(v3d_FrmGetActorName(caller.sender), name); }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, param)) v3d_CFrmActor::callStr(info, sender, cmd, param);
 }
 
-void v3d_CModEngObjPreload::Load(const v3d_CUtilStr& source, v3d_CFrmCmd cmd, const v3d_CUtilStr& name) {
+void v3d_CModEngObjPreload::LoadTex(const v3d_CUtilStr& source, const v3d_CUtilStr& name) {
     if (!m_state) return;
-    if (cmd == "preload_tex") {
-        if (v3d_CUtilPtr<v3d_CEngTex> tex = m_state->GetTex(source, name)) m_texs.insert(tex);
-    } else if (cmd == "preload_wave") {
-        if (v3d_CUtilPtr<v3d_CEngWave> wave = m_state->GetWave(source, name)) m_waves.insert(wave);
-    } else if (v3d_CUtilPtr<v3d_CEngShader> shader = m_state->GetShader(source, name)) {
-        m_shaders.insert(shader);
-    }
+    if (v3d_CUtilPtr<v3d_CEngTex> tex = m_state->GetTex(source, name)) m_texs.insert(tex);
+}
+
+void v3d_CModEngObjPreload::LoadWave(const v3d_CUtilStr& source, const v3d_CUtilStr& name) {
+    if (!m_state) return;
+    if (v3d_CUtilPtr<v3d_CEngWave> wave = m_state->GetWave(source, name)) m_waves.insert(wave);
+}
+
+void v3d_CModEngObjPreload::LoadShader(const v3d_CUtilStr& source, const v3d_CUtilStr& name) {
+    if (!m_state) return;
+    if (v3d_CUtilPtr<v3d_CEngShader> shader = m_state->GetShader(source, name)) m_shaders.insert(shader);
 }
 
 namespace {

@@ -86,7 +86,10 @@ private:
     template <class T>
     using Held = std::set<v3d_CUtilPtr<T>, ByAddress<T>>;
 
-    void Load(const v3d_CUtilStr& source, v3d_CFrmCmd cmd, const v3d_CUtilStr& name);
+    /// Holds the texture, wave or shader of that name, asked for on behalf of source.
+    void LoadTex(const v3d_CUtilStr& source, const v3d_CUtilStr& name);
+    void LoadWave(const v3d_CUtilStr& source, const v3d_CUtilStr& name);
+    void LoadShader(const v3d_CUtilStr& source, const v3d_CUtilStr& name);
 
     v3d_CFrmAdminEntry m_entry;
     v3d_CUtilPtr<v3d_CEngState> m_state;

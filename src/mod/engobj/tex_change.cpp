@@ -4,6 +4,7 @@
 #include "eng/interf/eng_state.h"
 #include "eng/interf/tex.h"
 #include "frm/actor/admin_ser.h"
+#include "frm/actor/cmd_table.h"
 #include "frm/actor/config.h"
 #include "frm/eng/paint/tex_slot.h"
 #include "frm/eng/ser/eng_ser.h"
@@ -64,66 +65,105 @@ void v3d_CModEngObjTexChange::Swap(const v3d_CUtilStr& info, const v3d_CUtilStr&
 }
 
 int v3d_CModEngObjTexChange::intCall(V3D_FRM_SLOT_PARAMS()) {
-    if (cmd == "tex_get_width") return Extent(Tex(), 0);
-    if (cmd == "tex_get_height") return Extent(Tex(), 1);
-    if (cmd == "tex_get_depth") return Extent(Tex(), 2);
-    if (cmd == "tex_is_playing") {
-        v3d_CEngTex* tex = Tex();
-        return tex != nullptr && tex->IsPlaying() ? 1 : 0;
-    }
+    using Self = v3d_CModEngObjTexChange;
+    static constexpr v3d_FrmValueRow<Self, int> kRows[] = {
+        {"tex_get_width", [](Self& self, v3d_FrmCaller) { return Extent(self.Tex(), 0); }},
+        {"tex_get_height", [](Self& self, v3d_FrmCaller) { return Extent(self.Tex(), 1); }},
+        {"tex_get_depth", [](Self& self, v3d_FrmCaller) { return Extent(self.Tex(), 2); }},
+        {"tex_is_playing",
+         [](Self& self, v3d_FrmCaller) {
+             v3d_CEngTex* tex = self.Tex();
+             return tex != nullptr && tex->IsPlaying() ? 1 : 0;
+         }},
+    };
+    int answer = 0;
+    if (v3d_FrmRunValue(kRows, *this, {info, sender}, cmd, answer)) return answer;
     return v3d_CFrmActor::intCall(info, sender, cmd);
 }
 
 float v3d_CModEngObjTexChange::floatCall(V3D_FRM_SLOT_PARAMS()) {
-    if (cmd == "tex_get_len") {
-        v3d_CEngTex* tex = Tex();
-        return tex != nullptr ? tex->GetLen() : 0.0F;
-    }
-    if (cmd == "tex_get_pos") {
-        v3d_CEngTex* tex = Tex();
-        return tex != nullptr ? tex->GetPos() : 0.0F;
-    }
+    using Self = v3d_CModEngObjTexChange;
+    static constexpr v3d_FrmValueRow<Self, float> kRows[] = {
+        {"tex_get_len",
+         [](Self& self, v3d_FrmCaller) {
+             v3d_CEngTex* tex = self.Tex();
+             return tex != nullptr ? tex->GetLen() : 0.0F;
+         }},
+        {"tex_get_pos",
+         [](Self& self, v3d_FrmCaller) {
+             v3d_CEngTex* tex = self.Tex();
+             return tex != nullptr ? tex->GetPos() : 0.0F;
+         }},
+    };
+    float answer = 0.0F;
+    if (v3d_FrmRunValue(kRows, *this, {info, sender}, cmd, answer)) return answer;
     return v3d_CFrmActor::floatCall(info, sender, cmd);
 }
 
 v3d_CUtilStr v3d_CModEngObjTexChange::strCall(V3D_FRM_SLOT_PARAMS()) {
-    if (cmd == "get_tex") {
-        v3d_CEngTex* tex = Tex();
-        return tex != nullptr ? tex->GetName() : v3d_CUtilStr();
-    }
-    if (cmd == "get_tex_slot") {
-        v3d_CUtilStr name;
-        if (m_inst) FrmEngUtil_GetSlotName(name, GetMsgHandler(), info, ModelDefOf(m_inst.Get()), m_slot);
-        return name;
-    }
+    using Self = v3d_CModEngObjTexChange;
+    static constexpr v3d_FrmValueRow<Self, v3d_CUtilStr> kRows[] = {
+        {"get_tex",
+         [](Self& self, v3d_FrmCaller) {
+             v3d_CEngTex* tex = self.Tex();
+             return tex != nullptr ? tex->GetName() : v3d_CUtilStr();
+         }},
+        {"get_tex_slot",
+         [](Self& self, v3d_FrmCaller caller) {
+             v3d_CUtilStr name;
+             if (self.m_inst)
+                 FrmEngUtil_GetSlotName(name, self.GetMsgHandler(), caller.info, ModelDefOf(self.m_inst.Get()),
+                                        self.m_slot);
+             return name;
+         }},
+    };
+    v3d_CUtilStr answer;
+    if (v3d_FrmRunValue(kRows, *this, {info, sender}, cmd, answer)) return answer;
     return v3d_CFrmActor::strCall(info, sender, cmd);
 }
 
 void v3d_CModEngObjTexChange::call(V3D_FRM_SLOT_PARAMS()) {
-    const bool gotoStart = cmd == "tex_goto_start";
-    if (gotoStart || cmd == "tex_play") {
-        if (v3d_CEngTex* tex = Tex()) gotoStart ? tex->Goto(0.0F) : tex->PlayFrom(0.0F);
-        return;
-    }
-    v3d_CFrmActor::call(info, sender, cmd);
+    using Self = v3d_CModEngObjTexChange;
+    static constexpr v3d_FrmCmdRow<Self> kRows[] = {
+        {"tex_goto_start",
+         [](Self& self, v3d_FrmCaller) {
+             if (v3d_CEngTex* tex = self.Tex()) tex->Goto(0.0F);
+         }},
+        {"tex_play",
+         [](Self& self, v3d_FrmCaller) {
+             if (v3d_CEngTex* tex = self.Tex()) tex->PlayFrom(0.0F);
+         }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd)) v3d_CFrmActor::call(info, sender, cmd);
 }
 
 void v3d_CModEngObjTexChange::callFloat(V3D_FRM_SLOT_PARAMS(, float param)) {
-    const bool seek = cmd == "tex_goto";
-    if (seek || cmd == "tex_play_from") {
-        if (v3d_CEngTex* tex = Tex()) seek ? tex->Goto(param) : tex->PlayFrom(param);
-        return;
-    }
-    v3d_CFrmActor::callFloat(info, sender, cmd, param);
+    using Self = v3d_CModEngObjTexChange;
+    static constexpr v3d_FrmCmdRow<Self, float> kRows[] = {
+        {"tex_goto",
+         [](Self& self, v3d_FrmCaller, float at) {
+             if (v3d_CEngTex* tex = self.Tex()) tex->Goto(at);
+         }},
+        {"tex_play_from",
+         [](Self& self, v3d_FrmCaller, float at) {
+             if (v3d_CEngTex* tex = self.Tex()) tex->PlayFrom(at);
+         }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, param)) v3d_CFrmActor::callFloat(info, sender, cmd, param);
 }
 
 void v3d_CModEngObjTexChange::callStr(V3D_FRM_SLOT_PARAMS(, const v3d_CUtilStr& param)) {
-    if (cmd == "select_tex_slot") {
-        m_slot = m_inst ? FindSlot(v3d_FrmGetActorName(sender), param) : -1;
-        return;
-    }
-    if (cmd == "set_tex") return Swap(v3d_FrmGetActorName(sender), param);
-    v3d_CFrmActor::callStr(info, sender, cmd, param);
+    using Self = v3d_CModEngObjTexChange;
+    using Text = const v3d_CUtilStr&;
+    static constexpr v3d_FrmCmdRow<Self, Text> kRows[] = {
+        {"select_tex_slot",
+         [](Self& self, v3d_FrmCaller caller, Text slot) {
+             self.m_slot = self.m_inst ? self.FindSlot(v3d_FrmGetActorName(caller.sender), slot) : -1;
+         }},
+        {"set_tex",
+         [](Self& self, v3d_FrmCaller caller, Text tex) { self.Swap(v3d_FrmGetActorName(caller.sender), tex); }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, param)) v3d_CFrmActor::callStr(info, sender, cmd, param);
 }
 
 void v3d_CModEngObjTexChange::Serialize(v3d_CCompSerCtx& ctx, const v3d_CUtilStr&) {

@@ -4,6 +4,7 @@
 #include "frm/actor/actor_ser.h"
 #include "frm/actor/admin_ser.h"
 #include "frm/actor/call_helpers.h"
+#include "frm/actor/cmd_table.h"
 #include "frm/actor/config.h"
 #include "mod/engobj/send.h"
 
@@ -15,8 +16,11 @@ void v3d_CModEngObjTransf::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* pa
 }
 
 void v3d_CModEngObjTransf::call(V3D_FRM_SLOT_PARAMS()) {
-    if (cmd == "destroy") return SetActorState(v3d_FrmActorState::Destroy);
-    v3d_CModEngUtilTransfBase::call(info, sender, cmd);
+    using Self = v3d_CModEngObjTransf;
+    static constexpr v3d_FrmCmdRow<Self> kRows[] = {
+        {"destroy", [](Self& self, v3d_FrmCaller) { self.SetActorState(v3d_FrmActorState::Destroy); }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd)) v3d_CModEngUtilTransfBase::call(info, sender, cmd);
 }
 
 v3d_FrmTranslQuatf v3d_CModEngObjTransf::GetTransf(v3d_CFrmActor*) {
@@ -33,23 +37,30 @@ void v3d_CModEngObjTransf::Serialize(v3d_CCompSerCtx& ctx, const v3d_CUtilStr& i
 }
 
 v3d_FrmActorPtr v3d_CModEngObjProducerBase::actorCall(V3D_FRM_SLOT_PARAMS()) {
-    if (cmd == "produce") return Produce();
+    using Self = v3d_CModEngObjProducerBase;
+    static constexpr v3d_FrmValueRow<Self, v3d_FrmActorPtr> kRows[] = {
+        {"produce", [](Self& self, v3d_FrmCaller) -> v3d_FrmActorPtr { return self.Produce(); }},
+    };
+    v3d_FrmActorPtr answer;
+    if (v3d_FrmRunValue(kRows, *this, {info, sender}, cmd, answer)) return answer;
     return v3d_CFrmActor::actorCall(info, sender, cmd);
 }
 
 void v3d_CModEngObjProducerBase::call(V3D_FRM_SLOT_PARAMS()) {
-    if (cmd == "produce") {
-        Produce();
-        return;
-    }
-    v3d_CFrmActor::call(info, sender, cmd);
+    using Self = v3d_CModEngObjProducerBase;
+    static constexpr v3d_FrmCmdRow<Self> kRows[] = {
+        {"produce", [](Self& self, v3d_FrmCaller) { self.Produce(); }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd)) v3d_CFrmActor::call(info, sender, cmd);
 }
 
 void v3d_CModEngObjProducerBase::callActor(V3D_FRM_SLOT_PARAMS(, v3d_CFrmActor* param)) {
-    if (cmd == "set_producer") {
-        m_producer = param;
-        return;
-    }
+    using Self = v3d_CModEngObjProducerBase;
+    static constexpr v3d_FrmCmdRow<Self, v3d_CFrmActor*> kRows[] = {
+        {"set_producer", [](Self& self, v3d_FrmCaller, v3d_CFrmActor* producer) { self.m_producer = producer; }},
+    };
+    if (v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, param)) return;
+    // The command that sets the source is configured, so it is looked at after the fixed ones.
     if (cmd == m_setSourceCmd) {
         m_source = param;
         return;

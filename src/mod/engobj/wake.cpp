@@ -7,6 +7,7 @@
 #include "frm/actor/actor_ser.h"
 #include "frm/actor/admin_ser.h"
 #include "frm/actor/call_helpers.h"
+#include "frm/actor/cmd_table.h"
 #include "frm/actor/config.h"
 #include "frm/eng/render/enum_jobs.h"
 #include "frm/eng/ser/eng_ser.h"
@@ -47,7 +48,8 @@ void v3d_CModEngObjActiveCtrl::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk
 }
 
 bool v3d_CModEngObjActiveCtrl::HasCmd(v3d_CFrmCmd cmd) {
-    return cmd == "can_wake";
+    static constexpr v3d_FrmNameRow kNames[] = {{"can_wake"}};
+    return v3d_FrmFindCmd(kNames, cmd) != nullptr;
 }
 
 void v3d_CModEngObjActiveCtrl::Action(float frameTime) {
@@ -62,24 +64,35 @@ void v3d_CModEngObjActiveCtrl::Action(float frameTime) {
 }
 
 int v3d_CModEngObjActiveCtrl::intCall(V3D_FRM_SLOT_PARAMS()) {
-    if (cmd == "is_active") return m_active ? 1 : 0;
+    using Self = v3d_CModEngObjActiveCtrl;
+    static constexpr v3d_FrmValueRow<Self, int> kRows[] = {
+        {"is_active", [](Self& self, v3d_FrmCaller) { return self.m_active ? 1 : 0; }},
+    };
+    int answer = 0;
+    if (v3d_FrmRunValue(kRows, *this, {info, sender}, cmd, answer)) return answer;
     return v3d_CFrmActor::intCall(info, sender, cmd);
 }
 
 void v3d_CModEngObjActiveCtrl::call(V3D_FRM_SLOT_PARAMS()) {
-    if (cmd == "deactivate") return Deactivate();
-    if (cmd == "activate_for_ever") return Activate(kForEver);
-    if (cmd == "activate_for_wait") return Activate(m_wait);
-    if (cmd == "wake") {
-        if (!(m_wait > 0) || m_wait > m_timer) Activate(m_wait);
-        return;
-    }
-    v3d_CFrmActor::call(info, sender, cmd);
+    using Self = v3d_CModEngObjActiveCtrl;
+    static constexpr v3d_FrmCmdRow<Self> kRows[] = {
+        {"deactivate", [](Self& self, v3d_FrmCaller) { self.Deactivate(); }},
+        {"activate_for_ever", [](Self& self, v3d_FrmCaller) { self.Activate(kForEver); }},
+        {"activate_for_wait", [](Self& self, v3d_FrmCaller) { self.Activate(self.m_wait); }},
+        {"wake",
+         [](Self& self, v3d_FrmCaller) {
+             if (!(self.m_wait > 0) || self.m_wait > self.m_timer) self.Activate(self.m_wait);
+         }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd)) v3d_CFrmActor::call(info, sender, cmd);
 }
 
 void v3d_CModEngObjActiveCtrl::callFloat(V3D_FRM_SLOT_PARAMS(, float param)) {
-    if (cmd == "activate_for") return Activate(param);
-    v3d_CFrmActor::callFloat(info, sender, cmd, param);
+    using Self = v3d_CModEngObjActiveCtrl;
+    static constexpr v3d_FrmCmdRow<Self, float> kRows[] = {
+        {"activate_for", [](Self& self, v3d_FrmCaller, float seconds) { self.Activate(seconds); }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, param)) v3d_CFrmActor::callFloat(info, sender, cmd, param);
 }
 
 void v3d_CModEngObjActiveCtrl::Activate(float seconds) {
@@ -156,27 +169,41 @@ void v3d_CModEngObjWaker::Action(float) {
 }
 
 int v3d_CModEngObjWaker::intCall(V3D_FRM_SLOT_PARAMS()) {
-    if (cmd == "is_active") return IsActive() ? 1 : 0;
+    using Self = v3d_CModEngObjWaker;
+    static constexpr v3d_FrmValueRow<Self, int> kRows[] = {
+        {"is_active", [](Self& self, v3d_FrmCaller) { return self.IsActive() ? 1 : 0; }},
+    };
+    int answer = 0;
+    if (v3d_FrmRunValue(kRows, *this, {info, sender}, cmd, answer)) return answer;
     return v3d_CFrmActor::intCall(info, sender, cmd);
 }
 
 v3d_FrmActorPtr v3d_CModEngObjWaker::actorCall(V3D_FRM_SLOT_PARAMS()) {
-    if (cmd == "get_totaltransf_actor") return m_transfActor.Get();
+    using Self = v3d_CModEngObjWaker;
+    static constexpr v3d_FrmValueRow<Self, v3d_FrmActorPtr> kRows[] = {
+        {"get_totaltransf_actor",
+         [](Self& self, v3d_FrmCaller) -> v3d_FrmActorPtr { return self.m_transfActor.Get(); }},
+    };
+    v3d_FrmActorPtr answer;
+    if (v3d_FrmRunValue(kRows, *this, {info, sender}, cmd, answer)) return answer;
     return v3d_CFrmActor::actorCall(info, sender, cmd);
 }
 
 void v3d_CModEngObjWaker::call(V3D_FRM_SLOT_PARAMS()) {
-    if (cmd == "activate") return SetActorState(v3d_FrmActorState::Active);
-    if (cmd == "deactivate") return SetActorState(v3d_FrmActorState::Deactive);
-    v3d_CFrmActor::call(info, sender, cmd);
+    using Self = v3d_CModEngObjWaker;
+    static constexpr v3d_FrmCmdRow<Self> kRows[] = {
+        {"activate", [](Self& self, v3d_FrmCaller) { self.SetActorState(v3d_FrmActorState::Active); }},
+        {"deactivate", [](Self& self, v3d_FrmCaller) { self.SetActorState(v3d_FrmActorState::Deactive); }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd)) v3d_CFrmActor::call(info, sender, cmd);
 }
 
 void v3d_CModEngObjWaker::callActor(V3D_FRM_SLOT_PARAMS(, v3d_CFrmActor* param)) {
-    if (cmd == "set_transf_actor") {
-        m_transfActor = param;
-        return;
-    }
-    v3d_CFrmActor::callActor(info, sender, cmd, param);
+    using Self = v3d_CModEngObjWaker;
+    static constexpr v3d_FrmCmdRow<Self, v3d_CFrmActor*> kRows[] = {
+        {"set_transf_actor", [](Self& self, v3d_FrmCaller, v3d_CFrmActor* actor) { self.m_transfActor = actor; }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, param)) v3d_CFrmActor::callActor(info, sender, cmd, param);
 }
 
 void v3d_CModEngObjWaker::Serialize(v3d_CCompSerCtx& ctx, const v3d_CUtilStr& info) {

@@ -1,4 +1,5 @@
 #include "mod/entity/detect_motion.h"
+#include "frm/actor/cmd_table.h"
 
 #include <cmath>
 
@@ -44,9 +45,13 @@ void v3d_CModEntityDetectMotion::Decide() {
 }
 
 void v3d_CModEntityDetectMotion::callStr(V3D_FRM_SLOT_PARAMS(, const v3d_CUtilStr& param)) {
-    if (cmd == "init_evt_rest") return Arm(m_rest, sender, param);
-    if (cmd == "init_evt_move") return Arm(m_move, sender, param);
-    v3d_CFrmActor::callStr(info, sender, cmd, param);
+    using Self = v3d_CModEntityDetectMotion;
+    using Text = const v3d_CUtilStr&;
+    static constexpr v3d_FrmCmdRow<Self, Text> kRows[] = {
+        {"init_evt_rest", [](Self& self, v3d_FrmCaller c, Text evt) { self.Arm(self.m_rest, c.sender, evt); }},
+        {"init_evt_move", [](Self& self, v3d_FrmCaller c, Text evt) { self.Arm(self.m_move, c.sender, evt); }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, param)) v3d_CFrmActor::callStr(info, sender, cmd, param);
 }
 
 void v3d_CModEntityDetectMotion::Arm(v3d_CFrmEvtSig& sig, v3d_CFrmActor* receiver, const v3d_CUtilStr& cmd) {

@@ -1,6 +1,7 @@
 #include "mod/entity/follow_transf.h"
 
 #include "eng/interf/transf_interpolate.h"
+#include "frm/actor/cmd_table.h"
 
 namespace {
 
@@ -48,58 +49,45 @@ void v3d_CModEntityFollowTransf::Action(float frameTime) {
 }
 
 int v3d_CModEntityFollowTransf::intCall(V3D_FRM_SLOT_PARAMS()) {
-    if (cmd == "is_active") return IsActive() ? 1 : 0;
+    using Self = v3d_CModEntityFollowTransf;
+    static constexpr v3d_FrmValueRow<Self, int> kRows[] = {
+        {"is_active", [](Self& self, v3d_FrmCaller) { return self.IsActive() ? 1 : 0; }},
+    };
+    int answer = 0;
+    if (v3d_FrmRunValue(kRows, *this, {info, sender}, cmd, answer)) return answer;
     return v3d_CFrmActor::intCall(info, sender, cmd);
 }
 
 void v3d_CModEntityFollowTransf::call(V3D_FRM_SLOT_PARAMS()) {
-    if (cmd == "activate") return SetActorState(v3d_FrmActorState::Active);
-    if (cmd == "deactivate") return SetActorState(v3d_FrmActorState::Deactive);
-    if (cmd == "stop") {
-        m_rest = v3d_FrmTranslQuatf::Identity();
-        return;
-    }
-    if (cmd == "set_target_none") {
-        m_target = nullptr;
-        return;
-    }
-    if (cmd == "set_aim_none") {
-        m_aim = nullptr;
-        return;
-    }
-    if (cmd == "set_transl_time_zero") {
-        m_translTime = 0;
-        return;
-    }
-    if (cmd == "set_quat_time_zero") {
-        m_quatTime = 0;
-        return;
-    }
-    v3d_CFrmActor::call(info, sender, cmd);
+    using Self = v3d_CModEntityFollowTransf;
+    static constexpr v3d_FrmCmdRow<Self> kRows[] = {
+        {"activate", [](Self& self, v3d_FrmCaller) { self.SetActorState(v3d_FrmActorState::Active); }},
+        {"deactivate", [](Self& self, v3d_FrmCaller) { self.SetActorState(v3d_FrmActorState::Deactive); }},
+        {"stop", [](Self& self, v3d_FrmCaller) { self.m_rest = v3d_FrmTranslQuatf::Identity(); }},
+        {"set_target_none", [](Self& self, v3d_FrmCaller) { self.m_target = nullptr; }},
+        {"set_aim_none", [](Self& self, v3d_FrmCaller) { self.m_aim = nullptr; }},
+        {"set_transl_time_zero", [](Self& self, v3d_FrmCaller) { self.m_translTime = 0; }},
+        {"set_quat_time_zero", [](Self& self, v3d_FrmCaller) { self.m_quatTime = 0; }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd)) v3d_CFrmActor::call(info, sender, cmd);
 }
 
 void v3d_CModEntityFollowTransf::callFloat(V3D_FRM_SLOT_PARAMS(, float param)) {
-    if (cmd == "set_transl_time") {
-        m_translTime = param;
-        return;
-    }
-    if (cmd == "set_quat_time") {
-        m_quatTime = param;
-        return;
-    }
-    v3d_CFrmActor::callFloat(info, sender, cmd, param);
+    using Self = v3d_CModEntityFollowTransf;
+    static constexpr v3d_FrmCmdRow<Self, float> kRows[] = {
+        {"set_transl_time", [](Self& self, v3d_FrmCaller, float time) { self.m_translTime = time; }},
+        {"set_quat_time", [](Self& self, v3d_FrmCaller, float time) { self.m_quatTime = time; }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, param)) v3d_CFrmActor::callFloat(info, sender, cmd, param);
 }
 
 void v3d_CModEntityFollowTransf::callActor(V3D_FRM_SLOT_PARAMS(, v3d_CFrmActor* param)) {
-    if (cmd == "set_aim") {
-        m_aim = param;
-        return;
-    }
-    if (cmd == "set_target") {
-        m_target = param;
-        return;
-    }
-    v3d_CFrmActor::callActor(info, sender, cmd, param);
+    using Self = v3d_CModEntityFollowTransf;
+    static constexpr v3d_FrmCmdRow<Self, v3d_CFrmActor*> kRows[] = {
+        {"set_aim", [](Self& self, v3d_FrmCaller, v3d_CFrmActor* aim) { self.m_aim = aim; }},
+        {"set_target", [](Self& self, v3d_FrmCaller, v3d_CFrmActor* target) { self.m_target = target; }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, param)) v3d_CFrmActor::callActor(info, sender, cmd, param);
 }
 
 void v3d_CModEntityFollowTransf::Serialize(v3d_CCompSerCtx& ctx, const v3d_CUtilStr& info) {

@@ -1,4 +1,5 @@
 #include "mod/entity/mark.h"
+#include "frm/actor/cmd_table.h"
 
 void v3d_CModEntityMark::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
     v3d_CFrmConfig cfg(*this, scope, param);
@@ -8,18 +9,29 @@ void v3d_CModEntityMark::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* para
 }
 
 v3d_FrmActorPtr v3d_CModEntityMark::actorCall(V3D_FRM_SLOT_PARAMS()) {
-    if (cmd == "get_actor") return m_actor.Get();
+    using Self = v3d_CModEntityMark;
+    static constexpr v3d_FrmValueRow<Self, v3d_FrmActorPtr> kRows[] = {
+        {"get_actor", [](Self& self, v3d_FrmCaller) -> v3d_FrmActorPtr { return self.m_actor.Get(); }},
+    };
+    v3d_FrmActorPtr answer;
+    if (v3d_FrmRunValue(kRows, *this, {info, sender}, cmd, answer)) return answer;
     return v3d_CModEngUtilTransfBase::actorCall(info, sender, cmd);
 }
 
 void v3d_CModEntityMark::callActor(V3D_FRM_SLOT_PARAMS(, v3d_CFrmActor* param)) {
-    if (cmd == "set_actor") return SetActor(param);
-    if (cmd == "set_actor_by_actor") {
-        const v3d_CFrmActorHold held(param);
-        return SetActor(held ? held->actorCall(GetName(), this, "get_actor").Get() : nullptr);
-    }
-    if (cmd == "send_actor_to") return Send(param, "set_actor", m_actor.Get());
-    v3d_CModEngUtilTransfBase::callActor(info, sender, cmd, param);
+    using Self = v3d_CModEntityMark;
+    static constexpr v3d_FrmCmdRow<Self, v3d_CFrmActor*> kRows[] = {
+        {"set_actor", [](Self& self, v3d_FrmCaller, v3d_CFrmActor* actor) { self.SetActor(actor); }},
+        {"set_actor_by_actor",
+         [](Self& self, v3d_FrmCaller, v3d_CFrmActor* other) {
+             const v3d_CFrmActorHold held(other);
+             self.SetActor(held ? held->actorCall(self.GetName(), &self, "get_actor").Get() : nullptr);
+         }},
+        {"send_actor_to",
+         [](Self& self, v3d_FrmCaller, v3d_CFrmActor* other) { self.Send(other, "set_actor", self.m_actor.Get()); }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, param))
+        v3d_CModEngUtilTransfBase::callActor(info, sender, cmd, param);
 }
 
 void v3d_CModEntityMark::SetActor(v3d_CFrmActor* actor) {

@@ -55,13 +55,21 @@ void v3d_CModEntityMotionClient::Action(float frameTime) {
 // --- commands --------------------------------------------------------------------------------------
 
 int v3d_CModEntityMotionClient::intCall(V3D_FRM_SLOT_PARAMS()) {
-    if (cmd == "is_on_floor") return m_onFloor;
+    static constexpr v3d_FrmValueRow<Client, int> kRows[] = {
+        {"is_on_floor", [](Client& self, v3d_FrmCaller) -> int { return self.m_onFloor; }},
+    };
+    int answer = 0;
+    if (v3d_FrmRunValue(kRows, *this, {info, sender}, cmd, answer)) return answer;
     return v3d_CModEngUtilTransfBase::intCall(info, sender, cmd);
 }
 
 v3d_FrmVec3f v3d_CModEntityMotionClient::vec3fCall(V3D_FRM_SLOT_PARAMS()) {
-    if (cmd == "get_updir") return m_upDir;
-    if (cmd == "get_floor_ortho") return m_floorOrtho;
+    static constexpr v3d_FrmValueRow<Client, v3d_FrmVec3f> kRows[] = {
+        {"get_updir", [](Client& self, v3d_FrmCaller) { return self.m_upDir; }},
+        {"get_floor_ortho", [](Client& self, v3d_FrmCaller) { return self.m_floorOrtho; }},
+    };
+    v3d_FrmVec3f answer{};
+    if (v3d_FrmRunValue(kRows, *this, {info, sender}, cmd, answer)) return answer;
     return v3d_CModEngUtilTransfBase::vec3fCall(info, sender, cmd);
 }
 
@@ -116,19 +124,23 @@ void v3d_CModEntityMotionClient::SetPosId(int id) {
 }
 
 void v3d_CModEntityMotionClient::callVec3f(V3D_FRM_SLOT_PARAMS(, const v3d_FrmVec3f& param)) {
-    if (cmd == "set_motion_updir") {
-        m_upDir = param;
-        return;
-    }
-    v3d_CModEngUtilTransfBase::callVec3f(info, sender, cmd, param);
+    static constexpr v3d_FrmCmdRow<Client, const v3d_FrmVec3f&> kRows[] = {
+        {"set_motion_updir", [](Client& self, v3d_FrmCaller, const v3d_FrmVec3f& upDir) { self.m_upDir = upDir; }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, param))
+        v3d_CModEngUtilTransfBase::callVec3f(info, sender, cmd, param);
 }
 
 void v3d_CModEntityMotionClient::callObj(V3D_FRM_SLOT_PARAMS(, v3d_CCompObj* param)) {
-    if (cmd == "set_clientimageobj") {
-        m_image = dynamic_cast<v3d_CEngClientImage*>(param);
-        return ResetAnti();
-    }
-    v3d_CModEngUtilTransfBase::callObj(info, sender, cmd, param);
+    static constexpr v3d_FrmCmdRow<Client, v3d_CCompObj*> kRows[] = {
+        {"set_clientimageobj",
+         [](Client& self, v3d_FrmCaller, v3d_CCompObj* image) {
+             self.m_image = dynamic_cast<v3d_CEngClientImage*>(image);
+             self.ResetAnti();
+         }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, param))
+        v3d_CModEngUtilTransfBase::callObj(info, sender, cmd, param);
 }
 
 // --- transformation slots ------------------------------------------------------------------------------

@@ -1,4 +1,5 @@
 #include "mod/entity/motion_input.h"
+#include "frm/actor/cmd_table.h"
 
 #include <cmath>
 #include <optional>
@@ -109,13 +110,16 @@ void v3d_CModEntityMotionInput::Action(float frameTime) {
 }
 
 void v3d_CModEntityMotionInput::call(V3D_FRM_SLOT_PARAMS()) {
-    if (cmd == "update") {
-        Update();
-        m_time = 0;
-        return;
-    }
-    if (cmd == "stop") return Stop();
-    v3d_CFrmActor::call(info, sender, cmd);
+    using Self = v3d_CModEntityMotionInput;
+    static constexpr v3d_FrmCmdRow<Self> kRows[] = {
+        {"update",
+         [](Self& self, v3d_FrmCaller) {
+             self.Update();
+             self.m_time = 0;
+         }},
+        {"stop", [](Self& self, v3d_FrmCaller) { self.Stop(); }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd)) v3d_CFrmActor::call(info, sender, cmd);
 }
 
 void v3d_CModEntityMotionInput::callInt(V3D_FRM_SLOT_PARAMS(, int param)) {
@@ -140,15 +144,12 @@ void v3d_CModEntityMotionInput::callFloat(V3D_FRM_SLOT_PARAMS(, float param)) {
         }
         return;
     }
-    if (cmd == "set_factor_move") {
-        m_moveFactor = param;
-        return;
-    }
-    if (cmd == "set_factor_rot") {
-        m_rotFactor = param;
-        return;
-    }
-    v3d_CFrmActor::callFloat(info, sender, cmd, param);
+    using Self = v3d_CModEntityMotionInput;
+    static constexpr v3d_FrmCmdRow<Self, float> kRows[] = {
+        {"set_factor_move", [](Self& self, v3d_FrmCaller, float factor) { self.m_moveFactor = factor; }},
+        {"set_factor_rot", [](Self& self, v3d_FrmCaller, float factor) { self.m_rotFactor = factor; }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, param)) v3d_CFrmActor::callFloat(info, sender, cmd, param);
 }
 
 float v3d_CModEntityMotionInput::DeadZone(float scale, float v) const {

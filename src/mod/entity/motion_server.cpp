@@ -1,5 +1,6 @@
 #include "mod/entity/motion_server.h"
 
+#include "frm/actor/cmd_table.h"
 #include "frm/actor/env.h"
 #include "frm/eng/coll/frm_coll.h"
 #include "frm/eng/ser/eng_ser.h"
@@ -99,48 +100,71 @@ int v3d_CModEntityMotionServer::GetBoxId() const {
 // --- commands --------------------------------------------------------------------------------------
 
 int v3d_CModEntityMotionServer::intCall(V3D_FRM_SLOT_PARAMS()) {
-    if (cmd == "is_on_floor") return m_floor.Get() != nullptr ? 1 : 0;
+    using Self = v3d_CModEntityMotionServer;
+    static constexpr v3d_FrmValueRow<Self, int> kRows[] = {
+        {"is_on_floor", [](Self& self, v3d_FrmCaller) { return self.m_floor.Get() != nullptr ? 1 : 0; }},
+    };
+    int answer = 0;
+    if (v3d_FrmRunValue(kRows, *this, {info, sender}, cmd, answer)) return answer;
     return v3d_CModEngUtilPosBase::intCall(info, sender, cmd);
 }
 
 v3d_FrmVec3f v3d_CModEntityMotionServer::vec3fCall(V3D_FRM_SLOT_PARAMS()) {
-    if (cmd == "get_updir") return m_upDir;
-    if (cmd == "get_floor_ortho") return m_floorOrtho;
-    if (cmd == "get_coll_ortho") return m_collOrtho;
+    using Self = v3d_CModEntityMotionServer;
+    static constexpr v3d_FrmValueRow<Self, v3d_FrmVec3f> kRows[] = {
+        {"get_updir", [](Self& self, v3d_FrmCaller) { return self.m_upDir; }},
+        {"get_floor_ortho", [](Self& self, v3d_FrmCaller) { return self.m_floorOrtho; }},
+        {"get_coll_ortho", [](Self& self, v3d_FrmCaller) { return self.m_collOrtho; }},
+    };
+    v3d_FrmVec3f answer{};
+    if (v3d_FrmRunValue(kRows, *this, {info, sender}, cmd, answer)) return answer;
     return v3d_CModEngUtilPosBase::vec3fCall(info, sender, cmd);
 }
 
 void v3d_CModEntityMotionServer::call(V3D_FRM_SLOT_PARAMS()) {
-    if (cmd == "update") return Move();
-    if (cmd == "flush_motion") return PerformPending();
-    if (cmd == "jump_transf") return JumpTransf(sender);
-    if (cmd == "set_coll_enable_off" || cmd == "set_coll_enable_on") {
-        m_collEnable = cmd == "set_coll_enable_on";
-        AttachBox();
-        return Inform(Report::BoxId);
-    }
-    v3d_CModEngUtilPosBase::call(info, sender, cmd);
+    using Self = v3d_CModEntityMotionServer;
+    static constexpr v3d_FrmCmdRow<Self> kRows[] = {
+        {"update", [](Self& self, v3d_FrmCaller) { self.Move(); }},
+        {"flush_motion", [](Self& self, v3d_FrmCaller) { self.PerformPending(); }},
+        {"jump_transf", [](Self& self, v3d_FrmCaller caller) { self.JumpTransf(caller.sender); }},
+        {"set_coll_enable_off", [](Self& self, v3d_FrmCaller) { self.SetCollEnable(false); }},
+        {"set_coll_enable_on", [](Self& self, v3d_FrmCaller) { self.SetCollEnable(true); }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd)) v3d_CModEngUtilPosBase::call(info, sender, cmd);
+}
+
+void v3d_CModEntityMotionServer::SetCollEnable(bool on) {
+    m_collEnable = on;
+    AttachBox();
+    Inform(Report::BoxId);
 }
 
 void v3d_CModEntityMotionServer::callTranslquatf(V3D_FRM_SLOT_PARAMS(, const v3d_FrmTranslQuatf& param)) {
-    if (cmd == "add_perform_motion") {
-        // A motion that is not finite would leave the position at NaN for good.
-        AddMotionChecked(sender, param);
-        return PerformPending();
-    }
-    v3d_CModEngUtilPosBase::callTranslquatf(info, sender, cmd, param);
+    using Self = v3d_CModEntityMotionServer;
+    static constexpr v3d_FrmCmdRow<Self, const v3d_FrmTranslQuatf&> kRows[] = {
+        {"add_perform_motion",
+         [](Self& self, v3d_FrmCaller caller, const v3d_FrmTranslQuatf& motion) {
+             // A motion that is not finite would leave the position at NaN for good.
+             self.AddMotionChecked(caller.sender, motion);
+             self.PerformPending();
+         }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, param))
+        v3d_CModEngUtilPosBase::callTranslquatf(info, sender, cmd, param);
 }
 
 void v3d_CModEntityMotionServer::callActor(V3D_FRM_SLOT_PARAMS(, v3d_CFrmActor* param)) {
-    if (cmd == "assign_inform") {
-        m_informTarget = param;
-        return Inform(Report::All);
-    }
-    if (cmd == "set_inform") {
-        m_informTarget = param;
-        return;
-    }
-    v3d_CModEngUtilPosBase::callActor(info, sender, cmd, param);
+    using Self = v3d_CModEntityMotionServer;
+    static constexpr v3d_FrmCmdRow<Self, v3d_CFrmActor*> kRows[] = {
+        {"assign_inform",
+         [](Self& self, v3d_FrmCaller, v3d_CFrmActor* target) {
+             self.m_informTarget = target;
+             self.Inform(Report::All);
+         }},
+        {"set_inform", [](Self& self, v3d_FrmCaller, v3d_CFrmActor* target) { self.m_informTarget = target; }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, param))
+        v3d_CModEngUtilPosBase::callActor(info, sender, cmd, param);
 }
 
 void v3d_CModEntityMotionServer::Inform(Report which) {

@@ -63,6 +63,8 @@ public:
 private:
     void PerformPending();
     void AttachBox();
+    /// Turns the collision box on or off and reports its id.
+    void SetCollEnable(bool on);
     int GetBoxId() const;
     /// The parameter report: all ten values, or only the box id or the floor id.
     enum class Report { All, BoxId, FloorId };

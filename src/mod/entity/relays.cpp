@@ -1,4 +1,5 @@
 #include "mod/entity/relays.h"
+#include "frm/actor/cmd_table.h"
 
 #include <type_traits>
 
@@ -51,15 +52,16 @@ void v3d_CModEntityOnInform<Kind>::callVec3f(V3D_FRM_SLOT_PARAMS(, const v3d_Frm
 
 template <class Kind>
 void v3d_CModEntityOnInform<Kind>::callActor(V3D_FRM_SLOT_PARAMS(, v3d_CFrmActor* param)) {
-    if (cmd == "assign_inform") {
-        m_target = param;
-        return Send(m_target.Get(), m_cmd, m_value);
-    }
-    if (cmd == "set_inform") {
-        m_target = param;
-        return;
-    }
-    v3d_CFrmActor::callActor(info, sender, cmd, param);
+    using Self = v3d_CModEntityOnInform;
+    static constexpr v3d_FrmCmdRow<Self, v3d_CFrmActor*> kRows[] = {
+        {"assign_inform",
+         [](Self& self, v3d_FrmCaller, v3d_CFrmActor* target) {
+             self.m_target = target;
+             self.Send(self.m_target.Get(), self.m_cmd, self.m_value);
+         }},
+        {"set_inform", [](Self& self, v3d_FrmCaller, v3d_CFrmActor* target) { self.m_target = target; }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, param)) v3d_CFrmActor::callActor(info, sender, cmd, param);
 }
 
 template <class Kind>
@@ -97,17 +99,20 @@ v3d_FrmVec3f v3d_CModEntityStore<Kind>::vec3fCall(V3D_FRM_SLOT_PARAMS()) {
 
 template <class Kind>
 void v3d_CModEntityStore<Kind>::call(V3D_FRM_SLOT_PARAMS()) {
-    if (cmd == "reset") {
-        Store(Kind::Initial());
-        m_modified = true;
-        return;
-    }
-    if (cmd == "track_always") return Track();
-    if (cmd == "track_modified") {
-        if (m_modified) Track();
-        return;
-    }
-    v3d_CFrmActor::call(info, sender, cmd);
+    using Self = v3d_CModEntityStore;
+    static constexpr v3d_FrmCmdRow<Self> kRows[] = {
+        {"reset",
+         [](Self& self, v3d_FrmCaller) {
+             self.Store(Kind::Initial());
+             self.m_modified = true;
+         }},
+        {"track_always", [](Self& self, v3d_FrmCaller) { self.Track(); }},
+        {"track_modified",
+         [](Self& self, v3d_FrmCaller) {
+             if (self.m_modified) self.Track();
+         }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd)) v3d_CFrmActor::call(info, sender, cmd);
 }
 
 template <class Kind>

@@ -2,6 +2,7 @@
 
 #include "comp/state/ser_ctx.h"
 #include "eng/interf/bound_test_std.h"
+#include "frm/actor/cmd_table.h"
 #include "frm/eng/render/enum_jobs.h"
 #include "frm/eng/ser/eng_ser.h"
 #include "util/mem/mem_stack.h"
@@ -45,65 +46,77 @@ void v3d_CModEntitySearch::ResetParams() {
 }
 
 int v3d_CModEntitySearch::intCall(V3D_FRM_SLOT_PARAMS()) {
-    if (cmd == "get_actor_count") return m_results.GetCount();
+    using Self = v3d_CModEntitySearch;
+    static constexpr v3d_FrmValueRow<Self, int> kRows[] = {
+        {"get_actor_count", [](Self& self, v3d_FrmCaller) { return self.m_results.GetCount(); }},
+    };
+    int answer = 0;
+    if (v3d_FrmRunValue(kRows, *this, {info, sender}, cmd, answer)) return answer;
     return v3d_CFrmActor::intCall(info, sender, cmd);
 }
 
 v3d_FrmActorPtr v3d_CModEntitySearch::actorCall(V3D_FRM_SLOT_PARAMS()) {
-    if (cmd == "extract_actor") {
-        if (m_results.GetCount() == 0) return nullptr;
-        const v3d_FrmActorPtr last = m_results[m_results.GetCount() - 1].Get();
-        m_results.RemoveAt(m_results.GetCount() - 1);
-        return last;
-    }
+    using Self = v3d_CModEntitySearch;
+    static constexpr v3d_FrmValueRow<Self, v3d_FrmActorPtr> kRows[] = {
+        {"extract_actor",
+         [](Self& self, v3d_FrmCaller) -> v3d_FrmActorPtr {
+             if (self.m_results.GetCount() == 0) return nullptr;
+             const v3d_FrmActorPtr last = self.m_results[self.m_results.GetCount() - 1].Get();
+             self.m_results.RemoveAt(self.m_results.GetCount() - 1);
+             return last;
+         }},
+    };
+    v3d_FrmActorPtr answer;
+    if (v3d_FrmRunValue(kRows, *this, {info, sender}, cmd, answer)) return answer;
     return v3d_CFrmActor::actorCall(info, sender, cmd);
 }
 
 void v3d_CModEntitySearch::call(V3D_FRM_SLOT_PARAMS()) {
-    if (cmd == "reset_params") return ResetParams();
-    if (cmd == "search") return Search();
-    v3d_CFrmActor::call(info, sender, cmd);
+    using Self = v3d_CModEntitySearch;
+    static constexpr v3d_FrmCmdRow<Self> kRows[] = {
+        {"reset_params", [](Self& self, v3d_FrmCaller) { self.ResetParams(); }},
+        {"search", [](Self& self, v3d_FrmCaller) { self.Search(); }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd)) v3d_CFrmActor::call(info, sender, cmd);
 }
 
 void v3d_CModEntitySearch::callInt(V3D_FRM_SLOT_PARAMS(, int param)) {
-    if (cmd == "set_kind_mask") {
-        m_kindMask = param;
-        return;
-    }
-    v3d_CFrmActor::callInt(info, sender, cmd, param);
+    using Self = v3d_CModEntitySearch;
+    static constexpr v3d_FrmCmdRow<Self, int> kRows[] = {
+        {"set_kind_mask", [](Self& self, v3d_FrmCaller, int mask) { self.m_kindMask = mask; }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, param)) v3d_CFrmActor::callInt(info, sender, cmd, param);
 }
 
 void v3d_CModEntitySearch::callFloat(V3D_FRM_SLOT_PARAMS(, float param)) {
-    if (cmd == "set_range") {
-        m_rangeMin = {-param, -param, -param};
-        m_rangeMax = {param, param, param};
-        return;
-    }
-    if (cmd == "set_enum_prec") {
-        m_enumPrec = param;
-        return;
-    }
-    v3d_CFrmActor::callFloat(info, sender, cmd, param);
+    using Self = v3d_CModEntitySearch;
+    static constexpr v3d_FrmCmdRow<Self, float> kRows[] = {
+        {"set_range",
+         [](Self& self, v3d_FrmCaller, float range) {
+             self.m_rangeMin = {-range, -range, -range};
+             self.m_rangeMax = {range, range, range};
+         }},
+        {"set_enum_prec", [](Self& self, v3d_FrmCaller, float prec) { self.m_enumPrec = prec; }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, param)) v3d_CFrmActor::callFloat(info, sender, cmd, param);
 }
 
 void v3d_CModEntitySearch::callStr(V3D_FRM_SLOT_PARAMS(, const v3d_CUtilStr& param)) {
-    if (cmd == "set_actor_kind") {
-        m_actorKind = param;
-        return;
-    }
-    if (cmd == "set_kind_pattern") {
-        m_kindPattern = param;
-        return;
-    }
-    v3d_CFrmActor::callStr(info, sender, cmd, param);
+    using Self = v3d_CModEntitySearch;
+    using Text = const v3d_CUtilStr&;
+    static constexpr v3d_FrmCmdRow<Self, Text> kRows[] = {
+        {"set_actor_kind", [](Self& self, v3d_FrmCaller, Text kind) { self.m_actorKind = kind; }},
+        {"set_kind_pattern", [](Self& self, v3d_FrmCaller, Text pattern) { self.m_kindPattern = pattern; }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, param)) v3d_CFrmActor::callStr(info, sender, cmd, param);
 }
 
 void v3d_CModEntitySearch::callActor(V3D_FRM_SLOT_PARAMS(, v3d_CFrmActor* param)) {
-    if (cmd == "set_transf_actor") {
-        m_transfActor = param;
-        return;
-    }
-    v3d_CFrmActor::callActor(info, sender, cmd, param);
+    using Self = v3d_CModEntitySearch;
+    static constexpr v3d_FrmCmdRow<Self, v3d_CFrmActor*> kRows[] = {
+        {"set_transf_actor", [](Self& self, v3d_FrmCaller, v3d_CFrmActor* actor) { self.m_transfActor = actor; }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, param)) v3d_CFrmActor::callActor(info, sender, cmd, param);
 }
 
 void v3d_CModEntitySearch::Search() {

@@ -1,6 +1,7 @@
 #include "mod/entity/transf_store.h"
 
 #include "comp/state/ser_ctx.h"
+#include "frm/actor/cmd_table.h"
 
 namespace {
 
@@ -17,35 +18,50 @@ void v3d_CModEntityTransfStore::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChun
 }
 
 int v3d_CModEntityTransfStore::intCall(V3D_FRM_SLOT_PARAMS()) {
-    if (cmd == "is_existing") return m_entries.contains(std::string(m_selected.View())) ? 1 : 0;
+    using Self = v3d_CModEntityTransfStore;
+    static constexpr v3d_FrmValueRow<Self, int> kRows[] = {
+        {"is_existing",
+         [](Self& self, v3d_FrmCaller) {
+             return self.m_entries.contains(std::string(self.m_selected.View())) ? 1 : 0;
+         }},
+    };
+    int answer = 0;
+    if (v3d_FrmRunValue(kRows, *this, {info, sender}, cmd, answer)) return answer;
     return v3d_CModEngUtilTransfBase::intCall(info, sender, cmd);
 }
 
 v3d_CUtilStr v3d_CModEntityTransfStore::strCall(V3D_FRM_SLOT_PARAMS()) {
-    if (cmd == "get_selected") return m_selected;
+    using Self = v3d_CModEntityTransfStore;
+    static constexpr v3d_FrmValueRow<Self, v3d_CUtilStr> kRows[] = {
+        {"get_selected", [](Self& self, v3d_FrmCaller) { return self.m_selected; }},
+    };
+    v3d_CUtilStr answer;
+    if (v3d_FrmRunValue(kRows, *this, {info, sender}, cmd, answer)) return answer;
     return v3d_CModEngUtilTransfBase::strCall(info, sender, cmd);
 }
 
 void v3d_CModEntityTransfStore::call(V3D_FRM_SLOT_PARAMS()) {
-    if (cmd == "delete_transf") {
-        m_entries.erase(std::string(m_selected.View()));
-        return;
-    }
-    v3d_CModEngUtilTransfBase::call(info, sender, cmd);
+    using Self = v3d_CModEntityTransfStore;
+    static constexpr v3d_FrmCmdRow<Self> kRows[] = {
+        {"delete_transf", [](Self& self, v3d_FrmCaller) { self.m_entries.erase(std::string(self.m_selected.View())); }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd)) v3d_CModEngUtilTransfBase::call(info, sender, cmd);
 }
 
 void v3d_CModEntityTransfStore::callStr(V3D_FRM_SLOT_PARAMS(, const v3d_CUtilStr& param)) {
-    if (cmd == "select_transf_check") {
-        m_selected = param;
-        if (!m_entries.contains(std::string(param.View())))
-            ReportError(kTransfNotFound, v3d_FrmGetActorName(sender), param, GetName());
-        return;
-    }
-    if (cmd == "select_transf_silent") {
-        m_selected = param;
-        return;
-    }
-    v3d_CModEngUtilTransfBase::callStr(info, sender, cmd, param);
+    using Self = v3d_CModEntityTransfStore;
+    using Text = const v3d_CUtilStr&;
+    static constexpr v3d_FrmCmdRow<Self, Text> kRows[] = {
+        {"select_transf_check",
+         [](Self& self, v3d_FrmCaller caller, Text name) {
+             self.m_selected = name;
+             if (!self.m_entries.contains(std::string(name.View())))
+                 self.ReportError(kTransfNotFound, v3d_FrmGetActorName(caller.sender), name, self.GetName());
+         }},
+        {"select_transf_silent", [](Self& self, v3d_FrmCaller, Text name) { self.m_selected = name; }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, param))
+        v3d_CModEngUtilTransfBase::callStr(info, sender, cmd, param);
 }
 
 v3d_FrmTranslQuatf v3d_CModEntityTransfStore::GetTransf(v3d_CFrmActor*) {

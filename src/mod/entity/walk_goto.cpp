@@ -1,4 +1,5 @@
 #include "mod/entity/walk_goto.h"
+#include "frm/actor/cmd_table.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,23 +29,34 @@ void v3d_CModEntityWalkGoto::Steer(v3d_CFrmActor* target, bool move) {
 }
 
 int v3d_CModEntityWalkGoto::intCall(V3D_FRM_SLOT_PARAMS()) {
-    if (cmd == "is_arrived") return m_arrived ? 1 : 0;
+    using Self = v3d_CModEntityWalkGoto;
+    static constexpr v3d_FrmValueRow<Self, int> kRows[] = {
+        {"is_arrived", [](Self& self, v3d_FrmCaller) { return self.m_arrived ? 1 : 0; }},
+    };
+    int answer = 0;
+    if (v3d_FrmRunValue(kRows, *this, {info, sender}, cmd, answer)) return answer;
     return v3d_CFrmActor::intCall(info, sender, cmd);
 }
 
 void v3d_CModEntityWalkGoto::call(V3D_FRM_SLOT_PARAMS()) {
-    if (cmd == "disable") {
-        m_active = m_move = false;
-        m_target = nullptr;
-        return;
-    }
-    v3d_CFrmActor::call(info, sender, cmd);
+    using Self = v3d_CModEntityWalkGoto;
+    static constexpr v3d_FrmCmdRow<Self> kRows[] = {
+        {"disable",
+         [](Self& self, v3d_FrmCaller) {
+             self.m_active = self.m_move = false;
+             self.m_target = nullptr;
+         }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd)) v3d_CFrmActor::call(info, sender, cmd);
 }
 
 void v3d_CModEntityWalkGoto::callActor(V3D_FRM_SLOT_PARAMS(, v3d_CFrmActor* param)) {
-    if (cmd == "move_to") return Steer(param, true);
-    if (cmd == "rotate_to") return Steer(param, false);
-    v3d_CFrmActor::callActor(info, sender, cmd, param);
+    using Self = v3d_CModEntityWalkGoto;
+    static constexpr v3d_FrmCmdRow<Self, v3d_CFrmActor*> kRows[] = {
+        {"move_to", [](Self& self, v3d_FrmCaller, v3d_CFrmActor* target) { self.Steer(target, true); }},
+        {"rotate_to", [](Self& self, v3d_FrmCaller, v3d_CFrmActor* target) { self.Steer(target, false); }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, param)) v3d_CFrmActor::callActor(info, sender, cmd, param);
 }
 
 void v3d_CModEntityWalkGoto::Action(float dt) {

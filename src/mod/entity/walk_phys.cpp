@@ -1,4 +1,5 @@
 #include "mod/entity/walk_phys.h"
+#include "frm/actor/cmd_table.h"
 
 #include <algorithm>
 #include <cmath>
@@ -62,28 +63,26 @@ void v3d_CModEntityWalkPhys::Action(float frameTime) {
 }
 
 void v3d_CModEntityWalkPhys::call(V3D_FRM_SLOT_PARAMS()) {
-    if (cmd == "update") return Update();
-    if (cmd == "set_mode_none") return SetMode(Mode::None);
-    if (cmd == "set_mode_direct") return SetMode(Mode::Direct);
-    if (cmd == "set_mode_walk") return SetMode(Mode::Walk);
-    if (cmd == "set_mode_fly") return SetMode(Mode::Fly);
-    if (cmd == "jump") {
-        m_jump = true;
-        return;
-    }
-    v3d_CModEngUtilTransfBase::call(info, sender, cmd);
+    using Self = v3d_CModEntityWalkPhys;
+    static constexpr v3d_FrmCmdRow<Self> kRows[] = {
+        {"update", [](Self& self, v3d_FrmCaller) { self.Update(); }},
+        {"set_mode_none", [](Self& self, v3d_FrmCaller) { self.SetMode(Mode::None); }},
+        {"set_mode_direct", [](Self& self, v3d_FrmCaller) { self.SetMode(Mode::Direct); }},
+        {"set_mode_walk", [](Self& self, v3d_FrmCaller) { self.SetMode(Mode::Walk); }},
+        {"set_mode_fly", [](Self& self, v3d_FrmCaller) { self.SetMode(Mode::Fly); }},
+        {"jump", [](Self& self, v3d_FrmCaller) { self.m_jump = true; }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd)) v3d_CModEngUtilTransfBase::call(info, sender, cmd);
 }
 
 void v3d_CModEntityWalkPhys::callFloat(V3D_FRM_SLOT_PARAMS(, float param)) {
-    if (cmd == "set_gravity") {
-        m_gravity = param;
-        return;
-    }
-    if (cmd == "set_jump_vel") {
-        m_jumpVel = param;
-        return;
-    }
-    v3d_CModEngUtilTransfBase::callFloat(info, sender, cmd, param);
+    using Self = v3d_CModEntityWalkPhys;
+    static constexpr v3d_FrmCmdRow<Self, float> kRows[] = {
+        {"set_gravity", [](Self& self, v3d_FrmCaller, float gravity) { self.m_gravity = gravity; }},
+        {"set_jump_vel", [](Self& self, v3d_FrmCaller, float vel) { self.m_jumpVel = vel; }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, param))
+        v3d_CModEngUtilTransfBase::callFloat(info, sender, cmd, param);
 }
 
 v3d_FrmTranslQuatf v3d_CModEntityWalkPhys::GetTransf(v3d_CFrmActor*) {

@@ -5,6 +5,7 @@
 #include "drv/interf/ctx.h"
 #include "drv/util/gfx_wire.h"
 #include "frm/actor/call_helpers.h"
+#include "frm/actor/cmd_table.h"
 #include "frm/actor/config.h"
 #include "mod/io/driver_env.h"
 #include "mod/io/ext_config.h"
@@ -143,32 +144,37 @@ v3d_FrmObjPtr v3d_CModIoGfxEng::objCall(V3D_FRM_SLOT_PARAMS()) {
 }
 
 void v3d_CModIoGfxEng::call(V3D_FRM_SLOT_PARAMS()) {
-    const v3d_CUtilPtr<v3d_CDrvGfxEng> engine = m_engine;
-    if (cmd == "end_render") {
-        if (engine) {
-            engine->EndTarget();
-            engine->EndRender();
-        }
-    } else if (cmd == "store_next_screenshot") {
-        if (engine) engine->StoreNextScreenshot();
-    } else if (cmd == "update_info") {
-        UpdateInfo();
-    } else if (cmd == "set_info_base_off") {
-        m_infoBase = false;
-    } else if (cmd == "set_info_base_on") {
-        m_infoBase = true;
-    } else if (cmd == "set_info_stat_off") {
-        m_infoStat = false;
-    } else if (cmd == "set_info_stat_on") {
-        m_infoStat = true;
-    } else {
-        v3d_CFrmActor::call(info, sender, cmd);
-    }
+    using Self = v3d_CModIoGfxEng;
+    static constexpr v3d_FrmCmdRow<Self> kRows[] = {
+        {"end_render",
+         [](Self& self, v3d_FrmCaller) {
+             if (const v3d_CUtilPtr<v3d_CDrvGfxEng> engine = self.m_engine) {
+                 engine->EndTarget();
+                 engine->EndRender();
+             }
+         }},
+        {"store_next_screenshot",
+         [](Self& self, v3d_FrmCaller) {
+             if (const v3d_CUtilPtr<v3d_CDrvGfxEng> engine = self.m_engine) engine->StoreNextScreenshot();
+         }},
+        {"update_info", [](Self& self, v3d_FrmCaller) { self.UpdateInfo(); }},
+        {"set_info_base_off", [](Self& self, v3d_FrmCaller) { self.m_infoBase = false; }},
+        {"set_info_base_on", [](Self& self, v3d_FrmCaller) { self.m_infoBase = true; }},
+        {"set_info_stat_off", [](Self& self, v3d_FrmCaller) { self.m_infoStat = false; }},
+        {"set_info_stat_on", [](Self& self, v3d_FrmCaller) { self.m_infoStat = true; }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd)) v3d_CFrmActor::call(info, sender, cmd);
 }
 
 void v3d_CModIoGfxEng::callStr(V3D_FRM_SLOT_PARAMS(, const v3d_CUtilStr& param)) {
-    if (!(cmd == "userfunc")) return v3d_CFrmActor::callStr(info, sender, cmd, param);
-    if (const v3d_CUtilPtr<v3d_CDrvGfxEng> engine = m_engine) engine->Command(param.View());
+    using Self = v3d_CModIoGfxEng;
+    static constexpr v3d_FrmCmdRow<Self, const v3d_CUtilStr&> kRows[] = {
+        {"userfunc",
+         [](Self& self, v3d_FrmCaller, const v3d_CUtilStr& command) {
+             if (const v3d_CUtilPtr<v3d_CDrvGfxEng> engine = self.m_engine) engine->Command(command.View());
+         }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, param)) v3d_CFrmActor::callStr(info, sender, cmd, param);
 }
 
 void v3d_CModIoGfxEng::UpdateInfo() {

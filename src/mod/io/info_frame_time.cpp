@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "frm/actor/call_helpers.h"
+#include "frm/actor/cmd_table.h"
 #include "frm/actor/config.h"
 #include "mod/io/ext_config.h"
 #include "util/stream/cached_file.h"
@@ -86,25 +87,18 @@ void v3d_CModIoInfoFrameTime::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk*
 }
 
 void v3d_CModIoInfoFrameTime::call(V3D_FRM_SLOT_PARAMS()) {
-    if (cmd == "update") {
-        Update();
-    } else if (cmd == "set_info_off") {
-        m_show = false;
-    } else if (cmd == "set_info_on") {
-        m_show = true;
-    } else if (cmd == "toggle_info") {
-        m_show = !m_show;
-    } else if (cmd == "reset_stat") {
-        m_stats = {};
-    } else if (cmd == "set_stat_off") {
-        SetStat(false);
-    } else if (cmd == "set_stat_on") {
-        SetStat(true);
-    } else if (cmd == "toggle_stat") {
-        SetStat(!m_statOn);
-    } else {
-        v3d_CFrmActor::call(info, sender, cmd);
-    }
+    using Self = v3d_CModIoInfoFrameTime;
+    static constexpr v3d_FrmCmdRow<Self> kRows[] = {
+        {"update", [](Self& self, v3d_FrmCaller) { self.Update(); }},
+        {"set_info_off", [](Self& self, v3d_FrmCaller) { self.m_show = false; }},
+        {"set_info_on", [](Self& self, v3d_FrmCaller) { self.m_show = true; }},
+        {"toggle_info", [](Self& self, v3d_FrmCaller) { self.m_show = !self.m_show; }},
+        {"reset_stat", [](Self& self, v3d_FrmCaller) { self.m_stats = {}; }},
+        {"set_stat_off", [](Self& self, v3d_FrmCaller) { self.SetStat(false); }},
+        {"set_stat_on", [](Self& self, v3d_FrmCaller) { self.SetStat(true); }},
+        {"toggle_stat", [](Self& self, v3d_FrmCaller) { self.SetStat(!self.m_statOn); }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd)) v3d_CFrmActor::call(info, sender, cmd);
 }
 
 void v3d_CModIoInfoFrameTime::Update() {

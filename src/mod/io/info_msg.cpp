@@ -1,6 +1,7 @@
 #include "mod/io/info_msg.h"
 
 #include "frm/actor/call_helpers.h"
+#include "frm/actor/cmd_table.h"
 #include "frm/actor/config.h"
 #include "mod/io/ext_config.h"
 #include "util/os/time.h"
@@ -65,19 +66,20 @@ void v3d_CModIoInfoMsg::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param
 }
 
 void v3d_CModIoInfoMsg::call(V3D_FRM_SLOT_PARAMS()) {
-    if (cmd == "reset") {
-        if (m_eval) m_eval->Reset();
-    } else if (cmd == "update") {
-        if (const v3d_CUtilPtr<v3d_CFrmInfoCollect> collector = m_collector; collector && m_display && m_eval) {
-            m_eval->AppendLines(collector->m_Text);
-        }
-    } else if (cmd == "set_info_enable_off") {
-        m_display = false;
-    } else if (cmd == "set_info_enable_on") {
-        m_display = true;
-    } else if (cmd == "toggle_info_enable") {
-        m_display = !m_display;
-    } else {
-        v3d_CFrmActor::call(info, sender, cmd);
-    }
+    using Self = v3d_CModIoInfoMsg;
+    static constexpr v3d_FrmCmdRow<Self> kRows[] = {
+        {"reset",
+         [](Self& self, v3d_FrmCaller) {
+             if (self.m_eval) self.m_eval->Reset();
+         }},
+        {"update",
+         [](Self& self, v3d_FrmCaller) {
+             const v3d_CUtilPtr<v3d_CFrmInfoCollect> collector = self.m_collector;
+             if (collector && self.m_display && self.m_eval) self.m_eval->AppendLines(collector->m_Text);
+         }},
+        {"set_info_enable_off", [](Self& self, v3d_FrmCaller) { self.m_display = false; }},
+        {"set_info_enable_on", [](Self& self, v3d_FrmCaller) { self.m_display = true; }},
+        {"toggle_info_enable", [](Self& self, v3d_FrmCaller) { self.m_display = !self.m_display; }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd)) v3d_CFrmActor::call(info, sender, cmd);
 }

@@ -5,6 +5,7 @@
 #include "drv/util/quad_batch.h"
 #include "eng/interf/eng_obj.h"
 #include "frm/actor/call_helpers.h"
+#include "frm/actor/cmd_table.h"
 #include "frm/actor/config.h"
 #include "frm/actor/env.h"
 #include "mod/io/ext_config.h"
@@ -51,8 +52,11 @@ void v3d_CModIoInfoPaint::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* par
 }
 
 void v3d_CModIoInfoPaint::call(V3D_FRM_SLOT_PARAMS()) {
-    if (cmd == "paint") return Paint();
-    v3d_CFrmActor::call(info, sender, cmd);
+    using Self = v3d_CModIoInfoPaint;
+    static constexpr v3d_FrmCmdRow<Self> kRows[] = {
+        {"paint", [](Self& self, v3d_FrmCaller) { self.Paint(); }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd)) v3d_CFrmActor::call(info, sender, cmd);
 }
 
 void v3d_CModIoInfoPaint::Paint() {

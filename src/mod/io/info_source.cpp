@@ -2,6 +2,7 @@
 
 #include "comp/core/module.h"
 #include "frm/actor/call_helpers.h"
+#include "frm/actor/cmd_table.h"
 #include "frm/actor/config.h"
 #include "frm/actor/env.h"
 #include "mod/io/ext_config.h"
@@ -37,19 +38,18 @@ void v3d_CModIoInfoSource::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* pa
 }
 
 void v3d_CModIoInfoSource::call(V3D_FRM_SLOT_PARAMS()) {
-    if (cmd == "set_info_off") {
-        m_on = false;
-    } else if (cmd == "set_info_on") {
-        m_on = true;
-    } else if (cmd == "toggle_info") {
-        m_on = !m_on;
-    } else if (cmd == "update") {
-        if (const v3d_CUtilPtr<v3d_CFrmInfoCollect> collector = m_collector; collector && m_on) {
-            AppendLine(collector->m_Text);
-        }
-    } else {
-        v3d_CFrmActor::call(info, sender, cmd);
-    }
+    using Self = v3d_CModIoInfoSource;
+    static constexpr v3d_FrmCmdRow<Self> kRows[] = {
+        {"set_info_off", [](Self& self, v3d_FrmCaller) { self.m_on = false; }},
+        {"set_info_on", [](Self& self, v3d_FrmCaller) { self.m_on = true; }},
+        {"toggle_info", [](Self& self, v3d_FrmCaller) { self.m_on = !self.m_on; }},
+        {"update",
+         [](Self& self, v3d_FrmCaller) {
+             const v3d_CUtilPtr<v3d_CFrmInfoCollect> collector = self.m_collector;
+             if (collector && self.m_on) self.AppendLine(collector->m_Text);
+         }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd)) v3d_CFrmActor::call(info, sender, cmd);
 }
 
 void v3d_CModIoInfoGeneral::AppendLine(v3d_CUtilStrBuf& text) {

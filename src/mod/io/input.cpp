@@ -5,6 +5,7 @@
 
 #include "drv/interf/ctx.h"
 #include "frm/actor/call_helpers.h"
+#include "frm/actor/cmd_table.h"
 #include "frm/actor/config.h"
 #include "mod/io/driver_env.h"
 #include "mod/io/ext_config.h"
@@ -137,47 +138,54 @@ void v3d_CModIoInput::CreateDrivers(v3d_CFrmAdmin* scope, const v3d_CUtilStr& co
 }
 
 v3d_CUtilStr v3d_CModIoInput::strCall(V3D_FRM_SLOT_PARAMS()) {
-    if (!(cmd == "get_next_result")) return v3d_CFrmActor::strCall(info, sender, cmd);
-    return m_results.IsEmpty() ? v3d_CUtilStr() : m_results.TakeFront();
+    using Self = v3d_CModIoInput;
+    static constexpr v3d_FrmValueRow<Self, v3d_CUtilStr> kRows[] = {
+        {"get_next_result",
+         [](Self& self, v3d_FrmCaller) {
+             return self.m_results.IsEmpty() ? v3d_CUtilStr() : self.m_results.TakeFront();
+         }},
+    };
+    v3d_CUtilStr answer;
+    if (v3d_FrmRunValue(kRows, *this, {info, sender}, cmd, answer)) return answer;
+    return v3d_CFrmActor::strCall(info, sender, cmd);
 }
 
 void v3d_CModIoInput::call(V3D_FRM_SLOT_PARAMS()) {
-    if (cmd == "update") {
-        Update();
-    } else if (cmd == "enum_dev") {
-        m_results.Clear();
-        for (const v3d_CUtilPtr<v3d_CModIoInputDevEntry>& entry : m_devices) {
-            if (entry->device) m_results.PushBack(DeviceName(*entry->device));
-        }
-    } else if (cmd == "register") {
-        Register(sender, false);
-    } else if (cmd == "register_soft") {
-        Register(sender, true);
-    } else if (cmd == "unregister") {
-        Unregister();
-    } else {
-        v3d_CFrmActor::call(info, sender, cmd);
-    }
+    using Self = v3d_CModIoInput;
+    static constexpr v3d_FrmCmdRow<Self> kRows[] = {
+        {"update", [](Self& self, v3d_FrmCaller) { self.Update(); }},
+        {"enum_dev",
+         [](Self& self, v3d_FrmCaller) {
+             self.m_results.Clear();
+             for (const v3d_CUtilPtr<v3d_CModIoInputDevEntry>& entry : self.m_devices) {
+                 if (entry->device) self.m_results.PushBack(DeviceName(*entry->device));
+             }
+         }},
+        {"register", [](Self& self, v3d_FrmCaller caller) { self.Register(caller.sender, false); }},
+        {"register_soft", [](Self& self, v3d_FrmCaller caller) { self.Register(caller.sender, true); }},
+        {"unregister", [](Self& self, v3d_FrmCaller) { self.Unregister(); }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd)) v3d_CFrmActor::call(info, sender, cmd);
 }
 
 void v3d_CModIoInput::callStr(V3D_FRM_SLOT_PARAMS(, const v3d_CUtilStr& param)) {
-    if (cmd == "select_info") {
-        m_selection.info = param;
-    } else if (cmd == "select_dev") {
-        m_selection.device = param;
-    } else if (cmd == "select_mode") {
-        m_selection.mode = param;
-    } else if (cmd == "select_evt") {
-        m_selection.event = param;
-    } else if (cmd == "select_cmd") {
-        m_selection.command = param;
-    } else if (cmd == "enum_button_evt") {
-        EnumEvents(param, v3d_DrvInputKind::Button);
-    } else if (cmd == "enum_motion_evt") {
-        EnumEvents(param, v3d_DrvInputKind::Motion);
-    } else if (cmd == "enum_pos_evt") {
-        EnumEvents(param, v3d_DrvInputKind::Position);
-    } else if (cmd.View() == v3d_DrvInputUserFuncAllCmd) {
+    using Self = v3d_CModIoInput;
+    using Text = const v3d_CUtilStr&;
+    // clang-format off
+    static constexpr v3d_FrmCmdRow<Self, Text> kRows[] = {
+        {"select_info",     [](Self& self, v3d_FrmCaller, Text v) { self.m_selection.info = v; }},
+        {"select_dev",      [](Self& self, v3d_FrmCaller, Text v) { self.m_selection.device = v; }},
+        {"select_mode",     [](Self& self, v3d_FrmCaller, Text v) { self.m_selection.mode = v; }},
+        {"select_evt",      [](Self& self, v3d_FrmCaller, Text v) { self.m_selection.event = v; }},
+        {"select_cmd",      [](Self& self, v3d_FrmCaller, Text v) { self.m_selection.command = v; }},
+        {"enum_button_evt", [](Self& self, v3d_FrmCaller, Text v) { self.EnumEvents(v, v3d_DrvInputKind::Button); }},
+        {"enum_motion_evt", [](Self& self, v3d_FrmCaller, Text v) { self.EnumEvents(v, v3d_DrvInputKind::Motion); }},
+        {"enum_pos_evt",    [](Self& self, v3d_FrmCaller, Text v) { self.EnumEvents(v, v3d_DrvInputKind::Position); }},
+    };
+    // clang-format on
+    if (v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, param)) return;
+    // The drivers name the command that reaches every device.
+    if (cmd.View() == v3d_DrvInputUserFuncAllCmd) {
         // A device's command may drop devices; the copy keeps the walk valid.
         const v3d_CUtilPtrArrayBase<v3d_CModIoInputDevEntry> devices(m_devices);
         for (const v3d_CUtilPtr<v3d_CModIoInputDevEntry>& entry : devices) {
@@ -189,13 +197,12 @@ void v3d_CModIoInput::callStr(V3D_FRM_SLOT_PARAMS(, const v3d_CUtilStr& param)) 
 }
 
 void v3d_CModIoInput::callActor(V3D_FRM_SLOT_PARAMS(, v3d_CFrmActor* param)) {
-    if (cmd == "select_target") {
-        m_selection.target = param;
-    } else if (cmd == "set_char_target") {
-        m_charTarget = param;
-    } else {
-        v3d_CFrmActor::callActor(info, sender, cmd, param);
-    }
+    using Self = v3d_CModIoInput;
+    static constexpr v3d_FrmCmdRow<Self, v3d_CFrmActor*> kRows[] = {
+        {"select_target", [](Self& self, v3d_FrmCaller, v3d_CFrmActor* target) { self.m_selection.target = target; }},
+        {"set_char_target", [](Self& self, v3d_FrmCaller, v3d_CFrmActor* target) { self.m_charTarget = target; }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, param)) v3d_CFrmActor::callActor(info, sender, cmd, param);
 }
 
 void v3d_CModIoInput::Update() {

@@ -1,6 +1,7 @@
 #include "mod/io/input_cfg.h"
 
 #include "drv/interf/input_dev.h"
+#include "frm/actor/cmd_table.h"
 #include "frm/actor/config.h"
 #include "mod/io/ext_config.h"
 #include "util/pattern/wildcard.h"
@@ -43,8 +44,11 @@ void v3d_CModIoInputCfg::ReadRows(v3d_CUtilQlmChunk* mapping) {
 }
 
 void v3d_CModIoInputCfg::callObj(V3D_FRM_SLOT_PARAMS(, v3d_CCompObj* param)) {
-    if (!(cmd == "configure_dev")) return v3d_CFrmActor::callObj(info, sender, cmd, param);
-    ConfigureDevice(param);
+    using Self = v3d_CModIoInputCfg;
+    static constexpr v3d_FrmCmdRow<Self, v3d_CCompObj*> kRows[] = {
+        {"configure_dev", [](Self& self, v3d_FrmCaller, v3d_CCompObj* device) { self.ConfigureDevice(device); }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, param)) v3d_CFrmActor::callObj(info, sender, cmd, param);
 }
 
 void v3d_CModIoInputCfg::ConfigureDevice(v3d_CCompObj* object) {

@@ -8,6 +8,7 @@
 #include "comp/core/res_mgr.h"
 #include "comp/state/ser_helpers.h"
 #include "frm/actor/admin_ser.h"
+#include "frm/actor/cmd_table.h"
 #include "frm/actor/config.h"
 #include "frm/actor/env.h"
 #include "util/quilm/access.h"
@@ -29,51 +30,53 @@ constexpr int kStoreFlags = v3d_UtilFileFlag::Output;
 using Field = const v3d_CUtilQlmField*;
 using Handler = v3d_CUtilMsgHandler*;
 
-// The int answers that depend on the selected field alone.
-struct FieldIntQuery {
-    const char* cmd;
-    int (*answer)(Handler handler, Field field);
-};
+/// Where a command came from, for its reports: the sender's name.
+v3d_CUtilStr Loc(v3d_FrmCaller caller) {
+    return v3d_FrmGetActorName(caller.sender);
+}
 
 template <class T>
 int Count(const v3d_CUtilArray<T>& values) {
     return values.GetCount();
 }
 
-constexpr FieldIntQuery kFieldIntQueries[] = {
-    {"field_is_single_int", [](Handler, Field f) { return int{v3d_CUtilQlmAccess::IsSingleInt(f)}; }},
-    {"field_is_single_float", [](Handler, Field f) { return int{v3d_CUtilQlmAccess::IsSingleFloat(f)}; }},
-    {"field_is_single_str", [](Handler, Field f) { return int{v3d_CUtilQlmAccess::IsSingleStr(f)}; }},
-    {"field_is_single_chunk", [](Handler, Field f) { return int{v3d_CUtilQlmAccess::IsSingleChunk(f)}; }},
-    {"field_is_only_int", [](Handler, Field f) { return int{v3d_CUtilQlmAccess::IsOnlyInt(f)}; }},
-    {"field_is_only_float", [](Handler, Field f) { return int{v3d_CUtilQlmAccess::IsOnlyFloat(f)}; }},
-    {"field_is_only_str", [](Handler, Field f) { return int{v3d_CUtilQlmAccess::IsOnlyStr(f)}; }},
-    {"field_is_only_chunk", [](Handler, Field f) { return int{v3d_CUtilQlmAccess::IsOnlyChunk(f)}; }},
-    {"field_get_int_count", [](Handler, Field f) { return f != nullptr ? Count(f->m_Ints) : 0; }},
-    {"field_get_float_count", [](Handler, Field f) { return f != nullptr ? Count(f->m_Floats) : 0; }},
-    {"field_get_str_count", [](Handler, Field f) { return f != nullptr ? Count(f->m_Strs) : 0; }},
-    {"field_get_chunk_count", [](Handler, Field f) { return f != nullptr ? Count(f->m_Chunks) : 0; }},
+/// A value row of the int answers that depend on the selected field alone.
+template <auto answer>
+int FieldQuery(v3d_CModQlmData& self, v3d_FrmCaller) {
+    return answer(self.GetMsgHandler(), self.GetSelectedField().Get());
+}
+
+// The int answers that depend on the selected field alone.
+constexpr v3d_FrmValueRow<v3d_CModQlmData, int> kFieldIntQueries[] = {
+    {"field_is_single_int", FieldQuery<[](Handler, Field f) { return int{v3d_CUtilQlmAccess::IsSingleInt(f)}; }>},
+    {"field_is_single_float", FieldQuery<[](Handler, Field f) { return int{v3d_CUtilQlmAccess::IsSingleFloat(f)}; }>},
+    {"field_is_single_str", FieldQuery<[](Handler, Field f) { return int{v3d_CUtilQlmAccess::IsSingleStr(f)}; }>},
+    {"field_is_single_chunk", FieldQuery<[](Handler, Field f) { return int{v3d_CUtilQlmAccess::IsSingleChunk(f)}; }>},
+    {"field_is_only_int", FieldQuery<[](Handler, Field f) { return int{v3d_CUtilQlmAccess::IsOnlyInt(f)}; }>},
+    {"field_is_only_float", FieldQuery<[](Handler, Field f) { return int{v3d_CUtilQlmAccess::IsOnlyFloat(f)}; }>},
+    {"field_is_only_str", FieldQuery<[](Handler, Field f) { return int{v3d_CUtilQlmAccess::IsOnlyStr(f)}; }>},
+    {"field_is_only_chunk", FieldQuery<[](Handler, Field f) { return int{v3d_CUtilQlmAccess::IsOnlyChunk(f)}; }>},
+    {"field_get_int_count", FieldQuery<[](Handler, Field f) { return f != nullptr ? Count(f->m_Ints) : 0; }>},
+    {"field_get_float_count", FieldQuery<[](Handler, Field f) { return f != nullptr ? Count(f->m_Floats) : 0; }>},
+    {"field_get_str_count", FieldQuery<[](Handler, Field f) { return f != nullptr ? Count(f->m_Strs) : 0; }>},
+    {"field_get_chunk_count", FieldQuery<[](Handler, Field f) { return f != nullptr ? Count(f->m_Chunks) : 0; }>},
     // The count follows also when the check has reported other kinds.
-    {"field_access_int_count",
-     [](Handler h, Field f) {
+    {"field_access_int_count", FieldQuery<[](Handler h, Field f) {
          v3d_CUtilQlmAccess::CheckOnlyInt(h, f);
          return f != nullptr ? Count(f->m_Ints) : 0;
-     }},
-    {"field_access_float_count",
-     [](Handler h, Field f) {
+     }>},
+    {"field_access_float_count", FieldQuery<[](Handler h, Field f) {
          v3d_CUtilQlmAccess::CheckOnlyFloat(h, f);
          return f != nullptr ? Count(f->m_Floats) : 0;
-     }},
-    {"field_access_str_count",
-     [](Handler h, Field f) {
+     }>},
+    {"field_access_str_count", FieldQuery<[](Handler h, Field f) {
          v3d_CUtilQlmAccess::CheckOnlyStr(h, f);
          return f != nullptr ? Count(f->m_Strs) : 0;
-     }},
-    {"field_access_chunk_count",
-     [](Handler h, Field f) {
+     }>},
+    {"field_access_chunk_count", FieldQuery<[](Handler h, Field f) {
          v3d_CUtilQlmAccess::CheckOnlyChunk(h, f);
          return f != nullptr ? Count(f->m_Chunks) : 0;
-     }},
+     }>},
 };
 
 /// The set-at commands: the array grows to index + 1 values, the new ones neutral, then the value at
@@ -194,154 +197,210 @@ void v3d_CModQlmData::StoreFile(const v3d_CUtilStr& loc, const v3d_CUtilStr& pat
 }
 
 int v3d_CModQlmData::intCall(const v3d_CUtilStr& info, v3d_CFrmActor* sender, v3d_CFrmCmd cmd) {
-    const v3d_CUtilQlmField* field = m_field.Get();
-    if (cmd == "field_is_existing") return field != nullptr ? 1 : 0;
-    if (cmd == "field_access_int") return v3d_CUtilQlmAccess::GetInt(GetMsgHandler(), field, 0);
-    if (cmd == "field_get_int_at") return field != nullptr ? v3d_UtilQlmGetAt(field->m_Ints, m_index, 0) : 0;
-    for (const FieldIntQuery& query : kFieldIntQueries) {
-        if (cmd == query.cmd) return query.answer(GetMsgHandler(), field);
-    }
-    if (cmd == "chunk_is_existing") return m_chunk ? 1 : 0;
-    if (cmd == "chunk_get_field_count") return m_chunk ? m_chunk->m_Fields.GetCount() : 0;
+    using Self = v3d_CModQlmData;
+    static constexpr v3d_FrmValueRow<Self, int> kField[] = {
+        {"field_is_existing", [](Self& self, v3d_FrmCaller) { return self.m_field ? 1 : 0; }},
+        {"field_access_int",
+         [](Self& self, v3d_FrmCaller) {
+             return v3d_CUtilQlmAccess::GetInt(self.GetMsgHandler(), self.m_field.Get(), 0);
+         }},
+        {"field_get_int_at",
+         [](Self& self, v3d_FrmCaller) {
+             return self.m_field ? v3d_UtilQlmGetAt(self.m_field->m_Ints, self.m_index, 0) : 0;
+         }},
+    };
+    static constexpr v3d_FrmValueRow<Self, int> kChunk[] = {
+        {"chunk_is_existing", [](Self& self, v3d_FrmCaller) { return self.m_chunk ? 1 : 0; }},
+        {"chunk_get_field_count",
+         [](Self& self, v3d_FrmCaller) { return self.m_chunk ? self.m_chunk->m_Fields.GetCount() : 0; }},
+    };
+    const v3d_FrmCaller caller{info, sender};
+    int answer = 0;
+    if (v3d_FrmRunValue(kField, *this, caller, cmd, answer) ||
+        v3d_FrmRunValue(kFieldIntQueries, *this, caller, cmd, answer) ||
+        v3d_FrmRunValue(kChunk, *this, caller, cmd, answer))
+        return answer;
     return v3d_CFrmActor::intCall(info, sender, cmd);
 }
 
 float v3d_CModQlmData::floatCall(const v3d_CUtilStr& info, v3d_CFrmActor* sender, v3d_CFrmCmd cmd) {
-    if (cmd == "field_access_float") return v3d_CUtilQlmAccess::GetFloat(GetMsgHandler(), m_field.Get(), 0.0f);
-    if (cmd == "field_get_float_at") return m_field ? v3d_UtilQlmGetAt(m_field->m_Floats, m_index, 0.0f) : 0.0f;
+    using Self = v3d_CModQlmData;
+    static constexpr v3d_FrmValueRow<Self, float> kRows[] = {
+        {"field_access_float",
+         [](Self& self, v3d_FrmCaller) {
+             return v3d_CUtilQlmAccess::GetFloat(self.GetMsgHandler(), self.m_field.Get(), 0.0f);
+         }},
+        {"field_get_float_at",
+         [](Self& self, v3d_FrmCaller) {
+             return self.m_field ? v3d_UtilQlmGetAt(self.m_field->m_Floats, self.m_index, 0.0f) : 0.0f;
+         }},
+    };
+    float answer = 0.0f;
+    if (v3d_FrmRunValue(kRows, *this, {info, sender}, cmd, answer)) return answer;
     return v3d_CFrmActor::floatCall(info, sender, cmd);
 }
 
 v3d_CUtilStr v3d_CModQlmData::strCall(const v3d_CUtilStr& info, v3d_CFrmActor* sender, v3d_CFrmCmd cmd) {
-    if (cmd == "get_qlmformat") return v3d_UtilQlmFormatToStr(m_format);
-    if (cmd == "field_access_str") return v3d_CUtilQlmAccess::GetStr(GetMsgHandler(), m_field.Get(), {});
-    if (cmd == "field_get_str_at") return m_field ? v3d_UtilQlmGetAt(m_field->m_Strs, m_index, {}) : v3d_CUtilStr();
-    if (cmd == "field_get_info") return v3d_UtilQlmGetInfo(m_field.Get());
-    if (cmd == "field_get_name") return m_field ? m_field->m_Name : v3d_CUtilStr();
-    if (cmd == "chunk_get_info") return v3d_UtilQlmGetInfo(m_chunk.Get());
-    if (cmd == "chunk_get_field_name_at") {
-        const v3d_CUtilQlmField* field = m_chunk ? m_chunk->m_Fields.GetAt(m_index) : nullptr;
-        return field != nullptr ? field->m_Name : v3d_CUtilStr();
-    }
+    using Self = v3d_CModQlmData;
+    using Str = v3d_CUtilStr;
+    static constexpr v3d_FrmValueRow<Self, Str> kRows[] = {
+        {"get_qlmformat", [](Self& self, v3d_FrmCaller) { return v3d_UtilQlmFormatToStr(self.m_format); }},
+        {"field_access_str",
+         [](Self& self, v3d_FrmCaller) {
+             return v3d_CUtilQlmAccess::GetStr(self.GetMsgHandler(), self.m_field.Get(), {});
+         }},
+        {"field_get_str_at",
+         [](Self& self, v3d_FrmCaller) {
+             return self.m_field ? v3d_UtilQlmGetAt(self.m_field->m_Strs, self.m_index, {}) : Str();
+         }},
+        {"field_get_info", [](Self& self, v3d_FrmCaller) { return v3d_UtilQlmGetInfo(self.m_field.Get()); }},
+        {"field_get_name", [](Self& self, v3d_FrmCaller) { return self.m_field ? self.m_field->m_Name : Str(); }},
+        {"chunk_get_info", [](Self& self, v3d_FrmCaller) { return v3d_UtilQlmGetInfo(self.m_chunk.Get()); }},
+        {"chunk_get_field_name_at",
+         [](Self& self, v3d_FrmCaller) {
+             const v3d_CUtilQlmField* field = self.m_chunk ? self.m_chunk->m_Fields.GetAt(self.m_index) : nullptr;
+             return field != nullptr ? field->m_Name : Str();
+         }},
+    };
+    Str answer;
+    if (v3d_FrmRunValue(kRows, *this, {info, sender}, cmd, answer)) return answer;
     return v3d_CFrmActor::strCall(info, sender, cmd);
 }
 
 v3d_CUtilQlmChunkPtr v3d_CModQlmData::chunkCall(const v3d_CUtilStr& info, v3d_CFrmActor* sender, v3d_CFrmCmd cmd) {
-    if (cmd == "field_access_chunk") return v3d_CUtilQlmAccess::GetChunk(GetMsgHandler(), m_field.Get());
-    if (cmd == "field_get_chunk_at") return m_field ? m_field->m_Chunks.GetAt(m_index) : nullptr;
-    if (cmd == "chunk_get_selected") return m_chunk;
-    if (cmd == "get_root") return m_root;
+    using Self = v3d_CModQlmData;
+    using Chunk = v3d_CUtilQlmChunkPtr;
+    static constexpr v3d_FrmValueRow<Self, Chunk> kRows[] = {
+        {"field_access_chunk",
+         [](Self& self, v3d_FrmCaller) -> Chunk {
+             return v3d_CUtilQlmAccess::GetChunk(self.GetMsgHandler(), self.m_field.Get());
+         }},
+        {"field_get_chunk_at",
+         [](Self& self, v3d_FrmCaller) -> Chunk {
+             return self.m_field ? self.m_field->m_Chunks.GetAt(self.m_index) : nullptr;
+         }},
+        {"chunk_get_selected", [](Self& self, v3d_FrmCaller) -> Chunk { return self.m_chunk; }},
+        {"get_root", [](Self& self, v3d_FrmCaller) -> Chunk { return self.m_root; }},
+    };
+    Chunk answer;
+    if (v3d_FrmRunValue(kRows, *this, {info, sender}, cmd, answer)) return answer;
     return v3d_CFrmActor::chunkCall(info, sender, cmd);
 }
 
 void v3d_CModQlmData::call(const v3d_CUtilStr& info, v3d_CFrmActor* sender, v3d_CFrmCmd cmd) {
-    v3d_CUtilQlmField* field = m_field.Get();
-    v3d_CUtilQlmChunk* chunk = m_chunk.Get();
-    if (cmd == "reset") {
-        m_root = nullptr;
-    } else if (cmd == "field_reset") {
-        v3d_CUtilQlmAccess::Clear(field);
-    } else if (cmd == "field_insert_chunk_empty_at") {
-        if (field != nullptr && m_index >= 0 && m_index <= field->m_Chunks.GetCount()) {
-            InsertAt(field->m_Chunks, m_index, QlmChunk_New());
-        }
-    } else if (cmd == "field_delete_chunk_at") {
-        if (field != nullptr && field->m_Chunks.IsValidIdx(m_index)) field->m_Chunks.RemoveAt(m_index);
-    } else if (cmd == "reset_field") {
-        if (chunk != nullptr) chunk->m_Fields.RemoveAll();
-    } else if (cmd == "chunk_insert_field_at") {
-        if (chunk != nullptr) {
-            const int at = std::clamp(m_index, 0, chunk->m_Fields.GetCount());
-            InsertAt(chunk->m_Fields, at, v3d_CUtilQlmFieldPtr(new v3d_CUtilQlmField));
-        }
-    } else if (cmd == "chunk_delete_field_at") {
-        const int at = std::max(m_index, 0);
-        if (chunk != nullptr && chunk->m_Fields.IsValidIdx(at)) chunk->m_Fields.RemoveAt(at);
-    } else {
-        v3d_CFrmActor::call(info, sender, cmd);
-    }
+    using Self = v3d_CModQlmData;
+    static constexpr v3d_FrmCmdRow<Self> kRows[] = {
+        {"reset", [](Self& self, v3d_FrmCaller) { self.m_root = nullptr; }},
+        {"field_reset", [](Self& self, v3d_FrmCaller) { v3d_CUtilQlmAccess::Clear(self.m_field.Get()); }},
+        {"field_insert_chunk_empty_at",
+         [](Self& self, v3d_FrmCaller) {
+             v3d_CUtilQlmField* field = self.m_field.Get();
+             if (field != nullptr && self.m_index >= 0 && self.m_index <= field->m_Chunks.GetCount())
+                 InsertAt(field->m_Chunks, self.m_index, QlmChunk_New());
+         }},
+        {"field_delete_chunk_at",
+         [](Self& self, v3d_FrmCaller) {
+             v3d_CUtilQlmField* field = self.m_field.Get();
+             if (field != nullptr && field->m_Chunks.IsValidIdx(self.m_index)) field->m_Chunks.RemoveAt(self.m_index);
+         }},
+        {"reset_field",
+         [](Self& self, v3d_FrmCaller) {
+             if (v3d_CUtilQlmChunk* chunk = self.m_chunk.Get()) chunk->m_Fields.RemoveAll();
+         }},
+        {"chunk_insert_field_at",
+         [](Self& self, v3d_FrmCaller) {
+             v3d_CUtilQlmChunk* chunk = self.m_chunk.Get();
+             if (chunk == nullptr) return;
+             const int at = std::clamp(self.m_index, 0, chunk->m_Fields.GetCount());
+             InsertAt(chunk->m_Fields, at, v3d_CUtilQlmFieldPtr(new v3d_CUtilQlmField));
+         }},
+        {"chunk_delete_field_at",
+         [](Self& self, v3d_FrmCaller) {
+             v3d_CUtilQlmChunk* chunk = self.m_chunk.Get();
+             const int at = std::max(self.m_index, 0);
+             if (chunk != nullptr && chunk->m_Fields.IsValidIdx(at)) chunk->m_Fields.RemoveAt(at);
+         }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd)) v3d_CFrmActor::call(info, sender, cmd);
 }
 
 void v3d_CModQlmData::callInt(const v3d_CUtilStr& info, v3d_CFrmActor* sender, v3d_CFrmCmd cmd, int param) {
-    if (cmd == "select_idx") {
-        m_index = param;
-    } else if (cmd == "field_assign_int") {
-        v3d_CUtilQlmAccess::SetInt(m_field.Get(), param);
-    } else if (cmd == "field_set_int_at") {
-        if (m_field) SetAtGrowing(m_field->m_Ints, m_index, param);
-    } else {
-        v3d_CFrmActor::callInt(info, sender, cmd, param);
-    }
+    using Self = v3d_CModQlmData;
+    static constexpr v3d_FrmCmdRow<Self, int> kRows[] = {
+        {"select_idx", [](Self& self, v3d_FrmCaller, int index) { self.m_index = index; }},
+        {"field_assign_int",
+         [](Self& self, v3d_FrmCaller, int v) { v3d_CUtilQlmAccess::SetInt(self.m_field.Get(), v); }},
+        {"field_set_int_at",
+         [](Self& self, v3d_FrmCaller, int v) {
+             if (self.m_field) SetAtGrowing(self.m_field->m_Ints, self.m_index, v);
+         }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, param)) v3d_CFrmActor::callInt(info, sender, cmd, param);
 }
 
 void v3d_CModQlmData::callFloat(const v3d_CUtilStr& info, v3d_CFrmActor* sender, v3d_CFrmCmd cmd, float param) {
-    if (cmd == "field_assign_float") {
-        v3d_CUtilQlmAccess::SetFloat(m_field.Get(), param);
-    } else if (cmd == "field_set_float_at") {
-        if (m_field) SetAtGrowing(m_field->m_Floats, m_index, param);
-    } else {
-        v3d_CFrmActor::callFloat(info, sender, cmd, param);
-    }
+    using Self = v3d_CModQlmData;
+    static constexpr v3d_FrmCmdRow<Self, float> kRows[] = {
+        {"field_assign_float",
+         [](Self& self, v3d_FrmCaller, float v) { v3d_CUtilQlmAccess::SetFloat(self.m_field.Get(), v); }},
+        {"field_set_float_at",
+         [](Self& self, v3d_FrmCaller, float v) {
+             if (self.m_field) SetAtGrowing(self.m_field->m_Floats, self.m_index, v);
+         }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, param)) v3d_CFrmActor::callFloat(info, sender, cmd, param);
 }
 
 void v3d_CModQlmData::callStr(const v3d_CUtilStr& info, v3d_CFrmActor* sender, v3d_CFrmCmd cmd,
                               const v3d_CUtilStr& param) {
-    const v3d_CUtilStr loc = v3d_FrmGetActorName(sender);
-    struct Select {
-        const char* cmd;
-        bool chunk;
-        bool required;
-        bool create;
+    using Self = v3d_CModQlmData;
+    using Text = const v3d_CUtilStr&;
+    using Caller = v3d_FrmCaller;
+    // Each select names the chunk or the field at a path, required or not, made when missing or not.
+    // clang-format off
+    static constexpr v3d_FrmCmdRow<Self, Text> kRows[] = {
+        {"select_field_opt",        [](Self& self, Caller c, Text p) { self.SelectField(Loc(c), p, false, false); }},
+        {"select_field_req",        [](Self& self, Caller c, Text p) { self.SelectField(Loc(c), p, true, false); }},
+        {"select_field_opt_create", [](Self& self, Caller c, Text p) { self.SelectField(Loc(c), p, false, true); }},
+        {"select_field_req_create", [](Self& self, Caller c, Text p) { self.SelectField(Loc(c), p, true, true); }},
+        {"select_chunk_opt",        [](Self& self, Caller c, Text p) { self.SelectChunk(Loc(c), p, false, false); }},
+        {"select_chunk_req",        [](Self& self, Caller c, Text p) { self.SelectChunk(Loc(c), p, true, false); }},
+        {"select_chunk_opt_create", [](Self& self, Caller c, Text p) { self.SelectChunk(Loc(c), p, false, true); }},
+        {"select_chunk_req_create", [](Self& self, Caller c, Text p) { self.SelectChunk(Loc(c), p, true, true); }},
+        {"field_assign_str",        [](Self& self, Caller, Text p) { v3d_CUtilQlmAccess::SetStr(self.m_field.Get(), p); }},
+        {"field_set_str_at",        [](Self& self, Caller, Text p) { if (self.m_field) SetAtGrowing(self.m_field->m_Strs, self.m_index, p); }},
+        {"field_set_name",          [](Self& self, Caller, Text p) { if (self.m_field) self.m_field->m_Name = p; }},
+        {"field_set_info",          [](Self& self, Caller, Text p) { if (self.m_field) self.m_field->m_Info = p; }},
+        {"chunk_set_info",          [](Self& self, Caller, Text p) { if (self.m_chunk) self.m_chunk->m_Info = p; }},
+        {"load_res",                [](Self& self, Caller c, Text p) { self.LoadRes(Loc(c), p); }},
+        {"load_file",               [](Self& self, Caller c, Text p) { self.LoadFile(Loc(c), p); }},
+        {"store_file",              [](Self& self, Caller c, Text p) { self.StoreFile(Loc(c), p); }},
+        {"set_qlmformat",           [](Self& self, Caller c, Text p) {
+            self.m_format = v3d_UtilQlmStrToFormat(p);
+            if (self.m_format == 0) self.ReportError(kUnknownFormat, Loc(c), p);
+        }},
     };
-    static constexpr Select kSelects[] = {
-        {"select_field_opt", false, false, false},       {"select_field_req", false, true, false},
-        {"select_field_opt_create", false, false, true}, {"select_field_req_create", false, true, true},
-        {"select_chunk_opt", true, false, false},        {"select_chunk_req", true, true, false},
-        {"select_chunk_opt_create", true, false, true},  {"select_chunk_req_create", true, true, true},
-    };
-    for (const Select& select : kSelects) {
-        if (cmd != select.cmd) continue;
-        if (select.chunk) {
-            SelectChunk(loc, param, select.required, select.create);
-        } else {
-            SelectField(loc, param, select.required, select.create);
-        }
-        return;
-    }
-    if (cmd == "field_assign_str") {
-        v3d_CUtilQlmAccess::SetStr(m_field.Get(), param);
-    } else if (cmd == "field_set_str_at") {
-        if (m_field) SetAtGrowing(m_field->m_Strs, m_index, param);
-    } else if (cmd == "field_set_name") {
-        if (m_field) m_field->m_Name = param;
-    } else if (cmd == "field_set_info") {
-        if (m_field) m_field->m_Info = param;
-    } else if (cmd == "chunk_set_info") {
-        if (m_chunk) m_chunk->m_Info = param;
-    } else if (cmd == "load_res") {
-        LoadRes(loc, param);
-    } else if (cmd == "load_file") {
-        LoadFile(loc, param);
-    } else if (cmd == "store_file") {
-        StoreFile(loc, param);
-    } else if (cmd == "set_qlmformat") {
-        m_format = v3d_UtilQlmStrToFormat(param);
-        if (m_format == 0) ReportError(kUnknownFormat, loc, param);
-    } else {
-        v3d_CFrmActor::callStr(info, sender, cmd, param);
-    }
+    // clang-format on
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, param)) v3d_CFrmActor::callStr(info, sender, cmd, param);
 }
 
 void v3d_CModQlmData::callChunk(const v3d_CUtilStr& info, v3d_CFrmActor* sender, v3d_CFrmCmd cmd,
                                 v3d_CUtilQlmChunk* param) {
-    if (cmd == "field_assign_chunk") {
-        v3d_CUtilQlmAccess::SetChunk(m_field.Get(), param);
-    } else if (cmd == "field_set_chunk_at") {
-        if (m_field) SetAtGrowing(m_field->m_Chunks, m_index, v3d_CUtilQlmChunkPtr(param));
-    } else if (cmd == "set_root") {
-        m_root = param;
-        ClearSelection();
-    } else {
-        v3d_CFrmActor::callChunk(info, sender, cmd, param);
-    }
+    using Self = v3d_CModQlmData;
+    static constexpr v3d_FrmCmdRow<Self, v3d_CUtilQlmChunk*> kRows[] = {
+        {"field_assign_chunk",
+         [](Self& self, v3d_FrmCaller, v3d_CUtilQlmChunk* chunk) {
+             v3d_CUtilQlmAccess::SetChunk(self.m_field.Get(), chunk);
+         }},
+        {"field_set_chunk_at",
+         [](Self& self, v3d_FrmCaller, v3d_CUtilQlmChunk* chunk) {
+             if (self.m_field) SetAtGrowing(self.m_field->m_Chunks, self.m_index, v3d_CUtilQlmChunkPtr(chunk));
+         }},
+        {"set_root",
+         [](Self& self, v3d_FrmCaller, v3d_CUtilQlmChunk* chunk) {
+             self.m_root = chunk;
+             self.ClearSelection();
+         }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, param)) v3d_CFrmActor::callChunk(info, sender, cmd, param);
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "frm/actor/actor.h"
+#include "frm/actor/admin.h"
 
 namespace {
 
@@ -35,6 +36,17 @@ public:
         if (v3d_FrmRunValue(kRows, *this, {info, sender}, cmd, answer)) return answer;
         return v3d_CFrmActor::intCall(info, sender, cmd);
     }
+    v3d_FrmActorPtr actorCallAdmin(V3D_FRM_SLOT_PARAMS(, v3d_CFrmAdmin* adm)) override {
+        static constexpr v3d_FrmValueRow<Lamp, v3d_FrmActorPtr, v3d_CFrmAdmin*> kRows[] = {
+            {"get_sender_in",
+             [](Lamp&, v3d_FrmCaller caller, v3d_CFrmAdmin* scope) -> v3d_FrmActorPtr {
+                 return scope != nullptr ? caller.sender : nullptr;
+             }},
+        };
+        v3d_FrmActorPtr answer;
+        if (v3d_FrmRunValue(kRows, *this, {info, sender}, cmd, answer, adm)) return answer;
+        return v3d_CFrmActor::actorCallAdmin(info, sender, cmd, adm);
+    }
 
     int level = 5;
     std::string lastInfo;
@@ -48,6 +60,11 @@ TEST(CmdTableTest, RunsTheFirstRowOfTheNameAndHandsOtherNamesOn) {
     EXPECT_EQ(lamp.level, 1) << "the first row of a name wins";
     lamp.callIntInt("test", nullptr, "set_range", 3, 10);
     EXPECT_EQ(lamp.intCall("test", nullptr, "get_level"), 7);
+    // A value row is handed the slot's parameters.
+    const v3d_CUtilPtr<v3d_CFrmAdmin> scope = new v3d_CFrmAdmin;
+    const v3d_FrmActorPtr other = new Lamp;
+    EXPECT_EQ(lamp.actorCallAdmin("test", other.Get(), "get_sender_in", scope.Get()).Get(), other.Get());
+    EXPECT_EQ(lamp.actorCallAdmin("test", other.Get(), "get_sender_in", nullptr).Get(), nullptr);
     lamp.call("from the switch", nullptr, "who");
     EXPECT_EQ(lamp.lastInfo, "from the switch");
 
@@ -55,5 +72,7 @@ TEST(CmdTableTest, RunsTheFirstRowOfTheNameAndHandsOtherNamesOn) {
     EXPECT_THROW(lamp.call("test", nullptr, "On"), v3d_CUtilMsg);
     EXPECT_THROW(lamp.call("test", nullptr, "o"), v3d_CUtilMsg);
     EXPECT_THROW(lamp.intCall("test", nullptr, "get_levels"), v3d_CUtilMsg);
+    EXPECT_THROW(lamp.actorCallAdmin("test", nullptr, "get_level", scope.Get()), v3d_CUtilMsg);
+
     EXPECT_EQ(lamp.level, 7);
 }
