@@ -9,6 +9,7 @@
 
 #include "eng/interf/model_tree.h"
 #include "eng/interf/phys_world.h"
+#include "game/base/singletons.h"
 #include "util/mem/mem_stack.h"
 #include "util/stream/byte_order.h"
 
@@ -20,9 +21,12 @@ using Vec4 = v3d_CUtilVec4<float>;
 using Usage = v3d_EngModelUsage;
 using Transf = v3d_CUtilTranslQuat<float>;
 
-v3d_CUtilPtr<LocationModelBlock>& CurrentBlock() noexcept {
-    static v3d_CUtilPtr<LocationModelBlock> block;
-    return block;
+struct CurrentModelBlock {
+    v3d_CUtilPtr<LocationModelBlock> block;
+};
+
+v3d_CUtilPtr<LocationModelBlock>& CurrentBlock() {
+    return GameValue<CurrentModelBlock>().block;
 }
 
 /// Whether two names are equal on their first n characters.
