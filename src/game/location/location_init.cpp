@@ -12,6 +12,7 @@
 #include "game/base/globals.h"
 #include "game/base/hooks.h"
 #include "game/base/ports.h"
+#include "game/base/singletons.h"
 #include "game/render/paint_quad.h"
 #include "game/render/speed_trail.h"
 #include "game/sound/ambient_sound.h"
@@ -44,8 +45,7 @@ struct Preloads {
 };
 
 Preloads& CurrentPreloads() {
-    static Preloads preloads;
-    return preloads;
+    return GameValue<Preloads>();
 }
 
 std::vector<v3d_CUtilStr> SortedUnique(const v3d_CUtilArray<v3d_CUtilStr>& values) {
