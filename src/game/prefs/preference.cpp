@@ -5,6 +5,7 @@
 #include "frm/actor/actor_path.h"
 #include "frm/actor/cmd_table.h"
 #include "frm/actor/config.h"
+#include "game/base/actor_paths.h"
 #include "game/base/globals.h"
 #include "game/base/hooks.h"
 #include "game/base/singletons.h"
@@ -29,7 +30,6 @@ struct PreferenceFields {
 
 namespace {
 
-constexpr const char* kSaveGameManagerPath = "/client/savegame_manager";
 constexpr int kWriteCache = 8192;
 /// Quilm text, plain ASCII.
 constexpr int kTextFormat = 1;
@@ -349,7 +349,7 @@ bool Preference::SaveFile() {
 }
 
 void Preference::CheckDiskSpace() {
-    auto* manager = dynamic_cast<SaveGameManager*>(Actor_FindByPath(kSaveGameManagerPath, m_scope.Get()));
+    auto* manager = dynamic_cast<SaveGameManager*>(Actor_FindByPath(GameActorPath::kSaveGameManager, m_scope.Get()));
     if (manager == nullptr) return;
     const int files = manager->HasLastSave() ? 1 : 2;
     if (!manager->HasFreeDiskSpace(files)) Globals().frontEnd.FrontEndRequest = FrontEndCode::OpenFreeSpaceScreen;
@@ -439,7 +439,8 @@ void Preference::callStr(V3D_FRM_SLOT_PARAMS(, const v3d_CUtilStr& param)) {
         {"set_menu_level_name",
          [](Self& self, v3d_FrmCaller, const v3d_CUtilStr& name) {
              self.m_vars.SetString("menu_level_name", name);
-             auto* manager = dynamic_cast<SaveGameManager*>(Actor_FindByPath(kSaveGameManagerPath, self.m_scope.Get()));
+             auto* manager =
+                 dynamic_cast<SaveGameManager*>(Actor_FindByPath(GameActorPath::kSaveGameManager, self.m_scope.Get()));
              if (manager != nullptr)
                  manager->ShowMessage(kMenuLevelText, kMenuLevelMessageSeconds, kMenuLevelMessageSeconds);
              self.RequestSave();
