@@ -9,6 +9,7 @@
 #include "frm/actor/config.h"
 #include "frm/actor/env.h"
 #include "frm/eng/render/extra_passes.h"
+#include "game/base/actor_paths.h"
 #include "game/base/globals.h"
 #include "game/base/hooks.h"
 #include "game/base/ports.h"
@@ -32,8 +33,6 @@
 
 namespace {
 
-constexpr const char* kStateWorld = "/client/state_world";
-constexpr const char* kPerformOutput = "/client/perform_output";
 constexpr int kTransfFloats = 7;
 constexpr int kVoiceSlots = 4;
 
@@ -114,7 +113,7 @@ void LocationInit::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
     const Config config = ReadConfig(cfg);
 
     const v3d_CUtilPtr<v3d_CEngState> state =
-        v3d_ModEngObjStateOf(*this, cfg.GetInfo(), Actor_FindByPath(kStateWorld, scope));
+        v3d_ModEngObjStateOf(*this, cfg.GetInfo(), Actor_FindByPath(GameActorPath::kStateWorld, scope));
     if (!state) return;
 
     SetUpSoundLevels(config);
@@ -331,7 +330,7 @@ void LocationInit::call(V3D_FRM_SLOT_PARAMS()) {
         return;
     }
     LoadingScreen().Hide();
-    const v3d_CFrmActorHold output(Actor_FindByPath(kPerformOutput, m_scope.Get()));
+    const v3d_CFrmActorHold output(Actor_FindByPath(GameActorPath::kPerformOutput, m_scope.Get()));
     if (output) output->call(GetName(), this, "activate");
 }
 
