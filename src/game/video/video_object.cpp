@@ -65,11 +65,8 @@ int SurfaceTypeOf(IDirect3DSurface9& surface) {
 void Bink_CheckAdapter(v3d_CDrvGfxEng* driver) {
     VideoShared& s = Shared();
     s.adapterChecked = true;
-    auto* d3d = dynamic_cast<v3d_CDrvD3dGfxEng*>(driver);
-    if (d3d == nullptr || d3d->GetD3d() == nullptr) return;
-    D3DADAPTER_IDENTIFIER9 id{};
-    if (FAILED(d3d->GetD3d()->GetAdapterIdentifier(0, 0, &id))) return;
-    if (id.VendorId == kNvidiaVendor && !Globals().prefs.lowQualityVideo) s.lowResolution = true;
+    if (driver == nullptr) return;
+    if (driver->GetAdapterVendor() == kNvidiaVendor && !Globals().prefs.lowQualityVideo) s.lowResolution = true;
 }
 
 bool Bink_IsLowResolution() noexcept {
