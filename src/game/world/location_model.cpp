@@ -570,18 +570,7 @@ v3d_CEngModelMesh* FullRecord(v3d_CUtilMemStack& mem, const LocationModelBlock& 
     mesh->boundHalfExtents = m.boundHalfExtents;
     mesh->indexId = {reinterpret_cast<std::uintptr_t>(sm.stamps[1].Get()), &block, 0};
     mesh->boneCount = static_cast<int>(m.boneNames.size());
-    mesh->vertexCount = sm.vertexCount;
-    mesh->indices = SpanOf(sm.indices);
-    mesh->boneIndices = SpanOf(sm.boneIndices);
-    mesh->packetVertexCounts = SpanOf(sm.packetVertexCounts);
-    mesh->packetIndexCounts = SpanOf(sm.packetIndexCounts);
-    mesh->packetBoneIndexCounts = SpanOf(sm.packetBoneIndexCounts);
-    mesh->seal[0] = sm.seal[0];
-    mesh->seal[1] = sm.seal[1];
-    mesh->familyVertexCounts = SpanOf(sm.familyVertexCounts);
-    mesh->familyIndexCounts = SpanOf(sm.familyIndexCounts);
-    mesh->familyBoneIndexCounts = SpanOf(sm.familyBoneIndexCounts);
-    mesh->familyPacketCounts = SpanOf(sm.familyPacketCounts);
+    v3d_EngModelMeshPointAtArrays(*mesh, sm);
     mesh->texNameCount = static_cast<int>(m.materials.size());
     mesh->mapExtCount = static_cast<int>(m.mapExts.size());
 
@@ -596,17 +585,6 @@ v3d_CEngModelMesh* FullRecord(v3d_CUtilMemStack& mem, const LocationModelBlock& 
     SetStream(mesh->colours, block, sm, sm.colours, 6, 1 + kColour0);
     SetStream(mesh->boneWeights, block, sm, sm.boneWeights, 6, 1 + kBlendWeight);
     SetStream(mesh->boneSubscripts, block, sm, sm.boneSubscripts, 6, 1 + kBlendIndices);
-    mesh->texLayers = SpanOf(sm.layerRecords);
-    mesh->mapLayer = sm.mapLayerRecord;
-
-    mesh->coincidenceClassCount = sm.coincidenceClassCount;
-    mesh->coincidenceClasses = DataOf(sm.coincidenceClasses);
-    mesh->smoothingGroupCount = sm.smoothingGroupCount;
-    mesh->smoothingCodes = DataOf(sm.smoothingCodes);
-    mesh->edgeValues = DataOf(sm.edgeValues);
-    mesh->borderCount = static_cast<int>(sm.borderValues.size() / 2);
-    mesh->borderValues = DataOf(sm.borderValues);
-    mesh->bspRecs = SpanOf(sm.bspRecs);
 
     // The pose relative to the reference transforms; fewer transforms than bones is the rest pose.
     const int bones = mesh->boneCount;
