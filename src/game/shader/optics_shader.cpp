@@ -12,6 +12,7 @@
 #include "frm/eng/render/render_list.h"
 #include "frm/eng/render/tex_pool.h"
 #include "game/base/globals.h"
+#include "game/base/singletons.h"
 #include "game/shader/fullscreen_shader.h"
 #include "game/shader/render_target.h"
 #include "game/shader/screen_rect.h"
@@ -25,7 +26,10 @@ using Vec3 = v3d_CUtilVec3<float>;
 using Vec4 = v3d_CUtilVec4<float>;
 using Mat4 = v3d_CUtilMat4x4<float>;
 
-std::uint32_t g_targetCounter = 0;
+/// Counts the targets chosen, for the alternation between the two screen targets.
+struct TargetCounter {
+    std::uint32_t next = 0;
+};
 
 v3d_CDrvGfxStream PointStream(const v3d_CEngModelMesh& mesh) {
     v3d_CDrvGfxStream s;
@@ -85,7 +89,7 @@ Mat4& Optics_SimpleRefractionMatrix() {
 }
 
 int Optics_PickTarget(bool texbem, bool chipWorkaround) {
-    const std::uint32_t k = g_targetCounter++;
+    const std::uint32_t k = GameValue<TargetCounter>().next++;
     if (texbem && chipWorkaround) return 3;
     int choice = 1 + static_cast<int>(k & 1u);
     if (choice == 2 && Globals().effects.distortionLevel > 0 && !chipWorkaround) choice = 0;
@@ -93,7 +97,7 @@ int Optics_PickTarget(bool texbem, bool chipWorkaround) {
 }
 
 void Optics_ResetTargetCounter(std::uint32_t value) {
-    g_targetCounter = value;
+    GameValue<TargetCounter>().next = value;
 }
 
 Mat4 Optics_PlaneScale(const Vec3& n, float d, float coeff) {
