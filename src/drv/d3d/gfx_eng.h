@@ -153,6 +153,7 @@ public:
     bool IsDeviceLost() override;
     bool IsMultisampled() override;
     bool NeedsChipWorkaround() override;
+    std::uint32_t GetAdapterVendor() override;
     void GetTargetSize(int& width, int& height) override;
     void UpdateClientSize(int target) override;
     void EndTarget() override;

@@ -107,6 +107,13 @@ bool v3d_CDrvD3dGfxEng::NeedsChipWorkaround() {
     return v3d_DrvD3dProcess().chipWorkaround;
 }
 
+std::uint32_t v3d_CDrvD3dGfxEng::GetAdapterVendor() {
+    if (!m_d3d) return 0;
+    D3DADAPTER_IDENTIFIER9 id{};
+    if (FAILED(m_d3d->GetAdapterIdentifier(0, 0, &id))) return 0;
+    return id.VendorId;
+}
+
 void v3d_CDrvD3dGfxEng::GetTargetSize(int& width, int& height) {
     width = m_info.targetWidth;
     height = m_info.targetHeight;

@@ -18,6 +18,10 @@ bool v3d_CDrvGfxEng::NeedsChipWorkaround() {
     return false;
 }
 
+std::uint32_t v3d_CDrvGfxEng::GetAdapterVendor() {
+    return 0;
+}
+
 void v3d_CDrvGfxEng::EnableFog(bool) {}
 
 void v3d_CDrvGfxEng::SaveState() {}

@@ -21,6 +21,7 @@
 /// (visible). Called from the main thread only; nothing locks.
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <string_view>
 
@@ -133,6 +134,9 @@ public:
     virtual bool IsMultisampled();
     /// Whether the adapter was flagged for a chip workaround; false in this base.
     virtual bool NeedsChipWorkaround();
+    /// The PCI vendor id of the first adapter, for choices that depend on the maker; 0 when unknown
+    /// (in this base, and without a graphics object).
+    virtual std::uint32_t GetAdapterVendor();
     /// Size of the current render target, to which viewports are relative.
     virtual void GetTargetSize(int& width, int& height) = 0;
     /// Makes the main target current again and adapts the back buffer to the window's client size.

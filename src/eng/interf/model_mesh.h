@@ -242,3 +242,36 @@ struct v3d_CEngModelCollisionTree {
 
     bool IsEmpty() const noexcept { return nodeWords.empty(); }
 };
+
+/// Points a record's index, packet, family, layer and surface arrays at those of a source that names
+/// them as the record does (`indices`, `packetVertexCounts`, `familyIndexCounts`, `layerRecords`,
+/// `mapLayerRecord`, `coincidenceClasses`, `borderValues`, ...: containers with `data`, `size` and
+/// `empty`), so that every model kind fills them alike. Per-vertex and per-index words of an empty
+/// array read as null. Names, bounds, bones and streams are each source's own to fill.
+template <class Source>
+void v3d_EngModelMeshPointAtArrays(v3d_CEngModelMesh& mesh, const Source& s) {
+    const auto span = [](const auto& a) { return std::span(a.data(), a.size()); };
+    const auto data = [](const auto& a) { return a.empty() ? nullptr : a.data(); };
+    mesh.vertexCount = s.vertexCount;
+    mesh.indices = span(s.indices);
+    mesh.boneIndices = span(s.boneIndices);
+    mesh.packetVertexCounts = span(s.packetVertexCounts);
+    mesh.packetIndexCounts = span(s.packetIndexCounts);
+    mesh.packetBoneIndexCounts = span(s.packetBoneIndexCounts);
+    mesh.seal[0] = s.seal[0];
+    mesh.seal[1] = s.seal[1];
+    mesh.familyVertexCounts = span(s.familyVertexCounts);
+    mesh.familyIndexCounts = span(s.familyIndexCounts);
+    mesh.familyBoneIndexCounts = span(s.familyBoneIndexCounts);
+    mesh.familyPacketCounts = span(s.familyPacketCounts);
+    mesh.texLayers = span(s.layerRecords);
+    mesh.mapLayer = s.mapLayerRecord;
+    mesh.coincidenceClassCount = s.coincidenceClassCount;
+    mesh.coincidenceClasses = data(s.coincidenceClasses);
+    mesh.smoothingGroupCount = s.smoothingGroupCount;
+    mesh.smoothingCodes = data(s.smoothingCodes);
+    mesh.edgeValues = data(s.edgeValues);
+    mesh.borderCount = static_cast<int>(s.borderValues.size() / 2);
+    mesh.borderValues = data(s.borderValues);
+    mesh.bspRecs = span(s.bspRecs);
+}

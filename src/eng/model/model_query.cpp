@@ -59,19 +59,8 @@ v3d_CEngModelMesh* NewRecord(v3d_CUtilMemStack& mem, const Data& data, const Var
     mesh->indexId = data.IdOf(v.indexStamp);
 
     mesh->boneCount = data.GetBoneCount();
-    mesh->vertexCount = v.vertexCount;
-    mesh->indices = SpanOf(v.indices);
-    mesh->boneIndices = SpanOf(v.boneIndices);
-    mesh->packetVertexCounts = SpanOf(v.packetVertexCounts);
-    mesh->packetIndexCounts = SpanOf(v.packetIndexCounts);
-    mesh->packetBoneIndexCounts = SpanOf(v.packetBoneIndexCounts);
-    mesh->seal[0] = v.seal[0];
-    mesh->seal[1] = v.seal[1];
+    v3d_EngModelMeshPointAtArrays(*mesh, v);
 
-    mesh->familyVertexCounts = SpanOf(v.familyVertexCounts);
-    mesh->familyIndexCounts = SpanOf(v.familyIndexCounts);
-    mesh->familyBoneIndexCounts = SpanOf(v.familyBoneIndexCounts);
-    mesh->familyPacketCounts = SpanOf(v.familyPacketCounts);
     mesh->texNameCount = static_cast<int>(data.texNames.size());
     mesh->mapExtCount = static_cast<int>(data.mapExts.size());
 
@@ -83,17 +72,6 @@ v3d_CEngModelMesh* NewRecord(v3d_CUtilMemStack& mem, const Data& data, const Var
     SetStream(mesh->boneWeights, data, v.boneWeights, v.boneWeightStamp);
     SetStream(mesh->boneSubscripts, data, v.boneSubscripts, v.boneSubscriptStamp);
 
-    mesh->texLayers = SpanOf(v.layerRecords);
-    mesh->mapLayer = v.mapLayerRecord;
-
-    mesh->coincidenceClassCount = v.coincidenceClassCount;
-    mesh->coincidenceClasses = DataOf(v.coincidenceClasses);
-    mesh->smoothingGroupCount = v.smoothingGroupCount;
-    mesh->smoothingCodes = DataOf(v.smoothingCodes);
-    mesh->edgeValues = DataOf(v.edgeValues);
-    mesh->borderCount = static_cast<int>(v.borderValues.size() / 2);
-    mesh->borderValues = DataOf(v.borderValues);
-    mesh->bspRecs = SpanOf(v.bspRecs);
     for (int k = 0; k < 3; ++k) SetStream(mesh->bonesealPoints[k], data, v.bonesealPoints[k], v.bonesealPointStamps[k]);
     for (int k = 0; k < 2; ++k) {
         SetStream(mesh->bonesealIndices[k], data, v.bonesealIndices[k], v.bonesealIndexStamps[k]);

@@ -1,5 +1,6 @@
 #include "eng/shader_std/shader_factory.h"
 
+#include "eng/interf/shader_table.h"
 #include "eng/shader_std/basic_shader.h"
 #include "eng/shader_std/light_shader.h"
 #include "eng/shader_std/paint_light_shader.h"
@@ -7,7 +8,20 @@
 namespace {
 
 // Shader files name the types by these texts: they never change.
-constexpr std::string_view kTypeNames[] = {"light", "paintlight", "basic"};
+constexpr v3d_EngShaderTypeRow kTypes[] = {
+    {"light",
+     [](const v3d_CEngShaderMakeArgs& a) -> v3d_CUtilPtr<v3d_CEngShaderDef> {
+         return new v3d_CEngShaderStdLightDef(a.env->GetMsgHandler(), a.params);
+     }},
+    {"paintlight",
+     [](const v3d_CEngShaderMakeArgs& a) -> v3d_CUtilPtr<v3d_CEngShaderDef> {
+         return new v3d_CEngShaderStdPaintLightDef(a.env, a.resBase, a.childFactory, a.params);
+     }},
+    {"basic",
+     [](const v3d_CEngShaderMakeArgs& a) -> v3d_CUtilPtr<v3d_CEngShaderDef> {
+         return new v3d_CEngShaderStdBasicDef(a.env, a.info, a.params);
+     }},
+};
 
 }  // namespace
 
@@ -20,16 +34,11 @@ void v3d_CEngShaderStdFactory::CreateDef(v3d_CUtilPtr<v3d_CEngShaderDef>& result
                                          v3d_CEngShaderFactory* childFactory, const v3d_CUtilQlmChunk* params) {
     result = nullptr;
     if (!m_env) return;
-    if (typeName == "light")
-        result = new v3d_CEngShaderStdLightDef(m_env->GetMsgHandler(), params);
-    else if (typeName == "paintlight")
-        result = new v3d_CEngShaderStdPaintLightDef(m_env.Get(), resBase, childFactory, params);
-    else if (typeName == "basic")
-        result = new v3d_CEngShaderStdBasicDef(m_env.Get(), info, params);
-    else
-        v3d_EngReportUnknownShader(m_env->GetMsgHandler(), info, typeName);
+    const v3d_CEngShaderMakeArgs args{m_env.Get(), info, resBase, childFactory, const_cast<v3d_CUtilQlmChunk*>(params)};
+    result = v3d_EngShaderTableCreate(kTypes, args, typeName);
 }
 
 std::span<const std::string_view> v3d_CEngShaderStdFactory::GetTypeNames() const {
-    return kTypeNames;
+    static constexpr auto kNames = v3d_EngShaderTableNames(kTypes);
+    return kNames;
 }

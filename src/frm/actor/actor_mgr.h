@@ -71,8 +71,8 @@ public:
     template <class F>
     requires(std::is_invocable_v<F&, v3d_CFrmActor&> && !std::is_same_v<std::remove_cv_t<F>, v3d_CFrmActorVisit>)
         v3d_CFrmActorVisit(F& f)
-    noexcept                                                          // NOLINT: a visit is made from a lambda in place
-        : m_target(const_cast<void*>(static_cast<const void*>(&f))),  // NOLINT: F keeps its constness below
+    noexcept                                                          // a visit is made from a lambda in place
+        : m_target(const_cast<void*>(static_cast<const void*>(&f))),  // F keeps its constness below
           m_call([](void* target, v3d_CFrmActor& actor) { (*static_cast<F*>(target))(actor); }) {}
 
     void operator()(v3d_CFrmActor& actor) const { m_call(m_target, actor); }

@@ -57,7 +57,7 @@ void v3d_FrmSerActorEyeRef(v3d_CCompSerCtx& ctx, const v3d_CUtilStr& info, v3d_C
 void v3d_FrmSerCheckGiven(v3d_CCompSerCtx& ctx, const v3d_CUtilStr& info, const v3d_CFrmActor* actor) {
     if (!ctx.IsWriting() || actor == nullptr) return;
     // The context asks by identity only; it changes nothing.
-    auto* object = const_cast<v3d_CFrmActor*>(actor);  // NOLINT(cppcoreguidelines-pro-type-const-cast)
+    auto* object = const_cast<v3d_CFrmActor*>(actor);
     if (!ctx.IsWritten(info, object)) {
         v3d_UtilMsgThrow(kActorNotGiven, info, actor->GetName(), v3d_CompGetTypeName(actor));
     }

@@ -52,13 +52,13 @@ using v3d_FrmObjPtr = v3d_CUtilPtr<v3d_CCompObj>;
 /// configured with.
 class v3d_CFrmCmd {
 public:
-    v3d_CFrmCmd(const char* text) noexcept : m_text(text != nullptr ? text : "") {}  // NOLINT: names are texts
-    v3d_CFrmCmd(const v3d_CUtilStr& text) noexcept : m_text(text.GetChars()) {}      // NOLINT: names are texts
+    v3d_CFrmCmd(const char* text) noexcept : m_text(text != nullptr ? text : "") {}  // names are texts
+    v3d_CFrmCmd(const v3d_CUtilStr& text) noexcept : m_text(text.GetChars()) {}      // names are texts
 
     const char* GetChars() const noexcept { return m_text; }
     std::string_view View() const noexcept { return m_text; }
     bool IsEmpty() const noexcept { return *m_text == 0; }
-    operator const char*() const noexcept { return m_text; }  // NOLINT: for messages and C-style callers
+    operator const char*() const noexcept { return m_text; }  // for messages and C-style callers
 
     bool operator==(const char* other) const noexcept {
         return std::strcmp(m_text, other != nullptr ? other : "") == 0;

@@ -4,6 +4,7 @@
 
 #include "frm/actor/cmd_table.h"
 #include "frm/actor/config.h"
+#include "game/base/singletons.h"
 #include "game/world/save_game.h"
 
 namespace {
@@ -11,23 +12,26 @@ namespace {
 constexpr std::string_view kRootName = "root";
 
 // Dump lines of every engine are padded to one width, which only grows.
-int g_dumpWidth = 0;
+struct DumpWidth {
+    int width = 0;
+};
 
 v3d_CUtilStr PadToDumpWidth(const v3d_CUtilStr& text) {
-    if (text.GetLength() >= g_dumpWidth) {
-        g_dumpWidth = text.GetLength();
+    int& width = GameValue<DumpWidth>().width;
+    if (text.GetLength() >= width) {
+        width = text.GetLength();
         return text;
     }
     std::string_view view = text.View();
     std::string padded(view);
-    padded.resize(static_cast<std::size_t>(g_dumpWidth), ' ');
+    padded.resize(static_cast<std::size_t>(width), ' ');
     return v3d_CUtilStr(std::string_view(padded));
 }
 
 }  // namespace
 
 void zt_CModMetaStateEngine::ResetDumpWidth() noexcept {
-    g_dumpWidth = 0;
+    if (DumpWidth* dump = FindGameValue<DumpWidth>()) dump->width = 0;
 }
 
 void zt_CModMetaStateEngine::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {

@@ -15,6 +15,8 @@
 /// Without a meta-state engine (a name the scope does not know, reported there, or an actor of another
 /// kind, silently) the changer stays inactive and its steps change nothing. A state name the engine
 /// does not know is never set, but the timing goes on; so it does once the engine has died.
+/// Ownership: the changer holds its scope (counted) and only watches the engine (an eye), which the
+/// actor tree owns.
 ///
 /// The fractions come from one process-wide integer hash over a counter that starts at the calendar
 /// time in seconds, so that two runs blink differently; `SeedRandom` fixes it for tests.

@@ -18,6 +18,7 @@ inline constexpr const char* zt_AltBoneRigFormat = "zantor_bone_rig_runtime_1x0"
 
 /// Where the files come from, for the messages: info is argument 0, skelFile argument 1.
 struct zt_CAltBoneSkelSource {
+    /// Borrowed from the caller for the length of the read.
     v3d_CUtilMsgHandler* handler = nullptr;
     v3d_CUtilStr info;
     v3d_CUtilStr skelFile;

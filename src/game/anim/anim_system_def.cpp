@@ -186,6 +186,23 @@ v3d_CUtilPtr<zt_CAnimTransitionDef> zt_CAnimSystemDef::ReadTransition(v3d_CFrmAc
     return entry;
 }
 
+namespace {
+
+/// The speed-sync axis named ("x", "y", "z", any case) as 0 to 2, -1 for none; another name is
+/// reported and taken as x.
+int SpeedSyncAxis(const v3d_CFrmActor& owner, const v3d_CUtilStr& axis, const v3d_CUtilStr& axisInfo) {
+    const v3d_CUtilStr lowerAxis = Lower(axis);
+    if (lowerAxis.IsEmpty()) return -1;
+    constexpr const char* kAxes[] = {"x", "y", "z"};
+    for (int i = 0; i < 3; ++i) {
+        if (lowerAxis == kAxes[i]) return i;
+    }
+    owner.ReportError(kBadAxis, axisInfo, lowerAxis);
+    return 0;
+}
+
+}  // namespace
+
 void zt_CAnimSystemDef::ReadPackage(v3d_CFrmActor& owner, v3d_CUtilQlmChunk* chunk) {
     v3d_CUtilPtr<zt_CAnimPackageDef> package = new zt_CAnimPackageDef;
     v3d_CUtilArray<v3d_CUtilStr> stateNames;
@@ -211,17 +228,7 @@ void zt_CAnimSystemDef::ReadPackage(v3d_CFrmActor& owner, v3d_CUtilQlmChunk* chu
     cfg.Get("enter_conditions", enters).Get("exit_conditions", exits).Get("notify", notifies);
     cfg.Finish();
     if (m_keysOnly) {
-        for (const v3d_CUtilQlmChunkPtr& entry : enters) ReadTransition(owner, entry.Get(), "enter");
-        for (const v3d_CUtilQlmChunkPtr& entry : exits) ReadTransition(owner, entry.Get(), "exit");
-        for (const v3d_CUtilQlmChunkPtr& entry : notifies) {
-            v3d_CUtilQlmExtract each(owner.GetMsgHandler(), entry);
-            v3d_CUtilStr text;
-            float phase = 0;
-            each.Require("notif_cmd", text, v3d_CUtilStr()).Require("notif_phase", phase, 0.0f);
-            each.Require("notif_actor", text, v3d_CUtilStr());
-            each.ExtractField("notif_param", true);
-            each.Finish();
-        }
+        ReadPackageKeys(owner, enters, exits, notifies);
         return;
     }
 
@@ -242,24 +249,37 @@ void zt_CAnimSystemDef::ReadPackage(v3d_CFrmActor& owner, v3d_CUtilQlmChunk* chu
         if (package->modeGroup == -1) package->modeGroup = 1;
     }
 
-    const v3d_CUtilStr lowerAxis = Lower(axis);
-    if (lowerAxis == "x") {
-        package->speedSyncAxis = 0;
-    } else if (lowerAxis == "y") {
-        package->speedSyncAxis = 1;
-    } else if (lowerAxis == "z") {
-        package->speedSyncAxis = 2;
-    } else if (lowerAxis.IsEmpty()) {
-        package->speedSyncAxis = -1;
-    } else {
-        owner.ReportError(kBadAxis, axisInfo, lowerAxis);
-        package->speedSyncAxis = 0;
-    }
-
+    package->speedSyncAxis = SpeedSyncAxis(owner, axis, axisInfo);
     for (const v3d_CUtilQlmChunkPtr& entry : enters)
         package->enterTransitions.PushBack(ReadTransition(owner, entry.Get(), "enter"));
     for (const v3d_CUtilQlmChunkPtr& entry : exits)
         package->exitTransitions.PushBack(ReadTransition(owner, entry.Get(), "exit"));
+    ReadNotifications(owner, *package, notifies);
+
+    if (!groupOk || !directOk) return;
+    if (hasStateNames && !resolved && package->conExp.IsEmpty()) return;
+    package->state = kAnimInactive;
+    package->group = &GetGroups()->groups[package->groupIdx];
+    packages.PushBack(package);
+}
+
+void zt_CAnimSystemDef::ReadPackageKeys(v3d_CFrmActor& owner, const v3d_CUtilQlmChunkArray& enters,
+                                        const v3d_CUtilQlmChunkArray& exits, const v3d_CUtilQlmChunkArray& notifies) {
+    for (const v3d_CUtilQlmChunkPtr& entry : enters) ReadTransition(owner, entry.Get(), "enter");
+    for (const v3d_CUtilQlmChunkPtr& entry : exits) ReadTransition(owner, entry.Get(), "exit");
+    for (const v3d_CUtilQlmChunkPtr& entry : notifies) {
+        v3d_CUtilQlmExtract each(owner.GetMsgHandler(), entry);
+        v3d_CUtilStr text;
+        float phase = 0;
+        each.Require("notif_cmd", text, v3d_CUtilStr()).Require("notif_phase", phase, 0.0f);
+        each.Require("notif_actor", text, v3d_CUtilStr());
+        each.ExtractField("notif_param", true);
+        each.Finish();
+    }
+}
+
+void zt_CAnimSystemDef::ReadNotifications(v3d_CFrmActor& owner, zt_CAnimPackageDef& package,
+                                          const v3d_CUtilQlmChunkArray& notifies) {
     v3d_CUtilSet<v3d_CUtilStr>* pool = owner.GetEnv() != nullptr ? &owner.GetEnv()->GetStrPool() : nullptr;
     v3d_CUtilQlmExtract each;
     for (const v3d_CUtilQlmChunkPtr& entry : notifies) {
@@ -280,9 +300,9 @@ void zt_CAnimSystemDef::ReadPackage(v3d_CFrmActor& owner, v3d_CUtilQlmChunk* chu
         note->value = CreateTypeConv(param.Get(), pool);
         note->target = target;
         note->sender = &owner;
-        package->notifications.PushBack(note);
+        package.notifications.PushBack(note);
     }
-    if (notifies.IsEmpty() && !package->looped) {
+    if (notifies.IsEmpty() && !package.looped) {
         if (v3d_CFrmActor* target =
                 v3d_FrmFindActorReq(scope.Get(), v3d_CUtilStr(kDefaultNotifyInfo), "avatar_metastate")) {
             v3d_CUtilPtr<zt_CAnimSegmentSubTargetDef> note = new zt_CAnimSegmentSubTargetDef;
@@ -291,13 +311,7 @@ void zt_CAnimSystemDef::ReadPackage(v3d_CFrmActor& owner, v3d_CUtilQlmChunk* chu
             note->value = new zt_CUtilTypeConvStr(v3d_CUtilStr("idle"));
             note->target = target;
             note->sender = &owner;
-            package->notifications.PushBack(note);
+            package.notifications.PushBack(note);
         }
     }
-
-    if (!groupOk || !directOk) return;
-    if (hasStateNames && !resolved && package->conExp.IsEmpty()) return;
-    package->state = kAnimInactive;
-    package->group = &GetGroups()->groups[package->groupIdx];
-    packages.PushBack(package);
 }

@@ -184,6 +184,11 @@ public:
 
 private:
     void ReadPackage(v3d_CFrmActor& owner, v3d_CUtilQlmChunk* chunk);
+    /// Only the keys of a package's transitions and notifications, for the list of keys.
+    void ReadPackageKeys(v3d_CFrmActor& owner, const v3d_CUtilQlmChunkArray& enters,
+                         const v3d_CUtilQlmChunkArray& exits, const v3d_CUtilQlmChunkArray& notifies);
+    /// The notifications of a package, or the default one of an unlooped package that names none.
+    void ReadNotifications(v3d_CFrmActor& owner, zt_CAnimPackageDef& package, const v3d_CUtilQlmChunkArray& notifies);
     v3d_CUtilPtr<zt_CAnimTransitionDef> ReadTransition(v3d_CFrmActor& owner, v3d_CUtilQlmChunk* chunk,
                                                        const char* prefix);
     /// Appends the known states' indices; true when any was appended.

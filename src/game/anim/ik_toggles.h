@@ -7,6 +7,8 @@
 ///
 /// Each toggle reports the new setting as information to the actor's handler. Nothing but the toggle
 /// reads the physics-collision flag. `ResetIkToggles` switches both on again, for tests and a new run.
+/// Ownership: the physics collider holds the engine state its "state" actor answers (counted) from
+/// set-up until it goes.
 #pragma once
 
 #include "eng/interf/eng_state.h"

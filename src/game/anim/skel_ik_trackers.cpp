@@ -217,55 +217,48 @@ void zt_CSkelIKTrackers::ResetAll() {
     m_leftHand->Reset();
 }
 
-void zt_CSkelIKTrackers::FootGoal(const zt_SIKStepInput& in, const zt_CAnimIK* anim, zt_IKChain legType,
-                                  zt_IKChain footType, const zt_SAnimChannelState& channel,
-                                  zt_CFootAnimIKTracker& entry) {
-    using namespace zt_IKChainQuery;
-    const zt_CAnimIKChain* leg = anim != nullptr ? anim->GetChain(legType) : nullptr;
-    const zt_CAnimIKChain* foot = anim != nullptr ? anim->GetChain(footType) : nullptr;
-    if (leg == nullptr || foot == nullptr) {
-        entry.goal = {};
-        entry.valid = false;
-        return;
-    }
-    const float p = channel.phase;
-    const auto legRecords = leg->GetRecords();
-    const auto footRecords = foot->GetRecords();
-    const zt_CAnimIKPhase& legLanding = legRecords[static_cast<std::size_t>(Landing(*leg, p))];
-    const zt_CAnimIKPhase& legLift = legRecords[static_cast<std::size_t>(LiftOff(*leg, p))];
-    const zt_CAnimIKPhase& footLanding = footRecords[static_cast<std::size_t>(Landing(*foot, p))];
-    const zt_CAnimIKPhase& footLift = footRecords[static_cast<std::size_t>(LiftOff(*foot, p))];
-    const int state = FootState(*leg, *foot, p);
+namespace {
 
-    // Where in the character's frame the foot goes: ahead of the landing point while it swings, along
-    // the step while planted, behind the lift-off point while it lifts.
-    const Vec3 start = legLanding.limb.t;
-    const Vec3 end = footLift.limb.t;
+/// Where in the character's frame the foot goes: ahead of the landing point while it swings, along
+/// the step while planted, behind the lift-off point while it lifts.
+Vec3 StepPoint(const zt_SIKStepInput& in, const zt_CAnimIKChain& leg, const zt_SAnimChannelState& channel, int state,
+               const Vec3& start, const Vec3& end) {
+    using namespace zt_IKChainQuery;
+    const float p = channel.phase;
     auto perPhase = [&](float span) { return channel.velocity < 0.000001f ? 0.0f : span / channel.velocity; };
     Vec3 point;
     if (state == 1) {
-        point = start + in.velocity * perPhase(TimeToNextPlant(*leg, p));
+        point = start + in.velocity * perPhase(TimeToNextPlant(leg, p));
     } else if (state == 4) {
-        point = end - in.velocity * perPhase(ElapsedTime(*leg, p));
+        point = end - in.velocity * perPhase(ElapsedTime(leg, p));
     } else {
-        point = start + (end - start) * Progress(*leg, p);
+        point = start + (end - start) * Progress(leg, p);
     }
     if (!point.IsFinite()) point = {0, 0, 0};
-    const Vec3 goalVector = in.rotation.Mul(point);
+    return point;
+}
 
-    zt_CAnimIKFootGoal goal{in.world, 0, 0};
+/// The step in the world, cut short by a wall in its way.
+Vec3 WallLimitedMove(const zt_SIKStepInput& in, const Vec3& goalVector) {
     float distance = 0;
     Vec3 normal{0, 0, 0};
-    Vec3 move = goalVector;
     const Vec3 above = in.world.t + Vec3{0, 0, 1.0f};
     if (in.probe != nullptr &&
         in.probe->Cast(above, above + goalVector, kIKWallProbeMask, in.boxPosId, distance, normal) &&
         !FloorLike(normal)) {
         const float length = goalVector.GetLength();
-        move = length > 0 ? goalVector * (distance / length) : Vec3{0, 0, 0};
+        return length > 0 ? goalVector * (distance / length) : Vec3{0, 0, 0};
     }
-    goal.world.t = goal.world.t + move;
+    return goalVector;
+}
 
+/// The goal set on the ground below it, turned to the stance, held off a wall ahead and tilted to the
+/// ground's slope.
+void FitToSurroundings(const zt_SIKStepInput& in, const zt_CAnimIKPhase& legLanding, const zt_CAnimIKPhase& footLanding,
+                       zt_CAnimIKFootGoal& goal) {
+    using namespace zt_IKChainQuery;
+    float distance = 0;
+    Vec3 normal{0, 0, 0};
     bool groundHit = false;
     Vec3 groundNormal{0, 0, 1};
     const Vec3 top = goal.world.t + Vec3{0, 0, 1.0f};
@@ -292,14 +285,12 @@ void zt_CSkelIKTrackers::FootGoal(const zt_SIKStepInput& in, const zt_CAnimIK* a
         }
         goal.ground = std::clamp(in.world.t.z + legLanding.limb.t.z - goal.world.t.z, -1.0f, 1.0f);
     }
+}
 
-    if (state == 3 || state == 4) {
-        float raise = Height(legLift) - Height(footLift);
-        if (state == 3) raise *= SpanFraction(*foot, p);
-        goal.world.t.z += raise;
-    }
-
-    // Planted throughout the cycle: the foot never lifts, so it takes the ground at once.
+/// The ground and contact offsets faded by speed and eased from the last frame's; whether the foot is
+/// planted throughout the cycle (it never lifts, so it takes the ground at once).
+bool EaseOffsets(const zt_SIKStepInput& in, std::span<const zt_CAnimIKPhase> legRecords,
+                 const zt_CFootAnimIKTracker& entry, zt_CAnimIKFootGoal& goal) {
     bool locked = true;
     for (const zt_CAnimIKPhase& r : legRecords) locked = locked && r.weight >= 0.99f;
     if (!locked) {
@@ -312,6 +303,41 @@ void zt_CSkelIKTrackers::FootGoal(const zt_SIKStepInput& in, const zt_CAnimIK* a
         goal.ground = entry.goal.ground + (goal.ground - entry.goal.ground) * f;
         goal.contact = entry.goal.contact + (goal.contact - entry.goal.contact) * f;
     }
+    return locked;
+}
+
+}  // namespace
+
+void zt_CSkelIKTrackers::FootGoal(const zt_SIKStepInput& in, const zt_CAnimIK* anim, zt_IKChain legType,
+                                  zt_IKChain footType, const zt_SAnimChannelState& channel,
+                                  zt_CFootAnimIKTracker& entry) {
+    using namespace zt_IKChainQuery;
+    const zt_CAnimIKChain* leg = anim != nullptr ? anim->GetChain(legType) : nullptr;
+    const zt_CAnimIKChain* foot = anim != nullptr ? anim->GetChain(footType) : nullptr;
+    if (leg == nullptr || foot == nullptr) {
+        entry.goal = {};
+        entry.valid = false;
+        return;
+    }
+    const float p = channel.phase;
+    const auto legRecords = leg->GetRecords();
+    const auto footRecords = foot->GetRecords();
+    const zt_CAnimIKPhase& legLanding = legRecords[static_cast<std::size_t>(Landing(*leg, p))];
+    const zt_CAnimIKPhase& legLift = legRecords[static_cast<std::size_t>(LiftOff(*leg, p))];
+    const zt_CAnimIKPhase& footLanding = footRecords[static_cast<std::size_t>(Landing(*foot, p))];
+    const zt_CAnimIKPhase& footLift = footRecords[static_cast<std::size_t>(LiftOff(*foot, p))];
+    const int state = FootState(*leg, *foot, p);
+
+    const Vec3 goalVector = in.rotation.Mul(StepPoint(in, *leg, channel, state, legLanding.limb.t, footLift.limb.t));
+    zt_CAnimIKFootGoal goal{in.world, 0, 0};
+    goal.world.t = goal.world.t + WallLimitedMove(in, goalVector);
+    FitToSurroundings(in, legLanding, footLanding, goal);
+    if (state == 3 || state == 4) {
+        float raise = Height(legLift) - Height(footLift);
+        if (state == 3) raise *= SpanFraction(*foot, p);
+        goal.world.t.z += raise;
+    }
+    const bool locked = EaseOffsets(in, legRecords, entry, goal);
 
     zt_SFootGoalRecord& record = entry.goal;
     record.prevWeight = record.weight;

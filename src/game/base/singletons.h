@@ -12,6 +12,10 @@
 /// later singleton, which may use the earlier, goes first. The shell's regular shutdown calls it
 /// whatever program runs, while the actor tree and the drivers still exist, so that the next start in
 /// the process makes its singletons afresh; tests call it between cases. Main thread only.
+///
+/// `GameValue<T>()` keeps a plain state record of one part of the game (a table, a cache, a set of
+/// handles) in the same way: made on first use, destroyed at its place in the release, made afresh by
+/// the next use. Borrow the reference for the length of a call only.
 #pragma once
 
 #include "util/base/eye.h"
@@ -40,3 +44,23 @@ private:
     static inline v3d_CUtilEye<T> s_live;
     static inline v3d_CUtilPtr<T> s_hold;
 };
+
+/// The holder that makes a plain record `T` a game singleton; `T` is usually a type of its file's own.
+template <class T>
+class GameValueHolder final : public v3d_CUtilPtrBase, public v3d_CUtilEyeBase {
+public:
+    T value{};
+};
+
+/// The live record `T`, made as `T{}` when none lives.
+template <class T>
+T& GameValue() {
+    return GameSingleton<GameValueHolder<T>>::Get()->value;
+}
+
+/// The live record `T`, or null when none lives (for clean-up that must not make one).
+template <class T>
+T* FindGameValue() noexcept {
+    GameValueHolder<T>* holder = GameSingleton<GameValueHolder<T>>::Find();
+    return holder != nullptr ? &holder->value : nullptr;
+}

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "game/base/singletons.h"
 #include "game/gui/font_mgr.h"
 #include "game/gui/gui_ports.h"
 
@@ -26,9 +27,16 @@ void PaintIfTextured(Tex& image, float frameTime) {
 
 }  // namespace
 
+namespace {
+
+struct MobileDevice {
+    v3d_CUtilPtr<v3d_CEngTex> texture;
+};
+
+}  // namespace
+
 v3d_CUtilPtr<v3d_CEngTex>& MobileDeviceTexture() noexcept {
-    static v3d_CUtilPtr<v3d_CEngTex> texture;
-    return texture;
+    return GameValue<MobileDevice>().texture;
 }
 
 // ---- GfxButton ----------------------------------------------------------------------------------

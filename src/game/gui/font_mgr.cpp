@@ -5,6 +5,7 @@
 #include "comp/core/res_mgr.h"
 #include "frm/actor/config.h"
 #include "frm/actor/env.h"
+#include "game/base/singletons.h"
 #include "game/gui/gui_ports.h"
 #include "game/gui/text_database.h"
 #include "util/quilm/load_store.h"
@@ -25,8 +26,7 @@ struct FontTables {
 };
 
 FontTables& Tables() {
-    static FontTables tables;
-    return tables;
+    return GameValue<FontTables>();
 }
 
 int HexDigit(char c) noexcept {

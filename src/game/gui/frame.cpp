@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/base/globals.h"
+#include "game/base/singletons.h"
 #include "game/gui/font_mgr.h"
 #include "game/gui/gui_ports.h"
 
@@ -20,9 +21,12 @@ constexpr const char* kSecondSetNames[Frame::kPieceCount + 1] = {
     "art/gui/textures/final_gui/gui_backgrnd_box02.png",
 };
 
+struct SecondSetTextures {
+    std::array<v3d_CUtilPtr<v3d_CEngTex>, Frame::kPieceCount + 1> textures;
+};
+
 std::array<v3d_CUtilPtr<v3d_CEngTex>, Frame::kPieceCount + 1>& SecondSet() {
-    static std::array<v3d_CUtilPtr<v3d_CEngTex>, Frame::kPieceCount + 1> textures;
-    return textures;
+    return GameValue<SecondSetTextures>().textures;
 }
 
 v3d_CUtilPtr<Tex> MakePiece(Widget* frame) {
@@ -34,7 +38,8 @@ v3d_CUtilPtr<Tex> MakePiece(Widget* frame) {
 }  // namespace
 
 void ReleaseFrameSecondSet() noexcept {
-    for (auto& texture : SecondSet()) texture.Reset();
+    if (SecondSetTextures* set = FindGameValue<SecondSetTextures>())
+        for (auto& texture : set->textures) texture.Reset();
 }
 
 // ---- Frame --------------------------------------------------------------------------------------

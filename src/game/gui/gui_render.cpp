@@ -18,6 +18,7 @@
 #include "frm/actor/info_collect.h"
 #include "game/action/fsm.h"
 #include "game/action/fsm_actors.h"
+#include "game/base/actor_paths.h"
 #include "game/base/globals.h"
 #include "game/base/hooks.h"
 #include "game/base/singletons.h"
@@ -218,7 +219,7 @@ void StepFaders(float dt) {
 void DrawFocusMarker() {
     Shared& s = Held();
     if (!s.focusMarker) return;
-    auto* fsm = dynamic_cast<zt_CModFSM*>(Actor_FindByPath("/client/play_fsm", s.scope.Get()));
+    auto* fsm = dynamic_cast<zt_CModFSM*>(Actor_FindByPath(GameActorPath::kPlayFsm, s.scope.Get()));
     if (fsm == nullptr || fsm->GetFSM().GetCurrentName() != v3d_CUtilStr("focus")) return;
     GuiRenderState& gs = StateValues();
     gs.refWidth = 1.0f;
@@ -514,8 +515,8 @@ void GUIRender_ResolveStates() {
 
 void GUIRender_UpdateAspectRatio() {
     Shared& s = Held();
-    if (!s.worldViewport) s.worldViewport = Actor_FindByPath("viewport_world", s.scope.Get());
-    if (!s.displayViewport) s.displayViewport = Actor_FindByPath("viewport_display", s.scope.Get());
+    if (!s.worldViewport) s.worldViewport = Actor_FindByPath(GameActorPath::kWorldViewport, s.scope.Get());
+    if (!s.displayViewport) s.displayViewport = Actor_FindByPath(GameActorPath::kDisplayViewport, s.scope.Get());
     GuiGfx_SetWorldViewport(s.worldViewport.Get());
     if (!s.worldViewport || !s.displayViewport) return;
     const int setting = Globals().prefs.aspect;

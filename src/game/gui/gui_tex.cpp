@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "game/base/singletons.h"
 #include "game/gui/button.h"
 #include "game/gui/frame.h"
 #include "game/gui/gui_ports.h"
@@ -63,9 +64,16 @@ constexpr std::string_view kSharedNames[kSharedTexCount] = {
     "art/gui/textures/xbox_dpad.png",
 };
 
+struct SharedTextures {
+    std::array<v3d_CUtilPtr<v3d_CEngTex>, kSharedTexCount> textures;
+};
+
+struct ButtonColors {
+    std::uint32_t focus = 0xFFFFFFFFu;
+};
+
 std::array<v3d_CUtilPtr<v3d_CEngTex>, kSharedTexCount>& Shared() {
-    static std::array<v3d_CUtilPtr<v3d_CEngTex>, kSharedTexCount> textures;
-    return textures;
+    return GameValue<SharedTextures>().textures;
 }
 
 }  // namespace
@@ -120,18 +128,20 @@ void LoadSharedTextures() {
 
 v3d_CEngTex* GetSharedTex(SharedTex which) noexcept {
     const int i = static_cast<int>(which);
-    return i >= 0 && i < kSharedTexCount ? Shared()[static_cast<std::size_t>(i)].Get() : nullptr;
+    const SharedTextures* shared = FindGameValue<SharedTextures>();
+    if (shared == nullptr || i < 0 || i >= kSharedTexCount) return nullptr;
+    return shared->textures[static_cast<std::size_t>(i)].Get();
 }
 
 void ReleaseSharedTextures() noexcept {
-    for (auto& texture : Shared()) texture.Reset();
+    if (SharedTextures* shared = FindGameValue<SharedTextures>())
+        for (auto& texture : shared->textures) texture.Reset();
     ReleaseFrameSecondSet();
     MobileDeviceTexture().Reset();
 }
 
 std::uint32_t& ButtonFocusColor() noexcept {
-    static std::uint32_t color = 0xFFFFFFFFu;
-    return color;
+    return GameValue<ButtonColors>().focus;
 }
 
 }  // namespace gui

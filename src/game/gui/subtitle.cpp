@@ -2,6 +2,7 @@
 
 #include "frm/actor/cmd_table.h"
 #include "frm/actor/config.h"
+#include "game/base/singletons.h"
 #include "game/gui/font_mgr.h"
 #include "game/gui/gui_render.h"
 
@@ -11,9 +12,13 @@ constexpr float kKeptAtMost = 0.01f;
 constexpr int kDrawPriority = 39000;
 constexpr int kRestPriority = 39002;
 
+/// Borrowed: the subtitle clears it when it goes.
+struct RecordedSubtitle {
+    Subtitle* current = nullptr;
+};
+
 Subtitle*& Recorded() {
-    static Subtitle* current = nullptr;
-    return current;
+    return GameValue<RecordedSubtitle>().current;
 }
 
 /// 0xRRGGBBAA as the label's ARGB.

@@ -7,6 +7,7 @@
 #include "frm/actor/config.h"
 #include "frm/actor/env.h"
 #include "game/base/ports.h"
+#include "game/base/singletons.h"
 #include "game/world/identity.h"
 
 namespace {
@@ -31,8 +32,7 @@ struct TextState {
 };
 
 TextState& State() {
-    static TextState state;
-    return state;
+    return GameValue<TextState>();
 }
 
 /// The game's text port over the database's functions.

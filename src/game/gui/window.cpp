@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/base/singletons.h"
 #include "game/gui/gui_ports.h"
 #include "game/gui/gui_render.h"
 #include "game/input/mouse_cursor.h"
@@ -10,9 +11,12 @@ namespace gui {
 
 namespace {
 
+struct KeyboardFocus {
+    v3d_CUtilEye<Widget> widget;
+};
+
 v3d_CUtilEye<Widget>& FocusRef() {
-    static v3d_CUtilEye<Widget> focus;
-    return focus;
+    return GameValue<KeyboardFocus>().widget;
 }
 
 constexpr bool IsNavigation(std::string_view command) noexcept {

@@ -3,6 +3,7 @@
 #include <array>
 #include <optional>
 
+#include "game/base/singletons.h"
 #include "platform/key_names.h"
 
 namespace {
@@ -25,9 +26,12 @@ static_assert(kRowCount == 59);
 constexpr const char* kNoName = "[?]";
 
 /// The display names, by row; empty until first used.
+struct KeyNameTable {
+    std::optional<std::array<v3d_CUtilStr, kRowCount>> names;
+};
+
 std::optional<std::array<v3d_CUtilStr, kRowCount>>& Table() {
-    static std::optional<std::array<v3d_CUtilStr, kRowCount>> table;
-    return table;
+    return GameValue<KeyNameTable>().names;
 }
 
 char32_t UpperCodePoint(char32_t c) {

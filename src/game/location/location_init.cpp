@@ -10,9 +10,11 @@
 #include "frm/actor/config.h"
 #include "frm/actor/env.h"
 #include "frm/eng/render/extra_passes.h"
+#include "game/base/actor_paths.h"
 #include "game/base/globals.h"
 #include "game/base/hooks.h"
 #include "game/base/ports.h"
+#include "game/base/singletons.h"
 #include "game/render/paint_quad.h"
 #include "game/render/speed_trail.h"
 #include "game/sound/ambient_sound.h"
@@ -32,8 +34,6 @@
 
 namespace {
 
-constexpr const char* kStateWorld = "/client/state_world";
-constexpr const char* kPerformOutput = "/client/perform_output";
 constexpr int kTransfFloats = 7;
 constexpr int kVoiceSlots = 4;
 
@@ -45,8 +45,7 @@ struct Preloads {
 };
 
 Preloads& CurrentPreloads() {
-    static Preloads preloads;
-    return preloads;
+    return GameValue<Preloads>();
 }
 
 std::vector<v3d_CUtilStr> SortedUnique(const v3d_CUtilArray<v3d_CUtilStr>& values) {
@@ -115,7 +114,7 @@ void LocationInit::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
     const Config config = ReadConfig(cfg);
 
     const v3d_CUtilPtr<v3d_CEngState> state =
-        v3d_ModEngObjStateOf(*this, cfg.GetInfo(), Actor_FindByPath(kStateWorld, scope));
+        v3d_ModEngObjStateOf(*this, cfg.GetInfo(), Actor_FindByPath(GameActorPath::kStateWorld, scope));
     if (!state) return;
 
     SetUpSoundLevels(config);
@@ -331,7 +330,7 @@ void LocationInit::call(V3D_FRM_SLOT_PARAMS()) {
         {"init_done",
          [](LocationInit& self, v3d_FrmCaller) {
              LoadingScreen().Hide();
-             const v3d_CFrmActorHold output(Actor_FindByPath(kPerformOutput, self.m_scope.Get()));
+             const v3d_CFrmActorHold output(Actor_FindByPath(GameActorPath::kPerformOutput, self.m_scope.Get()));
              if (output) output->call(self.GetName(), &self, "activate");
          }},
     };

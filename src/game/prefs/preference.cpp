@@ -5,8 +5,10 @@
 #include "frm/actor/actor_path.h"
 #include "frm/actor/cmd_table.h"
 #include "frm/actor/config.h"
+#include "game/base/actor_paths.h"
 #include "game/base/globals.h"
 #include "game/base/hooks.h"
+#include "game/base/report_watch.h"
 #include "game/base/singletons.h"
 #include "game/gui/text_database.h"
 #include "game/input/cmd_converter.h"
@@ -29,7 +31,6 @@ struct PreferenceFields {
 
 namespace {
 
-constexpr const char* kSaveGameManagerPath = "/client/savegame_manager";
 constexpr int kWriteCache = 8192;
 /// Quilm text, plain ASCII.
 constexpr int kTextFormat = 1;
@@ -140,35 +141,6 @@ bool WriteTextFile(v3d_CUtilMsgHandler* handler, const v3d_CUtilStr& info, const
     file->Close();
     return open;
 }
-
-/// Passes every report on to the given handler (if any) and learns whether one was an error.
-class ErrorWatch final : public v3d_CUtilMsgEval {
-public:
-    explicit ErrorWatch(v3d_CUtilMsgHandler* forward) : m_local(new v3d_CUtilMsgHandler), m_forward(forward) {
-        Attach(m_local.Get());
-    }
-    v3d_CUtilMsgHandler* Handler() const noexcept { return m_local.Get(); }
-    bool Failed() const noexcept { return m_failed; }
-
-    void Flush() override {}
-    void Idle() override {}
-    void Info(const v3d_CUtilMsg& msg) override {
-        if (m_forward) m_forward->Info(msg);
-    }
-    void Error(const v3d_CUtilMsg& msg) override {
-        m_failed = true;
-        if (m_forward) m_forward->Error(msg);
-    }
-    void Fatal(const v3d_CUtilMsg& msg) override { Error(msg); }
-    bool Poll(std::uint32_t) override { return false; }
-    bool Probe(std::uint32_t) override { return false; }
-    bool HasErrors() override { return m_failed; }
-
-private:
-    v3d_CUtilPtr<v3d_CUtilMsgHandler> m_local;
-    v3d_CUtilPtr<v3d_CUtilMsgHandler> m_forward;
-    bool m_failed = false;
-};
 
 int IndexOf(std::span<const v3d_CUtilStr> list, const v3d_CUtilStr& code, int previous) {
     for (std::size_t i = 0; i < list.size(); ++i)
@@ -291,7 +263,7 @@ void Preference::SelectLanguages() {
 }
 
 bool Preference::Load(v3d_CUtilStream& stream) {
-    ErrorWatch watch(GetMsgHandler());
+    ReportWatch watch(GetMsgHandler());
     const v3d_CUtilQlmChunkPtr chunk = v3d_UtilQlmLoadChunk(watch.Handler(), kFileName, &stream, true);
     if (!chunk || watch.Failed()) return false;
     // The words of the variables' identities are part of the variables: a damaged table damages the file.
@@ -349,7 +321,7 @@ bool Preference::SaveFile() {
 }
 
 void Preference::CheckDiskSpace() {
-    auto* manager = dynamic_cast<SaveGameManager*>(Actor_FindByPath(kSaveGameManagerPath, m_scope.Get()));
+    auto* manager = dynamic_cast<SaveGameManager*>(Actor_FindByPath(GameActorPath::kSaveGameManager, m_scope.Get()));
     if (manager == nullptr) return;
     const int files = manager->HasLastSave() ? 1 : 2;
     if (!manager->HasFreeDiskSpace(files)) Globals().frontEnd.FrontEndRequest = FrontEndCode::OpenFreeSpaceScreen;
@@ -439,7 +411,8 @@ void Preference::callStr(V3D_FRM_SLOT_PARAMS(, const v3d_CUtilStr& param)) {
         {"set_menu_level_name",
          [](Self& self, v3d_FrmCaller, const v3d_CUtilStr& name) {
              self.m_vars.SetString("menu_level_name", name);
-             auto* manager = dynamic_cast<SaveGameManager*>(Actor_FindByPath(kSaveGameManagerPath, self.m_scope.Get()));
+             auto* manager =
+                 dynamic_cast<SaveGameManager*>(Actor_FindByPath(GameActorPath::kSaveGameManager, self.m_scope.Get()));
              if (manager != nullptr)
                  manager->ShowMessage(kMenuLevelText, kMenuLevelMessageSeconds, kMenuLevelMessageSeconds);
              self.RequestSave();

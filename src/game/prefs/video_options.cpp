@@ -9,6 +9,7 @@
 #include "eng/interf/access_gfx.h"
 #include "frm/actor/actor_path.h"
 #include "frm/eng/render/tex_static.h"
+#include "game/base/actor_paths.h"
 #include "game/base/globals.h"
 #include "game/gui/font.h"
 #include "game/gui/font_mgr.h"
@@ -18,7 +19,6 @@
 
 namespace {
 
-constexpr const char* kGfxEngPath = "/client/io/gfx/gfxeng";
 constexpr int kLeastWidth = 640;
 constexpr int kLeastHeight = 480;
 constexpr int kModeDepth = 32;
@@ -109,7 +109,7 @@ void ReloadStillTextures(v3d_CEngAccessGfxInt& access) {
 
 std::span<const v3d_CDrvGfxEnumEntry> Preference::GetDisplayModes() {
     if (!m_modes.empty()) return m_modes;
-    auto* gfx = dynamic_cast<v3d_CModIoGfxEng*>(Actor_FindByPath(kGfxEngPath, m_scope.Get()));
+    auto* gfx = dynamic_cast<v3d_CModIoGfxEng*>(Actor_FindByPath(GameActorPath::kGfxEng, m_scope.Get()));
     if (gfx != nullptr) m_modes = PrefsRules::UsableModes(gfx->GetFullscreenModes());
     return m_modes;
 }

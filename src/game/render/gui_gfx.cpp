@@ -12,50 +12,38 @@
 
 namespace {
 
-v3d_CUtilPtr<v3d_CEngGfxEnv>& Held() {
-    static v3d_CUtilPtr<v3d_CEngGfxEnv> env;
-    return env;
-}
+struct Held {
+    v3d_CUtilPtr<v3d_CEngGfxEnv> env;
+    v3d_CUtilEye<v3d_CFrmActor> viewport;
+};
 
-v3d_CUtilEye<v3d_CFrmActor>& Viewport() {
-    static v3d_CUtilEye<v3d_CFrmActor> viewport;
-    return viewport;
-}
-
-// The singletons' release runs each entry once: a later set-up adds it again.
-bool s_releaseListed = false;
-
-void Release() {
-    s_releaseListed = false;
-    Held().Reset();
-    Viewport() = nullptr;
+v3d_CEngGfxEnv* HeldEnv() noexcept {
+    const Held* held = FindGameValue<Held>();
+    return held != nullptr ? held->env.Get() : nullptr;
 }
 
 }  // namespace
 
 void GuiGfx_Set(v3d_CEngGfxEnv* env) {
-    if (env != nullptr && !s_releaseListed) {
-        AddGameSingletonRelease(&Release);
-        s_releaseListed = true;
-    }
-    Held() = env;
+    if (env != nullptr || FindGameValue<Held>() != nullptr) GameValue<Held>().env = env;
 }
 
 v3d_CEngGfxEnv* GuiGfx_GetEnv() noexcept {
-    return Held().Get();
+    return HeldEnv();
 }
 
 v3d_CDrvGfxEng* GuiGfx_GetDriver() noexcept {
-    v3d_CEngGfxEnv* env = Held().Get();
+    v3d_CEngGfxEnv* env = HeldEnv();
     return env != nullptr ? env->gfxEng.Get() : nullptr;
 }
 
 void GuiGfx_SetWorldViewport(v3d_CFrmActor* viewport) {
-    Viewport() = viewport;
+    GameValue<Held>().viewport = viewport;
 }
 
 v3d_CFrmActor* GuiGfx_GetWorldViewport() noexcept {
-    return Viewport().Get();
+    const Held* held = FindGameValue<Held>();
+    return held != nullptr ? held->viewport.Get() : nullptr;
 }
 
 int GuiGfx_CreateUnitQuad(v3d_CDrvGfxEng& gfx, const char* name, GuiQuadTexture texture) {

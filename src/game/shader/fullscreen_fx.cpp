@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "game/base/singletons.h"
+
 namespace {
 
 struct Table {
@@ -23,8 +25,7 @@ struct Collector {
 };
 
 Collector& Held() {
-    static Collector collector;
-    return collector;
+    return GameValue<Collector>();
 }
 
 }  // namespace

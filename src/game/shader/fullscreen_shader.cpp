@@ -192,228 +192,300 @@ v3d_EngPerformValue ShaderZantorFullscreenJob::Perform(const v3d_CEngRenderPass&
     return nullptr;
 }
 
-void ShaderZantorFullscreenJob::Compose(v3d_CEngRenderJobCtx& ctx) {
-    v3d_CDrvGfxEng& gfx = *ctx.gfx;
-    v3d_CUtilMemStack& stack = *ctx.memStack;
-    const v3d_CEngViewRec& view = *ctx.view;
-    const ScreenEffectParams& e = Globals().effects;
-    const ShaderZantorFullscreenData& d = m_inst.GetData();
-    const std::uint32_t frame = FullscreenFx_FrameNumber();
+/// One frame's composition of the effect over the scene's render targets, stage by stage. The slots
+/// `Tex` takes are the job's: 0 the scene, then the two working targets.
+class ShaderZantorFullscreenJob::Composer {
+public:
+    Composer(ShaderZantorFullscreenJob& job, v3d_CEngRenderJobCtx& ctx)
+        : m_job(job),
+          m_ctx(ctx),
+          m_gfx(*ctx.gfx),
+          m_stack(*ctx.memStack),
+          m_view(*ctx.view),
+          m_e(Globals().effects),
+          m_d(job.m_inst.GetData()),
+          m_frame(FullscreenFx_FrameNumber()) {}
 
-    // 1. Targets, transforms and the full quad.
-    int iw = 0, ih = 0;
-    RenderTarget_GetScreenSize(iw, ih);
-    const float w = static_cast<float>(std::max(iw, 1)), h = static_cast<float>(std::max(ih, 1));
-    const bool distort = e.distortionLevel > 0 && !d.chipWorkaround;
-    m_slots[1] = 1;
-    m_slots[2] = distort ? 0 : 2;
-    m_slots[0] = distort ? 2 : 0;
-    gfx.ResetTransf(v3d_DrvGfxTransf::Projection, 0);
-    gfx.ResetTransf(v3d_DrvGfxTransf::View, 0);
-    // Texture coordinates map texel centres onto pixel centres as they are: the device puts pixel
-    // centres where a quad over the target samples texel centres, so no half-texel shift is added
-    // (one would move every stage's picture by half a texel, and blur it).
-    const v3d_CEngModelMesh* full = Quad(stack, -1, -1, 1, 1, 0, 1, 0, 1);
-    const v3d_CEngModelMesh* composite = d.chipWorkaround ? Quad(stack, -(1 + 6 / w), -(1 + 6 / h), 1, 1, -0.5f / w,
-                                                                 1 + 0.5f / w, -0.5f / h, 1 + 0.5f / h)
-                                                          : full;
-
-    const auto tex = [&](int slot) { return RenderTarget_Get(m_slots[slot]); };
-    const auto push = [&](int slot) { ctx.frameTextures.PushBack(stack, tex(slot)); };
-    const auto pop = [&](int n) { ctx.frameTextures.Resize(stack, std::max(0, ctx.frameTextures.GetCount() - n)); };
-    const auto into = [&](int slot) {
-        const v3d_CDrvGfxTexTarget target{tex(slot)->GetFixedTexId(), -1, -1};
-        gfx.BeginTarget(iw, ih, {&target, 1});
-    };
-    const auto clearColour = [&] { gfx.Clear({0, 0, 0, 0}, v3d_DrvGfxClearKeep, int(v3d_DrvGfxClearKeep)); };
-    const auto constants = [&](std::initializer_list<Vec4> values) {
-        v3d_CUtilMemStackArray<Vec4>& params = m_job->params.vectors;
-        params.Resize(stack, static_cast<int>(values.size()));
-        int i = 0;
-        for (const Vec4& v : values) params[i++] = v;
-    };
-    const auto paint = [&](int variant, int pass, const v3d_CEngModelMesh* mesh) {
-        if (v3d_CEngUtilPaintVariantInst* v = m_inst.GetVariant(variant)) v->SetupPass(pass, m_job, mesh, nullptr);
-    };
-    const auto passes = [&](int variant) {
-        v3d_CEngUtilPaintVariantInst* v = m_inst.GetVariant(variant);
-        return v != nullptr ? v->GetPassCount() : 0;
-    };
-    const auto sceneView = [&] {
-        gfx.SetDepthRange(view.viewportMin.z, view.viewportMax.z);
-        gfx.SetTransf(v3d_DrvGfxTransf::Projection, 0, view.proj);
-    };
-    const auto performJobs = [&](std::span<const FullscreenFxEntry> jobs) {
-        for (const FullscreenFxEntry& job : jobs) {
-            if (job.frame != frame || job.job == nullptr || job.renderJob == nullptr) continue;
-            for (int k = 0; k < job.passCount; ++k) job.job->Perform({0, job.renderJob, job.job}, nullptr);
-        }
-        EngUtil_SwitchJobCtx(ctx);
-    };
-
-    // 2. Glow sources drawn into the scene.
-    if (e.glowGeometryFactor > 0 || e.streakGeometryFactor > 0) {
-        FullscreenFx_ResetState(gfx, false);
-        if (!FullscreenFx_GlowJobs().empty()) {
-            sceneView();
-            performJobs(FullscreenFx_GlowJobs());
-            gfx.ResetTransf(v3d_DrvGfxTransf::View, 0);
-            gfx.ResetTransf(v3d_DrvGfxTransf::Projection, 0);
-        }
+    void Run() {
+        PrepareTargets();
+        DrawGlowSources();
+        FinishScene();
+        if (m_distort) Distort();
+        m_t1 = (m_source + 1) % 3;
+        m_t2 = (m_source + 2) % 3;
+        ExtractSources();
+        Seed();
+        Blur();
+        CompositeOnScreen(MergeStreaks());
+        FullscreenFx_ClearJobs();
     }
-    // 3. The scene finished.
-    const v3d_CDrvGfxTexTarget sceneTarget{tex(0)->GetFixedTexId(), -1, -1};
-    if (m_sceneCopied)
-        gfx.CopyTargetToTex(sceneTarget);
-    else
-        gfx.EndTargetAlt();
-    int s = 0;
 
-    // 4. Distortion: the displacement drawn into A, then the scene displaced into B.
-    if (distort) {
-        push(0);
-        if (!m_sceneCopied) into(1);
-        clearColour();
-        sceneView();
-        performJobs(FullscreenFx_DistortJobs());
-        gfx.SetCullMode(v3d_DrvGfxCull::None);
-        gfx.SetDepthTest(false);
-        gfx.ResetTransf(v3d_DrvGfxTransf::Projection, 0);
-        gfx.ResetTransf(v3d_DrvGfxTransf::View, 0);
-        gfx.ResetTex(0);
-        gfx.SetBlend(static_cast<v3d_DrvGfxBlend>(8), v3d_DrvGfxBlend::Zero);  // dest_col, zero
-        gfx.SetMaterialColor({0.498f, 0.498f, 0.498f, 1.0f});
-        if (const int batch = UnitQuad_GetBatch()) gfx.Paint(nullptr, batch);
-        gfx.SetDepthTest(true);
-        if (m_sceneCopied)
-            gfx.CopyTargetToTex({tex(1)->GetFixedTexId(), -1, -1});
+private:
+    /// The targets' slots, the transforms and the full quad.
+    void PrepareTargets() {
+        RenderTarget_GetScreenSize(m_iw, m_ih);
+        m_w = static_cast<float>(std::max(m_iw, 1));
+        m_h = static_cast<float>(std::max(m_ih, 1));
+        m_uw = 1 / m_w;
+        m_vh = 1 / m_h;
+        m_distort = m_e.distortionLevel > 0 && !m_d.chipWorkaround;
+        m_job.m_slots[1] = 1;
+        m_job.m_slots[2] = m_distort ? 0 : 2;
+        m_job.m_slots[0] = m_distort ? 2 : 0;
+        m_gfx.ResetTransf(v3d_DrvGfxTransf::Projection, 0);
+        m_gfx.ResetTransf(v3d_DrvGfxTransf::View, 0);
+        // Texture coordinates map texel centres onto pixel centres as they are: the device puts pixel
+        // centres where a quad over the target samples texel centres, so no half-texel shift is added
+        // (one would move every stage's picture by half a texel, and blur it).
+        m_full = Quad(m_stack, -1, -1, 1, 1, 0, 1, 0, 1);
+        const float w = m_w, h = m_h;
+        m_composite = m_d.chipWorkaround ? Quad(m_stack, -(1 + 6 / w), -(1 + 6 / h), 1, 1, -0.5f / w, 1 + 0.5f / w,
+                                                -0.5f / h, 1 + 0.5f / h)
+                                         : m_full;
+    }
+
+    /// The glow sources drawn into the scene.
+    void DrawGlowSources() {
+        if (!(m_e.glowGeometryFactor > 0 || m_e.streakGeometryFactor > 0)) return;
+        FullscreenFx_ResetState(m_gfx, false);
+        if (FullscreenFx_GlowJobs().empty()) return;
+        SceneView();
+        PerformJobs(FullscreenFx_GlowJobs());
+        m_gfx.ResetTransf(v3d_DrvGfxTransf::View, 0);
+        m_gfx.ResetTransf(v3d_DrvGfxTransf::Projection, 0);
+    }
+
+    /// The scene finished: copied out of the screen, or its target ended.
+    void FinishScene() {
+        const v3d_CDrvGfxTexTarget sceneTarget{Tex(0)->GetFixedTexId(), -1, -1};
+        if (m_job.m_sceneCopied)
+            m_gfx.CopyTargetToTex(sceneTarget);
         else
-            gfx.EndTarget();
-        pop(1);
-        push(1);
-        push(0);
-        into(2);
-        for (int i = 0; i < passes(kFullscreenDistort); ++i) paint(kFullscreenDistort, i, full);
-        gfx.EndTarget();
-        pop(2);
-        s = 2;
+            m_gfx.EndTargetAlt();
     }
 
-    // 5. The slots of the effects.
-    const int t1 = (s + 1) % 3, t2 = (s + 2) % 3;
-    const float uw = 1 / w, vh = 1 / h, hw = 0, hh = 0;
+    /// The displacement drawn into A, then the scene displaced into B, which becomes the source.
+    void Distort() {
+        Push(0);
+        if (!m_job.m_sceneCopied) Into(1);
+        ClearColour();
+        SceneView();
+        PerformJobs(FullscreenFx_DistortJobs());
+        m_gfx.SetCullMode(v3d_DrvGfxCull::None);
+        m_gfx.SetDepthTest(false);
+        m_gfx.ResetTransf(v3d_DrvGfxTransf::Projection, 0);
+        m_gfx.ResetTransf(v3d_DrvGfxTransf::View, 0);
+        m_gfx.ResetTex(0);
+        m_gfx.SetBlend(static_cast<v3d_DrvGfxBlend>(8), v3d_DrvGfxBlend::Zero);  // dest_col, zero
+        m_gfx.SetMaterialColor({0.498f, 0.498f, 0.498f, 1.0f});
+        if (const int batch = UnitQuad_GetBatch()) m_gfx.Paint(nullptr, batch);
+        m_gfx.SetDepthTest(true);
+        if (m_job.m_sceneCopied)
+            m_gfx.CopyTargetToTex({Tex(1)->GetFixedTexId(), -1, -1});
+        else
+            m_gfx.EndTarget();
+        Pop(1);
+        Push(1);
+        Push(0);
+        Into(2);
+        for (int i = 0; i < Passes(kFullscreenDistort); ++i) Paint(kFullscreenDistort, i, m_full);
+        m_gfx.EndTarget();
+        Pop(2);
+        m_source = 2;
+    }
 
-    // 6. Extraction of the glow (right quadrant) and the streak source (left quadrant) into t1.
-    push(s);
-    into(t1);
-    clearColour();
-    constants({{e.glowScreenFactor, e.glowScreenFactor, e.glowScreenFactor, e.glowScreenFactor},
-               {e.glowGeometryFactor, e.glowGeometryFactor, e.glowGeometryFactor, e.glowGeometryFactor}});
-    if (passes(kFullscreenGlow) > 0 && e.glowLevel > 0)
-        paint(kFullscreenGlow, 0, RegionQuad(stack, 0, 0, 1, 1, 0, 1, 1, 0));
-    constants({{e.streakScreenFactor, e.streakScreenFactor, e.streakScreenFactor, e.streakScreenFactor},
-               {e.streakGeometryFactor, e.streakGeometryFactor, e.streakGeometryFactor, e.streakGeometryFactor}});
-    if (passes(kFullscreenStreak) > 0 && e.streakLevel > 0)
-        paint(kFullscreenStreak, 0, RegionQuad(stack, -1, 0, 0, 1, 0, 1, 1, 0));
-    gfx.EndTarget();
-    pop(1);
+    /// The glow (right quadrant) and the streak source (left quadrant) extracted into t1.
+    void ExtractSources() {
+        const ScreenEffectParams& e = m_e;
+        Push(m_source);
+        Into(m_t1);
+        ClearColour();
+        Constants({{e.glowScreenFactor, e.glowScreenFactor, e.glowScreenFactor, e.glowScreenFactor},
+                   {e.glowGeometryFactor, e.glowGeometryFactor, e.glowGeometryFactor, e.glowGeometryFactor}});
+        if (Passes(kFullscreenGlow) > 0 && e.glowLevel > 0)
+            Paint(kFullscreenGlow, 0, RegionQuad(m_stack, 0, 0, 1, 1, 0, 1, 1, 0));
+        Constants({{e.streakScreenFactor, e.streakScreenFactor, e.streakScreenFactor, e.streakScreenFactor},
+                   {e.streakGeometryFactor, e.streakGeometryFactor, e.streakGeometryFactor, e.streakGeometryFactor}});
+        if (Passes(kFullscreenStreak) > 0 && e.streakLevel > 0)
+            Paint(kFullscreenStreak, 0, RegionQuad(m_stack, -1, 0, 0, 1, 0, 1, 1, 0));
+        m_gfx.EndTarget();
+        Pop(1);
+    }
 
-    // 7. Seeds into t2: the glow in the centre, the streak source in each corner, at a quarter size.
-    push(t1);
-    into(t2);
-    clearColour();
-    if (passes(kFullscreenComposite) > 0) {
-        if (e.glowLevel > 0)
-            paint(kFullscreenComposite, 0,
-                  RegionFrame(stack, 0.25f, -0.25f, 2 * vh - 0.25f, 0.25f - 2 * uw, 0.25f, 0.5f + uw, 1 - uw, 0.5f - vh,
-                              vh));
-        if (e.streakLevel > 0) {
-            const float sx0[4] = {-1, 0.5f, 0.5f, -1},
-                        sx1[4] = {-0.5f - 2 * uw, 1 - 2 * uw, 1 - 2 * uw, -0.5f - 2 * uw};
-            const float sy0[4] = {0.5f + 2 * vh, 0.5f + 2 * vh, 2 * vh - 1, 2 * vh - 1}, sy1[4] = {1, 1, -0.5f, -0.5f};
-            for (int j = 0; j < 4; ++j)
-                paint(kFullscreenComposite, 0,
-                      RegionQuad(stack, sx0[j], sy0[j], sx1[j], sy1[j], uw, 0.5f - uw, 0.5f - vh, vh));
+    /// The seeds into t2: the glow in the centre, the streak source in each corner, at a quarter size.
+    void Seed() {
+        const float uw = m_uw, vh = m_vh;
+        Push(m_t1);
+        Into(m_t2);
+        ClearColour();
+        if (Passes(kFullscreenComposite) > 0) {
+            if (m_e.glowLevel > 0)
+                Paint(kFullscreenComposite, 0,
+                      RegionFrame(m_stack, 0.25f, -0.25f, 2 * vh - 0.25f, 0.25f - 2 * uw, 0.25f, 0.5f + uw, 1 - uw,
+                                  0.5f - vh, vh));
+            if (m_e.streakLevel > 0) {
+                const float sx0[4] = {-1, 0.5f, 0.5f, -1},
+                            sx1[4] = {-0.5f - 2 * uw, 1 - 2 * uw, 1 - 2 * uw, -0.5f - 2 * uw};
+                const float sy0[4] = {0.5f + 2 * vh, 0.5f + 2 * vh, 2 * vh - 1, 2 * vh - 1},
+                            sy1[4] = {1, 1, -0.5f, -0.5f};
+                for (int j = 0; j < 4; ++j)
+                    Paint(kFullscreenComposite, 0,
+                          RegionQuad(m_stack, sx0[j], sy0[j], sx1[j], sy1[j], uw, 0.5f - uw, 0.5f - vh, vh));
+            }
+        }
+        m_gfx.EndTarget();
+        Pop(1);
+    }
+
+    /// The blur iterations between t1 and t2.
+    void Blur() {
+        if (Passes(kFullscreenComposite) <= 1) return;
+        const int n = std::max(m_job.m_glowIterations, m_job.m_streakIterations);
+        for (int i = 0; i < n; ++i) {
+            Push(PingPong(i + 1));
+            Into(PingPong(i));
+            if (i == 0) ClearColour();
+            if (i < m_job.m_glowIterations && m_e.glowLevel > 0) BlurGlow(i);
+            if (i < m_job.m_streakIterations && m_e.streakLevel > 0) BlurStreaks(i);
+            m_gfx.EndTarget();
+            Pop(1);
         }
     }
-    gfx.EndTarget();
-    pop(1);
 
-    // 8. Blur iterations between t1 and t2.
-    const int p[2] = {t1, t2};
-    if (passes(kFullscreenComposite) > 1) {
-        const int n = std::max(m_glowIterations, m_streakIterations);
+    void BlurGlow(int i) {
+        const float w = m_w, h = m_h;
+        const float dd = static_cast<float>(i) + 0.5f;
+        float k = m_e.glowIntensity * 0.25f;
+        if (i == m_job.m_glowIterations - 1) k *= m_e.glowLevel;
+        Constants({{dd / w, dd / h, 0, k}, {dd / w, -dd / h, 0, k}, {-dd / w, -dd / h, 0, k}, {-dd / w, dd / h, 0, k}});
+        Paint(kFullscreenComposite, 1,
+              RegionFrame(m_stack, 0.25f, -0.25f, -0.25f, 0.25f, 0.25f, 0.375f + kHalfTexelU, 0.625f + kHalfTexelU,
+                          0.625f + kHalfTexelV, 0.375f + kHalfTexelV));
+    }
+
+    void BlurStreaks(int i) {
         // The corner regions of the four streak directions: top-left, top-right, bottom-right, bottom-left.
+        const float hw = kHalfTexelU, hh = kHalfTexelV;
         const float cx0[4] = {-1, 0.5f, 0.5f, -1}, cy0[4] = {0.5f, 0.5f, -1, -1};
         const float cu0[4] = {hw, 0.75f + hw, 0.75f + hw, hw}, cv0[4] = {0.25f + hh, 0.25f + hh, 1 + hh, 1 + hh};
-        for (int i = 0; i < n; ++i) {
-            push(p[(i + 1) % 2]);
-            into(p[i % 2]);
-            if (i == 0) clearColour();
-            if (i < m_glowIterations && e.glowLevel > 0) {
-                const float dd = static_cast<float>(i) + 0.5f;
-                float k = e.glowIntensity * 0.25f;
-                if (i == m_glowIterations - 1) k *= e.glowLevel;
-                constants({{dd / w, dd / h, 0, k},
-                           {dd / w, -dd / h, 0, k},
-                           {-dd / w, -dd / h, 0, k},
-                           {-dd / w, dd / h, 0, k}});
-                paint(kFullscreenComposite, 1,
-                      RegionFrame(stack, 0.25f, -0.25f, -0.25f, 0.25f, 0.25f, 0.375f + hw, 0.625f + hw, 0.625f + hh,
-                                  0.375f + hh));
+        const float r = std::pow(4.0f, static_cast<float>(i));
+        for (int j = 0; j < 4; ++j) {
+            const float ux = std::cos(m_job.m_angles[j]) / m_w, uy = std::sin(m_job.m_angles[j]) / m_h;
+            Vec4 taps[4];
+            for (int m = 0; m < 4; ++m) {
+                const float fm = static_cast<float>(m);
+                taps[m] = {0.5f * ux + fm * r * ux, 0.5f * uy + fm * r * uy, 0, std::pow(m_e.streakWeight, fm * r)};
             }
-            if (i < m_streakIterations && e.streakLevel > 0) {
-                const float r = std::pow(4.0f, static_cast<float>(i));
-                for (int j = 0; j < 4; ++j) {
-                    const float ux = std::cos(m_angles[j]) / w, uy = std::sin(m_angles[j]) / h;
-                    Vec4 taps[4];
-                    for (int m = 0; m < 4; ++m) {
-                        const float fm = static_cast<float>(m);
-                        taps[m] = {0.5f * ux + fm * r * ux, 0.5f * uy + fm * r * uy, 0,
-                                   std::pow(e.streakWeight, fm * r)};
-                    }
-                    constants({taps[0], taps[1], taps[2], taps[3]});
-                    paint(kFullscreenComposite, 1,
-                          RegionQuad(stack, cx0[j], cy0[j], cx0[j] + 0.5f, cy0[j] + 0.5f, cu0[j], cu0[j] + 0.25f,
-                                     cv0[j], cv0[j] - 0.25f));
-                }
-            }
-            gfx.EndTarget();
-            pop(1);
+            Constants({taps[0], taps[1], taps[2], taps[3]});
+            Paint(kFullscreenComposite, 1,
+                  RegionQuad(m_stack, cx0[j], cy0[j], cx0[j] + 0.5f, cy0[j] + 0.5f, cu0[j], cu0[j] + 0.25f, cv0[j],
+                             cv0[j] - 0.25f));
         }
     }
 
-    // 9. The four streak directions merged into the top-left corner region.
-    int streakResult = t1;
-    if (m_streakIterations > 0 && e.streakLevel > 0) {
-        push(p[(m_streakIterations + 1) % 2]);
-        const int target = p[m_streakIterations % 2];
-        const v3d_CDrvGfxTexTarget merge{RenderTarget_Get(m_slots[target])->GetFixedTexId(), -1, -1};
-        gfx.BeginTarget(iw, ih, {&merge, 1});
-        const float k = e.streakIntensity * e.streakLevel;
-        constants({{0, 0, 0, k}, {0.75f, 0, 0, k}, {0.75f, 0.75f, 0, k}, {0, 0.75f, 0, k}});
-        paint(kFullscreenComposite, 1, RegionQuad(stack, -1, 0.5f, -0.5f, 1, hw, 0.25f + hw, 0.25f + hh, hh));
-        gfx.EndTarget();
-        pop(1);
-        streakResult = target;
+    /// The four streak directions merged into the top-left corner region; the slot that holds the
+    /// streaks.
+    int MergeStreaks() {
+        const int iterations = m_job.m_streakIterations;
+        if (!(iterations > 0 && m_e.streakLevel > 0)) return m_t1;
+        Push(PingPong(iterations + 1));
+        const int target = PingPong(iterations);
+        const v3d_CDrvGfxTexTarget merge{RenderTarget_Get(m_job.m_slots[target])->GetFixedTexId(), -1, -1};
+        m_gfx.BeginTarget(m_iw, m_ih, {&merge, 1});
+        const float k = m_e.streakIntensity * m_e.streakLevel;
+        const float hw = kHalfTexelU, hh = kHalfTexelV;
+        Constants({{0, 0, 0, k}, {0.75f, 0, 0, k}, {0.75f, 0.75f, 0, k}, {0, 0.75f, 0, k}});
+        Paint(kFullscreenComposite, 1, RegionQuad(m_stack, -1, 0.5f, -0.5f, 1, hw, 0.25f + hw, 0.25f + hh, hh));
+        m_gfx.EndTarget();
+        Pop(1);
+        return target;
     }
 
-    // 10. The composite on the screen.
-    push(s);
-    push(streakResult);
-    push(p[(m_glowIterations + 1) % 2]);
-    gfx.UpdateClientSize(0);
-    if (passes(kFullscreenComposite) > 2) {
-        constants({{e.saturationColor[0], e.saturationColor[1], e.saturationColor[2], e.saturationLevel},
-                   {0.5f, 0.5f, 0.5f, e.contrastLevel},
-                   {0, 0, 0, e.screenLevel}});
-        paint(kFullscreenComposite, 2, composite);
+    /// The composite on the screen, and the scene's view back for what draws after.
+    void CompositeOnScreen(int streakResult) {
+        const ScreenEffectParams& e = m_e;
+        Push(m_source);
+        Push(streakResult);
+        Push(PingPong(m_job.m_glowIterations + 1));
+        m_gfx.UpdateClientSize(0);
+        if (Passes(kFullscreenComposite) > 2) {
+            Constants({{e.saturationColor[0], e.saturationColor[1], e.saturationColor[2], e.saturationLevel},
+                       {0.5f, 0.5f, 0.5f, e.contrastLevel},
+                       {0, 0, 0, e.screenLevel}});
+            Paint(kFullscreenComposite, 2, m_composite);
+        }
+        Pop(3);
+        m_gfx.SetDepthTest(true);
+        m_gfx.SetDepthRange(m_view.viewportMin.z, m_view.viewportMax.z);
+        m_gfx.SetTransf(v3d_DrvGfxTransf::Projection, 0, m_view.proj);
     }
-    pop(3);
-    gfx.SetDepthTest(true);
-    gfx.SetDepthRange(view.viewportMin.z, view.viewportMax.z);
-    gfx.SetTransf(v3d_DrvGfxTransf::Projection, 0, view.proj);
-    FullscreenFx_ClearJobs();
+
+    /// t1 for even counts, t2 for odd: the blur's two targets in turn.
+    int PingPong(int i) const { return i % 2 == 0 ? m_t1 : m_t2; }
+
+    v3d_CEngUtilGivenTexChanGfx* Tex(int slot) const { return RenderTarget_Get(m_job.m_slots[slot]); }
+    void Push(int slot) { m_ctx.frameTextures.PushBack(m_stack, Tex(slot)); }
+    void Pop(int n) { m_ctx.frameTextures.Resize(m_stack, std::max(0, m_ctx.frameTextures.GetCount() - n)); }
+    void Into(int slot) {
+        const v3d_CDrvGfxTexTarget target{Tex(slot)->GetFixedTexId(), -1, -1};
+        m_gfx.BeginTarget(m_iw, m_ih, {&target, 1});
+    }
+    void ClearColour() { m_gfx.Clear({0, 0, 0, 0}, v3d_DrvGfxClearKeep, int(v3d_DrvGfxClearKeep)); }
+    void Constants(std::initializer_list<Vec4> values) {
+        v3d_CUtilMemStackArray<Vec4>& params = m_job.m_job->params.vectors;
+        params.Resize(m_stack, static_cast<int>(values.size()));
+        int i = 0;
+        for (const Vec4& v : values) params[i++] = v;
+    }
+    void Paint(int variant, int pass, const v3d_CEngModelMesh* mesh) {
+        if (v3d_CEngUtilPaintVariantInst* v = m_job.m_inst.GetVariant(variant))
+            v->SetupPass(pass, m_job.m_job, mesh, nullptr);
+    }
+    int Passes(int variant) const {
+        v3d_CEngUtilPaintVariantInst* v = m_job.m_inst.GetVariant(variant);
+        return v != nullptr ? v->GetPassCount() : 0;
+    }
+    void SceneView() {
+        m_gfx.SetDepthRange(m_view.viewportMin.z, m_view.viewportMax.z);
+        m_gfx.SetTransf(v3d_DrvGfxTransf::Projection, 0, m_view.proj);
+    }
+    void PerformJobs(std::span<const FullscreenFxEntry> jobs) {
+        for (const FullscreenFxEntry& job : jobs) {
+            if (job.frame != m_frame || job.job == nullptr || job.renderJob == nullptr) continue;
+            for (int k = 0; k < job.passCount; ++k) job.job->Perform({0, job.renderJob, job.job}, nullptr);
+        }
+        EngUtil_SwitchJobCtx(m_ctx);
+    }
+
+    // No half-texel offset in the blur's regions (see `PrepareTargets`).
+    static constexpr float kHalfTexelU = 0;
+    static constexpr float kHalfTexelV = 0;
+
+    ShaderZantorFullscreenJob& m_job;
+    v3d_CEngRenderJobCtx& m_ctx;
+    v3d_CDrvGfxEng& m_gfx;
+    v3d_CUtilMemStack& m_stack;
+    const v3d_CEngViewRec& m_view;
+    const ScreenEffectParams& m_e;
+    const ShaderZantorFullscreenData& m_d;
+    const std::uint32_t m_frame;
+    int m_iw = 0;
+    int m_ih = 0;
+    float m_w = 1;
+    float m_h = 1;
+    float m_uw = 1;
+    float m_vh = 1;
+    bool m_distort = false;
+    const v3d_CEngModelMesh* m_full = nullptr;
+    const v3d_CEngModelMesh* m_composite = nullptr;
+    /// The slot of the picture the effects start from: the scene, or the displaced scene.
+    int m_source = 0;
+    int m_t1 = 1;
+    int m_t2 = 2;
+};
+
+void ShaderZantorFullscreenJob::Compose(v3d_CEngRenderJobCtx& ctx) {
+    Composer(*this, ctx).Run();
 }
 
 // ---- instance, graphics side, definition

@@ -67,6 +67,8 @@ public:
     int GetSlot(int index) const noexcept { return m_slots[index]; }
 
 private:
+    class Composer;
+
     void Compose(v3d_CEngRenderJobCtx& ctx);
 
     ShaderZantorFullscreenInst& m_inst;

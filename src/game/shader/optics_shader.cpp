@@ -12,6 +12,7 @@
 #include "frm/eng/render/render_list.h"
 #include "frm/eng/render/tex_pool.h"
 #include "game/base/globals.h"
+#include "game/base/singletons.h"
 #include "game/shader/fullscreen_shader.h"
 #include "game/shader/render_target.h"
 #include "game/shader/screen_rect.h"
@@ -25,7 +26,10 @@ using Vec3 = v3d_CUtilVec3<float>;
 using Vec4 = v3d_CUtilVec4<float>;
 using Mat4 = v3d_CUtilMat4x4<float>;
 
-std::uint32_t g_targetCounter = 0;
+/// Counts the targets chosen, for the alternation between the two screen targets.
+struct TargetCounter {
+    std::uint32_t next = 0;
+};
 
 v3d_CDrvGfxStream PointStream(const v3d_CEngModelMesh& mesh) {
     v3d_CDrvGfxStream s;
@@ -85,7 +89,7 @@ Mat4& Optics_SimpleRefractionMatrix() {
 }
 
 int Optics_PickTarget(bool texbem, bool chipWorkaround) {
-    const std::uint32_t k = g_targetCounter++;
+    const std::uint32_t k = GameValue<TargetCounter>().next++;
     if (texbem && chipWorkaround) return 3;
     int choice = 1 + static_cast<int>(k & 1u);
     if (choice == 2 && Globals().effects.distortionLevel > 0 && !chipWorkaround) choice = 0;
@@ -93,7 +97,7 @@ int Optics_PickTarget(bool texbem, bool chipWorkaround) {
 }
 
 void Optics_ResetTargetCounter(std::uint32_t value) {
-    g_targetCounter = value;
+    GameValue<TargetCounter>().next = value;
 }
 
 Mat4 Optics_PlaneScale(const Vec3& n, float d, float coeff) {
@@ -171,6 +175,120 @@ void ShaderZantorOpticsTexSizeJob::PerformLight(const v3d_CEngRenderPass& entry,
     if (m_child != nullptr) m_child->PerformLight(entry, litJob);
 }
 
+namespace {
+
+/// What one optics render works with: the job, its context, the surface's plane and the target size.
+struct OpticsPass {
+    v3d_CEngRenderJob& job;
+    v3d_CEngRenderJobCtx& ctx;
+    const ShaderZantorOpticsTexSizeData& data;
+    const v3d_CEngModelMesh& mesh;
+    Vec3 n;
+    float d;
+    bool chip;
+    int width;
+    int height;
+};
+
+/// The render target's texture id, 0 without one.
+int OpticsTargetTex(const OpticsPass& pass) {
+    v3d_CEngUtilGivenTexChanGfx* target = RenderTarget_Get(Optics_PickTarget(pass.data.texbem, pass.chip));
+    return target != nullptr ? target->GetFixedTexId() : 0;
+}
+
+/// A simple reflection or refraction: the whole view, mirrored or not, with the near plane on the
+/// surface, and the matrix from the surface into the texture kept for the surface's shader.
+void RenderSimple(const OpticsPass& pass) {
+    const v3d_CEngViewRec& view = *pass.ctx.view;
+    const Vec3& n = pass.n;
+    const float d = pass.d;
+    // Only from a view port's own render: a surface must never render itself into its own texture.
+    if (view.recursionLevel != 0) return;
+    auto* sub = ::new (pass.ctx.memStack->AllocItems<v3d_CEngViewRec>(1)) v3d_CEngViewRec(view);
+    const Vec4 viewerSide{n.x, n.y, n.z, d};
+    Vec4 kept{-n.x, -n.y, -n.z, -d};
+    if (pass.data.simpleReflection) {
+        sub->proj = view.proj.Mul(Optics_PlaneScale(n, d, -1));
+        sub->mirrored = true;
+        kept = viewerSide;
+    }
+    sub->proj = Optics_ObliqueNear(sub->proj, kept);
+    sub->recursionLevel = view.recursionLevel + 1;
+    sub->clipPlane = {};
+    sub->secondPlane = viewerSide;
+    sub->opticsAllowed = false;
+    sub->frustumTest = nullptr;
+    sub->nextWhenCoupled = sub->nextWhenUncoupled = false;
+    const int texId = OpticsTargetTex(pass);
+    if (texId == 0) return;
+    DrawIntoTarget(pass.ctx, pass.data, *sub, pass.width, pass.height, texId);
+    PushChannels(pass.job, *pass.ctx.memStack, texId, nullptr, pass.mesh);
+    Mat4 b = Mat4::Identity();
+    b.At(0, 0) = b.At(1, 1) = 0.5f;
+    b.At(0, 3) = b.At(1, 3) = 0.5f;
+    const v3d_CUtilTranslQuat<float> world{pass.job.transf.t, pass.job.transf.q};
+    const Mat4 m = b.Mul(view.proj).Mul(v3d_UtilMat4x4FromTranslQuat(world));
+    (pass.data.simpleReflection ? Optics_SimpleReflectionMatrix() : Optics_SimpleRefractionMatrix()) = m;
+    pass.ctx.gfx->UpdateClientSize(0);
+}
+
+/// The texture matrix of a mirror view narrowed to the surface's screen rectangle; unless the whole
+/// view port is used, the rectangle is snapped to the target's pixels and the sub-view's port moved
+/// with it.
+Mat4 MirrorTexMatrix(const OpticsPass& pass, const Mat4& narrowed, float x0, float y0, float x1, float y1,
+                     v3d_CEngViewRec& sub) {
+    const v3d_CEngViewRec& view = *pass.ctx.view;
+    Mat4 t = ShaderUtil_ClipToTexMatrix(narrowed);
+    if (!pass.data.useFullViewport && view.width > 0 && view.height > 0) {
+        const float w = static_cast<float>(pass.width), h = static_cast<float>(pass.height);
+        const float cx = (x0 + x1) / 2, cy = (y0 + y1) / 2, hx = (x1 - x0) / 2, hy = (y1 - y0) / 2;
+        const float rcx = ShaderUtil_Round(cx * w) / w, rcy = ShaderUtil_Round(cy * h) / h;
+        const float sx = hx / (0.5f * w / view.width), sy = hy / (0.5f * h / view.height);
+        const float tx = cx - sx * rcx, ty = cy - sy * rcy;
+        Mat4 f = Mat4::Identity();
+        f.At(0, 0) = sx;
+        f.At(0, 3) = tx;
+        f.At(1, 1) = sy;
+        f.At(1, 3) = ty;
+        t = f.Mul(t);
+        sub.viewportMin = {tx, ty, sub.viewportMin.z};
+        sub.viewportMax = {tx + sx, ty + sy, sub.viewportMax.z};
+    }
+    t = v3d_UtilMat4x4MulTranslQuat(t, pass.job.transf);
+    for (int r = 0; r < 4; ++r) t.At(r, 2) = 0;
+    return t;
+}
+
+/// A mirror: the view reflected in the surface's plane, narrowed to the surface's screen rectangle
+/// (enlarged as the data asks).
+void RenderMirror(const OpticsPass& pass) {
+    const v3d_CEngViewRec& view = *pass.ctx.view;
+    v3d_CEngAccessInt* access = EngUtil_JobCtxAccess(pass.ctx);
+    const int instPos = access != nullptr ? access->GetInstPos(pass.job.instId) : 0;
+    auto* sub = ::new (pass.ctx.memStack->AllocItems<v3d_CEngViewRec>(1)) v3d_CEngViewRec;
+    if (!Optics_SetupMirrorView(view, pass.n, pass.d, pass.data, instPos, *sub)) return;
+    Vec3 lower, upper;
+    if (!ShaderUtil_BoxScreenRect(pass.job, lower, upper)) return;
+    if (pass.data.enlarge > 1) {
+        const Vec3 c = (lower + upper) * 0.5f, h = (upper - lower) * (0.5f * pass.data.enlarge);
+        lower = {c.x - h.x, c.y - h.y, lower.z};
+        upper = {c.x + h.x, c.y + h.y, upper.z};
+    }
+    Mat4 narrowed = view.proj;
+    ShaderUtil_NarrowView(upper, lower, narrowed, *sub);
+    const float x0 = sub->viewportMin.x, y0 = sub->viewportMin.y;
+    const float x1 = sub->viewportMax.x, y1 = sub->viewportMax.y;
+    sub->viewportMin = {0, 0, view.viewportMin.z};
+    sub->viewportMax = {1, 1, view.viewportMax.z};
+    const Mat4 t = MirrorTexMatrix(pass, narrowed, x0, y0, x1, y1, *sub);
+    const int texId = OpticsTargetTex(pass);
+    if (texId == 0) return;
+    DrawIntoTarget(pass.ctx, pass.data, *sub, pass.width, pass.height, texId);
+    PushChannels(pass.job, *pass.ctx.memStack, texId, &t, pass.mesh);
+}
+
+}  // namespace
+
 v3d_EngPerformValue ShaderZantorOpticsTexSizeJob::Perform(const v3d_CEngRenderPass& entry, v3d_EngPerformValue value) {
     v3d_CEngRenderJob* job = entry.job;
     if (job == nullptr || job->jobCtx == nullptr) return value;
@@ -195,84 +313,11 @@ v3d_EngPerformValue ShaderZantorOpticsTexSizeJob::Perform(const v3d_CEngRenderPa
     else
         RenderTarget_GetScreenSize(width, height);
     if (width < 1 || height < 1) return value;
-    const v3d_CEngViewRec& view = *ctx.view;
-    v3d_CUtilMemStack& stack = *ctx.memStack;
-
-    if (data.simpleReflection || data.simpleRefraction) {
-        // Only from a view port's own render: a surface must never render itself into its own texture.
-        if (view.recursionLevel != 0) return value;
-        auto* sub = ::new (stack.AllocItems<v3d_CEngViewRec>(1)) v3d_CEngViewRec(view);
-        const Vec4 viewerSide{n.x, n.y, n.z, d};
-        Vec4 kept{-n.x, -n.y, -n.z, -d};
-        if (data.simpleReflection) {
-            sub->proj = view.proj.Mul(Optics_PlaneScale(n, d, -1));
-            sub->mirrored = true;
-            kept = viewerSide;
-        }
-        sub->proj = Optics_ObliqueNear(sub->proj, kept);
-        sub->recursionLevel = view.recursionLevel + 1;
-        sub->clipPlane = {};
-        sub->secondPlane = viewerSide;
-        sub->opticsAllowed = false;
-        sub->frustumTest = nullptr;
-        sub->nextWhenCoupled = sub->nextWhenUncoupled = false;
-        v3d_CEngUtilGivenTexChanGfx* target = RenderTarget_Get(Optics_PickTarget(data.texbem, chip));
-        const int texId = target != nullptr ? target->GetFixedTexId() : 0;
-        if (texId == 0) return value;
-        DrawIntoTarget(ctx, data, *sub, width, height, texId);
-        PushChannels(*job, stack, texId, nullptr, *mesh);
-        Mat4 b = Mat4::Identity();
-        b.At(0, 0) = b.At(1, 1) = 0.5f;
-        b.At(0, 3) = b.At(1, 3) = 0.5f;
-        const v3d_CUtilTranslQuat<float> world{job->transf.t, job->transf.q};
-        const Mat4 m = b.Mul(view.proj).Mul(v3d_UtilMat4x4FromTranslQuat(world));
-        (data.simpleReflection ? Optics_SimpleReflectionMatrix() : Optics_SimpleRefractionMatrix()) = m;
-        gfx.UpdateClientSize(0);
-        return value;
-    }
-
-    v3d_CEngAccessInt* access = EngUtil_JobCtxAccess(ctx);
-    const int instPos = access != nullptr ? access->GetInstPos(job->instId) : 0;
-    auto* sub = ::new (stack.AllocItems<v3d_CEngViewRec>(1)) v3d_CEngViewRec;
-    if (!Optics_SetupMirrorView(view, n, d, data, instPos, *sub)) return value;
-    Vec3 lower, upper;
-    if (!ShaderUtil_BoxScreenRect(*job, lower, upper)) return value;
-    if (data.enlarge > 1) {
-        const Vec3 c = (lower + upper) * 0.5f, h = (upper - lower) * (0.5f * data.enlarge);
-        lower = {c.x - h.x, c.y - h.y, lower.z};
-        upper = {c.x + h.x, c.y + h.y, upper.z};
-    }
-    Mat4 narrowed = view.proj;
-    ShaderUtil_NarrowView(upper, lower, narrowed, *sub);
-    const float x0 = sub->viewportMin.x, y0 = sub->viewportMin.y;
-    const float x1 = sub->viewportMax.x, y1 = sub->viewportMax.y;
-    sub->viewportMin = {0, 0, view.viewportMin.z};
-    sub->viewportMax = {1, 1, view.viewportMax.z};
-
-    Mat4 t = ShaderUtil_ClipToTexMatrix(narrowed);
-    if (!data.useFullViewport && view.width > 0 && view.height > 0) {
-        const float w = static_cast<float>(width), h = static_cast<float>(height);
-        const float cx = (x0 + x1) / 2, cy = (y0 + y1) / 2, hx = (x1 - x0) / 2, hy = (y1 - y0) / 2;
-        const float rcx = ShaderUtil_Round(cx * w) / w, rcy = ShaderUtil_Round(cy * h) / h;
-        const float sx = hx / (0.5f * w / view.width), sy = hy / (0.5f * h / view.height);
-        const float tx = cx - sx * rcx, ty = cy - sy * rcy;
-        Mat4 f = Mat4::Identity();
-        f.At(0, 0) = sx;
-        f.At(0, 3) = tx;
-        f.At(1, 1) = sy;
-        f.At(1, 3) = ty;
-        t = f.Mul(t);
-        sub->viewportMin = {tx, ty, sub->viewportMin.z};
-        sub->viewportMax = {tx + sx, ty + sy, sub->viewportMax.z};
-    }
-    t = v3d_UtilMat4x4MulTranslQuat(t, job->transf);
-    for (int r = 0; r < 4; ++r) t.At(r, 2) = 0;
-
-    v3d_CEngUtilGivenTexChanGfx* target = RenderTarget_Get(Optics_PickTarget(data.texbem, chip));
-    const int texId = target != nullptr ? target->GetFixedTexId() : 0;
-    if (texId == 0) return value;
-    DrawIntoTarget(ctx, data, *sub, width, height, texId);
-    PushChannels(*job, stack, texId, &t, *mesh);
+    const OpticsPass pass{*job, ctx, data, *mesh, n, d, chip, width, height};
+    if (data.simpleReflection || data.simpleRefraction)
+        RenderSimple(pass);
+    else
+        RenderMirror(pass);
     return value;
 }
 

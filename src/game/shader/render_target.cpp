@@ -1,6 +1,7 @@
 #include "game/shader/render_target.h"
 
 #include "drv/interf/gfx_eng.h"
+#include "game/base/singletons.h"
 #include "game/render/gui_gfx.h"
 
 namespace {
@@ -12,11 +13,15 @@ constexpr Prop kPow2Props = Prop::RenderTarget | Prop::Comp4;
 // Round each extent down, not up, where the device needs powers of two.
 constexpr int kRoundDown = 0x100;
 
-v3d_CUtilPtr<v3d_CEngUtilGivenTexChanGfx>* Table() {
-    static v3d_CUtilPtr<v3d_CEngUtilGivenTexChanGfx> table[kRenderTargetCount] = {
+/// The records of the targets, made with the game's singletons.
+struct Targets {
+    v3d_CUtilPtr<v3d_CEngUtilGivenTexChanGfx> table[kRenderTargetCount] = {
         new v3d_CEngUtilGivenTexChanGfx, new v3d_CEngUtilGivenTexChanGfx, new v3d_CEngUtilGivenTexChanGfx,
         new v3d_CEngUtilGivenTexChanGfx};
-    return table;
+};
+
+v3d_CUtilPtr<v3d_CEngUtilGivenTexChanGfx>* Table() {
+    return GameValue<Targets>().table;
 }
 
 void Adjusted(v3d_CDrvGfxEng& gfx, Prop props, int& width, int& height, int& depth) {

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <type_traits>
 
+#include "eng/interf/shader_table.h"
 #include "game/shader/basic_shader.h"
 #include "game/shader/fullscreen_shader.h"
 #include "game/shader/optics_shader.h"
@@ -15,27 +16,18 @@
 
 namespace {
 
-using MakeDef = v3d_CEngShaderDef* (*)(v3d_CEngShaderEnv*, const v3d_CUtilStr&, const v3d_CUtilStr&,
-                                       v3d_CEngShaderFactory*, v3d_CUtilQlmChunk*);
-
 template <class T>
-v3d_CEngShaderDef* Make(v3d_CEngShaderEnv* env, const v3d_CUtilStr& info, const v3d_CUtilStr& resBase,
-                        v3d_CEngShaderFactory* childFactory, v3d_CUtilQlmChunk* params) {
+v3d_CUtilPtr<v3d_CEngShaderDef> Make(const v3d_CEngShaderMakeArgs& a) {
     // Types that load resources of their own name them relative to the requester's resource base.
     if constexpr (std::is_constructible_v<T, v3d_CEngShaderEnv*, const v3d_CUtilStr&, const v3d_CUtilStr&,
                                           v3d_CUtilQlmChunk*>)
-        return new T(env, info, resBase, params);
+        return new T(a.env, a.info, a.resBase, a.params);
     else
-        return new T(env, info, childFactory, params);
+        return new T(a.env, a.info, a.childFactory, a.params);
 }
 
-struct TypeEntry {
-    std::string_view name;
-    MakeDef make;
-};
-
 // Shader files name the types by these texts: they never change.
-constexpr TypeEntry kTypes[] = {
+constexpr v3d_EngShaderTypeRow kTypes[] = {
     {"optics_tex_size", Make<ShaderZantorOpticsTexSizeDef>},
     {"basic", Make<ShaderZantorBasicDef>},
     {"partic", Make<ShaderZantorParticDef>},
@@ -56,22 +48,11 @@ void zt_CEngShaderCompFactory::CreateDef(v3d_CUtilPtr<v3d_CEngShaderDef>& result
                                          v3d_CEngShaderFactory* childFactory, const v3d_CUtilQlmChunk* params) {
     result = nullptr;
     if (!m_env) return;
-    // The extractor sorts the chunk's fields in place; the chunk is the caller's to lend for that.
-    auto* chunk = const_cast<v3d_CUtilQlmChunk*>(params);
-    for (const TypeEntry& type : kTypes) {
-        if (type.name == typeName.View()) {
-            result = type.make(m_env.Get(), info, resBase, childFactory, chunk);
-            return;
-        }
-    }
-    v3d_EngReportUnknownShader(m_env->GetMsgHandler(), info, typeName);
+    const v3d_CEngShaderMakeArgs args{m_env.Get(), info, resBase, childFactory, const_cast<v3d_CUtilQlmChunk*>(params)};
+    result = v3d_EngShaderTableCreate(kTypes, args, typeName);
 }
 
 std::span<const std::string_view> zt_CEngShaderCompFactory::GetTypeNames() const {
-    static constexpr auto kNames = [] {
-        std::array<std::string_view, std::size(kTypes)> names{};
-        for (std::size_t i = 0; i < names.size(); ++i) names[i] = kTypes[i].name;
-        return names;
-    }();
+    static constexpr auto kNames = v3d_EngShaderTableNames(kTypes);
     return kNames;
 }

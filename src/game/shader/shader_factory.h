@@ -1,6 +1,7 @@
 /// The shader factory of the game's module "eng_shader_zantor" (component "shaderfactory"): makes the
-/// definitions of the game's shader types from their parameter chunks. The types this build has, in
-/// the order their names are compared: "basic", "partic", "rect" and "fullscreen".
+/// definitions of the game's shader types from their parameter chunks. The seven types, in the order
+/// their names are compared and `GetTypeNames` lists them: "optics_tex_size", "basic", "partic",
+/// "rect", "shvol_simple", "fullscreen" and "underwater".
 ///
 /// The factory holds the shader environment (counted) that `SetEnv` hands it; every definition keeps
 /// what it needs of it. Failure: any other type name (also one that differs only in letter case) is

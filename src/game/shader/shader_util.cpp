@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "game/base/singletons.h"
+
 bool ShaderUtil_JobPlane(const v3d_CUtilTranslQuat<float>& transf, v3d_CUtilVec3<float>& normal, float& d) {
     const float x = transf.q.x, y = transf.q.y, z = transf.q.z, w = transf.q.w;
     v3d_CUtilVec3<float> n{2 * (x * z + w * y), 2 * (y * z - w * x), w * w - x * x - y * y + z * z};
@@ -44,8 +46,7 @@ float ShaderUtil_NextRandom(std::uint32_t& state) {
 }
 
 ShaderUtilOpticsMatrices& ShaderUtil_OpticsMatrices() {
-    static ShaderUtilOpticsMatrices matrices;
-    return matrices;
+    return GameValue<ShaderUtilOpticsMatrices>();
 }
 
 void ShaderUtil_ResetOpticsMatrices() {

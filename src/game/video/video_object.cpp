@@ -9,6 +9,7 @@
 #include "eng/interf/eng_state.h"
 #include "frm/actor/actor_path.h"
 #include "frm/actor/config.h"
+#include "game/base/actor_paths.h"
 #include "game/base/globals.h"
 #include "game/base/hooks.h"
 #include "game/base/ports.h"
@@ -26,7 +27,6 @@ using namespace platform::gpu;
 
 namespace {
 
-constexpr const char* kDisplayInstanceSet = "/client/display/instset_display";
 constexpr int kNvidiaVendor = 0x10DE;
 
 /// What every video object shares: the display's full-screen instances and the adapter's verdict.
@@ -65,11 +65,8 @@ int SurfaceTypeOf(IDirect3DSurface9& surface) {
 void Bink_CheckAdapter(v3d_CDrvGfxEng* driver) {
     VideoShared& s = Shared();
     s.adapterChecked = true;
-    auto* d3d = dynamic_cast<v3d_CDrvD3dGfxEng*>(driver);
-    if (d3d == nullptr || d3d->GetD3d() == nullptr) return;
-    D3DADAPTER_IDENTIFIER9 id{};
-    if (FAILED(d3d->GetD3d()->GetAdapterIdentifier(0, 0, &id))) return;
-    if (id.VendorId == kNvidiaVendor && !Globals().prefs.lowQualityVideo) s.lowResolution = true;
+    if (driver == nullptr) return;
+    if (driver->GetAdapterVendor() == kNvidiaVendor && !Globals().prefs.lowQualityVideo) s.lowResolution = true;
 }
 
 bool Bink_IsLowResolution() noexcept {
@@ -127,7 +124,7 @@ void BinkObject::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
     VideoShared& s = Shared();
     if (!s.adapterChecked && GuiGfx_GetDriver() != nullptr) Bink_CheckAdapter(GuiGfx_GetDriver());
     if (!s.border) {
-        if (v3d_CFrmActor* set = Actor_FindByPath(kDisplayInstanceSet, scope)) {
+        if (v3d_CFrmActor* set = Actor_FindByPath(GameActorPath::kDisplayInstanceSet, scope)) {
             const v3d_CUtilStr info("BinkObject");
             s.border = v3d_ModEngUtilSelectInstObj(info, this, set, "fmv_border").Get();
             s.plane = v3d_ModEngUtilSelectInstObj(info, this, set, "fmv_plane").Get();

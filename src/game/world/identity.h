@@ -20,7 +20,7 @@
 class Identity {
 public:
     constexpr Identity() noexcept = default;
-    constexpr Identity(int value) noexcept : m_value(value) {}  // NOLINT: an identity is an int
+    constexpr Identity(int value) noexcept : m_value(value) {}  // an identity is an int
 
     constexpr int Get() const noexcept { return m_value; }
     constexpr bool IsNull() const noexcept { return m_value < 0; }

@@ -3,13 +3,13 @@
 #include "frm/actor/actor_path.h"
 #include "frm/actor/cmd_table.h"
 #include "frm/actor/config.h"
+#include "game/base/actor_paths.h"
 #include "game/base/globals.h"
 #include "game/base/ports.h"
 #include "game/world/save_game.h"
 
 namespace {
 
-constexpr const char* kPerformOutput = "/client/perform_output";
 constexpr const char* kLevelField = "level";
 
 LocEnum WorldOf(const v3d_CUtilStr& text) {
@@ -113,7 +113,7 @@ void LevelManager::ActivateLevel(int index, bool delayed) {
         LoadingScreen().Init();
         globals.firstLevelActivation = false;
     } else {
-        const v3d_CFrmActorHold output(Actor_FindByPath(kPerformOutput, m_scope.Get()));
+        const v3d_CFrmActorHold output(Actor_FindByPath(GameActorPath::kPerformOutput, m_scope.Get()));
         if (output) output->call(GetName(), this, "deactivate");
         LoadingScreen().Show();
     }

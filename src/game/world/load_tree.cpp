@@ -8,6 +8,7 @@
 #include "frm/actor/cmd_table.h"
 #include "frm/actor/config.h"
 #include "frm/actor/env.h"
+#include "game/base/singletons.h"
 #include "game/world/location_model.h"
 #include "mod/engobj/actor_refs.h"
 #include "util/base/msg.h"
@@ -23,9 +24,13 @@ constexpr v3d_UtilMsgDef kTooDeep{"vorak_ext/mod/engobj/loadtree.too_deep",
 
 using Transf = v3d_CUtilTranslQuat<float>;
 
-std::vector<LoadTree*>& Listed() noexcept {
-    static std::vector<LoadTree*> trees;
-    return trees;
+/// Borrowed: each tree takes itself out when it goes.
+struct ListedTrees {
+    std::vector<LoadTree*> trees;
+};
+
+std::vector<LoadTree*>& Listed() {
+    return GameValue<ListedTrees>().trees;
 }
 
 std::string_view Cut(std::string_view name) {
@@ -44,7 +49,9 @@ LoadTree::~LoadTree() {
 }
 
 void LoadTree::Unlist() noexcept {
-    std::vector<LoadTree*>& trees = Listed();
+    ListedTrees* listed = FindGameValue<ListedTrees>();
+    if (listed == nullptr) return;
+    std::vector<LoadTree*>& trees = listed->trees;
     trees.erase(std::remove(trees.begin(), trees.end(), this), trees.end());
 }
 

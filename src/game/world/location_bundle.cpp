@@ -7,6 +7,7 @@
 #include "eng/interf/eng_state.h"
 #include "frm/actor/actor.h"
 #include "frm/actor/env.h"
+#include "game/base/singletons.h"
 #include "util/base/msg.h"
 #include "util/stream/byte_order.h"
 #include "util/stream/stream.h"
@@ -24,9 +25,8 @@ struct BundleState {
     std::vector<v3d_CUtilPtr<LocationVertexBuffer>> buffers;
 };
 
-BundleState& Bundle() noexcept {
-    static BundleState state;
-    return state;
+BundleState& Bundle() {
+    return GameValue<BundleState>();
 }
 
 /// The file's bytes with a running position; every read checks what is left.

@@ -9,6 +9,7 @@
 
 #include "eng/interf/model_tree.h"
 #include "eng/interf/phys_world.h"
+#include "game/base/singletons.h"
 #include "util/mem/mem_stack.h"
 #include "util/stream/byte_order.h"
 
@@ -20,9 +21,12 @@ using Vec4 = v3d_CUtilVec4<float>;
 using Usage = v3d_EngModelUsage;
 using Transf = v3d_CUtilTranslQuat<float>;
 
-v3d_CUtilPtr<LocationModelBlock>& CurrentBlock() noexcept {
-    static v3d_CUtilPtr<LocationModelBlock> block;
-    return block;
+struct CurrentModelBlock {
+    v3d_CUtilPtr<LocationModelBlock> block;
+};
+
+v3d_CUtilPtr<LocationModelBlock>& CurrentBlock() {
+    return GameValue<CurrentModelBlock>().block;
 }
 
 /// Whether two names are equal on their first n characters.
@@ -344,85 +348,123 @@ public:
         return r.Ok();
     }
 
+    /// The counts of a sub-mesh record that size its arrays.
+    struct SubMeshCounts {
+        int buffers = 0;
+        int families = 0;
+        int packets = 0;
+        int boneIndices = 0;
+        int indices = 0;
+        int borders = 0;
+        int bspRecs = 0;
+        int stride = 0;
+        int dataSize = 0;
+        int streams = 0;
+    };
+
     bool ReadSubMesh(std::uint64_t at, LocationSubMesh& sm, int boneCount) {
+        SubMeshCounts n;
+        if (!ReadSubMeshHeader(at, sm, n)) return false;
+        if (n.buffers != 0 && !BindBuffers(at, sm, n)) return false;
+        if (!ReadSubMeshArrays(at, sm, n)) return false;
+        if (!CheckSubMeshCounts(sm, n, boneCount)) return false;
+        if (!ReadLayers(at, sm, n)) return false;
+        if (!sm.buffers.empty()) SplitBuffers(sm, m_layouts->at(std::size_t(sm.layout)), n.stride);
+        if (!sm.pointsInBuffer) sm.points = sm.positions;
+        return r.Ok();
+    }
+
+    bool ReadSubMeshHeader(std::uint64_t at, LocationSubMesh& sm, SubMeshCounts& n) {
         for (auto& stamp : sm.stamps) stamp = new v3d_CUtilPtrBase;
-        const int bufferCount = r.Count(at + 72, "vertex buffer count");
+        n.buffers = r.Count(at + 72, "vertex buffer count");
         sm.flags = static_cast<Usage>(r.U32(at + 84, "flags"));
-        const int families = r.Count(at + 88, "family count");
-        const int packets = r.Count(at + 92, "packet count");
-        const int boneIndexCount = r.Count(at + 96, "bone index count");
-        const int indexCount = r.Count(at + 100, "index count");
+        n.families = r.Count(at + 88, "family count");
+        n.packets = r.Count(at + 92, "packet count");
+        n.boneIndices = r.Count(at + 96, "bone index count");
+        n.indices = r.Count(at + 100, "index count");
         sm.coincidenceClassCount = r.Count(at + 108, "coincidence class count");
         sm.smoothingGroupCount = r.Count(at + 116, "smoothing group count");
         const std::uint32_t seal = r.U32(at + 132, "seal");
         sm.seal[0] = (seal & 1) != 0;
         sm.seal[1] = (seal & 2) != 0;
-        const int borders = r.Count(at + 140, "border count");
-        const int bspCount = r.Count(at + 148, "partition record count");
-        const int stride = r.I32(at + 200, "vertex stride");
-        const int dataSize = r.I32(at + 208, "vertex data size");
+        n.borders = r.Count(at + 140, "border count");
+        n.bspRecs = r.Count(at + 148, "partition record count");
+        n.stride = r.I32(at + 200, "vertex stride");
+        n.dataSize = r.I32(at + 208, "vertex data size");
         if (!r.Ok()) return false;
+        const int stride = n.stride, dataSize = n.dataSize;
         if (stride < 0 || dataSize < 0 || (stride == 0 && dataSize != 0) || (stride != 0 && dataSize % stride != 0))
             return r.Fail("vertex stride");
         sm.vertexCount = stride != 0 ? dataSize / stride : 0;
         if (sm.vertexCount > 65536) return r.Fail("vertex count");
-        const auto vc = std::size_t(sm.vertexCount);
+        return true;
+    }
 
-        if (bufferCount != 0) {
-            const std::uint32_t layoutAt = r.U32(at + 80, "layout");
-            if (!r.Ok()) return false;
-            const std::int64_t rel = std::int64_t(layoutAt) - std::int64_t(m_layoutTable);
-            if (layoutAt == 0 || rel < 0 || rel % LocationModelBlock::kLayoutSize != 0 ||
-                rel / LocationModelBlock::kLayoutSize >= m_layoutCount)
-                return r.Fail("layout number");
-            sm.layout = static_cast<int>(rel / LocationModelBlock::kLayoutSize);
-            const LocationVertexLayout& layout = (*m_layouts)[std::size_t(sm.layout)];
-            const int needed = layout.twoStreams ? 2 : 1;
-            if (bufferCount < needed || LayoutStride(layout) != stride) return r.Fail("layout");
-            // The slots themselves are filled here: their stored words only have to be there.
-            r.Array(at + 76, std::uint64_t(bufferCount), 4, false, "vertex buffer slots");
-            if (!r.Ok()) return false;
-            if (std::int64_t(m_nextBuffer) + bufferCount > std::int64_t(m_buffers.size()))
-                return r.Fail("more vertex buffers than the file holds");
-            for (int b = 0; b < bufferCount; ++b) {
-                const v3d_CUtilPtr<LocationVertexBuffer>& buffer = m_buffers[std::size_t(m_nextBuffer++)];
-                if (b < needed && buffer->bytes.size() < std::size_t(dataSize)) return r.Fail("vertex buffer size");
-                sm.buffers.push_back(buffer);
-            }
+    /// The sub-mesh's layout and its vertex buffers, taken in turn from the file's buffers.
+    bool BindBuffers(std::uint64_t at, LocationSubMesh& sm, const SubMeshCounts& n) {
+        const std::uint32_t layoutAt = r.U32(at + 80, "layout");
+        if (!r.Ok()) return false;
+        const std::int64_t rel = std::int64_t(layoutAt) - std::int64_t(m_layoutTable);
+        if (layoutAt == 0 || rel < 0 || rel % LocationModelBlock::kLayoutSize != 0 ||
+            rel / LocationModelBlock::kLayoutSize >= m_layoutCount)
+            return r.Fail("layout number");
+        sm.layout = static_cast<int>(rel / LocationModelBlock::kLayoutSize);
+        const LocationVertexLayout& layout = (*m_layouts)[std::size_t(sm.layout)];
+        const int needed = layout.twoStreams ? 2 : 1;
+        if (n.buffers < needed || LayoutStride(layout) != n.stride) return r.Fail("layout");
+        // The slots themselves are filled here: their stored words only have to be there.
+        r.Array(at + 76, std::uint64_t(n.buffers), 4, false, "vertex buffer slots");
+        if (!r.Ok()) return false;
+        if (std::int64_t(m_nextBuffer) + n.buffers > std::int64_t(m_buffers.size()))
+            return r.Fail("more vertex buffers than the file holds");
+        for (int b = 0; b < n.buffers; ++b) {
+            const v3d_CUtilPtr<LocationVertexBuffer>& buffer = m_buffers[std::size_t(m_nextBuffer++)];
+            if (b < needed && buffer->bytes.size() < std::size_t(n.dataSize)) return r.Fail("vertex buffer size");
+            sm.buffers.push_back(buffer);
         }
+        return true;
+    }
 
-        r.ReadArray(at + 104, std::size_t(indexCount), false, sm.indices, "indices");
-        r.ReadArray(at + 112, std::size_t(boneIndexCount), false, sm.boneIndices, "bone indices");
-        r.ReadArray(at + 120, std::size_t(packets), false, sm.packetVertexCounts, "packets");
-        r.ReadArray(at + 124, std::size_t(packets), false, sm.packetIndexCounts, "packets");
-        r.ReadArray(at + 128, std::size_t(packets), true, sm.packetBoneIndexCounts, "packets");
-        r.ReadArray(at + 136, std::size_t(families), false, sm.familyVertexCounts, "families");
-        r.ReadArray(at + 160, std::size_t(families), false, sm.familyIndexCounts, "families");
-        r.ReadArray(at + 168, std::size_t(families), true, sm.familyBoneIndexCounts, "families");
-        r.ReadArray(at + 176, std::size_t(families), false, sm.familyPacketCounts, "families");
+    bool ReadSubMeshArrays(std::uint64_t at, LocationSubMesh& sm, SubMeshCounts& n) {
+        const auto vc = std::size_t(sm.vertexCount);
+        const auto families = std::size_t(n.families);
+        const auto packets = std::size_t(n.packets);
+        r.ReadArray(at + 104, std::size_t(n.indices), false, sm.indices, "indices");
+        r.ReadArray(at + 112, std::size_t(n.boneIndices), false, sm.boneIndices, "bone indices");
+        r.ReadArray(at + 120, packets, false, sm.packetVertexCounts, "packets");
+        r.ReadArray(at + 124, packets, false, sm.packetIndexCounts, "packets");
+        r.ReadArray(at + 128, packets, true, sm.packetBoneIndexCounts, "packets");
+        r.ReadArray(at + 136, families, false, sm.familyVertexCounts, "families");
+        r.ReadArray(at + 160, families, false, sm.familyIndexCounts, "families");
+        r.ReadArray(at + 168, families, true, sm.familyBoneIndexCounts, "families");
+        r.ReadArray(at + 176, families, false, sm.familyPacketCounts, "families");
         r.ReadArray(at + 184, vc, true, sm.coincidenceClasses, "coincidence classes");
         r.ReadArray(at + 188, vc, true, sm.smoothingCodes, "smoothing codes");
-        r.ReadArray(at + 192, std::size_t(indexCount), true, sm.edgeValues, "edge values");
-        r.ReadArray(at + 196, std::size_t(borders) * 2, false, sm.borderValues, "borders");
-        r.ReadArray(at + 204, std::size_t(bspCount), false, sm.bspRecs, "partition records");
+        r.ReadArray(at + 192, std::size_t(n.indices), true, sm.edgeValues, "edge values");
+        r.ReadArray(at + 196, std::size_t(n.borders) * 2, false, sm.borderValues, "borders");
+        r.ReadArray(at + 204, std::size_t(n.bspRecs), false, sm.bspRecs, "partition records");
         r.ReadArray(at + 212, vc, false, sm.positions, "positions");
         r.ReadArray(at + 216, vc, true, sm.tangentsU, "tangents");
         r.ReadArray(at + 220, vc, true, sm.tangentsV, "tangents");
         r.ReadArray(at + 224, vc, true, sm.mapLayer.coords, "map coordinates");
-        r.ReadArray(at + 232, std::size_t(families), true, sm.mapLayer.texIndexPerFamily, "map slots");
+        r.ReadArray(at + 232, families, true, sm.mapLayer.texIndexPerFamily, "map slots");
         const int words = r.Count(at + 252, "tree word count");
         r.ReadArray(at + 256, std::size_t(words), false, sm.treeWords, "tree words");
-        const int streams = r.Count(at + 260, "stream record count");
+        n.streams = r.Count(at + 260, "stream record count");
         if (!r.Ok()) return false;
-        if (indexCount % 3 != 0) return r.Fail("index count");
+        if (n.indices % 3 != 0) return r.Fail("index count");
+        return true;
+    }
 
-        // The counts of families and packets must add up to what they divide.
-        if (!SumIs(sm.familyPacketCounts, packets) || !SumIs(sm.packetVertexCounts, sm.vertexCount) ||
-            !SumIs(sm.packetIndexCounts, indexCount) || !SumIs(sm.familyVertexCounts, sm.vertexCount) ||
-            !SumIs(sm.familyIndexCounts, indexCount) ||
+    /// The counts of families and packets must add up to what they divide, and every index name a
+    /// vertex and a bone that exist.
+    bool CheckSubMeshCounts(const LocationSubMesh& sm, const SubMeshCounts& n, int boneCount) {
+        if (!SumIs(sm.familyPacketCounts, n.packets) || !SumIs(sm.packetVertexCounts, sm.vertexCount) ||
+            !SumIs(sm.packetIndexCounts, n.indices) || !SumIs(sm.familyVertexCounts, sm.vertexCount) ||
+            !SumIs(sm.familyIndexCounts, n.indices) ||
             // Models without bones give no bone-index counts at all.
-            (!sm.packetBoneIndexCounts.empty() && !SumIs(sm.packetBoneIndexCounts, boneIndexCount)) ||
-            (!sm.familyBoneIndexCounts.empty() && !SumIs(sm.familyBoneIndexCounts, boneIndexCount)))
+            (!sm.packetBoneIndexCounts.empty() && !SumIs(sm.packetBoneIndexCounts, n.boneIndices)) ||
+            (!sm.familyBoneIndexCounts.empty() && !SumIs(sm.familyBoneIndexCounts, n.boneIndices)))
             return r.Fail("family or packet counts");
         for (const std::uint16_t i : sm.indices) {
             if (i >= sm.vertexCount) return r.Fail("index");
@@ -430,21 +472,24 @@ public:
         for (const std::uint16_t b : sm.boneIndices) {
             if (b >= boneCount) return r.Fail("bone index");
         }
-        if (std::uint64_t(streams) * 4 > r.Size()) return r.Fail("stream record count");
-        sm.layers.resize(std::size_t(streams));
-        for (int k = 0; k < streams; ++k) {
+        return true;
+    }
+
+    /// The texture layers of the stream records.
+    bool ReadLayers(std::uint64_t at, LocationSubMesh& sm, const SubMeshCounts& n) {
+        if (std::uint64_t(n.streams) * 4 > r.Size()) return r.Fail("stream record count");
+        const auto vc = std::size_t(sm.vertexCount);
+        sm.layers.resize(std::size_t(n.streams));
+        for (int k = 0; k < n.streams; ++k) {
             const std::uint64_t rec = r.Array(at + 264 + 4 * std::uint64_t(k), 1, 16, false, "stream record");
             if (!r.Ok()) return false;
             LocationSubMesh::Layer& layer = sm.layers[std::size_t(k)];
-            r.ReadArray(rec + 8, std::size_t(families), true, layer.texIndexPerFamily, "layer slots");
+            r.ReadArray(rec + 8, std::size_t(n.families), true, layer.texIndexPerFamily, "layer slots");
             r.ReadArray(rec + 12, vc, true, layer.coords, "layer coordinates");
             layer.inBlock = !layer.coords.empty();
             if (!r.Ok()) return false;
         }
-
-        if (!sm.buffers.empty()) SplitBuffers(sm, m_layouts->at(std::size_t(sm.layout)), stride);
-        if (!sm.pointsInBuffer) sm.points = sm.positions;
-        return r.Ok();
+        return true;
     }
 
     void SetLayouts(const std::vector<LocationVertexLayout>& layouts) { m_layouts = &layouts; }
@@ -525,18 +570,7 @@ v3d_CEngModelMesh* FullRecord(v3d_CUtilMemStack& mem, const LocationModelBlock& 
     mesh->boundHalfExtents = m.boundHalfExtents;
     mesh->indexId = {reinterpret_cast<std::uintptr_t>(sm.stamps[1].Get()), &block, 0};
     mesh->boneCount = static_cast<int>(m.boneNames.size());
-    mesh->vertexCount = sm.vertexCount;
-    mesh->indices = SpanOf(sm.indices);
-    mesh->boneIndices = SpanOf(sm.boneIndices);
-    mesh->packetVertexCounts = SpanOf(sm.packetVertexCounts);
-    mesh->packetIndexCounts = SpanOf(sm.packetIndexCounts);
-    mesh->packetBoneIndexCounts = SpanOf(sm.packetBoneIndexCounts);
-    mesh->seal[0] = sm.seal[0];
-    mesh->seal[1] = sm.seal[1];
-    mesh->familyVertexCounts = SpanOf(sm.familyVertexCounts);
-    mesh->familyIndexCounts = SpanOf(sm.familyIndexCounts);
-    mesh->familyBoneIndexCounts = SpanOf(sm.familyBoneIndexCounts);
-    mesh->familyPacketCounts = SpanOf(sm.familyPacketCounts);
+    v3d_EngModelMeshPointAtArrays(*mesh, sm);
     mesh->texNameCount = static_cast<int>(m.materials.size());
     mesh->mapExtCount = static_cast<int>(m.mapExts.size());
 
@@ -551,17 +585,6 @@ v3d_CEngModelMesh* FullRecord(v3d_CUtilMemStack& mem, const LocationModelBlock& 
     SetStream(mesh->colours, block, sm, sm.colours, 6, 1 + kColour0);
     SetStream(mesh->boneWeights, block, sm, sm.boneWeights, 6, 1 + kBlendWeight);
     SetStream(mesh->boneSubscripts, block, sm, sm.boneSubscripts, 6, 1 + kBlendIndices);
-    mesh->texLayers = SpanOf(sm.layerRecords);
-    mesh->mapLayer = sm.mapLayerRecord;
-
-    mesh->coincidenceClassCount = sm.coincidenceClassCount;
-    mesh->coincidenceClasses = DataOf(sm.coincidenceClasses);
-    mesh->smoothingGroupCount = sm.smoothingGroupCount;
-    mesh->smoothingCodes = DataOf(sm.smoothingCodes);
-    mesh->edgeValues = DataOf(sm.edgeValues);
-    mesh->borderCount = static_cast<int>(sm.borderValues.size() / 2);
-    mesh->borderValues = DataOf(sm.borderValues);
-    mesh->bspRecs = SpanOf(sm.bspRecs);
 
     // The pose relative to the reference transforms; fewer transforms than bones is the rest pose.
     const int bones = mesh->boneCount;

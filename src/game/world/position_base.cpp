@@ -2,6 +2,7 @@
 
 #include "frm/actor/create.h"
 #include "game/base/ports.h"
+#include "game/base/singletons.h"
 #include "game/world/object_manager.h"
 #include "game/world/position_register.h"
 #include "game/world/save_game.h"
@@ -13,9 +14,12 @@ namespace {
 
 const v3d_EngTranslQuatf kIdentity{{0, 0, 0}, {0, 0, 0, 1}};
 
+struct InstanceOwners {
+    v3d_CUtilMap<int, v3d_CUtilEye<PositionBase>> map;
+};
+
 v3d_CUtilMap<int, v3d_CUtilEye<PositionBase>>& InstanceMap() {
-    static v3d_CUtilMap<int, v3d_CUtilEye<PositionBase>> map;
-    return map;
+    return GameValue<InstanceOwners>().map;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "game/base/report_watch.h"
 #include "util/quilm/binary_format.h"
 #include "util/quilm/binary_tree.h"
 #include "util/quilm/load_store.h"
@@ -16,45 +17,6 @@ constexpr int kWriteFlags = v3d_UtilFileFlag::Output | v3d_UtilFileFlag::CheckCa
 constexpr int kReadFlags = v3d_UtilFileFlag::Read | v3d_UtilFileFlag::ShareRead | v3d_UtilFileFlag::QuietMissing;
 /// The binary tag and its zero byte: the least that stands before a thumbnail.
 constexpr std::int64_t kLeastChunkBytes = 21;
-
-/// Learns whether an operation reported an error while every report still reaches the caller's
-/// handler: errors as errors, or all as information where a failure is an expected answer. A float
-/// that the writer could not hold and wrote as 0 is a warning, passed on as information, not a failure.
-class ReportWatch final : public v3d_CUtilMsgEval {
-public:
-    ReportWatch(v3d_CUtilMsgHandler* forward, bool errorsAsInfo)
-        : m_local(new v3d_CUtilMsgHandler), m_forward(forward), m_errorsAsInfo(errorsAsInfo) {
-        Attach(m_local.Get());
-    }
-
-    v3d_CUtilMsgHandler* Handler() const noexcept { return m_local.Get(); }
-    bool Failed() const noexcept { return m_failed; }
-
-    void Flush() override {}
-    void Idle() override {}
-    void Info(const v3d_CUtilMsg& msg) override {
-        if (m_forward) m_forward->Info(msg);
-    }
-    void Error(const v3d_CUtilMsg& msg) override {
-        if (msg.m_Code == v3d_UtilQlmBinaryFloatNotFinite.code) return Info(msg);
-        m_failed = true;
-        if (!m_forward) return;
-        if (m_errorsAsInfo)
-            m_forward->Info(msg);
-        else
-            m_forward->Error(msg);
-    }
-    void Fatal(const v3d_CUtilMsg& msg) override { Error(msg); }
-    bool Poll(std::uint32_t) override { return false; }
-    bool Probe(std::uint32_t) override { return false; }
-    bool HasErrors() override { return m_failed; }
-
-private:
-    v3d_CUtilPtr<v3d_CUtilMsgHandler> m_local;
-    v3d_CUtilPtr<v3d_CUtilMsgHandler> m_forward;
-    bool m_errorsAsInfo;
-    bool m_failed = false;
-};
 
 bool IsThumbnailSide(int side) {
     return side >= 1 && side <= SaveFile::kMaxThumbnailSide;
@@ -151,7 +113,8 @@ void WriteHeader(SaveGame& save, const SaveHeader& header) {
 
 bool Write(v3d_CUtilMsgHandler* handler, const v3d_CUtilStr& path, v3d_CUtilQlmChunk& chunk,
            const v3d_CUtilBitmap* thumbnail) {
-    ReportWatch watch(handler, false);
+    // A float that the writer could not hold is written as 0: a warning, not a failure.
+    ReportWatch watch(handler, ReportWatch::Errors::AsErrors, &v3d_UtilQlmBinaryFloatNotFinite);
     const v3d_CUtilPtr<v3d_CUtilCachedVolatileFile> file =
         new v3d_CUtilCachedVolatileFile(watch.Handler(), path, {}, path, kWriteFlags, kWriteCache);
     if (!file->IsOpen()) return false;
@@ -168,7 +131,7 @@ bool Write(v3d_CUtilMsgHandler* handler, const v3d_CUtilStr& path, v3d_CUtilQlmC
 }
 
 bool ReadHeader(v3d_CUtilMsgHandler* handler, const v3d_CUtilStr& path, SaveSlot& slot) {
-    ReportWatch watch(handler, true);
+    ReportWatch watch(handler, ReportWatch::Errors::AsInfo);
     const v3d_CUtilPtr<v3d_CUtilCachedFile> file =
         new v3d_CUtilCachedFile(watch.Handler(), path, {}, path, kReadFlags, kReadCache);
     if (!file->IsOpen()) return false;
@@ -191,7 +154,7 @@ bool ReadHeader(v3d_CUtilMsgHandler* handler, const v3d_CUtilStr& path, SaveSlot
 
 SaveFileLoad LoadChunk(v3d_CUtilMsgHandler* handler, const v3d_CUtilStr& path, v3d_CUtilQlmChunkPtr& chunk) {
     chunk = nullptr;
-    ReportWatch watch(handler, false);
+    ReportWatch watch(handler);
     const v3d_CUtilPtr<v3d_CUtilCachedFile> file =
         new v3d_CUtilCachedFile(watch.Handler(), path, {}, path, kReadFlags, kReadCache);
     if (!file->IsOpen()) return SaveFileLoad::Missing;
@@ -205,7 +168,7 @@ SaveFileLoad LoadChunk(v3d_CUtilMsgHandler* handler, const v3d_CUtilStr& path, v
 v3d_CUtilPtr<v3d_CUtilBitmap> ReadThumbnail(v3d_CUtilMsgHandler* handler, const v3d_CUtilStr& path, int width,
                                             int height) {
     if (!IsThumbnailSide(width) || !IsThumbnailSide(height)) return nullptr;
-    ReportWatch watch(handler, false);
+    ReportWatch watch(handler);
     const v3d_CUtilPtr<v3d_CUtilCachedFile> file =
         new v3d_CUtilCachedFile(watch.Handler(), path, {}, path, kReadFlags, kReadCache);
     if (!file->IsOpen()) return nullptr;

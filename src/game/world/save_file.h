@@ -31,7 +31,7 @@ struct SaveHeader {
     float chapter = 0.0f;
     Identity locationName = kNoIdentity;
     Identity description = kNoIdentity;
-    /// The captured thumbnail, or null when none was captured.
+    /// The captured thumbnail, or null when none was captured; borrowed from the caller for the write.
     const v3d_CUtilBitmap* thumbnail = nullptr;
 };
 

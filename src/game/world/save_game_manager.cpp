@@ -8,6 +8,7 @@
 #include "frm/actor/call_helpers.h"
 #include "frm/actor/cmd_table.h"
 #include "frm/actor/config.h"
+#include "game/base/actor_paths.h"
 #include "game/base/globals.h"
 #include "game/base/hooks.h"
 #include "game/base/ports.h"
@@ -20,8 +21,6 @@
 
 namespace {
 
-constexpr const char* kGfxPath = "/client/io/gfx";
-constexpr const char* kLevelManager = "levelmanager";
 constexpr const char* kPreferencesFile = "prefs.dat";
 constexpr const char* kCheckpointDescription = "debug_checkpoint";
 constexpr int kCountdownSteps = 4;
@@ -322,7 +321,7 @@ v3d_CUtilPtr<SaveGame> SaveGameManager::CollectSave() {
     header.version = m_version;
     header.date = static_cast<int>(static_cast<std::uint32_t>(platform::UnixSecondsNow()));
     header.chapter = ReadChapter();
-    const v3d_CFrmActorHold levels(Actor_FindByPath(kLevelManager, m_scope.Get()));
+    const v3d_CFrmActorHold levels(Actor_FindByPath(GameActorPath::kLevelManager, m_scope.Get()));
     header.locationName = levels ? Identity(levels->intCall(GetName(), this, "get_loc_name_id")) : kNoIdentity;
     header.description = m_description;
     header.thumbnail = m_thumbnailCaptured ? m_thumbnail.Get() : nullptr;
@@ -541,7 +540,7 @@ v3d_CUtilStr SaveGameManager::FormatSlotLabel(SaveSlot& slot) {
 // Thumbnails
 
 void SaveGameManager::MakeThumbnailTextures() {
-    const v3d_CFrmActorHold gfx(Actor_FindByPath(kGfxPath, m_scope.Get()));
+    const v3d_CFrmActorHold gfx(Actor_FindByPath(GameActorPath::kGfx, m_scope.Get()));
     if (!gfx) return;
     m_gfx = FrmActorUtil_CallObj<v3d_CDrvGfxEng>(GetMsgHandler(), GetName(), gfx.Get(), this, "get_gfxengobj");
     if (!m_gfx) return;

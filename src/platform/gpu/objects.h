@@ -35,7 +35,7 @@ template <class T>
 class Ref {
 public:
     Ref() = default;
-    Ref(T* p) : m_p(p) {  // NOLINT(google-explicit-constructor): stands for the pointer
+    Ref(T* p) : m_p(p) {  // implicit: stands for the pointer
         if (m_p) m_p->AddRef();
     }
     Ref(const Ref& other) : Ref(other.m_p) {}

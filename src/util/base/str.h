@@ -22,10 +22,10 @@ class v3d_CUtilStr {
 public:
     v3d_CUtilStr() noexcept = default;
     /// Null or "" give the empty string.
-    v3d_CUtilStr(const char* text);  // NOLINT(google-explicit-constructor): literals are strings everywhere
+    v3d_CUtilStr(const char* text);  // implicit: literals are strings everywhere
     explicit v3d_CUtilStr(std::string_view text);
     /// Copies the buffer's bytes up to their terminating zero.
-    v3d_CUtilStr(const v3d_CUtilStrBuf& buf);  // NOLINT(google-explicit-constructor): a buffer is built to become one
+    v3d_CUtilStr(const v3d_CUtilStrBuf& buf);  // implicit: a buffer is built to become one
     v3d_CUtilStr(const v3d_CUtilStr& other) noexcept : m_block(other.m_block) { AddRef(); }
     v3d_CUtilStr(v3d_CUtilStr&& other) noexcept : m_block(other.m_block) { other.m_block = nullptr; }
     ~v3d_CUtilStr() { Release(); }
@@ -46,7 +46,7 @@ public:
     char GetCharAt(int i) const noexcept;
     char GetLastChar() const noexcept;
     std::string_view View() const noexcept { return {GetChars(), static_cast<std::size_t>(GetLength())}; }
-    // NOLINTNEXTLINE(google-explicit-constructor): a string goes wherever a view is read
+    // Implicit: a string goes wherever a view is read.
     operator std::string_view() const noexcept { return View(); }
     const char* begin() const noexcept { return GetChars(); }
     const char* end() const noexcept { return GetChars() + GetLength(); }

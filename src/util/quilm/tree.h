@@ -40,9 +40,9 @@ public:
     using v3d_CUtilPtr<v3d_CUtilQlmChunk>::v3d_CUtilPtr;
     using v3d_CUtilPtr<v3d_CUtilQlmChunk>::operator=;
     v3d_CUtilQlmChunkPtr() noexcept = default;
-    v3d_CUtilQlmChunkPtr(const v3d_CUtilPtr<v3d_CUtilQlmChunk>& other) noexcept  // NOLINT: same pointer
+    v3d_CUtilQlmChunkPtr(const v3d_CUtilPtr<v3d_CUtilQlmChunk>& other) noexcept  // same pointer
         : v3d_CUtilPtr<v3d_CUtilQlmChunk>(other) {}
-    v3d_CUtilQlmChunkPtr(v3d_CUtilPtr<v3d_CUtilQlmChunk>&& other) noexcept  // NOLINT: same pointer
+    v3d_CUtilQlmChunkPtr(v3d_CUtilPtr<v3d_CUtilQlmChunk>&& other) noexcept  // same pointer
         : v3d_CUtilPtr<v3d_CUtilQlmChunk>(std::move(other)) {}
 
     /// True when a field of the chunk has this name (null slots passed over); the chunk must not be
@@ -56,9 +56,9 @@ public:
     using v3d_CUtilPtr<v3d_CUtilQlmField>::v3d_CUtilPtr;
     using v3d_CUtilPtr<v3d_CUtilQlmField>::operator=;
     v3d_CUtilQlmFieldPtr() noexcept = default;
-    v3d_CUtilQlmFieldPtr(const v3d_CUtilPtr<v3d_CUtilQlmField>& other) noexcept  // NOLINT: same pointer
+    v3d_CUtilQlmFieldPtr(const v3d_CUtilPtr<v3d_CUtilQlmField>& other) noexcept  // same pointer
         : v3d_CUtilPtr<v3d_CUtilQlmField>(other) {}
-    v3d_CUtilQlmFieldPtr(v3d_CUtilPtr<v3d_CUtilQlmField>&& other) noexcept  // NOLINT: same pointer
+    v3d_CUtilQlmFieldPtr(v3d_CUtilPtr<v3d_CUtilQlmField>&& other) noexcept  // same pointer
         : v3d_CUtilPtr<v3d_CUtilQlmField>(std::move(other)) {}
 };
 

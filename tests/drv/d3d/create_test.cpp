@@ -166,7 +166,9 @@ TEST_F(CreateTest, ChipWorkaroundsByVendorDeviceAndPixelShader) {
         d3d->vendorId = c.vendor;
         d3d->deviceId = c.device;
         d3d->caps.PixelShaderVersion = c.ps;
-        EXPECT_EQ(Make().NeedsChipWorkaround(), c.workaround) << std::hex << c.vendor << " " << c.device;
+        v3d_CDrvGfxEng& made = Make();
+        EXPECT_EQ(made.NeedsChipWorkaround(), c.workaround) << std::hex << c.vendor << " " << c.device;
+        EXPECT_EQ(made.GetAdapterVendor(), c.vendor) << "the maker, through the driver's interface";
     }
 }
 

@@ -20,6 +20,7 @@
 #include "game/input/mouse_button_controller.h"
 #include "game/world/mode_manager.h"
 #include "game/world/save_game.h"
+#include "support/config_reports.h"
 
 namespace {
 
@@ -150,15 +151,7 @@ TEST_F(ActionBadInputTest, EachFaultIsReportedAtItsPlaceAndTheActorSurvives) {
             rec.errors.clear();
             const v3d_FrmActorPtr actor = Make(type.c_str(), config.config, c.type);
             ASSERT_TRUE(actor) << c.type << " " << config.what;
-            ASSERT_FALSE(rec.errors.empty()) << c.type << " " << config.what;
-            bool found = false;
-            for (const auto& e : rec.errors) {
-                const std::string code(e.msg.m_Code.View());
-                found = found || code.starts_with(config.code);
-                EXPECT_TRUE(e.msg.GetArg(0).View().starts_with("cfg.qlm"))
-                    << c.type << " " << config.what << ": " << code << " at " << e.msg.GetArg(0).View();
-            }
-            EXPECT_TRUE(found) << c.type << " " << config.what << " gives no " << config.code;
+            ExpectConfigReports(rec, config.code, std::string(c.type) + " " + config.what);
             Survive(actor);
         }
     }

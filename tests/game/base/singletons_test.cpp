@@ -54,4 +54,26 @@ TEST(GameSingletonTest, AnInstanceHeldElsewhereOutlivesTheReleaseAndStaysTheOnly
     EXPECT_EQ(GameSingleton<First>::Find(), nullptr);
 }
 
+struct Record {
+    std::vector<int> values;
+    ~Record() { Deaths().push_back("record"); }
+};
+
+TEST(GameValueTest, ARecordLivesUntilTheReleaseInItsPlaceAndStartsAfreshAfterIt) {
+    ResetGameBase();
+    Deaths().clear();
+    EXPECT_EQ(FindGameValue<Record>(), nullptr) << "finding makes nothing";
+    GameSingleton<First>::Get();
+    GameValue<Record>().values.push_back(7);
+    GameSingleton<Second>::Get();
+    EXPECT_EQ(FindGameValue<Record>(), &GameValue<Record>());
+    EXPECT_EQ(GameValue<Record>().values, std::vector<int>{7});
+
+    ReleaseGameSingletons();
+    EXPECT_EQ(Deaths(), (std::vector<std::string>{"second", "record", "first"}));
+    EXPECT_EQ(FindGameValue<Record>(), nullptr);
+    EXPECT_TRUE(GameValue<Record>().values.empty()) << "made afresh by the next use";
+    ReleaseGameSingletons();
+}
+
 }  // namespace

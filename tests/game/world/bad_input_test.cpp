@@ -12,6 +12,7 @@
 #include "game/world/lighting_volume.h"
 #include "game/world/save_game_manager.h"
 #include "game/world/variable_init.h"
+#include "support/config_reports.h"
 #include "world_fixture.h"
 
 namespace {
@@ -109,15 +110,7 @@ TEST_F(WorldBadInputTest, EachFaultIsReportedAtItsPlaceAndTheActorSurvives) {
             rec.errors.clear();
             const v3d_FrmActorPtr actor = Make(type.c_str(), config.config, c.type);
             ASSERT_TRUE(actor) << c.type << " " << config.what;
-            ASSERT_FALSE(rec.errors.empty()) << c.type << " " << config.what;
-            bool found = false;
-            for (const auto& e : rec.errors) {
-                const std::string code(e.msg.m_Code.View());
-                found = found || code.starts_with(config.code);
-                EXPECT_TRUE(e.msg.GetArg(0).View().starts_with("cfg.qlm"))
-                    << c.type << " " << config.what << ": " << code << " at " << e.msg.GetArg(0).View();
-            }
-            EXPECT_TRUE(found) << c.type << " " << config.what << " gives no " << config.code;
+            ExpectConfigReports(rec, config.code, std::string(c.type) + " " + config.what);
             rec.errors.clear();
             Survive(actor);
             for (const auto& e : rec.errors)
