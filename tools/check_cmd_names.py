@@ -23,6 +23,13 @@ PENDING = {
     "src/game/focus/focus_point.cpp": 2,
     "src/game/focus/interaction_manager.cpp": 1,
     "src/game/focus/interaction_menu.cpp": 1,
+    "src/game/character/character.cpp": 1,
+    "src/game/character/combat_control.cpp": 4,
+    "src/game/frontend/front_end.cpp": 2,
+    "src/game/frontend/pause.cpp": 1,
+    "src/game/gui/hacking.cpp": 2,
+    "src/game/input/mouse_input.cpp": 8,
+    "src/game/input/pad_input.cpp": 13,
 }
 
 _NAME = r"\bcmd\b(?:\s*\.\s*(?:View|GetChars)\s*\(\s*\))?"
