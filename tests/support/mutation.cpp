@@ -1,7 +1,7 @@
 #include "support/mutation.h"
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <exception>
 #include <new>
 
@@ -16,10 +16,14 @@ extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*onMalloc)(const 
 
 namespace {
 
-/// A case that takes longer counts as hanging. Bounded work can take a second under the sanitizers (a
-/// navigation graph cut by an obstacle until its dynamic indices run out), and longer on a loaded
-/// machine; an endless loop still shows.
-constexpr auto kMaxCaseTime = std::chrono::seconds(10);
+/// A case that takes more processor time counts as hanging. Bounded work can take a second under the
+/// sanitizers (a navigation graph cut by an obstacle until its dynamic indices run out); processor time,
+/// not the clock on the wall, so that a loaded machine cannot make a case hang; an endless loop still shows.
+constexpr double kMaxCaseSeconds = 10.0;
+
+double ProcessorSeconds() noexcept {
+    return static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
+}
 
 #if defined(VORAK_TEST_COUNT_BLOCKS)
 std::size_t g_largestBlock = 0;
@@ -48,7 +52,7 @@ void RunCase(MutationReport& report, std::span<const std::uint8_t> bytes, const 
     const bool counting = InstallBlockHook();
     g_largestBlock = 0;
 #endif
-    const auto start = std::chrono::steady_clock::now();
+    const double start = ProcessorSeconds();
     std::string failure;
     try {
         read(bytes);
@@ -62,7 +66,7 @@ void RunCase(MutationReport& report, std::span<const std::uint8_t> bytes, const 
     } catch (...) {
         failure = "threw something that is no message";
     }
-    if (failure.empty() && std::chrono::steady_clock::now() - start > kMaxCaseTime) failure = "took too long";
+    if (failure.empty() && ProcessorSeconds() - start > kMaxCaseSeconds) failure = "took too long";
 #if defined(VORAK_TEST_COUNT_BLOCKS)
     if (failure.empty() && counting && g_largestBlock > BlockLimit(bytes.size()))
         failure = "allocated a block of " + std::to_string(g_largestBlock) + " bytes";
