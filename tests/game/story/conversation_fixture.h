@@ -116,6 +116,18 @@ protected:
     Conversation* AddConversation(std::string_view config) {
         return dynamic_cast<Conversation*>(MakeInLevel("conversation", config).Get());
     }
+    /// The actor of the type over configuration bytes as they come, read with the recorded handler so
+    /// that a damaged text still gives what it holds; null when nothing reads.
+    v3d_FrmActorPtr MakeFromBytes(const char* type, std::span<const std::uint8_t> bytes, v3d_CFrmAdmin* in) {
+        v3d_CUtilPtr<v3d_CUtilMemStream> stream = new v3d_CUtilMemStream(nullptr, "cfg", "cfg.qlm");
+        if (!bytes.empty()) stream->Write(static_cast<int>(bytes.size()), bytes.data());
+        stream->SetPos(0);
+        int encoding = 0;
+        v3d_CUtilQlmChunkPtr chunk;
+        v3d_UtilQlmTextLoadChunk(rec.Handler(), "cfg", stream.Get(), true, encoding, chunk);
+        const std::string full = std::string("mod_engobj_zantor.") + type;
+        return v3d_FrmCreateActor(env.Get(), "damaged", full.c_str(), in, chunk.Get());
+    }
     std::string PlayState() const { return std::string(dispatch->playFsm->GetFSM().GetCurrentName().View()); }
     /// The player picks the choice as the radial menu's routes leave it.
     static void Pick(int choice) {

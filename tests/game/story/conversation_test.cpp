@@ -3,6 +3,7 @@
 // popped once, and what the menu manager sends and answers.
 #include "conversation_fixture.h"
 #include "game/story/interval_set.h"
+#include "support/mutation.h"
 
 namespace {
 
@@ -209,6 +210,46 @@ TEST_F(ConversationTest, TheMenuManagerSendsEntriesAndAnswersThePick) {
     EXPECT_EQ(menu->GetResult(), kNoIdentity);
     EXPECT_TRUE(menu->GetChoices().empty());
     EXPECT_EQ(rec.ErrorCount(), 0) << Errors()[0];
+}
+
+TEST_F(ConversationRunTest, DamagedConversationsLoadAndRunWithoutHarm) {
+    AddMenuManager();
+    Manager()->Start();
+    GameState::Get()->vars.SetBool(100904, true);
+    // Every kind of cut-scene action, and a chapter condition.
+    const std::string config = std::string(kGate) + R"(
+      { id 100720 choices { id 100721 keyword_enabled -1 keyword 100808 preview -1 condition "if Chapter in range"
+          criteriachapterrange "0-3, 5" actionselect "random"
+          actions { action_enabled -1 enable_keywords 100905 100906 quit 1 goto_choicelist -1 firstline -1 cutscene
+            { canskip 1 actions { actiontype 0 speech 100501 delay_to_next 0.1 } { actiontype 1 script 100201 }
+                                { actiontype 2 camera 100301 blocknext 1 } { actiontype 3 character 100401 metastate "x" }
+                                { actiontype 4 variable 100950 value 1 } { actiontype 5 delay 0.2 }
+                                { actiontype 6 soundref 100470 fadetime 0.5 blockexit 1 } } } } })";
+    const std::vector<std::uint8_t> image(config.begin(), config.end());
+    const auto read = [&](std::span<const std::uint8_t> bytes) {
+        rec.errors.clear();
+        const v3d_FrmActorPtr made = MakeFromBytes("conversation", bytes, level.Get());
+        auto* talk = dynamic_cast<Conversation*>(made.Get());
+        if (talk == nullptr) return;
+        const int pushes = dispatch->Count("client_play_push_state cinematic");
+        talk->Start(kNoIdentity);
+        for (int frame = 0; frame < 12; ++frame) {
+            Pick(frame % 2 == 0 ? 100711 : 100712);
+            talk->Update(0.1f);
+            ASSERT_LE(talk->GetCurrentList(), static_cast<int>(talk->GetLists().size()));
+            if (const conv::Action* action = talk->GetCurrentAction()) {
+                ASSERT_LE(action->cutScene.next, static_cast<int>(action->cutScene.actions.size()));
+            }
+        }
+        ASSERT_LE(dispatch->Count("client_play_push_state cinematic") - pushes, 1) << "one start pushes once";
+        talk->Load(*v3d_CUtilPtr<SaveGame>(new SaveGame(1)));
+        ASSERT_FALSE(talk->IsBusy());
+        dispatch->heard.clear();
+    };
+    const MutationReport mutated = RunMutations(image, 47, 300, read);
+    EXPECT_TRUE(mutated.failures.empty()) << mutated.Summary();
+    const MutationReport truncated = RunTruncations(image, read);
+    EXPECT_TRUE(truncated.failures.empty()) << truncated.Summary();
 }
 
 TEST(IntervalSetTest, ChapterRangesParseMergeAndRefuse) {

@@ -10,6 +10,7 @@
 #include "game/story/lip_sync.h"
 #include "game/story/speech.h"
 #include "platform/clock.h"
+#include "support/mutation.h"
 
 namespace {
 
@@ -257,6 +258,37 @@ TEST_F(SpeechTest, ASpeechInACutSceneHoldsTheNextActionAndAStopEndsIt) {
     talk->GetCurrentAction()->cutScene.Stop();
     EXPECT_FALSE(speech->IsActive());
     EXPECT_TRUE(subtitles.shown.empty());
+}
+
+TEST_F(SpeechTest, DamagedSpeechesLoadAndPlayWithoutHarm) {
+    AddConversationLog();
+    voices.tracks["vox/a.mp3"] = {0x200u | 3u, 0xFFFFFFFFu};
+    const std::string config = R"(id 100501 dispatcher "dispatch" can_skip 1 subtitles
+        { actor_id 100400 actor_name 100701 text 100602 wavefile "vox/a.mp3" voice_pos 1 lipsync 1 }
+        { actor_id 100410 actor_name 100702 text 100603 subtitles 0 reverb_dry 0.5 reverb_wet 0.1 }
+        { actor_id -1 text 100604 wavefile "vox/missing.mp3" voice_pos 2 })";
+    const std::vector<std::uint8_t> image(config.begin(), config.end());
+    const auto read = [&](std::span<const std::uint8_t> bytes) {
+        rec.errors.clear();
+        const v3d_FrmActorPtr made = MakeFromBytes("speech", bytes, scope.Get());
+        auto* speech = dynamic_cast<Speech*>(made.Get());
+        if (speech == nullptr) return;
+        speech->Start();
+        // A text line lasts 3 s, 12 frames; the voices end from frame 20 on.
+        const int limit = 20 + 13 * static_cast<int>(speech->GetLines().size());
+        for (int frame = 0; frame < limit && speech->IsActive(); ++frame) {
+            speech->Action(0.25f);
+            ASSERT_LT(speech->GetIndex(), static_cast<int>(speech->GetLines().size()));
+            if (frame >= 20) voices.playing.clear();
+        }
+        ASSERT_FALSE(speech->IsActive()) << "every line ends";
+        ASSERT_TRUE(subtitles.shown.empty());
+        ASSERT_TRUE(voices.playing.empty());
+    };
+    const MutationReport mutated = RunMutations(image, 53, 300, read);
+    EXPECT_TRUE(mutated.failures.empty()) << mutated.Summary();
+    const MutationReport truncated = RunTruncations(image, read);
+    EXPECT_TRUE(truncated.failures.empty()) << truncated.Summary();
 }
 
 TEST(LipSyncTest, FramesAroundTheTimeGiveTheMeanWeightPerViseme) {
