@@ -12,7 +12,9 @@
 #include "game/anim/anim_system_def.h"
 #include "game/base/ports.h"
 #include "game/character/character_fixture.h"
+#include "game/story/conversation.h"
 #include "game/story/speech.h"
+#include "game/world/game_state.h"
 
 namespace {
 
@@ -142,6 +144,41 @@ TEST_F(SpeechMouthTest, AVoicedLineSetsTheMouthChannelsFromItsLipTrackAndTheEndC
     EXPECT_FALSE(speech->IsActive());
     EXPECT_FALSE(voice.playing);
     EXPECT_FLOAT_EQ(modes[8]->GetPhase(), 0.0f) << "the end closes the mouth";
+}
+
+}  // namespace
+
+namespace {
+
+// A cut-scene's meta-state action on a real character: a known state is set and holds the next action
+// while it stays active; a state the character does not know is never set and never counts as running.
+TEST_F(CharacterTest, ACutScenesMetaStateHoldsWhileActiveAndAnUnknownOneNeverRuns) {
+    const auto hero = FullCharacter(100401);
+    const v3d_FrmActorPtr held = Make("mod_engobj_zantor.conversation", R"(id 100700 choicelists { id 100710 choices
+      { id 100711 keyword_enabled -1 keyword 100801 preview -1 actions
+        { action_enabled -1 enable_keywords quit 1 goto_choicelist -1 firstline -1 cutscene
+          { canskip 0 actions { actiontype 3 character 100401 metastate "no_such_state" blocknext 1 }
+                              { actiontype 4 variable 100950 value 1 }
+                              { actiontype 3 character 100401 metastate "kneeling" blocknext 1 }
+                              { actiontype 4 variable 100951 value 1 } } } } })",
+         "talk");
+    auto* talk = dynamic_cast<Conversation*>(ObjectManager::Get()->GetObject(100700));
+    ASSERT_NE(talk, nullptr);
+    ASSERT_EQ(rec.ErrorCount(), 0) << Codes()[0];
+    const auto storyBool = [](int id) {
+        bool value = false;
+        GameState::Get()->vars.GetBool(id, value);
+        return value;
+    };
+    talk->Start(kNoIdentity);
+    for (int frame = 0; frame < 3; ++frame) talk->Update(0.1f);
+    EXPECT_TRUE(storyBool(100950)) << "the unknown state held nothing";
+    EXPECT_TRUE(hero->GetMetaStates()->IsStateActive("kneeling"));
+    for (int frame = 0; frame < 5; ++frame) talk->Update(0.1f);
+    EXPECT_FALSE(storyBool(100951)) << "the active state holds the next action";
+    hero->GetMetaStates()->SetStateActiveByName("standing");
+    talk->Update(0.1f);
+    EXPECT_TRUE(storyBool(100951));
 }
 
 }  // namespace
