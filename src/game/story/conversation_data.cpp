@@ -126,7 +126,8 @@ ChoiceLists ReadChoiceLists(v3d_CUtilMsgHandler* handler, const v3d_CUtilQlmChun
         v3d_CUtilQlmChunkArray choices;
         fields.Require("id", id, -1).Require("choices", choices).Finish();
         list->id = id;
-        for (const v3d_CUtilQlmChunkPtr& choiceChunk : choices) list->choices.push_back(ReadChoice(handler, choiceChunk));
+        for (const v3d_CUtilQlmChunkPtr& choiceChunk : choices)
+            list->choices.push_back(ReadChoice(handler, choiceChunk));
         lists.push_back(std::move(list));
     }
     return lists;
@@ -185,10 +186,8 @@ void Action::Apply() {
 
 bool Choice::ConditionHolds() const {
     switch (condition) {
-        case Condition::Always:
-            return true;
-        case Condition::IfKeyword:
-            return GameBool(keywordEnabled);
+        case Condition::Always: return true;
+        case Condition::IfKeyword: return GameBool(keywordEnabled);
         case Condition::IfScript: {
             if (criteriaScript == kNoIdentity) return false;
             auto* script = dynamic_cast<ScriptObject*>(ObjectManager::Get()->GetObjectReportError(criteriaScript));
@@ -198,10 +197,8 @@ bool Choice::ConditionHolds() const {
             bool result = false;
             return script->GetRunner().ProcessMain(0.0f, result) && result;
         }
-        case Condition::IfBoolean:
-            return GameBool(criteriaBoolean);
-        case Condition::IfNotBoolean:
-            return !GameBool(criteriaBoolean);
+        case Condition::IfBoolean: return GameBool(criteriaBoolean);
+        case Condition::IfNotBoolean: return !GameBool(criteriaBoolean);
         case Condition::IfChapterInRange: {
             float chapter = 0.0f;
             Vars().floats.Get(v3d_CUtilStr(kChapter), chapter);
@@ -230,7 +227,8 @@ Action* Choice::SelectAction() {
         for (const std::unique_ptr<Action>& action : actions)
             if (action->IsEnabled()) enabled.push_back(action.get());
         if (!enabled.empty())
-            picked = enabled[static_cast<std::size_t>(RandomPick(platform::UnixSecondsNow(), static_cast<int>(enabled.size())))];
+            picked = enabled[static_cast<std::size_t>(
+                RandomPick(platform::UnixSecondsNow(), static_cast<int>(enabled.size())))];
     } else if (count > 0) {
         // A saved position is an ordinary game int: one that names no record starts at the first.
         const int start = position >= 0 && position < count ? position : 0;

@@ -37,8 +37,8 @@ public:
     }
     void callStr(V3D_FRM_SLOT_PARAMS(, const v3d_CUtilStr& param)) override {
         heard.push_back(std::string(cmd.GetChars()) + " " + std::string(param.View()));
-        static const std::map<std::string, const char*> kPlayRoutes = {
-            {"client_play_push_state", "push_state"}, {"client_play_pop_state", "pop_state"}};
+        static const std::map<std::string, const char*> kPlayRoutes = {{"client_play_push_state", "push_state"},
+                                                                       {"client_play_pop_state", "pop_state"}};
         const auto route = kPlayRoutes.find(cmd.GetChars());
         if (route != kPlayRoutes.end() && playFsm) playFsm->callStr(info, sender, route->second, param);
     }
@@ -79,7 +79,7 @@ protected:
         playDef->SetEnv(env.Get());
         playDef->InitActor(scope.Get(), QlmText(R"(name "play_modes" default "normal"
             states { name "normal" next "cinematic" } { name "cinematic" next "normal" })")
-                                              .Get());
+                                            .Get());
         dispatch->playFsm = new zt_CModFSM;
         dispatch->playFsm->SetEnv(env.Get());
         dispatch->playFsm->InitActor(scope.Get(), QlmText(R"(name "play_fsm" def_actor "play_modes")").Get());

@@ -186,12 +186,13 @@ TEST_F(ConversationTest, TheMenuManagerSendsEntriesAndAnswersThePick) {
     EXPECT_TRUE(dispatch->heard.empty()) << "no entries, nothing sent";
     EXPECT_FALSE(GameState::Get()->vars.HasBool(MenuManager::kOfferedFlag));
 
-    const MenuChoice entries[] = {{100801, 100802, 100803, 100711}, {100804, -1, 100805, 100712}, {100806, -1, -1, 100713}};
+    const MenuChoice entries[] = {
+        {100801, 100802, 100803, 100711}, {100804, -1, 100805, 100712}, {100806, -1, -1, 100713}};
     menu->SetChoices(entries);
     menu->AskChoices();
-    EXPECT_EQ(dispatch->Take(), Offer({{"t100801", "t100802", "100711"},
-                                       {"t100804", "t100805", "100712"},
-                                       {"t100806", "t100806", "100713"}}));
+    EXPECT_EQ(
+        dispatch->Take(),
+        Offer({{"t100801", "t100802", "100711"}, {"t100804", "t100805", "100712"}, {"t100806", "t100806", "100713"}}));
 
     EXPECT_EQ(menu->strCall("t", nullptr, "get_result"), v3d_CUtilStr());
     Pick(100512);

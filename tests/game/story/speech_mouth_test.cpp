@@ -161,7 +161,7 @@ TEST_F(CharacterTest, ACutScenesMetaStateHoldsWhileActiveAndAnUnknownOneNeverRun
                               { actiontype 4 variable 100950 value 1 }
                               { actiontype 3 character 100401 metastate "kneeling" blocknext 1 }
                               { actiontype 4 variable 100951 value 1 } } } } })",
-         "talk");
+                                      "talk");
     auto* talk = dynamic_cast<Conversation*>(ObjectManager::Get()->GetObject(100700));
     ASSERT_NE(talk, nullptr);
     ASSERT_EQ(rec.ErrorCount(), 0) << Codes()[0];

@@ -34,7 +34,8 @@ public:
     bool IsPlaying(int slot) override { return playing.contains(slot); }
     std::span<const std::uint32_t> GetLipSync(int slot) override {
         const auto found = playing.find(slot);
-        return found != playing.end() ? std::span<const std::uint32_t>(found->second) : std::span<const std::uint32_t>();
+        return found != playing.end() ? std::span<const std::uint32_t>(found->second)
+                                      : std::span<const std::uint32_t>();
     }
     /// The voice ends by itself.
     void Finish(int slot) { playing.erase(slot); }
@@ -129,11 +130,11 @@ TEST_F(SpeechTest, ALineWithoutVoiceIsTimedByItsText) {
         int frames;
     } cases[] = {
         // (line time + pause) / 0.25 s, and the frame in which the pause runs out.
-        {"{ text 100601 }", 19},                                // 4.0 s + 0.5
-        {"{ text 100602 }", 15},                                // 3.0 s + 0.5
-        {"{ text 100999 }", 15},                                // an unknown text: empty, 3.0 s
-        {"{ text 100603 }", 13},                                // no pause after "--"
-        {"{ text 100604 }", 19},                                // a second more after "..."
+        {"{ text 100601 }", 19},                               // 4.0 s + 0.5
+        {"{ text 100602 }", 15},                               // 3.0 s + 0.5
+        {"{ text 100999 }", 15},                               // an unknown text: empty, 3.0 s
+        {"{ text 100603 }", 13},                               // no pause after "--"
+        {"{ text 100604 }", 19},                               // a second more after "..."
         {"{ text 100602 wavefile \"vox/missing.mp3\" }", 15},  // the voice does not open
         {"{ text 100602 wavefile \"vox/missing.mp3\" voice_pos 1 actor_id 100400 }", 15},
     };
