@@ -98,7 +98,12 @@ Speech::Speech() = default;
 Speech::~Speech() {
     if (SpeechRegistry* registry = GameSingleton<SpeechRegistry>::Find()) {
         registry->Remove(this);
-        if (registry->subtitleOwner.Get() == this) registry->subtitleOwner = nullptr;
+        if (registry->subtitleOwner.Get() == this) {
+            registry->subtitleOwner = nullptr;
+            // A subtitle shown without time stays until it is taken away: a speech that goes mid-line
+            // takes its own.
+            if (m_subtitleNumber > 0 && m_subtitleNumber == Subtitles().GetShownSubtitle()) Subtitles().HideSubtitle();
+        }
     }
     Voices().Close(m_voiceStream);
 }

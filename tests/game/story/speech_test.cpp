@@ -241,6 +241,15 @@ TEST_F(SpeechTest, LoadingDuringALineLeavesNoSubtitleVoiceOrRegistrationBehind) 
     Globals().prefs.subtitles = false;
     speech->Start();
     EXPECT_TRUE(subtitles.shown.empty());
+
+    // A speech that goes in mid-line takes its subtitle and its voice with it.
+    Globals().prefs.subtitles = true;
+    speech->Start();
+    ASSERT_FALSE(subtitles.shown.empty());
+    ASSERT_FALSE(voices.playing.empty());
+    Destroy(speech);
+    EXPECT_TRUE(subtitles.shown.empty());
+    EXPECT_TRUE(voices.playing.empty());
 }
 
 TEST_F(SpeechTest, ASpeechInACutSceneHoldsTheNextActionAndAStopEndsIt) {
