@@ -5,13 +5,17 @@
 // it, in the same run and through the same durable file replacement, the same numbers go from plain
 // std::maps into a chunk, through the engine's binary Quilm writer and reader, and back into maps.
 // The benchmark fails when the game's round trip takes more than 3 times the plain one, or when a
-// value does not come back.
+// value does not come back. A second run names the variables and positions by words, which the save
+// keeps beside the numbers it writes ("idnames") and the load maps back: the cost of keeping identities
+// across runs, beside the numbers' run.
 #include <benchmark/benchmark.h>
 
 #include <array>
 #include <chrono>
 #include <filesystem>
 #include <map>
+
+#include <time.h>
 
 #include "app/game/modules.h"
 #include "comp/util/factory_disp.h"
@@ -42,6 +46,11 @@ constexpr int kFirstId = 100000;
 
 using Transform = std::array<float, 7>;
 
+/// The identity of variable or position i: a number above 100,000, or a word of its own.
+Identity IdOf(bool words, int i) {
+    return words ? Identity::FromName("bench_word_" + std::to_string(i)) : Identity(kFirstId + i);
+}
+
 Transform TransformOf(int i) {
     return {static_cast<float>(i), 0.5f * static_cast<float>(i), 2.0f, 0.0f, 0.0f, 0.0f, 1.0f};
 }
@@ -60,7 +69,7 @@ v3d_CUtilQlmChunkPtr Chunk(std::string_view text) {
 /// over an engine state with the registered positions.
 class GameWorld {
 public:
-    explicit GameWorld(const fs::path& folder) {
+    GameWorld(const fs::path& folder, bool words) : m_words(words) {
         ResetGameBase();
         env = new v3d_CFrmEnv;
         env->SetMsgHandler(handler.Get());
@@ -88,9 +97,9 @@ public:
         for (int i = 0; i < kPositions; ++i) {
             positions.push_back(state->NewPos("bench", "p"));
             positions.back()->SetEnable(true);
-            PositionRegister::Get()->RegisterInitial(positions.back().Get(), kFirstId + kVariables + i);
+            PositionRegister::Get()->RegisterInitial(positions.back().Get(), IdOf(words, kVariables + i));
         }
-        for (int i = 0; i < kVariables; ++i) GameState::Get()->vars.SetInt(kFirstId + i, i);
+        for (int i = 0; i < kVariables; ++i) GameState::Get()->vars.SetInt(IdOf(words, i), i);
     }
     ~GameWorld() {
         held.clear();
@@ -117,7 +126,7 @@ public:
     }
     bool AllBack() const {
         for (int i = 0; i < kVariables; i += 97) {
-            const int* value = GameState::Get()->vars.ints.FindValue(kFirstId + i);
+            const int* value = GameState::Get()->vars.ints.FindValue(IdOf(m_words, i));
             if (value == nullptr || *value != i) return false;
         }
         for (int i = 0; i < kPositions; i += 37) {
@@ -133,6 +142,7 @@ private:
         return held.back();
     }
 
+    bool m_words;
     v3d_CUtilPtr<v3d_CUtilMsgHandler> handler{new v3d_CUtilMsgHandler};
     v3d_CUtilPtr<v3d_CFrmEnv> env;
     v3d_CUtilPtr<v3d_CFrmAdmin> scope;
@@ -201,22 +211,37 @@ double SecondsOf(const std::function<void()>& work) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-void SaveAndLoad10000VariablesAnd1000PositionsAgainstPlainMaps(benchmark::State& state) {
+/// The processor time of the work: on a machine that others load, what the work itself costs.
+double CpuSecondsOf(const std::function<void()>& work) {
+    const auto now = [] {
+        timespec t{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+    };
+    const double start = now();
+    work();
+    return now() - start;
+}
+
+void SaveAndLoad(benchmark::State& state, bool words) {
     const fs::path folder = fs::temp_directory_path() / ("vorak_save_bench_" + std::to_string(getpid()));
     fs::create_directories(folder);
     double game = 0;
+    double gameCpu = 0;
     double plain = 0;
     bool back = true;
     {
-        GameWorld world(folder);
+        GameWorld world(folder, words);
         PlainMaps maps;
         const std::string plainPath = (folder / "plain.qlm").string();
         for (auto _ : state) {
             world.Change();
-            game += SecondsOf([&] {
-                world.Request("save");
-                world.Forget();
-                world.Request("load");
+            gameCpu += CpuSecondsOf([&] {
+                game += SecondsOf([&] {
+                    world.Request("save");
+                    world.Forget();
+                    world.Request("load");
+                });
             });
             back = back && world.AllBack();
             plain += SecondsOf([&] {
@@ -229,6 +254,7 @@ void SaveAndLoad10000VariablesAnd1000PositionsAgainstPlainMaps(benchmark::State&
     fs::remove_all(folder);
     const double n = static_cast<double>(state.iterations());
     state.counters["game_ms"] = 1000.0 * game / n;
+    state.counters["game_cpu_ms"] = 1000.0 * gameCpu / n;
     state.counters["plain_ms"] = 1000.0 * plain / n;
     state.counters["ratio"] = game / plain;
     if (!back)
@@ -236,6 +262,14 @@ void SaveAndLoad10000VariablesAnd1000PositionsAgainstPlainMaps(benchmark::State&
     else if (game > 3.0 * plain)
         state.SkipWithError("the game's save and load take more than 3 times the plain one");
 }
+void SaveAndLoad10000VariablesAnd1000PositionsAgainstPlainMaps(benchmark::State& state) {
+    SaveAndLoad(state, false);
+}
 BENCHMARK(SaveAndLoad10000VariablesAnd1000PositionsAgainstPlainMaps)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void SaveAndLoadTheSameNamedByWordsAgainstPlainMaps(benchmark::State& state) {
+    SaveAndLoad(state, true);
+}
+BENCHMARK(SaveAndLoadTheSameNamedByWordsAgainstPlainMaps)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "platform/file.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -225,6 +226,14 @@ OsError File::Sync() {
     if (!IsOpen()) return NotOpen();
     for (;;) {
         if (fsync(m_fd) == 0) return {};
+        if (errno != EINTR) return LastError();
+    }
+}
+
+OsError File::TryLockExclusive() {
+    if (!IsOpen()) return NotOpen();
+    for (;;) {
+        if (flock(m_fd, LOCK_EX | LOCK_NB) == 0) return {};
         if (errno != EINTR) return LastError();
     }
 }

@@ -82,6 +82,10 @@ public:
     OsError Truncate();
     OsError Flush();
     OsError Sync();
+    /// Takes the advisory exclusive lock of the open file without waiting: EWOULDBLOCK while another open
+    /// of the file (in this process or another) holds it. The lock goes when the file is closed or its
+    /// process ends.
+    OsError TryLockExclusive();
     /// Closes the descriptor; the file is closed afterwards even when the system reports an error.
     OsError Close();
 

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "platform/dir_listing.h"
 #include "platform/file_system.h"
 
 namespace platform {
@@ -72,6 +73,9 @@ OsError FileReplacement::Begin(std::string_view target, TargetName name) {
         std::string temp = resolved + "~" + UniqueSuffix() + ".tmp";
         const OsError error = m_content.Open(temp, OpenMode::Read | OpenMode::Write | OpenMode::CreateNew);
         if (!error) {
+            // Held until the file is closed, so that a clean-up can tell a live replacement from one
+            // that its process left behind.
+            m_content.TryLockExclusive();
             m_target = std::move(resolved);
             m_temp = std::move(temp);
             return {};
@@ -106,6 +110,43 @@ void FileReplacement::Discard() {
     unlink(m_temp.c_str());
     m_target.clear();
     m_temp.clear();
+}
+
+namespace {
+
+/// "<target>~<8 hex digits>.tmp": the target, or empty for another name.
+std::string_view TargetOfTemporary(std::string_view name) {
+    constexpr std::string_view kTail = ".tmp";
+    constexpr std::size_t kSuffix = 1 + 8 + kTail.size();
+    if (name.size() <= kSuffix || name.substr(name.size() - kTail.size()) != kTail) return {};
+    const std::size_t tilde = name.size() - kSuffix;
+    if (name[tilde] != '~') return {};
+    for (std::size_t i = tilde + 1; i < tilde + 9; ++i) {
+        const char c = name[i];
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return {};
+    }
+    return name.substr(0, tilde);
+}
+
+}  // namespace
+
+int RemoveAbandonedReplacements(std::string_view dir, bool (*isTarget)(std::string_view name)) {
+    const auto files = ListFiles(dir);
+    if (files.error) return 0;
+    std::string folder = NativePath(dir);
+    if (!folder.empty() && folder.back() != '/') folder += '/';
+    int removed = 0;
+    for (const std::string& name : files.value) {
+        const std::string_view target = TargetOfTemporary(name);
+        if (target.empty() || (isTarget != nullptr && !isTarget(target))) continue;
+        const std::string path = folder + name;
+        File file;
+        if (file.Open(path, OpenMode::Read)) continue;
+        // A live replacement holds the lock; one whose process ended holds nothing.
+        if (file.TryLockExclusive()) continue;
+        if (unlink(path.c_str()) == 0) ++removed;
+    }
+    return removed;
 }
 
 }  // namespace platform

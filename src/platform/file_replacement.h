@@ -55,4 +55,10 @@ private:
     std::string m_temp;
 };
 
+/// Removes the temporary files that replacements in the directory left behind when their process ended
+/// between `Begin` and `Commit` (killed while writing): names "<target>~<8 hex digits>.tmp" whose
+/// target the filter accepts (null: every one), unless a live replacement still holds the file. Answers
+/// how many were removed; a directory that cannot be read removes nothing.
+int RemoveAbandonedReplacements(std::string_view dir, bool (*isTarget)(std::string_view target));
+
 }  // namespace platform

@@ -173,7 +173,18 @@ OsResult<std::string> CurrentDir() {
     }
 }
 
+namespace {
+
+FreeSpaceSource g_freeSpaceSource = nullptr;
+
+}  // namespace
+
+void SetFreeSpaceSource(FreeSpaceSource source) {
+    g_freeSpaceSource = source;
+}
+
 OsResult<std::uint64_t> FreeDiskSpace(std::string_view path) {
+    if (g_freeSpaceSource != nullptr) return g_freeSpaceSource(path);
     const std::string target = ExistingOr(path);
     struct statvfs info {};
     if (statvfs(target.c_str(), &info) != 0) return {0, LastError()};

@@ -57,4 +57,9 @@ OsResult<std::string> CurrentDir();
 /// Bytes that an unprivileged process can still write on the file system that holds `path`.
 OsResult<std::uint64_t> FreeDiskSpace(std::string_view path);
 
+/// Answers `FreeDiskSpace` in place of the system, for tests of a full disk.
+using FreeSpaceSource = OsResult<std::uint64_t> (*)(std::string_view path);
+/// Replaces the source of `FreeDiskSpace`; null restores the system's.
+void SetFreeSpaceSource(FreeSpaceSource source);
+
 }  // namespace platform

@@ -286,6 +286,9 @@ void MouseDevice::OnAcquired(bool acquired) {
 void MouseDevice::Feed(const SDL_Event& event) {
     switch (event.type) {
         case SDL_MOUSEMOTION:
+            if (TakeWarpMotion(event.motion.windowID, event.motion.x, event.motion.y, event.motion.xrel,
+                               event.motion.yrel))
+                return;
             m_pending[0] += event.motion.xrel;
             m_pending[1] += event.motion.yrel;
             return;

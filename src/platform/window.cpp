@@ -20,6 +20,18 @@ std::vector<Window*> g_windows;
 std::deque<WndMsg> g_queue;
 int g_cursorCount = -1;
 int g_relativeRequests = 0;
+/// Where `SetCursorPos` sent the pointer, until its motion event is seen: window id, position and
+/// the step from where the pointer was, which the echo of the warp reports as its motion.
+struct PendingWarp {
+    std::uint32_t window = 0;
+    int x = 0;
+    int y = 0;
+    int dx = 0;
+    int dy = 0;
+};
+std::vector<PendingWarp> g_warps;
+/// Warps whose motion never came (the pointer was already there) are forgotten beyond this many.
+constexpr std::size_t kMaxPendingWarps = 8;
 bool g_openGlWindows = false;
 
 Window* FindWindow(std::uint32_t id) {
@@ -521,7 +533,20 @@ Point Window::ClientToWindow(Point client) const {
 
 void Window::SetCursorPos(Point client) {
     const Point at = ClientToWindow(client);
+    int fromX = 0, fromY = 0;
+    SDL_GetMouseState(&fromX, &fromY);
+    if (g_warps.size() >= kMaxPendingWarps) g_warps.erase(g_warps.begin());
+    g_warps.push_back({GetId(), at.x, at.y, at.x - fromX, at.y - fromY});
     SDL_WarpMouseInWindow(m_sdl, at.x, at.y);
+}
+
+bool TakeWarpMotion(std::uint32_t windowId, int x, int y, int dx, int dy) {
+    for (auto it = g_warps.begin(); it != g_warps.end(); ++it) {
+        if (it->window != windowId || it->x != x || it->y != y || it->dx != dx || it->dy != dy) continue;
+        g_warps.erase(it);
+        return true;
+    }
+    return false;
 }
 
 Point Window::GetCursorPos() const {

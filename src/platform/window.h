@@ -232,5 +232,10 @@ void SetMouseCapture(Window* window);
 /// Each request asks for relative mouse motion (the pointer held in place, only movement reported)
 /// until it is withdrawn; granted while any is open, a window exists and the pointer is hidden.
 void RequestRelativeMouse(bool on);
+/// True, once, for the motion event that a `Window::SetCursorPos` to window position (x, y) of the
+/// window of that id produced: it ends there and moved by the step (dx, dy) from where the pointer
+/// was. The mouse device leaves it out of its motion, since moving the pointer by program is no
+/// movement of the mouse; a real motion that ends at the same place by another step still counts.
+bool TakeWarpMotion(std::uint32_t windowId, int x, int y, int dx, int dy);
 
 }  // namespace platform

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <ctime>
 #include <functional>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,7 @@
 #include "game/world/level_manager.h"
 #include "game/world/object_manager.h"
 #include "game/world/position_base.h"
+#include "game/world/position_register.h"
 #include "game/world/save_file.h"
 #include "game/world/save_game.h"
 #include "game/world/save_game_manager.h"
@@ -38,7 +40,8 @@ std::vector<std::string>& RoadLog() {
     return log;
 }
 
-/// A data object that saves "value" when it has one, and takes it back or returns to 0.
+/// A data object that saves "value" when it has one, and takes it back or returns to 0. Its id is the
+/// "id" number, or the word of "word", as a game class that names its objects by words reads it.
 class RoadObject : public DataObjectBase {
 public:
     void InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) override {
@@ -46,6 +49,11 @@ public:
         InitDataObject(scope, cfg);
         cfg.Finish();
         SetActorState(v3d_FrmActorState::Active);
+    }
+    void InitDataObject(v3d_CFrmAdmin* scope, v3d_CUtilQlmExtract& fields) override {
+        const v3d_CUtilStr word = fields.ExtractStr("word", false, {});
+        if (word.IsEmpty()) return DataObjectBase::InitDataObject(scope, fields);
+        RegisterDataObject(scope, Identity::FromName(word.View()), "RoadObject");
     }
     void Save(SaveGame& save) override {
         if (value != 0) save.SetInt("value", value);
@@ -123,6 +131,8 @@ constexpr const char* kGameActors = R"(
     { type "mod_engobj_zantor.objectmanager" param { name "objectmanager" } }
     { type "road.object" param { id 100100 } }
     { type "road.object" param { id 100101 } }
+    { type "road.object" param { word "road_lamp" } }
+    { type "mod_engobj.createpos" param { name "road_pos_e" state "state_world" transf_actor "" } }
     { type "mod_engobj.createpos" param { name "road_pos_a" state "state_world" transf_actor "" } }
     { type "mod_engobj.createpos" param { name "road_pos_b" state "state_world" transf_actor "" } }
     { type "mod_engobj.createpos" param { name "road_pos_c" state "state_world" transf_actor "" } }
@@ -144,7 +154,9 @@ constexpr Identity kStoryInt{100900};
 
 class SaveRoadTest : public ::testing::Test {
 protected:
-    SaveRoadTest() {
+    /// The phases' processes run the tests of the suite named only.
+    explicit SaveRoadTest(const char* suite = "SaveRoadTest")
+        : phases(suite, "VELMORA_ROAD_PHASE", "VELMORA_ROAD_FOLDER") {
         // The phases run two hours east of UTC, which the dates of the saves show.
         phases.SetEnv("TZ", "EET-2");
         if (phases.InPhase()) return;
@@ -199,7 +211,13 @@ protected:
 
     std::string Saves() const { return phases.Root() + "/saves"; }
 
-    PhaseRuns phases{"SaveRoadTest", "VELMORA_ROAD_PHASE", "VELMORA_ROAD_FOLDER"};
+    PhaseRuns phases;
+};
+
+/// The same road in a suite of its own, so that its phases' processes run its test alone.
+class SaveWordsTest : public SaveRoadTest {
+protected:
+    SaveWordsTest() : SaveRoadTest("SaveWordsTest") {}
 };
 
 /// The local time of a date in the zone the phases run in (two hours east of UTC), from gmtime.
@@ -373,4 +391,128 @@ TEST_F(SaveRoadTest, ASaveMadeBeforeQuittingLoadsInANewProcessWithEverythingBack
               "nothing is built for the current level");
     });
     EXPECT_EQ(loaded, 0);
+}
+
+// Two runs as an author's level makes them: run A names variables, an object and a position by
+// words and saves; run B meets words in another order before it loads (its own "ferry_paid" first,
+// before the program even starts), and every value comes back under its own name. The same with
+// numbers above 100,000, and with a save written before saves kept their words, which loads as
+// saves always did when the words come in the same order.
+TEST_F(SaveWordsTest, IdentitiesNamedByWordsKeepTheirMeaningInARunThatMetTheWordsInAnotherOrder) {
+    const struct Case {
+        const char* name;
+        bool words;         // variables, object and position named by words, else by numbers
+        bool withoutNames;  // the file as saves were written before they kept their words
+        bool otherOrder;    // run B interns its own words first
+    } cases[] = {
+        {"words", true, false, true},
+        {"numbers", false, false, true},
+        {"old_save", true, true, false},
+    };
+    for (const Case& c : cases) {
+        const std::string lantern = c.words ? "lantern_count" : "100950";
+        const std::string door = c.words ? "door_open" : "100951";
+        // Words are met in the phases, after the program has started.
+        const auto gateId = [&] { return c.words ? Identity::FromName("road_gate") : Identity(100960); };
+        const auto object = [&] { return Object(c.words ? Identity::FromName("road_lamp").Get() : 100100); };
+        const auto gate = [](v3d_CFrmAdmin* scope, v3d_CFrmActor* requester) {
+            return v3d_ModEngUtilGetPosObj("test", requester, Actor_FindByPath("road_pos_e", scope));
+        };
+        const std::string save = std::string("ids_save_") + c.name;
+        const int saved =
+            InNewProcess(save.c_str(), [&](in_process::Program& program, v3d_CFrmAdmin* scope, PhaseChecks& check) {
+                auto* saves = dynamic_cast<SaveGameManager*>(Actor_FindByPath("savegame_manager", scope));
+                auto* state = Actor_FindByPath("gamestate", scope);
+                RoadObject* lamp = object();
+                const v3d_CUtilPtr<v3d_CEngPos> pos = gate(scope, saves);
+                if (saves == nullptr || state == nullptr || lamp == nullptr || !pos) {
+                    check(false, "the tree lacks the manager, the game state, the object or the position");
+                    return;
+                }
+                for (int frame = 0; frame < 10; ++frame) program.Frame();
+                state->callStr("test", nullptr, "setint", v3d_CUtilStr(lantern + "|41"));
+                state->callStr("test", nullptr, "setbool", v3d_CUtilStr(door + "|1"));
+                state->callStr("test", nullptr, "setstr", "ferry_note|paid at the jetty");
+                PositionRegister::Get()->RegisterInitial(pos.Get(), gateId());
+                pos->SetTransf({{3, 0, 2}, {0, 0, 0, 1}});
+                lamp->value = 100777;
+                saves->callInt("test", nullptr, "save", 3);
+                for (int frame = 0; frame < 6; ++frame) program.Frame();
+                check(fs::exists(Saves() + "/velmora_03.sav"), "slot 3 is written");
+            });
+        ASSERT_EQ(saved, 0) << c.name;
+
+        const std::string file = Saves() + "/velmora_03.sav";
+        if (!phases.InPhase()) {
+            v3d_CUtilQlmChunkPtr chunk;
+            ASSERT_EQ(SaveFile::LoadChunk(nullptr, file.c_str(), chunk), SaveFileLoad::Read) << c.name;
+            const v3d_CUtilQlmField* names = chunk->FindField(SaveFile::kIdNames);
+            if (c.words) {
+                ASSERT_NE(names, nullptr) << c.name;
+                EXPECT_EQ(chunk->m_Fields.GetAt(chunk->m_Fields.GetCount() - 1)->m_Name, SaveFile::kIdNames)
+                    << "the words are the last field";
+                ASSERT_EQ(names->m_Strs.GetCount(), 1) << "the words are one string, each ended by a newline";
+                std::set<std::string> words;
+                std::string_view all = names->m_Strs[0].View();
+                for (std::size_t end; (end = all.find('\n')) != std::string_view::npos; all.remove_prefix(end + 1))
+                    words.emplace(all.substr(0, end));
+                for (const char* word : {"lantern_count", "door_open", "road_lamp", "road_gate"})
+                    EXPECT_TRUE(words.contains(word)) << c.name << ": " << word;
+            }
+            if (c.withoutNames) {
+                SaveSlot slot;
+                ASSERT_TRUE(SaveFile::ReadHeader(nullptr, file.c_str(), slot));
+                const auto thumbnail =
+                    SaveFile::ReadThumbnail(nullptr, file.c_str(), slot.thumbnailWidth, slot.thumbnailHeight);
+                for (int i = chunk->m_Fields.GetCount() - 1; i >= 0; --i)
+                    if (chunk->m_Fields.GetAt(i)->m_Name == SaveFile::kIdNames) chunk->m_Fields.RemoveAt(i);
+                ASSERT_TRUE(SaveFile::Write(nullptr, file.c_str(), *chunk, thumbnail.Get()));
+            }
+        }
+
+        const std::string load = std::string("ids_load_") + c.name;
+        // Only the process of this load interns B's words before the program starts.
+        if (const char* phase = std::getenv("VELMORA_ROAD_PHASE"); c.otherOrder && phase != nullptr && load == phase) {
+            for (const char* word : {"ferry_paid", "road_b_only_word", "door_open_b"}) Identity::FromName(word);
+        }
+        const int loaded =
+            InNewProcess(load.c_str(), [&](in_process::Program& program, v3d_CFrmAdmin* scope, PhaseChecks& check) {
+                auto* saves = dynamic_cast<SaveGameManager*>(Actor_FindByPath("savegame_manager", scope));
+                auto* state = Actor_FindByPath("gamestate", scope);
+                RoadObject* lamp = object();
+                const v3d_CUtilPtr<v3d_CEngPos> pos = gate(scope, saves);
+                if (saves == nullptr || state == nullptr || lamp == nullptr || !pos) {
+                    check(false, "the tree lacks the manager, the game state, the object or the position");
+                    return;
+                }
+                for (int frame = 0; frame < 10; ++frame) program.Frame();
+                if (c.otherOrder) {
+                    state->callStr("test", nullptr, "setbool", "ferry_paid|1");
+                } else {
+                    // The words in the order run A met them.
+                    Identity::FromName(lantern);
+                    Identity::FromName(door);
+                }
+                PositionRegister::Get()->RegisterInitial(pos.Get(), gateId());
+                lamp->value = 5;
+                saves->callInt("test", nullptr, "load", 3);
+                for (int frame = 0; frame < 6; ++frame) program.Frame();
+
+                VariableSet& vars = GameState::Get()->vars;
+                const int* count = vars.ints.FindValue(Identity::FromName(lantern));
+                check(count != nullptr && *count == 41, "the int is back under its own name");
+                int holders = 0;
+                for (const auto& [id, value] : vars.ints) holders += value == 41 ? 1 : 0;
+                check(holders == 1, "and under no other: " + std::to_string(holders));
+                bool open = false;
+                check(vars.GetBool(Identity::FromName(door), open) && open, "the bool is back under its own name");
+                check(!vars.HasBool(Identity::FromName("ferry_paid")), "B's own word took nothing from the save");
+                v3d_CUtilStr note;
+                check(vars.GetString("ferry_note", note) && note == "paid at the jetty", "the string is back");
+                check(lamp->value == 100777, "the object's value is back, not " + std::to_string(lamp->value));
+                const v3d_EngTranslQuatf moved = pos->GetTransf();
+                check(moved.t.x == 3 && moved.t.z == 2, "the position is back where run A moved it");
+            });
+        EXPECT_EQ(loaded, 0) << c.name;
+    }
 }

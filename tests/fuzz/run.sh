@@ -30,6 +30,7 @@ seeds() {
     nav_graph_fuzz) find "$stage" -path '*pathfinder*' -type f ;;
     sound_group_fuzz) find "$stage" -name 'sound_groups*' ;;
     interaction_table_fuzz) find "$stage" -name '*.it' ;;
+    weapons_fuzz) { find "$stage" -path '*weapons*' -name '*.qlm'; find tests/game/character/data -name 'weapons*.qlm'; } ;;
     sound_fuzz) find "$stage" -name '*.wav' -o -name '*.mp3' | head -n 8 ;;
     shader_program_fuzz) find "$stage" -name '*.prog' ;;
     skel_rig_fuzz) find "$stage" -name '*.bsr' -o -name '*.rig' ;;

@@ -137,3 +137,35 @@ TEST(FileReplacementTest, AReadOnlyDirectoryRefusesToBeginAndKeepsTheOldFile) {
     EXPECT_EQ(dir.ReadFile("ro/save.dat"), "old");
     EXPECT_EQ(dir.List("ro"), std::set<std::string>{"save.dat"});
 }
+
+TEST(FileReplacementTest, TheCleanUpRemovesOnlyWhatEndedProcessesLeftBehind) {
+    TempDir dir;
+    dir.WriteFile("slot.sav", "old");
+    // A writer killed in the middle of its replacement leaves its temporary file.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        FileReplacement replacement;
+        if (replacement.Begin(dir.Path("slot.sav"))) _exit(1);
+        replacement.Content().Write(Bytes("half"));
+        _exit(0);  // no destructor: as if killed
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    ASSERT_EQ(dir.List().size(), 2u);
+    FileReplacement live;
+    ASSERT_FALSE(live.Begin(dir.Path("other.sav")));
+    dir.WriteFile("notes~0123abcd.tmp", "a name the filter refuses");
+    dir.WriteFile("slot.sav~0123abcg.tmp", "not a suffix of ours");
+    const auto isSave = [](std::string_view target) { return target.ends_with(".sav"); };
+    EXPECT_EQ(platform::RemoveAbandonedReplacements(dir.Root(), isSave), 1);
+    EXPECT_EQ(dir.List().size(), 4u);
+    EXPECT_EQ(dir.ReadFile("slot.sav"), "old");
+    EXPECT_TRUE(std::filesystem::exists(live.GetTempPath()));
+    // The live one still commits.
+    live.Content().Write(Bytes("new"));
+    EXPECT_FALSE(live.Commit());
+    EXPECT_EQ(dir.ReadFile("other.sav"), "new");
+    EXPECT_EQ(platform::RemoveAbandonedReplacements(dir.Path("missing"), nullptr), 0);
+}

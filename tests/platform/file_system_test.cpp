@@ -166,6 +166,16 @@ TEST(FileSystemTest, FreeDiskSpaceAgreesWithTheStandardLibrary) {
     EXPECT_EQ(platform::FreeDiskSpace(dir.Path("missing")).error.code, platform::kMissingFile);
 }
 
+TEST(FileSystemTest, AFreeSpaceSourceAnswersInPlaceOfTheSystem) {
+    platform::SetFreeSpaceSource([](std::string_view path) -> platform::OsResult<std::uint64_t> {
+        return {path == "full" ? 0u : 12345u, {}};
+    });
+    EXPECT_EQ(platform::FreeDiskSpace("full").value, 0u);
+    EXPECT_EQ(platform::FreeDiskSpace("/").value, 12345u);
+    platform::SetFreeSpaceSource(nullptr);
+    EXPECT_GT(platform::FreeDiskSpace("/").value, 0u);
+}
+
 TEST(FileSystemTest, ErrorTextsAreTheSystemsOneLineDescriptions) {
     EXPECT_EQ(platform::ErrorText(platform::kMissingFile), "No such file or directory");
     EXPECT_EQ(platform::ErrorText(platform::kMissingPath), "Not a directory");

@@ -119,6 +119,25 @@ TEST_F(InputDevicesTest, MouseMotionIsMergedPerPassAroundButtons) {
     EXPECT_EQ(mouse->GetAxisCount(), 3);
 }
 
+TEST_F(InputDevicesTest, MovingThePointerByProgramIsNoMotionOfTheMouse) {
+    auto mouse = MouseDevice::Create();
+    mouse->SetBufferSize(16);
+    mouse->Acquire();
+    // The pointer enters the window first, so that the warps below are the motion of a focused mouse.
+    inject::MouseMotion(window.get(), 10, 10, 10, 10);
+    Pump();
+    Read(*mouse);
+    window->SetCursorPos({100, 50});
+    Pump();
+    window->SetCursorPos({20, 30});
+    Pump();
+    EXPECT_TRUE(Read(*mouse).empty());
+    // A real motion that ends where the pointer was sent, by a step of its own, still counts.
+    inject::MouseMotion(window.get(), 20, 30, 5, 0);
+    Pump();
+    EXPECT_EQ(Read(*mouse), (std::vector<InputRecord>{{0, 5}}));
+}
+
 class PadTest : public InputDevicesTest {
 protected:
     void TearDown() override {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "eng/interf/phys_world.h"
 #include "eng/model/model_query.h"
@@ -249,3 +250,59 @@ TEST_F(BundleWriterTest, TheSamplesCourtyardModelsBundleAndDrawTheSameVertices) 
 }
 
 }  // namespace
+
+TEST_F(BundleWriterTest, AModelTheBundleCannotHoldIsRefusedWithItsNameAndANaNColourIsWrittenAsZero) {
+    using Variant = v3d_CEngModelStdModelData::CVariant;
+    const struct {
+        const char* what;
+        void (*change)(Variant& v);
+    } cases[] = {
+        {"no point_array", [](Variant& v) { v.points.clear(); }},
+        {"no family index counts", [](Variant& v) { v.familyIndexCounts.clear(); }},
+        {"no family packet counts", [](Variant& v) { v.familyPacketCounts.clear(); }},
+        {"no packet index counts", [](Variant& v) { v.packetIndexCounts.clear(); }},
+        {"no family vertex counts",
+         [](Variant& v) {
+             v.familyVertexCounts.clear();
+             v.familyIndexCounts.clear();
+             v.familyPacketCounts.clear();
+         }},
+        {"no packet vertex counts",
+         [](Variant& v) {
+             v.packetVertexCounts.clear();
+             v.packetIndexCounts.clear();
+         }},
+    };
+    for (const auto& c : cases) {
+        const v3d_EngModelStdDataMap models = StdModels(kRoom);
+        c.change(models.begin()->second->variants[0]);
+        const BundleBuild built = BundleWriter_Build({{"art/room.smr", models}}, "");
+        EXPECT_TRUE(built.bytes.empty()) << c.what;
+        EXPECT_NE(built.error.find("\"room\""), std::string::npos) << c.what << ": " << built.error;
+    }
+
+    // Everything the writer does write, the reader takes: a colour that is not a number becomes 0.
+    const v3d_EngModelStdDataMap models = StdModels(kRoom);
+    Variant& variant = models.begin()->second->variants[0];
+    ASSERT_FALSE(variant.colours.empty());
+    variant.colours[0].x = std::numeric_limits<float>::quiet_NaN();
+    variant.colours[0].w = -std::numeric_limits<float>::infinity();
+    variant.colours[1].x = std::numeric_limits<float>::infinity();
+    const BundleBuild built = BundleWriter_Build({{"art/room.smr", models}}, "");
+    ASSERT_EQ(built.error, "");
+    LocationBundleContent content;
+    std::string error;
+    ASSERT_TRUE(LocationBundle_Read(built.bytes, content, error)) << error;
+    LocationModel_SetBlock(content.block);
+    const v3d_CUtilPtr<ModelDef> def = ModelDef::Find("art/room.smr", "room");
+    ASSERT_TRUE(def);
+    const v3d_CUtilPtr<v3d_CEngModelInst> inst = def->CreateInst();
+    const v3d_CUtilMemStackFrame frame(mem);
+    v3d_CUtilMemStackArray<const v3d_CEngModelMesh*> meshes;
+    inst->EnumMeshes(meshes, mem);
+    ASSERT_EQ(meshes.GetCount(), 1);
+    ASSERT_NE(meshes[0]->colours.data, nullptr);
+    EXPECT_EQ(meshes[0]->colours.data[0].x, 0.0f);
+    EXPECT_EQ(meshes[0]->colours.data[0].w, 0.0f);
+    EXPECT_EQ(meshes[0]->colours.data[1].x, 1.0f);
+}

@@ -58,9 +58,32 @@ void PutFloat(std::vector<std::uint8_t>& out, float v) {
     Put32(out, std::bit_cast<std::uint32_t>(v));
 }
 
+/// A colour channel as a byte; what is not a number is 0.
 std::uint8_t Byte(float v) {
-    const float c = std::clamp(v, 0.0f, 1.0f);
-    return static_cast<std::uint8_t>(c * 255.0f + 0.5f);
+    if (!(v > 0.0f)) return 0;
+    if (!(v < 1.0f)) return 255;
+    return static_cast<std::uint8_t>(v * 255.0f + 0.5f);
+}
+
+/// What the bundle's reader needs of a variant that the standard model may leave out; empty when the
+/// variant has all of it. Arrays the reader takes as absent (0) may be missing; a count array that an
+/// array it divides needs, the positions of its vertices and counts that the block cannot hold may not.
+std::string MissingForBundle(const Variant& v) {
+    const auto vc = std::size_t(std::max(v.vertexCount, 0));
+    const std::size_t families = v.familyVertexCounts.size();
+    const std::size_t packets = v.packetVertexCounts.size();
+    if (vc > 65536) return "more than 65536 vertices";
+    if (v.points.size() < vc) return "no \"point_array\" for its vertices";
+    if (vc > 0 && families == 0) return "no family vertex counts for its vertices";
+    if (vc > 0 && packets == 0) return "no packet vertex counts for its vertices";
+    if (v.familyIndexCounts.size() != families) return "no family index counts";
+    if (v.familyPacketCounts.size() != families) return "no family packet counts";
+    if (v.packetIndexCounts.size() != packets) return "no packet index counts";
+    if (!v.familyBoneIndexCounts.empty() && v.familyBoneIndexCounts.size() != families)
+        return "family bone-index counts that do not match its families";
+    if (!v.packetBoneIndexCounts.empty() && v.packetBoneIndexCounts.size() != packets)
+        return "packet bone-index counts that do not match its packets";
+    return {};
 }
 
 /// The element types of a variant's layout, by slot; -1 absent.
@@ -163,6 +186,8 @@ struct Writer {
                     error = "model \"" + std::string(d.name.View()) + "\": bone subscript above 255";
             }
         }
+        if (const std::string missing = MissingForBundle(v); !missing.empty() && error.empty())
+            error = "model \"" + std::string(d.name.View()) + "\" cannot be bundled: a variant has " + missing;
         if (painted) {
             block.Put(at + 72, 1);
             block.Put(at + 76, block.Reserve(4));

@@ -5,8 +5,11 @@
 /// The texture names get the prefix and are listed once each, in order of first use; materials
 /// select them. A variant's vertex buffer holds its positions, bone weights and indices, normals,
 /// colours (packed bytes) and the first eight texture layers' coordinates; further layers' coordinates
-/// go to the block. The same input always gives the same bytes. Failure: a model the format cannot
-/// hold (bone subscripts above 255, a name longer than its field) gives the reason and no bytes.
+/// go to the block. The same input always gives the same bytes; a colour channel that is not a number
+/// is written as 0. Failure: a model the format cannot hold (bone subscripts above 255, a name longer
+/// than its field, more than 65536 vertices, or a variant without an array that the bundle's reader
+/// needs although the model reader lets it out: the positions of its vertices, its family or packet
+/// counts) gives the reason and no bytes, and the tool exits non-zero.
 #pragma once
 
 #include <cstdint>

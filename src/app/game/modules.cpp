@@ -22,6 +22,8 @@
 #include "game/camera/camera_shaker.h"
 #include "game/camera/follow_camera.h"
 #include "game/character/character.h"
+#include "game/character/combat_control.h"
+#include "game/character/combat_manager.h"
 #include "game/character/level_player_controller.h"
 #include "game/character/motion_input_ext.h"
 #include "game/character/motion_manager.h"
@@ -30,8 +32,10 @@
 #include "game/focus/focus_point.h"
 #include "game/focus/interaction_manager.h"
 #include "game/focus/interaction_menu.h"
+#include "game/frontend/front_end.h"
 #include "game/frontend/input_display.h"
 #include "game/frontend/loading_screen.h"
+#include "game/frontend/pause.h"
 #include "game/gui/font_mgr.h"
 #include "game/gui/gui_render.h"
 #include "game/gui/letterbox.h"
@@ -42,7 +46,9 @@
 #include "game/input/motion_input_lock.h"
 #include "game/input/mouse_button_controller.h"
 #include "game/input/mouse_cursor.h"
+#include "game/input/mouse_input.h"
 #include "game/input/movement_helper.h"
+#include "game/input/pad_input.h"
 #include "game/location/location_init.h"
 #include "game/nav/navigation_graph_actor.h"
 #include "game/prefs/preference.h"
@@ -133,12 +139,16 @@ constexpr v3d_CompTableEntry kModEngObjTable[] = {
     v3d_CompEntry<zt_CModDelayedAction>("delayed_action"),
     v3d_CompInstanceEntry<CmdConverter>("cmdconverter"),
     v3d_CompEntry<Letterbox>("letterbox"),
+    v3d_CompEntry<CombatControl>("combatcontrol"),
+    v3d_CompEntry<CombatManager>("combatmanager"),
+    v3d_CompInstanceEntry<Pause>("pause"),
     v3d_CompEntry<MultiTexChange>("multitexchange"),
     v3d_CompEntry<Subtitle>("subtitle"),
     v3d_CompEntry<LoadTree>("loadtree"),
     v3d_CompEntry<GUIRender>("guirender"),
     v3d_CompEntry<gui::FontMgr>("fontmgr"),
     v3d_CompEntry<ConversationLog>("conversationlog"),
+    v3d_CompEntry<FrontEnd>("frontend"),
     v3d_CompEntry<DisplayText>("displaytext"),
     v3d_CompEntry<MouseCursor>("mousecursor"),
     v3d_CompEntry<Conversation>("conversation"),
@@ -193,6 +203,12 @@ constexpr v3d_CompTableEntry kModEngObjTable[] = {
     v3d_CompEntry<InitPosition>("initposition"),
     v3d_CompEntry<ScriptExecutor>("scriptexecutor"),
     v3d_CompEntry<Activator>("activator"),
+    v3d_CompEntry<JoyinputCombat>("joyinput_combat"),
+    v3d_CompEntry<JoyinputFocus>("joyinput_focus"),
+    v3d_CompEntry<MouseinputCombat>("mouseinput_combat"),
+    v3d_CompEntry<MouseinputFocus>("mouseinput_focus"),
+    v3d_CompEntry<MouseinputWalk>("mouseinput_walk"),
+    v3d_CompEntry<MultiinputMinigame>("multiinput_minigame"),
     v3d_CompEntry<MovementHelper>("movementhelper"),
     v3d_CompEntry<Nullactor>("nullactor"),
     v3d_CompEntry<PackFileMgr>("packfilemgr"),

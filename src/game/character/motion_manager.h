@@ -210,6 +210,7 @@ public:
     const Transf& GetDirectMotion() const noexcept { return m_directMotion; }
     void SetDirectMotion(const Transf& motion) noexcept { m_directMotion = motion; }
     void SetRawMotion(const Transf& motion) noexcept { m_rawMotion = motion; }
+    const Transf& GetRawMotion() const noexcept { return m_rawMotion; }
     void ClearLookAtTarget() { m_lookTarget = nullptr; }
     /// The velocity of the last update in the character's frame.
     Vec3 GetCurrentSpeed() const;

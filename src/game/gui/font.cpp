@@ -95,17 +95,28 @@ v3d_CUtilPtr<v3d_CUtilStream> Font::Load(v3d_CDrvResMgr* resMgr, std::string_vie
     return stream;
 }
 
-bool Font::Parse(v3d_CUtilStream& stream, bool deferTextures) {
+bool Font::Parse(v3d_CUtilStream& stream, bool deferTextures, const char** why) {
+    const char* ignored = nullptr;
+    const char*& reason = why != nullptr ? *why : ignored;
     const std::int64_t size = stream.GetSize() - stream.GetPos();
-    if (size < 0 || FontFile_Capacity(static_cast<std::size_t>(size)) == 0) return false;
+    if (size < 0 || FontFile_Capacity(static_cast<std::size_t>(size)) == 0) {
+        reason = "the file is neither 15500 nor 191660 bytes long";
+        return false;
+    }
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-    if (stream.ReadPartial(static_cast<int>(size), bytes.data()) != static_cast<int>(size)) return false;
-    return Parse(bytes, deferTextures);
+    if (stream.ReadPartial(static_cast<int>(size), bytes.data()) != static_cast<int>(size)) {
+        reason = "the file could not be read whole";
+        return false;
+    }
+    return Parse(bytes, deferTextures, why);
 }
 
-bool Font::Parse(std::span<const std::uint8_t> bytes, bool deferTextures) {
+bool Font::Parse(std::span<const std::uint8_t> bytes, bool deferTextures, const char** why) {
     FontFileData data;
-    if (FontFile_Parse(bytes, data) != nullptr) return false;
+    if (const char* reason = FontFile_Parse(bytes, data)) {
+        if (why != nullptr) *why = reason;
+        return false;
+    }
     std::stable_sort(data.glyphs.begin(), data.glyphs.end(),
                      [](const FontGlyph& a, const FontGlyph& b) { return a.codePoint < b.codePoint; });
     m_baseName.clear();

@@ -35,10 +35,11 @@ public:
                                               int pixelSize);
 
     /// Reads the stream's font file into this font: the font is reset and takes the file's glyphs, and
-    /// its pages load now unless deferred. False for a refused file, which leaves the font unchanged.
-    bool Parse(v3d_CUtilStream& stream, bool deferTextures);
+    /// its pages load now unless deferred. False for a refused file, which leaves the font unchanged;
+    /// why, when asked, in why.
+    bool Parse(v3d_CUtilStream& stream, bool deferTextures, const char** why = nullptr);
     /// The same from the file's bytes.
-    bool Parse(std::span<const std::uint8_t> bytes, bool deferTextures);
+    bool Parse(std::span<const std::uint8_t> bytes, bool deferTextures, const char** why = nullptr);
 
     /// Loads every page texture through the painter; the pages count as loaded once one has.
     void LoadPages();

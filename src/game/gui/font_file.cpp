@@ -43,6 +43,14 @@ FontGlyph ParseGlyph(const std::uint8_t* r, int pageCount) noexcept {
     return g;
 }
 
+bool IsSide(int pixels) noexcept {
+    return pixels >= 0 && pixels <= FontFileData::kMaxPixels;
+}
+
+bool IsOffset(int pixels) noexcept {
+    return pixels >= -FontFileData::kMaxPixels && pixels <= FontFileData::kMaxPixels;
+}
+
 }  // namespace
 
 int FontFile_Capacity(std::size_t size) noexcept {
@@ -64,10 +72,15 @@ const char* FontFile_Parse(std::span<const std::uint8_t> bytes, FontFileData& ou
     const auto* name = reinterpret_cast<const char*>(b);
     data.faceName.assign(name, strnlen(name, FontFileData::kFaceNameSize));
     data.pixelSize = Int(b + 128);
+    if (data.pixelSize < 1 || data.pixelSize > FontFileData::kMaxPixels) return "the pixel size is out of range";
     data.pageCount = pageCount;
     data.glyphs.reserve(static_cast<std::size_t>(glyphCount));
     for (int i = 0; i < glyphCount; ++i) {
-        data.glyphs.push_back(ParseGlyph(b + FontFileData::kHeaderSize + i * FontFileData::kRecordSize, pageCount));
+        const FontGlyph g = ParseGlyph(b + FontFileData::kHeaderSize + i * FontFileData::kRecordSize, pageCount);
+        if (!IsSide(g.width) || !IsSide(g.height)) return "a glyph's width or height is out of range";
+        if (!IsOffset(g.top) || !IsOffset(g.left) || !IsOffset(g.advance))
+            return "a glyph's bearing or advance is out of range";
+        data.glyphs.push_back(g);
     }
     out = std::move(data);
     return nullptr;

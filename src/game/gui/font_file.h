@@ -2,7 +2,10 @@
 /// of glyph records, little-endian and unaligned (docs/gui_formats.md).
 ///
 /// A file is exactly `kSmallSize` (256 records) or `kLargeSize` (3,192 records) bytes long; any other
-/// size, a negative count or a count beyond the table's capacity refuses the whole file. The face name
+/// size, a negative count or a count beyond the table's capacity refuses the whole file. So do sizes
+/// that no screen can use, which would overflow the arithmetic of every label drawn in the font: a
+/// pixel size outside 1 to `kMaxPixels`, a used glyph whose width or height lies outside 0 to
+/// `kMaxPixels`, or whose bearings or advance lie outside -`kMaxPixels` to `kMaxPixels`. The face name
 /// ends at its first zero byte and never reaches beyond its 128 bytes. A glyph whose page index lies
 /// outside the page count keeps its metrics but has no page (`kNoPage`), so it advances the pen and
 /// draws nothing. Parsing only reads the bytes it is given and fills the result only on success.
@@ -41,6 +44,8 @@ struct FontFileData {
     static constexpr int kLargeCapacity = 3192;
     static constexpr int kSmallSize = kHeaderSize + kRecordSize * kSmallCapacity;
     static constexpr int kLargeSize = kHeaderSize + kRecordSize * kLargeCapacity;
+    /// The largest size in pixels of a font or a glyph: far beyond any screen, far below overflow.
+    static constexpr int kMaxPixels = 4096;
 
     /// Names the page textures.
     std::string faceName;

@@ -158,9 +158,13 @@ Font* FontMgr::GetFont(std::string_view name, int size) {
         Font::Load(GetEnv() != nullptr ? GetEnv()->GetResMgr() : nullptr, language, base, pixelSize);
     if (!stream) return nullptr;
     const v3d_CUtilPtr<Font> font = new Font;
-    const bool parsed = font->Parse(*stream, m_deferTextures);
+    const char* why = nullptr;
+    const bool parsed = font->Parse(*stream, m_deferTextures, &why);
     stream->Close();
-    if (!parsed) return nullptr;
+    if (!parsed) {
+        ReportError(kBadFont, GetName(), Font::FileName(language, base, pixelSize), why);
+        return nullptr;
+    }
     font->SetWideText(IsWideLanguage(language));
     font->SetBaseName(base);
     font->SetConfiguredSize(size);
@@ -180,9 +184,13 @@ void FontMgr::ReloadFonts() {
         const int configuredSize = font.GetConfiguredSize();
         const v3d_CUtilPtr<v3d_CUtilStream> stream = Font::Load(resMgr, language, base, pixelSize);
         if (!stream) continue;
-        const bool parsed = font.Parse(*stream, m_deferTextures);
+        const char* why = nullptr;
+        const bool parsed = font.Parse(*stream, m_deferTextures, &why);
         stream->Close();
-        if (!parsed) continue;
+        if (!parsed) {
+            ReportError(kBadFont, GetName(), Font::FileName(language, base, pixelSize), why);
+            continue;
+        }
         font.SetBaseName(base);
         font.SetWideText(IsWideLanguage(language));
         font.SetConfiguredSize(configuredSize);

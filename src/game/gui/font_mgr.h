@@ -50,6 +50,9 @@ std::string FontBaseName(std::string_view name);
 
 class FontMgr final : public v3d_CFrmActor {
 public:
+    static constexpr v3d_UtilMsgDef kBadFont{"game/gui/fontmgr.bad_font",
+                                             "[0:]The font file \"[1]\" is refused: [#2]; the font is not used."};
+
     FontMgr();
     ~FontMgr() override;
 

@@ -22,6 +22,8 @@
 #include "game/base/singletons.h"
 #include "game/gui/gui_ports.h"
 #include "game/gui/gui_tex.h"
+#include "game/gui/widget.h"
+#include "game/input/mouse_cursor.h"
 #include "game/render/gui_gfx.h"
 #include "game/render/paint_quad.h"
 #include "game/render/speed_trail.h"
@@ -541,11 +543,48 @@ bool GUIRender_IsWideScreen() {
     return StateValues().proj.aspect >= 1.6f;
 }
 
+namespace {
+
+/// The nearest point of the area to p: each axis clamped for a rectangle; for an ellipse, an offset
+/// from the centre that lies outside brought back onto the ellipse along itself.
+gui::Vec2 IntoArea(const MouseCursor::PointerArea& area, gui::Vec2 p) {
+    if (area.mode == 1) {
+        const float dx = p.x - area.centreX;
+        const float dy = p.y - area.centreY;
+        if (!(area.halfWidth > 0.0f) || !(area.halfHeight > 0.0f)) return {area.centreX, area.centreY};
+        const float u = dx / area.halfWidth;
+        const float v = dy / area.halfHeight;
+        const float reach = u * u + v * v;
+        if (!(reach > 1.0f)) return p;
+        const float scale = 1.0f / std::sqrt(reach);
+        return {area.centreX + dx * scale, area.centreY + dy * scale};
+    }
+    return {std::clamp(p.x, std::min(area.left, area.right), std::max(area.left, area.right)),
+            std::clamp(p.y, std::min(area.top, area.bottom), std::max(area.top, area.bottom))};
+}
+
+/// Moves the pointer back into the area the screens gave it, when it has left it.
+void KeepPointerInArea() {
+    const MouseCursor* cursor = MouseCursor::Current();
+    if (cursor == nullptr) return;
+    float nx = 0.0f, ny = 0.0f;
+    GUIRender_GetCursorPos(nx, ny);
+    if (!std::isfinite(nx) || !std::isfinite(ny)) return;
+    const gui::Vec2 p = gui::PointerToScreen({nx, ny});
+    const gui::Vec2 q = IntoArea(cursor->area, p);
+    if (!std::isfinite(q.x) || !std::isfinite(q.y) || (q.x == p.x && q.y == p.y)) return;
+    const gui::Vec2 n = gui::ScreenToPointer(q);
+    GUIRender_WarpCursor(n.x, n.y);
+}
+
+}  // namespace
+
 void GUIRender_Paint() {
     GameGlobals& g = Globals();
     bool justShown = false;
     if (g.cursorRequest && g.prefs.controller == 1) {
         g.cursorRequest = false;
+        KeepPointerInArea();
         if (g.prefs.hardwareMouse) {
             SetSystemCursorShown(true);
             justShown = true;

@@ -17,7 +17,8 @@
 ///
 /// Loading replaces all four tables and then runs the after-load hooks (game/base/hooks.h), through
 /// which every character's inventory rebuilds its items from the variables. One per process, made on
-/// first use; the factory answers the same one.
+/// first use; the factory answers the same one. Variables named by words keep their words in the save
+/// (docs/save_format.md); a float that is not finite is saved as 0 and reported naming it.
 #pragma once
 
 #include "frm/actor/actor.h"

@@ -37,6 +37,8 @@ public:
     static v3d_CUtilStr ToStr(Identity id);
     /// The number of words interned so far.
     static int GetWordCount() noexcept;
+    /// The word of an id inside the table; empty for any other id (a number or null).
+    static std::string_view GetWord(Identity id) noexcept;
 
 private:
     int m_value = -1;

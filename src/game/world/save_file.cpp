@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "util/quilm/binary_format.h"
 #include "util/quilm/binary_tree.h"
 #include "util/quilm/load_store.h"
 #include "util/stream/cached_file.h"
@@ -17,7 +18,8 @@ constexpr int kReadFlags = v3d_UtilFileFlag::Read | v3d_UtilFileFlag::ShareRead 
 constexpr std::int64_t kLeastChunkBytes = 21;
 
 /// Learns whether an operation reported an error while every report still reaches the caller's
-/// handler: errors as errors, or all as information where a failure is an expected answer.
+/// handler: errors as errors, or all as information where a failure is an expected answer. A float
+/// that the writer could not hold and wrote as 0 is a warning, passed on as information, not a failure.
 class ReportWatch final : public v3d_CUtilMsgEval {
 public:
     ReportWatch(v3d_CUtilMsgHandler* forward, bool errorsAsInfo)
@@ -34,6 +36,7 @@ public:
         if (m_forward) m_forward->Info(msg);
     }
     void Error(const v3d_CUtilMsg& msg) override {
+        if (msg.m_Code == v3d_UtilQlmBinaryFloatNotFinite.code) return Info(msg);
         m_failed = true;
         if (!m_forward) return;
         if (m_errorsAsInfo)
@@ -157,10 +160,11 @@ bool Write(v3d_CUtilMsgHandler* handler, const v3d_CUtilStr& path, v3d_CUtilQlmC
         const auto pixels = thumbnail->GetPixels();
         file->Write(static_cast<int>(pixels.size_bytes()), pixels.data());
     }
-    // A stream that failed has closed itself, and its temporary file is gone with the close.
-    const bool open = file->IsOpen();
+    // Only a file written whole is committed: after any failure the stream is dropped unclosed, which
+    // removes its temporary file and leaves the earlier file as it was. A failing commit is reported.
+    if (watch.Failed() || !file->IsOpen()) return false;
     file->Close();
-    return open && !watch.Failed();
+    return !watch.Failed();
 }
 
 bool ReadHeader(v3d_CUtilMsgHandler* handler, const v3d_CUtilStr& path, SaveSlot& slot) {
@@ -174,17 +178,10 @@ bool ReadHeader(v3d_CUtilMsgHandler* handler, const v3d_CUtilStr& path, SaveSlot
         const v3d_CUtilPtr<v3d_CUtilQlmSeqRead> reader =
             v3d_UtilQlmOpenSeqRead(watch.Handler(), path, file.Get(), true);
         read = ReadHeaderFields(*reader, slot) && !watch.Failed();
-        // Damage behind the header leaves the entry listed (its load reports it) without its names.
-        if (read && (!slot.locationName.IsNull() || !slot.description.IsNull())) {
-            ReadHeaderNames(*reader, size, slot);
-            if (watch.Failed()) {
-                slot.locationName = kNoIdentity;
-                slot.description = kNoIdentity;
-            }
-        }
+        if (read && (!slot.locationName.IsNull() || !slot.description.IsNull())) ReadHeaderNames(*reader, size, slot);
     }
     file->Close();
-    if (!read) return false;
+    if (!read || watch.Failed()) return false;
     if (slot.hasThumbnail && (!IsThumbnailSide(slot.thumbnailWidth) || !IsThumbnailSide(slot.thumbnailHeight) ||
                               ThumbnailBytes(slot.thumbnailWidth, slot.thumbnailHeight) > size - kLeastChunkBytes)) {
         slot.hasThumbnail = false;

@@ -42,8 +42,10 @@ namespace SaveFile {
 void WriteHeader(SaveGame& save, const SaveHeader& header);
 
 /// Writes the chunk in the binary form and the thumbnail behind it into a temporary file beside the
-/// path, which replaces the file of exactly that name only once all of it was written and closed
-/// without error. False when anything failed (reported to the handler); the earlier file then stays.
+/// path, which replaces the file of exactly that name exactly when all of it was written and closed
+/// without error; answers whether it did. False when anything failed (reported to the handler): the
+/// temporary file is removed and the earlier file, if any, stays byte for byte. A float that is not
+/// finite is written as 0 and reported as information; it fails nothing.
 bool Write(v3d_CUtilMsgHandler* handler, const v3d_CUtilStr& path, v3d_CUtilQlmChunk& chunk,
            const v3d_CUtilBitmap* thumbnail);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "game/base/number_parse.h"
 
@@ -34,61 +35,137 @@ int SaveIdNames::Write(Identity id) {
     if (at >= m_noted.size()) m_noted.resize(static_cast<std::size_t>(Identity::GetWordCount()), false);
     if (!m_noted[at]) {
         m_noted[at] = true;
-        m_written.push_back(value);
+        ++m_written;
     }
     return value;
 }
 
 Identity SaveIdNames::Load(int saved) const noexcept {
     if (m_loaded.empty()) return saved;
+    if (!m_direct.empty()) {
+        if (saved < 0 || static_cast<std::size_t>(saved) >= m_direct.size()) return saved;
+        const int mapped = m_direct[static_cast<std::size_t>(saved)];
+        return mapped != kUnmapped ? Identity(mapped) : Identity(saved);
+    }
     const auto found = std::lower_bound(m_loaded.begin(), m_loaded.end(), saved, BySaved);
     return found != m_loaded.end() && found->first == saved ? Identity(found->second) : Identity(saved);
 }
 
 void SaveIdNames::WriteField(v3d_CUtilQlmChunk& chunk, std::string_view name) const {
-    if (m_written.empty()) return;
-    std::vector<int> ids = m_written;
-    std::sort(ids.begin(), ids.end());
+    if (m_written == 0) return;
     v3d_CUtilQlmField* field = QlmChunk_GetOrAddField(&chunk, name);
     QlmField_Clear(field);
-    field->m_Ints.SetCapacity(static_cast<int>(ids.size()));
-    field->m_Strs.SetCapacity(static_cast<int>(ids.size()));
-    for (const int id : ids) field->m_Ints.PushBack(id);
-    for (const int id : ids) field->m_Strs.PushBack(Identity::ToStr(id));
+    field->m_Ints.SetCapacity(m_written);
+    std::string words;
+    words.reserve(static_cast<std::size_t>(m_written) * 16);
+    // Ascending by walking the marks, which costs less than sorting what was written.
+    for (std::size_t id = 0; id < m_noted.size(); ++id) {
+        if (!m_noted[id]) continue;
+        field->m_Ints.PushBack(static_cast<int>(id));
+        const std::string_view word = Identity::GetWord(static_cast<int>(id));
+        bool plain = true;
+        for (const char c : word) plain = plain && c != '\\' && c != '\n';
+        if (plain) {
+            words.append(word);
+        } else {
+            for (const char c : word) {
+                if (c == '\\' || c == '\n') words += '\\';
+                words += c == '\n' ? 'n' : c;
+            }
+        }
+        words += '\n';
+    }
+    field->m_Strs.PushBack(v3d_CUtilStr(words));
 }
 
-bool SaveIdNames::ReadField(const v3d_CUtilQlmChunk& chunk, std::string_view name) {
-    m_loaded.clear();
-    const v3d_CUtilQlmField* field = chunk.FindField(name);
-    if (field == nullptr) return true;
-    const int count = field->m_Ints.GetCount();
-    if (count != field->m_Strs.GetCount() || field->m_Floats.GetCount() != 0 || field->m_Chunks.GetCount() != 0)
-        return false;
-    std::vector<std::pair<int, int>> loaded;
-    loaded.reserve(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        const int saved = field->m_Ints.GetData()[i];
-        const std::string_view word = field->m_Strs.GetData()[i].View();
-        int number = 0;
-        if (saved < 0 || word.empty() || ParseWholeInt(word, number)) return false;
-        loaded.emplace_back(saved, 0);
+namespace {
+
+/// The words of the table's one string in order, unescaped into the buffer; false when the string is
+/// not a sequence of words each ended by a newline, or an escape is not one of the two.
+bool SplitWords(std::string_view text, std::string& buffer, std::vector<std::string_view>& words) {
+    if (!text.empty() && text.back() != '\n') return false;
+    words.clear();
+    // Mostly no word holds an escape, and the words are the text's own pieces.
+    if (text.find('\\') == std::string_view::npos) {
+        for (std::size_t begin = 0, end; (end = text.find('\n', begin)) != std::string_view::npos; begin = end + 1)
+            words.push_back(text.substr(begin, end - begin));
+        return true;
     }
-    std::sort(loaded.begin(), loaded.end());
-    if (std::adjacent_find(loaded.begin(), loaded.end(),
-                           [](const auto& a, const auto& b) { return a.first == b.first; }) != loaded.end())
-        return false;
-    // Words are interned only once the whole table has been found sound.
-    for (int i = 0; i < count; ++i) {
-        const int saved = field->m_Ints.GetData()[i];
-        const auto at = std::lower_bound(loaded.begin(), loaded.end(), saved, BySaved);
-        at->second = Identity::FromName(field->m_Strs.GetData()[i].View()).Get();
+    buffer.clear();
+    buffer.reserve(text.size());
+    std::vector<std::size_t> ends;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\n') {
+            ends.push_back(buffer.size());
+        } else if (c != '\\') {
+            buffer += c;
+        } else if (++i < text.size() && (text[i] == '\\' || text[i] == 'n')) {
+            buffer += text[i] == 'n' ? '\n' : '\\';
+        } else {
+            return false;
+        }
     }
-    m_loaded = std::move(loaded);
+    words.reserve(ends.size());
+    std::size_t begin = 0;
+    for (const std::size_t end : ends) {
+        words.emplace_back(buffer.data() + begin, end - begin);
+        begin = end;
+    }
     return true;
 }
 
-int SaveIdNames::GetCount() const noexcept {
-    return static_cast<int>(m_written.size() + m_loaded.size());
+}  // namespace
+
+bool SaveIdNames::ReadField(const v3d_CUtilQlmChunk& chunk, std::string_view name) {
+    m_loaded.clear();
+    m_direct.clear();
+    const v3d_CUtilQlmField* field = chunk.FindField(name);
+    if (field == nullptr) return true;
+    const int count = field->m_Ints.GetCount();
+    if (field->m_Strs.GetCount() != 1 || field->m_Floats.GetCount() != 0 || field->m_Chunks.GetCount() != 0)
+        return false;
+    std::string buffer;
+    std::vector<std::string_view> words;
+    if (!SplitWords(field->m_Strs.GetData()[0].View(), buffer, words) || words.size() != std::size_t(count))
+        return false;
+    const int* ints = field->m_Ints.GetData();
+    // Saved int and the row of its word, ascending by the saved int.
+    std::vector<std::pair<int, int>> loaded;
+    loaded.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        const std::string_view word = words[static_cast<std::size_t>(i)];
+        int number = 0;
+        if (ints[i] < 0 || word.empty() || word.find('\0') != std::string_view::npos || ParseWholeInt(word, number))
+            return false;
+        loaded.emplace_back(ints[i], i);
+    }
+    if (!std::is_sorted(loaded.begin(), loaded.end())) std::sort(loaded.begin(), loaded.end());
+    if (std::adjacent_find(loaded.begin(), loaded.end(),
+                           [](const auto& a, const auto& b) { return a.first == b.first; }) != loaded.end())
+        return false;
+    // Words are interned only once the whole table has been found sound. A word that this run holds
+    // under the saved int already needs no search; when all do, nothing needs mapping at all.
+    const int known = Identity::GetWordCount();
+    bool same = true;
+    for (auto& [saved, row] : loaded) {
+        const std::string_view word = words[static_cast<std::size_t>(row)];
+        if (saved < known && word == Identity::GetWord(saved)) {
+            row = saved;
+            continue;
+        }
+        row = Identity::FromName(word).Get();
+        same = same && row == saved;
+    }
+    if (same) return true;
+    // The saving run numbered its words from 0, so a table by the saved int is mostly small.
+    const std::size_t span = static_cast<std::size_t>(loaded.back().first) + 1;
+    if (span <= 4 * loaded.size() + kDirectSlack) {
+        m_direct.assign(span, kUnmapped);
+        for (const auto& [saved, id] : loaded) m_direct[static_cast<std::size_t>(saved)] = id;
+    }
+    m_loaded = std::move(loaded);
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -30,6 +30,7 @@
 /// file's last field, "idnames", and reads them before any actor loads.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -50,22 +51,29 @@ public:
     /// Loading: this run's identity for a saved int; an int without a word stands for itself.
     Identity Load(int saved) const noexcept;
 
-    /// Appends the noted words as the field: its ints the written ids, ascending, its strings their
-    /// words in the same order. Nothing when no word was noted.
+    /// Appends the noted words as the field: its ints the written ids, ascending, and one string, their
+    /// words in the same order, each ended by a newline ("\\" and "\n" inside a word stand for a
+    /// backslash and a newline). One string costs the file's writer and reader far less than one a
+    /// word. Nothing when no word was noted.
     void WriteField(v3d_CUtilQlmChunk& chunk, std::string_view name) const;
     /// Takes the words of the field (none when it is missing), each through `Identity::FromName`.
-    /// False, and no words taken, when the field is damaged: ints and strings differ in number, it
-    /// holds floats or chunks, an int is negative or twice, or a word is empty or reads as a number.
+    /// False, and no words taken, when the field is damaged: not exactly one string, floats or chunks
+    /// in it, a string that is not words each ended by a newline or holds another escape, words and
+    /// ints that differ in number, an int that is negative or twice, or a word that is empty, holds a
+    /// zero byte or reads as a number.
     bool ReadField(const v3d_CUtilQlmChunk& chunk, std::string_view name);
 
-    /// How many words were noted or taken.
-    int GetCount() const noexcept;
-
 private:
+    static constexpr int kUnmapped = -2;
+    static constexpr std::size_t kDirectSlack = 4096;
+
+    /// Saving: a mark for each word written, by its identity, and how many there are.
     std::vector<bool> m_noted;
-    std::vector<int> m_written;
+    int m_written = 0;
     /// Saved int and this run's identity, ascending by the saved int.
     std::vector<std::pair<int, int>> m_loaded;
+    /// The same by the saved int, when those ints are few and small; `kUnmapped` where none is.
+    std::vector<int> m_direct;
 };
 
 class SaveGame final : public v3d_CCompObj {
@@ -157,7 +165,8 @@ inline constexpr const char* kHeight = "sy";
 inline constexpr const char* kActors = "actors";
 inline constexpr const char* kActorName = "name";
 inline constexpr const char* kActorData = "data";
-/// The words of the word identities in the save: ints (as written) and strings (their words) in pairs.
+/// The words of the word identities in the save: the ints as written, and one string of their words
+/// in the same order, each ended by a newline (`SaveIdNames::WriteField`).
 inline constexpr const char* kIdNames = "idnames";
 
 /// A thumbnail is at most this wide and high.

@@ -57,6 +57,32 @@ v3d_CUtilStr Path(const v3d_CUtilStr& dir, const v3d_CUtilStr& file) {
     return dir + "/" + file;
 }
 
+bool IsSlotNumber(int slot) {
+    return slot >= SaveFile::kFirstSlot && slot <= SaveFile::kLastSlot;
+}
+
+/// Keeps what a header reading reported, so that the manager decides whether to pass it on.
+class HeldReports final : public v3d_CUtilMsgEval {
+public:
+    HeldReports() : m_handler(new v3d_CUtilMsgHandler) { Attach(m_handler.Get()); }
+
+    v3d_CUtilMsgHandler* Handler() const noexcept { return m_handler.Get(); }
+    const std::vector<v3d_CUtilMsg>& Held() const noexcept { return m_held; }
+
+    void Flush() override {}
+    void Idle() override {}
+    void Info(const v3d_CUtilMsg& msg) override { m_held.push_back(msg); }
+    void Error(const v3d_CUtilMsg& msg) override { m_held.push_back(msg); }
+    void Fatal(const v3d_CUtilMsg& msg) override { m_held.push_back(msg); }
+    bool Poll(std::uint32_t) override { return false; }
+    bool Probe(std::uint32_t) override { return false; }
+    bool HasErrors() override { return false; }
+
+private:
+    v3d_CUtilPtr<v3d_CUtilMsgHandler> m_handler;
+    std::vector<v3d_CUtilMsg> m_held;
+};
+
 }  // namespace
 
 SaveGameManager::SaveGameManager()
@@ -109,10 +135,12 @@ void SaveGameManager::callInt(V3D_FRM_SLOT_PARAMS(, int param)) {
     static constexpr v3d_FrmCmdRow<Self, int> kRows[] = {
         {"save",
          [](Self& self, v3d_FrmCaller, int slot) {
+             if (self.RefuseSlot(slot)) return;
              self.Queue(Request::SaveSlot, slot, {}, kSaveText, kShownSeconds, kFadeSeconds, true);
          }},
         {"load",
          [](Self& self, v3d_FrmCaller, int slot) {
+             if (self.RefuseSlot(slot)) return;
              self.Queue(Request::LoadSlot, slot, {}, kLoadText, kShownSeconds, kFadeSeconds, true);
          }},
     };
@@ -134,9 +162,17 @@ void SaveGameManager::callStr(V3D_FRM_SLOT_PARAMS(, const v3d_CUtilStr& param)) 
     if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, param)) v3d_CFrmActor::callStr(info, sender, cmd, param);
 }
 
+bool SaveGameManager::RefuseSlot(int slot) {
+    if (IsSlotNumber(slot)) return false;
+    v3d_UtilMsgError(GetMsgHandler(),
+                     v3d_CUtilMsg(kBadSlot, GetName(), slot, SaveFile::kFirstSlot, SaveFile::kLastSlot));
+    return true;
+}
+
 void SaveGameManager::QueueFile(Request request, const v3d_CUtilStr& name, int text, float display, float fade) {
-    // An empty name is the slot numbered 0; any other must stay inside the saves folder.
-    if (!name.IsEmpty() && !IsPlainSaveFileName(name.View())) {
+    // An empty name is the slot numbered 0, which no list shows; any other must stay inside the folder.
+    if (name.IsEmpty() && RefuseSlot(0)) return;
+    if (!IsPlainSaveFileName(name.View())) {
         v3d_UtilMsgError(GetMsgHandler(), v3d_CUtilMsg(kBadFileName, GetName(), name));
         return;
     }
@@ -244,6 +280,9 @@ void SaveGameManager::CarryOut() {
         case Request::None: break;
     }
     if (m_request != Request::LoadNewest) m_requestFile = slot.GetFileName();
+    const bool numbered =
+        slot.kind == SaveKind::Slot && slot.GetFileName() == SaveFileName(SaveKind::Slot, slot.number);
+    if (numbered && !IsSlotNumber(slot.number) && RefuseSlot(slot.number)) m_requestFile = {};
     if (!m_requestFile.IsEmpty()) {
         if (IsSave(m_request))
             StoreGame(slot);
@@ -263,12 +302,15 @@ void SaveGameManager::StoreGame(SaveSlot& slot) {
     const v3d_CUtilStr path = Path(dir, slot.GetFileName());
     const v3d_CUtilPtr<SaveGame> save = CollectSave();
     const v3d_CUtilBitmap* thumbnail = m_thumbnailCaptured ? m_thumbnail.Get() : nullptr;
+    const bool earlier = platform::FileExists(path.View());
     const bool written = SaveFile::Write(GetMsgHandler(), path, *save->GetChunk(), thumbnail);
     m_thumbnailCaptured = false;
-    // A texture that showed the file's earlier thumbnail shows the wrong picture now.
-    ReleaseThumbnail(slot);
-    if (!written) {
-        v3d_UtilMsgError(GetMsgHandler(), v3d_CUtilMsg(kSaveFailed, GetName(), path));
+    if (written) {
+        // A texture that showed the file's earlier thumbnail shows the wrong picture now.
+        ReleaseThumbnail(slot);
+        m_reportedDamaged.erase(std::string(slot.GetFileName().View()));
+    } else {
+        v3d_UtilMsgError(GetMsgHandler(), v3d_CUtilMsg(earlier ? kSaveFailed : kSaveFailedNoFile, GetName(), path));
         Globals().frontEnd.FrontEndPendingScreen = FrontEndCode::None;
     }
     CheckSpaceForLaterSaves();
@@ -409,7 +451,15 @@ v3d_CUtilStr SaveGameManager::GetSaveDir() {
 bool SaveGameManager::ReadHeader(SaveSlot& slot) {
     const v3d_CUtilStr dir = GetSaveDir();
     if (dir.IsEmpty()) return false;
-    if (!SaveFile::ReadHeader(GetMsgHandler(), Path(dir, slot.GetFileName()), slot)) return false;
+    // Listing follows every save: a file that reported once says nothing more until it reads again.
+    HeldReports reports;
+    const bool read = SaveFile::ReadHeader(reports.Handler(), Path(dir, slot.GetFileName()), slot);
+    const std::string name(slot.GetFileName().View());
+    if (!reports.Held().empty() && m_reportedDamaged.insert(name).second) {
+        for (const v3d_CUtilMsg& msg : reports.Held()) v3d_UtilMsgInfo(GetMsgHandler(), msg);
+    }
+    if (!read) return false;
+    if (reports.Held().empty()) m_reportedDamaged.erase(name);
     slot.headerRead = true;
     if (!IsAllowed(slot.version)) slot.usable = false;
     return true;

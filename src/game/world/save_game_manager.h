@@ -6,7 +6,9 @@
 ///             actors_paths "levelmanager" "gamestate" "positionregister" "objectmanager" }
 ///
 /// Commands only queue a request (a new one replaces a pending one): `callInt` "save" and "load" (a
-/// slot 1 to 300), `callStr` "save" and "load" (a file name inside the saves folder), `call`
+/// slot 1 to 300; any other slot, and the empty file name that stands for slot 0, is reported and
+/// refused, leaving a pending request as it was), `callStr` "save" and "load" (a file name inside the
+/// saves folder), `call`
 /// "load_last" (the newest usable save), "save_checkpoint", "enable_save", "disable_save",
 /// "load_restart" and "save_restart" (accepted, no effect), `callStr` "set_desc_id". A request shows
 /// its status text, sets `SaveLoadPause` (not "load_last") and is carried out four steps later:
@@ -18,8 +20,10 @@
 /// entry "name" and "data" with what the actor wrote on `callObj` "save"), then writes it with the
 /// thumbnail into a temporary file in the saves folder, which replaces the old file of exactly that
 /// name only after it was written and closed without error: a failing or interrupted save leaves the
-/// old file whole. A failed save is reported as an error and drops the front end's pending screen; the check of the
-/// space left for later saves runs either way.
+/// old file whole. A failed save is reported as an error (saying that the earlier file stays only when
+/// there was one) and drops the front end's pending screen; the check of the space left for later saves
+/// runs either way. A float variable that is not finite is saved as 0 with a report naming it, and the
+/// save is made.
 ///
 /// Loading reads the whole chunk first and hands it out only when it was read without damage, holds
 /// a "version" that is one of "allowed_versions", and only to the configured paths: each entry of
@@ -30,7 +34,8 @@
 /// Names given by "save" and "load" containing "/", "\" or ":", or equal to "." or "..", are reported
 /// and refused. The saves folder is "saves" in the working directory unless "saves_folder" names
 /// another; it is created when missing. Listing probes "checkpoint.sav" and the 300 slots and says
-/// nothing about the missing ones; a file whose header cannot be read is not listed.
+/// nothing about the missing ones; a file whose header cannot be read is not listed, and is reported
+/// the first time only, not by every listing after it.
 ///
 /// The five thumbnail textures are made at set-up on the device of "/client/io/gfx" (without one there
 /// are no thumbnails and no captures) and handed to list entries by file name; listing again frees
@@ -38,6 +43,8 @@
 #pragma once
 
 #include <array>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "drv/interf/gfx_eng.h"
@@ -70,6 +77,12 @@ public:
         "[0:]Save name \"[1]\" is refused: it must not contain \"/\", \"\\\" or \":\" nor be \".\" or \"..\"."};
     static constexpr v3d_UtilMsgDef kSaveFailed{"game/world/savegamemanager.save_failed",
                                                 "[0:]The game could not be saved to \"[1]\"; the earlier file stays."};
+    static constexpr v3d_UtilMsgDef kSaveFailedNoFile{
+        "game/world/savegamemanager.save_failed_no_file",
+        "[0:]The game could not be saved to \"[1]\"; no file was written."};
+    static constexpr v3d_UtilMsgDef kBadSlot{
+        "game/world/savegamemanager.bad_slot",
+        "[0:]Slot [#1] is refused: slots run from [#2] to [#3]; nothing was saved or loaded."};
     static constexpr v3d_UtilMsgDef kDamagedSave{"game/world/savegamemanager.damaged_save",
                                                  "[0:]Save \"[1]\" is damaged or has no version; nothing was loaded."};
     static constexpr v3d_UtilMsgDef kDamagedNames{
@@ -167,6 +180,8 @@ private:
     };
 
     void Queue(Request request, int slot, const v3d_CUtilStr& file, int text, float display, float fade, bool pause);
+    /// True, after a report, for a slot outside 1 to 300.
+    bool RefuseSlot(int slot);
     /// A request by file name; a name that could leave the saves folder is reported and refused.
     void QueueFile(Request request, const v3d_CUtilStr& name, int text, float display, float fade);
     void StepDisplay(float frameTime);
@@ -213,6 +228,10 @@ private:
     bool m_showing = false;
     bool m_expired = false;
     Fader m_fader;
+
+    /// Files whose header could not be read and was reported so; listing again says nothing of them
+    /// until they read or are saved anew.
+    std::set<std::string> m_reportedDamaged;
 
     v3d_CUtilPtr<v3d_CUtilBitmap> m_thumbnail;
     bool m_thumbnailCaptured = false;

@@ -51,3 +51,7 @@ inline int v3d_UtilQlmEncodeCompact(std::uint8_t* out, std::int32_t value) noexc
 /// Reported by the reader when its stream closed under it, and by the writer when its target did.
 inline constexpr v3d_UtilMsgDef v3d_UtilQlmBinaryStreamInvalid{"util/quilm/util_qlm_binary.stream_invalid",
                                                                "[0:]Binary quilm stream \"[1]\" is invalid."};
+/// Reported by the writer for a float that is not finite, which it writes as 0.0; a caller that can live
+/// with the zero tells this report from the others by its code.
+inline constexpr v3d_UtilMsgDef v3d_UtilQlmBinaryFloatNotFinite{
+    "util/quilm/util_qlm_binaryseq.float_not_finite", "[0:]Tried to write infinite float value, writing zero instead."};

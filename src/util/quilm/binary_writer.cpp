@@ -13,8 +13,6 @@ constexpr v3d_UtilMsgDef kWriteUsage{"util/quilm/util_qlm_binaryseq.writeusage",
                                      "[0:]Qlm sequential write interface usage error \"[1]\"."};
 constexpr v3d_UtilMsgDef kIllegalFieldName{"util/quilm/util_qlm_binary.illegal_field_name",
                                            "[0:]Writing binary quilm stream \"[1]\": Illegal field name \"[2]\"."};
-constexpr v3d_UtilMsgDef kFloatNotFinite{"util/quilm/util_qlm_binaryseq.float_not_finite",
-                                         "[0:]Tried to write infinite float value, writing zero instead."};
 
 constexpr int kInt = 0;
 constexpr int kFloat = 1;
@@ -185,7 +183,7 @@ void v3d_CUtilQlmBinaryWriteSeq::WriteFloat(float value) {
         return;
     std::uint32_t bits = std::bit_cast<std::uint32_t>(value);
     if ((bits & kExponentBits) == kExponentBits) {
-        v3d_UtilQlmReportError(Handler(), kFloatNotFinite, Info());
+        v3d_UtilQlmReportError(Handler(), v3d_UtilQlmBinaryFloatNotFinite, Info());
         bits = std::bit_cast<std::uint32_t>(0.0f);
     }
     ++m_cur.counts[kFloat];

@@ -12,12 +12,16 @@
 #include "app/game/modules.h"
 #include "app/shell/program.h"
 #include "app/shell/shell_fixture.h"
+#include "drv/support/gfx_recorder.h"
 #include "eng/interf/eng_factory.h"
+#include "eng/interf/gfx_env.h"
 #include "eng/state/module.h"
 #include "frm/actor/actor_path.h"
 #include "frm/actor/env.h"
 #include "game/base/globals.h"
 #include "game/base/singletons.h"
+#include "game/frontend/pause.h"
+#include "game/render/gui_gfx.h"
 
 namespace {
 class AppPlayerTest : public ShellTest {};
@@ -269,6 +273,36 @@ v3d_CCompModuleEntry* SampleGameModule(const char* buildTag) {
     }();
     static v3d_CCompTableModule module("mod_engobj_zantor", v3d_CompTable(rows));
     return module.Admit(buildTag);
+}
+
+TEST_F(AppPlayerTest, TheGamesPauseActorAsThePauseSwitchFreezesTheFrameExceptDuringAFade) {
+    static constexpr v3d_AppModule kWithGame[] = {
+        {"mod_core", v3d_ModCoreEntry},
+        {"mod_qlm", v3d_ModQlmEntry},
+        {"mod_test", TestActorModule},
+        {"mod_engobj_zantor", SampleGameModule},
+    };
+    program.modules = kWithGame;
+    // The interface's display, so that the pause actor sees no lost device.
+    const v3d_CUtilPtr<GfxRecorder> gfx = new GfxRecorder;
+    const v3d_CUtilPtr<v3d_CEngGfxEnv> env = new v3d_CEngGfxEnv;
+    env->gfxEng = gfx;
+    GuiGfx_Set(env.Get());
+    Start(RootFile(ProbeChild("p") + "  { type \"mod_engobj_zantor.pause\" param { name \"pause_switch\" } }\n"));
+    v3d_CFrmActor* pause = Actor_FindByPath("/client/pause_switch", player->m_root->GetInner()->GetScope());
+    ASSERT_NE(dynamic_cast<Pause*>(pause), nullptr);
+    Frame(20);
+    pause->call("test", nullptr, "toggle_value");
+    Frame(20);
+    Globals().ScreenFader.level = 0.5f;
+    Frame(20);
+    Globals().ScreenFader.level = 0.0f;
+    pause->call("test", nullptr, "toggle_value");
+    Frame(20);
+    EXPECT_EQ(Events("p action"),
+              (std::vector<std::string>{"p action 0.02", "p action 0", "p action 0.02", "p action 0.02"}));
+    player.reset();
+    GuiGfx_Set(nullptr);
 }
 
 TEST_F(AppPlayerTest, TheSampleTreeAnswersThePathsTheGameUses) {

@@ -16,7 +16,7 @@ struct BadCharacterCase {
     const char* type;
     /// A configuration in which one key holds a value of the wrong kind.
     const char* wrongKind;
-    /// One that names an actor the scope does not have.
+    /// One that names an actor the scope does not have; null when the actor names none.
     const char* missingActor;
 };
 
@@ -33,15 +33,26 @@ const BadCharacterCase kCases[] = {
     {"mod_engobj_zantor.motioninputext",
      "name \"m\" move_scale_x \"far\" motion_target \"combat\" motion_cmd \"add_motion\" extconfig_actor \"\"",
      "name \"m\" motion_target \"ghost\" motion_cmd \"add_motion\" extconfig_actor \"ghost_cfg\""},
+    {"mod_engobj_zantor.combatcontrol",
+     "name \"cc\" health \"lots\" character_size 1.0 weapon_res \"\" msg_target \"dispatch\" set_target_cmd \"s\" "
+     "reset_target_cmd \"r\" pos_actor \"combat\" lead_anim_mode_actor \"combat\" metastate_actor \"combat\" "
+     "producer \"combat\" load_cmd \"l\" movementhelper_actor \"combat\" motion_actor \"combat\" "
+     "motion_deleg_actor \"combat\"",
+     "name \"cc\" health 10.0 character_size 1.0 weapon_res \"weapons/ghost.qlm\" msg_target \"ghost\" "
+     "set_target_cmd \"s\" reset_target_cmd \"r\" pos_actor \"ghost_pos\" lead_anim_mode_actor \"ghost\" "
+     "metastate_actor \"ghost\" producer \"ghost\" load_cmd \"l\" movementhelper_actor \"ghost\" "
+     "motion_actor \"ghost\" motion_deleg_actor \"ghost\""},
+    {"mod_engobj_zantor.combatmanager", "name 4", nullptr},
 };
 
 class BadCharacterTest : public CharacterTest {
 protected:
     void Survive(v3d_CFrmActor& actor) {
         for (int step = 0; step < 3; ++step) actor.Action(0.25f);
-        for (const char* cmd : {"update", "stop", "", "skip_command", "changelevel_ready", "set_npc_on"})
+        for (const char* cmd : {"update", "stop", "", "skip_command", "changelevel_ready", "set_npc_on", "start_combat",
+                                "set_npc_off", "win", "exit_combat", "die"})
             actor.call("t", nullptr, cmd);
-        for (const char* cmd : {"run", "ctrl_key_up", "spin_neg_z", ""})
+        for (const char* cmd : {"run", "ctrl_key_up", "spin_neg_z", "attack_button_1", "attack_forward_left", ""})
             for (const int v : {1, 0, -5, std::numeric_limits<int>::min()}) actor.callInt("t", nullptr, cmd, v);
         for (const char* cmd : {"move_pos_x", "vel_neg_y", "spin_pos_z", "rot_neg_x", "set_factor_move", ""})
             for (const float v :
@@ -81,6 +92,7 @@ TEST_F(BadCharacterTest, EachFaultIsReportedAtItsPlaceAndTheActorSurvives) {
             {"missing actor", c.missingActor, "frm/actor/frm_admin.name_not_found"},
         };
         for (const auto& config : configs) {
+            if (config.config == nullptr) continue;
             rec.errors.clear();
             const v3d_FrmActorPtr actor = Make(c.type, config.config, "made");
             ASSERT_TRUE(actor) << c.type << " " << config.what;

@@ -124,6 +124,41 @@ TEST(FontFileTest, RefusesWrongSizesAndCountsOutsideTheTable) {
     }
 }
 
+TEST(FontFileTest, RefusesSizesNoScreenCanUse) {
+    // Offsets of the header's pixel size and of the third record's fields.
+    constexpr std::size_t kPixelSize = 128;
+    constexpr std::size_t kThird = FontFileData::kHeaderSize + 2 * FontFileData::kRecordSize;
+    const struct {
+        const char* what;
+        std::size_t at;
+        int value;
+        bool refused;
+    } cases[] = {
+        {"the largest height", kThird + 32, FontFileData::kMaxPixels, false},
+        {"a height past it", kThird + 32, FontFileData::kMaxPixels + 1, true},
+        {"the largest int as height", kThird + 32, 0x7FFFFFFF, true},
+        {"a negative height", kThird + 32, -1, true},
+        {"a negative width", kThird + 28, -5, true},
+        {"a huge width", kThird + 28, 1 << 30, true},
+        {"a huge top bearing", kThird + 8, -(1 << 30), true},
+        {"a huge left bearing", kThird + 24, 1 << 30, true},
+        {"a huge advance", kThird + 20, 0x7FFFFFFF, true},
+        {"the most negative advance allowed", kThird + 20, -FontFileData::kMaxPixels, false},
+        {"pixel size 0", kPixelSize, 0, true},
+        {"a huge pixel size", kPixelSize, 0x40000000, true},
+        {"pixel size 1", kPixelSize, 1, false},
+        // Records past the glyph count are not used and not checked.
+        {"an unused record", FontFileData::kHeaderSize + 20 * FontFileData::kRecordSize + 32, 0x7FFFFFFF, false},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::uint8_t> bytes = FontFile_Write(Sample(10));
+        PutInt(bytes, c.at, c.value);
+        FontFileData read = Sample(2);
+        EXPECT_EQ(FontFile_Parse(bytes, read) != nullptr, c.refused) << c.what;
+        EXPECT_EQ(read.glyphs.size(), c.refused ? 2u : 10u) << c.what;
+    }
+}
+
 TEST(FontFileTest, BoundsTheFaceNameAndDetachesGlyphsFromMissingPages) {
     std::vector<std::uint8_t> bytes = FontFile_Write(Sample(4));
     std::memset(bytes.data(), 'x', 128);  // no terminator inside the name's field

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "gui_fixture.h"
+#include "util/stream/byte_order.h"
 
 namespace {
 
@@ -92,6 +93,22 @@ TEST_F(FontMgrTest, SizesFontsForTheDisplayAndRefusesDamagedFiles) {
     MakeManager("{ type 1 name \"menu\" size 24 }");
     EXPECT_EQ(gui::GetFontOfType(1), nullptr);
     EXPECT_EQ(resMgr->requests.back(), "art/gui/font/menu_en_38.dat");
+    ASSERT_FALSE(rec.errors.empty());
+    EXPECT_EQ(rec.errors.back().msg.m_Code, gui::FontMgr::kBadFont.code);
+
+    // A glyph as high as no screen is (the line height would overflow): refused, and the report names
+    // the file.
+    actors.clear();
+    rec.errors.clear();
+    painter.height = 480;
+    resMgr->files["art/gui/font/menu_en_24.dat"] = FontBytes("menu", 24, 1, {Glyph('A', 9)});
+    v3d_UtilEncodeU32LE(&resMgr->files["art/gui/font/menu_en_24.dat"][FontFileData::kHeaderSize + 32], 0x7FFFFFFFu);
+    MakeManager("{ type 1 name \"menu\" size 24 }");
+    EXPECT_EQ(gui::GetFontOfType(1), nullptr);
+    ASSERT_EQ(rec.errors.size(), 1u);
+    const std::string text(rec.errors.back().msg.FormatText().View());
+    EXPECT_NE(text.find("art/gui/font/menu_en_24.dat"), std::string::npos) << text;
+    EXPECT_NE(text.find("height"), std::string::npos) << text;
 }
 
 TEST_F(FontMgrTest, ALanguageSwitchRefillsTheFontsAlreadyHandedOut) {

@@ -33,6 +33,30 @@ const BadInputCase kCases[] = {
     {"mod_action_zantor.motioninputlock", "name \"l\" motionactor \"target\" motioncommand 7",
      "name \"l\" motionactor \"ghost\""},
     {"mod_engobj_zantor.movementhelper", "name \"h\" motion_actor 5", "name \"h\" motion_actor \"ghost\""},
+    {"mod_engobj_zantor.mouseinput_walk",
+     "name \"w\" motion_target 3 motion_cmd \"add_motion\" avatar_name \"target\" camera_name \"target\"",
+     "name \"w\" motion_target \"target\" motion_cmd \"add_motion\" avatar_name \"ghost\" camera_name \"target\""},
+    {"mod_engobj_zantor.mouseinput_combat",
+     "name \"w\" motion_target \"target\" motion_cmd 1 avatar_name \"target\" camera_name \"target\" "
+     "combat_name \"target\"",
+     "name \"w\" motion_target \"target\" motion_cmd \"add_motion\" avatar_name \"target\" camera_name "
+     "\"target\" combat_name \"ghost\""},
+    {"mod_engobj_zantor.mouseinput_focus",
+     "name \"w\" motion_target \"target\" motion_cmd \"add_motion\" avatar_name \"target\" camera_name "
+     "\"target\" mouse_scale \"big\"",
+     "name \"w\" motion_target \"target\" motion_cmd \"add_motion\" avatar_name \"target\" camera_name "
+     "\"ghost\""},
+    {"mod_engobj_zantor.joyinput_combat",
+     "name \"j\" motion_target \"target\" motion_cmd \"add_motion\" avatar_name 2.5 camera_name \"target\" "
+     "combat_name \"target\"",
+     "name \"j\" motion_target \"ghost\" motion_cmd \"add_motion\" avatar_name \"target\" camera_name "
+     "\"target\" combat_name \"ghost\""},
+    {"mod_engobj_zantor.joyinput_focus",
+     "name \"j\" motion_target \"target\" motion_cmd \"add_motion\" avatar_name \"target\" camera_name "
+     "\"target\" base_torque 2.0 max_torque 5.0 base_sector 60.0 deadzone \"wide\"",
+     "name \"j\" motion_target \"target\" motion_cmd \"add_motion\" avatar_name \"target\" camera_name "
+     "\"ghost\" base_torque 2.0 max_torque 5.0 base_sector 60.0 deadzone 0.1"},
+    {"mod_engobj_zantor.multiinput_minigame", "name 4", nullptr},
 };
 
 /// A working configuration: two states, a few bindings, rows of each kind.
@@ -48,12 +72,13 @@ class InputBadInputTest : public InputTest {
 protected:
     void Survive(v3d_CFrmActor& actor) {
         for (int step = 0; step < 3; ++step) actor.Action(0.25f);
-        for (const char* cmd : {"w", "Escape", "", "destroy_not", "lock_inputmotion", "show_mouse"})
+        for (const char* cmd : {"w", "Escape", "", "destroy_not", "lock_inputmotion", "show_mouse", "activate",
+                                "minigame_action", "set_focus_none"})
             actor.call("t", nullptr, cmd);
-        for (const char* cmd : {"w", "ctrl_mouse_left", "ctrl_dir_up", ""})
+        for (const char* cmd : {"w", "ctrl_mouse_left", "ctrl_dir_up", "ctrl_key_up", "combat_action_1", ""})
             for (const int v : {1, 0, -5, std::numeric_limits<int>::min()}) actor.callInt("t", nullptr, cmd, v);
-        for (const char* cmd :
-             {"ctrl_left_stick_x", "ctrl_pov_y", "move_cursor_z", "pre_move_cursor_x", "move_cursor_x"})
+        for (const char* cmd : {"ctrl_left_stick_x", "ctrl_pov_y", "move_cursor_z", "pre_move_cursor_x",
+                                "move_cursor_x", "move_cursor_y", "vel_pos_x", "minigame_vel_pos_x"})
             for (const float v :
                  {0.5f, -1e30f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()})
                 actor.callFloat("t", nullptr, cmd, v);
@@ -62,6 +87,7 @@ protected:
         const float nan = std::numeric_limits<float>::quiet_NaN();
         actor.callTranslquatf("t", nullptr, "add_motion", {{nan, 1, 0}, {0, 0, 0, 1}});
         actor.callTranslquatf("t", nullptr, "lock_motion", {{0, 1, 0}, {0, 0, 0, 1}});
+        actor.callActor("t", nullptr, "set_focus", &actor);
         for (int step = 0; step < 3; ++step) actor.Action(0.25f);
         v3d_FrmLines lines;
         actor.DumpInfo(lines);

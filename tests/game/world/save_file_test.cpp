@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 
 #include "platform/temp_dir.h"
 #include "support/mutation.h"
@@ -110,6 +111,65 @@ TEST(SaveFileTest, AWrittenSaveIsTheChunkAndExactlyTheThumbnailBehindIt) {
     const auto thumbnail = SaveFile::ReadThumbnail(rec.Handler(), path.c_str(), 5, 3);
     ASSERT_TRUE(thumbnail);
     EXPECT_TRUE(std::ranges::equal(thumbnail->GetPixels(), picture->GetPixels())) << "top row first, as captured";
+    EXPECT_EQ(rec.ErrorCount(), 0);
+}
+
+TEST(SaveFileTest, AFileIsCommittedExactlyWhenItWasWrittenWholeAndAFloatThatIsNotFiniteIsAWarning) {
+    TempDir dir;
+    MsgRecorder rec;
+    const std::string path = dir.Path("velmora_01.sav");
+    ASSERT_TRUE(
+        SaveFile::Write(rec.Handler(), path.c_str(), *Chunk(SaveHeader{3, 1, 1.0f, 100417, -1, nullptr}), nullptr));
+    const std::string earlier = ReadBytes(path);
+
+    // A chunk that the writer reports on is neither committed nor left behind as a temporary file,
+    // whether or not there was an earlier file.
+    const auto bad = Chunk(SaveHeader{3, 2, 2.0f, 100417, -1, nullptr});
+    v3d_UtilQlmAddIntField(bad.Get(), "not a name", 1);
+    EXPECT_FALSE(SaveFile::Write(rec.Handler(), path.c_str(), *bad, nullptr));
+    EXPECT_GT(rec.ErrorCount(), 0);
+    EXPECT_EQ(ReadBytes(path), earlier) << "byte for byte";
+    EXPECT_FALSE(SaveFile::Write(rec.Handler(), dir.Path("velmora_02.sav").c_str(), *bad, nullptr));
+    EXPECT_EQ(dir.List(), std::set<std::string>{"velmora_01.sav"});
+
+    // Infinity and NaN are written as 0: reported as information, and the file is made.
+    rec.errors.clear();
+    for (const float odd : {std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()}) {
+        rec.infos.clear();
+        EXPECT_TRUE(
+            SaveFile::Write(rec.Handler(), path.c_str(), *Chunk(SaveHeader{3, 3, odd, 100417, -1, nullptr}), nullptr));
+        EXPECT_EQ(rec.ErrorCount(), 0);
+        EXPECT_EQ(rec.infos.size(), 1u);
+        SaveSlot slot;
+        ASSERT_TRUE(SaveFile::ReadHeader(rec.Handler(), path.c_str(), slot));
+        EXPECT_EQ(slot.date, 3);
+        EXPECT_EQ(slot.chapter, 0.0f);
+    }
+}
+
+TEST(SaveFileTest, TheHeadersIdentitiesComeBackThroughTheWordsAtTheEndOfTheFile) {
+    TempDir dir;
+    MsgRecorder rec;
+    const std::string path = dir.Path("velmora_01.sav");
+    // As another run wrote it, where the location's word had the number 7 and the description's 9.
+    const auto chunk = Chunk(SaveHeader{3, 1, 1.0f, 7, 9, Numbered(2, 2).Get()});
+    v3d_CUtilQlmField* names = QlmChunk_GetOrAddField(chunk.Get(), SaveFile::kIdNames);
+    for (const int id : {7, 9}) names->m_Ints.PushBack(id);
+    names->m_Strs.PushBack("save_file_test_place\nsave_file_test_text\n");
+    ASSERT_TRUE(SaveFile::Write(rec.Handler(), path.c_str(), *chunk, Numbered(2, 2).Get()));
+    SaveSlot slot;
+    ASSERT_TRUE(SaveFile::ReadHeader(rec.Handler(), path.c_str(), slot));
+    EXPECT_EQ(slot.locationName, Identity::FromName("save_file_test_place"));
+    EXPECT_EQ(slot.description, Identity::FromName("save_file_test_text"));
+    EXPECT_TRUE(slot.hasThumbnail);
+
+    // A damaged table: the entry is listed, but its identities are not to be trusted.
+    names->m_Strs.PushBack("save_file_test_second_string\n");
+    ASSERT_TRUE(SaveFile::Write(rec.Handler(), path.c_str(), *chunk, nullptr));
+    SaveSlot damaged;
+    ASSERT_TRUE(SaveFile::ReadHeader(rec.Handler(), path.c_str(), damaged));
+    EXPECT_TRUE(damaged.locationName.IsNull());
+    EXPECT_TRUE(damaged.description.IsNull());
     EXPECT_EQ(rec.ErrorCount(), 0);
 }
 
@@ -229,6 +289,10 @@ TEST(SaveFileTest, DamagedSavesNeverCrashTheReaders) {
     v3d_UtilQlmAddIntField(data.Get(), "value", 12);
     v3d_UtilQlmAddChunkField(entry.Get(), "data", data);
     chunk->FindField("actors")->m_Chunks.PushBack(entry);
+    // The words of identities last, as a save keeps them, and as the list reads them for the header.
+    v3d_CUtilQlmField* names = QlmChunk_GetOrAddField(chunk.Get(), SaveFile::kIdNames);
+    for (const int id : {3, 8}) names->m_Ints.PushBack(id);
+    names->m_Strs.PushBack("save_file_test_lamp\nsave_file_test_ferry\n");
     const std::string path = dir.Path("m.sav");
     ASSERT_TRUE(SaveFile::Write(nullptr, path.c_str(), *chunk, picture.Get()));
     const std::string image = ReadBytes(path);
@@ -247,6 +311,12 @@ TEST(SaveFileTest, DamagedSavesNeverCrashTheReaders) {
         v3d_CUtilQlmChunkPtr read;
         if (SaveFile::LoadChunk(rec.Handler(), path.c_str(), read) == SaveFileLoad::Damaged) {
             EXPECT_FALSE(read);
+        } else if (read) {
+            // A table that reads maps every saved int it names, and never to null.
+            const v3d_CUtilPtr<SaveGame> save = new SaveGame(read, 3);
+            if (save->ReadNames()) {
+                for (const int id : {3, 8}) EXPECT_FALSE(save->LoadId(id).IsNull());
+            }
         }
     };
     const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(image.data()), image.size());

@@ -191,7 +191,7 @@ TEST_F(SaveGameManagerTest, VersionsThatAreNotAllowedAreListedUnusableAndNeverLo
     EXPECT_EQ(hero->value, 3);
 }
 
-TEST_F(SaveGameManagerTest, NamesThatLeaveTheFolderAreRefusedAndAnEmptyNameIsSlotZero) {
+TEST_F(SaveGameManagerTest, NamesThatLeaveTheFolderAndSlotsOutsideOneTo300AreRefused) {
     PlaceManager();
     for (const char* bad : {"../outside.sav", "a/b.sav", "a\\b.sav", "c:x.sav", ".", ".."}) {
         for (const char* cmd : {"save", "load"}) {
@@ -203,9 +203,36 @@ TEST_F(SaveGameManagerTest, NamesThatLeaveTheFolderAreRefusedAndAnEmptyNameIsSlo
     }
     Step(6);
     EXPECT_FALSE(std::filesystem::exists(dir.Path("outside.sav")));
-    saves->callStr("test", nullptr, "save", "");
+
+    // A slot that no list shows is refused by name and range; a pending request stays as it was.
+    saves->callInt("test", nullptr, "save", 4);
+    const struct {
+        const char* cmd;
+        int slot;
+        const char* name;  // by name when not null
+        const char* says;
+    } slots[] = {
+        {"save", 0, nullptr, "Slot 0 "}, {"save", 301, nullptr, "Slot 301 "}, {"save", -1, nullptr, "Slot -1 "},
+        {"load", 0, nullptr, "Slot 0 "}, {"load", 301, nullptr, "Slot 301 "}, {"load", -1, nullptr, "Slot -1 "},
+        {"save", 0, "", "Slot 0 "},      {"load", 0, "", "Slot 0 "},
+    };
+    for (const auto& c : slots) {
+        rec.errors.clear();
+        if (c.name != nullptr)
+            saves->callStr("test", nullptr, c.cmd, c.name);
+        else
+            saves->callInt("test", nullptr, c.cmd, c.slot);
+        ASSERT_EQ(rec.LastCode(), SaveGameManager::kBadSlot.code) << c.cmd << " " << c.slot;
+        const std::string text(rec.errors.back().msg.FormatText().View());
+        EXPECT_NE(text.find(c.says), std::string::npos) << text;
+        EXPECT_NE(text.find("from 1 to 300"), std::string::npos) << text;
+        EXPECT_EQ(saves->GetRequest(), SaveGameManager::Request::SaveSlot) << "the pending save stays";
+    }
+    hero->value = 99;
     Complete();
-    EXPECT_TRUE(Exists("velmora_00.sav"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Folder()), {}), 1) << "only slot 4 is written";
+    EXPECT_TRUE(Exists("velmora_04.sav"));
+    EXPECT_EQ(hero->value, 99) << "no load ran";
     saves->callStr("test", nullptr, "save", "Mine.sav");
     Complete();
     saves->callStr("test", nullptr, "save", "mine.sav");
@@ -236,6 +263,76 @@ TEST_F(SaveGameManagerTest, AFailedSaveKeepsTheOldFileReportsAndDropsThePendingS
     SaveTo(5);
     EXPECT_EQ(Globals().frontEnd.FrontEndRequest, FrontEnd::OpenCredits);
     EXPECT_NE(ReadFile("velmora_05.sav"), old);
+
+    // Without an earlier file the report says that no file was written, not that one stays.
+    rec.errors.clear();
+    {
+        const FileSizeLimit full(64);
+        SaveTo(8);
+    }
+    EXPECT_FALSE(Exists("velmora_08.sav"));
+    EXPECT_EQ(rec.LastCode(), SaveGameManager::kSaveFailedNoFile.code);
+    const auto again = Codes();
+    EXPECT_EQ(std::find(again.begin(), again.end(), std::string(SaveGameManager::kSaveFailed.code)), again.end());
+}
+
+TEST_F(SaveGameManagerTest, ANonFiniteFloatIsSavedAsZeroWithAWarningAndTheSaveIsMade) {
+    PlaceManager(R"("levelmanager" "gamestate" "hero")");
+    Hold("saves.gamestate", "name \"gamestate\"");
+    SaveTo(5);
+    const std::string old = ReadFile("velmora_05.sav");
+    // As a loaded save can carry it: "1e39" reads as infinity.
+    GameState::Get()->vars.floats[v3d_CUtilStr("lamp_oil")] = std::numeric_limits<float>::infinity();
+    GameState::Get()->vars.floats[v3d_CUtilStr("chapter")] = std::numeric_limits<float>::quiet_NaN();
+    hero->value = 100999;
+    rec.errors.clear();
+    rec.infos.clear();
+    SaveTo(5);
+    EXPECT_EQ(rec.ErrorCount(), 0) << "the save is made and reported as made";
+    EXPECT_NE(ReadFile("velmora_05.sav"), old);
+    std::string warnings;
+    for (const auto& info : rec.infos) warnings += std::string(info.msg.FormatText().View()) + "\n";
+    EXPECT_NE(warnings.find("\"lamp_oil\""), std::string::npos) << warnings;
+    EXPECT_NE(warnings.find("\"chapter\""), std::string::npos) << warnings;
+
+    hero->value = 1;
+    GameState::Get()->vars.floats[v3d_CUtilStr("lamp_oil")] = 5.0f;
+    saves->callInt("test", nullptr, "load", 5);
+    Complete();
+    EXPECT_EQ(hero->value, 100999);
+    ASSERT_NE(GameState::Get()->vars.floats.FindValue(v3d_CUtilStr("lamp_oil")), nullptr);
+    EXPECT_EQ(*GameState::Get()->vars.floats.FindValue(v3d_CUtilStr("lamp_oil")), 0.0f);
+    // The header's chapter, which is not finite either, is 0 in the list and saving again still works.
+    std::vector<SaveSlot> list;
+    saves->ListSaves(list);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].chapter, 0.0f);
+}
+
+TEST_F(SaveGameManagerTest, ADamagedSlotIsReportedOnceAndNotByEveryListingAfterASave) {
+    PlaceManager();
+    SaveTo(7);
+    const std::string cut = ReadFile("velmora_07.sav").substr(0, 40);
+    WriteFile("velmora_07.sav", cut);
+    rec.infos.clear();
+    std::vector<SaveSlot> list;
+    saves->ListSaves(list);
+    const std::size_t first = rec.infos.size();
+    EXPECT_GT(first, 0u) << "reported when it is read";
+    for (int i = 0; i < 3; ++i) {
+        SaveTo(2);  // each save lists again for the space check
+        saves->ListSaves(list);
+    }
+    EXPECT_EQ(rec.infos.size(), first) << "not again";
+    ASSERT_EQ(list.size(), 1u);
+
+    // Saved anew and damaged again, it is reported again.
+    SaveTo(7);
+    saves->ListSaves(list);
+    EXPECT_EQ(list.size(), 2u);
+    WriteFile("velmora_07.sav", cut);
+    saves->ListSaves(list);
+    EXPECT_GT(rec.infos.size(), first);
 }
 
 TEST_F(SaveGameManagerTest, AReadOnlyFolderGivesTheFailurePathAndKeepsTheOldFile) {
@@ -308,6 +405,7 @@ TEST_F(SaveGameManagerTest, AMissingFileShowsTheLoadFailureAndItsReturnStepFollo
 TEST_F(SaveGameManagerTest, BadSavesChangeNothingAndListWithoutThumbnailOrNotAtAll) {
     PlaceGfx();
     PlaceManager();
+    hero->word = Identity::FromName("save_manager_test_lantern");
     SaveTo(1);
     const std::string good = ReadFile("velmora_01.sav");
     ASSERT_GT(good.size(), 256u * 256u * 4u);
@@ -326,6 +424,16 @@ TEST_F(SaveGameManagerTest, BadSavesChangeNothingAndListWithoutThumbnailOrNotAtA
         SaveFile::Write(rec.Handler(), FilePath("case.sav").c_str(), *chunk, nullptr);
         return ReadFile("case.sav") + good.substr(chunkBytes);
     };
+    /// The good file with its table of identity names changed.
+    const auto withNames = [&](void (*change)(v3d_CUtilQlmField & names)) {
+        v3d_CUtilQlmChunkPtr chunk;
+        EXPECT_EQ(SaveFile::LoadChunk(rec.Handler(), FilePath("velmora_01.sav").c_str(), chunk), SaveFileLoad::Read);
+        v3d_CUtilQlmField* names = chunk->FindField(SaveFile::kIdNames);
+        EXPECT_NE(names, nullptr) << "the hero's word is kept";
+        if (names != nullptr) change(*names);
+        SaveFile::Write(rec.Handler(), FilePath("case.sav").c_str(), *chunk, nullptr);
+        return ReadFile("case.sav") + good.substr(chunkBytes);
+    };
     std::string flipped = good;
     flipped[30] = static_cast<char>(flipped[30] ^ 0x5A);
     const struct {
@@ -334,6 +442,7 @@ TEST_F(SaveGameManagerTest, BadSavesChangeNothingAndListWithoutThumbnailOrNotAtA
         bool listed;
         bool thumbnail;
         bool loads;
+        bool namesDamaged = false;
     } cases[] = {
         {"truncated", good.substr(0, chunkBytes / 2), false, false, false},
         {"bit-flipped in its header", flipped, false, false, false},
@@ -344,6 +453,12 @@ TEST_F(SaveGameManagerTest, BadSavesChangeNothingAndListWithoutThumbnailOrNotAtA
         {"missing version", withField("version", 0, true), true, true, false},
         {"another chunk", std::string("vorak3d_quilm_binary") + '\0' + std::string(40, '\x01'), false, false, false},
         {"text of another kind", "format \"model\" data { }\n", false, false, false},
+        // The state is there, but no saved identity can be trusted: listed, never loaded.
+        {"a name without its int", withNames([](v3d_CUtilQlmField& f) { f.m_Strs.SetAt(0, f.m_Strs[0] + "stray\n"); }),
+         true, true, false, true},
+        {"a name that is a number", withNames([](v3d_CUtilQlmField& f) { f.m_Strs.SetAt(0, "12\n"); }), true, true,
+         false, true},
+        {"a negative int", withNames([](v3d_CUtilQlmField& f) { f.m_Ints.SetAt(0, -4); }), true, true, false, true},
     };
     for (const auto& c : cases) {
         WriteFile("velmora_02.sav", c.bytes);
@@ -357,10 +472,20 @@ TEST_F(SaveGameManagerTest, BadSavesChangeNothingAndListWithoutThumbnailOrNotAtA
             EXPECT_EQ(found->thumbnailTexture != 0, c.thumbnail) << c.what;
         }
         hero->value = 42;
+        rec.errors.clear();
         saves->callInt("test", nullptr, "load", 2);
         Complete();
         EXPECT_EQ(hero->value, c.loads ? 7 : 42) << c.what;
+        if (c.namesDamaged) {
+            EXPECT_EQ(rec.LastCode(), SaveGameManager::kDamagedNames.code) << c.what;
+        }
     }
+    // The whole file loads the hero's word back.
+    WriteFile("velmora_02.sav", good);
+    hero->word = kNoIdentity;
+    saves->callInt("test", nullptr, "load", 2);
+    Complete();
+    EXPECT_EQ(hero->word, Identity::FromName("save_manager_test_lantern"));
 
     // And the mutation harness, through the manager's whole road: the game keeps its state or gets the
     // saved one, never a mixture, and nothing crashes.
@@ -373,7 +498,14 @@ TEST_F(SaveGameManagerTest, BadSavesChangeNothingAndListWithoutThumbnailOrNotAtA
         hero->value = 42;
         saves->callInt("test", nullptr, "load", 2);
         Complete();
-        if (hero->value != 42 && hero->value != 7) ADD_FAILURE() << "hero value " << hero->value;
+        if (hero->value == 42 || hero->value == 7) return;
+        // Something else came: then the mutant must be a sound file of other content (a changed value
+        // or field name), whole and with a sound table of identity words, never a damaged one in part.
+        v3d_CUtilQlmChunkPtr chunk;
+        const bool whole =
+            SaveFile::LoadChunk(nullptr, FilePath("velmora_02.sav").c_str(), chunk) == SaveFileLoad::Read;
+        if (!whole || !v3d_CUtilPtr<SaveGame>(new SaveGame(chunk, 3))->ReadNames())
+            ADD_FAILURE() << "a damaged save gave the hero " << hero->value;
     });
     EXPECT_TRUE(report.failures.empty()) << report.Summary();
 }

@@ -7,12 +7,16 @@
 
 namespace {
 
-/// A save chunk's "idnames" as written: ints, then strings.
+/// A save chunk's "idnames" as written: the ints, then one string of the words, each ended by a newline.
 v3d_CUtilQlmChunkPtr Names(std::initializer_list<std::pair<int, const char*>> pairs) {
     v3d_CUtilQlmChunkPtr chunk = QlmChunk_New();
     v3d_CUtilQlmField* field = QlmChunk_GetOrAddField(chunk.Get(), SaveFile::kIdNames);
-    for (const auto& [id, word] : pairs) field->m_Ints.PushBack(id);
-    for (const auto& [id, word] : pairs) field->m_Strs.PushBack(word);
+    std::string words;
+    for (const auto& [id, word] : pairs) {
+        field->m_Ints.PushBack(id);
+        words += std::string(word) + "\n";
+    }
+    field->m_Strs.PushBack(v3d_CUtilStr(words));
     return chunk;
 }
 
@@ -33,10 +37,24 @@ TEST(SaveGameTest, WordIdentitiesAreSavedWithTheirWordsAndNumbersAsTheyAre) {
     const v3d_CUtilQlmField* names = save->FindField(SaveFile::kIdNames);
     ASSERT_NE(names, nullptr);
     ASSERT_EQ(names->m_Ints.GetCount(), 2) << "each word once, numbers and null never";
-    ASSERT_EQ(names->m_Strs.GetCount(), 2);
+    ASSERT_EQ(names->m_Strs.GetCount(), 1);
     const int first = std::min(word.Get(), other.Get());
+    const int second = std::max(word.Get(), other.Get());
     EXPECT_EQ(names->m_Ints[0], first) << "ascending";
-    EXPECT_EQ(names->m_Strs[0], Identity::GetName(first));
+    EXPECT_EQ(names->m_Strs[0],
+              std::string(Identity::GetName(first)) + "\n" + std::string(Identity::GetName(second)) + "\n");
+
+    // A word holding a newline or a backslash comes back whole, through a save of its own.
+    const Identity odd = Identity::FromName("save game\\test\nword");
+    const v3d_CUtilPtr<SaveGame> escaped = new SaveGame(3);
+    escaped->SetId("odd", odd);
+    escaped->WriteNames();
+    EXPECT_EQ(escaped->FindField(SaveFile::kIdNames)->m_Strs[0], "save game\\\\test\\nword\n");
+    const v3d_CUtilPtr<SaveGame> back = new SaveGame(escaped->GetChunkPtr(), 3);
+    ASSERT_TRUE(back->ReadNames());
+    Identity read;
+    ASSERT_TRUE(back->ReadId("odd", read));
+    EXPECT_EQ(read, odd);
 
     // Nothing written as a word: no field at all.
     const v3d_CUtilPtr<SaveGame> plain = new SaveGame(3);
@@ -90,13 +108,28 @@ TEST(SaveGameTest, ADamagedNameTableIsRefusedWhole) {
     for (const auto& c : cases) {
         EXPECT_FALSE(v3d_CUtilPtr<SaveGame>(new SaveGame(c.chunk, 3))->ReadNames()) << c.what;
     }
-    const v3d_CUtilQlmChunkPtr unpaired = Names({{3, "save_game_test_bad_d"}});
-    unpaired->FindField(SaveFile::kIdNames)->m_Ints.PushBack(4);
-    EXPECT_FALSE(v3d_CUtilPtr<SaveGame>(new SaveGame(unpaired, 3))->ReadNames()) << "an int without its word";
-    const v3d_CUtilQlmChunkPtr floats = Names({{3, "save_game_test_bad_e"}});
-    floats->FindField(SaveFile::kIdNames)->m_Floats.PushBack(1.0f);
-    EXPECT_FALSE(v3d_CUtilPtr<SaveGame>(new SaveGame(floats, 3))->ReadNames()) << "a float in the table";
+    const auto changed = [](void (*change)(v3d_CUtilQlmField & field)) {
+        const v3d_CUtilQlmChunkPtr chunk = Names({{3, "save_game_test_bad_d"}, {4, "save_game_test_bad_e"}});
+        change(*chunk->FindField(SaveFile::kIdNames));
+        return v3d_CUtilPtr<SaveGame>(new SaveGame(chunk, 3))->ReadNames();
+    };
+    const struct {
+        const char* what;
+        void (*change)(v3d_CUtilQlmField& field);
+    } fields[] = {
+        {"an int without its word", [](v3d_CUtilQlmField& f) { f.m_Ints.PushBack(5); }},
+        {"a word without its int", [](v3d_CUtilQlmField& f) { f.m_Ints.SetCount(1); }},
+        {"a float in the table", [](v3d_CUtilQlmField& f) { f.m_Floats.PushBack(1.0f); }},
+        {"a second string", [](v3d_CUtilQlmField& f) { f.m_Strs.PushBack("save_game_test_bad_f\n"); }},
+        {"no string", [](v3d_CUtilQlmField& f) { f.m_Strs.SetCount(0); }},
+        {"no newline after the last word", [](v3d_CUtilQlmField& f) { f.m_Strs[0] = "a\nb"; }},
+        {"an escape of another kind", [](v3d_CUtilQlmField& f) { f.m_Strs[0] = "a\\t\nb\n"; }},
+        {"a backslash at the end", [](v3d_CUtilQlmField& f) { f.m_Strs[0] = "a\nb\\"; }},
+        {"two newlines: an empty word", [](v3d_CUtilQlmField& f) { f.m_Strs[0] = "a\n\n"; }},
+    };
+    for (const auto& f : fields) EXPECT_FALSE(changed(f.change)) << f.what;
     EXPECT_EQ(Identity::GetWordCount(), words) << "a refused table interns nothing";
+    EXPECT_TRUE(changed([](v3d_CUtilQlmField&) {})) << "the table as written reads";
 }
 
 TEST(SaveGameTest, ReadersNeverReadPastTheValuesPresent) {

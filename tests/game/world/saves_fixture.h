@@ -13,6 +13,7 @@
 #include "frm/actor/actor_path.h"
 #include "game/base/globals.h"
 #include "game/base/ports.h"
+#include "game/world/game_state.h"
 #include "game/world/level_manager.h"
 #include "game/world/save_file.h"
 #include "game/world/save_game_manager.h"
@@ -21,13 +22,15 @@
 
 namespace {
 
-/// Saves "value" (and "by", its name) when it has a value; a load takes "value" or goes back to 0, as
-/// an empty save describes it.
+/// Saves "value" when it has a value, and "word", an identity, when it has one; a load takes them or
+/// goes back to 0 and null, as an empty save describes it.
 class ValueActor : public v3d_CFrmActor {
 public:
     void InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) override {
         v3d_CFrmConfig cfg(*this, scope, param);
-        cfg.Name().Get("value", value, 0).Finish();
+        v3d_CUtilStr text;
+        cfg.Name().Get("value", value, 0).Get("word", text).Finish();
+        word = Identity::FromName(text.View());
         cfg.Register(m_entry);
     }
     void callObj(V3D_FRM_SLOT_PARAMS(, v3d_CCompObj* param)) override {
@@ -35,14 +38,18 @@ public:
         if (save == nullptr) return v3d_CFrmActor::callObj(info, sender, cmd, param);
         if (cmd == "save") {
             if (value != 0) save->SetInt("value", value);
+            if (!word.IsNull()) save->SetId("word", word);
         } else if (cmd == "load") {
             value = 0;
+            word = kNoIdentity;
             save->ReadInt("value", value);
+            save->ReadId("word", word);
             WorldLog().push_back("load value " + std::to_string(value));
         }
     }
 
     int value = 0;
+    Identity word = kNoIdentity;
 
 private:
     v3d_CFrmAdminEntry m_entry;
@@ -135,6 +142,7 @@ constexpr v3d_CompTableEntry kSavesComponents[] = {
     v3d_CompEntry<ValueActor>("value"),
     v3d_CompEntry<LevelBuilder>("builder"),
     v3d_CompEntry<PathNode>("node"),
+    v3d_CompInstanceEntry<GameState>("gamestate"),
 };
 
 v3d_CCompModuleEntry* SavesModule(const char* buildTag) {

@@ -1,0 +1,51 @@
+#include "game/frontend/free_space_screen.h"
+
+#include "game/base/globals.h"
+#include "game/frontend/front_end.h"
+#include "game/frontend/front_end_values.h"
+#include "game/frontend/screen_support.h"
+
+namespace {
+
+constexpr int kWarningText = 163;
+
+}  // namespace
+
+FreeSpaceScreen::FreeSpaceScreen() : ChoiceBox("continue", "free") {}
+
+void FreeSpaceScreen::RefreshTexts() {
+    LayoutBox(m_text->GetText(), GuiText(21), GuiText(165));
+}
+
+bool FreeSpaceScreen::Open() {
+    LayoutBox(GuiText(kWarningText), GuiText(21), GuiText(165));
+    Show(true);
+    FocusLeft();
+    return true;
+}
+
+void FreeSpaceScreen::Close() {
+    m_text->SetText({});
+    Show(false);
+}
+
+bool FreeSpaceScreen::OnCommand(std::string_view command, int value) {
+    if (command == "continue") {
+        if (FrontEnd* frontEnd = FrontEnd::Current()) frontEnd->SendTo("/client/savegame_manager", "disable_save");
+        FrontEndRequests& requests = Globals().frontEnd;
+        const FrontEndCode held = requests.FrontEndScreenAfterFreeSpace;
+        PostFrontEndRequest(held == FrontEndCode::None ? FrontEndRequestCode::kCloseTop : static_cast<int>(held));
+        requests.FrontEndScreenAfterFreeSpace = FrontEndCode::None;
+        FrontEndShared().freeSpaceScreenOff = true;
+        return true;
+    }
+    if (command == "free") {
+        PostFrontEndRequest(FrontEndRequestCode::kQuit);
+        return true;
+    }
+    return ChoiceBox::OnCommand(command, value);
+}
+
+void FreeSpaceScreen::Tick(float /*frameTime*/) {
+    HoldPointer();
+}
