@@ -70,15 +70,18 @@
 #include "game/sound/sound_volume.h"
 #include "game/story/activator.h"
 #include "game/story/command_registry.h"
+#include "game/story/conversation.h"
 #include "game/story/conversation_log.h"
 #include "game/story/delayed_action.h"
 #include "game/story/flow_commands.h"
 #include "game/story/inform_switch.h"
 #include "game/story/journal.h"
+#include "game/story/menu_manager.h"
 #include "game/story/message_log.h"
 #include "game/story/script_executor.h"
 #include "game/story/script_object.h"
 #include "game/story/sensor_volume.h"
+#include "game/story/speech.h"
 #include "game/video/video_object.h"
 #include "game/world/delta_time_modifier.h"
 #include "game/world/extern_child.h"
@@ -152,6 +155,8 @@ constexpr v3d_CompTableEntry kModEngObjTable[] = {
     v3d_CompEntry<FrontEnd>("frontend"),
     v3d_CompEntry<DisplayText>("displaytext"),
     v3d_CompEntry<MouseCursor>("mousecursor"),
+    v3d_CompEntry<Conversation>("conversation"),
+    v3d_CompEntry<MenuManager>("menumanager"),
     v3d_CompEntry<InteractionMenu>("interactionmenu"),
     v3d_CompEntry<InteractionManager>("interactionmanager"),
     v3d_CompEntry<ScriptObject>("scriptobject"),
@@ -175,6 +180,7 @@ constexpr v3d_CompTableEntry kModEngObjTable[] = {
     v3d_CompEntry<LevelPlayerController>("levelplayercontroller"),
     v3d_CompEntry<SensorVolume>("sensorvolume"),
     v3d_CompEntry<TextDatabase>("textdatabase"),
+    v3d_CompEntry<Speech>("speech"),
     v3d_CompEntry<LightingActor>("lighting"),
     v3d_CompEntry<TexFactory>("texfactory"),
     v3d_CompEntry<FocusPoint>("focuspoint"),

@@ -22,6 +22,9 @@ constexpr BadCase kCases[] = {
     {"oninformswitch",     "name 5 deleg_name 3 target 2"},
     {"delayed_action",     "name 5 evtmgr 3 mode_actor 2 cmd 1 targets 1.5 start_phase \"a\" target_phase { }"},
     {"sensorvolume",       "id 1.5 selectpos_actor 2"},
+    {"conversation",       "id 1.5 choicelists 5"},
+    {"menumanager",        "name 5 dispatcher 3"},
+    {"speech",             "id 1.5 dispatcher 2 can_skip 7 subtitles 3"},
 };
 // clang-format on
 
