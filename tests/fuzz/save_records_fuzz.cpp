@@ -1,7 +1,7 @@
 // The saved records of the world's saving actors, as a load hands them over: the input is a save's
 // chunk in the binary form, with a record for the position register, the object manager (positioned
-// objects and a mode object), the wind, the delta-time modifier, the letterbox and the meta-state
-// engine. Each record goes to its actor in a positioned world, as the test of damaged saves builds
+// objects and a mode object), the wind, the delta-time modifier, the letterbox, the meta-state
+// engine and a state machine. Each record goes to its actor in a positioned world, as the test of damaged saves builds
 // it; the world then runs a frame. What the actors save after that must load back to the same save:
 // a load keeps nothing it would not write, and loses nothing it wrote.
 #include <cstdlib>
@@ -10,6 +10,7 @@
 
 #include "app/game/modules.h"
 #include "fuzz/fuzz_input.h"
+#include "game/action/fsm_actors.h"
 #include "game/base/globals.h"
 #include "game/world/delta_time_modifier.h"
 #include "game/world/mode_base.h"
@@ -32,9 +33,14 @@ root_state_groups
         { group_name "legs" states { state_name "stand" default 1 } { state_name "walk" } }
         { group_name "arms" states { state_name "idle" } { state_name "busy" } } })";
 
+// The state machine's definition: "idle" is the default, then walk and run.
+constexpr const char* kModes = R"(name "modes" default "idle"
+states { name "walk" next "run" "idle" "walk" } { name "run" next "walk" } { name "idle" next "walk" })";
+
 /// The world of the damaged-save test: four positions (one moved, one disabled, one re-parented),
 /// holders and positioned objects on them, a mode object, wind, a time modifier, a letterbox half
-/// shown and a meta-state engine with states other than its defaults active.
+/// shown, a meta-state engine with states other than its defaults active and a state machine with
+/// two states on its stack.
 class SavedWorld final : public PositionsTest {
 public:
     SavedWorld() {
@@ -45,6 +51,9 @@ public:
                          "xbox_wide_screen 0.0",
                          "letterbox");
         states = Make("mod_action_zantor.metastate_engine", kStates, "metastates");
+        made.push_back(Make("mod_action_zantor.fsm_def", kModes, "modes"));
+        fsm = Make("mod_action_zantor.fsm", "name \"machine\" def_actor \"modes\"", "machine");
+        made.push_back(fsm);
         made.push_back(letterbox);
         made.push_back(states);
         for (int i = 0; i < 4; ++i) {
@@ -68,6 +77,10 @@ public:
         leaves->m_Strs.PushBack(v3d_CUtilStr("high"));
         leaves->m_Strs.PushBack(v3d_CUtilStr("walk"));
         states->callObj("fuzz", nullptr, "load", active.Get());
+        if (auto* machine = dynamic_cast<zt_CModFSM*>(fsm.Get())) {
+            machine->GetFSM().PushState("walk");
+            machine->GetFSM().PushState("run");
+        }
         holders[1]->callObj("fuzz", nullptr, "set_posobj", positions[2].Get());
     }
     void TestBody() override {}
@@ -115,12 +128,14 @@ private:
                 {"wind", WindManager::Get()},
                 {"modifier", modifier.Get()},
                 {"letterbox", letterbox.Get()},
-                {"states", states.Get()}};
+                {"states", states.Get()},
+                {"fsm", fsm.Get()}};
     }
 
     v3d_FrmActorPtr modifier;
     v3d_FrmActorPtr letterbox;
     v3d_FrmActorPtr states;
+    v3d_FrmActorPtr fsm;
     std::vector<v3d_CUtilPtr<v3d_CEngPos>> positions;
     std::vector<v3d_FrmActorPtr> holders;
 };
