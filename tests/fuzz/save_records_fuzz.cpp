@@ -1,14 +1,16 @@
 // The saved records of the world's saving actors, as a load hands them over: the input is a save's
 // chunk in the binary form, with a record for the position register, the object manager (positioned
-// objects and a mode object), the wind and the delta-time modifier. Each record goes to its actor in
-// a positioned world, as the test of damaged saves builds it; the world then runs a frame. What the
-// actors save after that must load back to the same save: a load keeps nothing it would not write,
-// and loses nothing it wrote.
+// objects and a mode object), the wind, the delta-time modifier, the letterbox, the meta-state
+// engine and a state machine. Each record goes to its actor in a positioned world, as the test of damaged saves builds
+// it; the world then runs a frame. What the actors save after that must load back to the same save:
+// a load keeps nothing it would not write, and loses nothing it wrote.
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "app/game/modules.h"
 #include "fuzz/fuzz_input.h"
+#include "game/action/fsm_actors.h"
 #include "game/base/globals.h"
 #include "game/world/delta_time_modifier.h"
 #include "game/world/mode_base.h"
@@ -19,12 +21,41 @@
 
 namespace {
 
+// The meta-state engine's tree: groups with and without defaults, a group within a state and
+// groups within a group.
+constexpr const char* kStates = R"(name "metastates"
+root_state_groups
+    { group_name "stance" states
+        { state_name "relaxed" default 1 }
+        { state_name "armed" groups { group_name "guard" states { state_name "high" } { state_name "low" default 1 } } } }
+    { group_name "mood" states { state_name "calm" } { state_name "angry" } }
+    { group_name "body" groups
+        { group_name "legs" states { state_name "stand" default 1 } { state_name "walk" } }
+        { group_name "arms" states { state_name "idle" } { state_name "busy" } } })";
+
+// The state machine's definition: "idle" is the default, then walk and run.
+constexpr const char* kModes = R"(name "modes" default "idle"
+states { name "walk" next "run" "idle" "walk" } { name "run" next "walk" } { name "idle" next "walk" })";
+
 /// The world of the damaged-save test: four positions (one moved, one disabled, one re-parented),
-/// holders and positioned objects on them, a mode object, wind and a time modifier.
+/// holders and positioned objects on them, a mode object, wind, a time modifier, a letterbox half
+/// shown, a meta-state engine with states other than its defaults active and a state machine with
+/// two states on its stack.
 class SavedWorld final : public PositionsTest {
 public:
     SavedWorld() {
+        disp->Admit(rec.Handler(), "shell", "mod_action_zantor", zt_ModActionZantorEntry, nullptr);
         modifier = Make("mod_engobj_zantor.deltatimemodifier", "name \"deltatimemodifier\"");
+        letterbox = Make("mod_engobj_zantor.letterbox",
+                         "name \"letterbox\" pc_normal_screen 0.1 pc_wide_screen 0.2 xbox_normal_screen 0.0 "
+                         "xbox_wide_screen 0.0",
+                         "letterbox");
+        states = Make("mod_action_zantor.metastate_engine", kStates, "metastates");
+        made.push_back(Make("mod_action_zantor.fsm_def", kModes, "modes"));
+        fsm = Make("mod_action_zantor.fsm", "name \"machine\" def_actor \"modes\"", "machine");
+        made.push_back(fsm);
+        made.push_back(letterbox);
+        made.push_back(states);
         for (int i = 0; i < 4; ++i) {
             positions.push_back(NewPos("p", static_cast<float>(i)));
             const std::string holder = "h" + std::to_string(i);
@@ -39,6 +70,17 @@ public:
         positions[1]->SetTransf(Moved(7, 0, 0));
         positions[2]->SetEnable(false);
         positions[3]->SetParentAt(0, positions[0].Get());
+        letterbox->call("fuzz", nullptr, "show");
+        letterbox->Action(1.0f);
+        const v3d_CUtilPtr<SaveGame> active = new SaveGame(1);
+        v3d_CUtilQlmField* leaves = QlmChunk_GetOrAddField(active->GetChunk(), "activestates");
+        leaves->m_Strs.PushBack(v3d_CUtilStr("high"));
+        leaves->m_Strs.PushBack(v3d_CUtilStr("walk"));
+        states->callObj("fuzz", nullptr, "load", active.Get());
+        if (auto* machine = dynamic_cast<zt_CModFSM*>(fsm.Get())) {
+            machine->GetFSM().PushState("walk");
+            machine->GetFSM().PushState("run");
+        }
         holders[1]->callObj("fuzz", nullptr, "set_posobj", positions[2].Get());
     }
     void TestBody() override {}
@@ -84,10 +126,16 @@ private:
         return {{"positions", &*PositionRegister::Get()},
                 {"objects", manager.Get()},
                 {"wind", WindManager::Get()},
-                {"modifier", modifier.Get()}};
+                {"modifier", modifier.Get()},
+                {"letterbox", letterbox.Get()},
+                {"states", states.Get()},
+                {"fsm", fsm.Get()}};
     }
 
     v3d_FrmActorPtr modifier;
+    v3d_FrmActorPtr letterbox;
+    v3d_FrmActorPtr states;
+    v3d_FrmActorPtr fsm;
     std::vector<v3d_CUtilPtr<v3d_CEngPos>> positions;
     std::vector<v3d_FrmActorPtr> holders;
 };
