@@ -65,11 +65,13 @@
 #include "game/story/delayed_action.h"
 #include "game/story/flow_commands.h"
 #include "game/story/inform_switch.h"
+#include "game/story/interface_commands.h"
 #include "game/story/journal.h"
 #include "game/story/message_log.h"
 #include "game/story/script_executor.h"
 #include "game/story/script_object.h"
 #include "game/story/sensor_volume.h"
+#include "game/story/state_commands.h"
 #include "game/video/video_object.h"
 #include "game/world/delta_time_modifier.h"
 #include "game/world/extern_child.h"
@@ -280,6 +282,8 @@ v3d_CCompModuleEntry* zt_ModEngObjZantorEntry(const char* buildTag) {
     static v3d_CCompTableModule module("mod_engobj_zantor", kModEngObj);
     // The script command groups this program holds.
     RegisterFlowCommands(ScriptCommandRegistry::Get());
+    RegisterInterfaceCommands(ScriptCommandRegistry::Get());
+    RegisterStateCommands(ScriptCommandRegistry::Get());
     return module.Admit(buildTag);
 }
 

@@ -1,0 +1,587 @@
+// The script commands against their real neighbours: the play state machine, a character's meta
+// states and criteria, engine modes, the player controller's skip request, the front end's requests and
+// a menu; and every built command type loading its whole field list without a report.
+#include <cfloat>
+#include <map>
+#include <regex>
+#include <set>
+#include <string>
+
+#include "frm/actor/admin.h"
+#include "frm/actor/config.h"
+#include "frm/eng/res/res_files.h"
+#include "game/action/fsm_actors.h"
+#include "game/action/meta_state_engine.h"
+#include "game/base/globals.h"
+#include "game/character/character_fixture.h"
+#include "game/story/command_registry.h"
+#include "game/story/flow_commands.h"
+#include "game/story/interface_commands.h"
+#include "game/story/script_object.h"
+#include "game/story/state_commands.h"
+#include "game/world/game_state.h"
+#include "game/world/mode_base.h"
+#include "platform/clock.h"
+
+namespace {
+
+/// A path step ("/client"): answers its children by name.
+class ClientNode : public v3d_CFrmActor {
+public:
+    void InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) override {
+        v3d_CFrmConfig cfg(*this, scope, param);
+        cfg.Name(false).Finish();
+        cfg.Register(m_entry);
+    }
+    v3d_CFrmActor* FindChild(const v3d_CUtilStr& name) override {
+        const auto found = children.find(std::string(name.View()));
+        return found != children.end() ? found->second.Get() : nullptr;
+    }
+    std::map<std::string, v3d_FrmActorPtr> children;
+
+private:
+    v3d_CFrmAdminEntry m_entry;
+};
+
+/// A menu: counts "ask_choices" and answers "get_result" with its result text.
+class MenuProbe : public v3d_CFrmActor {
+public:
+    void InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) override {
+        v3d_CFrmConfig cfg(*this, scope, param);
+        cfg.Name(false).Finish();
+    }
+    void call(V3D_FRM_SLOT_PARAMS()) override {
+        v3d_FrmUnused(info, sender);
+        if (cmd == "ask_choices") ++asked;
+    }
+    v3d_CUtilStr strCall(V3D_FRM_SLOT_PARAMS()) override {
+        v3d_FrmUnused(info, sender);
+        return cmd == "get_result" ? result : v3d_CUtilStr();
+    }
+    int asked = 0;
+    v3d_CUtilStr result = "-1";
+};
+
+constexpr v3d_CompTableEntry kCommandTestComps[] = {
+    v3d_CompEntry<ClientNode>("node"),
+    v3d_CompEntry<MenuProbe>("menu"),
+};
+
+v3d_CCompModuleEntry* CommandTestModule(const char* buildTag) {
+    static v3d_CCompTableModule module("cmdtest", kCommandTestComps);
+    return module.Admit(buildTag);
+}
+
+constexpr const char* kPlayStates = R"(
+name "playdef" default "normal"
+states
+    { name "normal" next "cinematic" "locked" }
+    { name "cinematic" next "normal" }
+    { name "locked" next "normal" }
+)";
+
+std::uint32_t g_ticks = 0;
+std::uint32_t Ticks() {
+    return g_ticks;
+}
+
+class CommandsTest : public CharacterTest {
+protected:
+    CommandsTest() {
+        disp->Admit(rec.Handler(), "shell", "cmdtest", CommandTestModule, nullptr);
+        RegisterFlowCommands(ScriptCommandRegistry::Get());
+        RegisterInterfaceCommands(ScriptCommandRegistry::Get());
+        RegisterStateCommands(ScriptCommandRegistry::Get());
+        env->SetResMgr(files.Get());
+        client = MakeAs<ClientNode>("cmdtest.node", "name \"client\"", "client");
+    }
+    ~CommandsTest() override { platform::SetTickSource(nullptr); }
+
+    /// A script object of the id over the command chunks, started at once; held by the fixture.
+    ScriptObject* Script(int id, std::initializer_list<std::string_view> commands) {
+        std::string text = "script { commands";
+        for (std::string_view c : commands) text += " {\n" + std::string(c) + "\n}";
+        text += " }";
+        const std::string file = std::to_string(id) + ".qlm";
+        files->files[file] = ResText(text);
+        v3d_FrmActorPtr object =
+            Make("mod_engobj_zantor.scriptobject",
+                 "id " + std::to_string(id) + " res \"" + file + "\" runflag \"firstframe\"", "script");
+        made.push_back(object);
+        return dynamic_cast<ScriptObject*>(object.Get());
+    }
+    /// The command the script's main context stands at, -1 once it has ended.
+    static int At(ScriptObject* script) {
+        const Context* main = script->GetRunner().GetMain();
+        return main != nullptr ? main->GetCurrent().Get() : -1;
+    }
+    static int StoryInt(int id) {
+        int value = 0;
+        GameState::Get()->vars.ints.Get(id, value);
+        return value;
+    }
+    /// "setint" of the value to 100900, then the end.
+    static std::string Mark(int id, int value) {
+        return "id " + std::to_string(id) + " cmdtype \"setint\" variable \"100900\" newvalue " +
+               std::to_string(value) + ".0 next \"\"";
+    }
+    zt_CFSM& PlayFsm() {
+        made.push_back(Make("mod_action_zantor.fsm_def", kPlayStates, "playdef"));
+        v3d_CUtilPtr<zt_CModFSM> fsm =
+            MakeAs<zt_CModFSM>("mod_action_zantor.fsm", "name \"play\" def_actor \"playdef\"", "play");
+        client->children["play_fsm"] = fsm;
+        return fsm->GetFSM();
+    }
+    std::vector<std::string> Errors() const {
+        std::vector<std::string> texts;
+        for (const auto& e : rec.errors) texts.emplace_back(e.msg.FormatText().View());
+        return texts;
+    }
+
+    v3d_CUtilPtr<ClientNode> client;
+};
+
+// Every field of every built type, as a script writes it.
+constexpr struct {
+    const char* type;
+    const char* fields;
+} kFullFields[] = {
+    {"start", "next \"\""},
+    {"end", ""},
+    {"noop", "next \"\""},
+    {"test", "next \"\""},
+    {"delay", "delay 1.0 next \"\""},
+    {"randomwait", "min 1.0 max 2.0 next \"\""},
+    {"randombranch", "chance 0.5 next_true \"\" next_false \"\""},
+    {"fork", "next_true \"\" next_false \"\""},
+    {"startscript", "script \"100200\" wait 1 next \"\""},
+    {"stopscript", "script \"100200\" next \"\""},
+    {"setresult", "result 1 next \"\""},
+    {"error", "message \"m\" next \"\""},
+    {"dispatch", "cmd \"quit\" paramtype \"string\" param \"x\" next \"\""},
+    {"setbool", "variable \"100900\" newvalue 1 next \"\""},
+    {"checkbool", "variable \"100900\" next_true \"\" next_false \"\""},
+    {"setint", "variable \"100900\" newvalue 1.0 next \"\""},
+    {"addint", "variable \"100900\" value 1.0 next \"\""},
+    {"checkintequals", "variable \"100900\" value 1.0 next_true \"\" next_false \"\""},
+    {"checkintless", "variable \"100900\" value 1.0 next_true \"\" next_false \"\""},
+    {"setchapter", "newvalue 1.0 next \"\""},
+    {"checkchapter", "min_value 1.0 max_value 2.0 next_true \"\" next_false \"\""},
+    {"checkpoint", "operation \"1.\" description \"100700\" next \"\""},
+    {"checkjoypad", "next_true \"\" next_false \"\""},
+    {"waitforskip", "type \"twize\" next \"\""},
+    {"checksensor", "character \"\" sensorvolume \"100300\" compare \"inside\" next_true \"\" next_false \"\""},
+    {"checkdistance", "source1 \"\" source2 \"100301\" distance 2.0 next_true \"\" next_false \"\""},
+    {"checkcriteria", "character \"\" expression \"hp >1\" next_true \"\" next_false \"\""},
+    {"choicelist", "menu \"100302\""},
+    {"frontend", "operation \"show_credit\" wait 1 next \"\""},
+    {"setstateandbranch", "state \"normal\" next_true \"\" next_false \"\""},
+    {"ifstate", "state \"normal\" next_true \"\" next_false \"\""},
+    {"ifinput", "state \"normal\" next_true \"\" next_false \"\""},
+    {"setstateandwait", "state \"normal\" next \"\""},
+    {"pushstateandwait", "state \"normal\" next \"\""},
+    {"popstateandwait", "state \"normal\" next \"\""},
+    {"waitforstate", "state \"normal\" next \"\""},
+    {"checkmetastate", "character \"\" metastate \"sneak_actions\" next_true \"\" next_false \"\""},
+    {"setmetastate", "character \"\" metastate \"sneak_actions\" next \"\" wait 1"},
+    {"checkmode",
+     "mode \"100400\" compare \"has_passed\" status \"running\" phase 0.5 0.7 next_true \"\" "
+     "next_false \"\""},
+    {"singleaction", "action \"Letterbox show\" next \"\""},
+    {"modifymode",
+     "mode \"100400\" target 0.5 operation \"stop\" velocity 1.0 velocity_factor 2.0 phase 0.1 wait 1 "
+     "next \"\""},
+};
+
+TEST_F(CommandsTest, EveryBuiltTypeLoadsItsWholeFieldListWithoutAReport) {
+    std::set<std::string> listed;
+    int id = 101000;
+    for (const auto& row : kFullFields) {
+        listed.insert(row.type);
+        rec.errors.clear();
+        Script(++id, {"id 100001 cmdtype \"start\" next \"100002\"",
+                      std::string("id 100002 cmdtype \"") + row.type + "\" " + row.fields});
+        EXPECT_EQ(rec.ErrorCount(), 0) << row.type << ": " << (Errors().empty() ? "" : Errors()[0]);
+    }
+    // The table holds every type that this program builds, so a new group must add its rows here.
+    const ScriptCommandRegistry& registry = ScriptCommandRegistry::Get();
+    for (const char* type : ScriptCommandRegistry::TypeNames()) {
+        ScriptCommandRegistry::TypeKind kind = ScriptCommandRegistry::TypeKind::Unknown;
+        (void)registry.Create(type, kind);
+        EXPECT_EQ(kind == ScriptCommandRegistry::TypeKind::Built, listed.contains(type)) << type;
+    }
+}
+
+TEST_F(CommandsTest, MalformedFieldsAreReportedAtTheirPlaceAndTheScriptGoesOn) {
+    const struct {
+        const char* name;
+        const char* command;
+        const char* where;
+    } cases[] = {
+        {"wrong type", "cmdtype \"modifymode\" mode \"100400\" target \"half\" operation \"stop\" next \"100003\"",
+         "target"},
+        {"missing", "cmdtype \"singleaction\" next \"100003\"", "action"},
+        {"bool out of range", "cmdtype \"setmetastate\" metastate \"x\" wait 7 next \"100003\"", "wait"},
+        {"missing state", "cmdtype \"ifinput\" next_true \"100003\" next_false \"100003\"", "state"},
+        {"int for a float", "cmdtype \"modifymode\" mode \"100400\" phase 1 operation \"\" next \"100003\"", "phase"},
+        {"missing wait", "cmdtype \"frontend\" operation \"hide_credit\" next \"100003\"", "wait"},
+        {"unread field", "cmdtype \"waitforstate\" state \"\" next \"100003\" timeout 2.0", "timeout"},
+    };
+    int id = 101100;
+    for (const auto& c : cases) {
+        rec.errors.clear();
+        GameState::Get()->vars.Clear();
+        ScriptObject* script = Script(++id, {"id 100001 cmdtype \"start\" next \"100002\"",
+                                             std::string("id 100002 ") + c.command, Mark(100003, 5)});
+        ASSERT_EQ(rec.ErrorCount(), 1) << c.name << ": " << testing::PrintToString(Errors());
+        const std::string report = Errors()[0];
+        EXPECT_TRUE(std::regex_search(report, std::regex(R"(^\w+\|[0-9]+,[0-9]+: )"))) << c.name << ": " << report;
+        EXPECT_NE(report.find(c.where), std::string::npos) << c.name << ": " << report;
+        if (std::string_view(c.name) == "unread field") {
+            // Without a play machine "waitforstate" waits; give it one in the state it names.
+            continue;
+        }
+        rec.errors.clear();
+        for (int frame = 0; frame < 3; ++frame) script->Update(0.1f);
+        EXPECT_EQ(StoryInt(100900), 5) << c.name << ": with its defaults the script went on to its end";
+    }
+    // "phase" holding ints is no list: the test has no phase and never holds.
+    rec.errors.clear();
+    ScriptObject* ints = Script(101190, {"id 100001 cmdtype \"start\" next \"100002\"",
+                                         "id 100002 cmdtype \"checkmode\" mode \"100400\" compare \"above\" status \"\""
+                                         " phase 0 next_true \"100003\" next_false \"100004\"",
+                                         Mark(100003, 1), Mark(100004, 2)});
+    EXPECT_EQ(rec.ErrorCount(), 0) << testing::PrintToString(Errors());
+    (void)ints;
+}
+
+TEST_F(CommandsTest, PlayStateCommandsBranchWaitAndRetryOnTheRealMachine) {
+    zt_CFSM& fsm = PlayFsm();
+    // Branches: a refused change and a test.
+    ScriptObject* branch =
+        Script(101200, {"id 100001 cmdtype \"start\" next \"100002\"",
+                        "id 100002 cmdtype \"setstateandbranch\" state \"cinematic\" next_true \"100003\" "
+                        "next_false \"100009\"",
+                        "id 100003 cmdtype \"setstateandbranch\" state \"locked\" next_true \"100009\" "
+                        "next_false \"100004\"",
+                        "id 100004 cmdtype \"ifstate\" state \"cinematic\" next_true \"100005\" next_false \"100009\"",
+                        Mark(100005, 1), Mark(100009, 9)});
+    branch->Update(0.1f);
+    EXPECT_EQ(StoryInt(100900), 1);
+    EXPECT_EQ(fsm.GetCurrentName(), "cinematic");
+
+    // Waiting: a pop on an empty stack waits until something pushes; a refused set retries each frame.
+    ScriptObject* wait = Script(
+        101201, {"id 100001 cmdtype \"start\" next \"100002\"", "id 100002 cmdtype \"popstateandwait\" next \"100003\"",
+                 "id 100003 cmdtype \"setstateandwait\" state \"locked\" next \"100004\"",
+                 "id 100004 cmdtype \"waitforstate\" state \"cinematic\" next \"100005\"", Mark(100005, 2)});
+    wait->Update(0.1f);
+    wait->Update(0.1f);
+    EXPECT_EQ(At(wait), 100002) << "nothing to pop";
+    ASSERT_EQ(fsm.PushState("normal"), zt_FSMResult::Changed);
+    wait->Update(0.1f);
+    EXPECT_EQ(fsm.GetCurrentName(), "cinematic") << "popped back";
+    EXPECT_EQ(At(wait), 100003) << "cinematic -> locked is refused";
+    fsm.SetState("normal");
+    wait->Update(0.1f);
+    EXPECT_EQ(fsm.GetCurrentName(), "locked");
+    EXPECT_EQ(At(wait), 100004);
+    wait->Update(0.1f);
+    EXPECT_EQ(At(wait), 100004) << "waits for a state that it never sets";
+    fsm.SetState("normal");
+    fsm.SetState("cinematic");
+    wait->Update(0.1f);
+    EXPECT_EQ(StoryInt(100900), 2);
+
+    // Without the machine the branches take next_false and the waits keep waiting, silently.
+    client->children.erase("play_fsm");
+    rec.errors.clear();
+    ScriptObject* none = Script(101202, {"id 100001 cmdtype \"start\" next \"100002\"",
+                                         "id 100002 cmdtype \"ifstate\" state \"\" next_true \"100003\" "
+                                         "next_false \"100004\"",
+                                         Mark(100003, 3),
+                                         "id 100004 cmdtype \"pushstateandwait\" state \"normal\" "
+                                         "next \"100003\""});
+    for (int frame = 0; frame < 3; ++frame) none->Update(0.1f);
+    EXPECT_EQ(At(none), 100004);
+    EXPECT_EQ(rec.ErrorCount(), 0);
+}
+
+TEST_F(CommandsTest, SingleActionSendsThePlayStateAndTheLetterbox) {
+    AddProbe("dispatch_probe");
+    AddProbe("letterbox");
+    // Script objects find the dispatcher and the letterbox under "/client".
+    client->children["dispatch"] = scope->FindActor("dispatch_probe");
+    client->children["letterbox"] = scope->FindActor("letterbox");
+    ScriptObject* script =
+        Script(101300, {"id 100001 cmdtype \"start\" next \"100002\"",
+                        "id 100002 cmdtype \"singleaction\" action \"Movement disable\" next "
+                        "\"100003\"",
+                        "id 100003 cmdtype \"singleaction\" action \"Letterbox show\" next \"100004\"",
+                        "id 100004 cmdtype \"singleaction\" action \"letterbox show\" next \"100005\"",
+                        "id 100005 cmdtype \"singleaction\" action \"Interaction enable\" next \"\""});
+    CallLog().clear();
+    script->Update(0.1f);
+    std::vector<std::string> sent;
+    for (const std::string& line : CallLog()) {
+        // "probe slot info cmd params" without the info
+        const std::size_t slot = line.find(' ');
+        const std::size_t info = line.find(' ', slot + 1);
+        const std::size_t cmd = line.find(' ', info + 1);
+        sent.push_back(line.substr(0, info) + line.substr(cmd));
+    }
+    EXPECT_EQ(sent,
+              (std::vector<std::string>{"dispatch_probe callStr client_play_set_state cinematic", "letterbox call show",
+                                        "dispatch_probe callStr client_play_set_state normal"}));
+}
+
+TEST_F(CommandsTest, MetaStatesAreTestedAndSetWithAWaitUntilReplaced) {
+    const v3d_CUtilPtr<Character> hero = FullCharacter(100100);
+    zt_CModMetaStateEngine* meta = hero->GetMetaStates();
+    ASSERT_NE(meta, nullptr);
+    ScriptObject* script = Script(
+        101400, {"id 100001 cmdtype \"start\" next \"100002\"",
+                 "id 100002 cmdtype \"checkmetastate\" character \"100100\" metastate \"sneak_actions\" "
+                 "next_true \"100009\" next_false \"100003\"",
+                 "id 100003 cmdtype \"setmetastate\" character \"100100\" metastate \"sneak_actions\" "
+                 "wait 1 next \"100004\"",
+                 "id 100004 cmdtype \"setmetastate\" character \"100100\" metastate \"kneeling\" next \"100005\"",
+                 "id 100005 cmdtype \"checkmetastate\" character \"100100\" metastate \"kneeling\" "
+                 "next_true \"100006\" next_false \"100009\"",
+                 Mark(100006, 1), Mark(100009, 9)});
+    script->Update(0.1f);
+    EXPECT_TRUE(meta->IsStateActive("sneak_actions"));
+    EXPECT_EQ(At(script), 100003);
+    script->Update(0.1f);
+    EXPECT_EQ(At(script), 100003) << "waits while its state stays active";
+    meta->SetStateActiveByName("ladder_actions");
+    script->Update(0.1f);
+    EXPECT_EQ(StoryInt(100900), 1) << "replaced: went on, set kneeling without waiting and found it";
+    EXPECT_TRUE(meta->IsStateActive("ladder_actions")) << "the set mark was erased: the second set set its state";
+
+    // No such character: the test is false, the set goes on; both reported by the look-up.
+    rec.errors.clear();
+    ScriptObject* missing = Script(
+        101401, {"id 100001 cmdtype \"start\" next \"100002\"",
+                 "id 100002 cmdtype \"setmetastate\" character \"100199\" metastate \"x\" wait 1 next \"100003\"",
+                 "id 100003 cmdtype \"checkmetastate\" character \"100199\" metastate \"x\" "
+                 "next_true \"100009\" next_false \"100004\"",
+                 Mark(100004, 4), Mark(100009, 9)});
+    missing->Update(0.1f);
+    EXPECT_EQ(StoryInt(100900), 4);
+    EXPECT_EQ(rec.ErrorCount(), 2);
+}
+
+TEST_F(CommandsTest, ModeCommandsDriveAndTestARealEngineMode) {
+    for (const char* actor : {"door_mode", "wheel_mode"})
+        made.push_back(Make("mod_engobj.mode", std::string("name \"") + actor + "\" state \"world\"", actor));
+    const v3d_CUtilPtr<ModeBase> door =
+        MakeAs<ModeBase>("mod_engobj_zantor.modebase", "id 100400 mode_actor \"door_mode\"", "door");
+    const v3d_CUtilPtr<ModeBase> wheel =
+        MakeAs<ModeBase>("mod_engobj_zantor.modebase", "id 100401 mode_actor \"wheel_mode\"", "wheel");
+    ASSERT_TRUE(door && wheel);
+    made.push_back(door.Get());
+    made.push_back(wheel.Get());
+    const v3d_CUtilPtr<v3d_CEngMode> doorMode = door->GetModeObj();
+    const v3d_CUtilPtr<v3d_CEngMode> wheelMode = wheel->GetModeObj();
+    ASSERT_TRUE(doorMode && wheelMode);
+    wheelMode->SetProperty(1);
+    doorMode->SetProperty(0);
+    door->SetRefVelocity(2.0f);
+
+    ScriptObject* script = Script(
+        101500, {"id 100001 cmdtype \"start\" next \"100002\"",
+                 "id 100002 cmdtype \"modifymode\" mode \"100401\" operation \"play_forw\" wait 1 next \"100003\"",
+                 "id 100003 cmdtype \"modifymode\" mode \"100400\" operation \"play_forw\" velocity 5.0 "
+                 "velocity_factor 0.25 wait 1 next \"100004\"",
+                 "id 100004 cmdtype \"modifymode\" mode \"100400\" target 1234.0 operation \"play_back\" "
+                 "next \"100005\"",
+                 Mark(100005, 1)});
+    script->Update(0.1f);
+    EXPECT_EQ(wheelMode->GetTarget(), FLT_MAX) << "a cyclic mode plays on and is not waited for";
+    EXPECT_EQ(doorMode->GetTarget(), 1.0f);
+    EXPECT_FLOAT_EQ(doorMode->GetVel(), 0.5f) << "the factor wins over the velocity";
+    EXPECT_EQ(At(script), 100003);
+    state->AdvanceTime(1.9f);
+    ASSERT_FLOAT_EQ(doorMode->GetPhase(), 0.95f);
+    script->Update(0.1f);
+    EXPECT_EQ(At(script), 100003) << "waits for exactly the target";
+    state->AdvanceTime(1.0f);
+    script->Update(0.1f);
+    EXPECT_EQ(StoryInt(100900), 1);
+    EXPECT_EQ(doorMode->GetTarget(), 0.0f) << "1234 is no target: the operation counts";
+    EXPECT_FALSE(script->GetRunner().GetMain() != nullptr &&
+                 script->GetRunner().GetMain()->Vars().HasBool(ScriptLocals::kStarted));
+
+    // "has_passed": the first test only notes the phase; 0.4 -> 0.6 passes 0.5, 0.5 -> 0.5 does not.
+    const auto passed = [&](float from, float to) {
+        GameState::Get()->vars.Clear();
+        static int id = 101510;
+        ScriptObject* test = Script(++id, {"id 100001 cmdtype \"start\" next \"100002\"",
+                                           "id 100002 cmdtype \"checkmode\" mode \"100400\" compare \"has_passed\" "
+                                           "status \"\" phase \"0.5 0.9 x 0.2\" next_true \"100004\" "
+                                           "next_false \"100003\"",
+                                           "id 100003 cmdtype \"addint\" variable \"100901\" value 1.0 next \"100005\"",
+                                           "id 100005 cmdtype \"delay\" delay 0.0 next \"100002\"", Mark(100004, 1)});
+        doorMode->JumpPhase(from);
+        test->Update(0.1f);
+        test->Update(0.1f);
+        doorMode->JumpPhase(to);
+        test->Update(0.1f);
+        return StoryInt(100900) == 1;
+    };
+    EXPECT_TRUE(passed(0.4f, 0.6f));
+    EXPECT_FALSE(passed(0.4f, 0.5f)) << "the value passed must lie below the current phase";
+    EXPECT_TRUE(passed(0.6f, 0.5f)) << "backwards";
+    EXPECT_FALSE(passed(0.1f, 0.15f)) << "0.2 stands behind a piece that is no number";
+
+    // Status and phase together; no phase with a comparison is false; a missing mode is false.
+    doorMode->JumpPhase(0.7f);
+    doorMode->SetTarget(1.0f);
+    ScriptObject* both =
+        Script(101520, {"id 100001 cmdtype \"start\" next \"100002\"",
+                        "id 100002 cmdtype \"checkmode\" mode \"100400\" compare \"above\" status \"stopped\" "
+                        "phase 0.6 next_true \"100009\" next_false \"100003\"",
+                        "id 100003 cmdtype \"checkmode\" mode \"100400\" compare \"above\" status \"\" "
+                        "next_true \"100009\" next_false \"100004\"",
+                        "id 100004 cmdtype \"checkmode\" mode \"100400\" compare \"below\" status \"running\" "
+                        "phase 0.8 next_true \"100005\" next_false \"100009\"",
+                        "id 100005 cmdtype \"checkmode\" mode \"100499\" compare \"\" status \"running\" "
+                        "next_true \"100009\" next_false \"100006\"",
+                        Mark(100006, 6), Mark(100009, 9)});
+    ASSERT_TRUE(doorMode->IsActive());
+    both->Update(0.1f);
+    EXPECT_EQ(StoryInt(100900), 6);
+}
+
+TEST_F(CommandsTest, WaitForSkipEndsOnASkipOrInTheTwiceModeOnASkipWhileThePromptShows) {
+    const v3d_CUtilPtr<LevelPlayerController> controller = MakeAs<LevelPlayerController>(
+        "mod_engobj_zantor.levelplayercontroller",
+        "name \"lpc\" local_deleg_name \"local\" character_deleg \"deleg\" new_main_char_notify_cmd \"\"", "lpc");
+    ASSERT_NE(controller, nullptr);
+    platform::SetTickSource(Ticks);
+    g_ticks = 5000;
+    ScriptObject* once =
+        Script(101600, {"id 100001 cmdtype \"start\" next \"100002\"",
+                        "id 100002 cmdtype \"waitforskip\" type \"twice\" next \"100003\"", Mark(100003, 1)});
+    controller->SetSkipRequested(true);
+    once->Update(0.1f);
+    EXPECT_EQ(At(once), 100002) << "the frame that reaches it only sets up";
+    EXPECT_EQ(controller->GetSkipPromptFrames(), 3);
+    once->Update(0.1f);
+    EXPECT_EQ(StoryInt(100900), 1);
+
+    GameState::Get()->vars.Clear();
+    ScriptObject* twice =
+        Script(101601, {"id 100001 cmdtype \"start\" next \"100002\"",
+                        "id 100002 cmdtype \"waitforskip\" type \"twize\" next \"100003\"", Mark(100003, 2)});
+    controller->SetSkipRequested(false);
+    twice->Update(0.5f);
+    twice->Update(0.5f);
+    controller->SetSkipRequested(true);
+    twice->Update(0.5f);
+    EXPECT_EQ(At(twice), 100002) << "the first skip brings the prompt up";
+    controller->SetSkipRequested(false);
+    for (int frame = 0; frame < 6; ++frame) twice->Update(0.5f);
+    EXPECT_EQ(At(twice), 100002) << "3 seconds later the prompt has gone";
+    controller->SetSkipRequested(true);
+    twice->Update(0.5f);
+    EXPECT_EQ(At(twice), 100002) << "a skip without the prompt brings it up again";
+    g_ticks = 7000;
+    twice->Update(0.5f);
+    EXPECT_EQ(StoryInt(100900), 2);
+    EXPECT_EQ(Globals().lastSkipTime, 7000U);
+}
+
+TEST_F(CommandsTest, CheckCriteriaRefreshesTheCollectorAndEvaluatesItsMap) {
+    const v3d_CUtilPtr<Character> hero = FullCharacter(100100);
+    ScriptObject* script = Script(101700, {"id 100001 cmdtype \"start\" next \"100002\"",
+                                           "id 100002 cmdtype \"checkcriteria\" character \"100100\" "
+                                           "expression \"hp <1\" next_true \"100003\" next_false \"100009\"",
+                                           "id 100003 cmdtype \"checkcriteria\" character \"100100\" "
+                                           "expression \"hp >1\" next_true \"100009\" next_false \"100004\"",
+                                           "id 100004 cmdtype \"checkcriteria\" character \"100199\" expression \"\" "
+                                           "next_true \"100009\" next_false \"100005\"",
+                                           Mark(100005, 5), Mark(100009, 9)});
+    CallLog().clear();
+    script->Update(0.1f);
+    EXPECT_EQ(StoryInt(100900), 5) << "no map: every criterion is 0; a missing character is false";
+    int refreshes = 0;
+    for (const std::string& line : CallLog())
+        refreshes += line.find("criteria call") == 0 && line.find("do_complete_update") != std::string::npos;
+    EXPECT_EQ(refreshes, 2);
+}
+
+TEST_F(CommandsTest, FrontEndRequestsAndTheCreditsWait) {
+    FrontEndRequests& fe = Globals().frontEnd;
+    ScriptObject* none = Script(101800, {"id 100001 cmdtype \"start\" next \"100002\"",
+                                         "id 100002 cmdtype \"frontend\" operation \"goto_mainmenu\" wait 0 next "
+                                         "\"100003\"",
+                                         Mark(100003, 1)});
+    none->Update(0.1f);
+    EXPECT_EQ(StoryInt(100900), 1);
+    EXPECT_EQ(fe.FrontEndRequest, FrontEndCode::None) << "no front end: nothing asked";
+
+    fe.frontEndExists = true;
+    const struct {
+        const char* operation;
+        FrontEndCode code;
+    } codes[] = {{"goto_mainmenu", FrontEndCode::GotoMainMenuLocation},
+                 {"open_mainmenu", FrontEndCode::OpenMainMenu},
+                 {"show_credit", FrontEndCode::OpenCredits},
+                 {"hide_credit", FrontEndCode::CloseTopScreen},
+                 {"other", FrontEndCode::None}};
+    int id = 101810;
+    for (const auto& c : codes) {
+        fe.FrontEndRequest = FrontEndCode::OpenMessageScreen;
+        ScriptObject* s = Script(
+            ++id, {"id 100001 cmdtype \"start\" next \"100002\"",
+                   std::string("id 100002 cmdtype \"frontend\" operation \"") + c.operation + "\" wait 1 next \"\""});
+        if (c.code == FrontEndCode::OpenCredits) continue;
+        s->Update(0.1f);
+        EXPECT_EQ(fe.FrontEndRequest, c.code) << c.operation;
+        EXPECT_EQ(At(s), -1) << c.operation << ": only the credits are waited for";
+    }
+
+    fe.FrontEndRequest = FrontEndCode::None;
+    ScriptObject* credits = Script(101820, {"id 100001 cmdtype \"start\" next \"100002\"",
+                                            "id 100002 cmdtype \"frontend\" operation \"show_credit\" wait 1 next "
+                                            "\"100003\"",
+                                            Mark(100003, 3)});
+    credits->Update(0.1f);
+    EXPECT_EQ(fe.FrontEndRequest, FrontEndCode::OpenCredits);
+    EXPECT_TRUE(fe.CreditsFromScript);
+    fe.FrontEndRequest = FrontEndCode::None;
+    fe.CreditsRunning = true;
+    credits->Update(0.1f);
+    credits->Update(0.1f);
+    EXPECT_EQ(At(credits), 100002);
+    EXPECT_EQ(fe.FrontEndRequest, FrontEndCode::None) << "posted once";
+    fe.CreditsRunning = false;
+    credits->Update(0.1f);
+    EXPECT_EQ(StoryInt(100900), 3);
+}
+
+TEST_F(CommandsTest, ChoiceListAsksOnceAndGoesToTheChosenCommand) {
+    const v3d_CUtilPtr<MenuProbe> menu = MakeAs<MenuProbe>("cmdtest.menu", "", "menu");
+    client->children["menumanager"] = menu;
+    ScriptObject* script = Script(101900, {"id 100001 cmdtype \"start\" next \"100002\"",
+                                           "id 100002 cmdtype \"choicelist\" menu \"\"", Mark(100003, 3)});
+    script->Update(0.1f);
+    script->Update(0.1f);
+    EXPECT_EQ(menu->asked, 1);
+    EXPECT_EQ(At(script), 100002) << "no choice yet";
+    menu->result = "100003";
+    script->Update(0.1f);
+    EXPECT_EQ(StoryInt(100900), 3);
+    EXPECT_EQ(menu->asked, 1);
+
+    // Without a menu the command, which has no continuation, ends its script.
+    client->children.erase("menumanager");
+    ScriptObject* alone =
+        Script(101901, {"id 100001 cmdtype \"start\" next \"100002\"", "id 100002 cmdtype \"choicelist\" menu \"\""});
+    alone->Update(0.1f);
+    EXPECT_EQ(At(alone), -1);
+}
+
+}  // namespace
