@@ -14,6 +14,7 @@
 #include "game/action/meta_state_engine.h"
 #include "game/base/globals.h"
 #include "game/character/character_fixture.h"
+#include "game/story/camera_commands.h"
 #include "game/story/command_registry.h"
 #include "game/story/flow_commands.h"
 #include "game/story/interface_commands.h"
@@ -90,6 +91,7 @@ protected:
     CommandsTest() {
         disp->Admit(rec.Handler(), "shell", "cmdtest", CommandTestModule, nullptr);
         RegisterFlowCommands(ScriptCommandRegistry::Get());
+        RegisterCameraCommands(ScriptCommandRegistry::Get());
         RegisterInterfaceCommands(ScriptCommandRegistry::Get());
         RegisterStateCommands(ScriptCommandRegistry::Get());
         env->SetResMgr(files.Get());
@@ -187,6 +189,17 @@ constexpr struct {
     {"checkmode",
      "mode \"100400\" compare \"has_passed\" status \"running\" phase 0.5 0.7 next_true \"\" "
      "next_false \"\""},
+    {"changecamera", "camera \"100500\" transitiontype \"linear\" transitionspeed 2.0 next \"\""},
+    {"lockactivecamera", "locked 1 next \"\""},
+    {"storecamera", "next \"\""},
+    {"restorecamera", "next \"\""},
+    {"camera_fov", "camera \"100500\" fov_horiz 60.0 fade_time 1.0 next \"\""},
+    {"set_camerapath_position", "camera \"100500\" pathposition 1.0 movementmode \"teleport\" wait 1 next \"\""},
+    {"camera_lookat", "camera \"100500\" target \"\" second_target \"100100\" next \"\""},
+    {"camerashaker",
+     "operation \"start\" max_velocity 1.0 max_rnd_acceleration 1.0 new_acc_rnd_time 1.0 "
+     "amplitude 1.0 next \"\""},
+    {"modifyactioncamera", "focus_height 1.0 camera_height 1.0 destination \"100100\" next \"\""},
     {"singleaction", "action \"Letterbox show\" next \"\""},
     {"modifymode",
      "mode \"100400\" target 0.5 operation \"stop\" velocity 1.0 velocity_factor 2.0 phase 0.1 wait 1 "
