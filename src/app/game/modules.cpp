@@ -69,6 +69,7 @@
 #include "game/story/interface_commands.h"
 #include "game/story/journal.h"
 #include "game/story/message_log.h"
+#include "game/story/movement_commands.h"
 #include "game/story/script_executor.h"
 #include "game/story/script_object.h"
 #include "game/story/sensor_volume.h"
@@ -285,6 +286,7 @@ v3d_CCompModuleEntry* zt_ModEngObjZantorEntry(const char* buildTag) {
     RegisterFlowCommands(ScriptCommandRegistry::Get());
     RegisterCameraCommands(ScriptCommandRegistry::Get());
     RegisterInterfaceCommands(ScriptCommandRegistry::Get());
+    RegisterMovementCommands(ScriptCommandRegistry::Get());
     RegisterStateCommands(ScriptCommandRegistry::Get());
     return module.Admit(buildTag);
 }

@@ -18,6 +18,7 @@
 #include "game/story/command_registry.h"
 #include "game/story/flow_commands.h"
 #include "game/story/interface_commands.h"
+#include "game/story/movement_commands.h"
 #include "game/story/script_object.h"
 #include "game/story/state_commands.h"
 #include "game/world/game_state.h"
@@ -93,6 +94,7 @@ protected:
         RegisterFlowCommands(ScriptCommandRegistry::Get());
         RegisterCameraCommands(ScriptCommandRegistry::Get());
         RegisterInterfaceCommands(ScriptCommandRegistry::Get());
+        RegisterMovementCommands(ScriptCommandRegistry::Get());
         RegisterStateCommands(ScriptCommandRegistry::Get());
         env->SetResMgr(files.Get());
         client = MakeAs<ClientNode>("cmdtest.node", "name \"client\"", "client");
@@ -200,6 +202,30 @@ constexpr struct {
      "operation \"start\" max_velocity 1.0 max_rnd_acceleration 1.0 new_acc_rnd_time 1.0 "
      "amplitude 1.0 next \"\""},
     {"modifyactioncamera", "focus_height 1.0 camera_height 1.0 destination \"100100\" next \"\""},
+    {"reachto", "character \"\" destination \"100301\" next \"\""},
+    {"stopreach", "character \"\" next \"\""},
+    {"walkto",
+     "character \"\" destination \"100301\" speed 1.0 wait 1 follow 0 avoid_obstacles 1 "
+     "find_path \"static\" turn_at_end_of_move 1 next \"\" min_distance 1.0 max_distance 2.0"},
+    {"stopwalk", "character \"\" next \"\""},
+    {"moveto", "source \"100301\" destination \"100302\" next \"\""},
+    {"turntowards", "character \"\" position \"100301\" next \"\" wait 0 turnspeed 2.0"},
+    {"lookat", "character \"\" focus \"100301\" next \"\" dampening 5.0 useturning 0"},
+    {"lookatneartoggle", "character \"\" toggleto \"off\" next \"\""},
+    {"patrol", "character \"\" escort \"\" destination0 \"\" speed 1.0 loop 1 wait 1 next \"\""},
+    {"rigidpath",
+     "character \"\" source \"100301\" destination \"100302\" actionstates \"a b\" "
+     "exitstates \"c\" movetopoint 1 wait 1 next \"\""},
+    {"rigidinteractivepath",
+     "character \"\" next \"\" wait 1 movetopoint 0 exitstates \"\" actionstates \"\" "
+     "source_start \"1\" source_end \"2\" sourceexitstates \"\" dest_start \"3\" "
+     "dest_end \"4\" destexitstates \"\" interactivestates \"\""},
+    {"motioninputlock", "character \"\" locked 1 next \"\""},
+    {"enablepos", "action \"show\" object \"100301\" next \"\" time 1.0"},
+    {"linkpos", "source \"100301\" newparent \"100302\" mode \"3.\" next \"\""},
+    {"set_floor_material",
+     "character \"\" material \"stone\" volume 1.0 min_distance 1.0 max_distance 2.0 "
+     "obstruction 0.0 exclusion 0.0 occlusion 0.0 reverb_level 0.0 pitch 1.0 next \"\""},
     {"singleaction", "action \"Letterbox show\" next \"\""},
     {"modifymode",
      "mode \"100400\" target 0.5 operation \"stop\" velocity 1.0 velocity_factor 2.0 phase 0.1 wait 1 "
@@ -595,6 +621,125 @@ TEST_F(CommandsTest, ChoiceListAsksOnceAndGoesToTheChosenCommand) {
         Script(101901, {"id 100001 cmdtype \"start\" next \"100002\"", "id 100002 cmdtype \"choicelist\" menu \"\""});
     alone->Update(0.1f);
     EXPECT_EQ(At(alone), -1);
+}
+
+TEST_F(CommandsTest, AWalkWithWaitReleasesItsScriptOnlyWhenTheCharacterIsFreeAgain) {
+    const v3d_CUtilPtr<Character> hero = FullCharacter(100100);
+    HeldPos("goal_pos", "goal", 0);
+    const v3d_CUtilPtr<PositionBase> goal = Positioned(100301, "goal_pos");
+    positions.back()->SetTransf(Moved(3, 4, 0));
+    ScriptObject* script = Script(102000, {"id 100001 cmdtype \"start\" next \"100002\"",
+                                           "id 100002 cmdtype \"walkto\" character \"100100\" destination "
+                                           "\"100301\" find_path \"none\" wait 0 follow 0 next \"100003\"",
+                                           "id 100003 cmdtype \"walkto\" character \"100100\" destination "
+                                           "\"100301\" find_path \"none\" wait 1 follow 0 next \"100004\"",
+                                           Mark(100004, 4)});
+    NewMotionManager* motion = hero->GetMotionServer();
+    ASSERT_NE(motion, nullptr);
+    script->Update(0.1f);
+    EXPECT_EQ(At(script), 100003) << "without wait it went on in the same frame; with wait it waits";
+    EXPECT_FALSE(hero->IsFreeToAct());
+    for (int frame = 0; frame < 3; ++frame) script->Update(0.1f);
+    EXPECT_EQ(At(script), 100003) << "not there yet";
+    motion->Stop();
+    ASSERT_TRUE(hero->IsFreeToAct());
+    script->Update(0.1f);
+    EXPECT_EQ(StoryInt(100900), 4);
+}
+
+TEST_F(CommandsTest, PatrolPointsThatNameNoPositionAreLeftOut) {
+    const v3d_CUtilPtr<Character> hero = FullCharacter(100100);
+    HeldPos("a_pos", "a", 0);
+    const v3d_CUtilPtr<PositionBase> a = Positioned(100301, "a_pos");
+    HeldPos("b_pos", "b", 0);
+    const v3d_CUtilPtr<PositionBase> b = Positioned(100302, "b_pos");
+    rec.errors.clear();
+    ScriptObject* script = Script(102100, {"id 100001 cmdtype \"start\" next \"100002\"",
+                                           "id 100002 cmdtype \"patrol\" character \"100100\" escort \"100100\" "
+                                           "destination0 \"100301\" destination1 \"100399\" destination2 "
+                                           "\"100302\" destination4 \"100301\" wait 0 next \"\""});
+    EXPECT_EQ(rec.ErrorCount(), 2) << "the missing point, and destination4 behind the gap is not read";
+    script->Update(0.1f);
+    EXPECT_EQ(hero->GetMotionServer()->GetMoveTo().GetWaypointCount(), 2);
+    EXPECT_TRUE(hero->GetMotionServer()->GetMoveTo().IsPatrol());
+}
+
+TEST_F(CommandsTest, MoveToPlacesAnObjectAtTheDestination) {
+    HeldPos("src_pos", "src", 0);
+    v3d_CEngPos* sourcePos = positions.back().Get();
+    const v3d_CUtilPtr<PositionBase> source = Positioned(100301, "src_pos");
+    HeldPos("dst_pos", "dst", 0);
+    positions.back()->SetTransf({{5, -2, 1}, {0, 0, 0.6f, 0.8f}});
+    const v3d_CUtilPtr<PositionBase> destination = Positioned(100302, "dst_pos");
+    ScriptObject* script = Script(102200, {"id 100001 cmdtype \"start\" next \"100002\"",
+                                           "id 100002 cmdtype \"moveto\" source \"100301\" destination "
+                                           "\"100302\" next \"\""});
+    script->Update(0.1f);
+    const v3d_EngTranslQuatf placed = sourcePos->GetTotalTransf();
+    EXPECT_EQ(placed.t.x, 5.0f);
+    EXPECT_EQ(placed.t.y, -2.0f);
+    EXPECT_EQ(placed.t.z, 1.0f);
+    EXPECT_EQ(placed.q.z, 0.6f);
+    EXPECT_EQ(destination->GetEngPos()->GetTotalTransf().t.x, 5.0f) << "the destination stays";
+}
+
+TEST_F(CommandsTest, TheFourLinkModesGiveTheirWorldPlacement) {
+    // The parent stands at (10, 0, 0) turned a quarter about z; the source at (1, 2, 3) turned likewise.
+    const float h = 0.70710677f;
+    const struct {
+        const char* mode;
+        float x, y, z;
+    } cases[] = {
+        {"", 8.0f, 1.0f, 3.0f},          // the local transform kept: the parent's turn and place added
+        {"2.snap", 10.0f, 0.0f, 0.0f},   // on the parent's origin
+        {"3.keep", 1.0f, 2.0f, 3.0f},    // where it stood
+        {"4.values", 8.0f, 1.0f, 3.0f},  // the world values as local ones
+    };
+    int id = 102300;
+    for (const auto& c : cases) {
+        ++id;
+        const std::string n = std::to_string(id);
+        HeldPos(("p" + n).c_str(), ("parent" + n).c_str(), 0);
+        positions.back()->SetTransf({{10, 0, 0}, {0, 0, h, h}});
+        const v3d_CUtilPtr<PositionBase> parent = Positioned(id * 10 + 1, ("p" + n).c_str());
+        HeldPos(("s" + n).c_str(), ("source" + n).c_str(), 0);
+        v3d_CEngPos* sourcePos = positions.back().Get();
+        sourcePos->SetTransf({{1, 2, 3}, {0, 0, h, h}});
+        const v3d_CUtilPtr<PositionBase> source = Positioned(id * 10 + 2, ("s" + n).c_str());
+        ScriptObject* script =
+            Script(id, {"id 100001 cmdtype \"start\" next \"100002\"",
+                        "id 100002 cmdtype \"linkpos\" source \"" + std::to_string(id * 10 + 2) + "\" newparent \"" +
+                            std::to_string(id * 10 + 1) + "\" mode \"" + c.mode + "\" next \"\""});
+        script->Update(0.1f);
+        const v3d_EngTranslQuatf world = sourcePos->GetTotalTransf();
+        EXPECT_NEAR(world.t.x, c.x, 1e-5f) << c.mode;
+        EXPECT_NEAR(world.t.y, c.y, 1e-5f) << c.mode;
+        EXPECT_NEAR(world.t.z, c.z, 1e-5f) << c.mode;
+    }
+}
+
+TEST_F(CommandsTest, EnablePosFadesOverItsTimeAndEndsExactlyOnTheGoal) {
+    HeldPos("lamp_pos", "lamp", 0);
+    v3d_CEngPos* pos = positions.back().Get();
+    const v3d_CUtilPtr<PositionBase> lamp = Positioned(100301, "lamp_pos");
+    lamp->SetAlpha(0.0f);
+    ScriptObject* script = Script(102400, {"id 100001 cmdtype \"start\" next \"100002\"",
+                                           "id 100002 cmdtype \"enablepos\" action \"show\" object \"100301\" "
+                                           "time 1.0 next \"100003\"",
+                                           "id 100003 cmdtype \"enablepos\" action \"hide\" object \"100301\" "
+                                           "next \"100004\"",
+                                           Mark(100004, 4)});
+    const float expected[] = {0.0f, 0.25f, 0.5f, 0.75f};
+    for (const float alpha : expected) {
+        script->Update(0.25f);
+        EXPECT_FLOAT_EQ(lamp->GetAlpha(), alpha);
+        EXPECT_EQ(At(script), 100002);
+    }
+    pos->SetEnable(false);
+    script->Update(0.25f);
+    EXPECT_EQ(StoryInt(100900), 4) << "the fifth step ends the fade; a hide without time is one step";
+    EXPECT_EQ(lamp->GetAlpha(), 0.0f);
+    EXPECT_FALSE(pos->GetEnable());
 }
 
 }  // namespace
