@@ -61,6 +61,7 @@
 #include "game/sound/sound_volume.h"
 #include "game/story/activator.h"
 #include "game/story/camera_commands.h"
+#include "game/story/character_commands.h"
 #include "game/story/command_registry.h"
 #include "game/story/conversation_log.h"
 #include "game/story/delayed_action.h"
@@ -285,6 +286,7 @@ v3d_CCompModuleEntry* zt_ModEngObjZantorEntry(const char* buildTag) {
     // The script command groups this program holds.
     RegisterFlowCommands(ScriptCommandRegistry::Get());
     RegisterCameraCommands(ScriptCommandRegistry::Get());
+    RegisterCharacterCommands(ScriptCommandRegistry::Get());
     RegisterInterfaceCommands(ScriptCommandRegistry::Get());
     RegisterMovementCommands(ScriptCommandRegistry::Get());
     RegisterStateCommands(ScriptCommandRegistry::Get());

@@ -6,6 +6,7 @@
 #include "game/camera/camera_state.h"
 #include "game/camera/follow_camera.h"
 #include "game/story/camera_commands.h"
+#include "game/story/character_commands.h"
 #include "game/story/command_registry.h"
 #include "game/story/flow_commands.h"
 #include "game/story/script_object.h"
@@ -13,11 +14,36 @@
 
 namespace {
 
+/// "/client": answers its children by name.
+class ClientPath : public v3d_CFrmActor {
+public:
+    void InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) override {
+        v3d_CFrmConfig cfg(*this, scope, param);
+        cfg.Name(false).Finish();
+        cfg.Register(m_entry);
+    }
+    v3d_CFrmActor* FindChild(const v3d_CUtilStr& name) override {
+        return name == "state_world" ? stateWorld.Get() : nullptr;
+    }
+    v3d_FrmActorPtr stateWorld;
+
+private:
+    v3d_CFrmAdminEntry m_entry;
+};
+
+constexpr v3d_CompTableEntry kPathComps[] = {v3d_CompEntry<ClientPath>("client")};
+
+v3d_CCompModuleEntry* PathModule(const char* buildTag) {
+    static v3d_CCompTableModule module("pathtest", kPathComps);
+    return module.Admit(buildTag);
+}
+
 class CameraCommandsTest : public CameraTest {
 protected:
     CameraCommandsTest() {
         RegisterFlowCommands(ScriptCommandRegistry::Get());
         RegisterCameraCommands(ScriptCommandRegistry::Get());
+        RegisterCharacterCommands(ScriptCommandRegistry::Get());
         env->SetResMgr(files.Get());
     }
 
@@ -158,6 +184,51 @@ TEST_F(CameraCommandsTest, TheShakerAndTheActionCameraHeights) {
     EXPECT_EQ(Marked(), 1);
     EXPECT_FLOAT_EQ(cameras.actionSettings.floorHeight, 1.5f);
     EXPECT_FLOAT_EQ(cameras.actionSettings.cameraHeight, 2.0f);
+}
+
+TEST_F(CameraCommandsTest, CheckVisibilityLooksAlongThePlusYAxisAndIsBlockedByARealWall) {
+    disp->Admit(rec.Handler(), "shell", "pathtest", PathModule, nullptr);
+    const v3d_CUtilPtr<ClientPath> client = MakeAs<ClientPath>("pathtest.client", "name \"client\"", "client");
+    client->stateWorld = world.Get();
+    // The watcher at (0, 10, 1) looks down -y (turned half round z); the others stand before it.
+    const struct {
+        int id;
+        Transf at;
+    } places[] = {{100801, {{0, 10, 1}, {0, 0, 1, 0}}},
+                  {100802, {{0, 0, 1}, {0, 0, 0, 1}}},
+                  {100803, {{-6, 0, 1}, {0, 0, 0, 1}}},
+                  {100804, {{0, 10, 20}, {0, 0, 0, 1}}}};
+    std::vector<v3d_CUtilPtr<v3d_CEngPos>> held;
+    for (const auto& p : places) {
+        held.push_back(state->NewPos("test", "p"));
+        held.back()->SetEnable(true);
+        held.back()->SetTransf(p.at);
+        const std::string name = "pos" + std::to_string(p.id);
+        const v3d_FrmActorPtr holder = Keep(Make("mod_engobj.pos", "name \"" + name + "\"", name.c_str()));
+        holder->callObj("test", nullptr, "set_posobj", held.back().Get());
+        Keep(Make("cameratest.figure", "id " + std::to_string(p.id) + " selectpos_actor \"" + name + "\"", "figure"));
+    }
+    const auto visible = [&](int target, float angle, const char* type = "checkvisibility", float vertical = -1) {
+        if (vertical < 0) vertical = angle;
+        static int id = 101400;
+        GameState::Get()->vars.Clear();
+        ScriptObject* script =
+            Script(++id, {std::string("id 100002 cmdtype \"") + type + "\" source \"100801\" target \"" +
+                              std::to_string(target) + "\" angle_horiz " + std::to_string(angle) + " angle_vert " +
+                              std::to_string(vertical) + " next_true \"100003\" next_false \"\"",
+                          Mark(100003, 1)});
+        script->Update(0.1f);
+        return Marked() == 1;
+    };
+    EXPECT_TRUE(visible(100802, 10.0f));
+    EXPECT_TRUE(visible(100802, 10.0f, "checkvisibility2"));
+    EXPECT_FALSE(visible(100803, 30.0f)) << "about 31 degrees off the view";
+    EXPECT_TRUE(visible(100803, 32.0f));
+    EXPECT_TRUE(visible(100804, 0.0f, "checkvisibility", 90.0f)) << "straight above: no horizontal offset";
+    EXPECT_FALSE(visible(100804, 0.0f, "checkvisibility", 89.0f)) << "but 90 degrees up";
+    PlaceWallFacingPlusY(5.0f);
+    EXPECT_FALSE(visible(100802, 10.0f)) << "the wall stands between them";
+    EXPECT_FALSE(visible(100802, 10.0f, "checkvisibility2"));
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "game/base/globals.h"
 #include "game/character/character_fixture.h"
 #include "game/story/camera_commands.h"
+#include "game/story/character_commands.h"
 #include "game/story/command_registry.h"
 #include "game/story/flow_commands.h"
 #include "game/story/interface_commands.h"
@@ -94,6 +95,7 @@ protected:
         RegisterFlowCommands(ScriptCommandRegistry::Get());
         RegisterCameraCommands(ScriptCommandRegistry::Get());
         RegisterInterfaceCommands(ScriptCommandRegistry::Get());
+        RegisterCharacterCommands(ScriptCommandRegistry::Get());
         RegisterMovementCommands(ScriptCommandRegistry::Get());
         RegisterStateCommands(ScriptCommandRegistry::Get());
         env->SetResMgr(files.Get());
@@ -226,6 +228,16 @@ constexpr struct {
     {"set_floor_material",
      "character \"\" material \"stone\" volume 1.0 min_distance 1.0 max_distance 2.0 "
      "obstruction 0.0 exclusion 0.0 occlusion 0.0 reverb_level 0.0 pitch 1.0 next \"\""},
+    {"setmainchar", "character \"100100\" next \"\""},
+    {"checkmainchar", "character \"100100\" next_true \"\" next_false \"\""},
+    {"die", "next \"\" character \"100100\" states \"a\" \"b\""},
+    {"startcombat", "character \"\" next \"\" start \"start\""},
+    {"checkvisibility",
+     "source \"\" target \"100100\" angle_horiz 45.0 angle_vert 45.0 next_true \"\" "
+     "next_false \"\""},
+    {"checkvisibility2",
+     "source \"\" target \"100100\" angle_horiz 45.0 angle_vert 45.0 next_true \"\" "
+     "next_false \"\""},
     {"singleaction", "action \"Letterbox show\" next \"\""},
     {"modifymode",
      "mode \"100400\" target 0.5 operation \"stop\" velocity 1.0 velocity_factor 2.0 phase 0.1 wait 1 "
@@ -740,6 +752,22 @@ TEST_F(CommandsTest, EnablePosFadesOverItsTimeAndEndsExactlyOnTheGoal) {
     EXPECT_EQ(StoryInt(100900), 4) << "the fifth step ends the fade; a hide without time is one step";
     EXPECT_EQ(lamp->GetAlpha(), 0.0f);
     EXPECT_FALSE(pos->GetEnable());
+}
+
+TEST_F(CommandsTest, DieStopsTheCharacterAndOpensTheDeathScreenForTheStorysMainCharacters) {
+    for (const int id : {100100, 550869452}) {
+        Globals().frontEnd.FrontEndRequest = FrontEndCode::None;
+        const v3d_CUtilPtr<Character> victim = FullCharacter(id);
+        ScriptObject* script = Script(id + 1, {"id 100001 cmdtype \"start\" next \"100002\"",
+                                               "id 100002 cmdtype \"die\" character \"" + std::to_string(id) +
+                                                   "\" states \"nosuch\" \"kneeling\" next \"\""});
+        script->Update(0.1f);
+        EXPECT_EQ(victim->GetMotionServer()->GetMovementType(), static_cast<int>(MovementType::Dead)) << id;
+        EXPECT_TRUE(victim->GetMetaStates()->IsStateActive("kneeling")) << id << ": an unknown state is passed over";
+        EXPECT_EQ(Globals().frontEnd.FrontEndRequest,
+                  id == 550869452 ? FrontEndCode::OpenDeathScreen : FrontEndCode::None)
+            << id;
+    }
 }
 
 }  // namespace
