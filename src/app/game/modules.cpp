@@ -75,6 +75,7 @@
 #include "game/story/script_object.h"
 #include "game/story/sensor_volume.h"
 #include "game/story/state_commands.h"
+#include "game/story/world_commands.h"
 #include "game/video/video_object.h"
 #include "game/world/delta_time_modifier.h"
 #include "game/world/extern_child.h"
@@ -290,6 +291,7 @@ v3d_CCompModuleEntry* zt_ModEngObjZantorEntry(const char* buildTag) {
     RegisterInterfaceCommands(ScriptCommandRegistry::Get());
     RegisterMovementCommands(ScriptCommandRegistry::Get());
     RegisterStateCommands(ScriptCommandRegistry::Get());
+    RegisterWorldCommands(ScriptCommandRegistry::Get());
     return module.Admit(buildTag);
 }
 

@@ -14,6 +14,7 @@
 #include "game/action/meta_state_engine.h"
 #include "game/base/globals.h"
 #include "game/character/character_fixture.h"
+#include "game/sound/sound_driver.h"
 #include "game/story/camera_commands.h"
 #include "game/story/character_commands.h"
 #include "game/story/command_registry.h"
@@ -22,8 +23,10 @@
 #include "game/story/movement_commands.h"
 #include "game/story/script_object.h"
 #include "game/story/state_commands.h"
+#include "game/story/world_commands.h"
 #include "game/world/game_state.h"
 #include "game/world/mode_base.h"
+#include "game/world/wind_manager.h"
 #include "platform/clock.h"
 
 namespace {
@@ -98,6 +101,7 @@ protected:
         RegisterCharacterCommands(ScriptCommandRegistry::Get());
         RegisterMovementCommands(ScriptCommandRegistry::Get());
         RegisterStateCommands(ScriptCommandRegistry::Get());
+        RegisterWorldCommands(ScriptCommandRegistry::Get());
         env->SetResMgr(files.Get());
         client = MakeAs<ClientNode>("cmdtest.node", "name \"client\"", "client");
     }
@@ -238,6 +242,22 @@ constexpr struct {
     {"checkvisibility2",
      "source \"\" target \"100100\" angle_horiz 45.0 angle_vert 45.0 next_true \"\" "
      "next_false \"\""},
+    {"mute_sound",
+     "mute_fadetime 1.0 mute_sfx 0.5 mute_music 0.5 mute_voice 0.5 mute_footsteps 0.5 "
+     "mute_combat 0.5 next \"\""},
+    {"set_reverb_type", "reverb_type \"CAVE\" next \"\""},
+    {"set_light_color", "lightsource \"100500\" red 1.0 green 0.5 blue 0.0 fadetime 2.0 next \"\""},
+    {"set_light_multiplier", "lightsource \"100500\" multiplier 2.0 fadetime 2.0 next \"\""},
+    {"wind", "max_x 1.0 max_y 1.0 max_z 1.0 min_x 0.0 min_y 0.0 min_z 0.0 next \"\""},
+    {"modifyfsfilter",
+     "time 1.0 glow_iterations 3.0 streak_iterations 3.0 glow_level 1.0 glow_intensity 1.0 "
+     "glow_screen_factor 1.0 glow_geometry_factor 1.0 streak_weight 1.0 streak_level 1.0 "
+     "streak_intensity 1.0 streak_screen_factor 1.0 streak_geometry_factor 1.0 streak_angle_0 1.0 "
+     "streak_angle_1 1.0 distortion_level 1.0 contrast_level 1.0 saturation_level 1.0 "
+     "saturation_color \"0x00FF8000\" next \"\""},
+    {"modifydeltatime", "modifier -0.5 next \"\" time 1.0"},
+    {"binkoperate", "bink_anim \"100600\" action \"start\" wait 1 next \"\""},
+    {"setalphavalue", "object \"100301\" alpha 0.5 next \"\""},
     {"singleaction", "action \"Letterbox show\" next \"\""},
     {"modifymode",
      "mode \"100400\" target 0.5 operation \"stop\" velocity 1.0 velocity_factor 2.0 phase 0.1 wait 1 "
@@ -768,6 +788,90 @@ TEST_F(CommandsTest, DieStopsTheCharacterAndOpensTheDeathScreenForTheStorysMainC
                   id == 550869452 ? FrontEndCode::OpenDeathScreen : FrontEndCode::None)
             << id;
     }
+}
+
+TEST_F(CommandsTest, TheRampsEndExactlyOnTargetOnTheStatedFrame) {
+    Globals().timeAdjustment = 0.0f;
+    ScriptObject* script = Script(
+        102500, {"id 100001 cmdtype \"start\" next \"100002\"",
+                 "id 100002 cmdtype \"modifydeltatime\" modifier -0.3 time 0.25 next \"100003\"",
+                 "id 100003 cmdtype \"modifyfsfilter\" time 1.0 glow_iterations 7.0 streak_iterations 5.0 "
+                 "glow_level 0.3 glow_intensity 0.7 glow_screen_factor 0.1 glow_geometry_factor 0.9 "
+                 "streak_weight 0.3 streak_level 0.7 streak_intensity 0.1 streak_screen_factor 0.3 "
+                 "streak_geometry_factor 0.7 streak_angle_0 10.1 streak_angle_1 -3.3 distortion_level 0.7 "
+                 "contrast_level 0.1 saturation_level 0.9 saturation_color \"0x12FF8000\" next \"100004\"",
+                 "id 100004 cmdtype \"modifydeltatime\" modifier -7.0 time 0.0 next \"100005\"", Mark(100005, 5)});
+    // The time ramp: set up, then steps of 0.125 s; the second lands on -0.3.
+    script->Update(0.125f);
+    EXPECT_EQ(Globals().timeAdjustment, 0.0f);
+    script->Update(0.125f);
+    EXPECT_FLOAT_EQ(Globals().timeAdjustment, -0.15f);
+    EXPECT_EQ(At(script), 100002);
+    script->Update(0.125f);
+    EXPECT_EQ(Globals().timeAdjustment, -0.3f);
+    EXPECT_EQ(At(script), 100003) << "it went on and set up the filter ramp in the same frame";
+    const ScreenEffectParams& e = Globals().effects;
+    for (int frame = 0; frame < 3; ++frame) script->Update(0.25f);
+    EXPECT_EQ(e.glowIterations, 7.0f) << "the counts at once";
+    EXPECT_NE(e.glowLevel, 0.3f);
+    EXPECT_EQ(At(script), 100003);
+    script->Update(0.25f);
+    EXPECT_EQ(At(script), 100004) << "the fourth step of 0.25 ends the ramp";
+    const float goals[] = {0.3f, 0.7f, 0.1f, 0.9f, 0.3f, 0.7f, 0.1f, 0.3f, 0.7f, 10.1f, -3.3f, 0.7f, 0.1f, 0.9f};
+    const float reached[] = {
+        e.glowLevel,    e.glowIntensity,   e.glowScreenFactor,   e.glowGeometryFactor,   e.streakWeight,
+        e.streakLevel,  e.streakIntensity, e.streakScreenFactor, e.streakGeometryFactor, e.streakAngle0,
+        e.streakAngle1, e.distortionLevel, e.contrastLevel,      e.saturationLevel};
+    for (std::size_t i = 0; i < std::size(goals); ++i) EXPECT_EQ(reached[i], goals[i]) << i;
+    EXPECT_EQ(e.saturationColor[0], 1.0f) << "the last six digits: FF8000";
+    EXPECT_EQ(e.saturationColor[1], 128.0f / 255.0f);
+    EXPECT_EQ(e.saturationColor[2], 0.0f);
+    script->Update(0.25f);
+    EXPECT_EQ(Globals().timeAdjustment, -1.0f) << "a time of 0 sets the modifier, raised to -1, in its second frame";
+    EXPECT_EQ(StoryInt(100900), 5);
+}
+
+TEST_F(CommandsTest, MuteSoundFadesFromTheCurrentLevelAndTheSmallWorldCommands) {
+    SoundEngState& sound = GetSoundEngState();
+    sound.classLevels[1] = 0.6f;  // music half way through an earlier fade towards 0.2
+    sound.classTargets[1] = 0.2f;
+    HeldPos("lamp_pos", "lamp", 0);
+    const v3d_CUtilPtr<PositionBase> lamp = Positioned(100301, "lamp_pos");
+    ScriptObject* script =
+        Script(102600, {"id 100001 cmdtype \"start\" next \"100002\"",
+                        "id 100002 cmdtype \"mute_sound\" mute_fadetime 2.0 mute_sfx 0.0 mute_music 1.0 "
+                        "mute_voice 0.25 mute_footsteps 2.0 mute_combat -1.0 next \"100003\"",
+                        "id 100003 cmdtype \"setalphavalue\" object \"100301\" alpha 0.25 next \"100004\"",
+                        "id 100004 cmdtype \"wind\" max_x 1.0 max_y 2.0 max_z 3.0 min_x -1.0 min_y -2.0 min_z -3.0 "
+                        "next \"100005\"",
+                        "id 100005 cmdtype \"mute_sound\" mute_fadetime 0.0 mute_sfx 1.0 mute_music 0.0 "
+                        "mute_voice 0.0 mute_footsteps 0.0 mute_combat 0.0 next \"\""});
+    script->Update(0.1f);
+    EXPECT_EQ(sound.classTargets[1], 0.0f);
+    EXPECT_FLOAT_EQ(sound.classRates[1], -0.3f) << "from 0.6 now, not from the old target";
+    EXPECT_EQ(sound.classTargets[2], 0.75f);
+    EXPECT_EQ(sound.classTargets[4], 0.0f) << "clamped";
+    EXPECT_EQ(sound.classTargets[5], 1.0f) << "clamped";
+    EXPECT_EQ(sound.classTargets[0], 1.0f) << "a fade time of 0 changed nothing";
+    EXPECT_EQ(lamp->GetAlpha(), 0.25f);
+    ASSERT_NE(WindManager::Find(), nullptr);
+    EXPECT_EQ(WindManager::Find()->forceMax.z, 3.0f);
+    EXPECT_EQ(WindManager::Find()->forceMin.x, -1.0f);
+}
+
+TEST_F(CommandsTest, AVideoWhoseFileIsMissingDoesNotHoldItsScript) {
+    made.push_back(Make("mod_engobj_zantor.binkobject",
+                        "platform \"pc\" id 100600 res \"video/none.bik\" autoplay 0 loop 0 in_memory 0 tex_slot 0 "
+                        "inst_actor \"\" inst_name \"\"",
+                        "video"));
+    ScriptObject* script = Script(102700, {"id 100001 cmdtype \"start\" next \"100002\"",
+                                           "id 100002 cmdtype \"binkoperate\" bink_anim \"100600\" action "
+                                           "\"start\" next \"100003\"",
+                                           Mark(100003, 3)});
+    script->Update(0.1f);
+    EXPECT_EQ(At(script), 100002) << "the frame that starts it waits";
+    script->Update(0.1f);
+    EXPECT_EQ(StoryInt(100900), 3);
 }
 
 }  // namespace
