@@ -60,6 +60,7 @@
 #include "game/sound/sound_group.h"
 #include "game/sound/sound_volume.h"
 #include "game/story/activator.h"
+#include "game/story/animation_commands.h"
 #include "game/story/camera_commands.h"
 #include "game/story/character_commands.h"
 #include "game/story/command_registry.h"
@@ -286,6 +287,7 @@ v3d_CCompModuleEntry* zt_ModEngObjZantorEntry(const char* buildTag) {
     static v3d_CCompTableModule module("mod_engobj_zantor", kModEngObj);
     // The script command groups this program holds.
     RegisterFlowCommands(ScriptCommandRegistry::Get());
+    RegisterAnimationCommands(ScriptCommandRegistry::Get());
     RegisterCameraCommands(ScriptCommandRegistry::Get());
     RegisterCharacterCommands(ScriptCommandRegistry::Get());
     RegisterInterfaceCommands(ScriptCommandRegistry::Get());

@@ -8,15 +8,14 @@
 #include "game/action/fsm_actors.h"
 #include "game/action/meta_state_engine.h"
 #include "game/base/globals.h"
-#include "game/base/number_parse.h"
 #include "game/character/character.h"
 #include "game/story/command_registry.h"
 #include "game/story/command_wait.h"
+#include "game/story/mode_test.h"
 #include "game/story/script_object.h"
 #include "game/story/story_globals.h"
 #include "game/world/mode_base.h"
 #include "game/world/object_manager.h"
-#include "util/quilm/access.h"
 #include "util/quilm/extract.h"
 
 namespace {
@@ -237,109 +236,22 @@ private:
     bool m_wait = false;
 };
 
-/// A number list in the manner of repeated "%f" reads: pieces parted by white space, up to the first
-/// piece that is no decimal number.
-std::vector<float> ReadNumberList(std::string_view text) {
-    std::vector<float> values;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        while (at < text.size() && (text[at] == ' ' || text[at] == '\t' || text[at] == '\n' || text[at] == '\r')) ++at;
-        std::size_t end = at;
-        while (end < text.size() && text[end] != ' ' && text[end] != '\t' && text[end] != '\n' && text[end] != '\r')
-            ++end;
-        if (end == at) break;
-        const std::string_view piece = text.substr(at, end - at);
-        bool digit = false;
-        for (const char c : piece) {
-            if (c >= '0' && c <= '9') {
-                digit = true;
-            } else if (c != '+' && c != '-' && c != '.' && c != 'e' && c != 'E') {
-                return values;
-            }
-        }
-        if (!digit) return values;
-        values.push_back(ParseFloatOr0(piece));
-        at = end;
-    }
-    return values;
-}
-
 class CheckModeCommand final : public ScriptCommandBase {
 public:
-    enum class Status { None, Running, Stopped };
-    enum class Compare { None, Above, Below, HasPassed };
-
     void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity&) override {
-        m_mode = ReadIdentityField(fields, "mode");
-        v3d_CUtilStr compare;
-        fields.Require("compare", compare, v3d_CUtilStr());
-        if (compare == "above") {
-            m_compare = Compare::Above;
-        } else if (compare == "below") {
-            m_compare = Compare::Below;
-        } else if (compare == "has_passed") {
-            m_compare = Compare::HasPassed;
-        }
-        v3d_CUtilStr status;
-        fields.Require("status", status, v3d_CUtilStr());
-        if (status == "running") {
-            m_status = Status::Running;
-        } else if (status == "stopped") {
-            m_status = Status::Stopped;
-        }
-        // Floats are taken as they are, the first text as a list of numbers; other values give none.
-        if (const v3d_CUtilQlmFieldPtr field = fields.ExtractField("phase", false)) {
-            if (v3d_CUtilQlmAccess::IsOnlyFloat(field.Get())) {
-                for (int i = 0; i < field->m_Floats.GetCount(); ++i) m_phases.push_back(field->m_Floats[i]);
-            } else if (v3d_CUtilQlmAccess::IsOnlyStr(field.Get()) && field->m_Strs.GetCount() > 0) {
-                m_phases = ReadNumberList(field->m_Strs[0].View());
-            }
-        }
+        m_test.Read(fields);
         m_nextTrue = ReadIdentityField(fields, "next_true");
         m_nextFalse = ReadIdentityField(fields, "next_false");
     }
     Identity Execute(Context& context, float) override {
-        ModeBase* object = FindMode(context, m_mode);
-        const v3d_CUtilPtr<v3d_CEngMode> mode = object != nullptr ? object->GetModeObj() : nullptr;
+        const v3d_CUtilPtr<v3d_CEngMode> mode = m_test.FindMode(context);
         if (mode == nullptr) return m_nextFalse;
-        const float current = mode->GetPhase();
-        bool statusResult = false;
-        if (m_status == Status::Running) statusResult = mode->IsActive();
-        if (m_status == Status::Stopped) statusResult = !mode->IsActive();
-        const bool phaseResult = m_compare != Compare::None && !m_phases.empty() && PhaseTest(context, current);
-        bool decision = false;
-        if (m_compare != Compare::None && m_status == Status::None) {
-            decision = phaseResult;
-        } else if (m_compare == Compare::None && m_status != Status::None) {
-            decision = statusResult;
-        } else if (m_compare != Compare::None) {
-            decision = phaseResult && statusResult;
-        }
-        return decision ? m_nextTrue : m_nextFalse;
+        float passed = 0.0f;
+        return m_test.Evaluate(context, *mode, passed) ? m_nextTrue : m_nextFalse;
     }
 
 private:
-    bool PhaseTest(Context& context, float current) const {
-        if (m_compare == Compare::Above) return current > m_phases.front();
-        if (m_compare == Compare::Below) return m_phases.front() > current;
-        auto& floats = context.Vars().floats;
-        if (const float* stored = floats.FindValue(LastPhaseLocalKey())) {
-            const float last = *stored;
-            for (const float p : m_phases) {
-                if ((last <= p && p < current) || (current <= p && p < last)) {
-                    floats.Erase(LastPhaseLocalKey());
-                    return true;
-                }
-            }
-        }
-        floats[LastPhaseLocalKey()] = current;
-        return false;
-    }
-
-    Identity m_mode = kNoIdentity;
-    Status m_status = Status::None;
-    Compare m_compare = Compare::None;
-    std::vector<float> m_phases;
+    ModeTest m_test;
     Identity m_nextTrue = kNoIdentity;
     Identity m_nextFalse = kNoIdentity;
 };

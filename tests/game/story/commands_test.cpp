@@ -2,12 +2,14 @@
 // states and criteria, engine modes, the player controller's skip request, the front end's requests and
 // a menu; and every built command type loading its whole field list without a report.
 #include <cfloat>
+#include <cmath>
 #include <map>
 #include <regex>
 #include <set>
 #include <string>
 
 #include "frm/actor/admin.h"
+#include "frm/actor/call_helpers.h"
 #include "frm/actor/config.h"
 #include "frm/eng/res/res_files.h"
 #include "game/action/fsm_actors.h"
@@ -15,6 +17,7 @@
 #include "game/base/globals.h"
 #include "game/character/character_fixture.h"
 #include "game/sound/sound_driver.h"
+#include "game/story/animation_commands.h"
 #include "game/story/camera_commands.h"
 #include "game/story/character_commands.h"
 #include "game/story/command_registry.h"
@@ -96,6 +99,7 @@ protected:
     CommandsTest() {
         disp->Admit(rec.Handler(), "shell", "cmdtest", CommandTestModule, nullptr);
         RegisterFlowCommands(ScriptCommandRegistry::Get());
+        RegisterAnimationCommands(ScriptCommandRegistry::Get());
         RegisterCameraCommands(ScriptCommandRegistry::Get());
         RegisterInterfaceCommands(ScriptCommandRegistry::Get());
         RegisterCharacterCommands(ScriptCommandRegistry::Get());
@@ -258,6 +262,15 @@ constexpr struct {
     {"modifydeltatime", "modifier -0.5 next \"\" time 1.0"},
     {"binkoperate", "bink_anim \"100600\" action \"start\" wait 1 next \"\""},
     {"setalphavalue", "object \"100301\" alpha 0.5 next \"\""},
+    {"syncstartanimation",
+     "character \"\" metastate \"a\" directmode \"m\" next_true \"\" next_false \"\" "
+     "mode \"100400\" compare \"above\" status \"running\" phase \"0.5\""},
+    {"startanimationchoice", "character \"\" left_metastate \"l\" right_metastate \"r\" wait 1 next \"\""},
+    {"waitanimation", "character \"100100\" animation 2.0 next \"\""},
+    {"animreset", "character \"\" resetmode \"update\" next \"\""},
+    {"avataraction", "character \"100100\" command \"wave\" next \"\" param \"x\""},
+    {"setretargeting", "character \"\" retargetgroup \"sneak\" next \"\""},
+    {"changeclothes", "character \"100100\" clothes \"coat\" next \"\""},
     {"singleaction", "action \"Letterbox show\" next \"\""},
     {"modifymode",
      "mode \"100400\" target 0.5 operation \"stop\" velocity 1.0 velocity_factor 2.0 phase 0.1 wait 1 "
@@ -872,6 +885,45 @@ TEST_F(CommandsTest, AVideoWhoseFileIsMissingDoesNotHoldItsScript) {
     EXPECT_EQ(At(script), 100002) << "the frame that starts it waits";
     script->Update(0.1f);
     EXPECT_EQ(StoryInt(100900), 3);
+}
+
+TEST_F(CommandsTest, SyncStartJumpsTheDirectModeToWhereItWouldStandAndAStillSyncModeGivesPhaseZero) {
+    const v3d_CUtilPtr<Character> hero = FullCharacter(100100);
+    for (const char* actor : {"sync_mode", "walk_mode"})
+        made.push_back(Make("mod_engobj.mode", std::string("name \"") + actor + "\" state \"world\"", actor));
+    const v3d_CUtilPtr<ModeBase> sync =
+        MakeAs<ModeBase>("mod_engobj_zantor.modebase", "id 100400 mode_actor \"sync_mode\"", "sync");
+    made.push_back(sync.Get());
+    const v3d_CUtilPtr<v3d_CEngMode> syncMode = sync->GetModeObj();
+    const v3d_CUtilPtr<v3d_CEngMode> walk = FrmActorUtil_CallObj<v3d_CEngMode>(
+        rec.Handler(), "test", scope->FindActor("walk_mode"), nullptr, "get_modeobj");
+    ASSERT_TRUE(syncMode && walk);
+    walk->SetVel(0.5f);
+    const struct {
+        float syncVelocity;
+        float phase;
+    } cases[] = {{2.0f, 0.05f}, {0.0f, 0.0f}};
+    int id = 102800;
+    for (const auto& c : cases) {
+        syncMode->SetVel(c.syncVelocity);
+        syncMode->JumpPhase(0.7f);
+        walk->JumpPhase(0.9f);
+        walk->SetTarget(1.0f);
+        hero->GetMetaStates()->SetStateActiveByName("normal_actions");
+        ++id;
+        ScriptObject* script = Script(id, {"id 100001 cmdtype \"start\" next \"100002\"",
+                                           "id 100002 cmdtype \"syncstartanimation\" character \"100100\" "
+                                           "metastate \"sneak_actions\" directmode \"walk_mode\" "
+                                           "next_true \"100003\" next_false \"\" mode \"100400\" "
+                                           "compare \"above\" status \"\" phase 0.5",
+                                           Mark(100003, id)});
+        script->Update(0.1f);
+        EXPECT_EQ(StoryInt(100900), id);
+        EXPECT_TRUE(hero->GetMetaStates()->IsStateActive("sneak_actions"));
+        EXPECT_FLOAT_EQ(walk->GetPhase(), c.phase) << "sync velocity " << c.syncVelocity;
+        EXPECT_TRUE(std::isfinite(walk->GetPhase()));
+        EXPECT_EQ(walk->GetTarget(), 1.0f) << "the target is kept";
+    }
 }
 
 }  // namespace
