@@ -23,6 +23,7 @@
 #include "game/story/command_registry.h"
 #include "game/story/flow_commands.h"
 #include "game/story/interface_commands.h"
+#include "game/story/message_log.h"
 #include "game/story/movement_commands.h"
 #include "game/story/script_object.h"
 #include "game/story/state_commands.h"
@@ -271,6 +272,15 @@ constexpr struct {
     {"avataraction", "character \"100100\" command \"wave\" next \"\" param \"x\""},
     {"setretargeting", "character \"\" retargetgroup \"sneak\" next \"\""},
     {"changeclothes", "character \"100100\" clothes \"coat\" next \"\""},
+    {"displaytextaction",
+     "displaytextid \"100700\" action \"show\" fadetime 1.0 pos_horiz 1.0 pos_vert 1.0 "
+     "next \"\""},
+    {"addjournalentry", "text \"100701\" next \"\""},
+    {"addmessageentry", "subject \"100702\" body \"100703\" next \"\""},
+    {"fadeinsplash", "image \"\" time 1.0 wait 1 next \"\""},
+    {"fadeoutsplash", "next \"\" time 1.0 wait 1"},
+    {"changelocation", "location \"100704\" next \"\""},
+    {"cachelocation", "location \"100704\" next \"\""},
     {"singleaction", "action \"Letterbox show\" next \"\""},
     {"modifymode",
      "mode \"100400\" target 0.5 operation \"stop\" velocity 1.0 velocity_factor 2.0 phase 0.1 wait 1 "
@@ -924,6 +934,49 @@ TEST_F(CommandsTest, SyncStartJumpsTheDirectModeToWhereItWouldStandAndAStillSync
         EXPECT_TRUE(std::isfinite(walk->GetPhase()));
         EXPECT_EQ(walk->GetTarget(), 1.0f) << "the target is kept";
     }
+}
+
+TEST_F(CommandsTest, AFadeOfNoTimeIsOneStepWithAFiniteSpeedAndTheFadeOutFollowsTheBlackScreen) {
+    Fader& black = Globals().SceneFader;
+    Fader& splash = Globals().ScreenFader;
+    ScriptObject* script = Script(102900, {"id 100001 cmdtype \"start\" next \"100002\"",
+                                           "id 100002 cmdtype \"fadeinsplash\" time 0.0 next \"100003\"",
+                                           "id 100003 cmdtype \"fadeoutsplash\" time 0.0 wait 0 next \"100004\"",
+                                           "id 100004 cmdtype \"fadeinsplash\" image \"100705\" time 2.0 wait 0 "
+                                           "next \"\""});
+    script->Update(0.1f);
+    EXPECT_EQ(black.speed, FLT_MAX) << "finite: a frame time of 0 leaves the level a number";
+    EXPECT_EQ(GetSoundEngState().masterFadeRate, -FLT_MAX);
+    EXPECT_EQ(At(script), 100002);
+    script->Update(0.1f);
+    EXPECT_EQ(At(script), 100002) << "waits while the fade runs";
+    black.level = 1.0f;  // the interface brought it to its end
+    black.speed = 0.0f;
+    script->Update(0.1f);
+    EXPECT_EQ(black.speed, -FLT_MAX) << "the fade-out took the black screen";
+    EXPECT_EQ(splash.speed, 0.5f) << "another image fades the splash picture";
+    EXPECT_EQ(At(script), -1);
+}
+
+TEST_F(CommandsTest, JournalMessagesAndTheChangeOfLocationGoWhereTheyBelong) {
+    AddProbe("journal_probe");
+    AddProbe("dispatch_probe");
+    client->children["journal"] = scope->FindActor("journal_probe");
+    client->children["dispatch"] = scope->FindActor("dispatch_probe");
+    ScriptObject* script = Script(103000, {"id 100001 cmdtype \"start\" next \"100002\"",
+                                           "id 100002 cmdtype \"addjournalentry\" text \"100701\" next \"100003\"",
+                                           "id 100003 cmdtype \"addmessageentry\" subject \"100702\" body "
+                                           "\"100703\" next \"100004\"",
+                                           "id 100004 cmdtype \"changelocation\" location \"100704\" next \"\""});
+    CallLog().clear();
+    script->Update(0.1f);
+    const std::string all = testing::PrintToString(CallLog());
+    EXPECT_NE(all.find("journal_probe callStr"), std::string::npos) << all;
+    EXPECT_NE(all.find("add_entry 100701"), std::string::npos) << all;
+    EXPECT_NE(all.find("dispatch_probe callInt ChangeLocationCommand::Execute change_location 100704"),
+              std::string::npos)
+        << all;
+    EXPECT_TRUE(MessageLog::HasUnread());
 }
 
 }  // namespace
