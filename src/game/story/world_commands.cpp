@@ -4,6 +4,9 @@
 #include <string_view>
 
 #include "game/base/globals.h"
+#include "game/sound/ambient_sound.h"
+#include "game/sound/muffler_volume.h"
+#include "game/sound/positional_sound.h"
 #include "game/sound/sound_driver.h"
 #include "game/story/command_registry.h"
 #include "game/story/command_wait.h"
@@ -23,6 +26,140 @@ T* FindObject(Context& context, Identity id) {
     if (manager == nullptr) return nullptr;
     return dynamic_cast<T*>(manager->GetObjectReportError(id, context.GetCurrent()));
 }
+
+/// Starts an ambient sound of the sound table or a positional sound; with "wait" until it has ended.
+class StartSoundCommand final : public ScriptCommandBase {
+public:
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity& id) override {
+        m_sound = ReadIdentityField(fields, "soundsource");
+        fields.Get("fadetime", m_fadeTime, 0.0f).Get("wait", m_wait, false).Get("persistent", m_persistent, false);
+        m_next = ReadNext(fields);
+        m_self = id;
+    }
+    Identity Execute(Context& context, float) override {
+        if (m_sound.IsNull()) return LeaveWait(context, m_next);
+        const bool started = context.Vars().HasBool(ScriptLocals::kStarted);
+        if (AmbientSound* ambient = AmbientSound_Find(m_sound.Get())) {
+            if (started) {
+                if (GetSoundEngState().paused || ambient->IsPlaying()) return m_self;
+                return LeaveWait(context, m_next);
+            }
+            ambient->fadeTime = m_fadeTime;
+            ambient->Play(0);
+            // A persistent sound is no level sound: a change of level does not drop it.
+            if (m_persistent) ambient->flags &= ~AmbientSound::kLevelSound;
+            return Waiting(context);
+        }
+        SoundBase* sound = FindObject<SoundBase>(context, m_sound);
+        if (sound == nullptr) return LeaveWait(context, m_next);
+        if (started) {
+            if (sound->IsPlaying()) return m_self;
+            return LeaveWait(context, m_next);
+        }
+        sound->fadeTime = m_fadeTime;
+        sound->Play(0);
+        return Waiting(context);
+    }
+
+private:
+    Identity Waiting(Context& context) const {
+        if (!m_wait) return m_next;
+        context.Vars().SetBool(ScriptLocals::kStarted, true);
+        return m_self;
+    }
+
+    Identity m_sound = kNoIdentity;
+    float m_fadeTime = 0.0f;
+    bool m_wait = false;
+    bool m_persistent = false;
+    Identity m_next = kNoIdentity;
+    Identity m_self = kNoIdentity;
+};
+
+class StopSoundCommand final : public ScriptCommandBase {
+public:
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity&) override {
+        m_sound = ReadIdentityField(fields, "soundsource");
+        fields.Get("fadetime", m_fadeTime, 0.0f);
+        m_next = ReadNext(fields);
+    }
+    Identity Execute(Context& context, float) override {
+        if (AmbientSound* ambient = AmbientSound_Find(m_sound.Get())) {
+            ambient->fadeTime = m_fadeTime;
+            ambient->Stop();
+            return m_next;
+        }
+        ObjectManager* manager = context.GetObjectManager();
+        if (auto* sound = manager != nullptr ? dynamic_cast<SoundBase*>(manager->GetObject(m_sound)) : nullptr) {
+            sound->fadeTime = m_fadeTime;
+            sound->Stop();
+        }
+        return m_next;
+    }
+
+private:
+    Identity m_sound = kNoIdentity;
+    float m_fadeTime = 0.0f;
+    Identity m_next = kNoIdentity;
+};
+
+class SetSoundVolumeCommand final : public ScriptCommandBase {
+public:
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity&) override {
+        m_sound = ReadIdentityField(fields, "soundsource");
+        fields.Require("volume", m_volume, 0.0f);
+        m_volume = std::min(m_volume, 1.0f);
+        fields.Get("fadetime", m_fadeTime, 0.0f);
+        m_next = ReadNext(fields);
+    }
+    Identity Execute(Context& context, float) override {
+        if (AmbientSound* ambient = AmbientSound_Find(m_sound.Get())) {
+            ambient->fadeTime = m_fadeTime;
+            ambient->targetVolume = m_volume;
+            if (m_fadeTime == 0.0f) ambient->volume = m_volume;
+            return m_next;
+        }
+        ObjectManager* manager = context.GetObjectManager();
+        if (v3d_CFrmActor* target =
+                manager != nullptr ? manager->GetObjectReportError(m_sound, context.GetCurrent()) : nullptr) {
+            ScriptObject* sender = context.GetScriptObject();
+            const v3d_CFrmActorHold hold(target);
+            target->callFloat(sender->GetName(), sender, "set_fadetime", m_fadeTime);
+            target->callFloat(sender->GetName(), sender, "set_volume", m_volume);
+        }
+        return m_next;
+    }
+
+private:
+    Identity m_sound = kNoIdentity;
+    float m_volume = 0.0f;
+    float m_fadeTime = 0.0f;
+    Identity m_next = kNoIdentity;
+};
+
+class SetSoundMufflerVolumeParamsCommand final : public ScriptCommandBase {
+public:
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity&) override {
+        m_volume = ReadIdentityField(fields, "sound_muffler_volume");
+        fields.Require("muffling_type", m_type, v3d_CUtilStr());
+        fields.Require("muffling_per_meter", m_perMeter, 0.0f).Require("max_muffling", m_maximum, 0.0f);
+        m_next = ReadNext(fields);
+    }
+    Identity Execute(Context& context, float) override {
+        if (SoundMufflerVolume* volume = FindObject<SoundMufflerVolume>(context, m_volume)) {
+            volume->SetType(m_type.View());
+            volume->SetMuffling(m_perMeter, m_maximum);
+        }
+        return m_next;
+    }
+
+private:
+    Identity m_volume = kNoIdentity;
+    v3d_CUtilStr m_type;
+    float m_perMeter = 0.0f;
+    float m_maximum = 0.0f;
+    Identity m_next = kNoIdentity;
+};
 
 class MuteSoundCommand final : public ScriptCommandBase {
 public:
@@ -346,6 +483,10 @@ private:
 };
 
 constexpr ScriptCommandRow kWorldRows[] = {
+    ScriptCommandOf<StartSoundCommand>("start_sound"),
+    ScriptCommandOf<StopSoundCommand>("stop_sound"),
+    ScriptCommandOf<SetSoundVolumeCommand>("set_sound_volume"),
+    ScriptCommandOf<SetSoundMufflerVolumeParamsCommand>("set_soundmufflervolume_params"),
     ScriptCommandOf<MuteSoundCommand>("mute_sound"),
     ScriptCommandOf<SetReverbTypeCommand>("set_reverb_type"),
     ScriptCommandOf<SetLightColorCommand>("set_light_color"),

@@ -281,6 +281,12 @@ constexpr struct {
     {"fadeoutsplash", "next \"\" time 1.0 wait 1"},
     {"changelocation", "location \"100704\" next \"\""},
     {"cachelocation", "location \"100704\" next \"\""},
+    {"start_sound", "soundsource \"100470\" fadetime 1.0 wait 1 persistent 1 next \"\""},
+    {"stop_sound", "soundsource \"100470\" fadetime 1.0 next \"\""},
+    {"set_sound_volume", "soundsource \"100470\" volume 0.5 fadetime 1.0 next \"\""},
+    {"set_soundmufflervolume_params",
+     "sound_muffler_volume \"100471\" muffling_type \"occlusion\" "
+     "muffling_per_meter 0.1 max_muffling 0.5 next \"\""},
     {"singleaction", "action \"Letterbox show\" next \"\""},
     {"modifymode",
      "mode \"100400\" target 0.5 operation \"stop\" velocity 1.0 velocity_factor 2.0 phase 0.1 wait 1 "
