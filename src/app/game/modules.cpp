@@ -69,19 +69,26 @@
 #include "game/sound/sound_group.h"
 #include "game/sound/sound_volume.h"
 #include "game/story/activator.h"
+#include "game/story/animation_commands.h"
+#include "game/story/camera_commands.h"
+#include "game/story/character_commands.h"
 #include "game/story/command_registry.h"
 #include "game/story/conversation.h"
 #include "game/story/conversation_log.h"
 #include "game/story/delayed_action.h"
 #include "game/story/flow_commands.h"
 #include "game/story/inform_switch.h"
+#include "game/story/interface_commands.h"
 #include "game/story/journal.h"
 #include "game/story/menu_manager.h"
 #include "game/story/message_log.h"
+#include "game/story/movement_commands.h"
 #include "game/story/script_executor.h"
 #include "game/story/script_object.h"
 #include "game/story/sensor_volume.h"
 #include "game/story/speech.h"
+#include "game/story/state_commands.h"
+#include "game/story/world_commands.h"
 #include "game/video/video_object.h"
 #include "game/world/delta_time_modifier.h"
 #include "game/world/extern_child.h"
@@ -309,6 +316,13 @@ v3d_CCompModuleEntry* zt_ModEngObjZantorEntry(const char* buildTag) {
     static v3d_CCompTableModule module("mod_engobj_zantor", kModEngObj);
     // The script command groups this program holds.
     RegisterFlowCommands(ScriptCommandRegistry::Get());
+    RegisterAnimationCommands(ScriptCommandRegistry::Get());
+    RegisterCameraCommands(ScriptCommandRegistry::Get());
+    RegisterCharacterCommands(ScriptCommandRegistry::Get());
+    RegisterInterfaceCommands(ScriptCommandRegistry::Get());
+    RegisterMovementCommands(ScriptCommandRegistry::Get());
+    RegisterStateCommands(ScriptCommandRegistry::Get());
+    RegisterWorldCommands(ScriptCommandRegistry::Get());
     return module.Admit(buildTag);
 }
 

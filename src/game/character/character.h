@@ -125,6 +125,7 @@ public:
 
     /// Pending rebuilds of the lip-sync table; speech rebuilds while it is above 0.
     int GetLipSyncRebuild() const noexcept { return m_lipSyncRebuild; }
+    void SetLipSyncRebuild(int count) noexcept { m_lipSyncRebuild = count; }
     /// The lip-sync weight modes by viseme index; entries without a mode are null.
     const std::vector<v3d_CUtilPtr<v3d_CEngMode>>& GetLipSyncModes() const noexcept { return m_lipSyncModes; }
 

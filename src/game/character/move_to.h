@@ -116,6 +116,8 @@ public:
     FindPathMode GetFindPathMode() const noexcept { return m_findPath; }
     int GetTypeOnArrival() const noexcept { return m_typeOnArrival; }
     int GetWaypointIndex() const noexcept { return m_waypointIndex; }
+    int GetWaypointCount() const noexcept { return static_cast<int>(m_waypoints.size()); }
+    bool IsLoop() const noexcept { return m_loop; }
     const v3d_EngTranslQuatf& GetAim() const noexcept { return m_aim; }
     v3d_CEngPos* GetAimObject() const noexcept { return m_aimObject.Get(); }
     v3d_CEngPos* GetWalker() const noexcept { return m_walker.Get(); }

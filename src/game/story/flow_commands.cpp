@@ -1,8 +1,17 @@
 #include "game/story/flow_commands.h"
 
 #include "frm/actor/actor_path.h"
+#include "frm/actor/call_helpers.h"
+#include "game/action/condition.h"
+#include "game/action/crit_map.h"
 #include "game/base/globals.h"
+#include "game/base/ports.h"
+#include "game/character/character.h"
+#include "game/character/level_player_controller.h"
+#include "game/gui/font_mgr.h"
+#include "game/gui/label.h"
 #include "game/story/command_registry.h"
+#include "game/story/command_wait.h"
 #include "game/story/script_context.h"
 #include "game/story/script_object.h"
 #include "game/story/sensor_volume.h"
@@ -12,6 +21,7 @@
 #include "game/world/position_base.h"
 #include "game/world/save_game_manager.h"
 #include "mod/engbase/pos_base.h"
+#include "platform/clock.h"
 #include "platform/random.h"
 #include "util/quilm/extract.h"
 
@@ -23,10 +33,8 @@ using namespace ScriptLocals;
 
 constexpr const char* kChapter = "chapter";
 
-/// The timers' key, made once: a key built from its text each step would take a heap block each time.
 const v3d_CUtilStr& DelayKey() {
-    static const v3d_CUtilStr key(kDelay);
-    return key;
+    return DelayLocalKey();
 }
 constexpr const char* kSaveGameManagerPath = "/client/savegame_manager";
 
@@ -542,6 +550,92 @@ private:
     float m_distance = 0.0f;
 };
 
+/// The skip prompt: waits for the player's skip, in the twice mode for a second skip while the prompt
+/// that the first one brought up is shown. The local timer is -1 until the prompt starts, then the
+/// prompt's remaining time.
+class WaitForSkipCommand final : public ScriptCommandBase {
+public:
+    static constexpr int kPromptText = 170;
+    static constexpr float kPromptTime = 3.0f;
+
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity& id) override {
+        m_self = id;
+        v3d_CUtilStr type;
+        fields.Require("type", type, v3d_CUtilStr());
+        m_twice = type == "twize";
+        m_next = ReadNext(fields);
+        m_label = new gui::Label({320.0f, 384.0f}, gui::GetFontOfType(1), gui::Align::kCentreX | gui::Align::kCentreY);
+        m_label->SetColor(gui::GetColorOfType(3));
+        m_label->SetText(Texts().GetGuiText(kPromptText).View());
+    }
+    Identity Execute(Context& context, float dt) override {
+        bool skip = false;
+        if (LevelPlayerController* controller = LevelPlayerController::GetCurrent()) {
+            controller->SetSkipPromptFrames(3);
+            skip = controller->IsSkipRequested();
+        }
+        const float* stored = context.Vars().floats.FindValue(DelayKey());
+        if (stored == nullptr) {
+            context.Vars().floats[DelayKey()] = -1.0f;
+            return m_self;
+        }
+        float t = *stored;
+        if (!m_twice && skip) return LeaveWait(context, m_next);
+        if (t > 0.0f) {
+            float alpha = 1.0f;
+            if (t > 2.0f) {
+                alpha = 3.0f - t;
+            } else if (t < 1.0f) {
+                alpha = t;
+            }
+            m_label->SetAlpha(alpha);
+            m_label->Paint(dt);
+            if (skip) {
+                Globals().lastSkipTime = platform::TickCount();
+                return LeaveWait(context, m_next);
+            }
+        } else if (skip) {
+            t = kPromptTime;
+        }
+        context.Vars().floats[DelayKey()] = t - dt;
+        return m_self;
+    }
+
+    const gui::Label& GetPrompt() const noexcept { return *m_label; }
+
+private:
+    Identity m_self = kNoIdentity;
+    bool m_twice = false;
+    Identity m_next = kNoIdentity;
+    v3d_CUtilPtr<gui::Label> m_label;
+};
+
+/// A criteria expression over a character's criteria, refreshed first.
+class CheckCriteriaCommand final : public BranchCommand {
+public:
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity&) override {
+        m_character = ReadIdentityField(fields, "character", false);
+        fields.Require("expression", m_expression, v3d_CUtilStr());
+        ReadBranches(fields);
+    }
+    Identity Execute(Context& context, float) override {
+        ScriptObject* sender = context.GetScriptObject();
+        Character* character = Character::FindCharacter(sender, m_character);
+        v3d_CFrmActor* collector = character != nullptr ? character->GetCriteria() : nullptr;
+        if (collector == nullptr) return m_nextFalse;
+        static constexpr const char* kInfo = "CheckCriteriaCommand::Execute";
+        const v3d_FrmActorPtr held(collector);
+        collector->call(kInfo, sender, "do_complete_update");
+        const v3d_CUtilPtr<zt_CUtilCritMap> map =
+            FrmActorUtil_CallObj<zt_CUtilCritMap>(sender->GetMsgHandler(), kInfo, held, sender, "get_criteria_map");
+        return Branch(EvaluateCondition(m_expression, map.Get(), sender->GetMsgHandler(), kInfo, false));
+    }
+
+private:
+    Identity m_character = kNoIdentity;
+    v3d_CUtilStr m_expression;
+};
+
 constexpr ScriptCommandRow kFlowRows[] = {
     ScriptCommandOf<StartCommand>("start"),
     ScriptCommandOf<EndCommand>("end"),
@@ -568,9 +662,22 @@ constexpr ScriptCommandRow kFlowRows[] = {
     ScriptCommandOf<RandomWaitCommand>("randomwait"),
     ScriptCommandOf<CheckSensorCommand>("checksensor"),
     ScriptCommandOf<CheckDistanceCommand>("checkdistance"),
+    ScriptCommandOf<WaitForSkipCommand>("waitforskip"),
+    ScriptCommandOf<CheckCriteriaCommand>("checkcriteria"),
 };
 
 }  // namespace
+
+const v3d_CUtilStr& DelayLocalKey() {
+    // Made once: a key built from its text each step would take a heap block each time.
+    static const v3d_CUtilStr key(kDelay);
+    return key;
+}
+
+const v3d_CUtilStr& LastPhaseLocalKey() {
+    static const v3d_CUtilStr key(kLastPhase);
+    return key;
+}
 
 void RegisterFlowCommands(ScriptCommandRegistry& registry) {
     registry.Register(kFlowRows);

@@ -99,12 +99,12 @@ TEST_F(ProgramTest, EveryListedTypeLoadsAndTypeLookUpBisectsTheNames) {
 TEST_F(ProgramTest, AnUnbuiltTypeIsReportedAndOnlyGoesOn) {
     v3d_FrmActorPtr owner = Make("nullactor", "name \"owner\"", "script");
     resources->files["a.qlm"] = ResText(ScriptText(
-        {"id 100001 cmdtype \"start\" next \"100002\"", "id 100002 cmdtype \"walkto\" target \"100900\" next \"\""}));
+        {"id 100001 cmdtype \"start\" next \"100002\"", "id 100002 cmdtype \"hacking\" field_width 4.0 next \"\""}));
     Program program;
     program.LoadInstructionset("a.qlm", *owner, scope.Get());
     EXPECT_EQ(program.GetCommandCount(), 2);
     ASSERT_EQ(rec.ErrorCount(), 1) << "one report for the type, none for its own fields";
-    EXPECT_NE(Errors()[0].find("walkto"), std::string::npos);
+    EXPECT_NE(Errors()[0].find("hacking"), std::string::npos);
 }
 
 }  // namespace

@@ -1,0 +1,215 @@
+#include "game/story/character_commands.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "frm/actor/actor_path.h"
+#include "frm/actor/call_helpers.h"
+#include "frm/actor/env.h"
+#include "game/action/meta_state_engine.h"
+#include "game/base/globals.h"
+#include "game/character/character.h"
+#include "game/character/level_player_controller.h"
+#include "game/character/motion_manager.h"
+#include "game/nav/world_collision.h"
+#include "game/story/command_registry.h"
+#include "game/story/command_wait.h"
+#include "game/story/script_object.h"
+#include "game/story/story_globals.h"
+#include "game/world/object_manager.h"
+#include "game/world/position_base.h"
+#include "util/cont/array.h"
+#include "util/quilm/extract.h"
+
+namespace {
+
+using Transf = v3d_EngTranslQuatf;
+
+constexpr const char* kStateWorldPath = "/client/state_world";
+/// The characters whose death ends the story.
+constexpr int kDeathScreenCharacters[] = {550869452, 895116688, 1265857752, 895197928};
+constexpr float kEyeHeight = 1.5f;
+constexpr float kDegreesPerRadian = 57.29578f;
+
+class SetMainCharCommand final : public ScriptCommandBase {
+public:
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity&) override {
+        m_character = ReadIdentityField(fields, "character");
+        m_next = ReadNext(fields);
+    }
+    Identity Execute(Context& context, float) override {
+        ObjectManager* manager = context.GetObjectManager();
+        auto* character =
+            manager != nullptr
+                ? dynamic_cast<Character*>(manager->GetObjectReportError(m_character, context.GetCurrent()))
+                : nullptr;
+        StoryGlobals* story = StoryGlobals::Find();
+        v3d_CFrmActor* dispatcher = story != nullptr ? story->dispatcher.Get() : nullptr;
+        if (character != nullptr && dispatcher != nullptr) {
+            const v3d_CFrmActorHold hold(dispatcher);
+            dispatcher->callActor(v3d_CUtilStr(), context.GetScriptObject(), "set_main_char", character);
+        }
+        return m_next;
+    }
+
+private:
+    Identity m_character = kNoIdentity;
+    Identity m_next = kNoIdentity;
+};
+
+class CheckMainCharCommand final : public ScriptCommandBase {
+public:
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity&) override {
+        m_character = ReadIdentityField(fields, "character", false);
+        m_nextTrue = ReadIdentityField(fields, "next_true");
+        m_nextFalse = ReadIdentityField(fields, "next_false");
+    }
+    Identity Execute(Context& context, float) override {
+        ObjectManager* manager = context.GetObjectManager();
+        const v3d_CFrmActor* named = manager != nullptr ? manager->GetObject(m_character) : nullptr;
+        LevelPlayerController* controller = LevelPlayerController::GetCurrent();
+        const v3d_CFrmActor* main = controller != nullptr ? controller->GetMainChar() : nullptr;
+        return named == main ? m_nextTrue : m_nextFalse;
+    }
+
+private:
+    Identity m_character = kNoIdentity;
+    Identity m_nextTrue = kNoIdentity;
+    Identity m_nextFalse = kNoIdentity;
+};
+
+class DieCommand final : public ScriptCommandBase {
+public:
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity&) override {
+        m_next = ReadNext(fields);
+        m_character = ReadIdentityField(fields, "character", false);
+        fields.Get("states", m_states);
+    }
+    Identity Execute(Context& context, float) override {
+        Character* character = Character::FindCharacter(context.GetScriptObject(), m_character);
+        if (character == nullptr) return m_next;
+        if (NewMotionManager* motion = character->GetMotionServer()) motion->Die();
+        if (zt_CModMetaStateEngine* meta = character->GetMetaStates()) {
+            meta->SetStateActiveByName("Stopped");
+            meta->SetStateActiveByName("dead_actions");
+            for (int i = 0; i < m_states.GetCount(); ++i) {
+                const int index = meta->FindState(m_states[i].View());
+                if (index >= 0) meta->SetStateActive(index);
+            }
+        }
+        // The field is tested, not the character found: an empty one never opens the screen.
+        if (std::find(std::begin(kDeathScreenCharacters), std::end(kDeathScreenCharacters), m_character.Get()) !=
+            std::end(kDeathScreenCharacters))
+            Globals().frontEnd.FrontEndRequest = FrontEndCode::OpenDeathScreen;
+        return m_next;
+    }
+
+private:
+    Identity m_next = kNoIdentity;
+    Identity m_character = kNoIdentity;
+    v3d_CUtilArray<v3d_CUtilStr> m_states;
+};
+
+class StartCombatCommand final : public ScriptCommandBase {
+public:
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity&) override {
+        m_character = ReadIdentityField(fields, "character", false);
+        m_next = ReadNext(fields);
+        v3d_CUtilStr start;
+        fields.Require("start", start, v3d_CUtilStr());
+        m_start = start == "start";
+    }
+    Identity Execute(Context& context, float) override {
+        ScriptObject* sender = context.GetScriptObject();
+        Character* character = Character::FindCharacter(sender, m_character);
+        if (v3d_CFrmActor* combat = character != nullptr ? character->GetCombat() : nullptr) {
+            const v3d_CFrmActorHold hold(combat);
+            combat->call(sender->GetName(), sender, m_start ? "start_combat" : "exit_combat");
+        }
+        return m_next;
+    }
+
+private:
+    Identity m_character = kNoIdentity;
+    Identity m_next = kNoIdentity;
+    bool m_start = false;
+};
+
+/// The angle in degrees between the local +y axis and the vector (a, b) in a plane; 0 for a zero vector.
+float AngleFromY(float a, float b) {
+    const float length = std::sqrt(a * a + b * b);
+    if (!(length > 0.0f)) return 0.0f;
+    return std::acos(std::clamp(b / length, -1.0f, 1.0f)) * kDegreesPerRadian;
+}
+
+/// Whether the source sees the target: within the two angles of its +y axis and with nothing of the
+/// world's collision geometry between them.
+template <bool Raised>
+class CheckVisibilityCommand final : public ScriptCommandBase {
+public:
+    void Init(v3d_CFrmAdmin* scope, v3d_CUtilQlmExtract& fields, const Identity&) override {
+        m_source = ReadIdentityField(fields, "source", false);
+        m_target = ReadIdentityField(fields, "target", false);
+        fields.Require("angle_horiz", m_angleH, 0.0f).Require("angle_vert", m_angleV, 0.0f);
+        m_nextTrue = ReadIdentityField(fields, "next_true");
+        m_nextFalse = ReadIdentityField(fields, "next_false");
+        if (scope == nullptr) return;
+        if (v3d_CFrmActor* world = Actor_FindByPath(kStateWorldPath, scope)) {
+            const v3d_CUtilPtr<v3d_CEngState> state = FrmActorUtil_CallObj<v3d_CEngState>(
+                fields.GetMsgHandler(), "CheckVisibilityCommand::Init", world, nullptr, "get_stateobj");
+            m_state = state.Get();
+        }
+    }
+    Identity Execute(Context& context, float) override {
+        PositionBase* source = PositionBase::FromIdentity(m_source, context.GetCurrent());
+        PositionBase* target = PositionBase::FromIdentity(m_target, context.GetCurrent());
+        if (source == nullptr || target == nullptr) return m_nextFalse;
+        const v3d_CUtilPtr<v3d_CEngPos> sourcePos = source->GetEngPos();
+        const v3d_CUtilPtr<v3d_CEngPos> targetPos = target->GetEngPos();
+        if (!sourcePos || !targetPos) return m_nextFalse;
+        Transf s = sourcePos->GetTotalTransf();
+        Transf t = targetPos->GetTotalTransf();
+        if (Raised) {
+            source->GetTotalTransf(s);
+            target->GetTotalTransf(t);
+            s.t.z += kEyeHeight;
+            t.t.z += kEyeHeight;
+        }
+        const auto local = s.InverseTransformPoint(t.t);
+        // An angle that is no number passes its test.
+        if (AngleFromY(local.x, local.y) > m_angleH || AngleFromY(local.z, local.y) > m_angleV) return m_nextFalse;
+        return SegmentClear(context.GetScriptObject()->GetEnv(), s.t, t.t) ? m_nextTrue : m_nextFalse;
+    }
+
+private:
+    bool SegmentClear(v3d_CFrmEnv* env, const v3d_CUtilVec3<float>& from, const v3d_CUtilVec3<float>& to) const {
+        v3d_CEngState* state = m_state.Get();
+        v3d_CUtilMemStack* stack = env != nullptr ? env->GetMemStack() : nullptr;
+        if (stack == nullptr && state != nullptr) stack = state->GetMemStack();
+        if (state == nullptr || stack == nullptr) return true;
+        return CollisionSegmentTest({from.x, from.y, from.z}, {to.x, to.y, to.z}, CollisionScene{*state, *stack});
+    }
+
+    Identity m_source = kNoIdentity;
+    Identity m_target = kNoIdentity;
+    float m_angleH = 0.0f;
+    float m_angleV = 0.0f;
+    Identity m_nextTrue = kNoIdentity;
+    Identity m_nextFalse = kNoIdentity;
+    v3d_CUtilEye<v3d_CEngState> m_state;
+};
+
+constexpr ScriptCommandRow kCharacterRows[] = {
+    ScriptCommandOf<SetMainCharCommand>("setmainchar"),
+    ScriptCommandOf<CheckMainCharCommand>("checkmainchar"),
+    ScriptCommandOf<DieCommand>("die"),
+    ScriptCommandOf<StartCombatCommand>("startcombat"),
+    ScriptCommandOf<CheckVisibilityCommand<false>>("checkvisibility"),
+    ScriptCommandOf<CheckVisibilityCommand<true>>("checkvisibility2"),
+};
+
+}  // namespace
+
+void RegisterCharacterCommands(ScriptCommandRegistry& registry) {
+    registry.Register(kCharacterRows);
+}

@@ -1,0 +1,628 @@
+#include "game/story/movement_commands.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "game/action/meta_state_engine.h"
+#include "game/anim/anim_system.h"
+#include "game/character/character.h"
+#include "game/character/motion_manager.h"
+#include "game/character/move_to.h"
+#include "game/story/command_registry.h"
+#include "game/story/command_wait.h"
+#include "game/story/script_object.h"
+#include "game/world/position_base.h"
+#include "util/quilm/extract.h"
+
+namespace {
+
+using Transf = v3d_EngTranslQuatf;
+
+/// Local bool of a started turn.
+constexpr int kTurnStarted = 5;
+
+constexpr v3d_UtilMsgDef kNoMetaStates{"vorak_ext/mod/engobj/walkto.waiting_over", "[0:]No pcMetaStateObject."};
+
+Character* FindChar(Context& context, Identity id) {
+    return Character::FindCharacter(context.GetScriptObject(), id);
+}
+
+NewMotionManager* MotionOf(Character* character) {
+    return character != nullptr ? character->GetMotionServer() : nullptr;
+}
+
+/// The world transform of the object's engine position; all zero without one.
+Transf WorldTransf(PositionBase& object) {
+    const v3d_CUtilPtr<v3d_CEngPos> pos = object.GetEngPos();
+    return pos ? pos->GetTotalTransf() : Transf{{0, 0, 0}, {0, 0, 0, 0}};
+}
+
+std::vector<int> StateList(Character& character, const v3d_CUtilStr& text) {
+    zt_CModMetaStateEngine::IndexList indices;
+    if (zt_CModMetaStateEngine* engine = character.GetMetaStates()) engine->ParseStateList(text.View(), indices);
+    return {indices.begin(), indices.end()};
+}
+
+/// Walks, patrols and paths: started once, then waited for until the character is free again.
+class MovementWaitBase : public ScriptCommandBase {
+public:
+    Identity Execute(Context& context, float) override {
+        Character* character = FindChar(context, m_character);
+        if (character == nullptr) return LeaveWait(context, m_next);
+        if (context.Vars().HasBool(ScriptLocals::kStarted)) {
+            if (ChecksMetaStates() && character->GetMetaStates() == nullptr) {
+                ScriptObject* object = context.GetScriptObject();
+                v3d_UtilMsgError(object->GetMsgHandler(), kNoMetaStates, object->GetName());
+                return LeaveWait(context, m_next);
+            }
+            NewMotionManager* motion = MotionOf(character);
+            if (motion == nullptr || Over(*character, *motion)) return LeaveWait(context, m_next);
+            return m_self;
+        }
+        Start(context, *character);
+        if (!m_wait) return m_next;
+        context.Vars().SetBool(ScriptLocals::kStarted, true);
+        return m_self;
+    }
+
+protected:
+    virtual bool ChecksMetaStates() const { return false; }
+    virtual bool Over(Character& character, NewMotionManager& motion) const {
+        (void)motion;
+        return character.IsFreeToAct();
+    }
+    virtual void Start(Context& context, Character& character) = 0;
+
+    Identity m_character = kNoIdentity;
+    bool m_wait = false;
+    Identity m_next = kNoIdentity;
+    Identity m_self = kNoIdentity;
+};
+
+class WalkToCommand final : public MovementWaitBase {
+public:
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity& id) override {
+        m_character = ReadIdentityField(fields, "character", false);
+        m_destination = ReadIdentityField(fields, "destination", false);
+        fields.Get("speed", m_speed, 0.55f);
+        fields.Require("wait", m_wait, false).Require("follow", m_follow, false);
+        fields.Get("avoid_obstacles", m_avoid, true);
+        v3d_CUtilStr findPath;
+        fields.Get("find_path", findPath, v3d_CUtilStr("dynamic"));
+        if (findPath == "dynamic" || findPath == "true") {
+            m_findPath = FindPathMode::Dynamic;
+        } else if (findPath == "static") {
+            m_findPath = FindPathMode::Static;
+        }
+        fields.Get("turn_at_end_of_move", m_turnAtEnd, false);
+        m_next = ReadNext(fields);
+        fields.Get("min_distance", m_minDistance, 0.0f).Get("max_distance", m_maxDistance, 0.0f);
+        m_self = id;
+    }
+
+private:
+    bool ChecksMetaStates() const override { return true; }
+    void Start(Context& context, Character& character) override {
+        PositionBase* destination = PositionBase::FromIdentity(m_destination, context.GetCurrent());
+        NewMotionManager* motion = MotionOf(&character);
+        if (destination == nullptr || motion == nullptr) return;
+        motion->WalkTo(destination->GetPosActor(), m_findPath, m_avoid, m_turnAtEnd, m_minDistance, m_maxDistance,
+                       m_follow, m_speed, m_wait);
+    }
+
+    Identity m_destination = kNoIdentity;
+    float m_speed = 0.55f;
+    bool m_follow = false;
+    bool m_avoid = true;
+    FindPathMode m_findPath = FindPathMode::None;
+    bool m_turnAtEnd = false;
+    float m_minDistance = 0.0f;
+    float m_maxDistance = 0.0f;
+};
+
+class PatrolCommand final : public MovementWaitBase {
+public:
+    static constexpr int kMaxPoints = 10;
+
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity& id) override {
+        m_character = ReadIdentityField(fields, "character", false);
+        m_escort = ReadIdentityField(fields, "escort", false);
+        for (int i = 0; i < kMaxPoints; ++i) {
+            const std::string name = "destination" + std::to_string(i);
+            const Identity point = ReadIdentityField(fields, name.c_str(), false);
+            if (point.IsNull()) break;
+            // A point that names no position is left out: the walk has nowhere to go there.
+            if (PositionBase* object = PositionBase::FromIdentity(point, id))
+                if (v3d_CUtilPtr<v3d_CEngPos> pos = object->GetEngPos()) m_points.push_back(pos);
+        }
+        fields.Get("speed", m_speed, 0.55f).Get("loop", m_loop, false);
+        fields.Require("wait", m_wait, false);
+        m_next = ReadNext(fields);
+        m_self = id;
+    }
+
+private:
+    bool ChecksMetaStates() const override { return true; }
+    bool Over(Character& character, NewMotionManager& motion) const override {
+        const MoveTo& walk = motion.GetMoveTo();
+        return character.IsFreeToAct() && !walk.IsLoop() && walk.GetWaypointIndex() >= walk.GetWaypointCount();
+    }
+    void Start(Context& context, Character& character) override {
+        // An empty escort is the main character.
+        Character* escort = FindChar(context, m_escort);
+        NewMotionManager* motion = MotionOf(&character);
+        if (m_points.empty() || motion == nullptr) return;
+        motion->Patrol(m_points, escort, m_speed, m_wait, m_loop);
+    }
+
+    Identity m_escort = kNoIdentity;
+    std::vector<v3d_CUtilPtr<v3d_CEngPos>> m_points;
+    float m_speed = 0.55f;
+    bool m_loop = false;
+};
+
+class RigidPathCommand final : public MovementWaitBase {
+public:
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity& id) override {
+        m_character = ReadIdentityField(fields, "character", false);
+        m_source = ReadIdentityField(fields, "source");
+        m_destination = ReadIdentityField(fields, "destination");
+        fields.Require("actionstates", m_actionStates, v3d_CUtilStr());
+        fields.Require("exitstates", m_exitStates, v3d_CUtilStr());
+        fields.Require("movetopoint", m_moveToPoint, false).Require("wait", m_wait, false);
+        m_next = ReadNext(fields);
+        m_self = id;
+    }
+
+private:
+    void Start(Context& context, Character& character) override {
+        PositionBase* source = PositionBase::FromIdentity(m_source, context.GetCurrent());
+        PositionBase* destination = PositionBase::FromIdentity(m_destination, context.GetCurrent());
+        NewMotionManager* motion = MotionOf(&character);
+        if (source == nullptr || destination == nullptr || motion == nullptr) return;
+        motion->SetRigidPath(WorldTransf(*source), WorldTransf(*destination), StateList(character, m_actionStates),
+                             StateList(character, m_exitStates), m_moveToPoint, static_cast<int>(MovementType::Normal));
+    }
+
+    Identity m_source = kNoIdentity;
+    Identity m_destination = kNoIdentity;
+    v3d_CUtilStr m_actionStates;
+    v3d_CUtilStr m_exitStates;
+    bool m_moveToPoint = false;
+};
+
+class RigidInteractivePathCommand final : public MovementWaitBase {
+public:
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity& id) override {
+        m_character = ReadIdentityField(fields, "character", false);
+        m_next = ReadNext(fields);
+        fields.Require("wait", m_wait, false).Require("movetopoint", m_moveToPoint, false);
+        fields.Require("exitstates", m_exitStates, v3d_CUtilStr());
+        fields.Require("actionstates", m_actionStates, v3d_CUtilStr());
+        m_sourceStart = ReadIdentityField(fields, "source_start");
+        m_sourceEnd = ReadIdentityField(fields, "source_end");
+        fields.Require("sourceexitstates", m_sourceExitStates, v3d_CUtilStr());
+        m_destStart = ReadIdentityField(fields, "dest_start");
+        m_destEnd = ReadIdentityField(fields, "dest_end");
+        fields.Require("destexitstates", m_destExitStates, v3d_CUtilStr());
+        fields.Require("interactivestates", m_interactiveStates, v3d_CUtilStr());
+        m_self = id;
+    }
+
+private:
+    void Start(Context& context, Character& character) override {
+        PositionBase* points[4] = {};
+        const Identity ids[4] = {m_sourceStart, m_sourceEnd, m_destStart, m_destEnd};
+        for (int i = 0; i < 4; ++i) {
+            points[i] = PositionBase::FromIdentity(ids[i], context.GetCurrent());
+            if (points[i] == nullptr) return;
+        }
+        NewMotionManager* motion = MotionOf(&character);
+        if (motion == nullptr) return;
+        motion->SetInteractivePath(WorldTransf(*points[0]), WorldTransf(*points[1]), WorldTransf(*points[2]),
+                                   WorldTransf(*points[3]), StateList(character, m_actionStates),
+                                   StateList(character, m_exitStates), StateList(character, m_sourceExitStates),
+                                   StateList(character, m_destExitStates), StateList(character, m_interactiveStates),
+                                   m_moveToPoint);
+    }
+
+    bool m_moveToPoint = false;
+    v3d_CUtilStr m_exitStates;
+    v3d_CUtilStr m_actionStates;
+    Identity m_sourceStart = kNoIdentity;
+    Identity m_sourceEnd = kNoIdentity;
+    v3d_CUtilStr m_sourceExitStates;
+    Identity m_destStart = kNoIdentity;
+    Identity m_destEnd = kNoIdentity;
+    v3d_CUtilStr m_destExitStates;
+    v3d_CUtilStr m_interactiveStates;
+};
+
+/// The commands of one character and a continuation.
+class CharacterStepBase : public ScriptCommandBase {
+public:
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity&) override {
+        m_character = ReadIdentityField(fields, "character", false);
+        m_next = ReadNext(fields);
+    }
+
+protected:
+    Identity m_character = kNoIdentity;
+    Identity m_next = kNoIdentity;
+};
+
+class StopWalkCommand final : public CharacterStepBase {
+public:
+    Identity Execute(Context& context, float) override {
+        if (NewMotionManager* motion = MotionOf(FindChar(context, m_character))) {
+            const v3d_CFrmActorHold hold(motion);
+            ScriptObject* sender = context.GetScriptObject();
+            motion->call(sender->GetName(), sender, "stop");
+        }
+        return m_next;
+    }
+};
+
+class StopReachCommand final : public CharacterStepBase {
+public:
+    Identity Execute(Context& context, float) override {
+        Character* character = FindChar(context, m_character);
+        v3d_CFrmActor* skeleton =
+            character != nullptr && MotionOf(character) != nullptr ? character->GetSkeleton() : nullptr;
+        if (skeleton != nullptr) {
+            const v3d_CFrmActorHold hold(skeleton);
+            ScriptObject* sender = context.GetScriptObject();
+            skeleton->call(sender->GetName(), sender, "stop_reach");
+        }
+        return m_next;
+    }
+};
+
+class ReachToCommand final : public ScriptCommandBase {
+public:
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity&) override {
+        m_character = ReadIdentityField(fields, "character", false);
+        m_destination = ReadIdentityField(fields, "destination", false);
+        m_next = ReadNext(fields);
+    }
+    Identity Execute(Context& context, float) override {
+        Character* character = FindChar(context, m_character);
+        PositionBase* destination = PositionBase::FromIdentity(m_destination, context.GetCurrent());
+        v3d_CFrmActor* skeleton = character != nullptr ? character->GetSkeleton() : nullptr;
+        if (skeleton != nullptr && destination != nullptr) {
+            const v3d_CFrmActorHold hold(skeleton);
+            ScriptObject* sender = context.GetScriptObject();
+            skeleton->callActor(sender->GetName(), sender, "reach_to", destination->GetPosActor());
+        }
+        return m_next;
+    }
+
+private:
+    Identity m_character = kNoIdentity;
+    Identity m_destination = kNoIdentity;
+    Identity m_next = kNoIdentity;
+};
+
+class MoveToCommand final : public ScriptCommandBase {
+public:
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity&) override {
+        m_source = ReadIdentityField(fields, "source", false);
+        m_destination = ReadIdentityField(fields, "destination", false);
+        m_next = ReadNext(fields);
+    }
+    Identity Execute(Context& context, float) override {
+        PositionBase* source = PositionBase::FromIdentity(m_source, context.GetCurrent());
+        PositionBase* destination = PositionBase::FromIdentity(m_destination, context.GetCurrent());
+        if (source == nullptr || destination == nullptr) return m_next;
+        v3d_CFrmActor* destinationActor = destination->GetPosActor();
+        v3d_CFrmActor* sourceActor = source->GetPosActor();
+        if (destinationActor == nullptr || sourceActor == nullptr) return m_next;
+        ScriptObject* sender = context.GetScriptObject();
+        const v3d_CFrmActorHold hold(destinationActor);
+        if (auto* character = dynamic_cast<Character*>(source)) {
+            NewMotionManager* motion = MotionOf(character);
+            if (motion != nullptr && source->GetEngPos())
+                motion->Teleport(destinationActor->translquatfCall(sender->GetName(), sender, "get_totaltransf"));
+            return m_next;
+        }
+        // The receiver sends its own world transform to the argument: the destination's position
+        // actor places the source there.
+        destinationActor->callActor(sender->GetName(), sender, "call_set_transf_with_totaltransf", sourceActor);
+        return m_next;
+    }
+
+private:
+    Identity m_source = kNoIdentity;
+    Identity m_destination = kNoIdentity;
+    Identity m_next = kNoIdentity;
+};
+
+class TurnTowardsCommand final : public ScriptCommandBase {
+public:
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity& id) override {
+        m_character = ReadIdentityField(fields, "character", false);
+        m_position = ReadIdentityField(fields, "position", false);
+        m_next = ReadNext(fields);
+        fields.Get("wait", m_wait, true).Get("turnspeed", m_turnSpeed, -1.0f);
+        m_self = id;
+    }
+    Identity Execute(Context& context, float) override {
+        Character* character = FindChar(context, m_character);
+        PositionBase* target = PositionBase::FromIdentity(m_position, context.GetCurrent());
+        if (character == nullptr || target == nullptr) return LeaveWait(context, m_next, kTurnStarted);
+        NewMotionManager* motion = MotionOf(character);
+        if (motion == nullptr) return LeaveWait(context, m_next, kTurnStarted);
+        if (context.Vars().HasBool(kTurnStarted)) {
+            if (motion->GetPendingTurn() == 0.0f) return LeaveWait(context, m_next, kTurnStarted);
+            return m_self;
+        }
+        const v3d_CUtilPtr<v3d_CEngPos> pos = target->GetEngPos();
+        if (pos) {
+            const auto point = pos->GetAliasTotalTransf().t;
+            // A point exactly at the origin starts no turn.
+            if (point.x != 0.0f || point.y != 0.0f || point.z != 0.0f) {
+                motion->TurnTowards({point.x, point.y, point.z});
+                motion->SetTurnVel(m_turnSpeed);
+            }
+        }
+        if (!m_wait) return m_next;
+        context.Vars().SetBool(kTurnStarted, true);
+        return m_self;
+    }
+
+private:
+    Identity m_character = kNoIdentity;
+    Identity m_position = kNoIdentity;
+    Identity m_next = kNoIdentity;
+    bool m_wait = true;
+    float m_turnSpeed = -1.0f;
+    Identity m_self = kNoIdentity;
+};
+
+class LookAtCommand final : public ScriptCommandBase {
+public:
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity&) override {
+        m_character = ReadIdentityField(fields, "character", false);
+        m_focus = ReadIdentityField(fields, "focus", false);
+        m_next = ReadNext(fields);
+        fields.Get("dampening", m_dampening, 10.0f).Get("useturning", m_useTurning, true);
+    }
+    Identity Execute(Context& context, float) override {
+        NewMotionManager* motion = MotionOf(FindChar(context, m_character));
+        if (motion == nullptr) return m_next;
+        PositionBase* focus = m_focus.IsNull() ? nullptr : PositionBase::FromIdentity(m_focus, context.GetCurrent());
+        if (focus != nullptr) {
+            motion->LookAt(focus->GetPosActor(), m_dampening, m_useTurning);
+        } else {
+            motion->ClearLookAtTarget();
+        }
+        return m_next;
+    }
+
+private:
+    Identity m_character = kNoIdentity;
+    Identity m_focus = kNoIdentity;
+    Identity m_next = kNoIdentity;
+    float m_dampening = 10.0f;
+    bool m_useTurning = true;
+};
+
+class LookatNearToggleCommand final : public ScriptCommandBase {
+public:
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity&) override {
+        m_character = ReadIdentityField(fields, "character", false);
+        v3d_CUtilStr toggle;
+        fields.Require("toggleto", toggle, v3d_CUtilStr());
+        m_on = toggle != "off";
+        m_next = ReadNext(fields);
+    }
+    Identity Execute(Context& context, float) override {
+        if (NewMotionManager* motion = MotionOf(FindChar(context, m_character))) motion->SetLookAtNear(m_on);
+        return m_next;
+    }
+
+private:
+    Identity m_character = kNoIdentity;
+    bool m_on = true;
+    Identity m_next = kNoIdentity;
+};
+
+class InputMotionLockCommand final : public ScriptCommandBase {
+public:
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity&) override {
+        m_character = ReadIdentityField(fields, "character", false);
+        fields.Require("locked", m_locked, false);
+        m_next = ReadNext(fields);
+    }
+    Identity Execute(Context& context, float) override {
+        Character* character = FindChar(context, m_character);
+        v3d_CFrmActor* dispatch = character != nullptr ? character->GetDispatch() : nullptr;
+        if (dispatch != nullptr) {
+            const v3d_CFrmActorHold hold(dispatch);
+            ScriptObject* sender = context.GetScriptObject();
+            dispatch->call(sender->GetName(), sender, m_locked ? "lock_inputmotion" : "unlock_inputmotion");
+        }
+        return m_next;
+    }
+
+private:
+    Identity m_character = kNoIdentity;
+    bool m_locked = false;
+    Identity m_next = kNoIdentity;
+};
+
+/// Fades an object in or out over a time, the frame that reaches the command not counting.
+class EnablePosCommand final : public ScriptCommandBase {
+public:
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity& id) override {
+        v3d_CUtilStr action;
+        fields.Require("action", action, v3d_CUtilStr());
+        m_show = action == "show";
+        m_object = ReadIdentityField(fields, "object", false);
+        m_next = ReadNext(fields);
+        fields.Get("time", m_time, 0.0f);
+        m_self = id;
+    }
+    Identity Execute(Context& context, float dt) override {
+        PositionBase* object = PositionBase::FromIdentity(m_object, context.GetCurrent());
+        if (object == nullptr) return LeaveWait(context, m_next);
+        if (m_time == 0.0f) {
+            FadeStep(*object, 1.0f);
+            return m_next;
+        }
+        auto& floats = context.Vars().floats;
+        const float* stored = floats.FindValue(DelayLocalKey());
+        if (stored == nullptr) {
+            floats[DelayLocalKey()] = m_time;
+            return m_self;
+        }
+        const float remaining = *stored;
+        const float step = std::min(dt, remaining);
+        FadeStep(*object, remaining == 0.0f ? 1.0f : step / remaining);
+        const float left = remaining - step;
+        if (left > 0.0f) {
+            floats[DelayLocalKey()] = left;
+            return m_self;
+        }
+        return LeaveWait(context, m_next);
+    }
+
+private:
+    void FadeStep(PositionBase& object, float fraction) const {
+        const float alpha = object.GetAlpha();
+        const float goal = m_show ? 1.0f : 0.0f;
+        const float faded = alpha + (goal - alpha) * fraction;
+        const v3d_CUtilPtr<v3d_CEngPos> pos = object.GetEngPos();
+        if (faded > 0.0001f) {
+            if (pos) pos->SetEnable(true);
+            if (auto* character = dynamic_cast<Character*>(&object))
+                if (zt_CModAnimationSystem* animation = character->GetAnimSystem()) animation->Update();
+            object.SetAlpha(faded);
+        } else {
+            if (pos) pos->SetEnable(false);
+            object.SetAlpha(0.0f);
+        }
+    }
+
+    bool m_show = false;
+    Identity m_object = kNoIdentity;
+    Identity m_next = kNoIdentity;
+    float m_time = 0.0f;
+    Identity m_self = kNoIdentity;
+};
+
+class LinkPosCommand final : public ScriptCommandBase {
+public:
+    enum class Mode { KeepLocal, Snap, KeepWorldPlacement, KeepWorldValues };
+
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity&) override {
+        m_source = ReadIdentityField(fields, "source", false);
+        m_parent = ReadIdentityField(fields, "newparent", false);
+        v3d_CUtilStr mode;
+        fields.Get("mode", mode, v3d_CUtilStr());
+        const std::string_view text = mode.View();
+        if (text.starts_with("2.")) {
+            m_mode = Mode::Snap;
+        } else if (text.starts_with("3.")) {
+            m_mode = Mode::KeepWorldPlacement;
+        } else if (text.starts_with("4.")) {
+            m_mode = Mode::KeepWorldValues;
+        }
+        m_next = ReadNext(fields);
+    }
+    Identity Execute(Context& context, float) override {
+        PositionBase* source = PositionBase::FromIdentity(m_source, context.GetCurrent());
+        if (source == nullptr) return m_next;
+        PositionBase* parent = m_parent.IsNull() ? nullptr : PositionBase::FromIdentity(m_parent, context.GetCurrent());
+        if (parent == source) return m_next;
+        v3d_CFrmActor* parentActor = nullptr;
+        if (parent != nullptr) {
+            auto* character = dynamic_cast<Character*>(parent);
+            parentActor = character != nullptr && character->GetRightPalm() != nullptr ? character->GetRightPalm()
+                                                                                       : parent->GetPosActor();
+        }
+        ScriptObject* sender = context.GetScriptObject();
+        Transf world{{0, 0, 0}, {0, 0, 0, 0}};
+        source->GetTotalTransf(world);
+        Transf placed = world;
+        bool place = true;
+        switch (m_mode) {
+            case Mode::Snap: {
+                const v3d_CUtilPtr<v3d_CEngPos> pos = source->GetEngPos();
+                placed = Transf{{0, 0, 0}, pos ? pos->GetTransf().q : world.q};
+                break;
+            }
+            case Mode::KeepWorldPlacement:
+                if (parentActor != nullptr) {
+                    const v3d_CFrmActorHold hold(parentActor);
+                    const Transf frame = parentActor->translquatfCall(sender->GetName(), sender, "get_totaltransf");
+                    placed = frame.GetInverse().Concat(world);
+                } else {
+                    place = false;
+                }
+                break;
+            case Mode::KeepWorldValues: break;
+            case Mode::KeepLocal: place = false; break;
+        }
+        if (v3d_CFrmActor* posActor = source->GetPosActor()) {
+            const v3d_CFrmActorHold hold(posActor);
+            if (parentActor != nullptr) {
+                posActor->callInt(sender->GetName(), sender, "select_slot", 0);
+                posActor->callActor(sender->GetName(), sender, "set_posparent_at", parentActor);
+            } else {
+                posActor->callInt(sender->GetName(), sender, "set_posparent_count", 0);
+            }
+        }
+        if (place) source->SetTransf(placed);
+        return m_next;
+    }
+
+private:
+    Identity m_source = kNoIdentity;
+    Identity m_parent = kNoIdentity;
+    Mode m_mode = Mode::KeepLocal;
+    Identity m_next = kNoIdentity;
+};
+
+class SetFloorMaterialCommand final : public ScriptCommandBase {
+public:
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity&) override {
+        m_character = ReadIdentityField(fields, "character", false);
+        v3d_CUtilStr material;
+        fields.Require("material", material, v3d_CUtilStr());
+        float value = 0.0f;
+        for (const char* name : {"volume", "min_distance", "max_distance", "obstruction", "exclusion", "occlusion",
+                                 "reverb_level", "pitch"})
+            fields.Require(name, value, 0.0f);
+        m_next = ReadNext(fields);
+    }
+    Identity Execute(Context&, float) override { return m_next; }
+
+private:
+    Identity m_character = kNoIdentity;
+    Identity m_next = kNoIdentity;
+};
+
+constexpr ScriptCommandRow kMovementRows[] = {
+    ScriptCommandOf<ReachToCommand>("reachto"),
+    ScriptCommandOf<StopReachCommand>("stopreach"),
+    ScriptCommandOf<WalkToCommand>("walkto"),
+    ScriptCommandOf<StopWalkCommand>("stopwalk"),
+    ScriptCommandOf<MoveToCommand>("moveto"),
+    ScriptCommandOf<TurnTowardsCommand>("turntowards"),
+    ScriptCommandOf<LookAtCommand>("lookat"),
+    ScriptCommandOf<LookatNearToggleCommand>("lookatneartoggle"),
+    ScriptCommandOf<PatrolCommand>("patrol"),
+    ScriptCommandOf<RigidPathCommand>("rigidpath"),
+    ScriptCommandOf<RigidInteractivePathCommand>("rigidinteractivepath"),
+    ScriptCommandOf<InputMotionLockCommand>("motioninputlock"),
+    ScriptCommandOf<EnablePosCommand>("enablepos"),
+    ScriptCommandOf<LinkPosCommand>("linkpos"),
+    ScriptCommandOf<SetFloorMaterialCommand>("set_floor_material"),
+};
+
+}  // namespace
+
+void RegisterMovementCommands(ScriptCommandRegistry& registry) {
+    registry.Register(kMovementRows);
+}

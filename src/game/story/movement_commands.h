@@ -1,0 +1,16 @@
+/// The script commands that move characters and objects: walking ("walkto", "stopwalk"), patrols
+/// ("patrol"), rigid and interactive paths ("rigidpath", "rigidinteractivepath"), turning and looking
+/// ("turntowards", "lookat", "lookatneartoggle"), reaching ("reachto", "stopreach"), placement
+/// ("moveto"), re-parenting ("linkpos"), fading in and out ("enablepos"), the player's motion lock
+/// ("motioninputlock") and "set_floor_material", which changes nothing. Their fields and behaviour are
+/// those of the script format (docs/scripts.md).
+///
+/// The walks, patrols and paths mark a started wait with the context's local bool 0 and go on once the
+/// character is free again; "turntowards" uses local bool 5; "enablepos" counts down the local float
+/// "delay".
+#pragma once
+
+class ScriptCommandRegistry;
+
+/// Registers the group's command types.
+void RegisterMovementCommands(ScriptCommandRegistry& registry);

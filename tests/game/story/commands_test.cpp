@@ -1,0 +1,988 @@
+// The script commands against their real neighbours: the play state machine, a character's meta
+// states and criteria, engine modes, the player controller's skip request, the front end's requests and
+// a menu; and every built command type loading its whole field list without a report.
+#include <cfloat>
+#include <cmath>
+#include <map>
+#include <regex>
+#include <set>
+#include <string>
+
+#include "frm/actor/admin.h"
+#include "frm/actor/call_helpers.h"
+#include "frm/actor/config.h"
+#include "frm/eng/res/res_files.h"
+#include "game/action/fsm_actors.h"
+#include "game/action/meta_state_engine.h"
+#include "game/base/globals.h"
+#include "game/character/character_fixture.h"
+#include "game/sound/sound_driver.h"
+#include "game/story/animation_commands.h"
+#include "game/story/camera_commands.h"
+#include "game/story/character_commands.h"
+#include "game/story/command_registry.h"
+#include "game/story/flow_commands.h"
+#include "game/story/interface_commands.h"
+#include "game/story/message_log.h"
+#include "game/story/movement_commands.h"
+#include "game/story/script_object.h"
+#include "game/story/state_commands.h"
+#include "game/story/world_commands.h"
+#include "game/world/game_state.h"
+#include "game/world/mode_base.h"
+#include "game/world/wind_manager.h"
+#include "platform/clock.h"
+
+namespace {
+
+/// A path step ("/client"): answers its children by name.
+class ClientNode : public v3d_CFrmActor {
+public:
+    void InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) override {
+        v3d_CFrmConfig cfg(*this, scope, param);
+        cfg.Name(false).Finish();
+        cfg.Register(m_entry);
+    }
+    v3d_CFrmActor* FindChild(const v3d_CUtilStr& name) override {
+        const auto found = children.find(std::string(name.View()));
+        return found != children.end() ? found->second.Get() : nullptr;
+    }
+    std::map<std::string, v3d_FrmActorPtr> children;
+
+private:
+    v3d_CFrmAdminEntry m_entry;
+};
+
+/// A menu: counts "ask_choices" and answers "get_result" with its result text.
+class MenuProbe : public v3d_CFrmActor {
+public:
+    void InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) override {
+        v3d_CFrmConfig cfg(*this, scope, param);
+        cfg.Name(false).Finish();
+    }
+    void call(V3D_FRM_SLOT_PARAMS()) override {
+        v3d_FrmUnused(info, sender);
+        if (cmd == "ask_choices") ++asked;
+    }
+    v3d_CUtilStr strCall(V3D_FRM_SLOT_PARAMS()) override {
+        v3d_FrmUnused(info, sender);
+        return cmd == "get_result" ? result : v3d_CUtilStr();
+    }
+    int asked = 0;
+    v3d_CUtilStr result = "-1";
+};
+
+constexpr v3d_CompTableEntry kCommandTestComps[] = {
+    v3d_CompEntry<ClientNode>("node"),
+    v3d_CompEntry<MenuProbe>("menu"),
+};
+
+v3d_CCompModuleEntry* CommandTestModule(const char* buildTag) {
+    static v3d_CCompTableModule module("cmdtest", kCommandTestComps);
+    return module.Admit(buildTag);
+}
+
+constexpr const char* kPlayStates = R"(
+name "playdef" default "normal"
+states
+    { name "normal" next "cinematic" "locked" }
+    { name "cinematic" next "normal" }
+    { name "locked" next "normal" }
+)";
+
+std::uint32_t g_ticks = 0;
+std::uint32_t Ticks() {
+    return g_ticks;
+}
+
+class CommandsTest : public CharacterTest {
+protected:
+    CommandsTest() {
+        disp->Admit(rec.Handler(), "shell", "cmdtest", CommandTestModule, nullptr);
+        RegisterFlowCommands(ScriptCommandRegistry::Get());
+        RegisterAnimationCommands(ScriptCommandRegistry::Get());
+        RegisterCameraCommands(ScriptCommandRegistry::Get());
+        RegisterInterfaceCommands(ScriptCommandRegistry::Get());
+        RegisterCharacterCommands(ScriptCommandRegistry::Get());
+        RegisterMovementCommands(ScriptCommandRegistry::Get());
+        RegisterStateCommands(ScriptCommandRegistry::Get());
+        RegisterWorldCommands(ScriptCommandRegistry::Get());
+        env->SetResMgr(files.Get());
+        client = MakeAs<ClientNode>("cmdtest.node", "name \"client\"", "client");
+    }
+    ~CommandsTest() override { platform::SetTickSource(nullptr); }
+
+    /// A script object of the id over the command chunks, started at once; held by the fixture.
+    ScriptObject* Script(int id, std::initializer_list<std::string_view> commands) {
+        std::string text = "script { commands";
+        for (std::string_view c : commands) text += " {\n" + std::string(c) + "\n}";
+        text += " }";
+        const std::string file = std::to_string(id) + ".qlm";
+        files->files[file] = ResText(text);
+        v3d_FrmActorPtr object =
+            Make("mod_engobj_zantor.scriptobject",
+                 "id " + std::to_string(id) + " res \"" + file + "\" runflag \"firstframe\"", "script");
+        made.push_back(object);
+        return dynamic_cast<ScriptObject*>(object.Get());
+    }
+    /// The command the script's main context stands at, -1 once it has ended.
+    static int At(ScriptObject* script) {
+        const Context* main = script->GetRunner().GetMain();
+        return main != nullptr ? main->GetCurrent().Get() : -1;
+    }
+    static int StoryInt(int id) {
+        int value = 0;
+        GameState::Get()->vars.ints.Get(id, value);
+        return value;
+    }
+    /// "setint" of the value to 100900, then the end.
+    static std::string Mark(int id, int value) {
+        return "id " + std::to_string(id) + " cmdtype \"setint\" variable \"100900\" newvalue " +
+               std::to_string(value) + ".0 next \"\"";
+    }
+    zt_CFSM& PlayFsm() {
+        made.push_back(Make("mod_action_zantor.fsm_def", kPlayStates, "playdef"));
+        v3d_CUtilPtr<zt_CModFSM> fsm =
+            MakeAs<zt_CModFSM>("mod_action_zantor.fsm", "name \"play\" def_actor \"playdef\"", "play");
+        client->children["play_fsm"] = fsm;
+        return fsm->GetFSM();
+    }
+    std::vector<std::string> Errors() const {
+        std::vector<std::string> texts;
+        for (const auto& e : rec.errors) texts.emplace_back(e.msg.FormatText().View());
+        return texts;
+    }
+
+    v3d_CUtilPtr<ClientNode> client;
+};
+
+// Every field of every built type, as a script writes it.
+constexpr struct {
+    const char* type;
+    const char* fields;
+} kFullFields[] = {
+    {"start", "next \"\""},
+    {"end", ""},
+    {"noop", "next \"\""},
+    {"test", "next \"\""},
+    {"delay", "delay 1.0 next \"\""},
+    {"randomwait", "min 1.0 max 2.0 next \"\""},
+    {"randombranch", "chance 0.5 next_true \"\" next_false \"\""},
+    {"fork", "next_true \"\" next_false \"\""},
+    {"startscript", "script \"100200\" wait 1 next \"\""},
+    {"stopscript", "script \"100200\" next \"\""},
+    {"setresult", "result 1 next \"\""},
+    {"error", "message \"m\" next \"\""},
+    {"dispatch", "cmd \"quit\" paramtype \"string\" param \"x\" next \"\""},
+    {"setbool", "variable \"100900\" newvalue 1 next \"\""},
+    {"checkbool", "variable \"100900\" next_true \"\" next_false \"\""},
+    {"setint", "variable \"100900\" newvalue 1.0 next \"\""},
+    {"addint", "variable \"100900\" value 1.0 next \"\""},
+    {"checkintequals", "variable \"100900\" value 1.0 next_true \"\" next_false \"\""},
+    {"checkintless", "variable \"100900\" value 1.0 next_true \"\" next_false \"\""},
+    {"setchapter", "newvalue 1.0 next \"\""},
+    {"checkchapter", "min_value 1.0 max_value 2.0 next_true \"\" next_false \"\""},
+    {"checkpoint", "operation \"1.\" description \"100700\" next \"\""},
+    {"checkjoypad", "next_true \"\" next_false \"\""},
+    {"waitforskip", "type \"twize\" next \"\""},
+    {"checksensor", "character \"\" sensorvolume \"100300\" compare \"inside\" next_true \"\" next_false \"\""},
+    {"checkdistance", "source1 \"\" source2 \"100301\" distance 2.0 next_true \"\" next_false \"\""},
+    {"checkcriteria", "character \"\" expression \"hp >1\" next_true \"\" next_false \"\""},
+    {"choicelist", "menu \"100302\""},
+    {"frontend", "operation \"show_credit\" wait 1 next \"\""},
+    {"setstateandbranch", "state \"normal\" next_true \"\" next_false \"\""},
+    {"ifstate", "state \"normal\" next_true \"\" next_false \"\""},
+    {"ifinput", "state \"normal\" next_true \"\" next_false \"\""},
+    {"setstateandwait", "state \"normal\" next \"\""},
+    {"pushstateandwait", "state \"normal\" next \"\""},
+    {"popstateandwait", "state \"normal\" next \"\""},
+    {"waitforstate", "state \"normal\" next \"\""},
+    {"checkmetastate", "character \"\" metastate \"sneak_actions\" next_true \"\" next_false \"\""},
+    {"setmetastate", "character \"\" metastate \"sneak_actions\" next \"\" wait 1"},
+    {"checkmode",
+     "mode \"100400\" compare \"has_passed\" status \"running\" phase 0.5 0.7 next_true \"\" "
+     "next_false \"\""},
+    {"changecamera", "camera \"100500\" transitiontype \"linear\" transitionspeed 2.0 next \"\""},
+    {"lockactivecamera", "locked 1 next \"\""},
+    {"storecamera", "next \"\""},
+    {"restorecamera", "next \"\""},
+    {"camera_fov", "camera \"100500\" fov_horiz 60.0 fade_time 1.0 next \"\""},
+    {"set_camerapath_position", "camera \"100500\" pathposition 1.0 movementmode \"teleport\" wait 1 next \"\""},
+    {"camera_lookat", "camera \"100500\" target \"\" second_target \"100100\" next \"\""},
+    {"camerashaker",
+     "operation \"start\" max_velocity 1.0 max_rnd_acceleration 1.0 new_acc_rnd_time 1.0 "
+     "amplitude 1.0 next \"\""},
+    {"modifyactioncamera", "focus_height 1.0 camera_height 1.0 destination \"100100\" next \"\""},
+    {"reachto", "character \"\" destination \"100301\" next \"\""},
+    {"stopreach", "character \"\" next \"\""},
+    {"walkto",
+     "character \"\" destination \"100301\" speed 1.0 wait 1 follow 0 avoid_obstacles 1 "
+     "find_path \"static\" turn_at_end_of_move 1 next \"\" min_distance 1.0 max_distance 2.0"},
+    {"stopwalk", "character \"\" next \"\""},
+    {"moveto", "source \"100301\" destination \"100302\" next \"\""},
+    {"turntowards", "character \"\" position \"100301\" next \"\" wait 0 turnspeed 2.0"},
+    {"lookat", "character \"\" focus \"100301\" next \"\" dampening 5.0 useturning 0"},
+    {"lookatneartoggle", "character \"\" toggleto \"off\" next \"\""},
+    {"patrol", "character \"\" escort \"\" destination0 \"\" speed 1.0 loop 1 wait 1 next \"\""},
+    {"rigidpath",
+     "character \"\" source \"100301\" destination \"100302\" actionstates \"a b\" "
+     "exitstates \"c\" movetopoint 1 wait 1 next \"\""},
+    {"rigidinteractivepath",
+     "character \"\" next \"\" wait 1 movetopoint 0 exitstates \"\" actionstates \"\" "
+     "source_start \"1\" source_end \"2\" sourceexitstates \"\" dest_start \"3\" "
+     "dest_end \"4\" destexitstates \"\" interactivestates \"\""},
+    {"motioninputlock", "character \"\" locked 1 next \"\""},
+    {"enablepos", "action \"show\" object \"100301\" next \"\" time 1.0"},
+    {"linkpos", "source \"100301\" newparent \"100302\" mode \"3.\" next \"\""},
+    {"set_floor_material",
+     "character \"\" material \"stone\" volume 1.0 min_distance 1.0 max_distance 2.0 "
+     "obstruction 0.0 exclusion 0.0 occlusion 0.0 reverb_level 0.0 pitch 1.0 next \"\""},
+    {"setmainchar", "character \"100100\" next \"\""},
+    {"checkmainchar", "character \"100100\" next_true \"\" next_false \"\""},
+    {"die", "next \"\" character \"100100\" states \"a\" \"b\""},
+    {"startcombat", "character \"\" next \"\" start \"start\""},
+    {"checkvisibility",
+     "source \"\" target \"100100\" angle_horiz 45.0 angle_vert 45.0 next_true \"\" "
+     "next_false \"\""},
+    {"checkvisibility2",
+     "source \"\" target \"100100\" angle_horiz 45.0 angle_vert 45.0 next_true \"\" "
+     "next_false \"\""},
+    {"mute_sound",
+     "mute_fadetime 1.0 mute_sfx 0.5 mute_music 0.5 mute_voice 0.5 mute_footsteps 0.5 "
+     "mute_combat 0.5 next \"\""},
+    {"set_reverb_type", "reverb_type \"CAVE\" next \"\""},
+    {"set_light_color", "lightsource \"100500\" red 1.0 green 0.5 blue 0.0 fadetime 2.0 next \"\""},
+    {"set_light_multiplier", "lightsource \"100500\" multiplier 2.0 fadetime 2.0 next \"\""},
+    {"wind", "max_x 1.0 max_y 1.0 max_z 1.0 min_x 0.0 min_y 0.0 min_z 0.0 next \"\""},
+    {"modifyfsfilter",
+     "time 1.0 glow_iterations 3.0 streak_iterations 3.0 glow_level 1.0 glow_intensity 1.0 "
+     "glow_screen_factor 1.0 glow_geometry_factor 1.0 streak_weight 1.0 streak_level 1.0 "
+     "streak_intensity 1.0 streak_screen_factor 1.0 streak_geometry_factor 1.0 streak_angle_0 1.0 "
+     "streak_angle_1 1.0 distortion_level 1.0 contrast_level 1.0 saturation_level 1.0 "
+     "saturation_color \"0x00FF8000\" next \"\""},
+    {"modifydeltatime", "modifier -0.5 next \"\" time 1.0"},
+    {"binkoperate", "bink_anim \"100600\" action \"start\" wait 1 next \"\""},
+    {"setalphavalue", "object \"100301\" alpha 0.5 next \"\""},
+    {"syncstartanimation",
+     "character \"\" metastate \"a\" directmode \"m\" next_true \"\" next_false \"\" "
+     "mode \"100400\" compare \"above\" status \"running\" phase \"0.5\""},
+    {"startanimationchoice", "character \"\" left_metastate \"l\" right_metastate \"r\" wait 1 next \"\""},
+    {"waitanimation", "character \"100100\" animation 2.0 next \"\""},
+    {"animreset", "character \"\" resetmode \"update\" next \"\""},
+    {"avataraction", "character \"100100\" command \"wave\" next \"\" param \"x\""},
+    {"setretargeting", "character \"\" retargetgroup \"sneak\" next \"\""},
+    {"changeclothes", "character \"100100\" clothes \"coat\" next \"\""},
+    {"displaytextaction",
+     "displaytextid \"100700\" action \"show\" fadetime 1.0 pos_horiz 1.0 pos_vert 1.0 "
+     "next \"\""},
+    {"addjournalentry", "text \"100701\" next \"\""},
+    {"addmessageentry", "subject \"100702\" body \"100703\" next \"\""},
+    {"fadeinsplash", "image \"\" time 1.0 wait 1 next \"\""},
+    {"fadeoutsplash", "next \"\" time 1.0 wait 1"},
+    {"changelocation", "location \"100704\" next \"\""},
+    {"cachelocation", "location \"100704\" next \"\""},
+    {"start_sound", "soundsource \"100470\" fadetime 1.0 wait 1 persistent 1 next \"\""},
+    {"stop_sound", "soundsource \"100470\" fadetime 1.0 next \"\""},
+    {"set_sound_volume", "soundsource \"100470\" volume 0.5 fadetime 1.0 next \"\""},
+    {"set_soundmufflervolume_params",
+     "sound_muffler_volume \"100471\" muffling_type \"occlusion\" "
+     "muffling_per_meter 0.1 max_muffling 0.5 next \"\""},
+    {"singleaction", "action \"Letterbox show\" next \"\""},
+    {"modifymode",
+     "mode \"100400\" target 0.5 operation \"stop\" velocity 1.0 velocity_factor 2.0 phase 0.1 wait 1 "
+     "next \"\""},
+};
+
+TEST_F(CommandsTest, EveryBuiltTypeLoadsItsWholeFieldListWithoutAReport) {
+    std::set<std::string> listed;
+    int id = 101000;
+    for (const auto& row : kFullFields) {
+        listed.insert(row.type);
+        rec.errors.clear();
+        Script(++id, {"id 100001 cmdtype \"start\" next \"100002\"",
+                      std::string("id 100002 cmdtype \"") + row.type + "\" " + row.fields});
+        EXPECT_EQ(rec.ErrorCount(), 0) << row.type << ": " << (Errors().empty() ? "" : Errors()[0]);
+    }
+    // The table holds every type that this program builds, so a new group must add its rows here.
+    const ScriptCommandRegistry& registry = ScriptCommandRegistry::Get();
+    for (const char* type : ScriptCommandRegistry::TypeNames()) {
+        ScriptCommandRegistry::TypeKind kind = ScriptCommandRegistry::TypeKind::Unknown;
+        (void)registry.Create(type, kind);
+        EXPECT_EQ(kind == ScriptCommandRegistry::TypeKind::Built, listed.contains(type)) << type;
+    }
+}
+
+TEST_F(CommandsTest, MalformedFieldsAreReportedAtTheirPlaceAndTheScriptGoesOn) {
+    const struct {
+        const char* name;
+        const char* command;
+        const char* where;
+    } cases[] = {
+        {"wrong type", "cmdtype \"modifymode\" mode \"100400\" target \"half\" operation \"stop\" next \"100003\"",
+         "target"},
+        {"missing", "cmdtype \"singleaction\" next \"100003\"", "action"},
+        {"bool out of range", "cmdtype \"setmetastate\" metastate \"x\" wait 7 next \"100003\"", "wait"},
+        {"missing state", "cmdtype \"ifinput\" next_true \"100003\" next_false \"100003\"", "state"},
+        {"int for a float", "cmdtype \"modifymode\" mode \"100400\" phase 1 operation \"\" next \"100003\"", "phase"},
+        {"missing wait", "cmdtype \"frontend\" operation \"hide_credit\" next \"100003\"", "wait"},
+        {"unread field", "cmdtype \"waitforstate\" state \"\" next \"100003\" timeout 2.0", "timeout"},
+    };
+    int id = 101100;
+    for (const auto& c : cases) {
+        rec.errors.clear();
+        GameState::Get()->vars.Clear();
+        ScriptObject* script = Script(++id, {"id 100001 cmdtype \"start\" next \"100002\"",
+                                             std::string("id 100002 ") + c.command, Mark(100003, 5)});
+        ASSERT_EQ(rec.ErrorCount(), 1) << c.name << ": " << testing::PrintToString(Errors());
+        const std::string report = Errors()[0];
+        EXPECT_TRUE(std::regex_search(report, std::regex(R"(^\w+\|[0-9]+,[0-9]+: )"))) << c.name << ": " << report;
+        EXPECT_NE(report.find(c.where), std::string::npos) << c.name << ": " << report;
+        if (std::string_view(c.name) == "unread field") {
+            // Without a play machine "waitforstate" waits; give it one in the state it names.
+            continue;
+        }
+        rec.errors.clear();
+        for (int frame = 0; frame < 3; ++frame) script->Update(0.1f);
+        EXPECT_EQ(StoryInt(100900), 5) << c.name << ": with its defaults the script went on to its end";
+    }
+    // "phase" holding ints is no list: the test has no phase and never holds.
+    rec.errors.clear();
+    ScriptObject* ints = Script(101190, {"id 100001 cmdtype \"start\" next \"100002\"",
+                                         "id 100002 cmdtype \"checkmode\" mode \"100400\" compare \"above\" status \"\""
+                                         " phase 0 next_true \"100003\" next_false \"100004\"",
+                                         Mark(100003, 1), Mark(100004, 2)});
+    EXPECT_EQ(rec.ErrorCount(), 0) << testing::PrintToString(Errors());
+    (void)ints;
+}
+
+TEST_F(CommandsTest, PlayStateCommandsBranchWaitAndRetryOnTheRealMachine) {
+    zt_CFSM& fsm = PlayFsm();
+    // Branches: a refused change and a test.
+    ScriptObject* branch =
+        Script(101200, {"id 100001 cmdtype \"start\" next \"100002\"",
+                        "id 100002 cmdtype \"setstateandbranch\" state \"cinematic\" next_true \"100003\" "
+                        "next_false \"100009\"",
+                        "id 100003 cmdtype \"setstateandbranch\" state \"locked\" next_true \"100009\" "
+                        "next_false \"100004\"",
+                        "id 100004 cmdtype \"ifstate\" state \"cinematic\" next_true \"100005\" next_false \"100009\"",
+                        Mark(100005, 1), Mark(100009, 9)});
+    branch->Update(0.1f);
+    EXPECT_EQ(StoryInt(100900), 1);
+    EXPECT_EQ(fsm.GetCurrentName(), "cinematic");
+
+    // Waiting: a pop on an empty stack waits until something pushes; a refused set retries each frame.
+    ScriptObject* wait = Script(
+        101201, {"id 100001 cmdtype \"start\" next \"100002\"", "id 100002 cmdtype \"popstateandwait\" next \"100003\"",
+                 "id 100003 cmdtype \"setstateandwait\" state \"locked\" next \"100004\"",
+                 "id 100004 cmdtype \"waitforstate\" state \"cinematic\" next \"100005\"", Mark(100005, 2)});
+    wait->Update(0.1f);
+    wait->Update(0.1f);
+    EXPECT_EQ(At(wait), 100002) << "nothing to pop";
+    ASSERT_EQ(fsm.PushState("normal"), zt_FSMResult::Changed);
+    wait->Update(0.1f);
+    EXPECT_EQ(fsm.GetCurrentName(), "cinematic") << "popped back";
+    EXPECT_EQ(At(wait), 100003) << "cinematic -> locked is refused";
+    fsm.SetState("normal");
+    wait->Update(0.1f);
+    EXPECT_EQ(fsm.GetCurrentName(), "locked");
+    EXPECT_EQ(At(wait), 100004);
+    wait->Update(0.1f);
+    EXPECT_EQ(At(wait), 100004) << "waits for a state that it never sets";
+    fsm.SetState("normal");
+    fsm.SetState("cinematic");
+    wait->Update(0.1f);
+    EXPECT_EQ(StoryInt(100900), 2);
+
+    // Without the machine the branches take next_false and the waits keep waiting, silently.
+    client->children.erase("play_fsm");
+    rec.errors.clear();
+    ScriptObject* none = Script(101202, {"id 100001 cmdtype \"start\" next \"100002\"",
+                                         "id 100002 cmdtype \"ifstate\" state \"\" next_true \"100003\" "
+                                         "next_false \"100004\"",
+                                         Mark(100003, 3),
+                                         "id 100004 cmdtype \"pushstateandwait\" state \"normal\" "
+                                         "next \"100003\""});
+    for (int frame = 0; frame < 3; ++frame) none->Update(0.1f);
+    EXPECT_EQ(At(none), 100004);
+    EXPECT_EQ(rec.ErrorCount(), 0);
+}
+
+TEST_F(CommandsTest, SingleActionSendsThePlayStateAndTheLetterbox) {
+    AddProbe("dispatch_probe");
+    AddProbe("letterbox");
+    // Script objects find the dispatcher and the letterbox under "/client".
+    client->children["dispatch"] = scope->FindActor("dispatch_probe");
+    client->children["letterbox"] = scope->FindActor("letterbox");
+    ScriptObject* script =
+        Script(101300, {"id 100001 cmdtype \"start\" next \"100002\"",
+                        "id 100002 cmdtype \"singleaction\" action \"Movement disable\" next "
+                        "\"100003\"",
+                        "id 100003 cmdtype \"singleaction\" action \"Letterbox show\" next \"100004\"",
+                        "id 100004 cmdtype \"singleaction\" action \"letterbox show\" next \"100005\"",
+                        "id 100005 cmdtype \"singleaction\" action \"Interaction enable\" next \"\""});
+    CallLog().clear();
+    script->Update(0.1f);
+    std::vector<std::string> sent;
+    for (const std::string& line : CallLog()) {
+        // "probe slot info cmd params" without the info
+        const std::size_t slot = line.find(' ');
+        const std::size_t info = line.find(' ', slot + 1);
+        const std::size_t cmd = line.find(' ', info + 1);
+        sent.push_back(line.substr(0, info) + line.substr(cmd));
+    }
+    EXPECT_EQ(sent,
+              (std::vector<std::string>{"dispatch_probe callStr client_play_set_state cinematic", "letterbox call show",
+                                        "dispatch_probe callStr client_play_set_state normal"}));
+}
+
+TEST_F(CommandsTest, MetaStatesAreTestedAndSetWithAWaitUntilReplaced) {
+    const v3d_CUtilPtr<Character> hero = FullCharacter(100100);
+    zt_CModMetaStateEngine* meta = hero->GetMetaStates();
+    ASSERT_NE(meta, nullptr);
+    ScriptObject* script = Script(
+        101400, {"id 100001 cmdtype \"start\" next \"100002\"",
+                 "id 100002 cmdtype \"checkmetastate\" character \"100100\" metastate \"sneak_actions\" "
+                 "next_true \"100009\" next_false \"100003\"",
+                 "id 100003 cmdtype \"setmetastate\" character \"100100\" metastate \"sneak_actions\" "
+                 "wait 1 next \"100004\"",
+                 "id 100004 cmdtype \"setmetastate\" character \"100100\" metastate \"kneeling\" next \"100005\"",
+                 "id 100005 cmdtype \"checkmetastate\" character \"100100\" metastate \"kneeling\" "
+                 "next_true \"100006\" next_false \"100009\"",
+                 Mark(100006, 1), Mark(100009, 9)});
+    script->Update(0.1f);
+    EXPECT_TRUE(meta->IsStateActive("sneak_actions"));
+    EXPECT_EQ(At(script), 100003);
+    script->Update(0.1f);
+    EXPECT_EQ(At(script), 100003) << "waits while its state stays active";
+    meta->SetStateActiveByName("ladder_actions");
+    script->Update(0.1f);
+    EXPECT_EQ(StoryInt(100900), 1) << "replaced: went on, set kneeling without waiting and found it";
+    EXPECT_TRUE(meta->IsStateActive("ladder_actions")) << "the set mark was erased: the second set set its state";
+
+    // No such character: the test is false, the set goes on; both reported by the look-up.
+    rec.errors.clear();
+    ScriptObject* missing = Script(
+        101401, {"id 100001 cmdtype \"start\" next \"100002\"",
+                 "id 100002 cmdtype \"setmetastate\" character \"100199\" metastate \"x\" wait 1 next \"100003\"",
+                 "id 100003 cmdtype \"checkmetastate\" character \"100199\" metastate \"x\" "
+                 "next_true \"100009\" next_false \"100004\"",
+                 Mark(100004, 4), Mark(100009, 9)});
+    missing->Update(0.1f);
+    EXPECT_EQ(StoryInt(100900), 4);
+    EXPECT_EQ(rec.ErrorCount(), 2);
+}
+
+TEST_F(CommandsTest, ModeCommandsDriveAndTestARealEngineMode) {
+    for (const char* actor : {"door_mode", "wheel_mode"})
+        made.push_back(Make("mod_engobj.mode", std::string("name \"") + actor + "\" state \"world\"", actor));
+    const v3d_CUtilPtr<ModeBase> door =
+        MakeAs<ModeBase>("mod_engobj_zantor.modebase", "id 100400 mode_actor \"door_mode\"", "door");
+    const v3d_CUtilPtr<ModeBase> wheel =
+        MakeAs<ModeBase>("mod_engobj_zantor.modebase", "id 100401 mode_actor \"wheel_mode\"", "wheel");
+    ASSERT_TRUE(door && wheel);
+    made.push_back(door.Get());
+    made.push_back(wheel.Get());
+    const v3d_CUtilPtr<v3d_CEngMode> doorMode = door->GetModeObj();
+    const v3d_CUtilPtr<v3d_CEngMode> wheelMode = wheel->GetModeObj();
+    ASSERT_TRUE(doorMode && wheelMode);
+    wheelMode->SetProperty(1);
+    doorMode->SetProperty(0);
+    door->SetRefVelocity(2.0f);
+
+    ScriptObject* script = Script(
+        101500, {"id 100001 cmdtype \"start\" next \"100002\"",
+                 "id 100002 cmdtype \"modifymode\" mode \"100401\" operation \"play_forw\" wait 1 next \"100003\"",
+                 "id 100003 cmdtype \"modifymode\" mode \"100400\" operation \"play_forw\" velocity 5.0 "
+                 "velocity_factor 0.25 wait 1 next \"100004\"",
+                 "id 100004 cmdtype \"modifymode\" mode \"100400\" target 1234.0 operation \"play_back\" "
+                 "next \"100005\"",
+                 Mark(100005, 1)});
+    script->Update(0.1f);
+    EXPECT_EQ(wheelMode->GetTarget(), FLT_MAX) << "a cyclic mode plays on and is not waited for";
+    EXPECT_EQ(doorMode->GetTarget(), 1.0f);
+    EXPECT_FLOAT_EQ(doorMode->GetVel(), 0.5f) << "the factor wins over the velocity";
+    EXPECT_EQ(At(script), 100003);
+    state->AdvanceTime(1.9f);
+    ASSERT_FLOAT_EQ(doorMode->GetPhase(), 0.95f);
+    script->Update(0.1f);
+    EXPECT_EQ(At(script), 100003) << "waits for exactly the target";
+    state->AdvanceTime(1.0f);
+    script->Update(0.1f);
+    EXPECT_EQ(StoryInt(100900), 1);
+    EXPECT_EQ(doorMode->GetTarget(), 0.0f) << "1234 is no target: the operation counts";
+    EXPECT_FALSE(script->GetRunner().GetMain() != nullptr &&
+                 script->GetRunner().GetMain()->Vars().HasBool(ScriptLocals::kStarted));
+
+    // "has_passed": the first test only notes the phase; 0.4 -> 0.6 passes 0.5, 0.5 -> 0.5 does not.
+    const auto passed = [&](float from, float to) {
+        GameState::Get()->vars.Clear();
+        static int id = 101510;
+        ScriptObject* test = Script(++id, {"id 100001 cmdtype \"start\" next \"100002\"",
+                                           "id 100002 cmdtype \"checkmode\" mode \"100400\" compare \"has_passed\" "
+                                           "status \"\" phase \"0.5 0.9 x 0.2\" next_true \"100004\" "
+                                           "next_false \"100003\"",
+                                           "id 100003 cmdtype \"addint\" variable \"100901\" value 1.0 next \"100005\"",
+                                           "id 100005 cmdtype \"delay\" delay 0.0 next \"100002\"", Mark(100004, 1)});
+        doorMode->JumpPhase(from);
+        test->Update(0.1f);
+        test->Update(0.1f);
+        doorMode->JumpPhase(to);
+        test->Update(0.1f);
+        return StoryInt(100900) == 1;
+    };
+    EXPECT_TRUE(passed(0.4f, 0.6f));
+    EXPECT_FALSE(passed(0.4f, 0.5f)) << "the value passed must lie below the current phase";
+    EXPECT_TRUE(passed(0.6f, 0.5f)) << "backwards";
+    EXPECT_FALSE(passed(0.1f, 0.15f)) << "0.2 stands behind a piece that is no number";
+
+    // Status and phase together; no phase with a comparison is false; a missing mode is false.
+    doorMode->JumpPhase(0.7f);
+    doorMode->SetTarget(1.0f);
+    ScriptObject* both =
+        Script(101520, {"id 100001 cmdtype \"start\" next \"100002\"",
+                        "id 100002 cmdtype \"checkmode\" mode \"100400\" compare \"above\" status \"stopped\" "
+                        "phase 0.6 next_true \"100009\" next_false \"100003\"",
+                        "id 100003 cmdtype \"checkmode\" mode \"100400\" compare \"above\" status \"\" "
+                        "next_true \"100009\" next_false \"100004\"",
+                        "id 100004 cmdtype \"checkmode\" mode \"100400\" compare \"below\" status \"running\" "
+                        "phase 0.8 next_true \"100005\" next_false \"100009\"",
+                        "id 100005 cmdtype \"checkmode\" mode \"100499\" compare \"\" status \"running\" "
+                        "next_true \"100009\" next_false \"100006\"",
+                        Mark(100006, 6), Mark(100009, 9)});
+    ASSERT_TRUE(doorMode->IsActive());
+    both->Update(0.1f);
+    EXPECT_EQ(StoryInt(100900), 6);
+}
+
+TEST_F(CommandsTest, WaitForSkipEndsOnASkipOrInTheTwiceModeOnASkipWhileThePromptShows) {
+    const v3d_CUtilPtr<LevelPlayerController> controller = MakeAs<LevelPlayerController>(
+        "mod_engobj_zantor.levelplayercontroller",
+        "name \"lpc\" local_deleg_name \"local\" character_deleg \"deleg\" new_main_char_notify_cmd \"\"", "lpc");
+    ASSERT_NE(controller, nullptr);
+    platform::SetTickSource(Ticks);
+    g_ticks = 5000;
+    ScriptObject* once =
+        Script(101600, {"id 100001 cmdtype \"start\" next \"100002\"",
+                        "id 100002 cmdtype \"waitforskip\" type \"twice\" next \"100003\"", Mark(100003, 1)});
+    controller->SetSkipRequested(true);
+    once->Update(0.1f);
+    EXPECT_EQ(At(once), 100002) << "the frame that reaches it only sets up";
+    EXPECT_EQ(controller->GetSkipPromptFrames(), 3);
+    once->Update(0.1f);
+    EXPECT_EQ(StoryInt(100900), 1);
+
+    GameState::Get()->vars.Clear();
+    ScriptObject* twice =
+        Script(101601, {"id 100001 cmdtype \"start\" next \"100002\"",
+                        "id 100002 cmdtype \"waitforskip\" type \"twize\" next \"100003\"", Mark(100003, 2)});
+    controller->SetSkipRequested(false);
+    twice->Update(0.5f);
+    twice->Update(0.5f);
+    controller->SetSkipRequested(true);
+    twice->Update(0.5f);
+    EXPECT_EQ(At(twice), 100002) << "the first skip brings the prompt up";
+    controller->SetSkipRequested(false);
+    for (int frame = 0; frame < 6; ++frame) twice->Update(0.5f);
+    EXPECT_EQ(At(twice), 100002) << "3 seconds later the prompt has gone";
+    controller->SetSkipRequested(true);
+    twice->Update(0.5f);
+    EXPECT_EQ(At(twice), 100002) << "a skip without the prompt brings it up again";
+    g_ticks = 7000;
+    twice->Update(0.5f);
+    EXPECT_EQ(StoryInt(100900), 2);
+    EXPECT_EQ(Globals().lastSkipTime, 7000U);
+}
+
+TEST_F(CommandsTest, CheckCriteriaRefreshesTheCollectorAndEvaluatesItsMap) {
+    const v3d_CUtilPtr<Character> hero = FullCharacter(100100);
+    ScriptObject* script = Script(101700, {"id 100001 cmdtype \"start\" next \"100002\"",
+                                           "id 100002 cmdtype \"checkcriteria\" character \"100100\" "
+                                           "expression \"hp <1\" next_true \"100003\" next_false \"100009\"",
+                                           "id 100003 cmdtype \"checkcriteria\" character \"100100\" "
+                                           "expression \"hp >1\" next_true \"100009\" next_false \"100004\"",
+                                           "id 100004 cmdtype \"checkcriteria\" character \"100199\" expression \"\" "
+                                           "next_true \"100009\" next_false \"100005\"",
+                                           Mark(100005, 5), Mark(100009, 9)});
+    CallLog().clear();
+    script->Update(0.1f);
+    EXPECT_EQ(StoryInt(100900), 5) << "no map: every criterion is 0; a missing character is false";
+    int refreshes = 0;
+    for (const std::string& line : CallLog())
+        refreshes += line.find("criteria call") == 0 && line.find("do_complete_update") != std::string::npos;
+    EXPECT_EQ(refreshes, 2);
+}
+
+TEST_F(CommandsTest, FrontEndRequestsAndTheCreditsWait) {
+    FrontEndRequests& fe = Globals().frontEnd;
+    ScriptObject* none = Script(101800, {"id 100001 cmdtype \"start\" next \"100002\"",
+                                         "id 100002 cmdtype \"frontend\" operation \"goto_mainmenu\" wait 0 next "
+                                         "\"100003\"",
+                                         Mark(100003, 1)});
+    none->Update(0.1f);
+    EXPECT_EQ(StoryInt(100900), 1);
+    EXPECT_EQ(fe.FrontEndRequest, FrontEndCode::None) << "no front end: nothing asked";
+
+    fe.frontEndExists = true;
+    const struct {
+        const char* operation;
+        FrontEndCode code;
+    } codes[] = {{"goto_mainmenu", FrontEndCode::GotoMainMenuLocation},
+                 {"open_mainmenu", FrontEndCode::OpenMainMenu},
+                 {"show_credit", FrontEndCode::OpenCredits},
+                 {"hide_credit", FrontEndCode::CloseTopScreen},
+                 {"other", FrontEndCode::None}};
+    int id = 101810;
+    for (const auto& c : codes) {
+        fe.FrontEndRequest = FrontEndCode::OpenMessageScreen;
+        ScriptObject* s = Script(
+            ++id, {"id 100001 cmdtype \"start\" next \"100002\"",
+                   std::string("id 100002 cmdtype \"frontend\" operation \"") + c.operation + "\" wait 1 next \"\""});
+        if (c.code == FrontEndCode::OpenCredits) continue;
+        s->Update(0.1f);
+        EXPECT_EQ(fe.FrontEndRequest, c.code) << c.operation;
+        EXPECT_EQ(At(s), -1) << c.operation << ": only the credits are waited for";
+    }
+
+    fe.FrontEndRequest = FrontEndCode::None;
+    ScriptObject* credits = Script(101820, {"id 100001 cmdtype \"start\" next \"100002\"",
+                                            "id 100002 cmdtype \"frontend\" operation \"show_credit\" wait 1 next "
+                                            "\"100003\"",
+                                            Mark(100003, 3)});
+    credits->Update(0.1f);
+    EXPECT_EQ(fe.FrontEndRequest, FrontEndCode::OpenCredits);
+    EXPECT_TRUE(fe.CreditsFromScript);
+    fe.FrontEndRequest = FrontEndCode::None;
+    fe.CreditsRunning = true;
+    credits->Update(0.1f);
+    credits->Update(0.1f);
+    EXPECT_EQ(At(credits), 100002);
+    EXPECT_EQ(fe.FrontEndRequest, FrontEndCode::None) << "posted once";
+    fe.CreditsRunning = false;
+    credits->Update(0.1f);
+    EXPECT_EQ(StoryInt(100900), 3);
+}
+
+TEST_F(CommandsTest, ChoiceListAsksOnceAndGoesToTheChosenCommand) {
+    const v3d_CUtilPtr<MenuProbe> menu = MakeAs<MenuProbe>("cmdtest.menu", "", "menu");
+    client->children["menumanager"] = menu;
+    ScriptObject* script = Script(101900, {"id 100001 cmdtype \"start\" next \"100002\"",
+                                           "id 100002 cmdtype \"choicelist\" menu \"\"", Mark(100003, 3)});
+    script->Update(0.1f);
+    script->Update(0.1f);
+    EXPECT_EQ(menu->asked, 1);
+    EXPECT_EQ(At(script), 100002) << "no choice yet";
+    menu->result = "100003";
+    script->Update(0.1f);
+    EXPECT_EQ(StoryInt(100900), 3);
+    EXPECT_EQ(menu->asked, 1);
+
+    // Without a menu the command, which has no continuation, ends its script.
+    client->children.erase("menumanager");
+    ScriptObject* alone =
+        Script(101901, {"id 100001 cmdtype \"start\" next \"100002\"", "id 100002 cmdtype \"choicelist\" menu \"\""});
+    alone->Update(0.1f);
+    EXPECT_EQ(At(alone), -1);
+}
+
+TEST_F(CommandsTest, AWalkWithWaitReleasesItsScriptOnlyWhenTheCharacterIsFreeAgain) {
+    const v3d_CUtilPtr<Character> hero = FullCharacter(100100);
+    HeldPos("goal_pos", "goal", 0);
+    const v3d_CUtilPtr<PositionBase> goal = Positioned(100301, "goal_pos");
+    positions.back()->SetTransf(Moved(3, 4, 0));
+    ScriptObject* script = Script(102000, {"id 100001 cmdtype \"start\" next \"100002\"",
+                                           "id 100002 cmdtype \"walkto\" character \"100100\" destination "
+                                           "\"100301\" find_path \"none\" wait 0 follow 0 next \"100003\"",
+                                           "id 100003 cmdtype \"walkto\" character \"100100\" destination "
+                                           "\"100301\" find_path \"none\" wait 1 follow 0 next \"100004\"",
+                                           Mark(100004, 4)});
+    NewMotionManager* motion = hero->GetMotionServer();
+    ASSERT_NE(motion, nullptr);
+    script->Update(0.1f);
+    EXPECT_EQ(At(script), 100003) << "without wait it went on in the same frame; with wait it waits";
+    EXPECT_FALSE(hero->IsFreeToAct());
+    for (int frame = 0; frame < 3; ++frame) script->Update(0.1f);
+    EXPECT_EQ(At(script), 100003) << "not there yet";
+    motion->Stop();
+    ASSERT_TRUE(hero->IsFreeToAct());
+    script->Update(0.1f);
+    EXPECT_EQ(StoryInt(100900), 4);
+}
+
+TEST_F(CommandsTest, PatrolPointsThatNameNoPositionAreLeftOut) {
+    const v3d_CUtilPtr<Character> hero = FullCharacter(100100);
+    HeldPos("a_pos", "a", 0);
+    const v3d_CUtilPtr<PositionBase> a = Positioned(100301, "a_pos");
+    HeldPos("b_pos", "b", 0);
+    const v3d_CUtilPtr<PositionBase> b = Positioned(100302, "b_pos");
+    rec.errors.clear();
+    ScriptObject* script = Script(102100, {"id 100001 cmdtype \"start\" next \"100002\"",
+                                           "id 100002 cmdtype \"patrol\" character \"100100\" escort \"100100\" "
+                                           "destination0 \"100301\" destination1 \"100399\" destination2 "
+                                           "\"100302\" destination4 \"100301\" wait 0 next \"\""});
+    EXPECT_EQ(rec.ErrorCount(), 2) << "the missing point, and destination4 behind the gap is not read";
+    script->Update(0.1f);
+    EXPECT_EQ(hero->GetMotionServer()->GetMoveTo().GetWaypointCount(), 2);
+    EXPECT_TRUE(hero->GetMotionServer()->GetMoveTo().IsPatrol());
+}
+
+TEST_F(CommandsTest, MoveToPlacesAnObjectAtTheDestination) {
+    HeldPos("src_pos", "src", 0);
+    v3d_CEngPos* sourcePos = positions.back().Get();
+    const v3d_CUtilPtr<PositionBase> source = Positioned(100301, "src_pos");
+    HeldPos("dst_pos", "dst", 0);
+    positions.back()->SetTransf({{5, -2, 1}, {0, 0, 0.6f, 0.8f}});
+    const v3d_CUtilPtr<PositionBase> destination = Positioned(100302, "dst_pos");
+    ScriptObject* script = Script(102200, {"id 100001 cmdtype \"start\" next \"100002\"",
+                                           "id 100002 cmdtype \"moveto\" source \"100301\" destination "
+                                           "\"100302\" next \"\""});
+    script->Update(0.1f);
+    const v3d_EngTranslQuatf placed = sourcePos->GetTotalTransf();
+    EXPECT_EQ(placed.t.x, 5.0f);
+    EXPECT_EQ(placed.t.y, -2.0f);
+    EXPECT_EQ(placed.t.z, 1.0f);
+    EXPECT_EQ(placed.q.z, 0.6f);
+    EXPECT_EQ(destination->GetEngPos()->GetTotalTransf().t.x, 5.0f) << "the destination stays";
+}
+
+TEST_F(CommandsTest, TheFourLinkModesGiveTheirWorldPlacement) {
+    // The parent stands at (10, 0, 0) turned a quarter about z; the source at (1, 2, 3) turned likewise.
+    const float h = 0.70710677f;
+    const struct {
+        const char* mode;
+        float x, y, z;
+    } cases[] = {
+        {"", 8.0f, 1.0f, 3.0f},          // the local transform kept: the parent's turn and place added
+        {"2.snap", 10.0f, 0.0f, 0.0f},   // on the parent's origin
+        {"3.keep", 1.0f, 2.0f, 3.0f},    // where it stood
+        {"4.values", 8.0f, 1.0f, 3.0f},  // the world values as local ones
+    };
+    int id = 102300;
+    for (const auto& c : cases) {
+        ++id;
+        const std::string n = std::to_string(id);
+        HeldPos(("p" + n).c_str(), ("parent" + n).c_str(), 0);
+        positions.back()->SetTransf({{10, 0, 0}, {0, 0, h, h}});
+        const v3d_CUtilPtr<PositionBase> parent = Positioned(id * 10 + 1, ("p" + n).c_str());
+        HeldPos(("s" + n).c_str(), ("source" + n).c_str(), 0);
+        v3d_CEngPos* sourcePos = positions.back().Get();
+        sourcePos->SetTransf({{1, 2, 3}, {0, 0, h, h}});
+        const v3d_CUtilPtr<PositionBase> source = Positioned(id * 10 + 2, ("s" + n).c_str());
+        ScriptObject* script =
+            Script(id, {"id 100001 cmdtype \"start\" next \"100002\"",
+                        "id 100002 cmdtype \"linkpos\" source \"" + std::to_string(id * 10 + 2) + "\" newparent \"" +
+                            std::to_string(id * 10 + 1) + "\" mode \"" + c.mode + "\" next \"\""});
+        script->Update(0.1f);
+        const v3d_EngTranslQuatf world = sourcePos->GetTotalTransf();
+        EXPECT_NEAR(world.t.x, c.x, 1e-5f) << c.mode;
+        EXPECT_NEAR(world.t.y, c.y, 1e-5f) << c.mode;
+        EXPECT_NEAR(world.t.z, c.z, 1e-5f) << c.mode;
+    }
+}
+
+TEST_F(CommandsTest, EnablePosFadesOverItsTimeAndEndsExactlyOnTheGoal) {
+    HeldPos("lamp_pos", "lamp", 0);
+    v3d_CEngPos* pos = positions.back().Get();
+    const v3d_CUtilPtr<PositionBase> lamp = Positioned(100301, "lamp_pos");
+    lamp->SetAlpha(0.0f);
+    ScriptObject* script = Script(102400, {"id 100001 cmdtype \"start\" next \"100002\"",
+                                           "id 100002 cmdtype \"enablepos\" action \"show\" object \"100301\" "
+                                           "time 1.0 next \"100003\"",
+                                           "id 100003 cmdtype \"enablepos\" action \"hide\" object \"100301\" "
+                                           "next \"100004\"",
+                                           Mark(100004, 4)});
+    const float expected[] = {0.0f, 0.25f, 0.5f, 0.75f};
+    for (const float alpha : expected) {
+        script->Update(0.25f);
+        EXPECT_FLOAT_EQ(lamp->GetAlpha(), alpha);
+        EXPECT_EQ(At(script), 100002);
+    }
+    pos->SetEnable(false);
+    script->Update(0.25f);
+    EXPECT_EQ(StoryInt(100900), 4) << "the fifth step ends the fade; a hide without time is one step";
+    EXPECT_EQ(lamp->GetAlpha(), 0.0f);
+    EXPECT_FALSE(pos->GetEnable());
+}
+
+TEST_F(CommandsTest, DieStopsTheCharacterAndOpensTheDeathScreenForTheStorysMainCharacters) {
+    for (const int id : {100100, 550869452}) {
+        Globals().frontEnd.FrontEndRequest = FrontEndCode::None;
+        const v3d_CUtilPtr<Character> victim = FullCharacter(id);
+        ScriptObject* script = Script(id + 1, {"id 100001 cmdtype \"start\" next \"100002\"",
+                                               "id 100002 cmdtype \"die\" character \"" + std::to_string(id) +
+                                                   "\" states \"nosuch\" \"kneeling\" next \"\""});
+        script->Update(0.1f);
+        EXPECT_EQ(victim->GetMotionServer()->GetMovementType(), static_cast<int>(MovementType::Dead)) << id;
+        EXPECT_TRUE(victim->GetMetaStates()->IsStateActive("kneeling")) << id << ": an unknown state is passed over";
+        EXPECT_EQ(Globals().frontEnd.FrontEndRequest,
+                  id == 550869452 ? FrontEndCode::OpenDeathScreen : FrontEndCode::None)
+            << id;
+    }
+}
+
+TEST_F(CommandsTest, TheRampsEndExactlyOnTargetOnTheStatedFrame) {
+    Globals().timeAdjustment = 0.0f;
+    ScriptObject* script = Script(
+        102500, {"id 100001 cmdtype \"start\" next \"100002\"",
+                 "id 100002 cmdtype \"modifydeltatime\" modifier -0.3 time 0.25 next \"100003\"",
+                 "id 100003 cmdtype \"modifyfsfilter\" time 1.0 glow_iterations 7.0 streak_iterations 5.0 "
+                 "glow_level 0.3 glow_intensity 0.7 glow_screen_factor 0.1 glow_geometry_factor 0.9 "
+                 "streak_weight 0.3 streak_level 0.7 streak_intensity 0.1 streak_screen_factor 0.3 "
+                 "streak_geometry_factor 0.7 streak_angle_0 10.1 streak_angle_1 -3.3 distortion_level 0.7 "
+                 "contrast_level 0.1 saturation_level 0.9 saturation_color \"0x12FF8000\" next \"100004\"",
+                 "id 100004 cmdtype \"modifydeltatime\" modifier -7.0 time 0.0 next \"100005\"", Mark(100005, 5)});
+    // The time ramp: set up, then steps of 0.125 s; the second lands on -0.3.
+    script->Update(0.125f);
+    EXPECT_EQ(Globals().timeAdjustment, 0.0f);
+    script->Update(0.125f);
+    EXPECT_FLOAT_EQ(Globals().timeAdjustment, -0.15f);
+    EXPECT_EQ(At(script), 100002);
+    script->Update(0.125f);
+    EXPECT_EQ(Globals().timeAdjustment, -0.3f);
+    EXPECT_EQ(At(script), 100003) << "it went on and set up the filter ramp in the same frame";
+    const ScreenEffectParams& e = Globals().effects;
+    for (int frame = 0; frame < 3; ++frame) script->Update(0.25f);
+    EXPECT_EQ(e.glowIterations, 7.0f) << "the counts at once";
+    EXPECT_NE(e.glowLevel, 0.3f);
+    EXPECT_EQ(At(script), 100003);
+    script->Update(0.25f);
+    EXPECT_EQ(At(script), 100004) << "the fourth step of 0.25 ends the ramp";
+    const float goals[] = {0.3f, 0.7f, 0.1f, 0.9f, 0.3f, 0.7f, 0.1f, 0.3f, 0.7f, 10.1f, -3.3f, 0.7f, 0.1f, 0.9f};
+    const float reached[] = {
+        e.glowLevel,    e.glowIntensity,   e.glowScreenFactor,   e.glowGeometryFactor,   e.streakWeight,
+        e.streakLevel,  e.streakIntensity, e.streakScreenFactor, e.streakGeometryFactor, e.streakAngle0,
+        e.streakAngle1, e.distortionLevel, e.contrastLevel,      e.saturationLevel};
+    for (std::size_t i = 0; i < std::size(goals); ++i) EXPECT_EQ(reached[i], goals[i]) << i;
+    EXPECT_EQ(e.saturationColor[0], 1.0f) << "the last six digits: FF8000";
+    EXPECT_EQ(e.saturationColor[1], 128.0f / 255.0f);
+    EXPECT_EQ(e.saturationColor[2], 0.0f);
+    script->Update(0.25f);
+    EXPECT_EQ(Globals().timeAdjustment, -1.0f) << "a time of 0 sets the modifier, raised to -1, in its second frame";
+    EXPECT_EQ(StoryInt(100900), 5);
+}
+
+TEST_F(CommandsTest, MuteSoundFadesFromTheCurrentLevelAndTheSmallWorldCommands) {
+    SoundEngState& sound = GetSoundEngState();
+    sound.classLevels[1] = 0.6f;  // music half way through an earlier fade towards 0.2
+    sound.classTargets[1] = 0.2f;
+    HeldPos("lamp_pos", "lamp", 0);
+    const v3d_CUtilPtr<PositionBase> lamp = Positioned(100301, "lamp_pos");
+    ScriptObject* script =
+        Script(102600, {"id 100001 cmdtype \"start\" next \"100002\"",
+                        "id 100002 cmdtype \"mute_sound\" mute_fadetime 2.0 mute_sfx 0.0 mute_music 1.0 "
+                        "mute_voice 0.25 mute_footsteps 2.0 mute_combat -1.0 next \"100003\"",
+                        "id 100003 cmdtype \"setalphavalue\" object \"100301\" alpha 0.25 next \"100004\"",
+                        "id 100004 cmdtype \"wind\" max_x 1.0 max_y 2.0 max_z 3.0 min_x -1.0 min_y -2.0 min_z -3.0 "
+                        "next \"100005\"",
+                        "id 100005 cmdtype \"mute_sound\" mute_fadetime 0.0 mute_sfx 1.0 mute_music 0.0 "
+                        "mute_voice 0.0 mute_footsteps 0.0 mute_combat 0.0 next \"\""});
+    script->Update(0.1f);
+    EXPECT_EQ(sound.classTargets[1], 0.0f);
+    EXPECT_FLOAT_EQ(sound.classRates[1], -0.3f) << "from 0.6 now, not from the old target";
+    EXPECT_EQ(sound.classTargets[2], 0.75f);
+    EXPECT_EQ(sound.classTargets[4], 0.0f) << "clamped";
+    EXPECT_EQ(sound.classTargets[5], 1.0f) << "clamped";
+    EXPECT_EQ(sound.classTargets[0], 1.0f) << "a fade time of 0 changed nothing";
+    EXPECT_EQ(lamp->GetAlpha(), 0.25f);
+    ASSERT_NE(WindManager::Find(), nullptr);
+    EXPECT_EQ(WindManager::Find()->forceMax.z, 3.0f);
+    EXPECT_EQ(WindManager::Find()->forceMin.x, -1.0f);
+}
+
+TEST_F(CommandsTest, AVideoWhoseFileIsMissingDoesNotHoldItsScript) {
+    made.push_back(Make("mod_engobj_zantor.binkobject",
+                        "platform \"pc\" id 100600 res \"video/none.bik\" autoplay 0 loop 0 in_memory 0 tex_slot 0 "
+                        "inst_actor \"\" inst_name \"\"",
+                        "video"));
+    ScriptObject* script = Script(102700, {"id 100001 cmdtype \"start\" next \"100002\"",
+                                           "id 100002 cmdtype \"binkoperate\" bink_anim \"100600\" action "
+                                           "\"start\" next \"100003\"",
+                                           Mark(100003, 3)});
+    script->Update(0.1f);
+    EXPECT_EQ(At(script), 100002) << "the frame that starts it waits";
+    script->Update(0.1f);
+    EXPECT_EQ(StoryInt(100900), 3);
+}
+
+TEST_F(CommandsTest, SyncStartJumpsTheDirectModeToWhereItWouldStandAndAStillSyncModeGivesPhaseZero) {
+    const v3d_CUtilPtr<Character> hero = FullCharacter(100100);
+    for (const char* actor : {"sync_mode", "walk_mode"})
+        made.push_back(Make("mod_engobj.mode", std::string("name \"") + actor + "\" state \"world\"", actor));
+    const v3d_CUtilPtr<ModeBase> sync =
+        MakeAs<ModeBase>("mod_engobj_zantor.modebase", "id 100400 mode_actor \"sync_mode\"", "sync");
+    made.push_back(sync.Get());
+    const v3d_CUtilPtr<v3d_CEngMode> syncMode = sync->GetModeObj();
+    const v3d_CUtilPtr<v3d_CEngMode> walk = FrmActorUtil_CallObj<v3d_CEngMode>(
+        rec.Handler(), "test", scope->FindActor("walk_mode"), nullptr, "get_modeobj");
+    ASSERT_TRUE(syncMode && walk);
+    walk->SetVel(0.5f);
+    const struct {
+        float syncVelocity;
+        float phase;
+    } cases[] = {{2.0f, 0.05f}, {0.0f, 0.0f}};
+    int id = 102800;
+    for (const auto& c : cases) {
+        syncMode->SetVel(c.syncVelocity);
+        syncMode->JumpPhase(0.7f);
+        walk->JumpPhase(0.9f);
+        walk->SetTarget(1.0f);
+        hero->GetMetaStates()->SetStateActiveByName("normal_actions");
+        ++id;
+        ScriptObject* script = Script(id, {"id 100001 cmdtype \"start\" next \"100002\"",
+                                           "id 100002 cmdtype \"syncstartanimation\" character \"100100\" "
+                                           "metastate \"sneak_actions\" directmode \"walk_mode\" "
+                                           "next_true \"100003\" next_false \"\" mode \"100400\" "
+                                           "compare \"above\" status \"\" phase 0.5",
+                                           Mark(100003, id)});
+        script->Update(0.1f);
+        EXPECT_EQ(StoryInt(100900), id);
+        EXPECT_TRUE(hero->GetMetaStates()->IsStateActive("sneak_actions"));
+        EXPECT_FLOAT_EQ(walk->GetPhase(), c.phase) << "sync velocity " << c.syncVelocity;
+        EXPECT_TRUE(std::isfinite(walk->GetPhase()));
+        EXPECT_EQ(walk->GetTarget(), 1.0f) << "the target is kept";
+    }
+}
+
+TEST_F(CommandsTest, AFadeOfNoTimeIsOneStepWithAFiniteSpeedAndTheFadeOutFollowsTheBlackScreen) {
+    Fader& black = Globals().SceneFader;
+    Fader& splash = Globals().ScreenFader;
+    ScriptObject* script = Script(102900, {"id 100001 cmdtype \"start\" next \"100002\"",
+                                           "id 100002 cmdtype \"fadeinsplash\" time 0.0 next \"100003\"",
+                                           "id 100003 cmdtype \"fadeoutsplash\" time 0.0 wait 0 next \"100004\"",
+                                           "id 100004 cmdtype \"fadeinsplash\" image \"100705\" time 2.0 wait 0 "
+                                           "next \"\""});
+    script->Update(0.1f);
+    EXPECT_EQ(black.speed, FLT_MAX) << "finite: a frame time of 0 leaves the level a number";
+    EXPECT_EQ(GetSoundEngState().masterFadeRate, -FLT_MAX);
+    EXPECT_EQ(At(script), 100002);
+    script->Update(0.1f);
+    EXPECT_EQ(At(script), 100002) << "waits while the fade runs";
+    black.level = 1.0f;  // the interface brought it to its end
+    black.speed = 0.0f;
+    script->Update(0.1f);
+    EXPECT_EQ(black.speed, -FLT_MAX) << "the fade-out took the black screen";
+    EXPECT_EQ(splash.speed, 0.5f) << "another image fades the splash picture";
+    EXPECT_EQ(At(script), -1);
+}
+
+TEST_F(CommandsTest, JournalMessagesAndTheChangeOfLocationGoWhereTheyBelong) {
+    AddProbe("journal_probe");
+    AddProbe("dispatch_probe");
+    client->children["journal"] = scope->FindActor("journal_probe");
+    client->children["dispatch"] = scope->FindActor("dispatch_probe");
+    ScriptObject* script = Script(103000, {"id 100001 cmdtype \"start\" next \"100002\"",
+                                           "id 100002 cmdtype \"addjournalentry\" text \"100701\" next \"100003\"",
+                                           "id 100003 cmdtype \"addmessageentry\" subject \"100702\" body "
+                                           "\"100703\" next \"100004\"",
+                                           "id 100004 cmdtype \"changelocation\" location \"100704\" next \"\""});
+    CallLog().clear();
+    script->Update(0.1f);
+    const std::string all = testing::PrintToString(CallLog());
+    EXPECT_NE(all.find("journal_probe callStr"), std::string::npos) << all;
+    EXPECT_NE(all.find("add_entry 100701"), std::string::npos) << all;
+    EXPECT_NE(all.find("dispatch_probe callInt ChangeLocationCommand::Execute change_location 100704"),
+              std::string::npos)
+        << all;
+    EXPECT_TRUE(MessageLog::HasUnread());
+}
+
+}  // namespace
