@@ -19,10 +19,6 @@ from pathlib import Path
 
 # Files still to move onto rows, with the number of comparisons each holds today.
 PENDING = {
-    "src/game/focus/focus_field_manager.cpp": 3,
-    "src/game/focus/focus_point.cpp": 2,
-    "src/game/focus/interaction_manager.cpp": 1,
-    "src/game/focus/interaction_menu.cpp": 1,
     "src/game/character/character.cpp": 1,
     "src/game/character/combat_control.cpp": 4,
     "src/game/frontend/front_end.cpp": 2,

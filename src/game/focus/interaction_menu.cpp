@@ -272,10 +272,15 @@ void InteractionMenu::call(V3D_FRM_SLOT_PARAMS()) {
 }
 
 void InteractionMenu::callInt(V3D_FRM_SLOT_PARAMS(, int param)) {
-    if (cmd != "imenu_new") return v3d_CFrmActor::callInt(info, sender, cmd, param);
-    InteractionChoice choice;
-    choice.id = param;
-    m_choices.push_back(std::move(choice));
+    static constexpr v3d_FrmCmdRow<InteractionMenu, int> kRows[] = {
+        {"imenu_new",
+         [](InteractionMenu& self, v3d_FrmCaller, int id) {
+             InteractionChoice choice;
+             choice.id = id;
+             self.m_choices.push_back(std::move(choice));
+         }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, param)) v3d_CFrmActor::callInt(info, sender, cmd, param);
 }
 
 void InteractionMenu::callStr(V3D_FRM_SLOT_PARAMS(, const v3d_CUtilStr& param)) {
