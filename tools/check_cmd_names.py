@@ -19,8 +19,6 @@ from pathlib import Path
 
 # Files still to move onto rows, with the number of comparisons each holds today.
 PENDING = {
-    "src/game/character/character.cpp": 1,
-    "src/game/character/combat_control.cpp": 4,
     "src/game/frontend/front_end.cpp": 2,
     "src/game/frontend/pause.cpp": 1,
     "src/game/gui/hacking.cpp": 2,
