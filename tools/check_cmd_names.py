@@ -19,7 +19,6 @@ from pathlib import Path
 
 # Files still to move onto rows, with the number of comparisons each holds today.
 PENDING = {
-    "src/game/gui/hacking.cpp": 2,
     "src/game/input/mouse_input.cpp": 8,
     "src/game/input/pad_input.cpp": 13,
 }
