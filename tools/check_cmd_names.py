@@ -18,10 +18,7 @@ import unittest
 from pathlib import Path
 
 # Files still to move onto rows, with the number of comparisons each holds today.
-PENDING = {
-    "src/game/input/mouse_input.cpp": 8,
-    "src/game/input/pad_input.cpp": 13,
-}
+PENDING = {}
 
 _NAME = r"\bcmd\b(?:\s*\.\s*(?:View|GetChars)\s*\(\s*\))?"
 _LITERAL = r'(?:std::string_view\s*\(\s*)?"(?:[^"\\\n]|\\.)*"'
