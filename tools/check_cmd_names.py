@@ -18,19 +18,7 @@ import unittest
 from pathlib import Path
 
 # Files still to move onto rows, with the number of comparisons each holds today.
-PENDING = {
-    "src/game/focus/focus_field_manager.cpp": 3,
-    "src/game/focus/focus_point.cpp": 2,
-    "src/game/focus/interaction_manager.cpp": 1,
-    "src/game/focus/interaction_menu.cpp": 1,
-    "src/game/character/character.cpp": 1,
-    "src/game/character/combat_control.cpp": 4,
-    "src/game/frontend/front_end.cpp": 2,
-    "src/game/frontend/pause.cpp": 1,
-    "src/game/gui/hacking.cpp": 2,
-    "src/game/input/mouse_input.cpp": 8,
-    "src/game/input/pad_input.cpp": 13,
-}
+PENDING = {}
 
 _NAME = r"\bcmd\b(?:\s*\.\s*(?:View|GetChars)\s*\(\s*\))?"
 _LITERAL = r'(?:std::string_view\s*\(\s*)?"(?:[^"\\\n]|\\.)*"'

@@ -247,7 +247,11 @@ void Character::FillLipSyncTable() {
 }
 
 v3d_FrmObjPtr Character::objCall(V3D_FRM_SLOT_PARAMS()) {
-    if (cmd == "get_character_obj") return this;
+    static constexpr v3d_FrmValueRow<Character, v3d_FrmObjPtr> kRows[] = {
+        {"get_character_obj", [](Character& self, v3d_FrmCaller) -> v3d_FrmObjPtr { return &self; }},
+    };
+    v3d_FrmObjPtr answer;
+    if (v3d_FrmRunValue(kRows, *this, {info, sender}, cmd, answer)) return answer;
     return FocusBase::objCall(info, sender, cmd);
 }
 

@@ -209,19 +209,26 @@ void CombatControl::callInt(V3D_FRM_SLOT_PARAMS(, int param)) {
 }
 
 void CombatControl::callVec3f(V3D_FRM_SLOT_PARAMS(, const v3d_CUtilVec3<float>& param)) {
-    if (cmd == "attack_vector") {
-        m_attackVector = param;
-        return;
-    }
-    v3d_CFrmActor::callVec3f(info, sender, cmd, param);
+    using Vector = const v3d_CUtilVec3<float>&;
+    static constexpr v3d_FrmCmdRow<CombatControl, Vector> kRows[] = {
+        {"attack_vector", [](CombatControl& self, v3d_FrmCaller, Vector vector) { self.m_attackVector = vector; }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, param)) v3d_CFrmActor::callVec3f(info, sender, cmd, param);
 }
 
 void CombatControl::callObj(V3D_FRM_SLOT_PARAMS(, v3d_CCompObj* param)) {
-    if (cmd == "save" || cmd == "load") {
-        if (SaveGame* save = AsSaveGame(param)) cmd == "save" ? Save(*save) : Load(*save);
-        return;
-    }
-    v3d_CFrmActor::callObj(info, sender, cmd, param);
+    using Self = CombatControl;
+    static constexpr v3d_FrmCmdRow<Self, v3d_CCompObj*> kRows[] = {
+        {"save",
+         [](Self& self, v3d_FrmCaller, v3d_CCompObj* obj) {
+             if (SaveGame* save = AsSaveGame(obj)) self.Save(*save);
+         }},
+        {"load",
+         [](Self& self, v3d_FrmCaller, v3d_CCompObj* obj) {
+             if (SaveGame* save = AsSaveGame(obj)) self.Load(*save);
+         }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, param)) v3d_CFrmActor::callObj(info, sender, cmd, param);
 }
 
 void CombatControl::StartCombat() {

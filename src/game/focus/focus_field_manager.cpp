@@ -193,18 +193,26 @@ void FocusFieldManager::call(V3D_FRM_SLOT_PARAMS()) {
 }
 
 void FocusFieldManager::callActor(V3D_FRM_SLOT_PARAMS(, v3d_CFrmActor* param)) {
-    if (cmd != "set_main_char") return v3d_CFrmActor::callActor(info, sender, cmd, param);
-    auto* character = dynamic_cast<PositionBase*>(param);
-    m_mainChar = AsFocusCharacter(param) != nullptr ? character : nullptr;
-    if (!m_focusMeshPos || character == nullptr || !m_mainChar) return;
-    const v3d_CUtilPtr<v3d_CEngPos> parent = character->GetEngPos();
-    if (m_focusMeshPos->GetParentCount() < 1) m_focusMeshPos->SetParentCount(1);
-    m_focusMeshPos->SetParentAt(0, parent.Get());
-    m_focusMeshPos->SetEnable(false);
+    using Self = FocusFieldManager;
+    static constexpr v3d_FrmCmdRow<Self, v3d_CFrmActor*> kRows[] = {
+        {"set_main_char",
+         [](Self& self, v3d_FrmCaller, v3d_CFrmActor* actor) {
+             auto* character = dynamic_cast<PositionBase*>(actor);
+             self.m_mainChar = AsFocusCharacter(actor) != nullptr ? character : nullptr;
+             if (!self.m_focusMeshPos || character == nullptr || !self.m_mainChar) return;
+             const v3d_CUtilPtr<v3d_CEngPos> parent = character->GetEngPos();
+             if (self.m_focusMeshPos->GetParentCount() < 1) self.m_focusMeshPos->SetParentCount(1);
+             self.m_focusMeshPos->SetParentAt(0, parent.Get());
+             self.m_focusMeshPos->SetEnable(false);
+         }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, param)) v3d_CFrmActor::callActor(info, sender, cmd, param);
 }
 
 void FocusFieldManager::callObj(V3D_FRM_SLOT_PARAMS(, v3d_CCompObj* param)) {
-    if (cmd == "save" || cmd == "load") return;
+    // A save holds nothing of the manager; both are taken so that they are not reported as unknown.
+    static constexpr v3d_FrmNameRow kTaken[] = {{"save"}, {"load"}};
+    if (v3d_FrmFindCmd(kTaken, cmd) != nullptr) return;
     v3d_CFrmActor::callObj(info, sender, cmd, param);
 }
 

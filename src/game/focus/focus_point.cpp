@@ -1,5 +1,6 @@
 #include "game/focus/focus_point.h"
 
+#include "frm/actor/cmd_table.h"
 #include "frm/actor/config.h"
 #include "mod/engobj/actor_refs.h"
 #include "util/cont/array.h"
@@ -25,11 +26,17 @@ void FocusPoint::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
 }
 
 v3d_FrmObjPtr FocusPoint::objCall(V3D_FRM_SLOT_PARAMS()) {
-    if (cmd == "get_posobj") return m_pos.Get();
+    static constexpr v3d_FrmValueRow<FocusPoint, v3d_FrmObjPtr> kRows[] = {
+        {"get_posobj", [](FocusPoint& self, v3d_FrmCaller) -> v3d_FrmObjPtr { return self.m_pos.Get(); }},
+    };
+    v3d_FrmObjPtr answer;
+    if (v3d_FrmRunValue(kRows, *this, {info, sender}, cmd, answer)) return answer;
     return v3d_CFrmActor::objCall(info, sender, cmd);
 }
 
 void FocusPoint::callStr(V3D_FRM_SLOT_PARAMS(, const v3d_CUtilStr& param)) {
-    if (cmd == "select_pos") return;
+    // Taken without effect, so that it is not reported as unknown.
+    static constexpr v3d_FrmNameRow kTaken[] = {{"select_pos"}};
+    if (v3d_FrmFindCmd(kTaken, cmd) != nullptr) return;
     v3d_CFrmActor::callStr(info, sender, cmd, param);
 }

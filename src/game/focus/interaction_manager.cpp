@@ -86,6 +86,8 @@ void InteractionManager::call(V3D_FRM_SLOT_PARAMS()) {
 }
 
 void InteractionManager::callInt(V3D_FRM_SLOT_PARAMS(, int param)) {
-    if (cmd == "do_interaction") return DoInteraction(param);
-    v3d_CFrmActor::callInt(info, sender, cmd, param);
+    static constexpr v3d_FrmCmdRow<InteractionManager, int> kRows[] = {
+        {"do_interaction", [](InteractionManager& self, v3d_FrmCaller, int id) { self.DoInteraction(id); }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, param)) v3d_CFrmActor::callInt(info, sender, cmd, param);
 }

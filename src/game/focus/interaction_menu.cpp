@@ -272,24 +272,34 @@ void InteractionMenu::call(V3D_FRM_SLOT_PARAMS()) {
 }
 
 void InteractionMenu::callInt(V3D_FRM_SLOT_PARAMS(, int param)) {
-    if (cmd != "imenu_new") return v3d_CFrmActor::callInt(info, sender, cmd, param);
-    InteractionChoice choice;
-    choice.id = param;
-    m_choices.push_back(std::move(choice));
+    static constexpr v3d_FrmCmdRow<InteractionMenu, int> kRows[] = {
+        {"imenu_new",
+         [](InteractionMenu& self, v3d_FrmCaller, int id) {
+             InteractionChoice choice;
+             choice.id = id;
+             self.m_choices.push_back(std::move(choice));
+         }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, param)) v3d_CFrmActor::callInt(info, sender, cmd, param);
 }
 
 void InteractionMenu::callStr(V3D_FRM_SLOT_PARAMS(, const v3d_CUtilStr& param)) {
-    using Field = v3d_CUtilStr InteractionChoice::*;
-    static constexpr struct {
-        const char* name;
-        Field field;
-    } kFields[] = {{"imenu_desc", &InteractionChoice::desc},
-                   {"imenu_category", &InteractionChoice::category},
-                   {"imenu_icon", &InteractionChoice::icon}};
-    for (const auto& f : kFields) {
-        if (!(cmd == f.name)) continue;
-        if (!m_choices.empty()) m_choices.back().*(f.field) = param;
-        return;
-    }
-    v3d_CFrmActor::callStr(info, sender, cmd, param);
+    // Each fills one field of the choice made last; without one they are taken without effect.
+    using Self = InteractionMenu;
+    using Text = const v3d_CUtilStr&;
+    static constexpr v3d_FrmCmdRow<Self, Text> kRows[] = {
+        {"imenu_desc",
+         [](Self& self, v3d_FrmCaller, Text text) {
+             if (!self.m_choices.empty()) self.m_choices.back().desc = text;
+         }},
+        {"imenu_category",
+         [](Self& self, v3d_FrmCaller, Text text) {
+             if (!self.m_choices.empty()) self.m_choices.back().category = text;
+         }},
+        {"imenu_icon",
+         [](Self& self, v3d_FrmCaller, Text text) {
+             if (!self.m_choices.empty()) self.m_choices.back().icon = text;
+         }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, param)) v3d_CFrmActor::callStr(info, sender, cmd, param);
 }

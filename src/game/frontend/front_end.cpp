@@ -221,13 +221,19 @@ void FrontEnd::call(V3D_FRM_SLOT_PARAMS()) {
 }
 
 void FrontEnd::callInt(V3D_FRM_SLOT_PARAMS(, int param)) {
-    if (cmd == "callback") return PostFrontEndRequest(param);
+    // The request comes first; then an open screen takes every other command; without one, typed
+    // characters are taken without effect.
+    static constexpr v3d_FrmCmdRow<FrontEnd, int> kRequests[] = {
+        {"callback", [](FrontEnd&, v3d_FrmCaller, int request) { PostFrontEndRequest(request); }},
+    };
+    if (v3d_FrmRunCmd(kRequests, *this, {info, sender}, cmd, param)) return;
     if (gui::Screen* top = TopScreen()) {
         const v3d_CUtilPtr<gui::Screen> hold(top);
         top->OnCommand(cmd.View(), param);
         return;
     }
-    if (cmd == "char_input") return;
+    static constexpr v3d_FrmNameRow kTaken[] = {{"char_input"}};
+    if (v3d_FrmFindCmd(kTaken, cmd) != nullptr) return;
     v3d_CFrmActor::callInt(info, sender, cmd, param);
 }
 

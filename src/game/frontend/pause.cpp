@@ -68,7 +68,11 @@ bool Pause::AcknowledgeLostController() {
 }
 
 int Pause::intCall(V3D_FRM_SLOT_PARAMS()) {
-    if (cmd == "get_value") return GetValue();
+    static constexpr v3d_FrmValueRow<Pause, int> kRows[] = {
+        {"get_value", [](Pause& self, v3d_FrmCaller) { return self.GetValue(); }},
+    };
+    int answer = 0;
+    if (v3d_FrmRunValue(kRows, *this, {info, sender}, cmd, answer)) return answer;
     return v3d_CFrmActor::intCall(info, sender, cmd);
 }
 

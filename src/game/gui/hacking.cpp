@@ -314,11 +314,14 @@ void Hacking::callInt(V3D_FRM_SLOT_PARAMS(, int param)) {
 }
 
 void Hacking::callFloat(V3D_FRM_SLOT_PARAMS(, float param)) {
-    const bool horizontal = cmd == "hacking_vel_pos_x";
-    if (!horizontal && !(cmd == "hacking_vel_pos_y")) {
-        v3d_CFrmActor::callFloat(info, sender, cmd, param);
-        return;
-    }
+    static constexpr v3d_FrmCmdRow<Hacking, float> kRows[] = {
+        {"hacking_vel_pos_x", [](Hacking& self, v3d_FrmCaller, float value) { self.Steer(true, value); }},
+        {"hacking_vel_pos_y", [](Hacking& self, v3d_FrmCaller, float value) { self.Steer(false, value); }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, param)) v3d_CFrmActor::callFloat(info, sender, cmd, param);
+}
+
+void Hacking::Steer(bool horizontal, float param) {
     if (m_result != kRunning) return;
     const int dir = param < -0.8f ? -1 : param > 0.8f ? 1 : 0;
     int& held = horizontal ? m_stepX : m_stepY;

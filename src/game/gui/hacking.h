@@ -77,6 +77,8 @@ public:
     void Pick();
     /// Moves the cursor one cell (wrapping) and holds that direction.
     void Move(int dx, int dy, bool keepOtherAxis);
+    /// A stick push on one axis: past the dead zone it moves one step, once per push.
+    void Steer(bool horizontal, float value);
     void Abandon() { m_result = kFailed; }
 
     HackingParams params;

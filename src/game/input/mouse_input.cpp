@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "frm/actor/cmd_table.h"
 #include "game/base/globals.h"
 #include "game/base/ports.h"
 
@@ -20,29 +21,39 @@ bool MouseCameraOn() {
     return Globals().playerInput.mouseCamera;
 }
 
+// The two cursor axes, x first: both move the cursor, each along its own direction.
+constexpr v3d_FrmNameRow kCursorAxes[] = {{"move_cursor_x"}, {"move_cursor_y"}};
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------------
 // Walking
 
 void MouseInput::call(V3D_FRM_SLOT_PARAMS()) {
-    if (cmd == "disable") {
-        m_disabled = true;
-        return ClearInput();
-    }
-    InputHelper::call(info, sender, cmd);
+    static constexpr v3d_FrmCmdRow<MouseInput> kRows[] = {
+        {"disable",
+         [](MouseInput& self, v3d_FrmCaller) {
+             self.m_disabled = true;
+             self.ClearInput();
+         }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd)) InputHelper::call(info, sender, cmd);
 }
 
 void MouseInput::callFloat(V3D_FRM_SLOT_PARAMS(, float param)) {
-    if (cmd == "disable_if_threshold") {
-        if (std::fabs(param) > 0.1f) {
-            m_disabled = true;
-            ClearInput();
-        }
-        return;
-    }
-    const bool isX = cmd == "move_cursor_x";
-    if (!isX && !(cmd == "move_cursor_y")) return InputHelper::callFloat(info, sender, cmd, param);
+    static constexpr v3d_FrmCmdRow<MouseInput, float> kRows[] = {
+        {"disable_if_threshold",
+         [](MouseInput& self, v3d_FrmCaller, float value) {
+             if (std::fabs(value) > 0.1f) {
+                 self.m_disabled = true;
+                 self.ClearInput();
+             }
+         }},
+    };
+    if (v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, param)) return;
+    const v3d_FrmNameRow* axis = v3d_FrmFindCmd(kCursorAxes, cmd);
+    if (axis == nullptr) return InputHelper::callFloat(info, sender, cmd, param);
+    const bool isX = axis == &kCursorAxes[0];
     if (!IsActive() || GetCamera() == nullptr || MouseCameraOn() || !std::isfinite(param)) return;
     const float s = param * (Globals().prefs.charSensitivity + 0.5f);
     if (isX) {
@@ -140,11 +151,10 @@ void MouseinputCombat::Action(float frameTime) {
 }
 
 void MouseinputCombat::callActor(V3D_FRM_SLOT_PARAMS(, v3d_CFrmActor* param)) {
-    if (cmd == "set_focus") {
-        m_focus = param;
-        return;
-    }
-    MouseInput::callActor(info, sender, cmd, param);
+    static constexpr v3d_FrmCmdRow<MouseinputCombat, v3d_CFrmActor*> kRows[] = {
+        {"set_focus", [](MouseinputCombat& self, v3d_FrmCaller, v3d_CFrmActor* focus) { self.m_focus = focus; }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, param)) MouseInput::callActor(info, sender, cmd, param);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -160,19 +170,25 @@ void MouseinputFocus::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) 
 }
 
 void MouseinputFocus::call(V3D_FRM_SLOT_PARAMS()) {
-    if (cmd == "activate") {
-        if (v3d_CFrmActor* pos = InputHelper_MainCharacterPosActor()) {
-            const v3d_CUtilQuat<float> q = TotalTransf(pos).q;
-            const v3d_CUtilVec3<float> forward = q.RotateVector({0.0f, 1.0f, 0.0f});
-            m_wanted = {forward.x, forward.y};
-        }
-    }
+    // Activating also reaches the helper, as every other command does.
+    static constexpr v3d_FrmCmdRow<MouseinputFocus> kRows[] = {
+        {"activate",
+         [](MouseinputFocus& self, v3d_FrmCaller) {
+             if (v3d_CFrmActor* pos = InputHelper_MainCharacterPosActor()) {
+                 const v3d_CUtilQuat<float> q = self.TotalTransf(pos).q;
+                 const v3d_CUtilVec3<float> forward = q.RotateVector({0.0f, 1.0f, 0.0f});
+                 self.m_wanted = {forward.x, forward.y};
+             }
+         }},
+    };
+    v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd);
     InputHelper::call(info, sender, cmd);
 }
 
 void MouseinputFocus::callFloat(V3D_FRM_SLOT_PARAMS(, float param)) {
-    const bool isX = cmd == "move_cursor_x";
-    if (!isX && !(cmd == "move_cursor_y")) return InputHelper::callFloat(info, sender, cmd, param);
+    const v3d_FrmNameRow* axis = v3d_FrmFindCmd(kCursorAxes, cmd);
+    if (axis == nullptr) return InputHelper::callFloat(info, sender, cmd, param);
+    const bool isX = axis == &kCursorAxes[0];
     if (!IsActive() || MouseCameraOn() || !std::isfinite(param)) return;
     const float s = param * (Globals().prefs.feedbackSensitivity + 0.5f);
     if (isX)

@@ -40,62 +40,51 @@ void JoyinputCombat::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
 }
 
 void JoyinputCombat::call(V3D_FRM_SLOT_PARAMS()) {
-    if (cmd == "set_focus_none") {
-        m_focus = nullptr;
-        return;
-    }
-    InputHelper::call(info, sender, cmd);
+    static constexpr v3d_FrmCmdRow<JoyinputCombat> kRows[] = {
+        {"set_focus_none", [](JoyinputCombat& self, v3d_FrmCaller) { self.m_focus = nullptr; }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd)) InputHelper::call(info, sender, cmd);
 }
 
 void JoyinputCombat::callActor(V3D_FRM_SLOT_PARAMS(, v3d_CFrmActor* param)) {
-    if (cmd == "set_focus") {
-        m_focus = param;
-        return;
-    }
-    InputHelper::callActor(info, sender, cmd, param);
+    static constexpr v3d_FrmCmdRow<JoyinputCombat, v3d_CFrmActor*> kRows[] = {
+        {"set_focus", [](JoyinputCombat& self, v3d_FrmCaller, v3d_CFrmActor* focus) { self.m_focus = focus; }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, param)) InputHelper::callActor(info, sender, cmd, param);
 }
 
 void JoyinputCombat::callInt(V3D_FRM_SLOT_PARAMS(, int param)) {
-    const auto value = static_cast<float>(param);
     using Self = JoyinputCombat;
-    struct KeyRow {
-        const char* cmd;
-        void (*apply)(Self&, float);
+    static constexpr v3d_FrmCmdRow<Self, float> kKeys[] = {
+        {"ctrl_key_right", [](Self& self, v3d_FrmCaller, float v) { self.m_x = v; }},
+        {"ctrl_key_left", [](Self& self, v3d_FrmCaller, float v) { self.m_x = -v; }},
+        {"ctrl_key_up", [](Self& self, v3d_FrmCaller, float v) { self.m_y = -v; }},
+        {"ctrl_key_down", [](Self& self, v3d_FrmCaller, float v) { self.m_y = v; }},
     };
-    static constexpr KeyRow kKeys[] = {
-        {"ctrl_key_right", [](Self& self, float v) { self.m_x = v; }},
-        {"ctrl_key_left", [](Self& self, float v) { self.m_x = -v; }},
-        {"ctrl_key_up", [](Self& self, float v) { self.m_y = -v; }},
-        {"ctrl_key_down", [](Self& self, float v) { self.m_y = v; }},
+    if (v3d_FrmRunCmd(kKeys, *this, {info, sender}, cmd, static_cast<float>(param))) return;
+    // Each action button answers the command it is passed on to the combat control as.
+    static constexpr v3d_FrmValueRow<Self, const char*> kActions[] = {
+        {"combat_action_1", [](Self&, v3d_FrmCaller) { return "attack_button_1"; }},
+        {"combat_action_2", [](Self&, v3d_FrmCaller) { return "attack_button_2"; }},
+        {"combat_action_3", [](Self&, v3d_FrmCaller) { return "attack_button_3"; }},
+        {"combat_action_4", [](Self&, v3d_FrmCaller) { return "attack_button_4"; }},
     };
-    for (const KeyRow& row : kKeys) {
-        if (cmd == row.cmd) return row.apply(*this, value);
+    const char* attack = nullptr;
+    if (!v3d_FrmRunValue(kActions, *this, {info, sender}, cmd, attack))
+        return InputHelper::callInt(info, sender, cmd, param);
+    if (v3d_CFrmActor* combat = m_combat.Get(); combat != nullptr && IsActive()) {
+        const v3d_CFrmActorHold hold(combat);
+        combat->callInt(GetName(), this, attack, param);
     }
-    static constexpr const char* kActions[][2] = {{"combat_action_1", "attack_button_1"},
-                                                  {"combat_action_2", "attack_button_2"},
-                                                  {"combat_action_3", "attack_button_3"},
-                                                  {"combat_action_4", "attack_button_4"}};
-    for (const auto& action : kActions) {
-        if (!(cmd == action[0])) continue;
-        if (v3d_CFrmActor* combat = m_combat.Get(); combat != nullptr && IsActive()) {
-            const v3d_CFrmActorHold hold(combat);
-            combat->callInt(GetName(), this, action[1], param);
-        }
-        return;
-    }
-    InputHelper::callInt(info, sender, cmd, param);
 }
 
 void JoyinputCombat::callFloat(V3D_FRM_SLOT_PARAMS(, float param)) {
-    if (cmd == "vel_pos_x") {
-        m_x = std::isfinite(param) ? param : 0.0f;
-        return;
-    }
-    if (cmd == "vel_pos_y") {
-        m_y = std::isfinite(param) ? param : 0.0f;
-        return;
-    }
-    InputHelper::callFloat(info, sender, cmd, param);
+    using Self = JoyinputCombat;
+    static constexpr v3d_FrmCmdRow<Self, float> kRows[] = {
+        {"vel_pos_x", [](Self& self, v3d_FrmCaller, float v) { self.m_x = std::isfinite(v) ? v : 0.0f; }},
+        {"vel_pos_y", [](Self& self, v3d_FrmCaller, float v) { self.m_y = std::isfinite(v) ? v : 0.0f; }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, param)) InputHelper::callFloat(info, sender, cmd, param);
 }
 
 void JoyinputCombat::ClearInput() {
@@ -132,24 +121,26 @@ void JoyinputFocus::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
 }
 
 void JoyinputFocus::call(V3D_FRM_SLOT_PARAMS()) {
-    if (cmd == "activate") {
-        m_stick = {0, 0};
-        m_remembered = {0, 0};
-        m_targetAngle = 0.0f;
-    }
+    // Activating also reaches the helper, as every other command does.
+    static constexpr v3d_FrmCmdRow<JoyinputFocus> kRows[] = {
+        {"activate",
+         [](JoyinputFocus& self, v3d_FrmCaller) {
+             self.m_stick = {0, 0};
+             self.m_remembered = {0, 0};
+             self.m_targetAngle = 0.0f;
+         }},
+    };
+    v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd);
     InputHelper::call(info, sender, cmd);
 }
 
 void JoyinputFocus::callFloat(V3D_FRM_SLOT_PARAMS(, float param)) {
-    if (cmd == "vel_pos_x") {
-        m_stick.x = std::isfinite(param) ? param : 0.0f;
-        return;
-    }
-    if (cmd == "vel_pos_y") {
-        m_stick.y = std::isfinite(param) ? -param : 0.0f;
-        return;
-    }
-    InputHelper::callFloat(info, sender, cmd, param);
+    using Self = JoyinputFocus;
+    static constexpr v3d_FrmCmdRow<Self, float> kRows[] = {
+        {"vel_pos_x", [](Self& self, v3d_FrmCaller, float v) { self.m_stick.x = std::isfinite(v) ? v : 0.0f; }},
+        {"vel_pos_y", [](Self& self, v3d_FrmCaller, float v) { self.m_stick.y = std::isfinite(v) ? -v : 0.0f; }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, param)) InputHelper::callFloat(info, sender, cmd, param);
 }
 
 void JoyinputFocus::ClearInput() {
@@ -212,27 +203,36 @@ void MultiinputMinigame::call(V3D_FRM_SLOT_PARAMS()) {
 }
 
 void MultiinputMinigame::callInt(V3D_FRM_SLOT_PARAMS(, int param)) {
-    if (cmd == "minigame_key_left") {
-        if (param != 0) Minigames().LockpickSelectLeft();
-        return;
-    }
-    if (cmd == "minigame_key_right") {
-        if (param != 0) Minigames().LockpickSelectRight();
-        return;
-    }
-    v3d_CFrmActor::callInt(info, sender, cmd, param);
+    using Self = MultiinputMinigame;
+    static constexpr v3d_FrmCmdRow<Self, int> kRows[] = {
+        {"minigame_key_left",
+         [](Self&, v3d_FrmCaller, int down) {
+             if (down != 0) Minigames().LockpickSelectLeft();
+         }},
+        {"minigame_key_right",
+         [](Self&, v3d_FrmCaller, int down) {
+             if (down != 0) Minigames().LockpickSelectRight();
+         }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, param)) v3d_CFrmActor::callInt(info, sender, cmd, param);
 }
 
 void MultiinputMinigame::callFloat(V3D_FRM_SLOT_PARAMS(, float param)) {
-    if (cmd == "minigame_vel_pos_x") {
-        const float p = m_previousX;
-        if (p < 0.5f && param > 0.5f)
-            Minigames().LockpickSelectRight();
-        else if (p > -0.5f && param < -0.5f)
-            Minigames().LockpickSelectLeft();
-        m_previousX = param;
-        return;
-    }
-    if (cmd == "minigame_vel_pos_y" || cmd == "rot_pos_x" || cmd == "rot_pos_z") return;
-    v3d_CFrmActor::callFloat(info, sender, cmd, param);
+    using Self = MultiinputMinigame;
+    // Only the sideways stick picks; the other axes are taken without effect.
+    static constexpr v3d_FrmCmdRow<Self, float> kRows[] = {
+        {"minigame_vel_pos_x",
+         [](Self& self, v3d_FrmCaller, float v) {
+             const float p = self.m_previousX;
+             if (p < 0.5f && v > 0.5f)
+                 Minigames().LockpickSelectRight();
+             else if (p > -0.5f && v < -0.5f)
+                 Minigames().LockpickSelectLeft();
+             self.m_previousX = v;
+         }},
+        {"minigame_vel_pos_y", [](Self&, v3d_FrmCaller, float) {}},
+        {"rot_pos_x", [](Self&, v3d_FrmCaller, float) {}},
+        {"rot_pos_z", [](Self&, v3d_FrmCaller, float) {}},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, param)) v3d_CFrmActor::callFloat(info, sender, cmd, param);
 }
