@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "frm/actor/actor_path.h"
+#include "game/action/fsm_actors.h"
+#include "game/nav/navigation_graph_actor.h"
 #include "heap_census.h"
 #include "in_process.h"
 #include "mod/core/dispatch.h"
@@ -220,6 +222,10 @@ TEST_F(SampleWalkTest, TheGamesPathsReachTheirActorsInTheSampleTree) {
         {"/client/io/input", Is<v3d_CModIoInput>},
         {"/root/client/io/gfx/viewport_world", Is<v3d_CModEngBaseViewPort>},
         {"/client/state_world", Is<v3d_CModEngBaseState>},
+        {"/client/play_fsm", Is<zt_CModFSM>},
+        {"/client/wait_for_skip_fsm", Is<zt_CModFSM>},
+        {"/client/dispatch_input", Is<v3d_CModCoreDispatch>},
+        {"/client/navgraph", Is<NavigationGraphActor>},
     };
     for (const auto& [path, kind] : paths) {
         v3d_CFrmActor* actor = Actor(path);
@@ -228,6 +234,46 @@ TEST_F(SampleWalkTest, TheGamesPathsReachTheirActorsInTheSampleTree) {
     EXPECT_EQ(Actor("/client/io/gfx/viewport_world"), Actor("/root/client/io/gfx/viewport_world"));
     EXPECT_NE(Actor("/client/state_world")->objCall("test", nullptr, "get_stateobj"), nullptr)
         << "the state holds the scene";
+
+    // The play states the game sets and reads, free play first; the skip prompt starts off.
+    auto* play = dynamic_cast<zt_CModFSM*>(Actor("/client/play_fsm"));
+    auto* skip = dynamic_cast<zt_CModFSM*>(Actor("/client/wait_for_skip_fsm"));
+    ASSERT_TRUE(play != nullptr && skip != nullptr);
+    EXPECT_EQ(std::string(play->GetFSM().GetCurrentName().View()), "normal");
+    EXPECT_EQ(std::string(skip->GetFSM().GetCurrentName().View()), "off");
+    for (const char* state : {"focus", "normal", "combat", "normal", "cinematic", "conversation", "normal"}) {
+        play->callStr("test", nullptr, "set_state", state);
+        EXPECT_EQ(std::string(play->GetFSM().GetCurrentName().View()), state);
+    }
+    skip->callStr("test", nullptr, "set_state", "on");
+    EXPECT_EQ(std::string(skip->GetFSM().GetCurrentName().View()), "on");
+    // The focus's search request reaches the play state through the input dispatch.
+    Actor("/client/dispatch_input")->call("test", nullptr, "set_focus_on");
+    EXPECT_EQ(std::string(play->GetFSM().GetCurrentName().View()), "focus");
+
+    // The walkers' graph holds the paving, and the scene's nodes carry the collision kinds the
+    // game's world queries read.
+    auto* graph = dynamic_cast<NavigationGraphActor*>(Actor("/client/navgraph"));
+    ASSERT_NE(graph, nullptr);
+    EXPECT_NE(graph->GetGraph().FindNodeNear({0, 0, 0}), nullptr);
+    EXPECT_NE(graph->GetGraph().FindNodeNear({8.5f, 0, 1}), nullptr) << "the terrace";
+    const struct {
+        const char* tree;
+        const char* node;
+        int kind;
+    } kinds[] = {
+        {"/client/courtyard", "floor", 0x1},      {"/client/courtyard", "steps", 0x11},
+        {"/client/courtyard", "terrace", 0x1},    {"/client/courtyard", "walls", 0xA},
+        {"/client/courtyard", "column_3", 0xA},   {"/client/courtyard", "pool_rim", 0xA},
+        {"/client/courtyard", "room_floor", 0x1}, {"/client/moving_scene", "platform", 0x1},
+        {"/client/moving_scene", "door", 0xA},
+    };
+    for (const auto& k : kinds) {
+        v3d_CFrmActor* tree = Actor(k.tree);
+        ASSERT_NE(tree, nullptr) << k.tree;
+        tree->callStr("test", nullptr, "select_inst", k.node);
+        EXPECT_EQ(tree->intCall("test", nullptr, "get_inst_ilkint"), k.kind) << k.node;
+    }
     EXPECT_EQ(Stop(), 0) << m_out.str();
 }
 

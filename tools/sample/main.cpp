@@ -26,10 +26,10 @@ using Generator = SampleFiles (*)();
 
 /// Every generator of the sample; a later file replaces an earlier one of the same pack and path.
 std::vector<Generator> Generators() {
-    return {SampleWorld_Meshes,  SampleWorld_Textures,    SampleWorld_Cells,        SampleWorld_ScreenVolume,
-            OverlayFont_Files,   SampleMoving_Figure,     SampleMoving_FigureClips, SampleMoving_DoorAndPlatform,
-            InterfaceFont_Files, InterfaceTextures_Files, SampleTexts_Files,        SampleSounds_Files,
-            SampleVideo_Files,   LoadingPictures_Files};
+    return {SampleWorld_Meshes,           SampleWorld_Textures, SampleWorld_Cells,       SampleWorld_NavGraph,
+            SampleWorld_ScreenVolume,     OverlayFont_Files,    SampleMoving_Figure,     SampleMoving_FigureClips,
+            SampleMoving_DoorAndPlatform, InterfaceFont_Files,  InterfaceTextures_Files, SampleTexts_Files,
+            SampleSounds_Files,           SampleVideo_Files,    LoadingPictures_Files};
 }
 
 bool WriteFile(const fs::path& stage, const fs::path& loose, const SampleFile& file) {

@@ -9,6 +9,8 @@
 #include "game/base/globals.h"
 #include "game/base/ports.h"
 #include "game/base/singletons.h"
+#include "game/character/character.h"
+#include "game/character/combat_control.h"
 #include "game/nav/segment_geometry.h"
 #include "game/world/position_base.h"
 #include "game/world/save_game.h"
@@ -233,10 +235,19 @@ void ActionCamera::Snap(const Transf& c) {
     m_targetTransf = c;
 }
 
+bool ActionCamera::ReadOpponent() {
+    auto* character = dynamic_cast<Character*>(MainCharacter().GetMainCharacter());
+    auto* combat = character != nullptr ? dynamic_cast<CombatControl*>(character->GetCombat()) : nullptr;
+    if (combat == nullptr || combat->GetState() == CombatState::None) return false;
+    CombatControl* target = combat->GetTarget();
+    v3d_CFrmActor* targetPos = target != nullptr ? target->GetPosActor() : nullptr;
+    if (targetPos == nullptr) return false;
+    m_opponent = targetPos->translquatfCall(GetName(), this, "get_totaltransf").t;
+    return true;
+}
+
 void ActionCamera::UpdateStateFlags(const Frame& f) {
-    // The main character's opponent would be read here from its combat control; a character without
-    // one is never in combat.
-    m_isInCombat = false;
+    m_isInCombat = ReadOpponent();
     m_targetIsMoving = (f.c.t - m_targetTransf.t).GetLength() > kMovingSpeed * m_frameTime;
     m_cameraIsBeingRotated = Beyond(m_turnInput);
     m_timeSinceRotate += m_frameTime;

@@ -62,6 +62,9 @@ private:
     /// The main character's total transformation; false without one or without a rotation.
     static bool CharacterTransf(Transf& out);
     void Snap(const Transf& character);
+    /// In combat: the main character's combat control is in a combat state and its opponent stands on
+    /// a position actor, whose place becomes the opponent's.
+    bool ReadOpponent();
     void UpdateStateFlags(const Frame& f);
     void UpdateRotationAssist(const Frame& f);
     Vec3 Placement(const Frame& f);

@@ -9,6 +9,7 @@
 #include "game/base/singletons.h"
 #include "game/camera/action_camera.h"
 #include "game/camera/camera_state.h"
+#include "game/focus/focus_field_manager.h"
 #include "game/input/cmd_converter.h"
 
 namespace {
@@ -27,9 +28,11 @@ float CameraSensitivity() {
     return Globals().prefs.cameraSensitivity + 0.5f;
 }
 
-/// Whether the focus looks for an object to act on, in which case the mouse keeps its pointer.
+/// Whether the focus looks for an object to act on, in which case the mouse keeps its pointer. Without
+/// a focus-field manager nothing is searched.
 bool FocusIsSearching() {
-    return false;
+    const FocusFieldManager* focus = GameSingleton<FocusFieldManager>::Find();
+    return focus != nullptr && focus->GetMode() == FocusFieldManager::Mode::Search;
 }
 
 /// Without a converter nothing is held.

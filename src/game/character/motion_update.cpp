@@ -11,6 +11,7 @@
 #include "game/base/globals.h"
 #include "game/character/heading.h"
 #include "game/character/motion_manager.h"
+#include "game/focus/focus_field_manager.h"
 #include "game/nav/world_collision.h"
 #include "game/world/mode_manager.h"
 #include "mod/engbase/view_port.h"
@@ -529,6 +530,17 @@ void NewMotionManager::Strafe() {
 
 // --- looking ---------------------------------------------------------------------------------------
 
+namespace {
+
+/// The point the focus offers the player's character to glance at; asking is left out while the
+/// focus's look-at is switched off, since asking moves it on to its next object.
+bool FocusLookAtPoint(v3d_CUtilVec3<float>& point) {
+    FocusFieldManager* focus = FocusFieldManager::GetInstance();
+    return focus != nullptr && focus->IsLookAtOn() && focus->GetLookAtPoint(point);
+}
+
+}  // namespace
+
 void NewMotionManager::LookAngles(float dt) {
     const MotionTuning& tuning = GetMotionTuning();
     if (!m_motion.IsAllZero() && !IsIdentity({{0, 0, 0}, m_motion.q})) {
@@ -551,7 +563,14 @@ void NewMotionManager::LookAngles(float dt) {
         m_lookStateV = m_states.lookDown;
         return;
     }
-    // The player's look at what the focus offers comes with the focus.
+    m_lookStarted = false;
+    Vec3 glance;
+    if (!m_isNpc && m_lookAtNear && FocusLookAtPoint(glance)) {
+        AnglesTowards(glance);
+        m_lookStateH = m_states.lookLeft;
+        m_lookStateV = m_states.lookDown;
+        return;
+    }
     m_lookH = m_lookV = 0.0f;
     m_lookStarted = false;
     m_lookFollowed = m_lookPrevious = {0, 0, 0};

@@ -1,12 +1,13 @@
 // The camera input against a real action camera and the real converter: the mouse camera's two
-// modes, cursor turns that last one frame, the vertical accumulator's bounds and its return when the
-// action camera asks for it, and the inverted axes.
+// modes (the focus search keeps the pointer), cursor turns that last one frame, the vertical accumulator's bounds and
+// its return when the action camera asks for it, and the inverted axes.
 #include <gtest/gtest.h>
 
 #include "game/base/globals.h"
 #include "game/camera/action_camera.h"
 #include "game/camera/camera_fixture.h"
 #include "game/camera/camera_input.h"
+#include "game/focus/focus_field_manager.h"
 #include "game/input/cmd_converter.h"
 #include "mod/quilm/module.h"
 
@@ -66,6 +67,24 @@ TEST_F(CameraInputTest, TheMouseCameraFollowsTheModeAndTheHeldAction) {
     EXPECT_FALSE(MouseCamera());
     EXPECT_EQ(input->GetVerticalAccumulator(), 0.0f);
     EXPECT_EQ(camera->GetPitchInput(), 0.0f);
+}
+
+TEST_F(CameraInputTest, InMouseModeTheFocusSearchKeepsThePointer) {
+    ASSERT_EQ(rec.ErrorCount(), 0) << ErrorList();
+    Globals().prefs.mouseMode = 1;
+    FocusFieldManager* focus = FocusFieldManager::GetInstance();
+    focus->call("t", nullptr, "set_mode_search");
+    for (int i = 0; i < 3; ++i) {
+        input->Action(kFrame);
+        EXPECT_FALSE(MouseCamera()) << "searching, frame " << i;
+    }
+    focus->call("t", nullptr, "set_mode_normal");
+    input->Action(kFrame);
+    EXPECT_TRUE(MouseCamera()) << "back to normal";
+    // Searching again while the mouse camera is on lets it go once the action is not held.
+    focus->call("t", nullptr, "set_mode_search");
+    input->Action(kFrame);
+    EXPECT_FALSE(MouseCamera());
 }
 
 TEST_F(CameraInputTest, CursorTurnsLastAFrameAndTheVerticalOneSaturates) {

@@ -1,8 +1,12 @@
 // The focus field over a real collision scene: a wall between the camera and the nearer object hands
 // the focus to the farther visible one; the field's angle, height band, opacity and busy character;
-// ties, search-mode stepping, duplicates, the half turn behind the character and the look-at timing.
+// ties, search-mode stepping, duplicates, the half turn behind the character, the look-at timing and the
+// player's motion manager glancing at the look-at point.
 #include <gtest/gtest.h>
 
+#include <numbers>
+
+#include "game/character/motion_manager.h"
 #include "game/focus/focus_fixture.h"
 #include "game/focus/focus_volume.h"
 #include "platform/clock.h"
@@ -16,6 +20,7 @@ std::vector<Triangle> Wall() {
 }
 
 constexpr int kNear = 100301;
+constexpr float kPi = std::numbers::pi_v<float>;
 constexpr int kFar = 100302;
 
 class FocusFieldTest : public FocusTest {
@@ -186,6 +191,47 @@ TEST_F(FocusFieldTest, TheLookAtPointVisitsTheObjectsInTheFieldAndCoolsThemDown)
     EXPECT_TRUE(field->IsLookAtOn());
     field->call("test", nullptr, "set_lookat_off");
     EXPECT_FALSE(field->IsLookAtOn());
+}
+
+TEST_F(FocusFieldTest, ThePlayersMotionManagerGlancesAtTheLookAtPointWhileTheFocusAllows) {
+    disp->Admit(rec.Handler(), "shell", "mod_action_zantor", zt_ModActionZantorEntry, nullptr);
+    Make("mod_action_zantor.metastate_engine", R"(name "hero_meta" root_state_groups
+        { group_name "speed" states { state_name "Stopped" default 1 } }
+        { group_name "lookh" states { state_name "NotLookHorizontal" default 1 } { state_name "look_left" } }
+        { group_name "lookv" states { state_name "NotLookVertical" default 1 } { state_name "look_down" } })");
+    auto* motion = dynamic_cast<NewMotionManager*>(
+        Make("mod_action_zantor.motionmanager",
+             R"(name "hero_motion" state "world" pos_actor "hero_pos" navigationpath_actor ""
+             meta_state_actor "hero_meta" lookvertical_mode "" lookhorizontal_mode "" extraaction_mode ""
+             retargetsegments { state "Stopped" speed_min 0.0 speed_max 0.0 trigger_up 0.05 })")
+            .Get());
+    ASSERT_NE(motion, nullptr);
+    MakeItem(kNear, {3, 3, 0}, "door.it");
+    Update();
+    const auto frame = [&] {
+        motion->Action(0.05f);
+        motion->call("t", nullptr, "update");
+    };
+    const struct {
+        const char* what;
+        bool npc;
+        bool nearOn;
+        bool lookAtOn;
+        float angle;
+    } cases[] = {
+        {"the player, look-at near on", false, true, true, kPi / 4},
+        {"a non-player character", true, true, true, 0.0f},
+        {"look-at near off", false, false, true, 0.0f},
+        {"the focus's look-at switched off", false, true, false, 0.0f},
+    };
+    for (const auto& c : cases) {
+        motion->SetNpc(c.npc);
+        motion->SetLookAtNear(c.nearOn);
+        field->call("t", nullptr, c.lookAtOn ? "set_lookat_on" : "set_lookat_off");
+        frame();
+        EXPECT_NEAR(motion->GetLookAngleH(), c.angle, 1e-4f) << c.what;
+    }
+    EXPECT_EQ(TakeCodes(), std::vector<std::string>{});
 }
 
 TEST_F(FocusFieldTest, AFocusedCharacterStandsInRingsThatFollowTheFocus) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "figure_skeleton.h"
 #include "moving.h"
@@ -40,6 +41,27 @@ TEST(SampleFigureWalkTest, AFootOnTheGroundGoesBackAsFarAsTheFigureWalksAStep) {
     // The knee bends only while the leg swings through, and the leg is nearly straight when down.
     for (const float phase : {0.3f, 0.5f, 0.7f}) EXPECT_NEAR(FigureClips_WalkLeg(phase).knee, -8, 1e-3f) << phase;
     EXPECT_LT(FigureClips_WalkLeg(0).knee, -40) << "lifted to swing through";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SampleFigureWalkTest, TheHeadIsTheOnlyBoneACharacterTakesForItsFocusPoint) {
+    // The first bone whose name holds "_head" carries a character's focus point: it must be the head,
+    // at the top of the figure, and the skeleton file must name it so.
+    int found = -1;
+    for (int b = 0; b < kFigureBoneCount; ++b) {
+        if (std::string(FigureSkeleton_Bones()[static_cast<std::size_t>(b)].name).find("_head") == std::string::npos)
+            continue;
+        if (found < 0) found = b;
+    }
+    EXPECT_EQ(found, kHead);
+    for (int b = 0; b < kFigureBoneCount; ++b) {
+        EXPECT_LE(FigureSkeleton_RestOrigin(b).z, FigureSkeleton_RestOrigin(kHead).z) << b;
+    }
+    EXPECT_NE(FigureSkeleton_File().find(std::string("\"") + FigureSkeleton_Bones()[kHead].name + "\""),
+              std::string::npos);
 }
 
 }  // namespace

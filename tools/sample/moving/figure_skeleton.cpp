@@ -10,7 +10,8 @@ const std::array<FigureBoneDef, kFigureBoneCount>& FigureSkeleton_Bones() {
         {"pelvis", -1, {0, 0, 0.95f}},
         {"spine", kPelvis, {0, 0, 0.12f}},
         {"chest", kSpine, {0, 0, 0.18f}},
-        {"head", kChest, {0, 0, 0.27f}},
+        // A character's focus point rides the first bone whose name holds "_head".
+        {"figure_head", kChest, {0, 0, 0.27f}},
         {"upper_arm_l", kChest, {-0.23f, 0, 0.19f}},
         {"forearm_l", kLeftUpperArm, {0, 0, -0.29f}},
         {"upper_arm_r", kChest, {0.23f, 0, 0.19f}},

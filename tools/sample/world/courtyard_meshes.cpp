@@ -5,6 +5,7 @@
 
 #include "mesh_kit.h"
 #include "model_builder.h"
+#include "nav_graph_writer.h"
 #include "sample_world.h"
 
 namespace {
@@ -13,6 +14,8 @@ namespace {
 constexpr std::uint32_t kSolid = 0x1 | 0x2 | 0x4 | 0x8 | 0x10;
 /// Paint alone.
 constexpr std::uint32_t kPaint = 0x1;
+/// The steepest face the navigation graph counts as floor.
+constexpr float kWalkableSlopeDegrees = 30.0f;
 
 /// The paved floor of the courtyard, x and y in [-10, 10], its top at 0, in slabs of 2 m so that
 /// lights and fog have vertices to work with.
@@ -87,11 +90,17 @@ ModelSource Roof() {
     return m;
 }
 
-/// The terrace on the east, top at 1 over x in [7, 10], y in [-4, 4], and five steps of 0.2 by 0.4
-/// up to it from x = 5, for y in [-2, 2].
+/// The terrace on the east, top at 1 over x in [7, 10], y in [-4, 4].
 ModelSource Terrace() {
     ModelSource m = MeshKit_Model("terrace", kSolid, "stone.dds");
     MeshKit_Box(m, {7, -4, 0}, {10, 4, 1}, 1.0f, kFacesNoBottom);
+    return m;
+}
+
+/// The five steps of 0.2 by 0.4 up to the terrace from x = 5, for y in [-2, 2]: a model of their own,
+/// so that the scene tree can mark them as stairs for the characters' walking.
+ModelSource Steps() {
+    ModelSource m = MeshKit_Model("steps", kSolid, "stone.dds");
     for (int k = 0; k < 5; ++k) {
         MeshKit_Box(m, {5 + 0.4f * k, -2, 0}, {7, 2, 0.2f * (k + 1)}, 1.0f, kFacesNoBottom);
     }
@@ -207,10 +216,20 @@ ModelSource FogVolume() {
 }  // namespace
 
 SampleFiles SampleWorld_Meshes() {
-    const std::vector<ModelSource> models = {Floor(), Walls(),   Room(),    RoomCeiling(), RoomFloor(), Column(),
-                                             Roof(),  Terrace(), PoolRim(), Water(),       Brazier(),   Lantern(),
-                                             Sky(),   Fire(),    Cypress(), Screen(),      FogVolume()};
+    const std::vector<ModelSource> models = {Floor(),   Walls(),   Room(),  RoomCeiling(), RoomFloor(), Column(),
+                                             Roof(),    Terrace(), Steps(), PoolRim(),     Water(),     Brazier(),
+                                             Lantern(), Sky(),     Fire(),  Cypress(),     Screen(),    FogVolume()};
     const ModelBuild build = ModelBuilder_Build(models);
     if (!build.chunk) throw std::runtime_error("the courtyard's meshes: " + build.error);
     return {{"init", "data/world/courtyard.smr", ModelBuilder_Store(build.chunk.Get(), false)}};
+}
+
+SampleFiles SampleWorld_NavGraph() {
+    const std::vector<ModelSource> floors = {Floor(), Terrace(), Steps(), RoomFloor()};
+    const NavGraphSource source = NavGraphSource_FromFloor(floors, kWalkableSlopeDegrees);
+    if (!source.error.empty()) throw std::runtime_error("the courtyard's navigation graph: " + source.error);
+    std::vector<std::uint8_t> bytes;
+    const std::string error = NavGraphWriter_Write(source, bytes);
+    if (!error.empty()) throw std::runtime_error("the courtyard's navigation graph: " + error);
+    return {{"init", "art/locations/pathfinder/courtyard.nav", std::move(bytes)}};
 }

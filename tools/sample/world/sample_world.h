@@ -12,6 +12,10 @@
 SampleFiles SampleWorld_Meshes();
 SampleFiles SampleWorld_Textures();
 SampleFiles SampleWorld_Cells();
+/// The walkable floor of the courtyard, the terrace, the steps and the room as the navigation graph
+/// "art/locations/pathfinder/courtyard.nav" (docs/nav_graph_format.md), made as the graph tool's
+/// "--floor" makes it: every face rising at most 30 degrees is a node.
+SampleFiles SampleWorld_NavGraph();
 /// Of the common package: the box whose instance carries the screen effect in every level,
 /// "data/screen/screen.smr#screen_volume".
 SampleFiles SampleWorld_ScreenVolume();
