@@ -533,3 +533,33 @@ TEST(SampleShaderTest, AColumnAndTheClosedDoorAreEachCleanlyInOrOutOfTheirOwnSha
         }
     }
 }
+
+// ---- a glow behind the cypress
+
+TEST(SampleShaderTest, AGlowBehindTheCypressIsHiddenByItAndOneBesideItShines) {
+    // Looking south along the west side of the courtyard at the cypress, with a lantern's light and
+    // glow hung 1.2 m behind it, or beside it in the open.
+    const std::string camera = CameraLookingAt({-8.4, -1.0, 2.0}, {-8.4, -9.6, 2.0});
+    const auto glowAt = [](double x) {
+        char node[160];
+        std::snprintf(node, sizeof node, "    { name \"beacon\" shader \"lantern_light\" transl %.1f -9.6 2.0 }\n", x);
+        return std::string(node);
+    };
+    const auto picture = [&](const std::string& run, const std::string& nodes) {
+        Courtyard courtyard(Courtyard::Files{{kTree, TreeWithCamera(TreeWith(nodes), camera)}});
+        const Shot shot = courtyard.Frames(kSettle);
+        Keep(shot, run);
+        return shot;
+    };
+    const Shot plain = picture("glow_none", "");
+    const Shot behind = picture("glow_behind_cypress", glowAt(-8.4));
+    const Shot beside = picture("glow_beside_cypress", glowAt(-6.6));
+    ASSERT_GT(plain.width, 0);
+    const CourtyardView view(TreeWithCamera(TreeWith(""), camera));
+    const auto around = [&](const Shot& shot, double x) {
+        const auto [px, py] = view.Pixel(shot, x, -9.6, 2.0);
+        return Differing(shot, plain, 8, px - 12, py - 12, px + 12, py + 12);
+    };
+    EXPECT_GT(around(beside, -6.6), 100) << "a glow in the open shines";
+    EXPECT_LT(around(behind, -8.4), 10) << "the cypress hides the glow behind it";
+}
