@@ -6,6 +6,7 @@
 // in the picture. The pictures are written as PPM files when VORAK_SHOT_DIR names a folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
@@ -407,3 +408,158 @@ TEST(SampleShaderTest, ARoomLightFadesOverItsTimeAndItsGrownMultiplierSurvivesAS
 }
 
 }  // namespace
+
+// ---- the stencil shadows on their own casters
+
+/// What the shadow did to each pixel of the rectangle: 1 darkened, 0 not, -1 too dark to tell. The
+/// shadow blends its near-black at 0.55 over a pixel, which moves a dark one too little to see.
+std::vector<int> Darkened(const Shot& with, const Shot& without, int x0, int y0, int x1, int y1) {
+    constexpr double kShade = 0.55;
+    constexpr double kShadeLuma = 5.3;  // the shadow's colour 0.02 0.02 0.05
+    std::vector<int> mask;
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            const double lit = Luma(without.Mean(x, y, x + 1, y + 1));
+            const double shaded = (1 - kShade) * lit + kShade * kShadeLuma;
+            const double seen = Luma(with.Mean(x, y, x + 1, y + 1));
+            mask.push_back(lit - shaded < 3 ? -1 : (std::abs(seen - shaded) < std::abs(seen - lit) ? 1 : 0));
+        }
+    }
+    return mask;
+}
+
+/// The told pixels of the mask whose two told neighbours across or whose two told neighbours up and
+/// down both disagree with them: dots and one-pixel dashes, which a clean shadow edge never makes.
+int Lone(const std::vector<int>& mask, int width) {
+    const int height = static_cast<int>(mask.size()) / width;
+    const auto at = [&](int x, int y) { return mask[std::size_t(y) * std::size_t(width) + std::size_t(x)]; };
+    const auto apart = [](int m, int a, int b) { return a >= 0 && b >= 0 && a != m && b != m; };
+    int n = 0;
+    for (int y = 1; y + 1 < height; ++y) {
+        for (int x = 1; x + 1 < width; ++x) {
+            const int m = at(x, y);
+            if (m < 0) continue;
+            n += apart(m, at(x - 1, y), at(x + 1, y)) || apart(m, at(x, y - 1), at(x, y + 1)) ? 1 : 0;
+        }
+    }
+    return n;
+}
+
+TEST(SampleShaderTest, AColumnAndTheClosedDoorAreEachCleanlyInOrOutOfTheirOwnShadowNearAndFar) {
+    const std::string moving = "data/moving/moving.sdr";
+    // The figure waits on the terrace, its own shadow far from both casters.
+    const std::string figure = "data/player/player.tre";
+    const std::string onTerrace = Replaced(CommonText(figure), "transl -3.0 0.0 0.0", "transl 9.0 3.0 1.0");
+    struct Case {
+        const char* name;
+        std::array<double, 3> eye;
+        std::array<double, 3> target;
+        // The caster's face: two opposite world corners, kept a little inside the silhouette.
+        std::array<double, 3> corner0;
+        std::array<double, 3> corner1;
+        // Its shadow shader's last keys, in its file, and whether its face is one plane.
+        std::string file;
+        const char* keys;
+        bool flat;
+    };
+    const char* columnKeys = "length 12.0 backface 1\n      color 0.02 0.02 0.05 alpha 0.55";
+    const char* doorKeys = "length 2.0 backface 1\n      color 0.02 0.02 0.05 alpha 0.55";
+    const std::vector<Case> cases = {
+        {"column_near",
+         {2.3, 4.4, 1.6},
+         {1.5, 7.0, 1.6},
+         {1.32, 6.8, 0.5},
+         {1.68, 6.8, 2.8},
+         kShaders,
+         columnKeys,
+         false},
+        {"column_far",
+         {3.5, -2.0, 1.8},
+         {1.5, 7.0, 1.6},
+         {1.32, 6.8, 0.5},
+         {1.68, 6.8, 2.8},
+         kShaders,
+         columnKeys,
+         false},
+        {"door_near",
+         {-6.5, -0.6, 1.5},
+         {-10.14, 0.0, 1.2},
+         {-10.14, 0.6, 0.2},
+         {-10.14, -0.6, 2.2},
+         moving,
+         doorKeys,
+         true},
+        {"door_far",
+         {2.0, -1.0, 1.8},
+         {-10.14, 0.0, 1.2},
+         {-10.14, 0.6, 0.2},
+         {-10.14, -0.6, 2.2},
+         moving,
+         doorKeys,
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string tree = TreeWithCamera(SampleText(kTree), CameraLookingAt(c.eye, c.target));
+        const auto picture = [&](const std::string& run, const std::string& keys) {
+            Courtyard courtyard(Courtyard::Files{
+                {kTree, tree}, {c.file, Replaced(SampleText(c.file), c.keys, keys)}, {figure, onTerrace}});
+            const Shot shot = courtyard.Frames(kSettle);
+            Keep(shot, run);
+            return shot;
+        };
+        const Shot with = picture(std::string("own_shadow_") + c.name, c.keys);
+        // The same shadow drawn fully transparent: it marks and clears the stencil, but darkens nothing.
+        const Shot without =
+            picture(std::string("own_shadow_") + c.name + "_off", Replaced(c.keys, "alpha 0.55", "alpha 0.0"));
+        ASSERT_GT(with.width, 0);
+        ASSERT_EQ(with.width, without.width);
+        const CourtyardView view(tree);
+        const auto [ax, ay] = view.Pixel(with, c.corner0[0], c.corner0[1], c.corner0[2]);
+        const auto [bx, by] = view.Pixel(with, c.corner1[0], c.corner1[1], c.corner1[2]);
+        const int x0 = std::min(ax, bx), x1 = std::max(ax, bx), y0 = std::min(ay, by), y1 = std::max(ay, by);
+        ASSERT_TRUE(x0 >= 0 && y0 >= 0 && x1 <= with.width && y1 <= with.height && x1 - x0 > 8 && y1 - y0 > 8)
+            << x0 << " " << y0 << " " << x1 << " " << y1;
+        const std::vector<int> mask = Darkened(with, without, x0, y0, x1, y1);
+        const int area = static_cast<int>(std::count_if(mask.begin(), mask.end(), [](int m) { return m >= 0; }));
+        const int dark = static_cast<int>(std::count(mask.begin(), mask.end(), 1));
+        EXPECT_GT(area, (x1 - x0) * (y1 - y0) / 2) << "too dark to tell";
+        // Fighting shows as dots and dashes all over the face (from 3 % of it up); what a clean
+        // shadow may leave is a thread of single pixels along an edge of the mesh.
+        EXPECT_LT(Lone(mask, x1 - x0), area / 100) << dark << " of " << area << " darkened";
+        // One plane lies wholly in the volume or wholly outside it: never split between its triangles.
+        if (c.flat) {
+            EXPECT_TRUE(dark < area / 100 || dark > area - area / 100) << dark << " of " << area << " darkened";
+        }
+    }
+}
+
+// ---- a glow behind the cypress
+
+TEST(SampleShaderTest, AGlowBehindTheCypressIsHiddenByItAndOneBesideItShines) {
+    // Looking south along the west side of the courtyard at the cypress, with a lantern's light and
+    // glow hung 1.2 m behind it, or beside it in the open.
+    const std::string camera = CameraLookingAt({-8.4, -1.0, 2.0}, {-8.4, -9.6, 2.0});
+    const auto glowAt = [](double x) {
+        char node[160];
+        std::snprintf(node, sizeof node, "    { name \"beacon\" shader \"lantern_light\" transl %.1f -9.6 2.0 }\n", x);
+        return std::string(node);
+    };
+    const auto picture = [&](const std::string& run, const std::string& nodes) {
+        Courtyard courtyard(Courtyard::Files{{kTree, TreeWithCamera(TreeWith(nodes), camera)}});
+        const Shot shot = courtyard.Frames(kSettle);
+        Keep(shot, run);
+        return shot;
+    };
+    const Shot plain = picture("glow_none", "");
+    const Shot behind = picture("glow_behind_cypress", glowAt(-8.4));
+    const Shot beside = picture("glow_beside_cypress", glowAt(-6.6));
+    ASSERT_GT(plain.width, 0);
+    const CourtyardView view(TreeWithCamera(TreeWith(""), camera));
+    const auto around = [&](const Shot& shot, double x) {
+        const auto [px, py] = view.Pixel(shot, x, -9.6, 2.0);
+        return Differing(shot, plain, 8, px - 12, py - 12, px + 12, py + 12);
+    };
+    EXPECT_GT(around(beside, -6.6), 100) << "a glow in the open shines";
+    EXPECT_LT(around(behind, -8.4), 10) << "the cypress hides the glow behind it";
+}

@@ -175,6 +175,32 @@ TEST_F(SampleWalkTest, TheFigureSlidesAlongTheNorthWallAndRoundAColumn) {
     EXPECT_EQ(Stop(), 0) << m_out.str();
 }
 
+TEST_F(SampleWalkTest, TheFigureWalksRoundThePoolAndTheCypressNeverAcrossOrIntoThem) {
+    ASSERT_TRUE(Start());
+    struct Walk {
+        const char* what;
+        float x, y;
+        // Where the figure's centre stops, walking south: the obstacle's north side, held off by its radius.
+        float stop;
+    };
+    // The pool with its rim reaches y = -1.2; the cypress's body is about 0.6 m to its flats where the
+    // figure is widest, 0.9 m up.
+    const Walk walks[] = {{"the pool", -4.0f, 0.5f, -1.2f + kRadius},
+                          {"the cypress", -8.4f, -5.0f, -8.4f + 0.6f + kRadius}};
+    for (const Walk& w : walks) {
+        SCOPED_TRACE(w.what);
+        Place(w.x, w.y, kPi);
+        Press("w", 1);
+        Frames(150);
+        Press("w", 0);
+        const TQ at = Figure();
+        EXPECT_GT(at.t.y, w.stop - 0.1f) << "held off";
+        EXPECT_LT(at.t.y, w.stop + 0.1f) << "but it walked up to it";
+        EXPECT_NEAR(at.t.z, 0, 0.02f) << "on the paving, not on top";
+    }
+    EXPECT_EQ(Stop(), 0) << m_out.str();
+}
+
 TEST_F(SampleWalkTest, ThePlatformCarriesTheFigureUpToTheTerracesHeight) {
     ASSERT_TRUE(Start());
     // Just above the platform (its top 0.2 m above its place) as it starts to rise: 4 s up, 2 s at the

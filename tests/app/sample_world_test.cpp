@@ -94,6 +94,9 @@ TEST_F(SampleWorldTest, TheCourtyardBootsWithoutErrorAndAStillSceneRepeatsItsPic
     ASSERT_GT(shots[0].width, 0) << "no screenshot";
     ASSERT_EQ(shots[1].width, shots[0].width);
     EXPECT_EQ(ended.err, "") << "nothing reported as an error";
+    // Every file the program asks for at start is in the sample's packs.
+    for (const char* absent : {"is missing", "not found", "Cannot open"})
+        EXPECT_EQ(ended.out.find(absent), std::string::npos) << ended.out;
     // Two frames of a still scene: the same picture within rounding, so nothing flickers or fights
     // for depth between frames (the glows have faded in long before frame 30).
     int differing = 0;

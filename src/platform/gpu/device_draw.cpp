@@ -96,6 +96,13 @@ D3DMATRIX Multiply(const D3DMATRIX& a, const D3DMATRIX& b) {
     return r;
 }
 
+D3DMATRIX Transposed(const D3DMATRIX& m) {
+    D3DMATRIX r;
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j) r.m[i][j] = m.m[j][i];
+    return r;
+}
+
 /// The inverse transpose of the upper 3 by 3; zero when it has no inverse.
 D3DMATRIX NormalMatrix(const D3DMATRIX& m) {
     const auto& a = m.m;
@@ -304,6 +311,9 @@ void GlDevice::FillTransforms() {
     m_transformBlock.StoreValue(offsetof(TransformBlockData, world), m_world);
     m_transformBlock.StoreValue(offsetof(TransformBlockData, worldView), worldView);
     m_transformBlock.StoreValue(offsetof(TransformBlockData, normal), NormalMatrix(worldView));
+    // Summed in the order the driver forms a program's "worldviewproj", so that the two agree exactly.
+    m_transformBlock.StoreValue(offsetof(TransformBlockData, worldViewProjRows),
+                                Transposed(Multiply(worldView, m_projection)));
 }
 
 void GlDevice::FillLighting() {

@@ -30,7 +30,7 @@ HRESULT GlDevice::SetTransform(D3DTRANSFORMSTATETYPE State, const D3DMATRIX* pMa
             if (same(m_projection)) return D3D_OK;
             m_projection = *pMatrix;
             m_transformBlock.StoreValue(offsetof(TransformBlockData, projection), *pMatrix);
-            m_commonDirty = true;
+            m_transformsDirty = m_commonDirty = true;
             return D3D_OK;
         default: break;
     }

@@ -58,6 +58,7 @@ constexpr std::string_view kVertexDeclarations = R"(layout(std140) uniform v3d_T
     mat4 v3d_WorldView;
     mat4 v3d_Projection;
     mat4 v3d_NormalMatrix;
+    mat4 v3d_WorldViewProjRows;
     mat4 v3d_TexMatrix[8];
 };
 layout(std140) uniform v3d_LightingBlock {
@@ -282,9 +283,14 @@ std::string UserPixelSource(std::string_view text) {
 std::string FixedVertexSource(const VertexKey& key) {
     std::string out{kBlocks};
     out += kVertexDeclarations;
+    // The clip position is computed as a vertex program computes it from its "worldviewproj"
+    // registers: the product formed once on the processor, then four dot products. Two passes over
+    // one surface, one through a program and one fixed (a shadow volume's cap over a lit face), then
+    // meet at the same depth, bit for bit; projecting the eye position instead rounds differently.
     out += R"(void main() {
     vec4 eye = v3d_WorldView * v3d_Position;
-    vec4 clip = v3d_Projection * eye;
+    vec4 clip = vec4(dot(v3d_WorldViewProjRows[0], v3d_Position), dot(v3d_WorldViewProjRows[1], v3d_Position),
+                     dot(v3d_WorldViewProjRows[2], v3d_Position), dot(v3d_WorldViewProjRows[3], v3d_Position));
     vec4 world = v3d_World * v3d_Position;
 )";
     if (key.lighting) {

@@ -30,6 +30,9 @@ struct TransformBlockData {
     D3DMATRIX projection;
     /// The inverse transpose of the upper 3 by 3 of world-view, for normals.
     D3DMATRIX normal;
+    /// World-view times projection, transposed: a vertex program's "worldviewproj" registers, one
+    /// row a register, so that the fixed pipeline places a vertex exactly where a program does.
+    D3DMATRIX worldViewProjRows;
     D3DMATRIX texture[8];
 };
 

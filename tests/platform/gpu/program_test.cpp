@@ -2,6 +2,7 @@
 // fixed-function parts they are combined with.
 #include <bit>
 #include <cmath>
+#include <cstring>
 
 #include "platform/gpu/gpu_fixture.h"
 
@@ -152,6 +153,70 @@ void main() {
     ASSERT_EQ(DrawColourRect(-0.5f, -0.5f, 3.5f, 3.5f, 0xFFFFFFFF), D3D_OK);
     EXPECT_EQ(ReadTarget()[kWidth + 1], Argb(0xFF, 0x40, 0x80, 0xBF));
     m_device->SetVertexShader(nullptr);
+    vs->Release();
+}
+
+TEST_F(ProgramTest, TheFixedPipelinePlacesAVertexAtTheDepthAProgramGivesItFromTheProductOfItsMatrices) {
+    // A quad turned and slanted in depth under a perspective projection, drawn first by a program
+    // from the product of world-view and projection in its registers (as the engine's driver hands
+    // "worldviewproj" over: world-view times projection summed in order, one row a register), then
+    // by the fixed pipeline with the depth test passing only at equal depth: every pixel passes.
+    D3DMATRIX world{};
+    const float c = std::cos(0.7f), s = std::sin(0.7f), ct = std::cos(0.3f), st = std::sin(0.3f);
+    const float rows[4][4] = {
+        {c, s * st, -s * ct, 0}, {0, ct, st, 0}, {s, -c * st, c * ct, 0}, {0.1f, -0.05f, 3.3f, 1}};
+    std::memcpy(world.m, rows, sizeof rows);
+    D3DMATRIX view{};
+    for (int i = 0; i < 4; ++i) view.m[i][i] = 1;
+    const float zn = 0.1f, zf = 900.0f;
+    D3DMATRIX proj{};
+    proj.m[0][0] = 1.7f;
+    proj.m[1][1] = 2.3f;
+    proj.m[2][2] = zf / (zf - zn);
+    proj.m[2][3] = 1;
+    proj.m[3][2] = -zn * zf / (zf - zn);
+    float registers[4][4];
+    for (int r = 0; r < 4; ++r) {
+        for (int k = 0; k < 4; ++k) {
+            float sum = 0;
+            for (int j = 0; j < 4; ++j) sum += world.m[k][j] * proj.m[j][r];
+            registers[r][k] = sum;
+        }
+    }
+    IDirect3DVertexShader9* vs = Vertex(R"(
+void main() {
+    gl_Position = vec4(dot(v3d_VsConst[0], v3d_Position), dot(v3d_VsConst[1], v3d_Position),
+                       dot(v3d_VsConst[2], v3d_Position), dot(v3d_VsConst[3], v3d_Position));
+    v3d_Diffuse = vec4(1.0, 0.0, 0.0, 1.0);
+})");
+    ASSERT_TRUE(vs);
+    PlainStates();
+    UseColourVertices();
+    m_device->SetTransform(D3DTS_WORLD, &world);
+    m_device->SetTransform(D3DTS_VIEW, &view);
+    m_device->SetTransform(D3DTS_PROJECTION, &proj);
+    ASSERT_EQ(m_device->SetVertexShaderConstantF(0, &registers[0][0], 4), D3D_OK);
+    m_device->SetRenderState(D3DRS_ZENABLE, 1);
+    m_device->SetRenderState(D3DRS_ZWRITEENABLE, 1);
+    m_device->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESS);
+    m_device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1, 0);
+    const ColourVertex quad[4] = {{-1.0f, -0.6f, 0, Argb(0xFF, 0, 0xFF, 0)},
+                                  {1.0f, -0.6f, 0, Argb(0xFF, 0, 0xFF, 0)},
+                                  {1.0f, 0.6f, 0, Argb(0xFF, 0, 0xFF, 0)},
+                                  {-1.0f, 0.6f, 0, Argb(0xFF, 0, 0xFF, 0)}};
+    m_device->SetVertexShader(vs);
+    ASSERT_EQ(DrawQuad(quad), D3D_OK);
+    m_device->SetVertexShader(nullptr);
+    m_device->SetRenderState(D3DRS_ZWRITEENABLE, 0);
+    m_device->SetRenderState(D3DRS_ZFUNC, D3DCMP_EQUAL);
+    ASSERT_EQ(DrawQuad(quad), D3D_OK);
+    int drawn = 0, green = 0;
+    for (const D3DCOLOR p : ReadTarget()) {
+        drawn += p != 0 ? 1 : 0;
+        green += p == Argb(0xFF, 0, 0xFF, 0) ? 1 : 0;
+    }
+    EXPECT_GT(drawn, int(kWidth * kHeight) / 8);
+    EXPECT_EQ(green, drawn);
     vs->Release();
 }
 

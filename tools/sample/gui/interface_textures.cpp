@@ -6,6 +6,7 @@
 #include <functional>
 #include <numbers>
 #include <string>
+#include <utility>
 
 #include "dds_file.h"
 
@@ -324,12 +325,82 @@ SampleFiles InterfaceTextures_Files() {
     }));
     files.push_back(LockpickAtlas());
     files.push_back(HackingAtlas());
+    // The interaction menu's action icons, each a white mark on a disc of its category's colour.
+    const auto ring = [](float r, float width) {
+        return [=](float x, float y) { return std::fabs(std::hypot(x, y) - r) - width; };
+    };
+    const auto bar = [](float x, float y) { return RoundRect(x, y, -14, -4, 14, 4, 2); };
+    const auto cross = [](float x, float y) {
+        const float u = (x + y) / std::numbers::sqrt2_v<float>, v = (x - y) / std::numbers::sqrt2_v<float>;
+        return std::min(RoundRect(u, v, -16, -3, 16, 3, 1), RoundRect(u, v, -3, -16, 3, 16, 1));
+    };
+    const auto plus = [](float x, float y) {
+        return std::min(RoundRect(x, y, -14, -4, 14, 4, 1), RoundRect(x, y, -4, -14, 4, 14, 1));
+    };
+    const struct {
+        const char* name;
+        Colour colour;
+        std::function<float(float, float)> mark;
+    } actions[] = {
+        {"fight", red, cross},
+        {"hack", blue, [](float x, float y) { return std::fabs(RoundRect(x, y, -12, -12, 12, 12, 2)) - 2.5f; }},
+        {"hide", {0.35f, 0.35f, 0.45f, 1}, [](float x, float y) { return std::max(Disc(x, y, 0, 4, 14), -y - 2); }},
+        {"lookat", blue,
+         [](float x, float y) { return std::min(std::fabs(Disc(x, y, 0, 0, 12)) - 2.5f, Disc(x, y, 0, 0, 5)); }},
+        {"navigation", green, [](float x, float y) { return Arrow(x + 32, y + 32, 64, 1, 0); }},
+        {"open", green,
+         [](float x, float y) { return std::max(std::fabs(Disc(x, y, 0, 0, 12)) - 3, -(x - 4) * 0.5f - 1); }},
+        {"pickup", amber, [](float x, float y) { return Arrow(x + 32, y + 32, 64, 0, 1); }},
+        {"push", amber,
+         [](float x, float y) {
+             return std::min(Arrow(x + 30, y + 32, 64, 1, 0), RoundRect(x, y, -16, -3, -4, 3, 1));
+         }},
+        {"sense", blue, ring(12, 2.5f)},
+        {"sense2", blue,
+         [](float x, float y) {
+             return std::min(std::fabs(Disc(x, y, 0, 0, 14)) - 2, std::fabs(Disc(x, y, 0, 0, 6)) - 2);
+         }},
+        {"spider_attack", red, plus},
+        {"spider_download", blue,
+         [](float x, float y) {
+             return std::min(Arrow(x + 32, y + 28, 64, 0, 1), RoundRect(x, y, -14, 12, 14, 16, 1));
+         }},
+        {"talk",
+         {0.92f, 0.90f, 0.84f, 1},
+         [](float x, float y) { return std::fabs(RoundRect(x, y, -15, -10, 15, 10, 5)) - 2.5f; }},
+        {"use", green, bar},
+        {"use_minigame", amber,
+         [](float x, float y) { return std::min(std::fabs(Disc(x, y, 0, 0, 13)) - 2, Disc(x, y, 0, 0, 4)); }},
+    };
+    for (const auto& a : actions)
+        files.push_back(Icon(std::string("actionicons/icon_") + a.name + ".png", 64, a.colour, a.mark));
+    // The inventory's scroll arrows.
+    for (const auto& a : arrows) {
+        files.push_back(Texture(std::string("inventory/") + a.name + ".png", 32, 32, [=](float x, float y) {
+            return Colour{kGold.r, kGold.g, kGold.b, Cover(Arrow(x, y, 32, a.dx, a.dy))};
+        }));
+    }
+    // The focus marker over what the player can act on, and the soft glow behind a highlighted one.
+    files.push_back(Texture("focusfield_active.png", 64, 64, [](float x, float y) {
+        return Colour{kGold.r, kGold.g, kGold.b, Cover(std::fabs(Disc(x, y, 32, 32, 26)) - 2.5f)};
+    files.push_back(Texture("gui_hightlight_fx.png", 64, 64, [](float x, float y) {
+            const float d = std::clamp(1 - std::hypot(x - 32, y - 32) / 32, 0.0f, 1.0f);
+            return Colour{1, 1, 1, d * d};
+            // The speed trails' ribbon, drawn additively: bright along its middle, fading to nothing at both edges
+            // and towards its tail.
+            SampleFile trail = Texture("speedtrail.png", 64, 16, [](float x, float y) {
+                const float across = 1 - std::fabs(y / 8 - 1);
+                const float v = across * across * std::sqrt(1 - x / 64);
+                return Colour{v, v, v, v};
+            });
+            trail.path = "art/dynels/effects/speedtrail.png";
+            files.push_back(std::move(trail));
 
-    // The frame's second set and its background.
-    AddFrameSet(files, "frame01", 16);
-    files.push_back(Texture("final_gui/gui_backgrnd_box02.png", 64, 64, [](float x, float y) {
-        const float edge = std::min(std::min(x, 64 - x), std::min(y, 64 - y)) / 32;
-        return Mix({0.10f, 0.08f, 0.05f, 0.95f}, {0.20f, 0.16f, 0.10f, 0.92f}, edge);
-    }));
-    return files;
+            // The frame's second set and its background.
+            AddFrameSet(files, "frame01", 16);
+            files.push_back(Texture("final_gui/gui_backgrnd_box02.png", 64, 64, [](float x, float y) {
+                const float edge = std::min(std::min(x, 64 - x), std::min(y, 64 - y)) / 32;
+                return Mix({0.10f, 0.08f, 0.05f, 0.95f}, {0.20f, 0.16f, 0.10f, 0.92f}, edge);
+            }));
+            return files;
 }

@@ -16,6 +16,10 @@ constexpr std::uint32_t kSolid = 0x1 | 0x2 | 0x4 | 0x8 | 0x10;
 constexpr std::uint32_t kPaint = 0x1;
 /// The steepest face the navigation graph counts as floor.
 constexpr float kWalkableSlopeDegrees = 30.0f;
+/// Unseen, but in the way: collision and traces (what hides a glow behind it).
+constexpr std::uint32_t kBody = 0x8 | 0x10;
+/// Unseen and untraced: collision alone.
+constexpr std::uint32_t kBarrier = 0x8;
 
 /// The paved floor of the courtyard, x and y in [-10, 10], its top at 0, in slabs of 2 m so that
 /// lights and fog have vertices to work with.
@@ -190,6 +194,25 @@ ModelSource Cypress() {
     return m;
 }
 
+/// The cypress's body, which its sprite cannot be: a stack of eight-sided prisms about the
+/// instance's origin that follows the sprite's outline, from its trunk to the tip of its crown. Its
+/// collision keeps the figure out of the tree; its traces hide what stands behind the tree.
+ModelSource CypressBody() {
+    ModelSource m = MeshKit_Model("cypress_body", kBody, "");
+    const float z[] = {0.0f, 0.35f, 1.4f, 2.8f, 3.9f, 4.5f};
+    const float r[] = {0.12f, 0.55f, 0.72f, 0.6f, 0.3f, 0.02f};
+    for (int i = 0; i + 1 < 6; ++i) MeshKit_Prism(m, 0, 0, z[i], z[i + 1], r[i], r[i + 1], 8, 1.0f);
+    return m;
+}
+
+/// What keeps the figure out of the pool: a barrier over the pool and its rim, 2.5 m high, that only
+/// collision finds (the camera, the picks and the glows see through it).
+ModelSource PoolBarrier() {
+    ModelSource m = MeshKit_Model("pool_barrier", kBarrier, "");
+    MeshKit_Box(m, {-6.3f, -4.8f, 0}, {-1.7f, -1.2f, 2.5f}, 1.0f, kFacesNoBottom);
+    return m;
+}
+
 /// The screen that the courtyard's video plays on: a 4:3 quad of 3.2 m by 2.4 m on the inner face
 /// of the west wall, south of the doorway, facing east. Its texture stands in until the video's frames
 /// replace it; the picture's first row is at the top and its first column at the south end, which is
@@ -216,9 +239,10 @@ ModelSource FogVolume() {
 }  // namespace
 
 SampleFiles SampleWorld_Meshes() {
-    const std::vector<ModelSource> models = {Floor(),   Walls(),   Room(),  RoomCeiling(), RoomFloor(), Column(),
-                                             Roof(),    Terrace(), Steps(), PoolRim(),     Water(),     Brazier(),
-                                             Lantern(), Sky(),     Fire(),  Cypress(),     Screen(),    FogVolume()};
+    const std::vector<ModelSource> models = {Floor(),   Walls(),       Room(),        RoomCeiling(), RoomFloor(),
+                                             Column(),  Roof(),        Terrace(),     Steps(),       PoolRim(),
+                                             Water(),   Brazier(),     Lantern(),     Sky(),         Fire(),
+                                             Cypress(), CypressBody(), PoolBarrier(), Screen(),      FogVolume()};
     const ModelBuild build = ModelBuilder_Build(models);
     if (!build.chunk) throw std::runtime_error("the courtyard's meshes: " + build.error);
     return {{"init", "data/world/courtyard.smr", ModelBuilder_Store(build.chunk.Get(), false)}};
