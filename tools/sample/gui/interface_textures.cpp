@@ -383,24 +383,26 @@ SampleFiles InterfaceTextures_Files() {
     // The focus marker over what the player can act on, and the soft glow behind a highlighted one.
     files.push_back(Texture("focusfield_active.png", 64, 64, [](float x, float y) {
         return Colour{kGold.r, kGold.g, kGold.b, Cover(std::fabs(Disc(x, y, 32, 32, 26)) - 2.5f)};
+    }));
     files.push_back(Texture("gui_hightlight_fx.png", 64, 64, [](float x, float y) {
-            const float d = std::clamp(1 - std::hypot(x - 32, y - 32) / 32, 0.0f, 1.0f);
-            return Colour{1, 1, 1, d * d};
-            // The speed trails' ribbon, drawn additively: bright along its middle, fading to nothing at both edges
-            // and towards its tail.
-            SampleFile trail = Texture("speedtrail.png", 64, 16, [](float x, float y) {
-                const float across = 1 - std::fabs(y / 8 - 1);
-                const float v = across * across * std::sqrt(1 - x / 64);
-                return Colour{v, v, v, v};
-            });
-            trail.path = "art/dynels/effects/speedtrail.png";
-            files.push_back(std::move(trail));
+        const float d = std::clamp(1 - std::hypot(x - 32, y - 32) / 32, 0.0f, 1.0f);
+        return Colour{1, 1, 1, d * d};
+    }));
+    // The speed trails' ribbon, drawn additively: bright along its middle, fading to nothing at both edges
+    // and towards its tail.
+    SampleFile trail = Texture("speedtrail.png", 64, 16, [](float x, float y) {
+        const float across = 1 - std::fabs(y / 8 - 1);
+        const float v = across * across * std::sqrt(1 - x / 64);
+        return Colour{v, v, v, v};
+    });
+    trail.path = "art/dynels/effects/speedtrail.png";
+    files.push_back(std::move(trail));
 
-            // The frame's second set and its background.
-            AddFrameSet(files, "frame01", 16);
-            files.push_back(Texture("final_gui/gui_backgrnd_box02.png", 64, 64, [](float x, float y) {
-                const float edge = std::min(std::min(x, 64 - x), std::min(y, 64 - y)) / 32;
-                return Mix({0.10f, 0.08f, 0.05f, 0.95f}, {0.20f, 0.16f, 0.10f, 0.92f}, edge);
-            }));
-            return files;
+    // The frame's second set and its background.
+    AddFrameSet(files, "frame01", 16);
+    files.push_back(Texture("final_gui/gui_backgrnd_box02.png", 64, 64, [](float x, float y) {
+        const float edge = std::min(std::min(x, 64 - x), std::min(y, 64 - y)) / 32;
+        return Mix({0.10f, 0.08f, 0.05f, 0.95f}, {0.20f, 0.16f, 0.10f, 0.92f}, edge);
+    }));
+    return files;
 }
