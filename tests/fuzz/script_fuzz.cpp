@@ -54,8 +54,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         v3d_UtilQlmAddStrField(param.Get(), "runflag", "firstframe");
         const v3d_FrmActorPtr manager =
             v3d_FrmCreateActor(env.Get(), "fuzz", "mod_engobj_zantor.objectmanager", scope.Get(), nullptr);
-        const v3d_FrmActorPtr made =
-            v3d_FrmCreateActor(env.Get(), "fuzz", "mod_engobj_zantor.scriptobject", scope.Get(), param.Get());
+        v3d_FrmActorPtr made;
+        // The streams of this resource manager have no handler of their own, so a read past the end throws
+        // its report, which the game's managers send to theirs.
+        try {
+            made = v3d_FrmCreateActor(env.Get(), "fuzz", "mod_engobj_zantor.scriptobject", scope.Get(), param.Get());
+        } catch (const v3d_CUtilMsg&) {
+            ResetGameBase();
+            return 0;
+        }
         auto* object = dynamic_cast<ScriptObject*>(made.Get());
         if (object == nullptr) std::abort();
         if (object->GetProgram().GetCommandCount() > listed) std::abort();
