@@ -54,6 +54,8 @@ runs_of() {
     [ -z "$runs" ] || { echo "$runs"; return; }
     case "$1" in
     save_records_fuzz) echo 300 ;;
+    script_fuzz | story_save_fuzz) echo 1500 ;;
+    weapons_fuzz | interaction_table_fuzz | conversation_fuzz) echo 3000 ;;
     model_fuzz) echo 800 ;;
     pvs_model_fuzz) echo 1200 ;;
     posgen_fuzz | quilm_text_fuzz) echo 1500 ;;
