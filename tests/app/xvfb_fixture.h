@@ -82,7 +82,7 @@ protected:
     WindowTest() { home.MakeDir("play/screenshot"); }
 
     std::string Shot(int number) const {
-        char name[32];
+        char name[48];
         std::snprintf(name, sizeof name, "play/screenshot/shot%04d.bmp", number);
         return home.Path(name);
     }
