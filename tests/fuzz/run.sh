@@ -124,13 +124,7 @@ sys.stdout.buffer.write(out)' >"$into/unit_cube"
             '{ id 100005 cmdtype "checkintless" variable "100900" value 9.0 next_true "100002" next_false "" } }' \
             >"$into/forks.qlm"
     fi
-    # Nor the story's saved records: the logs, a journal, a message, contexts and a sensor volume.
-    if [ "$target" = story_save_fuzz ] && [ ! -e "$into/story.qlm" ]; then
-        printf '%s\n' 'entries { id 1265857752 list 100500 100600 } { id 550869452 read 1 array 100801 }' \
-            '{ subj 100901 body 101901 read 1 } run 1 con { last 100001 ip 100002 script 100200 idint 100900 3' \
-            'floats { name "delay" value 0.25 } } secondary { con { ip 100010 script 100200 true 1 } }' \
-            'volmap { id 100401 entry 5 1 0 }' >"$into/story.qlm"
-    fi
+    # The story's saved records start from the one kept with the regressions (story.qlm).
     # Nor videos: an AVI file of four 16 by 16 pictures, uncompressed, with its index.
     if [ "$target" = video_fuzz ] && [ ! -e "$into/four_frames.avi" ]; then
         python3 -c 'import struct, sys
