@@ -67,7 +67,7 @@ void Shuffle(T* items, int count) {
 }
 
 std::uint32_t Argb(int r, int g, int b, float a) {
-    const auto alpha = static_cast<std::uint32_t>(std::clamp(a, 0.0f, 1.0f) * 255.0f + 0.5f);
+    const auto alpha = static_cast<std::uint32_t>(std::lround(std::clamp(a, 0.0f, 1.0f) * 255.0f));
     return (alpha << 24) | (std::uint32_t(r) << 16) | (std::uint32_t(g) << 8) | std::uint32_t(b);
 }
 

@@ -119,7 +119,7 @@ void Turn(int w) {
 }
 
 std::uint32_t Argb(float r, float g, float b, float a) {
-    const auto c = [](float v) { return static_cast<std::uint32_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+    const auto c = [](float v) { return static_cast<std::uint32_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
     return (c(a) << 24) | (c(r) << 16) | (c(g) << 8) | c(b);
 }
 
