@@ -106,5 +106,9 @@ SampleFiles LoadingPictures_Files() {
         File("loading.png", Word("LOADING", 256, 64, 5, Argb(255, 255, 255, 255), Argb(255, 200, 200, 210))),
         File("plane1.png", Ring(256, 0.55f, 0.95f, 12, 0x5080C0u, 160)),
         File("plane2.png", Ring(256, 0.75f, 0.98f, 24, 0xC09050u, 120)),
+        // The main menu's title, in the logo's letters.
+        {"common", "art/gui/textures/gui_logo.png",
+         DdsFile_Argb(512, 128, Word("VELMORA", 512, 128, 12, Argb(255, 255, 226, 140), Argb(255, 196, 120, 40)).argb,
+                      false, DdsHints{0, true})},
     };
 }
