@@ -28,6 +28,7 @@
 #include "drv/winctx/ctx.h"
 #include "frm/actor/actor_path.h"
 #include "mod/io/ctx.h"
+#include "new_game.h"
 #include "pack_writer.h"
 #include "platform/clock.h"
 #include "platform/event_inject.h"
@@ -207,6 +208,20 @@ public:
         Clock() += ms;
         App_MainLoopFrame(*m_player);
         return !m_player->m_quit;
+    }
+    /// From the sample's main menu into its first location, as a player starts: Return pressed on the
+    /// window's keyboard on the start prompt and on "New game", a frame of `ms` at a time; false when the
+    /// location never plays.
+    bool NewGame(std::uint32_t ms = 20) {
+        if (!m_player || !m_player->m_root) return false;
+        constexpr int kReturn = 40;
+        return new_game::FromMainMenu(
+            m_player->m_root->GetInner()->GetScope(), [this, ms] { return Frame(ms); },
+            [this, ms] {
+                platform::inject::Key(Window(), kReturn, true);
+                Frame(ms);
+                platform::inject::Key(Window(), kReturn, false);
+            });
     }
     /// The regular shutdown; answers its exit code, or -1 when nothing was started.
     int Stop() {

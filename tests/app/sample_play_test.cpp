@@ -1,7 +1,8 @@
 // The sample played as CI plays it: the real program with the sample's own packs, in a window of an
-// X server, driven by xdotool as a player drives it. It opens at the configured size, takes keys,
-// shows the frame time on F1, stores screenshots on Print Screen, walks to the door on W and ends
-// with exit code 0 on Escape, with no error logged. With VORAK_SHOT_DIR set the screenshots are
+// X server, driven by xdotool as a player drives it. It opens at the configured size on the main
+// menu, starts a new game with Return, takes keys, shows the frame time on F1, stores screenshots on
+// Print Screen, walks to the door on W and ends with exit code 0 when quit from the in-game menu
+// (Escape), with no error logged. With VORAK_SHOT_DIR set the screenshots are
 // copied there (.ci/play_sample keeps them as PNG files).
 #include <cstdlib>
 
@@ -11,7 +12,7 @@ namespace {
 
 /// The first binding the input configuration makes for the keyboard when it is found; the others
 /// follow in the same frame, before any key is read.
-constexpr const char* kKeysBound = "Binding mode \"trigger\" event \"Escape\" to command \"quit\".";
+constexpr const char* kKeysBound = "Binding mode \"trigger\" event \"Escape\" to command \"Escape\".";
 
 constexpr int kWidth = 800;
 constexpr int kHeight = 600;
@@ -114,7 +115,7 @@ protected:
     int m_shots = 0;
 };
 
-TEST_F(SamplePlayTest, APlayerSeesTheFrameTimeWalksToTheDoorAndQuitsWithEscape) {
+TEST_F(SamplePlayTest, APlayerSeesTheFrameTimeWalksToTheDoorAndQuitsThroughTheMenu) {
     InstallSample();
     const pid_t pid = m_pid = StartOnDisplay(kRun);
     ASSERT_TRUE(WaitForOutput(kRun, kKeysBound, 60)) << ReadAll(home.Path("play.err"));
@@ -131,6 +132,7 @@ TEST_F(SamplePlayTest, APlayerSeesTheFrameTimeWalksToTheDoorAndQuitsWithEscape) 
         return at == std::string::npos ? std::string("0") : pointer.substr(at + 2, pointer.find('\n', at) - at - 2);
     };
     Xdo("mousemove --sync " + coordinate("X=") + " " + coordinate("Y="));
+    ASSERT_TRUE(NewGameFromMenu(kRun)) << ReadAll(home.Path("play.out"));
 
     // F1 shows the frame time ("16.7 ms": a few characters of white glyphs) in the corner, and F1
     // again hides it.
@@ -158,7 +160,7 @@ TEST_F(SamplePlayTest, APlayerSeesTheFrameTimeWalksToTheDoorAndQuitsWithEscape) 
     const Bmp door = ShotShowing("door", [&](const Bmp& b) {
         return DoorwayOpen(b) && DifferingPixels(start, b, kDoorway, 16) > kDoorway.width * kDoorway.height / 2;
     });
-    Xdo("key Escape");
+    QuitFromPlay();
     const Ended ended = Wait(pid, kRun, 60);
 
     EXPECT_TRUE(ended.exited);

@@ -26,6 +26,7 @@
 #include "app/shell/app_setup.h"
 #include "app/shell/program.h"
 #include "frm/actor/actor_path.h"
+#include "new_game.h"
 #include "pack_writer.h"
 #include "platform/clock.h"
 #include "platform/temp_dir.h"
@@ -141,10 +142,15 @@ protected:
         }
     }
 
-    /// Builds the sample's tree from the packs; false when it did not come up or reported an error.
-    /// The program reads "prefs.dat" in the working directory: a windowed 800 x 600 one unless the
-    /// test keeps what is there with `StoredPrefs::AsOnDisk`.
+    /// Builds the sample's tree from the packs and starts a new game from the main menu (`NewGame`);
+    /// false when it did not come up, reported an error or never got into play.
     bool Start(const SamplePacks& packs, StoredPrefs prefs = StoredPrefs::Windowed) {
+        return StartAtMenu(packs, prefs) && NewGame();
+    }
+    /// Builds the sample's tree from the packs, which opens at the main menu; false when it did not come
+    /// up or reported an error. The program reads "prefs.dat" in the working directory: a windowed
+    /// 800 x 600 one unless the test keeps what is there with `StoredPrefs::AsOnDisk`.
+    bool StartAtMenu(const SamplePacks& packs, StoredPrefs prefs = StoredPrefs::Windowed) {
         WriteStoredPrefs(fs::current_path(), prefs);
         PackDir() = packs.Dir();
         if (!packs.Error().empty()) {
@@ -160,6 +166,19 @@ protected:
         SetupAppConfig(*m_player);
         for (const auto& e : m_rec.errors) ADD_FAILURE() << e.msg.m_Code.View() << ": " << e.msg.FormatText().View();
         return m_player->m_root && !m_player->m_quit && m_rec.ErrorCount() == 0;
+    }
+    /// From the main menu into the first location, as a player starts: Return on the start prompt and on
+    /// "New game", as the input actor sends that key; false (reported) when the location never plays.
+    bool NewGame() {
+        const bool playing = new_game::FromMainMenu(
+            m_player->m_root->GetInner()->GetScope(),
+            [this] {
+                Frames(1);
+                return !m_player->m_quit;
+            },
+            [this] { Trigger("Return"); });
+        if (!playing) ADD_FAILURE() << "no new game came from the main menu";
+        return playing && m_rec.ErrorCount() == 0;
     }
     /// The regular shutdown; answers the program's exit code. The packs, which the process keeps open
     /// in the program, are closed too, so that each run opens them afresh.

@@ -173,9 +173,10 @@ TEST_F(VelmoraTest, ABrokenInstallationIsToldClearlyAndEndsWithOne) {
 
 TEST_F(VelmoraTest, TheSamplePlaysToItsEndWhenItsLevelCountsDown) {
     REQUIRE_LOG_CONSOLE();
-    // The sample's own level runs until the window is closed; this one quits in its third frame.
+    // The sample's first location, the main menu's, runs until the window is closed; this one quits in
+    // its third frame.
     const std::string tree = Tree(true);
-    InstallSample({{"data/config/client/level.cdr",
+    InstallSample({{"data/config/client/menu/init.cdr",
                     "actor_type \"mod_core.group\"\nactor_param " + tree.substr(tree.find("{ children"))}});
     const Ended ended = Run("sample", {"SDL_VIDEODRIVER=offscreen"});
     EXPECT_TRUE(ended.exited);

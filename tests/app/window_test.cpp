@@ -10,7 +10,8 @@
 
 namespace {
 
-constexpr const char* kLevel = "data/config/client/level.cdr";
+/// The first location the sample builds: the main menu's.
+constexpr const char* kLevel = "data/config/client/menu/init.cdr";
 constexpr const char* kConverter = "data/config/client/converter.cdr";
 constexpr const char* kBindings = "data/config/client/bindings.qlm";
 constexpr const char* kStarted = "Starting main loop.";

@@ -150,6 +150,33 @@ protected:
         Xdo("windowfocus --sync " + window);
         Xdo("mousemove --window " + window + " 100 100");
     }
+    /// From the sample's main menu into its first location, as a player starts, in a focused window: once
+    /// the menu's location is built, Return every second (on the start prompt, then on "New game") until
+    /// the first location is asked for, then the second its loading and fade take; false when it never is.
+    bool NewGameFromMenu(const std::string& run, int seconds = 120) {
+        if (!WaitForOutput(run, kMenuLocationBuilt, seconds)) return false;
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        while (std::chrono::steady_clock::now() < limit) {
+            Xdo("key Return");
+            if (WaitForOutput(run, kFirstLocationAsked, 1)) {
+                std::this_thread::sleep_for(std::chrono::seconds(2));
+                return true;
+            }
+        }
+        return false;
+    }
+    /// From play back out through the menus, as a player quits: Escape opens the in-game menu, Down five
+    /// times goes from "Resume" to "Quit game", and its question ("Save", "Yes", "Back") is answered "Yes".
+    void QuitFromPlay() {
+        for (const char* key : {"Escape", "Down", "Down", "Down", "Down", "Down", "Return", "Right", "Return"}) {
+            Xdo(std::string("key ") + key);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+        }
+    }
+    /// The last resource of the main menu's location, and the first location's request.
+    static constexpr const char* kMenuLocationBuilt = "\"data/config/client/menu/menu.pth\".";
+    static constexpr const char* kFirstLocationAsked = "Loading \"data/config/client/level.cdr\"";
+
     Ended Interrupt(pid_t pid, const std::string& run) {
         kill(pid, SIGINT);
         return Wait(pid, run);

@@ -328,8 +328,9 @@ TEST_F(AppPlayerTest, TheSampleTreeAnswersThePathsTheGameUses) {
             MemFiles()[name] = read(std::string(pack) + "/" + name);
         }
     }
-    // In place of the sample's level, which waits for the window to close: three frames, then "quit".
-    MemFiles()["data/config/client/level.cdr"] =
+    // In place of the main menu's location, the first the sample builds, which waits for the window to
+    // close: three frames, then "quit".
+    MemFiles()["data/config/client/menu/init.cdr"] =
         "actor_type \"mod_core.group\"\n"
         "actor_param { children\n"
         "  { type \"mod_core.dispatch\" param { name \"countdown\"\n"
@@ -356,7 +357,9 @@ TEST_F(AppPlayerTest, TheSampleTreeAnswersThePathsTheGameUses) {
         Frame(16);
         ++frames;
     }
-    EXPECT_EQ(frames, 3);
+    // The front end asks for the main menu's location in its first step, and the location's external
+    // child builds it two steps later: its three frames end in the fifth.
+    EXPECT_EQ(frames, 5);
     EXPECT_EQ(Infos().back(), "Quit received by actor root.");
     EXPECT_EQ(App_Shutdown(*player), 0) << testing::PrintToString(ErrorCodes());
 }
