@@ -22,6 +22,7 @@
 #include "game/frontend/loading_screen.h"
 #include "game/world/level_manager.h"
 #include "in_process.h"
+#include "own_managers.h"
 #include "platform/clock.h"
 #include "platform/temp_dir.h"
 #include "screenshot.h"
@@ -133,11 +134,7 @@ protected:
         Record() = {};
         const fs::path stage = VELMORA_SAMPLE;
         in_process::PackFiles common = in_process::FolderFiles(stage / "common");
-        std::string& main = common["data/config/client/main.cdr"];
-        const std::string anchor = "    # What the first level brings.";
-        const auto at = main.find(anchor);
-        EXPECT_NE(at, std::string::npos);
-        if (at != std::string::npos) main.insert(at, kLevelActors);
+        EXPECT_TRUE(own_managers::Install(common["data/config/client/main.cdr"], kLevelActors));
         std::string big(kBigSize, '\0');
         for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 131 + (i >> 9));
         const in_process::PackFiles far = {{"data/levels/far.cdr", "actor_type \"mod_core.group\"\n"}, {kBigFile, big}};

@@ -101,7 +101,7 @@ protected:
 
     bool Start(const v3d_AppProgram& game = App_GameProgram()) {
         program = std::make_unique<in_process::Program>(folder.Root(), game);
-        if (!program->Start()) {
+        if (!program->Start() || !program->NewGame()) {
             ADD_FAILURE() << program->Err();
             return false;
         }

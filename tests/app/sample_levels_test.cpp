@@ -96,10 +96,11 @@ TEST(SampleLevelsTest, FiftyLevelChangesEndTheLoadingScreenAndLeaveNoTrace) {
     SampleLevels packs;
     in_process::Program program(packs.Root());
     ASSERT_TRUE(program.Start()) << program.Err();
+    ASSERT_TRUE(program.NewGame()) << program.Err();
     v3d_CFrmAdmin* scope = program.Player()->m_root->GetInner()->GetScope();
     for (int frame = 0; frame < 60; ++frame) ASSERT_TRUE(program.Frame());
 
-    v3d_CFrmActor* level = Actor_FindByPath("level", scope);
+    v3d_CFrmActor* level = Actor_FindByPath("location", scope);
     ASSERT_NE(level, nullptr);
     v3d_CFrmActor* stateActor = Actor_FindByPath("state_world", scope);
     ASSERT_NE(stateActor, nullptr);
@@ -111,7 +112,7 @@ TEST(SampleLevelsTest, FiftyLevelChangesEndTheLoadingScreenAndLeaveNoTrace) {
     auto* first = dynamic_cast<LocationInit*>(Actor_FindByPath("locationinit", scope));
     ASSERT_NE(first, nullptr) << "the courtyard has its set-up";
     EXPECT_EQ(first->GetPointCount(), 2);
-    EXPECT_FALSE(LoadingScreen().IsShown()) << "the courtyard's \"init_done\" came at start-up";
+    EXPECT_FALSE(LoadingScreen().IsShown()) << "the courtyard's \"init_done\" came with the new game";
 
     const auto change = [&](int k) {
         const bool toGatehouse = k % 2 == 0;
@@ -199,9 +200,10 @@ TEST(SampleLevelsTest, ALocationThatDeletesItselfFromInsideItsStepGoesSafely) {
     SampleLevels packs({{"data/config/client/doomed.cdr", gatehouse}});
     in_process::Program program(packs.Root());
     ASSERT_TRUE(program.Start()) << program.Err();
+    ASSERT_TRUE(program.NewGame()) << program.Err();
     v3d_CFrmAdmin* scope = program.Player()->m_root->GetInner()->GetScope();
     for (int frame = 0; frame < 30; ++frame) ASSERT_TRUE(program.Frame());
-    v3d_CFrmActor* level = Actor_FindByPath("level", scope);
+    v3d_CFrmActor* level = Actor_FindByPath("location", scope);
     ASSERT_NE(level, nullptr);
 
     level->callStr("test", nullptr, "load", "data/config/client/doomed.cdr");
@@ -233,9 +235,10 @@ TEST(SampleLevelsTest, AChildOnRealTimeKeepsRunningWhileTheGameIsPaused) {
     SampleLevels packs({{"data/config/client/clocks.cdr", clocks}});
     in_process::Program program(packs.Root());
     ASSERT_TRUE(program.Start()) << program.Err();
+    ASSERT_TRUE(program.NewGame()) << program.Err();
     v3d_CFrmAdmin* scope = program.Player()->m_root->GetInner()->GetScope();
     for (int frame = 0; frame < 10; ++frame) ASSERT_TRUE(program.Frame());
-    v3d_CFrmActor* level = Actor_FindByPath("level", scope);
+    v3d_CFrmActor* level = Actor_FindByPath("location", scope);
     v3d_CFrmActor* pause = Actor_FindByPath("pause_switch", scope);
     ASSERT_NE(level, nullptr);
     ASSERT_NE(pause, nullptr);

@@ -110,9 +110,13 @@ std::vector<std::uint8_t> GroundTexture() {
 
 constexpr const char* kTestLevel = R"(actor_type "mod_core.group"
 actor_param { children
+  # Its set-up, whose "init_done" ends the loading screen of a new game.
+  { type "mod_engobj_zantor.locationinit" param { sound_group_list 1001
+      env_slot_0 "PLAIN" env_slot_1 "PLAIN" env_slot_2 "PLAIN" } }
   { type "mod_engobj.loadtree" param { name "ground" state "state_world" tree "data/test/ground.tre"
       model_prefix "eng_model_std.modelfactory|$.smr#" shader_prefix "$.sdr#" tex_prefix "data/test/" } }
   { type "mod_core.extern" param { name "moving_ext" res "data/config/client/moving/moving.cdr" } }
+  { type "mod_core.oninit" param { target "locationinit" cmd "init_done" } }
 }
 )";
 

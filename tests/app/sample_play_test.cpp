@@ -67,26 +67,7 @@ int DifferingPixels(const Bmp& a, const Bmp& b, Region r, int tolerance) {
 
 class SamplePlayTest : public XvfbTest {
 protected:
-    /// Presses Print Screen and waits until the next screenshot is stored whole; keeps a copy under
-    /// the name given when VORAK_SHOT_DIR is set.
-    Bmp TakeShot(const std::string& keepAs) {
-        const int number = m_shots++;
-        Xdo("key Print");
-        char stored[64];
-        std::snprintf(stored, sizeof stored, "Storing screenshot \"screenshot/shot%04d.bmp\".", number);
-        EXPECT_TRUE(WaitForOutput(kRun, stored, 30)) << stored;
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        Bmp bmp = ReadBmp(Shot(number));
-        while (!bmp.fault.empty() && std::chrono::steady_clock::now() < limit) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            bmp = ReadBmp(Shot(number));
-        }
-        if (const char* dir = std::getenv("VORAK_SHOT_DIR"); dir != nullptr && bmp.fault.empty()) {
-            fs::copy_file(Shot(number), fs::path(dir) / ("play_" + keepAs + ".bmp"),
-                          fs::copy_options::overwrite_existing);
-        }
-        return bmp;
-    }
+    Bmp TakeShot(const std::string& keepAs) { return XvfbTest::TakeShot(kRun, "play_" + keepAs); }
     /// Screenshots a while apart until one shows what is expected, for at most the seconds given;
     /// answers the last. A key takes effect in the frame that reads it, and a busy machine may present
     /// few frames: the deadline is generous, and a picture that comes sooner ends the wait sooner.
@@ -112,7 +93,6 @@ protected:
 
     static constexpr const char* kRun = "play";
     pid_t m_pid = -1;
-    int m_shots = 0;
 };
 
 TEST_F(SamplePlayTest, APlayerSeesTheFrameTimeWalksToTheDoorAndQuitsThroughTheMenu) {

@@ -129,7 +129,10 @@ protected:
         App_ResetGlobals();
         g_clock = 1000;
         platform::SetTickSource(ReadClock);
+        // The game's modules and hooks (the real frame time that the menus and the faders run on, the
+        // sound engine's step, the release of the game's singletons), on the test's packs.
         m_program.modules = App_StaticModules();
+        m_program.hooks = App_GameProgram().hooks;
         m_program.openPacks = OpenPacks;
     }
     ~Fixture() override {

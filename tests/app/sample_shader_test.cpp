@@ -123,7 +123,7 @@ public:
         m_folder.WriteFile("bin/res/common.pak", in_process::PackBytes(in_process::FolderFiles(stage / "common")));
         m_folder.WriteFile("bin/res/init.pak", in_process::PackBytes(init));
         m_program = std::make_unique<in_process::Program>(m_folder.Root());
-        m_started = m_program->Start();
+        m_started = m_program->Start() && m_program->NewGame();
         EXPECT_TRUE(m_started) << m_program->Err();
     }
     ~Courtyard() {

@@ -115,6 +115,7 @@ TEST(SampleStressTest, RandomInputForManyFramesLeavesTheHeapFlatAndReportsNothin
             in_process::Program program(folder.Root());
             const bool hasPad = program.AttachPad() >= 0;
             ASSERT_TRUE(program.Start()) << program.Err();
+            ASSERT_TRUE(program.NewGame()) << program.Err();
             platform::Window* window = program.Window();
             ASSERT_NE(window, nullptr);
             in_process::RandomPlayer player(20261229, window->GetClientRect().Width(),

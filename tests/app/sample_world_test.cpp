@@ -19,9 +19,12 @@ namespace {
 
 constexpr const char* kLevel = "data/config/client/level.cdr";
 constexpr const char* kSampleLevel = "data/config/client/sample_level.cdr";
+/// The first location the sample builds: the main menu's.
+constexpr const char* kFirstLocation = "data/config/client/menu/init.cdr";
 
-/// The level as the sample has it, under another name, and in its place a level that holds it and a
-/// countdown of frames: a screenshot is asked for in each frame of shots, "quit" in the last frame.
+/// The level as the sample has it, under another name, and in place of the first location a level that
+/// holds it and a countdown of frames: a screenshot is asked for in each frame of shots, "quit" in the
+/// last frame.
 std::map<std::string, std::string> CountedLevel(int frames, const std::vector<int>& shots,
                                                 std::map<std::string, std::string> files = {}) {
     std::string entries;
@@ -49,7 +52,7 @@ std::map<std::string, std::string> CountedLevel(int frames, const std::vector<in
                  (k > 1 ? " activate_now 0" : "") + " } }\n";
     }
     level += "}\n";
-    files[kLevel] = level;
+    files[kFirstLocation] = level;
     if (!files.contains(kSampleLevel)) files[kSampleLevel] = ReadAll(std::string(VELMORA_SAMPLE) + "/init/" + kLevel);
     return files;
 }

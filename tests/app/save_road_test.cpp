@@ -26,6 +26,7 @@
 #include "game/world/save_game.h"
 #include "game/world/save_game_manager.h"
 #include "mod/engbase/pos_base.h"
+#include "own_managers.h"
 #include "phase_process.h"
 #include "platform/temp_dir.h"
 #include "screenshot.h"
@@ -162,11 +163,7 @@ protected:
         if (phases.InPhase()) return;
         const fs::path stage = VELMORA_SAMPLE;
         in_process::PackFiles common = in_process::FolderFiles(stage / "common");
-        std::string& main = common["data/config/client/main.cdr"];
-        Replace(main, R"({ cmds "end_render" "store_next_screenshot" "update_info" targets "gfxeng" })",
-                R"({ cmds "end_render" "store_next_screenshot" "update_info" "get_gfxengobj" targets "gfxeng" })");
-        Replace(main, "    # What the first level brings.",
-                std::string(kGameActors) + "    # What the first level brings.");
+        EXPECT_TRUE(own_managers::Install(common["data/config/client/main.cdr"], kGameActors));
         const in_process::PackFiles level = in_process::FolderFiles(stage / "init");
         const in_process::PackFiles yard = {{"data/levels/yard.cdr", "actor_type \"mod_core.group\"\n"}};
         for (const auto& [name, files] :
@@ -175,12 +172,6 @@ protected:
             phases.Folder().WriteFile(std::string("bin/res/") + name + ".pak", in_process::PackBytes(files, &error));
             EXPECT_EQ(error, "") << name;
         }
-    }
-
-    static void Replace(std::string& text, const std::string& what, const std::string& with) {
-        const auto at = text.find(what);
-        ASSERT_NE(at, std::string::npos) << what;
-        text.replace(at, what.size(), with);
     }
 
     /// Runs the phase in a new process of this test program, started as a player starts the game, and

@@ -13,6 +13,7 @@
 #include "game/world/game_state.h"
 #include "game/world/object_manager.h"
 #include "game/world/save_game_manager.h"
+#include "own_managers.h"
 #include "phase_process.h"
 
 namespace {
@@ -61,19 +62,7 @@ protected:
         if (phases.InPhase()) return;
         const fs::path stage = VELMORA_SAMPLE;
         in_process::PackFiles common = in_process::FolderFiles(stage / "common");
-        std::string& main = common["data/config/client/main.cdr"];
-        // The save-game manager's thumbnail asks the dispatcher for the graphics driver.
-        const std::string route = R"({ cmds "end_render" "store_next_screenshot" "update_info" targets "gfxeng" })";
-        const auto routed = main.find(route);
-        EXPECT_NE(routed, std::string::npos);
-        if (routed != std::string::npos)
-            main.replace(
-                routed, route.size(),
-                R"({ cmds "end_render" "store_next_screenshot" "update_info" "get_gfxengobj" targets "gfxeng" })");
-        const std::string anchor = "    # What the first level brings.";
-        const auto at = main.find(anchor);
-        EXPECT_NE(at, std::string::npos);
-        if (at != std::string::npos) main.insert(at, kGameActors);
+        EXPECT_TRUE(own_managers::Install(common["data/config/client/main.cdr"], kGameActors));
         common["data/scripts/forks.qlm"] = kScript;
         const in_process::PackFiles level = in_process::FolderFiles(stage / "init");
         for (const auto& [name, files] : {std::pair{"common", common}, {"init", level}, {"level", level}}) {

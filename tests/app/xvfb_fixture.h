@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <set>
 #include <string>
 #include <vector>
@@ -165,23 +166,57 @@ protected:
         }
         return false;
     }
-    /// From play back out through the menus, as a player quits: Escape opens the in-game menu, Down five
-    /// times goes from "Resume" to "Quit game", and its question ("Save", "Yes", "Back") is answered "Yes".
+    /// Opens the in-game menu with Escape and goes to its button of the index (0 "Resume", 1 "Save game",
+    /// 2 "Load game", 3 "Options", 4 "Main menu", 5 "Quit game"): up to "Resume" first, since the menu
+    /// opens on the button chosen last, and up from "Resume" stays there.
+    void InGameMenuButton(int index) {
+        Xdo("key Escape");
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+        for (int i = 0; i < 5 + index; ++i) {
+            Xdo(i < 5 ? "key Up" : "key Down");
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        }
+    }
+    /// From play back out through the menus, as a player quits: "Quit game" of the in-game menu, and its
+    /// question ("Save", "Yes", "Back") answered "Yes".
     void QuitFromPlay() {
-        for (const char* key : {"Escape", "Down", "Down", "Down", "Down", "Down", "Return", "Right", "Return"}) {
+        InGameMenuButton(5);
+        for (const char* key : {"Return", "Right", "Return"}) {
             Xdo(std::string("key ") + key);
             std::this_thread::sleep_for(std::chrono::milliseconds(1000));
         }
     }
     /// The last resource of the main menu's location, and the first location's request.
-    static constexpr const char* kMenuLocationBuilt = "\"data/config/client/menu/menu.pth\".";
+    static constexpr const char* kMenuLocationBuilt =
+        "Loading standard position generation resource \"data/config/client/menu/menu.pth\".";
     static constexpr const char* kFirstLocationAsked = "Loading \"data/config/client/level.cdr\"";
+
+    /// Presses Print Screen and waits until the run's next screenshot is stored whole; keeps a copy as
+    /// "<keepAs>.bmp" when VORAK_SHOT_DIR is set.
+    Bmp TakeShot(const std::string& run, const std::string& keepAs) {
+        const int number = m_shots++;
+        Xdo("key Print");
+        char stored[64];
+        std::snprintf(stored, sizeof stored, "Storing screenshot \"screenshot/shot%04d.bmp\".", number);
+        EXPECT_TRUE(WaitForOutput(run, stored, 30)) << stored;
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        Bmp bmp = ReadBmp(Shot(number));
+        while (!bmp.fault.empty() && std::chrono::steady_clock::now() < limit) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            bmp = ReadBmp(Shot(number));
+        }
+        if (const char* dir = std::getenv("VORAK_SHOT_DIR"); dir != nullptr && bmp.fault.empty()) {
+            fs::copy_file(Shot(number), fs::path(dir) / (keepAs + ".bmp"), fs::copy_options::overwrite_existing);
+        }
+        return bmp;
+    }
 
     Ended Interrupt(pid_t pid, const std::string& run) {
         kill(pid, SIGINT);
         return Wait(pid, run);
     }
 
+    int m_shots = 0;
     static inline pid_t s_server = -1;
     static inline std::string s_display;
 };
