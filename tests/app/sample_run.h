@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "app/game/modules.h"
 #include "app/pack/pack_file.h"
 #include "app/shell/app_globals.h"
 #include "app/shell/app_player.h"
@@ -53,8 +54,11 @@ inline std::string& PackDir() {
     static std::string dir;
     return dir;
 }
+/// The packs, then the game's ports (the loading screen, the texts, the level packages), as the program
+/// opens them.
 inline void OpenPacks() {
     PackFile_ScanPacksIn(PackDir());
+    zt_ConnectGamePorts();
 }
 
 inline std::string ReadFile(const fs::path& path) {
