@@ -194,7 +194,7 @@ TEST(SampleLevelsTest, ALocationThatDeletesItselfFromInsideItsStepGoesSafely) {
         const std::string last = "  { type \"mod_core.oninit\"";
         const std::size_t at = text.find(last);
         EXPECT_NE(at, std::string::npos);
-        text.insert(at, "  { type \"mod_core.onaction\" param { target \"level\" cmd \"delete_immediately\" } }\n");
+        text.insert(at, "  { type \"mod_core.onaction\" param { target \"location\" cmd \"delete_immediately\" } }\n");
         return text;
     }();
     SampleLevels packs({{"data/config/client/doomed.cdr", gatehouse}});
