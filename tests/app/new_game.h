@@ -1,8 +1,7 @@
 // The way every run of the sample in this process gets into play: the program opens at the main menu
 // over its own location, and a player presses Return on the start prompt and Return again on "New
 // game" (the first button when there is no save); the front end fades to black, the level manager
-// builds the first location behind the loading screen, its "init_done" ends that, and the picture fades
-// in over a second. The keys go in
+// builds the first location behind the loading screen, and its "init_done" ends that. The keys go in
 // as the tests send any other key: `press` sends one press of Return.
 #pragma once
 
@@ -27,14 +26,15 @@ inline bool MainMenuOnTop() {
 }
 
 /// Whether the run plays in a location that is not the menu's: the level manager has made another level
-/// current, the location is built, its loading screen has ended and the picture has faded in.
+/// current, the location is built and its loading screen has ended: its first frame of play, from which
+/// the picture fades in over a second.
 inline bool InPlay(v3d_CFrmAdmin* scope) {
     const auto* levels = dynamic_cast<LevelManager*>(Actor_FindByPath("levelmanager", scope));
     const auto* location = dynamic_cast<v3d_CModCoreExtern*>(Actor_FindByPath("location", scope));
     if (levels == nullptr || location == nullptr || levels->GetCurrent() < 0) return false;
     const int id = levels->GetLevels()[static_cast<std::size_t>(levels->GetCurrent())].id;
     return !Globals().firstLevelActivation && id != LevelManager::kMainMenuLevelId && location->GetChild() != nullptr &&
-           !location->IsRequestPending() && !LoadingScreen().IsShown() && !(Globals().ScreenFader.level > 0.0f);
+           !location->IsRequestPending() && !LoadingScreen().IsShown();
 }
 
 /// Steps the run with `frame` and presses Return every `pressEvery` frames while the main menu is on top,

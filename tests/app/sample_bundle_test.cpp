@@ -65,7 +65,7 @@ protected:
         m_rec.errors.clear();
         if (!Start(packs)) return false;
         Frames(10);
-        Actor("level")->callStr("test", nullptr, "load", kGatehouse);
+        Actor("location")->callStr("test", nullptr, "load", kGatehouse);
         Frames(10);
         return true;
     }
@@ -249,12 +249,12 @@ TEST_F(SampleBundleTest, ADamagedBundleIsRefusedWithAReportAndTheProgramGoesOn) 
     ASSERT_TRUE(EnterGatehouse(packs)) << m_out.str();
     for (std::size_t k = 0; k < cases.size(); ++k) {
         SCOPED_TRACE(cases[k].what);
-        Actor("level")->callStr("test", nullptr, "load", kGatehouse);
+        Actor("location")->callStr("test", nullptr, "load", kGatehouse);
         Frames(10);
         ASSERT_NE(LocationModel_GetBlock(), nullptr) << "the sound bundle's block";
         const std::size_t before = m_rec.errors.size();
         const std::string name = "data/config/client/damaged_" + std::to_string(k) + ".cdr";
-        Actor("level")->callStr("test", nullptr, "load", name.c_str());
+        Actor("location")->callStr("test", nullptr, "load", name.c_str());
         Frames(10);
         std::string reports;
         for (std::size_t i = before; i < m_rec.errors.size(); ++i) {
@@ -268,7 +268,7 @@ TEST_F(SampleBundleTest, ADamagedBundleIsRefusedWithAReportAndTheProgramGoesOn) 
     }
     // The program goes on: the courtyard loads after them, and the program ends as usual, with the
     // errors it reported.
-    Actor("level")->callStr("test", nullptr, "load", kCourtyard);
+    Actor("location")->callStr("test", nullptr, "load", kCourtyard);
     Frames(10);
     EXPECT_NE(Actor("world_scene"), nullptr);
     EXPECT_EQ(Stop(), 1);

@@ -224,6 +224,8 @@ TEST_F(SampleControlsTest, TheMenuPointerIsDrawnWithItsTipWhereTheInterfacePutIt
     const Shot hidden = Screenshot("pointer_hidden");
     // The interface's pointer runs from -1 at the left and top to 1 at the right and bottom.
     GUIRender_WarpCursor(-0.5f, -0.5f);
+    // The keys that started the game from the main menu hid the pointer until the mouse moves.
+    pointer->callFloat("test", nullptr, "move_cursor_x", 0.01f);
     // A menu asks for the pointer every frame; the screenshot is of the frame presented last.
     for (int frame = 0; frame < 2; ++frame) {
         pointer->call("test", nullptr, "show_mouse");

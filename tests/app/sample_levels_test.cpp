@@ -3,7 +3,9 @@
 // child, the way the level manager has them loaded. Each change ends the loading screen through the location's
 // "init_done"; after fifty of them the program keeps no more names, engine handles or heap than after the first two,
 // while what lives outside the level (the figure) keeps its handles. A location that deletes itself from inside its own
-// step is torn down safely, and a child on real time keeps running while the game is paused.
+// step is torn down safely, and a child on real time keeps running while the game is paused. The level manager, as the
+// front end and the story ask it, changes between the main menu's location, the courtyard and the gatehouse behind the
+// loading screen.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,6 +21,7 @@
 #include "game/base/globals.h"
 #include "game/base/ports.h"
 #include "game/location/location_init.h"
+#include "game/world/level_manager.h"
 #include "game/world/location_model.h"
 #include "heap_census.h"
 #include "in_process.h"
@@ -237,6 +240,8 @@ TEST(SampleLevelsTest, AChildOnRealTimeKeepsRunningWhileTheGameIsPaused) {
     ASSERT_TRUE(program.Start()) << program.Err();
     ASSERT_TRUE(program.NewGame()) << program.Err();
     v3d_CFrmAdmin* scope = program.Player()->m_root->GetInner()->GetScope();
+    // The pause holds nothing while the picture still fades in after the new game: wait until it has.
+    for (int frame = 0; frame < 100 && Globals().ScreenFader.level > 0.0f; ++frame) ASSERT_TRUE(program.Frame());
     for (int frame = 0; frame < 10; ++frame) ASSERT_TRUE(program.Frame());
     v3d_CFrmActor* level = Actor_FindByPath("location", scope);
     v3d_CFrmActor* pause = Actor_FindByPath("pause_switch", scope);
@@ -259,6 +264,50 @@ TEST(SampleLevelsTest, AChildOnRealTimeKeepsRunningWhileTheGameIsPaused) {
     pause->call("test", nullptr, "set_value_off");
     for (int frame = 0; frame < 3; ++frame) ASSERT_TRUE(program.Frame(20));
     EXPECT_NEAR(game->floatCall("test", nullptr, "get_phase"), 0.02f, 1e-4f);
+    program.FlushLog();
+    EXPECT_EQ(program.ErrorCount(), 0) << program.Err();
+    EXPECT_EQ(program.Stop(), 0) << program.Err();
+}
+
+TEST(SampleLevelsTest, TheLevelManagerChangesBetweenTheSamplesLocationsBehindTheLoadingScreen) {
+    SampleLevels packs;
+    in_process::Program program(packs.Root());
+    ASSERT_TRUE(program.Start()) << program.Err();
+    v3d_CFrmAdmin* scope = program.Player()->m_root->GetInner()->GetScope();
+    ASSERT_TRUE(program.NewGame()) << program.Err();
+    auto* levels = dynamic_cast<LevelManager*>(Actor_FindByPath("levelmanager", scope));
+    ASSERT_NE(levels, nullptr);
+    struct Change {
+        const char* through;  // "levelmanager" with a level id, or "levelmgr" with a front end's command
+        int id;
+        const char* command;
+        int points;         // the placement points of the location's set-up
+        const char* actor;  // an actor that only this location has
+        bool menuLevel;
+    };
+    const Change changes[] = {
+        {"levelmanager", 100332, nullptr, 1, "gatehouse_tr", false},
+        {"levelmanager", 100331, nullptr, 2, "world_video", false},
+        {"levelmgr", 0, "goto_main_menu_location", 1, "menu_rig", true},
+        {"levelmgr", 0, "goto_first_location", 2, "world_video", false},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.command != nullptr ? c.command : std::to_string(c.id));
+        if (c.command == nullptr) {
+            levels->callInt("test", nullptr, "activate_levelid", c.id);
+        } else {
+            Actor_FindByPath(c.through, scope)->call("test", nullptr, c.command);
+        }
+        EXPECT_TRUE(LoadingScreen().IsShown()) << "from the change on";
+        for (int frame = 0; frame < kFramesPerChange && LoadingScreen().IsShown(); ++frame)
+            ASSERT_TRUE(program.Frame());
+        EXPECT_FALSE(LoadingScreen().IsShown()) << "until the location's \"init_done\"";
+        auto* set = dynamic_cast<LocationInit*>(Actor_FindByPath("locationinit", scope));
+        ASSERT_NE(set, nullptr);
+        EXPECT_EQ(set->GetPointCount(), c.points);
+        EXPECT_NE(Actor_FindByPath(c.actor, scope), nullptr);
+        EXPECT_EQ(Globals().menuLevel, c.menuLevel);
+    }
     program.FlushLog();
     EXPECT_EQ(program.ErrorCount(), 0) << program.Err();
     EXPECT_EQ(program.Stop(), 0) << program.Err();
