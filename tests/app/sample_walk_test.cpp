@@ -14,12 +14,14 @@
 
 #include "frm/actor/actor_path.h"
 #include "game/action/fsm_actors.h"
+#include "game/frontend/pause.h"
 #include "game/nav/navigation_graph_actor.h"
+#include "game/world/level_manager.h"
+#include "game/world/save_game_manager.h"
 #include "heap_census.h"
 #include "in_process.h"
 #include "mod/core/dispatch.h"
 #include "mod/core/evt_mgr_actor.h"
-#include "mod/core/switch.h"
 #include "mod/engbase/state_actor.h"
 #include "mod/engbase/view_port.h"
 #include "mod/io/gfx_eng.h"
@@ -241,7 +243,12 @@ TEST_F(SampleWalkTest, TheGamesPathsReachTheirActorsInTheSampleTree) {
         bool (*kind)(v3d_CFrmActor*);
     } paths[] = {
         {"/client/dispatch", Is<v3d_CModCoreDispatch>},
-        {"/client/pause_switch", Is<v3d_CModCoreSwitch>},
+        {"/client/pause_switch", Is<Pause>},
+        {"/client/savegame_manager", Is<SaveGameManager>},
+        {"/client/frontend_fsm", Is<zt_CModFSM>},
+        {"/client/state_display", Is<v3d_CModEngBaseState>},
+        {"levelmanager", Is<LevelManager>},
+        {"levelmgr", Is<v3d_CModCoreDispatch>},
         {"/root/client/config", Is<v3d_CModQlmData>},
         {"/client/evtmgr", Is<v3d_CModCoreEvtMgr>},
         {"/client/io/gfx/gfxeng", Is<v3d_CModIoGfxEng>},

@@ -302,6 +302,9 @@ TEST_F(AppPlayerTest, TheGamesPauseActorAsThePauseSwitchFreezesTheFrameExceptDur
     EXPECT_EQ(Events("p action"),
               (std::vector<std::string>{"p action 0.02", "p action 0", "p action 0.02", "p action 0.02"}));
     player.reset();
+    // The pause actor is the process's one: released here, as the program's shutdown releases it, so
+    // that a later tree makes its own.
+    ReleaseGameSingletons();
     GuiGfx_Set(nullptr);
 }
 
