@@ -218,6 +218,7 @@ TEST_F(SampleControlsTest, TheMenuPointerIsDrawnWithItsTipWhereTheInterfacePutIt
     // Screenshots take the first free name: a folder of its own keeps older ones from being read.
     const InFolder folder;
     ASSERT_TRUE(Start());
+    FadeIn();
     Globals().prefs.controller = 1;
     Frames(5);
     v3d_CFrmActor* pointer = Actor("/client/mousecursor");

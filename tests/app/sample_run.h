@@ -27,6 +27,7 @@
 #include "app/shell/app_setup.h"
 #include "app/shell/program.h"
 #include "frm/actor/actor_path.h"
+#include "game/base/globals.h"
 #include "new_game.h"
 #include "pack_writer.h"
 #include "platform/clock.h"
@@ -186,6 +187,11 @@ protected:
             [this] { Trigger("Return"); });
         if (!playing) ADD_FAILURE() << "no new game came from the main menu";
         return playing && m_rec.ErrorCount() == 0;
+    }
+    /// Frames until the picture has faded in after the loading screen (a second), so that nothing of the
+    /// loading screen's veil is left over it.
+    void FadeIn() {
+        for (int i = 0; i < 100 && Globals().ScreenFader.level > 0.0f; ++i) Frames(1);
     }
     /// The regular shutdown; answers the program's exit code. The packs, which the process keeps open
     /// in the program, are closed too, so that each run opens them afresh.

@@ -17,6 +17,7 @@
 #include "game/gui/frame.h"
 #include "game/gui/gui_render.h"
 #include "game/gui/text_database.h"
+#include "game/input/mouse_cursor.h"
 #include "game/prefs/preference.h"
 #include "game/sound/positional_sound.h"
 #include "game/sound/sound_driver.h"
@@ -58,6 +59,11 @@ constexpr OpenRow kOpenRows[] = {
 /// Requests that wait for a black screen.
 bool WaitsForBlack(int code) {
     return code == Code::kStartNewGame || code == Code::kLoadNewest || code == Code::kLoadSelected;
+}
+
+/// With no screen open, the pointer may go anywhere again: the area the last screen gave it goes.
+void FreePointer() {
+    if (MouseCursor* cursor = MouseCursor::Current()) cursor->area = {};
 }
 
 }  // namespace
@@ -312,6 +318,7 @@ void FrontEnd::CloseTopScreen() {
 void FrontEnd::AfterClose() {
     if (m_stack.empty()) {
         Globals().pause.FrontEndPause = false;
+        FreePointer();
         SetMenuState("off");
     } else if (gui::Screen* top = TopScreen()) {
         top->Show(true);
@@ -326,6 +333,7 @@ void FrontEnd::CloseAllScreens() {
     m_stack.clear();
     m_stack.shrink_to_fit();
     Globals().pause.FrontEndPause = false;
+    FreePointer();
     SetMenuState("off");
 }
 

@@ -62,6 +62,18 @@ TEST_F(FrontEndTest, TheStackFollowsTheRequestsAndSwitchesTheMenuStateAtItsEnds)
     EXPECT_FALSE(Globals().pause.FrontEndPause);
     EXPECT_FALSE(frontEnd->GetScreen(ScreenId::kIngame)->IsShown());
 
+    // The area a screen keeps the pointer in goes with the last screen, however it closes.
+    for (const int close : {Code::kCloseTop, Code::kCloseAll}) {
+        Request(Code::kOpenIngame);
+        cursor.area.left = 200.0f;
+        cursor.area.bottom = 300.0f;
+        Request(close);
+        EXPECT_TRUE(Stack().empty());
+        EXPECT_EQ(cursor.area.left, 0.0f) << "request " << close;
+        EXPECT_EQ(cursor.area.bottom, 480.0f) << "request " << close;
+        EXPECT_EQ(cursor.area.mode, 0) << "request " << close;
+    }
+
     // Commands: "callback" posts its value; others post what their row says.
     frontEnd->callInt("t", nullptr, "callback", Code::kOpenMobile);
     EXPECT_EQ(GetFrontEndRequest(), Code::kOpenMobile);
