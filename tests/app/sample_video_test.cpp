@@ -151,14 +151,20 @@ TEST_F(SampleVideoTest, TheScreenShowsFrameKAtKOverTheRateWithItsSoundThenTheVid
     ASSERT_NE(video->GetVideo(), nullptr);
     EXPECT_EQ(video->GetVideo()->FrameCount(), kClipFrames);
     EXPECT_TRUE(video->IsPlaying());
+    // It started with the courtyard, under the veil the picture fades in from after the new game: once
+    // that has gone, it starts again from its first frame.
+    FadeIn();
+    video->Stop();
+    video->Play();
+    const int before = video->GetDecodeCount();
 
     // The first picture comes with the first frame that draws; from then on the clip runs on its clock.
     std::uint32_t start = 0;
-    for (int i = 0; i < 20 && video->GetDecodeCount() == 0; ++i) {
+    for (int i = 0; i < 20 && video->GetDecodeCount() == before; ++i) {
         start = g_clock + kFrameMs;
         Play(1);
     }
-    ASSERT_EQ(video->GetDecodeCount(), 1);
+    ASSERT_EQ(video->GetDecodeCount(), before + 1);
     // The figure's camera is the sound's listener: the engine has its place from the first frames.
     const TQ camera = Transf("/client/player_camera");
     const auto& listener = GetSoundEngState().listener;
@@ -188,7 +194,7 @@ TEST_F(SampleVideoTest, TheScreenShowsFrameKAtKOverTheRateWithItsSoundThenTheVid
     EXPECT_FALSE(video->IsPlaying());
     EXPECT_EQ(video->GetVideo()->CurrentFrame(), 1);
     EXPECT_TRUE(video->GetVideo()->Paused());
-    EXPECT_EQ(video->GetDecodeCount(), kClipFrames);
+    EXPECT_EQ(video->GetDecodeCount() - before, kClipFrames);
     EXPECT_LT(Play(10), 1e-4) << "its sound ends with it";
     EXPECT_EQ(ShownNumber(Screenshot("video_ended")), kClipFrames - 1);
 }
@@ -234,6 +240,8 @@ TEST_F(SampleVideoTest, ASaveInMidPlayResumesAtTheSavedFrame) {
 TEST_F(SampleVideoTest, WhileTheGameIsPausedTheVideoNeitherDecodesNorSoundsAndThenGoesOnInStep) {
     const SamplePacks packs(FixedCameraLevel());
     ASSERT_TRUE(Start(packs));
+    // The pause holds nothing while the picture fades in after the new game.
+    FadeIn();
     BinkObject* video = Video();
     ASSERT_NE(video, nullptr);
     Play(40);
@@ -241,8 +249,9 @@ TEST_F(SampleVideoTest, WhileTheGameIsPausedTheVideoNeitherDecodesNorSoundsAndTh
 
     v3d_CFrmActor* pause = Actor("/client/pause_switch");
     pause->call("test", nullptr, "set_value_on");
-    EXPECT_TRUE(GetSoundEngState().paused) << "the player's pause pauses the sound engine";
+    // The pause actor pauses the sound engine in its next step.
     Play(1);
+    EXPECT_TRUE(GetSoundEngState().paused) << "the player's pause pauses the sound engine";
     const int decodes = video->GetDecodeCount();
     const int frame = video->GetVideo()->CurrentFrame();
     EXPECT_LT(Play(20), 1e-4) << "its sound stands with its picture";
@@ -255,8 +264,8 @@ TEST_F(SampleVideoTest, WhileTheGameIsPausedTheVideoNeitherDecodesNorSoundsAndTh
     EXPECT_TRUE(save.ReadInt("paused", paused) && paused == 0);
 
     pause->call("test", nullptr, "set_value_off");
-    EXPECT_FALSE(GetSoundEngState().paused);
     EXPECT_GT(Play(10), 0.05) << "the sound goes on";
+    EXPECT_FALSE(GetSoundEngState().paused);
     EXPECT_GT(video->GetDecodeCount(), decodes) << "and the pictures with it";
     EXPECT_LE(video->GetVideo()->CurrentFrame(), frame + 10 * int(kFrameMs) * kFramesPerSecond / 1000 + 1)
         << "from where they stood";
