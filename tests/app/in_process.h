@@ -210,18 +210,20 @@ public:
         return !m_player->m_quit;
     }
     /// From the sample's main menu into its first location, as a player starts: Return pressed on the
-    /// window's keyboard on the start prompt and on "New game", a frame of `ms` at a time; false when the
-    /// location never plays.
+    /// window's keyboard on the start prompt and on "New game", a frame of `ms` at a time, until the
+    /// location plays and its picture has faded in; false when the location never plays.
     bool NewGame(std::uint32_t ms = 20) {
         if (!m_player || !m_player->m_root) return false;
         constexpr int kReturn = 40;
-        return new_game::FromMainMenu(
+        const bool playing = new_game::FromMainMenu(
             m_player->m_root->GetInner()->GetScope(), [this, ms] { return Frame(ms); },
             [this, ms] {
                 platform::inject::Key(Window(), kReturn, true);
                 Frame(ms);
                 platform::inject::Key(Window(), kReturn, false);
             });
+        for (int i = 0; playing && i < 100 && Globals().ScreenFader.level > 0.0f; ++i) Frame(ms);
+        return playing;
     }
     /// The regular shutdown; answers its exit code, or -1 when nothing was started.
     int Stop() {
