@@ -303,6 +303,7 @@ TEST_F(SampleSoundDeviceTest, WithoutAnyDeviceTheProgramRunsWholeAndSilent) {
     const bool started = Start(packs);
     audio::SimulateNoDevice(false);
     ASSERT_TRUE(started);
+    FadeIn();
     EXPECT_EQ(GetSoundEngState().primary, nullptr);
     BinkObject* video = Video();
     ASSERT_NE(video, nullptr);
