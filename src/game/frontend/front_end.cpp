@@ -13,6 +13,7 @@
 #include "game/frontend/main_menu_screen.h"
 #include "game/frontend/message_screen.h"
 #include "game/frontend/save_load_screens.h"
+#include "game/frontend/screen_table_port.h"
 #include "game/gui/font_mgr.h"
 #include "game/gui/frame.h"
 #include "game/gui/gui_render.h"
@@ -73,6 +74,7 @@ FrontEnd::~FrontEnd() {
         values->frontEnd = nullptr;
         Globals().frontEnd.frontEndExists = false;
         MessageScreen_Disconnect();
+        FrontEndScreenTable_Stop();
     }
 }
 
@@ -92,6 +94,7 @@ void FrontEnd::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
     if (Current() == this) {
         Globals().frontEnd.frontEndExists = true;
         MessageScreen_Connect();
+        FrontEndScreenTable_Serve();
     }
     SetActorState(v3d_FrmActorState::Active);
     cfg.Finish();
