@@ -12,6 +12,8 @@
 #include "game/frontend/ingame_screen.h"
 #include "game/frontend/main_menu_screen.h"
 #include "game/frontend/message_screen.h"
+#include "game/frontend/mobile_screen.h"
+#include "game/frontend/mouse_interaction_menu.h"
 #include "game/frontend/save_load_screens.h"
 #include "game/frontend/screen_table_port.h"
 #include "game/gui/font_mgr.h"
@@ -113,6 +115,8 @@ void FrontEnd::BuildScreens() {
     m_screens[ScreenId::kDeath] = new DeathScreen();
     m_screens[ScreenId::kFreeSpace] = new FreeSpaceScreen();
     m_screens[ScreenId::kMessage] = new MessageScreen();
+    m_screens[ScreenId::kMobile] = new MobileScreen();
+    m_screens[ScreenId::kMouseInteractionMenu] = new MouseInteractionMenu(m_scope.Get(), this);
     FrontEndShared().tutorView = new gui::TutorView();
 }
 
