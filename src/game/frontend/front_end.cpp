@@ -201,8 +201,12 @@ void FrontEnd::call(V3D_FRM_SLOT_PARAMS()) {
              Globals().pause.FrontEndPause = true;
              post(Code::kOpenLoad);
          }},
-        // Kept for the mouse interaction menu, which decides whether the focus offers anything.
-        {"try_set_state_mouseinteractionmenu", [](Self&, v3d_FrmCaller) {}},
+        // The input goes to the mouse interaction menu only when the focus offers something.
+        {"try_set_state_mouseinteractionmenu",
+         [](Self& self, v3d_FrmCaller) {
+             if (MouseInteractionMenu::FocusHasInteractions())
+                 self.SendTo(kDispatchInput, "set_state_mouseinteractionmenu");
+         }},
         {"frontend_goto_mouseinteractionmenu", [](Self&, v3d_FrmCaller) { post(Code::kOpenMouseInteractionMenu); }},
         {"frontend_goto_radialmenu", [](Self&, v3d_FrmCaller) { post(Code::kOpenRadial); }},
         {"frontend_open_ingamemenu", [](Self&, v3d_FrmCaller) { post(Code::kOpenIngame); }},

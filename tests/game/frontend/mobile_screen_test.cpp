@@ -1,7 +1,8 @@
 // The mobile screen through the real front end and its text pages at a fixed frame step: it opens at
 // the journal's first unseen entry, scrolls inside its clip and counts the journal seen when it closes;
 // an unread message opens straight into it and is marked read; the log opens on its last entries; the
-// stick scrolls within its bounds; the pointer stays on the device; and where it does not open.
+// stick scrolls within its bounds; the pointer stays on the device; where it does not open; and the
+// front end tries the mouse interaction menu only when the focus offers something.
 #include "mobile_fixture.h"
 
 namespace {
@@ -175,6 +176,18 @@ TEST_F(MobileTest, ItDoesNotOpenWithoutThePlayMachineInCinematicOrForAnotherChar
     Frame();
     EXPECT_TRUE(Lines(mobile->GetJournalView()).empty());
     EXPECT_EQ(mobile->GetJournalView().firstEntry, -1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MobileTest, WithNothingInFocusTheMouseMenuIsNeitherTriedNorOpened) {
+    WorldLog().clear();
+    frontEnd->call("t", nullptr, "try_set_state_mouseinteractionmenu");
+    EXPECT_TRUE(Log("dispatch_input").empty());
+    Request(FrontEndRequestCode::kOpenMouseInteractionMenu);
+    EXPECT_TRUE(Stack().empty()) << "a refusal leaves the stack as it was";
 }
 
 }  // namespace
