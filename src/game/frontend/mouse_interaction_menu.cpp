@@ -1,5 +1,6 @@
 #include "game/frontend/mouse_interaction_menu.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "frm/actor/actor_path.h"
@@ -65,9 +66,13 @@ MouseInteractionMenu::MouseInteractionMenu(v3d_CFrmAdmin* scope, v3d_CFrmActor* 
     AddChild(m_background.Get());
     const gui::Vec2 centre{kMenuSize / 2.0f, kMenuSize / 2.0f};
     v3d_CEngTex* ring = gui::GetSharedTex(gui::SharedTex::kIconBackgroundCircle);
+    // All four buttons before the icons: neighbouring rings reach over each other's icons.
     for (int slot = 0; slot < kSlotCount; ++slot) {
         auto* button = new CircleButton();
         AddChild(button);
+        m_buttons[static_cast<std::size_t>(slot)] = button;
+    }
+    for (int slot = 0; slot < kSlotCount; ++slot) {
         auto* icon = new gui::Tex({0.0f, 0.0f}, nullptr, {kIconSize, kIconSize});
         icon->SetColor(0xFFFFFFFFu);
         icon->SetTexRect(0.0f, 0.0f, 1.0f, 1.0f);
@@ -77,15 +82,15 @@ MouseInteractionMenu::MouseInteractionMenu(v3d_CFrmAdmin* scope, v3d_CFrmActor* 
         AddChild(icon);
         const gui::Vec2 place = centre + gui::Vec2{kPlaces[slot].dx, kPlaces[slot].dy};
         icon->SetPos(place);
-        button->SetSize({kButtonSize, kButtonSize});
-        button->SetVisible(false);
-        button->SetTexture(ring, gui::kNormalImage, 0xFFFFFFFFu);
-        button->SetTexture(ring, gui::kFocusImage, kFocusTint);
-        button->SetPos(place - gui::Vec2{kButtonSize / 2.0f, kButtonSize / 2.0f});
-        button->command = "button";
-        button->commandValue = slot;
-        button->target = this;
-        m_buttons[static_cast<std::size_t>(slot)] = button;
+        CircleButton& button = *m_buttons[static_cast<std::size_t>(slot)];
+        button.SetSize({kButtonSize, kButtonSize});
+        button.SetVisible(false);
+        button.SetTexture(ring, gui::kNormalImage, 0xFFFFFFFFu);
+        button.SetTexture(ring, gui::kFocusImage, kFocusTint);
+        button.SetPos(place - gui::Vec2{kButtonSize / 2.0f, kButtonSize / 2.0f});
+        button.command = "button";
+        button.commandValue = slot;
+        button.target = this;
         m_icons[static_cast<std::size_t>(slot)] = icon;
     }
 }
@@ -137,11 +142,30 @@ void MouseInteractionMenu::PlaceAtFocus() {
         NavVec3f projected;
         if (viewport && ProjectToScreen(viewport.Get(), transf.t, projected)) screen = {projected.x, projected.y};
     }
-    SetPos({(screen.x + 1.0f) * 320.0f, (screen.y + 1.0f) * 240.0f});
-    ClampToScreen();
+    PlaceAt({(screen.x + 1.0f) * 320.0f, (screen.y + 1.0f) * 240.0f});
     LimitPointerTo(*this);
     m_background->WarpCursor();
     gui::SetFocus(m_background.Get());
+}
+
+void MouseInteractionMenu::PlaceAt(gui::Vec2 centre) {
+    SetPos(centre);
+    ClampToScreen();
+    KeepButtonsOnScreen();
+}
+
+void MouseInteractionMenu::KeepButtonsOnScreen() {
+    // The round buttons reach 1.75 units past the menu's own square: moved in by that much at an edge.
+    float left = 0.0f, top = 0.0f, right = 640.0f, bottom = 480.0f;
+    for (const auto& button : m_buttons) {
+        const gui::Vec2 corner = button->GetScreenRect();
+        const gui::Vec2 size = button->GetSize();
+        left = std::min(left, corner.x);
+        top = std::min(top, corner.y);
+        right = std::max(right, corner.x + size.x);
+        bottom = std::max(bottom, corner.y + size.y);
+    }
+    SetPos(GetPos() + gui::Vec2{-left - (right - 640.0f), -top - (bottom - 480.0f)});
 }
 
 bool MouseInteractionMenu::Open() {

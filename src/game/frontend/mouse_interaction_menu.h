@@ -46,6 +46,8 @@ public:
 
     /// Hides the menu and runs the slot's interaction on the object in focus.
     void PerformSlot(int slot);
+    /// Centres the menu on the point, moved in so that it and its buttons lie on the screen.
+    void PlaceAt(gui::Vec2 centre);
 
     gui::Tex& GetBackground() noexcept { return *m_background; }
     gui::Tex& GetIcon(int slot) noexcept { return *m_icons[static_cast<std::size_t>(slot)]; }
@@ -54,6 +56,8 @@ public:
 
 private:
     void PlaceAtFocus();
+    /// Moves the menu so that its buttons, which reach past its square, stay on the screen.
+    void KeepButtonsOnScreen();
     /// Hides the menu and runs the interaction on the object in focus.
     void Perform(int interactionId);
 

@@ -11,6 +11,7 @@
 #include "game/base/singletons.h"
 #include "game/frontend/mobile_screen.h"
 #include "game/gui/font_mgr.h"
+#include "game/gui/gui_tex.h"
 #include "game/input/cmd_converter.h"
 #include "game/story/conversation_log.h"
 #include "game/story/story_globals.h"
@@ -64,6 +65,7 @@ protected:
         GamePort<MainCharacterPort>::Clear(&heroPort);
         GamePort<gui::Painter>::Clear(&pages);
         if (oldResources) env->SetResMgr(oldResources.Get());
+        gui::ReleaseSharedTextures();
         gui::ResetFontTables();
         ReleaseGameSingletons();
     }
@@ -106,6 +108,7 @@ protected:
         Hold("mod_engobj_zantor.textdatabase", config);
         gui::SwitchLanguage("en");
         Hold("mod_engobj_zantor.fontmgr", "name \"fontmgr\" config \"data/gui/fonts.cdr\"");
+        gui::LoadSharedTextures();
         GamePort<TextPort>::Set(&texts);
         return gui::GetFontOfType(1) != nullptr;
     }

@@ -45,6 +45,17 @@ protected:
         guiGfx->screenHeight = d.height;
         GuiState().proj.aspect = static_cast<float>(d.width) / static_cast<float>(d.height);
     }
+    /// The device's picture sheet, which the interface renderer cannot load here, as a plain texture on
+    /// the tabs, the arrows and the line boxes, so that the picture shows them.
+    void ShowDeviceSheet() {
+        gui::MobileDeviceTexture() = new PageTex("sheet");
+        mobile->gui::Screen::SetStyle(TextPage::kDeviceStyle);
+        for (gui::GfxButton* button :
+             {&mobile->GetTab(0), &mobile->GetTab(1), &mobile->GetTab(2), &mobile->GetExitButton()}) {
+            button->SetTexture(gui::MobileDeviceTexture().Get(), gui::kNormalImage, 0xFFA0A6F1u);
+            button->SetTexture(gui::MobileDeviceTexture().Get(), gui::kFocusImage, 0xFFFFD070u);
+        }
+    }
     /// Draws what was painted since the last call into the file and checks that it lies on the display.
     void Picture(const std::string& name, const Display& d) {
         const std::vector<PictureQuad> quads = DrawnPictureQuads(*guiGfx);
@@ -122,6 +133,7 @@ TEST_F(PictureTest, EachScreenFitsTheDisplayAtEveryAspect) {
         journal.read = 3;
         ASSERT_TRUE(Open()) << d.name;
         mobile->ShowView(MobileScreen::kJournal);
+        ShowDeviceSheet();
         Frame();
         Picture("mobile_journal", d);
         const Rect body = RectOf(mobile->GetBackground());
@@ -144,6 +156,7 @@ TEST_F(PictureTest, EachScreenFitsTheDisplayAtEveryAspect) {
         Request(FrontEndRequestCode::kCloseTop);
         Globals().activeWorld = 1;
         ASSERT_TRUE(Open()) << d.name;
+        ShowDeviceSheet();
         Frame();
         Picture("mobile_message", d);
         EXPECT_TRUE(Inside(RectOf(mobile->GetMessageView().GetOkButton()), body));
@@ -180,13 +193,14 @@ TEST_F(PictureTest, EachScreenFitsTheDisplayAtEveryAspect) {
             menu->GetButton(slot).SetVisible(true);
         }
         for (const gui::Vec2 at : {gui::Vec2{320, 240}, gui::Vec2{700, 470}}) {
-            menu->SetPos(at);
-            menu->ClampToScreen();
+            menu->PlaceAt(at);
             menu->gui::Window::Show(true);
             menu->Paint(0.1f);
             EXPECT_TRUE(Inside(RectOf(*menu), {0, 0, 640, 480})) << d.name;
-            for (int i = 0; i < MouseInteractionMenu::kSlotCount; ++i)
+            for (int i = 0; i < MouseInteractionMenu::kSlotCount; ++i) {
                 EXPECT_TRUE(Inside(RectOf(menu->GetIcon(i)), RectOf(*menu))) << d.name << " icon " << i;
+                EXPECT_TRUE(Inside(RectOf(menu->GetButton(i)), {0, 0, 640, 480})) << d.name << " button " << i;
+            }
         }
         Picture("mouse_menu", d);
     }
