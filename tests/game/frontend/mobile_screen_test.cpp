@@ -2,7 +2,8 @@
 // the journal's first unseen entry, scrolls inside its clip and counts the journal seen when it closes;
 // an unread message opens straight into it and is marked read; the log opens on its last entries; the
 // stick scrolls within its bounds; the pointer stays on the device; where it does not open; and the
-// front end tries the mouse interaction menu only when the focus offers something.
+// front end tries the mouse interaction menu only when the focus offers something; the pages' arrows,
+// lines and tabs reached by navigation.
 #include "mobile_fixture.h"
 
 namespace {
@@ -188,6 +189,47 @@ TEST_F(MobileTest, WithNothingInFocusTheMouseMenuIsNeitherTriedNorOpened) {
     EXPECT_TRUE(Log("dispatch_input").empty());
     Request(FrontEndRequestCode::kOpenMouseInteractionMenu);
     EXPECT_TRUE(Stack().empty()) << "a refusal leaves the stack as it was";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MobileTest, TheArrowsAndTabsAreReachedFromTheLinesAndTheLinesNameTheirEntries) {
+    Become(MobileCharacter::kMessages);
+    Journal(MobileCharacter::kMessages, 2, 2);
+    StoryGlobals::Get().messages = {{Identity(100201), Identity(100301), true},
+                                    {Identity(100202), Identity(100302), true},
+                                    {Identity(100203), Identity(100303), true}};
+    ASSERT_TRUE(Open());
+    // "frontend_l1" on the journal keeps it and moves the focus into it, onto the up arrow.
+    frontEnd->call("t", nullptr, "frontend_l1");
+    EXPECT_EQ(mobile->GetCurrentView(), MobileScreen::kJournal);
+    EXPECT_EQ(gui::GetFocus(), &mobile->GetJournalView().GetUpArrow());
+    // From the journal's arrow, right leaves the page for the screen, which takes the same command.
+    frontEnd->call("t", nullptr, "frontend_vel_pos_x");
+    EXPECT_FALSE(mobile->GetJournalView().HasFocus());
+
+    mobile->ShowView(MobileScreen::kMessages);
+    MessageView& view = mobile->GetMessageView();
+    view.firstEntry = 1;
+    Frame();
+    for (int k = 0; k < 2; ++k) EXPECT_EQ(view.GetLine(k).commandValue, 1 + k) << "line " << k;
+    gui::SetFocus(&view.GetLine(1));
+    // Right from a line goes to the up arrow; a click on a line opens the entry it shows.
+    frontEnd->call("t", nullptr, "frontend_vel_pos_x");
+    EXPECT_EQ(gui::GetFocus(), &view.GetUpArrow());
+    frontEnd->call("t", nullptr, "frontend_vel_neg_y");
+    EXPECT_EQ(gui::GetFocus(), &view.GetDownArrow());
+    gui::SetFocus(&view.GetLine(1));
+    frontEnd->call("t", nullptr, "frontend_click");
+    EXPECT_EQ(view.GetOpenMessage(), 100303);
+    // "down" and "up" move the pending scroll by four text lines.
+    view.pendingScroll = 0.0f;
+    view.OnCommand("down", 0);
+    view.OnCommand("up", 0);
+    view.OnCommand("up", 0);
+    EXPECT_EQ(view.pendingScroll, -4.0f);
 }
 
 }  // namespace
