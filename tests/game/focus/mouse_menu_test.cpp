@@ -1,8 +1,9 @@
 // The mouse interaction menu over a real focus field, interaction table and world interaction menu:
 // the icons of the filled slots, the direction inputs and clicks that run them, the round buttons' hit
 // test, a single filled slot run at once (also beyond the menu's four places), the pointer kept in the
-// circle, and where the menu does not open.
+// circle, the menu's state machine switched on and off, and where the menu does not open.
 #include <cmath>
+#include <utility>
 
 #include "focus_fixture.h"
 #include "game/focus/interaction_menu.h"
@@ -22,6 +23,24 @@ public:
     bool free = true;
 };
 
+/// "/client": its child "mouseinteractionmenu_fsm" records the states it is set to.
+class ClientNode final : public v3d_CFrmActor {
+public:
+    class Machine final : public v3d_CFrmActor {
+    public:
+        void callStr(V3D_FRM_SLOT_PARAMS(, const v3d_CUtilStr& param)) override {
+            v3d_FrmUnused(info, sender);
+            states.push_back(std::string(cmd.GetChars()) + " " + std::string(param.View()));
+        }
+        std::vector<std::string> states;
+    };
+    v3d_CFrmActor* FindChild(const v3d_CUtilStr& name) override {
+        return name == "mouseinteractionmenu_fsm" ? machine.Get() : nullptr;
+    }
+    v3d_CUtilPtr<Machine> machine = new Machine;
+    v3d_CFrmAdminEntry entry;
+};
+
 constexpr const char* kTwoWays = R"(interactiontable
     { actionscript 100401 actiondesc 100900 visualres "art/gui/textures/actionicons/icon_open.png" category "use" }
     { actionscript 100402 actiondesc 100900 visualres "art/gui/textures/actionicons/icon_talk.png" category "talk" })";
@@ -38,6 +57,8 @@ protected:
         GamePort<MainCharacterPort>::Set(&hero);
         Make("mod_engobj_zantor.interactionmanager",
              "name \"interactions\" dispatcher \"imenu\" focusfield \"focusfield\"");
+        client->SetEnv(frm.Get());
+        scope->Register("fixture", client->entry, "client", client.Get());
     }
     ~MouseMenuTest() override {
         menu = nullptr;
@@ -73,7 +94,10 @@ protected:
         return shown;
     }
 
+    std::vector<std::string> States() { return std::exchange(client->machine->states, {}); }
+
     FreeHero hero;
+    v3d_CUtilPtr<ClientNode> client = new ClientNode;
     InteractionMenu* world = nullptr;
     v3d_CUtilPtr<MouseInteractionMenu> menu;
     MouseCursor cursor;
@@ -145,6 +169,7 @@ TEST_F(MouseMenuTest, ASingleFilledSlotRunsAtOnceAlsoBeyondTheFourPlaces) {
     ASSERT_TRUE(menu->Open());
     menu->Tick(0.1f);
     EXPECT_EQ(story.started, std::vector<int>{100402}) << "the fifth slot's interaction runs directly";
+    EXPECT_EQ(States(), (std::vector<std::string>{"set_state on", "set_state off"})) << "on and off in one step";
     EXPECT_FALSE(menu->IsShown());
     EXPECT_EQ(IconsShown(), (std::vector<bool>{false, false, false, false}));
 }
@@ -154,6 +179,7 @@ TEST_F(MouseMenuTest, TheMenuDoesNotOpenWhileTheHeroIsBusyOrNothingIsOffered) {
     hero.free = false;
     EXPECT_FALSE(menu->Open());
     EXPECT_FALSE(menu->IsShown());
+    EXPECT_EQ(States(), std::vector<std::string>{"set_state off"});
     hero.free = true;
     ASSERT_TRUE(menu->Open());
     // The object leaves the focus: the menu hides itself at its next step.
