@@ -111,6 +111,7 @@ void FrontEnd::BuildScreens() {
     m_screens[ScreenId::kFreeSpace] = new FreeSpaceScreen();
     m_screens[ScreenId::kMessage] = new MessageScreen();
     FrontEndShared().tutorView = new gui::TutorView();
+    gui::CurrentTutorView() = FrontEndShared().tutorView;
 }
 
 void FrontEnd::Action(float frameTime) {

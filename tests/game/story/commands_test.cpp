@@ -1,6 +1,6 @@
 // The script commands against their real neighbours: the play state machine, a character's meta
 // states and criteria, engine modes, the player controller's skip request, the front end's requests and
-// a menu; and every built command type loading its whole field list without a report.
+// a menu; and every one of the command types loading its whole field list without a report.
 #include <cfloat>
 #include <cmath>
 #include <map>
@@ -291,9 +291,42 @@ constexpr struct {
     {"modifymode",
      "mode \"100400\" target 0.5 operation \"stop\" velocity 1.0 velocity_factor 2.0 phase 0.1 wait 1 "
      "next \"\""},
+    {"sethealth", "character \"100100\" health \"50%\" max_health 200.0 next \"\""},
+    {"checkhealthbelow", "character \"\" percent 0.5 next_true \"\" next_false \"\""},
+    {"setalignment", "character \"100100\" alignment \"foe\" next \"\""},
+    {"setcurrentweapon", "weapon \"100800\" next \"\""},
+    {"setcombattarget", "character \"\" target \"100100\" next \"\""},
+    {"checkattackresult", "character \"\" hit_result \"hit\" next_true \"\" next_false \"\""},
+    {"waitfornocombat", "character \"100100\" next \"\""},
+    {"checknearfocus", "focus \"100301\" near_distance 2.0 next_true \"\" next_false \"\""},
+    {"applymovement", "character \"\" direction \"forward\" distance 1.0 time 1.0 mode \"1.\" next \"\""},
+    {"override_event",
+     "character \"100100\" sound_group \"100472\" use_levels 1 event 3 sound_level 0.5 min_distance 1.0 "
+     "max_distance 10.0 obstruction 0.1 exclusion 0.1 occlusion 0.1 reverb 0.1 pitch 1.0 next \"\""},
+    {"playspeech", "speechid \"100500\" next \"\" wait 1 canskip 0"},
+    {"start_conversation", "conversation 100710 choicelist \"100711\" wait 1 next \"\""},
+    {"stop_conversation", "conversation 100710 next \"\""},
+    {"show_tutor", "text \"100705\" next \"\""},
+    {"hide_tutor", "next \"\""},
+    {"hasinvitem", "inv_item \"100600\" next_true \"\" next_false \"\""},
+    {"invitemselected", "inv_item \"100600\" mode \"selected\" next_true \"\" next_false \"\""},
+    {"lockpick", "next_true \"\" next_false \"\""},
+    {"hacking",
+     "field_width 10.0 field_height 8.0 cipher_count 4.0 time_limit 20.0 matrix_density 0.4 shift_frequency 0.2 "
+     "delta_sf_time 0.02 delta_sf_count 0.02 mutate_frequency 0.2 delta_mf_time 0.02 delta_mf_count 0.02 "
+     "refresh_frequency 0.02 delta_rf_time 0.002 delta_rf_count 0.002 symbol_diversity 0.5 symbol_similarity 0.2 "
+     "link_durability_min 5.0 link_durability_max 20.0 broken_link_penalty 2.0 incorrect_symbol_penalty 3.0 "
+     "time_limit_increase 4.0 link_durability_increase 0.2 time_bonus 1.0 fill_frequency 0.2 next_true \"\" "
+     "next_false \"\""},
+    {"play_sound_once",
+     "sound_res \"sound/bell.wav\" position \"100301\" min_distance 1.0 max_distance 10.0 volume 0.5 "
+     "random_pitch 0.1 obstruction 0.1 exclusion 0.1 occlusion 0.1 reverb_level 0.5 doppler_factor 1.0 "
+     "eax2_sample_room 1.0 env_slot 1.0 soundclass \"music\" next \"\""},
+    {"start_speedtrail",
+     "duration 1.0 tail_duration 0.5 first_end \"100301\" second_end \"100302\" type \"normal\" next \"\""},
 };
 
-TEST_F(CommandsTest, EveryBuiltTypeLoadsItsWholeFieldListWithoutAReport) {
+TEST_F(CommandsTest, EveryTypeIsBuiltAndLoadsItsWholeFieldListWithoutAReport) {
     std::set<std::string> listed;
     int id = 101000;
     for (const auto& row : kFullFields) {
@@ -303,13 +336,15 @@ TEST_F(CommandsTest, EveryBuiltTypeLoadsItsWholeFieldListWithoutAReport) {
                       std::string("id 100002 cmdtype \"") + row.type + "\" " + row.fields});
         EXPECT_EQ(rec.ErrorCount(), 0) << row.type << ": " << (Errors().empty() ? "" : Errors()[0]);
     }
-    // The table holds every type that this program builds, so a new group must add its rows here.
+    // Every type is built and the table holds them all: none is skipped.
     const ScriptCommandRegistry& registry = ScriptCommandRegistry::Get();
     for (const char* type : ScriptCommandRegistry::TypeNames()) {
         ScriptCommandRegistry::TypeKind kind = ScriptCommandRegistry::TypeKind::Unknown;
         (void)registry.Create(type, kind);
-        EXPECT_EQ(kind == ScriptCommandRegistry::TypeKind::Built, listed.contains(type)) << type;
+        EXPECT_EQ(kind, ScriptCommandRegistry::TypeKind::Built) << type;
+        EXPECT_TRUE(listed.contains(type)) << type;
     }
+    EXPECT_EQ(listed.size(), std::size_t{ScriptCommandRegistry::kTypeCount});
 }
 
 TEST_F(CommandsTest, MalformedFieldsAreReportedAtTheirPlaceAndTheScriptGoesOn) {
@@ -326,6 +361,14 @@ TEST_F(CommandsTest, MalformedFieldsAreReportedAtTheirPlaceAndTheScriptGoesOn) {
         {"int for a float", "cmdtype \"modifymode\" mode \"100400\" phase 1 operation \"\" next \"100003\"", "phase"},
         {"missing wait", "cmdtype \"frontend\" operation \"hide_credit\" next \"100003\"", "wait"},
         {"unread field", "cmdtype \"waitforstate\" state \"\" next \"100003\" timeout 2.0", "timeout"},
+        {"text for a float", "cmdtype \"sethealth\" character \"100100\" max_health \"lots\" next \"100003\"",
+         "max_health"},
+        {"missing result", "cmdtype \"checkattackresult\" next_true \"100003\" next_false \"100003\"", "hit_result"},
+        {"int distance", "cmdtype \"applymovement\" distance 1 time 1.0 next \"100003\"", "distance"},
+        {"wait out of range", "cmdtype \"playspeech\" speechid \"100500\" wait 3 next \"100003\"", "wait"},
+        {"missing conversation", "cmdtype \"stop_conversation\" next \"100003\"", "conversation"},
+        {"text conversation", "cmdtype \"start_conversation\" conversation \"x\" wait 0 next \"100003\"",
+         "conversation"},
     };
     int id = 101100;
     for (const auto& c : cases) {
