@@ -16,6 +16,11 @@
 #include "game/action/meta_state_engine.h"
 #include "game/base/globals.h"
 #include "game/character/character_fixture.h"
+#include "game/gui/frame.h"
+#include "game/gui/hacking.h"
+#include "game/gui/lockpick.h"
+#include "game/inventory/inventory.h"
+#include "game/inventory/inventory_render.h"
 #include "game/sound/sound_driver.h"
 #include "game/story/animation_commands.h"
 #include "game/story/camera_commands.h"
@@ -1026,6 +1031,134 @@ TEST_F(CommandsTest, JournalMessagesAndTheChangeOfLocationGoWhereTheyBelong) {
               std::string::npos)
         << all;
     EXPECT_TRUE(MessageLog::HasUnread());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CommandsTest, TheMinigamesStartOnceThroughTheDispatcherAndBranchOnTheirResult) {
+    AddProbe("dispatch_probe");
+    client->children["dispatch"] = scope->FindActor("dispatch_probe");
+    const auto branches = [&](int id, const std::string& command) {
+        return Script(id, {"id 100001 cmdtype \"start\" next \"100002\"",
+                           "id 100002 " + command + " next_true \"100003\" next_false \"100004\"", Mark(100003, 1),
+                           Mark(100004, 2)});
+    };
+    ScriptObject* lock = branches(101600, "cmdtype \"lockpick\"");
+    CallLog().clear();
+    lock->Update(0.1f);
+    EXPECT_EQ(At(lock), 100002);
+    EXPECT_EQ(Lockpick_GetResult(), lockpick::kRunning);
+    EXPECT_EQ(CallsOf("dispatch_probe"), std::vector<std::string>{"call start_minigame"});
+    lockpick::GetState().selected = 3;
+    lock->Update(0.1f);
+    EXPECT_EQ(lockpick::GetState().selected, 3) << "the started lock is not set up again";
+    EXPECT_EQ(CallsOf("dispatch_probe"), std::vector<std::string>{});
+    lockpick::GetState().result = lockpick::kSolved;
+    lock->Update(0.1f);
+    EXPECT_EQ(StoryInt(100900), 1);
+    EXPECT_EQ(CallsOf("dispatch_probe"), std::vector<std::string>{"call end_minigame"});
+    ScriptObject* givenUp = branches(101601, "cmdtype \"lockpick\"");
+    givenUp->Update(0.1f);
+    lockpick::GetState().result = lockpick::kGivenUp;
+    givenUp->Update(0.1f);
+    EXPECT_EQ(StoryInt(100900), 2);
+
+    // Without the symbol puzzle there is nothing to solve.
+    GameState::Get()->vars.Clear();
+    branches(101602, "cmdtype \"hacking\"")->Update(0.1f);
+    EXPECT_EQ(StoryInt(100900), 2);
+    CallLog().clear();
+    made.push_back(Make("mod_engobj_zantor.hacking", "name \"hacking\""));
+    auto* puzzle = dynamic_cast<Hacking*>(made.back().Get());
+    ASSERT_EQ(Hacking::Current(), puzzle);
+    ScriptObject* hack = branches(101603, "cmdtype \"hacking\" field_width 4.0 cipher_count 2.9 time_limit 12.0");
+    hack->Update(0.1f);
+    EXPECT_EQ(puzzle->params.fieldWidth, 4);
+    EXPECT_EQ(puzzle->params.fieldHeight, 9) << "the default";
+    EXPECT_EQ(puzzle->params.cipherCount, 2) << "cut toward zero";
+    EXPECT_FLOAT_EQ(puzzle->params.timeLimit, 12.0f);
+    EXPECT_EQ(CallsOf("dispatch_probe"), std::vector<std::string>{"call start_hacking"});
+    puzzle->Start();  // as the dispatcher's route would
+    hack->Update(0.1f);
+    EXPECT_EQ(At(hack), 100002) << "running";
+    puzzle->Abandon();
+    hack->Update(0.1f);
+    EXPECT_EQ(StoryInt(100900), 2);
+    EXPECT_EQ(CallsOf("dispatch_probe"), std::vector<std::string>{"call end_hacking"});
+}
+
+TEST_F(CommandsTest, TutorialHintsFadeTheFrontEndsViewInAndOut) {
+    ScriptObject* none = Script(101610, {"id 100001 cmdtype \"start\" next \"100002\"",
+                                         "id 100002 cmdtype \"show_tutor\" text \"100705\" next \"100003\"",
+                                         "id 100003 cmdtype \"hide_tutor\" next \"100004\"", Mark(100004, 4)});
+    none->Update(0.1f);
+    EXPECT_EQ(StoryInt(100900), 4) << "without a view the hints do nothing";
+    const v3d_CUtilPtr<gui::TutorView> view = new gui::TutorView();
+    gui::CurrentTutorView() = view;
+    view->alphaNow = 0.6f;
+    ScriptObject* show = Script(101611, {"id 100001 cmdtype \"start\" next \"100002\"",
+                                         "id 100002 cmdtype \"show_tutor\" text \"100705\" next \"\""});
+    show->Update(0.1f);
+    EXPECT_TRUE(view->IsShown());
+    EXPECT_EQ(view->alphaNow, 0.0f) << "the fade starts from nothing";
+    EXPECT_EQ(view->alphaTarget, 1.0f);
+    ScriptObject* hide =
+        Script(101612, {"id 100001 cmdtype \"start\" next \"100002\"", "id 100002 cmdtype \"hide_tutor\" next \"\""});
+    hide->Update(0.1f);
+    EXPECT_EQ(view->alphaTarget, 0.0f);
+    gui::CurrentTutorView().Reset();
+}
+
+TEST_F(CommandsTest, InventoryItemsAreTestedPickedAndMadeAvailableWithoutClosingTheDisplay) {
+    made.push_back(
+        Make("mod_engobj_zantor.inventoryitem", "id 100601 name_id 100602 legal_in \"\" mesh \"\" it_res \"\""));
+    made.push_back(Make("mod_engobj_zantor.inventory", "id 100610 items 100601"));
+    HeldPos("pos_owner", "p_owner");
+    MakeCharacter(CharacterConfig(100620, "pos_owner", "inventory_actor \"100610\""));
+    ASSERT_NE(Inventory::FindOwner(Identity(100601)), nullptr);
+    const auto test = [&](int id, const std::string& command) {
+        GameState::Get()->vars.ints.Erase(Identity(100900));
+        Script(id, {"id 100001 cmdtype \"start\" next \"100002\"",
+                    "id 100002 " + command + " next_true \"100003\" next_false \"100004\"", Mark(100003, 1),
+                    Mark(100004, 2)})
+            ->Update(0.1f);
+        return StoryInt(100900);
+    };
+    const auto enable = [&](int id, const char* action) {
+        Script(id, {"id 100001 cmdtype \"start\" next \"100002\"",
+                    std::string("id 100002 cmdtype \"enablepos\" action \"") + action +
+                        "\" object \"100601\" next \"\" time 2.0"})
+            ->Update(0.1f);
+    };
+    const std::string has = "cmdtype \"hasinvitem\" inv_item \"100601\"";
+    EXPECT_EQ(test(101620, has), 2);
+    enable(101621, "show");
+    EXPECT_EQ(test(101622, has), 1) << "made available at once, the time unused";
+    EXPECT_TRUE(InventoryRender::IsCloseOnRemoval()) << "the display's switch is put back";
+
+    const std::string selected = "cmdtype \"invitemselected\" inv_item \"100601\" mode \"selected\"";
+    const std::string front = "cmdtype \"invitemselected\" inv_item \"100601\" mode \"front\"";
+    InventoryDisplayState& display = InventoryState();
+    InventoryEntry entry;
+    entry.itemId = 100601;
+    entry.item = Inventory::FindOwner(Identity(100601))->GetItem(Identity(100601));
+    display.ring.push_front(entry);
+    EXPECT_EQ(test(101623, front), 2) << "the display is hidden";
+    display.visibleTimer = 1.0f;
+    EXPECT_EQ(test(101624, front), 1);
+    EXPECT_EQ(test(101625, selected), 2) << "in front, not picked up";
+    display.menuOpen = true;
+    EXPECT_EQ(test(101626, selected), 1);
+    EXPECT_EQ(test(101627, front), 2);
+    display.menuOpen = false;
+    display.ring.front().itemId = 100609;
+    EXPECT_EQ(test(101628, front), 2) << "another item in front";
+
+    enable(101629, "hide");
+    EXPECT_EQ(test(101630, has), 2);
+    EXPECT_TRUE(InventoryRender::IsCloseOnRemoval());
 }
 
 }  // namespace
