@@ -16,12 +16,18 @@
 #include "game/action/meta_state_engine.h"
 #include "game/base/globals.h"
 #include "game/character/character_fixture.h"
+#include "game/focus/focus_base.h"
+#include "game/focus/focus_field_manager.h"
 #include "game/gui/frame.h"
 #include "game/gui/hacking.h"
 #include "game/gui/lockpick.h"
 #include "game/inventory/inventory.h"
 #include "game/inventory/inventory_render.h"
+#include "game/render/speed_trail.h"
+#include "game/sound/character_sound.h"
+#include "game/sound/positional_sound.h"
 #include "game/sound/sound_driver.h"
+#include "game/sound/sound_group.h"
 #include "game/story/animation_commands.h"
 #include "game/story/camera_commands.h"
 #include "game/story/character_commands.h"
@@ -36,6 +42,7 @@
 #include "game/world/game_state.h"
 #include "game/world/mode_base.h"
 #include "game/world/wind_manager.h"
+#include "platform/audio/output.h"
 #include "platform/clock.h"
 
 namespace {
@@ -1159,6 +1166,142 @@ TEST_F(CommandsTest, InventoryItemsAreTestedPickedAndMadeAvailableWithoutClosing
     enable(101629, "hide");
     EXPECT_EQ(test(101630, has), 2);
     EXPECT_TRUE(InventoryRender::IsCloseOnRemoval());
+}
+
+}  // namespace
+
+namespace {
+
+/// Runs the one test command of a new script: 1 for its true branch, 2 for its false one.
+class WorldCommandsTest : public CommandsTest {
+protected:
+    int RunTest(const std::string& command) {
+        GameState::Get()->vars.ints.Erase(Identity(100900));
+        Script(++scriptId, {"id 100001 cmdtype \"start\" next \"100002\"",
+                            "id 100002 " + command + " next_true \"100003\" next_false \"100004\"", Mark(100003, 1),
+                            Mark(100004, 2)})
+            ->Update(0.1f);
+        return StoryInt(100900);
+    }
+    void RunCommand(const std::string& command) {
+        Script(++scriptId, {"id 100001 cmdtype \"start\" next \"100002\"", "id 100002 " + command + " next \"\""})
+            ->Update(0.1f);
+    }
+    int scriptId = 101800;
+};
+
+TEST_F(WorldCommandsTest, SpeedTrailsStartByTheFirstLetterOfTheirTypeBetweenBothEnds) {
+    HeldPos("pos_blade", "p_blade", 1.0f);
+    HeldPos("pos_hilt", "p_hilt", 2.0f);
+    made.push_back(Positioned(100650, "pos_blade"));
+    made.push_back(Positioned(100651, "pos_hilt"));
+    SpeedTrail_Clear();
+    RunCommand(
+        "cmdtype \"start_speedtrail\" duration 1.0 tail_duration 0.5 first_end \"100650\" second_end "
+        "\"100651\" type \"xray\"");
+    EXPECT_FALSE(SpeedTrail_GetRibbon(0).active) << "an unknown type starts nothing";
+    EXPECT_EQ(SpeedTrail_GetSprite(0).kind, 0);
+    RunCommand(
+        "cmdtype \"start_speedtrail\" duration 1.0 tail_duration 0.5 first_end \"100650\" second_end "
+        "\"100699\" type \"normal\"");
+    EXPECT_FALSE(SpeedTrail_GetRibbon(0).active) << "a missing end starts nothing";
+    RunCommand(
+        "cmdtype \"start_speedtrail\" duration 1.0 tail_duration 0.5 first_end \"100650\" second_end "
+        "\"100651\" type \"normal\"");
+    EXPECT_TRUE(SpeedTrail_GetRibbon(0).active);
+    RunCommand(
+        "cmdtype \"start_speedtrail\" duration 1.0 tail_duration 0.5 first_end \"100651\" second_end "
+        "\"100650\" type \"glow\"");
+    EXPECT_EQ(SpeedTrail_GetSprite(0).kind, static_cast<int>(SpeedTrailKind::FollowingFlash));
+    EXPECT_FLOAT_EQ(SpeedTrail_GetSprite(0).pos.z, 2.0f) << "a flash stands at the first end";
+    SpeedTrail_Clear();
+}
+
+TEST_F(WorldCommandsTest, AOneShotSoundIsMadeAtItsPositionOnlyWithASoundEngine) {
+    HeldPos("pos_bell", "p_bell");
+    made.push_back(Positioned(100652, "pos_bell"));
+    const std::string once =
+        "cmdtype \"play_sound_once\" sound_res \"sound/bell.wav\" min_distance 1.0 max_distance 10.0 volume 0.5 "
+        "random_pitch 0.5 obstruction 0.1 exclusion 0.2 occlusion 0.3 reverb_level 0.5 doppler_factor 1.0 "
+        "eax2_sample_room 1.0 position ";
+    RunCommand(once + "\"100652\"");
+    EXPECT_EQ(SoundEng_PositionalCount(), 0) << "no sound engine";
+    setenv("ALSOFT_DRIVERS", "null", 0);
+    ASSERT_TRUE(platform::audio::OpenOutput(platform::audio::OutputKind::Loopback));
+    ASSERT_TRUE(SoundEng_StartUp(kSpeakersStereo));
+    rec.errors.clear();
+    RunCommand(once + "\"100699\"");
+    EXPECT_EQ(SoundEng_PositionalCount(), 0) << "no position";
+    EXPECT_EQ(rec.ErrorCount(), 1) << "the missing position is reported";
+    RunCommand(once + "\"100652\"");
+    RunCommand(once + "\"100652\"");
+    EXPECT_EQ(SoundEng_PositionalCount(), 2) << "one new sound each time";
+    SoundEng_Reset();
+}
+
+TEST_F(WorldCommandsTest, NearFocusTakesTheCommandsDistanceTheObjectsOwnOrTheFieldsNear) {
+    files->files["near.it"] = ResText(
+        "near_radius_override \"3.0\" interactiontable { actionscript 100713 actiondesc 100900 visualres \"\" "
+        "category \"inventory_use\" }\n");
+    HeldPos("pos_door", "p_door");
+    HeldPos("pos_chest", "p_chest");
+    made.push_back(Make("mod_engobj_zantor.item",
+                        "id 100660 selectpos_actor \"pos_door\" focusfieldmanager \"\" it_res \"near.it\""));
+    auto* door = dynamic_cast<FocusBase*>(made.back().Get());
+    made.push_back(
+        Make("mod_engobj_zantor.item", "id 100661 selectpos_actor \"pos_chest\" focusfieldmanager \"\" it_res \"\""));
+    auto* chest = dynamic_cast<FocusBase*>(made.back().Get());
+    ASSERT_NE(door, nullptr);
+    ASSERT_NE(chest, nullptr);
+    EXPECT_EQ(RunTest("cmdtype \"checknearfocus\" focus \"100660\""), 2) << "not measured yet: 9999.9";
+    door->lastDistance = 2.5f;
+    chest->lastDistance = 2.5f;
+    EXPECT_EQ(RunTest("cmdtype \"checknearfocus\" focus \"100660\""), 1) << "its own 3.0";
+    EXPECT_EQ(RunTest("cmdtype \"checknearfocus\" focus \"100660\" near_distance 2.0"), 2);
+    EXPECT_EQ(RunTest("cmdtype \"checknearfocus\" focus \"100661\" near_distance 2.5"), 1) << "at the distance";
+    made.push_back(Make("mod_engobj_zantor.focusfieldmanager",
+                        "name \"focusfield\" focusmesh \"\" state \"world\" viewportname \"\" near_focus 4.0 "
+                        "near_angle 2.0 near_field_over 2.0 near_field_under 1.0 far_focus 20.0 far_angle 2.0 "
+                        "far_field_over 2.0 far_field_under 1.0 lookat_delay 2.0 lookat_delay_rand 0.0 "
+                        "lookat_ignore_time 5.0"));
+    ASSERT_FLOAT_EQ(FocusFieldManager::GetInstance()->GetNearFocus(), 4.0f);
+    EXPECT_EQ(RunTest("cmdtype \"checknearfocus\" focus \"100661\""), 1) << "the field's 4.0";
+    chest->lastDistance = 4.5f;
+    EXPECT_EQ(RunTest("cmdtype \"checknearfocus\" focus \"100661\""), 2);
+    rec.errors.clear();
+    EXPECT_EQ(RunTest("cmdtype \"checknearfocus\" focus \"100699\""), 2) << "no object";
+    EXPECT_EQ(rec.ErrorCount(), 1);
+}
+
+TEST_F(WorldCommandsTest, OverrideEventFixesTheGroupAndWithUseLevelsTheLevelsOfOneEvent) {
+    files->files["groups.qlm"] = ResText("sound_group { id 100472 sounds \"s/stone.wav\" }");
+    made.push_back(Make("mod_engobj_zantor.sound_group_mgr", "name \"groups\" datafile \"groups.qlm\""));
+    HeldPos("pos_walker", "p_walker");
+    made.push_back(Make("mod_engobj_zantor.character_sound", "name \"walker_sound\" selectpos_actor \"pos_walker\""));
+    auto* sound = dynamic_cast<CharacterSound*>(made.back().Get());
+    ASSERT_NE(sound, nullptr);
+    MakeCharacter(CharacterConfig(100670, "pos_walker", "character_sound \"walker_sound\""));
+    RunCommand(
+        "cmdtype \"override_event\" character \"100670\" sound_group \"100472\" use_levels 1 event 3 "
+        "sound_level 0.5 min_distance 1.0 max_distance 9.0 obstruction 0.1 exclusion 0.2 occlusion 0.3 "
+        "reverb 0.4 pitch 2.0");
+    RunCommand("cmdtype \"override_event\" character \"100670\" sound_group \"100472\" event 4");
+    RunCommand("cmdtype \"override_event\" character \"100670\" sound_group \"100472\" use_levels 1 event 0");
+    const SoundGroupPlayers& players = sound->GetEventPlayers();
+    ASSERT_EQ(players.count(3), 1u);
+    const SoundGroupPlayer& levelled = *players.at(3);
+    EXPECT_EQ(levelled.current.Get(), SoundGroupMgr_FindGroup(100472));
+    EXPECT_TRUE(levelled.hasFixedGroup);
+    ASSERT_TRUE(levelled.hasFixedLevel);
+    const SoundParams& p = levelled.fixedLevel;
+    EXPECT_EQ((std::array<float, 8>{p.minDistance, p.maxDistance, p.volume, p.reverb, p.obstruction, p.exclusion,
+                                    p.occlusion, p.pitch}),
+              (std::array<float, 8>{1.0f, 9.0f, 0.5f, 0.4f, 0.1f, 0.2f, 0.3f, 2.0f}));
+    ASSERT_EQ(players.count(4), 1u);
+    EXPECT_TRUE(players.at(4)->hasFixedGroup);
+    EXPECT_FALSE(players.at(4)->hasFixedLevel) << "levels only with use_levels";
+    EXPECT_EQ(players.count(0), 0u) << "event 0 changes nothing";
+    SoundGroup_Reset();
 }
 
 }  // namespace
