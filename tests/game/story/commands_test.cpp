@@ -41,6 +41,7 @@
 #include "game/story/world_commands.h"
 #include "game/world/game_state.h"
 #include "game/world/mode_base.h"
+#include "game/world/save_game.h"
 #include "game/world/wind_manager.h"
 #include "platform/audio/output.h"
 #include "platform/clock.h"
@@ -1061,6 +1062,16 @@ TEST_F(CommandsTest, TheMinigamesStartOnceThroughTheDispatcherAndBranchOnTheirRe
     lockpick::GetState().selected = 3;
     lock->Update(0.1f);
     EXPECT_EQ(lockpick::GetState().selected, 3) << "the started lock is not set up again";
+    EXPECT_EQ(CallsOf("dispatch_probe"), std::vector<std::string>{});
+    // The started mark is saved with the context: a loaded script waits for the result again.
+    SaveGame save(10);
+    lock->Save(save);
+    lock->GetRunner().GetMain()->Vars().EraseBool(ScriptLocals::kStarted);  // only the saved one holds it
+    SaveGame load(save.GetChunkPtr(), 10);
+    lock->Load(load);
+    lock->Update(0.1f);
+    EXPECT_EQ(At(lock), 100002);
+    EXPECT_EQ(lockpick::GetState().selected, 3) << "nor after loading";
     EXPECT_EQ(CallsOf("dispatch_probe"), std::vector<std::string>{});
     lockpick::GetState().result = lockpick::kSolved;
     lock->Update(0.1f);
