@@ -45,6 +45,7 @@
 #include "game/world/wind_manager.h"
 #include "platform/audio/output.h"
 #include "platform/clock.h"
+#include "platform/random.h"
 
 namespace {
 
@@ -1244,9 +1245,24 @@ TEST_F(WorldCommandsTest, AOneShotSoundIsMadeAtItsPositionOnlyWithASoundEngine) 
     RunCommand(once + "\"100699\"");
     EXPECT_EQ(SoundEng_PositionalCount(), 0) << "no position";
     EXPECT_EQ(rec.ErrorCount(), 1) << "the missing position is reported";
+    platform::SeedRandom(7);
     RunCommand(once + "\"100652\"");
     RunCommand(once + "\"100652\"");
     EXPECT_EQ(SoundEng_PositionalCount(), 2) << "one new sound each time";
+    SoundBase* first = SoundEng_GetPositional(0);
+    SoundBase* second = SoundEng_GetPositional(1);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(first->wave, "sound/bell.wav");
+    EXPECT_EQ((std::array<float, 8>{first->minDistance, first->maxDistance, first->volume, first->obstruction,
+                                    first->exclusion, first->occlusion, first->reverbLevel, first->dopplerFactor}),
+              (std::array<float, 8>{1.0f, 10.0f, 0.5f, 0.1f, 0.2f, 0.3f, 0.5f, 1.0f}));
+    EXPECT_EQ(first->eax2Room, 1);
+    EXPECT_EQ(first->soundClass, 0) << "\"sfx\" when not given";
+    for (const SoundBase* sound : {first, second})
+        EXPECT_TRUE(sound->pitch >= -6.0f && sound->pitch <= 6.0f) << "half an octave either way: " << sound->pitch;
+    EXPECT_NE(first->pitch, second->pitch) << "drawn for each sound";
+    EXPECT_NE(first->state, 4) << "playing, not stopped";
     SoundEng_Reset();
 }
 
