@@ -145,6 +145,18 @@ TEST_F(ConversationRunTest, AScriptWaitsForItsConversationAndAStopEndsThePlaying
     Manager()->Action(0.1f);
     EXPECT_EQ(StoryInt(100990), 1) << "the waiting script goes on once the conversation is idle";
     EXPECT_EQ(PlayState(), "cinematic") << "a stop never pops the play state";
+
+    // A start that leaves the conversation idle goes on in the same frame without a mark.
+    ScriptObject* idle = AddScript(
+        101703, ScriptText({"id 100001 cmdtype \"start\" next \"100002\"",
+                            "id 100002 cmdtype \"start_conversation\" conversation 100700 choicelist \"100799\" "
+                            "wait 1 next \"100003\"",
+                            "id 100003 cmdtype \"delay\" delay 10.0 next \"\""}));
+    idle->Update(0.1f);
+    const Context* main = idle->GetRunner().GetMain();
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(main->GetCurrent().Get(), 100003);
+    EXPECT_FALSE(main->Vars().HasBool(2));
     EXPECT_EQ(rec.ErrorCount(), 0) << Errors()[0];
 }
 
