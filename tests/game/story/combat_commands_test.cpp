@@ -33,7 +33,8 @@ protected:
 
     /// A fighter with a real movement helper ("helper" n, moving its position actor), and the character
     /// of the id whose combat control, motion manager, meta states and movement helper are the fighter's.
-    Fighter& Armed(int id, const char* alignment, float x, float y, float heading = 0.0f) {
+    Fighter& Armed(int id, const char* alignment, float x, float y, float heading = 0.0f,
+                   const char* weapons = "weapons/sword.qlm") {
         Fighter& f = fighters.emplace_back();
         f.n = std::to_string(++fighterCount);
         f.pos = HeldPos(("pos" + f.n).c_str(), ("p" + f.n).c_str());
@@ -49,8 +50,8 @@ protected:
         for (const char* probe : {"msg", "deleg", "producer"}) AddProbe((probe + f.n).c_str());
         made.push_back(Make("mod_engobj_zantor.movementhelper",
                             "name \"helper" + f.n + "\" motion_actor \"pos" + f.n + "\"", "helper"));
-        f.combat =
-            MakeAs<CombatControl>("mod_engobj_zantor.combatcontrol", CombatConfig(f.n, alignment, false), "combat");
+        f.combat = MakeAs<CombatControl>("mod_engobj_zantor.combatcontrol",
+                                         CombatConfig(f.n, alignment, false, weapons), "combat");
         std::string config = CharacterConfig(id, ("pos" + f.n).c_str(), "movementhelper_actor \"helper" + f.n + "\"");
         const auto replace = [&](const std::string& from, const std::string& to) {
             config.replace(config.find(from), from.size(), to);
@@ -133,6 +134,8 @@ TEST_F(CombatCommandsTest, HealthTextsSetChangeOrShareTheMaximumAndTheTestCompar
 }
 
 TEST_F(CombatCommandsTest, AlignmentsAttackResultsWeaponsAndTargets) {
+    PutText("weapons/fists.qlm", "");
+    const Fighter& unarmed = Armed(101500, "neutral", 5.0f, 5.0f, 0.0f, "weapons/fists.qlm");
     Fighter& hero = Armed(101501, "friend", 0, 0);
     Fighter& foe = Armed(101502, "foe", 0, 1.0f, kPi);
     RunCommand("cmdtype \"setalignment\" character \"101501\" alignment \"red\"");
@@ -149,7 +152,8 @@ TEST_F(CombatCommandsTest, AlignmentsAttackResultsWeaponsAndTargets) {
     rec.errors.clear();
     RunCommand("cmdtype \"setcurrentweapon\" weapon \"" + std::to_string(kSword) + "\"");
     EXPECT_EQ(rec.ErrorCount(), 0);
-    EXPECT_EQ(hero.combat->GetCurrentWeapon()->id, kSword);
+    EXPECT_EQ(hero.combat->GetCurrentWeapon()->id, kSword) << "the first character that carries it";
+    EXPECT_EQ(unarmed.combat->GetCurrentWeapon(), nullptr);
     RunCommand("cmdtype \"setcurrentweapon\" weapon \"100999\"");
     ASSERT_EQ(rec.ErrorCount(), 1);
     const std::string report(rec.errors[0].msg.FormatText().View());
