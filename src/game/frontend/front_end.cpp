@@ -118,6 +118,7 @@ void FrontEnd::BuildScreens() {
     m_screens[ScreenId::kMobile] = new MobileScreen();
     m_screens[ScreenId::kMouseInteractionMenu] = new MouseInteractionMenu(m_scope.Get(), this);
     FrontEndShared().tutorView = new gui::TutorView();
+    gui::CurrentTutorView() = FrontEndShared().tutorView;
 }
 
 void FrontEnd::Action(float frameTime) {
