@@ -257,7 +257,7 @@ protected:
     Identity m_next = kNoIdentity;
 };
 
-class StopWalkCommand final : public CharacterStepBase {
+class zt_CStopWalkCommand final : public CharacterStepBase {
 public:
     Identity Execute(Context& context, float) override {
         if (NewMotionManager* motion = MotionOf(FindChar(context, m_character))) {
@@ -269,7 +269,7 @@ public:
     }
 };
 
-class StopReachCommand final : public CharacterStepBase {
+class zt_CStopReachCommand final : public CharacterStepBase {
 public:
     Identity Execute(Context& context, float) override {
         Character* character = FindChar(context, m_character);
@@ -698,9 +698,9 @@ private:
 
 constexpr ScriptCommandRow kMovementRows[] = {
     ScriptCommandOf<ReachToCommand>("reachto"),
-    ScriptCommandOf<StopReachCommand>("stopreach"),
+    ScriptCommandOf<zt_CStopReachCommand>("stopreach"),
     ScriptCommandOf<WalkToCommand>("walkto"),
-    ScriptCommandOf<StopWalkCommand>("stopwalk"),
+    ScriptCommandOf<zt_CStopWalkCommand>("stopwalk"),
     ScriptCommandOf<MoveToCommand>("moveto"),
     ScriptCommandOf<TurnTowardsCommand>("turntowards"),
     ScriptCommandOf<LookAtCommand>("lookat"),
