@@ -62,19 +62,38 @@ const v3d_CUtilQlmField* FieldOf(const v3d_CUtilQlmChunk* chunk, std::string_vie
     return nullptr;
 }
 
-/// The children of a group file: (type, parameter chunk).
-std::vector<std::pair<std::string, v3d_CUtilQlmChunkPtr>> Children(const v3d_CUtilQlmChunk* root) {
-    std::vector<std::pair<std::string, v3d_CUtilQlmChunkPtr>> children;
-    const v3d_CUtilQlmField* param = FieldOf(root, "actor_param");
-    if (param == nullptr || param->m_Chunks.IsEmpty()) return children;
-    const v3d_CUtilQlmField* list = FieldOf(param->m_Chunks.GetData()[0].Get(), "children");
-    if (list == nullptr) return children;
+struct Child {
+    std::string type;
+    v3d_CUtilQlmChunkPtr param;
+    /// Inside a capsule: in a scope below the root's.
+    bool enclosed = false;
+};
+
+v3d_CUtilQlmChunkPtr FirstChunk(const v3d_CUtilQlmField* field) {
+    return field != nullptr && !field->m_Chunks.IsEmpty() ? field->m_Chunks.GetData()[0] : v3d_CUtilQlmChunkPtr();
+}
+
+/// The children of a group's parameters, and of the groups that capsules among them enclose.
+void AddChildren(const v3d_CUtilQlmChunk* groupParam, bool enclosed, std::vector<Child>& children) {
+    const v3d_CUtilQlmField* list = FieldOf(groupParam, "children");
+    if (list == nullptr) return;
     for (const v3d_CUtilQlmChunkPtr& child : list->m_Chunks) {
         const v3d_CUtilQlmField* type = FieldOf(child.Get(), "type");
-        const v3d_CUtilQlmField* config = FieldOf(child.Get(), "param");
-        if (type == nullptr || type->m_Strs.IsEmpty() || config == nullptr || config->m_Chunks.IsEmpty()) continue;
-        children.emplace_back(std::string(type->m_Strs.GetData()[0].View()), config->m_Chunks.GetData()[0]);
+        const v3d_CUtilQlmChunkPtr config = FirstChunk(FieldOf(child.Get(), "param"));
+        if (type == nullptr || type->m_Strs.IsEmpty() || config == nullptr) continue;
+        const std::string name(type->m_Strs.GetData()[0].View());
+        if (name == "mod_core.capsule") {
+            AddChildren(FirstChunk(FieldOf(config.Get(), "child_param")).Get(), true, children);
+        } else {
+            children.push_back({name, config, enclosed});
+        }
     }
+}
+
+/// The actors of a group file.
+std::vector<Child> Children(const v3d_CUtilQlmChunk* root) {
+    std::vector<Child> children;
+    AddChildren(FirstChunk(FieldOf(root, "actor_param")).Get(), false, children);
     return children;
 }
 
@@ -134,10 +153,11 @@ protected:
         const v3d_CUtilQlmChunkPtr root = ReadTree(StagedText(path), rec.Handler(), path.c_str());
         ASSERT_NE(root, nullptr) << path;
         int made = 0;
-        for (const auto& [type, param] : Children(root.Get())) {
+        for (const auto& [type, param, enclosed] : Children(root.Get())) {
             if (kStoryKinds.count(type) == 0) continue;
-            const v3d_FrmActorPtr actor =
-                v3d_FrmCreateActor(env.Get(), path.c_str(), type.c_str(), level.Get(), param.Get());
+            // The location's actors are in the root's scope, a capsule's in a scope below it.
+            v3d_CFrmAdmin* in = enclosed ? level.Get() : scope.Get();
+            const v3d_FrmActorPtr actor = v3d_FrmCreateActor(env.Get(), path.c_str(), type.c_str(), in, param.Get());
             EXPECT_NE(actor, nullptr) << path << ": " << type;
             if (actor) actors.push_back(actor);
             if (type == "mod_engobj_zantor.menumanager") client->children["menumanager"] = actor;
@@ -205,7 +225,7 @@ TEST_F(SampleStoryTest, WhatTheStoryNamesExists) {
     std::vector<std::pair<std::string, v3d_CUtilQlmChunkPtr>> trees;
     for (const char* file : kStoryFiles) {
         const v3d_CUtilQlmChunkPtr root = ReadTree(StagedText(file), rec.Handler(), file);
-        for (const auto& [type, param] : Children(root.Get())) {
+        for (const auto& [type, param, enclosed] : Children(root.Get())) {
             const v3d_CUtilQlmField* id = FieldOf(param.Get(), "id");
             if (id != nullptr)
                 for (const int each : id->m_Ints) objects.insert(each);
@@ -235,8 +255,8 @@ TEST_F(SampleStoryTest, WhatTheStoryNamesExists) {
     const std::set<std::string> objectFields = {"speechid", "speech", "conversation", "inv_item",
                                                 "items",    "mode",   "object"};
     // Outside the story's files: the video of the west wall, the guard, the path camera and the music
-    // (the guard's, the cameras' and the sound's data), the gatehouse's level.
-    const std::set<int> elsewhere = {100300, 731001, 731004, 732801, 732802, 732902};
+    // (the guard's, the cameras' and the sound's data), the gatehouse's level (the level manager's).
+    const std::set<int> elsewhere = {100300, 731001, 731004, 732801, 732802, 100332};
     int named = 0;
     for (const auto& [file, tree] : trees) {
         EachField(tree.Get(), [&](const v3d_CUtilQlmField& field, std::string_view cmdtype) {
