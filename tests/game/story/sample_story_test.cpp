@@ -295,6 +295,28 @@ TEST_F(SampleStoryTest, WhatTheStoryNamesExists) {
         });
     }
     EXPECT_GT(named, 150);
+
+    // Each spoken line plays the voice that speaks its own text, and every voiced text is spoken.
+    std::map<int, std::string> voiceOfText;
+    for (const StoryText& text : StoryTexts())
+        if (text.voice != nullptr) voiceOfText[text.id] = text.voice;
+    std::set<int> spoken;
+    for (const auto& [file, tree] : trees) {
+        EachField(tree.Get(), [&](const v3d_CUtilQlmField& field, std::string_view) {
+            if (field.m_Name.View() != "subtitles") return;
+            for (const v3d_CUtilQlmChunkPtr& line : field.m_Chunks) {
+                const v3d_CUtilQlmField* text = FieldOf(line.Get(), "text");
+                const v3d_CUtilQlmField* wave = FieldOf(line.Get(), "wavefile");
+                ASSERT_TRUE(text != nullptr && !text->m_Ints.IsEmpty()) << file;
+                const int id = text->m_Ints.GetData()[0];
+                const std::string played(wave != nullptr && !wave->m_Strs.IsEmpty() ? wave->m_Strs.GetData()[0].View()
+                                                                                    : std::string_view());
+                EXPECT_EQ(played, voiceOfText[id]) << file << ": the line " << id;
+                spoken.insert(id);
+            }
+        });
+    }
+    for (const auto& [id, voice] : voiceOfText) EXPECT_EQ(spoken.count(id), 1u) << voice << " is never spoken";
 }
 
 TEST_F(SampleStoryTest, TheShownTextsHaveTheirWordingInBothLanguages) {
