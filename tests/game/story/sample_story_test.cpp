@@ -11,9 +11,11 @@
 #include <set>
 
 #include "conversation_fixture.h"
+#include "game/base/globals.h"
 #include "game/focus/interaction_table.h"
 #include "game/gui/text_file.h"
 #include "game/story/speech.h"
+#include "game/story/story_globals.h"
 #include "sample_texts.h"
 #include "story_texts.h"
 #include "util/stream/file_stream.h"
@@ -351,6 +353,61 @@ TEST_F(SampleStoryTest, TheShownTextsHaveTheirWordingInBothLanguages) {
     EXPECT_NE(texts.at("en").Find(731210), texts.at("de").Find(731210)) << "German is German";
 }
 
+TEST_F(SampleStoryTest, TheCourtyardsScriptsGreetKeepTheLatchAndLeaveForTheGatehouse) {
+    MakeStoryActors("common/data/config/client/story/story.cdr");
+    MakeStoryActors("init/data/config/client/story/courtyard.cdr");
+    Manager()->Start();
+    const auto run = [&](int frames) {
+        for (int frame = 0; frame < frames; ++frame) Manager()->Action(0.1f);
+    };
+    // The arrival: the first chapter and the note on the mobile, once.
+    run(30);
+    float chapter = 0.0f;
+    EXPECT_TRUE(GameState::Get()->vars.floats.Get(v3d_CUtilStr("chapter"), chapter));
+    EXPECT_EQ(chapter, 1.0f);
+    ASSERT_EQ(StoryGlobals::Get().messages.size(), 1u);
+    EXPECT_EQ(StoryGlobals::Get().messages[0].subject, Identity(731450));
+    EXPECT_EQ(StoryGlobals::Get().messages[0].body, Identity(731451));
+    EXPECT_FALSE(StoryGlobals::Get().messages[0].read);
+
+    // The side room's latch stays shut until the lock is picked, then it is kept open (after the
+    // hint's six seconds).
+    run(60);
+    EXPECT_EQ(dispatch->Count("side_door_unlock"), 0);
+    GameState::Get()->vars.SetBool(732212, true);
+    run(12);
+    EXPECT_GE(dispatch->Count("side_door_unlock"), 1);
+    EXPECT_EQ(dispatch->Count("client_play_set_state cinematic"), 0) << "nothing leaves before the seal and the lamp";
+
+    // With the seal and the lit lamp, and no guard in the way: the checkpoint, the cut-scene, black,
+    // the gatehouse. The way out asks the inventory, whose command this program may not build yet.
+    ScriptCommandRegistry::TypeKind kind = ScriptCommandRegistry::TypeKind::Unknown;
+    ScriptCommandRegistry::Get().Create("hasinvitem", kind);
+    if (kind != ScriptCommandRegistry::TypeKind::Built) GTEST_SKIP() << "\"hasinvitem\" only goes on here";
+    GameState::Get()->vars.SetBool(732404, true);
+    GameState::Get()->vars.SetBool(732403, true);
+    run(80);
+    EXPECT_FALSE(StoryBool(732220)) << "no fight without the guard";
+    EXPECT_EQ(dispatch->Count("client_play_set_state cinematic"), 1);
+    EXPECT_TRUE(StoryBool(732217)) << "the cut-scene has played";
+    EXPECT_GT(Globals().SceneFader.speed, 0.0f) << "the picture fades to black";
+    EXPECT_EQ(dispatch->Count("change_location 100332"), 0) << "not before it is black";
+    // The interface brings the fade to its end.
+    Globals().SceneFader.level = 1.0f;
+    Globals().SceneFader.speed = 0.0f;
+    run(2);
+    EXPECT_EQ(dispatch->Count("client_play_set_state normal"), 1);
+    EXPECT_EQ(dispatch->Count("change_location 100332"), 1);
+    run(20);
+    EXPECT_EQ(dispatch->Count("change_location 100332"), 1) << "once";
+    // The guard and the video are other files': their look-ups are reported, and nothing else is.
+    for (const std::string& report : ReportsBeyondUnbuiltCommands()) {
+        EXPECT_TRUE(report.find("Object not found. ID =\"731004\"") != std::string::npos ||
+                    report.find("Object not found. ID =\"100300\"") != std::string::npos)
+            << report;
+    }
+}
+
 class IlsaConversationTest : public SampleStoryTest {
 protected:
     /// Runs frames of 0.1 s until the conversation waits for the menu or is idle; the frames run, or -1.
@@ -382,7 +439,8 @@ TEST_F(IlsaConversationTest, EachChoiceOnTheRadialMenuPlaysItsRecordsAndFarewell
     ASSERT_NE(talk, nullptr);
     EXPECT_TRUE(StoryBool(732201)) << "the gate's record plays once";
     EXPECT_TRUE(StoryBool(732203)) << "the request plays once";
-    ASSERT_TRUE(ReportsBeyondUnbuiltCommands().empty()) << Errors()[0];
+    const std::vector<std::string> reports = ReportsBeyondUnbuiltCommands();
+    ASSERT_TRUE(reports.empty()) << reports.front();
 
     talk->Start(kNoIdentity);
     EXPECT_EQ(PlayState(), "cinematic");
@@ -417,7 +475,7 @@ TEST_F(IlsaConversationTest, EachChoiceOnTheRadialMenuPlaysItsRecordsAndFarewell
     EXPECT_FALSE(talk->IsBusy());
     EXPECT_EQ(PlayState(), "normal");
     EXPECT_EQ(dispatch->Count("client_play_pop_state cinematic"), 1);
-    EXPECT_TRUE(ReportsBeyondUnbuiltCommands().empty()) << Errors()[0];
+    EXPECT_TRUE(ReportsBeyondUnbuiltCommands().empty());
 }
 
 }  // namespace
