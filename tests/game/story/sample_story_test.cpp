@@ -444,6 +444,11 @@ TEST_F(IlsaConversationTest, EachChoiceOnTheRadialMenuPlaysItsRecordsAndFarewell
 
     talk->Start(kNoIdentity);
     EXPECT_EQ(PlayState(), "cinematic");
+    // The radial menu's entries: each choice's keyword and preview (texts spelt "t<id>" here).
+    const std::vector<std::string> first = dispatch->heard;
+    for (const char* line : {"radial_addkeyword t731300", "radial_addtext t731301", "radial_addkeyword t731302",
+                             "radial_addtext t731303", "radial_addkeyword t731306", "radial_addtext t731307"})
+        EXPECT_EQ(std::count(first.begin(), first.end(), line), 1) << line;
     EXPECT_EQ(Offered(), (std::vector<int>{732111, 732112, 732114})) << "the side room waits for its keyword";
 
     // "Who are you?" answers with its two records in turn and comes back each time.
