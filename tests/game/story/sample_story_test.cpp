@@ -286,7 +286,7 @@ TEST_F(SampleStoryTest, WhatTheStoryNamesExists) {
                     EXPECT_TRUE(Staged("vox_en_00", path.substr(0, path.size() - 4) + ".lip")) << path;
                 }
             }
-            if (name == "res" || name == "it_res") {
+            if (name == "res" || name == "it_res" || name == "tree") {
                 for (const v3d_CUtilStr& res : field.m_Strs) {
                     const std::string path(res.View());
                     if (!path.empty()) {
@@ -297,6 +297,26 @@ TEST_F(SampleStoryTest, WhatTheStoryNamesExists) {
         });
     }
     EXPECT_GT(named, 150);
+
+    // Each item's mesh is a tree the story loads, whose model file the build has made.
+    std::set<std::string> loadedTrees;
+    std::vector<std::string> meshes;
+    for (const char* file : kStoryFiles) {
+        const v3d_CUtilQlmChunkPtr root = ReadTree(StagedText(file), rec.Handler(), file);
+        for (const auto& [type, param, enclosed] : Children(root.Get())) {
+            const bool isTree = type == "mod_engobj_zantor.loadtree";
+            const v3d_CUtilQlmField* name = FieldOf(param.Get(), isTree ? "name" : "mesh");
+            if (name == nullptr || name->m_Strs.IsEmpty()) continue;
+            const std::string text(name->m_Strs.GetData()[0].View());
+            if (isTree) loadedTrees.insert(text);
+            if (type == "mod_engobj_zantor.inventoryitem") meshes.push_back(text);
+        }
+    }
+    ASSERT_EQ(meshes.size(), 4u);
+    for (const std::string& mesh : meshes) {
+        EXPECT_EQ(loadedTrees.count(mesh), 1u) << mesh;
+        EXPECT_TRUE(Staged("common", mesh.substr(0, mesh.size() - 2) + "mr")) << mesh;
+    }
 
     // Each spoken line plays the voice that speaks its own text, and every voiced text is spoken.
     std::map<int, std::string> voiceOfText;
