@@ -134,6 +134,8 @@ struct PreferenceValues {
     int textureQuality = 2;   // "gfxquality2"
     int effectsQuality = 2;   // "effquality"
     int multisample = 0;      // "aaindex"
+    /// The sound driver's speaker configuration ("audio_channel_config"): 2 stereo, 0x10 the system's own.
+    int audioChannelConfig = 16;
     bool attractMode = true;  // "attractmode", kept in the file only
     /// The preferences were loaded at start or the file has been written since.
     bool present = false;
