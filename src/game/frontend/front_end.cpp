@@ -12,6 +12,7 @@
 #include "game/frontend/ingame_screen.h"
 #include "game/frontend/main_menu_screen.h"
 #include "game/frontend/message_screen.h"
+#include "game/frontend/option_screen.h"
 #include "game/frontend/save_load_screens.h"
 #include "game/gui/font_mgr.h"
 #include "game/gui/frame.h"
@@ -110,6 +111,7 @@ void FrontEnd::BuildScreens() {
     m_screens[ScreenId::kDeath] = new DeathScreen();
     m_screens[ScreenId::kFreeSpace] = new FreeSpaceScreen();
     m_screens[ScreenId::kMessage] = new MessageScreen();
+    m_screens[ScreenId::kOptions] = new OptionScreen(this);
     FrontEndShared().tutorView = new gui::TutorView();
 }
 

@@ -264,8 +264,7 @@ float HealthSlider::GetValue() const {
     const float maximum = source->GetMaxHealthValue();
     // A combatant without a positive maximum has no share of it to show.
     const float value = maximum > 0 ? source->GetHealthValue() / maximum : 0.0f;
-    const bool show =
-        source->GetCombatStateValue() != 0 || (!source->IsNpcCombatant() && value < kShowBelow);
+    const bool show = source->GetCombatStateValue() != 0 || (!source->IsNpcCombatant() && value < kShowBelow);
     m_alphaTarget = value > kHiddenAtOrBelow && show ? 1.0f : 0.0f;
     return value;
 }

@@ -158,6 +158,9 @@ public:
     /// The modes the player may choose: at least 640 x 480 at 32 bits, sorted, each once; built from
     /// the graphics actor "/client/io/gfx/gfxeng" on the first call that finds it.
     std::span<const v3d_CDrvGfxEnumEntry> GetDisplayModes();
+    /// The list from the modes given (filtered and sorted the same way), in place of the graphics
+    /// actor's: for a display that lists its modes by other means, and for tests.
+    void SetDisplayModes(std::span<const v3d_CDrvGfxEnumEntry> modes);
     /// The place of the current width and height in the list; the list's length when not in it.
     int GetDisplayModeIndex();
     /// Switches to mode index of the list; a refused mode sets the stored one again. True when the

@@ -76,9 +76,9 @@ TEST_F(SliderTest, StepsClampAtTheEndsAndSetTheOptionsChangedFlag) {
     const struct {
         int index;
         float PreferenceValues::*setting;
-    } cases[] = {{0, &PreferenceValues::mouseSensitivity},    {1, &PreferenceValues::charSensitivity},
-                 {2, &PreferenceValues::cursorSensitivity},   {3, &PreferenceValues::feedbackSensitivity},
-                 {4, &PreferenceValues::cameraSensitivity},   {-1, &PreferenceValues::cameraSensitivity}};
+    } cases[] = {{0, &PreferenceValues::mouseSensitivity},  {1, &PreferenceValues::charSensitivity},
+                 {2, &PreferenceValues::cursorSensitivity}, {3, &PreferenceValues::feedbackSensitivity},
+                 {4, &PreferenceValues::cameraSensitivity}, {-1, &PreferenceValues::cameraSensitivity}};
     for (const auto& c : cases) {
         gui::MouseSensSlider s(c.index);
         s.SetValue(0.25f + 0.1f * static_cast<float>(c.index + 1));
@@ -154,12 +154,10 @@ TEST_F(SliderTest, TheHealthBarShowsTheShareOfTheMaximumAndFadesByItself) {
         bool npc;
         float value, target;
     } cases[] = {
-        {50, 100, 0, false, 0.5f, 1.0f},  // the player hurt outside combat
-        {50, 100, 0, true, 0.5f, 0.0f},   // an NPC only in combat
-        {50, 100, 2, true, 0.5f, 1.0f},
-        {100, 100, 0, false, 1.0f, 0.0f},  // the player whole, out of combat
-        {99.5f, 100, 0, false, 0.995f, 0.0f},
-        {100, 100, 1, false, 1.0f, 1.0f},
+        {50, 100, 0, false, 0.5f, 1.0f},                                         // the player hurt outside combat
+        {50, 100, 0, true, 0.5f, 0.0f},                                          // an NPC only in combat
+        {50, 100, 2, true, 0.5f, 1.0f},       {100, 100, 0, false, 1.0f, 0.0f},  // the player whole, out of combat
+        {99.5f, 100, 0, false, 0.995f, 0.0f}, {100, 100, 1, false, 1.0f, 1.0f},
         {1, 100, 2, false, 0.01f, 0.0f},  // at 0.01 or less it hides
         {50, 0, 2, false, 0.0f, 0.0f},    // no maximum: 0, never NaN
         {50, -5, 2, false, 0.0f, 0.0f},

@@ -125,7 +125,8 @@ TEST_F(SoundEngTest, TheDriversOpenWithTheStoredSpeakerConfigurationAndInStereoW
     const struct {
         int stored;
         int opened;
-    } cases[] = {{6, 6}, {0x10, 0x10}, {kSpeakersStereo, kSpeakersStereo}, {0x20, kSpeakersStereo}, {-3, kSpeakersStereo}};
+    } cases[] = {
+        {6, 6}, {0x10, 0x10}, {kSpeakersStereo, kSpeakersStereo}, {0x20, kSpeakersStereo}, {-3, kSpeakersStereo}};
     for (const auto& c : cases) {
         Globals().prefs.audioChannelConfig = c.stored;
         Make();
