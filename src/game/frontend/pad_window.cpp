@@ -200,7 +200,7 @@ void PadSetup::Layout() {
         const float side = m_button->GetSize().y;
         stick->SetSize({side, side});
     }
-    Window::Layout();
+    BoxSizer::Layout();
 }
 
 void PadSetup::ResetToDefault() {
@@ -349,7 +349,7 @@ void PadWindow::Layout() {
     const gui::Vec2 top = m_sizers[2]->GetSize();
     m_sizers[3]->SetMinSize({top.x / 2.0f, top.y});
     m_sizers[4]->SetMinSize({top.x / 2.0f, top.y});
-    Window::Layout();
+    BoxSizer::Layout();
 }
 
 void PadWindow::Paint(float frameTime) {
