@@ -325,11 +325,11 @@ void PadWindow::RefreshTexts() {
     m_reset->SetText(GuiText(kResetText));
     m_revert->SetText(GuiText(kRevertText));
     for (int i = 0; i < kRowCount; ++i) {
-        const PadRow& spec = kPadRows[i];
+        const PadRow& padRow = kPadRows[i];
         PadSetup& row = GetRow(i);
-        row.GetButton().SetText(GuiText(spec.button));
-        const std::string named = GuiText(spec.named);
-        if (spec.second != nullptr) {
+        row.GetButton().SetText(GuiText(padRow.button));
+        const std::string named = GuiText(padRow.named);
+        if (padRow.second != nullptr) {
             row.SetPrompts(FormatGuiText(GuiText(kFirstAxisPrompt), named), GuiText(kCentrePrompt),
                            FormatGuiText(GuiText(kSecondAxisPrompt), named));
         } else {
