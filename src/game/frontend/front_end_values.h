@@ -66,6 +66,9 @@ struct FrontEndValues : public v3d_CUtilPtrBase, public v3d_CUtilEyeBase {
         bool padCapture = false;
         float helpX = 0.0f;
         float helpY = 0.0f;
+        /// The interface texts the option windows paint, read once until the texts are set again.
+        std::array<std::string, 192> texts;
+        std::array<bool, 192> textRead{};
     } options;
 };
 

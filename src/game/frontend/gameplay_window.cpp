@@ -187,8 +187,12 @@ void GameplayWindow::Revert() {
 }
 
 void GameplayWindow::PaintLanguageRow(LanguageRow& row, int caption, int count, int applied, std::string_view code) {
-    const std::string* name = TextDatabase::GetLanguageName(code);
-    row.label->SetText(Joined(GuiText(caption), name != nullptr ? *name : std::string(), ": ", ""));
+    // Joined again only when the choice changed.
+    if (row.shown != row.chosen || row.label->GetText().empty()) {
+        const std::string* name = TextDatabase::GetLanguageName(code);
+        row.label->SetText(Joined(options::Text(caption), name != nullptr ? *name : std::string(), ": ", ""));
+        row.shown = row.chosen;
+    }
     row.apply->SetAlpha(row.chosen == applied ? options::kDimmed : 1.0f);
     row.next->SetAlpha(row.chosen < count - 1 ? 1.0f : options::kDimmed);
     row.previous->SetAlpha(row.chosen > 0 ? 1.0f : options::kDimmed);
@@ -216,13 +220,14 @@ void GameplayWindow::Paint(float frameTime) {
     options::EqualizeMinSize(std::span(labels.data(), count), kCaptionPad, 0.0f);
     for (int i = 0; i < kSwitchCount; ++i) {
         const SwitchRow& row = kSwitchRows[i];
-        m_switches[static_cast<std::size_t>(i)]->SetText(GuiText(Setting(i) ? row.onText : row.offText));
+        m_switches[static_cast<std::size_t>(i)]->SetText(options::Text(Setting(i) ? row.onText : row.offText));
     }
     gui::BoxSizer::Arrange(kVertical, this);
     Window::Paint(frameTime);
 }
 
 void GameplayWindow::RefreshTexts() {
+    m_text.shown = m_voice.shown = -1;
     if (m_text) m_text.apply->SetText(GuiText(options::kApplyText));
     if (m_voice) m_voice.apply->SetText(GuiText(options::kApplyText));
     for (int i = 0; i < kSwitchCount; ++i) {

@@ -34,6 +34,8 @@ public:
         v3d_CUtilPtr<gui::LabelButton> apply;
         int chosen = 0;
         int revert = 0;
+        /// The choice the label shows.
+        int shown = -1;
         explicit operator bool() const noexcept { return static_cast<bool>(label); }
     };
     const LanguageRow& GetTextRow() const noexcept { return m_text; }

@@ -85,10 +85,14 @@ void KeySetup::UpdateKeyLabel() {
     const CmdConverter::InputEntry* entry = m_entry.Get();
     if (entry == nullptr || entry->input.IsEmpty()) {
         m_keyLabel->SetColor(options::kHintColor);
-        m_keyLabel->SetText(GuiText(options::kUnboundText));
+        m_keyLabel->SetText(options::Text(options::kUnboundText));
+        m_shownInput = v3d_CUtilStr();
         return;
     }
     m_keyLabel->SetColor(options::kWhite);
+    // Looked up again only when the binding changed.
+    if (entry->input == m_shownInput && !m_keyLabel->GetText().empty()) return;
+    m_shownInput = entry->input;
     const std::string_view input = entry->input.View();
     m_keyLabel->SetText(input.size() == 1 ? KeyNames_GetDisplayName(input).View() : input);
 }
@@ -265,7 +269,7 @@ bool MouseWindow::OnCommand(std::string_view command, int value) {
 
 void MouseWindow::Paint(float frameTime) {
     const int mode = Globals().prefs.mouseMode;
-    m_mode->SetText(GuiText(kModeTexts[mode == 1 ? 1 : 0]));
+    m_mode->SetText(options::Text(kModeTexts[mode == 1 ? 1 : 0]));
     m_rows[kCursorRow]->SetVisible(!Globals().prefs.hardwareMouse);
     gui::BoxSizer::Arrange(kVertical, this);
     Window::Paint(frameTime);

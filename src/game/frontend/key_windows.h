@@ -46,6 +46,8 @@ private:
     bool m_capturing = false;
     v3d_CUtilEye<CmdConverter::InputEntry> m_entry;
     v3d_CUtilStr m_revertInput;
+    /// The input the key label shows.
+    v3d_CUtilStr m_shownInput;
     v3d_CUtilEye<gui::Label> m_hint;
 };
 

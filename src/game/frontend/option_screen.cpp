@@ -202,6 +202,7 @@ void OptionScreen::Show(bool shown) {
 }
 
 void OptionScreen::RefreshTexts() {
+    options::ForgetTexts();
     for (int i = 0; i < kTabCount; ++i) GetTab(i).SetText(GuiText(kTabRows[i].text));
     Window::RefreshTexts();
 }

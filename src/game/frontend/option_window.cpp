@@ -49,6 +49,22 @@ gui::BoxSizer* MakeRow(std::initializer_list<gui::Widget*> widgets) {
     return row;
 }
 
+const std::string& Text(int number) {
+    static const std::string kNone;
+    FrontEndValues::Options& shared = FrontEndShared().options;
+    if (number < 0 || number >= static_cast<int>(shared.texts.size())) return kNone;
+    const auto at = static_cast<std::size_t>(number);
+    if (!shared.textRead[at]) {
+        shared.texts[at] = GuiText(number);
+        shared.textRead[at] = true;
+    }
+    return shared.texts[at];
+}
+
+void ForgetTexts() {
+    FrontEndShared().options.textRead.fill(false);
+}
+
 void ShowNotice(int textNumber) {
     MessageScreen::Setup(GuiText(textNumber), {}, GuiText(kOkText), {}, {});
     PostFrontEndRequest(FrontEndRequestCode::kOpenMessage);

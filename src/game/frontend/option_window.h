@@ -54,6 +54,12 @@ gui::Widget* MakeSpacer(float width, float height);
 /// A horizontal row holding the widgets in order.
 gui::BoxSizer* MakeRow(std::initializer_list<gui::Widget*> widgets);
 
+/// Interface text n as the windows paint it every frame: read once and kept until `ForgetTexts`, so
+/// that painting allocates nothing from frame to frame. Empty outside 0 to 191.
+const std::string& Text(int number);
+/// The texts are read again from now on (a language change, a new text source).
+void ForgetTexts();
+
 /// Opens the message screen with the text and an "OK" button, no answer.
 void ShowNotice(int textNumber);
 /// `gui::EqualizeMinSize` over a list that is known only at run time.

@@ -168,7 +168,8 @@ void PadSetup::UpdateKeyLabel() {
                        (!m_hasSecond || (second != nullptr && !second->input.IsEmpty()));
     if (!bound) {
         m_keyLabel->SetColor(options::kHintColor);
-        m_keyLabel->SetText(GuiText(options::kUnboundText));
+        m_keyLabel->SetText(options::Text(options::kUnboundText));
+        m_shownInput = v3d_CUtilStr();
         return;
     }
     if (m_hasSecond) {
@@ -177,6 +178,9 @@ void PadSetup::UpdateKeyLabel() {
         return;
     }
     m_keyLabel->SetColor(first->pressed ? kHeldColor : options::kWhite);
+    // Written again only when the binding changed.
+    if (first->input == m_shownInput && !m_keyLabel->GetText().empty()) return;
+    m_shownInput = first->input;
     m_keyLabel->SetText(ShownInput(first->input.View()));
 }
 

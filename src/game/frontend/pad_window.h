@@ -75,6 +75,8 @@ private:
     float m_helpY = 0.0f;
     Kept m_keptFirst;
     Kept m_keptSecond;
+    /// The input the key label shows.
+    v3d_CUtilStr m_shownInput;
 };
 
 class JoyHelp final : public gui::Widget {

@@ -177,7 +177,7 @@ void SoundWindow::Revert() {
 
 void SoundWindow::Paint(float frameTime) {
     const Speaker& chosen = kSpeakers[static_cast<std::size_t>(m_chosen)];
-    m_value->SetText(GuiText(chosen.text));
+    m_value->SetText(options::Text(chosen.text));
     m_apply->SetAlpha(chosen.configuration == StoredConfiguration() ? options::kDimmed : 1.0f);
     for (const auto& preview : m_previews) preview->Update(frameTime);
     gui::BoxSizer::Arrange(kVertical, this);

@@ -219,21 +219,31 @@ void VideoWindow::Paint(float frameTime) {
     if (modes.empty()) {
         m_values[kResolution]->SetText(kError);
         m_values[kAntialiasing]->SetText(kError);
+        m_shownWidth = m_shownHeight = m_shownLevel = -1;
     } else {
-        m_values[kResolution]->SetText(mode != nullptr ? SizeText(mode->width, mode->height)
-                                                       : SizeText(Prefs().GetWidth(), Prefs().GetHeight()));
+        const int width = mode != nullptr ? mode->width : Prefs().GetWidth();
+        const int height = mode != nullptr ? mode->height : Prefs().GetHeight();
+        // Formatted again only when what is shown changes.
+        if (width != m_shownWidth || height != m_shownHeight) {
+            m_values[kResolution]->SetText(SizeText(width, height));
+            m_shownWidth = width;
+            m_shownHeight = height;
+        }
         if (mode != nullptr && m_chosen.multisample > mode->multisampleLevels)
             m_chosen.multisample = mode->multisampleLevels;
-        m_values[kAntialiasing]->SetText(
-            m_chosen.multisample == 0
-                ? GuiText(kNoAntialiasingText)
-                : FormatGuiNumber(GuiText(kAntialiasingFormat), m_chosen.multisample, kAntialiasingLimit));
+        if (m_chosen.multisample != m_shownLevel) {
+            m_values[kAntialiasing]->SetText(
+                m_chosen.multisample == 0
+                    ? options::Text(kNoAntialiasingText)
+                    : FormatGuiNumber(options::Text(kAntialiasingFormat), m_chosen.multisample, kAntialiasingLimit));
+            m_shownLevel = m_chosen.multisample;
+        }
     }
-    m_values[kAspect]->SetText(GuiText(TableText(kAspectTexts, prefs.aspect)));
-    m_values[kTextureQuality]->SetText(GuiText(TableText(kQualityTexts, m_chosen.textureQuality)));
-    m_values[kEffectsQuality]->SetText(GuiText(TableText(kQualityTexts, m_chosen.effectsQuality)));
-    m_vsync->SetText(GuiText(m_chosen.verticalSync ? options::kOnText : options::kOffText));
-    m_mouse->SetText(GuiText(prefs.hardwareMouse ? options::kOnText : options::kOffText));
+    m_values[kAspect]->SetText(options::Text(TableText(kAspectTexts, prefs.aspect)));
+    m_values[kTextureQuality]->SetText(options::Text(TableText(kQualityTexts, m_chosen.textureQuality)));
+    m_values[kEffectsQuality]->SetText(options::Text(TableText(kQualityTexts, m_chosen.effectsQuality)));
+    m_vsync->SetText(options::Text(m_chosen.verticalSync ? options::kOnText : options::kOffText));
+    m_mouse->SetText(options::Text(prefs.hardwareMouse ? options::kOnText : options::kOffText));
     m_apply->SetAlpha(m_chosen == Applied() ? options::kDimmed : 1.0f);
     gui::BoxSizer::Arrange(kVertical, this);
     Window::Paint(frameTime);
@@ -247,6 +257,7 @@ void VideoWindow::RefreshTexts() {
     m_vsyncCaption->SetText(GuiText(kVsyncCaption));
     m_mouseCaption->SetText(GuiText(kMouseCaption));
     m_apply->SetText(GuiText(options::kApplyText));
+    m_shownLevel = -1;
     Window::RefreshTexts();
 }
 
@@ -264,6 +275,7 @@ bool VideoWindow::FocusDefault() {
 void VideoWindow::Show(bool shown) {
     if (!shown) {
         for (const auto& value : m_values) value->ClearText();
+        m_shownWidth = m_shownHeight = m_shownLevel = -1;
         m_vsync->ClearText();
         m_mouse->ClearText();
     }

@@ -75,4 +75,8 @@ private:
     Choices m_chosen;
     Choices m_revert;
     int m_revertAspect = 0;
+    /// What the resolution and antialiasing labels show; -1 for nothing yet.
+    int m_shownWidth = -1;
+    int m_shownHeight = -1;
+    int m_shownLevel = -1;
 };
