@@ -2,7 +2,9 @@
 // "prefs.dat" kept and read back by a fresh preferences actor, refusing that restores everything, the
 // speaker configuration the sound engine opens next, rebinding keys and a stick through its three
 // phases, interface texts with stray "%" signs, and bindings the converter does not know.
+#include <cmath>
 #include <filesystem>
+#include <numbers>
 
 #include "frm/eng/render/null_gfx.h"
 #include "frm/eng/res/res_files.h"
@@ -13,6 +15,7 @@
 #include "game/frontend/option_screen.h"
 #include "game/frontend/pad_window.h"
 #include "game/frontend/sound_window.h"
+#include "game/frontend/stick_widget.h"
 #include "game/frontend/video_window.h"
 #include "game/input/cmd_converter.h"
 #include "game/input/key_names.h"
@@ -184,9 +187,17 @@ TEST_F(OptionsTest, TheFirstOpeningShowsTheSoundWindowAndTheTabShownLastStaysCur
     // Leaving without an edit asks nothing and closes only the options.
     std::vector<int> below = Stack();
     below.pop_back();
+    Frame();
+    const gui::Vec2 corner = options.GetScreenRect();
+    EXPECT_EQ(cursor.area.left, corner.x) << "kept on the screen while painted";
+    EXPECT_EQ(cursor.area.bottom, corner.y + options.GetSize().y);
+    EXPECT_TRUE(cursor.showRequested);
     Input("frontend_cancel");
     Frame();
     EXPECT_EQ(Stack(), below);
+    EXPECT_EQ(cursor.area.mode, 0);
+    EXPECT_EQ(cursor.area.right, 648.0f) << "after closing: 648, not 640";
+    EXPECT_EQ(cursor.area.bottom, 480.0f);
     OpenOptions();
     EXPECT_EQ(options.GetCurrentWindow(), &options.GetWindow(OptionScreen::kVideo));
     EXPECT_TRUE(options.GetWindow(OptionScreen::kVideo).IsVisible());
@@ -575,6 +586,84 @@ TEST_F(OptionsTest, TheVideoWindowStepsWithinItsListsAndShowsAnUnlistedSize) {
     EXPECT_EQ(Globals().prefs.effectsQuality, 1);
     Frame();
     EXPECT_EQ(ScreenOf<MessageScreen>(ScreenId::kMessage).GetMessage().GetText(), "#143");
+}
+
+TEST_F(OptionsTest, WithOneLanguageOfEachTheSwitchesAreTheTopRowAndShareOneWidth) {
+    TextDatabase::Reset();
+    prefs->FillLanguageLists();
+    OptionScreen& options = OpenOptions();
+    options.OnCommand("gameplay", 0);
+    GameplayWindow& gameplay = options.GetGameplayWindow();
+    EXPECT_FALSE(gameplay.GetTextRow());
+    EXPECT_FALSE(gameplay.GetVoiceRow());
+    gameplay.FocusDefault();
+    EXPECT_EQ(gui::GetFocus(), &gameplay.GetSwitch(0));
+    Frame();
+    for (int row = 1; row < GameplayWindow::kSwitchCount; ++row)
+        EXPECT_EQ(gameplay.GetCaption(row).GetMinSize(), gameplay.GetCaption(0).GetMinSize()) << row;
+    // Twice: the setting as it was, the flag set.
+    Globals().optionsChanged = false;
+    const bool subtitles = Globals().prefs.subtitles;
+    gameplay.OnCommand("subtitle", 0);
+    gameplay.OnCommand("subtitle", 0);
+    EXPECT_EQ(Globals().prefs.subtitles, subtitles);
+    EXPECT_TRUE(Globals().optionsChanged);
+    EXPECT_EQ(gameplay.GetSwitch(0).GetLabel().GetText(), subtitles ? "#133" : "#132");
+}
+
+TEST_F(OptionsTest, TheMouseWindowCyclesItsModeAndHidesThePointerSpeedWithTheHardwarePointer) {
+    OptionScreen& options = OpenOptions();
+    options.OnCommand("mouse", 0);
+    MouseWindow& mouse = options.GetMouseWindow();
+    Globals().prefs.hardwareMouse = false;
+    Frame();
+    EXPECT_TRUE(mouse.GetRowSizer(MouseWindow::kCursorRow).IsVisible());
+    EXPECT_EQ(mouse.GetModeButton().GetLabel().GetText(), "#92");
+    mouse.OnCommand("mousemode", 0);
+    Frame();
+    EXPECT_EQ(Globals().prefs.mouseMode, 0);
+    EXPECT_EQ(mouse.GetModeButton().GetLabel().GetText(), "#126");
+    mouse.OnCommand("mousemode", 0);
+    EXPECT_EQ(Globals().prefs.mouseMode, 1);
+    options.OnCommand("video", 0);
+    options.GetVideoWindow().OnCommand("hwmouse", 0);
+    options.OnCommand("mouse", 0);
+    Frame();
+    EXPECT_FALSE(mouse.GetRowSizer(MouseWindow::kCursorRow).IsVisible());
+}
+
+TEST(StickWidgetTest, TheStickTiltsThirtyDegreesAtFullDeflectionAndScalesWithItsSide) {
+    ResetGuiRender();
+    const v3d_CUtilPtr<CmdConverter::InputEntry> first = new CmdConverter::InputEntry;
+    first->value = 0.5f;
+    const v3d_CUtilPtr<StickWidget> stick = new StickWidget(first.Get(), nullptr);
+    EXPECT_FALSE(stick->HasModels()) << "no display state here: nothing to draw with";
+    stick->SetPos({240.0f, 120.0f});
+    stick->SetSize({22.8f, 40.0f});
+    stick->UseIdleDeflections();
+    EXPECT_EQ(stick->GetFirstDeflection(), 0.5f);
+    EXPECT_EQ(stick->GetSecondDeflection(), 0.0f) << "no second binding";
+    stick->SetDeflections(1.0f, 0.0f);
+    stick->Paint(0.0f);
+    const v3d_EngTranslQuatf& t = stick->GetStickTransf();
+    // The centre (251.4, 140): X = 251.4 / 240 - 4/3, Y = 1 - 140 / 240.
+    EXPECT_NEAR(t.t.x, 251.4f / 240.0f - 4.0f / 3.0f, 1e-6f);
+    EXPECT_EQ(t.t.y, 0.0f);
+    EXPECT_NEAR(t.t.z, 1.0f - 140.0f / 240.0f, 1e-6f);
+    // The smaller side is 22.8: k is 0.29 exactly.
+    const auto length = [](const v3d_CUtilQuat<float>& q) {
+        return std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
+    };
+    EXPECT_NEAR(length(t.q), 0.29f, 1e-6f);
+    EXPECT_NEAR(length(stick->GetBaseTransf().q), 0.29f, 1e-6f);
+    // The stick's rotation differs from the base's by the tilt: 30 degrees about the first axis.
+    const v3d_CUtilQuat<float> a = t.q * (1.0f / 0.29f);
+    const v3d_CUtilQuat<float> b = stick->GetBaseTransf().q * (1.0f / 0.29f);
+    const float dot = a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
+    EXPECT_NEAR(2.0f * std::acos(std::min(std::fabs(dot), 1.0f)), std::numbers::pi_v<float> / 6.0f, 1e-5f);
+    stick->SetSize({91.2f, 91.2f});
+    stick->Paint(0.0f);
+    EXPECT_NEAR(length(stick->GetStickTransf().q), 0.58f, 1e-6f) << "four times the side, twice the scale";
 }
 
 }  // namespace
