@@ -588,6 +588,19 @@ TEST_F(OptionsTest, TheVideoWindowStepsWithinItsListsAndShowsAnUnlistedSize) {
     EXPECT_EQ(ScreenOf<MessageScreen>(ScreenId::kMessage).GetMessage().GetText(), "#143");
 }
 
+TEST_F(OptionsTest, WithoutDisplayModesTheResolutionReadsErrorAndTheModeNeverChanges) {
+    prefs->SetDisplayModes({});
+    OptionScreen& options = OpenOptions();
+    options.OnCommand("video", 0);
+    VideoWindow& video = options.GetVideoWindow();
+    for (const char* command : {"left", "right", "aaright", "vsync", "apply"}) video.OnCommand(command, 0);
+    Frame();
+    EXPECT_EQ(video.GetValue(VideoWindow::kResolution).GetText(), "Error");
+    EXPECT_EQ(video.GetValue(VideoWindow::kAntialiasing).GetText(), "Error");
+    EXPECT_TRUE(display.gfx->modes.empty());
+    EXPECT_EQ(prefs->GetWidth(), 1024);
+}
+
 TEST_F(OptionsTest, WithOneLanguageOfEachTheSwitchesAreTheTopRowAndShareOneWidth) {
     TextDatabase::Reset();
     prefs->FillLanguageLists();
