@@ -41,17 +41,21 @@ std::string Joined(std::string_view first, std::string_view second, const char* 
     return text;
 }
 
-Preference* Prefs() {
-    return Preference::GetInstance();
+/// The languages of the preferences; none without them.
+std::span<const v3d_CUtilStr> TextCodes(const Preference* prefs) {
+    return prefs != nullptr ? prefs->GetTextLanguages() : std::span<const v3d_CUtilStr>{};
+}
+std::span<const v3d_CUtilStr> VoiceCodes(const Preference* prefs) {
+    return prefs != nullptr ? prefs->GetAudioLanguages() : std::span<const v3d_CUtilStr>{};
 }
 
 }  // namespace
 
 GameplayWindow::GameplayWindow() {
     AddChild(options::MakeSpacer(10.0f, 5.0f));
-    Preference* prefs = Prefs();
-    if (prefs->GetTextLanguages().size() > 1) BuildLanguageRow(m_text, "lang_prev", "lang_next", "lang_apply");
-    if (prefs->GetAudioLanguages().size() > 1) BuildLanguageRow(m_voice, "audio_prev", "audio_next", "audio_apply");
+    Preference* prefs = options::FindPreferences();
+    if (TextCodes(prefs).size() > 1) BuildLanguageRow(m_text, "lang_prev", "lang_next", "lang_apply");
+    if (VoiceCodes(prefs).size() > 1) BuildLanguageRow(m_voice, "audio_prev", "audio_next", "audio_apply");
     for (int i = 0; i < kSwitchCount; ++i) {
         const auto at = static_cast<std::size_t>(i);
         m_captions[at] = options::MakeLabel();
@@ -102,17 +106,17 @@ void GameplayWindow::LinkNeighbours() {
 
 void GameplayWindow::LoadSettings() {
     for (int i = 0; i < kSwitchCount; ++i) m_revertSwitches[static_cast<std::size_t>(i)] = Setting(i);
-    Preference* prefs = Prefs();
-    m_text.chosen = m_text.revert = prefs->GetTextLanguageIndex();
-    m_voice.chosen = m_voice.revert = prefs->GetAudioLanguageIndex();
+    Preference* prefs = options::FindPreferences();
+    m_text.chosen = m_text.revert = prefs != nullptr ? prefs->GetTextLanguageIndex() : 0;
+    m_voice.chosen = m_voice.revert = prefs != nullptr ? prefs->GetAudioLanguageIndex() : 0;
     gui::BoxSizer::Arrange(kVertical, this);
     SetVisible(false);
 }
 
 void GameplayWindow::ApplyText() {
     Globals().optionsChanged = true;
-    Preference* prefs = Prefs();
-    const auto languages = prefs->GetTextLanguages();
+    Preference* prefs = options::FindPreferences();
+    const auto languages = TextCodes(prefs);
     if (m_text.chosen < 0 || m_text.chosen >= static_cast<int>(languages.size())) return;
     const v3d_CUtilStr code = languages[static_cast<std::size_t>(m_text.chosen)];
     prefs->SetTextCode(code);
@@ -121,8 +125,8 @@ void GameplayWindow::ApplyText() {
 
 void GameplayWindow::ApplyVoice() {
     Globals().optionsChanged = true;
-    Preference* prefs = Prefs();
-    const auto languages = prefs->GetAudioLanguages();
+    Preference* prefs = options::FindPreferences();
+    const auto languages = VoiceCodes(prefs);
     if (m_voice.chosen < 0 || m_voice.chosen >= static_cast<int>(languages.size())) return;
     const v3d_CUtilStr code = languages[static_cast<std::size_t>(m_voice.chosen)];
     prefs->SetAudioCode(code);
@@ -137,9 +141,9 @@ bool GameplayWindow::OnCommand(std::string_view command, int value) {
             return true;
         }
     }
-    Preference* prefs = Prefs();
-    const int texts = static_cast<int>(prefs->GetTextLanguages().size());
-    const int voices = static_cast<int>(prefs->GetAudioLanguages().size());
+    Preference* prefs = options::FindPreferences();
+    const int texts = static_cast<int>(TextCodes(prefs).size());
+    const int voices = static_cast<int>(VoiceCodes(prefs).size());
     const struct {
         std::string_view command;
         void (*run)(GameplayWindow&, int texts, int voices);
@@ -174,8 +178,9 @@ bool GameplayWindow::OnCommand(std::string_view command, int value) {
 
 void GameplayWindow::Revert() {
     for (int i = 0; i < kSwitchCount; ++i) Setting(i) = m_revertSwitches[static_cast<std::size_t>(i)];
-    Preference* prefs = Prefs();
+    Preference* prefs = options::FindPreferences();
     // Also when the choice was stepped back after applying: the applied language is what counts.
+    if (prefs == nullptr) return;
     if (m_text.chosen != m_text.revert || prefs->GetTextLanguageIndex() != m_text.revert) {
         m_text.chosen = m_text.revert;
         OnCommand("lang_apply", 0);
@@ -199,17 +204,17 @@ void GameplayWindow::PaintLanguageRow(LanguageRow& row, int caption, int count, 
 }
 
 void GameplayWindow::Paint(float frameTime) {
-    Preference* prefs = Prefs();
-    const auto texts = prefs->GetTextLanguages();
-    const auto voices = prefs->GetAudioLanguages();
+    Preference* prefs = options::FindPreferences();
+    const auto texts = TextCodes(prefs);
+    const auto voices = VoiceCodes(prefs);
     const auto codeOf = [](std::span<const v3d_CUtilStr> list, int index) {
         return index >= 0 && index < static_cast<int>(list.size()) ? list[static_cast<std::size_t>(index)].View()
                                                                    : std::string_view{};
     };
-    if (m_text)
+    if (m_text && prefs != nullptr)
         PaintLanguageRow(m_text, kTextLanguageCaption, static_cast<int>(texts.size()), prefs->GetTextLanguageIndex(),
                          codeOf(texts, m_text.chosen));
-    if (m_voice)
+    if (m_voice && prefs != nullptr)
         PaintLanguageRow(m_voice, kVoiceLanguageCaption, static_cast<int>(voices.size()),
                          prefs->GetAudioLanguageIndex(), codeOf(voices, m_voice.chosen));
     std::array<gui::Widget*, kSwitchCount + 2> labels{};

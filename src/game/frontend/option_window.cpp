@@ -2,11 +2,13 @@
 
 #include <algorithm>
 
+#include "game/base/singletons.h"
 #include "game/frontend/front_end.h"
 #include "game/frontend/front_end_values.h"
 #include "game/frontend/message_screen.h"
 #include "game/frontend/screen_support.h"
 #include "game/gui/font_mgr.h"
+#include "game/prefs/preference.h"
 
 namespace options {
 
@@ -47,6 +49,10 @@ gui::BoxSizer* MakeRow(std::initializer_list<gui::Widget*> widgets) {
     auto* row = new gui::BoxSizer(gui::BoxSizer::kHorizontal);
     for (gui::Widget* widget : widgets) row->AddChild(widget);
     return row;
+}
+
+Preference* FindPreferences() noexcept {
+    return GameSingleton<Preference>::Find();
 }
 
 const std::string& Text(int number) {

@@ -14,6 +14,8 @@
 #include "game/gui/label.h"
 #include "game/gui/window.h"
 
+class Preference;
+
 class OptionWindow : public gui::BoxSizer {
 public:
     OptionWindow() : gui::BoxSizer(kVertical) {}
@@ -53,6 +55,9 @@ gui::GfxButton* MakeArrow(gui::Widget* target, int style, const char* command);
 gui::Widget* MakeSpacer(float width, float height);
 /// A horizontal row holding the widgets in order.
 gui::BoxSizer* MakeRow(std::initializer_list<gui::Widget*> widgets);
+
+/// The preferences actor when it exists; the windows never make it (that would reset the settings).
+Preference* FindPreferences() noexcept;
 
 /// Interface text n as the windows paint it every frame: read once and kept until `ForgetTexts`, so
 /// that painting allocates nothing from frame to frame. Empty outside 0 to 191.

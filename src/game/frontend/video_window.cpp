@@ -31,8 +31,17 @@ constexpr std::size_t kResolutionLimit = 59;
 constexpr std::size_t kAntialiasingLimit = 79;
 constexpr const char* kError = "Error";
 
-Preference& Prefs() {
-    return *Preference::GetInstance();
+/// The aspect setting, clamped to the table, and the display told (as the preferences do).
+void SetAspect(int aspect) {
+    if (Preference* prefs = options::FindPreferences()) return prefs->SetAspect(aspect);
+    Globals().prefs.aspect = std::clamp(aspect, 0, 3);
+    Display().UpdateAspectRatio();
+}
+
+/// The place of the stored size in the list of modes; 0 without preferences, which list none.
+int CurrentModeIndex() {
+    Preference* prefs = options::FindPreferences();
+    return prefs != nullptr ? prefs->GetDisplayModeIndex() : 0;
 }
 
 int TableText(std::span<const int> table, int index) {
@@ -101,7 +110,8 @@ void VideoWindow::LinkNeighbours() {
 }
 
 std::span<const v3d_CDrvGfxEnumEntry> VideoWindow::Modes() {
-    return Prefs().GetDisplayModes();
+    Preference* prefs = options::FindPreferences();
+    return prefs != nullptr ? prefs->GetDisplayModes() : std::span<const v3d_CDrvGfxEnumEntry>{};
 }
 
 const v3d_CDrvGfxEnumEntry* VideoWindow::ChosenMode() const {
@@ -112,7 +122,7 @@ const v3d_CDrvGfxEnumEntry* VideoWindow::ChosenMode() const {
 
 VideoWindow::Choices VideoWindow::Applied() {
     const PreferenceValues& prefs = Globals().prefs;
-    return {Prefs().GetDisplayModeIndex(), std::clamp(prefs.textureQuality, 0, kTextureQualityTop),
+    return {CurrentModeIndex(), std::clamp(prefs.textureQuality, 0, kTextureQualityTop),
             std::clamp(prefs.effectsQuality, 0, kEffectsQualityTop), prefs.multisample, prefs.verticalSync};
 }
 
@@ -127,7 +137,7 @@ void VideoWindow::LoadSettings() {
 void VideoWindow::Step(Row row, int direction) {
     switch (row) {
         case kAspect:
-            Prefs().SetAspect(Globals().prefs.aspect + direction);
+            SetAspect(Globals().prefs.aspect + direction);
             Globals().optionsChanged = true;
             (direction < 0 ? m_arrows[kAspect].left : m_arrows[kAspect].right)->WarpCursor();
             return;
@@ -160,15 +170,20 @@ void VideoWindow::Step(Row row, int direction) {
 
 void VideoWindow::Apply() {
     PreferenceValues& prefs = Globals().prefs;
-    const bool modeChanged = m_chosen.mode != Prefs().GetDisplayModeIndex() ||
-                             prefs.multisample != m_chosen.multisample || prefs.verticalSync != m_chosen.verticalSync;
+    const bool modeChanged = m_chosen.mode != CurrentModeIndex() || prefs.multisample != m_chosen.multisample ||
+                             prefs.verticalSync != m_chosen.verticalSync;
     // Only a listed mode can be switched to.
     if (modeChanged && ChosenMode() != nullptr &&
-        !Prefs().ApplyDisplayMode(m_chosen.mode, m_chosen.multisample, m_chosen.verticalSync)) {
+        !options::FindPreferences()->ApplyDisplayMode(m_chosen.mode, m_chosen.multisample, m_chosen.verticalSync)) {
         return options::ShowNotice(kRefusedText);
     }
     Globals().optionsChanged = true;
-    if (m_chosen.textureQuality != prefs.textureQuality) Prefs().SetTextureQuality(m_chosen.textureQuality);
+    if (m_chosen.textureQuality != prefs.textureQuality) {
+        if (Preference* preferences = options::FindPreferences())
+            preferences->SetTextureQuality(m_chosen.textureQuality);
+        else
+            prefs.textureQuality = m_chosen.textureQuality;
+    }
     if (m_chosen.effectsQuality != prefs.effectsQuality) {
         prefs.effectsQuality = m_chosen.effectsQuality;
         options::ShowNotice(options::kRestartText);
@@ -205,7 +220,7 @@ bool VideoWindow::OnCommand(std::string_view command, int value) {
 }
 
 void VideoWindow::Revert() {
-    Prefs().SetAspect(m_revertAspect);
+    SetAspect(m_revertAspect);
     // Also when a change was applied and then stepped back: what is in force counts.
     if (m_chosen == m_revert && Applied() == m_revert) return;
     m_chosen = m_revert;
@@ -221,8 +236,10 @@ void VideoWindow::Paint(float frameTime) {
         m_values[kAntialiasing]->SetText(kError);
         m_shownWidth = m_shownHeight = m_shownLevel = -1;
     } else {
-        const int width = mode != nullptr ? mode->width : Prefs().GetWidth();
-        const int height = mode != nullptr ? mode->height : Prefs().GetHeight();
+        // A mode is listed only by the preferences, so they exist here.
+        const Preference& preferences = *options::FindPreferences();
+        const int width = mode != nullptr ? mode->width : preferences.GetWidth();
+        const int height = mode != nullptr ? mode->height : preferences.GetHeight();
         // Formatted again only when what is shown changes.
         if (width != m_shownWidth || height != m_shownHeight) {
             m_values[kResolution]->SetText(SizeText(width, height));

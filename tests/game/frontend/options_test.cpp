@@ -2,6 +2,7 @@
 // "prefs.dat" kept and read back by a fresh preferences actor, refusing that restores everything, the
 // speaker configuration the sound engine opens next, rebinding keys and a stick through its three
 // phases, interface texts with stray "%" signs, and bindings the converter does not know.
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <numbers>
@@ -9,6 +10,7 @@
 #include "frm/eng/render/null_gfx.h"
 #include "frm/eng/res/res_files.h"
 #include "front_end_fixture.h"
+#include "game/base/singletons.h"
 #include "game/frontend/gameplay_window.h"
 #include "game/frontend/key_windows.h"
 #include "game/frontend/message_screen.h"
@@ -643,6 +645,37 @@ TEST_F(OptionsTest, TheMouseWindowCyclesItsModeAndHidesThePointerSpeedWithTheHar
     options.OnCommand("mouse", 0);
     Frame();
     EXPECT_FALSE(mouse.GetRowSizer(MouseWindow::kCursorRow).IsVisible());
+}
+
+class NoPreferencesTest : public FrontEndTest {};
+
+TEST_F(NoPreferencesTest, WithoutThePreferencesActorTheScreenWorksAndTheSettingsStay) {
+    Globals().prefs.controller = 1;
+    Globals().prefs.subtitles = false;
+    MakeFrontEnd();
+    Frame();
+    Request(Code::kOpenOptions);
+    auto& options = ScreenOf<OptionScreen>(ScreenId::kOptions);
+    EXPECT_EQ(GameSingleton<Preference>::Find(), nullptr) << "the screen does not make one";
+    EXPECT_EQ(Globals().prefs.controller, 1);
+    EXPECT_FALSE(options.GetGameplayWindow().GetTextRow());
+    for (int tab = 0; tab < OptionScreen::kWindowCount; ++tab) {
+        options.OnCommand(std::array{"sound", "gameplay", "video", "keyboard", "mouse", "pad"}[tab], 0);
+        Frame();
+    }
+    VideoWindow& video = options.GetVideoWindow();
+    for (const char* command : {"wide_right", "mipleft", "right", "apply"}) video.OnCommand(command, 0);
+    EXPECT_EQ(Globals().prefs.aspect, 1);
+    EXPECT_EQ(Globals().prefs.textureQuality, 1);
+    options.GetGameplayWindow().OnCommand("subtitle", 0);
+    frontEnd->call("t", nullptr, "frontend_cancel");
+    Frame();
+    ScreenOf<MessageScreen>(ScreenId::kMessage).OnCommand("button", 3);
+    Frame();
+    EXPECT_FALSE(Globals().prefs.subtitles);
+    EXPECT_EQ(Globals().prefs.aspect, 0);
+    EXPECT_EQ(Globals().prefs.textureQuality, 2);
+    EXPECT_FALSE(frontEnd->IsOnStack(ScreenId::kOptions));
 }
 
 TEST(StickWidgetTest, TheStickTiltsThirtyDegreesAtFullDeflectionAndScalesWithItsSide) {
