@@ -647,6 +647,46 @@ TEST_F(OptionsTest, TheMouseWindowCyclesItsModeAndHidesThePointerSpeedWithTheHar
     EXPECT_FALSE(mouse.GetRowSizer(MouseWindow::kCursorRow).IsVisible());
 }
 
+/// Two voice languages, as the packs would list them.
+class TwoVoices final : public VoiceLanguagePort {
+public:
+    std::vector<std::string> ScanVoiceLanguages() override { return {"en", "de"}; }
+    bool SelectVoiceLanguage(std::string_view code) override {
+        selected.emplace_back(code);
+        return true;
+    }
+    std::vector<std::string> selected;
+};
+
+TEST_F(OptionsTest, TheVoiceLanguageIsAppliedWithItsRowAndRevertedWithTheRest) {
+    TwoVoices voices;
+    GamePort<VoiceLanguagePort>::Set(&voices);
+    StartPreferences();
+    OptionScreen& options = OpenOptions();
+    options.OnCommand("gameplay", 0);
+    GameplayWindow& gameplay = options.GetGameplayWindow();
+    ASSERT_TRUE(gameplay.GetTextRow());
+    ASSERT_TRUE(gameplay.GetVoiceRow());
+    gameplay.FocusDefault();
+    EXPECT_EQ(gui::GetFocus(), gameplay.GetTextRow().previous.Get());
+    // Up from the voice row's "next" reaches the text row's apply button.
+    gui::SetFocus(gameplay.GetVoiceRow().next.Get());
+    Input("frontend_vel_pos_y");
+    EXPECT_EQ(gui::GetFocus(), gameplay.GetTextRow().apply.Get());
+    voices.selected.clear();
+    gameplay.OnCommand("audio_prev", 0);
+    EXPECT_EQ(gameplay.GetVoiceRow().chosen, 0) << "not before the first";
+    gameplay.OnCommand("audio_next", 0);
+    EXPECT_TRUE(voices.selected.empty()) << "choosing changes nothing";
+    gameplay.OnCommand("audio_apply", 0);
+    EXPECT_EQ(voices.selected, std::vector<std::string>{"de"});
+    EXPECT_EQ(prefs->GetAudioCode(), "de");
+    options.RevertAll();
+    EXPECT_EQ(voices.selected, (std::vector<std::string>{"de", "en"}));
+    EXPECT_EQ(prefs->GetAudioCode(), "en");
+    GamePort<VoiceLanguagePort>::Set(nullptr);
+}
+
 class NoPreferencesTest : public FrontEndTest {};
 
 TEST_F(NoPreferencesTest, WithoutThePreferencesActorTheScreenWorksAndTheSettingsStay) {
