@@ -14,6 +14,7 @@
 #include "game/frontend/message_screen.h"
 #include "game/frontend/mobile_screen.h"
 #include "game/frontend/mouse_interaction_menu.h"
+#include "game/frontend/option_screen.h"
 #include "game/frontend/save_load_screens.h"
 #include "game/frontend/screen_table_port.h"
 #include "game/gui/font_mgr.h"
@@ -117,6 +118,7 @@ void FrontEnd::BuildScreens() {
     m_screens[ScreenId::kMessage] = new MessageScreen();
     m_screens[ScreenId::kMobile] = new MobileScreen();
     m_screens[ScreenId::kMouseInteractionMenu] = new MouseInteractionMenu(m_scope.Get(), this);
+    m_screens[ScreenId::kOptions] = new OptionScreen(this);
     FrontEndShared().tutorView = new gui::TutorView();
     gui::CurrentTutorView() = FrontEndShared().tutorView;
 }

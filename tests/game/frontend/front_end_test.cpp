@@ -42,8 +42,8 @@ TEST_F(FrontEndTest, TheStackFollowsTheRequestsAndSwitchesTheMenuStateAtItsEnds)
         {Code::kCloseTop, {}, {"set_state off"}},
         {Code::kCloseTop, {}, {}},  // nothing open: nothing sent
         {Code::kShowMainMenu, {ScreenId::kMainMenu}, {"set_state off", "set_state on"}},
-        {Code::kCloseTop, {ScreenId::kMainMenu}, {}},     // never closes the main menu
-        {Code::kOpenOptions, {ScreenId::kMainMenu}, {}},  // no option screen yet
+        {Code::kCloseTop, {ScreenId::kMainMenu}, {}},  // never closes the main menu
+        {Code::kOpenOptions, {ScreenId::kMainMenu, ScreenId::kOptions}, {}},
         {Code::kCloseAll, {}, {"set_state off"}},
     };
     for (const auto& step : steps) {
