@@ -344,4 +344,104 @@ TEST(CombatRoadTest, TheHeroDrawsSlashesTwiceInAComboHitsOnceAtEachHitPhaseAndSh
     EXPECT_TRUE(arena.Stop());
 }
 
+TEST(CombatRoadTest, TheGuardStopsLightBlowsButNotHeavyOnesAndThePlayersDeathAsksForTheDeathScreen) {
+    Arena arena;
+    ASSERT_TRUE(arena.Start());
+    arena.Frames(5);
+    // Here the guard is player-driven too, its buttons pressed by the test.
+    arena.Call("guard", "set_npc_off");
+    arena.Call("guard", "start_combat");
+    arena.Tap(kKeyR);
+    ASSERT_TRUE(arena.FramesUntil("hero", CombatState::Idle));
+    ASSERT_TRUE(arena.FramesUntil("guard", CombatState::Idle));
+    arena.Frames(2);
+    ASSERT_EQ(arena.Combat("guard")->GetTarget(), arena.Combat("hero"));
+
+    // F held raises the hero's guard: the defensive stance.
+    arena.Key(kKeyF, true);
+    arena.Frames(1);
+    ASSERT_NE(arena.Combat("hero")->GetCurrentMove(), nullptr);
+    EXPECT_EQ(arena.Combat("hero")->GetCurrentMove()->id, 10);
+    ASSERT_TRUE(arena.FramesUntil("hero", CombatState::Idle));
+    EXPECT_EQ(arena.Combat("hero")->GetStance(), CombatStanceDefensive);
+    EXPECT_TRUE(arena.MetaState("hero", "sword_guard"));
+    arena.Shot("combat_guard");
+
+    const auto press = [&](const char* button) {
+        arena.CallInt("guard", button, 1);
+        arena.Frames(1);
+        arena.CallInt("guard", button, 0);
+    };
+    // A slash is blocked: the hero answers with its block and keeps its health.
+    press("attack_button_1");
+    bool blocked = false;
+    for (int i = 0; i < 60 && !blocked; ++i) {
+        arena.Frames(1);
+        blocked = arena.Combat("hero")->GetState() == CombatState::Block;
+    }
+    EXPECT_TRUE(blocked);
+    EXPECT_TRUE(arena.MetaState("hero", "sword_block"));
+    ASSERT_TRUE(arena.FramesUntil("guard", CombatState::Idle));
+    ASSERT_TRUE(arena.FramesUntil("hero", CombatState::Idle));
+    EXPECT_FLOAT_EQ(arena.Combat("hero")->GetHealth(), 100.0f);
+    EXPECT_EQ(arena.Combat("hero")->GetStance(), CombatStanceDefensive);
+
+    // A smash goes through the guard.
+    press("attack_button_2");
+    ASSERT_TRUE(arena.FramesUntil("hero", CombatState::Injured, 80));
+    EXPECT_FLOAT_EQ(arena.Combat("hero")->GetHealth(), 60.0f);
+    arena.Key(kKeyF, false);
+    ASSERT_TRUE(arena.FramesUntil("guard", CombatState::Idle));
+    ASSERT_TRUE(arena.FramesUntil("hero", CombatState::Idle));
+
+    // Two more, and the player's hero falls: the front end is asked for the death screen.
+    EXPECT_NE(Globals().frontEnd.FrontEndRequest, FrontEndCode::OpenDeathScreen);
+    press("attack_button_2");
+    ASSERT_TRUE(arena.FramesUntil("guard", CombatState::Idle));
+    ASSERT_TRUE(arena.FramesUntil("hero", CombatState::Idle));
+    EXPECT_FLOAT_EQ(arena.Combat("hero")->GetHealth(), 20.0f);
+    press("attack_button_2");
+    ASSERT_TRUE(arena.FramesUntil("hero", CombatState::Dead, 80));
+    EXPECT_EQ(Globals().frontEnd.FrontEndRequest, FrontEndCode::OpenDeathScreen);
+    EXPECT_TRUE(arena.MetaState("hero", "dead_actions"));
+    // The guard, its opponent gone, sheathes.
+    ASSERT_TRUE(arena.FramesUntil("guard", CombatState::Sheathe));
+    ASSERT_TRUE(arena.FramesUntil("guard", CombatState::None));
+    arena.Frames(40);
+    arena.Shot("combat_lost");
+    EXPECT_TRUE(arena.Stop());
+}
+
+TEST(CombatRoadTest, AStepBackIntoTheGuardMovesTheHeroByTheWholeStep) {
+    Arena arena;
+    ASSERT_TRUE(arena.Start());
+    arena.Frames(5);
+    // Input counts only against an opponent in the fight: the guard stands in it, idle.
+    arena.Call("guard", "set_npc_off");
+    arena.Call("guard", "start_combat");
+    arena.Tap(kKeyR);
+    ASSERT_TRUE(arena.FramesUntil("hero", CombatState::Idle));
+    arena.Frames(2);
+    const TQ before = arena.Transf("hero");
+    // F with S: the step back, 0.6 m against the hero's facing (+x) over most of its half second.
+    arena.Key(kKeyS, true);
+    arena.Key(kKeyF, true);
+    for (int i = 0; i < 10 && arena.Combat("hero")->GetCurrentMove() == nullptr; ++i) arena.Frames(1);
+    ASSERT_NE(arena.Combat("hero")->GetCurrentMove(), nullptr);
+    EXPECT_EQ(arena.Combat("hero")->GetCurrentMove()->id, 11);
+    arena.Key(kKeyS, false);
+    ASSERT_TRUE(arena.FramesUntil("hero", CombatState::Idle, 60));
+    arena.Frames(5);
+    const TQ after = arena.Transf("hero");
+    EXPECT_NEAR(after.t.x - before.t.x, -0.6f, 2e-3f);
+    EXPECT_NEAR(after.t.y - before.t.y, 0.0f, 2e-3f);
+    EXPECT_EQ(arena.Combat("hero")->GetStance(), CombatStanceDefensive);
+    // F let go: the guard comes down, where the hero stands.
+    arena.Key(kKeyF, false);
+    arena.Frames(30);
+    EXPECT_EQ(arena.Combat("hero")->GetStance(), CombatStanceIdle);
+    EXPECT_NEAR(arena.Transf("hero").t.x, after.t.x, 1e-3f);
+    EXPECT_TRUE(arena.Stop());
+}
+
 }  // namespace
