@@ -9,6 +9,7 @@
 // Every frame is 20 ms.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -95,6 +96,7 @@ struct FightFrame {
     TQ hero;
     int guardState = 0;
     int guardMove = -1;
+    int guardStance = 0;
     float guardHealth = 0;
     float heroHealth = 0;
     bool operator==(const FightFrame&) const = default;
@@ -202,6 +204,7 @@ public:
         CombatControl* guard = Combat("guard");
         f.guardState = static_cast<int>(guard->GetState());
         f.guardMove = guard->GetCurrentMove() != nullptr ? guard->GetCurrentMove()->id : -1;
+        f.guardStance = guard->GetStance();
         f.guardHealth = guard->GetHealth();
         f.heroHealth = Combat("hero")->GetHealth();
         return f;
@@ -442,6 +445,57 @@ TEST(CombatRoadTest, AStepBackIntoTheGuardMovesTheHeroByTheWholeStep) {
     EXPECT_EQ(arena.Combat("hero")->GetStance(), CombatStanceIdle);
     EXPECT_NEAR(arena.Transf("hero").t.x, after.t.x, 1e-3f);
     EXPECT_TRUE(arena.Stop());
+}
+
+constexpr int kFightFrames = 400;
+
+/// A fight of the guard's combat AI, seeded, against the player's hero, which stands and slashes now
+/// and then: the frames as they came. A picture is taken at the same frame of every run, named by the
+/// run.
+std::vector<FightFrame> SeededFight(const char* shot) {
+    Placing apart;
+    apart.guardX = 3.3f;  // 2.5 m off: the guard must come to the hero
+    Arena arena(apart);
+    std::vector<FightFrame> frames;
+    if (!arena.Start()) return frames;
+    arena.Frames(5);
+    platform::SeedRandom(100321);
+    arena.Call("guard", "start_combat");
+    arena.Tap(kKeyR);
+    for (int frame = 0; frame < kFightFrames; ++frame) {
+        if (frame >= 60 && frame % 60 == 0) arena.Mouse(kLeftButton, true);
+        if (frame >= 60 && frame % 60 == 1) arena.Mouse(kLeftButton, false);
+        arena.Frames(1);
+        frames.push_back(arena.Look());
+        if (frame == 90) arena.Shot(shot);
+    }
+    EXPECT_TRUE(arena.Stop());
+    return frames;
+}
+
+TEST(CombatRoadTest, TheGuardsSeededAIAdvancesAttacksAndDefendsTheSameWayOnEveryRun) {
+    const std::vector<FightFrame> first = SeededFight("combat_ai_first");
+    ASSERT_EQ(first.size(), static_cast<std::size_t>(kFightFrames));
+    const auto distance = [](const FightFrame& f) {
+        return std::hypot(f.guard.t.x - f.hero.t.x, f.guard.t.y - f.hero.t.y);
+    };
+    EXPECT_NEAR(distance(first.front()), 2.5f, 0.05f);
+    float nearest = distance(first.front());
+    bool attacked = false, defended = false;
+    for (const FightFrame& f : first) {
+        nearest = std::min(nearest, distance(f));
+        attacked = attacked || f.guardMove == 3 || f.guardMove == 5 || f.guardMove == 6;
+        defended =
+            defended || f.guardStance == CombatStanceDefensive || f.guardState == static_cast<int>(CombatState::Block);
+    }
+    EXPECT_LT(nearest, 1.65f) << "the guard came within a blow's reach";
+    EXPECT_TRUE(attacked);
+    EXPECT_TRUE(defended);
+    EXPECT_LT(first.back().heroHealth, 100.0f);
+
+    const std::vector<FightFrame> second = SeededFight("combat_ai_second");
+    ASSERT_EQ(second.size(), first.size());
+    for (std::size_t i = 0; i < first.size(); ++i) ASSERT_EQ(first[i], second[i]) << "frame " << i;
 }
 
 }  // namespace
