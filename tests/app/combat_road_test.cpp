@@ -10,12 +10,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "frm/actor/actor_path.h"
@@ -72,14 +74,24 @@ constexpr const char* kConverterRows = R"(
           { cmds "combat_attack_3" targets "hero_combat" newcmd "attack_button_3" }
           { cmds "w" targets "hero_combat" newcmd "attack_forward" }
           { cmds "s" targets "hero_combat" newcmd "attack_back" }
+          { cmds "ctrl_left_stick_x" targets "hero_pad" newcmd "vel_pos_x" }
+          { cmds "ctrl_left_stick_y" targets "hero_pad" newcmd "vel_pos_y" }
+          { cmds "pre_move_cursor_x" targets "hero_mouse" newcmd "move_cursor_x" }
+          { cmds "pre_move_cursor_y" targets "hero_mouse" newcmd "move_cursor_y" }
 )";
 
-/// The level: the courtyard's scene, the one combat manager, the hero, the guard.
+/// The level: the courtyard's scene, the one combat manager, the hero with the player's pad and mouse
+/// input of a fight (on the screen of the eye the view looks from; the mouse's walk is a direction in
+/// the world, which the motion manager takes as it is), the guard.
 constexpr const char* kLevel = R"(actor_type "mod_core.group"
 actor_param { children
   { type "mod_core.extern" param { name "world_scene" res "data/config/client/world/scene.cdr" } }
   { type "mod_engobj_zantor.combatmanager" param { name "combatmanager" } }
   { type "mod_core.extern" param { name "hero_ext" res "data/config/client/world/hero.cdr" } }
+  { type "mod_engobj_zantor.joyinput_combat" param { name "hero_pad" motion_target "hero_motion"
+      motion_cmd "add_motion" avatar_name "hero_pos" camera_name "player_eye" combat_name "hero_combat" } }
+  { type "mod_engobj_zantor.mouseinput_combat" param { name "hero_mouse" motion_target "hero_motion"
+      motion_cmd "add_direct_motion" avatar_name "hero_pos" camera_name "player_eye" combat_name "hero_combat" } }
   { type "mod_core.extern" param { name "guard_ext" res "data/config/client/world/guard.cdr" } }
 }
 )";
@@ -105,7 +117,7 @@ struct FightFrame {
 /// One run of the program on the sample's packs with the combat level.
 class Arena {
 public:
-    explicit Arena(const Placing& at = {}) {
+    explicit Arena(const Placing& at = {}, bool withPad = false) {
         const fs::path stage = VELMORA_SAMPLE;
         in_process::PackFiles common = in_process::FolderFiles(stage / "common");
         common["data/config/client/bindings.qlm"] =
@@ -129,6 +141,7 @@ public:
         }
         fs::create_directories(m_folder.Path("screenshot"));
         m_program = std::make_unique<in_process::Program>(m_folder.Root());
+        if (withPad) m_pad = m_program->AttachPad();
     }
 
     bool Start() {
@@ -238,11 +251,22 @@ public:
             fs::copy_file(file, fs::path(dir) / (name + ".bmp"), fs::copy_options::overwrite_existing);
     }
 
+    int Pad() const { return m_pad; }
+    /// Turns the eye the view looks from to face the heading (radians from +y towards -x), looking a
+    /// little down.
+    void LookTowards(float heading) {
+        const v3d_CUtilQuat<float> down{-0.79335334f, 0, 0, 0.60876143f};
+        const v3d_CUtilQuat<float> turn{0, 0, std::sin(heading / 2), std::cos(heading / 2)};
+        if (v3d_CFrmActor* eye = Actor("/client/player_eye"))
+            eye->callTranslquatf("test", nullptr, "update_transf", TQ{{0, 1.0f, 1.9f}, turn * down});
+    }
+
     in_process::Program& Program() { return *m_program; }
 
 private:
     TempDir m_folder;
     std::unique_ptr<in_process::Program> m_program;
+    int m_pad = -1;
     int m_shots = 0;
 };
 
@@ -496,6 +520,79 @@ TEST(CombatRoadTest, TheGuardsSeededAIAdvancesAttacksAndDefendsTheSameWayOnEvery
     const std::vector<FightFrame> second = SeededFight("combat_ai_second");
     ASSERT_EQ(second.size(), first.size());
     for (std::size_t i = 0; i < first.size(); ++i) ASSERT_EQ(first[i], second[i]) << "frame " << i;
+}
+
+TEST(CombatRoadTest, TheStickAndTheMouseGiveAttackDirectionsOnTheScreenOfTheView) {
+    Arena arena({}, true);
+    ASSERT_GE(arena.Pad(), 0);
+    ASSERT_TRUE(arena.Start());
+    arena.Frames(5);
+    arena.Call("guard", "set_npc_off");
+    arena.Call("guard", "start_combat");
+    arena.Tap(kKeyR);
+    ASSERT_TRUE(arena.FramesUntil("hero", CombatState::Idle));
+    v3d_CFrmActor* pad = arena.Actor("/client/hero_pad");
+    v3d_CFrmActor* mouse = arena.Actor("/client/hero_mouse");
+    v3d_CFrmActor* guardPos = arena.Actor("/client/guard_pos");
+    ASSERT_NE(pad, nullptr);
+    ASSERT_NE(mouse, nullptr);
+    pad->call("test", nullptr, "activate");
+    pad->callActor("test", nullptr, "set_focus", guardPos);
+    using namespace CombatInputBits;
+    const auto directions = [&] { return arena.Combat("hero")->GetInputMask() & kDirections; };
+    /// Frames until the hero's directions are the wanted ones; a pad is read on a thread of the input
+    /// driver, so the frames wait a little.
+    const auto until = [&](int wanted) {
+        for (int i = 0; i < 100 && directions() != wanted; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            arena.Frames(1);
+        }
+        return directions();
+    };
+    // The view looks north, the guard stands east of the hero. The stick pushed up, north on the
+    // screen, points left of the guard; pushed right, east, at it; down, south, to its right.
+    platform::inject::SetPadAxis(arena.Pad(), platform::inject::kLeftY, -32767);
+    EXPECT_EQ(until(kLeft), kLeft);
+    platform::inject::SetPadAxis(arena.Pad(), platform::inject::kLeftY, 0);
+    platform::inject::SetPadAxis(arena.Pad(), platform::inject::kLeftX, 32767);
+    EXPECT_EQ(until(kForward), kForward);
+    platform::inject::SetPadAxis(arena.Pad(), platform::inject::kLeftX, 0);
+    platform::inject::SetPadAxis(arena.Pad(), platform::inject::kLeftY, 32767);
+    EXPECT_EQ(until(kRight), kRight);
+    platform::inject::SetPadAxis(arena.Pad(), platform::inject::kLeftY, 0);
+    EXPECT_EQ(until(0), 0);
+    // The view turned to look east: up on the screen is now towards the guard.
+    arena.LookTowards(-1.5707964f);
+    platform::inject::SetPadAxis(arena.Pad(), platform::inject::kLeftY, -32767);
+    EXPECT_EQ(until(kForward), kForward);
+    platform::inject::SetPadAxis(arena.Pad(), platform::inject::kLeftY, 0);
+    EXPECT_EQ(until(0), 0);
+    pad->call("test", nullptr, "deactivate");
+
+    // The mouse, still on the view looking east: pushed up it walks the hero towards the guard, and
+    // the walk's direction is the attack's: forward. Pulled back, the walk stops, and so does the
+    // direction.
+    mouse->call("test", nullptr, "activate");
+    mouse->callActor("test", nullptr, "set_focus", guardPos);
+    const TQ before = arena.Transf("hero");
+    for (int i = 0; i < 5; ++i) {
+        platform::inject::MouseMotion(arena.Program().Window(), 400, 500 - 100 * i, 0, -100);
+        arena.Frames(1);
+    }
+    EXPECT_EQ(directions(), kForward);
+    arena.Frames(10);
+    const TQ walking = arena.Transf("hero");
+    EXPECT_GT(walking.t.x - before.t.x, 0.05f) << "walked east";
+    for (int i = 0; i < 10 && directions() != 0; ++i) {
+        platform::inject::MouseMotion(arena.Program().Window(), 400, 100 + 50 * i, 0, 50);
+        arena.Frames(1);
+    }
+    EXPECT_EQ(directions(), 0);
+    arena.Frames(5);
+    const TQ stopped = arena.Transf("hero");
+    arena.Frames(10);
+    EXPECT_NEAR(arena.Transf("hero").t.x, stopped.t.x, 1e-4f) << "stands";
+    EXPECT_TRUE(arena.Stop());
 }
 
 }  // namespace
