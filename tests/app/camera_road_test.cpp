@@ -12,6 +12,7 @@
 
 #include "combat_arena.h"
 #include "game/base/ports.h"
+#include "game/camera/action_camera.h"
 #include "game/camera/camera_control.h"
 #include "game/camera/camera_interface.h"
 #include "game/camera/camera_shaker.h"
@@ -222,6 +223,113 @@ TEST_F(CameraRoadTest, AShakeTurnsTheViewAwayFromTheCamerasOwnAndComesToRest) {
     EXPECT_TRUE(resting()) << "the shake came to rest";
     arena.Frames(2);
     EXPECT_LT(turnedBy(), kSame);
+    EXPECT_TRUE(arena.Stop());
+}
+
+/// The action camera of normal play on the hero, made the main character by a level player
+/// controller; the camera input turns it on the mouse (the "mousemode2" preference 1: the mouse camera
+/// is always on) and on the pad's right stick, bound through the converter.
+constexpr const char* kActionRows = R"(
+  { type "mod_engobj_zantor.nullactor" param { name "camera_null" } }
+  { type "mod_engobj_zantor.levelplayercontroller" param { name "levelplayer" local_deleg_name "camera_null"
+      character_deleg "camera_null" new_main_char_notify_cmd "" } }
+  { type "mod_core.dispatch" param { name "camera_view" ignore_unknown 1
+      entries { cmds "set_camera_transf" targets "io" newcmd "update_transf" } } }
+  { type "mod_engobj_zantor.cameracontrol" param { name "cameracontrol" cmd_target "camera_view"
+      set_camera_cmd "set_camera_pos" } }
+  { type "mod_engobj_zantor.action_camera" param { name "actioncamera" state "state_world" } }
+  { type "mod_engobj_zantor.camerainterface" param { id 100313 selectpos_actor "actioncamera" } }
+  { type "mod_engobj_zantor.camera_input" param { name "camerainput" } }
+  { type "mod_core.onaction" param { target "cameracontrol" cmd "update_camera_transf" } }
+)";
+constexpr const char* kActionConverterRows = R"(
+          { cmds "pre_move_cursor_x" targets "camerainput" newcmd "motion_cursor_x" }
+          { cmds "ctrl_right_stick_x" targets "camerainput" newcmd "rot_cam_x" }
+)";
+
+/// The hero by the west wall, facing east, the guard far off.
+Placing ByTheWestWall() {
+    Placing at;
+    at.heroX = -6.0f;
+    at.heroY = -5.0f;
+    at.heroHeading = -1.5707964f;
+    at.guardX = 6.0f;
+    at.guardY = 6.0f;
+    return at;
+}
+
+float Horizontal(const Vec3& a, const Vec3& b) {
+    return std::hypot(a.x - b.x, a.y - b.y);
+}
+
+TEST(ActionCameraRoadTest, KeepsItsBandPullsInAtTheWallEveryFrameSnapsOnATeleportAndOrbitsOnMouseAndStick) {
+    Arena arena(ByTheWestWall(), true, kActionRows, kActionConverterRows);
+    ASSERT_GE(arena.Pad(), 0);
+    ASSERT_TRUE(arena.Start());
+    arena.Frames(3);
+    Globals().prefs.mouseMode = 1;
+    v3d_CFrmActor* hero = dynamic_cast<v3d_CFrmActor*>(ObjectManager::Get()->GetObject(Identity(100720)));
+    ASSERT_NE(hero, nullptr);
+    arena.Actor("/client/levelplayer")->callActor("test", nullptr, "set_main_char", hero);
+    ASSERT_NE(MainCharacter().GetMainCharacter(), nullptr);
+    ASSERT_TRUE(CameraSwitch().SwitchCamera(View(100313), 0));
+    auto* camera = dynamic_cast<ActionCamera*>(View(100313)->GetCamera());
+    ASSERT_NE(camera, nullptr);
+    ASSERT_EQ(ActionCamera::Current(), camera);
+    arena.Frames(60);
+
+    // Behind the hero, which faces east, inside the band of 3 to 3.5.
+    const auto eye = [&] { return camera->GetCameraTransf().t; };
+    const ActionCameraSettings& band = CameraState().actionSettings;
+    Vec3 at = arena.Transf("hero").t;
+    EXPECT_GE(Horizontal(eye(), at), band.minDist - 0.05f);
+    EXPECT_LE(Horizontal(eye(), at), band.maxDist + 0.05f);
+    EXPECT_LT(eye().x, at.x - 2.5f) << "behind";
+    arena.Shot("camera_action");
+
+    // Moved to 1.5 m from the west wall (x = -10) and on along it northwards: in every frame the
+    // wanted eye lies on the wall's face, at the cast's hit, short of where the band would put it.
+    v3d_CFrmActor* heroPos = arena.Actor("/client/hero_pos");
+    const v3d_CUtilQuat<float> east{0, 0, -0.70710678f, 0.70710678f};
+    for (int i = 0; i < 60; ++i) {
+        heroPos->callTranslquatf("test", nullptr, "update_transf", TQ{{-8.5f, -5.0f + 0.02f * i, at.z}, east});
+        arena.Frames(1);
+        const Vec3 wanted = camera->GetOptimalTransf().t;
+        ASSERT_GE(wanted.x, -10.0f - 0.11f) << "frame " << i;
+        ASSERT_LE(wanted.x, -10.0f + 0.11f) << "frame " << i;
+    }
+    arena.Shot("camera_action_wall");
+
+    // A teleport farther than the band's inner radius: behind the hero at once.
+    const v3d_CUtilQuat<float> north{0, 0, 0, 1};
+    heroPos->callTranslquatf("test", nullptr, "update_transf", TQ{{-3.0f, 3.0f, at.z}, north});
+    heroPos->call("test", nullptr, "jump_transf");
+    arena.Frames(1);
+    at = arena.Transf("hero").t;
+    EXPECT_NEAR(at.x, -3.0f, 1e-3f);
+    EXPECT_GE(Horizontal(eye(), at), band.minDist - 0.05f);
+    EXPECT_LE(Horizontal(eye(), at), band.maxDist + 0.05f);
+    EXPECT_LT(eye().y, at.y - 2.5f) << "behind, to the south";
+    arena.Frames(30);
+
+    // The mouse, moved right, and the right stick turn the camera about the hero.
+    const auto azimuth = [&] { return std::atan2(eye().y - at.y, eye().x - at.x); };
+    const float before = azimuth();
+    for (int i = 0; i < 15; ++i) {
+        platform::inject::MouseMotion(arena.Program().Window(), 400 + 20 * i, 300, 20, 0);
+        arena.Frames(1);
+    }
+    arena.Frames(20);
+    const float afterMouse = azimuth();
+    EXPECT_GT(std::fabs(afterMouse - before), 0.1f) << "the mouse turned it";
+    platform::inject::SetPadAxis(arena.Pad(), platform::inject::kRightX, 32767);
+    for (int i = 0; i < 60 && std::fabs(azimuth() - afterMouse) < 0.1f; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        arena.Frames(1);
+    }
+    platform::inject::SetPadAxis(arena.Pad(), platform::inject::kRightX, 0);
+    EXPECT_GT(std::fabs(azimuth() - afterMouse), 0.1f) << "the stick turned it";
+    EXPECT_NEAR(Horizontal(eye(), at), (band.minDist + band.maxDist) / 2, band.maxDist - band.minDist);
     EXPECT_TRUE(arena.Stop());
 }
 

@@ -108,13 +108,15 @@ struct FightFrame {
 /// One run of the program on the sample's packs with the combat level.
 class Arena {
 public:
-    explicit Arena(const Placing& at = {}, bool withPad = false, const std::string& rows = {}) {
+    /// Rows for the level and for the converter's table may be added.
+    explicit Arena(const Placing& at = {}, bool withPad = false, const std::string& rows = {},
+                   const std::string& converterRows = {}) {
         const fs::path stage = VELMORA_SAMPLE;
         in_process::PackFiles common = in_process::FolderFiles(stage / "common");
         common["data/config/client/bindings.qlm"] =
             BeforeLastBrace(common["data/config/client/bindings.qlm"], kBindingRows);
         common["data/config/client/converter.cdr"] =
-            BeforeLastBrace(common["data/config/client/converter.cdr"], kConverterRows);
+            BeforeLastBrace(common["data/config/client/converter.cdr"], kConverterRows + converterRows);
         in_process::PackFiles init = in_process::FolderFiles(stage / "init");
         init["data/config/client/world/hero.cdr"] =
             FighterCdr(init[kGuardCdr], "hero", "data/config/client/world/hero.tre", 100720, "friend", false);
