@@ -129,7 +129,7 @@ TEST(CombatRoadTest, TheGuardStopsLightBlowsButNotHeavyOnesAndThePlayersDeathAsk
     EXPECT_EQ(arena.Combat("hero")->GetCurrentMove()->id, 10);
     ASSERT_TRUE(arena.FramesUntil("hero", CombatState::Idle));
     EXPECT_EQ(arena.Combat("hero")->GetStance(), CombatStanceDefensive);
-    EXPECT_TRUE(arena.MetaState("hero", "sword_guard"));
+    EXPECT_TRUE(arena.MetaState("hero", "sword_defend"));
     arena.Shot("combat_guard");
 
     const auto press = [&](const char* button) {
