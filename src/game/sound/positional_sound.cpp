@@ -660,6 +660,11 @@ int SoundEng_PositionalCount() {
     return int(Positional().list.size());
 }
 
+SoundBase* SoundEng_GetPositional(int index) {
+    const auto& list = Positional().list;
+    return index >= 0 && index < int(list.size()) ? list[static_cast<std::size_t>(index)].Get() : nullptr;
+}
+
 void SoundBase_ForgetAllSlots() {
     Positional().list.clear();
     for (SoundBase* sound : Positional().live) sound->ForgetSlot();

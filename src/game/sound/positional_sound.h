@@ -148,6 +148,8 @@ void SoundEng_StopPositional();
 /// the other ambient sounds stopped, nothing left paused.
 void SoundEng_StopAll();
 int SoundEng_PositionalCount();
+/// The listed sound at the index, in the order made; null outside the list.
+SoundBase* SoundEng_GetPositional(int index);
 /// Every live positional sound forgets its slot; the list is emptied (the pool is going away).
 void SoundBase_ForgetAllSlots();
 
