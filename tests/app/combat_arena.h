@@ -49,14 +49,14 @@ inline std::string BeforeLastBrace(std::string text, const std::string& rows) {
 /// The combat rows of the input: the bindings of the keys and buttons, and the converter's routes of
 /// their commands to the hero's combat control (a button's state as "attack_button_...", a trigger as
 /// the command that draws or sheathes).
-constexpr const char* kBindingRows = R"(
+inline constexpr const char* kBindingRows = R"(
   trigger "Keyboard" "r" "combat_draw"
   trigger "Keyboard" "t" "combat_sheathe"
   button "Mouse" "Left Button" "combat_attack_1"
   button "Mouse" "Right Button" "combat_attack_2"
   button "Keyboard" "f" "combat_attack_3"
 )";
-constexpr const char* kConverterRows = R"(
+inline constexpr const char* kConverterRows = R"(
           { cmds "combat_draw" targets "hero_combat" newcmd "start_combat" }
           { cmds "combat_sheathe" targets "hero_combat" newcmd "exit_combat" }
           { cmds "combat_attack_1" targets "hero_combat" newcmd "attack_button_1" }
@@ -72,9 +72,8 @@ constexpr const char* kConverterRows = R"(
 
 /// The level: the courtyard's scene, the one combat manager, the hero with the player's pad and mouse
 /// input of a fight (on the screen of the eye the view looks from; the mouse's walk is a direction in
-/// the world, which the motion manager takes as it is), the guard.
-/// The level, with the test's rows in place of "@".
-constexpr const char* kLevel = R"(actor_type "mod_core.group"
+/// the world, which the motion manager takes as it is), the guard, and the test's rows in place of "@".
+inline constexpr const char* kLevel = R"(actor_type "mod_core.group"
 actor_param { children
   { type "mod_core.extern" param { name "world_scene" res "data/config/client/world/scene.cdr" } }
   { type "mod_engobj_zantor.combatmanager" param { name "combatmanager" } }
