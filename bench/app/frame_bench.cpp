@@ -12,7 +12,10 @@
 // same run: bench/app/profile_frame.sh. The sample's frame runs twice: as it starts, with the screen
 // effect at its defaults, and with the effect's glow on, as scripts turn it on. Beside the sample's frame runs the same
 // frame with ten more characters' IK trackers and poses in it (bench/game/ten_characters.h), for what the skeletons
-// add.
+// add, and the same frame with a melee fight of eight characters of the game in the courtyard (the sample's guard
+// made again eight times, tests/app/combat_tree.h), each with its figure, skeleton, animation, motion manager and
+// combat control, driven by the combat AI; beside it the same eight characters standing out of the fight, for what
+// the fight itself adds.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -21,6 +24,8 @@
 #include <regex>
 #include <string>
 
+#include "combat_tree.h"
+#include "frm/actor/actor_path.h"
 #include "game/base/globals.h"
 #include "game/ten_characters.h"
 #include "in_process.h"
@@ -41,7 +46,36 @@ const bool kDriverChosen = [] {
 }();
 
 /// The subjects of the frame benchmarks.
-enum Subject : int { kSample = 0, kSmallestTree = 1, kSampleGlowing = 2 };
+enum Subject : int { kSample = 0, kSmallestTree = 1, kSampleGlowing = 2, kSampleFight = 3, kSampleEightStanding = 4 };
+
+/// The fighters of the fight: four pairs, friend facing foe 1.2 apart, in the open middle of the courtyard.
+constexpr int kFighters = 8;
+std::string FighterName(int i) {
+    return "fighter" + std::to_string(i);
+}
+
+/// The sample's level with the combat manager and the fighters added at its end, with health enough that
+/// nobody falls while the benchmark runs.
+void AddFight(in_process::PackFiles& init) {
+    using namespace combat_tree;
+    std::string level = init["data/config/client/level.cdr"];
+    std::string rows = "  { type \"mod_engobj_zantor.combatmanager\" param { name \"combatmanager\" } }\n";
+    for (int i = 0; i < kFighters; ++i) {
+        const std::string who = FighterName(i);
+        const std::string file = "data/config/client/world/" + who + ".cdr";
+        const std::string tree = "data/config/client/world/" + who + ".tre";
+        const bool friendly = i % 2 == 0;
+        const float x = (i / 2 % 2) * 3.0f + (friendly ? -0.6f : 0.6f);
+        const float y = (i / 4) * 2.5f - 1.0f;
+        init[tree] = FigureTree(who, x, y, friendly ? -1.5707964f : 1.5707964f);
+        init[file] =
+            ReplaceAll(FighterCdr(init[kGuardCdr], who, tree, 100800 + 2 * i, friendly ? "friend" : "foe", true),
+                       "health 100.0", "health 1000000.0");
+        rows += FighterExtern(who, file);
+    }
+    level.insert(level.rfind('}'), rows);
+    init["data/config/client/level.cdr"] = level;
+}
 
 /// The subject's packs in a folder of their own, the sample's display at 720 by 480.
 void WritePacks(const TempDir& folder, int subject) {
@@ -55,6 +89,7 @@ void WritePacks(const TempDir& folder, int subject) {
         std::string& display = common["data/config/client/display.qlm"];
         display = std::regex_replace(display, std::regex(R"(\bwidth \d+)"), "width 720");
         display = std::regex_replace(display, std::regex(R"(\bheight \d+)"), "height 480");
+        if (subject == kSampleFight || subject == kSampleEightStanding) AddFight(init);
     } else {
         init = smallest_tree::PackFiles(smallest_tree::SmallestTreeRoot(""));
     }
@@ -72,7 +107,13 @@ struct FramesRun {
 } g_framesRun;
 
 const char* SubjectName(int subject) {
-    return subject == kSample ? "sample" : subject == kSampleGlowing ? "sample_glowing" : "smallest_tree";
+    switch (subject) {
+        case kSample: return "sample";
+        case kSampleGlowing: return "sample_glowing";
+        case kSampleFight: return "sample_fight";
+        case kSampleEightStanding: return "sample_eight_standing";
+        default: return "smallest_tree";
+    }
 }
 
 /// From the start of the set-up (packs, configuration, tree, window, device) to the end of the first
@@ -111,6 +152,17 @@ void BM_Frame(benchmark::State& state) {
     // the effect to its defaults in the first of them.
     for (int i = 0; i < 200; ++i) {
         program.Frame();
+        if (subject == kSampleFight && i == 0) {
+            v3d_CFrmAdmin* scope = program.Player()->m_root->GetInner()->GetScope();
+            for (int f = 0; f < kFighters; ++f) {
+                v3d_CFrmActor* combat = Actor_FindByPath(("/client/" + FighterName(f) + "_combat").c_str(), scope);
+                if (combat == nullptr) {
+                    state.SkipWithError("a fighter is missing");
+                    return;
+                }
+                combat->call("bench", nullptr, "start_combat");
+            }
+        }
         if (subject == kSampleGlowing && i == 0) {
             Globals().effects.glowLevel = 1;
             Globals().effects.glowIterations = 3;
@@ -137,6 +189,8 @@ BENCHMARK(BM_Frame)
     ->Arg(kSample)
     ->Arg(kSmallestTree)
     ->Arg(kSampleGlowing)
+    ->Arg(kSampleEightStanding)
+    ->Arg(kSampleFight)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(5.0)
     ->UseRealTime();
