@@ -14,7 +14,7 @@ class DamagedSaveTest : public SavedWorldTest {};
 
 TEST_F(DamagedSaveTest, EveryDamagedSaveLoads) {
     const std::vector<std::uint8_t> image = Save();
-    ASSERT_EQ(rec.ErrorCount(), 0);
+    ASSERT_EQ(rec.ErrorCount(), 0) << rec.errors.front().msg.FormatText().View();
 
     // The intact file loads back what was saved.
     positions[1]->SetTransf(Moved(0, 0, 0));

@@ -3,7 +3,9 @@
 // positioned objects on them, a mode object, a light source, an ambient and a positional sound and a
 // muffler volume through the object manager, wind, a time modifier, a letterbox half shown, a
 // meta-state engine with states other than its defaults active, a state machine with two states on
-// its stack and the sound engine (levels and the ambient table) on the loop-back device.
+// its stack, the sound engine (levels and the ambient table) on the loop-back device and a
+// character's animation system whose packages follow the meta states, over a skeleton and bone
+// animation of an engine state of its own.
 //
 //     class MyTest : public SavedWorldTest {};
 //     TEST_F(MyTest, Loads) { const auto image = Save(); ...; EXPECT_TRUE(Load(image)); }
@@ -19,8 +21,12 @@
 #include <vector>
 
 #include "app/game/modules.h"
+#include "eng/posgen/bone_anim.h"
+#include "eng/posgen/bone_skel.h"
+#include "eng/posgen/module_route.h"
 #include "eng/shader_std/module.h"
 #include "game/action/fsm_actors.h"
+#include "game/anim/anim_system.h"
 #include "game/base/globals.h"
 #include "game/sound/sound_driver.h"
 #include "game/sound/sound_engine.h"
@@ -38,7 +44,7 @@ namespace {
 
 // The meta-state engine's tree: groups with and without defaults, a group within a state and
 // groups within a group.
-constexpr const char* kSavedStates = R"(name "metastates"
+constexpr const char* kSavedStates = R"(name "avatar_metastate"
 root_state_groups
     { group_name "stance" states
         { state_name "relaxed" default 1 }
@@ -51,6 +57,33 @@ root_state_groups
 // The state machine's definition: "idle" is the default, then walk and run.
 constexpr const char* kSavedModes = R"(name "modes" default "idle"
 states { name "walk" next "run" "idle" "walk" } { name "run" next "walk" } { name "idle" next "walk" })";
+
+// The skeleton "body" (root, arm, hand) and its clips: "rest" and "swing" in group 0 (two channels),
+// "lift" in group 1.
+constexpr const char* kSavedSkel = R"(format "vorak3d_std_bone_skel_runtime_3x0"
+data { skel_array { name "body" bone_name_array "root" "arm" "hand" bone_parent_idx_array -1 0 1
+  bone_rel_transf_array 0. 0. 1. 0. 0. 0. 1.  1. 0. 0. 0. 0. 0. 1.  1. 0. 0. 0. 0. 0. 1. } }
+)";
+constexpr const char* kSavedAnims = R"(format "vorak3d_std_bone_anim_runtime_2x1x2"
+data { anim_set_array { name "body" bone_count 3
+  group_array { mode_idx 0 channel_array 0 0 1 2  0 1 3 4 } { mode_idx 5 channel_array 0 2 6 7 }
+  anim_array
+    { name "rest" duration 2. track_array { bone 1 time_array 0. 1.
+        transf_array 0. 0. 0. 0. 0. 0. 1.  0. 0. 0. 0. 0. 0. 1. } }
+    { name "swing" duration 1. track_array { bone 1 time_array 0. 1.
+        transf_array 0. 0. 0. 0. 0. 0.70710678 0.70710678  0. 0. 0. 0. 0. 0.70710678 0.70710678 } }
+    { name "lift" duration 0.5 track_array { bone 2 time_array 0. 1.
+        transf_array 0. 0. 0.5 0. 0. 0. 1.  0. 0. 0.5 0. 0. 0. 1. } } } }
+)";
+// Packages of the meta states above: the legs' stand and walk cross-fade, arming lifts the hand once.
+constexpr const char* kSavedPackages = R"(name "avatar_animsystem" skel_actor "skel" criteria_actor "criteria"
+  metastate_actor "avatar_metastate" posgen "eng_posgen_std.posgenfactory_boneanim|c/body.bpr#body"
+  packages
+    { package_name "stand" groupidx 0 animidx 0 looped 1 state_req "stand"
+      enter_conditions { enter_type "blend" enter_vel 2.0 } exit_conditions { exit_type "blend" exit_vel 2.0 } }
+    { package_name "walk" groupidx 0 animidx 1 looped 1 state_req "walk"
+      enter_conditions { enter_type "blend" enter_vel 2.0 } exit_conditions { exit_type "blend" exit_vel 2.0 } }
+    { package_name "lift" groupidx 1 animidx 2 state_req "armed" })";
 
 class SavedWorldTest : public PositionsTest {
 protected:
@@ -119,10 +152,14 @@ protected:
             machine->GetFSM().PushState("run");
         }
         holders[1]->callObj("world", nullptr, "set_posobj", positions[2].Get());
+        MakeAnimationSystem();
     }
     ~SavedWorldTest() override {
+        if (anim) anim->StopAll();
         for (const v3d_FrmActorPtr& actor : made) actor->DoneActor();
         made.clear();
+        anim = nullptr;
+        BoneAnim_ClearCache();
         if (sound) sound->DoneActor();
         sound = nullptr;
         SoundEng_Reset();
@@ -165,6 +202,8 @@ protected:
 
     /// One frame of every actor that steps.
     void Frame() {
+        animState->AdvanceTime(0.02f);
+        anim->call("world", nullptr, "update");
         for (const v3d_FrmActorPtr& actor : made) actor->Action(0.02f);
         WindManager::Get()->Action(0.02f);
         SoundEng_Update(0.02f);
@@ -178,9 +217,51 @@ protected:
                 {"letterbox", letterbox.Get()},
                 {"states", states.Get()},
                 {"fsm", fsm.Get()},
-                {"sound", sound.Get()}};
+                {"sound", sound.Get()},
+                {"anims", anim.Get()}};
     }
 
+    /// The animation system over a skeleton of its own engine state, 0.8 s into the walk.
+    void MakeAnimationSystem() {
+        v3d_CEngObjFactoryEnv factoryEnv;
+        factoryEnv.msgHandler = rec.Handler();
+        factoryEnv.resMgr = files.Get();
+        posGens->SetEnv(factoryEnv, "posgens");
+        v3d_CEngDefFactories factories;
+        factories.model = SharedEngFactories().objs.Get();
+        factories.posGen = posGens.Get();
+        factories.shader = SharedEngFactories().shaders.Get();
+        factories.tex = SharedEngFactories().texs.Get();
+        animState = new v3d_CEngImpState(rec.Handler(), SharedEngFactories().stack.Get(), files.Get(), factories);
+        files->files["c/body.bsr"] = ResText(kSavedSkel);
+        files->files["c/body.bpr"] = ResText(kSavedAnims);
+        skelPos = animState->NewPos("world", "skel");
+        skelPos->SetPosGen(
+            animState->GetPosGen("world", "eng_posgen_std.posgenfactory_boneskel|c/body.bsr#body").Get());
+        skelPos->SetEnable(true);
+        skel = new Liar;
+        skel->SetEnv(env.Get());
+        skel->SetName("skel");
+        skel->answer = skelPos.Get();
+        scope->Register("world", skel->entry, "skel", skel.Get());
+        made.push_back(Make("mod_action_zantor.criteriacollect", "name \"criteria\"", "criteria"));
+        anim = dynamic_cast<zt_CModAnimationSystem*>(
+            Make("mod_action_zantor.charanimsystem", kSavedPackages, "avatar_animsystem").Get());
+        // Past the stand's fade-out: only the walk is on a channel.
+        for (int step = 0; step < 40; ++step) {
+            animState->AdvanceTime(0.02f);
+            anim->call("world", nullptr, "update");
+        }
+    }
+
+    v3d_CUtilPtr<v3d_CEngPosGenStdBoneAnimFactory> anims = new v3d_CEngPosGenStdBoneAnimFactory;
+    v3d_CUtilPtr<v3d_CEngPosGenStdBoneSkelFactory> skels = new v3d_CEngPosGenStdBoneSkelFactory;
+    v3d_CUtilPtr<ModuleRoute> posGens = new ModuleRoute({{"eng_posgen_std.posgenfactory_boneanim", anims.Get()},
+                                                         {"eng_posgen_std.posgenfactory_boneskel", skels.Get()}});
+    v3d_CUtilPtr<v3d_CEngImpState> animState;
+    v3d_CUtilPtr<v3d_CEngPos> skelPos;
+    v3d_CUtilPtr<Liar> skel;
+    v3d_CUtilPtr<zt_CModAnimationSystem> anim;
     v3d_FrmActorPtr sound;
     v3d_FrmActorPtr modifier;
     v3d_FrmActorPtr letterbox;
