@@ -57,6 +57,7 @@ runs_of() {
     save_records_fuzz) echo 300 ;;
     script_fuzz | story_save_fuzz) echo 1500 ;;
     action_data_fuzz) echo 5000 ;;
+    location_init_fuzz) echo 1000 ;;
     weapons_fuzz | interaction_table_fuzz | conversation_fuzz) echo 3000 ;;
     model_fuzz) echo 800 ;;
     pvs_model_fuzz) echo 1200 ;;
