@@ -30,6 +30,7 @@ seeds() {
     case "$1" in
     quilm_text_fuzz) find "$stage" -name '*.cdr' -o -name '*.qlm' -o -name '*.tre' -o -name '*.sdr' -o -name '*.prog' ;;
     load_tree_fuzz) find "$stage" -name '*.tre' | head -n 12 ;;
+    game_shader_fuzz) grep -rl 'eng_shader_zantor' --include='*.sdr' "$stage" 2>/dev/null | head -n 12 ;;
     quilm_binary_fuzz | model_fuzz) find "$stage" -name '*.smr' ;;
     pvs_model_fuzz) find "$stage" -name '*.pvs' ;;
     posgen_fuzz) find "$stage" -name '*.skl' -o -name '*.ani' -o -name '*.pth' ;;
@@ -60,6 +61,7 @@ runs_of() {
     action_data_fuzz) echo 5000 ;;
     location_init_fuzz) echo 1000 ;;
     load_tree_fuzz) echo 2000 ;;
+    game_shader_fuzz) echo 4000 ;;
     weapons_fuzz | interaction_table_fuzz | conversation_fuzz) echo 3000 ;;
     model_fuzz) echo 800 ;;
     pvs_model_fuzz) echo 1200 ;;
