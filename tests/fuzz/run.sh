@@ -62,6 +62,7 @@ runs_of() {
     location_init_fuzz) echo 1000 ;;
     load_tree_fuzz) echo 2000 ;;
     game_shader_fuzz) echo 4000 ;;
+    actor_config_fuzz) echo 1200 ;;
     weapons_fuzz | interaction_table_fuzz | conversation_fuzz) echo 3000 ;;
     model_fuzz) echo 800 ;;
     pvs_model_fuzz) echo 1200 ;;
