@@ -89,14 +89,20 @@ private:
 
 }  // namespace
 
+/// One world for every input: each tree ends before the next.
+TreeWorld& World() {
+    static TreeWorld& world = *new TreeWorld;
+    return world;
+}
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     FuzzWriteSeeds([](const auto& put) { put("door.tre", FuzzTextBytes(kSeed)); });
+    // Built here, so that no input's time limit pays for it.
+    (void)World();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    // One world for every input: each tree ends before the next.
-    static TreeWorld& world = *new TreeWorld;
-    world.Run(FuzzBytes(data, size));
+    World().Run(FuzzBytes(data, size));
     return 0;
 }

@@ -162,13 +162,8 @@ private:
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    FuzzWriteSeeds([](const auto& put) { put("location.qlm", FuzzTextBytes(kSeed)); });
-    return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    // One world and one sound engine for every input: each set-up is torn down before the next.
+/// One world and one sound engine for every input: each set-up is torn down before the next.
+Location& World() {
     static Location& location = *[] {
         setenv("ALSOFT_DRIVERS", "null", 0);
         if (!platform::audio::OpenOutput(platform::audio::OutputKind::Loopback)) std::abort();
@@ -181,6 +176,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         });
         return made;
     }();
+    return location;
+}
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    FuzzWriteSeeds([](const auto& put) { put("location.qlm", FuzzTextBytes(kSeed)); });
+    // Built here, so that no input's time limit pays for it.
+    (void)World();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    Location& location = World();
     MsgRecorder rec;
     const v3d_CUtilPtr<ByteStream> stream = FuzzStream(data, size, rec.Handler());
     v3d_CUtilQlmChunkPtr param;

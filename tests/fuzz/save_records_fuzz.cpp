@@ -25,25 +25,31 @@ public:
 
 }  // namespace
 
+/// One world for every input, set back by loading its own save first: building it takes longer than
+/// the loads. It goes before the process's statics do, so that the sound layer's streaming thread is
+/// stopped while what it waits on still exists.
+SavedWorld& World() {
+    static SavedWorld* const made = [] {
+        auto* world = new SavedWorld;
+        std::atexit([] { delete made; });
+        return world;
+    }();
+    return *made;
+}
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     // The world's own save.
     FuzzWriteSeeds([](const auto& put) {
         SavedWorld world;
         put("world.sav", world.Save());
     });
+    // Built here, so that no input's time limit pays for it.
+    (void)World();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    // One world for every input, set back by loading its own save first: building it takes longer
-    // than the loads. It goes before the process's statics do, so that the sound layer's streaming
-    // thread is stopped while what it waits on still exists.
-    static SavedWorld* const made = [] {
-        auto* world = new SavedWorld;
-        std::atexit([] { delete made; });
-        return world;
-    }();
-    static SavedWorld& world = *made;
+    SavedWorld& world = World();
     static const std::vector<std::uint8_t> intact = world.Save();
     if (!world.Load(intact)) std::abort();
     if (!world.Load(FuzzBytes(data, size))) return 0;
