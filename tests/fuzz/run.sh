@@ -3,6 +3,7 @@
 #     cmake --preset clang && cmake --build --preset clang --target fuzz_targets sample_packs
 #     tests/fuzz/run.sh               # what CI runs: the same inputs for the same tree, every time
 #     tests/fuzz/run.sh 3600          # an hour each, to find what the fixed runs do not
+#     VORAK_FUZZ_TARGETS="lip_track_fuzz save_records_fuzz" tests/fuzz/run.sh   # only those targets
 # Without an argument each target first replays its kept inputs one by one (its seeds: the sample's
 # files of its kind, or files written for it, and tests/fuzz/regressions/<target>/, a reproducer of
 # every fault found so far), then runs a fixed number of inputs of at most 8 KB mutated from those
@@ -28,6 +29,8 @@ regressions="$PWD/tests/fuzz/regressions"
 seeds() {
     case "$1" in
     quilm_text_fuzz) find "$stage" -name '*.cdr' -o -name '*.qlm' -o -name '*.tre' -o -name '*.sdr' -o -name '*.prog' ;;
+    load_tree_fuzz) find "$stage" -name '*.tre' | head -n 12 ;;
+    game_shader_fuzz) grep -rl 'eng_shader_zantor' --include='*.sdr' "$stage" 2>/dev/null | head -n 12 ;;
     quilm_binary_fuzz | model_fuzz) find "$stage" -name '*.smr' ;;
     pvs_model_fuzz) find "$stage" -name '*.pvs' ;;
     posgen_fuzz) find "$stage" -name '*.skl' -o -name '*.ani' -o -name '*.pth' ;;
@@ -40,7 +43,7 @@ seeds() {
     sound_group_fuzz) find "$stage" -name 'sound_groups*' ;;
     interaction_table_fuzz) find "$stage" -name '*.it' ;;
     weapons_fuzz) { find "$stage" -path '*weapons*' -name '*.qlm'; find tests/game/character/data -name 'weapons*.qlm'; } ;;
-    sound_fuzz) find "$stage" -name '*.wav' -o -name '*.mp3' | head -n 8 ;;
+    sound_fuzz | sound_files_fuzz) find "$stage" -name '*.wav' -o -name '*.mp3' | head -n 8 ;;
     shader_program_fuzz) find "$stage" -name '*.prog' ;;
     skel_rig_fuzz) find "$stage" -name '*.bsr' -o -name '*.rig' ;;
     bundle_fuzz) find "$stage" -name '*.bundle' ;;
@@ -55,12 +58,17 @@ runs_of() {
     case "$1" in
     save_records_fuzz) echo 300 ;;
     script_fuzz | story_save_fuzz) echo 1500 ;;
+    action_data_fuzz) echo 5000 ;;
+    location_init_fuzz) echo 1000 ;;
+    load_tree_fuzz) echo 2000 ;;
+    game_shader_fuzz) echo 4000 ;;
+    actor_config_fuzz) echo 1200 ;;
     weapons_fuzz | interaction_table_fuzz | conversation_fuzz) echo 3000 ;;
     model_fuzz) echo 800 ;;
     pvs_model_fuzz) echo 1200 ;;
     posgen_fuzz | quilm_text_fuzz) echo 1500 ;;
     skel_rig_fuzz | save_file_fuzz) echo 3000 ;;
-    sound_fuzz | shader_program_fuzz | sound_group_fuzz | prefs_file_fuzz) echo 4000 ;;
+    sound_fuzz | sound_files_fuzz | shader_program_fuzz | sound_group_fuzz | prefs_file_fuzz) echo 4000 ;;
     ik_data_fuzz) echo 6000 ;;
     video_fuzz) echo 8000 ;;
     nav_graph_fuzz | quilm_binary_fuzz) echo 10000 ;;
@@ -69,6 +77,9 @@ runs_of() {
 }
 
 targets=$(find "$build/tests/fuzz" -maxdepth 1 -type f -name '*_fuzz' -perm -u+x -printf '%f\n' | sort)
+if [ -n "${VORAK_FUZZ_TARGETS:-}" ]; then
+    targets=$(echo "$targets" | grep -Fxf <(tr ' ' '\n' <<<"$VORAK_FUZZ_TARGETS") || true)
+fi
 [ -n "$targets" ] || { echo "no fuzz targets in $build/tests/fuzz: build the clang preset's fuzz_targets" >&2; exit 1; }
 
 # Writes the seeds of a target into the folder $dir/$2.
