@@ -187,29 +187,16 @@ run_one() {
         local files
         mapfile -t files < <(find "$dir/seeds" "${kept[@]}" -type f | sort)
         # The kept inputs one by one, then the fixed runs from a corpus of those.
-        if (cd "$dir" && { [ "${#files[@]}" -eq 0 ] || ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 \
-            "$fuzz" "${limits[@]}" "${files[@]}" >replay.txt 2>&1; } &&
-            ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 "${fixed[@]}" \
-                "$fuzz" -seed=1 -runs="$(runs_of "$target")" -reload=0 "${limits[@]}" -print_final_stats=1 corpus seeds \
-                "${kept[@]}" >log.txt 2>&1); then
-            echo "$target: ${#files[@]} kept inputs replayed, $(executed "$dir/log.txt") inputs run, no fault ($((SECONDS - start)) s)"
-            return 0
+        if replay_kept "$dir" "$fuzz" "${files[@]}"; then
+            if in_time "$dir" "$fuzz" log.txt "${fixed[@]}" "$fuzz" -seed=1 -runs="$(runs_of "$target")" -reload=0 \
+                "${limits[@]}" -print_final_stats=1 corpus seeds "${kept[@]}"; then
+                echo "$target: ${#files[@]} kept inputs replayed, $(executed "$dir/log.txt") inputs run, no fault" \
+                    "($((SECONDS - start)) s)$(cat "$dir/slow.txt" 2>/dev/null)"
+                return 0
+            fi
+        else
+            mv "$dir/replay.txt" "$dir/log.txt"
         fi
-        # A timeout may be the machine's: the input counts as hanging when it takes over a second again
-        # alone, in each of three tries.
-        local slow
-        slow=$(find "$dir" -maxdepth 1 -name 'timeout-*' | head -n 1)
-        if [ -n "$slow" ] && grep -q 'libFuzzer: timeout' "$dir/log.txt"; then
-            for _ in 1 2 3; do
-                if (cd "$dir" && ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 "$fuzz" "${limits[@]}" "$slow" \
-                    >recheck.txt 2>&1); then
-                    echo "$target: $(executed "$dir/log.txt") inputs run, no fault; $(basename "$slow") took over a second" \
-                        "only beside the other targets ($(grep -o 'in [0-9]* ms' "$dir/recheck.txt") alone)"
-                    return 0
-                fi
-            done
-        fi
-        [ -e "$dir/log.txt" ] || mv "$dir/replay.txt" "$dir/log.txt"
     fi
     echo "$target: FAULT, see $dir/log.txt"
     tail -n 30 "$dir/log.txt"
@@ -218,6 +205,52 @@ run_one() {
 
 executed() { grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$1" | grep -o '[0-9]*$'; }
 
-export -f run_one seeds write_seeds executed runs_of
+# Runs a step of a target in its folder, its output in log. A timeout may be the machine's: the input
+# counts as hanging only when it takes over a second again alone, in each of three tries; otherwise the
+# step passes, with a note in slow.txt.
+in_time() {
+    local dir="$1" fuzz="$2" log="$3"
+    shift 3
+    rm -f "$dir"/timeout-*
+    (cd "$dir" && ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 "$@" >"$log" 2>&1) && return 0
+    slow_alone "$dir" "$fuzz" "$log"
+}
+
+# The kept inputs one by one. The process stops at an input that times out: when that one is in time
+# alone, the inputs after it are replayed.
+replay_kept() {
+    local dir="$1" fuzz="$2"
+    shift 2
+    local files=("$@") slow sum i
+    while [ "${#files[@]}" -gt 0 ]; do
+        rm -f "$dir"/timeout-*
+        (cd "$dir" && ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 "$fuzz" -timeout=1 -rss_limit_mb=512 \
+            -malloc_limit_mb=512 -max_len=8192 "${files[@]}" >replay.txt 2>&1) && return 0
+        slow_alone "$dir" "$fuzz" replay.txt || return 1
+        slow=$(find "$dir" -maxdepth 1 -name 'timeout-*' | head -n 1)
+        sum=$(sha1sum <"$slow" | cut -c1-40)
+        for ((i = 0; i < ${#files[@]}; ++i)); do
+            [ "$(sha1sum <"${files[i]}" | cut -c1-40)" = "$sum" ] && break
+        done
+        files=("${files[@]:i+1}")
+    done
+}
+
+slow_alone() {
+    local dir="$1" fuzz="$2" log="$3" slow try
+    slow=$(find "$dir" -maxdepth 1 -name 'timeout-*' | head -n 1)
+    [ -n "$slow" ] && grep -q 'libFuzzer: timeout' "$dir/$log" || return 1
+    for try in 1 2 3; do
+        if (cd "$dir" && ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 "$fuzz" -timeout=1 -rss_limit_mb=512 \
+            -malloc_limit_mb=512 "$slow" >recheck.txt 2>&1); then
+            echo "; $(basename "$slow") took over a second only beside the other targets" \
+                "($(grep -o 'in [0-9]* ms' "$dir/recheck.txt") alone)" >>"$dir/slow.txt"
+            return 0
+        fi
+    done
+    return 1
+}
+
+export -f run_one seeds write_seeds executed runs_of in_time replay_kept slow_alone
 export seconds runs build stage packs out regressions
 echo "$targets" | xargs -P "$jobs" -I{} bash -c 'run_one {}'
