@@ -1,13 +1,15 @@
 // The script ramps in the real program, in this process (sample_run.h), on the test's clock of 20 ms a
 // frame: the screen filter, the frame-time adjustment and an object's fade ("enablepos") move linearly
-// from the frame after their command is reached and land exactly on their targets in the frame that
-// uses their time up, in which the script goes on.
+// from the frame after their command is reached, a camera's field of view from that frame itself, and
+// each lands exactly on its target in the frame that uses its time up, in which the script goes on.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "game/base/globals.h"
+#include "game/camera/camera_control.h"
+#include "game/camera/camera_interface.h"
 #include "game/story/script_object.h"
 #include "game/story/sensor_volume.h"
 #include "game/world/game_state.h"
@@ -33,13 +35,17 @@ constexpr const char* kRampScript = R"(script { name "ramps" commands
     { id 100005 cmdtype "addint" variable "100960" value 1.0 next "100006" }
     { id 100006 cmdtype "enablepos" action "hide" object "171801" time 0.1 next "100007" }
     { id 100007 cmdtype "addint" variable "100960" value 1.0 next "100008" }
-    { id 100008 cmdtype "delay" delay 1000.0 next "" } })";
+    { id 100008 cmdtype "camera_fov" camera "171803" fov_horiz 40.0 fade_time 0.1 next "100009" }
+    { id 100009 cmdtype "addint" variable "100960" value 1.0 next "100010" }
+    { id 100010 cmdtype "delay" delay 1000.0 next "" } })";
 
 // The game's managers, an object placed on the figure for the fade, and the script.
 constexpr const char* kRampActors = R"(
   { type "mod_engobj_zantor.gamestate" param { name "gamestate" } }
   { type "mod_engobj_zantor.objectmanager" param { name "objectmanager" } }
   { type "mod_engobj_zantor.sensorvolume" param { id 171801 selectpos_actor "player" } }
+  { type "mod_engobj_zantor.camera" param { name "ramp_camera" state "/client/state_world" } }
+  { type "mod_engobj_zantor.camerainterface" param { id 171803 selectpos_actor "ramp_camera" } }
   { type "mod_engobj_zantor.scriptobject" param { id 171802 res "data/scripts/ramps.qlm" runflag "noautostart" } }
   { type "mod_core.oninit" param { target "objectmanager" cmd "start" } }
 )";
@@ -64,6 +70,7 @@ struct Sample {
     float glowLevel = 0, glowIterations = 0, contrast = 0, saturation = 0, red = 0, green = 0;
     float adjustment = 0;
     float alpha = 0;
+    float fov = 0;
 };
 
 class StoryRampsRoadTest : public Fixture {};
@@ -83,20 +90,27 @@ TEST_F(StoryRampsRoadTest, EachRampLandsOnItsTargetInTheFrameThatUsesItsTimeUp) 
     Globals().timeAdjustment = 0.0f;
     const ScreenEffectParams before = Globals().effects;
     const float alphaBefore = faded->GetAlpha();
+    auto* camera = dynamic_cast<CameraInterface*>(ObjectManager::Get()->GetObject(171803));
+    ASSERT_NE(camera, nullptr);
+    ASSERT_NE(camera->GetCamera(), nullptr);
+    const float fovBefore = camera->GetCamera()->GetFov();
+    ASSERT_NE(fovBefore, 40.0f);
 
     script->StartScript();
     std::vector<Sample> samples;
-    for (int frame = 0; frame < 20; ++frame) {
+    for (int frame = 0; frame < 25; ++frame) {
         Frames(1);
         const ScreenEffectParams& e = Globals().effects;
         samples.push_back({IntOf(100960), e.glowLevel, e.glowIterations, e.contrastLevel, e.saturationLevel,
-                           e.saturationColor[0], e.saturationColor[1], Globals().timeAdjustment, faded->GetAlpha()});
+                           e.saturationColor[0], e.saturationColor[1], Globals().timeAdjustment, faded->GetAlpha(),
+                           camera->GetCamera()->GetFov()});
     }
     // Frame 0 reaches the filter's ramp; it moves in frames 1 to 5 and the script goes on in frame 5,
     // reaching the next ramp there, which moves in frames 6 to 10, and so on.
     std::vector<int> counts;
     for (const Sample& s : samples) counts.push_back(s.count);
-    EXPECT_EQ(counts, (std::vector<int>{0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 3, 3, 3, 3, 3}));
+    // The field of view counts the frame that reaches it: it moves in frames 15 to 19.
+    EXPECT_EQ(counts, (std::vector<int>{0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 4, 4}));
 
     // The filter: the iteration counts at once with the first step, the rest linearly.
     EXPECT_EQ(samples[0].glowLevel, before.glowLevel);
@@ -127,6 +141,15 @@ TEST_F(StoryRampsRoadTest, EachRampLandsOnItsTargetInTheFrameThatUsesItsTimeUp) 
             << k;
     EXPECT_EQ(samples[15].alpha, 0.0f);
     EXPECT_FALSE(faded->GetEngPos()->GetEnable());
+
+    // The field of view.
+    EXPECT_EQ(samples[14].fov, fovBefore);
+    for (int k = 15; k < 19; ++k)
+        EXPECT_NEAR(samples[static_cast<std::size_t>(k)].fov,
+                    fovBefore + (40.0f - fovBefore) * static_cast<float>(k - 14) / 5, 1e-3f)
+            << k;
+    EXPECT_EQ(samples[19].fov, 40.0f);
+    EXPECT_EQ(samples[24].fov, 40.0f);
     Globals().timeAdjustment = 0.0f;
     for (const auto& e : m_rec.errors) ADD_FAILURE() << e.msg.FormatText().View();
 }
