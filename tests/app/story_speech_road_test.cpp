@@ -1,20 +1,27 @@
 // Speech in the real program, in this process (sample_run.h), on the test's clock of 20 ms a frame: a
 // line whose voice does not open (no pack holds its file) is timed by its text, 3 s and a quarter second
-// a blank, with its subtitle shown meanwhile, so a script that waits for it goes on; a skip ends the
+// a blank, with its subtitle shown meanwhile, so a script that waits for it goes on; the same line with
+// a voice of the sample's voice pack, on a sound device, ends with its voice instead; a skip ends the
 // line at once; and loading a save while a line plays leaves no subtitle and no playing speech.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <fstream>
+#include <optional>
 #include <string>
+#include <thread>
 
+#include "app/game/modules.h"
 #include "game/base/globals.h"
 #include "game/base/ports.h"
+#include "game/sound/voice_streams.h"
 #include "game/story/script_object.h"
 #include "game/story/speech.h"
 #include "game/world/game_state.h"
 #include "game/world/object_manager.h"
 #include "game/world/save_game_manager.h"
+#include "platform/audio/output.h"
 #include "platform/temp_dir.h"
 #include "sample_run.h"
 
@@ -34,13 +41,13 @@ constexpr const char* kSpeakScript = R"(script { name "speak" commands
     { id 100003 cmdtype "addint" variable "100980" value 1.0 next "100004" }
     { id 100004 cmdtype "delay" delay 1000.0 next "" } })";
 
-std::string SpeechActors(const std::string& saves) {
+std::string SpeechActors(const std::string& saves, const char* wave) {
     return R"(
   { type "mod_engobj_zantor.gamestate" param { name "gamestate" } }
   { type "mod_engobj_zantor.objectmanager" param { name "objectmanager" } }
   { type "mod_engobj_zantor.speech" param { id 172001 dispatcher "" can_skip 1
       subtitles { actor_id -1 actor_name -1 text )" +
-           std::to_string(kLineText) + R"( wavefile "vox/nowhere.mp3" } } }
+           std::to_string(kLineText) + R"( wavefile ")" + wave + R"(" } } }
   { type "mod_engobj_zantor.scriptobject" param { id 172002 res "data/scripts/speak.qlm" runflag "noautostart" } }
   { type "mod_engobj_zantor.savegamemanager" param { name "savegame_manager" version 9 allowed_versions 9
       saves_folder ")" +
@@ -49,11 +56,11 @@ std::string SpeechActors(const std::string& saves) {
 )";
 }
 
-Files SpeechLevel(const std::string& saves) {
+Files SpeechLevel(const std::string& saves, const char* wave) {
     std::string moving = ReadFile(fs::path(VELMORA_SAMPLE) / "init/data/config/client/moving/moving.cdr");
     const auto end = moving.rfind('}');
     EXPECT_NE(end, std::string::npos);
-    if (end != std::string::npos) moving.insert(end, SpeechActors(saves));
+    if (end != std::string::npos) moving.insert(end, SpeechActors(saves, wave));
     return {{"data/config/client/moving/moving.cdr", Bytes(moving)}, {"data/scripts/speak.qlm", Bytes(kSpeakScript)}};
 }
 
@@ -89,14 +96,34 @@ int IntOf(int variable) {
     return value;
 }
 
+/// As `OpenPacks`, with the voice packs of English found as the program finds them and the game's ports
+/// to the packs connected.
+void OpenVoicedPacks() {
+    OpenPacks();
+    PackFile_ScanVoiceLanguages();
+    PackFile_SelectVoiceLanguage("en");
+    Stream_SetVoiceFinder([](std::string_view name, const platform::File* inPack) -> std::optional<VoiceEntry> {
+        for (const VoicePack& voice : PackFile_GetVoicePacks()) {
+            if (inPack != nullptr && &voice.pack->file != inPack) continue;
+            if (const auto span = voice.index.Find(name))
+                return VoiceEntry{&voice.pack->file, span->offset, span->size};
+        }
+        return std::nullopt;
+    });
+    zt_ConnectGamePorts();
+}
+
 class StorySpeechRoadTest : public Fixture {
 protected:
     bool StartSpeaking() {
         saves.WriteFile("velmora_07.sav",
                         "version 9 hasbitmap 0 date 1767000000 chapter 0.0 locnameid -1 descid -1\n"
                         "actors { name \"objectmanager\" data { } }\n");
-        packs = std::make_unique<SamplePacks>(SpeechLevel(saves.Root()));
+        packs = std::make_unique<SamplePacks>(SpeechLevel(saves.Root(), wave));
         const std::string error = WriteCommonPack(packs->Dir());
+        if (voiced)
+            fs::copy_file(fs::path(VELMORA_PROGRAM).parent_path() / "bin" / "res" / "vox_en_00.pak",
+                          fs::path(packs->Dir()) / "vox_en_00.pak");
         EXPECT_EQ(error, "");
         if (!error.empty() || !Start(*packs)) return false;
         Globals().prefs.subtitles = true;
@@ -108,6 +135,9 @@ protected:
         return true;
     }
 
+    /// The line's voice file: by default one that no pack holds.
+    const char* wave = "vox/nowhere.mp3";
+    bool voiced = false;
     TempDir saves;
     std::unique_ptr<SamplePacks> packs;
     ScriptObject* script = nullptr;
@@ -167,5 +197,54 @@ TEST_F(StorySpeechRoadTest, LoadingDuringALineLeavesNoSubtitleAndNoPlayingSpeech
     Frames(300);
     EXPECT_EQ(Subtitles().GetShownSubtitle(), 0);
     EXPECT_EQ(IntOf(100980), 0);
+    for (const auto& e : m_rec.errors) ADD_FAILURE() << e.msg.FormatText().View();
+}
+
+namespace {
+
+/// With a sound device (the loop-back output, rendered each frame) and the sample's English voice pack.
+class StorySpeechVoicedRoadTest : public StorySpeechRoadTest {
+protected:
+    StorySpeechVoicedRoadTest() {
+        m_program.hooks = App_GameProgram().hooks;
+        m_program.openPacks = OpenVoicedPacks;
+        wave = "speech/sample/who_goes.mp3";
+        voiced = true;
+    }
+    void SetUp() override {
+        setenv("ALSOFT_DRIVERS", "null", 0);
+        ASSERT_TRUE(platform::audio::OpenOutput(platform::audio::OutputKind::Loopback));
+    }
+    void TearDown() override {
+        Stop();
+        Stream_SetVoiceFinder({});
+        platform::audio::CloseOutput();
+    }
+};
+
+}  // namespace
+
+TEST_F(StorySpeechVoicedRoadTest, AVoicedLineEndsWithItsVoiceNotWithItsTextsTime) {
+    ASSERT_TRUE(StartSpeaking());
+    const v3d_CUtilStr text = Texts().GetText(kLineText);
+    int blanks = 0;
+    for (char c : text.View()) blanks += c == ' ' ? 1 : 0;
+    const int textFrames = static_cast<int>((3.0f + 0.25f * static_cast<float>(blanks)) * 1000.0f / kFrameMs);
+    std::vector<float> out(44100 * kFrameMs / 1000 * 2);
+    int released = -1;
+    int subtitled = 0;
+    // The voice is read by a thread, which a busy machine may run late: the frames wait a little for it.
+    for (int frame = 0; frame < 1500 && released < 0; ++frame) {
+        Frames(1);
+        platform::audio::RenderOutput(out);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        if (Subtitles().GetShownSubtitle() != 0) ++subtitled;
+        if (IntOf(100980) > 0) released = frame;
+    }
+    // "Who goes there?" lasts about a second.
+    EXPECT_GT(released, 10) << "the line ended before its voice could play";
+    EXPECT_LT(released, textFrames - 40) << "the line waited for its text's time, not for its voice";
+    EXPECT_GE(subtitled, released - 1);
+    EXPECT_EQ(Subtitles().GetShownSubtitle(), 0);
     for (const auto& e : m_rec.errors) ADD_FAILURE() << e.msg.FormatText().View();
 }
