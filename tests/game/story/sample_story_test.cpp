@@ -260,7 +260,9 @@ TEST_F(SampleStoryTest, WhatTheStoryNamesExists) {
     // (the guard's, the cameras' and the sound's data), the gatehouse's level (the level manager's).
     const std::set<int> elsewhere = {100300, 731001, 731004, 732801, 732802, 100332};
     int named = 0;
-    for (const auto& [file, tree] : trees) {
+    for (const auto& [treeFile, tree] : trees) {
+        // A plain name for the lambda: clang does not let a lambda capture a structured binding.
+        const auto& file = treeFile;
         EachField(tree.Get(), [&](const v3d_CUtilQlmField& field, std::string_view cmdtype) {
             const std::string name(field.m_Name.View());
             if (name == "mode" && cmdtype != "modifymode") return;
@@ -323,7 +325,8 @@ TEST_F(SampleStoryTest, WhatTheStoryNamesExists) {
     for (const StoryText& text : StoryTexts())
         if (text.voice != nullptr) voiceOfText[text.id] = text.voice;
     std::set<int> spoken;
-    for (const auto& [file, tree] : trees) {
+    for (const auto& [treeFile, tree] : trees) {
+        const auto& file = treeFile;
         EachField(tree.Get(), [&](const v3d_CUtilQlmField& field, std::string_view) {
             if (field.m_Name.View() != "subtitles") return;
             for (const v3d_CUtilQlmChunkPtr& line : field.m_Chunks) {
