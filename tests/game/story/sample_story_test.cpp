@@ -24,8 +24,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-/// The staged packs the story's files are in, searched in this order (a level's, then the common one).
-constexpr const char* kPacks[] = {"init", "common"};
 /// The story's actor files, each a group whose children the game makes.
 constexpr const char* kStoryFiles[] = {"common/data/config/client/story/story.cdr",
                                        "init/data/config/client/story/courtyard.cdr",
