@@ -208,7 +208,7 @@ protected:
     enum Clip { kIdleClip = 0, kWalkClip = 1, kWaveClip = 2 };
     /// The clip's phase, or with `fade` its weight, as the figure's animation system plays it.
     float ClipPhase(Clip clip, bool fade = false) {
-        v3d_CFrmActor* anim = Actor("/client/player_anim");
+        v3d_CFrmActor* anim = Actor("/client/avatar_animsystem");
         anim->callInt("test", nullptr, "sel_call_package", clip);
         return anim->floatCall("test", nullptr, fade ? "get_sel_fade_phase" : "get_sel_anim_phase");
     }
