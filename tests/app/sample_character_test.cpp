@@ -59,7 +59,9 @@ protected:
     bool Start() { return Fixture::Start(*s_packs); }
 
     /// The active meta states of the player's character, one a line.
-    std::string Dump() { return std::string(Actor("/client/avatar_metastate")->strCall("test", nullptr, "get_dump_string").View()); }
+    std::string Dump() {
+        return std::string(Actor("/client/avatar_metastate")->strCall("test", nullptr, "get_dump_string").View());
+    }
     TQ Camera() { return Transf("/client/action_camera"); }
     /// Where the camera looks along the ground: from its eye towards the character.
     Vec3 CameraForward() { return FlatDir(Figure().t - Camera().t); }
@@ -121,8 +123,8 @@ TEST_F(SampleCharacterTest, KeysMoveTheCharacterRelativeToTheCameraWhichTheMouse
         const Vec3 right{forward.y, -forward.x, 0};
         const Vec3 w = MoveWith("w", 10);
         EXPECT_GT(Dot(FlatDir(w), forward), 0.97f) << "turn " << turn;
-        // About 1.9 m/s: the keys walk.
-        EXPECT_NEAR(Flat(w), 0.38f, 0.04f) << "turn " << turn;
+        // 2 m/s: the keys walk.
+        EXPECT_NEAR(Flat(w), 0.4f, 0.01f) << "turn " << turn;
         const Vec3 s = MoveWith("s", 10);
         EXPECT_LT(Dot(FlatDir(s), CameraForward()), -0.9f) << "turn " << turn;
         const Vec3 forwardNow = CameraForward();
@@ -273,15 +275,16 @@ TEST_F(SampleCharacterTest, IlsaWalksHerRoundAlongTheGraphAndEndsItExactlyOnTheW
         EXPECT_EQ(last.t.x, kWestEnd[0]) << "round " << round;
         EXPECT_EQ(last.t.y, kWestEnd[1]) << "round " << round;
         EXPECT_TRUE(ilsa->IsFreeToAct()) << "round " << round;
-        EXPECT_NE(std::string(Actor("/client/ilsa/avatar_metastate")->strCall("test", nullptr, "get_dump_string").View())
-                      .find("Stopped"),
-                  std::string::npos);
+        EXPECT_NE(
+            std::string(Actor("/client/ilsa/avatar_metastate")->strCall("test", nullptr, "get_dump_string").View())
+                .find("Stopped"),
+            std::string::npos);
     }
-    // Six seconds later the next round starts.
+    // Six seconds after she came back the next round starts.
     const TQ home = Transf("/client/ilsa");
-    Frames(250);
+    Frames(200);
     EXPECT_EQ(Transf("/client/ilsa").t.x, home.t.x) << "she waits";
-    Frames(150);
+    Frames(200);
     EXPECT_GT(Transf("/client/ilsa").t.x, home.t.x + 0.5f) << "and walks again";
 }
 
