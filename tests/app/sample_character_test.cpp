@@ -100,7 +100,6 @@ TEST_F(SampleCharacterTest, TheFigureIsTheMainCharacterAndTheActionCameraShowsIt
     // The action camera stands behind and above the figure, within its band of 3 to 3.5 m.
     const Vec3 eye = Camera().t;
     const Vec3 at = Figure().t;
-    std::printf("band %f %f\n", Flat(eye - at), (eye - at).GetLength());
     EXPECT_GT(eye.z, at.z + 1.0f);
     EXPECT_GT(Flat(eye - at), 2.5f);
     EXPECT_LT(Flat(eye - at), 3.6f);
@@ -286,6 +285,54 @@ TEST_F(SampleCharacterTest, IlsaWalksHerRoundAlongTheGraphAndEndsItExactlyOnTheW
     EXPECT_EQ(Transf("/client/ilsa").t.x, home.t.x) << "she waits";
     Frames(200);
     EXPECT_GT(Transf("/client/ilsa").t.x, home.t.x + 0.5f) << "and walks again";
+}
+
+/// Two things to look at by the west wall, added to the courtyard for the focus's test: one in the
+/// courtyard before the doorway's north side, one beyond the wall in the side room, each 1 m up.
+constexpr const char* kSeenItem = R"(
+  { type "mod_engobj_zantor.createposition" param { name "seen_pos" enable 1 state "state_world"
+      posrot -9.8 0.3 1.0 0.0 0.0 0.0 1.0 } }
+  { type "mod_engobj_zantor.item" param { id 101201 selectpos_actor "seen_pos" focusfieldmanager "focusfield"
+      it_res "data/test/look.qlm" } }
+  { type "mod_engobj_zantor.createposition" param { name "hidden_pos" enable 1 state "state_world"
+      posrot -10.8 -2.4 1.0 0.0 0.0 0.0 1.0 } }
+  { type "mod_engobj_zantor.item" param { id 101202 selectpos_actor "hidden_pos" focusfieldmanager "focusfield"
+      it_res "data/test/look.qlm" } }
+)";
+constexpr const char* kLookTable =
+    R"(interactiontable { actionscript 101299 actiondesc 100200 visualres "" category "look" }
+)";
+
+Files FocusLevel() {
+    std::string level = ReadFile(fs::path(VELMORA_SAMPLE) / "init" / "data/config/client/level.cdr");
+    const std::size_t end = level.rfind('}');
+    level.insert(end, kSeenItem);
+    return {{"data/config/client/level.cdr", Bytes(level)}, {"data/test/look.qlm", Bytes(kLookTable)}};
+}
+
+TEST_F(SampleCharacterTest, TheNearestVisibleObjectTakesTheFocusAndOneBehindAWallNever) {
+    const SamplePacks packs(FocusLevel());
+    ASSERT_TRUE(Fixture::Start(packs));
+    FocusFieldManager* field = FocusFieldManager::GetInstance();
+    ASSERT_NE(field, nullptr);
+    const auto focused = [&]() -> long long {
+        FocusBase* focus = field->GetFocus();
+        return focus != nullptr ? static_cast<long long>(focus->GetIdentity().Get()) : 0;
+    };
+    // Facing the west wall 2.6 m from the thing beyond it and 2.8 m from the one before the
+    // doorway: the nearer one is behind the wall, so the farther one takes the focus.
+    Place(-8.2f, -2.0f, kPi / 2);
+    bool hidden = false;
+    Each(30, [&](int) { hidden = hidden || focused() == 101202; });
+    EXPECT_EQ(focused(), 101201);
+    EXPECT_FALSE(hidden) << "the thing behind the wall never had the focus";
+    // Close to the wall, the thing beyond it 1.5 m away and the other outside the field of view:
+    // nothing has the focus.
+    Place(-9.3f, -2.4f, kPi / 2);
+    Each(30, [&](int) { hidden = hidden || focused() == 101202; });
+    EXPECT_EQ(focused(), 0);
+    EXPECT_FALSE(hidden);
+    EXPECT_EQ(m_rec.ErrorCount(), 0);
 }
 
 }  // namespace
