@@ -340,9 +340,23 @@ TEST_F(SampleMovingTest, TheFigureIsDrawnSkinnedUprightAndInStride) {
 
     // From its right side, 4 m away at the height of its hips: upright (the head high, the boots low)
     // and in mid-stride.
+    // The keys walk relative to the view, which is now the fixed one: the figure walks on west by
+    // motions handed to its motion manager as they are, each what W gives a frame (its speed 0.19 times
+    // the move factor 3, a walk at 2 m/s: player.cdr).
     LookFrom({{4, 0, 1.0f}, {-0.5f, -0.5f, 0.5f, 0.5f}});
-    Frames(3);
-    FramesToMidStride();
+    Press("w", 0);
+    const auto walkWest = [&] {
+        Actor("/client/player")
+            ->callTranslquatf("test", nullptr, "add_direct_motion", TQ{{-0.19f * 3 * 0.02f, 0, 0}, {0, 0, 0, 1}});
+        Frames(1);
+    };
+    for (int i = 0; i < 3; ++i) walkWest();
+    for (int i = 0; i < 60; ++i) {
+        const float p = ClipPhase(kWalkClip);
+        const float f = p - std::floor(p);
+        if (std::fabs(f - 0.25f) < 0.02f || std::fabs(f - 0.75f) < 0.02f) break;
+        walkWest();
+    }
     const Shot side = Screenshot("figure_side_walking");
     ASSERT_EQ(side.width, 800);
     int headRow = side.height, tunicRow = side.height;
@@ -351,7 +365,6 @@ TEST_F(SampleMovingTest, TheFigureIsDrawnSkinnedUprightAndInStride) {
         if (tunicRow == side.height && Tunic(side, 300, y, 500, y + 1) > 3) tunicRow = y;
     }
     EXPECT_LT(headRow, tunicRow) << "the face above the tunic: the figure stands upright";
-    Press("w", 0);
     Frames(40);
     const Shot standing = Screenshot("figure_side_standing");
     // The walk's legs are apart, the standing legs together: the lower half differs.
