@@ -28,7 +28,7 @@ using namespace sample_run;
 using Vec3 = v3d_FrmVec3f;
 
 constexpr int kPlayerId = 101000;
-constexpr int kIlsaId = 101100;
+constexpr int kIlsaId = 731001;
 /// The two ends of Ilsa's round.
 constexpr float kWestEnd[2] = {-8.5f, 8.5f};
 constexpr float kEastEnd[2] = {8.5f, 8.5f};
