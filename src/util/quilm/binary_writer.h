@@ -58,6 +58,7 @@ public:
 private:
     void Begin(std::string_view name, const v3d_CUtilStr* held);
     void PutStrRef(std::string_view text, const v3d_CUtilStr* held);
+    void Put(const void* bytes, std::size_t n);
     void PutU32(std::uint32_t value);
     void PatchU32(std::size_t pos, std::uint32_t value) noexcept;
     bool Usage(bool misused, const char* reason);
