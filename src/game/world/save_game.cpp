@@ -94,7 +94,8 @@ namespace {
 
 /// The words of the table's one string in order, unescaped into the buffer; false when the string is
 /// not a sequence of words each ended by a newline, or an escape is not one of the two.
-bool SplitWords(std::string_view text, std::size_t expected, std::string& buffer, std::vector<std::string_view>& words) {
+bool SplitWords(std::string_view text, std::size_t expected, std::string& buffer,
+                std::vector<std::string_view>& words) {
     // No escape makes a zero byte, so a word holds one only when the text does.
     if ((!text.empty() && text.back() != '\n') || text.find('\0') != std::string_view::npos) return false;
     words.clear();
@@ -163,7 +164,8 @@ bool SaveIdNames::ReadField(const v3d_CUtilQlmChunk& chunk, std::string_view nam
     if (IsThisRunsTable(field->m_Strs.GetData()[0].View(), field->m_Ints.GetData(), count)) return true;
     std::string buffer;
     std::vector<std::string_view> words;
-    if (!SplitWords(field->m_Strs.GetData()[0].View(), std::size_t(count), buffer, words) || words.size() != std::size_t(count))
+    if (!SplitWords(field->m_Strs.GetData()[0].View(), std::size_t(count), buffer, words) ||
+        words.size() != std::size_t(count))
         return false;
     const int* ints = field->m_Ints.GetData();
     // Saved int and the row of its word, ascending by the saved int.
@@ -172,8 +174,7 @@ bool SaveIdNames::ReadField(const v3d_CUtilQlmChunk& chunk, std::string_view nam
     for (int i = 0; i < count; ++i) {
         const std::string_view word = words[static_cast<std::size_t>(i)];
         int number = 0;
-        if (ints[i] < 0 || word.empty() || ParseWholeInt(word, number))
-            return false;
+        if (ints[i] < 0 || word.empty() || ParseWholeInt(word, number)) return false;
         loaded.emplace_back(ints[i], i);
     }
     if (!std::is_sorted(loaded.begin(), loaded.end())) std::sort(loaded.begin(), loaded.end());
