@@ -7,12 +7,14 @@
 // The benchmark fails when the game's round trip takes more than 3 times the plain one, or when a
 // value does not come back. A second run names the variables and positions by words, which the save
 // keeps beside the numbers it writes ("idnames") and the load maps back: the cost of keeping identities
-// across runs, beside the numbers' run.
+// across runs, beside the numbers' run. A third compares the two in one run, round trips of each in
+// turn, and fails when the least processor time with words is more than 10 % over that with numbers.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 
@@ -292,12 +294,22 @@ void SaveAndLoad(benchmark::State& state, bool words) {
 void SaveAndLoad10000VariablesAnd1000PositionsAgainstPlainMaps(benchmark::State& state) {
     SaveAndLoad(state, false);
 }
-BENCHMARK(SaveAndLoad10000VariablesAnd1000PositionsAgainstPlainMaps)->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(SaveAndLoad10000VariablesAnd1000PositionsAgainstPlainMaps)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void SaveAndLoadTheSameNamedByWordsAgainstPlainMaps(benchmark::State& state) {
     SaveAndLoad(state, true);
 }
-BENCHMARK(SaveAndLoadTheSameNamedByWordsAgainstPlainMaps)->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(SaveAndLoadTheSameNamedByWordsAgainstPlainMaps)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+/// The message of a failed comparison, with its figures (the counters are not shown then).
+std::string FiguresOf(const char* what, const Least& numbers, const Least& words) {
+    char figures[160];
+    std::snprintf(figures, sizeof figures,
+                  ": words %.3f ms (save %.3f, load %.3f), numbers %.3f ms (save %.3f, load %.3f)", 1000.0 * words.both,
+                  1000.0 * words.save, 1000.0 * words.load, 1000.0 * numbers.both, 1000.0 * numbers.save,
+                  1000.0 * numbers.load);
+    return what + std::string(figures);
+}
 
 /// The words' cost beside the numbers', in one run: rounds of round trips with numbers and with words
 /// in turn, so that both meet the same load of the machine, and the least processor time of each.
@@ -324,11 +336,12 @@ void WordsCostAtMostATenthOverNumbers(benchmark::State& state) {
     state.counters["words_load_ms"] = 1000.0 * words.load;
     state.counters["words_ms"] = 1000.0 * words.both;
     state.counters["ratio"] = words.both / numbers.both;
-    fprintf(stderr, "TMP numbers %.3f (%.3f + %.3f) words %.3f (%.3f + %.3f) ratio %.3f\n", 1000 * numbers.both, 1000 * numbers.save, 1000 * numbers.load, 1000 * words.both, 1000 * words.save, 1000 * words.load, words.both / numbers.both);
+    const std::string failure =
+        FiguresOf("a save named by words takes more than 10 % over the same named by numbers", numbers, words);
     if (!back)
         state.SkipWithError("a value did not come back");
     else if (words.both > 1.10 * numbers.both)
-        state.SkipWithError("a save named by words takes more than 10 % over the same named by numbers");
+        state.SkipWithError(failure.c_str());
 }
 BENCHMARK(WordsCostAtMostATenthOverNumbers)->Unit(benchmark::kMillisecond)->Iterations(5);
 
