@@ -84,7 +84,7 @@ private:
 // Reads the collected form front to back.
 class WorkReader {
 public:
-    explicit WorkReader(const std::uint8_t* p) : m_p(p) {}
+    WorkReader(const std::uint8_t* p, const v3d_CUtilStr* strings) : m_p(p), m_strings(strings) {}
 
     std::uint32_t U32() noexcept {
         std::uint32_t v;
@@ -92,14 +92,15 @@ public:
         m_p += 4;
         return v;
     }
-    /// Converts one string reference: a new string's bytes and zero byte follow d = 0.
+    /// Converts one string reference: a new string (d = 0) is written as its bytes and a zero byte,
+    /// from the held string whose index follows d in the collected form.
     void StrRef(Output& out) {
         const std::uint32_t d = U32();
         out.Compact(static_cast<std::int32_t>(d));
         if (d != 0) return;
-        const std::size_t n = std::strlen(reinterpret_cast<const char*>(m_p)) + 1;
-        out.Bytes(m_p, n);
-        m_p += n;
+        const std::string_view text = m_strings[U32()].View();
+        out.Bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+        out.Byte(0);
     }
     void Floats(Output& out, std::uint32_t n) {
         for (std::uint32_t i = 0; i < n; ++i) {
@@ -111,6 +112,7 @@ public:
 
 private:
     const std::uint8_t* m_p;
+    const v3d_CUtilStr* m_strings;
 };
 
 }  // namespace
@@ -159,12 +161,11 @@ void v3d_CUtilQlmBinaryWriteSeq::PutStrRef(std::string_view text, const v3d_CUti
         PutU32(static_cast<std::uint32_t>(n - found->second));
         return;
     }
+    // The text stays in the held string, which `Convert` writes: a long one is not copied twice.
     const v3d_CUtilStr& kept = m_strings.emplace_back(held != nullptr ? *held : v3d_CUtilStr(text));
     m_strIndex.emplace(kept.View(), n);
     PutU32(0);
-    Put(text.data(), text.size());
-    const std::uint8_t zero = 0;
-    Put(&zero, 1);
+    PutU32(static_cast<std::uint32_t>(n));
 }
 
 void v3d_CUtilQlmBinaryWriteSeq::BeginField(const v3d_CUtilStr& name) {
@@ -279,7 +280,7 @@ void v3d_CUtilQlmBinaryWriteSeq::Convert() {
         std::uint32_t chunksLeft;
     };
     std::vector<Level, v3d_CUtilMemAllocator<Level>> levels;
-    WorkReader work(m_work.data());
+    WorkReader work(m_work.data(), m_strings.data());
     const std::uint32_t rootCount = work.U32();
     out.Compact(static_cast<std::int32_t>(rootCount));
     levels.push_back({rootCount, 0});

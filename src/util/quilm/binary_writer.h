@@ -65,7 +65,8 @@ private:
     void Convert();
 
     v3d_CUtilPtr<v3d_CUtilStream> m_target;
-    // The collected form: the binary layout with every count and int as a 4-byte machine-order word.
+    // The collected form: the binary layout with every count and int as a 4-byte machine-order word,
+    // and a new string as the index of its held string in place of its bytes.
     std::vector<std::uint8_t, v3d_CUtilMemAllocator<std::uint8_t>> m_work;
     bool m_inField = false;
     bool m_finished = false;
