@@ -59,25 +59,20 @@ void SaveIdNames::WriteField(v3d_CUtilQlmChunk& chunk, std::string_view name) co
     field->m_Ints.SetCount(m_written);
     int* ints = field->m_Ints.GetData();
     std::string words;
+    words.reserve(static_cast<std::size_t>(m_written) * 16);
     // Ascending by walking the marks, which costs less than sorting what was written. Mostly no word
-    // holds a backslash or a newline: the words are written as they are, and only when the whole text
-    // shows one is it written again with escapes.
-    std::size_t bytes = 0;
+    // holds a backslash or a newline: the words are written as they are, and only when one does is
+    // the text written again with escapes.
+    bool plain = true;
     for (int at = 0, id = 0; at < m_written; ++id) {
         if (!m_noted[static_cast<std::size_t>(id)]) continue;
         ints[at++] = id;
-        bytes += Identity::GetWord(id).size() + 1;
+        const std::string_view word = Identity::GetWord(id);
+        plain = plain && std::memchr(word.data(), '\n', word.size()) == nullptr;
+        words.append(word);
+        words += '\n';
     }
-    words.resize(bytes);
-    char* out = words.data();
-    for (int i = 0; i < m_written; ++i) {
-        const std::string_view word = Identity::GetWord(ints[i]);
-        std::memcpy(out, word.data(), word.size());
-        out += word.size();
-        *out++ = '\n';
-    }
-    if (words.find('\\') != std::string::npos ||
-        std::count(words.begin(), words.end(), '\n') != static_cast<std::ptrdiff_t>(m_written)) {
+    if (!plain || words.find('\\') != std::string::npos) {
         words.clear();
         for (int i = 0; i < m_written; ++i) {
             for (const char c : Identity::GetWord(ints[i])) {
