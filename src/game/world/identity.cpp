@@ -13,20 +13,23 @@
 
 namespace {
 
-/// The words' texts, one after another in blocks that never move: their views stay valid, and a walk
-/// over many words in row order (as a save makes) reads memory in order.
+/// The words' texts, each followed by a newline, one after another in blocks that never move: their
+/// views stay valid, and a stretch of rows that lies in one block is one text.
 class WordStore {
 public:
-    std::string_view Add(std::string_view text) {
-        if (static_cast<std::size_t>(m_end - m_next) < text.size()) {
-            const std::size_t size = std::max(kBlock, text.size());
+    /// The stored text (without its newline); `fresh` tells whether it begins a block.
+    std::string_view Add(std::string_view text, bool& fresh) {
+        fresh = static_cast<std::size_t>(m_end - m_next) < text.size() + 1;
+        if (fresh) {
+            const std::size_t size = std::max(kBlock, text.size() + 1);
             m_blocks.push_back(std::make_unique<char[]>(size));
             m_next = m_blocks.back().get();
             m_end = m_next + size;
         }
         char* const at = m_next;
         if (!text.empty()) std::memcpy(at, text.data(), text.size());
-        m_next += text.size();
+        at[text.size()] = '\n';
+        m_next += text.size() + 1;
         return {at, text.size()};
     }
 
@@ -37,11 +40,13 @@ private:
     char* m_end = nullptr;
 };
 
-/// The name table: rows in order (as strings to share, and as views of the stored texts), and an
-/// index from text to row.
+/// The name table: rows in order (as strings to share, and as views of the stored texts), an index
+/// from text to row, and for each row the first row of the stretch up to it whose words hold no
+/// newline or backslash and lie in one block (one past the row when its own word holds one).
 struct NameTable {
     std::vector<v3d_CUtilStr> rows;
     std::vector<std::string_view> words;
+    std::vector<int> stretchStart;
     WordStore store;
     std::unordered_map<std::string_view, int> index;
 };
@@ -61,7 +66,11 @@ Identity Identity::FromName(std::string_view text) {
     if (const auto found = names.index.find(text); found != names.index.end()) return found->second;
     const int row = static_cast<int>(names.rows.size());
     names.rows.emplace_back(text);
-    names.words.push_back(names.store.Add(text));
+    bool fresh = false;
+    names.words.push_back(names.store.Add(text, fresh));
+    const bool plain = text.find_first_of("\\\n") == std::string_view::npos;
+    const bool joins = plain && !fresh && row > 0 && names.stretchStart.back() < row;
+    names.stretchStart.push_back(!plain ? row + 1 : joins ? names.stretchStart.back() : row);
     names.index.emplace(names.words.back(), row);
     return row;
 }
@@ -90,4 +99,23 @@ std::string_view Identity::GetWord(Identity id) noexcept {
     const NameTable& names = Names();
     if (id.IsNull() || id.Get() >= static_cast<int>(names.words.size())) return {};
     return names.words[static_cast<std::size_t>(id.Get())];
+}
+
+std::string_view Identity::GetWordLines(Identity first, int& count) noexcept {
+    const NameTable& names = Names();
+    const int rows = static_cast<int>(names.words.size());
+    const int from = first.Get();
+    if (first.IsNull() || from >= rows || count <= 0) {
+        count = 0;
+        return {};
+    }
+    // The starts grow with the row: the rows whose stretch reaches back to the first are the ones
+    // right behind it.
+    const auto begin = names.stretchStart.begin() + from;
+    const auto end = begin + std::min(count, rows - from);
+    count = static_cast<int>(std::upper_bound(begin, end, from) - begin);
+    if (count == 0) return {};
+    const std::string_view last = names.words[static_cast<std::size_t>(from + count - 1)];
+    const char* const text = names.words[static_cast<std::size_t>(from)].data();
+    return {text, static_cast<std::size_t>(last.data() + last.size() + 1 - text)};
 }

@@ -60,19 +60,21 @@ void SaveIdNames::WriteField(v3d_CUtilQlmChunk& chunk, std::string_view name) co
     int* ints = field->m_Ints.GetData();
     std::string words;
     words.reserve(static_cast<std::size_t>(m_written) * 16);
-    // Ascending by walking the marks, which costs less than sorting what was written. Mostly no word
-    // holds a backslash or a newline: the words are written as they are, and only when one does is
-    // the text written again with escapes.
+    // Ascending by walking the marks, which costs less than sorting what was written.
+    for (int at = 0, id = 0; at < m_written; ++id)
+        if (m_noted[static_cast<std::size_t>(id)]) ints[at++] = id;
+    // Mostly no word holds a backslash or a newline, and runs of ids are stretches of the name table
+    // that it hands out as one text; only when a word holds one is the text written with escapes.
     bool plain = true;
-    for (int at = 0, id = 0; at < m_written; ++id) {
-        if (!m_noted[static_cast<std::size_t>(id)]) continue;
-        ints[at++] = id;
-        const std::string_view word = Identity::GetWord(id);
-        plain = plain && std::memchr(word.data(), '\n', word.size()) == nullptr;
-        words.append(word);
-        words += '\n';
+    for (int i = 0; plain && i < m_written;) {
+        int run = 1;
+        while (i + run < m_written && ints[i + run] == ints[i + run - 1] + 1) ++run;
+        const std::string_view lines = Identity::GetWordLines(ints[i], run);
+        plain = run > 0;
+        words.append(lines);
+        i += run;
     }
-    if (!plain || words.find('\\') != std::string::npos) {
+    if (!plain) {
         words.clear();
         for (int i = 0; i < m_written; ++i) {
             for (const char c : Identity::GetWord(ints[i])) {
@@ -133,7 +135,19 @@ bool IsThisRunsTable(std::string_view text, const int* ints, int count) {
     const int known = Identity::GetWordCount();
     std::size_t begin = 0;
     int previous = -1;
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < count;) {
+        // A run of ints that a stretch of the name table holds is compared as one text.
+        int run = 1;
+        while (i + run < count && ints[i + run] == ints[i + run - 1] + 1) ++run;
+        if (ints[i] > previous) {
+            const std::string_view lines = Identity::GetWordLines(ints[i], run);
+            if (run > 0 && text.substr(begin, lines.size()) == lines) {
+                previous = ints[i + run - 1];
+                begin += lines.size();
+                i += run;
+                continue;
+            }
+        }
         const std::size_t end = text.find('\n', begin);
         if (end == std::string_view::npos) return false;
         const std::string_view word = text.substr(begin, end - begin);
@@ -142,6 +156,7 @@ bool IsThisRunsTable(std::string_view text, const int* ints, int count) {
         if (saved <= previous || saved >= known || word != Identity::GetWord(saved)) return false;
         previous = saved;
         begin = end + 1;
+        ++i;
     }
     return begin == text.size();
 }
