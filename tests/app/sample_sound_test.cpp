@@ -1,0 +1,218 @@
+// The courtyard as it sounds in the real program, in this process (sample_run.h), rendered through the
+// audio layer's loop-back output: the wind, the evening and the music all the time, the pool's water
+// and the brazier's fire louder near them, the platform's winch while it rides and not while it rests,
+// the door as it opens and closes, and the figure's steps. Each source is heard alone by turning the
+// user's levels of the other sound classes down, and the flat or positioned others off.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+#include "app/game/modules.h"
+#include "game/sound/character_sound.h"
+#include "game/sound/positional_sound.h"
+#include "game/sound/sound_driver.h"
+#include "platform/audio/output.h"
+#include "sample_run.h"
+
+namespace {
+
+using namespace sample_run;
+namespace audio = platform::audio;
+
+/// The loop-back output's frames in one 20 ms frame of the program.
+constexpr std::size_t kOutputFrames = 44100 * kFrameMs / 1000;
+/// Frames in a second of the program.
+constexpr int kSecond = 1000 / int(kFrameMs);
+
+enum SoundClass { kSfx = 0, kMusic = 1, kVoice = 2, kGui = 3, kFootsteps = 4, kCombat = 5 };
+
+/// The sounds of the courtyard by their ids (sound/courtyard_sound.cdr, moving/moving_sound.cdr).
+constexpr const char* kWind = "/client/100701";
+constexpr const char* kEvening = "/client/100702";
+constexpr const char* kMusicLoop = "/client/100703";
+constexpr const char* kPool = "/client/100710";
+constexpr const char* kFire = "/client/100711";
+constexpr const char* kDoorOpen = "/client/100760";
+constexpr const char* kDoorClose = "/client/100761";
+constexpr const char* kPlatform = "/client/100762";
+
+/// As `OpenPacks`, with the game's ports to the packs connected, as the program connects them.
+void OpenGamePacks() {
+    OpenPacks();
+    zt_ConnectGamePorts();
+}
+
+class CourtyardSoundTest : public Fixture {
+protected:
+    CourtyardSoundTest() {
+        // The program's own frame hooks: the sound engine steps after the root.
+        m_program.hooks = App_GameProgram().hooks;
+        m_program.openPacks = OpenGamePacks;
+    }
+    void SetUp() override {
+        setenv("ALSOFT_DRIVERS", "null", 0);
+        ASSERT_TRUE(audio::OpenOutput(audio::OutputKind::Loopback));
+    }
+    void TearDown() override {
+        Stop();
+        audio::CloseOutput();
+    }
+
+    /// Frames of the program, each followed by its 20 ms of sound; answers the output's RMS level. The
+    /// streams reach the output from a streaming thread, which a busy machine may run late: each frame
+    /// gives it a moment, as the program's frame pacing does.
+    double Play(int count) {
+        std::vector<float> out(kOutputFrames * 2);
+        double sum = 0;
+        for (int i = 0; i < count; ++i) {
+            Frames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            audio::RenderOutput(out);
+            for (const float s : out) sum += double(s) * s;
+        }
+        return count > 0 ? std::sqrt(sum / double(out.size() * std::size_t(count))) : 0;
+    }
+    /// Only the classes given are heard; the others' user levels go to 0.
+    void Hear(std::initializer_list<SoundClass> classes) {
+        auto& levels = GetSoundEngState().userLevels;
+        for (int c = 0; c < 6; ++c) levels[c] = 0;
+        for (const SoundClass c : classes) levels[c] = 1;
+    }
+    void Silence(std::initializer_list<const char*> sounds) {
+        for (const char* sound : sounds) Actor(sound)->call("test", nullptr, "stop");
+    }
+    bool Playing(const char* sound) { return Actor(sound)->intCall("test", nullptr, "is_playing") != 0; }
+
+    InFolder folder;
+};
+
+TEST_F(CourtyardSoundTest, TheCourtyardSoundsAllTheTimeWithItsAmbienceItsMusicItsWaterAndItsFire) {
+    const SamplePacks packs;
+    ASSERT_TRUE(Start(packs));
+    // The engine fades in over a second, the ambience and music over two and three; then every second
+    // of the next twelve is heard, long after the video's sound has ended.
+    Play(3 * kSecond);
+    for (const char* sound : {kWind, kEvening, kMusicLoop, kPool, kFire, kPlatform})
+        EXPECT_TRUE(Playing(sound)) << sound;
+    EXPECT_FALSE(Playing(kDoorOpen));
+    EXPECT_FALSE(Playing(kDoorClose));
+    for (int second = 0; second < 12; ++second) EXPECT_GT(Play(kSecond), 0.01) << "second " << second;
+
+    // The music alone, and the sound effects alone (wind, evening, water, fire, the platform).
+    Hear({kMusic});
+    Play(5);
+    EXPECT_GT(Play(2 * kSecond), 0.01) << "the music";
+    Hear({kSfx});
+    Play(5);
+    EXPECT_GT(Play(2 * kSecond), 0.01) << "the ambience";
+    // Nothing else is heard: the voice, interface, footstep and combat classes are silent here.
+    Hear({kVoice, kGui, kFootsteps, kCombat});
+    Play(5);
+    EXPECT_LT(Play(kSecond), 1e-4);
+
+    // The pool's water and the brazier's fire are where they are: each is louder beside it than
+    // across the courtyard.
+    Hear({kSfx});
+    Silence({kWind, kEvening, kPlatform});
+    const auto levelAt = [&](float x, float y) {
+        Place(x, y, 0);
+        Play(10);
+        return Play(kSecond);
+    };
+    Silence({kFire});
+    const double poolNear = levelAt(-4.0f, -0.9f);
+    const double poolFar = levelAt(8.0f, 8.0f);
+    EXPECT_GT(poolNear, 0.01);
+    EXPECT_GT(poolNear, 3 * poolFar);
+    Silence({kPool});
+    Actor(kFire)->call("test", nullptr, "play");
+    const double fireNear = levelAt(3.0f, -4.8f);
+    const double fireFar = levelAt(-8.0f, 8.0f);
+    EXPECT_GT(fireNear, 0.01);
+    EXPECT_GT(fireNear, 3 * fireFar);
+    EXPECT_EQ(Stop(), 0);
+}
+
+TEST_F(CourtyardSoundTest, ThePlatformHumsWhileItRidesAndTheDoorSoundsAsItOpensAndCloses) {
+    const SamplePacks packs;
+    ASSERT_TRUE(Start(packs));
+    Play(kSecond);
+    Hear({kSfx});
+    Silence({kWind, kEvening, kPool, kFire});
+    Place(6.5f, 3.5f, 0);
+
+    // The platform's sound runs with its round: heard while it rides up (its first third), quiet
+    // while it rests at the top (from 4 s to 6 s of the 12). Measured inside each part, clear of
+    // the clanks at their ends.
+    const auto untilPhase = [&](float from, float to) {
+        for (int i = 0; i < 15 * kSecond; ++i) {
+            const float p = Phase("/client/platform_mode");
+            if (p >= from && p < to) return true;
+            Play(1);
+        }
+        return false;
+    };
+    ASSERT_TRUE(untilPhase(0.04f, 0.06f));
+    const double riding = Play(2 * kSecond);
+    ASSERT_TRUE(untilPhase(0.37f, 0.39f));
+    const double resting = Play(kSecond);
+    EXPECT_GT(riding, 0.01);
+    EXPECT_LT(resting, riding / 10);
+
+    // The door: silent while the figure is away; as it comes near, the door opens with its sound,
+    // and as it goes, the door closes with the other.
+    Silence({kPlatform});
+    Place(-3.0f, 6.0f, 0);
+    Play(kSecond);
+    const double before = Play(kSecond);
+    EXPECT_LT(before, 1e-3);
+    Place(-8.5f, 0.5f, kPi / 2);
+    EXPECT_TRUE(Playing(kDoorOpen));
+    EXPECT_GT(Play(kSecond), 0.01) << "the door opening";
+    EXPECT_FALSE(Playing(kDoorClose));
+    Play(kSecond);
+    EXPECT_FALSE(Playing(kDoorOpen)) << "it has ended";
+    EXPECT_LT(Play(kSecond), 1e-3);
+    Place(-3.0f, 6.0f, 0);
+    EXPECT_TRUE(Playing(kDoorClose));
+    EXPECT_GT(Play(kSecond), 0.005) << "the door closing";
+    EXPECT_EQ(Stop(), 0);
+}
+
+TEST_F(CourtyardSoundTest, TheFiguresStepsAreItsCharacterSoundsOnTheCourtyardsStone) {
+    const SamplePacks packs;
+    ASSERT_TRUE(Start(packs));
+    Play(kSecond);
+    Hear({kFootsteps});
+    Play(5);
+    EXPECT_LT(Play(kSecond), 1e-4);
+
+    // The figure's character sound took the courtyard's defaults: event 1 is a step on stone, event 2
+    // a knock on wood.
+    auto* steps = dynamic_cast<CharacterSound*>(Actor("/client/player_sound"));
+    ASSERT_NE(steps, nullptr);
+    const SoundGroupPlayers& events = steps->GetEventPlayers();
+    ASSERT_EQ(events.size(), 2u);
+    ASSERT_TRUE(events.contains(1) && events.contains(2));
+    const SoundGroup* stone = events.at(1)->current.Get();
+    const SoundGroup* wood = events.at(2)->current.Get();
+    ASSERT_NE(stone, nullptr);
+    ASSERT_NE(wood, nullptr);
+    EXPECT_EQ(stone->id, 1001);
+    EXPECT_EQ(wood->id, 1003);
+    EXPECT_EQ(steps->GetPositionActor(), Actor("/client/player_feet"));
+
+    // What the walk sends to "player_steps" is a step at the figure's feet, heard at once; steps in a
+    // row are heard each time.
+    for (int step = 0; step < 4; ++step) {
+        Actor("/client/player_steps")->callInt("test", nullptr, "notify_event", 1);
+        EXPECT_GT(Play(10), 0.005) << "step " << step;
+        Play(10);
+    }
+    EXPECT_LT(Play(kSecond), 1e-4) << "and nothing after them";
+    EXPECT_EQ(Stop(), 0);
+}
+
+}  // namespace
