@@ -9,12 +9,14 @@
 #include <cmath>
 #include <thread>
 
+#include "ambience_sounds.h"
 #include "app/game/modules.h"
 #include "game/sound/character_sound.h"
 #include "game/sound/positional_sound.h"
 #include "game/sound/sound_driver.h"
 #include "platform/audio/output.h"
 #include "sample_run.h"
+#include "sound_check.h"
 
 namespace {
 
@@ -70,6 +72,7 @@ protected:
             Frames(1);
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
             audio::RenderOutput(out);
+            heard.AddInterleaved(out.data(), kOutputFrames, 2);
             for (const float s : out) sum += double(s) * s;
         }
         return count > 0 ? std::sqrt(sum / double(out.size() * std::size_t(count))) : 0;
@@ -86,6 +89,8 @@ protected:
     bool Playing(const char* sound) { return Actor(sound)->intCall("test", nullptr, "is_playing") != 0; }
 
     InFolder folder;
+    /// Everything rendered so far.
+    sound_check::Recording heard;
 };
 
 TEST_F(CourtyardSoundTest, TheCourtyardSoundsAllTheTimeWithItsAmbienceItsMusicItsWaterAndItsFire) {
@@ -135,17 +140,42 @@ TEST_F(CourtyardSoundTest, TheCourtyardSoundsAllTheTimeWithItsAmbienceItsMusicIt
     EXPECT_EQ(Stop(), 0);
 }
 
-TEST_F(CourtyardSoundTest, ThePlatformHumsWhileItRidesAndTheDoorSoundsAsItOpensAndCloses) {
+TEST_F(CourtyardSoundTest, TheDoorSoundsAsItOpensAndClosesAndThePlatformHumsWhileItRides) {
     const SamplePacks packs;
     ASSERT_TRUE(Start(packs));
+    Play(3 * kSecond);
+
+    // The door, with everything else playing: its rollers' squeal stands out of the ambience at its
+    // pitch only while it opens, as the figure comes near, and while it closes, as the figure goes
+    // (the check that sample_sound_play_test.cpp makes of the real program's recording).
+    Place(-3.0f, 6.0f, 0);
+    const double away = heard.Seconds();
+    Play(2 * kSecond);
+    EXPECT_LT(sound_check::PeakProminence(heard, away, heard.Seconds(), kDoorSquealHz), 10);
+    EXPECT_FALSE(Playing(kDoorOpen));
+    Place(-8.5f, 0.5f, kPi / 2);
+    EXPECT_TRUE(Playing(kDoorOpen));
+    const double opening = heard.Seconds();
+    Play(3 * kSecond / 2);
+    EXPECT_GT(sound_check::PeakProminence(heard, opening, heard.Seconds(), kDoorSquealHz), 30) << "the door opening";
+    EXPECT_FALSE(Playing(kDoorClose));
     Play(kSecond);
+    EXPECT_FALSE(Playing(kDoorOpen)) << "it has ended";
+    const double open = heard.Seconds();
+    Play(kSecond);
+    EXPECT_LT(sound_check::PeakProminence(heard, open, heard.Seconds(), kDoorSquealHz), 10) << "the door stands open";
+    Place(-3.0f, 6.0f, 0);
+    EXPECT_TRUE(Playing(kDoorClose));
+    const double closing = heard.Seconds();
+    Play(3 * kSecond / 2);
+    EXPECT_GT(sound_check::PeakProminence(heard, closing, heard.Seconds(), kDoorSquealHz), 30) << "the door closing";
+
+    // The platform's sound runs with its round: heard while it rides up (its first third), quiet
+    // while it rests at the top (from 4 s to 6 s of the 12). Measured alone, inside each part, clear
+    // of the clanks at their ends.
     Hear({kSfx});
     Silence({kWind, kEvening, kPool, kFire});
     Place(6.5f, 3.5f, 0);
-
-    // The platform's sound runs with its round: heard while it rides up (its first third), quiet
-    // while it rests at the top (from 4 s to 6 s of the 12). Measured inside each part, clear of
-    // the clanks at their ends.
     const auto untilPhase = [&](float from, float to) {
         for (int i = 0; i < 15 * kSecond; ++i) {
             const float p = Phase("/client/platform_mode");
@@ -160,24 +190,6 @@ TEST_F(CourtyardSoundTest, ThePlatformHumsWhileItRidesAndTheDoorSoundsAsItOpensA
     const double resting = Play(kSecond);
     EXPECT_GT(riding, 0.01);
     EXPECT_LT(resting, riding / 10);
-
-    // The door: silent while the figure is away; as it comes near, the door opens with its sound,
-    // and as it goes, the door closes with the other.
-    Silence({kPlatform});
-    Place(-3.0f, 6.0f, 0);
-    Play(kSecond);
-    const double before = Play(kSecond);
-    EXPECT_LT(before, 1e-3);
-    Place(-8.5f, 0.5f, kPi / 2);
-    EXPECT_TRUE(Playing(kDoorOpen));
-    EXPECT_GT(Play(kSecond), 0.01) << "the door opening";
-    EXPECT_FALSE(Playing(kDoorClose));
-    Play(kSecond);
-    EXPECT_FALSE(Playing(kDoorOpen)) << "it has ended";
-    EXPECT_LT(Play(kSecond), 1e-3);
-    Place(-3.0f, 6.0f, 0);
-    EXPECT_TRUE(Playing(kDoorClose));
-    EXPECT_GT(Play(kSecond), 0.005) << "the door closing";
     EXPECT_EQ(Stop(), 0);
 }
 

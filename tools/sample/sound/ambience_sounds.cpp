@@ -238,11 +238,12 @@ Mix Fire() {
     return Loop(std::move(mix), kFire.seconds, overlap);
 }
 
-/// A heavy wooden door sliding in its groove: a rumble that rises as it moves, and a knock where it
-/// stops (at the end when it opens into the wall, at the end too when it shuts).
+/// A heavy wooden door sliding in its groove: a rumble that rises as it moves, the thin squeal of its
+/// rollers (one steady pitch, `kDoorSquealHz`, which the tests listen for), and a knock where it stops.
 Mix Door(bool opening) {
     Mix mix(At(kDoorOpen.seconds), 0.0);
     const double slide = 1.2;
+    AddChirp(mix, 0.1, slide - 0.15, kDoorSquealHz, kDoorSquealHz, 0.12, 0.3);
     AddBandNoise(mix, 0, slide, 50, 500, opening ? 501 : 502,
                  [&](double t) { return 0.6 * std::sin(kPi * std::min(1.0, t / slide)); });
     AddChirp(mix, 0, slide, opening ? 70 : 80, opening ? 85 : 65, 0.25, 0.5);

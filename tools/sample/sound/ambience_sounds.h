@@ -19,6 +19,9 @@ struct SampleAmbienceSound {
     bool looped;
 };
 
+/// The door's rollers squeal at this pitch as it slides, opening or closing, for most of its 1.2 s.
+inline constexpr double kDoorSquealHz = 1100.0;
+
 /// Every sound that this generator makes, in the order made.
 std::span<const SampleAmbienceSound> SampleAmbience_Sounds();
 
