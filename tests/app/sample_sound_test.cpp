@@ -228,3 +228,56 @@ TEST_F(CourtyardSoundTest, TheFiguresStepsAreItsCharacterSoundsOnTheCourtyardsSt
 }
 
 }  // namespace
+
+namespace {
+
+using GatehouseSoundTest = CourtyardSoundTest;
+
+constexpr const char* kGatehouseWind = "/client/100801";
+constexpr const char* kBasin = "/client/100810";
+constexpr const char* kShrineFire = "/client/100811";
+constexpr const char* kChimes = "/client/100812";
+
+/// The gatehouse as the first level.
+Files GatehouseFirst() {
+    Files files;
+    files["data/config/client/level.cdr"] =
+        Bytes(ReadFile(fs::path(VELMORA_SAMPLE) / "init/data/config/client/gatehouse.cdr"));
+    return files;
+}
+
+TEST_F(GatehouseSoundTest, TheRoomSoundsOfWindWaterAndFireAndTheChimesBeyondItsWallAreMuffled) {
+    const SamplePacks packs(GatehouseFirst());
+    ASSERT_TRUE(Start(packs));
+    Place(-11.0f, -1.5f, kPi / 2);
+    Play(3 * kSecond);
+    Screenshot("gatehouse_room");
+    Place(-11.3f, -2.5f, kPi / 5);
+    Play(kSecond);
+    Screenshot("gatehouse_shrine");
+    Place(-11.0f, -1.5f, kPi / 2);
+    Play(10);
+    for (const char* sound : {kGatehouseWind, kBasin, kShrineFire, kChimes}) EXPECT_TRUE(Playing(sound)) << sound;
+    for (int second = 0; second < 4; ++second) EXPECT_GT(Play(kSecond), 0.01) << "second " << second;
+
+    // The chimes beyond the west wall are heard through it: the wall's muffler occludes them from
+    // inside the room, by its maximum, and not from the yard beyond it, where nothing is in between.
+    Play(10);
+    EXPECT_NEAR(Actor(kChimes)->floatCall("test", nullptr, "get_total_occlusion"), 0.8f, 1e-4);
+    EXPECT_EQ(Actor(kChimes)->floatCall("test", nullptr, "get_total_obstruction"), 0.0f);
+    const auto chimesAlone = [&] {
+        Hear({kSfx});
+        Silence({kGatehouseWind, kBasin, kShrineFire});
+        Play(10);
+        return Play(kSecond);
+    };
+    const double muffled = chimesAlone();
+    EXPECT_GT(muffled, 0.001) << "heard through the wall";
+    Place(-18.0f, -3.0f, 0);
+    Play(10);
+    EXPECT_EQ(Actor(kChimes)->floatCall("test", nullptr, "get_total_occlusion"), 0.0f);
+    EXPECT_GT(Play(kSecond), 1.5 * muffled) << "and louder with nothing in between";
+    EXPECT_EQ(Stop(), 0);
+}
+
+}  // namespace
