@@ -12,7 +12,12 @@
 // same run: bench/app/profile_frame.sh. The sample's frame runs twice: as it starts, with the screen
 // effect at its defaults, and with the effect's glow on, as scripts turn it on. Beside the sample's frame runs the same
 // frame with ten more characters' IK trackers and poses in it (bench/game/ten_characters.h), for what the skeletons
-// add.
+// add, and the same frame with a melee fight of eight characters of the game in the courtyard (the sample's guard
+// made again eight times, tests/app/combat_tree.h), each with its figure, skeleton, animation, motion manager and
+// combat control, driven by the combat AI; beside it the same eight characters standing out of the fight, for what
+// the fight itself adds; and with the game's state, its object manager and a thousand script objects in the
+// tree, each waiting in a long delay, for what waiting scripts add (bench/game/story_bench.cpp steps the same
+// scripts alone and fails on a single heap block).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -21,8 +26,12 @@
 #include <regex>
 #include <string>
 
+#include "combat_tree.h"
+#include "frm/actor/actor_path.h"
 #include "game/base/globals.h"
+#include "game/story/script_object.h"
 #include "game/ten_characters.h"
+#include "game/world/object_manager.h"
 #include "in_process.h"
 #include "platform/temp_dir.h"
 #include "smallest_tree.h"
@@ -41,7 +50,58 @@ const bool kDriverChosen = [] {
 }();
 
 /// The subjects of the frame benchmarks.
-enum Subject : int { kSample = 0, kSmallestTree = 1, kSampleGlowing = 2 };
+enum Subject : int {
+    kSample = 0,
+    kSmallestTree = 1,
+    kSampleGlowing = 2,
+    kSampleFight = 3,
+    kSampleEightStanding = 4,
+    kSampleWaitingScripts = 5
+};
+
+/// The fighters of the fight: four pairs, friend facing foe 1.2 apart, in the open middle of the courtyard.
+constexpr int kFighters = 8;
+std::string FighterName(int i) {
+    return "fighter" + std::to_string(i);
+}
+
+/// The sample's level with the combat manager and the fighters added at its end, with health enough that
+/// nobody falls while the benchmark runs.
+void AddFight(in_process::PackFiles& init) {
+    using namespace combat_tree;
+    std::string level = init["data/config/client/level.cdr"];
+    std::string rows = "  { type \"mod_engobj_zantor.combatmanager\" param { name \"combatmanager\" } }\n";
+    for (int i = 0; i < kFighters; ++i) {
+        const std::string who = FighterName(i);
+        const std::string file = "data/config/client/world/" + who + ".cdr";
+        const std::string tree = "data/config/client/world/" + who + ".tre";
+        const bool friendly = i % 2 == 0;
+        const float x = (i / 2 % 2) * 3.0f + (friendly ? -0.6f : 0.6f);
+        const float y = (i / 4) * 2.5f - 1.0f;
+        init[tree] = FigureTree(who, x, y, friendly ? -1.5707964f : 1.5707964f);
+        init[file] =
+            ReplaceAll(FighterCdr(init[kGuardCdr], who, tree, 100800 + 2 * i, friendly ? "friend" : "foe", true),
+                       "health 100.0", "health 1000000.0");
+        rows += FighterExtern(who, file);
+    }
+    level.insert(level.rfind('}'), rows);
+    init["data/config/client/level.cdr"] = level;
+}
+
+constexpr int kWaitingScripts = 1000;
+
+/// The game's state and object manager, and the script objects, each waiting in its delay.
+std::string WaitingScriptActors() {
+    std::string actors = R"(
+    { type "mod_engobj_zantor.gamestate" param { name "gamestate" } }
+    { type "mod_engobj_zantor.objectmanager" param { name "objectmanager" } }
+    { type "mod_core.oninit" param { target "objectmanager" cmd "start" } }
+)";
+    for (int i = 0; i < kWaitingScripts; ++i)
+        actors += "    { type \"mod_engobj_zantor.scriptobject\" param { id " + std::to_string(300000 + i) +
+                  " res \"data/scripts/wait.qlm\" runflag \"firstframe\" } }\n";
+    return actors;
+}
 
 /// The subject's packs in a folder of their own, the sample's display at 720 by 480.
 void WritePacks(const TempDir& folder, int subject) {
@@ -55,6 +115,16 @@ void WritePacks(const TempDir& folder, int subject) {
         std::string& display = common["data/config/client/display.qlm"];
         display = std::regex_replace(display, std::regex(R"(\bwidth \d+)"), "width 720");
         display = std::regex_replace(display, std::regex(R"(\bheight \d+)"), "height 480");
+        if (subject == kSampleFight || subject == kSampleEightStanding) AddFight(init);
+        if (subject == kSampleWaitingScripts) {
+            std::string& main = common["data/config/client/main.cdr"];
+            const std::string anchor = "    # What the first level brings.";
+            const auto at = main.find(anchor);
+            if (at != std::string::npos) main.insert(at, WaitingScriptActors());
+            common["data/scripts/wait.qlm"] =
+                "script { commands { id 100001 cmdtype \"start\" next \"100002\" }"
+                " { id 100002 cmdtype \"delay\" delay 1000000.0 next \"\" } }";
+        }
     } else {
         init = smallest_tree::PackFiles(smallest_tree::SmallestTreeRoot(""));
     }
@@ -72,7 +142,14 @@ struct FramesRun {
 } g_framesRun;
 
 const char* SubjectName(int subject) {
-    return subject == kSample ? "sample" : subject == kSampleGlowing ? "sample_glowing" : "smallest_tree";
+    switch (subject) {
+        case kSample: return "sample";
+        case kSampleGlowing: return "sample_glowing";
+        case kSampleFight: return "sample_fight";
+        case kSampleEightStanding: return "sample_eight_standing";
+        case kSampleWaitingScripts: return "sample_waiting_scripts";
+        default: return "smallest_tree";
+    }
 }
 
 /// From the start of the set-up (packs, configuration, tree, window, device) to the end of the first
@@ -97,6 +174,29 @@ void BM_StartToFirstFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_StartToFirstFrame)->Arg(0)->Arg(1)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+/// Every script object of the tree waits in its delay, and the object manager's step of them, the
+/// frame's share that the scripts take, takes no heap block.
+void CheckWaitingScripts(benchmark::State& state) {
+    ObjectManager* manager = ObjectManager::Find();
+    if (manager == nullptr) {
+        state.SkipWithError("the tree has no object manager");
+        return;
+    }
+    for (int i = 0; i < kWaitingScripts; ++i) {
+        auto* script = dynamic_cast<ScriptObject*>(manager->GetObject(300000 + i));
+        if (script == nullptr || script->GetRunner().GetMain() == nullptr ||
+            script->GetRunner().GetMain()->GetCurrent().Get() != 100002) {
+            state.SkipWithError("a script does not wait in its delay");
+            return;
+        }
+    }
+    const long long before = bench::AllocationCount();
+    for (int i = 0; i < 100; ++i) manager->Action(0.016f);
+    const long long taken = bench::AllocationCount() - before;
+    state.counters["script_allocs_per_step"] = static_cast<double>(taken) / 100.0;
+    if (taken != 0) state.SkipWithError(("the waiting scripts took " + std::to_string(taken) + " heap blocks").c_str());
+}
+
 void BM_Frame(benchmark::State& state) {
     const int subject = static_cast<int>(state.range(0));
     state.SetLabel(SubjectName(subject));
@@ -111,6 +211,17 @@ void BM_Frame(benchmark::State& state) {
     // the effect to its defaults in the first of them.
     for (int i = 0; i < 200; ++i) {
         program.Frame();
+        if (subject == kSampleFight && i == 0) {
+            v3d_CFrmAdmin* scope = program.Player()->m_root->GetInner()->GetScope();
+            for (int f = 0; f < kFighters; ++f) {
+                v3d_CFrmActor* combat = Actor_FindByPath(("/client/" + FighterName(f) + "_combat").c_str(), scope);
+                if (combat == nullptr) {
+                    state.SkipWithError("a fighter is missing");
+                    return;
+                }
+                combat->call("bench", nullptr, "start_combat");
+            }
+        }
         if (subject == kSampleGlowing && i == 0) {
             Globals().effects.glowLevel = 1;
             Globals().effects.glowIterations = 3;
@@ -130,6 +241,7 @@ void BM_Frame(benchmark::State& state) {
     }
     g_framesRun.count += frames;
     state.counters["fps"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+    if (subject == kSampleWaitingScripts) CheckWaitingScripts(state);
     program.FlushLog();
     if (program.ErrorCount() != 0) state.SkipWithError(("errors reported: " + program.Err()).c_str());
 }
@@ -137,6 +249,9 @@ BENCHMARK(BM_Frame)
     ->Arg(kSample)
     ->Arg(kSmallestTree)
     ->Arg(kSampleGlowing)
+    ->Arg(kSampleEightStanding)
+    ->Arg(kSampleFight)
+    ->Arg(kSampleWaitingScripts)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(5.0)
     ->UseRealTime();

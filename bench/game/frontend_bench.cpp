@@ -1,8 +1,9 @@
 // What the front end's screens cost a frame. The save screen over 300 used slots: opening it lists
 // every save and paints its first frame, which loads the pictures of the five rows in view only; the
 // benchmark fails when that takes longer than six frames of a 60 Hz display. Then a frame of the
-// open save screen and of the in-game menu, painted through the interface renderer and the paint-quad
-// batches to a driver that draws nothing: both fail when a frame after the warm-up allocates.
+// open save screen, of the in-game menu and of each option window, painted through the interface
+// renderer and the paint-quad batches to a driver that draws nothing: each fails when a frame after
+// the warm-up allocates.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -220,5 +221,20 @@ void IngameScreenFrame(benchmark::State& state) {
     ScreenFrame(state, FrontEndRequestCode::kOpenIngame);
 }
 BENCHMARK(IngameScreenFrame)->Unit(benchmark::kMicrosecond);
+
+/// The option screen with each of its six windows shown (the argument: sound, gameplay, video,
+/// keyboard, mouse, pad).
+void OptionScreenFrame(benchmark::State& state) {
+    static constexpr const char* kTabs[] = {"sound", "gameplay", "video", "keyboard", "mouse", "pad"};
+    FrontEndWorld world;
+    world.Request(FrontEndRequestCode::kOpenOptions);
+    gui::Screen* options = world.frontEnd->GetScreen(ScreenId::kOptions);
+    if (options == nullptr || world.frontEnd->GetStack().empty()) return state.SkipWithError("no option screen");
+    options->OnCommand(kTabs[state.range(0)], 0);
+    for (int i = 0; i < 30; ++i) world.Frame();
+    const AllocationCounter allocations(state, Allocations::Forbidden);
+    for (auto _ : state) world.Frame();
+}
+BENCHMARK(OptionScreenFrame)->Unit(benchmark::kMicrosecond)->DenseRange(0, 5);
 
 }  // namespace

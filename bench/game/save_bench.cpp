@@ -7,11 +7,14 @@
 // The benchmark fails when the game's round trip takes more than 3 times the plain one, or when a
 // value does not come back. A second run names the variables and positions by words, which the save
 // keeps beside the numbers it writes ("idnames") and the load maps back: the cost of keeping identities
-// across runs, beside the numbers' run.
+// across runs, beside the numbers' run. A third compares the two in one run, round trips of each in
+// turn, and fails when the least processor time with words is more than 10 % over that with numbers.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 
@@ -223,12 +226,35 @@ double CpuSecondsOf(const std::function<void()>& work) {
     return now() - start;
 }
 
+/// The least processor time of the save and of the load seen so far, and of the round trip.
+struct Least {
+    double save = 1e9;
+    double load = 1e9;
+    double both = 1e9;
+
+    void Take(double saved, double loaded) {
+        save = std::min(save, saved);
+        load = std::min(load, loaded);
+        both = std::min(both, saved + loaded);
+    }
+};
+
+/// One round trip: a save of the changed state, then a load of it into a world that forgot it.
+void RoundTrip(GameWorld& world, Least& least) {
+    world.Change();
+    const double saved = CpuSecondsOf([&] { world.Request("save"); });
+    world.Forget();
+    const double loaded = CpuSecondsOf([&] { world.Request("load"); });
+    least.Take(saved, loaded);
+}
+
 void SaveAndLoad(benchmark::State& state, bool words) {
     const fs::path folder = fs::temp_directory_path() / ("vorak_save_bench_" + std::to_string(getpid()));
     fs::create_directories(folder);
     double game = 0;
     double gameCpu = 0;
     double plain = 0;
+    Least least;
     bool back = true;
     {
         GameWorld world(folder, words);
@@ -236,13 +262,15 @@ void SaveAndLoad(benchmark::State& state, bool words) {
         const std::string plainPath = (folder / "plain.qlm").string();
         for (auto _ : state) {
             world.Change();
-            gameCpu += CpuSecondsOf([&] {
-                game += SecondsOf([&] {
-                    world.Request("save");
-                    world.Forget();
-                    world.Request("load");
-                });
+            double saved = 0;
+            double loaded = 0;
+            game += SecondsOf([&] {
+                saved = CpuSecondsOf([&] { world.Request("save"); });
+                world.Forget();
+                loaded = CpuSecondsOf([&] { world.Request("load"); });
             });
+            gameCpu += saved + loaded;
+            least.Take(saved, loaded);
             back = back && world.AllBack();
             plain += SecondsOf([&] {
                 maps.Store(plainPath);
@@ -255,6 +283,7 @@ void SaveAndLoad(benchmark::State& state, bool words) {
     const double n = static_cast<double>(state.iterations());
     state.counters["game_ms"] = 1000.0 * game / n;
     state.counters["game_cpu_ms"] = 1000.0 * gameCpu / n;
+    state.counters["game_cpu_min_ms"] = 1000.0 * least.both;
     state.counters["plain_ms"] = 1000.0 * plain / n;
     state.counters["ratio"] = game / plain;
     if (!back)
@@ -271,5 +300,49 @@ void SaveAndLoadTheSameNamedByWordsAgainstPlainMaps(benchmark::State& state) {
     SaveAndLoad(state, true);
 }
 BENCHMARK(SaveAndLoadTheSameNamedByWordsAgainstPlainMaps)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+/// The message of a failed comparison, with its figures (the counters are not shown then).
+std::string FiguresOf(const char* what, const Least& numbers, const Least& words) {
+    char figures[160];
+    std::snprintf(figures, sizeof figures,
+                  ": words %.3f ms (save %.3f, load %.3f), numbers %.3f ms (save %.3f, load %.3f)", 1000.0 * words.both,
+                  1000.0 * words.save, 1000.0 * words.load, 1000.0 * numbers.both, 1000.0 * numbers.save,
+                  1000.0 * numbers.load);
+    return what + std::string(figures);
+}
+
+/// The words' cost beside the numbers', in one run: rounds of round trips with numbers and with words
+/// in turn, so that both meet the same load of the machine, and the least processor time of each.
+/// Fails when the words' round trip takes more than 10 % over the numbers'.
+void WordsCostAtMostATenthOverNumbers(benchmark::State& state) {
+    const fs::path folder = fs::temp_directory_path() / ("vorak_save_bench_" + std::to_string(getpid()));
+    fs::create_directories(folder);
+    constexpr int kTrips = 8;
+    Least numbers;
+    Least words;
+    bool back = true;
+    for (auto _ : state) {
+        for (const bool named : {false, true}) {
+            GameWorld world(folder, named);
+            for (int i = 0; i < kTrips; ++i) RoundTrip(world, named ? words : numbers);
+            back = back && world.AllBack();
+        }
+    }
+    fs::remove_all(folder);
+    state.counters["numbers_save_ms"] = 1000.0 * numbers.save;
+    state.counters["numbers_load_ms"] = 1000.0 * numbers.load;
+    state.counters["numbers_ms"] = 1000.0 * numbers.both;
+    state.counters["words_save_ms"] = 1000.0 * words.save;
+    state.counters["words_load_ms"] = 1000.0 * words.load;
+    state.counters["words_ms"] = 1000.0 * words.both;
+    state.counters["ratio"] = words.both / numbers.both;
+    const std::string failure =
+        FiguresOf("a save named by words takes more than 10 % over the same named by numbers", numbers, words);
+    if (!back)
+        state.SkipWithError("a value did not come back");
+    else if (words.both > 1.10 * numbers.both)
+        state.SkipWithError(failure.c_str());
+}
+BENCHMARK(WordsCostAtMostATenthOverNumbers)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace

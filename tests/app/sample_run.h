@@ -240,7 +240,7 @@ protected:
     enum Clip { kIdleClip = 0, kWalkClip = 1, kWaveClip = 2 };
     /// The clip's phase, or with `fade` its weight, as the figure's animation system plays it.
     float ClipPhase(Clip clip, bool fade = false) {
-        v3d_CFrmActor* anim = Actor("/client/player_anim");
+        v3d_CFrmActor* anim = Actor("/client/avatar_animsystem");
         anim->callInt("test", nullptr, "sel_call_package", clip);
         return anim->floatCall("test", nullptr, fade ? "get_sel_fade_phase" : "get_sel_anim_phase");
     }
@@ -277,11 +277,12 @@ protected:
         }
         return ReadShot(fs::path(file).string());
     }
-    /// Places the eye that the camera looks from, relative to the figure, and sets the camera on it.
+    /// Places the eye of the figure's fixed view, relative to the figure, and shows the view from
+    /// there in place of the action camera's (player.cdr).
     void LookFrom(const TQ& eye) {
         Actor("/client/player_eye")->callTranslquatf("test", nullptr, "update_transf", eye);
-        for (const char* axis : {"set_displace_camera_x", "set_displace_camera_y", "set_displace_camera_z"})
-            Actor("/client/player_camera")->callFloat("test", nullptr, axis, 0);
+        Actor("/client/game_view")->call("test", nullptr, "set_deleg_target_none");
+        Actor("/client/fixed_view")->callActor("test", nullptr, "set_deleg_target", Actor("/client/player_view"));
     }
 
     /// A walk with turns, a jump and a climb of the steps, the figure's transform after every frame.

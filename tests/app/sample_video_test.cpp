@@ -108,6 +108,12 @@ protected:
         audio::CloseOutput();
         platform::video::SetClockSource(nullptr);
     }
+    /// The courtyard's ambience and music play beside the video: only the voice class, the video's,
+    /// is heard from here on.
+    void HearOnlyTheVideo() {
+        auto& levels = GetSoundEngState().userLevels;
+        for (int c = 0; c < 6; ++c) levels[c] = c == 2 ? 1.0f : 0.0f;
+    }
     BinkObject* Video() {
         ObjectManager* objects = ObjectManager::Find();
         return objects != nullptr ? dynamic_cast<BinkObject*>(objects->GetObject(kVideoId)) : nullptr;
@@ -145,6 +151,7 @@ TEST_F(SampleVideoTest, TheScreenShowsFrameKAtKOverTheRateWithItsSoundThenTheVid
     // The packs' folder outlives the run: the video is read from it while it plays.
     const SamplePacks packs(FixedCameraLevel());
     ASSERT_TRUE(Start(packs));
+    HearOnlyTheVideo();
     BinkObject* video = Video();
     ASSERT_NE(video, nullptr);
     ASSERT_NE(video->GetTarget(), nullptr);
@@ -165,8 +172,8 @@ TEST_F(SampleVideoTest, TheScreenShowsFrameKAtKOverTheRateWithItsSoundThenTheVid
         Play(1);
     }
     ASSERT_EQ(video->GetDecodeCount(), before + 1);
-    // The figure's camera is the sound's listener: the engine has its place from the first frames.
-    const TQ camera = Transf("/client/player_camera");
+    // The action camera is the sound's listener: the engine has its place from the first frames.
+    const TQ camera = Transf("/client/action_camera");
     const auto& listener = GetSoundEngState().listener;
     EXPECT_NEAR(listener[0], camera.t.x, 0.01f);
     EXPECT_NEAR(listener[1], camera.t.y, 0.01f);

@@ -3,6 +3,7 @@
 #     cmake --preset clang && cmake --build --preset clang --target fuzz_targets sample_packs
 #     tests/fuzz/run.sh               # what CI runs: the same inputs for the same tree, every time
 #     tests/fuzz/run.sh 3600          # an hour each, to find what the fixed runs do not
+#     VORAK_FUZZ_TARGETS="lip_track_fuzz save_records_fuzz" tests/fuzz/run.sh   # only those targets
 # Without an argument each target first replays its kept inputs one by one (its seeds: the sample's
 # files of its kind, or files written for it, and tests/fuzz/regressions/<target>/, a reproducer of
 # every fault found so far), then runs a fixed number of inputs of at most 8 KB mutated from those
@@ -28,6 +29,8 @@ regressions="$PWD/tests/fuzz/regressions"
 seeds() {
     case "$1" in
     quilm_text_fuzz) find "$stage" -name '*.cdr' -o -name '*.qlm' -o -name '*.tre' -o -name '*.sdr' -o -name '*.prog' ;;
+    load_tree_fuzz) find "$stage" -name '*.tre' | head -n 12 ;;
+    game_shader_fuzz) grep -rl 'eng_shader_zantor' --include='*.sdr' "$stage" 2>/dev/null | head -n 12 ;;
     quilm_binary_fuzz | model_fuzz) find "$stage" -name '*.smr' ;;
     pvs_model_fuzz) find "$stage" -name '*.pvs' ;;
     posgen_fuzz) find "$stage" -name '*.skl' -o -name '*.ani' -o -name '*.pth' ;;
@@ -40,7 +43,7 @@ seeds() {
     sound_group_fuzz) find "$stage" -name 'sound_groups*' ;;
     interaction_table_fuzz) find "$stage" -name '*.it' ;;
     weapons_fuzz) { find "$stage" -path '*weapons*' -name '*.qlm'; find tests/game/character/data -name 'weapons*.qlm'; } ;;
-    sound_fuzz) find "$stage" -name '*.wav' -o -name '*.mp3' | head -n 8 ;;
+    sound_fuzz | sound_files_fuzz) find "$stage" -name '*.wav' -o -name '*.mp3' | head -n 8 ;;
     shader_program_fuzz) find "$stage" -name '*.prog' ;;
     skel_rig_fuzz) find "$stage" -name '*.bsr' -o -name '*.rig' ;;
     bundle_fuzz) find "$stage" -name '*.bundle' ;;
@@ -55,12 +58,17 @@ runs_of() {
     case "$1" in
     save_records_fuzz) echo 300 ;;
     script_fuzz | story_save_fuzz) echo 1500 ;;
+    action_data_fuzz) echo 5000 ;;
+    location_init_fuzz) echo 1000 ;;
+    load_tree_fuzz) echo 2000 ;;
+    game_shader_fuzz) echo 4000 ;;
+    actor_config_fuzz) echo 1200 ;;
     weapons_fuzz | interaction_table_fuzz | conversation_fuzz) echo 3000 ;;
     model_fuzz) echo 800 ;;
     pvs_model_fuzz) echo 1200 ;;
     posgen_fuzz | quilm_text_fuzz) echo 1500 ;;
     skel_rig_fuzz | save_file_fuzz) echo 3000 ;;
-    sound_fuzz | shader_program_fuzz | sound_group_fuzz | prefs_file_fuzz) echo 4000 ;;
+    sound_fuzz | sound_files_fuzz | shader_program_fuzz | sound_group_fuzz | prefs_file_fuzz) echo 4000 ;;
     ik_data_fuzz) echo 6000 ;;
     video_fuzz) echo 8000 ;;
     nav_graph_fuzz | quilm_binary_fuzz) echo 10000 ;;
@@ -69,6 +77,9 @@ runs_of() {
 }
 
 targets=$(find "$build/tests/fuzz" -maxdepth 1 -type f -name '*_fuzz' -perm -u+x -printf '%f\n' | sort)
+if [ -n "${VORAK_FUZZ_TARGETS:-}" ]; then
+    targets=$(echo "$targets" | grep -Fxf <(tr ' ' '\n' <<<"$VORAK_FUZZ_TARGETS") || true)
+fi
 [ -n "$targets" ] || { echo "no fuzz targets in $build/tests/fuzz: build the clang preset's fuzz_targets" >&2; exit 1; }
 
 # Writes the seeds of a target into the folder $dir/$2.
@@ -176,29 +187,16 @@ run_one() {
         local files
         mapfile -t files < <(find "$dir/seeds" "${kept[@]}" -type f | sort)
         # The kept inputs one by one, then the fixed runs from a corpus of those.
-        if (cd "$dir" && { [ "${#files[@]}" -eq 0 ] || ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 \
-            "$fuzz" "${limits[@]}" "${files[@]}" >replay.txt 2>&1; } &&
-            ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 "${fixed[@]}" \
-                "$fuzz" -seed=1 -runs="$(runs_of "$target")" -reload=0 "${limits[@]}" -print_final_stats=1 corpus seeds \
-                "${kept[@]}" >log.txt 2>&1); then
-            echo "$target: ${#files[@]} kept inputs replayed, $(executed "$dir/log.txt") inputs run, no fault ($((SECONDS - start)) s)"
-            return 0
+        if replay_kept "$dir" "$fuzz" "${files[@]}"; then
+            if in_time "$dir" "$fuzz" log.txt "${fixed[@]}" "$fuzz" -seed=1 -runs="$(runs_of "$target")" -reload=0 \
+                "${limits[@]}" -print_final_stats=1 corpus seeds "${kept[@]}"; then
+                echo "$target: ${#files[@]} kept inputs replayed, $(executed "$dir/log.txt") inputs run, no fault" \
+                    "($((SECONDS - start)) s)$(cat "$dir/slow.txt" 2>/dev/null)"
+                return 0
+            fi
+        else
+            mv "$dir/replay.txt" "$dir/log.txt"
         fi
-        # A timeout may be the machine's: the input counts as hanging when it takes over a second again
-        # alone, in each of three tries.
-        local slow
-        slow=$(find "$dir" -maxdepth 1 -name 'timeout-*' | head -n 1)
-        if [ -n "$slow" ] && grep -q 'libFuzzer: timeout' "$dir/log.txt"; then
-            for _ in 1 2 3; do
-                if (cd "$dir" && ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 "$fuzz" "${limits[@]}" "$slow" \
-                    >recheck.txt 2>&1); then
-                    echo "$target: $(executed "$dir/log.txt") inputs run, no fault; $(basename "$slow") took over a second" \
-                        "only beside the other targets ($(grep -o 'in [0-9]* ms' "$dir/recheck.txt") alone)"
-                    return 0
-                fi
-            done
-        fi
-        [ -e "$dir/log.txt" ] || mv "$dir/replay.txt" "$dir/log.txt"
     fi
     echo "$target: FAULT, see $dir/log.txt"
     tail -n 30 "$dir/log.txt"
@@ -207,6 +205,52 @@ run_one() {
 
 executed() { grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$1" | grep -o '[0-9]*$'; }
 
-export -f run_one seeds write_seeds executed runs_of
+# Runs a step of a target in its folder, its output in log. A timeout may be the machine's: the input
+# counts as hanging only when it takes over a second again alone, in each of three tries; otherwise the
+# step passes, with a note in slow.txt.
+in_time() {
+    local dir="$1" fuzz="$2" log="$3"
+    shift 3
+    rm -f "$dir"/timeout-*
+    (cd "$dir" && ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 "$@" >"$log" 2>&1) && return 0
+    slow_alone "$dir" "$fuzz" "$log"
+}
+
+# The kept inputs one by one. The process stops at an input that times out: when that one is in time
+# alone, the inputs after it are replayed.
+replay_kept() {
+    local dir="$1" fuzz="$2"
+    shift 2
+    local files=("$@") slow sum i
+    while [ "${#files[@]}" -gt 0 ]; do
+        rm -f "$dir"/timeout-*
+        (cd "$dir" && ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 "$fuzz" -timeout=1 -rss_limit_mb=512 \
+            -malloc_limit_mb=512 -max_len=8192 "${files[@]}" >replay.txt 2>&1) && return 0
+        slow_alone "$dir" "$fuzz" replay.txt || return 1
+        slow=$(find "$dir" -maxdepth 1 -name 'timeout-*' | head -n 1)
+        sum=$(sha1sum <"$slow" | cut -c1-40)
+        for ((i = 0; i < ${#files[@]}; ++i)); do
+            [ "$(sha1sum <"${files[i]}" | cut -c1-40)" = "$sum" ] && break
+        done
+        files=("${files[@]:i+1}")
+    done
+}
+
+slow_alone() {
+    local dir="$1" fuzz="$2" log="$3" slow try
+    slow=$(find "$dir" -maxdepth 1 -name 'timeout-*' | head -n 1)
+    [ -n "$slow" ] && grep -q 'libFuzzer: timeout' "$dir/$log" || return 1
+    for try in 1 2 3; do
+        if (cd "$dir" && ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 "$fuzz" -timeout=1 -rss_limit_mb=512 \
+            -malloc_limit_mb=512 "$slow" >recheck.txt 2>&1); then
+            echo "; $(basename "$slow") took over a second only beside the other targets" \
+                "($(grep -o 'in [0-9]* ms' "$dir/recheck.txt") alone)" >>"$dir/slow.txt"
+            return 0
+        fi
+    done
+    return 1
+}
+
+export -f run_one seeds write_seeds executed runs_of in_time replay_kept slow_alone
 export seconds runs build stage packs out regressions
 echo "$targets" | xargs -P "$jobs" -I{} bash -c 'run_one {}'

@@ -97,4 +97,50 @@ TEST(NavGraphWriterTest, AModelsWalkableFloorBecomesAGraphTheGameReads) {
     }
 }
 
+TEST(NavGraphWriterTest, AStepOfBoxesIsLinkedToTheFloorItStandsOnAndALedgeIsNot) {
+    // The floor z = 0 over [0, 4]; a step box 0.2 high over x in [2, 4] on it, its top overlapping the
+    // floor's; a terrace 1 m high beside the floor over x in [4, 6], whose edge meets the step's.
+    const ModelSourceParse parse = ModelSource_Parse(
+        "model floor\n"
+        "v 0 0 0\nv 4 0 0\nv 4 4 0\nv 0 4 0\n"
+        "f 0 1 2\nf 0 2 3\n"
+        "model step\n"
+        "v 2 0 0.2\nv 4 0 0.2\nv 4 4 0.2\nv 2 4 0.2\n"
+        "f 0 1 2\nf 0 2 3\n"
+        "model terrace\n"
+        "v 4 0 1\nv 6 0 1\nv 6 4 1\nv 4 4 1\n"
+        "f 0 1 2\nf 0 2 3\n");
+    ASSERT_EQ(parse.error, "");
+    const NavGraphSource source = NavGraphSource_FromFloor(parse.models, 30);
+    ASSERT_EQ(source.error, "");
+    ASSERT_EQ(source.nodes.size(), 6u);
+    const auto linked = [&](int a, int b) {
+        for (const NavGraphSourceLink& link : source.nodes[std::size_t(a)].links)
+            if (link.neighbour == b) return true;
+        return false;
+    };
+    for (int step : {2, 3}) {
+        bool toFloor = false;
+        for (int floor : {0, 1}) toFloor = toFloor || (linked(step, floor) && linked(floor, step));
+        EXPECT_TRUE(toFloor) << "step triangle " << step;
+        for (int terrace : {4, 5}) EXPECT_FALSE(linked(step, terrace) || linked(terrace, step)) << "0.8 m is a ledge";
+    }
+    for (int floor : {0, 1})
+        for (int terrace : {4, 5}) EXPECT_FALSE(linked(floor, terrace) || linked(terrace, floor)) << "1 m is a ledge";
+    // The game finds the way from the floor onto the step.
+    std::vector<std::uint8_t> bytes;
+    ASSERT_EQ(NavGraphWriter_Write(source, bytes), "");
+    MsgRecorder rec;
+    DynamicNavGraph graph;
+    ASSERT_TRUE(NavGraph_Read(bytes, graph, rec.Handler(), "steps.nav"));
+    NavGraphNode* start = graph.FindNodeAt({0.5f, 3.5f, 0});
+    NavGraphNode* goal = graph.GetNode(2);
+    ASSERT_TRUE(start && goal);
+    PathFinder finder;
+    EXPECT_TRUE(finder.FindPath(graph, *start, *goal, 10000));
+    NavGraphNode* high = graph.FindNodeAt({5, 2, 1});
+    ASSERT_TRUE(high);
+    EXPECT_FALSE(finder.FindPath(graph, *start, *high, 10000)) << "no way up the ledge";
+}
+
 }  // namespace

@@ -41,6 +41,7 @@
 #include "game/gui/hacking.h"
 #include "game/gui/letterbox.h"
 #include "game/gui/onscreen_text.h"
+#include "game/gui/radial_menu.h"
 #include "game/gui/subtitle.h"
 #include "game/gui/text_database.h"
 #include "game/input/cmd_converter.h"
@@ -163,6 +164,7 @@ constexpr v3d_CompTableEntry kModEngObjTable[] = {
     v3d_CompEntry<DisplayText>("displaytext"),
     v3d_CompEntry<MouseCursor>("mousecursor"),
     v3d_CompEntry<Conversation>("conversation"),
+    v3d_CompEntry<RadialActor>("radialmenu"),
     v3d_CompEntry<MenuManager>("menumanager"),
     v3d_CompEntry<InteractionMenu>("interactionmenu"),
     v3d_CompEntry<InteractionManager>("interactionmanager"),

@@ -85,15 +85,43 @@ int v3d_CDrvD3dGfxEng::CreateTexStream(const v3d_CUtilStr& name, v3d_CUtilStream
     return id;
 }
 
-int v3d_CDrvD3dGfxEng::CreateSpecialVideoTex(const v3d_CUtilStr& name, int width, int height,
-                                             v3d_CUtilPtr<v3d_CDrvD3dVideoTex>& out) {
-    out.Reset();
+int v3d_CDrvD3dGfxEng::CreateSpecialVideoTex(const v3d_CUtilStr& name, int width, int height) {
     if (m_textures.env == nullptr) return 0;
-    out = new v3d_CDrvD3dVideoTex(m_textures.env.Get(), name, ChooseTexFormats(v3d_DrvGfxTexProp::Comp3), nullptr);
-    out->SetSize(width, height);
-    const int id = StoreTex(out.Get());
+    const v3d_CUtilPtr<v3d_CDrvD3dVideoTex> tex =
+        new v3d_CDrvD3dVideoTex(m_textures.env.Get(), name, ChooseTexFormats(v3d_DrvGfxTexProp::Comp3), nullptr);
+    tex->SetSize(width, height);
+    const int id = StoreTex(tex.Get());
     if (v3d_DrvGfxHas(m_flags, v3d_DrvGfxFlag::ReportInfo)) v3d_UtilMsgInfo(m_handler, kCreatedVideo, "", id, name);
     return id;
+}
+
+v3d_CDrvDxCom<IDirect3DSurface9> v3d_CDrvD3dGfxEng::VideoSurface(int id) {
+    auto* video = dynamic_cast<v3d_CDrvD3dVideoTex*>(FindTex(id));
+    return video != nullptr ? video->GetSurface() : v3d_CDrvDxCom<IDirect3DSurface9>();
+}
+
+v3d_DrvVideoFrameKind v3d_CDrvD3dGfxEng::GetVideoFrameKind(int id) {
+    const v3d_CDrvDxCom<IDirect3DSurface9> surface = VideoSurface(id);
+    if (!surface) return v3d_DrvVideoFrameKind::None;
+    D3DSURFACE_DESC desc{};
+    if (FAILED(surface->GetDesc(&desc))) return v3d_DrvVideoFrameKind::Other;
+    return desc.Format == D3DFMT_X8R8G8B8 || desc.Format == D3DFMT_A8R8G8B8 ? v3d_DrvVideoFrameKind::Bgra32
+                                                                            : v3d_DrvVideoFrameKind::Other;
+}
+
+bool v3d_CDrvD3dGfxEng::LockVideoFrame(int id, v3d_SDrvVideoFrame& out) {
+    out = {};
+    if (GetVideoFrameKind(id) != v3d_DrvVideoFrameKind::Bgra32) return false;
+    const v3d_CDrvDxCom<IDirect3DSurface9> surface = VideoSurface(id);
+    D3DSURFACE_DESC desc{};
+    D3DLOCKED_RECT locked{};
+    if (FAILED(surface->GetDesc(&desc)) || FAILED(surface->LockRect(&locked, nullptr, 0))) return false;
+    out = {locked.pBits, int(locked.Pitch), int(desc.Width), int(desc.Height)};
+    return true;
+}
+
+void v3d_CDrvD3dGfxEng::UnlockVideoFrame(int id) {
+    if (const v3d_CDrvDxCom<IDirect3DSurface9> surface = VideoSurface(id)) surface->UnlockRect();
 }
 
 v3d_CUtilPtr<v3d_CUtilBitmap> v3d_CDrvD3dGfxEng::GetTexBitmap(int id, int part) {

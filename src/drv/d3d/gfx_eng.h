@@ -154,6 +154,12 @@ public:
     bool IsMultisampled() override;
     bool NeedsChipWorkaround() override;
     std::uint32_t GetAdapterVendor() override;
+    /// A video texture of that size for the game's video player (format `Comp3`), stored under a new
+    /// id (the answer); 0 without a device.
+    int CreateSpecialVideoTex(const v3d_CUtilStr& name, int width, int height) override;
+    v3d_DrvVideoFrameKind GetVideoFrameKind(int id) override;
+    bool LockVideoFrame(int id, v3d_SDrvVideoFrame& out) override;
+    void UnlockVideoFrame(int id) override;
     void GetTargetSize(int& width, int& height) override;
     void UpdateClientSize(int target) override;
     void EndTarget() override;
@@ -252,9 +258,9 @@ public:
     void ApplyTextures(int count);
     /// The formats of a new texture of these properties (drv/d3d/tex_formats.h).
     v3d_CDrvD3dTexFormats ChooseTexFormats(v3d_DrvGfxTexProp props);
-    /// A video texture of that size for the game's video player, stored under a new id (the answer)
-    /// and handed to the caller too; 0 without a device.
-    int CreateSpecialVideoTex(const v3d_CUtilStr& name, int width, int height, v3d_CUtilPtr<v3d_CDrvD3dVideoTex>& out);
+    /// The top-level surface of the video texture of the id; null when the id names none or it has
+    /// no device side.
+    v3d_CDrvDxCom<platform::gpu::IDirect3DSurface9> VideoSurface(int id);
 
     /// Stores the texture under a new id; its id.
     int StoreTex(v3d_CDrvD3dTex* tex);

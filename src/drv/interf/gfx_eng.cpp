@@ -22,6 +22,20 @@ std::uint32_t v3d_CDrvGfxEng::GetAdapterVendor() {
     return 0;
 }
 
+int v3d_CDrvGfxEng::CreateSpecialVideoTex(const v3d_CUtilStr&, int, int) {
+    return 0;
+}
+
+v3d_DrvVideoFrameKind v3d_CDrvGfxEng::GetVideoFrameKind(int) {
+    return v3d_DrvVideoFrameKind::None;
+}
+
+bool v3d_CDrvGfxEng::LockVideoFrame(int, v3d_SDrvVideoFrame&) {
+    return false;
+}
+
+void v3d_CDrvGfxEng::UnlockVideoFrame(int) {}
+
 void v3d_CDrvGfxEng::EnableFog(bool) {}
 
 void v3d_CDrvGfxEng::SaveState() {}

@@ -42,6 +42,19 @@ class v3d_CUtilQlmChunk;
 class v3d_CUtilStrBuf;
 class v3d_CUtilStream;
 
+/// One frame of a video texture open for writing: `height` rows of `width` 32-bit pixels whose memory
+/// order is blue, green, red, alpha, `pitch` bytes apart.
+struct v3d_SDrvVideoFrame {
+    void* bits = nullptr;
+    int pitch = 0;
+    int width = 0;
+    int height = 0;
+};
+
+/// What the device side of a video texture holds: none yet, pixels of another format, or 32-bit
+/// blue, green, red, alpha pixels, which a video can write.
+enum class v3d_DrvVideoFrameKind { None, Other, Bgra32 };
+
 class v3d_CDrvGfxEng : public v3d_CCompObj {
 public:
     ~v3d_CDrvGfxEng() override;
@@ -137,6 +150,18 @@ public:
     /// The PCI vendor id of the first adapter, for choices that depend on the maker; 0 when unknown
     /// (in this base, and without a graphics object).
     virtual std::uint32_t GetAdapterVendor();
+    /// A texture of one level, width by height, that the game's video player writes its frames into,
+    /// stored under a new id (the answer); 0 in this base and without a device.
+    virtual int CreateSpecialVideoTex(const v3d_CUtilStr& name, int width, int height);
+    /// What the device side of the video texture of the id holds; None in this base and for an id
+    /// that names no video texture.
+    virtual v3d_DrvVideoFrameKind GetVideoFrameKind(int id);
+    /// Opens the top level of the video texture of the id for writing one frame. False, with nothing
+    /// to unlock, when its pixels are not `v3d_DrvVideoFrameKind::Bgra32` or the lock fails; false in
+    /// this base.
+    virtual bool LockVideoFrame(int id, v3d_SDrvVideoFrame& out);
+    /// Ends the writing that a successful `LockVideoFrame` of the id opened; nothing in this base.
+    virtual void UnlockVideoFrame(int id);
     /// Size of the current render target, to which viewports are relative.
     virtual void GetTargetSize(int& width, int& height) = 0;
     /// Makes the main target current again and adapts the back buffer to the window's client size.

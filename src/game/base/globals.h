@@ -131,9 +131,11 @@ struct PreferenceValues {
     bool noCorpVideo = true;                   // "no_corp_bink", kept in the file only
     /// 0 automatic, 1 4:3, 2 16:9, 3 16:10 ("aspect").
     int aspect = 0;
-    int textureQuality = 2;   // "gfxquality2"
-    int effectsQuality = 2;   // "effquality"
-    int multisample = 0;      // "aaindex"
+    int textureQuality = 2;  // "gfxquality2"
+    int effectsQuality = 2;  // "effquality"
+    int multisample = 0;     // "aaindex"
+    /// The sound driver's speaker configuration ("audio_channel_config"): 2 stereo, 0x10 the system's own.
+    int audioChannelConfig = 16;
     bool attractMode = true;  // "attractmode", kept in the file only
     /// The preferences were loaded at start or the file has been written since.
     bool present = false;

@@ -29,9 +29,7 @@ constexpr v3d_UtilMsgDef kResourceMissing{"CombatControl::LoadWeaponResource", "
 constexpr const char* kAlignments[] = {"neutral", "friend", "foe", "red", "blue"};
 
 CombatAlignment AlignmentOf(const v3d_CUtilStr& text) {
-    for (int i = 0; i < 5; ++i)
-        if (text.View() == kAlignments[i]) return static_cast<CombatAlignment>(i);
-    return CombatAlignment::Neutral;
+    return CombatControl::ParseAlignment(text.View());
 }
 
 const char* AlignmentText(CombatAlignment alignment) {
@@ -265,6 +263,17 @@ void CombatControl::SetHealth(float health) {
     if (health < 0.0f) health = 0.0f;
     m_health = health;
     if (CombatManager* manager = CombatManager::Current()) manager->BroadcastHealthChange(*this);
+}
+
+void CombatControl::SetMaxHealth(float maximum) {
+    m_maxHealth = maximum;
+    SetHealth(m_health);
+}
+
+CombatAlignment CombatControl::ParseAlignment(std::string_view text) noexcept {
+    for (int i = 0; i < 5; ++i)
+        if (text == kAlignments[i]) return static_cast<CombatAlignment>(i);
+    return CombatAlignment::Neutral;
 }
 
 void CombatControl::HealthCheck(CombatControl* changed) {

@@ -29,6 +29,7 @@
 /// thread only.
 #pragma once
 
+#include <string_view>
 #include <vector>
 
 #include "eng/interf/eng_pos.h"
@@ -140,6 +141,11 @@ public:
     void LoadWeaponResource(const v3d_CUtilStr& name);
     /// Health clamped to 0 and the maximum; then the combat manager checks every control's health.
     void SetHealth(float health);
+    /// A new maximum; the health is clamped to it as `SetHealth` does.
+    void SetMaxHealth(float maximum);
+    void SetAlignment(CombatAlignment alignment) noexcept { m_alignment = alignment; }
+    /// The side of a text: "neutral", "friend", "foe", "red", "blue" (exact), anything else neutral.
+    static CombatAlignment ParseAlignment(std::string_view text) noexcept;
     /// The opponent (null: none); accepted only in states none and idle, a dead or unarmed one is none.
     void SetTarget(CombatControl* target);
     /// Makes the weapon of the id current; false for an unknown id, which keeps the current one.
@@ -163,6 +169,10 @@ public:
     bool IsEnemyOf(const CombatControl& other) const noexcept;
     Weapon* GetCurrentWeapon() const noexcept { return m_weapon.Get(); }
     const CombatMove* GetCurrentMove() const noexcept { return m_currentMove.Get(); }
+    /// How the last attack ended: 0 hit, 1 missed (also before the first), 2 blocked.
+    int GetHitResult() const noexcept { return m_hitResult; }
+    /// The "movementhelper_actor" link, or null.
+    v3d_CFrmActor* GetMovementHelper() const noexcept { return m_movementHelper.Get(); }
     const CombatAIState& GetAIState() const noexcept { return m_ai; }
     const CombatAISettings& GetAISettings() const noexcept { return m_aiSettings; }
     float GetDecisionTimer() const noexcept { return m_timer; }

@@ -216,29 +216,41 @@ const AttackInput* InputArray::RandomEntry() const {
 }
 
 CombatMove* Weapon::FindMove(CombatMoveType type, CombatAttackType attack, CombatImpactType impact) const {
-    std::vector<CombatMove*> best;
+    const auto scoreOf = [&](const CombatMove& move) {
+        int score = 1;
+        if (move.attackType == attack)
+            score = 5;
+        else if ((attack == CombatAttackType::Heavy && move.impactType == CombatImpactType::Fast) ||
+                 (attack == CombatAttackType::Area && move.impactType == CombatImpactType::Red))
+            score = 4;
+        if (impact != CombatImpactType::None && move.impactType == impact)
+            score += 2;
+        else if ((impact == CombatImpactType::Blue && move.impactType != CombatImpactType::Red) ||
+                 (impact == CombatImpactType::Red && move.impactType != CombatImpactType::Blue))
+            score += 1;
+        return score;
+    };
+    // Two passes over the map, so that a choice made in every hit of a fight takes no memory: the best
+    // score and how many moves share it, then the drawn one of them in map order.
     int bestScore = 0;
+    std::size_t count = 0;
     for (const auto& [moveId, move] : moves) {
         if (move->moveType != type) continue;
-        int score = 1;
-        if (move->attackType == attack)
-            score = 5;
-        else if ((attack == CombatAttackType::Heavy && move->impactType == CombatImpactType::Fast) ||
-                 (attack == CombatAttackType::Area && move->impactType == CombatImpactType::Red))
-            score = 4;
-        if (impact != CombatImpactType::None && move->impactType == impact)
-            score += 2;
-        else if ((impact == CombatImpactType::Blue && move->impactType != CombatImpactType::Red) ||
-                 (impact == CombatImpactType::Red && move->impactType != CombatImpactType::Blue))
-            score += 1;
+        const int score = scoreOf(*move);
         if (score > bestScore) {
-            best.clear();
             bestScore = score;
+            count = 0;
         }
-        if (score == bestScore) best.push_back(move.Get());
+        if (score == bestScore) ++count;
     }
-    if (best.empty()) return nullptr;
-    return best[static_cast<std::size_t>(platform::NextRandom()) % best.size()];
+    if (count == 0) return nullptr;
+    std::size_t drawn = static_cast<std::size_t>(platform::NextRandom()) % count;
+    for (const auto& [moveId, move] : moves) {
+        if (move->moveType != type || scoreOf(*move) != bestScore) continue;
+        if (drawn == 0) return move.Get();
+        --drawn;
+    }
+    return nullptr;
 }
 
 CombatMove* Weapon::GetMove(int moveId) const {

@@ -84,6 +84,8 @@ public:
     bool IsLookAtOn() const noexcept { return m_lookAtOn; }
 
     bool IsEnabled() const noexcept { return m_enabled; }
+    /// The near field's reach ("near_focus"), for objects without a near distance of their own.
+    float GetNearFocus() const noexcept { return m_near.focus; }
     Mode GetMode() const noexcept { return m_mode; }
     bool IsRegistered(const FocusBase* object) const;
     /// The objects in the field, in the order they entered it.

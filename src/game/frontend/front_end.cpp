@@ -12,7 +12,11 @@
 #include "game/frontend/ingame_screen.h"
 #include "game/frontend/main_menu_screen.h"
 #include "game/frontend/message_screen.h"
+#include "game/frontend/mobile_screen.h"
+#include "game/frontend/mouse_interaction_menu.h"
+#include "game/frontend/option_screen.h"
 #include "game/frontend/save_load_screens.h"
+#include "game/frontend/screen_table_port.h"
 #include "game/gui/font_mgr.h"
 #include "game/gui/frame.h"
 #include "game/gui/gui_render.h"
@@ -79,6 +83,7 @@ FrontEnd::~FrontEnd() {
         values->frontEnd = nullptr;
         Globals().frontEnd.frontEndExists = false;
         MessageScreen_Disconnect();
+        FrontEndScreenTable_Stop();
     }
 }
 
@@ -98,6 +103,7 @@ void FrontEnd::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
     if (Current() == this) {
         Globals().frontEnd.frontEndExists = true;
         MessageScreen_Connect();
+        FrontEndScreenTable_Serve();
     }
     SetActorState(v3d_FrmActorState::Active);
     cfg.Finish();
@@ -116,7 +122,11 @@ void FrontEnd::BuildScreens() {
     m_screens[ScreenId::kDeath] = new DeathScreen();
     m_screens[ScreenId::kFreeSpace] = new FreeSpaceScreen();
     m_screens[ScreenId::kMessage] = new MessageScreen();
+    m_screens[ScreenId::kMobile] = new MobileScreen();
+    m_screens[ScreenId::kMouseInteractionMenu] = new MouseInteractionMenu(m_scope.Get(), this);
+    m_screens[ScreenId::kOptions] = new OptionScreen(this);
     FrontEndShared().tutorView = new gui::TutorView();
+    gui::CurrentTutorView() = FrontEndShared().tutorView;
 }
 
 void FrontEnd::Action(float frameTime) {
@@ -200,8 +210,12 @@ void FrontEnd::call(V3D_FRM_SLOT_PARAMS()) {
              Globals().pause.FrontEndPause = true;
              post(Code::kOpenLoad);
          }},
-        // Kept for the mouse interaction menu, which decides whether the focus offers anything.
-        {"try_set_state_mouseinteractionmenu", [](Self&, v3d_FrmCaller) {}},
+        // The input goes to the mouse interaction menu only when the focus offers something.
+        {"try_set_state_mouseinteractionmenu",
+         [](Self& self, v3d_FrmCaller) {
+             if (MouseInteractionMenu::FocusHasInteractions())
+                 self.SendTo(kDispatchInput, "set_state_mouseinteractionmenu");
+         }},
         {"frontend_goto_mouseinteractionmenu", [](Self&, v3d_FrmCaller) { post(Code::kOpenMouseInteractionMenu); }},
         {"frontend_goto_radialmenu", [](Self&, v3d_FrmCaller) { post(Code::kOpenRadial); }},
         {"frontend_open_ingamemenu", [](Self&, v3d_FrmCaller) { post(Code::kOpenIngame); }},

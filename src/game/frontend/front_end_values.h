@@ -54,6 +54,22 @@ struct FrontEndValues : public v3d_CUtilPtrBase, public v3d_CUtilEyeBase {
         float screenLevel = 1.0f;
         std::array<float, 7> soundLevels{1, 1, 1, 1, 1, 1, 1};
     } death;
+
+    /// What the option windows keep for the rest of the run and share with their parts.
+    struct Options {
+        /// By the sound window's speaker table: a configuration the sound driver refused stays
+        /// unavailable; the two without a software mix are not offered at all.
+        std::array<bool, 14> speakerAvailable{true, true, true, true,  true,  true, true,
+                                              true, true, true, false, false, true, true};
+        /// A row of the pad window is capturing, and where its control sits on the pad picture (as
+        /// fractions of the picture's width and height).
+        bool padCapture = false;
+        float helpX = 0.0f;
+        float helpY = 0.0f;
+        /// The interface texts the option windows paint, read once until the texts are set again.
+        std::array<std::string, 192> texts;
+        std::array<bool, 192> textRead{};
+    } options;
 };
 
 /// The values; made on first use.

@@ -29,6 +29,10 @@ std::array<v3d_CUtilPtr<v3d_CEngTex>, Frame::kPieceCount + 1>& SecondSet() {
     return GameValue<SecondSetTextures>().textures;
 }
 
+struct TutorViewHolder {
+    v3d_CUtilPtr<TutorView> view;
+};
+
 v3d_CUtilPtr<Tex> MakePiece(Widget* frame) {
     v3d_CUtilPtr<Tex> piece = new Tex({0.0f, 0.0f}, nullptr, {0.0f, 0.0f});
     piece->SetParent(frame);
@@ -36,6 +40,10 @@ v3d_CUtilPtr<Tex> MakePiece(Widget* frame) {
 }
 
 }  // namespace
+
+v3d_CUtilPtr<TutorView>& CurrentTutorView() noexcept {
+    return GameValue<TutorViewHolder>().view;
+}
 
 void ReleaseFrameSecondSet() noexcept {
     if (SecondSetTextures* set = FindGameValue<SecondSetTextures>())

@@ -73,4 +73,8 @@ private:
     v3d_CUtilPtr<Frame> m_frame;
 };
 
+/// The process-wide tutorial view; empty until the front end makes it. Scripts show and hide their
+/// hints through it.
+v3d_CUtilPtr<TutorView>& CurrentTutorView() noexcept;
+
 }  // namespace gui

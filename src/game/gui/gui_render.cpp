@@ -631,6 +631,18 @@ bool GUIRender_HasDialogCentrepiece() {
     return Held().centrepieceMade;
 }
 
+v3d_CEngState* GUIRender_GetDisplayState() {
+    return Held().displayState.Get();
+}
+
+v3d_CEngModel* GUIRender_GetCentrepieceModel(int which) {
+    return which == 0 || which == 1 ? Held().centrepieceModels[which].Get() : nullptr;
+}
+
+v3d_CEngShader* GUIRender_GetCentrepieceShader(int which) {
+    return which == 0 || which == 1 ? Held().centrepieceShaders[which].Get() : nullptr;
+}
+
 namespace {
 
 struct EffectField {

@@ -29,6 +29,8 @@
 #include "util/base/ptr.h"
 
 class SaveGame;
+class v3d_CEngModel;
+class v3d_CEngShader;
 class v3d_CEngState;
 class v3d_CEngTex;
 class v3d_CEngTexGfx;
@@ -145,6 +147,12 @@ void GUIRender_Paint();
 void GUIRender_LoadDialogCentrepiece();
 /// Whether the centrepiece has been made.
 bool GUIRender_HasDialogCentrepiece();
+/// The display engine state ("state_display"), or null while there is none.
+v3d_CEngState* GUIRender_GetDisplayState();
+/// The centrepiece's models (0 the base, 1 the stick) and shaders (0 "blitz_inventory", 1
+/// "blitz_inventory2"); null before it is made or for another index.
+v3d_CEngModel* GUIRender_GetCentrepieceModel(int which);
+v3d_CEngShader* GUIRender_GetCentrepieceShader(int which);
 
 void GUIRender_SaveEffectParams(SaveGame& save);
 void GUIRender_LoadEffectParams(const SaveGame& save);

@@ -687,6 +687,13 @@ void CmdConverter::FinishCapture(const v3d_CUtilStr& input) {
     IndexBindings();
 }
 
+void CmdConverter::SetEntryInput(InputEntry* entry, const v3d_CUtilStr& input, bool flip) {
+    if (entry == nullptr) return;
+    entry->input = input;
+    entry->flip = flip;
+    IndexBindings();
+}
+
 // Saved bindings
 
 void CmdConverter::Save(SaveGame& save) const {

@@ -197,6 +197,9 @@ public:
     /// game pad; an axis when asked) binds to the entry; "Escape" ends it without change.
     void BeginCapture(InputEntry* entry, int device, bool axis);
     bool IsCapturing() const noexcept { return static_cast<bool>(m_captureTarget); }
+    /// The set-up screens' reset and revert: the entry takes the input and the flip flag as given; no
+    /// other entry loses its input. Null does nothing.
+    void SetEntryInput(InputEntry* entry, const v3d_CUtilStr& input, bool flip);
     /// The input of largest accumulated magnitude in the running axis capture, or null.
     const Entry* GetCaptureLeader(v3d_CUtilStr* name = nullptr) const;
 

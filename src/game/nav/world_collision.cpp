@@ -159,17 +159,26 @@ int SegmentCollectHits(CollisionHits& hits, const CollisionScene& scene, int kin
     float best = std::sqrt(FLT_MAX);
     const Search search =
         SearchCandidates(scene, start, end, kindMask, kindValue, excludedPos, [&](const Candidate& c) {
+            // One record a tree, for its triangle nearest the start: the first in leaf order can be the far
+            // side of a slab, which would put a probe from above on its underside.
+            float nearest = FLT_MAX;
+            NavVec3f normal{};
             WalkCollisionTree(c.tree, c.start, c.end, [&](const NavVec3f& a, const NavVec3f& b, const NavVec3f& d) {
                 if (!SegmentHitsTriangleEitherSide(c.start, c.end, a, b, d)) return false;
-                CollisionHitRecord record;
-                record.normal = NormalisedOrZero(c.world.RotateVector((b - a).Cross(d - a)));
-                record.posId = c.posId;
-                record.instId = c.instId;
-                hits.PushBack(scene.stack, record);
                 const float t = TrianglePlaneParameter(c.start, c.end, a, b, d);
-                if (t < best) best = t;
-                return true;
+                if (t < nearest) {
+                    nearest = t;
+                    normal = (b - a).Cross(d - a);
+                }
+                return false;
             });
+            if (nearest == FLT_MAX) return false;
+            CollisionHitRecord record;
+            record.normal = NormalisedOrZero(c.world.RotateVector(normal));
+            record.posId = c.posId;
+            record.instId = c.instId;
+            hits.PushBack(scene.stack, record);
+            if (nearest < best) best = nearest;
             return false;
         });
     if (search == Search::Fallback) {

@@ -1,5 +1,6 @@
 #include "game/prefs/preference.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "frm/actor/actor_path.h"
@@ -21,12 +22,11 @@
 #include "util/quilm/load_store.h"
 #include "util/stream/cached_file.h"
 
-/// The display size and speakers are the actor's own; the field table reaches them through these.
+/// The display size is the actor's own; the field table reaches them through these.
 struct PreferenceFields {
     static int* Width(Preference& p) { return &p.m_width; }
     static int* Height(Preference& p) { return &p.m_height; }
     static int* Depth(Preference& p) { return &p.m_depth; }
-    static int* Speakers(Preference& p) { return &p.m_audioChannelConfig; }
 };
 
 namespace {
@@ -91,7 +91,7 @@ const FieldRow kHeadFields[] = {
     V3D_PREF_BOOL("fullscreen", Prefs().fullscreen),
     V3D_PREF_BOOL("no_corp_bink", Prefs().noCorpVideo),
     V3D_PREF_INT("aspect", Prefs().aspect),
-    {"audio_channel_config", &PreferenceFields::Speakers, nullptr, nullptr},
+    V3D_PREF_INT("audio_channel_config", Prefs().audioChannelConfig),
 };
 const FieldRow kTailFields[] = {
     V3D_PREF_INT("mousemode2", Prefs().mouseMode),      V3D_PREF_INT("gfxquality2", Prefs().textureQuality),
@@ -170,7 +170,6 @@ void Preference::InitDefaults() {
     m_height = 768;
     m_width = 1024;
     m_depth = 32;
-    m_audioChannelConfig = 16;
     m_textCode = v3d_CUtilStr(TextDatabase::GetDefaultTextLanguage());
     m_audioCode = v3d_CUtilStr(TextDatabase::GetDefaultVoiceLanguage());
 }
@@ -282,6 +281,10 @@ void Preference::Apply(const v3d_CUtilQlmChunk& chunk) {
     }
     for (const FieldRow& row : kTailFields) ReadRow(row, *this, chunk);
     if (Prefs().mouseMode >= 2) Prefs().mouseMode = 0;
+    // The video options index tables of four, four and three entries with these.
+    Prefs().aspect = std::clamp(Prefs().aspect, 0, 3);
+    Prefs().textureQuality = std::clamp(Prefs().textureQuality, 0, 3);
+    Prefs().effectsQuality = std::clamp(Prefs().effectsQuality, 0, 2);
     if (v3d_CUtilQlmChunk* input = QlmReadChunk(&chunk, "input"))
         CmdConverter::GetInstance()->Load(SaveGame(v3d_CUtilQlmChunkPtr(input), 0));
     if (QlmReadStr(&chunk, "textcode", m_textCode))

@@ -10,8 +10,8 @@
 /// defaults for a language that is not available. Set up before the interface renderer, as the game
 /// lists it so that the window opens in the stored size, it sends the two quality levels to the
 /// renderer's driver once that is set up (`InterfaceReadyHooks`). Most settings are process-wide values
-/// (`Globals().prefs`, game/base/globals.h) that other parts read; the display size, the speaker
-/// configuration and the language codes are the actor's own.
+/// (`Globals().prefs`, game/base/globals.h) that other parts read, the speaker configuration too, which
+/// the sound engine opens its drivers with; the display size and the language codes are the actor's own.
 ///
 /// The file is one Quilm chunk stored as text (binary is read as well): the fields of `kFields` in
 /// that order, each with one value, "volume" (the user's sound levels) and "input" (the converter's
@@ -39,6 +39,7 @@
 #include "drv/interf/gfx_mode.h"
 #include "frm/actor/actor.h"
 #include "frm/actor/admin.h"
+#include "game/base/globals.h"
 #include "game/base/hooks.h"
 #include "game/base/ports.h"
 #include "game/world/variable_set.h"
@@ -148,7 +149,7 @@ public:
     int GetHeight() const noexcept { return m_height; }
     int GetDepth() const noexcept { return m_depth; }
     void SetDisplaySize(int width, int height, int depth) noexcept;
-    int GetAudioChannelConfig() const noexcept { return m_audioChannelConfig; }
+    int GetAudioChannelConfig() const noexcept { return Globals().prefs.audioChannelConfig; }
 
     VariableSet& Variables() noexcept { return m_vars; }
 
@@ -157,6 +158,9 @@ public:
     /// The modes the player may choose: at least 640 x 480 at 32 bits, sorted, each once; built from
     /// the graphics actor "/client/io/gfx/gfxeng" on the first call that finds it.
     std::span<const v3d_CDrvGfxEnumEntry> GetDisplayModes();
+    /// The list from the modes given (filtered and sorted the same way), in place of the graphics
+    /// actor's: for a display that lists its modes by other means, and for tests.
+    void SetDisplayModes(std::span<const v3d_CDrvGfxEnumEntry> modes);
     /// The place of the current width and height in the list; the list's length when not in it.
     int GetDisplayModeIndex();
     /// Switches to mode index of the list; a refused mode sets the stored one again. True when the
@@ -196,7 +200,6 @@ private:
     int m_height = 768;
     int m_width = 1024;
     int m_depth = 32;
-    int m_audioChannelConfig = 16;
     v3d_CUtilStr m_textCode;
     v3d_CUtilStr m_audioCode;
     /// Waits for the interface renderer when the set-up found no graphics engine; 0 otherwise.

@@ -114,6 +114,10 @@ std::span<const v3d_CDrvGfxEnumEntry> Preference::GetDisplayModes() {
     return m_modes;
 }
 
+void Preference::SetDisplayModes(std::span<const v3d_CDrvGfxEnumEntry> modes) {
+    m_modes = PrefsRules::UsableModes(modes);
+}
+
 int Preference::GetDisplayModeIndex() {
     const std::span<const v3d_CDrvGfxEnumEntry> modes = GetDisplayModes();
     for (std::size_t i = 0; i < modes.size(); ++i)

@@ -9,9 +9,21 @@
 
 class v3d_CEngShaderJob;
 
+/// Takes every pass of the record out of the extra passes, so that a render job that goes does not
+/// leave the next render a pointer to it.
+inline void ExtraPasses_Drop(const v3d_CEngRenderJob* record) {
+    v3d_CUtilArray<v3d_CEngRenderPass>& passes = EngUtil_ExtraPasses();
+    for (int i = passes.GetCount() - 1; i >= 0; --i)
+        if (passes[i].job == record) passes.RemoveAt(i);
+}
+
+/// Lives in a game record (game/base/singletons.h) and leaves the list when the record goes.
 class ExtraEntry {
 public:
     ExtraEntry(int priority, v3d_CEngShaderJob& job) noexcept : m_key(PaintPriorityKey(priority)), m_job(&job) {}
+    ~ExtraEntry() { ExtraPasses_Drop(&m_record); }
+    ExtraEntry(const ExtraEntry&) = delete;
+    ExtraEntry& operator=(const ExtraEntry&) = delete;
 
     /// Appends the entry unless the list holds it already, so that a frame whose render did not take
     /// the list in does not draw it twice in the next.

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "drv/d3d/gfx_eng.h"
 #include "eng/interf/gfx_env.h"
 #include "game/base/number_parse.h"
 #include "mod/engbase/tex_factories.h"
@@ -54,14 +53,12 @@ void BinkTexDef::GetExtent(int& width, int& height, int& depth) {
 
 BinkTexGfx::BinkTexGfx(v3d_CDrvGfxEng* driver, const v3d_CUtilStr& resBase, const v3d_CUtilStr& params)
     : m_driver(driver) {
-    auto* d3d = dynamic_cast<v3d_CDrvD3dGfxEng*>(driver);
-    if (d3d == nullptr) return;
+    if (driver == nullptr) return;
     int width = 0;
     int height = 0;
     // A size below 1 would still take a driver id, for a texture that has no picture to lock.
     if (!VideoTex_ParseSize(params.View(), width, height) || width < 1 || height < 1) return;
-    m_texId = d3d->CreateSpecialVideoTex(resBase, width, height, m_videoTex);
-    if (m_texId == 0) m_videoTex.Reset();
+    m_texId = driver->CreateSpecialVideoTex(resBase, width, height);
 }
 
 BinkTexGfx::~BinkTexGfx() {

@@ -25,7 +25,6 @@
 /// graphics object. Main thread only.
 #pragma once
 
-#include "drv/d3d/tex_video.h"
 #include "eng/interf/tex.h"
 #include "frm/eng/res/std_tex_factory.h"
 #include "mod/engbase/obj_actor.h"
@@ -95,12 +94,11 @@ public:
     void Goto(float) override {}
     void PlayFrom(float) override {}
 
-    /// The driver video texture, null when none was made.
-    v3d_CDrvD3dVideoTex* GetVideoTex() const noexcept { return m_videoTex.Get(); }
+    /// The driver that holds the video texture of `GetTexId`; null without one.
+    v3d_CDrvGfxEng* GetDriver() const noexcept { return m_driver.Get(); }
 
 private:
     v3d_CUtilPtr<v3d_CDrvGfxEng> m_driver;
-    v3d_CUtilPtr<v3d_CDrvD3dVideoTex> m_videoTex;
     int m_texId = 0;
 };
 

@@ -6,6 +6,8 @@
 #include "eng/interf/render_job.h"
 #include "eng/interf/shader.h"
 #include "frm/eng/render/extra_passes.h"
+#include "game/base/singletons.h"
+#include "game/render/extra_entry.h"
 #include "game/render/gui_gfx.h"
 #include "util/cont/array.h"
 
@@ -58,9 +60,20 @@ struct PaintQuadBatch {
     }
 };
 
+/// The batches of the process; their passes leave the list with them.
+struct PaintQuadTable {
+    PaintQuadBatch batches[kPaintQuadBatchCount];
+
+    PaintQuadTable() = default;
+    PaintQuadTable(const PaintQuadTable&) = delete;
+    PaintQuadTable& operator=(const PaintQuadTable&) = delete;
+    ~PaintQuadTable() {
+        for (const PaintQuadBatch& batch : batches) ExtraPasses_Drop(&batch.record);
+    }
+};
+
 PaintQuadBatch (&Table())[kPaintQuadBatchCount] {
-    static PaintQuadBatch table[kPaintQuadBatchCount];
-    return table;
+    return GameValue<PaintQuadTable>().batches;
 }
 
 /// The batch of the priority, else the last free one claimed for it, else null.

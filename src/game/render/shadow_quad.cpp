@@ -16,21 +16,27 @@ public:
     v3d_EngPerformValue Perform(const v3d_CEngRenderPass& entry, v3d_EngPerformValue value) override;
 };
 
+/// The unit quad's batch on the driver it was made for, and the shadow quad's entry; the batch is
+/// destroyed and the entry leaves the list when the record goes.
 struct UnitQuad {
     v3d_CUtilPtr<v3d_CDrvGfxEng> driver;
     int batch = 0;
-    bool releaseListed = false;
+    ShadowQuadShaderJob job;
+    ExtraEntry entry{PaintPriority::kShadowQuad, job};
+
+    UnitQuad() = default;
+    UnitQuad(const UnitQuad&) = delete;
+    UnitQuad& operator=(const UnitQuad&) = delete;
+    ~UnitQuad() { DestroyBatch(); }
+    void DestroyBatch() {
+        if (driver && batch != 0) driver->DestroyBatch(batch);
+        driver.Reset();
+        batch = 0;
+    }
 };
 
 UnitQuad& Quad() {
-    static UnitQuad quad;
-    return quad;
-}
-
-ExtraEntry& Entry() {
-    static ShadowQuadShaderJob job;
-    static ExtraEntry entry(PaintPriority::kShadowQuad, job);
-    return entry;
+    return GameValue<UnitQuad>();
 }
 
 void SetPassState(v3d_CDrvGfxEng& gfx) {
@@ -68,7 +74,7 @@ v3d_EngPerformValue ShadowQuadShaderJob::Perform(const v3d_CEngRenderPass&, v3d_
 }  // namespace
 
 void ShadowQuad_Register() {
-    Entry().List();
+    Quad().entry.List();
 }
 
 int UnitQuad_GetBatch() {
@@ -76,22 +82,12 @@ int UnitQuad_GetBatch() {
     v3d_CDrvGfxEng* gfx = GuiGfx_GetDriver();
     if (gfx == nullptr) return 0;
     if (quad.driver.Get() == gfx) return quad.batch;
-    ShadowQuad_Release();
+    quad.DestroyBatch();
     quad.driver = gfx;
     quad.batch = GuiGfx_CreateUnitQuad(*gfx, "unit_quad", GuiQuadTexture::BottomUp);
-    if (!quad.releaseListed) {
-        quad.releaseListed = true;
-        AddGameSingletonRelease([] {
-            Quad().releaseListed = false;
-            ShadowQuad_Release();
-        });
-    }
     return quad.batch;
 }
 
 void ShadowQuad_Release() {
-    UnitQuad& quad = Quad();
-    if (quad.driver && quad.batch != 0) quad.driver->DestroyBatch(quad.batch);
-    quad.driver.Reset();
-    quad.batch = 0;
+    if (UnitQuad* quad = FindGameValue<UnitQuad>()) quad->DestroyBatch();
 }

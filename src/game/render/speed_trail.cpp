@@ -9,6 +9,7 @@
 #include "eng/interf/eng_res.h"
 #include "eng/interf/shader.h"
 #include "frm/actor/actor.h"
+#include "game/base/singletons.h"
 #include "game/render/extra_entry.h"
 #include "game/render/gui_gfx.h"
 #include "util/base/eye.h"
@@ -65,8 +66,7 @@ struct Trails {
 };
 
 Trails& All() {
-    static Trails trails;
-    return trails;
+    return GameValue<Trails>();
 }
 
 Vec3 PositionOf(v3d_CEngPos& pos) {
@@ -276,8 +276,8 @@ v3d_EngPerformValue SpeedTrailShaderJob::Perform(const v3d_CEngRenderPass&, v3d_
     gfx->SetTransf(v3d_DrvGfxTransf::Projection, 0, viewport->mat4x4fCall(info, self, "get_proj"));
     gfx->ResetTransf(v3d_DrvGfxTransf::TexCoord, 0);
 
-    static Geometry geometry;
-    Geometry& g = geometry;
+    // The scratch buffers of the draw, kept for the next frame.
+    Geometry& g = GameValue<Geometry>();
     g.vertexCount = 0;
     g.indexCount = 0;
     for (const Ribbon& r : all.ribbons)

@@ -84,7 +84,9 @@ void SoundBase::ReleaseSlot() {
 
 void SoundBase::GetTotalTransf(v3d_EngTranslQuatf& out) {
     const v3d_CUtilPtr<v3d_CEngPos> pos = GetEngPos();
-    out = pos ? pos->GetAliasLastTotalTransf() : kIdentity;
+    // Evaluated now: the last transform is only there for a position that something else evaluated
+    // (one that is drawn), and a sound at a position of its own would otherwise play at the origin.
+    out = pos ? pos->GetAliasTotalTransf() : kIdentity;
 }
 
 std::array<float, 3> SoundBase::GetListenerPos() {
@@ -247,6 +249,12 @@ void SoundBase::Stop() {
         state = 3;
         return;
     }
+    ReleaseSlot();
+    if (state == 0) SoundFile_DiscardLoad(wave);
+    state = 4;
+}
+
+void SoundBase::StopNow() {
     ReleaseSlot();
     if (state == 0) SoundFile_DiscardLoad(wave);
     state = 4;
@@ -658,6 +666,16 @@ void SoundEng_StopAll() {
 
 int SoundEng_PositionalCount() {
     return int(Positional().list.size());
+}
+
+SoundBase* SoundEng_GetPositional(int index) {
+    const auto& list = Positional().list;
+    return index >= 0 && index < int(list.size()) ? list[static_cast<std::size_t>(index)].Get() : nullptr;
+}
+
+void SoundBase_StopAllNow() {
+    Positional().list.clear();
+    for (SoundBase* sound : Positional().live) sound->StopNow();
 }
 
 void SoundBase_ForgetAllSlots() {

@@ -5,6 +5,7 @@
 
 #include "frm/actor/cmd_table.h"
 #include "frm/actor/config.h"
+#include "game/base/globals.h"
 #include "game/base/ports.h"
 #include "game/sound/ambient_sound.h"
 #include "game/sound/character_sound.h"
@@ -80,8 +81,9 @@ void SoundEng::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
     SoundEng_ResetClassFades();
     cfg.Finish();
     cfg.Register(m_entry);
-    // The speaker setting of the preferences takes over once they exist; until then stereo.
-    SoundEng_StartUp(kSpeakersStereo);
+    // The preferences are read before the sound engine is made: the drivers open with the stored
+    // speaker configuration, and in stereo when it is refused.
+    SoundEng_StartUp(Globals().prefs.audioChannelConfig);
     GamePort<VoicePort>::Set(&ThePort());
     SetActorState(v3d_FrmActorState::Active);
 }

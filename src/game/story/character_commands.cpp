@@ -2,15 +2,20 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "frm/actor/actor_path.h"
 #include "frm/actor/call_helpers.h"
 #include "frm/actor/env.h"
 #include "game/action/meta_state_engine.h"
 #include "game/base/globals.h"
+#include "game/base/number_parse.h"
 #include "game/character/character.h"
+#include "game/character/combat_control.h"
 #include "game/character/level_player_controller.h"
 #include "game/character/motion_manager.h"
+#include "game/focus/focus_base.h"
+#include "game/focus/focus_field_manager.h"
 #include "game/nav/world_collision.h"
 #include "game/story/command_registry.h"
 #include "game/story/command_wait.h"
@@ -30,6 +35,217 @@ constexpr const char* kStateWorldPath = "/client/state_world";
 constexpr int kDeathScreenCharacters[] = {550869452, 895116688, 1265857752, 895197928};
 constexpr float kEyeHeight = 1.5f;
 constexpr float kDegreesPerRadian = 57.29578f;
+constexpr const char* kCharacterKind = "Character";
+
+constexpr v3d_UtilMsgDef kWeaponNotFound{"SetCurrentWeaponCommand::Execute",
+                                         "[0:] Unable to find the weapon on any of the scenes characters= \"[1]\"."};
+
+/// The character's combat control, or null without the character or its combat link.
+CombatControl* CombatOf(Character* character) {
+    return character != nullptr ? dynamic_cast<CombatControl*>(character->GetCombat()) : nullptr;
+}
+
+CombatControl* FindCombat(Context& context, Identity id) {
+    return CombatOf(Character::FindCharacter(context.GetScriptObject(), id));
+}
+
+/// A test's two continuations.
+class CharacterBranchCommand : public ScriptCommandBase {
+protected:
+    void ReadBranches(v3d_CUtilQlmExtract& fields) {
+        m_nextTrue = ReadIdentityField(fields, "next_true");
+        m_nextFalse = ReadIdentityField(fields, "next_false");
+    }
+    Identity Branch(bool holds) const { return holds ? m_nextTrue : m_nextFalse; }
+
+    Identity m_nextTrue = kNoIdentity;
+    Identity m_nextFalse = kNoIdentity;
+};
+
+class SetAlignmentCommand final : public ScriptCommandBase {
+public:
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity&) override {
+        m_character = ReadIdentityField(fields, "character");
+        v3d_CUtilStr alignment;
+        fields.Require("alignment", alignment, v3d_CUtilStr());
+        m_alignment = CombatControl::ParseAlignment(alignment.View());
+        m_next = ReadNext(fields);
+    }
+    Identity Execute(Context& context, float) override {
+        if (CombatControl* combat = FindCombat(context, m_character)) combat->SetAlignment(m_alignment);
+        return m_next;
+    }
+
+private:
+    Identity m_character = kNoIdentity;
+    CombatAlignment m_alignment = CombatAlignment::Neutral;
+    Identity m_next = kNoIdentity;
+};
+
+/// "health" is a number, a change ("+" or "-" anywhere in it) or a share of the maximum ("%").
+class SetHealthCommand final : public ScriptCommandBase {
+public:
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity&) override {
+        m_character = ReadIdentityField(fields, "character");
+        fields.Get("health", m_health, v3d_CUtilStr()).Get("max_health", m_maxHealth, 0.0f);
+        m_next = ReadNext(fields);
+    }
+    Identity Execute(Context& context, float) override {
+        CombatControl* combat = FindCombat(context, m_character);
+        if (combat == nullptr) return m_next;
+        if (m_maxHealth != 0.0f) combat->SetMaxHealth(m_maxHealth);
+        if (m_health.IsEmpty()) return m_next;
+        const std::string_view text = m_health.View();
+        float value = ParseFloatOr0(text);
+        if (text.find('%') != std::string_view::npos) value = combat->GetMaxHealth() * value * 0.01f;
+        const bool relative = text.find_first_of("+-") != std::string_view::npos;
+        combat->SetHealth(relative ? combat->GetHealth() + value : value);
+        return m_next;
+    }
+
+private:
+    Identity m_character = kNoIdentity;
+    v3d_CUtilStr m_health;
+    float m_maxHealth = 0.0f;
+    Identity m_next = kNoIdentity;
+};
+
+/// "percent" is compared with the ratio of health to maximum itself: 0.25 is a quarter.
+class CheckHealthBelowCommand final : public CharacterBranchCommand {
+public:
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity&) override {
+        m_character = ReadIdentityField(fields, "character", false);
+        fields.Require("percent", m_percent, 0.0f);
+        ReadBranches(fields);
+    }
+    Identity Execute(Context& context, float) override {
+        const CombatControl* combat = FindCombat(context, m_character);
+        if (combat == nullptr) return m_nextFalse;
+        return Branch(m_percent > combat->GetHealth() / combat->GetMaxHealth());
+    }
+
+private:
+    Identity m_character = kNoIdentity;
+    float m_percent = 0.0f;
+};
+
+/// Makes the weapon current on the first character, in the object manager's order, that carries it.
+class SetCurrentWeaponCommand final : public ScriptCommandBase {
+public:
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity&) override {
+        m_weapon = ReadIdentityField(fields, "weapon", false);
+        m_next = ReadNext(fields);
+    }
+    Identity Execute(Context& context, float) override {
+        bool accepted = false;
+        if (ObjectManager* manager = context.GetObjectManager()) {
+            manager->ForEachOfKind(v3d_CUtilStr(kCharacterKind), [&](DataObjectBase& object) {
+                if (accepted) return;
+                if (CombatControl* combat = CombatOf(dynamic_cast<Character*>(&object)))
+                    accepted = combat->SetWeapon(m_weapon.Get());
+            });
+        }
+        if (!accepted) {
+            ScriptObject* object = context.GetScriptObject();
+            v3d_UtilMsgError(object->GetMsgHandler(), kWeaponNotFound, object->GetName(), Identity::ToStr(m_weapon));
+        }
+        return m_next;
+    }
+
+private:
+    Identity m_weapon = kNoIdentity;
+    Identity m_next = kNoIdentity;
+};
+
+/// An empty "target" is the main character; a target without a combat control clears the target.
+class CombatTargetCommand final : public ScriptCommandBase {
+public:
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity&) override {
+        m_character = ReadIdentityField(fields, "character", false);
+        m_target = ReadIdentityField(fields, "target", false);
+        m_next = ReadNext(fields);
+    }
+    Identity Execute(Context& context, float) override {
+        ScriptObject* sender = context.GetScriptObject();
+        Character* character = Character::FindCharacter(sender, m_character);
+        Character* target = Character::FindCharacter(sender, m_target);
+        if (character == nullptr || target == nullptr) return m_next;
+        if (CombatControl* combat = CombatOf(character)) combat->SetTarget(CombatOf(target));
+        return m_next;
+    }
+
+private:
+    Identity m_character = kNoIdentity;
+    Identity m_target = kNoIdentity;
+    Identity m_next = kNoIdentity;
+};
+
+class CheckAttackResultCommand final : public CharacterBranchCommand {
+public:
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity&) override {
+        m_character = ReadIdentityField(fields, "character", false);
+        v3d_CUtilStr result;
+        fields.Require("hit_result", result, v3d_CUtilStr());
+        m_result = result == "hit" ? 0 : result == "miss" ? 1 : 2;
+        ReadBranches(fields);
+    }
+    Identity Execute(Context& context, float) override {
+        const CombatControl* combat = FindCombat(context, m_character);
+        return Branch(combat != nullptr && combat->GetHitResult() == m_result);
+    }
+
+private:
+    Identity m_character = kNoIdentity;
+    int m_result = 0;
+};
+
+/// Waits while the character fights, without a limit.
+class WaitForNoCombatCommand final : public ScriptCommandBase {
+public:
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity& id) override {
+        m_character = ReadIdentityField(fields, "character");
+        m_next = ReadNext(fields);
+        m_self = id;
+    }
+    Identity Execute(Context& context, float) override {
+        const CombatControl* combat = FindCombat(context, m_character);
+        return combat != nullptr && combat->GetState() != CombatState::None ? m_self : m_next;
+    }
+
+private:
+    Identity m_character = kNoIdentity;
+    Identity m_next = kNoIdentity;
+    Identity m_self = kNoIdentity;
+};
+
+/// Whether the focusable object lies within its near distance: the command's, else the object's own,
+/// else the focus field's.
+class CheckNearFocusCommand final : public CharacterBranchCommand {
+public:
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity&) override {
+        m_focus = ReadIdentityField(fields, "focus");
+        fields.Get("near_distance", m_near, -1.0f);
+        ReadBranches(fields);
+    }
+    Identity Execute(Context& context, float) override {
+        ObjectManager* manager = context.GetObjectManager();
+        const auto* object =
+            manager != nullptr ? dynamic_cast<FocusBase*>(manager->GetObjectReportError(m_focus, context.GetCurrent()))
+                               : nullptr;
+        if (object == nullptr) return m_nextFalse;
+        float near = m_near;
+        if (near == -1.0f) {
+            near = object->GetInteractions().GetNearRadiusOverride();
+            if (near == 0.0f)
+                if (const FocusFieldManager* field = FocusFieldManager::GetInstance()) near = field->GetNearFocus();
+        }
+        return Branch(near >= object->lastDistance);
+    }
+
+private:
+    Identity m_focus = kNoIdentity;
+    float m_near = -1.0f;
+};
 
 class SetMainCharCommand final : public ScriptCommandBase {
 public:
@@ -206,6 +422,14 @@ constexpr ScriptCommandRow kCharacterRows[] = {
     ScriptCommandOf<StartCombatCommand>("startcombat"),
     ScriptCommandOf<CheckVisibilityCommand<false>>("checkvisibility"),
     ScriptCommandOf<CheckVisibilityCommand<true>>("checkvisibility2"),
+    ScriptCommandOf<SetAlignmentCommand>("setalignment"),
+    ScriptCommandOf<SetHealthCommand>("sethealth"),
+    ScriptCommandOf<CheckHealthBelowCommand>("checkhealthbelow"),
+    ScriptCommandOf<SetCurrentWeaponCommand>("setcurrentweapon"),
+    ScriptCommandOf<CombatTargetCommand>("setcombattarget"),
+    ScriptCommandOf<CheckAttackResultCommand>("checkattackresult"),
+    ScriptCommandOf<WaitForNoCombatCommand>("waitfornocombat"),
+    ScriptCommandOf<CheckNearFocusCommand>("checknearfocus"),
 };
 
 }  // namespace

@@ -2,16 +2,24 @@
 
 #include <cfloat>
 #include <cmath>
+#include <utility>
 
 #include "frm/actor/actor_path.h"
 #include "game/base/globals.h"
+#include "game/gui/frame.h"
+#include "game/gui/hacking.h"
+#include "game/gui/lockpick.h"
 #include "game/gui/onscreen_text.h"
+#include "game/inventory/inventory_render.h"
 #include "game/sound/sound_driver.h"
 #include "game/story/command_registry.h"
 #include "game/story/command_wait.h"
+#include "game/story/conversation.h"
 #include "game/story/message_log.h"
 #include "game/story/script_object.h"
+#include "game/story/speech.h"
 #include "game/story/story_globals.h"
+#include "game/world/game_state.h"
 #include "game/world/object_manager.h"
 #include "util/quilm/extract.h"
 
@@ -21,6 +29,11 @@ using namespace ScriptLocals;
 
 constexpr const char* kMenuManagerPath = "/client/menumanager";
 constexpr const char* kJournalPath = "/client/journal";
+constexpr const char* kDispatchPath = "/client/dispatch";
+/// The info text of the minigames' calls to the dispatcher.
+constexpr const char* kMinigameInfo = "hackingcommand";
+/// Local bool of a conversation started and waited for.
+constexpr int kConversationRunning = 2;
 /// The splash image that stands for the black screen.
 constexpr int kBlackScreenImage = 1225265454;
 
@@ -30,6 +43,284 @@ float FadeSpeed(float sign, float time) {
     const float speed = sign / time;
     return std::isinf(speed) ? std::copysign(FLT_MAX, speed) : speed;
 }
+
+template <class T>
+T* FindObject(Context& context, Identity id) {
+    ObjectManager* manager = context.GetObjectManager();
+    if (manager == nullptr) return nullptr;
+    return dynamic_cast<T*>(manager->GetObjectReportError(id, context.GetCurrent()));
+}
+
+/// A float cut toward zero; beyond the int range it saturates, a NaN gives 0.
+int TruncatedInt(float value) {
+    if (!(value == value)) return 0;
+    if (value >= 2147483647.0f) return 2147483647;
+    if (value <= -2147483648.0f) return -2147483647 - 1;
+    return static_cast<int>(value);
+}
+
+/// Sends the plain command to "/client/dispatch" of the script object's scope; nothing without it.
+void CallDispatcher(Context& context, const char* cmd) {
+    ScriptObject* sender = context.GetScriptObject();
+    if (v3d_CFrmActor* dispatcher = Actor_FindByPath(kDispatchPath, sender->GetScope())) {
+        const v3d_CFrmActorHold hold(dispatcher);
+        dispatcher->call(kMinigameInfo, sender, cmd);
+    }
+}
+
+class ConversationCommand final : public ScriptCommandBase {
+public:
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity& id) override {
+        m_self = id;
+        fields.Require("conversation", m_conversation, 0);
+        m_list = ReadIdentityField(fields, "choicelist", false);
+        fields.Require("wait", m_wait, false);
+        m_next = ReadNext(fields);
+    }
+    Identity Execute(Context& context, float) override {
+        Conversation* conversation = FindObject<Conversation>(context, Identity(m_conversation));
+        if (conversation == nullptr) return LeaveWait(context, m_next, kConversationRunning);
+        bool running = false;
+        const bool startNow = !context.Vars().GetBool(kConversationRunning, running) || !running;
+        if (startNow) conversation->Start(m_list);
+        if (!m_wait) return m_next;
+        // Busy: waiting for the menu or playing a record.
+        const bool busy = conversation->IsBusy();
+        if (startNow) context.Vars().SetBool(kConversationRunning, busy);
+        if (busy) return m_self;
+        return LeaveWait(context, m_next, kConversationRunning);
+    }
+
+private:
+    Identity m_self = kNoIdentity;
+    int m_conversation = 0;
+    Identity m_list = kNoIdentity;
+    bool m_wait = false;
+    Identity m_next = kNoIdentity;
+};
+
+/// Stops the record that plays and forgets where the conversation stands; one that waits for its menu
+/// is left alone. The record's exhaust and quit flags are cleared for good.
+class ConversationStopCommand final : public ScriptCommandBase {
+public:
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity&) override {
+        fields.Require("conversation", m_conversation, 0);
+        m_next = ReadNext(fields);
+    }
+    Identity Execute(Context& context, float) override {
+        Conversation* conversation = FindObject<Conversation>(context, Identity(m_conversation));
+        if (conversation == nullptr || conversation->IsWaitingForMenu()) return m_next;
+        if (conv::Action* action = conversation->GetCurrentAction()) {
+            if (action->cutScene.running) action->cutScene.Stop();
+            action->exhaust = false;
+            action->quit = false;
+            action->cutScene.running = false;
+            action->cutScene.next = 0;
+        }
+        conversation->Reset();
+        return m_next;
+    }
+
+private:
+    int m_conversation = 0;
+    Identity m_next = kNoIdentity;
+};
+
+class SpeechCommand final : public ScriptCommandBase {
+public:
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity& id) override {
+        m_self = id;
+        m_speech = ReadIdentityField(fields, "speechid");
+        m_next = ReadNext(fields);
+        fields.Require("wait", m_wait, false).Get("canskip", m_canSkip, true);
+    }
+    Identity Execute(Context& context, float) override {
+        Speech* speech = FindObject<Speech>(context, m_speech);
+        if (speech == nullptr) return LeaveWait(context, m_next);
+        if (m_wait && context.Vars().HasBool(kStarted)) {
+            if (speech->IsActive()) return m_self;
+            return LeaveWait(context, m_next);
+        }
+        speech->SetCanSkip(m_canSkip);
+        speech->Start();
+        if (!m_wait) return m_next;
+        context.Vars().SetBool(kStarted, true);
+        return m_self;
+    }
+
+private:
+    Identity m_self = kNoIdentity;
+    Identity m_speech = kNoIdentity;
+    Identity m_next = kNoIdentity;
+    bool m_wait = false;
+    bool m_canSkip = true;
+};
+
+/// The tutorial hint: the text of the text database in the front end's tutorial view, fading in.
+class ShowTutorialCommand final : public ScriptCommandBase {
+public:
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity&) override {
+        m_text = ReadIdentityField(fields, "text");
+        m_next = ReadNext(fields);
+    }
+    Identity Execute(Context&, float) override {
+        if (const v3d_CUtilPtr<gui::TutorView> view = gui::CurrentTutorView()) view->ShowText(m_text.Get());
+        return m_next;
+    }
+
+private:
+    Identity m_text = kNoIdentity;
+    Identity m_next = kNoIdentity;
+};
+
+class HideTutorialCommand final : public ScriptCommandBase {
+public:
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity&) override { m_next = ReadNext(fields); }
+    Identity Execute(Context&, float) override {
+        if (const v3d_CUtilPtr<gui::TutorView> view = gui::CurrentTutorView()) view->HideText();
+        return m_next;
+    }
+
+private:
+    Identity m_next = kNoIdentity;
+};
+
+/// The player owns an item while the game's bool of the item's id is true.
+class HasInvItemCommand final : public ScriptCommandBase {
+public:
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity&) override {
+        m_item = ReadIdentityField(fields, "inv_item");
+        m_nextTrue = ReadIdentityField(fields, "next_true");
+        m_nextFalse = ReadIdentityField(fields, "next_false");
+    }
+    Identity Execute(Context&, float) override {
+        bool owned = false;
+        return GameState::Get()->vars.GetBool(m_item, owned) && owned ? m_nextTrue : m_nextFalse;
+    }
+
+private:
+    Identity m_item = kNoIdentity;
+    Identity m_nextTrue = kNoIdentity;
+    Identity m_nextFalse = kNoIdentity;
+};
+
+/// Whether the inventory display shows the item in front, picked up ("selected": lifted out of the ring
+/// for its menu or a combination) or not.
+class IsInvItemSelectedCommand final : public ScriptCommandBase {
+public:
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity&) override {
+        m_item = ReadIdentityField(fields, "inv_item");
+        v3d_CUtilStr mode;
+        fields.Require("mode", mode, v3d_CUtilStr());
+        m_picked = mode == "selected";
+        m_nextTrue = ReadIdentityField(fields, "next_true");
+        m_nextFalse = ReadIdentityField(fields, "next_false");
+    }
+    Identity Execute(Context&, float) override {
+        if (!InventoryRender::IsShown()) return m_nextFalse;
+        const InventoryDisplayState& display = InventoryState();
+        const bool picked = display.menuOpen || display.combineSource != -1;
+        return picked == m_picked && InventoryRender::GetSelectedItem() == m_item.Get() ? m_nextTrue : m_nextFalse;
+    }
+
+private:
+    Identity m_item = kNoIdentity;
+    bool m_picked = false;
+    Identity m_nextTrue = kNoIdentity;
+    Identity m_nextFalse = kNoIdentity;
+};
+
+/// Starts the lock-pick puzzle once and waits for its result; the started mark is saved with the
+/// context, so a loaded script waits again without a restart.
+class LockpickCommand final : public ScriptCommandBase {
+public:
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity& id) override {
+        m_self = id;
+        m_nextTrue = ReadIdentityField(fields, "next_true");
+        m_nextFalse = ReadIdentityField(fields, "next_false");
+    }
+    Identity Execute(Context& context, float) override {
+        if (!context.Vars().HasBool(kStarted)) {
+            Lockpick_Start(2, 8, 8, 100);
+            CallDispatcher(context, "start_minigame");
+            context.Vars().SetBool(kStarted, true);
+            return m_self;
+        }
+        const int result = Lockpick_GetResult();
+        if (result != lockpick::kSolved && result != lockpick::kGivenUp) return m_self;
+        CallDispatcher(context, "end_minigame");
+        return LeaveWait(context, result == lockpick::kSolved ? m_nextTrue : m_nextFalse);
+    }
+
+private:
+    Identity m_self = kNoIdentity;
+    Identity m_nextTrue = kNoIdentity;
+    Identity m_nextFalse = kNoIdentity;
+};
+
+/// Sets the symbol puzzle up with the command's parameters, starts it through the dispatcher and waits
+/// for its result. Without the puzzle there is nothing to solve: the false branch.
+class HackingCommand final : public ScriptCommandBase {
+public:
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity& id) override {
+        m_self = id;
+        HackingParams& p = m_params;
+        float width = 14.0f, height = 9.0f, ciphers = 3.0f;
+        fields.Get("field_width", width, 14.0f).Get("field_height", height, 9.0f).Get("cipher_count", ciphers, 3.0f);
+        p.fieldWidth = TruncatedInt(width);
+        p.fieldHeight = TruncatedInt(height);
+        p.cipherCount = TruncatedInt(ciphers);
+        const std::pair<const char*, float*> floats[] = {
+            {"time_limit", &p.timeLimit},
+            {"matrix_density", &p.matrixDensity},
+            {"shift_frequency", &p.shiftFrequency},
+            {"delta_sf_time", &p.deltaSfTime},
+            {"delta_sf_count", &p.deltaSfCount},
+            {"mutate_frequency", &p.mutateFrequency},
+            {"delta_mf_time", &p.deltaMfTime},
+            {"delta_mf_count", &p.deltaMfCount},
+            {"refresh_frequency", &p.refreshFrequency},
+            {"delta_rf_time", &p.deltaRfTime},
+            {"delta_rf_count", &p.deltaRfCount},
+            {"symbol_diversity", &m_symbolDiversity},
+            {"symbol_similarity", &m_symbolSimilarity},
+            {"link_durability_min", &p.linkDurabilityMin},
+            {"link_durability_max", &p.linkDurabilityMax},
+            {"broken_link_penalty", &p.brokenLinkPenalty},
+            {"incorrect_symbol_penalty", &p.incorrectSymbolPenalty},
+            {"time_limit_increase", &p.timeLimitIncrease},
+            {"link_durability_increase", &p.linkDurabilityIncrease},
+            {"time_bonus", &p.timeBonus},
+            {"fill_frequency", &p.fillFrequency},
+        };
+        for (const auto& [name, value] : floats) fields.Get(name, *value);
+        m_nextTrue = ReadIdentityField(fields, "next_true");
+        m_nextFalse = ReadIdentityField(fields, "next_false");
+    }
+    Identity Execute(Context& context, float) override {
+        Hacking* puzzle = Hacking::Current();
+        if (!context.Vars().HasBool(kStarted)) {
+            if (puzzle == nullptr) return m_nextFalse;
+            puzzle->params = m_params;
+            CallDispatcher(context, "start_hacking");
+            context.Vars().SetBool(kStarted, true);
+            return m_self;
+        }
+        const int state = puzzle != nullptr ? puzzle->GetResult() : Hacking::kFailed;
+        if (state != Hacking::kSolved && state != Hacking::kFailed) return m_self;
+        CallDispatcher(context, "end_hacking");
+        return LeaveWait(context, state == Hacking::kSolved ? m_nextTrue : m_nextFalse);
+    }
+
+private:
+    Identity m_self = kNoIdentity;
+    HackingParams m_params;
+    /// Read with the rest; the puzzle has no use for them.
+    float m_symbolDiversity = 1.0f;
+    float m_symbolSimilarity = 0.3f;
+    Identity m_nextTrue = kNoIdentity;
+    Identity m_nextFalse = kNoIdentity;
+};
 
 class ChoiceListCommand final : public ScriptCommandBase {
 public:
@@ -281,6 +572,15 @@ constexpr ScriptCommandRow kInterfaceRows[] = {
     ScriptCommandOf<CacheLocationCommand>("cachelocation"),
     ScriptCommandOf<ChoiceListCommand>("choicelist"),
     ScriptCommandOf<FrontEndCommand>("frontend"),
+    ScriptCommandOf<ConversationCommand>("start_conversation"),
+    ScriptCommandOf<ConversationStopCommand>("stop_conversation"),
+    ScriptCommandOf<SpeechCommand>("playspeech"),
+    ScriptCommandOf<ShowTutorialCommand>("show_tutor"),
+    ScriptCommandOf<HideTutorialCommand>("hide_tutor"),
+    ScriptCommandOf<HasInvItemCommand>("hasinvitem"),
+    ScriptCommandOf<IsInvItemSelectedCommand>("invitemselected"),
+    ScriptCommandOf<LockpickCommand>("lockpick"),
+    ScriptCommandOf<HackingCommand>("hacking"),
 };
 
 }  // namespace

@@ -6,8 +6,14 @@
 #include "game/action/meta_state_engine.h"
 #include "game/anim/anim_system.h"
 #include "game/character/character.h"
+#include "game/character/combat_control.h"
 #include "game/character/motion_manager.h"
 #include "game/character/move_to.h"
+#include "game/input/movement_helper.h"
+#include "game/inventory/inventory.h"
+#include "game/inventory/inventory_render.h"
+#include "game/sound/character_sound.h"
+#include "game/sound/sound_group.h"
 #include "game/story/command_registry.h"
 #include "game/story/command_wait.h"
 #include "game/story/script_object.h"
@@ -251,7 +257,7 @@ protected:
     Identity m_next = kNoIdentity;
 };
 
-class StopWalkCommand final : public CharacterStepBase {
+class zt_CStopWalkCommand final : public CharacterStepBase {
 public:
     Identity Execute(Context& context, float) override {
         if (NewMotionManager* motion = MotionOf(FindChar(context, m_character))) {
@@ -263,7 +269,7 @@ public:
     }
 };
 
-class StopReachCommand final : public CharacterStepBase {
+class zt_CStopReachCommand final : public CharacterStepBase {
 public:
     Identity Execute(Context& context, float) override {
         Character* character = FindChar(context, m_character);
@@ -464,6 +470,14 @@ public:
         m_self = id;
     }
     Identity Execute(Context& context, float dt) override {
+        // An inventory item is made available or taken away at once, without closing the display.
+        if (Inventory* holder = Inventory::FindOwner(m_object)) {
+            const bool closeOnRemoval = InventoryRender::IsCloseOnRemoval();
+            InventoryRender::SetCloseOnRemoval(false);
+            holder->SetHasItem(m_object, m_show);
+            InventoryRender::SetCloseOnRemoval(closeOnRemoval);
+            return m_next;
+        }
         PositionBase* object = PositionBase::FromIdentity(m_object, context.GetCurrent());
         if (object == nullptr) return LeaveWait(context, m_next);
         if (m_time == 0.0f) {
@@ -603,11 +617,90 @@ private:
     Identity m_next = kNoIdentity;
 };
 
+/// A push over a distance and a time: of the character itself (mode "1."), or else of its combat
+/// target, in the character's frame. An unknown direction moves nothing.
+class ApplyMovementCommand final : public ScriptCommandBase {
+public:
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity&) override {
+        m_character = ReadIdentityField(fields, "character", false);
+        v3d_CUtilStr direction;
+        fields.Get("direction", direction, v3d_CUtilStr());
+        static constexpr const char* kDirections[] = {"forward", "back", "left", "right"};
+        for (int i = 0; i < 4; ++i)
+            if (direction == kDirections[i]) m_direction = i;
+        fields.Require("distance", m_distance, 0.0f).Require("time", m_time, 0.0f);
+        v3d_CUtilStr mode;
+        fields.Get("mode", mode, v3d_CUtilStr());
+        m_self = mode.View().starts_with("1.");
+        m_next = ReadNext(fields);
+    }
+    Identity Execute(Context& context, float) override {
+        Character* character = FindChar(context, m_character);
+        if (character == nullptr || m_direction < 0) return m_next;
+        if (m_self) {
+            // The helper's own motion actor gives the frame.
+            if (MovementHelper* helper = character->GetMovementHelper())
+                helper->StartMove(nullptr, m_direction, m_distance, m_time);
+            return m_next;
+        }
+        const auto* combat = dynamic_cast<CombatControl*>(character->GetCombat());
+        const CombatControl* target = combat != nullptr ? combat->GetTarget() : nullptr;
+        auto* helper = target != nullptr ? dynamic_cast<MovementHelper*>(target->GetMovementHelper()) : nullptr;
+        if (helper != nullptr) helper->StartMove(character->GetPosActor(), m_direction, m_distance, m_time);
+        return m_next;
+    }
+
+private:
+    Identity m_character = kNoIdentity;
+    int m_direction = -1;
+    float m_distance = 0.0f;
+    float m_time = 0.0f;
+    bool m_self = false;
+    Identity m_next = kNoIdentity;
+};
+
+/// Fixes the sound group and, with "use_levels", the levels of one of the character's sound events.
+/// The group is looked up when the script loads, so it must exist by then.
+class OverrideEventCommand final : public ScriptCommandBase {
+public:
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity&) override {
+        m_character = ReadIdentityField(fields, "character");
+        const Identity group = ReadIdentityField(fields, "sound_group", false);
+        m_group = SoundGroupMgr_FindGroup(group.Get());
+        fields.Get("use_levels", m_useLevels, false).Require("event", m_event, 0);
+        fields.Get("sound_level", m_levels.volume, 1.0f)
+            .Get("min_distance", m_levels.minDistance, 2.0f)
+            .Get("max_distance", m_levels.maxDistance, 15.0f)
+            .Get("obstruction", m_levels.obstruction, 0.0f)
+            .Get("exclusion", m_levels.exclusion, 0.0f)
+            .Get("occlusion", m_levels.occlusion, 0.0f)
+            .Get("reverb", m_levels.reverb, 0.0f)
+            .Get("pitch", m_levels.pitch, 0.0f);
+        m_next = ReadNext(fields);
+    }
+    Identity Execute(Context& context, float) override {
+        Character* character = FindChar(context, m_character);
+        CharacterSound* sound = character != nullptr ? character->GetCharacterSound() : nullptr;
+        if (sound != nullptr && m_event != 0)
+            SoundGroupPlayer_SetFixed(sound->GetEventPlayers(), m_event, m_group.Get(),
+                                      m_useLevels ? &m_levels : nullptr);
+        return m_next;
+    }
+
+private:
+    Identity m_character = kNoIdentity;
+    v3d_CUtilEye<SoundGroup> m_group;
+    bool m_useLevels = false;
+    int m_event = 0;
+    SoundParams m_levels;
+    Identity m_next = kNoIdentity;
+};
+
 constexpr ScriptCommandRow kMovementRows[] = {
     ScriptCommandOf<ReachToCommand>("reachto"),
-    ScriptCommandOf<StopReachCommand>("stopreach"),
+    ScriptCommandOf<zt_CStopReachCommand>("stopreach"),
     ScriptCommandOf<WalkToCommand>("walkto"),
-    ScriptCommandOf<StopWalkCommand>("stopwalk"),
+    ScriptCommandOf<zt_CStopWalkCommand>("stopwalk"),
     ScriptCommandOf<MoveToCommand>("moveto"),
     ScriptCommandOf<TurnTowardsCommand>("turntowards"),
     ScriptCommandOf<LookAtCommand>("lookat"),
@@ -619,6 +712,8 @@ constexpr ScriptCommandRow kMovementRows[] = {
     ScriptCommandOf<EnablePosCommand>("enablepos"),
     ScriptCommandOf<LinkPosCommand>("linkpos"),
     ScriptCommandOf<SetFloorMaterialCommand>("set_floor_material"),
+    ScriptCommandOf<ApplyMovementCommand>("applymovement"),
+    ScriptCommandOf<OverrideEventCommand>("override_event"),
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "game/base/globals.h"
+#include "game/render/speed_trail.h"
 #include "game/sound/ambient_sound.h"
 #include "game/sound/muffler_volume.h"
 #include "game/sound/positional_sound.h"
@@ -16,6 +17,7 @@
 #include "game/world/object_manager.h"
 #include "game/world/position_base.h"
 #include "game/world/wind_manager.h"
+#include "platform/random.h"
 #include "util/quilm/extract.h"
 
 namespace {
@@ -482,6 +484,114 @@ private:
     Identity m_next = kNoIdentity;
 };
 
+/// A float cut toward zero; beyond the int range it saturates, a NaN gives 0.
+int TruncatedInt(float value) {
+    if (!(value == value)) return 0;
+    if (value >= 2147483647.0f) return 2147483647;
+    if (value <= -2147483648.0f) return -2147483647 - 1;
+    return static_cast<int>(value);
+}
+
+/// A positional sound made for one play at an object's place, with its 3D settings.
+class PlaySoundOnceCommand final : public ScriptCommandBase {
+public:
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity&) override {
+        fields.Require("sound_res", m_sound, v3d_CUtilStr());
+        m_position = ReadIdentityField(fields, "position");
+        float* const values[] = {&m_minDistance, &m_maxDistance, &m_volume,      &m_randomPitch, &m_obstruction,
+                                 &m_exclusion,   &m_occlusion,   &m_reverbLevel, &m_doppler,     &m_room};
+        const char* const names[] = {"min_distance",   "max_distance",    "volume",    "random_pitch",
+                                     "obstruction",    "exclusion",       "occlusion", "reverb_level",
+                                     "doppler_factor", "eax2_sample_room"};
+        for (std::size_t i = 0; i < std::size(names); ++i) fields.Require(names[i], *values[i], 0.0f);
+        m_volume = std::min(m_volume, 1.0f);
+        float slot = 0.0f;
+        fields.Get("env_slot", slot, 0.0f);
+        m_envSlot = TruncatedInt(slot);
+        v3d_CUtilStr soundClass;
+        fields.Get("soundclass", soundClass, v3d_CUtilStr("sfx"));
+        static constexpr const char* kClasses[] = {"sfx", "music", "voice", "gui", "footsteps"};
+        for (int i = 0; i < static_cast<int>(std::size(kClasses)); ++i)
+            if (soundClass == kClasses[i]) m_class = i;
+        m_next = ReadNext(fields);
+    }
+    Identity Execute(Context& context, float) override {
+        PositionBase* position = PositionBase::FromIdentity(m_position, context.GetCurrent());
+        if (position == nullptr) return m_next;
+        // The environment slot is read but not used: the sound takes its slot from its sound volumes.
+        const v3d_CUtilPtr<SoundBase> sound =
+            EventSound_Create(m_sound, position->GetPosActor(), m_minDistance, m_maxDistance, m_volume, m_class, 0, -1);
+        if (!sound) return m_next;
+        sound->Play(0);
+        sound->SetDopplerFactor(m_doppler);
+        sound->SetEax2Room(TruncatedInt(m_room));
+        sound->SetExclusion(m_exclusion);
+        sound->SetObstruction(m_obstruction);
+        sound->SetOcclusion(m_occlusion);
+        sound->SetReverbLevel(m_reverbLevel);
+        if (m_randomPitch != 0.0f) {
+            const float r = static_cast<float>(platform::NextRandom()) / static_cast<float>(platform::kRandomMax);
+            sound->SetPitch((2.0f * r - 1.0f) * m_randomPitch * 12.0f);
+        }
+        return m_next;
+    }
+
+private:
+    v3d_CUtilStr m_sound;
+    Identity m_position = kNoIdentity;
+    float m_minDistance = 0.0f;
+    float m_maxDistance = 0.0f;
+    float m_volume = 0.0f;
+    float m_randomPitch = 0.0f;
+    float m_obstruction = 0.0f;
+    float m_exclusion = 0.0f;
+    float m_occlusion = 0.0f;
+    float m_reverbLevel = 0.0f;
+    float m_doppler = 0.0f;
+    float m_room = 0.0f;
+    int m_envSlot = 0;
+    int m_class = 0;
+    Identity m_next = kNoIdentity;
+};
+
+/// A speed-trail effect between two objects' engine positions (a ribbon) or at the first one (a
+/// flash), by the first letter of "type"; any other letter starts nothing.
+class StartSpeedtrailCommand final : public ScriptCommandBase {
+public:
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity&) override {
+        fields.Require("duration", m_duration, 0.0f).Require("tail_duration", m_tailDuration, 0.0f);
+        m_firstEnd = ReadIdentityField(fields, "first_end", false);
+        m_secondEnd = ReadIdentityField(fields, "second_end", false);
+        v3d_CUtilStr type;
+        fields.Require("type", type, v3d_CUtilStr());
+        const char letter = type.IsEmpty() ? '\0' : type.View().front();
+        m_kind = letter == 'n'   ? SpeedTrailKind::Ribbon
+                 : letter == 'h' ? SpeedTrailKind::FixedFlash
+                 : letter == 'g' ? SpeedTrailKind::FollowingFlash
+                 : letter == 'b' ? SpeedTrailKind::LongFlash
+                                 : SpeedTrailKind{0};
+        m_next = ReadNext(fields);
+    }
+    Identity Execute(Context& context, float) override {
+        PositionBase* first = PositionBase::FromIdentity(m_firstEnd, context.GetCurrent());
+        PositionBase* second = PositionBase::FromIdentity(m_secondEnd, context.GetCurrent());
+        if (first == nullptr || second == nullptr || m_kind == SpeedTrailKind{0}) return m_next;
+        const v3d_CUtilPtr<v3d_CEngPos> a = first->GetEngPos();
+        const v3d_CUtilPtr<v3d_CEngPos> b = second->GetEngPos();
+        SpeedTrail_Start(static_cast<int>(m_kind), a.Get(), b.Get());
+        return m_next;
+    }
+
+private:
+    /// Read, not used: the effects keep their own times.
+    float m_duration = 0.0f;
+    float m_tailDuration = 0.0f;
+    Identity m_firstEnd = kNoIdentity;
+    Identity m_secondEnd = kNoIdentity;
+    SpeedTrailKind m_kind{0};
+    Identity m_next = kNoIdentity;
+};
+
 constexpr ScriptCommandRow kWorldRows[] = {
     ScriptCommandOf<StartSoundCommand>("start_sound"),
     ScriptCommandOf<StopSoundCommand>("stop_sound"),
@@ -496,6 +606,8 @@ constexpr ScriptCommandRow kWorldRows[] = {
     ScriptCommandOf<ModifyDeltatimeCommand>("modifydeltatime"),
     ScriptCommandOf<BinkOperateCommand>("binkoperate"),
     ScriptCommandOf<SetAlphavalueCommand>("setalphavalue"),
+    ScriptCommandOf<PlaySoundOnceCommand>("play_sound_once"),
+    ScriptCommandOf<StartSpeedtrailCommand>("start_speedtrail"),
 };
 
 }  // namespace

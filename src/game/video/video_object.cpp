@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "drv/d3d/gfx_eng.h"
-#include "drv/d3d/tex_video.h"
+#include "drv/interf/gfx_eng.h"
 #include "eng/interf/eng_pos.h"
 #include "eng/interf/eng_state.h"
 #include "frm/actor/actor_path.h"
@@ -20,10 +19,7 @@
 #include "game/sound/sound_levels.h"
 #include "game/world/save_game.h"
 #include "mod/engbase/pos_base.h"
-#include "platform/gpu/d3d9.h"
 #include "platform/video/video.h"
-
-using namespace platform::gpu;
 
 namespace {
 
@@ -53,11 +49,10 @@ void EnableInstPos(v3d_CEngInst* inst, bool on) {
     if (v3d_CEngPos* pos = inst->GetPos()) pos->SetEnable(on);
 }
 
-/// The copy format of a surface: the 32-bit formats whose memory order is blue, green, red, alpha.
-int SurfaceTypeOf(IDirect3DSurface9& surface) {
-    D3DSURFACE_DESC desc{};
-    if (FAILED(surface.GetDesc(&desc))) return 0;
-    return desc.Format == D3DFMT_X8R8G8B8 || desc.Format == D3DFMT_A8R8G8B8 ? kVideoSurfaceBgra32 : 0;
+/// The copy format of a video texture's device side: the 32-bit formats whose memory order is blue,
+/// green, red, alpha; 0 for another.
+int SurfaceTypeOf(v3d_DrvVideoFrameKind kind) {
+    return kind == v3d_DrvVideoFrameKind::Bgra32 ? kVideoSurfaceBgra32 : 0;
 }
 
 }  // namespace
@@ -171,8 +166,9 @@ void BinkObject::Open() {
     const v3d_CUtilStr name = VideoTex_Name(m_video->Width(), m_video->Height(), m_serial);
     if (v3d_CEngState* state = target->GetState())
         m_texture = state->GetTex(v3d_CUtilStr(std::to_string(GetIdentity().Get())), name);
-    if (v3d_CDrvD3dVideoTex* videoTex = GetVideoTexture()) {
-        if (const auto surface = videoTex->GetSurface()) m_surfaceType = SurfaceTypeOf(*surface.Get());
+    if (BinkTexGfx* videoTex = GetVideoTexture()) {
+        const v3d_DrvVideoFrameKind kind = videoTex->GetDriver()->GetVideoFrameKind(videoTex->GetTexId(0.0f));
+        if (kind != v3d_DrvVideoFrameKind::None) m_surfaceType = SurfaceTypeOf(kind);
     }
     m_video->Pause(true);
 }
@@ -224,39 +220,39 @@ void BinkObject::SetVolume() {
     m_video->SetVolume(volume);
 }
 
-BinkObject::TexSide BinkObject::FindVideoTexture(v3d_CDrvD3dVideoTex*& out) const {
+BinkObject::TexSide BinkObject::FindVideoTexture(BinkTexGfx*& out) const {
     out = nullptr;
     v3d_CEngTexGfx* gfx = GUIRender_GetTexGfxForState(m_texture.Get());
     if (gfx == nullptr) return TexSide::None;
     auto* video = dynamic_cast<BinkTexGfx*>(gfx);
-    out = video != nullptr ? video->GetVideoTex() : nullptr;
+    out = video != nullptr && video->GetTexId(0.0f) != 0 ? video : nullptr;
     return out != nullptr ? TexSide::VideoTex : TexSide::NoVideoTex;
 }
 
-v3d_CDrvD3dVideoTex* BinkObject::GetVideoTexture() const {
-    v3d_CDrvD3dVideoTex* videoTex = nullptr;
+BinkTexGfx* BinkObject::GetVideoTexture() const {
+    BinkTexGfx* videoTex = nullptr;
     FindVideoTexture(videoTex);
     return videoTex;
 }
 
-void BinkObject::CopyFrame(v3d_CDrvD3dVideoTex& videoTex) {
+void BinkObject::CopyFrame(BinkTexGfx& videoTex) {
     if (!m_video->DecodeFrame()) return;
     ++m_decodes;
-    const v3d_CDrvDxCom<IDirect3DSurface9> surface = videoTex.GetSurface();
-    if (!surface) return;
-    // The type is the surface's own: a texture whose device side came after `Open` has none stored yet.
-    m_surfaceType = SurfaceTypeOf(*surface.Get());
-    D3DSURFACE_DESC desc{};
-    if (m_surfaceType != kVideoSurfaceBgra32 || FAILED(surface->GetDesc(&desc))) return;
-    D3DLOCKED_RECT locked{};
-    if (FAILED(surface->LockRect(&locked, nullptr, 0))) return;
-    m_video->CopyToBuffer(locked.pBits, locked.Pitch, int(desc.Height));
-    surface->UnlockRect();
+    v3d_CDrvGfxEng* driver = videoTex.GetDriver();
+    const int id = videoTex.GetTexId(0.0f);
+    const v3d_DrvVideoFrameKind kind = driver->GetVideoFrameKind(id);
+    if (kind == v3d_DrvVideoFrameKind::None) return;
+    // The type is the device side's own: a texture whose device side came after `Open` has none stored yet.
+    m_surfaceType = SurfaceTypeOf(kind);
+    v3d_SDrvVideoFrame frame;
+    if (m_surfaceType != kVideoSurfaceBgra32 || !driver->LockVideoFrame(id, frame)) return;
+    m_video->CopyToBuffer(frame.bits, frame.pitch, frame.height);
+    driver->UnlockVideoFrame(id);
 }
 
 void BinkObject::UpdateFrame(float) {
     if (!m_target || !m_video || m_video->Paused()) return;
-    v3d_CDrvD3dVideoTex* videoTex = nullptr;
+    BinkTexGfx* videoTex = nullptr;
     const TexSide side = FindVideoTexture(videoTex);
     if (side == TexSide::None) return;
     if (!m_video->Wait()) {

@@ -39,7 +39,7 @@
 #include "game/world/data_object.h"
 #include "util/base/eye.h"
 
-class v3d_CDrvD3dVideoTex;
+class BinkTexGfx;
 class v3d_CDrvGfxEng;
 
 namespace platform::video {
@@ -79,9 +79,9 @@ public:
     /// while no video is open.
     void PauseVideo(bool pause);
 
-    /// The driver video texture behind the texture, as the view context of the texture's state holds
-    /// it; null otherwise.
-    v3d_CDrvD3dVideoTex* GetVideoTexture() const;
+    /// The video texture's device side, as the view context of the texture's state holds it, when
+    /// the driver made one; null otherwise.
+    BinkTexGfx* GetVideoTexture() const;
 
     /// Null while no video is open.
     platform::video::Video* GetVideo() const noexcept { return m_video.get(); }
@@ -97,8 +97,8 @@ public:
 
 private:
     enum class TexSide { None, NoVideoTex, VideoTex };
-    TexSide FindVideoTexture(v3d_CDrvD3dVideoTex*& out) const;
-    void CopyFrame(v3d_CDrvD3dVideoTex& videoTex);
+    TexSide FindVideoTexture(BinkTexGfx*& out) const;
+    void CopyFrame(BinkTexGfx& videoTex);
     std::string VideoPath() const;
 
     v3d_CUtilEye<v3d_CEngInst> m_target;

@@ -39,6 +39,10 @@ public:
     static int GetWordCount() noexcept;
     /// The word of an id inside the table; empty for any other id (a number or null).
     static std::string_view GetWord(Identity id) noexcept;
+    /// The words of the rows from first on, each followed by a newline, as one text: of as many rows,
+    /// up to count, as lie one after another in the table's store and hold no newline or backslash.
+    /// Count becomes the number of rows given; 0, and the empty text, when first is no such row.
+    static std::string_view GetWordLines(Identity first, int& count) noexcept;
 
 private:
     int m_value = -1;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "game/base/number_parse.h"
@@ -55,25 +56,33 @@ void SaveIdNames::WriteField(v3d_CUtilQlmChunk& chunk, std::string_view name) co
     if (m_written == 0) return;
     v3d_CUtilQlmField* field = QlmChunk_GetOrAddField(&chunk, name);
     QlmField_Clear(field);
-    field->m_Ints.SetCapacity(m_written);
+    field->m_Ints.SetCount(m_written);
+    int* ints = field->m_Ints.GetData();
     std::string words;
     words.reserve(static_cast<std::size_t>(m_written) * 16);
     // Ascending by walking the marks, which costs less than sorting what was written.
-    for (std::size_t id = 0; id < m_noted.size(); ++id) {
-        if (!m_noted[id]) continue;
-        field->m_Ints.PushBack(static_cast<int>(id));
-        const std::string_view word = Identity::GetWord(static_cast<int>(id));
-        bool plain = true;
-        for (const char c : word) plain = plain && c != '\\' && c != '\n';
-        if (plain) {
-            words.append(word);
-        } else {
-            for (const char c : word) {
+    for (int at = 0, id = 0; at < m_written; ++id)
+        if (m_noted[static_cast<std::size_t>(id)]) ints[at++] = id;
+    // Mostly no word holds a backslash or a newline, and runs of ids are stretches of the name table
+    // that it hands out as one text; only when a word holds one is the text written with escapes.
+    bool plain = true;
+    for (int i = 0; plain && i < m_written;) {
+        int run = 1;
+        while (i + run < m_written && ints[i + run] == ints[i + run - 1] + 1) ++run;
+        const std::string_view lines = Identity::GetWordLines(ints[i], run);
+        plain = run > 0;
+        words.append(lines);
+        i += run;
+    }
+    if (!plain) {
+        words.clear();
+        for (int i = 0; i < m_written; ++i) {
+            for (const char c : Identity::GetWord(ints[i])) {
                 if (c == '\\' || c == '\n') words += '\\';
                 words += c == '\n' ? 'n' : c;
             }
+            words += '\n';
         }
-        words += '\n';
     }
     field->m_Strs.PushBack(v3d_CUtilStr(words));
 }
@@ -82,9 +91,12 @@ namespace {
 
 /// The words of the table's one string in order, unescaped into the buffer; false when the string is
 /// not a sequence of words each ended by a newline, or an escape is not one of the two.
-bool SplitWords(std::string_view text, std::string& buffer, std::vector<std::string_view>& words) {
-    if (!text.empty() && text.back() != '\n') return false;
+bool SplitWords(std::string_view text, std::size_t expected, std::string& buffer,
+                std::vector<std::string_view>& words) {
+    // No escape makes a zero byte, so a word holds one only when the text does.
+    if ((!text.empty() && text.back() != '\n') || text.find('\0') != std::string_view::npos) return false;
     words.clear();
+    words.reserve(expected);
     // Mostly no word holds an escape, and the words are the text's own pieces.
     if (text.find('\\') == std::string_view::npos) {
         for (std::size_t begin = 0, end; (end = text.find('\n', begin)) != std::string_view::npos; begin = end + 1)
@@ -106,13 +118,47 @@ bool SplitWords(std::string_view text, std::string& buffer, std::vector<std::str
             return false;
         }
     }
-    words.reserve(ends.size());
     std::size_t begin = 0;
     for (const std::size_t end : ends) {
         words.emplace_back(buffer.data() + begin, end - begin);
         begin = end;
     }
     return true;
+}
+
+/// The table as this run's own saves mostly hold it, read in one pass that keeps nothing: ints
+/// ascending, no escape, and every word already this run's identity of its saved int. True when the
+/// table is sound and of that kind, so that nothing needs mapping; false when the full reading must
+/// decide (it may still be sound).
+bool IsThisRunsTable(std::string_view text, const int* ints, int count) {
+    if (text.find('\\') != std::string_view::npos || text.find('\0') != std::string_view::npos) return false;
+    const int known = Identity::GetWordCount();
+    std::size_t begin = 0;
+    int previous = -1;
+    for (int i = 0; i < count;) {
+        // A run of ints that a stretch of the name table holds is compared as one text.
+        int run = 1;
+        while (i + run < count && ints[i + run] == ints[i + run - 1] + 1) ++run;
+        if (ints[i] > previous) {
+            const std::string_view lines = Identity::GetWordLines(ints[i], run);
+            if (run > 0 && text.substr(begin, lines.size()) == lines) {
+                previous = ints[i + run - 1];
+                begin += lines.size();
+                i += run;
+                continue;
+            }
+        }
+        const std::size_t end = text.find('\n', begin);
+        if (end == std::string_view::npos) return false;
+        const std::string_view word = text.substr(begin, end - begin);
+        const int saved = ints[i];
+        // A word of this run's table is never empty nor a number: the table interns neither.
+        if (saved <= previous || saved >= known || word != Identity::GetWord(saved)) return false;
+        previous = saved;
+        begin = end + 1;
+        ++i;
+    }
+    return begin == text.size();
 }
 
 }  // namespace
@@ -125,9 +171,11 @@ bool SaveIdNames::ReadField(const v3d_CUtilQlmChunk& chunk, std::string_view nam
     const int count = field->m_Ints.GetCount();
     if (field->m_Strs.GetCount() != 1 || field->m_Floats.GetCount() != 0 || field->m_Chunks.GetCount() != 0)
         return false;
+    if (IsThisRunsTable(field->m_Strs.GetData()[0].View(), field->m_Ints.GetData(), count)) return true;
     std::string buffer;
     std::vector<std::string_view> words;
-    if (!SplitWords(field->m_Strs.GetData()[0].View(), buffer, words) || words.size() != std::size_t(count))
+    if (!SplitWords(field->m_Strs.GetData()[0].View(), std::size_t(count), buffer, words) ||
+        words.size() != std::size_t(count))
         return false;
     const int* ints = field->m_Ints.GetData();
     // Saved int and the row of its word, ascending by the saved int.
@@ -136,8 +184,7 @@ bool SaveIdNames::ReadField(const v3d_CUtilQlmChunk& chunk, std::string_view nam
     for (int i = 0; i < count; ++i) {
         const std::string_view word = words[static_cast<std::size_t>(i)];
         int number = 0;
-        if (ints[i] < 0 || word.empty() || word.find('\0') != std::string_view::npos || ParseWholeInt(word, number))
-            return false;
+        if (ints[i] < 0 || word.empty() || ParseWholeInt(word, number)) return false;
         loaded.emplace_back(ints[i], i);
     }
     if (!std::is_sorted(loaded.begin(), loaded.end())) std::sort(loaded.begin(), loaded.end());

@@ -93,7 +93,7 @@ public:
 
     void RemoveAt(int i) {
         assert(i >= 0 && i < GetCount());
-        Entry removed = std::move(m_entries[static_cast<std::size_t>(i)]);
+        [[maybe_unused]] Entry removed = std::move(m_entries[static_cast<std::size_t>(i)]);
         m_entries.erase(m_entries.begin() + i);
     }
     /// Destroys last first and keeps the capacity.

@@ -162,6 +162,22 @@ void v3d_CUtilQlmBinaryInput::Skip(std::int64_t n) {
     }
 }
 
+void v3d_CUtilQlmBinaryInput::Keep(const std::uint8_t* bytes, std::size_t n) {
+    // Grown and filled by plain copies: a standard vector over the engine's allocator would copy its
+    // bytes one at a time, on every growth too.
+    const std::size_t size = m_scratch.size();
+    if (m_scratch.capacity() - size < n) {
+        decltype(m_scratch) grown;
+        grown.reserve(std::max(2 * m_scratch.capacity(), size + n));
+        grown.resize(size + n);
+        if (size > 0) std::memcpy(grown.data(), m_scratch.data(), size);
+        m_scratch.swap(grown);
+    } else {
+        m_scratch.resize(size + n);
+    }
+    if (n > 0) std::memcpy(m_scratch.data() + size, bytes, n);
+}
+
 v3d_CUtilStr v3d_CUtilQlmBinaryInput::StrZ() {
     m_scratch.clear();
     for (;;) {
@@ -169,7 +185,10 @@ v3d_CUtilStr v3d_CUtilQlmBinaryInput::StrZ() {
         const auto* zero =
             static_cast<const std::uint8_t*>(std::memchr(m_pos, 0, static_cast<std::size_t>(m_end - m_pos)));
         if (zero == nullptr) {
-            m_scratch.insert(m_scratch.end(), m_pos, m_end);
+            // A long string: room for what the stream still holds, up to a few blocks, in one go.
+            if (m_scratch.empty())
+                m_scratch.reserve(static_cast<std::size_t>(std::min<std::int64_t>(Remain(), 4 * kMaxBlock)));
+            Keep(m_pos, static_cast<std::size_t>(m_end - m_pos));
             m_pos = m_end;
             continue;
         }
@@ -177,7 +196,7 @@ v3d_CUtilStr v3d_CUtilQlmBinaryInput::StrZ() {
         const std::size_t length = static_cast<std::size_t>(zero - m_pos);
         m_pos = zero + 1;
         if (m_scratch.empty()) return v3d_CUtilStr(std::string_view(begin, length));
-        m_scratch.insert(m_scratch.end(), begin, begin + length);
+        Keep(reinterpret_cast<const std::uint8_t*>(begin), length);
         return v3d_CUtilStr(std::string_view(m_scratch.data(), m_scratch.size()));
     }
 }

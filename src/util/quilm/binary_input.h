@@ -56,6 +56,8 @@ private:
     void Refill();
     std::int32_t DecodeFast() noexcept;
     std::int32_t DecodeSlow();
+    /// Appends to the scratch buffer.
+    void Keep(const std::uint8_t* bytes, std::size_t n);
 
     v3d_CUtilStream* m_stream;
     std::vector<std::uint8_t, v3d_CUtilMemAllocator<std::uint8_t>> m_block;

@@ -1,5 +1,6 @@
 #include "util/quilm/binary_writer.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -25,50 +26,65 @@ constexpr std::uint32_t kExponentBits = 0x7F800000u;
 constexpr std::size_t kOutBlock = 64 * 1024;
 
 // The binary form as it is produced, handed to the target block by block while the target is open.
+// The block is filled by plain copies: a standard vector over the engine's allocator would copy its
+// bytes one at a time.
 class Output {
 public:
     Output(v3d_CUtilStream& target, v3d_CUtilMsgHandler* handler, const v3d_CUtilStr& info)
         : m_target(target), m_handler(handler), m_info(info) {
-        m_buf.reserve(kOutBlock + 64);
+        m_buf.resize(kOutBlock);
     }
 
     bool Ok() const noexcept { return m_ok; }
 
     void Byte(std::uint8_t b) {
-        m_buf.push_back(b);
-        if (m_buf.size() >= kOutBlock) Flush();
+        m_buf[m_used++] = b;
+        if (m_used == kOutBlock) Flush();
     }
     void Bytes(const std::uint8_t* p, std::size_t n) {
-        m_buf.insert(m_buf.end(), p, p + n);
-        if (m_buf.size() >= kOutBlock) Flush();
+        if (n <= kOutBlock - m_used) {
+            std::memcpy(m_buf.data() + m_used, p, n);
+            m_used += n;
+            if (m_used == kOutBlock) Flush();
+            return;
+        }
+        // A long run (a long string) goes to the target as it lies, behind what is buffered.
+        Flush();
+        Hand(p, n);
     }
     void Compact(std::int32_t value) {
-        std::uint8_t bytes[v3d_UtilQlmCompactMaxSize];
-        Bytes(bytes, static_cast<std::size_t>(v3d_UtilQlmEncodeCompact(bytes, value)));
+        if (kOutBlock - m_used < v3d_UtilQlmCompactMaxSize) Flush();
+        m_used += static_cast<std::size_t>(v3d_UtilQlmEncodeCompact(m_buf.data() + m_used, value));
+        if (m_used == kOutBlock) Flush();
     }
 
     /// Hands the block on; a target that is no longer open is reported once and gets nothing more.
     void Flush() {
+        Hand(m_buf.data(), m_used);
+        m_used = 0;
+    }
+
+private:
+    void Hand(const std::uint8_t* p, std::size_t n) {
         if (m_ok && !m_target.IsOpen()) {
             m_ok = false;
             v3d_UtilQlmReportError(m_handler, v3d_UtilQlmBinaryStreamInvalid, m_info, m_target.GetName());
         }
-        if (m_ok && !m_buf.empty()) m_target.WriteBytes(std::as_bytes(std::span(m_buf)));
-        m_buf.clear();
+        if (m_ok && n > 0) m_target.WriteBytes(std::as_bytes(std::span(p, n)));
     }
 
-private:
     v3d_CUtilStream& m_target;
     v3d_CUtilMsgHandler* m_handler;
     const v3d_CUtilStr& m_info;
     std::vector<std::uint8_t, v3d_CUtilMemAllocator<std::uint8_t>> m_buf;
+    std::size_t m_used = 0;
     bool m_ok = true;
 };
 
 // Reads the collected form front to back.
 class WorkReader {
 public:
-    explicit WorkReader(const std::uint8_t* p) : m_p(p) {}
+    WorkReader(const std::uint8_t* p, const v3d_CUtilStr* strings) : m_p(p), m_strings(strings) {}
 
     std::uint32_t U32() noexcept {
         std::uint32_t v;
@@ -76,14 +92,15 @@ public:
         m_p += 4;
         return v;
     }
-    /// Converts one string reference: a new string's bytes and zero byte follow d = 0.
+    /// Converts one string reference: a new string (d = 0) is written as its bytes and a zero byte,
+    /// from the held string whose index follows d in the collected form.
     void StrRef(Output& out) {
         const std::uint32_t d = U32();
         out.Compact(static_cast<std::int32_t>(d));
         if (d != 0) return;
-        const std::size_t n = std::strlen(reinterpret_cast<const char*>(m_p)) + 1;
-        out.Bytes(m_p, n);
-        m_p += n;
+        const std::string_view text = m_strings[U32()].View();
+        out.Bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+        out.Byte(0);
     }
     void Floats(Output& out, std::uint32_t n) {
         for (std::uint32_t i = 0; i < n; ++i) {
@@ -95,6 +112,7 @@ public:
 
 private:
     const std::uint8_t* m_p;
+    const v3d_CUtilStr* m_strings;
 };
 
 }  // namespace
@@ -113,10 +131,24 @@ bool v3d_CUtilQlmBinaryWriteSeq::Usage(bool misused, const char* reason) {
     return misused;
 }
 
+void v3d_CUtilQlmBinaryWriteSeq::Put(const void* bytes, std::size_t n) {
+    // Grown and filled by plain copies: a standard vector over the engine's allocator would copy its
+    // bytes one at a time, on every growth too.
+    const std::size_t size = m_work.size();
+    if (m_work.capacity() - size < n) {
+        decltype(m_work) grown;
+        grown.reserve(std::max(2 * m_work.capacity(), size + n));
+        grown.resize(size + n);
+        if (size > 0) std::memcpy(grown.data(), m_work.data(), size);
+        m_work.swap(grown);
+    } else {
+        m_work.resize(size + n);
+    }
+    if (n > 0) std::memcpy(m_work.data() + size, bytes, n);
+}
+
 void v3d_CUtilQlmBinaryWriteSeq::PutU32(std::uint32_t value) {
-    std::uint8_t bytes[4];
-    std::memcpy(bytes, &value, 4);
-    m_work.insert(m_work.end(), bytes, bytes + 4);
+    Put(&value, 4);
 }
 
 void v3d_CUtilQlmBinaryWriteSeq::PatchU32(std::size_t pos, std::uint32_t value) noexcept {
@@ -129,11 +161,11 @@ void v3d_CUtilQlmBinaryWriteSeq::PutStrRef(std::string_view text, const v3d_CUti
         PutU32(static_cast<std::uint32_t>(n - found->second));
         return;
     }
+    // The text stays in the held string, which `Convert` writes: a long one is not copied twice.
     const v3d_CUtilStr& kept = m_strings.emplace_back(held != nullptr ? *held : v3d_CUtilStr(text));
     m_strIndex.emplace(kept.View(), n);
     PutU32(0);
-    m_work.insert(m_work.end(), text.begin(), text.end());
-    m_work.push_back(0);
+    PutU32(static_cast<std::uint32_t>(n));
 }
 
 void v3d_CUtilQlmBinaryWriteSeq::BeginField(const v3d_CUtilStr& name) {
@@ -248,7 +280,7 @@ void v3d_CUtilQlmBinaryWriteSeq::Convert() {
         std::uint32_t chunksLeft;
     };
     std::vector<Level, v3d_CUtilMemAllocator<Level>> levels;
-    WorkReader work(m_work.data());
+    WorkReader work(m_work.data(), m_strings.data());
     const std::uint32_t rootCount = work.U32();
     out.Compact(static_cast<std::int32_t>(rootCount));
     levels.push_back({rootCount, 0});

@@ -58,13 +58,15 @@ public:
 private:
     void Begin(std::string_view name, const v3d_CUtilStr* held);
     void PutStrRef(std::string_view text, const v3d_CUtilStr* held);
+    void Put(const void* bytes, std::size_t n);
     void PutU32(std::uint32_t value);
     void PatchU32(std::size_t pos, std::uint32_t value) noexcept;
     bool Usage(bool misused, const char* reason);
     void Convert();
 
     v3d_CUtilPtr<v3d_CUtilStream> m_target;
-    // The collected form: the binary layout with every count and int as a 4-byte machine-order word.
+    // The collected form: the binary layout with every count and int as a 4-byte machine-order word,
+    // and a new string as the index of its held string in place of its bytes.
     std::vector<std::uint8_t, v3d_CUtilMemAllocator<std::uint8_t>> m_work;
     bool m_inField = false;
     bool m_finished = false;

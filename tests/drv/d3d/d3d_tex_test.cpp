@@ -133,12 +133,12 @@ TEST_F(D3dTexTest, VideoTexturesAreMadeWithoutASizeOrForTheVideoPlayersSize) {
     eng->GetTexExtent(id, w, h, d);
     EXPECT_EQ(w * 100 + h * 10 + d, 1681);
     EXPECT_EQ(Infos("eng/frm/eng_frm_texutil.create"), std::vector<std::string>{"|1|movie"});
-    v3d_CUtilPtr<v3d_CDrvD3dVideoTex> special;
-    const int second = eng->CreateSpecialVideoTex("bink:4|2|0", 4, 2, special);
+    const int second = eng->CreateSpecialVideoTex("bink:4|2|0", 4, 2);
     EXPECT_EQ(second, 2);
     EXPECT_EQ(Infos("eng/frm/eng_frm_texutil.create").back(), "|2|bink:4|2|0");
+    auto* special = dynamic_cast<v3d_CDrvD3dVideoTex*>(eng->FindTex(second));
+    ASSERT_NE(special, nullptr);
     EXPECT_EQ(special->GetFormats().colour, D3DFMT_X8R8G8B8) << "three components: the first candidate";
-    EXPECT_EQ(eng->FindTex(second), special.Get());
 }
 
 /// What the textures hold and sample on the real device layer.
@@ -274,20 +274,18 @@ TEST_F(D3dTexPixelTest, ARenderTargetTextureHoldsWhatWasDrawnIntoIt) {
 
 TEST_F(D3dTexPixelTest, TheVideoPlayersTextureShowsWhatItWritesIntoItsSurface) {
     TEX_MAKE_OR_SKIP(8, 4);
-    v3d_CUtilPtr<v3d_CDrvD3dVideoTex> video;
-    const int id = eng->CreateSpecialVideoTex("bink:4|2|0", 4, 2, video);
+    const int id = eng->CreateSpecialVideoTex("bink:4|2|0", 4, 2);
     ASSERT_NE(id, 0);
-    ASSERT_NE(video, nullptr);
-    EXPECT_EQ(eng->FindTex(id), video.Get());
-    v3d_CDrvDxCom<IDirect3DSurface9> surface = video->GetSurface();
-    ASSERT_TRUE(surface);
-    D3DLOCKED_RECT locked;
-    ASSERT_EQ(surface->LockRect(&locked, nullptr, 0), D3D_OK);
+    EXPECT_EQ(eng->GetVideoFrameKind(id), v3d_DrvVideoFrameKind::Bgra32);
+    v3d_SDrvVideoFrame frame;
+    EXPECT_FALSE(eng->LockVideoFrame(id + 1, frame)) << "no texture of that id";
+    ASSERT_TRUE(eng->LockVideoFrame(id, frame));
+    ASSERT_EQ(frame.width * 10 + frame.height, 42);
     for (int y = 0; y < 2; ++y) {
-        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(locked.pBits) + y * locked.Pitch);
+        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(frame.bits) + y * frame.pitch);
         for (int x = 0; x < 4; ++x) row[x] = D3DCOLOR_ARGB(255, 60 * x, 100 * y, 9);
     }
-    surface->UnlockRect();
+    eng->UnlockVideoFrame(id);
     TexturedStates();
     eng->SetTex(0, id);
     eng->Clear({0, 0, 0, 1}, 1, 0);

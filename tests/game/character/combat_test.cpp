@@ -189,6 +189,28 @@ TEST_F(CombatFlowTest, ExitingSheathesAfterThePresentMoveAndHealthIsClamped) {
     EXPECT_FLOAT_EQ(hero().combat->GetHealth(), 0.0f);
 }
 
+TEST_F(CombatFlowTest, ANewMaximumClampsTheHealthAndAlignmentsParseExactly) {
+    Fighter& f = AddFighter("friend", false, 0, 0);
+    f.combat->SetHealth(80.0f);
+    f.combat->SetMaxHealth(50.0f);
+    EXPECT_FLOAT_EQ(f.combat->GetMaxHealth(), 50.0f);
+    EXPECT_FLOAT_EQ(f.combat->GetHealth(), 50.0f);
+    f.combat->SetMaxHealth(200.0f);
+    EXPECT_FLOAT_EQ(f.combat->GetHealth(), 50.0f) << "a higher maximum heals nothing";
+    EXPECT_EQ(f.combat->GetHitResult(), 1) << "no attack yet counts as a miss";
+    EXPECT_EQ(f.combat->GetMovementHelper(), scope->FindActor("helper1"));
+    const std::pair<const char*, CombatAlignment> texts[] = {
+        {"neutral", CombatAlignment::Neutral}, {"friend", CombatAlignment::Friend},
+        {"foe", CombatAlignment::Foe},         {"red", CombatAlignment::Red},
+        {"blue", CombatAlignment::Blue},       {"Friend", CombatAlignment::Neutral},
+        {"", CombatAlignment::Neutral}};
+    for (const auto& [text, alignment] : texts) EXPECT_EQ(CombatControl::ParseAlignment(text), alignment) << text;
+    f.combat->SetAlignment(CombatAlignment::Red);
+    EXPECT_EQ(f.combat->GetAlignment(), CombatAlignment::Red);
+    f.combat->SetMaxHealth(0.0f);
+    EXPECT_TRUE(f.combat->IsDead()) << "no health left under a maximum of 0";
+}
+
 TEST_F(CombatFlowTest, ACharacterSavedDeadDiesAgainAndAbsentFieldsKeepTheirValues) {
     Duel();
     hero().combat->SetHealth(40.0f);

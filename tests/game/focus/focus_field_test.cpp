@@ -283,6 +283,7 @@ TEST_F(FocusFieldTest, SaveAndLoadChangeNothingAndTheManagerIsOneObject) {
     field->callObj("test", nullptr, "load", nullptr);
     EXPECT_EQ(field->GetFocus(), item);
     EXPECT_EQ(FocusFieldManager::GetInstance(), field);
+    EXPECT_FLOAT_EQ(field->GetNearFocus(), 10.0f) << "the configured near_focus";
     EXPECT_EQ(TakeCodes(), std::vector<std::string>{});
 }
 

@@ -7,32 +7,13 @@
 #include <cmath>
 #include <numbers>
 
-#include "drv/support/gfx_recorder.h"
-#include "eng/interf/gfx_env.h"
-#include "eng/interf/shader.h"
-#include "frm/eng/render/extra_passes.h"
 #include "game/base/globals.h"
-#include "game/base/singletons.h"
-#include "game/focus/focus_fixture.h"
+#include "game/focus/gui_picture_fixture.h"
 #include "game/focus/interaction_manager.h"
 #include "game/focus/interaction_menu.h"
-#include "game/gui/gui_render.h"
-#include "game/render/gui_gfx.h"
-#include "game/render/paint_quad.h"
 #include "support/png_file.h"
 
 namespace {
-
-/// Answers "get_gfxenvobj" with the recording driver's environment.
-class GfxEnvActor final : public v3d_CFrmActor {
-public:
-    v3d_FrmObjPtr objCall(V3D_FRM_SLOT_PARAMS()) override {
-        if (cmd == "get_gfxenvobj") return env;
-        return v3d_CFrmActor::objCall(info, sender, cmd);
-    }
-    v3d_FrmObjPtr env;
-    v3d_CFrmAdminEntry entry;
-};
 
 /// One drawn quad in display pixels.
 struct PixelQuad {
@@ -44,49 +25,18 @@ struct PixelQuad {
     float CentreY() const { return (y0 + y1) / 2; }
 };
 
-class MenuPictureTest : public FocusTest {
+class MenuPictureTest : public GuiPictureTest {
 protected:
-    MenuPictureTest() {
-        ResetGuiRender();
-        gfxEnv->gfxEng = gfx;
-        gfxActor = new GfxEnvActor;
-        gfxActor->SetEnv(frm.Get());
-        gfxActor->env = gfxEnv.Get();
-        scope->Register("fixture", gfxActor->entry, "gfxenv", gfxActor.Get());
-    }
-    ~MenuPictureTest() override {
-        ReleaseGameSingletons();
-        ResetGuiRender();
-        PaintQuadBatch_ResetAll();
-        EngUtil_ExtraPasses().Clear();
-    }
-
     /// Every quad listed since the last look, in paint order.
     std::vector<PixelQuad> Drawn() {
         std::vector<PixelQuad> quads;
-        v3d_CUtilArray<v3d_CEngRenderPass> list = EngUtil_ExtraPasses();
-        EngUtil_ExtraPasses().Clear();
-        std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a.key < b.key; });
         const float w = static_cast<float>(gfx->screenWidth);
         const float h = static_cast<float>(gfx->screenHeight);
-        gfx->onPaint = [&](const v3d_CDrvGfxDrawRec* rec, int) {
-            const auto* pos = static_cast<const float*>(rec->streams[0].data);
-            const auto* col = static_cast<const std::uint32_t*>(rec->streams[1].data);
-            const auto* uv = static_cast<const float*>(rec->streams[2].data);
-            for (int q = 0; q < rec->vertexRange.count / 4; ++q) {
-                const int v = 4 * q;
-                quads.push_back({pos[3 * v] * w, pos[3 * v + 1] * h, pos[3 * (v + 2)] * w, pos[3 * (v + 2) + 1] * h,
-                                 uv[2 * v], uv[2 * (v + 2)], col[v]});
-            }
-        };
-        for (const v3d_CEngRenderPass& pass : list) pass.shaderJob->Perform(pass, nullptr);
-        gfx->onPaint = nullptr;
+        ForEachDrawnQuad([&](const DrawnCorners& q) {
+            quads.push_back({q.pos[0] * w, q.pos[1] * h, q.pos[6] * w, q.pos[7] * h, q.uv[0], q.uv[4], q.colour[0]});
+        });
         return quads;
     }
-
-    v3d_CUtilPtr<GfxRecorder> gfx{new GfxRecorder};
-    v3d_CUtilPtr<v3d_CEngGfxEnv> gfxEnv{new v3d_CEngGfxEnv};
-    v3d_CUtilPtr<GfxEnvActor> gfxActor;
 };
 
 /// The quads painted over a dark picture: the button grey, glows blue, icons green, arrows red by

@@ -5,10 +5,12 @@
 
 #include "front_end_fixture.h"
 #include "game/frontend/credit_screen.h"
+#include "game/frontend/front_end_values.h"
 #include "game/frontend/ingame_screen.h"
 #include "game/frontend/main_menu_screen.h"
 #include "game/frontend/message_screen.h"
 #include "game/frontend/screen_support.h"
+#include "game/gui/frame.h"
 #include "game/world/game_state.h"
 
 namespace {
@@ -18,6 +20,8 @@ namespace Code = FrontEndRequestCode;
 TEST_F(FrontEndTest, TheStackFollowsTheRequestsAndSwitchesTheMenuStateAtItsEnds) {
     MakeFrontEnd();
     EXPECT_TRUE(Globals().frontEnd.frontEndExists);
+    ASSERT_NE(gui::CurrentTutorView().Get(), nullptr) << "the scripts' hints reach the front end's tutorial view";
+    EXPECT_EQ(gui::CurrentTutorView().Get(), FrontEndShared().tutorView.Get());
     Frame();
     // The first request goes to the main-menu location, which leaves no screen open.
     EXPECT_EQ(Log("levelmgr"), (std::vector<std::string>{"levelmgr goto_main_menu_location"}));
@@ -38,8 +42,8 @@ TEST_F(FrontEndTest, TheStackFollowsTheRequestsAndSwitchesTheMenuStateAtItsEnds)
         {Code::kCloseTop, {}, {"set_state off"}},
         {Code::kCloseTop, {}, {}},  // nothing open: nothing sent
         {Code::kShowMainMenu, {ScreenId::kMainMenu}, {"set_state off", "set_state on"}},
-        {Code::kCloseTop, {ScreenId::kMainMenu}, {}},     // never closes the main menu
-        {Code::kOpenOptions, {ScreenId::kMainMenu}, {}},  // no option screen yet
+        {Code::kCloseTop, {ScreenId::kMainMenu}, {}},  // never closes the main menu
+        {Code::kOpenOptions, {ScreenId::kMainMenu, ScreenId::kOptions}, {}},
         {Code::kCloseAll, {}, {"set_state off"}},
     };
     for (const auto& step : steps) {

@@ -6,34 +6,16 @@
 #include <algorithm>
 #include <cmath>
 
-#include "drv/support/gfx_recorder.h"
-#include "eng/interf/gfx_env.h"
-#include "eng/interf/shader.h"
-#include "frm/eng/render/extra_passes.h"
 #include "game/base/globals.h"
-#include "game/base/singletons.h"
-#include "game/focus/focus_fixture.h"
-#include "game/gui/gui_render.h"
+#include "game/focus/gui_picture_fixture.h"
 #include "game/gui/hacking.h"
 #include "game/gui/lockpick.h"
 #include "game/inventory/inventory.h"
 #include "game/inventory/inventory_render.h"
-#include "game/render/gui_gfx.h"
-#include "game/render/paint_quad.h"
 #include "platform/random.h"
 #include "support/png_file.h"
 
 namespace {
-
-class GfxEnvActor final : public v3d_CFrmActor {
-public:
-    v3d_FrmObjPtr objCall(V3D_FRM_SLOT_PARAMS()) override {
-        if (cmd == "get_gfxenvobj") return env;
-        return v3d_CFrmActor::objCall(info, sender, cmd);
-    }
-    v3d_FrmObjPtr env;
-    v3d_CFrmAdminEntry entry;
-};
 
 /// One drawn quad in display pixels, corners in paint order.
 struct PixelQuad {
@@ -46,47 +28,24 @@ struct PixelQuad {
     float Width() const { return Right() - Left(); }
 };
 
-class PictureTest : public FocusTest {
+class PictureTest : public GuiPictureTest {
 protected:
-    PictureTest() {
-        ResetGuiRender();
-        gfxEnv->gfxEng = gfx;
-        gfxActor = new GfxEnvActor;
-        gfxActor->SetEnv(frm.Get());
-        gfxActor->env = gfxEnv.Get();
-        scope->Register("fixture", gfxActor->entry, "gfxenv", gfxActor.Get());
-        Make("mod_engobj_zantor.guirender", "name \"guirender\" gfxenv \"gfxenv\" state_world \"world\"");
-    }
-    ~PictureTest() override {
-        Lockpick_Done();
-        ReleaseGameSingletons();
-        ResetGuiRender();
-        PaintQuadBatch_ResetAll();
-        EngUtil_ExtraPasses().Clear();
-    }
+    PictureTest() { Make("mod_engobj_zantor.guirender", "name \"guirender\" gfxenv \"gfxenv\" state_world \"world\""); }
+    ~PictureTest() override { Lockpick_Done(); }
 
     std::vector<PixelQuad> Drawn() {
         std::vector<PixelQuad> quads;
-        v3d_CUtilArray<v3d_CEngRenderPass> list = EngUtil_ExtraPasses();
-        EngUtil_ExtraPasses().Clear();
-        std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a.key < b.key; });
         const float w = static_cast<float>(gfx->screenWidth);
         const float h = static_cast<float>(gfx->screenHeight);
-        gfx->onPaint = [&](const v3d_CDrvGfxDrawRec* rec, int) {
-            const auto* pos = static_cast<const float*>(rec->streams[0].data);
-            const auto* col = static_cast<const std::uint32_t*>(rec->streams[1].data);
-            for (int q = 0; q < rec->vertexRange.count / 4; ++q) {
-                PixelQuad quad{};
-                for (int k = 0; k < 4; ++k) {
-                    quad.x[k] = pos[3 * (4 * q + k)] * w;
-                    quad.y[k] = pos[3 * (4 * q + k) + 1] * h;
-                }
-                quad.argb = col[4 * q];
-                quads.push_back(quad);
+        ForEachDrawnQuad([&](const DrawnCorners& q) {
+            PixelQuad quad{};
+            for (int k = 0; k < 4; ++k) {
+                quad.x[k] = q.pos[3 * k] * w;
+                quad.y[k] = q.pos[3 * k + 1] * h;
             }
-        };
-        for (const v3d_CEngRenderPass& pass : list) pass.shaderJob->Perform(pass, nullptr);
-        gfx->onPaint = nullptr;
+            quad.argb = q.colour[0];
+            quads.push_back(quad);
+        });
         return quads;
     }
 

@@ -181,6 +181,19 @@ TEST_F(WorldCollisionTest, CollectedNormalsAreUnitWorldDirections) {
     EXPECT_NEAR(start.y, 5, 1e-4f);
 }
 
+TEST_F(WorldCollisionTest, ATreesCollectedHitIsItsNearestTriangleNotItsFirst) {
+    // A slab 0.2 thick whose underside comes first in the tree: a probe from above lands on its top.
+    const std::vector<Triangle> slab = {{NavVec3f{-2, -2, -0.2f}, NavVec3f{2, 2, -0.2f}, NavVec3f{2, -2, -0.2f}},
+                                        {NavVec3f{-2, -2, 0}, NavVec3f{2, -2, 0}, NavVec3f{2, 2, 0}}};
+    Place("slab", slab, Placement({0, 0, 0}, {0, 0, 1}, 0, 1), 0);
+    v3d_CUtilMemStackFrame frame(*stack);
+    CollisionHits hits;
+    NavVec3f start{0.5f, -0.5f, 1};
+    ASSERT_EQ(SegmentCollectHits(hits, Scene(), 0, 0, 0, start, {0.5f, -0.5f, -1}), 1) << "one record a tree";
+    EXPECT_NEAR(start.z, 0, 1e-5f) << "the top, not the underside";
+    EXPECT_NEAR(std::abs(hits[0].normal.z), 1, 1e-5f);
+}
+
 TEST_F(WorldCollisionTest, ThickSegmentsHitBesideTheLineAndVerticalOnesStayFinite) {
     // A narrow post at x = 5, 0.2 wide in y: a thin segment at y = 0.5 misses it, one of radius 0.4
     // hits it with a shifted copy.

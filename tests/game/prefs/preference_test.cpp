@@ -93,6 +93,7 @@ TEST_F(PreferenceTest, ChangedSettingsBindingsVolumesAndVariablesSurviveARestart
     Globals().prefs.subtitles = false;
     Globals().prefs.cameraSensitivity = 0.25f;
     Globals().prefs.aspect = 2;
+    Globals().prefs.audioChannelConfig = 6;
     first.SetDisplaySize(1280, 720, 32);
     GetSoundEngState().userLevels[2] = 0.375f;
     converter->BeginCapture(converter->FindCommandEntry("key_use"), 0, false);
@@ -107,6 +108,7 @@ TEST_F(PreferenceTest, ChangedSettingsBindingsVolumesAndVariablesSurviveARestart
     EXPECT_FALSE(Globals().prefs.subtitles);
     EXPECT_FLOAT_EQ(Globals().prefs.cameraSensitivity, 0.25f);
     EXPECT_EQ(Globals().prefs.aspect, 2);
+    EXPECT_EQ(second.GetAudioChannelConfig(), 6);
     EXPECT_EQ(second.GetWidth(), 1280);
     EXPECT_EQ(second.GetHeight(), 720);
     EXPECT_FLOAT_EQ(GetSoundEngState().userLevels[2], 0.375f);
@@ -141,6 +143,24 @@ TEST_F(PreferenceTest, FieldsMissingOrOfTheWrongKindKeepTheirDefaults) {
     EXPECT_EQ(Globals().prefs.controller, 7);
     EXPECT_EQ(prefs->GetTextCode(), "en") << "an unknown language falls back to the default";
     EXPECT_FLOAT_EQ(GetSoundEngState().userLevels[0], 1.0f);
+}
+
+TEST_F(PreferenceTest, OutOfRangeVideoIndicesAreClampedToTheirTables) {
+    const struct {
+        const char* file;
+        int aspect, texture, effects;
+    } cases[] = {
+        {"aspect 9 gfxquality2 7 effquality 3", 3, 3, 2},
+        {"aspect -1 gfxquality2 -20 effquality -2147483648", 0, 0, 0},
+        {"aspect 2 gfxquality2 1 effquality 2", 2, 1, 2},
+    };
+    for (const auto& c : cases) {
+        dir.WriteFile(Preference::kFileName, c.file);
+        Start();
+        EXPECT_EQ(Globals().prefs.aspect, c.aspect) << c.file;
+        EXPECT_EQ(Globals().prefs.textureQuality, c.texture) << c.file;
+        EXPECT_EQ(Globals().prefs.effectsQuality, c.effects) << c.file;
+    }
 }
 
 /// Voice languages as the pack files would list them.

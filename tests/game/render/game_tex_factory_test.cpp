@@ -6,6 +6,7 @@
 #include "comp/core/comp_table.h"
 #include "comp/util/factory_disp.h"
 #include "drv/d3d/d3d_fixture.h"
+#include "drv/d3d/tex_video.h"
 #include "drv/support/gfx_recorder.h"
 #include "eng/interf/gfx_env.h"
 #include "frm/actor/admin.h"
@@ -204,12 +205,13 @@ TEST_F(BinkTexGfxTest, TheDirect3dDriverMakesAVideoTextureOfTheNamedSizeAndOther
         EXPECT_EQ(id, video->GetTexId(0.75f)) << "one texture for every time";
         if (c.width == 0) {
             EXPECT_EQ(id, 0) << c.params;
-            EXPECT_EQ(video->GetVideoTex(), nullptr);
+            EXPECT_EQ(eng->GetVideoFrameKind(id), v3d_DrvVideoFrameKind::None);
             continue;
         }
         ASSERT_NE(id, 0);
-        EXPECT_EQ(eng->FindTex(id), video->GetVideoTex());
-        EXPECT_TRUE(video->GetVideoTex()->GetSurface());
+        EXPECT_EQ(video->GetDriver(), eng.Get());
+        EXPECT_NE(dynamic_cast<v3d_CDrvD3dVideoTex*>(eng->FindTex(id)), nullptr);
+        EXPECT_EQ(eng->GetVideoFrameKind(id), v3d_DrvVideoFrameKind::Bgra32) << "a device side to write frames to";
         gfx.Reset();
         EXPECT_EQ(eng->FindTex(id), nullptr) << "the driver texture goes with its last reference";
     }

@@ -9,6 +9,7 @@
 #include "comp/util/factory_disp.h"
 #include "frm/actor/create.h"
 #include "frm/actor/env.h"
+#include "game/base/globals.h"
 #include "game/base/ports.h"
 #include "game/base/reset.h"
 #include "game/sound/miles_sound.h"
@@ -118,6 +119,26 @@ TEST_F(SoundEngTest, SetUpStartsTheSoundAndTheMasterFadesInOverASecond) {
     EXPECT_EQ(SoundEng::Find(), nullptr);
     EXPECT_EQ(GetSoundEngState().primary, nullptr) << "the engine's death shuts the sound down";
     EXPECT_FALSE(GamePort<VoicePort>::IsSet());
+}
+
+TEST_F(SoundEngTest, TheDriversOpenWithTheStoredSpeakerConfigurationAndInStereoWhenItIsRefused) {
+    const struct {
+        int stored;
+        int opened;
+    } cases[] = {
+        {6, 6}, {0x10, 0x10}, {kSpeakersStereo, kSpeakersStereo}, {0x20, kSpeakersStereo}, {-3, kSpeakersStereo}};
+    for (const auto& c : cases) {
+        Globals().prefs.audioChannelConfig = c.stored;
+        Make();
+        ASSERT_NE(engine.Get(), nullptr);
+        const SoundEngState& s = GetSoundEngState();
+        EXPECT_EQ(s.speakerConfiguration, c.opened) << c.stored;
+        ASSERT_EQ(s.drivers.size(), 1u) << c.stored;
+        EXPECT_EQ(audio::SpeakerConfiguration(s.drivers[0].driver), c.opened) << c.stored;
+        engine.Reset();
+        SoundEng_Reset();
+        audio::OpenOutput(audio::OutputKind::Loopback);
+    }
 }
 
 TEST_F(SoundEngTest, PauseHoldsPlayingSlotsAndFlatSoundsAndResumeLetsThemGoOn) {

@@ -1,6 +1,6 @@
 // The script commands against their real neighbours: the play state machine, a character's meta
 // states and criteria, engine modes, the player controller's skip request, the front end's requests and
-// a menu; and every built command type loading its whole field list without a report.
+// a menu; and every one of the command types loading its whole field list without a report.
 #include <cfloat>
 #include <cmath>
 #include <map>
@@ -16,7 +16,18 @@
 #include "game/action/meta_state_engine.h"
 #include "game/base/globals.h"
 #include "game/character/character_fixture.h"
+#include "game/focus/focus_base.h"
+#include "game/focus/focus_field_manager.h"
+#include "game/gui/frame.h"
+#include "game/gui/hacking.h"
+#include "game/gui/lockpick.h"
+#include "game/inventory/inventory.h"
+#include "game/inventory/inventory_render.h"
+#include "game/render/speed_trail.h"
+#include "game/sound/character_sound.h"
+#include "game/sound/positional_sound.h"
 #include "game/sound/sound_driver.h"
+#include "game/sound/sound_group.h"
 #include "game/story/animation_commands.h"
 #include "game/story/camera_commands.h"
 #include "game/story/character_commands.h"
@@ -30,8 +41,11 @@
 #include "game/story/world_commands.h"
 #include "game/world/game_state.h"
 #include "game/world/mode_base.h"
+#include "game/world/save_game.h"
 #include "game/world/wind_manager.h"
+#include "platform/audio/output.h"
 #include "platform/clock.h"
+#include "platform/random.h"
 
 namespace {
 
@@ -291,9 +305,42 @@ constexpr struct {
     {"modifymode",
      "mode \"100400\" target 0.5 operation \"stop\" velocity 1.0 velocity_factor 2.0 phase 0.1 wait 1 "
      "next \"\""},
+    {"sethealth", "character \"100100\" health \"50%\" max_health 200.0 next \"\""},
+    {"checkhealthbelow", "character \"\" percent 0.5 next_true \"\" next_false \"\""},
+    {"setalignment", "character \"100100\" alignment \"foe\" next \"\""},
+    {"setcurrentweapon", "weapon \"100800\" next \"\""},
+    {"setcombattarget", "character \"\" target \"100100\" next \"\""},
+    {"checkattackresult", "character \"\" hit_result \"hit\" next_true \"\" next_false \"\""},
+    {"waitfornocombat", "character \"100100\" next \"\""},
+    {"checknearfocus", "focus \"100301\" near_distance 2.0 next_true \"\" next_false \"\""},
+    {"applymovement", "character \"\" direction \"forward\" distance 1.0 time 1.0 mode \"1.\" next \"\""},
+    {"override_event",
+     "character \"100100\" sound_group \"100472\" use_levels 1 event 3 sound_level 0.5 min_distance 1.0 "
+     "max_distance 10.0 obstruction 0.1 exclusion 0.1 occlusion 0.1 reverb 0.1 pitch 1.0 next \"\""},
+    {"playspeech", "speechid \"100500\" next \"\" wait 1 canskip 0"},
+    {"start_conversation", "conversation 100710 choicelist \"100711\" wait 1 next \"\""},
+    {"stop_conversation", "conversation 100710 next \"\""},
+    {"show_tutor", "text \"100705\" next \"\""},
+    {"hide_tutor", "next \"\""},
+    {"hasinvitem", "inv_item \"100600\" next_true \"\" next_false \"\""},
+    {"invitemselected", "inv_item \"100600\" mode \"selected\" next_true \"\" next_false \"\""},
+    {"lockpick", "next_true \"\" next_false \"\""},
+    {"hacking",
+     "field_width 10.0 field_height 8.0 cipher_count 4.0 time_limit 20.0 matrix_density 0.4 shift_frequency 0.2 "
+     "delta_sf_time 0.02 delta_sf_count 0.02 mutate_frequency 0.2 delta_mf_time 0.02 delta_mf_count 0.02 "
+     "refresh_frequency 0.02 delta_rf_time 0.002 delta_rf_count 0.002 symbol_diversity 0.5 symbol_similarity 0.2 "
+     "link_durability_min 5.0 link_durability_max 20.0 broken_link_penalty 2.0 incorrect_symbol_penalty 3.0 "
+     "time_limit_increase 4.0 link_durability_increase 0.2 time_bonus 1.0 fill_frequency 0.2 next_true \"\" "
+     "next_false \"\""},
+    {"play_sound_once",
+     "sound_res \"sound/bell.wav\" position \"100301\" min_distance 1.0 max_distance 10.0 volume 0.5 "
+     "random_pitch 0.1 obstruction 0.1 exclusion 0.1 occlusion 0.1 reverb_level 0.5 doppler_factor 1.0 "
+     "eax2_sample_room 1.0 env_slot 1.0 soundclass \"music\" next \"\""},
+    {"start_speedtrail",
+     "duration 1.0 tail_duration 0.5 first_end \"100301\" second_end \"100302\" type \"normal\" next \"\""},
 };
 
-TEST_F(CommandsTest, EveryBuiltTypeLoadsItsWholeFieldListWithoutAReport) {
+TEST_F(CommandsTest, EveryTypeIsBuiltAndLoadsItsWholeFieldListWithoutAReport) {
     std::set<std::string> listed;
     int id = 101000;
     for (const auto& row : kFullFields) {
@@ -303,13 +350,15 @@ TEST_F(CommandsTest, EveryBuiltTypeLoadsItsWholeFieldListWithoutAReport) {
                       std::string("id 100002 cmdtype \"") + row.type + "\" " + row.fields});
         EXPECT_EQ(rec.ErrorCount(), 0) << row.type << ": " << (Errors().empty() ? "" : Errors()[0]);
     }
-    // The table holds every type that this program builds, so a new group must add its rows here.
+    // Every type is built and the table holds them all: none is skipped.
     const ScriptCommandRegistry& registry = ScriptCommandRegistry::Get();
     for (const char* type : ScriptCommandRegistry::TypeNames()) {
         ScriptCommandRegistry::TypeKind kind = ScriptCommandRegistry::TypeKind::Unknown;
         (void)registry.Create(type, kind);
-        EXPECT_EQ(kind == ScriptCommandRegistry::TypeKind::Built, listed.contains(type)) << type;
+        EXPECT_EQ(kind, ScriptCommandRegistry::TypeKind::Built) << type;
+        EXPECT_TRUE(listed.contains(type)) << type;
     }
+    EXPECT_EQ(listed.size(), std::size_t{ScriptCommandRegistry::kTypeCount});
 }
 
 TEST_F(CommandsTest, MalformedFieldsAreReportedAtTheirPlaceAndTheScriptGoesOn) {
@@ -326,6 +375,14 @@ TEST_F(CommandsTest, MalformedFieldsAreReportedAtTheirPlaceAndTheScriptGoesOn) {
         {"int for a float", "cmdtype \"modifymode\" mode \"100400\" phase 1 operation \"\" next \"100003\"", "phase"},
         {"missing wait", "cmdtype \"frontend\" operation \"hide_credit\" next \"100003\"", "wait"},
         {"unread field", "cmdtype \"waitforstate\" state \"\" next \"100003\" timeout 2.0", "timeout"},
+        {"text for a float", "cmdtype \"sethealth\" character \"100100\" max_health \"lots\" next \"100003\"",
+         "max_health"},
+        {"missing result", "cmdtype \"checkattackresult\" next_true \"100003\" next_false \"100003\"", "hit_result"},
+        {"int distance", "cmdtype \"applymovement\" distance 1 time 1.0 next \"100003\"", "distance"},
+        {"wait out of range", "cmdtype \"playspeech\" speechid \"100500\" wait 3 next \"100003\"", "wait"},
+        {"missing conversation", "cmdtype \"stop_conversation\" next \"100003\"", "conversation"},
+        {"text conversation", "cmdtype \"start_conversation\" conversation \"x\" wait 0 next \"100003\"",
+         "conversation"},
     };
     int id = 101100;
     for (const auto& c : cases) {
@@ -983,6 +1040,295 @@ TEST_F(CommandsTest, JournalMessagesAndTheChangeOfLocationGoWhereTheyBelong) {
               std::string::npos)
         << all;
     EXPECT_TRUE(MessageLog::HasUnread());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CommandsTest, TheMinigamesStartOnceThroughTheDispatcherAndBranchOnTheirResult) {
+    AddProbe("dispatch_probe");
+    client->children["dispatch"] = scope->FindActor("dispatch_probe");
+    const auto branches = [&](int id, const std::string& command) {
+        return Script(id, {"id 100001 cmdtype \"start\" next \"100002\"",
+                           "id 100002 " + command + " next_true \"100003\" next_false \"100004\"", Mark(100003, 1),
+                           Mark(100004, 2)});
+    };
+    ScriptObject* lock = branches(101600, "cmdtype \"lockpick\"");
+    CallLog().clear();
+    lock->Update(0.1f);
+    EXPECT_EQ(At(lock), 100002);
+    EXPECT_EQ(Lockpick_GetResult(), lockpick::kRunning);
+    EXPECT_EQ(CallsOf("dispatch_probe"), std::vector<std::string>{"call start_minigame"});
+    lockpick::GetState().selected = 3;
+    lock->Update(0.1f);
+    EXPECT_EQ(lockpick::GetState().selected, 3) << "the started lock is not set up again";
+    EXPECT_EQ(CallsOf("dispatch_probe"), std::vector<std::string>{});
+    // The started mark is saved with the context: a loaded script waits for the result again.
+    SaveGame save(10);
+    lock->Save(save);
+    lock->GetRunner().GetMain()->Vars().EraseBool(ScriptLocals::kStarted);  // only the saved one holds it
+    SaveGame load(save.GetChunkPtr(), 10);
+    lock->Load(load);
+    lock->Update(0.1f);
+    EXPECT_EQ(At(lock), 100002);
+    EXPECT_EQ(lockpick::GetState().selected, 3) << "nor after loading";
+    EXPECT_EQ(CallsOf("dispatch_probe"), std::vector<std::string>{});
+    lockpick::GetState().result = lockpick::kSolved;
+    lock->Update(0.1f);
+    EXPECT_EQ(StoryInt(100900), 1);
+    EXPECT_EQ(CallsOf("dispatch_probe"), std::vector<std::string>{"call end_minigame"});
+    ScriptObject* givenUp = branches(101601, "cmdtype \"lockpick\"");
+    givenUp->Update(0.1f);
+    lockpick::GetState().result = lockpick::kGivenUp;
+    givenUp->Update(0.1f);
+    EXPECT_EQ(StoryInt(100900), 2);
+
+    // Without the symbol puzzle there is nothing to solve.
+    GameState::Get()->vars.Clear();
+    branches(101602, "cmdtype \"hacking\"")->Update(0.1f);
+    EXPECT_EQ(StoryInt(100900), 2);
+    CallLog().clear();
+    made.push_back(Make("mod_engobj_zantor.hacking", "name \"hacking\""));
+    auto* puzzle = dynamic_cast<Hacking*>(made.back().Get());
+    ASSERT_EQ(Hacking::Current(), puzzle);
+    ScriptObject* hack = branches(101603, "cmdtype \"hacking\" field_width 4.0 cipher_count 2.9 time_limit 12.0");
+    hack->Update(0.1f);
+    EXPECT_EQ(puzzle->params.fieldWidth, 4);
+    EXPECT_EQ(puzzle->params.fieldHeight, 9) << "the default";
+    EXPECT_EQ(puzzle->params.cipherCount, 2) << "cut toward zero";
+    EXPECT_FLOAT_EQ(puzzle->params.timeLimit, 12.0f);
+    EXPECT_EQ(CallsOf("dispatch_probe"), std::vector<std::string>{"call start_hacking"});
+    puzzle->Start();  // as the dispatcher's route would
+    hack->Update(0.1f);
+    EXPECT_EQ(At(hack), 100002) << "running";
+    puzzle->Abandon();
+    hack->Update(0.1f);
+    EXPECT_EQ(StoryInt(100900), 2);
+    EXPECT_EQ(CallsOf("dispatch_probe"), std::vector<std::string>{"call end_hacking"});
+}
+
+TEST_F(CommandsTest, TutorialHintsFadeTheFrontEndsViewInAndOut) {
+    ScriptObject* none = Script(101610, {"id 100001 cmdtype \"start\" next \"100002\"",
+                                         "id 100002 cmdtype \"show_tutor\" text \"100705\" next \"100003\"",
+                                         "id 100003 cmdtype \"hide_tutor\" next \"100004\"", Mark(100004, 4)});
+    none->Update(0.1f);
+    EXPECT_EQ(StoryInt(100900), 4) << "without a view the hints do nothing";
+    const v3d_CUtilPtr<gui::TutorView> view = new gui::TutorView();
+    gui::CurrentTutorView() = view;
+    view->alphaNow = 0.6f;
+    ScriptObject* show = Script(101611, {"id 100001 cmdtype \"start\" next \"100002\"",
+                                         "id 100002 cmdtype \"show_tutor\" text \"100705\" next \"\""});
+    show->Update(0.1f);
+    EXPECT_TRUE(view->IsShown());
+    EXPECT_EQ(view->alphaNow, 0.0f) << "the fade starts from nothing";
+    EXPECT_EQ(view->alphaTarget, 1.0f);
+    ScriptObject* hide =
+        Script(101612, {"id 100001 cmdtype \"start\" next \"100002\"", "id 100002 cmdtype \"hide_tutor\" next \"\""});
+    hide->Update(0.1f);
+    EXPECT_EQ(view->alphaTarget, 0.0f);
+    gui::CurrentTutorView().Reset();
+}
+
+TEST_F(CommandsTest, InventoryItemsAreTestedPickedAndMadeAvailableWithoutClosingTheDisplay) {
+    made.push_back(
+        Make("mod_engobj_zantor.inventoryitem", "id 100601 name_id 100602 legal_in \"\" mesh \"\" it_res \"\""));
+    made.push_back(Make("mod_engobj_zantor.inventory", "id 100610 items 100601"));
+    HeldPos("pos_owner", "p_owner");
+    MakeCharacter(CharacterConfig(100620, "pos_owner", "inventory_actor \"100610\""));
+    ASSERT_NE(Inventory::FindOwner(Identity(100601)), nullptr);
+    const auto test = [&](int id, const std::string& command) {
+        GameState::Get()->vars.ints.Erase(Identity(100900));
+        Script(id, {"id 100001 cmdtype \"start\" next \"100002\"",
+                    "id 100002 " + command + " next_true \"100003\" next_false \"100004\"", Mark(100003, 1),
+                    Mark(100004, 2)})
+            ->Update(0.1f);
+        return StoryInt(100900);
+    };
+    const auto enable = [&](int id, const char* action) {
+        Script(id, {"id 100001 cmdtype \"start\" next \"100002\"",
+                    std::string("id 100002 cmdtype \"enablepos\" action \"") + action +
+                        "\" object \"100601\" next \"\" time 2.0"})
+            ->Update(0.1f);
+    };
+    const std::string has = "cmdtype \"hasinvitem\" inv_item \"100601\"";
+    EXPECT_EQ(test(101620, has), 2);
+    enable(101621, "show");
+    EXPECT_EQ(test(101622, has), 1) << "made available at once, the time unused";
+    EXPECT_TRUE(InventoryRender::IsCloseOnRemoval()) << "the display's switch is put back";
+
+    const std::string selected = "cmdtype \"invitemselected\" inv_item \"100601\" mode \"selected\"";
+    const std::string front = "cmdtype \"invitemselected\" inv_item \"100601\" mode \"front\"";
+    InventoryDisplayState& display = InventoryState();
+    InventoryEntry entry;
+    entry.itemId = 100601;
+    entry.item = Inventory::FindOwner(Identity(100601))->GetItem(Identity(100601));
+    display.ring.push_front(entry);
+    EXPECT_EQ(test(101623, front), 2) << "the display is hidden";
+    display.visibleTimer = 1.0f;
+    EXPECT_EQ(test(101624, front), 1);
+    EXPECT_EQ(test(101625, selected), 2) << "in front, not picked up";
+    display.menuOpen = true;
+    EXPECT_EQ(test(101626, selected), 1);
+    EXPECT_EQ(test(101627, front), 2);
+    display.menuOpen = false;
+    display.ring.front().itemId = 100609;
+    EXPECT_EQ(test(101628, front), 2) << "another item in front";
+
+    enable(101629, "hide");
+    EXPECT_EQ(test(101630, has), 2);
+    EXPECT_TRUE(InventoryRender::IsCloseOnRemoval());
+}
+
+}  // namespace
+
+namespace {
+
+/// Runs the one test command of a new script: 1 for its true branch, 2 for its false one.
+class WorldCommandsTest : public CommandsTest {
+protected:
+    int RunTest(const std::string& command) {
+        GameState::Get()->vars.ints.Erase(Identity(100900));
+        Script(++scriptId, {"id 100001 cmdtype \"start\" next \"100002\"",
+                            "id 100002 " + command + " next_true \"100003\" next_false \"100004\"", Mark(100003, 1),
+                            Mark(100004, 2)})
+            ->Update(0.1f);
+        return StoryInt(100900);
+    }
+    void RunCommand(const std::string& command) {
+        Script(++scriptId, {"id 100001 cmdtype \"start\" next \"100002\"", "id 100002 " + command + " next \"\""})
+            ->Update(0.1f);
+    }
+    int scriptId = 101800;
+};
+
+TEST_F(WorldCommandsTest, SpeedTrailsStartByTheFirstLetterOfTheirTypeBetweenBothEnds) {
+    HeldPos("pos_blade", "p_blade", 1.0f);
+    HeldPos("pos_hilt", "p_hilt", 2.0f);
+    made.push_back(Positioned(100650, "pos_blade"));
+    made.push_back(Positioned(100651, "pos_hilt"));
+    SpeedTrail_Clear();
+    RunCommand(
+        "cmdtype \"start_speedtrail\" duration 1.0 tail_duration 0.5 first_end \"100650\" second_end "
+        "\"100651\" type \"xray\"");
+    EXPECT_FALSE(SpeedTrail_GetRibbon(0).active) << "an unknown type starts nothing";
+    EXPECT_EQ(SpeedTrail_GetSprite(0).kind, 0);
+    RunCommand(
+        "cmdtype \"start_speedtrail\" duration 1.0 tail_duration 0.5 first_end \"100650\" second_end "
+        "\"100699\" type \"normal\"");
+    EXPECT_FALSE(SpeedTrail_GetRibbon(0).active) << "a missing end starts nothing";
+    RunCommand(
+        "cmdtype \"start_speedtrail\" duration 1.0 tail_duration 0.5 first_end \"100650\" second_end "
+        "\"100651\" type \"normal\"");
+    EXPECT_TRUE(SpeedTrail_GetRibbon(0).active);
+    RunCommand(
+        "cmdtype \"start_speedtrail\" duration 1.0 tail_duration 0.5 first_end \"100651\" second_end "
+        "\"100650\" type \"glow\"");
+    EXPECT_EQ(SpeedTrail_GetSprite(0).kind, static_cast<int>(SpeedTrailKind::FollowingFlash));
+    EXPECT_FLOAT_EQ(SpeedTrail_GetSprite(0).pos.z, 2.0f) << "a flash stands at the first end";
+    SpeedTrail_Clear();
+}
+
+TEST_F(WorldCommandsTest, AOneShotSoundIsMadeAtItsPositionOnlyWithASoundEngine) {
+    HeldPos("pos_bell", "p_bell");
+    made.push_back(Positioned(100652, "pos_bell"));
+    const std::string once =
+        "cmdtype \"play_sound_once\" sound_res \"sound/bell.wav\" min_distance 1.0 max_distance 10.0 volume 0.5 "
+        "random_pitch 0.5 obstruction 0.1 exclusion 0.2 occlusion 0.3 reverb_level 0.5 doppler_factor 1.0 "
+        "eax2_sample_room 1.0 position ";
+    RunCommand(once + "\"100652\"");
+    EXPECT_EQ(SoundEng_PositionalCount(), 0) << "no sound engine";
+    setenv("ALSOFT_DRIVERS", "null", 0);
+    ASSERT_TRUE(platform::audio::OpenOutput(platform::audio::OutputKind::Loopback));
+    ASSERT_TRUE(SoundEng_StartUp(kSpeakersStereo));
+    rec.errors.clear();
+    RunCommand(once + "\"100699\"");
+    EXPECT_EQ(SoundEng_PositionalCount(), 0) << "no position";
+    EXPECT_EQ(rec.ErrorCount(), 1) << "the missing position is reported";
+    platform::SeedRandom(7);
+    RunCommand(once + "\"100652\"");
+    RunCommand(once + "\"100652\"");
+    EXPECT_EQ(SoundEng_PositionalCount(), 2) << "one new sound each time";
+    SoundBase* first = SoundEng_GetPositional(0);
+    SoundBase* second = SoundEng_GetPositional(1);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(first->wave, "sound/bell.wav");
+    EXPECT_EQ((std::array<float, 8>{first->minDistance, first->maxDistance, first->volume, first->obstruction,
+                                    first->exclusion, first->occlusion, first->reverbLevel, first->dopplerFactor}),
+              (std::array<float, 8>{1.0f, 10.0f, 0.5f, 0.1f, 0.2f, 0.3f, 0.5f, 1.0f}));
+    EXPECT_EQ(first->eax2Room, 1);
+    EXPECT_EQ(first->soundClass, 0) << "\"sfx\" when not given";
+    for (const SoundBase* sound : {first, second})
+        EXPECT_TRUE(sound->pitch >= -6.0f && sound->pitch <= 6.0f) << "half an octave either way: " << sound->pitch;
+    EXPECT_NE(first->pitch, second->pitch) << "drawn for each sound";
+    EXPECT_NE(first->state, 4) << "playing, not stopped";
+    SoundEng_Reset();
+}
+
+TEST_F(WorldCommandsTest, NearFocusTakesTheCommandsDistanceTheObjectsOwnOrTheFieldsNear) {
+    files->files["near.it"] = ResText(
+        "near_radius_override \"3.0\" interactiontable { actionscript 100713 actiondesc 100900 visualres \"\" "
+        "category \"inventory_use\" }\n");
+    HeldPos("pos_door", "p_door");
+    HeldPos("pos_chest", "p_chest");
+    made.push_back(Make("mod_engobj_zantor.item",
+                        "id 100660 selectpos_actor \"pos_door\" focusfieldmanager \"\" it_res \"near.it\""));
+    auto* door = dynamic_cast<FocusBase*>(made.back().Get());
+    made.push_back(
+        Make("mod_engobj_zantor.item", "id 100661 selectpos_actor \"pos_chest\" focusfieldmanager \"\" it_res \"\""));
+    auto* chest = dynamic_cast<FocusBase*>(made.back().Get());
+    ASSERT_NE(door, nullptr);
+    ASSERT_NE(chest, nullptr);
+    EXPECT_EQ(RunTest("cmdtype \"checknearfocus\" focus \"100660\""), 2) << "not measured yet: 9999.9";
+    door->lastDistance = 2.5f;
+    chest->lastDistance = 2.5f;
+    EXPECT_EQ(RunTest("cmdtype \"checknearfocus\" focus \"100660\""), 1) << "its own 3.0";
+    EXPECT_EQ(RunTest("cmdtype \"checknearfocus\" focus \"100660\" near_distance 2.0"), 2);
+    EXPECT_EQ(RunTest("cmdtype \"checknearfocus\" focus \"100661\" near_distance 2.5"), 1) << "at the distance";
+    made.push_back(Make("mod_engobj_zantor.focusfieldmanager",
+                        "name \"focusfield\" focusmesh \"\" state \"world\" viewportname \"\" near_focus 4.0 "
+                        "near_angle 2.0 near_field_over 2.0 near_field_under 1.0 far_focus 20.0 far_angle 2.0 "
+                        "far_field_over 2.0 far_field_under 1.0 lookat_delay 2.0 lookat_delay_rand 0.0 "
+                        "lookat_ignore_time 5.0"));
+    ASSERT_FLOAT_EQ(FocusFieldManager::GetInstance()->GetNearFocus(), 4.0f);
+    EXPECT_EQ(RunTest("cmdtype \"checknearfocus\" focus \"100661\""), 1) << "the field's 4.0";
+    chest->lastDistance = 4.5f;
+    EXPECT_EQ(RunTest("cmdtype \"checknearfocus\" focus \"100661\""), 2);
+    rec.errors.clear();
+    EXPECT_EQ(RunTest("cmdtype \"checknearfocus\" focus \"100699\""), 2) << "no object";
+    EXPECT_EQ(rec.ErrorCount(), 1);
+}
+
+TEST_F(WorldCommandsTest, OverrideEventFixesTheGroupAndWithUseLevelsTheLevelsOfOneEvent) {
+    files->files["groups.qlm"] = ResText("sound_group { id 100472 sounds \"s/stone.wav\" }");
+    made.push_back(Make("mod_engobj_zantor.sound_group_mgr", "name \"groups\" datafile \"groups.qlm\""));
+    HeldPos("pos_walker", "p_walker");
+    made.push_back(Make("mod_engobj_zantor.character_sound", "name \"walker_sound\" selectpos_actor \"pos_walker\""));
+    auto* sound = dynamic_cast<CharacterSound*>(made.back().Get());
+    ASSERT_NE(sound, nullptr);
+    MakeCharacter(CharacterConfig(100670, "pos_walker", "character_sound \"walker_sound\""));
+    RunCommand(
+        "cmdtype \"override_event\" character \"100670\" sound_group \"100472\" use_levels 1 event 3 "
+        "sound_level 0.5 min_distance 1.0 max_distance 9.0 obstruction 0.1 exclusion 0.2 occlusion 0.3 "
+        "reverb 0.4 pitch 2.0");
+    RunCommand("cmdtype \"override_event\" character \"100670\" sound_group \"100472\" event 4");
+    RunCommand("cmdtype \"override_event\" character \"100670\" sound_group \"100472\" use_levels 1 event 0");
+    const SoundGroupPlayers& players = sound->GetEventPlayers();
+    ASSERT_EQ(players.count(3), 1u);
+    const SoundGroupPlayer& levelled = *players.at(3);
+    EXPECT_EQ(levelled.current.Get(), SoundGroupMgr_FindGroup(100472));
+    EXPECT_TRUE(levelled.hasFixedGroup);
+    ASSERT_TRUE(levelled.hasFixedLevel);
+    const SoundParams& p = levelled.fixedLevel;
+    EXPECT_EQ((std::array<float, 8>{p.minDistance, p.maxDistance, p.volume, p.reverb, p.obstruction, p.exclusion,
+                                    p.occlusion, p.pitch}),
+              (std::array<float, 8>{1.0f, 9.0f, 0.5f, 0.4f, 0.1f, 0.2f, 0.3f, 2.0f}));
+    ASSERT_EQ(players.count(4), 1u);
+    EXPECT_TRUE(players.at(4)->hasFixedGroup);
+    EXPECT_FALSE(players.at(4)->hasFixedLevel) << "levels only with use_levels";
+    EXPECT_EQ(players.count(0), 0u) << "event 0 changes nothing";
+    SoundGroup_Reset();
 }
 
 }  // namespace

@@ -28,7 +28,8 @@ public:
     std::map<int, std::string> words;
 };
 
-/// Records "cmd" or "cmd param" for each command; the play state commands also reach the machine.
+/// Records "cmd" or "cmd param" for each command (an int as its decimal text); the play state commands
+/// also reach the machine.
 class RecordingDispatch final : public v3d_CFrmActor {
 public:
     void call(V3D_FRM_SLOT_PARAMS()) override {
@@ -41,6 +42,10 @@ public:
                                                                        {"client_play_pop_state", "pop_state"}};
         const auto route = kPlayRoutes.find(cmd.GetChars());
         if (route != kPlayRoutes.end() && playFsm) playFsm->callStr(info, sender, route->second, param);
+    }
+    void callInt(V3D_FRM_SLOT_PARAMS(, int param)) override {
+        v3d_FrmUnused(info, sender);
+        heard.push_back(std::string(cmd.GetChars()) + " " + std::to_string(param));
     }
     void callActor(V3D_FRM_SLOT_PARAMS(, v3d_CFrmActor* param)) override {
         v3d_FrmUnused(info, sender, param);

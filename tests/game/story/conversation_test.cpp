@@ -107,6 +107,59 @@ TEST_F(ConversationRunTest, KeywordsExhaustedAndCircularRecordsGotoAndQuitWithOn
     EXPECT_EQ(rec.ErrorCount(), 0) << Errors()[0];
 }
 
+TEST_F(ConversationRunTest, AScriptWaitsForItsConversationAndAStopEndsThePlayingRecordButNotTheMenu) {
+    AddMenuManager();
+    Manager()->Start();
+    GameState::Get()->vars.SetBool(100904, true);
+    Conversation* talk = AddConversation(kGate);
+    ASSERT_NE(talk, nullptr);
+    AddScript(101700, ScriptText({"id 100001 cmdtype \"start\" next \"100002\"",
+                                  "id 100002 cmdtype \"start_conversation\" conversation 100700 wait 1 next \"100003\"",
+                                  "id 100003 cmdtype \"setint\" variable \"100990\" newvalue 1.0 next \"\""}));
+    const std::string stop = ScriptText({"id 100001 cmdtype \"start\" next \"100002\"",
+                                         "id 100002 cmdtype \"stop_conversation\" conversation 100700 next \"\""});
+    Manager()->Action(0.1f);
+    EXPECT_TRUE(talk->IsWaitingForMenu());
+    Manager()->Action(0.1f);
+    EXPECT_EQ(StoryInt(100990), 0) << "waits while the menu is open";
+    EXPECT_EQ(dispatch->Count("client_play_push_state cinematic"), 1) << "started once";
+
+    AddScript(101701, stop);
+    Manager()->Action(0.1f);
+    EXPECT_TRUE(talk->IsWaitingForMenu()) << "a conversation waiting for its menu is left alone";
+
+    Pick(100711);
+    Manager()->Action(0.1f);
+    conv::Action* record = talk->GetCurrentAction();
+    ASSERT_NE(record, nullptr) << "the record's delay plays";
+    ASSERT_TRUE(record->cutScene.running);
+    record->exhaust = true;
+    record->quit = true;
+    AddScript(101702, stop);
+    Manager()->Action(0.1f);
+    EXPECT_FALSE(talk->IsBusy());
+    EXPECT_FALSE(record->cutScene.running);
+    EXPECT_EQ(record->cutScene.next, 0);
+    EXPECT_FALSE(record->exhaust);
+    EXPECT_FALSE(record->quit);
+    Manager()->Action(0.1f);
+    EXPECT_EQ(StoryInt(100990), 1) << "the waiting script goes on once the conversation is idle";
+    EXPECT_EQ(PlayState(), "cinematic") << "a stop never pops the play state";
+
+    // A start that leaves the conversation idle goes on in the same frame without a mark.
+    ScriptObject* idle = AddScript(
+        101703, ScriptText({"id 100001 cmdtype \"start\" next \"100002\"",
+                            "id 100002 cmdtype \"start_conversation\" conversation 100700 choicelist \"100799\" "
+                            "wait 1 next \"100003\"",
+                            "id 100003 cmdtype \"delay\" delay 10.0 next \"\""}));
+    idle->Update(0.1f);
+    const Context* main = idle->GetRunner().GetMain();
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(main->GetCurrent().Get(), 100003);
+    EXPECT_FALSE(main->Vars().HasBool(2));
+    EXPECT_EQ(rec.ErrorCount(), 0) << Errors()[0];
+}
+
 TEST_F(ConversationRunTest, TheCutScenePacesItsActionsAndAPausedFrameChangesNothing) {
     AddMenuManager();
     Manager()->Start();

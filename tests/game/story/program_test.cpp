@@ -97,6 +97,10 @@ TEST_F(ProgramTest, EveryListedTypeLoadsAndTypeLookUpBisectsTheNames) {
 }
 
 TEST_F(ProgramTest, AnUnbuiltTypeIsReportedAndOnlyGoesOn) {
+    // A program that links the flow group alone: the module set-up registered every group, so start
+    // from a fresh game floor and registry.
+    ResetGameBase();
+    RegisterFlowCommands(ScriptCommandRegistry::Get());
     v3d_FrmActorPtr owner = Make("nullactor", "name \"owner\"", "script");
     resources->files["a.qlm"] = ResText(ScriptText(
         {"id 100001 cmdtype \"start\" next \"100002\"", "id 100002 cmdtype \"hacking\" field_width 4.0 next \"\""}));

@@ -4,24 +4,13 @@
 #include <map>
 #include <string>
 
-#include "eng/interf/eng_mode.h"
-#include "eng/posgen/bone_anim.h"
-#include "eng/posgen/bone_skel.h"
-#include "eng/posgen/module_route.h"
-#include "game/anim/anim_system.h"
-#include "game/anim/anim_system_def.h"
 #include "game/base/ports.h"
-#include "game/character/character_fixture.h"
+#include "game/character/talking_fixture.h"
 #include "game/story/conversation.h"
 #include "game/story/speech.h"
 #include "game/world/game_state.h"
 
 namespace {
-
-constexpr const char* kSkel = R"(format "vorak3d_std_bone_skel_runtime_3x0"
-data { skel_array { name "body" bone_name_array "root" "jaw" bone_parent_idx_array -1 0
-  bone_rel_transf_array 0. 0. 1. 0. 0. 0. 1.  0. 0. 0.1 0. 0. 0. 1. } }
-)";
 
 // Group 1, the mouth: weight in mode 3, two channels.
 constexpr const char* kAnim = R"(format "vorak3d_std_bone_anim_runtime_2x1x2"
@@ -32,9 +21,6 @@ data { anim_set_array { name "body" bone_count 2
     { name "still" duration 1. track_array { bone 1 time_array 0. 1.
         transf_array 0. 0. 0. 0. 0. 0. 1.  0. 0. 0. 0. 0. 0. 1. } } } }
 )";
-
-constexpr const char* kTalking = R"(name "avatar_metastate" root_state_groups
-  { group_name "mouth" states { state_name "talking" default 1 } })";
 
 // An open vowel (viseme 2) and the closed mouth with its extra letter (viseme 8).
 constexpr const char* kPackages = R"(
@@ -62,60 +48,17 @@ public:
     bool playing = false;
 };
 
-class SpeechMouthTest : public CharacterTest {
+class SpeechMouthTest : public TalkingCharacterTest {
 protected:
-    SpeechMouthTest() {
-        GamePort<VoicePort>::Set(&voice);
-        v3d_CEngObjFactoryEnv fenv;
-        fenv.msgHandler = rec.Handler();
-        fenv.resMgr = files.Get();
-        posGens->SetEnv(fenv, "posgens");
-        v3d_CEngDefFactories f;
-        f.model = SharedEngFactories().objs.Get();
-        f.posGen = posGens.Get();
-        f.shader = SharedEngFactories().shaders.Get();
-        f.tex = SharedEngFactories().texs.Get();
-        real = new v3d_CEngImpState(rec.Handler(), SharedEngFactories().stack.Get(), files.Get(), f);
-        world->state = real.Get();
-        files->files["c/hero.bsr"] = ResText(kSkel);
-        files->files["c/hero.bpr"] = ResText(kAnim);
-        skelPos = real->NewPos("t", "skel");
-        skelPos->SetPosGen(real->GetPosGen("t", "eng_posgen_std.posgenfactory_boneskel|c/hero.bsr#body").Get());
-        skelPos->SetEnable(true);
-        Holder("skel", skelPos.Get());
-        made.push_back(Make("mod_action_zantor.metastate_engine", kTalking, "avatar_metastate"));
-        made.push_back(Make("mod_action_zantor.criteriacollect", "name \"criteria_c\"", "criteria_c"));
-    }
-    ~SpeechMouthTest() override {
-        GamePort<VoicePort>::Clear(&voice);
-        if (anim) anim->StopAll();
-        anim = nullptr;
-        for (const v3d_FrmActorPtr& actor : made) actor->DoneActor();
-        made.clear();
-        world->state = nullptr;
-        BoneAnim_ClearCache();
-    }
+    SpeechMouthTest() : TalkingCharacterTest(kAnim) { GamePort<VoicePort>::Set(&voice); }
+    ~SpeechMouthTest() override { GamePort<VoicePort>::Clear(&voice); }
 
     OneVoice voice;
-    v3d_CUtilPtr<v3d_CEngPosGenStdBoneAnimFactory> anims = new v3d_CEngPosGenStdBoneAnimFactory;
-    v3d_CUtilPtr<v3d_CEngPosGenStdBoneSkelFactory> skels = new v3d_CEngPosGenStdBoneSkelFactory;
-    v3d_CUtilPtr<ModuleRoute> posGens = new ModuleRoute({{"eng_posgen_std.posgenfactory_boneanim", anims.Get()},
-                                                         {"eng_posgen_std.posgenfactory_boneskel", skels.Get()}});
-    v3d_CUtilPtr<v3d_CEngImpState> real;
-    v3d_CUtilPtr<v3d_CEngPos> skelPos;
-    v3d_CUtilPtr<zt_CModAnimationSystem> anim;
 };
 
 TEST_F(SpeechMouthTest, AVoicedLineSetsTheMouthChannelsFromItsLipTrackAndTheEndClosesThem) {
-    anim = MakeAs<zt_CModAnimationSystem>("mod_action_zantor.charanimsystem",
-                                          std::string(
-                                              R"(name "avatar_animsystem" skel_actor "skel" criteria_actor "criteria_c"
-            metastate_actor "avatar_metastate" posgen "eng_posgen_std.posgenfactory_boneanim|c/hero.bpr#body"
-            packages )") + kPackages,
-                                          "anim");
+    StartAnimSystem(kPackages);
     ASSERT_EQ(rec.ErrorCount(), 0) << Codes()[0];
-    real->AdvanceTime(0);
-    anim->call("t", nullptr, "update");
     const auto hero = FullCharacter(100401);
     ASSERT_EQ(hero->GetAnimSystem(), anim.Get());
 

@@ -154,6 +154,43 @@ TEST_F(SpeechTest, ALineWithoutVoiceIsTimedByItsText) {
     EXPECT_EQ(rec.ErrorCount(), 0) << Errors()[0];
 }
 
+TEST_F(SpeechTest, ScriptsPlayASpeechWithTheirSkipPermissionAndWaitForItsEnd) {
+    texts.words = {{100602, "alone"}};
+    Speech* speech = AddSpeech(100501, "{ text 100602 } { text 100602 }");
+    ASSERT_NE(speech, nullptr);
+    AddScript(101710, ScriptText({"id 100001 cmdtype \"start\" next \"100002\"",
+                                  "id 100002 cmdtype \"playspeech\" speechid \"100501\" next \"100003\" wait 1",
+                                  "id 100003 cmdtype \"setint\" variable \"100990\" newvalue 1.0 next \"\""}));
+    Manager()->Action(0.25f);
+    EXPECT_TRUE(speech->IsActive());
+    EXPECT_TRUE(speech->CanSkip()) << "\"canskip\" defaults to true";
+    int index = speech->GetIndex();
+    int frames = 0;
+    while (speech->IsActive() && frames < 80) {
+        Manager()->Action(0.25f);
+        speech->Action(0.25f);
+        if (speech->IsActive()) {
+            EXPECT_GE(speech->GetIndex(), index) << "started once";
+        }
+        index = speech->GetIndex();
+        ++frames;
+    }
+    EXPECT_FALSE(speech->IsActive());
+    EXPECT_EQ(StoryInt(100990), 0);
+    Manager()->Action(0.25f);
+    EXPECT_EQ(StoryInt(100990), 1) << "goes on in the frame after the speech ended";
+
+    AddScript(101711, ScriptText({"id 100001 cmdtype \"start\" next \"100002\"",
+                                  "id 100002 cmdtype \"playspeech\" speechid \"100501\" next \"100003\" wait 0 "
+                                  "canskip 0",
+                                  "id 100003 cmdtype \"setint\" variable \"100990\" newvalue 2.0 next \"\""}));
+    Manager()->Action(0.25f);
+    EXPECT_TRUE(speech->IsActive());
+    EXPECT_FALSE(speech->CanSkip());
+    EXPECT_EQ(StoryInt(100990), 2) << "without wait it goes on at once";
+    EXPECT_EQ(rec.ErrorCount(), 0) << Errors()[0];
+}
+
 TEST_F(SpeechTest, AVoicedLineShowsItsSubtitleIsLoggedAndCanBeSkipped) {
     ConversationLog* log = AddConversationLog();
     voices.tracks["vox/a.mp3"] = {0x200u | 3u, 0x200u | 3u};

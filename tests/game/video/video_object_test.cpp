@@ -207,15 +207,14 @@ protected:
 
     /// The frame number that the video texture shows, -1 when unreadable.
     static int Shown(BinkObject& object) {
-        v3d_CDrvD3dVideoTex* videoTex = object.GetVideoTexture();
+        BinkTexGfx* videoTex = object.GetVideoTexture();
         if (videoTex == nullptr) return -1;
-        const auto surface = videoTex->GetSurface();
-        D3DLOCKED_RECT locked{};
-        D3DSURFACE_DESC desc{};
-        if (!surface || FAILED(surface->GetDesc(&desc)) || FAILED(surface->LockRect(&locked, nullptr, 0))) return -1;
-        const int shown = platform::video::ReadClipFrameNumber(static_cast<const std::uint8_t*>(locked.pBits),
-                                                               int(desc.Width), int(desc.Height), locked.Pitch);
-        surface->UnlockRect();
+        v3d_SDrvVideoFrame frame;
+        const int id = videoTex->GetTexId(0.0f);
+        if (!videoTex->GetDriver()->LockVideoFrame(id, frame)) return -1;
+        const int shown = platform::video::ReadClipFrameNumber(static_cast<const std::uint8_t*>(frame.bits),
+                                                               frame.width, frame.height, frame.pitch);
+        videoTex->GetDriver()->UnlockVideoFrame(id);
         return shown;
     }
 

@@ -54,3 +54,47 @@ TEST(IdentityTest, NumbersBeyondTheTableShareOneBufferThatToStrDoesNot) {
 }
 
 }  // namespace
+
+TEST(IdentityTest, StretchesOfPlainWordsComeAsOneText) {
+    const int first = Identity::FromName("lines_a-idtest").Get();
+    Identity::FromName("lines_b-idtest");
+    Identity::FromName("lines\nc-idtest");
+    Identity::FromName("lines_d-idtest");
+    Identity::FromName("lines\\e-idtest");
+    const struct {
+        int from;
+        int count;
+        int given;
+        const char* text;
+    } cases[] = {
+        {first, 2, 2, "lines_a-idtest\nlines_b-idtest\n"},
+        {first, 5, 2, "lines_a-idtest\nlines_b-idtest\n"},  // up to the word that holds a newline
+        {first + 1, 1, 1, "lines_b-idtest\n"},
+        {first + 2, 3, 0, ""},
+        {first + 3, 2, 1, "lines_d-idtest\n"},  // up to the word that holds a backslash
+        {first, 0, 0, ""},
+        {-1, 3, 0, ""},
+        {first + 5, 1, 0, ""},  // no such row
+    };
+    for (const auto& c : cases) {
+        int count = c.count;
+        EXPECT_EQ(Identity::GetWordLines(c.from, count), c.text) << c.from - first << " " << c.count;
+        EXPECT_EQ(count, c.given) << c.from - first << " " << c.count;
+    }
+    // Many words run across the store's blocks: the stretches cover them all, in order.
+    const int many = Identity::FromName("lines_many_0-idtest").Get();
+    std::string all = "lines_many_0-idtest\n";
+    for (int i = 1; i < 6000; ++i) {
+        const std::string word = "lines_many_" + std::to_string(i) + "-idtest";
+        Identity::FromName(word);
+        all += word + "\n";
+    }
+    std::string joined;
+    for (int row = many; row < many + 6000;) {
+        int count = many + 6000 - row;
+        joined += Identity::GetWordLines(row, count);
+        ASSERT_GT(count, 0);
+        row += count;
+    }
+    EXPECT_EQ(joined, all);
+}

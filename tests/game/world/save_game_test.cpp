@@ -130,6 +130,22 @@ TEST(SaveGameTest, ADamagedNameTableIsRefusedWhole) {
     for (const auto& f : fields) EXPECT_FALSE(changed(f.change)) << f.what;
     EXPECT_EQ(Identity::GetWordCount(), words) << "a refused table interns nothing";
     EXPECT_TRUE(changed([](v3d_CUtilQlmField&) {})) << "the table as written reads";
+
+    // Tables of this run's own words, which a load reads without mapping, are judged the same way.
+    const Identity a = Identity::FromName("save_game_test_own_a");
+    const Identity b = Identity::FromName("save_game_test_own_b");
+    const auto own = [&](std::initializer_list<std::pair<int, const char*>> rows, const char* extra) {
+        const v3d_CUtilQlmChunkPtr chunk = Names(rows);
+        v3d_CUtilQlmField* field = chunk->FindField(SaveFile::kIdNames);
+        field->m_Strs[0] = v3d_CUtilStr(std::string(field->m_Strs[0].View()) + extra);
+        const v3d_CUtilPtr<SaveGame> load = new SaveGame(chunk, 3);
+        return load->ReadNames() && load->LoadId(a.Get()) == a && load->LoadId(b.Get()) == b;
+    };
+    EXPECT_TRUE(own({{a.Get(), "save_game_test_own_a"}, {b.Get(), "save_game_test_own_b"}}, ""));
+    EXPECT_TRUE(own({{b.Get(), "save_game_test_own_b"}, {a.Get(), "save_game_test_own_a"}}, "")) << "any order";
+    EXPECT_FALSE(own({{a.Get(), "save_game_test_own_a"}, {a.Get(), "save_game_test_own_a"}}, "")) << "one int twice";
+    EXPECT_FALSE(own({{a.Get(), "save_game_test_own_a"}}, "save_game_test_own_b\n")) << "a word without its int";
+    EXPECT_FALSE(own({{a.Get(), "save_game_test_own_a"}}, "b")) << "no newline after the last word";
 }
 
 TEST(SaveGameTest, ReadersNeverReadPastTheValuesPresent) {

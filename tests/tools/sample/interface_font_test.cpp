@@ -8,6 +8,7 @@
 #include "game/gui/font.h"
 #include "run_program.h"
 #include "sample_texts.h"
+#include "story_texts.h"
 
 namespace {
 
@@ -120,10 +121,11 @@ TEST(InterfaceFontTest, AWordDrawnFromTheGlyphsCoversWhatTheFontDraws) {
 
 TEST(SampleTextsTest, EveryInterfaceNumberHasATextAndFormatsKeepTheirArgument) {
     for (const TextFileLanguage& language : SampleTexts_Languages()) {
-        // Every interface number, and the one on-screen hint.
-        ASSERT_EQ(language.texts.size(), static_cast<std::size_t>(kSampleGuiTextCount) + 1) << language.code;
+        // Every interface number, the one on-screen hint and the story's texts.
+        ASSERT_EQ(language.texts.size(), static_cast<std::size_t>(kSampleGuiTextCount) + 1 + StoryTexts().size())
+            << language.code;
         for (const auto& [id, text] : language.texts) {
-            if (id == kSampleHintTextId) continue;
+            if (id == kSampleHintTextId || id >= kSampleGuiTextBase + kSampleGuiTextCount) continue;
             const int number = id - kSampleGuiTextBase;
             EXPECT_TRUE(number >= 0 && number < kSampleGuiTextCount) << language.code << " " << id;
             const bool percentD = text.find("%d") != std::string::npos;

@@ -327,3 +327,41 @@ TEST(QlmBinaryWriterTest, TargetThatIsOrBecomesClosedIsReportedOnce) {
         EXPECT_EQ(target->bytes.size(), 1000u);
     }
 }
+
+TEST(QlmBinaryWriterTest, LongStringsAcrossOutputBlocksReadBackWhole) {
+    // Longer than the writer's output block and the reader's read-ahead block, one of them twice
+    // (the second time a reference), between values that must keep their places.
+    std::string longest(200000, ' ');
+    for (std::size_t i = 0; i < longest.size(); ++i) longest[i] = static_cast<char>('a' + i % 26);
+    longest.back() = '!';
+    const std::string middle(70000, 'm');
+    const Bytes bytes = Written([&](Writer& w) {
+        w.BeginField("a");
+        w.WriteInt(-5);
+        w.WriteStr(v3d_CUtilStr(longest));
+        w.WriteStr(v3d_CUtilStr(middle));
+        w.WriteStr(v3d_CUtilStr(longest));
+        w.EndField();
+        w.WriteStrField("b", "short");
+        w.WriteIntField("c", 7);
+    });
+    v3d_CUtilPtr<BytesStream> stream(new BytesStream(bytes));
+    MsgRecorder rec;
+    v3d_CUtilQlmBinarySeqRead reader(rec.Handler(), "t", stream.Get(), false, false);
+    ASSERT_TRUE(reader.HasRemainField());
+    EXPECT_EQ(reader.BeginField(), "a");
+    EXPECT_EQ(reader.ReadInt(), -5);
+    ASSERT_EQ(reader.GetRemainStr(), 3);
+    EXPECT_TRUE(reader.ReadStr() == longest);
+    EXPECT_TRUE(reader.ReadStr() == middle);
+    EXPECT_TRUE(reader.ReadStr() == longest);
+    reader.EndField();
+    EXPECT_EQ(reader.BeginField(), "b");
+    EXPECT_EQ(reader.ReadStr(), "short");
+    reader.EndField();
+    EXPECT_EQ(reader.BeginField(), "c");
+    EXPECT_EQ(reader.ReadInt(), 7);
+    reader.EndField();
+    EXPECT_FALSE(reader.HasRemainField());
+    EXPECT_EQ(rec.ErrorCount(), 0);
+}

@@ -275,7 +275,22 @@ SampleFiles InterfaceTextures_Files() {
     files.push_back(
         Texture("inventory/journal.png", 512, 256, Panel(512, 256, 8, {0.55f, 0.45f, 0.30f, 1.0f}, kDarkGold)));
     files.push_back(Texture("gui_healthbar_surround.png", 128, 16, Panel(128, 16, 4, kClear, kGold)));
-    files.push_back(Texture("final_gui/slider.png", 16, 32, Panel(16, 32, 4, kGold, kDarkGold)));
+    // The option slider's strip, a quarter or so per piece: left cap, fill, empty part, knob, right cap.
+    // The knob is drawn as wide as the track and thin, centred on the end of the fill: only a notch in
+    // the middle of its quarter shows.
+    files.push_back(Texture("final_gui/slider.png", 128, 16, [](float x, float y) {
+        const bool bar = y >= 5 && y < 11;
+        if (x < 32)
+            return x >= 24 && bar ? kGold
+                   : x >= 24      ? kClear
+                                  : Colour{kGold.r, kGold.g, kGold.b, y >= 2 && y < 14 ? 1.0f : 0.0f};
+        if (x < 48) return bar ? kGold : kClear;
+        if (x < 64) return bar ? kDarkGold : kClear;
+        if (x < 96) return x >= 79 && x < 81 ? kWhite : kClear;
+        return x < 104 && bar ? kDarkGold
+               : x >= 104     ? Colour{kGold.r, kGold.g, kGold.b, y >= 2 && y < 14 ? 1.0f : 0.0f}
+                              : kClear;
+    }));
     files.push_back(Icon("eax_logo.png", 64, {0.2f, 0.2f, 0.25f, 1.0f},
                          [](float x, float y) { return std::fabs(Disc(x, y, 0, 0, 16)) - 3; }));
     files.push_back(Texture("dot.png", 16, 16, [](float x, float y) {

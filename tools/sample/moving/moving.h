@@ -22,7 +22,7 @@ inline constexpr float kDoorOpenSlide = 1.58f;
 
 /// figure.smr (the skinned mesh), figure.dds (its atlas), figure.skl (the skeleton).
 SampleFiles SampleMoving_Figure();
-/// figure.ani: the clips "idle" and "walk" of the set "figure".
+/// figure.ani: the clips "idle", "walk", "wave" and the fighting clips of the set "figure".
 SampleFiles SampleMoving_FigureClips();
 /// moving.smr (door, platform, the door's trigger zone), moving.pth (their paths), their textures.
 SampleFiles SampleMoving_DoorAndPlatform();

@@ -8,16 +8,29 @@
 #include "platform/audio/wav.h"
 #include "run_program.h"
 #include "sound_synth.h"
+#include "story_texts.h"
 
 namespace {
 
 namespace audio = platform::audio;
 
-constexpr SampleVoiceLine kVoiceLines[] = {
-    {"speech/sample/greeting.mp3", "Welcome to Velmora, traveller."},
-    {"speech/sample/gate_locked.mp3", "The gate is locked. Perhaps there is another way in."},
-    {"speech/sample/who_goes.mp3", "Who goes there?"},
-};
+/// The voice espeak-ng gives each of the story's speakers.
+const char* SpeakerVoice(int speaker) {
+    switch (speaker) {
+        case kStoryNameIlsa: return "en+f3";
+        case kStoryNameCorin: return "en+m7";
+        case kStoryNameGuard: return "en+m3";
+        default: return "en";
+    }
+}
+
+/// The story's voiced lines (story_texts.h), in the order of their text ids.
+std::vector<SampleVoiceLine> VoiceLines() {
+    std::vector<SampleVoiceLine> voiced;
+    for (const StoryText& text : StoryTexts())
+        if (text.voice != nullptr) voiced.push_back({text.voice, text.english, SpeakerVoice(text.speaker)});
+    return voiced;
+}
 
 /// Footsteps on stone, on gravel and knocks on wood: the groups' variants differ in pitch and noise.
 struct Variant {
@@ -154,8 +167,8 @@ void AddGroupSounds(SampleFiles& files) {
 }
 
 /// The 16-bit mono samples of a spoken line, read field by field from espeak-ng's WAVE output.
-std::vector<std::int16_t> Speak(const char* text, int& rate) {
-    const std::string wav = RunProgram({VORAK_SAMPLE_ESPEAK, "-v", "en", "-s", "150", "--stdout", text});
+std::vector<std::int16_t> Speak(const char* text, const char* voice, int& rate) {
+    const std::string wav = RunProgram({VORAK_SAMPLE_ESPEAK, "-v", voice, "-s", "150", "--stdout", text});
     const std::span bytes(reinterpret_cast<const std::uint8_t*>(wav.data()), wav.size());
     const std::optional<audio::WavInfo> info = audio::ParseWav(bytes);
     if (!info || info->formatTag != 1 || info->channels != 1 || info->bitsPerSample != 16) {
@@ -169,9 +182,9 @@ std::vector<std::int16_t> Speak(const char* text, int& rate) {
 }
 
 void AddVoiceLines(SampleFiles& files) {
-    for (const SampleVoiceLine& line : kVoiceLines) {
+    for (const SampleVoiceLine& line : VoiceLines()) {
         int rate = 0;
-        const std::vector<std::int16_t> samples = Speak(line.text, rate);
+        const std::vector<std::int16_t> samples = Speak(line.text, line.voice, rate);
         const std::string path = line.path;
         files.push_back({kSampleVoicePack, path, Mp3(samples, rate, path)});
         files.push_back({kSampleVoicePack, path.substr(0, path.size() - 4) + ".lip",
@@ -181,8 +194,8 @@ void AddVoiceLines(SampleFiles& files) {
 
 }  // namespace
 
-std::span<const SampleVoiceLine> SampleSounds_VoiceLines() {
-    return kVoiceLines;
+std::vector<SampleVoiceLine> SampleSounds_VoiceLines() {
+    return VoiceLines();
 }
 
 SampleFiles SampleSounds_Files() {

@@ -1,12 +1,13 @@
 /// The sample's sounds, all made at build time: the interface's and the minigames' sounds and the
 /// footstep and impact variants, synthesised (sound_synth.h) as WAVE files, the death music as MP3;
 /// the sound-group data file "sound/sound_groups.qlm" over the variants; and the voice pack
-/// "vox_en_00" whose English lines espeak-ng speaks, each encoded to MP3 and followed in the pack by
-/// its lip track (lip_track.h), derived from the spoken samples.
+/// "vox_en_00" whose English lines (the story's voiced lines, story_texts.h) espeak-ng speaks, each
+/// speaker in a voice of their own, each line encoded to MP3 and followed in the pack by its lip
+/// track (lip_track.h), derived from the spoken samples.
 #pragma once
 
-#include <span>
 #include <string_view>
+#include <vector>
 
 #include "sample_files.h"
 
@@ -19,9 +20,11 @@ struct SampleVoiceLine {
     /// Inside the voice pack; the lip track has the same name ending in ".lip".
     const char* path;
     const char* text;
+    /// The espeak-ng voice that speaks it.
+    const char* voice;
 };
 
-std::span<const SampleVoiceLine> SampleSounds_VoiceLines();
+std::vector<SampleVoiceLine> SampleSounds_VoiceLines();
 
 /// Every synthesised sound, the group file and every voice line with its lip track. Throws when
 /// espeak-ng or the MP3 encoder fails.

@@ -5,9 +5,11 @@
 /// one on-screen hint, `kSampleHintTextId`, which shows the key bound to "interaction".
 ///
 /// Interface texts that are formats keep their one argument in every language: 87 one "%d", 136 and
-/// 158 to 160 one "%s". Numbers without a caption of their own yet read "#<number>".
+/// 158 to 160 one "%s". Numbers that nothing shows read "#<number>". The story's own texts
+/// (story_texts.h) follow in both languages.
 #pragma once
 
+#include <span>
 #include <string_view>
 
 #include "sample_files.h"
@@ -19,5 +21,8 @@ inline constexpr int kSampleHintTextId = 100200;
 
 /// The languages and their texts, as the text file holds them.
 std::vector<TextFileLanguage> SampleTexts_Languages();
+
+/// The interface text numbers that the game shows: each has its wording in every language.
+std::span<const int> SampleTexts_ShownNumbers();
 
 SampleFiles SampleTexts_Files();

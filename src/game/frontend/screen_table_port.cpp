@@ -1,0 +1,53 @@
+#include "game/frontend/screen_table_port.h"
+
+#include "game/base/ports.h"
+#include "game/base/singletons.h"
+#include "game/frontend/front_end.h"
+#include "game/frontend/stick_widget.h"
+#include "game/gui/radial_menu.h"
+#include "game/input/cmd_converter.h"
+
+namespace {
+
+class ScreenTable final : public FrontEndScreensPort {
+public:
+    bool IsPresent() override { return FrontEnd::Current() != nullptr; }
+    void PutScreen(int id, v3d_CUtilPtrBase* screen) override {
+        FrontEnd* frontEnd = FrontEnd::Current();
+        auto* made = dynamic_cast<gui::Screen*>(screen);
+        if (frontEnd != nullptr && made != nullptr) frontEnd->SetScreen(id, made);
+    }
+    bool OpenScreen(int id) override {
+        FrontEnd* frontEnd = FrontEnd::Current();
+        if (frontEnd == nullptr) return false;
+        frontEnd->OpenScreen(id);
+        return frontEnd->IsOnStack(id);
+    }
+    void CloseScreen(int id) override {
+        if (FrontEnd* frontEnd = FrontEnd::Current()) frontEnd->CloseScreen(id);
+    }
+};
+
+/// The radial menu's centre: the pad window's stick, showing the converter's bindings of the two
+/// commands.
+class RadialStick final : public RadialStickPort {
+public:
+    v3d_CUtilPtr<gui::Widget> MakeStick(std::string_view axisX, std::string_view axisY) override {
+        CmdConverter* converter = CmdConverter::GetInstance();
+        if (converter == nullptr) return {};
+        return v3d_CUtilPtr<gui::Widget>(new StickWidget(converter->FindCommandEntry(v3d_CUtilStr(axisX)),
+                                                         converter->FindCommandEntry(v3d_CUtilStr(axisY))));
+    }
+};
+
+}  // namespace
+
+void FrontEndScreenTable_Serve() {
+    GamePort<FrontEndScreensPort>::Set(&GameValue<ScreenTable>());
+    GamePort<RadialStickPort>::Set(&GameValue<RadialStick>());
+}
+
+void FrontEndScreenTable_Stop() {
+    if (ScreenTable* table = FindGameValue<ScreenTable>()) GamePort<FrontEndScreensPort>::Clear(table);
+    if (RadialStick* stick = FindGameValue<RadialStick>()) GamePort<RadialStickPort>::Clear(stick);
+}
