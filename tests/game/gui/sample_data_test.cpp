@@ -84,7 +84,7 @@ TEST_F(SampleDataTest, InterfaceTextsExistInBothLanguagesWithTheirFormats) {
         EXPECT_NE(TextDatabase::GetText(87).find("%d"), std::string_view::npos);
         for (const int n : {136, 158, 159, 160}) EXPECT_NE(TextDatabase::GetText(n).find("%s"), std::string_view::npos);
     }
-    EXPECT_EQ(TextDatabase::GetText(35), "Neues Spiel");
+    EXPECT_EQ(TextDatabase::GetText(2), "Neues Spiel");
     EXPECT_EQ(*TextDatabase::GetLanguageName("de"), "Deutsch");
 }
 
