@@ -106,14 +106,14 @@ protected:
         }
         return hits;
     }
-    /// The figure walked from the room's middle ahead and to the left of the camera's view, south-west
-    /// into its walls by the corner of the south and the west wall.
+    /// The figure walked from the room's middle into its west wall and along it into a corner.
     Track WalkIntoTheWalls() {
         Track track;
         Place(-13, -0.5f, kPi / 2);
         Press("w", 1);
+        Frames(90, &track);
         Press("a", 1);
-        Frames(200, &track);
+        Frames(60, &track);
         Press("a", 0);
         Press("w", 0);
         Frames(10, &track);
@@ -200,9 +200,10 @@ TEST_F(SampleBundleTest, TheRoomFromTheBundleLooksAndCollidesAsFromStandardModel
         ASSERT_LT(std::hypot(a.t.x - b.t.x, a.t.y - b.t.y, a.t.z - b.t.z), 1e-3f) << "frame " << i;
     }
     const TQ& end = runs[0].walk.figure.back();
-    EXPECT_GT(end.t.x, -15.7f) << "the west wall held the figure off";
-    EXPECT_GT(end.t.y, -2.7f) << "so did the south wall";
-    EXPECT_TRUE(end.t.x < -15.55f || end.t.y < -2.55f) << "it walked up to them";
+    EXPECT_GT(end.t.x, -15.6f) << "the west wall stopped the figure";
+    EXPECT_LT(end.t.x, -15.0f) << "at the wall";
+    EXPECT_LT(end.t.y, -2.0f) << "and it went on along the wall";
+    EXPECT_GT(end.t.y, -2.6f) << "into the corner";
 }
 
 /// The bundle with its model block's header word at the offset set to the value.

@@ -2,8 +2,7 @@
 // (sample_run.h): made-up mouse motion through the window system's queue and virtual pads plugged in
 // before the start, so that the input driver finds and names them as it would real ones and the
 // bindings (sample/common/.../bindings.qlm) are matched against those names. The keys are the
-// measure: they walk the character relative to the camera, a stick pushed fully runs it, and the
-// mouse and the right stick turn the camera about it.
+// measure: a stick pushed fully walks and turns as W and D do.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -131,7 +130,7 @@ const PadCase kPads[] = {
 
 class SamplePadTest : public SampleControlsTest, public ::testing::WithParamInterface<PadCase> {};
 
-TEST_P(SamplePadTest, ItsLeftStickWalksAndRunsTheCharacterItsRightStickTurnsTheCamera) {
+TEST_P(SamplePadTest, ItsSticksWalkAndTurnTheFigureAsTheKeysDoAndItsFirstButtonJumps) {
     const PadCase& pad = GetParam();
     inject::VirtualPad virtualPad;
     virtualPad.standard = pad.standard;
@@ -142,51 +141,49 @@ TEST_P(SamplePadTest, ItsLeftStickWalksAndRunsTheCharacterItsRightStickTurnsTheC
     ASSERT_GE(m_pad, 0);
     ASSERT_TRUE(Start());
 
-    // What the keys do over 50 frames, once under way, facing +y with the camera behind: W walks 2 m
-    // forwards, D to the right.
+    // What the keys do over 50 frames, once under way: W walks 2 m, D turns 2.2 radians.
     const Went walk = KeyRun("w");
+    const Went turn = KeyRun("d");
     ASSERT_NEAR(walk.y, kWalkSpeed, 0.05f);
-    ASSERT_NEAR(walk.x, 0, 1e-3f);
-    EXPECT_GT(KeyRun("d").x, 1.0f);
+    ASSERT_NEAR(turn.turn, -2.2f, 0.05f);
 
     // Plugged in and untouched, the pad moves nothing.
     Place(0, -4, 0);
     const TQ still = Figure();
     Frames(30);
     EXPECT_FALSE(Moved(still, Figure(), 1e-4f));
+    EXPECT_NEAR(Figure().t.z, 0, 0.02f) << "no jump at start";
 
-    // The left stick pushed fully forwards (up is negative) runs forwards, at up to 4 m/s, twice the
-    // walk, and pulled back, backwards, towards the camera; its x, fully right, goes to the right.
+    // The left stick pushed fully forwards (up is negative) walks forwards as W does, and pulled
+    // back, backwards.
     const Went forwards = StickRun(inject::kLeftY, -32768);
-    EXPECT_GT(forwards.y, 1.8f * walk.y);
-    EXPECT_LT(forwards.y, 2.05f * walk.y);
+    EXPECT_NEAR(forwards.y, walk.y, 0.03f);
     EXPECT_NEAR(forwards.x, 0, 1e-3f);
-    EXPECT_LT(StickRun(inject::kLeftY, 32767).y, -1.8f * walk.y);
-    EXPECT_GT(StickRun(inject::kLeftX, 32767).x, 1.0f);
-    // The right stick's x turns the camera about the character, which stays.
+    EXPECT_NEAR(StickRun(inject::kLeftY, 32767).y, -walk.y, 0.03f);
+    // Its x, fully right, turns to the right as D does; so does the right stick's.
+    EXPECT_NEAR(StickRun(inject::kLeftX, 32767).turn, turn.turn, 0.03f);
     if (pad.rightX >= 0) {
-        Place(0, -4, 0);
-        Frames(10);
-        const TQ at = Figure();
-        const TQ eye = Transf("/client/action_camera");
-        inject::SetPadAxis(m_pad, pad.rightX, 32767);
-        EXPECT_TRUE(FramesUntil([&] {
-            const TQ now = Transf("/client/action_camera");
-            return std::hypot(now.t.x - eye.t.x, now.t.y - eye.t.y) > 0.5f;
-        })) << "the camera went round";
-        inject::SetPadAxis(m_pad, pad.rightX, 0);
-        EXPECT_FALSE(Moved(at, Figure(), 1e-4f));
+        EXPECT_NEAR(StickRun(pad.rightX, 32767).turn, turn.turn, 0.03f);
     }
 
-    // The first button is no jump: the game's character walks, and stays on the floor.
+    // The first button jumps on its press: up to about v^2 / 2g = 0.8 m and down again; its
+    // release does not jump.
     Place(0, -4, 0);
     inject::SetPadButton(m_pad, inject::kButtonA, true);
+    ASSERT_TRUE(FramesUntil([&] { return Figure().t.z > 0.05f; }));
+    float peak = 0;
+    for (int i = 0; i < 60; ++i) {
+        Frames(1);
+        peak = std::max(peak, Figure().t.z);
+    }
+    EXPECT_NEAR(peak, 4.0f * 4.0f / (2 * 9.81f), 0.1f);
+    EXPECT_NEAR(Figure().t.z, 0, 0.02f) << "landed";
+    inject::SetPadButton(m_pad, inject::kButtonA, false);
     for (int i = 0; i < 40; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
         Frames(1);
-        ASSERT_NEAR(Figure().t.z, 0, 0.02f) << "frame " << i;
+        ASSERT_NEAR(Figure().t.z, 0, 0.02f) << "frame " << i << " after the release";
     }
-    inject::SetPadButton(m_pad, inject::kButtonA, false);
     EXPECT_EQ(Stop(), 0) << m_out.str();
 }
 
@@ -222,8 +219,7 @@ TEST_F(SampleControlsTest, TheMenuPointerIsDrawnWithItsTipWhereTheInterfacePutIt
     const InFolder folder;
     ASSERT_TRUE(Start());
     Globals().prefs.controller = 1;
-    // The action camera settles behind the character over its first frames.
-    Frames(200);
+    Frames(5);
     v3d_CFrmActor* pointer = Actor("/client/mousecursor");
     const Shot hidden = Screenshot("pointer_hidden");
     // The interface's pointer runs from -1 at the left and top to 1 at the right and bottom.
@@ -267,39 +263,30 @@ TEST_F(SampleControlsTest, TheInterfaceTakesItsSharedTexturesFromTheWorldStateAt
     }
 }
 
-TEST_F(SampleControlsTest, TheMouseTurnsTheCameraAboutTheCharacterWhichStays) {
+TEST_F(SampleControlsTest, TheMouseTurnsTheFigureByAFewThousandthsOfARadianAPixel) {
     ASSERT_TRUE(Start());
     platform::Window* window = Window();
     ASSERT_NE(window, nullptr);
     Place(0, -4, 0);
-    Frames(10);
-    // The camera's heading about the character: radians from +y towards -x of the way it looks.
-    const auto cameraHeading = [&] {
-        const TQ eye = Transf("/client/action_camera");
-        const TQ at = Figure();
-        return std::atan2(-(at.t.x - eye.t.x), at.t.y - eye.t.y);
-    };
-    float first = 0;
     for (const int dx : {100, -250}) {
-        const TQ figure = Figure();
-        const float before = cameraHeading();
+        const float before = Heading(Figure());
         inject::MouseMotion(window, 400, 300, dx, 0);
-        Frames(10);
-        const float turned = Turn(before, cameraHeading());
-        // A move to one side turns the camera one way about the character, to the other side the
-        // other way.
-        EXPECT_GT(std::fabs(turned), 0.01f) << dx;
-        if (dx > 0) {
-            first = turned;
-        } else {
-            EXPECT_LT(turned * first, 0) << dx;
-        }
-        EXPECT_FALSE(Moved(figure, Figure(), 1e-5f)) << "the character stays as it stood";
+        Frames(3);
+        const float turned = Turn(before, Heading(Figure()));
+        // To the right (clockwise seen from above) for a move to the right.
+        EXPECT_LT(turned * static_cast<float>(dx), 0) << dx;
+        EXPECT_GT(std::fabs(turned), 0.0015f * std::fabs(static_cast<float>(dx))) << dx;
+        EXPECT_LT(std::fabs(turned), 0.003f * std::fabs(static_cast<float>(dx))) << dx;
     }
+    // An up and down move does not turn it.
+    const float before = Heading(Figure());
+    inject::MouseMotion(window, 400, 300, 0, 120);
+    Frames(3);
+    EXPECT_NEAR(Turn(before, Heading(Figure())), 0, 1e-5f);
     EXPECT_EQ(Stop(), 0) << m_out.str();
 }
 
-TEST_F(SampleControlsTest, TheKeysPressedInTheWindowWalkTheCharacterRelativeToTheCamera) {
+TEST_F(SampleControlsTest, TheKeysPressedInTheWindowWalkTurnAndJumpOncePerPress) {
     ASSERT_TRUE(Start());
     platform::Window* window = Window();
     ASSERT_NE(window, nullptr);
@@ -318,18 +305,30 @@ TEST_F(SampleControlsTest, TheKeysPressedInTheWindowWalkTheCharacterRelativeToTh
     const Went walk = held(26, 50);
     EXPECT_NEAR(walk.y, kWalkSpeed, 0.05f);
     EXPECT_NEAR(walk.x, 0, 1e-3f);
-    // D goes to the right of the camera's view.
-    EXPECT_GT(held(7, 50).x, 1.0f);
+    EXPECT_NEAR(held(7, 50).turn, -2.2f, 0.05f);
 
-    // Space held down, its key repeating, is no jump: the game's character stays on the floor.
+    // Space held down jumps once, however long it is held and however often the key repeats, and
+    // its release does not jump again.
     Place(0, -4, 0);
     inject::Key(window, 44, true);
-    for (int i = 0; i < 60; ++i) {
+    float peak = 0;
+    int landings = 0;
+    bool up = false;
+    for (int i = 0; i < 120; ++i) {
         if (i % 10 == 5) inject::Key(window, 44, true, true);
         Frames(1);
-        ASSERT_NEAR(Figure().t.z, 0, 0.02f) << "frame " << i;
+        const float z = Figure().t.z;
+        peak = std::max(peak, z);
+        if (up && z < 0.01f) ++landings;
+        up = z > 0.05f || (up && z >= 0.01f);
     }
     inject::Key(window, 44, false);
+    for (int i = 0; i < 40; ++i) {
+        Frames(1);
+        ASSERT_NEAR(Figure().t.z, 0, 0.02f) << "frame " << i << " after the release";
+    }
+    EXPECT_NEAR(peak, 4.0f * 4.0f / (2 * 9.81f), 0.1f);
+    EXPECT_EQ(landings, 1);
     EXPECT_EQ(Stop(), 0) << m_out.str();
 }
 

@@ -68,11 +68,6 @@ inline std::map<std::string, std::string> StillLevel(std::map<std::string, std::
     const std::string figure = "data/player/player.tre";
     if (!files.contains(figure))
         files[figure] = Replaced(CommonText(figure), "transl -3.0 0.0 0.0", "transl -15.5 2.5 0.0");
-    // Ilsa stands at the colonnade's west end without her idle clip's stir (her round starts later).
-    const std::string ilsa = "data/config/client/characters/ilsa.cdr";
-    if (!files.contains(ilsa))
-        files[ilsa] = Replaced(SampleText(ilsa), "package_name \"idle\" groupidx 0 animidx 0 looped 1",
-                               "package_name \"idle\" groupidx 0 animidx 0 looped 1 speed_scale 0.0");
     const std::string controls = "data/config/client/player/player.cdr";
     if (!files.contains(controls))
         files[controls] = Replaced(CommonText(controls), "package_name \"idle\" groupidx 0 animidx 0 looped 1",

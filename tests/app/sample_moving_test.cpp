@@ -32,13 +32,6 @@ std::vector<std::uint8_t> GroundModels(bool painted) {
             MeshKit_Model(name, painted ? "ground.dds" : "", (painted ? 0x1 | 0x2 | 0x4 : 0) | 0x8 | 0x10);
         model.hasCoords = painted;
         MeshKit_AddBox(model, lo, hi, {0, 0, 1, 32});
-        // Open below, as the courtyard's floors are: the character's floor probe takes the first face
-        // that a model's collision tree gives it, which could be an underside.
-        std::erase_if(model.triangles, [&](const ModelSourceTriangle& t) {
-            for (int k = 0; k < 3; ++k)
-                if (model.frames[0].vertices[std::size_t(t.corners[k])].position.z != lo.z) return false;
-            return true;
-        });
         models.push_back(model);
     };
     // The floor in tiles of 2 m, so that its lighting, computed at the corners, has corners to work with.
@@ -72,10 +65,8 @@ std::string GroundTree(bool painted) {
     for (int i = 0; i < 14; ++i)
         for (int j = 0; j < 12; ++j) names.push_back("floor_" + std::to_string(i) + "_" + std::to_string(j));
     for (const std::string& name : names) {
-        // The game's collision kinds: walls 10, the steps 17 (stairs), floors 1.
-        const char* kind = name.starts_with("wall") || name == "lintel" ? "10" : name.starts_with("step") ? "17" : "1";
         tree += std::string("  { name \"") + name + "\" model \"" + name + "\"" + (painted ? " shader \"stone\"" : "") +
-                " ilkint " + kind + " }\n";
+                " }\n";
     }
     if (painted) {
         tree += "  { name \"lamp\" shader \"lamp\" transl -8.0 3.0 3.5 }\n";
@@ -210,7 +201,7 @@ TEST_F(SampleMovingTest, WalkingToTheDoorOpensItAndWalkingAwayClosesIt) {
     EXPECT_EQ(Stop(), 0) << m_out.str();
 }
 
-TEST_F(SampleMovingTest, TheFigureClimbsTheStepsAndSlidesAlongAWallAndTheMouseTurnsTheCamera) {
+TEST_F(SampleMovingTest, TheFigureClimbsTheStepsSlidesAlongAWallAndJumps) {
     ASSERT_TRUE(Start());
     // From the floor east onto the terrace, up five steps of 0.2 m.
     Place(3, 0, -kPi / 2);
@@ -233,7 +224,7 @@ TEST_F(SampleMovingTest, TheFigureClimbsTheStepsAndSlidesAlongAWallAndTheMouseTu
     EXPECT_GT(at.t.x, -4 + 2.0f) << "sliding along it";
     EXPECT_NEAR(at.t.z, 0, 0.02f);
 
-    // Space does not jump: the game's character walks, climbs and rides, and stays on the floor.
+    // Space jumps: up to about v^2 / 2g = 0.8 m, and back on the floor.
     Place(0, 0, 0);
     float top = 0;
     Trigger("Space");
@@ -241,23 +232,15 @@ TEST_F(SampleMovingTest, TheFigureClimbsTheStepsAndSlidesAlongAWallAndTheMouseTu
         Frames(1);
         top = std::max(top, Figure().t.z);
     }
-    EXPECT_LT(top, 0.03f);
-    EXPECT_NEAR(Figure().t.z, 0, 0.02f) << "on the floor";
+    EXPECT_NEAR(top, 4.0f * 4.0f / (2 * 9.81f), 0.1f);
+    EXPECT_NEAR(Figure().t.z, 0, 0.02f) << "landed";
 
-    // The mouse turns the camera about the figure, which stays as it stood.
+    // The mouse turns the figure (to the right for a move to the right).
     const TQ before = Figure();
-    const TQ cameraBefore = Transf("/client/action_camera");
-    for (int i = 0; i < 10; ++i) {
-        Move("pre_move_cursor_x", 0.1f);
-        Frames(1);
-    }
-    Frames(20);
+    Move("pre_move_cursor_x", 200);
+    Frames(2);
     const TQ after = Figure();
-    const TQ cameraAfter = Transf("/client/action_camera");
-    EXPECT_EQ(after.q.z, before.q.z) << "the figure did not turn";
-    const float turned = std::atan2(cameraAfter.t.y - after.t.y, cameraAfter.t.x - after.t.x) -
-                         std::atan2(cameraBefore.t.y - before.t.y, cameraBefore.t.x - before.t.x);
-    EXPECT_GT(std::fabs(std::remainder(turned, 2 * kPi)), 0.2f) << "the camera went round it";
+    EXPECT_LT(after.q.z * before.q.w - after.q.w * before.q.z, -0.05f) << "turned clockwise seen from above";
     EXPECT_EQ(Stop(), 0) << m_out.str();
 }
 
@@ -276,21 +259,18 @@ TEST_F(SampleMovingTest, ThePlatformCarriesTheFigureUpToTheTerraceAndTheCameraSt
     Frames(300);  // down again and a while at the bottom
     EXPECT_NEAR(Figure().t.z, 0.2f, 0.025f);
 
-    // With its back to the south wall the action camera, which wants 3 to 3.5 m behind the figure,
-    // stays inside the courtyard.
+    // With its back to the south wall the camera, 4 m behind the figure, stays inside the courtyard.
     Place(0, -9, 0);
     Frames(30);
-    const TQ camera = Transf("/client/action_camera");
+    const TQ camera = Actor("/client/player_camera")->translquatfCall("test", nullptr, "get_transf");
     EXPECT_GT(camera.t.y, -10.0f) << "short of the wall";
     EXPECT_LT(camera.t.y, -9.0f) << "but behind the figure";
-    // In the open it is within its band behind the figure, above its head.
+    // In the open it is the full distance behind: 3.8 m back along the figure's facing.
     Place(0, 0, 0);
     Frames(30);
-    const TQ free = Transf("/client/action_camera");
-    EXPECT_NEAR(free.t.x, 0, 0.05f);
-    EXPECT_GT(free.t.y, -3.55f);
-    EXPECT_LT(free.t.y, -2.95f);
-    EXPECT_GT(free.t.z, 1.8f) << "above the figure's head";
+    const TQ free = Actor("/client/player_camera")->translquatfCall("test", nullptr, "get_transf");
+    EXPECT_NEAR(free.t.y, -3.82f, 0.05f);
+    EXPECT_NEAR(free.t.z, 2.42f, 0.05f) << "above the figure's head";
     EXPECT_EQ(Stop(), 0) << m_out.str();
 }
 
@@ -340,23 +320,9 @@ TEST_F(SampleMovingTest, TheFigureIsDrawnSkinnedUprightAndInStride) {
 
     // From its right side, 4 m away at the height of its hips: upright (the head high, the boots low)
     // and in mid-stride.
-    // The keys walk relative to the view, which is now the fixed one: the figure walks on west by
-    // motions handed to its motion manager as they are, each what W gives a frame (its speed 0.19 times
-    // the move factor 3, a walk at 2 m/s: player.cdr).
     LookFrom({{4, 0, 1.0f}, {-0.5f, -0.5f, 0.5f, 0.5f}});
-    Press("w", 0);
-    const auto walkWest = [&] {
-        Actor("/client/player")
-            ->callTranslquatf("test", nullptr, "add_direct_motion", TQ{{-0.19f * 3 * 0.02f, 0, 0}, {0, 0, 0, 1}});
-        Frames(1);
-    };
-    for (int i = 0; i < 3; ++i) walkWest();
-    for (int i = 0; i < 60; ++i) {
-        const float p = ClipPhase(kWalkClip);
-        const float f = p - std::floor(p);
-        if (std::fabs(f - 0.25f) < 0.02f || std::fabs(f - 0.75f) < 0.02f) break;
-        walkWest();
-    }
+    Frames(3);
+    FramesToMidStride();
     const Shot side = Screenshot("figure_side_walking");
     ASSERT_EQ(side.width, 800);
     int headRow = side.height, tunicRow = side.height;
@@ -365,6 +331,7 @@ TEST_F(SampleMovingTest, TheFigureIsDrawnSkinnedUprightAndInStride) {
         if (tunicRow == side.height && Tunic(side, 300, y, 500, y + 1) > 3) tunicRow = y;
     }
     EXPECT_LT(headRow, tunicRow) << "the face above the tunic: the figure stands upright";
+    Press("w", 0);
     Frames(40);
     const Shot standing = Screenshot("figure_side_standing");
     // The walk's legs are apart, the standing legs together: the lower half differs.

@@ -208,7 +208,7 @@ protected:
     enum Clip { kIdleClip = 0, kWalkClip = 1, kWaveClip = 2 };
     /// The clip's phase, or with `fade` its weight, as the figure's animation system plays it.
     float ClipPhase(Clip clip, bool fade = false) {
-        v3d_CFrmActor* anim = Actor("/client/avatar_animsystem");
+        v3d_CFrmActor* anim = Actor("/client/player_anim");
         anim->callInt("test", nullptr, "sel_call_package", clip);
         return anim->floatCall("test", nullptr, fade ? "get_sel_fade_phase" : "get_sel_anim_phase");
     }
@@ -245,12 +245,11 @@ protected:
         }
         return ReadShot(fs::path(file).string());
     }
-    /// Places the eye of the figure's fixed view, relative to the figure, and shows the view from
-    /// there in place of the action camera's (player.cdr).
+    /// Places the eye that the camera looks from, relative to the figure, and sets the camera on it.
     void LookFrom(const TQ& eye) {
         Actor("/client/player_eye")->callTranslquatf("test", nullptr, "update_transf", eye);
-        Actor("/client/game_view")->call("test", nullptr, "set_deleg_target_none");
-        Actor("/client/fixed_view")->callActor("test", nullptr, "set_deleg_target", Actor("/client/player_view"));
+        for (const char* axis : {"set_displace_camera_x", "set_displace_camera_y", "set_displace_camera_z"})
+            Actor("/client/player_camera")->callFloat("test", nullptr, axis, 0);
     }
 
     /// A walk with turns, a jump and a climb of the steps, the figure's transform after every frame.

@@ -166,8 +166,8 @@ TEST_F(SampleVideoTest, TheScreenShowsFrameKAtKOverTheRateWithItsSoundThenTheVid
         Play(1);
     }
     ASSERT_EQ(video->GetDecodeCount(), 1);
-    // The action camera is the sound's listener: the engine has its place from the first frames.
-    const TQ camera = Transf("/client/action_camera");
+    // The figure's camera is the sound's listener: the engine has its place from the first frames.
+    const TQ camera = Transf("/client/player_camera");
     const auto& listener = GetSoundEngState().listener;
     EXPECT_NEAR(listener[0], camera.t.x, 0.01f);
     EXPECT_NEAR(listener[1], camera.t.y, 0.01f);

@@ -1,10 +1,10 @@
 // The sample as it is staged, its own courtyard level, walked through in the real program in this
 // process (sample_run.h). Where the figure ends up follows from the courtyard's geometry
-// (tools/sample/world): the figure's collision box is 0.7 m across and 1.8 m high on its feet, so a
-// wall holds its centre 0.35 m off; it walks at 2 m/s, relative to the camera, from the frame of a
-// press on, the frame's input being read before anything moves. Positions are checked to 2 cm where a
-// surface holds the figure (a few collision steps of the character's motion manager) and to 1 cm where
-// the walking speed alone puts it (one frame is 4 cm, so a frame late or early shows).
+// (tools/sample/world): the figure's collision shape is an ellipsoid 0.7 m across and 1.8 m high on
+// its feet, so a wall holds its centre 0.35 m off; it walks at 2 m/s from the frame of a press on,
+// the frame's input being read before anything moves. Positions are checked to 2 cm where a surface
+// holds the figure (a few collision steps of the motion server) and to 1 cm where the walking speed
+// alone puts it (one frame is 4 cm, so a frame late or early shows).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -34,7 +34,7 @@ namespace {
 
 using namespace sample_run;
 
-constexpr float kRadius = 0.35f;  // half the figure's collision box, across
+constexpr float kRadius = 0.35f;  // the figure's collision ellipsoid, across its middle
 
 template <class Actor>
 bool Is(v3d_CFrmActor* actor) {
@@ -99,7 +99,7 @@ TEST_F(SampleWalkTest, FromTheStartTheFigureWalksThroughTheOpeningDoorIntoTheSid
     EXPECT_EQ(Stop(), 0) << m_out.str();
 }
 
-TEST_F(SampleWalkTest, TheFigureClimbsTheStepsOntoTheTerraceAndDoesNotJump) {
+TEST_F(SampleWalkTest, TheFigureClimbsTheStepsOntoTheTerraceAndJumps) {
     ASSERT_TRUE(Start());
     // East up five steps of 0.2 m from x = 5 to 7, onto the terrace (top at 1 m) and to the east wall.
     Place(3, 0, -kPi / 2);
@@ -121,7 +121,7 @@ TEST_F(SampleWalkTest, TheFigureClimbsTheStepsOntoTheTerraceAndDoesNotJump) {
     EXPECT_GT(lowest, -0.02f) << "never dropping back down a step on the way up";
     EXPECT_LT(highest, 1.03f);
 
-    // Space is no jump: the game's character stays on the paving, and on the terrace.
+    // Space jumps from the paving: up to about v^2 / 2g = 0.8 m, and back on it.
     Place(0, 0, 0);
     float peak = 0;
     Trigger("Space");
@@ -129,7 +129,10 @@ TEST_F(SampleWalkTest, TheFigureClimbsTheStepsOntoTheTerraceAndDoesNotJump) {
         Frames(1);
         peak = std::max(peak, Figure().t.z);
     }
-    EXPECT_LT(peak, 0.03f);
+    EXPECT_NEAR(peak, 4.0f * 4.0f / (2 * 9.81f), 0.1f);
+    EXPECT_NEAR(Figure().t.z, 0, 0.02f) << "landed";
+
+    // A jump on the terrace lands on the terrace.
     Place(8.5f, -2, 0, 1.02f);
     Trigger("Space");
     Frames(60);
@@ -137,34 +140,38 @@ TEST_F(SampleWalkTest, TheFigureClimbsTheStepsOntoTheTerraceAndDoesNotJump) {
     EXPECT_EQ(Stop(), 0) << m_out.str();
 }
 
-TEST_F(SampleWalkTest, TheFigureSlidesAlongTheNorthWallAndAColumnHoldsItOff) {
+TEST_F(SampleWalkTest, TheFigureSlidesAlongTheNorthWallAndRoundAColumn) {
     ASSERT_TRUE(Start());
     // North-east, at 45 degrees, behind the colonnade into the north wall at y = 10: held off it, it
-    // slides east along it, at up to the walking speed.
+    // slides east along it at the walking speed's eastward part.
     Place(-4, 8.5f, -kPi / 4);
     Press("w", 1);
     Frames(100);
     TQ at = Figure();
     EXPECT_NEAR(at.t.y, 10 - kRadius, 0.02f) << "against the wall";
     EXPECT_GT(at.t.x, -4 + 1.2f) << "sliding along it";
-    EXPECT_LT(at.t.x, -4 + kWalkSpeed * 2 + 0.05f) << "no faster than it walks";
+    EXPECT_LT(at.t.x, -4 + kWalkSpeed * 2 * std::sin(kPi / 4) + 0.05f) << "no faster than its eastward part";
     EXPECT_NEAR(at.t.z, 0, 0.02f);
     Press("w", 0);
 
     // North, 30 degrees east of it, into the column at (-4.5, 7): its shaft, 0.21 m to its flats, holds
-    // the figure's box off.
+    // the figure off; the figure slides east round it and walks on past it.
     const float cx = -4.5f, cy = 7;
     Place(-5.0f, 5.0f, -kPi / 6);
     Press("w", 1);
     float nearest = 10;
+    bool passed = false;
     for (int i = 0; i < 100; ++i) {
         Frames(1);
         at = Figure();
         nearest = std::min(nearest, std::hypot(at.t.x - cx, at.t.y - cy));
+        passed = passed || at.t.y > cy + 0.5f;
     }
     Press("w", 0);
     EXPECT_GT(nearest, 0.21f + kRadius - 0.02f) << "never inside the column";
-    EXPECT_LT(nearest, 0.32f * std::sqrt(2.0f) + kRadius * std::sqrt(2.0f)) << "but it did meet it";
+    EXPECT_LT(nearest, 0.32f * std::sqrt(2.0f) + kRadius) << "but it did meet it";
+    EXPECT_TRUE(passed) << "round it and on to the north";
+    EXPECT_GT(at.t.x, cx + 0.21f + kRadius - 0.02f) << "to the column's east";
     EXPECT_EQ(Stop(), 0) << m_out.str();
 }
 

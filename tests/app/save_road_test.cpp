@@ -128,7 +128,7 @@ constexpr const char* kGameActors = R"(
     { type "road.world" param { name "road_world" } }
     { type "mod_engobj_zantor.gamestate" param { name "gamestate" } }
     { type "mod_engobj_zantor.positionregister" param { name "positionregister" } }
-    # The object manager is the sample root's own, running from its set-up.
+    { type "mod_engobj_zantor.objectmanager" param { name "objectmanager" } }
     { type "road.object" param { id 100100 } }
     { type "road.object" param { id 100101 } }
     { type "road.object" param { word "road_lamp" } }
@@ -147,6 +147,7 @@ constexpr const char* kGameActors = R"(
     { type "mod_engobj_zantor.modebase" param { id 100130 mode_actor "road_mode" } }
     { type "mod_engobj_zantor.savegamemanager" param { name "savegame_manager" version 3 allowed_versions 3
         actors_paths "levelmanager" "gamestate" "positionregister" "objectmanager" } }
+    { type "mod_core.oninit" param { target "objectmanager" cmd "start" } }
 )";
 
 constexpr Identity kStoryInt{100900};

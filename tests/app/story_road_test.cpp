@@ -32,8 +32,7 @@ constexpr const char* kScript = R"(script { name "forks" commands
 
 constexpr const char* kGameActors = R"(
     { type "mod_engobj_zantor.gamestate" param { name "gamestate" } }
-    # The object manager is the sample root's own; the start below steps it once at once, with the
-    # script in place.
+    { type "mod_engobj_zantor.objectmanager" param { name "objectmanager" } }
     { type "mod_engobj_zantor.scriptobject" param { id 100200 res "data/scripts/forks.qlm" runflag "firstframe" } }
     { type "mod_engobj_zantor.savegamemanager" param { name "savegame_manager" version 3 allowed_versions 3
         actors_paths "gamestate" "objectmanager" } }

@@ -51,33 +51,9 @@ EdgeKey KeyOf(const v3d_CUtilVec3<float>& a, const v3d_CUtilVec3<float>& b) {
     return {a.x, a.y, a.z, b.x, b.y, b.z};
 }
 
-using Corners = std::array<v3d_CUtilVec3<float>, 3>;
-
-/// The height of the triangle's plane over the point (x, y) when the point lies on the triangle seen
-/// from above, its edges included within the tolerance; false otherwise.
-bool HeightOver(const Corners& c, float x, float y, float& z) {
-    constexpr float kTolerance = 0.001f;
-    const float d = (c[1].x - c[0].x) * (c[2].y - c[0].y) - (c[2].x - c[0].x) * (c[1].y - c[0].y);
-    if (!(std::fabs(d) > 0)) return false;
-    const float u = ((x - c[0].x) * (c[2].y - c[0].y) - (c[2].x - c[0].x) * (y - c[0].y)) / d;
-    const float v = ((c[1].x - c[0].x) * (y - c[0].y) - (x - c[0].x) * (c[1].y - c[0].y)) / d;
-    if (u < -kTolerance || v < -kTolerance || u + v > 1 + kTolerance) return false;
-    z = c[0].z + u * (c[1].z - c[0].z) + v * (c[2].z - c[0].z);
-    return true;
-}
-
-void LinkBothWays(NavGraphSource& source, int a, int b) {
-    for (const auto& [from, to] : {std::pair{a, b}, std::pair{b, a}}) {
-        NavGraphSourceNode& node = source.nodes[std::size_t(from)];
-        bool known = false;
-        for (const NavGraphSourceLink& link : node.links) known = known || link.neighbour == to;
-        if (!known) node.links.push_back({to, -1});
-    }
-}
-
 }  // namespace
 
-NavGraphSource NavGraphSource_FromFloor(std::span<const ModelSource> models, float maxSlopeDegrees, float maxStep) {
+NavGraphSource NavGraphSource_FromFloor(std::span<const ModelSource> models, float maxSlopeDegrees) {
     NavGraphSource source;
     const float minRise = std::cos(maxSlopeDegrees * 3.14159265f / 180.0f);
     // Each floor edge by its two points, in the direction its triangle runs them.
@@ -114,21 +90,6 @@ NavGraphSource NavGraphSource_FromFloor(std::span<const ModelSource> models, flo
             bool known = false;
             for (const NavGraphSourceLink& link : node.links) known = known || link.neighbour == it->second;
             if (!known) node.links.push_back({it->second, -1});
-        }
-    }
-    // A step: an edge of one floor that lies on another floor seen from above, at most a step higher
-    // or lower. Stairs of boxes share no edge with the floor they stand on nor with each other, and
-    // a ledge, higher than a step, stays unlinked.
-    for (std::size_t a = 0; a < corners.size(); ++a) {
-        for (int k = 0; k < 3; ++k) {
-            const v3d_CUtilVec3<float>& p = corners[a][std::size_t(k)];
-            const v3d_CUtilVec3<float>& q = corners[a][std::size_t(k + 1) % 3];
-            const float mx = (p.x + q.x) * 0.5f, my = (p.y + q.y) * 0.5f, mz = (p.z + q.z) * 0.5f;
-            for (std::size_t b = 0; b < corners.size(); ++b) {
-                float z = 0;
-                if (b == a || !HeightOver(corners[b], mx, my, z) || std::fabs(z - mz) > maxStep) continue;
-                LinkBothWays(source, int(a), int(b));
-            }
         }
     }
     return source;

@@ -10,10 +10,8 @@
 ///
 /// Or from the walkable floor of models in the model builder's text form (docs/model_format.md): every
 /// triangle of a model's first frame whose face rises at most the given slope from +z becomes a node,
-/// and two such triangles are linked both ways at ten times the distance between their centres when
-/// they have an edge between the same two points, or when the middle of an edge of one lies on the
-/// other seen from above, at most a step higher or lower (a step up stairs of boxes, or a floor whose
-/// pieces meet at a corner of another's edge).
+/// and two such triangles with an edge between the same two points are linked both ways at ten times the
+/// distance between their centres.
 ///
 /// Failure: every function answers an error text ("line N: why"), empty on success.
 #pragma once
@@ -47,9 +45,8 @@ struct NavGraphSource {
 NavGraphSource NavGraphSource_Parse(std::string_view text);
 
 /// The floor triangles of the models as nodes, numbered from 0 in model and triangle order; fails when
-/// there are more than 65536 of them. A step is at most `maxStep` high.
-NavGraphSource NavGraphSource_FromFloor(std::span<const ModelSource> models, float maxSlopeDegrees,
-                                        float maxStep = 0.3f);
+/// there are more than 65536 of them.
+NavGraphSource NavGraphSource_FromFloor(std::span<const ModelSource> models, float maxSlopeDegrees);
 
 /// The file's bytes; the costs "auto" are resolved first. Fails for more than 65535 nodes, more than
 /// 255 vertices or links in one node, or an "auto" link to a node that is not there.

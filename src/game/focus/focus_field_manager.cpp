@@ -5,7 +5,6 @@
 #include <cmath>
 #include <numbers>
 
-#include "frm/actor/actor_path.h"
 #include "frm/actor/call_helpers.h"
 #include "frm/actor/cmd_table.h"
 #include "frm/actor/config.h"
@@ -677,9 +676,7 @@ void FocusFieldManager::DrawNextInterval() {
 }
 
 v3d_CFrmActor* FocusFieldManager::FindViewport() {
-    // A name or a path: the view ports live inside the I/O capsules, which only a path reaches.
-    if (!m_viewport && m_scope && !m_viewportName.IsEmpty())
-        m_viewport = Actor_FindByPath(m_viewportName.View(), m_scope.Get());
+    if (!m_viewport && m_scope && !m_viewportName.IsEmpty()) m_viewport = m_scope->FindActor(m_viewportName);
     return m_viewport.Get();
 }
 

@@ -125,15 +125,7 @@ PositionBase* PositionBase::FromInstanceId(int instanceId) {
 }
 
 void PositionBase::RegisterInstanceOwner(int instanceId, PositionBase* owner) {
-    // Entries of owners that have gone are dropped first: instance ids are never reused, so a level's
-    // characters would otherwise leave theirs behind at every change of level.
-    auto& map = InstanceMap();
-    for (auto* node = map.GetFirst(); node != nullptr;) {
-        auto* next = node->GetNext();
-        if (!node->value) map.EraseNode(node);
-        node = next;
-    }
-    map.Insert(instanceId, owner);
+    InstanceMap().Insert(instanceId, owner);
 }
 
 void PositionBase::ResetInstanceMap() {

@@ -22,15 +22,6 @@
 #include "game/base/singletons.h"
 #include "game/frontend/pause.h"
 #include "game/render/gui_gfx.h"
-#include "game/story/animation_commands.h"
-#include "game/story/camera_commands.h"
-#include "game/story/character_commands.h"
-#include "game/story/command_registry.h"
-#include "game/story/flow_commands.h"
-#include "game/story/interface_commands.h"
-#include "game/story/movement_commands.h"
-#include "game/story/state_commands.h"
-#include "game/story/world_commands.h"
 
 namespace {
 class AppPlayerTest : public ShellTest {};
@@ -281,16 +272,6 @@ v3d_CCompModuleEntry* SampleGameModule(const char* buildTag) {
         return out;
     }();
     static v3d_CCompTableModule module("mod_engobj_zantor", v3d_CompTable(rows));
-    // The script command groups, as the program's module holds them: the sample's scripts use them.
-    ScriptCommandRegistry& registry = ScriptCommandRegistry::Get();
-    RegisterFlowCommands(registry);
-    RegisterAnimationCommands(registry);
-    RegisterCameraCommands(registry);
-    RegisterCharacterCommands(registry);
-    RegisterInterfaceCommands(registry);
-    RegisterMovementCommands(registry);
-    RegisterStateCommands(registry);
-    RegisterWorldCommands(registry);
     return module.Admit(buildTag);
 }
 

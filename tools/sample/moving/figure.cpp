@@ -202,11 +202,5 @@ SampleFiles SampleMoving_Figure() {
     files.push_back(
         {"common", std::string(kPlayerDir) + "figure.dds", DdsFile_Argb(kAtlasTexels, kAtlasTexels, atlas, true, {})});
     files.push_back(SampleFile_Text("common", std::string(kPlayerDir) + "figure.skl", FigureSkeleton_File()));
-    // The rig of the game's skeleton: the figure has neither feet for the legs' IK chains nor hair or
-    // cloth for physics, so it holds no definition.
-    files.push_back(SampleFile_Text("common", std::string(kPlayerDir) + "figure.rig",
-                                    "# The sample figure's rig: generated, do not edit.\n"
-                                    "format \"zantor_bone_rig_runtime_1x0\"\n"
-                                    "data { }\n"));
     return files;
 }

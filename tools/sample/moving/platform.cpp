@@ -35,16 +35,7 @@ std::vector<std::uint32_t> SlabTexels() {
 std::vector<ModelSource> MovingParts_PlatformModels() {
     // Painted, casting shadows, solid and hit by traces: the figure stands on it.
     ModelSource slab = MeshKit_Model("platform", "platform.dds", 0x1 | 0x2 | 0x4 | 0x8 | 0x10);
-    // Flush with the terrace's north edge (y = 4), so that at the top a character walks straight
-    // across: its floor probe, down from its middle, finds no gap.
-    MeshKit_AddBox(slab, {7.5f, 4.0f, 0}, {9, 5.5f, 0.2f}, {0, 0, 1, kTexels});
-    // Open below, as the courtyard's floors are: a character's floor probe down through the slab takes
-    // the first face that the model's collision tree gives, which could be the underside.
-    std::erase_if(slab.triangles, [&](const ModelSourceTriangle& t) {
-        for (const int corner : t.corners)
-            if (slab.frames[0].vertices[std::size_t(corner)].position.z != 0) return false;
-        return true;
-    });
+    MeshKit_AddBox(slab, {7.5f, 4.2f, 0}, {9, 5.7f, 0.2f}, {0, 0, 1, kTexels});
     return {slab};
 }
 

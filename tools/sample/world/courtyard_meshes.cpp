@@ -31,12 +31,10 @@ ModelSource Floor() {
             MeshKit_Box(m, {x0, y0, -0.2f}, {x0 + 2, y0 + 2, 0}, 2.0f, kFacePosZ);
         }
     }
-    // Its sides beneath it. No face closes it from below, as none closes the terrace, the steps or the
-    // room's floor: a floor probe down through the paving takes the first face its model's collision
-    // tree gives, which could be such an underside, and the character would drop through the floor.
-    MeshKit_Box(m, {-10, -10, -0.2f}, {10, 10, 0}, 2.0f, kFacesNoBottom & ~kFacePosZ);
+    // Beneath it, so that the floor is a closed slab.
+    MeshKit_Box(m, {-10, -10, -0.2f}, {10, 10, 0}, 2.0f, kFacesAll & ~kFacePosZ);
     // The doorway's sill.
-    MeshKit_Box(m, {-10.4f, -0.8f, -0.2f}, {-10, 0.8f, 0}, 2.0f, kFacesNoBottom);
+    MeshKit_Box(m, {-10.4f, -0.8f, -0.2f}, {-10, 0.8f, 0}, 2.0f);
     return m;
 }
 
@@ -75,7 +73,7 @@ ModelSource RoomCeiling() {
 /// models stay behind the doorway for the visibility cells.
 ModelSource RoomFloor() {
     ModelSource m = MeshKit_Model("room_floor", kSolid, "wood.dds");
-    MeshKit_Box(m, {-16, -3, -0.2f}, {-10.4f, 3, 0}, 2.0f, kFacesNoBottom);
+    MeshKit_Box(m, {-16, -3, -0.2f}, {-10.4f, 3, 0}, 2.0f);
     return m;
 }
 
