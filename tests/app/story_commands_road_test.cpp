@@ -58,6 +58,7 @@ constexpr struct {
 // character of a player's id, its links naming actors that exist; the front end and the scripts.
 constexpr const char* kCommandActors = R"(
   { type "mod_engobj_zantor.gamestate" param { name "gamestate" } }
+  { type "mod_engobj_zantor.objectmanager" param { name "objectmanager" } }
   { type "mod_engobj.createpos" param { name "probe_source" state "state_world" } }
   { type "mod_engobj.createpos" param { name "probe_target" state "state_world" } }
   { type "mod_engobj_zantor.sensorvolume" param { id 171901 selectpos_actor "probe_source" } }
@@ -79,7 +80,7 @@ std::string PlaceActors() {
     for (const auto& script : kPlaceScripts)
         actors += "  { type \"mod_engobj_zantor.scriptobject\" param { id " + std::to_string(script.id) +
                   " res \"data/scripts/" + script.name + ".qlm\" runflag \"noautostart\" } }\n";
-    return actors;
+    return actors + "  { type \"mod_core.oninit\" param { target \"objectmanager\" cmd \"start\" } }\n";
 }
 
 Files CommandLevel(const std::string& extra = "") {

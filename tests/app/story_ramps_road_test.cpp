@@ -42,10 +42,12 @@ constexpr const char* kRampScript = R"(script { name "ramps" commands
 // The game's managers, an object placed on the figure for the fade, and the script.
 constexpr const char* kRampActors = R"(
   { type "mod_engobj_zantor.gamestate" param { name "gamestate" } }
+  { type "mod_engobj_zantor.objectmanager" param { name "objectmanager" } }
   { type "mod_engobj_zantor.sensorvolume" param { id 171801 selectpos_actor "player" } }
   { type "mod_engobj_zantor.camera" param { name "ramp_camera" state "/client/state_world" } }
   { type "mod_engobj_zantor.camerainterface" param { id 171803 selectpos_actor "ramp_camera" } }
   { type "mod_engobj_zantor.scriptobject" param { id 171802 res "data/scripts/ramps.qlm" runflag "noautostart" } }
+  { type "mod_core.oninit" param { target "objectmanager" cmd "start" } }
 )";
 
 Files RampLevel() {

@@ -50,10 +50,12 @@ constexpr const char* kCheckpointScript = R"(script { name "gate" commands
 
 constexpr const char* kGameActors = R"(
     { type "mod_engobj_zantor.gamestate" param { name "gamestate" } }
+    { type "mod_engobj_zantor.objectmanager" param { name "objectmanager" } }
     { type "mod_engobj_zantor.scriptobject" param { id 171500 res "data/scripts/selfish.qlm" runflag "noautostart" } }
     { type "mod_engobj_zantor.scriptobject" param { id 171501 res "data/scripts/gate.qlm" runflag "noautostart" } }
     { type "mod_engobj_zantor.savegamemanager" param { name "savegame_manager" version 3 allowed_versions 3
         actors_paths "gamestate" "objectmanager" } }
+    { type "mod_core.oninit" param { target "objectmanager" cmd "start" } }
 )";
 
 int IntOf(int variable) {

@@ -38,6 +38,7 @@ constexpr const char* kSensorScript = R"(script { name "sensor" commands
 // the sensor volume with its notifier and responder, and the script.
 constexpr const char* kSensorActors = R"(
   { type "mod_engobj_zantor.gamestate" param { name "gamestate" } }
+  { type "mod_engobj_zantor.objectmanager" param { name "objectmanager" } }
   { type "mod_engobj_zantor.character" param { id 171600 combat_actor "gamestate" dispatch "gamestate"
       criteria "gamestate" motionserver_actor "gamestate" metastate_actor "gamestate"
       capsule_deleg_actor "gamestate" focusfieldmanager "" it_res "" jump_message "" name_id 0
@@ -49,6 +50,7 @@ constexpr const char* kSensorActors = R"(
   { type "mod_engobj.resp" param { name "sensor_resp" state "state_world" pos_actor "moving_scene"
       pos_names "door_zone" kinds "sensor" target "171601" } }
   { type "mod_engobj_zantor.scriptobject" param { id 171602 res "data/scripts/sensor.qlm" runflag "firstframe" } }
+  { type "mod_core.oninit" param { target "objectmanager" cmd "start" } }
 )";
 
 Files SensorLevel() {

@@ -44,6 +44,7 @@ constexpr const char* kSpeakScript = R"(script { name "speak" commands
 std::string SpeechActors(const std::string& saves, const char* wave) {
     return R"(
   { type "mod_engobj_zantor.gamestate" param { name "gamestate" } }
+  { type "mod_engobj_zantor.objectmanager" param { name "objectmanager" } }
   { type "mod_engobj_zantor.speech" param { id 172001 dispatcher "" can_skip 1
       subtitles { actor_id -1 actor_name -1 text )" +
            std::to_string(kLineText) + R"( wavefile ")" + wave + R"(" } } }
@@ -51,6 +52,7 @@ std::string SpeechActors(const std::string& saves, const char* wave) {
   { type "mod_engobj_zantor.savegamemanager" param { name "savegame_manager" version 9 allowed_versions 9
       saves_folder ")" +
            saves + R"(" actors_paths "objectmanager" } }
+  { type "mod_core.oninit" param { target "objectmanager" cmd "start" } }
 )";
 }
 

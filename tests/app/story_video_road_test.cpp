@@ -44,7 +44,9 @@ actor_param { children
            res + R"(" autoplay 0 loop )" + (loop ? "1" : "0") +
            R"( in_memory 0 tex_slot 0 inst_actor "/client/courtyard" inst_name "screen" } }
   { type "mod_engobj_zantor.gamestate" param { name "gamestate" } }
+  { type "mod_engobj_zantor.objectmanager" param { name "objectmanager" } }
   { type "mod_engobj_zantor.scriptobject" param { id 171700 res "data/scripts/watch.qlm" runflag "noautostart" } }
+  { type "mod_core.oninit" param { target "objectmanager" cmd "start" } }
 }
 )";
 }
