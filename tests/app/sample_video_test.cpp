@@ -108,12 +108,6 @@ protected:
         audio::CloseOutput();
         platform::video::SetClockSource(nullptr);
     }
-    /// The courtyard's ambience and music play beside the video: only the voice class, the video's,
-    /// is heard from here on.
-    void HearOnlyTheVideo() {
-        auto& levels = GetSoundEngState().userLevels;
-        for (int c = 0; c < 6; ++c) levels[c] = c == 2 ? 1.0f : 0.0f;
-    }
     BinkObject* Video() {
         ObjectManager* objects = ObjectManager::Find();
         return objects != nullptr ? dynamic_cast<BinkObject*>(objects->GetObject(kVideoId)) : nullptr;
@@ -151,7 +145,6 @@ TEST_F(SampleVideoTest, TheScreenShowsFrameKAtKOverTheRateWithItsSoundThenTheVid
     // The packs' folder outlives the run: the video is read from it while it plays.
     const SamplePacks packs(FixedCameraLevel());
     ASSERT_TRUE(Start(packs));
-    HearOnlyTheVideo();
     BinkObject* video = Video();
     ASSERT_NE(video, nullptr);
     ASSERT_NE(video->GetTarget(), nullptr);

@@ -139,20 +139,11 @@ protected:
         }
         return "";
     }
-    /// Starts the program on the suite's display, with the environment's further entries given.
-    pid_t StartOnDisplay(const std::string& run, std::vector<std::string> extraEnv = {}) {
-        extraEnv.push_back("DISPLAY=" + s_display);
-        extraEnv.push_back(std::string("LSAN_OPTIONS=print_suppressions=0:suppressions=") + VELMORA_X11_LEAKS);
-        return Start(run, extraEnv);
+    /// Starts the program on the suite's display.
+    pid_t StartOnDisplay(const std::string& run) {
+        return Start(run, {"DISPLAY=" + s_display,
+                           std::string("LSAN_OPTIONS=print_suppressions=0:suppressions=") + VELMORA_X11_LEAKS});
     }
-    /// There is no sound card here: the environment that has OpenAL Soft's wave writer record what the
-    /// run would sound like into `RecordingOf(run)`, in real time, as a WAVE file that grows as it plays.
-    std::vector<std::string> RecordSound(const std::string& run) {
-        const std::string conf = home.Path(run + ".alsoft.conf");
-        std::ofstream(conf) << "[general]\ndrivers = wave\n[wave]\nfile = " << RecordingOf(run) << "\n";
-        return {"ALSOFT_DRIVERS=wave", "ALSOFT_CONF=" + conf};
-    }
-    std::string RecordingOf(const std::string& run) const { return home.Path(run + ".wav"); }
     void Xdo(const std::string& args) { Shell(s_display, "xdotool " + args); }
     /// Without a window manager nobody gives the window the focus, which the mouse needs.
     void Focus(const std::string& window) {

@@ -7,7 +7,6 @@
 #include <fstream>
 #include <vector>
 
-#include "ambience_sounds.h"
 #include "interface_font.h"
 #include "interface_textures.h"
 #include "loading_pictures.h"
@@ -31,8 +30,7 @@ std::vector<Generator> Generators() {
     return {SampleWorld_Meshes,           SampleWorld_Textures, SampleWorld_Cells,       SampleWorld_NavGraph,
             SampleWorld_ScreenVolume,     OverlayFont_Files,    SampleMoving_Figure,     SampleMoving_FigureClips,
             SampleMoving_DoorAndPlatform, InterfaceFont_Files,  InterfaceTextures_Files, SampleTexts_Files,
-            SampleSounds_Files,           SampleVideo_Files,    LoadingPictures_Files,   StoryItems_Files,
-            SampleAmbience_Files};
+            SampleSounds_Files,           SampleVideo_Files,    LoadingPictures_Files,   StoryItems_Files};
 }
 
 bool WriteFile(const fs::path& stage, const fs::path& loose, const SampleFile& file) {

@@ -84,9 +84,7 @@ void SoundBase::ReleaseSlot() {
 
 void SoundBase::GetTotalTransf(v3d_EngTranslQuatf& out) {
     const v3d_CUtilPtr<v3d_CEngPos> pos = GetEngPos();
-    // Evaluated now: the last transform is only there for a position that something else evaluated
-    // (one that is drawn), and a sound at a position of its own would otherwise play at the origin.
-    out = pos ? pos->GetAliasTotalTransf() : kIdentity;
+    out = pos ? pos->GetAliasLastTotalTransf() : kIdentity;
 }
 
 std::array<float, 3> SoundBase::GetListenerPos() {
@@ -249,12 +247,6 @@ void SoundBase::Stop() {
         state = 3;
         return;
     }
-    ReleaseSlot();
-    if (state == 0) SoundFile_DiscardLoad(wave);
-    state = 4;
-}
-
-void SoundBase::StopNow() {
     ReleaseSlot();
     if (state == 0) SoundFile_DiscardLoad(wave);
     state = 4;
@@ -671,11 +663,6 @@ int SoundEng_PositionalCount() {
 SoundBase* SoundEng_GetPositional(int index) {
     const auto& list = Positional().list;
     return index >= 0 && index < int(list.size()) ? list[static_cast<std::size_t>(index)].Get() : nullptr;
-}
-
-void SoundBase_StopAllNow() {
-    Positional().list.clear();
-    for (SoundBase* sound : Positional().live) sound->StopNow();
 }
 
 void SoundBase_ForgetAllSlots() {

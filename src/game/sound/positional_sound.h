@@ -69,13 +69,11 @@ public:
 
     void Save(SaveGame& save) override;
     void Load(SaveGame& save) override;
-    /// The alias's world transformation of the position, evaluated now, or the identity without one.
+    /// The alias's last world transformation of the position, or the identity without one.
     void GetTotalTransf(v3d_EngTranslQuatf& out) override;
 
     /// Drops the slot without touching it (the pool is going away).
     void ForgetSlot() noexcept { m_slot = nullptr; }
-    /// Ends at once, without a fade: the slot goes back, a pending load is dropped, state 4.
-    void StopNow();
 
     SampleSlot* GetSlot() const noexcept { return m_slot; }
 
@@ -154,8 +152,6 @@ int SoundEng_PositionalCount();
 SoundBase* SoundEng_GetPositional(int index);
 /// Every live positional sound forgets its slot; the list is emptied (the pool is going away).
 void SoundBase_ForgetAllSlots();
-/// Every live positional sound, listed or a configured one, ends at once and gives back its slot.
-void SoundBase_StopAllNow();
 
 /// Muffler volumes as the positional sounds see them: an oriented box with a type (0 occlusion,
 /// 1 obstruction, 2 exclusion), a damping per metre of path inside the box and a maximum.

@@ -160,9 +160,6 @@ int SoundEng_InitDrivers(int speakers) {
 void SoundEng_ShutDown() {
     SoundEngState& s = GetSoundEngState();
     SoundEng_StopPositional();
-    // The configured sounds of a level may outlive the engine (they go with their level, after it):
-    // they end here, so that their slots do not keep the drivers open past the end.
-    SoundBase_StopAllNow();
     // Ambient sounds play on the primary driver: their wrappers go before it does, and the table's
     // sounds with the engine that owns them.
     AmbientSound_UnloadAll();

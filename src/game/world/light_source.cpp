@@ -219,10 +219,6 @@ void LightSource::BuildShader() {
 void LightSource::SetLight(const Settings& asked, float time) {
     Settings s = asked;
     for (float* v : {&s.red, &s.green, &s.blue, &s.multiplier, &s.range}) *v = std::max(*v, 0.0f);
-    // Time 0 (set-up, load) means at once: the channel modes jump to their colour. Left to move there
-    // in the first step of the clock, a new light would be drawn in the frame before it at its shader's
-    // full white, M times (1, 1, 1).
-    const bool atOnce = !(time > 0.0f);
     time = std::max(time, kMinTime);
     if (s == m_set) return;
 
@@ -249,7 +245,6 @@ void LightSource::SetLight(const Settings& asked, float time) {
         if (mode == nullptr) continue;
         const float target = 1.0f - channels[c] * s.multiplier / m_maxMul;
         mode->SetTarget(target);
-        if (atOnce) mode->JumpPhase(target);
         mode->SetVel(std::fabs(mode->GetPhase() - target) / time);
     }
 }

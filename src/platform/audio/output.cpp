@@ -321,11 +321,9 @@ void CloseDriver(Driver* driver) {
     detail::CloseStreamsOf(driver);
     std::lock_guard lock(detail::LayerMutex());
     OutputState& s = State();
-    // A stream's sample goes with its stream, which the streaming thread (or the output's close)
-    // reaps: released here, it would be touched again there.
     std::vector<Sample*> doomed;
     for (auto& sample : s.samples)
-        if (sample->driver == driver && sample->stream == nullptr) doomed.push_back(sample.get());
+        if (sample->driver == driver) doomed.push_back(sample.get());
     for (Sample* sample : doomed) detail::ReleaseSampleLocked(sample);
     std::erase_if(s.drivers, [driver](const auto& d) { return d.get() == driver; });
 }

@@ -8,7 +8,6 @@
 #include <iterator>
 #include <thread>
 
-#include "ambience_sounds.h"
 #include "app/pack/pack_file.h"
 #include "game/sound/sound_driver.h"
 #include "game/sound/sound_group.h"
@@ -212,34 +211,6 @@ TEST_F(SampleSoundTest, EverySampleSoundDecodesAndTheGroupsNameThem) {
         for (const v3d_CUtilStr& name : group->files)
             EXPECT_NE(Decoded(StagedFile(kSampleSoundPack, std::string(name.View())))->GetData(), nullptr)
                 << name.View();
-    }
-}
-
-TEST_F(SampleSoundTest, ThePlacesSoundsDecodeAtTheirLengthsAndTheirLoopsRunOnWithoutAClick) {
-    for (const SampleAmbienceSound& sound : SampleAmbience_Sounds()) {
-        const auto image = Decoded(StagedFile(sound.pack, sound.path));
-        ASSERT_NE(image->GetData(), nullptr) << sound.path;
-        const auto info = audio::ParseWav({static_cast<const std::uint8_t*>(image->GetData()), image->GetSize()});
-        ASSERT_TRUE(info && info->channels == 1 && info->bitsPerSample == 16) << sound.path;
-        const std::size_t count = info->data.size() / 2;
-        const auto at = [&](std::size_t i) {
-            return double(std::int16_t(std::uint16_t(info->data[2 * i] | info->data[2 * i + 1] << 8))) / 32768.0;
-        };
-        // The MP3 encoder adds a little silence at either end.
-        EXPECT_NEAR(double(count) / info->rate, sound.seconds, 0.1) << sound.path;
-        double peak = 0;
-        double steps = 0;
-        for (std::size_t i = 0; i < count; ++i) {
-            peak = std::max(peak, std::abs(at(i)));
-            if (i > 0) steps += std::abs(at(i) - at(i - 1));
-        }
-        EXPECT_GT(peak, 0.3) << sound.path << " is heard";
-        EXPECT_LE(peak, 0.9) << sound.path << " is not clipped";
-        // A WAVE loop goes from its last sample to its first as from one sample to the next: no step
-        // larger than a few times the mean step, which a cut in mid-sound would be.
-        if (sound.looped && std::string_view(sound.path).ends_with(".wav")) {
-            EXPECT_LT(std::abs(at(0) - at(count - 1)), 8 * steps / double(count - 1) + 0.01) << sound.path;
-        }
     }
 }
 

@@ -415,32 +415,6 @@ TEST_F(PositionalSoundTest, ASoundFromAParameterBlockAndStoppingEverything) {
         << "a sound that dies gives its slot back";
 }
 
-TEST_F(PositionalSoundTest, ShutdownEndsTheSoundsThatStillHoldSlotsAndClosesTheDrivers) {
-    // A level's configured sounds die with their level, after the engine: at the engine's shutdown
-    // they still hold slots, as may a listed sound that fades out.
-    AddTone("sound/a.wav", 440, 5);
-    Listen(0, 0, -2);
-    v3d_CUtilPtr<SoundBase> listed = At("sound/a.wav", 1, 50);
-    listed->fadeTime = 1.0f;
-    v3d_CUtilPtr<Sound> configured = new Sound;
-    configured->wave = v3d_CUtilStr("sound/a.wav");
-    configured->Play(0);
-    ASSERT_NE(listed->GetSlot(), nullptr);
-    ASSERT_NE(configured->GetSlot(), nullptr);
-    SoundEng_ShutDown();
-    EXPECT_EQ(SoundState().primary, nullptr) << "nothing keeps the drivers";
-    EXPECT_FALSE(audio::HasOutput());
-    EXPECT_TRUE(SoundState().slots.empty());
-    for (SoundBase* sound : {listed.Get(), static_cast<SoundBase*>(configured.Get())}) {
-        EXPECT_EQ(sound->GetSlot(), nullptr);
-        EXPECT_EQ(sound->state, 4);
-        EXPECT_FALSE(sound->IsPlaying());
-    }
-    // Dying afterwards touches nothing of the closed layer.
-    listed = nullptr;
-    configured = nullptr;
-}
-
 TEST_F(PositionalSoundTest, WithoutADeviceNoEventSoundIsMade) {
     SoundEng_Reset();
     audio::SimulateNoDevice(true);

@@ -150,9 +150,6 @@ TEST_F(SoundActorsTest, ASoundActorStartsWithAListenerAnswersItsCommandsAndSaves
     Listen(0, 0, 0.5f);
     sound->Update(0.02f);
     ASSERT_EQ(sound->state, 2);
-    v3d_EngTranslQuatf at;
-    sound->GetTotalTransf(at);
-    EXPECT_EQ(at.t.z, 3.0f) << "at its position, which nothing else evaluates (nothing draws there)";
     EXPECT_EQ(sound->strCall("t", nullptr, "get_wave"), v3d_CUtilStr("sound/fountain.wav")) << "the other extension";
     EXPECT_EQ(sound->intCall("t", nullptr, "is_playing"), 1);
     EXPECT_EQ(sound->floatCall("t", nullptr, "get_total_occlusion"), 0.25f);

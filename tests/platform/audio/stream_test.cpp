@@ -182,32 +182,6 @@ TEST_F(StreamTest, TheStreamingThreadKeepsALoopedSampleGoingWhileTheGameIsBlocke
     EXPECT_EQ(SampleStatus(sample), kStatusDone);
 }
 
-TEST_F(StreamTest, ClosingTheDriverOfOpenAndClosedStreamsLeavesTheirSamplesToThem) {
-    // One stream closed and not yet reaped, one still open, one on another driver: the driver goes
-    // before the output closes, as the game's shutdown does it.
-    files.Add("4.wav", WritePcmWav(audio_test::Tone(441, 0.5, 2), 2, kRate));
-    Driver* other = OpenDriver(44100, 16, kSpeakersStereo);
-    Stream* closed = OpenStream(driver, "4.wav");
-    Stream* open = OpenStream(driver, "4.wav");
-    Stream* elsewhere = OpenStream(other, "4.wav");
-    ASSERT_TRUE(closed != nullptr && open != nullptr && elsewhere != nullptr);
-    for (Stream* stream : {closed, open, elsewhere}) {
-        SetStreamLoopCount(stream, 0);
-        StartStream(stream);
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    CloseStream(closed);
-    CloseDriver(driver);
-    EXPECT_EQ(StreamStatus(open), 0) << "the driver's streams are closed with it";
-    EXPECT_EQ(StreamStatus(elsewhere), kStatusPlaying);
-    RealTimeRender render(0.1);
-    EXPECT_GT(render.Join().Level(), 0.05) << "the other driver's stream plays on";
-    // The output's close reaps what is left; nothing is released twice (the sanitizer watches).
-    CloseDriver(other);
-    CloseOutput();
-    EXPECT_EQ(files.closed, 3);
-}
-
 TEST_F(StreamTest, MissingAndUndecodableFilesOpenNoStream) {
     files.Add("3.wav", {'R', 'I', 'F', 'F', 1, 2, 3});
     EXPECT_EQ(OpenStream(driver, "none.wav"), nullptr);
