@@ -228,7 +228,7 @@ void GameplayWindow::Paint(float frameTime) {
         m_switches[static_cast<std::size_t>(i)]->SetText(options::Text(Setting(i) ? row.onText : row.offText));
     }
     gui::BoxSizer::Arrange(kVertical, this);
-    Window::Paint(frameTime);
+    PaintChildren(frameTime);
 }
 
 void GameplayWindow::RefreshTexts() {
@@ -248,7 +248,7 @@ bool GameplayWindow::OnInput(std::string_view command) {
         const bool top = m_text    ? options::FocusIsOneOf({m_text.previous.Get(), m_text.next.Get()})
                          : m_voice ? options::FocusIsOneOf({m_voice.previous.Get(), m_voice.next.Get()})
                                    : options::FocusIsOneOf({m_switches[0].Get()});
-        if (top) Widget::OnInput(command);
+        if (top) Navigate(command);
     }
     return Window::OnInput(command);
 }

@@ -78,7 +78,7 @@ void KeySetup::Paint(float frameTime) {
     }
     UpdateKeyLabel();
     gui::BoxSizer::Arrange(kHorizontal, this);
-    Window::Paint(frameTime);
+    PaintChildren(frameTime);
 }
 
 void KeySetup::UpdateKeyLabel() {
@@ -192,7 +192,7 @@ bool KeyboardWindow::OnCommand(std::string_view command, int value) {
 
 void KeyboardWindow::Paint(float frameTime) {
     gui::BoxSizer::Arrange(kVertical, this);
-    Window::Paint(frameTime);
+    PaintChildren(frameTime);
 }
 
 void KeyboardWindow::RefreshTexts() {
@@ -204,7 +204,7 @@ void KeyboardWindow::RefreshTexts() {
 bool KeyboardWindow::OnInput(std::string_view command) {
     if (command == "frontend_vel_pos_y" &&
         options::FocusIsOneOf({&GetRow(0).GetButton(), &GetRow(kLeftRows).GetButton()}))
-        Widget::OnInput(command);
+        Navigate(command);
     return Window::OnInput(command);
 }
 
@@ -272,7 +272,7 @@ void MouseWindow::Paint(float frameTime) {
     m_mode->SetText(options::Text(kModeTexts[mode == 1 ? 1 : 0]));
     m_rows[kCursorRow]->SetVisible(!Globals().prefs.hardwareMouse);
     gui::BoxSizer::Arrange(kVertical, this);
-    Window::Paint(frameTime);
+    PaintChildren(frameTime);
 }
 
 void MouseWindow::RefreshTexts() {
@@ -286,7 +286,7 @@ void MouseWindow::RefreshTexts() {
 }
 
 bool MouseWindow::OnInput(std::string_view command) {
-    if (command == "frontend_vel_pos_y" && m_mode->HasFocus()) Widget::OnInput(command);
+    if (command == "frontend_vel_pos_y" && m_mode->HasFocus()) Navigate(command);
     return Window::OnInput(command);
 }
 

@@ -188,7 +188,7 @@ void OptionScreen::Paint(float frameTime) {
     GuiRenderState& gs = GuiState();
     gs.refWidth = 640.0f;
     gs.refHeight = 480.0f;
-    Window::Paint(frameTime);
+    PaintChildren(frameTime);
 }
 
 void OptionScreen::Close() {

@@ -195,7 +195,7 @@ void PadSetup::Paint(float frameTime) {
     }
     UpdateKeyLabel();
     gui::BoxSizer::Arrange(kHorizontal, this);
-    Window::Paint(frameTime);
+    PaintChildren(frameTime);
 }
 
 void PadSetup::Layout() {
@@ -358,7 +358,7 @@ void PadWindow::Layout() {
 
 void PadWindow::Paint(float frameTime) {
     ArrangeRows();
-    Window::Paint(frameTime);
+    PaintChildren(frameTime);
 }
 
 bool PadWindow::OnCommand(std::string_view command, int value) {
@@ -384,8 +384,7 @@ bool PadWindow::OnInput(std::string_view command) {
         m_hint->SetText({});
         return true;
     }
-    if (command == "frontend_vel_pos_y" && options::FocusIsOneOf({m_reset.Get(), m_revert.Get()}))
-        Widget::OnInput(command);
+    if (command == "frontend_vel_pos_y" && options::FocusIsOneOf({m_reset.Get(), m_revert.Get()})) Navigate(command);
     return Window::OnInput(command);
 }
 

@@ -181,7 +181,7 @@ void SoundWindow::Paint(float frameTime) {
     m_apply->SetAlpha(chosen.configuration == StoredConfiguration() ? options::kDimmed : 1.0f);
     for (const auto& preview : m_previews) preview->Update(frameTime);
     gui::BoxSizer::Arrange(kVertical, this);
-    Window::Paint(frameTime);
+    PaintChildren(frameTime);
 }
 
 void SoundWindow::RefreshTexts() {
@@ -193,7 +193,7 @@ void SoundWindow::RefreshTexts() {
 }
 
 bool SoundWindow::OnInput(std::string_view command) {
-    if (command == "frontend_vel_pos_y" && m_sliders[0]->HasFocus()) Widget::OnInput(command);
+    if (command == "frontend_vel_pos_y" && m_sliders[0]->HasFocus()) Navigate(command);
     return Window::OnInput(command);
 }
 

@@ -135,7 +135,7 @@ void TextPage::Paint(float frameTime) {
         m_down->SetAlpha(offset + kLast >= laidOut - 1.0f ? kDimmed : 1.0f);
     }
 
-    gui::Window::Paint(frameTime);
+    PaintChildren(frameTime);
     clip.active = false;
 }
 
@@ -158,7 +158,7 @@ void TextPage::PlayNavSound() {
 
 bool TextPage::Leave(std::string_view command) {
     const v3d_CUtilPtr<gui::Widget> self(this);
-    gui::Widget::OnInput("frontend_vel_pos_y");
+    Navigate("frontend_vel_pos_y");
     gui::Widget* parent = GetParent();
     return parent != nullptr && parent->OnInput(command);
 }
@@ -173,8 +173,7 @@ bool TextPage::OnInput(std::string_view command) {
         return true;
     }
     if (command == "frontend_vel_pos_y") {
-        if (GetFocusedChild() == m_up.Get() || (firstEntry == 0 && focus == m_lines[0].Get()))
-            return gui::Widget::OnInput(command);
+        if (GetFocusedChild() == m_up.Get() || (firstEntry == 0 && focus == m_lines[0].Get())) return Navigate(command);
     } else if (command == "frontend_vel_neg_x") {
         if (!linesSelectable || focus == m_lines[0].Get()) return Leave(command);
     }

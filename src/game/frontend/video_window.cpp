@@ -263,7 +263,7 @@ void VideoWindow::Paint(float frameTime) {
     m_mouse->SetText(options::Text(prefs.hardwareMouse ? options::kOnText : options::kOffText));
     m_apply->SetAlpha(m_chosen == Applied() ? options::kDimmed : 1.0f);
     gui::BoxSizer::Arrange(kVertical, this);
-    Window::Paint(frameTime);
+    PaintChildren(frameTime);
 }
 
 void VideoWindow::RefreshTexts() {
@@ -281,7 +281,7 @@ void VideoWindow::RefreshTexts() {
 bool VideoWindow::OnInput(std::string_view command) {
     if (command == "frontend_vel_pos_y" &&
         options::FocusIsOneOf({m_arrows[kAspect].left.Get(), m_arrows[kAspect].right.Get()}))
-        Widget::OnInput(command);
+        Navigate(command);
     return Window::OnInput(command);
 }
 

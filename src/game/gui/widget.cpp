@@ -86,6 +86,10 @@ Widget* Widget::HitTest(Vec2 p) {
 }
 
 bool Widget::OnInput(std::string_view command) {
+    return Navigate(command);
+}
+
+bool Widget::Navigate(std::string_view command) {
     static constexpr struct {
         std::string_view command;
         int direction;

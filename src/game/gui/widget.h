@@ -93,6 +93,9 @@ public:
     virtual bool OnCommand(std::string_view /*command*/, int /*value*/) { return false; }
     /// An input command routed to the focus; the base moves the focus on the four navigation commands.
     virtual bool OnInput(std::string_view command);
+    /// What this base does with an input: moves the focus along the neighbour links; for a widget whose
+    /// own handling passes an input over what a nearer base does with it.
+    bool Navigate(std::string_view command);
     virtual void SetNeighbour(int direction, Widget* widget, bool reverse);
     virtual void MoveFocus(int direction);
     virtual void SetFocus() { m_focused = true; }

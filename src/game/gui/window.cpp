@@ -42,6 +42,10 @@ void Window::Layout() {
 }
 
 void Window::Paint(float frameTime) {
+    PaintChildren(frameTime);
+}
+
+void Window::PaintChildren(float frameTime) {
     if (!m_shown) return;
     // By index: a child's paint may add children.
     for (std::size_t i = 0; i < m_children.size(); ++i) {

@@ -26,6 +26,9 @@ public:
 
     void Layout() override;
     void Paint(float frameTime) override;
+    /// What this class paints: its visible children, in order; for a window whose own painting passes
+    /// over what a nearer base adds (a sizer's arrangement).
+    void PaintChildren(float frameTime);
     Widget* HitTest(Vec2 point) override;
     bool OnCommand(std::string_view command, int value) override;
     bool OnInput(std::string_view command) override;
