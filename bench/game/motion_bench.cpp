@@ -39,6 +39,8 @@
 #include "util/quilm/text_reader.h"
 #include "util/stream/mem_stream.h"
 
+using nav::NavVec3f;
+
 namespace {
 
 using bench::AllocationCounter;

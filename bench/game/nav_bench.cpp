@@ -26,6 +26,8 @@
 #include "support/model_files.h"
 #include "support/report_count.h"
 
+using nav::NavVec3f;
+
 namespace {
 
 using bench::AllocationCounter;
@@ -103,8 +105,8 @@ struct Ground {
         float best = 1;
         bool hit = false;
         for (const auto& t : triangles) {
-            if (!SegmentHitsTriangleFront(s, e, t[0], t[1], t[2])) continue;
-            const float at = TrianglePlaneParameter(s, e, t[0], t[1], t[2]);
+            if (!nav::SegmentHitsTriangleFront(s, e, t[0], t[1], t[2])) continue;
+            const float at = nav::TrianglePlaneParameter(s, e, t[0], t[1], t[2]);
             if (at < best) {
                 best = at;
                 hit = true;
@@ -121,11 +123,11 @@ void SegmentClosestHitOnAGround(benchmark::State& state) {
         state.SkipWithError("the ground model was not made");
         return;
     }
-    const CollisionScene scene{*ground.state, *ground.stack};
+    const nav::CollisionScene scene{*ground.state, *ground.stack};
     for (const auto& s : ground.segments) {
         float expected = 0, got = 0;
         const bool hit = ground.BruteForce(s[0], s[1], expected);
-        const bool free = SegmentClosestHit(s[0], s[1], scene, 1, 1, got);
+        const bool free = nav::SegmentClosestHit(s[0], s[1], scene, 1, 1, got);
         if (free == hit || (hit && std::fabs(got - expected) > 1e-3f)) {
             state.SkipWithError("a query disagrees with the brute force over every triangle");
             return;
@@ -138,7 +140,7 @@ void SegmentClosestHitOnAGround(benchmark::State& state) {
         for (auto _ : state) {
             const auto& s = ground.segments[i++ % ground.segments.size()];
             float d = 0;
-            hits += SegmentClosestHit(s[0], s[1], scene, 1, 1, d) ? 0 : 1;
+            hits += nav::SegmentClosestHit(s[0], s[1], scene, 1, 1, d) ? 0 : 1;
             benchmark::DoNotOptimize(d);
         }
     }
@@ -171,7 +173,7 @@ struct GridGraph {
         const auto linked = [&](int x, int y) { return !cornerCutOff || x != n - 1 || y != n - 1; };
         for (int y = 0; y < n; ++y) {
             for (int x = 0; x < n; ++x) {
-                v3d_CUtilPtr<NavGraphNode> node = new NavGraphNode;
+                v3d_CUtilPtr<nav::NavGraphNode> node = new nav::NavGraphNode;
                 node->index = Index(x, y);
                 const float fx = float(x), fy = float(y);
                 node->polygon = {{fx, fy, 0}, {fx + 1, fy, 0}, {fx + 1, fy + 1, 0}, {fx, fy + 1, 0}};
@@ -186,16 +188,16 @@ struct GridGraph {
         graph->ComputeSharedEdges();
         graph->Reset();
     }
-    NavIndex Index(int x, int y) const { return static_cast<NavIndex>(y * n + x); }
-    NavGraphNode& At(int x, int y) const { return *graph->GetNode(Index(x, y)); }
+    nav::NavIndex Index(int x, int y) const { return static_cast<nav::NavIndex>(y * n + x); }
+    nav::NavGraphNode& At(int x, int y) const { return *graph->GetNode(Index(x, y)); }
 
     int n;
-    v3d_CUtilPtr<DynamicNavGraph> graph = new DynamicNavGraph;
+    v3d_CUtilPtr<nav::DynamicNavGraph> graph = new nav::DynamicNavGraph;
 };
 
 void WarmPathSearchAcross100By100Cells(benchmark::State& state) {
     const GridGraph grid(100);
-    PathFinder finder;
+    nav::PathFinder finder;
     if (!finder.FindPath(*grid.graph, grid.At(0, 0), grid.At(99, 99), 10000)) {
         state.SkipWithError("no path across the grid");
         return;
@@ -205,7 +207,7 @@ void WarmPathSearchAcross100By100Cells(benchmark::State& state) {
     {
         AllocationCounter count(state);
         for (auto _ : state) {
-            const v3d_CUtilPtr<Path> path = finder.FindPath(*grid.graph, grid.At(0, 0), grid.At(99, 99), 10000);
+            const v3d_CUtilPtr<nav::Path> path = finder.FindPath(*grid.graph, grid.At(0, 0), grid.At(99, 99), 10000);
             length = path ? path->nodes.size() : 0;
         }
     }
@@ -219,8 +221,8 @@ BENCHMARK(WarmPathSearchAcross100By100Cells)->Unit(benchmark::kMicrosecond);
 void FailingSearchStopsAt10000Expansions(benchmark::State& state) {
     // 120 by 120 cells with the goal's corner cut off: the search gives up after 10,001 expansions.
     const GridGraph grid(120, true);
-    PathFinder finder;
-    NavGraphNode& goal = grid.At(119, 119);
+    nav::PathFinder finder;
+    nav::NavGraphNode& goal = grid.At(119, 119);
     (void)finder.FindPath(*grid.graph, grid.At(0, 0), goal, 10000);
     const int made = finder.GetNodesMade();
     bool found = false;

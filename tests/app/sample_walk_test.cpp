@@ -251,7 +251,7 @@ TEST_F(SampleWalkTest, TheGamesPathsReachTheirActorsInTheSampleTree) {
         {"/client/play_fsm", Is<zt_CModFSM>},
         {"/client/wait_for_skip_fsm", Is<zt_CModFSM>},
         {"/client/dispatch_input", Is<v3d_CModCoreDispatch>},
-        {"/client/navgraph", Is<NavigationGraphActor>},
+        {"/client/navgraph", Is<nav::NavigationGraphActor>},
     };
     for (const auto& [path, kind] : paths) {
         v3d_CFrmActor* actor = Actor(path);
@@ -279,7 +279,7 @@ TEST_F(SampleWalkTest, TheGamesPathsReachTheirActorsInTheSampleTree) {
 
     // The walkers' graph holds the paving, and the scene's nodes carry the collision kinds the
     // game's world queries read.
-    auto* graph = dynamic_cast<NavigationGraphActor*>(Actor("/client/navgraph"));
+    auto* graph = dynamic_cast<nav::NavigationGraphActor*>(Actor("/client/navgraph"));
     ASSERT_NE(graph, nullptr);
     EXPECT_NE(graph->GetGraph().FindNodeNear({0, 0, 0}), nullptr);
     EXPECT_NE(graph->GetGraph().FindNodeNear({8.5f, 0, 1}), nullptr) << "the terrace";

@@ -32,16 +32,16 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     MsgRecorder rec;
-    DynamicNavGraph graph;
-    NavGraph_Read(FuzzBytes(data, size), graph, rec.Handler(), "graph.bin");
+    nav::DynamicNavGraph graph;
+    nav::NavGraph_Read(FuzzBytes(data, size), graph, rec.Handler(), "graph.bin");
     // One node is enough: blocking changes what the walk would visit.
-    const v3d_CUtilPtr<PathFinder> finder = new PathFinder;
+    const v3d_CUtilPtr<nav::PathFinder> finder = new nav::PathFinder;
     if (!graph.GetLoadedNodes().empty()) {
         const auto& [index, node] = *graph.GetLoadedNodes().begin();
-        const NavVec3f centre = PolyCentre(node->polygon);
+        const nav::NavVec3f centre = nav::PolyCentre(node->polygon);
         (void)graph.FindNodeNear(centre);
         graph.BlockObstacle(centre, 0.7f);
-        if (NavGraphNode* start = graph.GetNodeRaw(index)) (void)finder->FindPath(graph, *start, *start, 100);
+        if (nav::NavGraphNode* start = graph.GetNodeRaw(index)) (void)finder->FindPath(graph, *start, *start, 100);
     }
     graph.Reset();
     return 0;

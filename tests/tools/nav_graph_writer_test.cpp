@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+using nav::NavGraphNode;
+
 namespace {
 
 TEST(NavGraphWriterTest, RefusesBadTextWithItsLine) {
@@ -78,22 +80,23 @@ TEST(NavGraphWriterTest, AModelsWalkableFloorBecomesAGraphTheGameReads) {
     ASSERT_EQ(NavGraphWriter_Write(source, bytes), "");
 
     MsgRecorder rec;
-    DynamicNavGraph graph;
-    ASSERT_TRUE(NavGraph_Read(bytes, graph, rec.Handler(), "yard.nav"));
+    nav::DynamicNavGraph graph;
+    ASSERT_TRUE(nav::NavGraph_Read(bytes, graph, rec.Handler(), "yard.nav"));
     EXPECT_TRUE(rec.errors.empty());
     NavGraphNode* start = graph.FindNodeAt({0.5f, 3, 0});
     NavGraphNode* goal = graph.FindNodeAt({5, 3.5f, 0.5f});
     ASSERT_TRUE(start && goal);
     EXPECT_EQ(start->index, 1);
     EXPECT_EQ(goal->index, 3);
-    PathFinder finder;
-    const v3d_CUtilPtr<Path> path = finder.FindPath(graph, *start, *goal, 10000);
+    nav::PathFinder finder;
+    const v3d_CUtilPtr<nav::Path> path = finder.FindPath(graph, *start, *goal, 10000);
     ASSERT_TRUE(path);
-    std::vector<NavIndex> indices;
+    std::vector<nav::NavIndex> indices;
     for (const auto& node : path->nodes) indices.push_back(node->index);
-    EXPECT_EQ(indices, (std::vector<NavIndex>{1, 0, 3}));
+    EXPECT_EQ(indices, (std::vector<nav::NavIndex>{1, 0, 3}));
     for (const auto& node : path->nodes) {
-        for (const NavLink& link : node->links) EXPECT_NE(link.sharedEdge, kNavNoEdge) << "linked over a shared edge";
+        for (const nav::NavLink& link : node->links)
+            EXPECT_NE(link.sharedEdge, nav::kNavNoEdge) << "linked over a shared edge";
     }
 }
 
@@ -131,12 +134,12 @@ TEST(NavGraphWriterTest, AStepOfBoxesIsLinkedToTheFloorItStandsOnAndALedgeIsNot)
     std::vector<std::uint8_t> bytes;
     ASSERT_EQ(NavGraphWriter_Write(source, bytes), "");
     MsgRecorder rec;
-    DynamicNavGraph graph;
-    ASSERT_TRUE(NavGraph_Read(bytes, graph, rec.Handler(), "steps.nav"));
+    nav::DynamicNavGraph graph;
+    ASSERT_TRUE(nav::NavGraph_Read(bytes, graph, rec.Handler(), "steps.nav"));
     NavGraphNode* start = graph.FindNodeAt({0.5f, 3.5f, 0});
     NavGraphNode* goal = graph.GetNode(2);
     ASSERT_TRUE(start && goal);
-    PathFinder finder;
+    nav::PathFinder finder;
     EXPECT_TRUE(finder.FindPath(graph, *start, *goal, 10000));
     NavGraphNode* high = graph.FindNodeAt({5, 2, 1});
     ASSERT_TRUE(high);

@@ -323,7 +323,7 @@ bool zt_CModBonesSkelExtend::RunIK(const Transform& w, float& physicsFactor) {
     if (m_probe != nullptr) {
         in.probe = m_probe;
     } else if (m_state && stack != nullptr) {
-        probe.emplace(CollisionScene{*m_state, *stack});
+        probe.emplace(nav::CollisionScene{*m_state, *stack});
         in.probe = &*probe;
     }
     return m_trackers->Step(in, physicsFactor);

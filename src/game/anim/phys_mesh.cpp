@@ -274,7 +274,7 @@ void PhysMesh::CollideCapsule(const zt_CPhysicsCollData& shape, float reach) {
     const Vec3& p1 = shape.transforms[1].t;
     for (PhysConstraint& c : constraints) {
         if (!c.collides) continue;
-        PushApart(c, SegmentSegmentClosest(p0, p1, particles[c.a].position, particles[c.b].position), reach);
+        PushApart(c, nav::SegmentSegmentClosest(p0, p1, particles[c.a].position, particles[c.b].position), reach);
     }
 }
 
@@ -286,7 +286,7 @@ void PhysMesh::CollideTriangle(const zt_CPhysicsCollData& shape, float reach) {
         if (!c.collides) continue;
         for (int e = 0; e < 3; ++e) {
             const Vec3 v =
-                SegmentSegmentClosest(p[e], p[(e + 1) % 3], particles[c.a].position, particles[c.b].position);
+                nav::SegmentSegmentClosest(p[e], p[(e + 1) % 3], particles[c.a].position, particles[c.b].position);
             const float dist = v.GetLength();
             if (dist < reach && dist > 0 && n.Dot(v * ((reach - dist) / dist)) < 0) PushApart(c, v, reach);
         }
@@ -294,8 +294,8 @@ void PhysMesh::CollideTriangle(const zt_CPhysicsCollData& shape, float reach) {
         const Vec3 lift = n * (reach / nLength);
         float qa = 0;
         float qb = 0;
-        if (!SegmentTriangleStraddle(particles[c.a].position, particles[c.b].position, p[0] + lift, p[1] + lift,
-                                     p[2] + lift, qa, qb)) {
+        if (!nav::SegmentTriangleStraddle(particles[c.a].position, particles[c.b].position, p[0] + lift, p[1] + lift,
+                                          p[2] + lift, qa, qb)) {
             continue;
         }
         for (auto [particle, q] : {std::pair{&particles[c.a], qa}, std::pair{&particles[c.b], qb}}) {
@@ -312,12 +312,12 @@ void PhysMesh::UpdateRotations() {
     for (size_t c = 0; c < chains.size(); ++c) {
         PhysChain& chain = *chains[c];
         const Quat& r = rootTransforms[c].q;
-        const Vec3 ref = NormalisedOrZero(
+        const Vec3 ref = nav::NormalisedOrZero(
             {r.w * r.w + r.x * r.x - r.y * r.y - r.z * r.z, 2 * (r.x * r.y + r.w * r.z), 2 * (r.x * r.z - r.w * r.y)});
         const int first = rootParticles[c];
         for (int k = 0; k < chain.GetBoneCount(); ++k) {
-            const Vec3 dir = NormalisedOrZero(particles[first + k + 1].position - particles[first + k].position);
-            const Vec3 perp = NormalisedOrZero(ref - dir * ref.Dot(dir));
+            const Vec3 dir = nav::NormalisedOrZero(particles[first + k + 1].position - particles[first + k].position);
+            const Vec3 perp = nav::NormalisedOrZero(ref - dir * ref.Dot(dir));
             if (dir.IsZero() || perp.IsZero()) continue;
             const Quat q = v3d_UtilQuatFromMat3x3(v3d_CUtilMat3x3<float>::FromColumns(perp, dir.Cross(perp), dir));
             if (q.IsZero() || !q.IsFinite()) continue;

@@ -85,9 +85,9 @@ Transform Translated(const Vec3& by, const Transform& t) {
 bool zt_CIKSceneProbe::Cast(const Vec3& start, const Vec3& end, int kindMask, int excludedPos, float& distance,
                             Vec3& normal) {
     v3d_CUtilMemStackFrame frame(m_scene.stack);
-    CollisionHits hits;
+    nav::CollisionHits hits;
     Vec3 reached = start;
-    if (SegmentCollectHits(hits, m_scene, kindMask, 0, excludedPos, reached, end) == 0) return false;
+    if (nav::SegmentCollectHits(hits, m_scene, kindMask, 0, excludedPos, reached, end) == 0) return false;
     distance = (reached - start).GetLength();
     normal = hits[0].normal;
     return true;

@@ -49,12 +49,12 @@ public:
 /// 0); the first record's normal. Each cast opens and closes a frame on the scene's allocator.
 class zt_CIKSceneProbe final : public zt_CIKWorldProbe {
 public:
-    explicit zt_CIKSceneProbe(const CollisionScene& scene) : m_scene(scene) {}
+    explicit zt_CIKSceneProbe(const nav::CollisionScene& scene) : m_scene(scene) {}
     bool Cast(const v3d_CUtilVec3<float>& start, const v3d_CUtilVec3<float>& end, int kindMask, int excludedPos,
               float& distance, v3d_CUtilVec3<float>& normal) override;
 
 private:
-    CollisionScene m_scene;
+    nav::CollisionScene m_scene;
 };
 
 /// The kind masks of the probes: walls and obstacles (seen along the move and the facing), and ground.

@@ -16,6 +16,8 @@
 #include "game/world/save_game.h"
 #include "mod/engobj/actor_refs.h"
 
+using nav::NormalisedOrZero;
+
 namespace {
 
 using Vec3 = v3d_CUtilVec3<float>;
@@ -51,7 +53,7 @@ constexpr float kNearestLook = 1.2f;
 constexpr float kPlaceStep = 0.001f;
 
 constexpr int kFloorKind = 0x1;
-constexpr int kWallKind = kCollisionGeometryKind;
+constexpr int kWallKind = nav::kCollisionGeometryKind;
 
 Vec3 Horizontal(const Vec3& v) {
     return {v.x, v.y, 0.0f};
@@ -349,8 +351,8 @@ void ActionCamera::PullInFromWall(const Vec3& from, Vec3& eye) const {
     const Vec3 start = from + u * kWallCastStart;
     if ((eye - start).IsZero()) return;
     float distance = kNoHit;
-    const CollisionScene scene{*m_state, *stack};
-    if (ThickSegmentHit(start, eye, kWallCastRadius, scene, kWallKind, kWallKind, distance) && distance < kNoHit)
+    const nav::CollisionScene scene{*m_state, *stack};
+    if (nav::ThickSegmentHit(start, eye, kWallCastRadius, scene, kWallKind, kWallKind, distance) && distance < kNoHit)
         eye = start + u * std::max(distance, kWallNearest);
 }
 
@@ -358,15 +360,15 @@ void ActionCamera::KeepClearance(Vec3& eye) const {
     v3d_CUtilMemStack* stack = CastStack();
     if (stack == nullptr) return;
     const ActionCameraSettings& s = Settings();
-    const CollisionScene scene{*m_state, *stack};
+    const nav::CollisionScene scene{*m_state, *stack};
     const float m = std::min(s.minDistFloor, s.cameraHeight);
     const float M = s.maxDistFloor;
     float down = m;
     float hit = 0.0f;
-    if (!SegmentClosestHit(eye, eye - Vec3{0.0f, 0.0f, m}, scene, kFloorKind, kFloorKind, hit))
+    if (!nav::SegmentClosestHit(eye, eye - Vec3{0.0f, 0.0f, m}, scene, kFloorKind, kFloorKind, hit))
         down = std::min(down, hit);
     float up = m + M;
-    if (!SegmentClosestHit(eye, eye + Vec3{0.0f, 0.0f, M + down}, scene, kWallKind, kWallKind, hit))
+    if (!nav::SegmentClosestHit(eye, eye + Vec3{0.0f, 0.0f, M + down}, scene, kWallKind, kWallKind, hit))
         up = std::min(up, hit);
     float c = 0.0f;
     if (down < m && up < M) {
@@ -385,12 +387,13 @@ void ActionCamera::KeepClearance(Vec3& eye) const {
 Vec3 ActionCamera::Smooth(const Frame& f, const Vec3& desired) {
     const ActionCameraSettings& s = Settings();
     Vec3 x = m_cameraTransf.t;
-    PullPointAlong(desired, x, m_optimalTransf.t, m_frameTime, s.springConst, s.dampConst);
+    nav::PullPointAlong(desired, x, m_optimalTransf.t, m_frameTime, s.springConst, s.dampConst);
     bool hidden = false;
     if (f.moved) {
         if (v3d_CUtilMemStack* stack = CastStack()) {
             float distance = 0.0f;
-            hidden = !SegmentFirstHit(f.focus, x, CollisionScene{*m_state, *stack}, kWallKind, kWallKind, distance);
+            hidden = !nav::SegmentFirstHit(f.focus, x, nav::CollisionScene{*m_state, *stack}, kWallKind, kWallKind,
+                                           distance);
         }
     }
     m_occludedTime = hidden ? m_occludedTime + m_frameTime : 0.0f;

@@ -68,7 +68,7 @@ int SegmentSphere(const Vec3& a, const Vec3& b, const Vec3& centre, float r, Vec
     const float C = centre.GetSquaredLength() + a.GetSquaredLength() - 2.0f * centre.Dot(a) - r * r;
     const float disc = A <= 0.0f ? -1.0f : B * B - 4.0f * A * C;
     if (disc < 0.0f) {
-        out[0] = ClosestPointOnSegment(a, b, centre);
+        out[0] = nav::ClosestPointOnSegment(a, b, centre);
         return 1;
     }
     if (disc == 0.0f) {

@@ -116,7 +116,7 @@ void CombatControl::Decide() {
 }
 
 int CombatControl::CountsAs(const AttackInput& e, const MoveRequest& r, const v3d_CUtilTranslQuat<float>& own,
-                            const NavVec3f& targetPoint) const {
+                            const nav::NavVec3f& targetPoint) const {
     if (e.stance != CombatStanceNone && e.stance != r.inputStance) return 0;
     const CombatMove* move = m_weapon->GetMove(e.normalMove);
     if (move == nullptr) return 0;
@@ -131,7 +131,7 @@ int CombatControl::CountsAs(const AttackInput& e, const MoveRequest& r, const v3
 const AttackInput* CombatControl::ChooseMove(const MoveRequest& r, bool draw) const {
     if (m_inputs == nullptr || !m_weapon) return nullptr;
     v3d_CUtilTranslQuat<float> own{{0, 0, 0}, {0, 0, 0, 0}};
-    NavVec3f targetPoint{0, 0, 0};
+    nav::NavVec3f targetPoint{0, 0, 0};
     if (const CombatControl* target = m_target.Get()) {
         own = GetTransf();
         targetPoint = target->GetTransf().t;

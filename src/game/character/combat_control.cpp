@@ -616,10 +616,10 @@ void CombatControl::SetDisplacement(CombatState state, const CombatMove* move) {
             if (state == CombatState::Injured) {
                 // Pushed away from the attacker; without one nobody pushes.
                 if (CombatControl* target = m_target.Get())
-                    m_displacement = NormalisedOrZero(GetTransf().t - target->GetTransf().t) * length;
+                    m_displacement = nav::NormalisedOrZero(GetTransf().t - target->GetTransf().t) * length;
                 m_acceptingInput = false;
             } else if (move->IsSideOrBackStep() && !IsZero(m_attackVector)) {
-                m_displacement = NormalisedOrZero(m_attackVector) * length;
+                m_displacement = nav::NormalisedOrZero(m_attackVector) * length;
             } else {
                 m_displacement = GetTransf().RotateVector(local);
             }

@@ -236,7 +236,7 @@ private:
     };
     /// 0: the entry does not count; 1: it counts among the fast answers; 2: among the slow ones.
     int CountsAs(const AttackInput& entry, const MoveRequest& request, const v3d_CUtilTranslQuat<float>& own,
-                 const NavVec3f& targetPoint) const;
+                 const nav::NavVec3f& targetPoint) const;
     /// The entry chosen for a request at random (without draw: the first that counts); null when none.
     const AttackInput* ChooseMove(const MoveRequest& request, bool draw = true) const;
     bool HasAttackInRange(float distance) const;

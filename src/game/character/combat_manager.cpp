@@ -65,7 +65,7 @@ void CombatManager::ClearTargetsOf(CombatControl& control) {
 
 CombatControl* CombatManager::FindTarget(CombatControl& control) {
     if (control.GetPosActor() == nullptr) return nullptr;
-    const NavVec3f from = control.GetTransf().t;
+    const nav::NavVec3f from = control.GetTransf().t;
     CombatControl* best = nullptr;
     float bestDistance = 0.0f;
     for (std::size_t i = 0; i < m_combatants.size(); ++i) {

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+using nav::NavVec3f;
+
 float SignedHeading(const NavVec3f& a, const NavVec3f& b) {
-    const NavVec3f u = NormalisedOrZero({a.x, a.y, 0.0f});
-    const NavVec3f v = NormalisedOrZero({b.x, b.y, 0.0f});
+    const NavVec3f u = nav::NormalisedOrZero({a.x, a.y, 0.0f});
+    const NavVec3f v = nav::NormalisedOrZero({b.x, b.y, 0.0f});
     if (u.IsZero() || v.IsZero()) return 0.0f;
     const float angle = std::acos(std::clamp(u.Dot(v), -1.0f, 1.0f));
     return u.x * v.y - u.y * v.x < 0.0f ? -angle : angle;

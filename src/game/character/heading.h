@@ -10,10 +10,10 @@ using HeadingQuat = v3d_CUtilQuat<float>;
 /// The signed angle from a to b taken in x and y only: 0 when either is a zero vector or not finite,
 /// else the arc cosine of the clamped dot product of the two unit directions, negative when b lies
 /// clockwise of a.
-float SignedHeading(const NavVec3f& a, const NavVec3f& b);
+float SignedHeading(const nav::NavVec3f& a, const nav::NavVec3f& b);
 /// The turn by the angle about +z: (0, 0, sin(a/2), cos(a/2)).
 HeadingQuat HeadingTurn(float angle);
 /// The rotation's +y axis.
-NavVec3f FacingOf(const HeadingQuat& q);
+nav::NavVec3f FacingOf(const HeadingQuat& q);
 /// The vector turned about +z by the angle.
-NavVec3f TurnedBy(const NavVec3f& v, float angle);
+nav::NavVec3f TurnedBy(const nav::NavVec3f& v, float angle);

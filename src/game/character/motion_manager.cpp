@@ -155,7 +155,7 @@ void NewMotionManager::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param)
     if (v3d_CFrmActor* actor = find(pos)) m_pos = v3d_ModEngUtilSelectPosObj(pos.info, this, actor, posName);
     m_box = boxOf(box);
     m_combatBox = boxOf(combatBox);
-    m_navGraph = dynamic_cast<NavigationGraphActor*>(find(nav));
+    m_navGraph = dynamic_cast<nav::NavigationGraphActor*>(find(nav));
     m_moveTo->SetLinks(m_navGraph.Get(), m_box.Get());
     m_moveTo->SetOwnPosition(m_pos.Get());
     m_lookVMode = mode(lookV);
@@ -356,7 +356,7 @@ void NewMotionManager::SetRigidPath(const Transf& source, const Transf& destinat
     m_extraStarting = true;
     const Vec3 here = m_pos ? m_pos->GetTotalTransf().t : Vec3{0, 0, 0};
     // Without the move to the point the action starts beside it, where its line passes the character.
-    const Vec3 start = moveToPoint ? source.t : here + PointLineOffset(here, source.t, destination.t);
+    const Vec3 start = moveToPoint ? source.t : here + nav::PointLineOffset(here, source.t, destination.t);
     m_extra.start = start;
     m_extra.end = destination.t + (start - source.t);
     m_moveTo->Start(m_pos.Get(), {start, destination.q}, static_cast<int>(MovementType::ExtraAction),

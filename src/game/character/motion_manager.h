@@ -85,8 +85,8 @@ void ResetMotionTuning();
 /// An extra action: a move from a start point to an end point paced by the extra-action mode's phase,
 /// with the meta states activated when it starts and when it ends.
 struct ExtraActionRecord {
-    NavVec3f start{0, 0, 0};
-    NavVec3f end{0, 0, 0};
+    nav::NavVec3f start{0, 0, 0};
+    nav::NavVec3f end{0, 0, 0};
     int returnType = 0;
     std::vector<int> endStates;
     std::vector<int> startStates;
@@ -97,8 +97,8 @@ struct ExtraActionRecord {
 /// leads to with the rotation there, and the states of that exit (when it starts, when it ends).
 struct PathRecord {
     v3d_CUtilQuat<float> rotation{0, 0, 0, 1};
-    NavVec3f point{0, 0, 0};
-    NavVec3f entryPoint{0, 0, 0};
+    nav::NavVec3f point{0, 0, 0};
+    nav::NavVec3f entryPoint{0, 0, 0};
     v3d_CUtilQuat<float> exitRotation{0, 0, 0, 1};
     bool set = false;
     std::vector<int> startStates;
@@ -116,7 +116,7 @@ struct MotionStateIndices {
 
 class NewMotionManager final : public v3d_CModEngUtilPosBase {
 public:
-    using Vec3 = NavVec3f;
+    using Vec3 = nav::NavVec3f;
     using Transf = v3d_EngTranslQuatf;
 
     NewMotionManager();
@@ -277,7 +277,7 @@ private:
     v3d_CUtilPtr<v3d_CEngMode> m_lookVMode;
     v3d_CUtilPtr<v3d_CEngMode> m_extraMode;
     v3d_CUtilPtr<ModeManagerDef> m_modeManager;
-    v3d_CUtilEye<NavigationGraphActor> m_navGraph;
+    v3d_CUtilEye<nav::NavigationGraphActor> m_navGraph;
     v3d_CUtilPtr<MoveTo> m_moveTo;
     Retargeting m_retargeting;
     ExtraActionRecord m_extra;

@@ -18,6 +18,8 @@
 #include "mod/entity/motion_math.h"
 #include "util/mem/mem_stack.h"
 
+using nav::NormalisedOrZero;
+
 namespace {
 
 constexpr float kPi = std::numbers::pi_v<float>;
@@ -46,8 +48,8 @@ constexpr float kSectorCentre[8] = {0.0f, -kPi / 4, -kPi / 2, -3 * kPi / 4, kPi,
 constexpr float kFloorTie = 0.01f;
 
 /// The first hit whose normal has the largest z; whether others share it.
-const CollisionHitRecord* BestFloor(const CollisionHits& hits, bool& tie) {
-    const CollisionHitRecord* best = nullptr;
+const nav::CollisionHitRecord* BestFloor(const nav::CollisionHits& hits, bool& tie) {
+    const nav::CollisionHitRecord* best = nullptr;
     tie = false;
     for (int i = 0; i < hits.GetCount(); ++i) {
         if (best == nullptr || hits[i].normal.z > best->normal.z) {
@@ -417,9 +419,9 @@ void NewMotionManager::FloorProbe() {
     Vec3 start = m_output.t + Vec3{0.0f, 0.0f, h};
     const Vec3 end = m_output.t - Vec3{0.0f, 0.0f, h};
     const v3d_CUtilMemStackFrame frame(*stack);
-    CollisionHits hits;
-    const CollisionScene scene{*state, *stack};
-    const int count = SegmentCollectHits(hits, scene, kFloorKindMask, 0, m_pos->GetId(), start, end);
+    nav::CollisionHits hits;
+    const nav::CollisionScene scene{*state, *stack};
+    const int count = nav::SegmentCollectHits(hits, scene, kFloorKindMask, 0, m_pos->GetId(), start, end);
     if (count == 0) {
         // No floor under the move: it does not happen.
         m_current = m_pos->GetTransf();
@@ -428,12 +430,13 @@ void NewMotionManager::FloorProbe() {
     }
     if (start.IsFinite()) m_output.t = start;
     bool tie = false;
-    const CollisionHitRecord* best = BestFloor(hits, tie);
+    const nav::CollisionHitRecord* best = BestFloor(hits, tie);
     if (tie && start.IsFinite()) {
         // Floors that face up alike (a platform over the ground): the one under the feet.
-        CollisionHits under;
+        nav::CollisionHits under;
         Vec3 top = start + Vec3{0.0f, 0.0f, kFloorTie};
-        if (SegmentCollectHits(under, scene, kFloorKindMask, 0, m_pos->GetId(), top, start - Vec3{0, 0, kFloorTie}) > 0)
+        if (nav::SegmentCollectHits(under, scene, kFloorKindMask, 0, m_pos->GetId(), top,
+                                    start - Vec3{0, 0, kFloorTie}) > 0)
             best = BestFloor(under, tie);
     }
     m_floorHit = true;
@@ -556,7 +559,7 @@ void NewMotionManager::LookAngles(float dt) {
             m_lookFollowed = m_lookPrevious = point;
             m_lookStarted = true;
         }
-        PullPointAlong(point, m_lookFollowed, m_lookPrevious, dt, tuning.lookSpring, tuning.lookDamp);
+        nav::PullPointAlong(point, m_lookFollowed, m_lookPrevious, dt, tuning.lookSpring, tuning.lookDamp);
         m_lookPrevious = point;
         AnglesTowards(m_lookFollowed);
         m_lookStateH = m_states.lookLeft;

@@ -7,6 +7,9 @@
 #include "game/world/save_game.h"
 #include "util/quilm/tree.h"
 
+using nav::NavigationGraphActor;
+using nav::NavVec3f;
+
 namespace {
 
 constexpr float kReachedNear = 0.31f;
@@ -91,7 +94,7 @@ void MoveTo::DropTracker() {
     m_tracker = nullptr;
 }
 
-void MoveTo::SetTracker(const NavVec3f& start, const NavVec3f& end, const Path* path) {
+void MoveTo::SetTracker(const NavVec3f& start, const NavVec3f& end, const nav::Path* path) {
     // A plan a frame is common while blocked: the last tracker's storage serves the next.
     v3d_CUtilPtr<PathTracker> tracker = m_spareTracker ? std::move(m_spareTracker) : std::move(m_tracker);
     m_spareTracker = nullptr;
@@ -210,18 +213,18 @@ void MoveTo::Replan() {
     if (graph == nullptr || !m_walker) return;
     const NavVec3f start = WalkerPoint();
     const NavVec3f aim = m_aim.t;
-    DynamicNavGraph& nav = graph->GetGraph();
+    nav::DynamicNavGraph& nav = graph->GetGraph();
     nav.Reset();
-    const v3d_CUtilPtr<NavGraphNode> startNode = nav.FindNodeNear(start);
-    const v3d_CUtilPtr<NavGraphNode> aimNode = nav.FindNodeNear(aim);
+    const v3d_CUtilPtr<nav::NavGraphNode> startNode = nav.FindNodeNear(start);
+    const v3d_CUtilPtr<nav::NavGraphNode> aimNode = nav.FindNodeNear(aim);
     if (!startNode || !aimNode || SweepFree(start, aim)) {
         SetTracker(start, aim, nullptr);
     } else {
         nav.Reset();
         BlockOtherCharacters();
-        const v3d_CUtilPtr<NavGraphNode> blockedStart = nav.FindNodeNear(start);
-        const v3d_CUtilPtr<NavGraphNode> blockedAim = nav.FindNodeNear(aim);
-        v3d_CUtilPtr<Path> path;
+        const v3d_CUtilPtr<nav::NavGraphNode> blockedStart = nav.FindNodeNear(start);
+        const v3d_CUtilPtr<nav::NavGraphNode> blockedAim = nav.FindNodeNear(aim);
+        v3d_CUtilPtr<nav::Path> path;
         if (blockedStart && blockedAim) path = graph->FindPath(*blockedStart, *blockedAim);
         if (!path) {
             // Around the others there is no way: try through them before going straight.
@@ -366,7 +369,7 @@ void MoveTo::Step(float dt, NavVec3f& displacement, NavVec3f& facing) {
     m_result.rotating = m_enableRotation;
     const NavVec3f offset{target.x - walker.x, target.y - walker.y, 0.0f};
     if (m_arrived) return;
-    displacement = NormalisedOrZero(offset) * (m_speed * dt);
+    displacement = nav::NormalisedOrZero(offset) * (m_speed * dt);
     if (target == m_aim.t && m_speed > offset.GetLength()) facing = offset;
 }
 

@@ -66,7 +66,7 @@ public:
     MoveTo();
 
     /// The links of the owner's set-up; drops the avoider so that the next start makes it anew.
-    void SetLinks(NavigationGraphActor* graph, v3d_CEngBox* box);
+    void SetLinks(nav::NavigationGraphActor* graph, v3d_CEngBox* box);
     /// The position that stands in for a loaded walker that cannot be resolved.
     void SetOwnPosition(v3d_CEngPos* pos) { m_ownPos = pos; }
 
@@ -79,7 +79,7 @@ public:
     void Stop();
     /// One update: this update's displacement and, when the goal will be reached within a second, the
     /// offset to it as facing vector (else zero).
-    void Step(float dt, NavVec3f& displacement, NavVec3f& facing);
+    void Step(float dt, nav::NavVec3f& displacement, nav::NavVec3f& facing);
     /// The next waypoint of a patrol, or the end of the walk, which sets the movement type to the one on
     /// arrival. Answers the turn angle, 0.
     float Next(int& movementType);
@@ -136,16 +136,16 @@ public:
     void SetAvoid(bool on) noexcept { m_avoid = on; }
 
 private:
-    NavigationGraphActor* Graph() const;
-    NavVec3f WalkerPoint() const;
-    bool SweepFree(const NavVec3f& from, const NavVec3f& to) const;
+    nav::NavigationGraphActor* Graph() const;
+    nav::NavVec3f WalkerPoint() const;
+    bool SweepFree(const nav::NavVec3f& from, const nav::NavVec3f& to) const;
     void BlockOtherCharacters();
     /// Whether the stuck tracking ends the step (displacement 0).
-    bool TrackStuck(float dt, const NavVec3f& walker, bool& reached);
-    void ReachPoint(bool reached, NavVec3f& target);
+    bool TrackStuck(float dt, const nav::NavVec3f& walker, bool& reached);
+    void ReachPoint(bool reached, nav::NavVec3f& target);
     void MakeAvoider();
     void DropTracker();
-    void SetTracker(const NavVec3f& start, const NavVec3f& end, const Path* path);
+    void SetTracker(const nav::NavVec3f& start, const nav::NavVec3f& end, const nav::Path* path);
 
     v3d_CUtilEye<PositionBase> m_leash;
     std::vector<v3d_CUtilPtr<v3d_CEngPos>> m_waypoints;
@@ -153,7 +153,7 @@ private:
     bool m_loop = false;
     int m_waypointIndex = 0;
     float m_speed = 0.6f;
-    v3d_CUtilEye<NavigationGraphActor> m_graph;
+    v3d_CUtilEye<nav::NavigationGraphActor> m_graph;
     v3d_CUtilPtr<v3d_CEngPos> m_aimObject;
     v3d_CUtilPtr<v3d_CEngPos> m_walker;
     v3d_CUtilPtr<v3d_CEngPos> m_ownPos;

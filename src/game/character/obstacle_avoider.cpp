@@ -7,6 +7,8 @@
 #include "game/world/object_manager.h"
 #include "game/world/position_base.h"
 
+using nav::NavVec3f;
+
 namespace {
 
 constexpr float kFarthest = 5.0f;
@@ -36,7 +38,7 @@ bool IsFinite(const v3d_EngTranslQuatf& t) {
 
 /// The offset's unit perpendicular to its right, (y, -x, 0) / length.
 NavVec3f RightOf(const NavVec3f& offset) {
-    return NormalisedOrZero(NavVec3f{offset.y, -offset.x, 0.0f});
+    return nav::NormalisedOrZero(NavVec3f{offset.y, -offset.x, 0.0f});
 }
 
 }  // namespace
@@ -47,21 +49,21 @@ Repulsion RepulsionFrom(const NavVec3f& walker, const NavVec3f& other, const Nav
     const NavVec3f q = Flat(offset);
     float d = r.GetLength();
     // Someone behind the walker counts at twice the distance.
-    if (AngleTest(r, q, kWithin45)) d *= 2.0f;
+    if (nav::AngleTest(r, q, kWithin45)) d *= 2.0f;
     if (d < kNearest || d > kFarthest) return result;
-    const NavVec3f n = NormalisedOrZero(r);
+    const NavVec3f n = nav::NormalisedOrZero(r);
     const NavVec3f ahead = n * -1.0f;
-    if (AngleTest(ahead, q, kWithin27)) d *= 0.5f;
-    if (AngleTest(ahead, q, kWithin45)) result.distance = d;
+    if (nav::AngleTest(ahead, q, kWithin27)) d *= 0.5f;
+    if (nav::AngleTest(ahead, q, kWithin45)) result.distance = d;
     result.push = n * std::min(0.22f * (1.0f / d - 0.2f), kRepulsionCap);
     return result;
 }
 
-ObstacleAvoider::ObstacleAvoider(v3d_CEngPos* walker, v3d_CEngBox* box, NavigationGraphActor* graph)
+ObstacleAvoider::ObstacleAvoider(v3d_CEngPos* walker, v3d_CEngBox* box, nav::NavigationGraphActor* graph)
     : m_walker(walker), m_box(box), m_graph(graph), m_kind("Character") {}
 
 float ObstacleAvoider::LineOfSight(const NavVec3f& a, const NavVec3f& b) {
-    NavigationGraphActor* graph = m_graph.Get();
+    nav::NavigationGraphActor* graph = m_graph.Get();
     return graph != nullptr ? graph->LineOfSight(a, b) : -1.0f;
 }
 
@@ -119,7 +121,7 @@ NavVec3f ObstacleAvoider::SideStep(const NavVec3f& steering, float dt, const Nav
         m_side = Side::None;
         return {0, 0, 0};
     }
-    const bool againstGoal = AngleTest(steering * -1.0f, m_offset, kWithin27);
+    const bool againstGoal = nav::AngleTest(steering * -1.0f, m_offset, kWithin27);
     if (!(againstGoal || nearest != nullptr) || m_sideTimer > 0.0f) {
         m_side = Side::None;
         return {0, 0, 0};

@@ -21,45 +21,45 @@
 
 /// The push of one other character, and the distance it reports for the side step (-1 when none).
 struct Repulsion {
-    NavVec3f push{0, 0, 0};
+    nav::NavVec3f push{0, 0, 0};
     float distance = -1.0f;
 };
 
 /// The push away from a character at `other` for a walker at `walker` heading along `offset` (x-y).
-Repulsion RepulsionFrom(const NavVec3f& walker, const NavVec3f& other, const NavVec3f& offset);
+Repulsion RepulsionFrom(const nav::NavVec3f& walker, const nav::NavVec3f& other, const nav::NavVec3f& offset);
 
 class ObstacleAvoider final : public v3d_CUtilPtrBase {
 public:
     /// Which way a side step passes the nearest character.
     enum class Side { None = 0, Left = 1, Right = 2 };
 
-    ObstacleAvoider(v3d_CEngPos* walker, v3d_CEngBox* box, NavigationGraphActor* graph);
+    ObstacleAvoider(v3d_CEngPos* walker, v3d_CEngBox* box, nav::NavigationGraphActor* graph);
 
     /// The steering vector for this update towards the target point (zero when none).
-    NavVec3f Steer(float dt, const NavVec3f& target);
+    nav::NavVec3f Steer(float dt, const nav::NavVec3f& target);
 
     Side GetSide() const noexcept { return m_side; }
-    const NavVec3f& GetLastSteering() const noexcept { return m_lastSteering; }
+    const nav::NavVec3f& GetLastSteering() const noexcept { return m_lastSteering; }
     float GetPauseTimer() const noexcept { return m_pauseTimer; }
     float GetSideTimer() const noexcept { return m_sideTimer; }
 
 private:
-    NavVec3f SideStep(const NavVec3f& steering, float dt, const NavVec3f* nearest);
-    NavVec3f WallPush();
+    nav::NavVec3f SideStep(const nav::NavVec3f& steering, float dt, const nav::NavVec3f* nearest);
+    nav::NavVec3f WallPush();
     /// The graph's line of sight, or a negative value without a graph.
-    float LineOfSight(const NavVec3f& a, const NavVec3f& b);
+    float LineOfSight(const nav::NavVec3f& a, const nav::NavVec3f& b);
 
     v3d_CUtilPtr<v3d_CEngPos> m_walker;
     v3d_CUtilPtr<v3d_CEngBox> m_box;
-    v3d_CUtilEye<NavigationGraphActor> m_graph;
+    v3d_CUtilEye<nav::NavigationGraphActor> m_graph;
     v3d_EngTranslQuatf m_walkerTransf{};
-    NavVec3f m_walkerPos{0, 0, 0};
-    NavVec3f m_offset{0, 0, 0};
+    nav::NavVec3f m_walkerPos{0, 0, 0};
+    nav::NavVec3f m_offset{0, 0, 0};
     float m_pauseTimer = 0.0f;
     float m_sideTimer = 0.0f;
     Side m_side = Side::None;
     Side m_lastNonZeroSide = Side::None;
-    NavVec3f m_lastSteering{0, 0, 0};
-    NavVec3f m_lastSideStep{0, 0, 0};
+    nav::NavVec3f m_lastSteering{0, 0, 0};
+    nav::NavVec3f m_lastSideStep{0, 0, 0};
     v3d_CUtilStr m_kind;
 };

@@ -2,20 +2,22 @@
 
 #include <algorithm>
 
-void AppendPortalPoints(const Path& path, PathPointArray& points) {
-    const NavGraphNode* here = nullptr;
+using nav::NavVec3f;
+
+void AppendPortalPoints(const nav::Path& path, PathPointArray& points) {
+    const nav::NavGraphNode* here = nullptr;
     bool first = true;
     for (const auto& node : path.nodes) {
         if (!node) continue;
         if (here != nullptr) {
-            const Poly& a = here->polygon;
-            const Poly& b = node->polygon;
-            if (!first) points.push_back(PolyCentre(a));
+            const nav::Poly& a = here->polygon;
+            const nav::Poly& b = node->polygon;
+            if (!first) points.push_back(nav::PolyCentre(a));
             first = false;
             for (std::size_t j = 0; j < a.size(); ++j) {
                 const NavVec3f& p = a[j];
                 const NavVec3f& q = a[(j + 1) % a.size()];
-                if (PolyVertexNear(b, p) >= 0 && PolyVertexNear(b, q) >= 0) points.push_back((p + q) * 0.5f);
+                if (nav::PolyVertexNear(b, p) >= 0 && nav::PolyVertexNear(b, q) >= 0) points.push_back((p + q) * 0.5f);
             }
         }
         here = node.Get();
@@ -26,7 +28,7 @@ PathTracker::PathTracker(const NavVec3f& start, const NavVec3f& end) {
     Assign(start, end);
 }
 
-PathTracker::PathTracker(const NavVec3f& start, const NavVec3f& end, const Path& path) {
+PathTracker::PathTracker(const NavVec3f& start, const NavVec3f& end, const nav::Path& path) {
     Assign(start, end, path);
 }
 
@@ -39,7 +41,7 @@ void PathTracker::Assign(const NavVec3f& start, const NavVec3f& end) {
     m_index = 1;
 }
 
-void PathTracker::Assign(const NavVec3f& start, const NavVec3f& end, const Path& path) {
+void PathTracker::Assign(const NavVec3f& start, const NavVec3f& end, const nav::Path& path) {
     m_points.clear();
     m_points.push_back(start);
     AppendPortalPoints(path, m_points);

@@ -99,7 +99,7 @@ Retargeting::Vec3 Retargeting::Update(const Vec3& v) {
     if (!std::isfinite(f)) f = 0.0f;
     m_outputSpeed = f;
     if (f == 0.0f) return {0, 0, 0};
-    return NormalisedOrZero(v) * f;
+    return nav::NormalisedOrZero(v) * f;
 }
 
 void Retargeting::StepDown(float s) {

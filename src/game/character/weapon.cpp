@@ -7,6 +7,8 @@
 #include "util/quilm/extract.h"
 #include "util/quilm/tree.h"
 
+using nav::NavVec3f;
+
 namespace {
 
 struct Word {
@@ -187,7 +189,7 @@ bool CombatMove::ReachTest(const v3d_CUtilTranslQuat<float>& attacker, const Nav
     NavVec3f end{p.x, p.y, 0.0f};
     if (flat > 0.0f) end = {p.x + reach * f.x / flat, p.y + reach * f.y / flat, 0.0f};
     const NavVec3f point{target.x, target.y, 0.0f};
-    const NavVec3f closest = ClosestPointOnSegment({p.x, p.y, 0.0f}, end, point);
+    const NavVec3f closest = nav::ClosestPointOnSegment({p.x, p.y, 0.0f}, end, point);
     return (point - closest).GetLength() < hitRadius;
 }
 

@@ -102,7 +102,7 @@ public:
     bool IsForwardStep() const noexcept { return moveType == CombatMoveType::Movement && !IsSideOrBackStep(); }
     /// Whether the attack from the attacker's transformation reaches the target point; with useDeltaY a
     /// forward displacement of the move adds to its range.
-    bool ReachTest(const v3d_CUtilTranslQuat<float>& attacker, const NavVec3f& target, bool useDeltaY) const;
+    bool ReachTest(const v3d_CUtilTranslQuat<float>& attacker, const nav::NavVec3f& target, bool useDeltaY) const;
 };
 
 class CombatStance : public v3d_CUtilPtrBase {

@@ -501,7 +501,7 @@ bool FocusFieldManager::TestPoint(FocusBase& object, const Viewer& viewer) {
     if (!(object.lastDistance < viewer.field.focus)) return false;
 
     // An object exactly behind gives a half turn about z, not 0/0.
-    const Vec3 direction = NormalisedOrZero(flat);
+    const Vec3 direction = nav::NormalisedOrZero(flat);
     if (!direction.IsZero()) {
         const Quat towards = v3d_UtilQuatRotationBetween({0, 1, 0}, direction);
         Quat between = viewer.rotation.GetNormalized().GetInverse() * towards;
@@ -510,11 +510,11 @@ bool FocusFieldManager::TestPoint(FocusBase& object, const Viewer& viewer) {
     }
 
     Vec3 screen;
-    object.onScreen = ProjectToScreen(viewer.viewport, o, screen);
+    object.onScreen = nav::ProjectToScreen(viewer.viewport, o, screen);
     if (m_mode == Mode::Search && !object.onScreen) return false;
 
     const Vec3 camera = viewer.view.t;
-    const Vec3 n = NormalisedOrZero(o - camera);
+    const Vec3 n = nav::NormalisedOrZero(o - camera);
     const Vec3 u = Vec3{n.y, -n.x, 0} * 0.2f;
     const Vec3 w = n.Cross(u) * 0.2f;
     const Vec3 targets[] = {o - n * 0.2f, o + u, o - u, o + w, o - w};
@@ -527,10 +527,10 @@ bool FocusFieldManager::SegmentFree(const Vec3& from, const Vec3& to, bool measu
     v3d_CUtilMemStack* stack = GetEnv() != nullptr ? GetEnv()->GetMemStack() : nullptr;
     if (stack == nullptr && state != nullptr) stack = state->GetMemStack();
     if (state == nullptr || stack == nullptr) return true;
-    const CollisionScene scene{*state, *stack};
-    if (!measure) return CollisionSegmentTest(from, to, scene);
+    const nav::CollisionScene scene{*state, *stack};
+    if (!measure) return nav::CollisionSegmentTest(from, to, scene);
     float distance = 0.0f;
-    return CollisionSegmentDistance(from, to, scene, distance);
+    return nav::CollisionSegmentDistance(from, to, scene, distance);
 }
 
 // The marks of the objects in the field.
@@ -560,7 +560,7 @@ void FocusFieldManager::RefreshHighlights() {
         } else {
             const v3d_CUtilPtr<v3d_CEngPos> pos = object->GetFocusPos();
             Vec3 screen;
-            if (pos && ProjectToScreen(m_viewport.Get(), pos->GetTotalTransf().t, screen) &&
+            if (pos && nav::ProjectToScreen(m_viewport.Get(), pos->GetTotalTransf().t, screen) &&
                 (focused || m_mode == Mode::Search))
                 DrawPointMarks(screen.x, screen.y, focused);
         }

@@ -139,8 +139,8 @@ void MouseInteractionMenu::PlaceAtFocus() {
         object->GetTotalTransf(transf);
         if (!m_worldViewport) m_worldViewport = Actor_FindByPath(kWorldViewport, m_scope.Get());
         const v3d_CFrmActorHold viewport(m_worldViewport.Get());
-        NavVec3f projected;
-        if (viewport && ProjectToScreen(viewport.Get(), transf.t, projected)) screen = {projected.x, projected.y};
+        nav::NavVec3f projected;
+        if (viewport && nav::ProjectToScreen(viewport.Get(), transf.t, projected)) screen = {projected.x, projected.y};
     }
     PlaceAt({(screen.x + 1.0f) * 320.0f, (screen.y + 1.0f) * 240.0f});
     LimitPointerTo(*this);

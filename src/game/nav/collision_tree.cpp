@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+namespace nav {
+
 bool SegmentMeetsBox(const NavVec3f& p0, const NavVec3f& q0, const NavVec3f& lo, const NavVec3f& hi) {
     for (int a = 0; a < 3; ++a) {
         if (p0[a] < lo[a] && q0[a] < lo[a]) return false;
@@ -24,3 +26,5 @@ bool SegmentMeetsBox(const NavVec3f& p0, const NavVec3f& q0, const NavVec3f& lo,
     }
     return entering <= leaving;
 }
+
+}  // namespace nav

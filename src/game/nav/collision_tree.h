@@ -18,6 +18,8 @@
 #include "eng/interf/model_mesh.h"
 #include "game/nav/segment_geometry.h"
 
+namespace nav {
+
 /// Whether the segment p -> q meets the box from lo to hi (both ends outside on one side of any axis
 /// miss it; otherwise the clipped parameter range must not be empty).
 bool SegmentMeetsBox(const NavVec3f& p, const NavVec3f& q, const NavVec3f& lo, const NavVec3f& hi);
@@ -68,3 +70,5 @@ bool WalkCollisionTree(const v3d_CEngModelCollisionTree& tree, const NavVec3f& s
     }
     return false;
 }
+
+}  // namespace nav

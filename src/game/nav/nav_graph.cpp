@@ -9,6 +9,8 @@
 #include "util/base/number_text.h"
 #include "util/stream/byte_order.h"
 
+namespace nav {
+
 namespace {
 
 constexpr v3d_UtilMsgDef kTruncated{"game/nav/nav_graph.truncated",
@@ -401,3 +403,5 @@ bool NavGraph_Read(std::span<const std::uint8_t> bytes, NavGraph& graph, v3d_CUt
     graph.ComputeSharedEdges();
     return true;
 }
+
+}  // namespace nav

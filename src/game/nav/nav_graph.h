@@ -22,6 +22,8 @@
 
 class v3d_CUtilMsgHandler;
 
+namespace nav {
+
 using NavIndex = std::uint16_t;
 inline constexpr std::uint16_t kNavNoEdge = 0xFFFF;
 
@@ -149,3 +151,5 @@ private:
 /// whole.
 bool NavGraph_Read(std::span<const std::uint8_t> bytes, NavGraph& graph, v3d_CUtilMsgHandler* handler,
                    const v3d_CUtilStr& info);
+
+}  // namespace nav

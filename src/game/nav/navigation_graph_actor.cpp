@@ -14,6 +14,8 @@
 #include "util/math/mat3x3.h"
 #include "util/mem/mem_stack.h"
 
+namespace nav {
+
 namespace {
 
 constexpr v3d_UtilMsgDef kInit{"vorak_ext/mod/engobj/navigationgraphactor.init",
@@ -129,3 +131,5 @@ void PathFinderMakeGraph::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* par
     v3d_UtilMsgInfo(GetMsgHandler(), kMakeGraphInit, cfg.GetConfigNameInfo());
     SetActorState(v3d_FrmActorState::Active);
 }
+
+}  // namespace nav

@@ -25,6 +25,8 @@
 #include "util/base/ptr.h"
 #include "util/base/str.h"
 
+namespace nav {
+
 class NavigationGraphActor final : public v3d_CFrmActor {
 public:
     /// Where graph files live in the resources.
@@ -76,3 +78,5 @@ private:
     v3d_CUtilEye<v3d_CEngState> m_state;
     v3d_CUtilPtr<NavGraph> m_graph;
 };
+
+}  // namespace nav

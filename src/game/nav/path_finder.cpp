@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+namespace nav {
+
 namespace {
 
 constexpr std::size_t kIndexCount = 0x10000;
@@ -135,3 +137,5 @@ v3d_CUtilPtr<Path> PathFinder::BuildPath(PathFinderNode* goal) {
     ReturnAll();
     return path;
 }
+
+}  // namespace nav

@@ -17,6 +17,8 @@
 #include "game/nav/nav_graph.h"
 #include "util/base/ptr.h"
 
+namespace nav {
+
 /// The nodes of a path, start first, goal last.
 class Path : public v3d_CUtilPtrBase {
 public:
@@ -73,3 +75,5 @@ private:
     int m_lastExpansions = 0;
     int m_nodesMade = 0;
 };
+
+}  // namespace nav

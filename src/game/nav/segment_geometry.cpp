@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace nav {
+
 namespace {
 
 constexpr float kTiny = 0.000001f;
@@ -150,3 +152,5 @@ void PullPointAlong(const NavVec3f& anchor, NavVec3f& point, const NavVec3f& ref
         point += rel * (l / h);
     }
 }
+
+}  // namespace nav

@@ -8,6 +8,8 @@
 
 #include "util/math/vec.h"
 
+namespace nav {
+
 using NavVec3f = v3d_CUtilVec3<float>;
 
 /// The unit vector along v, or the zero vector for a zero or non-finite length.
@@ -58,3 +60,5 @@ NavVec3f PointLineOffset(const NavVec3f& x, const NavVec3f& a, const NavVec3f& b
 /// 0.1 s; a point on the anchor stays where it is.
 void PullPointAlong(const NavVec3f& anchor, NavVec3f& point, const NavVec3f& reference, float step, float spring,
                     float damping);
+
+}  // namespace nav

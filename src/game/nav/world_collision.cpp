@@ -11,6 +11,8 @@
 #include "util/math/mat3x3.h"
 #include "util/math/mat4x4.h"
 
+namespace nav {
+
 namespace {
 
 /// The instances the collision queries enumerate.
@@ -206,3 +208,5 @@ bool ProjectToScreen(v3d_CFrmActor* camera, const NavVec3f& point, NavVec3f& scr
     return screen.x > -1 && screen.x < 1 && screen.y > -1 && screen.y < 1 && screen.z > -1 && screen.z < 1 &&
            clip.w > 0;
 }
+
+}  // namespace nav

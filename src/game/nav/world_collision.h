@@ -22,6 +22,8 @@
 #include "util/mem/mem_stack.h"
 #include "util/mem/mem_stack_array.h"
 
+namespace nav {
+
 /// The kind mask and value of the collision segment tests: collision geometry for line of sight and
 /// walls.
 inline constexpr int kCollisionGeometryKind = 0x8;
@@ -70,3 +72,5 @@ int SegmentCollectHits(CollisionHits& hits, const CollisionScene& scene, int kin
 /// inside the view (clip x and y in (-1, 1), depth between the near and far planes). The screen point
 /// is the clip position after the division by w. False without a camera.
 bool ProjectToScreen(v3d_CFrmActor* camera, const NavVec3f& point, NavVec3f& screen);
+
+}  // namespace nav

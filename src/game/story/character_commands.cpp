@@ -403,7 +403,8 @@ private:
         v3d_CUtilMemStack* stack = env != nullptr ? env->GetMemStack() : nullptr;
         if (stack == nullptr && state != nullptr) stack = state->GetMemStack();
         if (state == nullptr || stack == nullptr) return true;
-        return CollisionSegmentTest({from.x, from.y, from.z}, {to.x, to.y, to.z}, CollisionScene{*state, *stack});
+        return nav::CollisionSegmentTest({from.x, from.y, from.z}, {to.x, to.y, to.z},
+                                         nav::CollisionScene{*state, *stack});
     }
 
     Identity m_source = kNoIdentity;

@@ -28,12 +28,12 @@ TEST_F(SkelIKProbeTest, ProbesAnswerTheNearestCrossingWithItsWorldNormal) {
 
     const struct {
         const char* what;
-        NavVec3f start, end;
+        nav::NavVec3f start, end;
         int mask;
         int excluded;
         bool hit;
         float distance;
-        NavVec3f normal;
+        nav::NavVec3f normal;
     } cases[] = {
         {"ground below", {0.5f, 0, 1}, {0.5f, 0, -1}, kIKGroundProbeMask, -1, true, 1.0f, {0, 0, 1}},
         {"the step", {-0.5f, 0, 1}, {-0.5f, 0, -1}, kIKGroundProbeMask, -1, true, 0.8f, {0, 0, 1}},
@@ -44,7 +44,7 @@ TEST_F(SkelIKProbeTest, ProbesAnswerTheNearestCrossingWithItsWorldNormal) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         float distance = -1;
-        NavVec3f normal;
+        nav::NavVec3f normal;
         ASSERT_EQ(probe.Cast(c.start, c.end, c.mask, c.excluded, distance, normal), c.hit);
         if (!c.hit) continue;
         EXPECT_NEAR(distance, c.distance, 1e-4f);
@@ -53,7 +53,7 @@ TEST_F(SkelIKProbeTest, ProbesAnswerTheNearestCrossingWithItsWorldNormal) {
     // The ground's kind passes both masks; kind bit 1 is seen by neither.
     Place("hidden", {{{{-5, -5, 0.5f}, {5, -5, 0.5f}, {5, 5, 0.5f}}}}, Transf::Identity(), 0x2);
     float distance = -1;
-    NavVec3f normal;
+    nav::NavVec3f normal;
     ASSERT_TRUE(probe.Cast({0.5f, 0, 1}, {0.5f, 0, -1}, kIKGroundProbeMask, -1, distance, normal));
     EXPECT_NEAR(distance, 1.0f, 1e-4f);
 }

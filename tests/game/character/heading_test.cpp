@@ -13,7 +13,7 @@ constexpr float kPi = std::numbers::pi_v<float>;
 TEST(HeadingTest, SignedHeadingsArePositiveCounterClockwiseAndZeroWithoutADirection) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const struct {
-        NavVec3f a, b;
+        nav::NavVec3f a, b;
         float angle;
     } cases[] = {
         {{0, 1, 0}, {-1, 0, 0}, kPi / 2},   // a quarter turn to the left
@@ -28,10 +28,10 @@ TEST(HeadingTest, SignedHeadingsArePositiveCounterClockwiseAndZeroWithoutADirect
 }
 
 TEST(HeadingTest, APositiveTurnAboutUpIsCounterClockwise) {
-    const NavVec3f f = FacingOf(HeadingTurn(kPi / 2));
+    const nav::NavVec3f f = FacingOf(HeadingTurn(kPi / 2));
     EXPECT_NEAR(f.x, -1.0f, 1e-6f);
     EXPECT_NEAR(f.y, 0.0f, 1e-6f);
-    const NavVec3f t = TurnedBy({0, 2, 1}, kPi / 2);
+    const nav::NavVec3f t = TurnedBy({0, 2, 1}, kPi / 2);
     EXPECT_NEAR(t.x, -2.0f, 1e-6f);
     EXPECT_NEAR(t.y, 0.0f, 1e-6f);
     EXPECT_EQ(t.z, 1.0f);

@@ -136,7 +136,7 @@ protected:
         return actor;
     }
     /// A positioned actor at the point, facing +y, with a box of half size 0.3 and height 1.8 when asked.
-    v3d_CUtilPtr<HandleActor> Body(const char* name, const NavVec3f& at, bool withBox = true) {
+    v3d_CUtilPtr<HandleActor> Body(const char* name, const nav::NavVec3f& at, bool withBox = true) {
         v3d_CUtilPtr<HandleActor> actor = Handle(name);
         actor->pos = state->NewPos("test", name);
         actor->pos->SetEnable(true);
@@ -158,21 +158,21 @@ protected:
     /// A floor of kind 0x1 from (lo, lo) to (hi, hi) at height 0.
     void Floor(float lo = -20, float hi = 20) {
         Place("floor",
-              {{NavVec3f{lo, lo, 0}, NavVec3f{hi, lo, 0}, NavVec3f{hi, hi, 0}},
-               {NavVec3f{lo, lo, 0}, NavVec3f{hi, hi, 0}, NavVec3f{lo, hi, 0}}},
+              {{nav::NavVec3f{lo, lo, 0}, nav::NavVec3f{hi, lo, 0}, nav::NavVec3f{hi, hi, 0}},
+               {nav::NavVec3f{lo, lo, 0}, nav::NavVec3f{hi, hi, 0}, nav::NavVec3f{lo, hi, 0}}},
               Transf::Identity(), 0x1);
     }
     /// A wall of kind 0xA filling the box.
-    void Wall(const std::string& name, const NavVec3f& lo, const NavVec3f& hi) {
+    void Wall(const std::string& name, const nav::NavVec3f& lo, const nav::NavVec3f& hi) {
         Place(name, BoxTriangles(lo, hi), Transf::Identity(), 0xA);
     }
-    static std::vector<Triangle> BoxTriangles(const NavVec3f& lo, const NavVec3f& hi) {
+    static std::vector<Triangle> BoxTriangles(const nav::NavVec3f& lo, const nav::NavVec3f& hi) {
         std::vector<Triangle> out;
         const auto corner = [&](int i) {
-            return NavVec3f{i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z};
+            return nav::NavVec3f{i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z};
         };
         const int faces[6][4] = {{0, 2, 6, 4}, {1, 5, 7, 3}, {0, 4, 5, 1}, {2, 3, 7, 6}, {0, 1, 3, 2}, {4, 6, 7, 5}};
-        const NavVec3f centre = (lo + hi) * 0.5f;
+        const nav::NavVec3f centre = (lo + hi) * 0.5f;
         for (const auto& f : faces) {
             Triangle a{corner(f[0]), corner(f[1]), corner(f[2])};
             Triangle b{corner(f[0]), corner(f[2]), corner(f[3])};

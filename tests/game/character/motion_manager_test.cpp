@@ -6,6 +6,8 @@
 #include "game/character/motion_fixture.h"
 #include "game/world/save_game.h"
 
+using nav::NavVec3f;
+
 namespace {
 
 constexpr float kPi = std::numbers::pi_v<float>;

@@ -4,6 +4,8 @@
 
 #include "game/character/motion_fixture.h"
 
+using nav::NavVec3f;
+
 namespace {
 
 TEST(RepulsionTest, PushesGrowAsOthersComeCloserAndCountBehindAtTwiceTheDistance) {

@@ -8,6 +8,8 @@
 #include "game/world/position_register.h"
 #include "game/world/save_game.h"
 
+using nav::NavVec3f;
+
 namespace {
 
 /// Cells of 4 x 4 round a wall that closes the middle row from x = -1 to 8: the way from the lower

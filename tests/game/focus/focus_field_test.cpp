@@ -15,7 +15,7 @@ namespace {
 
 /// A quad at y = 2 from x -0.5 to 2 and z -1 to 3, facing both ways.
 std::vector<Triangle> Wall() {
-    const NavVec3f a{-0.5f, 2, -1}, b{2, 2, -1}, c{2, 2, 3}, d{-0.5f, 2, 3};
+    const nav::NavVec3f a{-0.5f, 2, -1}, b{2, 2, -1}, c{2, 2, 3}, d{-0.5f, 2, 3};
     return {{a, b, c}, {a, c, d}, {a, c, b}, {a, d, c}};
 }
 

@@ -33,8 +33,8 @@ inline std::string Cell(int index, float x, float y, const std::vector<int>& lin
 }
 
 /// Reads the file into the graph; reports go to the recorder.
-inline bool ReadGraph(const std::vector<std::uint8_t>& bytes, NavGraph& graph, MsgRecorder& rec) {
-    return NavGraph_Read(bytes, graph, rec.Handler(), "test.nav");
+inline bool ReadGraph(const std::vector<std::uint8_t>& bytes, nav::NavGraph& graph, MsgRecorder& rec) {
+    return nav::NavGraph_Read(bytes, graph, rec.Handler(), "test.nav");
 }
 
 }  // namespace

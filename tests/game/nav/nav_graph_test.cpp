@@ -9,11 +9,16 @@
 #include "game/nav/path_finder.h"
 #include "support/mutation.h"
 
+using nav::DynamicNavGraph;
+using nav::NavGraph;
+using nav::NavGraphNode;
+using nav::NavIndex;
+
 namespace {
 
-using V = NavVec3f;
+using V = nav::NavVec3f;
 
-std::vector<NavIndex> Indices(const Path& path) {
+std::vector<NavIndex> Indices(const nav::Path& path) {
     std::vector<NavIndex> out;
     for (const auto& node : path.nodes) out.push_back(node->index);
     return out;
@@ -43,7 +48,7 @@ TEST(NavGraphTest, AFileRoundTripsThroughTheWriterWithSharedEdgesFound) {
     EXPECT_EQ(one->links.Find(2)->sharedEdge, 1);
     EXPECT_EQ(two->links.Find(1)->sharedEdge, 3);
     EXPECT_EQ(one->links.Find(2)->cost, 40) << "auto: ten times the centres' distance";
-    EXPECT_EQ(two->links.Find(9)->sharedEdge, kNavNoEdge) << "a link to a missing node is kept, unmatched";
+    EXPECT_EQ(two->links.Find(9)->sharedEdge, nav::kNavNoEdge) << "a link to a missing node is kept, unmatched";
     EXPECT_EQ(two->links.Find(3)->cost, 77);
     EXPECT_EQ(graph.GetNode(9), nullptr);
 }
@@ -68,11 +73,11 @@ TEST(NavGraphTest, PointsFindTheirPolygonsByPlaneAndStorey) {
         const NavGraphNode* node = graph.FindNodeAt(c.point);
         EXPECT_EQ(node ? node->index : -1, c.node) << c.what;
     }
-    EXPECT_EQ(PolyPlaneDistance(graph.GetNode(1)->polygon, {6, 2, 0}), 2.0f);
+    EXPECT_EQ(nav::PolyPlaneDistance(graph.GetNode(1)->polygon, {6, 2, 0}), 2.0f);
     ASSERT_NE(graph.FindNodeNear({4.25f, 2, 0}), nullptr) << "found by the 0.3 probe";
     EXPECT_EQ(graph.FindNodeNear({4.5f, 2, 0}), nullptr);
-    EXPECT_EQ(PolyArea(graph.GetNode(7)->polygon), 16.0f);
-    EXPECT_EQ(PolyVertexNear(graph.GetNode(7)->polygon, {24.005f, 4, 0}), 2);
+    EXPECT_EQ(nav::PolyArea(graph.GetNode(7)->polygon), 16.0f);
+    EXPECT_EQ(nav::PolyVertexNear(graph.GetNode(7)->polygon, {24.005f, 4, 0}), 2);
 }
 
 TEST(NavGraphTest, AGraphFileYieldsAPathRoundAWall) {
@@ -85,8 +90,8 @@ TEST(NavGraphTest, AGraphFileYieldsAPathRoundAWall) {
     MsgRecorder rec;
     DynamicNavGraph graph;
     ASSERT_TRUE(ReadGraph(GraphFile(text), graph, rec));
-    PathFinder finder;
-    const v3d_CUtilPtr<Path> path =
+    nav::PathFinder finder;
+    const v3d_CUtilPtr<nav::Path> path =
         finder.FindPath(graph, *graph.FindNodeAt({2, 10, 0}), *graph.FindNodeAt({10, 10, 0}), 10000);
     ASSERT_TRUE(path);
     EXPECT_EQ(Indices(*path), (std::vector<NavIndex>{7, 4, 1, 2, 3, 6, 9}));
@@ -110,8 +115,8 @@ TEST(NavGraphTest, AnObstacleCutsAPolygonAndThePathPassesBesideIt) {
     EXPECT_GT(free->index, 3) << "a piece";
     EXPECT_NE(graph.FindNodeNear({6, 3.5f, 0}), nullptr);
 
-    PathFinder finder;
-    const v3d_CUtilPtr<Path> path = finder.FindPath(graph, *graph.GetNode(1), *graph.GetNode(3), 10000);
+    nav::PathFinder finder;
+    const v3d_CUtilPtr<nav::Path> path = finder.FindPath(graph, *graph.GetNode(1), *graph.GetNode(3), 10000);
     ASSERT_TRUE(path);
     ASSERT_GE(path->nodes.size(), 3u);
     EXPECT_EQ(path->nodes.front()->index, 1);
@@ -119,19 +124,20 @@ TEST(NavGraphTest, AnObstacleCutsAPolygonAndThePathPassesBesideIt) {
     for (std::size_t i = 1; i + 1 < path->nodes.size(); ++i) {
         const NavGraphNode& piece = *path->nodes[i];
         EXPECT_GT(piece.index, 3) << "only pieces between the ends";
-        EXPECT_GE(PolyPlaneDistance(piece.polygon, obstacle), radius) << "beside the obstacle, piece " << piece.index;
+        EXPECT_GE(nav::PolyPlaneDistance(piece.polygon, obstacle), radius)
+            << "beside the obstacle, piece " << piece.index;
         EXPECT_FALSE(graph.IsBlocked(piece.index));
     }
     // Each step of the path crosses a link the graph offers.
     for (std::size_t i = 0; i + 1 < path->nodes.size(); ++i) {
-        NavLink link;
+        nav::NavLink link;
         EXPECT_TRUE(graph.GetLinkBetween(path->nodes[i]->index, path->nodes[i + 1]->index, link)) << i;
     }
 
     graph.Reset();
     EXPECT_EQ(graph.GetDynamicNodeCount(), 0u);
     EXPECT_EQ(graph.GetNode(2), graph.GetNodeRaw(2));
-    const v3d_CUtilPtr<Path> straight = finder.FindPath(graph, *graph.GetNode(1), *graph.GetNode(3), 10000);
+    const v3d_CUtilPtr<nav::Path> straight = finder.FindPath(graph, *graph.GetNode(1), *graph.GetNode(3), 10000);
     ASSERT_TRUE(straight);
     EXPECT_EQ(Indices(*straight), (std::vector<NavIndex>{1, 2, 3})) << "Reset restores the loaded graph";
 }
@@ -145,7 +151,7 @@ TEST(NavGraphTest, AnObstacleAcrossTheCorridorCutsItOff) {
     NavGraphNode* west = graph.FindNodeAt({0.5f, 2, 0});
     NavGraphNode* east = graph.FindNodeAt({11.5f, 2, 0});
     ASSERT_TRUE(west && east) << "the far ends of the corridor stay walkable";
-    PathFinder finder;
+    nav::PathFinder finder;
     EXPECT_FALSE(finder.FindPath(graph, *west, *east, 10000));
 }
 
@@ -219,7 +225,7 @@ TEST(NavGraphTest, BadFilesAreReportedAndLeaveTheGraphEmpty) {
         ASSERT_TRUE(ReadGraph(found, graph, rec));
         EXPECT_EQ(rec.LastCode(), "game/nav/nav_graph.not_finite");
         ASSERT_NE(graph.GetNode(1), nullptr);
-        graph.BlockObstacle(PolyCentre(graph.GetNode(1)->polygon), 0.7f);
+        graph.BlockObstacle(nav::PolyCentre(graph.GetNode(1)->polygon), 0.7f);
         EXPECT_LT(graph.GetNextDynamicIndex(), 1000);
     }
     {
@@ -230,16 +236,16 @@ TEST(NavGraphTest, BadFilesAreReportedAndLeaveTheGraphEmpty) {
         EXPECT_EQ(rec.LastCode(), "game/nav/nav_graph.truncated");
         EXPECT_EQ(graph.GetNode(1), nullptr) << "nothing of a truncated file is kept";
     }
-    PathFinder finder;
+    nav::PathFinder finder;
     const auto read = [&finder](std::span<const std::uint8_t> bytes) {
         MsgRecorder rec;
         DynamicNavGraph graph;
-        NavGraph_Read(bytes, graph, rec.Handler(), "m.nav");
+        nav::NavGraph_Read(bytes, graph, rec.Handler(), "m.nav");
         // Whatever was read must stand up to the queries and to blocking.
         graph.Reset();
         for (const auto& [index, node] : graph.GetLoadedNodes()) {
-            (void)graph.FindNodeNear(PolyCentre(node->polygon));
-            graph.BlockObstacle(PolyCentre(node->polygon), 0.7f);
+            (void)graph.FindNodeNear(nav::PolyCentre(node->polygon));
+            graph.BlockObstacle(nav::PolyCentre(node->polygon), 0.7f);
             NavGraphNode* start = graph.GetNodeRaw(index);
             (void)finder.FindPath(graph, *start, *start, 100);
             break;

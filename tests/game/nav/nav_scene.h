@@ -21,10 +21,10 @@ namespace {
 
 using Transf = v3d_CUtilTranslQuat<float>;
 using Quat = v3d_CUtilQuat<float>;
-using Triangle = std::array<NavVec3f, 3>;
+using Triangle = std::array<nav::NavVec3f, 3>;
 
 /// Turned by angle about the axis and scaled uniformly (the quaternion's squared length).
-inline Transf Placement(const NavVec3f& at, const NavVec3f& axis, float angle, float scale) {
+inline Transf Placement(const nav::NavVec3f& at, const nav::NavVec3f& axis, float angle, float scale) {
     Quat q = Quat::FromAxisAngle(axis.GetNormalized(), angle);
     const float s = std::sqrt(scale);
     return {at, {q.x * s, q.y * s, q.z * s, q.w * s}};
@@ -50,7 +50,7 @@ public:
 
     float scaleAndOffset[4] = {};
     std::vector<std::uint32_t> nodeWords;
-    std::vector<NavVec3f> vertices;
+    std::vector<nav::NavVec3f> vertices;
     std::vector<std::int32_t> indices;
 };
 
@@ -82,7 +82,7 @@ public:
         std::vector<std::uint16_t> indices;
         inst->vertices.clear();
         for (const Triangle& t : triangles) {
-            for (const NavVec3f& p : t) {
+            for (const nav::NavVec3f& p : t) {
                 indices.push_back(static_cast<std::uint16_t>(inst->vertices.size()));
                 inst->vertices.push_back(p);
             }
@@ -91,9 +91,9 @@ public:
         std::copy(std::begin(tree.scaleAndOffset), std::end(tree.scaleAndOffset), inst->scaleAndOffset);
         inst->nodeWords = tree.nodeWords;
         inst->indices = tree.indices;
-        NavVec3f lo = inst->vertices.empty() ? NavVec3f{} : inst->vertices[0];
-        NavVec3f hi = lo;
-        for (const NavVec3f& p : inst->vertices) {
+        nav::NavVec3f lo = inst->vertices.empty() ? nav::NavVec3f{} : inst->vertices[0];
+        nav::NavVec3f hi = lo;
+        for (const nav::NavVec3f& p : inst->vertices) {
             lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
             hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
         }
@@ -102,15 +102,15 @@ public:
     }
 
     v3d_CUtilPtr<TreeModelInst> inst{new TreeModelInst};
-    NavVec3f boundCentre;
-    NavVec3f boundHalf;
+    nav::NavVec3f boundCentre;
+    nav::NavVec3f boundHalf;
 };
 
 class NavSceneTest : public ModelTest {
 protected:
     NavSceneTest() : state(new v3d_CEngImpState(nullptr, stack.Get(), nullptr, v3d_CEngDefFactories{})) {}
 
-    CollisionScene Scene() { return {*state, *stack}; }
+    nav::CollisionScene Scene() { return {*state, *stack}; }
 
     /// Builds the triangles into a model of their own, places an instance of kind 1 with the kind word
     /// at the transformation; answers the position's id.
@@ -123,7 +123,7 @@ protected:
         model.frames.emplace_back();
         for (const Triangle& t : triangles) {
             const int first = static_cast<int>(model.frames[0].vertices.size());
-            for (const NavVec3f& p : t) model.frames[0].vertices.push_back({p, {}, {}, {}});
+            for (const nav::NavVec3f& p : t) model.frames[0].vertices.push_back({p, {}, {}, {}});
             model.triangles.push_back({{first, first + 1, first + 2}});
         }
         const ModelBuild build = ModelBuilder_Build(std::span<const ModelSource>(&model, 1));

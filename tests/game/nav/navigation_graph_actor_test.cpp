@@ -15,6 +15,9 @@
 #include "util/quilm/text_reader.h"
 #include "util/stream/mem_stream.h"
 
+using nav::NavigationGraphActor;
+using nav::NavVec3f;
+
 namespace {
 
 /// Answers "get_stateobj" with the scene's engine state.
@@ -97,11 +100,11 @@ TEST_F(NavigationGraphActorTest, LoadsItsGraphFileAndFindsPaths) {
     EXPECT_TRUE(rec.errors.empty());
     ASSERT_FALSE(rec.infos.empty());
     EXPECT_EQ(rec.infos.back().msg.m_Code, "vorak_ext/mod/engobj/navigationgraphactor.init");
-    DynamicNavGraph& graph = actor->GetGraph();
-    NavGraphNode* start = graph.FindNodeNear({1, 1, 0});
-    NavGraphNode* goal = graph.FindNodeNear({11, 1, 0});
+    nav::DynamicNavGraph& graph = actor->GetGraph();
+    nav::NavGraphNode* start = graph.FindNodeNear({1, 1, 0});
+    nav::NavGraphNode* goal = graph.FindNodeNear({11, 1, 0});
     ASSERT_TRUE(start && goal);
-    const v3d_CUtilPtr<Path> path = actor->FindPath(*start, *goal);
+    const v3d_CUtilPtr<nav::Path> path = actor->FindPath(*start, *goal);
     ASSERT_TRUE(path);
     EXPECT_EQ(path->nodes.size(), 3u);
     graph.BlockObstacle({6, 2, 0}, 0.5f);

@@ -4,33 +4,36 @@
 
 #include "game/nav/nav_graph_fixture.h"
 
+using nav::NavIndex;
+using nav::PathFinder;
+
 namespace {
 
-using V = NavVec3f;
+using V = nav::NavVec3f;
 
 /// A graph made in code: every node a unit square centred at its given point, links with given costs.
 class SearchGraph {
 public:
     void Node(NavIndex index, V centre = {0, 0, 0}) {
-        v3d_CUtilPtr<NavGraphNode> node = new NavGraphNode;
+        v3d_CUtilPtr<nav::NavGraphNode> node = new nav::NavGraphNode;
         node->index = index;
         node->polygon = {centre + V{-0.5f, -0.5f, 0}, centre + V{0.5f, -0.5f, 0}, centre + V{0.5f, 0.5f, 0},
                          centre + V{-0.5f, 0.5f, 0}};
         graph.AddNode(node);
     }
     void Link(NavIndex from, NavIndex to, std::uint16_t cost) { graph.GetNode(from)->links.Add({to, cost}); }
-    v3d_CUtilPtr<Path> Find(NavIndex from, NavIndex to, int limit = 10000) {
+    v3d_CUtilPtr<nav::Path> Find(NavIndex from, NavIndex to, int limit = 10000) {
         return finder.FindPath(graph, *graph.GetNode(from), *graph.GetNode(to), limit);
     }
     std::vector<NavIndex> FindIndices(NavIndex from, NavIndex to) {
         std::vector<NavIndex> out;
-        if (const v3d_CUtilPtr<Path> path = Find(from, to)) {
+        if (const v3d_CUtilPtr<nav::Path> path = Find(from, to)) {
             for (const auto& node : path->nodes) out.push_back(node->index);
         }
         return out;
     }
 
-    NavGraph graph;
+    nav::NavGraph graph;
     PathFinder finder;
 };
 
@@ -55,7 +58,7 @@ TEST(PathFinderTest, ASearchStopsAfterOneExpansionMoreThanItsLimit) {
     for (int i = 0; i + 1 < 10100; ++i) g.Link(static_cast<NavIndex>(i), static_cast<NavIndex>(i + 1), 10);
     EXPECT_FALSE(g.Find(0, 10099));
     EXPECT_EQ(g.finder.GetLastExpansions(), 10001);
-    const v3d_CUtilPtr<Path> near = g.Find(0, 9000);
+    const v3d_CUtilPtr<nav::Path> near = g.Find(0, 9000);
     ASSERT_TRUE(near);
     EXPECT_EQ(near->nodes.size(), 9001u);
 }
@@ -105,7 +108,7 @@ TEST(PathFinderTest, CostsWrapAtSixteenBits) {
 
 TEST(PathFinderTest, WarmSearchesMakeNoNodes) {
     MsgRecorder rec;
-    DynamicNavGraph graph;
+    nav::DynamicNavGraph graph;
     std::string text;
     for (int y = 0; y < 10; ++y) {
         for (int x = 0; x < 10; ++x) {

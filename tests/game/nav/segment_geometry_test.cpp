@@ -5,9 +5,12 @@
 #include <cmath>
 #include <random>
 
+using nav::ClosestPointOnSegment;
+using nav::PullPointAlong;
+
 namespace {
 
-using V = NavVec3f;
+using V = nav::NavVec3f;
 
 float Near(const V& a, const V& b) {
     return (a - b).GetLength();
@@ -41,21 +44,22 @@ TEST(SegmentGeometryTest, TriangleTestsSeeOnlyFrontFacesOneSidedAndBothTwoSided)
         {{0.2f, 0.2f, 0}, {0.2f, 0.2f, 0}, false, false, "a point on it"},
     };
     for (const auto& k : cases) {
-        EXPECT_EQ(SegmentHitsTriangleFront(k.start, k.end, a, b, c), k.front) << k.what;
-        EXPECT_EQ(SegmentHitsTriangleEitherSide(k.start, k.end, a, b, c), k.either) << k.what;
+        EXPECT_EQ(nav::SegmentHitsTriangleFront(k.start, k.end, a, b, c), k.front) << k.what;
+        EXPECT_EQ(nav::SegmentHitsTriangleEitherSide(k.start, k.end, a, b, c), k.either) << k.what;
     }
-    EXPECT_FLOAT_EQ(TrianglePlaneParameter({0.2f, 0.2f, 3}, {0.2f, 0.2f, -1}, a, b, c), 0.75f);
+    EXPECT_FLOAT_EQ(nav::TrianglePlaneParameter({0.2f, 0.2f, 3}, {0.2f, 0.2f, -1}, a, b, c), 0.75f);
 }
 
 TEST(SegmentGeometryTest, StraddleNeedsBothEndsStrictlyOnEitherSide) {
     const V a{0, 0, 0}, b{1, 0, 0}, c{0, 1, 0};
     float s = 0, e = 0;
-    EXPECT_TRUE(SegmentTriangleStraddle({0.2f, 0.2f, -1}, {0.2f, 0.2f, 2}, a, b, c, s, e));
+    EXPECT_TRUE(nav::SegmentTriangleStraddle({0.2f, 0.2f, -1}, {0.2f, 0.2f, 2}, a, b, c, s, e));
     EXPECT_FLOAT_EQ(s, -1);
     EXPECT_FLOAT_EQ(e, 2);
-    EXPECT_FALSE(SegmentTriangleStraddle({0.2f, 0.2f, 1}, {0.2f, 0.2f, 0}, a, b, c, s, e)) << "an end on the plane";
+    EXPECT_FALSE(nav::SegmentTriangleStraddle({0.2f, 0.2f, 1}, {0.2f, 0.2f, 0}, a, b, c, s, e))
+        << "an end on the plane";
     EXPECT_FLOAT_EQ(e, 0);
-    EXPECT_FALSE(SegmentTriangleStraddle({3, 3, 1}, {3, 3, -1}, a, b, c, s, e)) << "beside it";
+    EXPECT_FALSE(nav::SegmentTriangleStraddle({3, 3, 1}, {3, 3, -1}, a, b, c, s, e)) << "beside it";
 }
 
 TEST(SegmentGeometryTest, SegmentSegmentClosestAgreesWithSampling) {
@@ -67,11 +71,11 @@ TEST(SegmentGeometryTest, SegmentSegmentClosestAgreesWithSampling) {
         V q1 = point();
         if (i % 10 == 0) q1 = q0 + (p1 - p0) * 0.7f;  // parallel
         if (i % 10 == 1) q1 = q0;                     // a point
-        const V d = SegmentSegmentClosest(p0, p1, q0, q1);
+        const V d = nav::SegmentSegmentClosest(p0, p1, q0, q1);
         EXPECT_NEAR(d.GetLength(), SampledDistance(p0, p1, q0, q1), 0.02f) << i;
     }
     // Parallel and overlapping: the distance between the lines, not between ends.
-    EXPECT_NEAR(SegmentSegmentClosest({0, 0, 0}, {1, 0, 0}, {-5, 1, 0}, {0.5f, 1, 0}).GetLength(), 1, 1e-6f);
+    EXPECT_NEAR(nav::SegmentSegmentClosest({0, 0, 0}, {1, 0, 0}, {-5, 1, 0}, {0.5f, 1, 0}).GetLength(), 1, 1e-6f);
 }
 
 TEST(SegmentGeometryTest, PointsOnSegmentsAndLines) {
@@ -80,18 +84,18 @@ TEST(SegmentGeometryTest, PointsOnSegmentsAndLines) {
     EXPECT_EQ(ClosestPointOnSegment({0, 0, 0}, {2, 0, 0}, {9, 1, 0}), (V{2, 0, 0}));
     EXPECT_EQ(ClosestPointOnSegment({1, 1, 1}, {1, 1, 1}, {9, 1, 0}), (V{1, 1, 1})) << "a point answers itself";
 
-    EXPECT_EQ(PointLineOffset({3, 4, 0}, {0, 0, 0}, {10, 0, 0}), (V{0, -4, 0}));
-    EXPECT_EQ(PointLineOffset({3, 4, 0}, {1, 1, 1}, {1, 1, 1}), (V{-2, -3, 1})) << "a line of one point";
-    EXPECT_EQ(NormalisedOrZero({0, 0, 0}), (V{0, 0, 0}));
-    EXPECT_FLOAT_EQ(NormalisedOrZero({0, 3, 4}).y, 0.6f);
+    EXPECT_EQ(nav::PointLineOffset({3, 4, 0}, {0, 0, 0}, {10, 0, 0}), (V{0, -4, 0}));
+    EXPECT_EQ(nav::PointLineOffset({3, 4, 0}, {1, 1, 1}, {1, 1, 1}), (V{-2, -3, 1})) << "a line of one point";
+    EXPECT_EQ(nav::NormalisedOrZero({0, 0, 0}), (V{0, 0, 0}));
+    EXPECT_FLOAT_EQ(nav::NormalisedOrZero({0, 3, 4}).y, 0.6f);
 }
 
 TEST(SegmentGeometryTest, AngleTestComparesSignedSquaredCosines) {
     const V x{1, 0, 0};
-    EXPECT_TRUE(AngleTest(x, {1, 0.5f, 0}, 0.5f));   // cos^2 = 0.8
-    EXPECT_FALSE(AngleTest(x, {1, 1.5f, 0}, 0.5f));  // cos^2 = 0.31
-    EXPECT_FALSE(AngleTest(x, {-1, 0, 0}, 0.5f)) << "opposite directions have a negative signed square";
-    EXPECT_TRUE(AngleTest(x, {-1, 0.1f, 0}, -1.0f));
+    EXPECT_TRUE(nav::AngleTest(x, {1, 0.5f, 0}, 0.5f));   // cos^2 = 0.8
+    EXPECT_FALSE(nav::AngleTest(x, {1, 1.5f, 0}, 0.5f));  // cos^2 = 0.31
+    EXPECT_FALSE(nav::AngleTest(x, {-1, 0, 0}, 0.5f)) << "opposite directions have a negative signed square";
+    EXPECT_TRUE(nav::AngleTest(x, {-1, 0.1f, 0}, -1.0f));
 }
 
 TEST(SegmentGeometryTest, PullPointAlongSpringsTowardsTheAnchor) {

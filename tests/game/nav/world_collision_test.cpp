@@ -10,6 +10,10 @@
 #include "eng/interf/render_math.h"
 #include "game/nav/nav_scene.h"
 
+using nav::NavVec3f;
+using nav::SegmentCollectHits;
+using nav::SegmentFirstHit;
+
 namespace {
 
 struct BruteForce {
@@ -22,13 +26,13 @@ struct BruteForce {
 BruteForce Brute(const std::vector<Triangle>& world, const NavVec3f& s, const NavVec3f& e) {
     BruteForce out;
     for (const Triangle& t : world) {
-        if (SegmentHitsTriangleFront(s, e, t[0], t[1], t[2])) {
+        if (nav::SegmentHitsTriangleFront(s, e, t[0], t[1], t[2])) {
             out.front = true;
-            const float at = TrianglePlaneParameter(s, e, t[0], t[1], t[2]);
+            const float at = nav::TrianglePlaneParameter(s, e, t[0], t[1], t[2]);
             out.frontT.push_back(at);
             out.closestT = std::min(out.closestT, at);
         }
-        if (SegmentHitsTriangleEitherSide(s, e, t[0], t[1], t[2])) ++out.eitherSide;
+        if (nav::SegmentHitsTriangleEitherSide(s, e, t[0], t[1], t[2])) ++out.eitherSide;
     }
     return out;
 }
@@ -82,13 +86,13 @@ TEST(ProjectToScreenTest, PointsInsideTheViewVolumeAreOnScreen) {
     };
     for (const auto& c : cases) {
         NavVec3f screen;
-        EXPECT_EQ(ProjectToScreen(camera.Get(), c.point, screen), c.inside) << c.what;
+        EXPECT_EQ(nav::ProjectToScreen(camera.Get(), c.point, screen), c.inside) << c.what;
         if (c.inside || c.x > 1) {
             EXPECT_NEAR(screen.x, c.x, 1e-5f) << c.what;
         }
     }
     NavVec3f screen;
-    EXPECT_FALSE(ProjectToScreen(nullptr, {0, 0, 5}, screen));
+    EXPECT_FALSE(nav::ProjectToScreen(nullptr, {0, 0, 5}, screen));
 }
 
 TEST_F(WorldCollisionTest, SegmentQueriesAgreeWithEveryTriangleOnTurnedScaledInstances) {
@@ -119,12 +123,12 @@ TEST_F(WorldCollisionTest, SegmentQueriesAgreeWithEveryTriangleOnTurnedScaledIns
             EXPECT_TRUE(isOneOfThem) << "the first hit found is some hit, " << first;
         }
         float closest = -1;
-        const bool closestFree = SegmentClosestHit(s, e, Scene(), 8, 8, closest);
+        const bool closestFree = nav::SegmentClosestHit(s, e, Scene(), 8, 8, closest);
         EXPECT_EQ(closestFree, !(expected.closestT < 1));
         if (!closestFree) {
             EXPECT_NEAR(closest, expected.closestT * length, 1e-3f * std::max(1.0f, length));
         }
-        EXPECT_EQ(CollisionSegmentTest(s, e, Scene()), !expected.front);
+        EXPECT_EQ(nav::CollisionSegmentTest(s, e, Scene()), !expected.front);
     }
     EXPECT_GT(hits, 40) << "the segments met enough geometry to mean something";
 }
@@ -147,7 +151,7 @@ TEST_F(WorldCollisionTest, KindMasksChooseTheInstancesAndOneSidednessHolds) {
     };
     for (const auto& c : cases) {
         float d = -1;
-        EXPECT_EQ(SegmentClosestHit(from, to, Scene(), c.mask, c.value, d), c.free) << std::hex << c.mask;
+        EXPECT_EQ(nav::SegmentClosestHit(from, to, Scene(), c.mask, c.value, d), c.free) << std::hex << c.mask;
         if (!c.free) {
             EXPECT_NEAR(d, c.distance, 1e-4f) << std::hex << c.mask;
         }
@@ -157,7 +161,7 @@ TEST_F(WorldCollisionTest, KindMasksChooseTheInstancesAndOneSidednessHolds) {
 
     // The two-sided collection sees both ways and moves the start to the nearest crossing.
     v3d_CUtilMemStackFrame frame(*stack);
-    CollisionHits hits;
+    nav::CollisionHits hits;
     NavVec3f start = to;
     EXPECT_EQ(SegmentCollectHits(hits, Scene(), 0, 0, 0, start, from), 2);
     EXPECT_NEAR(start.x, 8, 1e-4f);
@@ -171,7 +175,7 @@ TEST_F(WorldCollisionTest, CollectedNormalsAreUnitWorldDirections) {
     // Turned a quarter about z and scaled by 4: the model's -x face now faces -y in the world.
     const int pos = Place("turned", sheet, Placement({0, 5, 0}, {0, 0, 1}, 1.5707964f, 4), 0);
     v3d_CUtilMemStackFrame frame(*stack);
-    CollisionHits hits;
+    nav::CollisionHits hits;
     NavVec3f start{-1, 0, 0.2f};
     ASSERT_EQ(SegmentCollectHits(hits, Scene(), 0, 0, 0, start, {-1, 10, 0.2f}), 1);
     EXPECT_NEAR(hits[0].normal.x, 0, 1e-5f);
@@ -187,7 +191,7 @@ TEST_F(WorldCollisionTest, ATreesCollectedHitIsItsNearestTriangleNotItsFirst) {
                                         {NavVec3f{-2, -2, 0}, NavVec3f{2, -2, 0}, NavVec3f{2, 2, 0}}};
     Place("slab", slab, Placement({0, 0, 0}, {0, 0, 1}, 0, 1), 0);
     v3d_CUtilMemStackFrame frame(*stack);
-    CollisionHits hits;
+    nav::CollisionHits hits;
     NavVec3f start{0.5f, -0.5f, 1};
     ASSERT_EQ(SegmentCollectHits(hits, Scene(), 0, 0, 0, start, {0.5f, -0.5f, -1}), 1) << "one record a tree";
     EXPECT_NEAR(start.z, 0, 1e-5f) << "the top, not the underside";
@@ -201,11 +205,11 @@ TEST_F(WorldCollisionTest, ThickSegmentsHitBesideTheLineAndVerticalOnesStayFinit
                                         {NavVec3f{0, -0.1f, -3}, NavVec3f{0, -0.1f, 3}, NavVec3f{0, 0.1f, 3}}};
     Place("post", post, Placement({5, 0, 0}, {0, 0, 1}, 0, 1), 8);
     float d = -1;
-    EXPECT_FALSE(ThickSegmentHit({0, 0.5f, 0}, {10, 0.5f, 0}, 0.01f, Scene(), 8, 8, d));
+    EXPECT_FALSE(nav::ThickSegmentHit({0, 0.5f, 0}, {10, 0.5f, 0}, 0.01f, Scene(), 8, 8, d));
     EXPECT_FLOAT_EQ(d, 1000);
-    EXPECT_TRUE(ThickSegmentHit({0, 0.5f, 0}, {10, 0.5f, 0}, 0.45f, Scene(), 8, 8, d));
+    EXPECT_TRUE(nav::ThickSegmentHit({0, 0.5f, 0}, {10, 0.5f, 0}, 0.45f, Scene(), 8, 8, d));
     EXPECT_NEAR(d, 5, 1e-4f);
-    EXPECT_FALSE(ThickSegmentHit({5.5f, 0, 3}, {5.5f, 0, -3}, 0.3f, Scene(), 8, 8, d)) << "straight down, no NaN";
+    EXPECT_FALSE(nav::ThickSegmentHit({5.5f, 0, 3}, {5.5f, 0, -3}, 0.3f, Scene(), 8, 8, d)) << "straight down, no NaN";
 }
 
 TEST_F(WorldCollisionTest, AModelWithoutTreesHandsTheQueryToTheEngine) {
@@ -237,10 +241,10 @@ TEST_F(WorldCollisionTest, DamagedTreesAreWalkedToTheirEndWithoutLeavingTheirArr
         tree.indices[any(rng) % tree.indices.size()] = static_cast<std::int32_t>(any(rng));
         if (i % 7 == 0) tree.nodeWords.resize(tree.nodeWords.size() - 4);
         float d = 0;
-        (void)SegmentClosestHit({-5, -1, -1}, {5, 1, 1}, Scene(), 0, 0, d);
+        (void)nav::SegmentClosestHit({-5, -1, -1}, {5, 1, 1}, Scene(), 0, 0, d);
         (void)SegmentFirstHit({-5, 1, 1}, {5, -1, -1}, Scene(), 0, 0, d);
         v3d_CUtilMemStackFrame frame(*stack);
-        CollisionHits hits;
+        nav::CollisionHits hits;
         NavVec3f start{0, -5, 0};
         (void)SegmentCollectHits(hits, Scene(), 0, 0, 0, start, {0, 5, 0});
     }
@@ -251,7 +255,7 @@ TEST_F(WorldCollisionTest, DamagedTreesAreWalkedToTheirEndWithoutLeavingTheirArr
     const bool free = SegmentFirstHit({-5, -1, -1}, {5, 1, 1}, Scene(), 0, 0, d);
     bool expected = true;
     for (const Triangle& t : rocks)
-        expected = expected && !SegmentHitsTriangleFront({-5, -1, -1}, {5, 1, 1}, t[0], t[1], t[2]);
+        expected = expected && !nav::SegmentHitsTriangleFront({-5, -1, -1}, {5, 1, 1}, t[0], t[1], t[2]);
     EXPECT_EQ(free, expected);
 }
 
@@ -260,7 +264,7 @@ TEST_F(WorldCollisionTest, AnEmptySceneAndAZeroSegmentAreFree) {
     EXPECT_TRUE(SegmentFirstHit({0, 0, 0}, {1, 1, 1}, Scene(), 0, 0, d));
     const std::vector<Triangle> floor = {{NavVec3f{-5, -5, 0}, NavVec3f{5, -5, 0}, NavVec3f{0, 5, 0}}};
     Place("floor", floor, Placement({0, 0, 0}, {0, 0, 1}, 0, 1), 1);
-    EXPECT_TRUE(SegmentClosestHit({0, 0, 0}, {0, 0, 0}, Scene(), 0, 0, d)) << "a point on the floor";
+    EXPECT_TRUE(nav::SegmentClosestHit({0, 0, 0}, {0, 0, 0}, Scene(), 0, 0, d)) << "a point on the floor";
     EXPECT_TRUE(SegmentFirstHit({-3, 0, 0}, {3, 0, 0}, Scene(), 0, 0, d)) << "lying in the floor's plane";
     EXPECT_FALSE(SegmentFirstHit({0, 0, 1}, {0, 0, 0}, Scene(), 0, 0, d)) << "ending on it";
     EXPECT_FLOAT_EQ(d, 1);

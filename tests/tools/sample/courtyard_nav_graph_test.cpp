@@ -10,10 +10,12 @@
 #include "sample_world.h"
 #include "util/stream/msg_recorder.h"
 
+using nav::NavVec3f;
+
 namespace {
 
 /// Whether the polygon, counter-clockwise seen from above, holds the point in (x, y).
-bool Holds(const Poly& poly, const NavVec3f& p) {
+bool Holds(const nav::Poly& poly, const NavVec3f& p) {
     for (std::size_t i = 0; i < poly.size(); ++i) {
         const NavVec3f& a = poly[i];
         const NavVec3f& b = poly[(i + 1) % poly.size()];
@@ -23,9 +25,9 @@ bool Holds(const Poly& poly, const NavVec3f& p) {
 }
 
 /// Whether a node of the graph lies at the point's height and holds it.
-bool FloorAt(const NavGraph& graph, const NavVec3f& p) {
+bool FloorAt(const nav::NavGraph& graph, const NavVec3f& p) {
     for (const auto& [index, node] : graph.GetLoadedNodes()) {
-        if (std::fabs(PolyCentre(node->polygon).z - p.z) < 1e-4f && Holds(node->polygon, p)) return true;
+        if (std::fabs(nav::PolyCentre(node->polygon).z - p.z) < 1e-4f && Holds(node->polygon, p)) return true;
     }
     return false;
 }
@@ -37,8 +39,8 @@ TEST(CourtyardNavGraphTest, TheWalkableFloorIsTheGraphAndTheColonnadeIsWalkedAcr
     EXPECT_EQ(files[0].path, "art/locations/pathfinder/courtyard.nav");
     EXPECT_EQ(SampleWorld_NavGraph()[0].bytes, files[0].bytes) << "the same bytes on every run";
     MsgRecorder rec;
-    DynamicNavGraph graph;
-    ASSERT_TRUE(NavGraph_Read(files[0].bytes, graph, rec.Handler(), "courtyard.nav"));
+    nav::DynamicNavGraph graph;
+    ASSERT_TRUE(nav::NavGraph_Read(files[0].bytes, graph, rec.Handler(), "courtyard.nav"));
     EXPECT_TRUE(rec.errors.empty());
 
     const struct {
@@ -56,14 +58,14 @@ TEST(CourtyardNavGraphTest, TheWalkableFloorIsTheGraphAndTheColonnadeIsWalkedAcr
         for (const NavVec3f& v : node->polygon) EXPECT_LE(v.z, 1.0f + 1e-4f) << "node " << index;
     }
 
-    NavGraphNode* from = graph.FindNodeAt({-8, 5.5f, 0});
-    NavGraphNode* to = graph.FindNodeAt({8, 5.5f, 0});
+    nav::NavGraphNode* from = graph.FindNodeAt({-8, 5.5f, 0});
+    nav::NavGraphNode* to = graph.FindNodeAt({8, 5.5f, 0});
     ASSERT_TRUE(from != nullptr && to != nullptr);
-    PathFinder finder;
-    const v3d_CUtilPtr<Path> path = finder.FindPath(graph, *from, *to, 10000);
+    nav::PathFinder finder;
+    const v3d_CUtilPtr<nav::Path> path = finder.FindPath(graph, *from, *to, 10000);
     ASSERT_TRUE(path);
     EXPECT_GE(path->nodes.size(), 8u);
-    for (const auto& node : path->nodes) EXPECT_NEAR(PolyCentre(node->polygon).z, 0.0f, 1e-4f);
+    for (const auto& node : path->nodes) EXPECT_NEAR(nav::PolyCentre(node->polygon).z, 0.0f, 1e-4f);
 }
 
 }  // namespace
