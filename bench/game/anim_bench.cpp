@@ -57,7 +57,7 @@ BENCHMARK(LimbSolve);
 
 /// A mesh of two hanging chains of six bones around a capsule.
 struct HairRig {
-    v3d_CUtilPtr<PhysMesh> mesh = new PhysMesh;
+    v3d_CUtilPtr<anim::PhysMesh> mesh = new anim::PhysMesh;
     std::vector<v3d_CUtilPtr<zt_CPhysicsCollData>> shapes;
 
     HairRig() {
@@ -65,7 +65,7 @@ struct HairRig {
             std::vector<zt_CBoneData> bones;
             for (int k = 0; k < 6; ++k)
                 bones.push_back(Bone(10 * c + k, {0, 0, 0.08f}, Quat::FromAxisAngle({0, 1, 0}, 0.1f)));
-            mesh->AddChain(new PhysChain(bones, 0.08f));
+            mesh->AddChain(new anim::PhysChain(bones, 0.08f));
         }
         mesh->AddLink(2, 12, 0.1f);
         mesh->drag = 0.5f;

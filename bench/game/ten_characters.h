@@ -46,12 +46,12 @@ inline v3d_CUtilPtr<zt_CAlteredBoneSkelData> Body() {
     const zt_CBoneData leg[3] = {Bone(3, skel->restTransforms[3].t, skel->restTransforms[3].q), Bone(4, {0, 0, -0.45f}),
                                  Bone(5, {0, 0, -0.42f})};
     skel->ikChains[0] = new zt_CIKChainData(zt_IKChain::RightLeg, leg, 0, false);
-    v3d_CUtilPtr<PhysMesh> mesh = new PhysMesh;
+    v3d_CUtilPtr<anim::PhysMesh> mesh = new anim::PhysMesh;
     for (int c = 0; c < 2; ++c) {
         std::vector<zt_CBoneData> bones;
         for (int k = 0; k < 6; ++k)
             bones.push_back(Bone(10 * c + k + 10, {0, 0, 0.08f}, Quat::FromAxisAngle({0, 1, 0}, 0.1f)));
-        mesh->AddChain(new PhysChain(bones, 0.08f));
+        mesh->AddChain(new anim::PhysChain(bones, 0.08f));
     }
     mesh->drag = 0.5f;
     skel->meshes.push_back(mesh);
@@ -112,7 +112,7 @@ public:
 class Ground final : public zt_CIKWorldProbe {
 public:
     bool Cast(const Vec3& start, const Vec3& end, int kindMask, int, float& distance, Vec3& normal) override {
-        if (kindMask == kIKGroundProbeMask) {
+        if (kindMask == anim::kIKGroundProbeMask) {
             const float height = 0.05f * std::sin(3 * start.x) * std::cos(2 * start.y);
             distance = start.z - height;
             normal = Vec3{-0.15f * std::cos(3 * start.x), 0.1f * std::sin(2 * start.y), 1}.GetNormalized();

@@ -41,7 +41,7 @@ public:
     std::vector<Transform> restTransforms;
 
     std::array<v3d_CUtilPtr<zt_CIKChainData>, 6> ikChains;
-    std::vector<v3d_CUtilPtr<PhysMesh>> meshes;
+    std::vector<v3d_CUtilPtr<anim::PhysMesh>> meshes;
     std::vector<v3d_CUtilPtr<zt_CPhysicsCollData>> collisions;
 
     /// The pose of the last computation and the frame it was made in (none yet: no frame).

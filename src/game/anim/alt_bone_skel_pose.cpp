@@ -16,7 +16,7 @@ using Override = zt_CAlteredBoneSkelData::Override;
 /// Room for the hip and three bones of each of four chains, with some to spare.
 constexpr std::size_t kOverrideRoom = 16;
 
-using namespace SkelControl;
+using namespace anim::SkelControl;
 
 struct ChainLayout {
     zt_IKChain type;
@@ -164,7 +164,7 @@ private:
             mesh->Step(m_skel.collisions, m_modes[PhysicsStep], wind);
             if (!blend) continue;
             for (std::size_t c = 0; c < mesh->chains.size(); ++c) {
-                const PhysChain& chain = *mesh->chains[c];
+                const anim::PhysChain& chain = *mesh->chains[c];
                 for (int k = 0; k < chain.GetBoneCount(); ++k) {
                     const Vec3& at = mesh->particles[static_cast<std::size_t>(mesh->rootParticles[c] + k)].position;
                     m_skel.physicsResults.push_back({chain.bones[static_cast<std::size_t>(k)].index,

@@ -194,7 +194,7 @@ private:
     }
 
     void ReadMesh() {
-        v3d_CUtilPtr<PhysMesh> mesh = new PhysMesh;
+        v3d_CUtilPtr<anim::PhysMesh> mesh = new anim::PhysMesh;
         m_f.EachField([&](std::string_view field) {
             if (field == "radius") {
                 m_f.Float(mesh->radius);
@@ -215,7 +215,7 @@ private:
         m_skel.meshes.push_back(mesh);
     }
 
-    void ReadPhysChain(PhysMesh& mesh) {
+    void ReadPhysChain(anim::PhysMesh& mesh) {
         bool hasType = false;
         bool bonesFound = true;
         float lastLength = 0.1f;
@@ -232,12 +232,12 @@ private:
             }
         });
         // A chain without bones, or one past the mesh's particle indices, cannot be simulated.
-        if (!hasType || !bonesFound || bones.empty() || !mesh.AddChain(new PhysChain(bones, lastLength))) {
+        if (!hasType || !bonesFound || bones.empty() || !mesh.AddChain(new anim::PhysChain(bones, lastLength))) {
             v3d_UtilMsgError(m_src.handler, kChainIgnored, m_src.info);
         }
     }
 
-    void ReadLink(PhysMesh& mesh) {
+    void ReadLink(anim::PhysMesh& mesh) {
         v3d_CUtilStr first;
         v3d_CUtilStr second;
         float length = 0;

@@ -33,7 +33,7 @@ v3d_CUtilStr Lower(const v3d_CUtilStr& text) {
 }
 
 bool IsSlot(int slot) noexcept {
-    return slot >= 0 && slot < kAnimSlotLimit;
+    return slot >= 0 && slot < anim::kAnimSlotLimit;
 }
 
 v3d_CUtilStr TailAfterBar(const v3d_CUtilStr& text) {

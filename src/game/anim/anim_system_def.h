@@ -44,8 +44,12 @@
 
 class zt_CAnimPackageDef;
 
+namespace anim {
+
 /// The animation position's mode and switch slots: what a group table may name.
 inline constexpr int kAnimSlotLimit = 1 << 16;
+
+}  // namespace anim
 
 /// Package states.
 enum zt_AnimPackageState : int { kAnimInactive = 0, kAnimPlaying = 1, kAnimFinished = 2, kAnimExiting = 3 };

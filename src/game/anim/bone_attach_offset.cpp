@@ -4,6 +4,8 @@
 #include "frm/actor/config.h"
 #include "util/math/quat_convert.h"
 
+namespace anim {
+
 v3d_CUtilQuat<float> BoneAttachOffset::OffsetRotation(float x, float y, float z) {
     return v3d_UtilQuatFromEuler(x, y, z).GetNormalized();
 }
@@ -25,3 +27,5 @@ v3d_CUtilPtr<v3d_CEngPos> BoneAttachOffset::PlaceOnBone(v3d_CEngState& state, v3
     offset->SetEnable(true);
     return offset;
 }
+
+}  // namespace anim

@@ -19,6 +19,8 @@
 #include "util/math/quat.h"
 #include "util/math/transl_quat.h"
 
+namespace anim {
+
 /// The core bone attachment ("mod_engobj.boneattach") with the offset position placed on the bone.
 class BoneAttachOffset final : public v3d_CModEngObjBoneAttach {
 public:
@@ -32,3 +34,5 @@ private:
 
     v3d_EngTranslQuatf m_offset{{0, 0, 0}, {0, 0, 0, 1}};
 };
+
+}  // namespace anim

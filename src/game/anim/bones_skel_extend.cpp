@@ -19,7 +19,7 @@ namespace {
 using Transform = v3d_CUtilTranslQuat<float>;
 using Vec3 = v3d_CUtilVec3<float>;
 
-using namespace SkelControl;
+using namespace anim::SkelControl;
 
 constexpr float kVelocitySmoothing = 0.1f;
 
@@ -274,7 +274,7 @@ void zt_CModBonesSkelExtend::Update() {
     }
     bool ikDone = false;
     bool physicsDone = false;
-    if (GetIkToggles().ik) {
+    if (anim::GetIkToggles().ik) {
         if (!m_worldPos) m_worldPos = v3d_ModEngUtilGetPosObj(GetName(), this, m_avatar.Get());
         m_world = m_worldPos ? m_worldPos->GetTotalTransf() : Transform::Identity();
         if (m_ik) UpdateFrameCaches(m_world);

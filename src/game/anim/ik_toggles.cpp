@@ -5,6 +5,8 @@
 #include "frm/actor/config.h"
 #include "util/base/msg.h"
 
+namespace anim {
+
 namespace {
 
 // Both switches are told under one key; the texts tell them apart.
@@ -45,6 +47,8 @@ void IKDebugActor::call(V3D_FRM_SLOT_PARAMS()) {
     if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd)) v3d_CFrmActor::call(info, sender, cmd);
 }
 
+}  // namespace anim
+
 void zt_CPhysicsCollider::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
     v3d_CFrmConfig cfg(*this, scope, param);
     cfg.Name();
@@ -61,9 +65,9 @@ void zt_CPhysicsCollider::call(V3D_FRM_SLOT_PARAMS()) {
     static constexpr v3d_FrmCmdRow<zt_CPhysicsCollider> kRows[] = {
         {"toggle_physics_collision",
          [](zt_CPhysicsCollider& self, v3d_FrmCaller) {
-             g_toggles.physicsCollision = !g_toggles.physicsCollision;
-             v3d_UtilMsgInfo(self.GetMsgHandler(), kCollisionSwitched, self.GetName(),
-                             OnOff(g_toggles.physicsCollision));
+             anim::g_toggles.physicsCollision = !anim::g_toggles.physicsCollision;
+             v3d_UtilMsgInfo(self.GetMsgHandler(), anim::kCollisionSwitched, self.GetName(),
+                             anim::OnOff(anim::g_toggles.physicsCollision));
          }},
     };
     if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd)) v3d_CFrmActor::call(info, sender, cmd);

@@ -16,6 +16,8 @@
 #include "frm/actor/admin.h"
 #include "util/base/ptr.h"
 
+namespace anim {
+
 struct IkToggles {
     bool ik = true;
     bool physicsCollision = true;
@@ -31,6 +33,8 @@ public:
 private:
     v3d_CFrmAdminEntry m_entry;
 };
+
+}  // namespace anim
 
 class zt_CPhysicsCollider final : public v3d_CFrmActor {
 public:

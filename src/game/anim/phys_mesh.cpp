@@ -7,6 +7,8 @@
 #include "platform/random.h"
 #include "util/math/quat_convert.h"
 
+namespace anim {
+
 namespace {
 
 using Vec3 = v3d_CUtilVec3<float>;
@@ -325,3 +327,5 @@ void PhysMesh::UpdateRotations() {
         }
     }
 }
+
+}  // namespace anim

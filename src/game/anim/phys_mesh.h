@@ -23,6 +23,8 @@
 #include "util/base/ptr.h"
 #include "util/math/transl_quat.h"
 
+namespace anim {
+
 struct PhysParticle {
     v3d_CUtilVec3<float> position;
     v3d_CUtilVec3<float> previous;
@@ -109,3 +111,5 @@ private:
     void PushApart(PhysConstraint& c, const v3d_CUtilVec3<float>& v, float reach);
     void UpdateRotations();
 };
+
+}  // namespace anim

@@ -4,7 +4,7 @@
 /// index here changes both sides at once.
 #pragma once
 
-namespace SkelControl {
+namespace anim::SkelControl {
 
 /// The mode indices on the skeleton position, which are also the order of the pose's mode values.
 enum Mode : int {
@@ -39,4 +39,4 @@ enum Parent : int {
     ParentCount = 11,
 };
 
-}  // namespace SkelControl
+}  // namespace anim::SkelControl

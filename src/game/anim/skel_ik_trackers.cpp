@@ -244,7 +244,7 @@ Vec3 WallLimitedMove(const zt_SIKStepInput& in, const Vec3& goalVector) {
     Vec3 normal{0, 0, 0};
     const Vec3 above = in.world.t + Vec3{0, 0, 1.0f};
     if (in.probe != nullptr &&
-        in.probe->Cast(above, above + goalVector, kIKWallProbeMask, in.boxPosId, distance, normal) &&
+        in.probe->Cast(above, above + goalVector, anim::kIKWallProbeMask, in.boxPosId, distance, normal) &&
         !FloorLike(normal)) {
         const float length = goalVector.GetLength();
         return length > 0 ? goalVector * (distance / length) : Vec3{0, 0, 0};
@@ -263,7 +263,8 @@ void FitToSurroundings(const zt_SIKStepInput& in, const zt_CAnimIKPhase& legLand
     Vec3 groundNormal{0, 0, 1};
     const Vec3 top = goal.world.t + Vec3{0, 0, 1.0f};
     const Vec3 bottom = goal.world.t - Vec3{0, 0, 1.0f};
-    if (in.probe != nullptr && in.probe->Cast(top, bottom, kIKGroundProbeMask, in.boxPosId, distance, groundNormal)) {
+    if (in.probe != nullptr &&
+        in.probe->Cast(top, bottom, anim::kIKGroundProbeMask, in.boxPosId, distance, groundNormal)) {
         groundHit = true;
         const float relative = std::clamp(1.0f - distance, -1.0f, 1.0f);
         goal.world.t.z += relative + Height(footLanding) + in.ikOffset;
@@ -271,8 +272,8 @@ void FitToSurroundings(const zt_SIKStepInput& in, const zt_CAnimIKPhase& legLand
     const Quat& stance = legLanding.limb.q;
     if (stance.IsFinite() && !stance.IsZero()) goal.world.q = in.world.q * stance.GetNormalized();
     if (in.probe != nullptr &&
-        in.probe->Cast(goal.world.t, goal.world.t + in.yAxis * kContactReach, kIKWallProbeMask, in.boxPosId, distance,
-                       normal) &&
+        in.probe->Cast(goal.world.t, goal.world.t + in.yAxis * kContactReach, anim::kIKWallProbeMask, in.boxPosId,
+                       distance, normal) &&
         !FloorLike(normal) && distance < kContactReach) {
         const float push = kContactReach - distance;
         goal.world.t = goal.world.t - in.yAxis * push;

@@ -57,9 +57,13 @@ private:
     nav::CollisionScene m_scene;
 };
 
+namespace anim {
+
 /// The kind masks of the probes: walls and obstacles (seen along the move and the facing), and ground.
 inline constexpr int kIKWallProbeMask = 0x40008062;
 inline constexpr int kIKGroundProbeMask = 0x8022;
+
+}  // namespace anim
 
 /// Record searches and timing queries on a chain at phase p.
 namespace zt_IKChainQuery {

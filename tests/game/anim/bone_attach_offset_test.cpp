@@ -21,8 +21,8 @@ protected:
                     R"(name "skel" state "world" inst_actor "scene" inst_names "body" posgen "gskel")", "skel");
         rec.errors.clear();
     }
-    v3d_CUtilPtr<BoneAttachOffset> Attach(const std::string& config) {
-        v3d_CUtilPtr<BoneAttachOffset> actor = new BoneAttachOffset;
+    v3d_CUtilPtr<anim::BoneAttachOffset> Attach(const std::string& config) {
+        v3d_CUtilPtr<anim::BoneAttachOffset> actor = new anim::BoneAttachOffset;
         actor->SetEnv(env.Get());
         actor->SetName("attach");
         actor->InitActor(scope.Get(), Chunk(config).Get());
@@ -46,7 +46,7 @@ TEST_F(BoneAttachOffsetTest, OffsetRotationIsTheProductOfTheThreeTurns) {
         {0, 0, 0, {0, 0, 0, 1}},
     };
     for (const auto& c : cases) {
-        const v3d_CUtilQuat<float> q = BoneAttachOffset::OffsetRotation(c.x, c.y, c.z);
+        const v3d_CUtilQuat<float> q = anim::BoneAttachOffset::OffsetRotation(c.x, c.y, c.z);
         EXPECT_NEAR(q.x, c.expected.x, 1e-6f);
         EXPECT_NEAR(q.y, c.expected.y, 1e-6f);
         EXPECT_NEAR(q.z, c.expected.z, 1e-6f);

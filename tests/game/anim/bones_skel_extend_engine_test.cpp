@@ -63,7 +63,7 @@ public:
 class Step final : public zt_CIKWorldProbe {
 public:
     bool Cast(const Vec3& start, const Vec3& end, int kindMask, int, float& distance, Vec3& normal) override {
-        if (kindMask != kIKGroundProbeMask) return false;
+        if (kindMask != anim::kIKGroundProbeMask) return false;
         const float ground = start.x > 0 ? 0.2f : 0.0f;
         if (start.z < ground || end.z > ground) return false;
         distance = start.z - ground;
@@ -92,7 +92,7 @@ std::string Standing(int chain, float x) {
 class SkelExtendEngineTest : public EngObjTest {
 protected:
     SkelExtendEngineTest() {
-        ResetIkToggles();
+        anim::ResetIkToggles();
         v3d_CEngObjFactoryEnv fenv;
         fenv.msgHandler = rec.Handler();
         fenv.resMgr = files.Get();
@@ -115,7 +115,7 @@ protected:
     ~SkelExtendEngineTest() override {
         world->state = nullptr;
         BoneAnim_ClearCache();
-        ResetIkToggles();
+        anim::ResetIkToggles();
     }
     std::vector<Transform> Bones(v3d_CEngPos& skel) {
         v3d_CUtilMemStack& stack = *real->GetMemStack();
@@ -178,7 +178,7 @@ TEST_F(SkelExtendEngineTest, TheEngineFeedsTheControlsToTheSkeletonOfTheCharacte
     EXPECT_NEAR(stepped[4].t.z - stepped[7].t.z, 0.2f, 0.015f);
 
     // An attachment on the right foot follows it onto the step.
-    v3d_CUtilPtr<BoneAttachOffset> spur = new BoneAttachOffset;
+    v3d_CUtilPtr<anim::BoneAttachOffset> spur = new anim::BoneAttachOffset;
     spur->SetEnv(env.Get());
     spur->InitActor(scope.Get(), Chunk(R"(name "spur" parent_actor "" parent_name "" skel_actor "hero_skel"
         bone_name "r_foot" select_posgen_prefix "eng_posgen_std.posgenfactory_select|" ypos -0.1)")
@@ -187,7 +187,7 @@ TEST_F(SkelExtendEngineTest, TheEngineFeedsTheControlsToTheSkeletonOfTheCharacte
     const Vec3 expected = stepped[4].TransformPoint({0, -0.1f, 0});
     EXPECT_NEAR((spur->GetPos(nullptr)->GetTotalTransf().t - expected).GetLength(), 0, 1e-4f);
 
-    GetIkToggles().ik = false;
+    anim::GetIkToggles().ik = false;
     skel->call("t", nullptr, "update");
     const std::vector<Transform> off = Bones(*pos);
     ASSERT_EQ(off.size(), 8u);

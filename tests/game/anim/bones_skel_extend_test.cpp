@@ -56,7 +56,7 @@ public:
 class StepGround final : public zt_CIKWorldProbe {
 public:
     bool Cast(const Vec3& start, const Vec3& end, int kindMask, int, float& distance, Vec3& normal) override {
-        if (kindMask == kIKGroundProbeMask) {
+        if (kindMask == anim::kIKGroundProbeMask) {
             const float ground = start.x > 0 ? step : 0.0f;
             if (start.z < ground || end.z > ground) return false;
             distance = start.z - ground;
@@ -139,7 +139,7 @@ constexpr int kIdle = 12;
 class SkelExtendTest : public EngObjTest {
 protected:
     SkelExtendTest() : skelFiles(new SkelFiles), factory(new zt_CAlteredBoneSkelFactory) {
-        ResetIkToggles();
+        anim::ResetIkToggles();
         env->SetResMgr(skelFiles.Get());
         skelFiles->Put("hero.ikr", BytesOf("format \"kvt2_ikr_0\" entries { id 12 file \"idle.ik\" }"));
         skelFiles->Put("idle.ik", IKFile(Standing()));
@@ -164,7 +164,7 @@ protected:
         anims->channels = {{true, 1.0f, 0.2f, 1.0f, kIdle, false}};
         rec.errors.clear();
     }
-    ~SkelExtendTest() override { ResetIkToggles(); }
+    ~SkelExtendTest() override { anim::ResetIkToggles(); }
 
     v3d_FrmActorPtr MakeIK(const std::string& name) {
         v3d_FrmActorPtr actor = new zt_CAnimIKActor;
@@ -288,7 +288,7 @@ TEST_F(SkelExtendTest, OnAStepOneFootStandsHigherAndTheHipDrops) {
 
     // With IK switched off by the debug key's command the controls go neutral, and the pose is the
     // animation's.
-    const v3d_CUtilPtr<IKDebugActor> debugKey = new IKDebugActor;
+    const v3d_CUtilPtr<anim::IKDebugActor> debugKey = new anim::IKDebugActor;
     debugKey->SetEnv(env.Get());
     debugKey->SetName("ikdebug");
     debugKey->InitActor(scope.Get(), Chunk("name \"ikdebug\"").Get());

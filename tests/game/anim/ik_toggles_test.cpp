@@ -6,12 +6,14 @@
 #include "game/anim/ik_toggles.h"
 #include "mod/core/mod_fixture.h"
 
+using anim::GetIkToggles;
+
 namespace {
 
 class IkTogglesTest : public ModTest {
 protected:
-    IkTogglesTest() { ResetIkToggles(); }
-    ~IkTogglesTest() override { ResetIkToggles(); }
+    IkTogglesTest() { anim::ResetIkToggles(); }
+    ~IkTogglesTest() override { anim::ResetIkToggles(); }
 
     template <class T>
     v3d_CUtilPtr<T> Init(std::string_view config, const char* name) {
@@ -30,8 +32,8 @@ protected:
 };
 
 TEST_F(IkTogglesTest, ToggleIkSwitchesTheSharedFlagAndReportsIt) {
-    const auto first = Init<IKDebugActor>("name \"ik1\"", "ik1");
-    const auto second = Init<IKDebugActor>("name \"ik2\"", "ik2");
+    const auto first = Init<anim::IKDebugActor>("name \"ik1\"", "ik1");
+    const auto second = Init<anim::IKDebugActor>("name \"ik2\"", "ik2");
     rec.infos.clear();
     first->call("t", nullptr, "toggle_ik");
     EXPECT_FALSE(GetIkToggles().ik);

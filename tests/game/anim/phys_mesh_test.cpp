@@ -6,6 +6,8 @@
 #include "game/anim/phys_mesh.h"
 #include "platform/random.h"
 
+using anim::PhysChain;
+
 namespace {
 
 using Vec3 = v3d_CUtilVec3<float>;
@@ -33,7 +35,7 @@ v3d_CUtilPtr<PhysChain> Chain(int count, float maxRotation = 0, int firstIndex =
 const Quat kSideways = Quat::FromAxisAngle({0, 1, 0}, kPi / 2);
 
 struct Rig {
-    v3d_CUtilPtr<PhysMesh> mesh = new PhysMesh;
+    v3d_CUtilPtr<anim::PhysMesh> mesh = new anim::PhysMesh;
     Shapes shapes;
 
     explicit Rig(v3d_CUtilPtr<PhysChain> chain) {
@@ -96,7 +98,7 @@ TEST(PhysMeshTest, ChainStaysOutsideACapsule) {
         }
         rig.Settle({{0, 0, 2}, kSideways});
         float nearest = 1e9f;
-        for (const PhysConstraint& c : rig.mesh->constraints) {
+        for (const anim::PhysConstraint& c : rig.mesh->constraints) {
             if (!c.collides) continue;
             const Vec3 a = rig.At(c.a);
             const Vec3 b = rig.At(c.b);
@@ -139,7 +141,7 @@ TEST(PhysMeshTest, NonFiniteInputsKeepThePreviousPose) {
     for (const Transform& root : bad) {
         Rig rig(Chain(3));
         rig.Settle({{0, 0, 2}, kSideways});
-        const std::vector<PhysParticle> before = rig.mesh->particles;
+        const std::vector<anim::PhysParticle> before = rig.mesh->particles;
         const std::vector<Quat> rotations = rig.mesh->chains[0]->rotations;
         rig.mesh->rootTransforms[0] = root;
         rig.mesh->Step(rig.shapes, kFrame, {});
@@ -164,7 +166,7 @@ TEST(PhysMeshTest, DegenerateGeometryStaysFinite) {
     Rig alongX(Chain(2));
     alongX.Settle({{0, 0, 1}, Quat::FromAxisAngle({0, 1, 0}, -kPi / 2)}, 60);
     for (const Rig* rig : {&zero, &single, &alongX}) {
-        for (const PhysParticle& p : rig->mesh->particles) EXPECT_TRUE(p.position.IsFinite());
+        for (const anim::PhysParticle& p : rig->mesh->particles) EXPECT_TRUE(p.position.IsFinite());
         for (const Quat& q : rig->mesh->chains[0]->rotations) EXPECT_TRUE(q.IsFinite());
     }
     // The one-bone chain's rest points along +x; it may droop only 0.5 rad below that.
@@ -205,7 +207,7 @@ TEST(PhysMeshTest, WindBlowsTheChainDownwind) {
 }
 
 TEST(PhysMeshTest, ParticlesAndLinksOfBones) {
-    PhysMesh mesh;
+    anim::PhysMesh mesh;
     ASSERT_TRUE(mesh.AddChain(Chain(2, 0, 10)));
     ASSERT_TRUE(mesh.AddChain(Chain(3, 0, 20)));
     EXPECT_EQ(mesh.particles.size(), 7u);

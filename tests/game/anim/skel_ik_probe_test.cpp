@@ -35,11 +35,11 @@ TEST_F(SkelIKProbeTest, ProbesAnswerTheNearestCrossingWithItsWorldNormal) {
         float distance;
         nav::NavVec3f normal;
     } cases[] = {
-        {"ground below", {0.5f, 0, 1}, {0.5f, 0, -1}, kIKGroundProbeMask, -1, true, 1.0f, {0, 0, 1}},
-        {"the step", {-0.5f, 0, 1}, {-0.5f, 0, -1}, kIKGroundProbeMask, -1, true, 0.8f, {0, 0, 1}},
-        {"the wall ahead", {0.5f, 0.9f, 0.5f}, {0.5f, 1.1f, 0.5f}, kIKWallProbeMask, -1, true, 0.1f, {0, 1, 0}},
-        {"the wall left out", {0.5f, 0.9f, 0.5f}, {0.5f, 1.1f, 0.5f}, kIKWallProbeMask, wallPos, false, 0, {}},
-        {"short of the wall", {0.5f, 0.5f, 0.5f}, {0.5f, 0.7f, 0.5f}, kIKWallProbeMask, -1, false, 0, {}},
+        {"ground below", {0.5f, 0, 1}, {0.5f, 0, -1}, anim::kIKGroundProbeMask, -1, true, 1.0f, {0, 0, 1}},
+        {"the step", {-0.5f, 0, 1}, {-0.5f, 0, -1}, anim::kIKGroundProbeMask, -1, true, 0.8f, {0, 0, 1}},
+        {"the wall ahead", {0.5f, 0.9f, 0.5f}, {0.5f, 1.1f, 0.5f}, anim::kIKWallProbeMask, -1, true, 0.1f, {0, 1, 0}},
+        {"the wall left out", {0.5f, 0.9f, 0.5f}, {0.5f, 1.1f, 0.5f}, anim::kIKWallProbeMask, wallPos, false, 0, {}},
+        {"short of the wall", {0.5f, 0.5f, 0.5f}, {0.5f, 0.7f, 0.5f}, anim::kIKWallProbeMask, -1, false, 0, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -54,7 +54,7 @@ TEST_F(SkelIKProbeTest, ProbesAnswerTheNearestCrossingWithItsWorldNormal) {
     Place("hidden", {{{{-5, -5, 0.5f}, {5, -5, 0.5f}, {5, 5, 0.5f}}}}, Transf::Identity(), 0x2);
     float distance = -1;
     nav::NavVec3f normal;
-    ASSERT_TRUE(probe.Cast({0.5f, 0, 1}, {0.5f, 0, -1}, kIKGroundProbeMask, -1, distance, normal));
+    ASSERT_TRUE(probe.Cast({0.5f, 0, 1}, {0.5f, 0, -1}, anim::kIKGroundProbeMask, -1, distance, normal));
     EXPECT_NEAR(distance, 1.0f, 1e-4f);
 }
 
