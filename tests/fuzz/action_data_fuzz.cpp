@@ -226,7 +226,7 @@ void CheckStates(Scope& scope, const v3d_CUtilQlmChunk* param, const v3d_CUtilQl
     bool own = a != nullptr;
     for (int i = 0; own && i < a->m_Strs.GetCount(); ++i) {
         const std::string name(a->m_Strs.GetAt(i).View());
-        const MetaStateNode* node = states->GetState(name);
+        const action::MetaStateNode* node = states->GetState(name);
         own = seen.insert(name).second && node != nullptr && node->active && node->children.empty();
     }
     if (own) {
@@ -242,10 +242,10 @@ void CheckConditions(const zt_CUtilCritMap* map, const v3d_CUtilQlmChunk* root) 
     for (int i = 0; i < field->m_Strs.GetCount(); ++i) {
         const v3d_CUtilStr& text = field->m_Strs.GetAt(i);
         MsgRecorder rec;
-        const bool answer = EvaluateCondition(text, map, rec.Handler(), "fuzz", false);
-        if (EvaluateCondition(text, map, rec.Handler(), "fuzz", true) != answer) std::abort();
-        if (EvaluateCondition(text, nullptr, rec.Handler(), "fuzz", true) !=
-            EvaluateCondition(text, nullptr, rec.Handler(), "fuzz", false))
+        const bool answer = action::EvaluateCondition(text, map, rec.Handler(), "fuzz", false);
+        if (action::EvaluateCondition(text, map, rec.Handler(), "fuzz", true) != answer) std::abort();
+        if (action::EvaluateCondition(text, nullptr, rec.Handler(), "fuzz", true) !=
+            action::EvaluateCondition(text, nullptr, rec.Handler(), "fuzz", false))
             std::abort();
     }
 }
@@ -255,7 +255,7 @@ void CheckVisemes(const v3d_CUtilQlmChunk* root) {
     if (field == nullptr) return;
     for (int i = 0; i < field->m_Strs.GetCount(); ++i) {
         const std::string_view name = field->m_Strs.GetAt(i).View();
-        const int group = VisemeGroupIndex(name);
+        const int group = action::VisemeGroupIndex(name);
         if (group != -1 && (group < 1 || group > 13)) std::abort();
         const int channel = Character::LipSyncIndex(name);
         if (channel != -1 && (channel < 1 || channel > 12)) std::abort();

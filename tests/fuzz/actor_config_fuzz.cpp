@@ -105,7 +105,7 @@ public:
         states->SaveActiveStates(*saved);
         std::set<std::string> seen;
         for (const v3d_CUtilStr& leaf : saved->FindField("activestates")->m_Strs) {
-            const MetaStateNode* node = states->GetState(leaf.View());
+            const action::MetaStateNode* node = states->GetState(leaf.View());
             if (!seen.insert(std::string(leaf.View())).second || node == nullptr || !node->active ||
                 !node->children.empty())
                 return false;

@@ -130,7 +130,7 @@ constexpr v3d_CompTableEntry kModActionTable[] = {
     v3d_CompEntry<zt_CModFSM>("fsm"),
     v3d_CompEntry<zt_CModBonesSkelExtend>("boneskel_extended"),
     v3d_CompEntry<anim::BoneAttachOffset>("boneattachoffset"),
-    v3d_CompEntry<RNDStateChanger>("rndstatechanger"),
+    v3d_CompEntry<action::RNDStateChanger>("rndstatechanger"),
     v3d_CompEntry<ModeManager>("modemanager"),
     v3d_CompEntry<NewMotionManager>("motionmanager"),
     v3d_CompEntry<MotionInputLock>("motioninputlock"),

@@ -6,6 +6,8 @@
 #include "util/base/msg.h"
 #include "util/base/number_text.h"
 
+namespace action {
+
 namespace {
 
 constexpr v3d_UtilMsgDef kUnknownIdentity{"vorak_ext/util/util_zantor.unknown_conditionidentity",
@@ -224,3 +226,5 @@ bool EvaluateCondition(const v3d_CUtilStr& expression, const zt_CUtilCritMap* cr
     if (expression.IsEmpty()) return true;
     return ConditionParser(expression, criteria, handler, info, quiet).Evaluate();
 }
+
+}  // namespace action

@@ -24,7 +24,11 @@
 
 class zt_CUtilCritMap;
 
+namespace action {
+
 /// True for the empty expression, without reading anything. Without a criteria map every criterion
 /// has the value 0. The caller info is argument 0 of every report.
 bool EvaluateCondition(const v3d_CUtilStr& expression, const zt_CUtilCritMap* criteria, v3d_CUtilMsgHandler* handler,
                        const v3d_CUtilStr& info, bool quiet);
+
+}  // namespace action

@@ -7,6 +7,8 @@
 #include "game/base/singletons.h"
 #include "game/world/save_game.h"
 
+using action::MetaStateNode;
+
 namespace {
 
 constexpr std::string_view kRootName = "root";

@@ -44,6 +44,8 @@
 #include "util/mem/hooks.h"
 #include "util/quilm/tree.h"
 
+namespace action {
+
 struct MetaStateNode {
     v3d_CUtilStr name;
     /// The state's "default" key; groups and the root never have it.
@@ -56,6 +58,8 @@ struct MetaStateNode {
     /// In definition order.
     std::vector<int, v3d_CUtilMemAllocator<int>> children;
 };
+
+}  // namespace action
 
 class zt_CModMetaStateEngine final : public v3d_CFrmActor {
 public:
@@ -87,7 +91,7 @@ public:
     bool IsStateActive(std::string_view name) const;
     bool IsStateActiveIndex(int index) const;
     /// The node, or null when the name is unknown.
-    const MetaStateNode* GetState(std::string_view name) const;
+    const action::MetaStateNode* GetState(std::string_view name) const;
     int GetStateCount() const noexcept { return static_cast<int>(m_nodes.size()); }
     /// Appends, in text order, the indices of the names in the text, split at runs of blanks (" "
     /// only); unknown names and "root" are passed over.
@@ -119,7 +123,7 @@ private:
     void BuildIndex();
 
     v3d_CFrmAdminEntry m_entry;
-    std::vector<MetaStateNode, v3d_CUtilMemAllocator<MetaStateNode>> m_nodes;
+    std::vector<action::MetaStateNode, v3d_CUtilMemAllocator<action::MetaStateNode>> m_nodes;
     /// Every node by name and then index, sorted once the tree is built; the names are the nodes' own.
     std::vector<std::pair<std::string_view, int>, v3d_CUtilMemAllocator<std::pair<std::string_view, int>>> m_byName;
     v3d_CUtilStr m_queryState;

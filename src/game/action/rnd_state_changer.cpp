@@ -10,6 +10,8 @@
 #include "game/action/meta_state_engine.h"
 #include "platform/clock.h"
 
+namespace action {
+
 namespace {
 
 struct Generator {
@@ -104,3 +106,5 @@ void RNDStateChanger::Serialize(v3d_CCompSerCtx& ctx, const v3d_CUtilStr& info) 
     SerializeBase(ctx, info);
     v3d_CompSer(ctx, GetName(), m_entry);
 }
+
+}  // namespace action

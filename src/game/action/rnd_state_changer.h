@@ -31,6 +31,8 @@
 
 class zt_CModMetaStateEngine;
 
+namespace action {
+
 class RNDStateChanger final : public v3d_CFrmActor {
 public:
     void InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) override;
@@ -62,3 +64,5 @@ private:
     float m_elapsed = 0;
     float m_duration = 0;
 };
+
+}  // namespace action

@@ -2,6 +2,8 @@
 
 #include "util/quilm/access.h"
 
+namespace action {
+
 zt_UtilTypeConvPtr CreateTypeConv(const v3d_CUtilQlmField* field, v3d_CUtilSet<v3d_CUtilStr>* stringPool) {
     if (v3d_CUtilQlmAccess::IsSingleInt(field)) return new zt_CUtilTypeConvInt(field->m_Ints[0]);
     if (v3d_CUtilQlmAccess::IsSingleFloat(field)) return new zt_CUtilTypeConvFloat(field->m_Floats[0]);
@@ -9,3 +11,5 @@ zt_UtilTypeConvPtr CreateTypeConv(const v3d_CUtilQlmField* field, v3d_CUtilSet<v
         return new zt_CUtilTypeConvStr(stringPool->GetShared(field->m_Strs[0]));
     return new zt_CUtilTypeConvVoid;
 }
+
+}  // namespace action

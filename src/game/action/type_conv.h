@@ -29,7 +29,11 @@ public:
     const v3d_CUtilStr& GetValue() const noexcept { return m_Value; }
 };
 
+namespace action {
+
 /// The converter a configuration field asks for: Int, Float or Str for exactly one value of that kind
 /// and nothing else (the string the pool's shared copy, so equal texts share one buffer); Void for no
 /// field, an empty field, several or mixed values, a sub-chunk, or a string without a pool.
 zt_UtilTypeConvPtr CreateTypeConv(const v3d_CUtilQlmField* field, v3d_CUtilSet<v3d_CUtilStr>* stringPool);
+
+}  // namespace action

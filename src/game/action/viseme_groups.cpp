@@ -2,6 +2,8 @@
 
 #include <array>
 
+namespace action {
+
 namespace {
 
 constexpr std::array<std::string_view, 14> kGroups = {
@@ -17,3 +19,5 @@ int VisemeGroupIndex(std::string_view name) noexcept {
         if (kGroups[i] == name) return static_cast<int>(i);
     return -1;
 }
+
+}  // namespace action

@@ -5,5 +5,9 @@
 
 #include <string_view>
 
+namespace action {
+
 /// The number (1 to 13) of the group whose name equals the text byte for byte, or -1.
 int VisemeGroupIndex(std::string_view name) noexcept;
+
+}  // namespace action

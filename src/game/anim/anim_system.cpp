@@ -162,7 +162,8 @@ void zt_CModAnimationSystem::ExitCheck(zt_CAnimPackageDef& package) {
     if (!package.stateReq.IsEmpty()) {
         holds = m_def->AllStatesActive(package.stateReq);
     } else {
-        holds = EvaluateCondition(package.conExp, m_def->criteriaMap.Get(), GetMsgHandler(), package.conExpInfo, false);
+        holds = action::EvaluateCondition(package.conExp, m_def->criteriaMap.Get(), GetMsgHandler(), package.conExpInfo,
+                                          false);
     }
     if (!holds) Exit(package);
 }

@@ -297,7 +297,7 @@ void zt_CAnimSystemDef::ReadNotifications(v3d_CFrmActor& owner, zt_CAnimPackageD
         v3d_CUtilPtr<zt_CAnimSegmentSubTargetDef> note = new zt_CAnimSegmentSubTargetDef;
         note->phase = phase;
         if (!command.IsEmpty()) note->command = command;
-        note->value = CreateTypeConv(param.Get(), pool);
+        note->value = action::CreateTypeConv(param.Get(), pool);
         note->target = target;
         note->sender = &owner;
         package.notifications.PushBack(note);

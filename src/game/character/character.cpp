@@ -41,7 +41,7 @@ int Character::LipSyncIndex(std::string_view packageName) {
     if (mark == std::string_view::npos) return -1;
     const std::string_view rest = packageName.substr(mark + kLipSyncMark.size());
     if (rest == "mouth closed") return kMouthClosed;
-    const int viseme = VisemeGroupIndex(rest);
+    const int viseme = action::VisemeGroupIndex(rest);
     if (viseme >= 2) return viseme;
     if (rest == "m-b-p-x") return kMouthMbpx;
     return -1;

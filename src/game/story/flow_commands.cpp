@@ -628,7 +628,7 @@ public:
         collector->call(kInfo, sender, "do_complete_update");
         const v3d_CUtilPtr<zt_CUtilCritMap> map =
             FrmActorUtil_CallObj<zt_CUtilCritMap>(sender->GetMsgHandler(), kInfo, held, sender, "get_criteria_map");
-        return Branch(EvaluateCondition(m_expression, map.Get(), sender->GetMsgHandler(), kInfo, false));
+        return Branch(action::EvaluateCondition(m_expression, map.Get(), sender->GetMsgHandler(), kInfo, false));
     }
 
 private:

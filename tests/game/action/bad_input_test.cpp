@@ -111,7 +111,7 @@ TEST_F(ActionBadInputTest, EveryNameOfTheTableMakesItsActor) {
         {"fsm", [](v3d_CFrmActor* a) { return dynamic_cast<zt_CModFSM*>(a) != nullptr; }},
         {"boneskel_extended", [](v3d_CFrmActor* a) { return dynamic_cast<zt_CModBonesSkelExtend*>(a) != nullptr; }},
         {"boneattachoffset", [](v3d_CFrmActor* a) { return dynamic_cast<anim::BoneAttachOffset*>(a) != nullptr; }},
-        {"rndstatechanger", [](v3d_CFrmActor* a) { return dynamic_cast<RNDStateChanger*>(a) != nullptr; }},
+        {"rndstatechanger", [](v3d_CFrmActor* a) { return dynamic_cast<action::RNDStateChanger*>(a) != nullptr; }},
         {"modemanager", [](v3d_CFrmActor* a) { return dynamic_cast<ModeManager*>(a) != nullptr; }},
         {"motionmanager", [](v3d_CFrmActor* a) { return dynamic_cast<NewMotionManager*>(a) != nullptr; }},
         {"motioninputlock", [](v3d_CFrmActor* a) { return dynamic_cast<MotionInputLock*>(a) != nullptr; }},
@@ -169,7 +169,7 @@ TEST_F(ActionBadInputTest, TheCollectorAndTheChangerStoreTheirNames) {
     ASSERT_NE(loadedScope, nullptr);
     EXPECT_EQ(loadedScope->FindActor("criteria"), loaded[0].Get());
     EXPECT_EQ(loadedScope->FindActor("blink"), loaded[1].Get());
-    EXPECT_NE(dynamic_cast<RNDStateChanger*>(loaded[1].Get()), nullptr);
+    EXPECT_NE(dynamic_cast<action::RNDStateChanger*>(loaded[1].Get()), nullptr);
 }
 
 }  // namespace

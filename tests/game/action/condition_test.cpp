@@ -39,7 +39,8 @@ protected:
     }
 
     bool Eval(const std::string& expr, bool quiet = false, const char* info = "anim") {
-        return EvaluateCondition(v3d_CUtilStr(std::string_view(expr)), criteria.Get(), rec.Handler(), info, quiet);
+        return action::EvaluateCondition(v3d_CUtilStr(std::string_view(expr)), criteria.Get(), rec.Handler(), info,
+                                         quiet);
     }
 
     MsgRecorder rec;
@@ -116,7 +117,7 @@ TEST_F(ConditionTest, WithoutCriteriaEveryCriterionIsZero) {
         bool value;
     } cases[] = {{"a:one", false}, {"!a:one", true}, {"nosuch:x", false}, {"a:one <1", true}, {"a:one =0", true}};
     for (const auto& c : cases)
-        EXPECT_EQ(EvaluateCondition(c.expr, nullptr, rec.Handler(), "anim", false), c.value) << c.expr;
+        EXPECT_EQ(action::EvaluateCondition(c.expr, nullptr, rec.Handler(), "anim", false), c.value) << c.expr;
     EXPECT_TRUE(Reports().empty());
 }
 

@@ -141,7 +141,7 @@ TEST_F(CriteriaTest, PolledCollectionsRefreshWhenTheirCheckSaysSo) {
     EXPECT_EQ(TakeCodes(), (std::vector<std::string>(3, "util/quilm/util_qlm_extract.field_not_found")))
         << "the missing \"value\" on each of three refreshes";
 
-    EXPECT_FALSE(EvaluateCondition("items:b", map, rec.Handler(), "anim", false));
+    EXPECT_FALSE(action::EvaluateCondition("items:b", map, rec.Handler(), "anim", false));
     EXPECT_EQ(TakeCodes(), std::vector<std::string>{"vorak_ext/util/util_zantor.unknown_condcheck_error"});
 
     source->answer = nullptr;

@@ -4,6 +4,8 @@
 #include "game/action/meta_state_engine.h"
 #include "game/action/viseme_groups.h"
 
+using action::RNDStateChanger;
+
 namespace {
 
 constexpr const char* kEyes = R"(name "metastates" root_state_groups
@@ -110,7 +112,7 @@ TEST(VisemeGroupTest, NamesGiveTheirNumbers) {
     } cases[] = {
         {"x", 1},  {"aa-ao-ow", 2}, {"ih-ae-ah-ey-ay-h", 5}, {"n-ng-ch-j-dh-d-g", 9}, {"w", 12}, {"closed", 13},
         {"X", -1}, {"", -1},        {"m-b-p-x", -1},         {"closed ", -1}};
-    for (const auto& c : cases) EXPECT_EQ(VisemeGroupIndex(c.name), c.number) << c.name;
+    for (const auto& c : cases) EXPECT_EQ(action::VisemeGroupIndex(c.name), c.number) << c.name;
 }
 
 }  // namespace

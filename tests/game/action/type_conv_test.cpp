@@ -26,7 +26,7 @@ TEST_F(TypeConvTest, AFieldGivesTheConverterOfItsOneValue) {
     Probe* probe = AddProbe("probe");
     for (const auto& c : cases) {
         const v3d_CUtilQlmChunkPtr chunk = Chunk(c.field);
-        const zt_UtilTypeConvPtr conv = CreateTypeConv(chunk->FindField("p"), &env->GetStrPool());
+        const zt_UtilTypeConvPtr conv = action::CreateTypeConv(chunk->FindField("p"), &env->GetStrPool());
         ASSERT_TRUE(conv) << c.field;
         EXPECT_EQ(conv->GetType(), c.type) << c.field;
         EXPECT_EQ(conv->GetValueText(), c.text) << c.field;
@@ -35,14 +35,14 @@ TEST_F(TypeConvTest, AFieldGivesTheConverterOfItsOneValue) {
         EXPECT_EQ(CallLog(), std::vector<std::string>{c.sent}) << c.field;
     }
     const v3d_CUtilQlmChunkPtr chunk = Chunk("p \"walk\"");
-    EXPECT_EQ(CreateTypeConv(chunk->FindField("p"), nullptr)->GetType(), T::Void) << "a string needs a pool";
+    EXPECT_EQ(action::CreateTypeConv(chunk->FindField("p"), nullptr)->GetType(), T::Void) << "a string needs a pool";
 }
 
 TEST_F(TypeConvTest, StringsFromOnePoolShareOneBuffer) {
     const v3d_CUtilQlmChunkPtr first = Chunk("p \"blink\"");
     const v3d_CUtilQlmChunkPtr second = Chunk("p \"blink\"");
-    const zt_UtilTypeConvPtr a = CreateTypeConv(first->FindField("p"), &env->GetStrPool());
-    const zt_UtilTypeConvPtr b = CreateTypeConv(second->FindField("p"), &env->GetStrPool());
+    const zt_UtilTypeConvPtr a = action::CreateTypeConv(first->FindField("p"), &env->GetStrPool());
+    const zt_UtilTypeConvPtr b = action::CreateTypeConv(second->FindField("p"), &env->GetStrPool());
     const auto& as = dynamic_cast<const zt_CUtilTypeConvStr&>(*a);
     const auto& bs = dynamic_cast<const zt_CUtilTypeConvStr&>(*b);
     EXPECT_TRUE(as.GetValue().SharesBlockWith(bs.GetValue()));
