@@ -107,7 +107,7 @@ public:
         gfx->screenWidth = 1280;
         gfx->screenHeight = 720;
         gfxEnv->gfxEng = gfx;
-        GuiGfx_Set(gfxEnv.Get());
+        render::GuiGfx_Set(gfxEnv.Get());
         Node* client = dynamic_cast<Node*>(Make("bench.node", "name \"client\"").Get());
         Node* io = dynamic_cast<Node*>(Make("bench.node", "").Get());
         Node* device = dynamic_cast<Node*>(Make("bench.node", "").Get());
@@ -138,8 +138,8 @@ public:
     }
     ~FrontEndWorld() {
         held.clear();
-        GuiGfx_Set(nullptr);
-        PaintQuadBatch_ResetAll();
+        render::GuiGfx_Set(nullptr);
+        render::PaintQuadBatch_ResetAll();
         EngUtil_ExtraPasses().Clear();
         ResetGuiRender();
         ResetGameBase();

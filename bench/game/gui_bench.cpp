@@ -179,7 +179,7 @@ void MenuScreen204Widgets(benchmark::State& state) {
     gfx->screenHeight = 720;
     v3d_CUtilPtr<v3d_CEngGfxEnv> env = new v3d_CEngGfxEnv;
     env->gfxEng = gfx;
-    GuiGfx_Set(env.Get());
+    render::GuiGfx_Set(env.Get());
     v3d_CUtilPtr<GUIRender> render = new GUIRender;
     v3d_CUtilPtr<bench::TexViewCtx> viewCtx = new bench::TexViewCtx;
     render->callObj("bench", nullptr, "set_viewctxobj", viewCtx.Get());
@@ -253,7 +253,7 @@ void MenuScreen204Widgets(benchmark::State& state) {
     GamePort<gui::Painter>::Set(nullptr);
     gui::ReleaseSharedTextures();
     ResetGuiRender();
-    PaintQuadBatch_ResetAll();
+    render::PaintQuadBatch_ResetAll();
 }
 BENCHMARK(MenuScreen204Widgets)->Unit(benchmark::kMicrosecond);
 

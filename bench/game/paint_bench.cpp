@@ -88,7 +88,7 @@ void TextScreen2000Glyphs(benchmark::State& state) {
     gfx->screenHeight = 720;
     v3d_CUtilPtr<v3d_CEngGfxEnv> env = new v3d_CEngGfxEnv;
     env->gfxEng = gfx;
-    GuiGfx_Set(env.Get());
+    render::GuiGfx_Set(env.Get());
     v3d_CUtilPtr<GUIRender> render = new GUIRender;
     v3d_CUtilPtr<TexViewCtx> viewCtx = new TexViewCtx;
     render->callObj("bench", nullptr, "set_viewctxobj", viewCtx.Get());
@@ -124,7 +124,7 @@ void TextScreen2000Glyphs(benchmark::State& state) {
 
     GamePort<gui::Painter>::Set(nullptr);
     ResetGuiRender();
-    PaintQuadBatch_ResetAll();
+    render::PaintQuadBatch_ResetAll();
 }
 BENCHMARK(TextScreen2000Glyphs)->Unit(benchmark::kMicrosecond);
 

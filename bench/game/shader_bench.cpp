@@ -44,7 +44,7 @@ void ShaderFrames(benchmark::State& state, const char* type, const std::string& 
     v3d_CUtilPtr<v3d_CEngGfxEnv> gfxEnv = new v3d_CEngGfxEnv;
     gfxEnv->gfxEng = gfx;
     const int texId = gfx->CreateTex("bench", v3d_DrvGfxTexProp::None, 64, 32, 1);
-    GuiGfx_Set(gfxEnv.Get());
+    render::GuiGfx_Set(gfxEnv.Get());
     RenderTarget_CreateAll();
     v3d_CUtilPtr<v3d_CEngUtilStdRenderCtx> renderCtx = new v3d_CEngUtilStdRenderCtx(msgs.Handler(), "bench");
 
@@ -125,7 +125,7 @@ void ShaderFrames(benchmark::State& state, const char* type, const std::string& 
     }
     stack->EndFrame();
     RenderTarget_Forget();
-    GuiGfx_Set(nullptr);
+    render::GuiGfx_Set(nullptr);
     if (passes != expectedPasses * step) state.SkipWithError("not every pass was enlisted");
     if (std::string_view(type) == "partic" && gfx->paints != step) state.SkipWithError("not one paint per frame");
     state.counters["passes_per_frame"] = step > 0 ? double(passes) / double(step) : 0;

@@ -188,7 +188,7 @@ struct VideoScene {
     v3d_CUtilPtr<v3d_CUtilMemStack> stack{new v3d_CUtilMemStackStd};
     v3d_CUtilPtr<FakeObjFactory> objs{new FakeObjFactory};
     v3d_CUtilPtr<FakeShaderFactory> shaders{new FakeShaderFactory};
-    v3d_CUtilPtr<TexFactoryObj> texFactory{new TexFactoryObj(new TexFactoryObjEnv, {})};
+    v3d_CUtilPtr<render::TexFactoryObj> texFactory{new render::TexFactoryObj(new render::TexFactoryObjEnv, {})};
     v3d_CUtilPtr<v3d_CEngImpState> state;
     v3d_CUtilPtr<ScreenActor> screen{new ScreenActor};
     v3d_CUtilPtr<DeviceSides> sides{new DeviceSides};

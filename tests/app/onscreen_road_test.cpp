@@ -118,7 +118,7 @@ TEST_F(OnscreenRoadTest, TheSampleDrawsSubtitlesAndHintsThatFollowTheLanguageAnd
     ASSERT_TRUE(Start());
     // The tree made the interface's actors, each finding what it needs of the ones before it.
     ASSERT_NE(GUIRender::Current(), nullptr);
-    EXPECT_NE(GuiGfx_GetDriver(), nullptr);
+    EXPECT_NE(render::GuiGfx_GetDriver(), nullptr);
     EXPECT_NE(Display().GetGraphics(), nullptr) << "the interface renderer fills the display port";
     EXPECT_EQ(TextDatabase::GetLanguage(), "en") << "the preferences selected the text language";
     for (int type = 1; type <= 3; ++type) EXPECT_NE(gui::GetFontOfType(type), nullptr) << type;
@@ -248,7 +248,7 @@ TEST_F(OnscreenRoadTest, ASlowLoadAnimatesTheLoadingScreenAtMost25TimesASecondTh
 TEST_F(OnscreenRoadTest, ALowerTextureQualityReloadsTheScenesTexturesWithFewerLevels) {
     ASSERT_TRUE(Start());
     Frames(5);
-    v3d_CDrvGfxEng* gfx = GuiGfx_GetDriver();
+    v3d_CDrvGfxEng* gfx = render::GuiGfx_GetDriver();
     ASSERT_NE(gfx, nullptr);
     Preference* prefs = Preference::GetInstance();
     ASSERT_NE(prefs, nullptr);
@@ -296,7 +296,7 @@ const v3d_AppProgram& SwitchedShadowProgram() {
         v3d_AppHooks hooks = App_GameProgram().hooks;
         hooks.frameStart = [](v3d_CAppPlayer&) {
             Globals().realFrameTime = AppFrameTime;
-            if (ShadowQuadOn()) ShadowQuad_Register();
+            if (ShadowQuadOn()) render::ShadowQuad_Register();
         };
         return v3d_AppProgram{App_GameProgram().modules, hooks, App_GameProgram().openPacks};
     }();
@@ -307,7 +307,7 @@ TEST_F(OnscreenRoadTest, SpeedTrailsAndTheShadowQuadDrawInOnePaintEachAndTheTrai
     ShadowQuadOn() = true;
     ASSERT_TRUE(Start(SwitchedShadowProgram()));
     Frames(5);
-    v3d_CDrvGfxEng* gfx = GuiGfx_GetDriver();
+    v3d_CDrvGfxEng* gfx = render::GuiGfx_GetDriver();
     ASSERT_NE(gfx, nullptr);
     v3d_CDrvGfxStats* stats = gfx->GetInfo();
     ASSERT_NE(stats, nullptr);
@@ -347,8 +347,8 @@ TEST_F(OnscreenRoadTest, SpeedTrailsAndTheShadowQuadDrawInOnePaintEachAndTheTrai
     float x = -1.2f;
     place(x);
     Frames(1);
-    SpeedTrail_Start(static_cast<int>(SpeedTrailKind::Ribbon), a.Get(), b.Get());
-    SpeedTrail_Start(static_cast<int>(SpeedTrailKind::FixedFlash), a.Get(), nullptr);
+    render::SpeedTrail_Start(static_cast<int>(render::SpeedTrailKind::Ribbon), a.Get(), b.Get());
+    render::SpeedTrail_Start(static_cast<int>(render::SpeedTrailKind::FixedFlash), a.Get(), nullptr);
     for (int frame = 0; frame < 8; ++frame) {
         x += 0.12f;
         place(x);
@@ -357,8 +357,8 @@ TEST_F(OnscreenRoadTest, SpeedTrailsAndTheShadowQuadDrawInOnePaintEachAndTheTrai
             EXPECT_EQ(n, withShadow + 1) << "ribbon and flash in one paint, listed once, frame " << frame;
         }
     }
-    EXPECT_TRUE(SpeedTrail_GetRibbon(0).active);
-    EXPECT_GE(SpeedTrail_GetRibbon(0).pointCount, 2);
+    EXPECT_TRUE(render::SpeedTrail_GetRibbon(0).active);
+    EXPECT_GE(render::SpeedTrail_GetRibbon(0).pointCount, 2);
     Actor("/client/io/gfx/gfxeng")->call("test", nullptr, "store_next_screenshot");
     x += 0.12f;
     place(x);
@@ -368,7 +368,7 @@ TEST_F(OnscreenRoadTest, SpeedTrailsAndTheShadowQuadDrawInOnePaintEachAndTheTrai
     // The band brightens the middle of the picture, additively.
     EXPECT_GT(Changed(plain, trail, 100, 100, 700, 500), 2000);
     EXPECT_EQ(Changed(plain, trail, 0, 0, 800, 60), 0) << "nothing far above the band";
-    SpeedTrail_Clear();
+    render::SpeedTrail_Clear();
 }
 
 }  // namespace

@@ -78,11 +78,14 @@ public:
         Runs() = 0;
         RepeatedTextures() = 0;
         for (int batch = 0; batch < 8; ++batch) {
-            const PaintQuadBatchInfo info = PaintQuadBatch_GetInfo(batch);
-            if (info.priority != PaintPriority::kScreens && info.priority != PaintPriority::kMenuScreens) continue;
+            const render::PaintQuadBatchInfo info = render::PaintQuadBatch_GetInfo(batch);
+            if (info.priority != render::PaintPriority::kScreens &&
+                info.priority != render::PaintPriority::kMenuScreens)
+                continue;
             Runs() += info.runCount;
             for (int run = 1; run < info.runCount; ++run) {
-                if (PaintQuadBatch_GetRunTexture(batch, run) == PaintQuadBatch_GetRunTexture(batch, run - 1))
+                if (render::PaintQuadBatch_GetRunTexture(batch, run) ==
+                    render::PaintQuadBatch_GetRunTexture(batch, run - 1))
                     ++RepeatedTextures();
             }
         }
@@ -486,7 +489,7 @@ protected:
         }
         for (int frame = 0; frame < 12; ++frame) EXPECT_TRUE(program.Frame());
         int w = 0, h = 0;
-        if (v3d_CDrvGfxEng* gfx = GuiGfx_GetDriver()) {
+        if (v3d_CDrvGfxEng* gfx = render::GuiGfx_GetDriver()) {
             gfx->GetScreenSize(w, h);
             picture = v3d_CUtilBitmap(w, h);
             EXPECT_TRUE(gfx->GetScreenshot(picture, 0, 0, w, h));
@@ -653,7 +656,7 @@ TEST_F(WidgetScreenTest, KeysAndThePointerMoveTheFocusThroughNestedSizersAClickA
     };
     const auto picture = [&](const std::string& keepAs) {
         v3d_CUtilBitmap shot;
-        if (v3d_CDrvGfxEng* gfx = GuiGfx_GetDriver()) {
+        if (v3d_CDrvGfxEng* gfx = render::GuiGfx_GetDriver()) {
             int w = 0, h = 0;
             gfx->GetScreenSize(w, h);
             shot = v3d_CUtilBitmap(w, h);

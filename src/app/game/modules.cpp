@@ -191,7 +191,7 @@ constexpr v3d_CompTableEntry kModEngObjTable[] = {
     v3d_CompEntry<TextDatabase>("textdatabase"),
     v3d_CompEntry<Speech>("speech"),
     v3d_CompEntry<LightingActor>("lighting"),
-    v3d_CompEntry<TexFactory>("texfactory"),
+    v3d_CompEntry<render::TexFactory>("texfactory"),
     v3d_CompEntry<FocusPoint>("focuspoint"),
     v3d_CompInstanceEntry<GameState>("gamestate"),
     v3d_CompInstanceEntry<Preference>("preference"),
@@ -284,7 +284,7 @@ public:
 /// world's view and the render targets of the screen-space effects.
 class InterfaceDisplay final : public DisplayPort {
 public:
-    v3d_CDrvGfxEng* GetGraphics() override { return GuiGfx_GetDriver(); }
+    v3d_CDrvGfxEng* GetGraphics() override { return render::GuiGfx_GetDriver(); }
     void UpdateAspectRatio() override { GUIRender_UpdateAspectRatio(); }
     void RecreateRenderTargets() override { RenderTarget_RecreateAll(); }
     v3d_CEngViewCtx* GetWorldView() override { return GUIRender_GetWorldViewCtx(); }

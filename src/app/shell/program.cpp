@@ -74,7 +74,7 @@ constexpr v3d_AppModule kModules[] = {
 /// The shadow quad runs in every frame of the main view; the screen fader runs on unscaled time.
 void StartFrame(v3d_CAppPlayer&) {
     Globals().realFrameTime = AppFrameTime;
-    ShadowQuad_Register();
+    render::ShadowQuad_Register();
 }
 
 /// The sound engine is stepped after the root, with the scaled frame time.

@@ -66,7 +66,7 @@ void ListRelease() {
 
 /// The unit quad with its pictures upright.
 int MakeQuad(v3d_CDrvGfxEng& gfx) {
-    return GuiGfx_CreateUnitQuad(gfx, "loading_quad", GuiQuadTexture::TopDown);
+    return render::GuiGfx_CreateUnitQuad(gfx, "loading_quad", render::GuiQuadTexture::TopDown);
 }
 
 void SetDrawState(v3d_CDrvGfxEng& gfx) {
@@ -138,7 +138,7 @@ void LoadingScreen_SetFileSource(LoadingFileSource source) noexcept {
 
 void LoadingScreen_Init() {
     LoadingState& s = State();
-    v3d_CDrvGfxEng* gfx = GuiGfx_GetDriver();
+    v3d_CDrvGfxEng* gfx = render::GuiGfx_GetDriver();
     if (gfx == nullptr || s.driver.Get() == gfx) return;
     LoadingScreen_Release();
     ListRelease();
@@ -170,7 +170,7 @@ bool LoadingScreen_IsLoading() noexcept {
 
 void LoadingScreen_Draw() {
     LoadingState& s = State();
-    v3d_CDrvGfxEng* gfx = GuiGfx_GetDriver();
+    v3d_CDrvGfxEng* gfx = render::GuiGfx_GetDriver();
     const float fader = Globals().ScreenFader.level;
     if (gfx == nullptr || fader == 0.0f || s.drawing) return;
     const std::uint32_t now = platform::TickCount();

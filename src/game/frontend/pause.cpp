@@ -31,7 +31,7 @@ void SwitchInputState(const char* state, bool on) {
 }
 
 bool IsDeviceLost() {
-    v3d_CDrvGfxEng* gfx = GuiGfx_GetDriver();
+    v3d_CDrvGfxEng* gfx = render::GuiGfx_GetDriver();
     return gfx == nullptr || gfx->IsDeviceLost();
 }
 

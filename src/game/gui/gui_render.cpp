@@ -100,18 +100,18 @@ SystemPointer& Pointer() {
 void DisplaySize(int& width, int& height) {
     width = 0;
     height = 0;
-    if (v3d_CDrvGfxEng* gfx = GuiGfx_GetDriver()) gfx->GetScreenSize(width, height);
+    if (v3d_CDrvGfxEng* gfx = render::GuiGfx_GetDriver()) gfx->GetScreenSize(width, height);
 }
 
 /// Adds a rectangle of screen fractions with the four corners top-left, bottom-left, bottom-right,
 /// top-right.
 void AddFractionRect(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1, float z,
                      std::uint32_t argb, int texId, int priority) {
-    const PaintQuadCorner corners[4] = {{{x0, y0, z}, argb, u0, v0},
-                                        {{x0, y1, z}, argb, u0, v1},
-                                        {{x1, y1, z}, argb, u1, v1},
-                                        {{x1, y0, z}, argb, u1, v0}};
-    PaintQuadBatch_AddQuad(corners, texId, priority);
+    const render::PaintQuadCorner corners[4] = {{{x0, y0, z}, argb, u0, v0},
+                                                {{x0, y1, z}, argb, u0, v1},
+                                                {{x1, y1, z}, argb, u1, v1},
+                                                {{x1, y0, z}, argb, u1, v0}};
+    render::PaintQuadBatch_AddQuad(corners, texId, priority);
 }
 
 struct ClipBox {
@@ -231,8 +231,8 @@ void DrawFocusMarker() {
 void DrawLetterbox() {
     const float h = StateValues().letterboxHeight;
     if (h == 0) return;
-    AddFractionRect(0, 0, 1, h, 0, 0, 1, 1, 0, kOpaqueBlack, 0, PaintPriority::kHud);
-    AddFractionRect(0, 1 - h, 1, 1, 0, 0, 1, 1, 0, kOpaqueBlack, 0, PaintPriority::kHud);
+    AddFractionRect(0, 0, 1, h, 0, 0, 1, 1, 0, kOpaqueBlack, 0, render::PaintPriority::kHud);
+    AddFractionRect(0, 1 - h, 1, 1, 0, 0, 1, 1, 0, kOpaqueBlack, 0, render::PaintPriority::kHud);
 }
 
 void DrawSceneFade() {
@@ -240,7 +240,7 @@ void DrawSceneFade() {
     if (level == 0) return;
     const float alpha = std::clamp(level * 255.0f, 0.0f, 255.0f);
     const std::uint32_t argb = static_cast<std::uint32_t>(alpha) << 24;
-    AddFractionRect(0, 0, 1, 1, 0, 0, 1, 1, 0, argb, 0, PaintPriority::kSceneFade);
+    AddFractionRect(0, 0, 1, 1, 0, 0, 1, 1, 0, argb, 0, render::PaintPriority::kSceneFade);
 }
 
 void SetSystemCursorShown(bool shown) {
@@ -265,7 +265,7 @@ void PrepareSpeedTrails() {
     Shared& s = Held();
     if (s.speedTrailsReady || (!s.worldState && !s.displayState)) return;
     s.speedTrailsReady = true;
-    SpeedTrail_Init(GUIRender_LoadTexture(v3d_CUtilStr(kSpeedTrailTexture)), &GUIRender_GetTexId);
+    render::SpeedTrail_Init(GUIRender_LoadTexture(v3d_CUtilStr(kSpeedTrailTexture)), &GUIRender_GetTexId);
     RenderTarget_CreateAll();
 }
 
@@ -340,7 +340,7 @@ void GUIRender::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
     cfg.Finish();
 
     const v3d_CUtilPtr<v3d_CEngGfxEnv> env = FetchObj<v3d_CEngGfxEnv>(*this, scope, envInfo, envName, "get_gfxenvobj");
-    GuiGfx_Set(env.Get());
+    render::GuiGfx_Set(env.Get());
     s.infoCollect = FetchObj<v3d_CFrmInfoCollect>(*this, scope, collectInfo, collectName, "get_infocollectobj");
     s.cursor = v3d_FrmFindActorReq(scope, cursorInfo, cursorName);
     SetActorState(v3d_FrmActorState::Active);
@@ -348,7 +348,7 @@ void GUIRender::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
     GamePort<gui::Painter>::Set(&s.painter);
     gui::LoadSharedTextures();
     // A location's tear-down gives the quad batches' storage back.
-    if (s.tearDownHook == 0) s.tearDownHook = LevelTearDownHooks().Add([] { PaintQuadBatch_ResetAll(); });
+    if (s.tearDownHook == 0) s.tearDownHook = LevelTearDownHooks().Add([] { render::PaintQuadBatch_ResetAll(); });
     // A replaced location leaves spatial nodes behind in the world's partition, kept for reuse.
     if (s.childReloadHook == 0) {
         s.childReloadHook = ChildReloadHooks().Add([] {
@@ -375,7 +375,7 @@ void GUIRender::Action(float frameTime) {
     DrawFocusMarker();
     DrawLetterbox();
     StepFaders(frameTime);
-    SpeedTrail_Update(frameTime);
+    render::SpeedTrail_Update(frameTime);
     DrawSceneFade();
     GUIRender_UpdateAspectRatio();
 }
@@ -438,7 +438,7 @@ void GUIRender_DrawTexturedRect(v3d_CEngTex* texture, float x, float y, float w,
                                 float v1, std::uint32_t argb, float z) {
     const GuiRenderState& gs = StateValues();
     AddFractionRect(x / gs.refWidth, y / gs.refHeight, (x + w) / gs.refWidth, (y + h) / gs.refHeight, u0, v0, u1, v1, z,
-                    argb, GUIRender_GetTexId(texture), PaintPriority::kHud);
+                    argb, GUIRender_GetTexId(texture), render::PaintPriority::kHud);
 }
 
 void GUIRender_DrawAspectRect(v3d_CEngTex* texture, float x, float y, float w, float h, std::uint32_t argb, float z,
@@ -448,7 +448,7 @@ void GUIRender_DrawAspectRect(v3d_CEngTex* texture, float x, float y, float w, f
     float x1 = (x + w) / gs.refWidth;
     if (keepAspect) AspectSpan(x, w, x0, x1);
     AddFractionRect(x0, y / gs.refHeight, x1, (y + h) / gs.refHeight, 0, 0, 1, 1, z, argb, GUIRender_GetTexId(texture),
-                    PaintPriority::kHud);
+                    render::PaintPriority::kHud);
 }
 
 void GUIRender_DrawClippedRect(v3d_CEngTex* texture, float x, float y, float w, float h, float u0, float v0, float u1,
@@ -517,7 +517,7 @@ void GUIRender_UpdateAspectRatio() {
     Shared& s = Held();
     if (!s.worldViewport) s.worldViewport = Actor_FindByPath(GameActorPath::kWorldViewport, s.scope.Get());
     if (!s.displayViewport) s.displayViewport = Actor_FindByPath(GameActorPath::kDisplayViewport, s.scope.Get());
-    GuiGfx_SetWorldViewport(s.worldViewport.Get());
+    render::GuiGfx_SetWorldViewport(s.worldViewport.Get());
     if (!s.worldViewport || !s.displayViewport) return;
     const int setting = Globals().prefs.aspect;
     int w = 0, h = 0;
@@ -705,8 +705,8 @@ gui::Painter& GUIRender_GetPainter() {
 void GUIRender_ReleaseAll() {
     Shared& s = Held();
     GamePort<gui::Painter>::Clear(&s.painter);
-    GuiGfx_Set(nullptr);
-    SpeedTrail_Release();
+    render::GuiGfx_Set(nullptr);
+    render::SpeedTrail_Release();
     RenderTarget_Forget();
     s.speedTrailsReady = false;
     LevelTearDownHooks().Remove(s.tearDownHook);

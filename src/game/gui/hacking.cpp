@@ -494,12 +494,12 @@ void Hacking::Draw() {
         ny = ny / len * 2.0f;
         const std::uint32_t argb = Argb(127, 127, 255, strength * fade);
         const auto corner = [&](float x, float y, float u, float v) {
-            return PaintQuadCorner{{x / gs.refWidth, y / gs.refHeight, 0.0f}, argb, u, v};
+            return render::PaintQuadCorner{{x / gs.refWidth, y / gs.refHeight, 0.0f}, argb, u, v};
         };
-        const PaintQuadCorner quad[4] = {
+        const render::PaintQuadCorner quad[4] = {
             corner(ax - nx, ay - ny, kLinkU, 0.0f), corner(ax + nx, ay + ny, kLinkU, kCell),
             corner(bx + nx, by + ny, kLinkU + kCell, kCell), corner(bx - nx, by - ny, kLinkU + kCell, 0.0f)};
-        PaintQuadBatch_AddQuad(quad, GUIRender_GetTexId(tex), PaintPriority::kHud);
+        render::PaintQuadBatch_AddQuad(quad, GUIRender_GetTexId(tex), render::PaintPriority::kHud);
     }
 }
 

@@ -128,7 +128,7 @@ struct Canvas {
     float aspect;
     void Quad(const float (&x)[4], const float (&y)[4], float u0, float v0, float u1, float v1, std::uint32_t argb,
               int texId) const {
-        PaintQuadCorner corners[4];
+        render::PaintQuadCorner corners[4];
         // Corners top-left, bottom-left, bottom-right, top-right; the canvas' y runs upwards.
         const float us[4] = {u0, u0, u1, u1};
         const float vs[4] = {v0, v1, v1, v0};
@@ -140,7 +140,7 @@ struct Canvas {
             corners[i].u = us[i];
             corners[i].v = vs[i];
         }
-        PaintQuadBatch_AddQuad(corners, texId, PaintPriority::kLockPick);
+        render::PaintQuadBatch_AddQuad(corners, texId, render::PaintPriority::kLockPick);
     }
     /// An upright square of the size centred at (cx, cy), rotated by angle.
     void Square(float cx, float cy, float w, float h, float angle, float u0, float v0, float u1, float v1,

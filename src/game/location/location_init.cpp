@@ -282,7 +282,7 @@ void LocationInit::LoadAmbientSounds(const v3d_CUtilQlmChunkArray& chunks) {
 void LocationInit::DoneActor() {
     LevelTearDownHooks().Run();
     LocationBundle_ReleaseBuffers();
-    PaintQuadBatch_ResetAll();
+    render::PaintQuadBatch_ResetAll();
     EngUtil_ExtraPasses().Reset();
     SoundEng_EventDefaults().clear();
     SoundEng_StopAll();
@@ -295,7 +295,7 @@ void LocationInit::DoneActor() {
     preloads.animations.clear();
     Globals().SceneFader.level = -1000.0f;
     for (int slot = 0; slot < kVoiceSlots; ++slot) Stream_Close(slot);
-    SpeedTrail_Clear();
+    render::SpeedTrail_Clear();
     Minigames().ReleaseHacking();
     Minigames().TearDownLockpick();
     DestroyAmbientSounds();

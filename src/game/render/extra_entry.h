@@ -9,6 +9,8 @@
 
 class v3d_CEngShaderJob;
 
+namespace render {
+
 /// Takes every pass of the record out of the extra passes, so that a render job that goes does not
 /// leave the next render a pointer to it.
 inline void ExtraPasses_Drop(const v3d_CEngRenderJob* record) {
@@ -44,3 +46,5 @@ private:
     v3d_CEngRenderJob m_record;
     v3d_CEngShaderJob* m_job;
 };
+
+}  // namespace render

@@ -6,6 +6,8 @@
 #include "game/base/number_parse.h"
 #include "mod/engbase/tex_factories.h"
 
+namespace render {
+
 v3d_CUtilStr VideoTex_Name(int width, int height, unsigned tag) {
     std::string name(kVideoTexPrefix);
     name += std::to_string(width) + "|" + std::to_string(height) + "|" + std::to_string(tag);
@@ -76,3 +78,5 @@ void TexFactory::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
     v3d_ModEngBaseReadStdTexFactory(*this, scope, param, m_entry, *env, cube);
     m_obj = new TexFactoryObj(env.Get(), cube);
 }
+
+}  // namespace render

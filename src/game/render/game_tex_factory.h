@@ -31,6 +31,8 @@
 
 class v3d_CDrvGfxEng;
 
+namespace render {
+
 /// The texture factory actor's settings, shared with the factory object.
 using TexFactoryObjEnv = v3d_CEngFrmStdTexFactoryEnv;
 
@@ -110,3 +112,5 @@ public:
     TexFactory() noexcept : v3d_CModEngBaseObjActor("get_texfactoryobj") {}
     void InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) override;
 };
+
+}  // namespace render

@@ -10,6 +10,8 @@
 #include "util/base/eye.h"
 #include "util/base/ptr.h"
 
+namespace render {
+
 namespace {
 
 struct Held {
@@ -71,3 +73,5 @@ int GuiGfx_CreateUnitQuad(v3d_CDrvGfxEng& gfx, const char* name, GuiQuadTexture 
     rec.indexRange = {0, 6};
     return gfx.CreateBatch(rec);
 }
+
+}  // namespace render

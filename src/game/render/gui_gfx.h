@@ -11,6 +11,8 @@ class v3d_CDrvGfxEng;
 class v3d_CEngGfxEnv;
 class v3d_CFrmActor;
 
+namespace render {
+
 void GuiGfx_Set(v3d_CEngGfxEnv* env);
 v3d_CEngGfxEnv* GuiGfx_GetEnv() noexcept;
 /// The environment's driver, or null.
@@ -28,3 +30,5 @@ enum class GuiQuadTexture { TopDown, BottomUp };
 /// (y = -1 is the top of the target), indices 0, 1, 2, 2, 1, 3, with texture coordinates running as
 /// asked. 0 when the driver makes none.
 int GuiGfx_CreateUnitQuad(v3d_CDrvGfxEng& gfx, const char* name, GuiQuadTexture texture);
+
+}  // namespace render

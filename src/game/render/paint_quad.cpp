@@ -11,6 +11,8 @@
 #include "game/render/gui_gfx.h"
 #include "util/cont/array.h"
 
+namespace render {
+
 namespace {
 
 struct Run {
@@ -209,3 +211,5 @@ int PaintQuadBatch_GetRunTexture(int index, int run) {
     const PaintQuadBatch& batch = Table()[index];
     return batch.runs.IsValidIdx(run) ? batch.runs[run].texId : 0;
 }
+
+}  // namespace render

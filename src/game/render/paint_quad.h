@@ -19,6 +19,8 @@
 
 #include "util/math/vec.h"
 
+namespace render {
+
 /// Draw priorities of the game's own extra passes: key groups of the render list.
 namespace PaintPriority {
 inline constexpr int kShadowQuad = 23000;
@@ -72,3 +74,5 @@ struct PaintQuadBatchInfo {
 PaintQuadBatchInfo PaintQuadBatch_GetInfo(int index);
 /// The texture of a run of a batch; 0 outside.
 int PaintQuadBatch_GetRunTexture(int index, int run);
+
+}  // namespace render

@@ -9,6 +9,8 @@
 #include "game/render/gui_gfx.h"
 #include "util/base/ptr.h"
 
+namespace render {
+
 namespace {
 
 class ShadowQuadShaderJob final : public v3d_CEngShaderJob {
@@ -91,3 +93,5 @@ int UnitQuad_GetBatch() {
 void ShadowQuad_Release() {
     if (UnitQuad* quad = FindGameValue<UnitQuad>()) quad->DestroyBatch();
 }
+
+}  // namespace render

@@ -8,8 +8,12 @@
 /// singletons, before the drivers go). Depth testing is on after the pass. Main thread only.
 #pragma once
 
+namespace render {
+
 void ShadowQuad_Register();
 /// The driver batch of a quad from (-1, -1) to (1, 1) at depth 0 in clip space, made on the current
 /// driver when first asked; 0 without a driver or when the driver makes none.
 int UnitQuad_GetBatch();
 void ShadowQuad_Release();
+
+}  // namespace render

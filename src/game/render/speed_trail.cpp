@@ -15,6 +15,8 @@
 #include "util/base/eye.h"
 #include "util/math/mat4x4.h"
 
+namespace render {
+
 namespace {
 
 using Vec3 = v3d_CUtilVec3<float>;
@@ -383,3 +385,5 @@ SpeedTrailSpriteInfo SpeedTrail_GetSprite(int index) {
 bool SpeedTrail_IsListed() {
     return All().entry.IsListed();
 }
+
+}  // namespace render

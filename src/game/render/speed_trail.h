@@ -19,6 +19,8 @@
 
 class v3d_CEngPos;
 
+namespace render {
+
 enum class SpeedTrailKind : int {
     Ribbon = 1,
     /// Sprites: fixed where the object stood, following it, and a long-lived fixed one.
@@ -58,3 +60,5 @@ struct SpeedTrailSpriteInfo {
 SpeedTrailSpriteInfo SpeedTrail_GetSprite(int index);
 /// Whether the effects' render job waits in the extra passes.
 bool SpeedTrail_IsListed();
+
+}  // namespace render

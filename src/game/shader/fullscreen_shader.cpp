@@ -99,7 +99,7 @@ int Iterations(float value) {
 }  // namespace
 
 void FullscreenFx_ResetState(v3d_CDrvGfxEng& gfx, bool clear) {
-    const int batch = UnitQuad_GetBatch();
+    const int batch = render::UnitQuad_GetBatch();
     if (batch == 0) return;
     if (clear) gfx.Clear({v3d_DrvGfxClearKeep, 0, 0, 0}, 1.0f, 0);
     constexpr auto always = v3d_DrvGfxCompare::Always;
@@ -278,7 +278,7 @@ private:
         m_gfx.ResetTex(0);
         m_gfx.SetBlend(static_cast<v3d_DrvGfxBlend>(8), v3d_DrvGfxBlend::Zero);  // dest_col, zero
         m_gfx.SetMaterialColor({0.498f, 0.498f, 0.498f, 1.0f});
-        if (const int batch = UnitQuad_GetBatch()) m_gfx.Paint(nullptr, batch);
+        if (const int batch = render::UnitQuad_GetBatch()) m_gfx.Paint(nullptr, batch);
         m_gfx.SetDepthTest(true);
         if (m_job.m_sceneCopied)
             m_gfx.CopyTargetToTex({Tex(1)->GetFixedTexId(), -1, -1});
@@ -537,7 +537,7 @@ ShaderZantorFullscreenDef::ShaderZantorFullscreenDef(v3d_CEngShaderEnv* env, con
         if (!passes.IsEmpty()) m_variants[i] = new v3d_CEngUtilPaintVariantDef(env, info, passes);
     }
     fields.Finish();
-    v3d_CDrvGfxEng* gfx = GuiGfx_GetDriver();
+    v3d_CDrvGfxEng* gfx = render::GuiGfx_GetDriver();
     d.chipWorkaround = gfx != nullptr && gfx->NeedsChipWorkaround();
 }
 

@@ -4,6 +4,8 @@
 #include "game/base/singletons.h"
 #include "game/render/gui_gfx.h"
 
+using render::GuiGfx_GetDriver;
+
 namespace {
 
 using Prop = v3d_DrvGfxTexProp;

@@ -20,6 +20,8 @@
 #include "platform/random.h"
 #include "util/quilm/extract.h"
 
+using render::SpeedTrailKind;
+
 namespace {
 
 template <class T>
@@ -578,7 +580,7 @@ public:
         if (first == nullptr || second == nullptr || m_kind == SpeedTrailKind{0}) return m_next;
         const v3d_CUtilPtr<v3d_CEngPos> a = first->GetEngPos();
         const v3d_CUtilPtr<v3d_CEngPos> b = second->GetEngPos();
-        SpeedTrail_Start(static_cast<int>(m_kind), a.Get(), b.Get());
+        render::SpeedTrail_Start(static_cast<int>(m_kind), a.Get(), b.Get());
         return m_next;
     }
 

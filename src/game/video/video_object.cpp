@@ -21,6 +21,8 @@
 #include "mod/engbase/pos_base.h"
 #include "platform/video/video.h"
 
+using render::BinkTexGfx;
+
 namespace {
 
 constexpr int kNvidiaVendor = 0x10DE;
@@ -117,7 +119,7 @@ void BinkObject::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
     m_res = std::string(res.View());
 
     VideoShared& s = Shared();
-    if (!s.adapterChecked && GuiGfx_GetDriver() != nullptr) Bink_CheckAdapter(GuiGfx_GetDriver());
+    if (!s.adapterChecked && render::GuiGfx_GetDriver() != nullptr) Bink_CheckAdapter(render::GuiGfx_GetDriver());
     if (!s.border) {
         if (v3d_CFrmActor* set = Actor_FindByPath(GameActorPath::kDisplayInstanceSet, scope)) {
             const v3d_CUtilStr info("BinkObject");
@@ -163,7 +165,7 @@ void BinkObject::Open() {
     if (!m_video) return;
     SetVolume();
 
-    const v3d_CUtilStr name = VideoTex_Name(m_video->Width(), m_video->Height(), m_serial);
+    const v3d_CUtilStr name = render::VideoTex_Name(m_video->Width(), m_video->Height(), m_serial);
     if (v3d_CEngState* state = target->GetState())
         m_texture = state->GetTex(v3d_CUtilStr(std::to_string(GetIdentity().Get())), name);
     if (BinkTexGfx* videoTex = GetVideoTexture()) {

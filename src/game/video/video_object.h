@@ -39,8 +39,11 @@
 #include "game/world/data_object.h"
 #include "util/base/eye.h"
 
-class BinkTexGfx;
 class v3d_CDrvGfxEng;
+
+namespace render {
+class BinkTexGfx;
+}
 
 namespace platform::video {
 class Video;
@@ -81,7 +84,7 @@ public:
 
     /// The video texture's device side, as the view context of the texture's state holds it, when
     /// the driver made one; null otherwise.
-    BinkTexGfx* GetVideoTexture() const;
+    render::BinkTexGfx* GetVideoTexture() const;
 
     /// Null while no video is open.
     platform::video::Video* GetVideo() const noexcept { return m_video.get(); }
@@ -97,8 +100,8 @@ public:
 
 private:
     enum class TexSide { None, NoVideoTex, VideoTex };
-    TexSide FindVideoTexture(BinkTexGfx*& out) const;
-    void CopyFrame(BinkTexGfx& videoTex);
+    TexSide FindVideoTexture(render::BinkTexGfx*& out) const;
+    void CopyFrame(render::BinkTexGfx& videoTex);
     std::string VideoPath() const;
 
     v3d_CUtilEye<v3d_CEngInst> m_target;

@@ -114,7 +114,7 @@ TEST(GameModulesTest, TheShaderModuleMakesTheGameShaderFactoryAndConnectsTheDisp
     // The video options make the render targets again through the interface's driver.
     zt_ConnectGamePorts();
     EXPECT_TRUE(GamePort<DisplayPort>::IsSet());
-    EXPECT_EQ(Display().GetGraphics(), GuiGfx_GetDriver());
+    EXPECT_EQ(Display().GetGraphics(), render::GuiGfx_GetDriver());
     GamePort<DisplayPort>::Set(nullptr);
     GamePort<LevelPackagePort>::Set(nullptr);
     GamePort<VoiceLanguagePort>::Set(nullptr);

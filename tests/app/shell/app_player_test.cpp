@@ -306,7 +306,7 @@ TEST_F(AppPlayerTest, TheGamesPauseActorAsThePauseSwitchFreezesTheFrameExceptDur
     const v3d_CUtilPtr<GfxRecorder> gfx = new GfxRecorder;
     const v3d_CUtilPtr<v3d_CEngGfxEnv> env = new v3d_CEngGfxEnv;
     env->gfxEng = gfx;
-    GuiGfx_Set(env.Get());
+    render::GuiGfx_Set(env.Get());
     Start(RootFile(ProbeChild("p") + "  { type \"mod_engobj_zantor.pause\" param { name \"pause_switch\" } }\n"));
     v3d_CFrmActor* pause = Actor_FindByPath("/client/pause_switch", player->m_root->GetInner()->GetScope());
     ASSERT_NE(dynamic_cast<Pause*>(pause), nullptr);
@@ -324,7 +324,7 @@ TEST_F(AppPlayerTest, TheGamesPauseActorAsThePauseSwitchFreezesTheFrameExceptDur
     // The pause actor is the process's one: released here, as the program's shutdown releases it, so
     // that a later tree makes its own.
     ReleaseGameSingletons();
-    GuiGfx_Set(nullptr);
+    render::GuiGfx_Set(nullptr);
 }
 
 TEST_F(AppPlayerTest, TheSampleTreeAnswersThePathsTheGameUses) {

@@ -50,7 +50,7 @@ protected:
     ~GuiPictureTest() override {
         ReleaseGameSingletons();
         ResetGuiRender();
-        PaintQuadBatch_ResetAll();
+        render::PaintQuadBatch_ResetAll();
         EngUtil_ExtraPasses().Clear();
     }
 

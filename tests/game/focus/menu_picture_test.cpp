@@ -66,7 +66,7 @@ std::vector<std::uint8_t> Paint(const std::vector<PixelQuad>& quads, int w, int 
 
 TEST_F(MenuPictureTest, ThePadMenuShowsEachChoiceAsAnIconOfTheCrossRoundTheButton) {
     Make("mod_engobj_zantor.guirender", "name \"guirender\" gfxenv \"gfxenv\" state_world \"world\"");
-    ASSERT_EQ(GuiGfx_GetDriver(), gfx.Get());
+    ASSERT_EQ(render::GuiGfx_GetDriver(), gfx.Get());
     PutTable("door.it", R"(interactiontable
         { actionscript 100401 actiondesc 100900 visualres "art/gui/textures/actionicons/icon_open.png" category "use" }
         { actionscript 100402 actiondesc 100900 visualres "art/gui/textures/actionicons/icon_talk.png" category "talk" })");

@@ -57,7 +57,7 @@ protected:
         ResetGuiRender();
         gui::ResetFocus();
         gfxEnv->gfxEng = guiGfx;
-        GuiGfx_Set(gfxEnv.Get());
+        render::GuiGfx_Set(gfxEnv.Get());
         PlaceGfx();
         client = dynamic_cast<PathNode*>(scope->FindActor("client"));
         PlaceManager();
@@ -76,9 +76,9 @@ protected:
         platform::SetFreeSpaceSource(nullptr);
         gui::ResetFocus();
         ResetGuiRender();
-        PaintQuadBatch_ResetAll();
+        render::PaintQuadBatch_ResetAll();
         EngUtil_ExtraPasses().Clear();
-        GuiGfx_Set(nullptr);
+        render::GuiGfx_Set(nullptr);
     }
 
     /// The front end with its screens, from configuration.

@@ -92,14 +92,14 @@ TEST_F(PauseTest, ALostControllerIsOnlyAcknowledgedByTheValueCommands) {
 }
 
 TEST_F(PauseTest, WithoutAGraphicsDeviceTheGameIsHeldWithoutOverlay) {
-    GuiGfx_Set(nullptr);
+    render::GuiGfx_Set(nullptr);
     EXPECT_FALSE(WorldStepped());
     EXPECT_TRUE(Globals().pause.DeviceLostPause);
     EXPECT_EQ(Value(), 1);
     EXPECT_TRUE(GetSoundEngState().paused);
     EXPECT_EQ(FrontEndShared().pause.textId, 0);
     EXPECT_TRUE(EngUtil_ExtraPasses().IsEmpty());
-    GuiGfx_Set(gfxEnv.Get());
+    render::GuiGfx_Set(gfxEnv.Get());
     EXPECT_TRUE(WorldStepped());
     EXPECT_FALSE(GetSoundEngState().paused);
 }

@@ -83,7 +83,7 @@ protected:
     ~GuiRenderTest() override {
         ReleaseGameSingletons();
         ResetGuiRender();
-        PaintQuadBatch_ResetAll();
+        render::PaintQuadBatch_ResetAll();
         EngUtil_ExtraPasses().Clear();
     }
 
@@ -140,14 +140,14 @@ protected:
 
 TEST_F(GuiRenderTest, SetUpPublishesTheDisplayAndReportsWhatIsMissing) {
     ASSERT_NE(MakeRender("info"), nullptr);
-    EXPECT_EQ(GuiGfx_GetDriver(), gfx.Get());
+    EXPECT_EQ(render::GuiGfx_GetDriver(), gfx.Get());
     EXPECT_EQ(GamePort<gui::Painter>::Get().GetDisplayWidth(), 1280);
     EXPECT_EQ(GamePort<gui::Painter>::Get().GetDisplayHeight(), 720);
     // "infocollect" names no actor: reported, and set-up goes on.
     EXPECT_FALSE(rec.errors.empty());
 
     ReleaseGameSingletons();
-    EXPECT_EQ(GuiGfx_GetDriver(), nullptr);
+    EXPECT_EQ(render::GuiGfx_GetDriver(), nullptr);
     EXPECT_FALSE(GamePort<gui::Painter>::IsSet());
 }
 

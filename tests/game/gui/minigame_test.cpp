@@ -28,7 +28,7 @@ protected:
         Lockpick_Done();
         ResetGameBase();
         // What the puzzles drew stays in the batches until a view draws them.
-        PaintQuadBatch_ResetAll();
+        render::PaintQuadBatch_ResetAll();
     }
 };
 

@@ -118,7 +118,7 @@ protected:
         gfx->screenWidth = 640;
         gfx->screenHeight = 480;
         gfxEnv->gfxEng = gfx;
-        GuiGfx_Set(gfxEnv.Get());
+        render::GuiGfx_Set(gfxEnv.Get());
         render->callObj("test", nullptr, "set_viewctxobj", viewCtx.Get());
         GamePort<SystemPointer>::Set(&pointer);
         Globals().prefs.hardwareMouse = true;
@@ -129,9 +129,9 @@ protected:
         gui::ReleaseSharedTextures();
         gui::ButtonFocusColor() = 0xFFFFFFFFu;
         ResetGuiRender();
-        PaintQuadBatch_ResetAll();
+        render::PaintQuadBatch_ResetAll();
         EngUtil_ExtraPasses().Clear();
-        GuiGfx_Set(nullptr);
+        render::GuiGfx_Set(nullptr);
     }
 
     /// A texture for the painter to hand out under that name, with its own id.

@@ -19,10 +19,12 @@
 #include "util/stream/mem_stream.h"
 #include "util/stream/msg_recorder.h"
 
+using render::TexFactoryObj;
+
 namespace {
 
 constexpr v3d_CompTableEntry kTexComponents[] = {
-    v3d_CompEntry<TexFactory>("texfactory"),
+    v3d_CompEntry<render::TexFactory>("texfactory"),
 };
 
 v3d_CCompModuleEntry* TexModule(const char* buildTag) {
@@ -55,7 +57,7 @@ protected:
         v3d_CUtilQlmChunkPtr chunk;
         v3d_UtilQlmTextLoadChunk(nullptr, "cfg", stream.Get(), true, encoding, chunk);
         actor = v3d_FrmCreateActor(env.Get(), "made", "textest.texfactory", scope.Get(), chunk.Get());
-        auto* factory = dynamic_cast<TexFactory*>(actor.Get());
+        auto* factory = dynamic_cast<render::TexFactory*>(actor.Get());
         return factory != nullptr ? factory->GetObj() : nullptr;
     }
 
@@ -66,7 +68,7 @@ protected:
     /// "video <params>", "ident <identifier>", "anim <bits>", "cube <bits>", "static <bits>" or "none".
     static std::string KindOf(v3d_CEngTexDef* def) {
         if (def == nullptr) return "none";
-        if (auto* v = dynamic_cast<BinkTexDef*>(def)) return "video " + std::string(v->GetParams().View());
+        if (auto* v = dynamic_cast<render::BinkTexDef*>(def)) return "video " + std::string(v->GetParams().View());
         if (auto* i = dynamic_cast<v3d_CFrmTexIdentDef*>(def)) return "ident " + std::string(i->GetIdentifier().View());
         if (auto* a = dynamic_cast<v3d_CEngFrmTexAnimDef*>(def)) return "anim " + std::to_string(a->GetProps());
         if (auto* c = dynamic_cast<v3d_CEngFrmTexCubeDef*>(def)) return "cube " + std::to_string(c->GetProps());
@@ -119,7 +121,7 @@ TEST_F(TexFactoryTest, NamesResolveToTheirKindWithTheBitsOfEveryPatternTheyMatch
     const v3d_CUtilPtr<v3d_CEngTexDef> first = Def(factory, "plain.png");
     EXPECT_NE(first.Get(), Def(factory, "plain.png").Get()) << "no table of definitions";
     const v3d_CUtilPtr<v3d_CEngTexDef> video = Def(factory, "bink:4|2|1");
-    auto* bink = dynamic_cast<BinkTexDef*>(video.Get());
+    auto* bink = dynamic_cast<render::BinkTexDef*>(video.Get());
     ASSERT_NE(bink, nullptr);
     EXPECT_EQ(bink->GetResBase().View(), "base/");
     int w = -1, h = -1, d = -1;
@@ -153,7 +155,7 @@ TEST_F(TexFactoryTest, MissingRequiredKeysAreReportedAndTakenAsEmptyScaleAndRect
 }
 
 TEST(VideoTexNameTest, SizesReadAsTheScannerReadsThem) {
-    EXPECT_EQ(VideoTex_Name(320, 240, 7).View(), "bink:320|240|7");
+    EXPECT_EQ(render::VideoTex_Name(320, 240, 7).View(), "bink:320|240|7");
     const struct {
         const char* params;
         bool ok;
@@ -171,7 +173,7 @@ TEST(VideoTexNameTest, SizesReadAsTheScannerReadsThem) {
     };
     for (const auto& c : cases) {
         int w = 0, h = 0;
-        EXPECT_EQ(VideoTex_ParseSize(c.params, w, h), c.ok) << c.params;
+        EXPECT_EQ(render::VideoTex_ParseSize(c.params, w, h), c.ok) << c.params;
         EXPECT_EQ(w, c.width) << c.params;
         EXPECT_EQ(h, c.height) << c.params;
     }
@@ -192,9 +194,9 @@ TEST_F(BinkTexGfxTest, TheDirect3dDriverMakesAVideoTextureOfTheNamedSizeAndOther
         {"-5|3|1", 0, 0},          {"4|0", 0, 0},    {"abc", 0, 0},
     };
     for (const auto& c : cases) {
-        const v3d_CUtilPtr<v3d_CEngTexDef> def = new BinkTexDef("videos", c.params);
+        const v3d_CUtilPtr<v3d_CEngTexDef> def = new render::BinkTexDef("videos", c.params);
         v3d_CUtilPtr<v3d_CEngTexGfx> gfx = v3d_EngCreateTexGfx(def.Get(), gfxEnv.Get());
-        auto* video = dynamic_cast<BinkTexGfx*>(gfx.Get());
+        auto* video = dynamic_cast<render::BinkTexGfx*>(gfx.Get());
         ASSERT_NE(video, nullptr) << c.params;
         int w = -1, h = -1, d = -1;
         video->GetExtent(w, h, d);
@@ -218,7 +220,7 @@ TEST_F(BinkTexGfxTest, TheDirect3dDriverMakesAVideoTextureOfTheNamedSizeAndOther
 
     v3d_CUtilPtr<GfxRecorder> other = new GfxRecorder;
     gfxEnv->gfxEng = other;
-    const v3d_CUtilPtr<v3d_CEngTexDef> def = new BinkTexDef("videos", "4|4|1");
+    const v3d_CUtilPtr<v3d_CEngTexDef> def = new render::BinkTexDef("videos", "4|4|1");
     v3d_CUtilPtr<v3d_CEngTexGfx> gfx = v3d_EngCreateTexGfx(def.Get(), gfxEnv.Get());
     ASSERT_NE(gfx, nullptr);
     EXPECT_EQ(gfx->GetTexId(0.0f), 0) << "only the Direct3D driver makes video textures";

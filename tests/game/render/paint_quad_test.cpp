@@ -6,6 +6,9 @@
 
 #include "game/render/render_fixture.h"
 
+using render::kPaintQuadBatchCount;
+using render::PaintQuadBatch_GetInfo;
+
 namespace {
 
 class PaintQuadTest : public RenderFixture {
@@ -24,17 +27,17 @@ TEST_F(PaintQuadTest, QuadsOfOnePriorityShareABatchAndRunsFollowTextureAndBlendi
     AddRectQuad(0, 0, 0.1f, 0.1f, 5, 31000);
     AddRectQuad(0, 0, 0.1f, 0.1f, 9, 31000);
     AddRectQuad(0, 0, 0.1f, 0.1f, 5, 31000);
-    AddRectQuad(0, 0, 0.1f, 0.1f, 5, 31000, PaintQuadBlend::Additive);
+    AddRectQuad(0, 0, 0.1f, 0.1f, 5, 31000, render::PaintQuadBlend::Additive);
 
     // The first claim takes the last batch of the table, the next new priority the one before.
     EXPECT_EQ(BatchOf(31000), kPaintQuadBatchCount - 1);
     EXPECT_EQ(BatchOf(39002), kPaintQuadBatchCount - 2);
-    const PaintQuadBatchInfo hud = PaintQuadBatch_GetInfo(BatchOf(31000));
+    const render::PaintQuadBatchInfo hud = PaintQuadBatch_GetInfo(BatchOf(31000));
     EXPECT_EQ(hud.quadCount, 5);
     ASSERT_EQ(hud.runCount, 4);
     const int expectedTextures[] = {5, 9, 5, 5};
     for (int run = 0; run < 4; ++run)
-        EXPECT_EQ(PaintQuadBatch_GetRunTexture(BatchOf(31000), run), expectedTextures[run]) << run;
+        EXPECT_EQ(render::PaintQuadBatch_GetRunTexture(BatchOf(31000), run), expectedTextures[run]) << run;
     // One entry per claimed batch, however many quads follow.
     EXPECT_EQ(EngUtil_ExtraPasses().GetCount(), 2);
     EXPECT_EQ(EngUtil_ExtraPasses()[0].key, (std::uint64_t(31000) << 48) + (std::uint64_t(1) << 47));
@@ -54,9 +57,9 @@ TEST_F(PaintQuadTest, QuadsOfOnePriorityShareABatchAndRunsFollowTextureAndBlendi
 }
 
 TEST_F(PaintQuadTest, ARunPaintsItsOwnVerticesWithIndicesFromItsFirstVertex) {
-    AddRectQuad(0, 0, 0.5f, 0.5f, 3, 31000, PaintQuadBlend::Alpha, 0x80FF0000u);
-    AddRectQuad(0.5f, 0.5f, 1, 1, 4, 31000, PaintQuadBlend::Alpha, 0xFF00FF00u);
-    AddRectQuad(0.25f, 0.25f, 0.75f, 0.75f, 4, 31000, PaintQuadBlend::Alpha, 0xFF0000FFu);
+    AddRectQuad(0, 0, 0.5f, 0.5f, 3, 31000, render::PaintQuadBlend::Alpha, 0x80FF0000u);
+    AddRectQuad(0.5f, 0.5f, 1, 1, 4, 31000, render::PaintQuadBlend::Alpha, 0xFF00FF00u);
+    AddRectQuad(0.25f, 0.25f, 0.75f, 0.75f, 4, 31000, render::PaintQuadBlend::Alpha, 0xFF0000FFu);
     struct Drawn {
         std::vector<std::uint32_t> indices;
         std::vector<float> xs;
@@ -98,7 +101,7 @@ TEST_F(PaintQuadTest, ANinthPriorityIsDroppedUntilTheBatchesAreDrawn) {
 }
 
 TEST_F(PaintQuadTest, ARunLongerThanSixteenBitIndicesReachStartsANewRun) {
-    const int quads = kPaintQuadRunLimit + 3;
+    const int quads = render::kPaintQuadRunLimit + 3;
     for (int i = 0; i < quads; ++i) AddRectQuad(0, 0, 1, 1, 2, 31000);
     EXPECT_EQ(PaintQuadBatch_GetInfo(BatchOf(31000)).runCount, 2);
     std::vector<std::pair<int, std::uint32_t>> maxIndexPerPaint;
@@ -110,7 +113,8 @@ TEST_F(PaintQuadTest, ARunLongerThanSixteenBitIndicesReachStartsANewRun) {
     RenderExtras();
     // Every index names a vertex of its own paint: none wrapped back to the run's start.
     ASSERT_EQ(maxIndexPerPaint.size(), 2u);
-    EXPECT_EQ(maxIndexPerPaint[0], std::make_pair(4 * kPaintQuadRunLimit, std::uint32_t(4 * kPaintQuadRunLimit - 1)));
+    EXPECT_EQ(maxIndexPerPaint[0],
+              std::make_pair(4 * render::kPaintQuadRunLimit, std::uint32_t(4 * render::kPaintQuadRunLimit - 1)));
     EXPECT_EQ(maxIndexPerPaint[1], std::make_pair(12, std::uint32_t(11)));
 }
 
@@ -122,18 +126,18 @@ TEST_F(PaintQuadTest, DrawingKeepsStorageAndResetGivesItBack) {
     EXPECT_GE(kept, 400);
     for (int i = 0; i < 100; ++i) AddRectQuad(0, 0, 1, 1, 1, 31000);
     EXPECT_EQ(PaintQuadBatch_GetInfo(batch).vertexCapacity, kept);
-    PaintQuadBatch_ResetAll();
+    render::PaintQuadBatch_ResetAll();
     EXPECT_EQ(PaintQuadBatch_GetInfo(batch).priority, -1);
     EXPECT_EQ(PaintQuadBatch_GetInfo(batch).vertexCapacity, 0);
 }
 
 TEST_F(PaintQuadTest, WithoutADriverABatchIsStillEmptiedAndAnUnknownEntryDrawsNothing) {
     AddRectQuad(0, 0, 1, 1, 1, 31000);
-    GuiGfx_Set(nullptr);
+    render::GuiGfx_Set(nullptr);
     RenderExtras();
     EXPECT_EQ(PaintQuadBatch_GetInfo(kPaintQuadBatchCount - 1).priority, -1);
 
-    GuiGfx_Set(env.Get());
+    render::GuiGfx_Set(env.Get());
     AddRectQuad(0, 0, 1, 1, 1, 31000);
     v3d_CEngRenderJob stranger;
     v3d_CEngRenderPass pass = EngUtil_ExtraPasses()[0];

@@ -18,10 +18,10 @@ class RenderFixture : public ::testing::Test {
 protected:
     RenderFixture() {
         env->gfxEng = gfx;
-        GuiGfx_Set(env.Get());
+        render::GuiGfx_Set(env.Get());
     }
     ~RenderFixture() override {
-        PaintQuadBatch_ResetAll();
+        render::PaintQuadBatch_ResetAll();
         EngUtil_ExtraPasses().Clear();
         ResetGameBase();
     }
@@ -43,10 +43,11 @@ protected:
 
 /// A quad of the rectangle in screen fractions, one colour.
 inline void AddRectQuad(float x0, float y0, float x1, float y1, int texId, int priority,
-                        PaintQuadBlend blend = PaintQuadBlend::Alpha, std::uint32_t argb = 0xFFFFFFFFu) {
-    const PaintQuadCorner corners[4] = {
+                        render::PaintQuadBlend blend = render::PaintQuadBlend::Alpha,
+                        std::uint32_t argb = 0xFFFFFFFFu) {
+    const render::PaintQuadCorner corners[4] = {
         {{x0, y0, 0}, argb, 0, 0}, {{x0, y1, 0}, argb, 0, 1}, {{x1, y1, 0}, argb, 1, 1}, {{x1, y0, 0}, argb, 1, 0}};
-    PaintQuadBatch_AddQuad(corners, texId, priority, blend);
+    render::PaintQuadBatch_AddQuad(corners, texId, priority, blend);
 }
 
 }  // namespace

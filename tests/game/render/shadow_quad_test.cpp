@@ -8,14 +8,14 @@ namespace {
 class ShadowQuadTest : public RenderFixture {};
 
 TEST_F(ShadowQuadTest, ListedOnceAFrameAndDrawnWithTheUnitQuadLeavingDepthTestingOn) {
-    ShadowQuad_Register();
-    ShadowQuad_Register();  // a frame whose render did not take the list in
+    render::ShadowQuad_Register();
+    render::ShadowQuad_Register();  // a frame whose render did not take the list in
     ASSERT_EQ(EngUtil_ExtraPasses().GetCount(), 1);
     EXPECT_EQ(EngUtil_ExtraPasses()[0].key, (std::uint64_t(23000) << 48) + (std::uint64_t(1) << 47));
     RenderExtras();
     const std::vector<std::string> paints = gfx->CallsStartingWith("Paint(");
     ASSERT_EQ(paints.size(), 1u);
-    const int batch = UnitQuad_GetBatch();
+    const int batch = render::UnitQuad_GetBatch();
     EXPECT_NE(batch, 0);
     EXPECT_EQ(paints[0], "Paint(null, " + std::to_string(batch) + ")");
     EXPECT_EQ(gfx->CallsStartingWith("SetBlend(").back(), "SetBlend(0, 7)");
@@ -24,7 +24,7 @@ TEST_F(ShadowQuadTest, ListedOnceAFrameAndDrawnWithTheUnitQuadLeavingDepthTestin
 
     // The batch is made once and given back before the driver goes.
     RenderExtras();
-    ShadowQuad_Register();
+    render::ShadowQuad_Register();
     RenderExtras();
     EXPECT_EQ(gfx->CallsStartingWith("CreateBatch(").size(), 1u);
     ReleaseGameSingletons();

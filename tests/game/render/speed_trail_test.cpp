@@ -11,6 +11,11 @@
 #include "game/render/render_fixture.h"
 #include "util/mem/mem_stack.h"
 
+using render::SpeedTrail_GetRibbon;
+using render::SpeedTrail_GetSprite;
+using render::SpeedTrail_Start;
+using render::SpeedTrail_Update;
+
 namespace {
 
 /// The world view port as the trails read it: the whole target, a camera at the origin.
@@ -30,10 +35,10 @@ public:
 class SpeedTrailTest : public RenderFixture {
 protected:
     SpeedTrailTest() {
-        GuiGfx_SetWorldViewport(viewport.Get());
-        SpeedTrail_Init(nullptr, nullptr);
+        render::GuiGfx_SetWorldViewport(viewport.Get());
+        render::SpeedTrail_Init(nullptr, nullptr);
     }
-    ~SpeedTrailTest() override { SpeedTrail_Clear(); }
+    ~SpeedTrailTest() override { render::SpeedTrail_Clear(); }
 
     v3d_CUtilPtr<v3d_CEngImpState> MakeState() const {
         v3d_CEngDefFactories f;
@@ -75,7 +80,7 @@ TEST_F(SpeedTrailTest, StandingEndsNeverDrawAndTheRibbonEndsAfterThreeSeconds) {
     StartWatching();
     for (int i = 0; i < 74; ++i) SpeedTrail_Update(0.04f);
     EXPECT_TRUE(SpeedTrail_GetRibbon(0).active);
-    EXPECT_FALSE(SpeedTrail_IsListed());
+    EXPECT_FALSE(render::SpeedTrail_IsListed());
     SpeedTrail_Update(0.04f);
     EXPECT_FALSE(SpeedTrail_GetRibbon(0).active);
 }
@@ -84,12 +89,12 @@ TEST_F(SpeedTrailTest, AFastEndStartsTheTrailWithTheCurrentAndPreviousPositions)
     StartWatching();
     MoveTo(*a, 0.1f);  // 2.5 units a second over 0.04 seconds
     SpeedTrail_Update(0.04f);
-    const SpeedTrailRibbonInfo r = SpeedTrail_GetRibbon(0);
+    const render::SpeedTrailRibbonInfo r = SpeedTrail_GetRibbon(0);
     EXPECT_EQ(r.state, 1);
     EXPECT_EQ(r.pointCount, 2);
     EXPECT_FLOAT_EQ(r.first[0].x, 0.1f);
     EXPECT_FLOAT_EQ(r.first[1].x, 0.0f);
-    EXPECT_TRUE(SpeedTrail_IsListed());
+    EXPECT_TRUE(render::SpeedTrail_IsListed());
 }
 
 TEST_F(SpeedTrailTest, SamplingTakesOnePointPer20MsSmoothsTheInnerOnesAndFadesWhenBothEndsSlow) {
@@ -98,7 +103,7 @@ TEST_F(SpeedTrailTest, SamplingTakesOnePointPer20MsSmoothsTheInnerOnesAndFadesWh
     SpeedTrail_Update(0.04f);  // trailing, timer 0.02
     MoveTo(*a, 0.2f);
     SpeedTrail_Update(0.035f);  // timer -0.015: one point, 3 points, point 1 smoothed
-    SpeedTrailRibbonInfo r = SpeedTrail_GetRibbon(0);
+    render::SpeedTrailRibbonInfo r = SpeedTrail_GetRibbon(0);
     ASSERT_EQ(r.pointCount, 3);
     EXPECT_FLOAT_EQ(r.first[0].x, 0.2f);
     EXPECT_FLOAT_EQ(r.first[1].x, 0.7f * 0.1f + 0.15f * 0.2f + 0.15f * 0.0f);
@@ -127,7 +132,7 @@ TEST_F(SpeedTrailTest, SpritesBurnOutAtTheirRateAndOnlyKindThreeFollows) {
         bool follows;
     } cases[] = {{2, 0.25f, false}, {3, 0.25f, true}, {4, 0.5f, false}};
     for (const auto& c : cases) {
-        SpeedTrail_Clear();
+        render::SpeedTrail_Clear();
         MoveTo(*a, 1.0f);
         SpeedTrail_Start(c.kind, a.Get(), nullptr);
         MoveTo(*a, 2.0f);
@@ -141,7 +146,7 @@ TEST_F(SpeedTrailTest, SpritesBurnOutAtTheirRateAndOnlyKindThreeFollows) {
 
 TEST_F(SpeedTrailTest, AnEleventhStartReplacesEntryNineAndTheRestGoOn) {
     std::vector<v3d_CUtilPtr<v3d_CEngPos>> ends;
-    for (int i = 0; i < kSpeedTrailSlots; ++i) {
+    for (int i = 0; i < render::kSpeedTrailSlots; ++i) {
         ends.push_back(NewPos(float(i)));
         SpeedTrail_Start(1, ends.back().Get(), b.Get());
     }
@@ -158,7 +163,7 @@ TEST_F(SpeedTrailTest, APausedStepChangesNothingAndANewRibbonWaitsForItsFirstPos
     // Entry 9 of a full table is replaced just before a pause: it keeps the old ribbon's alpha and
     // points, which must not be drawn or stepped.
     std::vector<v3d_CUtilPtr<v3d_CEngPos>> ends;
-    for (int i = 0; i < kSpeedTrailSlots; ++i) {
+    for (int i = 0; i < render::kSpeedTrailSlots; ++i) {
         ends.push_back(NewPos(float(i)));
         SpeedTrail_Start(1, ends.back().Get(), b.Get());
     }
@@ -168,7 +173,7 @@ TEST_F(SpeedTrailTest, APausedStepChangesNothingAndANewRibbonWaitsForItsFirstPos
     for (int i = 0; i < 3; ++i) SpeedTrail_Update(0.0f);
     EXPECT_EQ(SpeedTrail_GetRibbon(9).pointCount, 0);
     EXPECT_EQ(SpeedTrail_GetRibbon(9).state, 0);
-    EXPECT_FALSE(SpeedTrail_IsListed());
+    EXPECT_FALSE(render::SpeedTrail_IsListed());
     SpeedTrail_Update(0.04f);
     EXPECT_EQ(SpeedTrail_GetRibbon(9).pointCount, 1);
     EXPECT_FLOAT_EQ(SpeedTrail_GetRibbon(9).first[1].x, 50.0f);
@@ -177,15 +182,15 @@ TEST_F(SpeedTrailTest, APausedStepChangesNothingAndANewRibbonWaitsForItsFirstPos
     MoveTo(*ends[0], 0.3f);
     SpeedTrail_Update(0.04f);
     SpeedTrail_Start(2, b.Get(), nullptr);
-    const SpeedTrailRibbonInfo before = SpeedTrail_GetRibbon(0);
+    const render::SpeedTrailRibbonInfo before = SpeedTrail_GetRibbon(0);
     ASSERT_EQ(before.state, 1);
     EngUtil_ExtraPasses().Clear();
     SpeedTrail_Update(0.0f);
-    const SpeedTrailRibbonInfo r = SpeedTrail_GetRibbon(0);
+    const render::SpeedTrailRibbonInfo r = SpeedTrail_GetRibbon(0);
     EXPECT_EQ(r.pointCount, before.pointCount);
     EXPECT_EQ(r.alpha, before.alpha);
     EXPECT_EQ(SpeedTrail_GetSprite(0).life, 1.0f);
-    EXPECT_TRUE(SpeedTrail_IsListed());
+    EXPECT_TRUE(render::SpeedTrail_IsListed());
 }
 
 TEST_F(SpeedTrailTest, AnEffectWhosePositionHasGoneEnds) {
@@ -224,7 +229,7 @@ TEST_F(SpeedTrailTest, TheEntryIsListedOnceAFrameAndEverythingDrawsInOnePaint) {
 
 TEST_F(SpeedTrailTest, FullTablesFillTheVertexArraysExactly) {
     std::vector<v3d_CUtilPtr<v3d_CEngPos>> ends;
-    for (int i = 0; i < kSpeedTrailSlots; ++i) {
+    for (int i = 0; i < render::kSpeedTrailSlots; ++i) {
         ends.push_back(NewPos(0));
         SpeedTrail_Start(1, ends.back().Get(), b.Get());
         SpeedTrail_Start(4, b.Get(), nullptr);
@@ -234,7 +239,7 @@ TEST_F(SpeedTrailTest, FullTablesFillTheVertexArraysExactly) {
         for (auto& e : ends) MoveTo(*e, 0.1f * float(step));  // 5 units a second
         SpeedTrail_Update(0.02f);
     }
-    for (int i = 0; i < kSpeedTrailSlots; ++i) ASSERT_EQ(SpeedTrail_GetRibbon(i).pointCount, 10) << i;
+    for (int i = 0; i < render::kSpeedTrailSlots; ++i) ASSERT_EQ(SpeedTrail_GetRibbon(i).pointCount, 10) << i;
     int vertices = 0, indices = 0;
     gfx->onPaint = [&](const v3d_CDrvGfxDrawRec* rec, int) {
         vertices = rec->vertexRange.count;

@@ -22,7 +22,7 @@ protected:
         frame.beginList = &begins;
         jobCtx.frame = &frame;
         jobCtx.renderCtx = renderCtx.Get();
-        GuiGfx_Set(gfxEnv.Get());
+        render::GuiGfx_Set(gfxEnv.Get());
         RenderTarget_CreateAll();
     }
     ~FullscreenShaderTest() override { RenderTarget_Forget(); }

@@ -70,7 +70,7 @@ constexpr const char* kChild =
 class OpticsShaderTest : public ShaderFixture {
 protected:
     OpticsShaderTest() {
-        GuiGfx_Set(gfxEnv.Get());
+        render::GuiGfx_Set(gfxEnv.Get());
         RenderTarget_CreateAll();
         Optics_ResetTargetCounter();
         render->gfx = gfx.Get();

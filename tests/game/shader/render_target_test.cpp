@@ -86,7 +86,7 @@ TEST_F(RenderTargetTest, TheChipWorkaroundAddsA512Target) {
 }
 
 TEST_F(RenderTargetTest, WithoutADriverNothingIsMadeAndTheIndexIsChecked) {
-    GuiGfx_Set(nullptr);
+    render::GuiGfx_Set(nullptr);
     RenderTarget_CreateAll();
     RenderTarget_RecreateAll();
     EXPECT_EQ(Ids(), std::vector<int>(4, 0));

@@ -69,7 +69,7 @@ protected:
 
     void Drop() {
         RenderTarget_Forget();
-        GuiGfx_Set(nullptr);
+        render::GuiGfx_Set(nullptr);
         shaders.clear();
         lit.reset();
     }
@@ -316,7 +316,7 @@ TEST_F(GameShaderPixelTest, TheFullScreenEffectKeepsThePictureAtNeutralLevelsAnd
     const std::vector<std::uint8_t> plain = DrawBegun().rgba;
 
     ASSERT_TRUE(Make());
-    GuiGfx_Set(lit->scene.env.Get());
+    render::GuiGfx_Set(lit->scene.env.Get());
     RenderTarget_CreateAll();
     addWall();
     const std::string fx = "method_mask 1 key_group 30000 glow_method_paint 8 distort_method_paint 16 glow_pass " +
@@ -356,7 +356,7 @@ TEST_F(GameShaderPixelTest, TheFullScreenEffectKeepsThePictureAtNeutralLevelsAnd
 
 TEST_F(GameShaderPixelTest, GlowMakesAHaloAroundTheBrightParts) {
     MAKE_OR_SKIP();
-    GuiGfx_Set(lit->scene.env.Get());
+    render::GuiGfx_Set(lit->scene.env.Get());
     RenderTarget_CreateAll();
     // A wall black but for a white block in its middle.
     std::vector<std::uint32_t> texels(8 * 8, 0xFF000000u);
@@ -406,7 +406,7 @@ const v3d_CUtilQuat<float> kHalfTurnY = v3d_CUtilQuat<float>::FromAxisAngle({0, 
 
 TEST_F(GameShaderPixelTest, AMirrorShowsAnObjectBehindTheCamera) {
     MAKE_OR_SKIP();
-    GuiGfx_Set(lit->scene.env.Get());
+    render::GuiGfx_Set(lit->scene.env.Get());
     RenderTarget_CreateAll();
     // The mirror: 6 by 4 at depth 10, turned to face the camera, painting the given texture at the given
     // projective coordinates.

@@ -1207,26 +1207,26 @@ TEST_F(WorldCommandsTest, SpeedTrailsStartByTheFirstLetterOfTheirTypeBetweenBoth
     HeldPos("pos_hilt", "p_hilt", 2.0f);
     made.push_back(Positioned(100650, "pos_blade"));
     made.push_back(Positioned(100651, "pos_hilt"));
-    SpeedTrail_Clear();
+    render::SpeedTrail_Clear();
     RunCommand(
         "cmdtype \"start_speedtrail\" duration 1.0 tail_duration 0.5 first_end \"100650\" second_end "
         "\"100651\" type \"xray\"");
-    EXPECT_FALSE(SpeedTrail_GetRibbon(0).active) << "an unknown type starts nothing";
-    EXPECT_EQ(SpeedTrail_GetSprite(0).kind, 0);
+    EXPECT_FALSE(render::SpeedTrail_GetRibbon(0).active) << "an unknown type starts nothing";
+    EXPECT_EQ(render::SpeedTrail_GetSprite(0).kind, 0);
     RunCommand(
         "cmdtype \"start_speedtrail\" duration 1.0 tail_duration 0.5 first_end \"100650\" second_end "
         "\"100699\" type \"normal\"");
-    EXPECT_FALSE(SpeedTrail_GetRibbon(0).active) << "a missing end starts nothing";
+    EXPECT_FALSE(render::SpeedTrail_GetRibbon(0).active) << "a missing end starts nothing";
     RunCommand(
         "cmdtype \"start_speedtrail\" duration 1.0 tail_duration 0.5 first_end \"100650\" second_end "
         "\"100651\" type \"normal\"");
-    EXPECT_TRUE(SpeedTrail_GetRibbon(0).active);
+    EXPECT_TRUE(render::SpeedTrail_GetRibbon(0).active);
     RunCommand(
         "cmdtype \"start_speedtrail\" duration 1.0 tail_duration 0.5 first_end \"100651\" second_end "
         "\"100650\" type \"glow\"");
-    EXPECT_EQ(SpeedTrail_GetSprite(0).kind, static_cast<int>(SpeedTrailKind::FollowingFlash));
-    EXPECT_FLOAT_EQ(SpeedTrail_GetSprite(0).pos.z, 2.0f) << "a flash stands at the first end";
-    SpeedTrail_Clear();
+    EXPECT_EQ(render::SpeedTrail_GetSprite(0).kind, static_cast<int>(render::SpeedTrailKind::FollowingFlash));
+    EXPECT_FLOAT_EQ(render::SpeedTrail_GetSprite(0).pos.z, 2.0f) << "a flash stands at the first end";
+    render::SpeedTrail_Clear();
 }
 
 TEST_F(WorldCommandsTest, AOneShotSoundIsMadeAtItsPositionOnlyWithASoundEngine) {

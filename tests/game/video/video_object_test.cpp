@@ -207,7 +207,7 @@ protected:
 
     /// The frame number that the video texture shows, -1 when unreadable.
     static int Shown(BinkObject& object) {
-        BinkTexGfx* videoTex = object.GetVideoTexture();
+        render::BinkTexGfx* videoTex = object.GetVideoTexture();
         if (videoTex == nullptr) return -1;
         v3d_SDrvVideoFrame frame;
         const int id = videoTex->GetTexId(0.0f);
@@ -239,7 +239,7 @@ protected:
     v3d_CUtilPtr<v3d_CUtilMemStack> stack{new v3d_CUtilMemStackStd};
     v3d_CUtilPtr<FakeObjFactory> objs{new FakeObjFactory};
     v3d_CUtilPtr<FakeShaderFactory> shaders{new FakeShaderFactory};
-    v3d_CUtilPtr<TexFactoryObj> texFactory{new TexFactoryObj(new TexFactoryObjEnv, {})};
+    v3d_CUtilPtr<render::TexFactoryObj> texFactory{new render::TexFactoryObj(new render::TexFactoryObjEnv, {})};
     v3d_CUtilPtr<v3d_CEngImpState> state;
     v3d_CUtilPtr<DeviceSides> sides{new DeviceSides};
     v3d_CUtilPtr<GUIRender> gui;
@@ -367,7 +367,7 @@ TEST_F(VideoObjectTest, WithoutAVideoTextureTheVideoRunsToItsEndAndWithoutADevic
 
     // A texture whose size makes no video texture: the same.
     BinkObject* sized = OnScreen(clip, "autoplay 1");
-    const v3d_CUtilPtr<v3d_CEngTexDef> def = new BinkTexDef("", "0|16|1");
+    const v3d_CUtilPtr<v3d_CEngTexDef> def = new render::BinkTexDef("", "0|16|1");
     sides->textures[sized->GetTexture()->GetId()] = v3d_EngCreateTexGfx(def.Get(), gfxEnv.Get());
     StepUntilStopped(*sized, 1.0);
     EXPECT_FALSE(sized->IsPlaying());
