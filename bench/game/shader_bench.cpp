@@ -45,7 +45,7 @@ void ShaderFrames(benchmark::State& state, const char* type, const std::string& 
     gfxEnv->gfxEng = gfx;
     const int texId = gfx->CreateTex("bench", v3d_DrvGfxTexProp::None, 64, 32, 1);
     render::GuiGfx_Set(gfxEnv.Get());
-    RenderTarget_CreateAll();
+    shader::RenderTarget_CreateAll();
     v3d_CUtilPtr<v3d_CEngUtilStdRenderCtx> renderCtx = new v3d_CEngUtilStdRenderCtx(msgs.Handler(), "bench");
 
     const v3d_CUtilQlmChunkPtr chunk = ParseQlm(ready == nullptr ? std::string(kPasses) + " " + keys : keys);
@@ -124,7 +124,7 @@ void ShaderFrames(benchmark::State& state, const char* type, const std::string& 
         for (auto _ : state) frame(++step);
     }
     stack->EndFrame();
-    RenderTarget_Forget();
+    shader::RenderTarget_Forget();
     render::GuiGfx_Set(nullptr);
     if (passes != expectedPasses * step) state.SkipWithError("not every pass was enlisted");
     if (std::string_view(type) == "partic" && gfx->paints != step) state.SkipWithError("not one paint per frame");

@@ -286,7 +286,7 @@ class InterfaceDisplay final : public DisplayPort {
 public:
     v3d_CDrvGfxEng* GetGraphics() override { return render::GuiGfx_GetDriver(); }
     void UpdateAspectRatio() override { GUIRender_UpdateAspectRatio(); }
-    void RecreateRenderTargets() override { RenderTarget_RecreateAll(); }
+    void RecreateRenderTargets() override { shader::RenderTarget_RecreateAll(); }
     v3d_CEngViewCtx* GetWorldView() override { return GUIRender_GetWorldViewCtx(); }
 };
 
@@ -305,7 +305,7 @@ v3d_CCompModuleEntry* zt_EngPosGenZantorEntry(const char* buildTag) {
 
 v3d_CCompModuleEntry* zt_EngShaderZantorEntry(const char* buildTag) {
     static v3d_CCompTableModule module("eng_shader_zantor", kEngShader);
-    FullscreenFx_SetFrameSource(&ShellFrameStamp);
+    shader::FullscreenFx_SetFrameSource(&ShellFrameStamp);
     return module.Admit(buildTag);
 }
 

@@ -266,7 +266,7 @@ void PrepareSpeedTrails() {
     if (s.speedTrailsReady || (!s.worldState && !s.displayState)) return;
     s.speedTrailsReady = true;
     render::SpeedTrail_Init(GUIRender_LoadTexture(v3d_CUtilStr(kSpeedTrailTexture)), &GUIRender_GetTexId);
-    RenderTarget_CreateAll();
+    shader::RenderTarget_CreateAll();
 }
 
 float Radians(float degrees) {
@@ -707,7 +707,7 @@ void GUIRender_ReleaseAll() {
     GamePort<gui::Painter>::Clear(&s.painter);
     render::GuiGfx_Set(nullptr);
     render::SpeedTrail_Release();
-    RenderTarget_Forget();
+    shader::RenderTarget_Forget();
     s.speedTrailsReady = false;
     LevelTearDownHooks().Remove(s.tearDownHook);
     s.tearDownHook = 0;

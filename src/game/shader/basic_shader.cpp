@@ -177,7 +177,7 @@ void ShaderZantorBasicInst::EnlistPasses(v3d_CEngRenderJob* job, std::uint32_t s
 
 void ShaderZantorBasicInst::Enlist(v3d_CEngRenderJob* job, std::uint32_t method, std::uint32_t selector,
                                    v3d_CEngRenderList& list) {
-    if (!m_variant || job == nullptr || (method & kShaderMethodPaint) == 0) return;
+    if (!m_variant || job == nullptr || (method & shader::kShaderMethodPaint) == 0) return;
     const ShaderZantorBasicData& d = *m_data;
     if (d.specialMethod == 0 && !m_variant->HasMethodBits(selector)) return;
     const float order = OrderOf(*job);
@@ -195,7 +195,7 @@ void ShaderZantorBasicInst::Enlist(v3d_CEngRenderJob* job, std::uint32_t method,
     // The full-screen effect draws it into its own targets, for the outermost view only.
     const v3d_CEngViewRec* view = job->jobCtx != nullptr ? job->jobCtx->view : nullptr;
     if (view != nullptr && view->recursionLevel == 0)
-        FullscreenFx_AddJob(d.specialMethod, m_variant->GetPassCount(), this, job);
+        shader::FullscreenFx_AddJob(d.specialMethod, m_variant->GetPassCount(), this, job);
 }
 
 v3d_EngPerformValue ShaderZantorBasicInst::Perform(const v3d_CEngRenderPass& entry, v3d_EngPerformValue value) {

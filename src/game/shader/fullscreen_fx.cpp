@@ -4,6 +4,8 @@
 
 #include "game/base/singletons.h"
 
+namespace shader {
+
 namespace {
 
 struct Table {
@@ -78,3 +80,5 @@ void FullscreenFx_Reset() {
     c.glowMethod = c.distortMethod = 0;
     c.frameSource = nullptr;
 }
+
+}  // namespace shader

@@ -16,6 +16,8 @@
 class v3d_CEngRenderJob;
 class v3d_CEngShaderJob;
 
+namespace shader {
+
 inline constexpr int kFullscreenFxTableSize = 100;
 
 struct FullscreenFxEntry {
@@ -46,3 +48,5 @@ void FullscreenFx_SetFrameSource(std::uint32_t (*source)());
 
 /// Tables emptied, methods 0, no frame source: for tests.
 void FullscreenFx_Reset();
+
+}  // namespace shader

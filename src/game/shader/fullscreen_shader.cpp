@@ -98,6 +98,8 @@ int Iterations(float value) {
 
 }  // namespace
 
+namespace shader {
+
 void FullscreenFx_ResetState(v3d_CDrvGfxEng& gfx, bool clear) {
     const int batch = render::UnitQuad_GetBatch();
     if (batch == 0) return;
@@ -129,6 +131,8 @@ void FullscreenFx_ResetState(v3d_CDrvGfxEng& gfx, bool clear) {
     gfx.SetDepthTest(true);
 }
 
+}  // namespace shader
+
 // ---- job
 
 void ShaderZantorFullscreenJob::Enlist(v3d_CEngRenderJob* job, std::uint32_t method, std::uint32_t selector,
@@ -140,7 +144,7 @@ void ShaderZantorFullscreenJob::Enlist(v3d_CEngRenderJob* job, std::uint32_t met
     const ShaderZantorFullscreenData& d = m_inst.GetData();
     if (e.glowLevel < kIdle && e.streakLevel < kIdle && (e.distortionLevel < kIdle || d.chipWorkaround) &&
         std::fabs(e.contrastLevel - 0.5f) < kIdle && std::fabs(e.saturationLevel - 0.5f) < kIdle) {
-        FullscreenFx_ClearJobs();
+        shader::FullscreenFx_ClearJobs();
         return;
     }
     m_active = true;
@@ -162,14 +166,14 @@ void ShaderZantorFullscreenJob::Begin() {
     const bool distort = Globals().effects.distortionLevel > 0 && !m_inst.GetData().chipWorkaround;
     const int scene = distort ? 2 : 0;
     int w = 0, h = 0;
-    RenderTarget_GetScreenSize(w, h);
+    shader::RenderTarget_GetScreenSize(w, h);
     if (gfx.IsMultisampled()) {
         // The scene goes to the screen, copied out later; a target that a texture preparation (a
         // mirror's sub-view) ended is still the drawing target until the screen is chosen again.
         gfx.UpdateClientSize(0);
         m_sceneCopied = true;
     } else {
-        const v3d_CDrvGfxTexTarget target{RenderTarget_Get(scene)->GetFixedTexId(), -1, -1};
+        const v3d_CDrvGfxTexTarget target{shader::RenderTarget_Get(scene)->GetFixedTexId(), -1, -1};
         gfx.BeginTarget(w, h, {&target, 1});
         m_sceneCopied = false;
     }
@@ -204,7 +208,7 @@ public:
           m_view(*ctx.view),
           m_e(Globals().effects),
           m_d(job.m_inst.GetData()),
-          m_frame(FullscreenFx_FrameNumber()) {}
+          m_frame(shader::FullscreenFx_FrameNumber()) {}
 
     void Run() {
         PrepareTargets();
@@ -217,13 +221,13 @@ public:
         Seed();
         Blur();
         CompositeOnScreen(MergeStreaks());
-        FullscreenFx_ClearJobs();
+        shader::FullscreenFx_ClearJobs();
     }
 
 private:
     /// The targets' slots, the transforms and the full quad.
     void PrepareTargets() {
-        RenderTarget_GetScreenSize(m_iw, m_ih);
+        shader::RenderTarget_GetScreenSize(m_iw, m_ih);
         m_w = static_cast<float>(std::max(m_iw, 1));
         m_h = static_cast<float>(std::max(m_ih, 1));
         m_uw = 1 / m_w;
@@ -247,10 +251,10 @@ private:
     /// The glow sources drawn into the scene.
     void DrawGlowSources() {
         if (!(m_e.glowGeometryFactor > 0 || m_e.streakGeometryFactor > 0)) return;
-        FullscreenFx_ResetState(m_gfx, false);
-        if (FullscreenFx_GlowJobs().empty()) return;
+        shader::FullscreenFx_ResetState(m_gfx, false);
+        if (shader::FullscreenFx_GlowJobs().empty()) return;
         SceneView();
-        PerformJobs(FullscreenFx_GlowJobs());
+        PerformJobs(shader::FullscreenFx_GlowJobs());
         m_gfx.ResetTransf(v3d_DrvGfxTransf::View, 0);
         m_gfx.ResetTransf(v3d_DrvGfxTransf::Projection, 0);
     }
@@ -270,7 +274,7 @@ private:
         if (!m_job.m_sceneCopied) Into(1);
         ClearColour();
         SceneView();
-        PerformJobs(FullscreenFx_DistortJobs());
+        PerformJobs(shader::FullscreenFx_DistortJobs());
         m_gfx.SetCullMode(v3d_DrvGfxCull::None);
         m_gfx.SetDepthTest(false);
         m_gfx.ResetTransf(v3d_DrvGfxTransf::Projection, 0);
@@ -390,7 +394,7 @@ private:
         if (!(iterations > 0 && m_e.streakLevel > 0)) return m_t1;
         Push(PingPong(iterations + 1));
         const int target = PingPong(iterations);
-        const v3d_CDrvGfxTexTarget merge{RenderTarget_Get(m_job.m_slots[target])->GetFixedTexId(), -1, -1};
+        const v3d_CDrvGfxTexTarget merge{shader::RenderTarget_Get(m_job.m_slots[target])->GetFixedTexId(), -1, -1};
         m_gfx.BeginTarget(m_iw, m_ih, {&merge, 1});
         const float k = m_e.streakIntensity * m_e.streakLevel;
         const float hw = kHalfTexelU, hh = kHalfTexelV;
@@ -423,7 +427,7 @@ private:
     /// t1 for even counts, t2 for odd: the blur's two targets in turn.
     int PingPong(int i) const { return i % 2 == 0 ? m_t1 : m_t2; }
 
-    v3d_CEngUtilGivenTexChanGfx* Tex(int slot) const { return RenderTarget_Get(m_job.m_slots[slot]); }
+    v3d_CEngUtilGivenTexChanGfx* Tex(int slot) const { return shader::RenderTarget_Get(m_job.m_slots[slot]); }
     void Push(int slot) { m_ctx.frameTextures.PushBack(m_stack, Tex(slot)); }
     void Pop(int n) { m_ctx.frameTextures.Resize(m_stack, std::max(0, m_ctx.frameTextures.GetCount() - n)); }
     void Into(int slot) {
@@ -449,8 +453,8 @@ private:
         m_gfx.SetDepthRange(m_view.viewportMin.z, m_view.viewportMax.z);
         m_gfx.SetTransf(v3d_DrvGfxTransf::Projection, 0, m_view.proj);
     }
-    void PerformJobs(std::span<const FullscreenFxEntry> jobs) {
-        for (const FullscreenFxEntry& job : jobs) {
+    void PerformJobs(std::span<const shader::FullscreenFxEntry> jobs) {
+        for (const shader::FullscreenFxEntry& job : jobs) {
             if (job.frame != m_frame || job.job == nullptr || job.renderJob == nullptr) continue;
             for (int k = 0; k < job.passCount; ++k) job.job->Perform({0, job.renderJob, job.job}, nullptr);
         }
@@ -504,7 +508,7 @@ ShaderZantorFullscreenInst::ShaderZantorFullscreenInst(ShaderZantorFullscreenDat
 
 v3d_CEngShaderJob* ShaderZantorFullscreenInst::CreateJob(v3d_CEngRenderJob* job) {
     if (job == nullptr || job->jobCtx == nullptr || job->jobCtx->memStack == nullptr) return nullptr;
-    FullscreenFx_SetMethods(m_data->glowMethod, m_data->distortMethod);
+    shader::FullscreenFx_SetMethods(m_data->glowMethod, m_data->distortMethod);
     return new (job->jobCtx->memStack->AllocItems<ShaderZantorFullscreenJob>(1)) ShaderZantorFullscreenJob(*this, job);
 }
 

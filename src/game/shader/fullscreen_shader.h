@@ -138,6 +138,10 @@ private:
     v3d_CUtilPtr<v3d_CEngUtilPaintVariantDef> m_variants[4];
 };
 
+namespace shader {
+
 /// The device back to a plain state for full-screen work (also for the optics shader), depth and
 /// stencil cleared first when asked; nothing without the unit quad's batch.
 void FullscreenFx_ResetState(v3d_CDrvGfxEng& gfx, bool clear);
+
+}  // namespace shader

@@ -69,7 +69,7 @@ void DrawIntoTarget(v3d_CEngRenderJobCtx& ctx, const ShaderZantorOpticsTexSizeDa
         const v3d_CUtilMemStackFrame nested(*ctx.memStack);
         if (!data.noDraw) {
             ctx.renderCtx->Render(&view, static_cast<std::uint32_t>(data.methodPaint), nullptr);
-            FullscreenFx_ResetState(gfx, true);
+            shader::FullscreenFx_ResetState(gfx, true);
         }
         if (data.extraMethodPaint >= 1)
             ctx.renderCtx->Render(&view, static_cast<std::uint32_t>(data.extraMethodPaint), nullptr);
@@ -78,6 +78,8 @@ void DrawIntoTarget(v3d_CEngRenderJobCtx& ctx, const ShaderZantorOpticsTexSizeDa
 }
 
 }  // namespace
+
+namespace shader {
 
 // The pair that the programs of other surfaces (the underwater shader's texture matrices) read.
 Mat4& Optics_SimpleReflectionMatrix() {
@@ -159,6 +161,8 @@ bool Optics_SetupMirrorView(const v3d_CEngViewRec& view, const Vec3& n, float d,
     return true;
 }
 
+}  // namespace shader
+
 v3d_EngPerformValue ShaderZantorOpticsTexSizeJob::EnlistLight(v3d_CEngRenderJob* lightJob, v3d_EngPerformValue value,
                                                               v3d_CEngRenderJob* litJob,
                                                               v3d_CEngRenderList& lightList) {
@@ -168,7 +172,7 @@ v3d_EngPerformValue ShaderZantorOpticsTexSizeJob::EnlistLight(v3d_CEngRenderJob*
 void ShaderZantorOpticsTexSizeJob::Enlist(v3d_CEngRenderJob* job, std::uint32_t method, std::uint32_t selector,
                                           v3d_CEngRenderList& list) {
     if (m_child != nullptr) m_child->Enlist(job, method, selector, list);
-    if (method == kOpticsMethod) EngUtil_AddKeyedPass(list, job, this, m_data.keyGroup, 0, 0);
+    if (method == shader::kOpticsMethod) EngUtil_AddKeyedPass(list, job, this, m_data.keyGroup, 0, 0);
 }
 
 void ShaderZantorOpticsTexSizeJob::PerformLight(const v3d_CEngRenderPass& entry, v3d_CEngRenderJob* litJob) {
@@ -192,7 +196,8 @@ struct OpticsPass {
 
 /// The render target's texture id, 0 without one.
 int OpticsTargetTex(const OpticsPass& pass) {
-    v3d_CEngUtilGivenTexChanGfx* target = RenderTarget_Get(Optics_PickTarget(pass.data.texbem, pass.chip));
+    v3d_CEngUtilGivenTexChanGfx* target =
+        shader::RenderTarget_Get(shader::Optics_PickTarget(pass.data.texbem, pass.chip));
     return target != nullptr ? target->GetFixedTexId() : 0;
 }
 
@@ -208,11 +213,11 @@ void RenderSimple(const OpticsPass& pass) {
     const Vec4 viewerSide{n.x, n.y, n.z, d};
     Vec4 kept{-n.x, -n.y, -n.z, -d};
     if (pass.data.simpleReflection) {
-        sub->proj = view.proj.Mul(Optics_PlaneScale(n, d, -1));
+        sub->proj = view.proj.Mul(shader::Optics_PlaneScale(n, d, -1));
         sub->mirrored = true;
         kept = viewerSide;
     }
-    sub->proj = Optics_ObliqueNear(sub->proj, kept);
+    sub->proj = shader::Optics_ObliqueNear(sub->proj, kept);
     sub->recursionLevel = view.recursionLevel + 1;
     sub->clipPlane = {};
     sub->secondPlane = viewerSide;
@@ -228,7 +233,8 @@ void RenderSimple(const OpticsPass& pass) {
     b.At(0, 3) = b.At(1, 3) = 0.5f;
     const v3d_CUtilTranslQuat<float> world{pass.job.transf.t, pass.job.transf.q};
     const Mat4 m = b.Mul(view.proj).Mul(v3d_UtilMat4x4FromTranslQuat(world));
-    (pass.data.simpleReflection ? Optics_SimpleReflectionMatrix() : Optics_SimpleRefractionMatrix()) = m;
+    (pass.data.simpleReflection ? shader::Optics_SimpleReflectionMatrix() : shader::Optics_SimpleRefractionMatrix()) =
+        m;
     pass.ctx.gfx->UpdateClientSize(0);
 }
 
@@ -238,11 +244,11 @@ void RenderSimple(const OpticsPass& pass) {
 Mat4 MirrorTexMatrix(const OpticsPass& pass, const Mat4& narrowed, float x0, float y0, float x1, float y1,
                      v3d_CEngViewRec& sub) {
     const v3d_CEngViewRec& view = *pass.ctx.view;
-    Mat4 t = ShaderUtil_ClipToTexMatrix(narrowed);
+    Mat4 t = shader::ShaderUtil_ClipToTexMatrix(narrowed);
     if (!pass.data.useFullViewport && view.width > 0 && view.height > 0) {
         const float w = static_cast<float>(pass.width), h = static_cast<float>(pass.height);
         const float cx = (x0 + x1) / 2, cy = (y0 + y1) / 2, hx = (x1 - x0) / 2, hy = (y1 - y0) / 2;
-        const float rcx = ShaderUtil_Round(cx * w) / w, rcy = ShaderUtil_Round(cy * h) / h;
+        const float rcx = shader::ShaderUtil_Round(cx * w) / w, rcy = shader::ShaderUtil_Round(cy * h) / h;
         const float sx = hx / (0.5f * w / view.width), sy = hy / (0.5f * h / view.height);
         const float tx = cx - sx * rcx, ty = cy - sy * rcy;
         Mat4 f = Mat4::Identity();
@@ -266,16 +272,16 @@ void RenderMirror(const OpticsPass& pass) {
     v3d_CEngAccessInt* access = EngUtil_JobCtxAccess(pass.ctx);
     const int instPos = access != nullptr ? access->GetInstPos(pass.job.instId) : 0;
     auto* sub = ::new (pass.ctx.memStack->AllocItems<v3d_CEngViewRec>(1)) v3d_CEngViewRec;
-    if (!Optics_SetupMirrorView(view, pass.n, pass.d, pass.data, instPos, *sub)) return;
+    if (!shader::Optics_SetupMirrorView(view, pass.n, pass.d, pass.data, instPos, *sub)) return;
     Vec3 lower, upper;
-    if (!ShaderUtil_BoxScreenRect(pass.job, lower, upper)) return;
+    if (!shader::ShaderUtil_BoxScreenRect(pass.job, lower, upper)) return;
     if (pass.data.enlarge > 1) {
         const Vec3 c = (lower + upper) * 0.5f, h = (upper - lower) * (0.5f * pass.data.enlarge);
         lower = {c.x - h.x, c.y - h.y, lower.z};
         upper = {c.x + h.x, c.y + h.y, upper.z};
     }
     Mat4 narrowed = view.proj;
-    ShaderUtil_NarrowView(upper, lower, narrowed, *sub);
+    shader::ShaderUtil_NarrowView(upper, lower, narrowed, *sub);
     const float x0 = sub->viewportMin.x, y0 = sub->viewportMin.y;
     const float x1 = sub->viewportMax.x, y1 = sub->viewportMax.y;
     sub->viewportMin = {0, 0, view.viewportMin.z};
@@ -303,15 +309,15 @@ v3d_EngPerformValue ShaderZantorOpticsTexSizeJob::Perform(const v3d_CEngRenderPa
     if (mesh == nullptr) return value;
     Vec3 n;
     float d = 0;
-    if (!ShaderUtil_JobPlane(job->transf, n, d)) return value;
+    if (!shader::ShaderUtil_JobPlane(job->transf, n, d)) return value;
 
     const ShaderZantorOpticsTexSizeData& data = m_data;
     const bool chip = gfx.NeedsChipWorkaround();
     int width = 0, height = 0;
     if (data.texbem && chip)
-        RenderTarget_GetPow2OrScreenSize(width, height);
+        shader::RenderTarget_GetPow2OrScreenSize(width, height);
     else
-        RenderTarget_GetScreenSize(width, height);
+        shader::RenderTarget_GetScreenSize(width, height);
     if (width < 1 || height < 1) return value;
     const OpticsPass pass{*job, ctx, data, *mesh, n, d, chip, width, height};
     if (data.simpleReflection || data.simpleRefraction)
@@ -409,7 +415,7 @@ void ShaderZantorOpticsTexSizeDef::GetBound(Vec3& centre, Vec3& halfExtents, v3d
 std::uint32_t ShaderZantorOpticsTexSizeDef::GetMethodMask(v3d_EngParamBlock params, v3d_CEngModelDef* modelDef,
                                                           bool finalData) {
     const std::uint32_t child = m_child ? m_child->GetMethodMask(params, modelDef, finalData) : 0u;
-    return child | kOpticsMethod;
+    return child | shader::kOpticsMethod;
 }
 
 void ShaderZantorOpticsTexSizeDef::CreateGfx(v3d_CUtilPtr<v3d_CEngShaderGfx>& result, v3d_CUtilNotifyStore* changes,

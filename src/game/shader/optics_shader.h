@@ -55,6 +55,8 @@ struct ShaderZantorOpticsTexSizeData : public v3d_CUtilPtrBase {
     bool texbem = false;
 };
 
+namespace shader {
+
 /// The method of the texture-preparation entry.
 inline constexpr std::uint32_t kOpticsMethod = 0x40000;
 
@@ -79,6 +81,8 @@ v3d_CUtilMat4x4<float> Optics_PlaneScale(const v3d_CUtilVec3<float>& n, float d,
 /// The projection with its near plane on the camera-space plane c (kept side positive); unchanged
 /// where the plane cannot be placed.
 v3d_CUtilMat4x4<float> Optics_ObliqueNear(const v3d_CUtilMat4x4<float>& proj, const v3d_CUtilVec4<float>& c);
+
+}  // namespace shader
 
 class ShaderZantorOpticsTexSizeJob final : public v3d_CEngShaderJob {
 public:

@@ -85,7 +85,8 @@ ShaderZantorParticles ShaderZantorPartic_Compute(const ShaderZantorParticData& d
         const bool whole = a < vertexCount && b < vertexCount && e < vertexCount;
         float phase = t;
         if (d.asynch >= 1)
-            phase = ShaderUtil_WrapPositive(ShaderUtil_NextRandom(k) + static_cast<float>(d.asynch) * t, 1.0f);
+            phase = shader::ShaderUtil_WrapPositive(shader::ShaderUtil_NextRandom(k) + static_cast<float>(d.asynch) * t,
+                                                    1.0f);
         const Vec3 start = whole ? (points[a] + points[b] + points[e]) * 0.33333334f : Vec3{};
         Vec3 p = start;
         if (d.moveEnable) {
@@ -95,11 +96,11 @@ ShaderZantorParticles ShaderZantorPartic_Compute(const ShaderZantorParticData& d
             if (vari) v = v + Mul(d.moveVari, RandomVec3(k));
             p = start + v * phase + d.moveCurve * (phase * phase);
             const Vec3 r2 = RandomVec3(k);
-            const float w = EngUtil_Wave(ShaderUtil_NextRandom(k) + phase * d.disturbVel);
+            const float w = EngUtil_Wave(shader::ShaderUtil_NextRandom(k) + phase * d.disturbVel);
             p = p + Mul(d.moveDisturb, r2) * w;
         }
         const float g = Fade(phase, d.fadeInEnd, d.fadeOutStart) * fade;
-        const float z = EngUtil_Wave(d.flickerVel * phase + ShaderUtil_NextRandom(k));
+        const float z = EngUtil_Wave(d.flickerVel * phase + shader::ShaderUtil_NextRandom(k));
         out.centres[i] = p;
         out.colours[i] = {d.colour.x, d.colour.y, d.colour.z, d.alpha * g};
         out.sizes[i] = whole ? ((d.endScale - 1) * (1 - g) + 1) * (1 - (z + 1) * d.flickerAmp * 0.5f) * d.size : 0.0f;
@@ -120,7 +121,7 @@ void ShaderZantorPartic_DrawSprites(v3d_CEngRenderJobCtx& jobCtx, const v3d_CUti
         const Vec3 p = transform.TransformPoint(particles.centres[i]);
         if (p.z < 0 || OutsideSides(proj, p, size)) continue;
         auto state = static_cast<std::uint32_t>(i);
-        const float angle = vertical ? 0.375f : ShaderUtil_NextRandom(state);
+        const float angle = vertical ? 0.375f : shader::ShaderUtil_NextRandom(state);
         const float a = EngUtil_Wave(angle) * size;
         const float b = EngUtil_WaveShifted(angle) * size;
         const v3d_CDrvUtilQuadCorner corners[4] = {{p.x + a, p.y + b, p.z, 0, 0},
@@ -144,11 +145,11 @@ v3d_CEngShaderJob* ShaderZantorParticInst::CreateJob(v3d_CEngRenderJob* job) {
 
 void ShaderZantorParticInst::Enlist(v3d_CEngRenderJob* job, std::uint32_t method, std::uint32_t selector,
                                     v3d_CEngRenderList& list) {
-    if (job == nullptr || method != kShaderMethodPaint) return;
+    if (job == nullptr || method != shader::kShaderMethodPaint) return;
     const ShaderZantorParticData& d = *m_gfx->data;
     if (d.specialMethod > 0) {
         const v3d_CEngViewRec* view = job->jobCtx != nullptr ? job->jobCtx->view : nullptr;
-        if (view != nullptr && view->recursionLevel == 0) FullscreenFx_AddJob(d.specialMethod, 1, this, job);
+        if (view != nullptr && view->recursionLevel == 0) shader::FullscreenFx_AddJob(d.specialMethod, 1, this, job);
     }
     if ((selector & d.methodMask) != 0)
         EngUtil_AddKeyedPass(list, job, this, d.keyGroup, EngUtil_JobOrderValue(*job), 0);
@@ -313,7 +314,7 @@ void ShaderZantorParticDef::GetBound(v3d_CUtilVec3<float>& centre, v3d_CUtilVec3
 }
 
 std::uint32_t ShaderZantorParticDef::GetMethodMask(v3d_EngParamBlock, v3d_CEngModelDef* modelDef, bool finalData) {
-    return kShaderMethodPaint | v3d_EngModelMethods(modelDef, finalData);
+    return shader::kShaderMethodPaint | v3d_EngModelMethods(modelDef, finalData);
 }
 
 void ShaderZantorParticDef::CreateGfx(v3d_CUtilPtr<v3d_CEngShaderGfx>& result, v3d_CUtilNotifyStore* changes,

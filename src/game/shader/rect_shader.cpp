@@ -51,7 +51,7 @@ const v3d_CEngModelMesh* MakeUnitQuad(v3d_CUtilMemStack& stack, const Vec4* colo
 
 void ShaderZantorRectJob::Enlist(v3d_CEngRenderJob* job, std::uint32_t method, std::uint32_t selector,
                                  v3d_CEngRenderList& list) {
-    if (job == nullptr || (method & kShaderMethodPaint) == 0 || !m_variant->HasMethodBits(selector)) return;
+    if (job == nullptr || (method & shader::kShaderMethodPaint) == 0 || !m_variant->HasMethodBits(selector)) return;
     const float order = EngUtil_JobOrderValue(*job);
     m_variant->EnlistPasses(list, job, this, selector, order);
 }
@@ -153,7 +153,7 @@ void ShaderZantorRectDef::GetBound(v3d_CUtilVec3<float>& centre, v3d_CUtilVec3<f
 }
 
 std::uint32_t ShaderZantorRectDef::GetMethodMask(v3d_EngParamBlock, v3d_CEngModelDef* modelDef, bool finalData) {
-    return kShaderMethodPaint | v3d_EngModelMethods(modelDef, finalData);
+    return shader::kShaderMethodPaint | v3d_EngModelMethods(modelDef, finalData);
 }
 
 void ShaderZantorRectDef::CreateGfx(v3d_CUtilPtr<v3d_CEngShaderGfx>& result, v3d_CUtilNotifyStore* changes,

@@ -4,6 +4,8 @@
 #include "game/base/singletons.h"
 #include "game/render/gui_gfx.h"
 
+namespace shader {
+
 using render::GuiGfx_GetDriver;
 
 namespace {
@@ -103,3 +105,5 @@ void RenderTarget_RecreateAll() {
 void RenderTarget_Forget() {
     for (int i = 0; i < kRenderTargetCount; ++i) Table()[i]->SetTexId(0);
 }
+
+}  // namespace shader

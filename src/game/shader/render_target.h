@@ -12,6 +12,8 @@
 
 #include "frm/eng/render/tex_pool.h"
 
+namespace shader {
+
 inline constexpr int kRenderTargetCount = 4;
 /// The power-of-two target's requested extent.
 inline constexpr int kRenderTargetPow2Size = 512;
@@ -36,3 +38,5 @@ void RenderTarget_CreateAll();
 void RenderTarget_RecreateAll();
 /// Every entry back to texture id 0, without a driver call: the driver that held them is going.
 void RenderTarget_Forget();
+
+}  // namespace shader

@@ -2,6 +2,8 @@
 
 #include "eng/interf/model_mesh.h"
 
+namespace shader {
+
 namespace {
 
 using Vec3 = v3d_CUtilVec3<float>;
@@ -89,3 +91,5 @@ void ShaderUtil_NarrowView(const Vec3& upper, const Vec3& lower, v3d_CUtilMat4x4
     view.width *= size.x;
     view.height *= size.y;
 }
+
+}  // namespace shader

@@ -13,6 +13,8 @@
 #include "util/math/mat4x4.h"
 #include "util/math/vec.h"
 
+namespace shader {
+
 /// The normalised-device bounds of the cube (-1, -1, -1) to (1, 1, 1) under m, clamped to the given
 /// bounds; an axis whose bounds cross keeps the given ones.
 void ShaderUtil_ProjectedBounds(v3d_CUtilVec3<float>& lower, v3d_CUtilVec3<float>& upper,
@@ -29,3 +31,5 @@ bool ShaderUtil_BoxScreenRect(const v3d_CEngRenderJob& job, v3d_CUtilVec3<float>
 /// must not be empty.
 void ShaderUtil_NarrowView(const v3d_CUtilVec3<float>& upper, const v3d_CUtilVec3<float>& lower,
                            v3d_CUtilMat4x4<float>& n, v3d_CEngViewRec& view);
+
+}  // namespace shader

@@ -4,6 +4,8 @@
 
 #include "game/base/singletons.h"
 
+namespace shader {
+
 bool ShaderUtil_JobPlane(const v3d_CUtilTranslQuat<float>& transf, v3d_CUtilVec3<float>& normal, float& d) {
     const float x = transf.q.x, y = transf.q.y, z = transf.q.z, w = transf.q.w;
     v3d_CUtilVec3<float> n{2 * (x * z + w * y), 2 * (y * z - w * x), w * w - x * x - y * y + z * z};
@@ -52,3 +54,5 @@ ShaderUtilOpticsMatrices& ShaderUtil_OpticsMatrices() {
 void ShaderUtil_ResetOpticsMatrices() {
     ShaderUtil_OpticsMatrices() = {};
 }
+
+}  // namespace shader

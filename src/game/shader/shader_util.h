@@ -12,6 +12,8 @@
 #include "util/math/transl_quat.h"
 #include "util/math/vec.h"
 
+namespace shader {
+
 /// Painting: the normal drawing of the scene.
 inline constexpr std::uint32_t kShaderMethodPaint = static_cast<std::uint32_t>(v3d_EngKind::PaintMain);
 /// Texture preparation: the work done before painting (a mirror's texture).
@@ -46,3 +48,5 @@ struct ShaderUtilOpticsMatrices {
 ShaderUtilOpticsMatrices& ShaderUtil_OpticsMatrices();
 /// Both matrices back to the identity (tests, a new run).
 void ShaderUtil_ResetOpticsMatrices();
+
+}  // namespace shader

@@ -106,7 +106,7 @@ v3d_EngPerformValue zt_CEngShaderShVolSimpleJob::EnlistLight(v3d_CEngRenderJob* 
 void zt_CEngShaderShVolSimpleJob::Enlist(v3d_CEngRenderJob* job, std::uint32_t method, std::uint32_t selector,
                                          v3d_CEngRenderList& list) {
     if (m_child != nullptr && m_visible) m_child->Enlist(job, method, selector, list);
-    if (job == nullptr || method != kShaderMethodPaint) return;
+    if (job == nullptr || method != shader::kShaderMethodPaint) return;
     if ((m_rec == nullptr && m_batchId == 0) || (selector & static_cast<std::uint32_t>(m_data.methodMask)) == 0) return;
     const float order = EngUtil_JobOrderValue(*job);
     EngUtil_AddKeyedPass(list, job, this, m_data.keyGroupMark, order, kMark);

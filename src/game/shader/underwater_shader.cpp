@@ -137,7 +137,8 @@ v3d_CEngShaderJob* ShaderZantorUnderwaterInst::CreateJob(v3d_CEngRenderJob* job)
 
 void ShaderZantorUnderwaterInst::Enlist(v3d_CEngRenderJob* job, std::uint32_t method, std::uint32_t selector,
                                         v3d_CEngRenderList& list) {
-    if (!m_variant || job == nullptr || (method & kShaderMethodPaint) == 0 || !m_variant->HasMethodBits(selector))
+    if (!m_variant || job == nullptr || (method & shader::kShaderMethodPaint) == 0 ||
+        !m_variant->HasMethodBits(selector))
         return;
     const float order = EngUtil_JobOrderValue(*job);
     m_variant->EnlistPasses(list, job, this, selector, order);
@@ -157,7 +158,7 @@ v3d_EngPerformValue ShaderZantorUnderwaterInst::Perform(const v3d_CEngRenderPass
     if (m_dome) {
         Vec3 normal;
         float d = 0;
-        if (!ShaderUtil_JobPlane(job.transf, normal, d)) return value;
+        if (!shader::ShaderUtil_JobPlane(job.transf, normal, d)) return value;
         c[1] = Vec4::FromVec3(normal, d);
         const v3d_CUtilMat3x3<float> r = ShaderZantorUnderwater_Orientation(job.transf.q);
         for (int row = 0; row < 3; ++row) c[2 + row] = {r.At(row, 0), r.At(row, 1), r.At(row, 2), 0};
@@ -173,7 +174,7 @@ v3d_EngPerformValue ShaderZantorUnderwaterInst::Perform(const v3d_CEngRenderPass
     for (int i = 0; i < vectors && i < params.GetCount(); ++i) params[i] = c[i];
 
     EngUtil_JobSetupCamera(job);
-    const ShaderUtilOpticsMatrices& optics = ShaderUtil_OpticsMatrices();
+    const shader::ShaderUtilOpticsMatrices& optics = shader::ShaderUtil_OpticsMatrices();
     ctx.gfx->SetTransf(v3d_DrvGfxTransf::TexCoord, 0, optics.reflection);
     ctx.gfx->SetTransf(v3d_DrvGfxTransf::TexCoord, 1, optics.refraction);
     const Vec2 scroll = ShaderZantorUnderwater_CausticScroll(ctx.simTime);

@@ -50,7 +50,7 @@ public:
     }
     /// The paint method with the model's bits.
     std::uint32_t GetMethodMask(v3d_EngParamBlock, v3d_CEngModelDef* modelDef, bool finalData) override {
-        return kShaderMethodPaint | v3d_EngModelMethods(modelDef, finalData);
+        return shader::kShaderMethodPaint | v3d_EngModelMethods(modelDef, finalData);
     }
     void CreateGfx(v3d_CUtilPtr<v3d_CEngShaderGfx>& result, v3d_CUtilNotifyStore* changes,
                    v3d_CEngGfxEnv* gfxEnv) override {

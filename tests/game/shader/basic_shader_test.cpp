@@ -7,6 +7,8 @@
 #include "game/shader/shader_fixture.h"
 #include "game/world/position_base.h"
 
+using shader::FullscreenFx_GlowJobs;
+
 namespace {
 
 using Vec3 = v3d_CUtilVec3<float>;
@@ -96,7 +98,7 @@ TEST_F(BasicShaderTest, OpacityChoosesThePassArray) {
 }
 
 TEST_F(BasicShaderTest, ASpecialMethodHandsTheJobToTheFullScreenEffectOnlyInTheOutermostView) {
-    FullscreenFx_SetMethods(8, 16);
+    shader::FullscreenFx_SetMethods(8, 16);
     ShaderZantorBasicInst* basic = Make("special_method 8");
     EXPECT_TRUE(Passes(basic).empty());
     ASSERT_EQ(FullscreenFx_GlowJobs().size(), 1u);

@@ -23,9 +23,9 @@ protected:
         jobCtx.frame = &frame;
         jobCtx.renderCtx = renderCtx.Get();
         render::GuiGfx_Set(gfxEnv.Get());
-        RenderTarget_CreateAll();
+        shader::RenderTarget_CreateAll();
     }
-    ~FullscreenShaderTest() override { RenderTarget_Forget(); }
+    ~FullscreenShaderTest() override { shader::RenderTarget_Forget(); }
 
     ShaderZantorFullscreenJob* Make(std::string_view keys = kPasses) {
         def = Def("fullscreen", keys);
@@ -57,8 +57,8 @@ TEST_F(FullscreenShaderTest, ANewInstanceStartsTheEffectFromItsDefaultsButTheScr
     EXPECT_EQ(effects.glowLevel, 0);
     EXPECT_EQ(effects.saturationColor[1], 1);
     EXPECT_EQ(effects.screenLevel, 0.25f);
-    EXPECT_EQ(FullscreenFx_GetGlowMethod(), 8) << "the collector takes the data's methods with a job";
-    EXPECT_EQ(FullscreenFx_GetDistortMethod(), 16);
+    EXPECT_EQ(shader::FullscreenFx_GetGlowMethod(), 8) << "the collector takes the data's methods with a job";
+    EXPECT_EQ(shader::FullscreenFx_GetDistortMethod(), 16);
     EXPECT_EQ(def->GetMethodMask({}, nullptr, true), 0xa0000u);
     msgs.errors.clear();
     Def("fullscreen", "");
@@ -67,11 +67,11 @@ TEST_F(FullscreenShaderTest, ANewInstanceStartsTheEffectFromItsDefaultsButTheScr
 
 TEST_F(FullscreenShaderTest, AtItsDefaultsTheEffectIsIdleAndEmptiesTheTables) {
     ShaderZantorFullscreenJob* fx = Make();
-    FullscreenFx_AddJob(8, 1, nullptr, &job);
+    shader::FullscreenFx_AddJob(8, 1, nullptr, &job);
     EXPECT_TRUE(Entries(fx, 0x20000).empty());
     EXPECT_TRUE(Entries(fx, 0x80000).empty());
     EXPECT_FALSE(fx->IsActive());
-    EXPECT_TRUE(FullscreenFx_GlowJobs().empty());
+    EXPECT_TRUE(shader::FullscreenFx_GlowJobs().empty());
     struct Case {
         float ScreenEffectParams::*value;
         float set;
@@ -117,7 +117,7 @@ TEST_F(FullscreenShaderTest, TheBeginObjectGoesFirstAndDrawsTheSceneIntoItsTarge
     EXPECT_TRUE(renderCtx->IsActiveBegin(&frame, fx));
     gfx->calls.clear();
     begins[0]->Begin();
-    const int scene = RenderTarget_Get(0)->GetFixedTexId();
+    const int scene = shader::RenderTarget_Get(0)->GetFixedTexId();
     EXPECT_EQ(gfx->CallsStartingWith("BeginTarget(").size(), 1u);
     EXPECT_NE(gfx->CallsStartingWith("BeginTarget(")[0].find(std::to_string(scene)), std::string::npos);
     EXPECT_EQ(gfx->CallsStartingWith("Clear(").back(), "Clear((-1024 0 0 0), 1, 0)") << "colour kept";
@@ -125,8 +125,9 @@ TEST_F(FullscreenShaderTest, TheBeginObjectGoesFirstAndDrawsTheSceneIntoItsTarge
     effects.distortionLevel = 0.5f;
     gfx->calls.clear();
     begins[0]->Begin();
-    EXPECT_NE(gfx->CallsStartingWith("BeginTarget(")[0].find(std::to_string(RenderTarget_Get(2)->GetFixedTexId())),
-              std::string::npos);
+    EXPECT_NE(
+        gfx->CallsStartingWith("BeginTarget(")[0].find(std::to_string(shader::RenderTarget_Get(2)->GetFixedTexId())),
+        std::string::npos);
 }
 
 TEST_F(FullscreenShaderTest, TheCompositionRunsOnlyBehindItsOwnBeginAndPaintsEachStage) {
@@ -153,7 +154,7 @@ TEST_F(FullscreenShaderTest, TheCompositionRunsOnlyBehindItsOwnBeginAndPaintsEac
     EXPECT_TRUE(jobCtx.frameTextures.IsEmpty()) << "every pushed texture is taken off again";
     EXPECT_EQ(job.params.vectors.GetCount(), 3) << "the composite's constants";
     EXPECT_EQ(job.params.vectors[1].w, effects.contrastLevel);
-    EXPECT_TRUE(FullscreenFx_GlowJobs().empty());
+    EXPECT_TRUE(shader::FullscreenFx_GlowJobs().empty());
 }
 
 }  // namespace

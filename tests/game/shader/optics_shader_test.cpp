@@ -12,6 +12,9 @@
 #include "game/shader/render_target.h"
 #include "game/shader/shader_fixture.h"
 
+using shader::kOpticsMethod;
+using shader::Optics_PickTarget;
+
 namespace {
 
 using Vec3 = v3d_CUtilVec3<float>;
@@ -71,8 +74,8 @@ class OpticsShaderTest : public ShaderFixture {
 protected:
     OpticsShaderTest() {
         render::GuiGfx_Set(gfxEnv.Get());
-        RenderTarget_CreateAll();
-        Optics_ResetTargetCounter();
+        shader::RenderTarget_CreateAll();
+        shader::Optics_ResetTargetCounter();
         render->gfx = gfx.Get();
         jobCtx.renderCtx = render.Get();
         view.opticsAllowed = true;
@@ -92,7 +95,7 @@ protected:
         mesh.boundHalfExtents = {1, 1, 0.01f};
         job.plainGeom = &mesh;
     }
-    ~OpticsShaderTest() override { RenderTarget_Forget(); }
+    ~OpticsShaderTest() override { shader::RenderTarget_Forget(); }
 
     ShaderZantorOpticsTexSizeJob* Make(const std::string& keys) {
         const v3d_CUtilQlmChunkPtr chunk = ParseQlm(keys + " " + kChild);
@@ -107,7 +110,7 @@ protected:
         for (const v3d_CEngRenderPass& entry : list)
             if (entry.shaderJob == optics) optics->Perform(entry, nullptr);
     }
-    int TargetId(int index) { return RenderTarget_Get(index)->GetFixedTexId(); }
+    int TargetId(int index) { return shader::RenderTarget_Get(index)->GetFixedTexId(); }
 
     v3d_CUtilPtr<RecordingRenderCtx> render = new RecordingRenderCtx;
     std::vector<Vec3> points;
@@ -244,27 +247,27 @@ TEST_F(OpticsShaderTest, ConsecutiveJobsAlternateTargetsAndDistortionTakesTarget
 }
 
 TEST_F(OpticsShaderTest, TheSimpleReflectionPublishesItsTextureMatrix) {
-    Optics_SimpleReflectionMatrix() = Mat::Identity();
+    shader::Optics_SimpleReflectionMatrix() = Mat::Identity();
     Prepare(Make("key_group 5 max_recursion 0 coeff -1.0 method_paint 1 simple_reflection 1"));
     ASSERT_EQ(render->renders.size(), 1u) << "the simple mode ignores max_recursion";
     const v3d_CEngViewRec& sub = render->renders[0].view;
     EXPECT_TRUE(sub.mirrored);
     EXPECT_EQ(sub.recursionLevel, 1);
     EXPECT_EQ(sub.clipPlane, (Vec4{}));
-    const Mat& m = Optics_SimpleReflectionMatrix();
+    const Mat& m = shader::Optics_SimpleReflectionMatrix();
     const Vec4 c = m.Mul(Vec4{0, 0, 0, 1});
     EXPECT_NEAR(c.x / c.w, 0.5f, 1e-4f);
     EXPECT_NEAR(c.y / c.w, 0.5f, 1e-4f);
     EXPECT_EQ(job.params.texChannels.GetCount(), 1);
     EXPECT_EQ(gfx->CallsStartingWith("UpdateClientSize").size(), 1u);
     // The published pair is the one the underwater shader binds as its texture matrices.
-    EXPECT_EQ(ShaderUtil_OpticsMatrices().reflection, m);
-    EXPECT_EQ(ShaderUtil_OpticsMatrices().refraction, Mat::Identity());
+    EXPECT_EQ(shader::ShaderUtil_OpticsMatrices().reflection, m);
+    EXPECT_EQ(shader::ShaderUtil_OpticsMatrices().refraction, Mat::Identity());
     Prepare(Make("key_group 5 max_recursion 0 coeff 0 method_paint 1 simple_refraction 1"));
     ASSERT_EQ(render->renders.size(), 2u);
     EXPECT_FALSE(render->renders[1].view.mirrored);
-    EXPECT_NE(ShaderUtil_OpticsMatrices().refraction, Mat::Identity());
-    EXPECT_EQ(ShaderUtil_OpticsMatrices().reflection, m) << "a refraction leaves the reflection's matrix";
+    EXPECT_NE(shader::ShaderUtil_OpticsMatrices().refraction, Mat::Identity());
+    EXPECT_EQ(shader::ShaderUtil_OpticsMatrices().reflection, m) << "a refraction leaves the reflection's matrix";
 }
 
 TEST_F(OpticsShaderTest, MissingKeysAndAMissingChildAreReportedAndLeaveAWrapperThatDoesNothing) {

@@ -185,7 +185,7 @@ TEST_F(ParticShaderTest, PhaseFadeAndSizeOverTheCycle) {
         if (c.size < 0) {
             // Flicker: z = wave(u), u from state 0, the first particle's only draw.
             std::uint32_t k = 0;
-            const float u = ShaderUtil_NextRandom(k);
+            const float u = shader::ShaderUtil_NextRandom(k);
             EXPECT_NEAR(p.sizes[0], (1 - (EngUtil_Wave(u) + 1) * 0.25f) * 0.5f, 1e-6f);
         }
     }
@@ -208,7 +208,7 @@ TEST_F(ParticShaderTest, EachParticleDrawsItsRandomNumbersInOrder) {
         p = At(0.4f);
         for (std::uint32_t i = 0; i < 3; ++i) {
             std::uint32_t k = i * (vari ? 9u : 6u);
-            const float phase = ShaderUtil_WrapPositive(ShaderUtil_NextRandom(k) + 0.8f, 1.0f);
+            const float phase = shader::ShaderUtil_WrapPositive(shader::ShaderUtil_NextRandom(k) + 0.8f, 1.0f);
             EXPECT_NEAR(p.centres[i].x - static_cast<float>(i), phase, 1e-5f) << i << (vari ? " vari" : "");
             if (vari) {
                 std::int32_t seed = static_cast<std::int32_t>(k);
@@ -310,16 +310,16 @@ TEST_F(ParticShaderTest, OneEntryForThePaintMethodAndTheFullScreenHandOverAtTheT
     EXPECT_FALSE(inst->NeedsModelData());
     EXPECT_EQ(def->GetMethodMask({}, nullptr, true), 0x100000u);
 
-    FullscreenFx_SetMethods(3, 0);
+    shader::FullscreenFx_SetMethods(3, 0);
     shaderJob = Make("special_method 3 key_group -1");
     EXPECT_TRUE(Enlist(shaderJob).IsEmpty()) << "key group -1 is never drawn";
-    ASSERT_EQ(FullscreenFx_GlowJobs().size(), 1u);
-    EXPECT_EQ(FullscreenFx_GlowJobs()[0].job, shaderJob);
-    EXPECT_EQ(FullscreenFx_GlowJobs()[0].passCount, 1);
+    ASSERT_EQ(shader::FullscreenFx_GlowJobs().size(), 1u);
+    EXPECT_EQ(shader::FullscreenFx_GlowJobs()[0].job, shaderJob);
+    EXPECT_EQ(shader::FullscreenFx_GlowJobs()[0].passCount, 1);
     Enlist(shaderJob, 0x40000);
     view.recursionLevel = 1;
     Enlist(shaderJob);
-    EXPECT_EQ(FullscreenFx_GlowJobs().size(), 1u) << "not for another method, nor inside a mirror's view";
+    EXPECT_EQ(shader::FullscreenFx_GlowJobs().size(), 1u) << "not for another method, nor inside a mirror's view";
 }
 
 TEST_F(ParticShaderTest, TheBoundAddsTheMotionsBox) {

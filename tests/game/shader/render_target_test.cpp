@@ -8,11 +8,12 @@ namespace {
 
 class RenderTargetTest : public RenderFixture {
 protected:
-    ~RenderTargetTest() override { RenderTarget_Forget(); }
+    ~RenderTargetTest() override { shader::RenderTarget_Forget(); }
 
     std::vector<int> Ids() const {
         std::vector<int> ids;
-        for (int i = 0; i < kRenderTargetCount; ++i) ids.push_back(RenderTarget_Get(i)->GetFixedTexId());
+        for (int i = 0; i < shader::kRenderTargetCount; ++i)
+            ids.push_back(shader::RenderTarget_Get(i)->GetFixedTexId());
         return ids;
     }
 };
@@ -20,7 +21,7 @@ protected:
 TEST_F(RenderTargetTest, ThreeScreenTargetsAreMadeAndMadeAgainAtTheNewSizeWithTheOldOnesDestroyedFirst) {
     gfx->screenWidth = 800;
     gfx->screenHeight = 600;
-    RenderTarget_CreateAll();
+    shader::RenderTarget_CreateAll();
     // Properties 0x10003 (render target, any extent, four components); 0x100 asks to round down.
     EXPECT_EQ(gfx->CallsStartingWith("AdjustTexSize("),
               std::vector<std::string>(3, "AdjustTexSize(800, 600, 0, 65539, 256)"));
@@ -35,7 +36,7 @@ TEST_F(RenderTargetTest, ThreeScreenTargetsAreMadeAndMadeAgainAtTheNewSizeWithTh
     gfx->calls.clear();
     gfx->screenWidth = 1024;
     gfx->screenHeight = 768;
-    RenderTarget_RecreateAll();
+    shader::RenderTarget_RecreateAll();
     std::vector<std::string> order;
     for (const std::string& call : gfx->calls)
         if (call.starts_with("DestroyTex(") || call.starts_with("CreateTex(")) order.push_back(call);
@@ -60,41 +61,41 @@ TEST_F(RenderTargetTest, SizesComeFromTheDriversRoundingDown) {
     gfx->screenWidth = 1280;
     gfx->screenHeight = 1024;
     int w = 0, h = 0;
-    RenderTarget_GetScreenSize(w, h);
+    shader::RenderTarget_GetScreenSize(w, h);
     EXPECT_EQ(std::vector<int>({w, h}), std::vector<int>({1024, 1024}));
-    RenderTarget_CreateAll();
+    shader::RenderTarget_CreateAll();
     EXPECT_EQ(gfx->CallsStartingWith("CreateTex(")[0], "CreateTex(\"RenderTarget_Create\", 65539, 1024, 1024, 1)");
 }
 
 TEST_F(RenderTargetTest, TheChipWorkaroundAddsA512Target) {
     gfx->chipWorkaround = true;
     int w = 0, h = 0;
-    RenderTarget_GetPow2OrScreenSize(w, h);
+    shader::RenderTarget_GetPow2OrScreenSize(w, h);
     EXPECT_EQ(std::vector<int>({w, h}), std::vector<int>({512, 512}));
-    RenderTarget_CreateAll();
+    shader::RenderTarget_CreateAll();
     EXPECT_EQ(gfx->CallsStartingWith("CreateTex(").back(),
               "CreateTex(\"RenderTarget_CreatePow2\", 65537, 512, 512, 0)");
     const int pow2 = Ids()[3];
     EXPECT_NE(pow2, 0);
     gfx->calls.clear();
-    RenderTarget_RecreateAll();
+    shader::RenderTarget_RecreateAll();
     EXPECT_EQ(gfx->CallsStartingWith("DestroyTex(").back(), "DestroyTex(" + std::to_string(pow2) + ")");
     EXPECT_NE(Ids()[3], pow2);
     gfx->chipWorkaround = false;
-    RenderTarget_GetPow2OrScreenSize(w, h);
+    shader::RenderTarget_GetPow2OrScreenSize(w, h);
     EXPECT_EQ(std::vector<int>({w, h}), std::vector<int>({640, 480}));
 }
 
 TEST_F(RenderTargetTest, WithoutADriverNothingIsMadeAndTheIndexIsChecked) {
     render::GuiGfx_Set(nullptr);
-    RenderTarget_CreateAll();
-    RenderTarget_RecreateAll();
+    shader::RenderTarget_CreateAll();
+    shader::RenderTarget_RecreateAll();
     EXPECT_EQ(Ids(), std::vector<int>(4, 0));
     int w = 1, h = 1;
-    RenderTarget_GetScreenSize(w, h);
+    shader::RenderTarget_GetScreenSize(w, h);
     EXPECT_EQ(w + h, 0);
-    EXPECT_EQ(RenderTarget_Get(-1), nullptr);
-    EXPECT_EQ(RenderTarget_Get(4), nullptr);
+    EXPECT_EQ(shader::RenderTarget_Get(-1), nullptr);
+    EXPECT_EQ(shader::RenderTarget_Get(4), nullptr);
 }
 
 }  // namespace

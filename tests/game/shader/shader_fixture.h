@@ -43,8 +43,8 @@ protected:
     }
     ~ShaderFixture() override {
         stack->EndFrame();
-        FullscreenFx_Reset();
-        ShaderUtil_ResetOpticsMatrices();
+        shader::FullscreenFx_Reset();
+        shader::ShaderUtil_ResetOpticsMatrices();
         ResetGameBase();
     }
 

@@ -8,6 +8,10 @@
 #include "game/shader/shader_fixture.h"
 #include "game/shader/shader_util.h"
 
+using shader::FullscreenFx_AddJob;
+using shader::FullscreenFx_GlowJobs;
+using shader::ShaderUtil_BoxScreenRect;
+
 namespace {
 
 using Vec3 = v3d_CUtilVec3<float>;
@@ -41,23 +45,23 @@ TEST(ShaderUtilTest, RoundingSignAndWrapping) {
         float x, round, sign;
     };
     for (const Case& c : {Case{2.5f, 3, 1}, Case{-2.5f, -2, -1}, Case{-0.4f, 0, -1}, Case{0.0f, 0, 0}}) {
-        EXPECT_EQ(ShaderUtil_Round(c.x), c.round) << c.x;
-        EXPECT_EQ(ShaderUtil_Sign(c.x), c.sign) << c.x;
+        EXPECT_EQ(shader::ShaderUtil_Round(c.x), c.round) << c.x;
+        EXPECT_EQ(shader::ShaderUtil_Sign(c.x), c.sign) << c.x;
     }
-    EXPECT_EQ(ShaderUtil_Sign(std::nanf("")), 0.0f);
-    EXPECT_FLOAT_EQ(ShaderUtil_WrapPositive(-1, 3), 2);
-    EXPECT_FLOAT_EQ(ShaderUtil_WrapPositive(-1, -3), 2);
-    EXPECT_FLOAT_EQ(ShaderUtil_WrapPositive(7, 3), 1);
+    EXPECT_EQ(shader::ShaderUtil_Sign(std::nanf("")), 0.0f);
+    EXPECT_FLOAT_EQ(shader::ShaderUtil_WrapPositive(-1, 3), 2);
+    EXPECT_FLOAT_EQ(shader::ShaderUtil_WrapPositive(-1, -3), 2);
+    EXPECT_FLOAT_EQ(shader::ShaderUtil_WrapPositive(7, 3), 1);
 }
 
 TEST(ShaderUtilTest, RandomNumbersRepeatFromAStateAndStayBelowOne) {
     std::uint32_t a = 12345, b = 12345;
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(ShaderUtil_NextRandom(a), ShaderUtil_NextRandom(b));
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(shader::ShaderUtil_NextRandom(a), shader::ShaderUtil_NextRandom(b));
     EXPECT_EQ(a, 12350u);
     // The hash times 2^-31 rounds to 1.0 in float for hashes near 2^31 - 1: every value stays below 1.
     float highest = 0;
     for (std::uint32_t s = 0; s < 2000000;) {
-        const float r = ShaderUtil_NextRandom(s);
+        const float r = shader::ShaderUtil_NextRandom(s);
         ASSERT_GE(r, 0.0f);
         ASSERT_LT(r, 1.0f) << "state " << s - 1;
         highest = std::max(highest, r);
@@ -68,12 +72,12 @@ TEST(ShaderUtilTest, RandomNumbersRepeatFromAStateAndStayBelowOne) {
 TEST(ShaderUtilTest, APlaneFacesTheViewerWhenTheTermIsPositive) {
     Vec3 n;
     float d = 0;
-    EXPECT_FALSE(ShaderUtil_JobPlane({{0, 0, 5}, {0, 0, 0, 1}}, n, d));
+    EXPECT_FALSE(shader::ShaderUtil_JobPlane({{0, 0, 5}, {0, 0, 0, 1}}, n, d));
     EXPECT_EQ(n, (Vec3{0, 0, 1}));
     EXPECT_FLOAT_EQ(d, -5);
     // Turned half about y, the local z axis points back at the viewer.
     const auto half = v3d_CUtilQuat<float>::FromAxisAngle({0, 1, 0}, std::numbers::pi_v<float>);
-    EXPECT_TRUE(ShaderUtil_JobPlane({{0, 0, 5}, half}, n, d));
+    EXPECT_TRUE(shader::ShaderUtil_JobPlane({{0, 0, 5}, half}, n, d));
     EXPECT_NEAR(n.z, -1, 1e-6f);
     EXPECT_NEAR(d, 5, 1e-5f);
 }
@@ -81,7 +85,7 @@ TEST(ShaderUtilTest, APlaneFacesTheViewerWhenTheTermIsPositive) {
 TEST(ShaderUtilTest, ClipToTextureMapsProjectedCoordinatesOntoZeroToOne) {
     Mat proj = Mat::Identity();
     proj.At(0, 0) = 2;
-    const Mat t = ShaderUtil_ClipToTexMatrix(proj);
+    const Mat t = shader::ShaderUtil_ClipToTexMatrix(proj);
     // (x, y, z, 1) = (0.5, -1, 0, 1) projects to (1, -1): texture (1, 0).
     const v3d_CUtilVec4<float> p{0.5f, -1, 0, 1};
     const float u = t.At(0, 0) * p.x + t.At(0, 1) * p.y + t.At(0, 2) * p.z + t.At(0, 3) * p.w;
@@ -92,16 +96,16 @@ TEST(ShaderUtilTest, ClipToTextureMapsProjectedCoordinatesOntoZeroToOne) {
 }
 
 TEST(FullscreenFxTest, JobsRegisterUnderTheCurrentMethodsStampedAndAtMostAHundredATable) {
-    FullscreenFx_Reset();
+    shader::FullscreenFx_Reset();
     std::uint32_t frame = 7;
     static std::uint32_t* s_frame = nullptr;
     s_frame = &frame;
-    FullscreenFx_SetFrameSource([] { return *s_frame; });
+    shader::FullscreenFx_SetFrameSource([] { return *s_frame; });
     v3d_CEngRenderJob job;
     FullscreenFx_AddJob(8, 2, nullptr, &job);
     EXPECT_TRUE(FullscreenFx_GlowJobs().empty()) << "no method is current yet";
 
-    FullscreenFx_SetMethods(8, 16);
+    shader::FullscreenFx_SetMethods(8, 16);
     for (int i = 0; i < 101; ++i) FullscreenFx_AddJob(8, 2, nullptr, &job);
     FullscreenFx_AddJob(16, 1, nullptr, &job);
     FullscreenFx_AddJob(32, 1, nullptr, &job);
@@ -109,15 +113,15 @@ TEST(FullscreenFxTest, JobsRegisterUnderTheCurrentMethodsStampedAndAtMostAHundre
     EXPECT_EQ(FullscreenFx_GlowJobs()[99].passCount, 2);
     EXPECT_EQ(FullscreenFx_GlowJobs()[99].frame, 7u);
     EXPECT_EQ(FullscreenFx_GlowJobs()[99].renderJob, &job);
-    ASSERT_EQ(FullscreenFx_DistortJobs().size(), 1u);
-    EXPECT_EQ(FullscreenFx_DistortJobs()[0].passCount, 1);
+    ASSERT_EQ(shader::FullscreenFx_DistortJobs().size(), 1u);
+    EXPECT_EQ(shader::FullscreenFx_DistortJobs()[0].passCount, 1);
 
-    FullscreenFx_SetMethods(4, 4);
-    FullscreenFx_ClearJobs();
+    shader::FullscreenFx_SetMethods(4, 4);
+    shader::FullscreenFx_ClearJobs();
     FullscreenFx_AddJob(4, 3, nullptr, &job);
     EXPECT_EQ(FullscreenFx_GlowJobs().size(), 1u) << "one method may serve both tables";
-    EXPECT_EQ(FullscreenFx_DistortJobs().size(), 1u);
-    FullscreenFx_Reset();
+    EXPECT_EQ(shader::FullscreenFx_DistortJobs().size(), 1u);
+    shader::FullscreenFx_Reset();
 }
 
 // ---- screen rectangle and narrowing
@@ -173,8 +177,8 @@ TEST_F(ScreenRectTest, CornersBehindTheCameraKeepTheGivenBound) {
     EXPECT_EQ(hi.x, 1);
     // Behind the camera entirely: nothing.
     Vec3 lower, upper;
-    ShaderUtil_ProjectedBounds(lower, upper, {-1, -1, -1}, {1, 1, 1},
-                               Perspective().Mul(Mat{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, -5, 0, 0, 0, 1}}));
+    shader::ShaderUtil_ProjectedBounds(lower, upper, {-1, -1, -1}, {1, 1, 1},
+                                       Perspective().Mul(Mat{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, -5, 0, 0, 0, 1}}));
     EXPECT_EQ(lower, (Vec3{-1, -1, -1}));
     EXPECT_EQ(upper, (Vec3{1, 1, 1}));
 }
@@ -194,7 +198,7 @@ TEST_F(ScreenRectTest, NarrowingMapsTheRectangleOntoTheTargetAndTheWholeRectangl
     view.viewportMax = {0.9f, 0.8f, 1};
     const v3d_CEngViewRec before = view;
     Mat n = Mat::Identity();
-    ShaderUtil_NarrowView({1, 1, 1}, {0, 0, 0}, n, view);
+    shader::ShaderUtil_NarrowView({1, 1, 1}, {0, 0, 0}, n, view);
     for (int i = 0; i < 16; ++i) EXPECT_FLOAT_EQ(view.proj.m[i], before.proj.m[i]);
     EXPECT_EQ(view.viewportMin, before.viewportMin);
     EXPECT_EQ(view.viewportMax, before.viewportMax);
@@ -213,7 +217,7 @@ TEST_F(ScreenRectTest, NarrowingMapsTheRectangleOntoTheTargetAndTheWholeRectangl
     const Vec3 p{1.5f, 2.5f, 10};
     const v3d_CUtilVec2<float> seen = pixel(before, p);
     view = before;
-    ShaderUtil_NarrowView({0.8f, 0.9f, 1}, {0.5f, 0.4f, 0}, n, view);
+    shader::ShaderUtil_NarrowView({0.8f, 0.9f, 1}, {0.5f, 0.4f, 0}, n, view);
     const v3d_CUtilVec2<float> narrowed = pixel(view, p);
     EXPECT_NEAR(narrowed.x, seen.x, 1e-5f);
     EXPECT_NEAR(narrowed.y, seen.y, 1e-5f);

@@ -68,7 +68,7 @@ protected:
     }
 
     void Drop() {
-        RenderTarget_Forget();
+        shader::RenderTarget_Forget();
         render::GuiGfx_Set(nullptr);
         shaders.clear();
         lit.reset();
@@ -317,7 +317,7 @@ TEST_F(GameShaderPixelTest, TheFullScreenEffectKeepsThePictureAtNeutralLevelsAnd
 
     ASSERT_TRUE(Make());
     render::GuiGfx_Set(lit->scene.env.Get());
-    RenderTarget_CreateAll();
+    shader::RenderTarget_CreateAll();
     addWall();
     const std::string fx = "method_mask 1 key_group 30000 glow_method_paint 8 distort_method_paint 16 glow_pass " +
                            FxPass("fx_extract", {0}) + " streak_pass " + FxPass("fx_extract", {0}) + " distort_pass " +
@@ -357,7 +357,7 @@ TEST_F(GameShaderPixelTest, TheFullScreenEffectKeepsThePictureAtNeutralLevelsAnd
 TEST_F(GameShaderPixelTest, GlowMakesAHaloAroundTheBrightParts) {
     MAKE_OR_SKIP();
     render::GuiGfx_Set(lit->scene.env.Get());
-    RenderTarget_CreateAll();
+    shader::RenderTarget_CreateAll();
     // A wall black but for a white block in its middle.
     std::vector<std::uint32_t> texels(8 * 8, 0xFF000000u);
     for (int y = 3; y < 5; ++y)
@@ -407,7 +407,7 @@ const v3d_CUtilQuat<float> kHalfTurnY = v3d_CUtilQuat<float>::FromAxisAngle({0, 
 TEST_F(GameShaderPixelTest, AMirrorShowsAnObjectBehindTheCamera) {
     MAKE_OR_SKIP();
     render::GuiGfx_Set(lit->scene.env.Get());
-    RenderTarget_CreateAll();
+    shader::RenderTarget_CreateAll();
     // The mirror: 6 by 4 at depth 10, turned to face the camera, painting the given texture at the given
     // projective coordinates.
     const std::string mirror = R"(key_group 0 max_recursion 1 coeff -1.0 method_paint 1 child_type "basic"

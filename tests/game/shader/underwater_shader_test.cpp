@@ -90,7 +90,7 @@ TEST_F(UnderwaterShaderTest, TextureMatricesAreThePublishedProjectionsAndTheCaus
     Mat reflection = Mat::Identity(), refraction = Mat::Identity();
     reflection.At(0, 0) = 0.5f, reflection.At(0, 3) = 0.25f;
     refraction.At(1, 1) = -0.5f, refraction.At(2, 3) = 3;
-    ShaderUtil_OpticsMatrices() = {reflection, refraction};
+    shader::ShaderUtil_OpticsMatrices() = {reflection, refraction};
     v3d_CEngShaderJob* shaderJob = Make("");
     struct Case {
         double t;
