@@ -66,7 +66,7 @@ v3d_CUtilQlmChunkPtr Chunk(std::string_view text) {
 
 constexpr v3d_CompTableEntry kComponents[] = {
     v3d_CompInstanceEntry<ObjectManager>("objectmanager"),
-    v3d_CompEntry<BinkObject>("binkobject"),
+    v3d_CompEntry<video::BinkObject>("binkobject"),
 };
 
 v3d_CCompModuleEntry* BenchModule(const char* buildTag) {
@@ -103,7 +103,7 @@ public:
     v3d_CUtilPtr<v3d_CEngTexGfx> gfx;
 };
 
-class DirFiles final : public VideoFilesPort {
+class DirFiles final : public video::VideoFilesPort {
 public:
     explicit DirFiles(std::string dir) : m_dir(std::move(dir)) {}
     std::string GetPackDir() override { return m_dir; }
@@ -116,7 +116,7 @@ private:
 struct VideoScene {
     VideoScene() {
         ResetGameBase();
-        ResetVideoObjects();
+        video::ResetVideoObjects();
         d3d = new FakeD3d(world);
         v3d_DrvD3dSetObjectMaker([this] {
             d3d->AddRef();
@@ -147,12 +147,12 @@ struct VideoScene {
         scope->Register("bench", screen->entry, "screen", screen.Get());
         gui = new GUIRender;
         gui->callObj("bench", nullptr, "set_viewctxobj_display", sides.Get());
-        GamePort<VideoFilesPort>::Set(&files);
+        GamePort<video::VideoFilesPort>::Set(&files);
         platform::video::WriteClip(dir.Path("clip.bik"),
                                    {.width = 64, .height = 48, .frames = 60, .framesPerSecond = 30});
         const std::string config = R"(platform "pc" id 100900 res "clip.bik" loop 1 inst_actor "screen" inst_name "")";
         actor = v3d_FrmCreateActor(env.Get(), "bench", "videobench.binkobject", scope.Get(), Chunk(config).Get());
-        video = dynamic_cast<BinkObject*>(actor.Get());
+        video = dynamic_cast<video::BinkObject*>(actor.Get());
         if (video == nullptr || video->GetTexture() == nullptr) return;
         const v3d_CUtilPtr<v3d_CEngTexDef> def =
             v3d_EngCreateTexDef(texFactory.Get(), "bench", "", video->GetTexture()->GetName());
@@ -166,8 +166,8 @@ struct VideoScene {
         gui.Reset();
         screen->screen.Reset();
         state.Reset();
-        GamePort<VideoFilesPort>::Clear(&files);
-        ResetVideoObjects();
+        GamePort<video::VideoFilesPort>::Clear(&files);
+        video::ResetVideoObjects();
         ResetGameBase();
         eng = nullptr;
         d3d->Release();
@@ -194,7 +194,7 @@ struct VideoScene {
     v3d_CUtilPtr<DeviceSides> sides{new DeviceSides};
     v3d_CUtilPtr<GUIRender> gui;
     v3d_FrmActorPtr actor;
-    BinkObject* video = nullptr;
+    video::BinkObject* video = nullptr;
 };
 
 void Step(benchmark::State& state, bool paused) {

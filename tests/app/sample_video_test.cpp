@@ -22,6 +22,8 @@
 #include "sample_run.h"
 #include "sample_video.h"
 
+using video::BinkObject;
+
 namespace {
 
 using namespace sample_run;

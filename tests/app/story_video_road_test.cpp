@@ -100,7 +100,7 @@ TEST_F(StoryVideoRoadTest, StartWithWaitHoldsTheScriptUntilTheVideoHasStoppedAnd
         platform::audio::SimulateNoDevice(false);
         ASSERT_TRUE(started);
         Frames(5);
-        auto* video = dynamic_cast<BinkObject*>(ObjectManager::Get()->GetObject(kVideoId));
+        auto* video = dynamic_cast<video::BinkObject*>(ObjectManager::Get()->GetObject(kVideoId));
         auto* script = dynamic_cast<ScriptObject*>(ObjectManager::Get()->GetObject(171700));
         ASSERT_NE(video, nullptr);
         ASSERT_NE(script, nullptr);

@@ -170,7 +170,7 @@ constexpr v3d_CompTableEntry kModEngObjTable[] = {
     v3d_CompEntry<InteractionManager>("interactionmanager"),
     v3d_CompEntry<ScriptObject>("scriptobject"),
     v3d_CompEntry<InfoToggle>("infotoggle"),
-    v3d_CompEntry<BinkObject>("binkobject"),
+    v3d_CompEntry<video::BinkObject>("binkobject"),
     v3d_CompInstanceEntry<CameraControl>("cameracontrol"),
     v3d_CompInstanceEntry<ObjectManager>("objectmanager"),
     v3d_CompInstanceEntry<FocusFieldManager>("focusfieldmanager"),
@@ -264,7 +264,7 @@ std::uint32_t ShellFrameStamp() {
 }
 
 /// Video files lie loose in the pack directory.
-class PackVideoFiles final : public VideoFilesPort {
+class PackVideoFiles final : public video::VideoFilesPort {
 public:
     std::string GetPackDir() override { return PackFile_GetPackDir(); }
 };
@@ -347,7 +347,7 @@ void zt_ConnectGamePorts() {
     static PackVoiceLanguages voices;
     GamePort<VoiceLanguagePort>::Set(&voices);
     static PackVideoFiles videos;
-    GamePort<VideoFilesPort>::Set(&videos);
+    GamePort<video::VideoFilesPort>::Set(&videos);
     static PackSoundFileLoads soundFiles;
     GamePort<SoundFileLoadPort>::Set(&soundFiles);
     EventSound_ServeSoundGroups();

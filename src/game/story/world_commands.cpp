@@ -435,7 +435,7 @@ public:
         m_next = ReadNext(fields);
     }
     Identity Execute(Context& context, float) override {
-        BinkObject* video = FindObject<BinkObject>(context, m_video);
+        video::BinkObject* video = FindObject<video::BinkObject>(context, m_video);
         if (video == nullptr) return LeaveWait(context, m_next);
         switch (m_action) {
             case Action::Start:

@@ -21,6 +21,8 @@
 #include "mod/engbase/pos_base.h"
 #include "platform/video/video.h"
 
+namespace video {
+
 using render::BinkTexGfx;
 
 namespace {
@@ -288,3 +290,5 @@ void BinkObject::Load(SaveGame& save) {
     int frame = 1;
     if (m_video && save.ReadInt("frame", frame)) m_video->Goto(std::clamp(frame, 1, m_video->FrameCount()));
 }
+
+}  // namespace video

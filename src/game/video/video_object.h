@@ -49,6 +49,8 @@ namespace platform::video {
 class Video;
 }
 
+namespace video {
+
 /// Where the video files lie: the pack directory, ending in "/". The default answers the empty text,
 /// so files are found relative to the working directory.
 class VideoFilesPort {
@@ -129,3 +131,5 @@ void Bink_CheckAdapter(v3d_CDrvGfxEng* driver);
 bool Bink_IsLowResolution() noexcept;
 /// The shared instance references, the flag and the check forgotten; for tests.
 void ResetVideoObjects();
+
+}  // namespace video

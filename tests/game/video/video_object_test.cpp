@@ -36,6 +36,8 @@
 #include "util/quilm/text_reader.h"
 #include "util/stream/mem_stream.h"
 
+using video::BinkObject;
+
 namespace {
 
 using platform::video::ClipLayout;
@@ -93,7 +95,7 @@ public:
     std::map<int, v3d_CUtilPtr<v3d_CEngTexGfx>> textures;
 };
 
-class TempDirFiles final : public VideoFilesPort {
+class TempDirFiles final : public video::VideoFilesPort {
 public:
     explicit TempDirFiles(std::string dir) : m_dir(std::move(dir)) {}
     std::string GetPackDir() override { return m_dir; }
@@ -110,7 +112,7 @@ protected:
     void SetUp() override {
         D3dFixture::SetUp();
         ResetGameBase();
-        ResetVideoObjects();
+        video::ResetVideoObjects();
         Make();
         gfxEnv->gfxEng = eng.Get();
         env->SetMsgHandler(rec.Handler());
@@ -134,7 +136,7 @@ protected:
         for (const char* name : {"fmv_border", "fmv_plane", "fmv_plane_wide"}) fmv->instances[name] = Instance(name);
         gui = new GUIRender;
         gui->callObj("test", nullptr, "set_viewctxobj_display", sides.Get());
-        GamePort<VideoFilesPort>::Set(&files);
+        GamePort<video::VideoFilesPort>::Set(&files);
         GuiState().proj.aspect = 16.0f / 9.0f;
     }
 
@@ -147,9 +149,9 @@ protected:
         ResetGuiRender();
         gui.Reset();
         state.Reset();
-        GamePort<VideoFilesPort>::Clear(&files);
+        GamePort<video::VideoFilesPort>::Clear(&files);
         SoundEng_Reset();
-        ResetVideoObjects();
+        video::ResetVideoObjects();
         ResetGameBase();
         D3dFixture::TearDown();
     }
@@ -283,7 +285,7 @@ TEST_F(VideoObjectTest, AClipShowsFrameKAtKOverTheRateOnItsTargetThenStopsRewind
         if (shown >= 0 && !firstShown.contains(shown)) firstShown[shown] = now;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    EXPECT_EQ(video->GetSurfaceType(), kVideoSurfaceBgra32) << "taken from the surface when copying";
+    EXPECT_EQ(video->GetSurfaceType(), video::kVideoSurfaceBgra32) << "taken from the surface when copying";
     ASSERT_EQ(firstShown.size(), 12u);
     for (const auto& [k, at] : firstShown) {
         EXPECT_GE(at, k / 24.0 - 0.004) << "frame " << k << " not before its time";
@@ -474,11 +476,11 @@ TEST_F(VideoObjectTest, XboxObjectsGoAtOnceAndTheLowResolutionFileIsTriedFirstOn
         bool lowResolution;
     } adapters[] = {{0x10DE, false, true}, {0x10DE, true, false}, {0x1002, false, false}};
     for (const auto& a : adapters) {
-        ResetVideoObjects();
+        video::ResetVideoObjects();
         d3d->vendorId = a.vendor;
         Globals().prefs.lowQualityVideo = a.lowQualityPreference;
-        Bink_CheckAdapter(eng.Get());
-        EXPECT_EQ(Bink_IsLowResolution(), a.lowResolution) << a.vendor;
+        video::Bink_CheckAdapter(eng.Get());
+        EXPECT_EQ(video::Bink_IsLowResolution(), a.lowResolution) << a.vendor;
         BinkObject* intro = OnScreen(clip);
         ASSERT_NE(intro->GetVideo(), nullptr);
         EXPECT_EQ(intro->GetVideo()->Width(), a.lowResolution ? 16 : 32);
@@ -486,9 +488,9 @@ TEST_F(VideoObjectTest, XboxObjectsGoAtOnceAndTheLowResolutionFileIsTriedFirstOn
         ASSERT_NE(only->GetVideo(), nullptr) << "a missing low-resolution file falls back to the file";
         EXPECT_EQ(only->GetVideo()->Width(), 32);
     }
-    ResetVideoObjects();
-    Bink_CheckAdapter(nullptr);
-    EXPECT_FALSE(Bink_IsLowResolution()) << "another driver";
+    video::ResetVideoObjects();
+    video::Bink_CheckAdapter(nullptr);
+    EXPECT_FALSE(video::Bink_IsLowResolution()) << "another driver";
 }
 
 TEST_F(VideoObjectTest, BadConfigurationIsReportedAndTheObjectSurvivesStepsSavesAndLoads) {
