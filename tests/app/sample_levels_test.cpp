@@ -112,7 +112,7 @@ TEST(SampleLevelsTest, FiftyLevelChangesEndTheLoadingScreenAndLeaveNoTrace) {
     const v3d_CUtilPtr<v3d_CEngPos> figure =
         v3d_ModEngUtilGetPosObj("test", nullptr, Actor_FindByPath("player_scene", scope));
     ASSERT_TRUE(figure);
-    auto* first = dynamic_cast<LocationInit*>(Actor_FindByPath("locationinit", scope));
+    auto* first = dynamic_cast<location::LocationInit*>(Actor_FindByPath("locationinit", scope));
     ASSERT_NE(first, nullptr) << "the courtyard has its set-up";
     EXPECT_EQ(first->GetPointCount(), 2);
     EXPECT_FALSE(LoadingScreen().IsShown()) << "the courtyard's \"init_done\" came with the new game";
@@ -129,7 +129,7 @@ TEST(SampleLevelsTest, FiftyLevelChangesEndTheLoadingScreenAndLeaveNoTrace) {
         EXPECT_EQ(fader.speed, -1.0f) << "change " << k << ": and it fades out in a second";
         EXPECT_GT(fader.level, 0.5f) << "change " << k;
         EXPECT_LT(fader.level, 1.0f) << "change " << k;
-        auto* set = dynamic_cast<LocationInit*>(Actor_FindByPath("locationinit", scope));
+        auto* set = dynamic_cast<location::LocationInit*>(Actor_FindByPath("locationinit", scope));
         ASSERT_NE(set, nullptr) << "change " << k;
         EXPECT_EQ(set->GetPointCount(), toGatehouse ? 1 : 2) << "change " << k;
         EXPECT_EQ(Actor_FindByPath(toGatehouse ? "world_scene" : "world_modes", scope) != nullptr, !toGatehouse)
@@ -216,7 +216,7 @@ TEST(SampleLevelsTest, ALocationThatDeletesItselfFromInsideItsStepGoesSafely) {
 
     level->callStr("test", nullptr, "load", kCourtyard);
     for (int frame = 0; frame < 10; ++frame) ASSERT_TRUE(program.Frame());
-    auto* set = dynamic_cast<LocationInit*>(Actor_FindByPath("locationinit", scope));
+    auto* set = dynamic_cast<location::LocationInit*>(Actor_FindByPath("locationinit", scope));
     ASSERT_NE(set, nullptr) << "the courtyard loads after it";
     EXPECT_EQ(set->GetPointCount(), 2);
     program.FlushLog();
@@ -302,7 +302,7 @@ TEST(SampleLevelsTest, TheLevelManagerChangesBetweenTheSamplesLocationsBehindThe
         for (int frame = 0; frame < kFramesPerChange && LoadingScreen().IsShown(); ++frame)
             ASSERT_TRUE(program.Frame());
         EXPECT_FALSE(LoadingScreen().IsShown()) << "until the location's \"init_done\"";
-        auto* set = dynamic_cast<LocationInit*>(Actor_FindByPath("locationinit", scope));
+        auto* set = dynamic_cast<location::LocationInit*>(Actor_FindByPath("locationinit", scope));
         ASSERT_NE(set, nullptr);
         EXPECT_EQ(set->GetPointCount(), c.points);
         EXPECT_NE(Actor_FindByPath(c.actor, scope), nullptr);

@@ -89,14 +89,14 @@ public:
         } catch (const v3d_CUtilMsg&) {
             return;
         }
-        auto* set = dynamic_cast<LocationInit*>(location.Get());
+        auto* set = dynamic_cast<location::LocationInit*>(location.Get());
         if (set == nullptr) std::abort();
         CheckPoints(*set, param);
         CheckAmbients(*set);
 
         location->DoneActor();
-        if (set->GetPointCount() != 0 || !SoundEng_EventDefaults().empty() || LocationInit_PreloadedSoundCount() != 0 ||
-            !LocationInit_PreloadedAnimations().empty())
+        if (set->GetPointCount() != 0 || !SoundEng_EventDefaults().empty() ||
+            location::LocationInit_PreloadedSoundCount() != 0 || !location::LocationInit_PreloadedAnimations().empty())
             std::abort();
         for (const int id : set->GetAmbientIds())
             if (id != -1 && AmbientSound_Find(id) != nullptr) std::abort();
@@ -111,7 +111,7 @@ private:
         return platform::audio::WritePcmWav(samples, 1, 22050);
     }
 
-    void CheckPoints(LocationInit& set, const v3d_CUtilQlmChunk& param) {
+    void CheckPoints(location::LocationInit& set, const v3d_CUtilQlmChunk& param) {
         const int count = set.GetPointCount();
         for (int k = 0; k < count; ++k) {
             if ((set.GetPointPos(k) == nullptr) != (set.GetPointInst(k) == nullptr)) std::abort();
@@ -149,7 +149,7 @@ private:
         }
     }
 
-    static void CheckAmbients(const LocationInit& set) {
+    static void CheckAmbients(const location::LocationInit& set) {
         std::set<int> ids;
         for (const int id : set.GetAmbientIds()) {
             if (id == -1) continue;
@@ -200,6 +200,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     location.Run(*param);
     AmbientSound_ResetTable();
     SoundGroup_Reset();
-    LocationInit_Reset();
+    location::LocationInit_Reset();
     return 0;
 }

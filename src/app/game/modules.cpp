@@ -200,7 +200,7 @@ constexpr v3d_CompTableEntry kModEngObjTable[] = {
     v3d_CompEntry<zt_Extern>("extern"),
     v3d_CompEntry<zt_ExternDel>("extern_del"),
     v3d_CompEntry<zt_Group>("group"),
-    v3d_CompEntry<LocationInit>("locationinit"),
+    v3d_CompEntry<location::LocationInit>("locationinit"),
     v3d_CompEntry<VariableInit>("variableinit"),
     v3d_CompEntry<AmbientSoundActor>("ambient_sound"),
     v3d_CompEntry<Sound>("sound"),

@@ -32,6 +32,8 @@
 #include "util/quilm/access.h"
 #include "util/quilm/extract.h"
 
+namespace location {
+
 namespace {
 
 constexpr int kTransfFloats = 7;
@@ -376,3 +378,5 @@ void LocationInit_Reset() {
     preloads.animations.clear();
     preloads.animationNames.clear();
 }
+
+}  // namespace location

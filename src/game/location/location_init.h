@@ -45,6 +45,8 @@
 #include "util/quilm/extract.h"
 #include "util/quilm/tree.h"
 
+namespace location {
+
 class LocationInit final : public v3d_CFrmActor {
 public:
     static constexpr v3d_UtilMsgDef kShortTransfs{
@@ -117,3 +119,5 @@ const std::vector<v3d_CUtilStr>& LocationInit_PreloadedAnimations();
 int LocationInit_PreloadedSoundCount();
 /// Drops the preloads without the tear-down's other steps; for tests.
 void LocationInit_Reset();
+
+}  // namespace location

@@ -19,6 +19,8 @@
 #include "platform/audio/audio_fixture.h"
 #include "platform/audio/output.h"
 
+using location::LocationInit;
+
 namespace {
 
 /// "/client": hands out its children by name.
@@ -83,7 +85,7 @@ protected:
         SoundGroup_Reset();
         SoundEng_Reset();
         SoundFile_Reset();
-        LocationInit_Reset();
+        location::LocationInit_Reset();
     }
     static void StartSound() {
         setenv("ALSOFT_DRIVERS", "null", 0);
@@ -242,14 +244,14 @@ TEST_F(LocationSoundTest, LevelsDefaultsAndGroupsAreSetUpOnceEach) {
     EXPECT_EQ(Requests("sound/step.wav"), 1) << "group 7 is named three times and loaded once";
     EXPECT_EQ(Requests("sound/knock.wav"), 1);
     EXPECT_EQ(Requests("sound/crickets.wav"), 1);
-    EXPECT_EQ(LocationInit_PreloadedSoundCount(), 1);
-    EXPECT_EQ(LocationInit_PreloadedAnimations(), (std::vector<v3d_CUtilStr>{"anim/a.bpr", "anim/b.bpr"}));
+    EXPECT_EQ(location::LocationInit_PreloadedSoundCount(), 1);
+    EXPECT_EQ(location::LocationInit_PreloadedAnimations(), (std::vector<v3d_CUtilStr>{"anim/a.bpr", "anim/b.bpr"}));
 
     location->DoneActor();
     location = nullptr;
     EXPECT_TRUE(SoundEng_EventDefaults().empty());
-    EXPECT_EQ(LocationInit_PreloadedSoundCount(), 0);
-    EXPECT_TRUE(LocationInit_PreloadedAnimations().empty());
+    EXPECT_EQ(location::LocationInit_PreloadedSoundCount(), 0);
+    EXPECT_TRUE(location::LocationInit_PreloadedAnimations().empty());
     for (const auto& group : SoundGroupMgr::Find()->GetGroups())
         EXPECT_TRUE(group->images.empty()) << "the groups let their sounds go";
 }
