@@ -9,6 +9,8 @@
 #include "game/world/object_manager.h"
 #include "util/cont/array.h"
 
+namespace inventory {
+
 namespace {
 
 constexpr const char* kCharacterKind = "Character";
@@ -121,3 +123,5 @@ void Inventory::Refresh() {
         SetHasItem(id, has);
     }
 }
+
+}  // namespace inventory

@@ -34,6 +34,8 @@
 #include "util/base/ptr.h"
 #include "util/base/str.h"
 
+namespace inventory {
+
 class InventoryItem final : public DataObjectBase {
 public:
     /// The world an item may be shown in.
@@ -89,3 +91,5 @@ private:
     std::map<Identity, v3d_CUtilEye<InventoryItem>> m_items;
     HookKey m_afterLoad = 0;
 };
+
+}  // namespace inventory

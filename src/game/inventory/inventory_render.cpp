@@ -19,6 +19,8 @@
 #include "game/sound/ambient_sound.h"
 #include "game/world/object_manager.h"
 
+namespace inventory {
+
 namespace {
 
 constexpr int kRingSize = 6;
@@ -810,3 +812,5 @@ bool MouseInventoryMenu::OnInput(std::string_view command) {
     }
     return gui::Screen::OnInput(command);
 }
+
+}  // namespace inventory

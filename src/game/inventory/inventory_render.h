@@ -41,6 +41,8 @@
 #include "util/base/str.h"
 
 class AmbientSound;
+namespace inventory {
+
 class InventoryRender;
 class MouseInventoryMenu;
 
@@ -179,3 +181,5 @@ private:
     v3d_CUtilPtr<gui::GfxButton> m_buttons[4];
     int m_useOnWorld = -1;
 };
+
+}  // namespace inventory

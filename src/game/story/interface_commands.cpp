@@ -217,10 +217,11 @@ public:
         m_nextFalse = ReadIdentityField(fields, "next_false");
     }
     Identity Execute(Context&, float) override {
-        if (!InventoryRender::IsShown()) return m_nextFalse;
-        const InventoryDisplayState& display = InventoryState();
+        if (!inventory::InventoryRender::IsShown()) return m_nextFalse;
+        const inventory::InventoryDisplayState& display = inventory::InventoryState();
         const bool picked = display.menuOpen || display.combineSource != -1;
-        return picked == m_picked && InventoryRender::GetSelectedItem() == m_item.Get() ? m_nextTrue : m_nextFalse;
+        return picked == m_picked && inventory::InventoryRender::GetSelectedItem() == m_item.Get() ? m_nextTrue
+                                                                                                   : m_nextFalse;
     }
 
 private:

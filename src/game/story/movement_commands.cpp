@@ -471,11 +471,11 @@ public:
     }
     Identity Execute(Context& context, float dt) override {
         // An inventory item is made available or taken away at once, without closing the display.
-        if (Inventory* holder = Inventory::FindOwner(m_object)) {
-            const bool closeOnRemoval = InventoryRender::IsCloseOnRemoval();
-            InventoryRender::SetCloseOnRemoval(false);
+        if (inventory::Inventory* holder = inventory::Inventory::FindOwner(m_object)) {
+            const bool closeOnRemoval = inventory::InventoryRender::IsCloseOnRemoval();
+            inventory::InventoryRender::SetCloseOnRemoval(false);
             holder->SetHasItem(m_object, m_show);
-            InventoryRender::SetCloseOnRemoval(closeOnRemoval);
+            inventory::InventoryRender::SetCloseOnRemoval(closeOnRemoval);
             return m_next;
         }
         PositionBase* object = PositionBase::FromIdentity(m_object, context.GetCurrent());

@@ -16,6 +16,10 @@
 #include "game/world/save_game.h"
 #include "support/mutation.h"
 
+using inventory::Inventory;
+using inventory::InventoryRender;
+using inventory::InventoryState;
+
 namespace {
 
 /// A character as the inventory sees one: listed under the kind "Character", with its inventory link.
@@ -101,7 +105,8 @@ protected:
     /// The ring's item ids from the front, -1 for placeholders.
     static std::vector<int> Ring() {
         std::vector<int> ids;
-        for (const InventoryEntry& e : InventoryState().ring) ids.push_back(e.IsPlaceholder() ? -1 : e.itemId);
+        for (const inventory::InventoryEntry& e : InventoryState().ring)
+            ids.push_back(e.IsPlaceholder() ? -1 : e.itemId);
         return ids;
     }
     void Frames(int count, float t = 0.05f) {
@@ -147,7 +152,7 @@ TEST_F(InventoryTest, AGivenItemPopsUpInFrontAndAnIllegalOneStaysOwnedButHidden)
     render->SetInventory(inv);
     EXPECT_EQ(Ring(), std::vector<int>{}) << "nothing owned, nothing shown";
     inv->SetHasItem(kKey, true);
-    const InventoryDisplayState& s = InventoryState();
+    const inventory::InventoryDisplayState& s = InventoryState();
     EXPECT_EQ(s.visibleTimer, 1.5f);
     EXPECT_TRUE(s.popup);
     EXPECT_EQ(Ring(), (std::vector<int>{kKey, -1, -1, -1, -1, -1}));
@@ -245,7 +250,7 @@ TEST_F(InventoryTest, TheMenuOpensOnAnItemOffersWhatItsTableShowsAndUseClosesThe
     InventoryRender::SetCloseOnRemoval(true);
     render->call("t", nullptr, "inv_open_menu");
     ASSERT_TRUE(screens.opened);
-    const InventoryDisplayState& s = InventoryState();
+    const inventory::InventoryDisplayState& s = InventoryState();
     EXPECT_TRUE(s.menuOpen);
     EXPECT_EQ(s.held.itemId, kKey);
     EXPECT_TRUE(s.ring.front().dimmed);
@@ -301,7 +306,8 @@ TEST_F(InventoryTest, ADeadItemCountsAsAbsentAndAGoneInventoryLeavesNoHook) {
     inv->SetHasItem(kLamp, true);
     const int hooks = AfterLoadHooks().GetCount();
     for (v3d_FrmActorPtr& actor : made)
-        if (auto* item = dynamic_cast<InventoryItem*>(actor.Get()); item != nullptr && item->GetIdentity() == kKey) {
+        if (auto* item = dynamic_cast<inventory::InventoryItem*>(actor.Get());
+            item != nullptr && item->GetIdentity() == kKey) {
             item->DoneActor();
             actor = nullptr;
         }

@@ -89,15 +89,16 @@ TEST_F(PictureTest, TheRingShowsFiveBoxesLargestInTheMiddle) {
     for (const int id : {100501, 100502, 100503})
         Make("mod_engobj_zantor.inventoryitem",
              "id " + std::to_string(id) + " name_id 100800 legal_in \"\" mesh \"\" it_res \"\"");
-    auto* render = dynamic_cast<InventoryRender*>(Make("mod_engobj_zantor.inventoryrender", "name \"inv\"").Get());
-    auto* inv =
-        dynamic_cast<Inventory*>(Make("mod_engobj_zantor.inventory", "id 100600 items 100501 100502 100503").Get());
+    auto* render =
+        dynamic_cast<inventory::InventoryRender*>(Make("mod_engobj_zantor.inventoryrender", "name \"inv\"").Get());
+    auto* inv = dynamic_cast<inventory::Inventory*>(
+        Make("mod_engobj_zantor.inventory", "id 100600 items 100501 100502 100503").Get());
     ASSERT_NE(render, nullptr);
     ASSERT_NE(inv, nullptr);
     GuiState().inputControl = true;
     render->SetInventory(inv);
     for (const int id : {100501, 100502, 100503}) inv->SetHasItem(id, true);
-    InventoryRender::Open();
+    inventory::InventoryRender::Open();
     Drawn();
     for (int f = 0; f < 10; ++f) render->Action(0.05f);
     Drawn();

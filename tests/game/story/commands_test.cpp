@@ -1136,7 +1136,7 @@ TEST_F(CommandsTest, InventoryItemsAreTestedPickedAndMadeAvailableWithoutClosing
     made.push_back(Make("mod_engobj_zantor.inventory", "id 100610 items 100601"));
     HeldPos("pos_owner", "p_owner");
     MakeCharacter(CharacterConfig(100620, "pos_owner", "inventory_actor \"100610\""));
-    ASSERT_NE(Inventory::FindOwner(Identity(100601)), nullptr);
+    ASSERT_NE(inventory::Inventory::FindOwner(Identity(100601)), nullptr);
     const auto test = [&](int id, const std::string& command) {
         GameState::Get()->vars.ints.Erase(Identity(100900));
         Script(id, {"id 100001 cmdtype \"start\" next \"100002\"",
@@ -1155,14 +1155,14 @@ TEST_F(CommandsTest, InventoryItemsAreTestedPickedAndMadeAvailableWithoutClosing
     EXPECT_EQ(test(101620, has), 2);
     enable(101621, "show");
     EXPECT_EQ(test(101622, has), 1) << "made available at once, the time unused";
-    EXPECT_TRUE(InventoryRender::IsCloseOnRemoval()) << "the display's switch is put back";
+    EXPECT_TRUE(inventory::InventoryRender::IsCloseOnRemoval()) << "the display's switch is put back";
 
     const std::string selected = "cmdtype \"invitemselected\" inv_item \"100601\" mode \"selected\"";
     const std::string front = "cmdtype \"invitemselected\" inv_item \"100601\" mode \"front\"";
-    InventoryDisplayState& display = InventoryState();
-    InventoryEntry entry;
+    inventory::InventoryDisplayState& display = inventory::InventoryState();
+    inventory::InventoryEntry entry;
     entry.itemId = 100601;
-    entry.item = Inventory::FindOwner(Identity(100601))->GetItem(Identity(100601));
+    entry.item = inventory::Inventory::FindOwner(Identity(100601))->GetItem(Identity(100601));
     display.ring.push_front(entry);
     EXPECT_EQ(test(101623, front), 2) << "the display is hidden";
     display.visibleTimer = 1.0f;
@@ -1177,7 +1177,7 @@ TEST_F(CommandsTest, InventoryItemsAreTestedPickedAndMadeAvailableWithoutClosing
 
     enable(101629, "hide");
     EXPECT_EQ(test(101630, has), 2);
-    EXPECT_TRUE(InventoryRender::IsCloseOnRemoval());
+    EXPECT_TRUE(inventory::InventoryRender::IsCloseOnRemoval());
 }
 
 }  // namespace
