@@ -75,7 +75,7 @@ v3d_CUtilQlmChunkPtr Configuration(int n) {
     stick->m_Strs.PushBack("ctrl_left_stick_y");
     for (int i = 0; i < n; ++i) {
         v3d_CUtilQlmField* row = v3d_UtilQlmAddStrField(
-            bindings.Get(), "row", v3d_CUtilStr(CmdConverter::kActionNames[static_cast<std::size_t>(i % 34)]));
+            bindings.Get(), "row", v3d_CUtilStr(input::CmdConverter::kActionNames[static_cast<std::size_t>(i % 34)]));
         row->m_Strs.PushBack(v3d_CUtilStr("key" + std::to_string(i)));
         row->m_Strs.PushBack(v3d_CUtilStr("input" + std::to_string(i)));
     }
@@ -114,7 +114,7 @@ struct Bench {
         target->SetEnv(env.Get());
         scope->Register("bench", configEntry, "config", config.Get());
         scope->Register("bench", targetEntry, "target", target.Get());
-        converter = CmdConverter::GetInstance();
+        converter = input::CmdConverter::GetInstance();
         converter->SetEnv(env.Get());
         converter->SetName("cmdconverter");
         v3d_CUtilQlmChunkPtr param = Entry({{"name", "cmdconverter"}, {"config", "config"}, {"target", "target"}});
@@ -131,7 +131,7 @@ struct Bench {
     v3d_CUtilPtr<Target> target;
     v3d_CFrmAdminEntry configEntry;
     v3d_CFrmAdminEntry targetEntry;
-    v3d_CUtilPtr<CmdConverter> converter;
+    v3d_CUtilPtr<input::CmdConverter> converter;
 };
 
 void ConverterKeyEvent(benchmark::State& state) {

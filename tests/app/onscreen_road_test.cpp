@@ -150,7 +150,7 @@ TEST_F(OnscreenRoadTest, TheSampleDrawsSubtitlesAndHintsThatFollowTheLanguageAnd
     const Shot german = Screenshot("hint_de");
     EXPECT_GT(Changed(english, german, 150, 280, 650, 320), 200) << "another text in the other font";
 
-    CmdConverter* converter = CmdConverter::GetInstance();
+    input::CmdConverter* converter = input::CmdConverter::GetInstance();
     converter->BeginCapture(converter->FindCommandEntry("key_use"), 0, false);
     converter->callInt("input", nullptr, "q", 1);
     converter->callInt("input", nullptr, "q", 0);

@@ -19,6 +19,8 @@
 #include "mod/io/gfx_eng.h"
 #include "phase_process.h"
 
+using input::CmdConverter;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -703,7 +703,7 @@ TEST_F(WidgetScreenTest, KeysAndThePointerMoveTheFocusThroughNestedSizersAClickA
     EXPECT_TRUE(yellowAt(onC, centre(2)));
     EXPECT_FALSE(yellowAt(onC, centre(0)));
     // The modal state, non-transparent, hides the rows of both states below it while it is on.
-    CmdConverter* converter = CmdConverter::GetInstance();
+    input::CmdConverter* converter = input::CmdConverter::GetInstance();
     converter->callStr("test", nullptr, "activate_state", "modal");
     press(kLeft);
     EXPECT_EQ(FocusScreens::Focused(), "c") << "hidden under the modal state";
@@ -711,7 +711,8 @@ TEST_F(WidgetScreenTest, KeysAndThePointerMoveTheFocusThroughNestedSizersAClickA
     press(kLeft);
     EXPECT_EQ(FocusScreens::Focused(), "a");
     // The actions the game reads by number are all there, though the bindings name one of them.
-    for (int action = 0; action < CmdConverter::kActionCount; ++action) EXPECT_FALSE(converter->IsActionOn(action));
+    for (int action = 0; action < input::CmdConverter::kActionCount; ++action)
+        EXPECT_FALSE(converter->IsActionOn(action));
 
     // Keys hid the pointer; moved again, over "b", it takes the focus there; a click sends b's
     // command.

@@ -37,8 +37,8 @@ bool FocusIsSearching() {
 
 /// Without a converter nothing is held.
 bool MouseCameraHeld() {
-    const CmdConverter* converter = GameSingleton<CmdConverter>::Find();
-    const int action = CmdConverter::FindAction("mouse_camera_on");
+    const input::CmdConverter* converter = GameSingleton<input::CmdConverter>::Find();
+    const int action = input::CmdConverter::FindAction("mouse_camera_on");
     return converter != nullptr && action >= 0 && converter->IsActionOn(action);
 }
 

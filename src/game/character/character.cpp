@@ -115,7 +115,7 @@ void Character::ReadLinks(v3d_CUtilQlmExtract& cfg) {
     m_metaStates = dynamic_cast<zt_CModMetaStateEngine*>(find("metastate_actor", true));
     m_capsuleDeleg = find("capsule_deleg_actor", true);
     m_inventory = find("inventory_actor", false);
-    m_movementHelper = dynamic_cast<MovementHelper*>(find("movementhelper_actor", false));
+    m_movementHelper = dynamic_cast<input::MovementHelper*>(find("movementhelper_actor", false));
     m_skeleton = find("boneskel_actor", false);
     m_sound = dynamic_cast<CharacterSound*>(find("character_sound", false));
 }

@@ -115,7 +115,7 @@ public:
     v3d_CFrmActor* GetDispatch() const noexcept { return m_dispatch.Get(); }
     v3d_CFrmActor* GetSkeleton() const noexcept { return m_skeleton.Get(); }
     v3d_CFrmActor* GetInventory() const noexcept { return m_inventory.Get(); }
-    MovementHelper* GetMovementHelper() const noexcept { return m_movementHelper.Get(); }
+    input::MovementHelper* GetMovementHelper() const noexcept { return m_movementHelper.Get(); }
     v3d_CFrmActor* GetCameraLookAt() const noexcept { return m_cameraLookAt.Get(); }
     v3d_CFrmActor* GetRightPalm() const noexcept { return m_rightPalm.Get(); }
     v3d_CFrmActor* GetCapsuleDeleg() const noexcept { return m_capsuleDeleg.Get(); }
@@ -152,7 +152,7 @@ private:
     int m_lipSyncRebuild = 1;
     std::vector<v3d_CUtilPtr<v3d_CEngMode>> m_lipSyncModes;
     v3d_CUtilEye<v3d_CFrmActor> m_inventory;
-    v3d_CUtilEye<MovementHelper> m_movementHelper;
+    v3d_CUtilEye<input::MovementHelper> m_movementHelper;
     v3d_CUtilStr m_jumpMessage;
     int m_lastJumpCount = -1;
     v3d_CUtilStr m_shownMesh;

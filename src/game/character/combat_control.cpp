@@ -350,9 +350,9 @@ void CombatControl::Action(float frameTime) {
     // The health bars follow the player's fight once the interface has them.
     if (!m_weapon || m_state == CombatState::None) return;
     if (m_buttonHeld[3]) {
-        CmdConverter* converter = CmdConverter::GetInstance();
-        if (!converter->IsActionOn(CmdConverter::FindAction("block")) &&
-            !converter->IsActionOn(CmdConverter::FindAction("action_4"))) {
+        input::CmdConverter* converter = input::CmdConverter::GetInstance();
+        if (!converter->IsActionOn(input::CmdConverter::FindAction("block")) &&
+            !converter->IsActionOn(input::CmdConverter::FindAction("action_4"))) {
             UpdateInput(v3d_CUtilStr("button_4"), 0);
         }
     }

@@ -41,8 +41,8 @@ v3d_CUtilPtr<gui::Tex> MakeIcon(gui::SharedTex texture, float x) {
 }
 
 bool ActionOn(std::string_view name) {
-    CmdConverter* converter = CmdConverter::GetInstance();
-    return converter != nullptr && converter->IsActionOn(CmdConverter::FindAction(name));
+    input::CmdConverter* converter = input::CmdConverter::GetInstance();
+    return converter != nullptr && converter->IsActionOn(input::CmdConverter::FindAction(name));
 }
 
 /// The triangle wave of the blink time: 0 to 1 and back within a second.

@@ -25,8 +25,8 @@ constexpr float kTwoAxes = 0.707f;
 constexpr float kThreeAxes = 0.577f;
 
 bool ActionOn(std::string_view name) {
-    CmdConverter* converter = CmdConverter::GetInstance();
-    return converter != nullptr && converter->IsActionOn(CmdConverter::FindAction(name));
+    input::CmdConverter* converter = input::CmdConverter::GetInstance();
+    return converter != nullptr && converter->IsActionOn(input::CmdConverter::FindAction(name));
 }
 
 /// The previous smoothed movement, which every extension and the game's other input parts share.

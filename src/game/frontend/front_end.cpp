@@ -67,7 +67,7 @@ bool WaitsForBlack(int code) {
 
 /// With no screen open, the pointer may go anywhere again: the area the last screen gave it goes.
 void FreePointer() {
-    if (MouseCursor* cursor = MouseCursor::Current()) cursor->area = {};
+    if (input::MouseCursor* cursor = input::MouseCursor::Current()) cursor->area = {};
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include "game/input/cmd_converter.h"
 #include "game/input/key_names.h"
 
+using input::CmdConverter;
+
 bool ConverterInputDisplay::GetBoundInput(const v3d_CUtilStr& command, int index, v3d_CUtilStr& input) {
     const int action = CmdConverter::FindAction(command.View());
     if (action < 0 || index < 0) return false;
@@ -30,7 +32,7 @@ gui::InputDisplayItem ConverterInputDisplay::GetItem(const v3d_CUtilStr& input) 
         item.guiText = icon->iconNumber;
     } else {
         item.kind = gui::InputDisplayItem::Kind::KeyName;
-        item.keyName = KeyNames_GetDisplayName(input.View());
+        item.keyName = input::KeyNames_GetDisplayName(input.View());
     }
     return item;
 }

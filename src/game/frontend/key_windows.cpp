@@ -5,6 +5,8 @@
 #include "game/gui/font_mgr.h"
 #include "game/input/key_names.h"
 
+using input::CmdConverter;
+
 namespace {
 
 /// The capture's prompt: a format with one "%s", the action's name.
@@ -94,7 +96,7 @@ void KeySetup::UpdateKeyLabel() {
     if (entry->input == m_shownInput && !m_keyLabel->GetText().empty()) return;
     m_shownInput = entry->input;
     const std::string_view input = entry->input.View();
-    m_keyLabel->SetText(input.size() == 1 ? KeyNames_GetDisplayName(input).View() : input);
+    m_keyLabel->SetText(input.size() == 1 ? input::KeyNames_GetDisplayName(input).View() : input);
 }
 
 void KeySetup::ResetToDefault() {

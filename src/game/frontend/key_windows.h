@@ -35,7 +35,7 @@ public:
     void KeepInput();
 
     bool IsCapturing() const noexcept { return m_capturing; }
-    CmdConverter::InputEntry* GetEntry() const noexcept { return m_entry.Get(); }
+    input::CmdConverter::InputEntry* GetEntry() const noexcept { return m_entry.Get(); }
     gui::LabelButton& GetButton() noexcept { return *m_button; }
     gui::Label& GetKeyLabel() noexcept { return *m_keyLabel; }
 
@@ -44,7 +44,7 @@ private:
     int m_caption;
     v3d_CUtilPtr<gui::Label> m_keyLabel;
     bool m_capturing = false;
-    v3d_CUtilEye<CmdConverter::InputEntry> m_entry;
+    v3d_CUtilEye<input::CmdConverter::InputEntry> m_entry;
     v3d_CUtilStr m_revertInput;
     /// The input the key label shows.
     v3d_CUtilStr m_shownInput;

@@ -255,7 +255,7 @@ void MainMenuScreen::Tick(float frameTime) {
     m_textLine->SetPos({m_frame->GetSize().x * 0.5f, m_frame->GetSize().y + 35.0f});
     LimitPointerTo(m_prompt->IsVisible() ? static_cast<gui::Widget&>(*m_prompt) : *m_frame);
     if (m_prompt->IsVisible()) {
-        const CmdConverter* converter = GameSingleton<CmdConverter>::Find();
+        const input::CmdConverter* converter = GameSingleton<input::CmdConverter>::Find();
         if (converter != nullptr && converter->IsActionOn(kStartAction)) OnCommand("start", 1);
     }
     if (!values.mainMenuTicked) {

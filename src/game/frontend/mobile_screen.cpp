@@ -386,7 +386,7 @@ void MobileScreen::Tick(float frameTime) {
     ShowPointer();
     LimitPointerTo(*m_background);
     if (TextPage* view = m_activeView.Get()) {
-        float v = CmdConverter::GetInstance()->GetAction(kCameraAxisY).value;
+        float v = input::CmdConverter::GetInstance()->GetAction(kCameraAxisY).value;
         if (!(std::fabs(v) >= kStickDeadZone)) v = 0.0f;
         view->pendingScroll = std::clamp(view->pendingScroll + v * kStickScroll, -kScrollBound, kScrollBound);
     }

@@ -193,10 +193,10 @@ void MouseInteractionMenu::Tick(float /*frameTime*/) {
         Show(false);
         return;
     }
-    if (MouseCursor* cursor = MouseCursor::Current()) {
+    if (input::MouseCursor* cursor = input::MouseCursor::Current()) {
         const gui::Vec2 corner = m_background->GetScreenRect();
         const gui::Vec2 size = m_background->GetSize();
-        MouseCursor::PointerArea& area = cursor->area;
+        input::MouseCursor::PointerArea& area = cursor->area;
         area.mode = 1;
         area.centreX = corner.x + size.x * 0.5f;
         area.centreY = corner.y + size.y * 0.5f;

@@ -7,6 +7,8 @@
 #include "game/frontend/screen_support.h"
 #include "game/gui/font_mgr.h"
 
+using input::CmdConverter;
+
 namespace {
 
 constexpr int kPadDevice = 1;

@@ -68,8 +68,8 @@ private:
     v3d_CUtilPtr<StickWidget> m_stick;
     int m_phase = kIdle;
     bool m_hasSecond = false;
-    v3d_CUtilEye<CmdConverter::InputEntry> m_first;
-    v3d_CUtilEye<CmdConverter::InputEntry> m_second;
+    v3d_CUtilEye<input::CmdConverter::InputEntry> m_first;
+    v3d_CUtilEye<input::CmdConverter::InputEntry> m_second;
     v3d_CUtilEye<gui::Label> m_hint;
     float m_helpX = 0.0f;
     float m_helpY = 0.0f;

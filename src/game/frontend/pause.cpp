@@ -21,7 +21,7 @@ constexpr int kControllerLostPriority = 39008;
 constexpr std::uint32_t kOverlayColor = 0x99000000u;
 
 void SwitchInputState(const char* state, bool on) {
-    CmdConverter* converter = GameSingleton<CmdConverter>::Find();
+    input::CmdConverter* converter = GameSingleton<input::CmdConverter>::Find();
     if (converter == nullptr) return;
     if (on) {
         converter->ActivateState(v3d_CUtilStr(state));
@@ -125,7 +125,7 @@ void Pause::Action(float frameTime) {
     int textId = 0;
     if (flags.DeviceLostPause) {
         shown = true;
-        if (CmdConverter* converter = GameSingleton<CmdConverter>::Find())
+        if (input::CmdConverter* converter = GameSingleton<input::CmdConverter>::Find())
             converter->callInt(GetName(), this, "Ctrl", 0);
     } else if (flags.ControllerLostPause) {
         if (values.startPromptPassed) {

@@ -5,6 +5,8 @@
 #include "game/base/ports.h"
 #include "game/input/mouse_cursor.h"
 
+using input::MouseCursor;
+
 std::string GuiText(int number) {
     return std::string(Texts().GetGuiText(number).View());
 }

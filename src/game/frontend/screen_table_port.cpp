@@ -33,7 +33,7 @@ public:
 class RadialStick final : public RadialStickPort {
 public:
     v3d_CUtilPtr<gui::Widget> MakeStick(std::string_view axisX, std::string_view axisY) override {
-        CmdConverter* converter = CmdConverter::GetInstance();
+        input::CmdConverter* converter = input::CmdConverter::GetInstance();
         if (converter == nullptr) return {};
         return v3d_CUtilPtr<gui::Widget>(new StickWidget(converter->FindCommandEntry(v3d_CUtilStr(axisX)),
                                                          converter->FindCommandEntry(v3d_CUtilStr(axisY))));

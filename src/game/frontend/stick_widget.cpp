@@ -22,7 +22,7 @@ constexpr int kShader = 1;
 
 }  // namespace
 
-StickWidget::StickWidget(CmdConverter::InputEntry* first, CmdConverter::InputEntry* second)
+StickWidget::StickWidget(input::CmdConverter::InputEntry* first, input::CmdConverter::InputEntry* second)
     : m_firstEntry(first), m_secondEntry(second) {
     MakeModels();
 }
@@ -50,8 +50,8 @@ void StickWidget::MakeModels() {
 }
 
 void StickWidget::UseIdleDeflections() noexcept {
-    const CmdConverter::InputEntry* first = m_firstEntry.Get();
-    const CmdConverter::InputEntry* second = m_secondEntry.Get();
+    const input::CmdConverter::InputEntry* first = m_firstEntry.Get();
+    const input::CmdConverter::InputEntry* second = m_secondEntry.Get();
     m_first = first != nullptr ? first->value : 0.0f;
     m_second = second != nullptr ? second->value : 0.0f;
 }

@@ -21,7 +21,7 @@ class v3d_CEngPos;
 
 class StickWidget final : public gui::Widget {
 public:
-    StickWidget(CmdConverter::InputEntry* first, CmdConverter::InputEntry* second);
+    StickWidget(input::CmdConverter::InputEntry* first, input::CmdConverter::InputEntry* second);
     ~StickWidget() override;
 
     void SetSize(gui::Vec2 size) override;
@@ -48,8 +48,8 @@ public:
 private:
     void MakeModels();
 
-    v3d_CUtilEye<CmdConverter::InputEntry> m_firstEntry;
-    v3d_CUtilEye<CmdConverter::InputEntry> m_secondEntry;
+    v3d_CUtilEye<input::CmdConverter::InputEntry> m_firstEntry;
+    v3d_CUtilEye<input::CmdConverter::InputEntry> m_secondEntry;
     int m_phase = 0;
     float m_first = 0.0f;
     float m_second = 0.0f;

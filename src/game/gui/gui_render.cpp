@@ -556,7 +556,7 @@ namespace {
 
 /// The nearest point of the area to p: each axis clamped for a rectangle; for an ellipse, an offset
 /// from the centre that lies outside brought back onto the ellipse along itself.
-gui::Vec2 IntoArea(const MouseCursor::PointerArea& area, gui::Vec2 p) {
+gui::Vec2 IntoArea(const input::MouseCursor::PointerArea& area, gui::Vec2 p) {
     if (area.mode == 1) {
         const float dx = p.x - area.centreX;
         const float dy = p.y - area.centreY;
@@ -574,7 +574,7 @@ gui::Vec2 IntoArea(const MouseCursor::PointerArea& area, gui::Vec2 p) {
 
 /// Moves the pointer back into the area the screens gave it, when it has left it.
 void KeepPointerInArea() {
-    const MouseCursor* cursor = MouseCursor::Current();
+    const input::MouseCursor* cursor = input::MouseCursor::Current();
     if (cursor == nullptr) return;
     float nx = 0.0f, ny = 0.0f;
     GUIRender_GetCursorPos(nx, ny);

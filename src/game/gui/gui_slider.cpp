@@ -9,6 +9,8 @@
 #include "game/sound/ambient_sound.h"
 #include "game/sound/sound_driver.h"
 
+using input::MouseCursor;
+
 namespace gui {
 
 namespace {

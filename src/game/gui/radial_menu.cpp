@@ -292,9 +292,9 @@ void RadialScreen::Activate() {
 }
 
 void RadialScreen::Tick(float /*frameTime*/) {
-    if (MouseCursor* cursor = MouseCursor::Current()) {
+    if (input::MouseCursor* cursor = input::MouseCursor::Current()) {
         cursor->showRequested = true;
-        MouseCursor::PointerArea& area = cursor->area;
+        input::MouseCursor::PointerArea& area = cursor->area;
         area.mode = 1;
         area.centreX = kAreaCentreX;
         area.centreY = kAreaCentreY;

@@ -124,7 +124,7 @@ Widget* Widget::GetNeighbour(int direction) const noexcept {
 }
 
 void Widget::MoveFocus(int direction) {
-    if (MouseCursor* cursor = MouseCursor::Current()) cursor->hiddenByNavigation = true;
+    if (input::MouseCursor* cursor = input::MouseCursor::Current()) cursor->hiddenByNavigation = true;
     bool linked = false;
     for (const auto& link : m_neighbours) linked = linked || static_cast<bool>(link);
     if (!linked) {

@@ -218,7 +218,7 @@ void Screen::LayoutOnDisplayChange() {
 }
 
 void Screen::UpdateMouseFocus() {
-    const MouseCursor* cursor = MouseCursor::Current();
+    const input::MouseCursor* cursor = input::MouseCursor::Current();
     if (cursor == nullptr || !cursor->visible) return;
     Vec2 n;
     GUIRender_GetCursorPos(n.x, n.y);

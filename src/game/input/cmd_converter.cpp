@@ -11,6 +11,8 @@
 #include "game/world/save_game.h"
 #include "util/quilm/extract.h"
 
+namespace input {
+
 namespace {
 
 using Icon = CmdConverter::InputIcon;
@@ -730,3 +732,5 @@ void CmdConverter::Load(const SaveGame& save) {
     }
     IndexBindings();
 }
+
+}  // namespace input

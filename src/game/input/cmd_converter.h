@@ -59,6 +59,8 @@
 
 class SaveGame;
 
+namespace input {
+
 inline constexpr v3d_UtilMsgDef kCmdConverterWrongSyntax{
     "cmd_converter.wrong_syntax", "[0:]Field \"[1]\" must be \"button|motion|position|trigger <event> <command>\""};
 inline constexpr v3d_UtilMsgDef kCmdConverterUnexpectedField{
@@ -270,3 +272,5 @@ private:
     float m_previousNavX = 0.0f;
     float m_previousNavY = 0.0f;
 };
+
+}  // namespace input

@@ -7,6 +7,8 @@
 #include "game/base/ports.h"
 #include "game/world/position_base.h"
 
+namespace input {
+
 namespace {
 
 using Vec2 = v3d_CUtilVec2<float>;
@@ -138,3 +140,5 @@ void InputHelper::AttackDirection(v3d_CFrmActor* combat, v3d_CFrmActor* focus, f
     change(state.forwardBack, forwardBack);
     combat->callVec3f(GetName(), this, "attack_vector", {w.x, w.y, 0.0f});
 }
+
+}  // namespace input

@@ -22,6 +22,8 @@
 #include "util/base/str.h"
 #include "util/math/vec.h"
 
+namespace input {
+
 class InputHelper : public v3d_CFrmActor {
 public:
     using Vec2 = v3d_CUtilVec2<float>;
@@ -72,3 +74,5 @@ v3d_CFrmActor* InputHelper_MainCharacterPosActor();
 /// The signed angle from a to b in the plane (both at unit length): acos of their dot product,
 /// negative when b lies clockwise of a.
 float InputHelper_SignedAngle(const v3d_CUtilVec2<float>& a, const v3d_CUtilVec2<float>& b);
+
+}  // namespace input

@@ -6,6 +6,8 @@
 #include "game/base/singletons.h"
 #include "platform/key_names.h"
 
+namespace input {
+
 namespace {
 
 constexpr KeyNameRow kRows[] = {
@@ -118,3 +120,5 @@ v3d_CUtilStr KeyNames_GetDisplayName(std::string_view input) {
     }
     return v3d_CUtilStr(input);
 }
+
+}  // namespace input

@@ -14,6 +14,8 @@
 
 #include "util/base/str.h"
 
+namespace input {
+
 struct KeyNameRow {
     const char* input;
     /// The key's virtual-key code on a US layout.
@@ -33,3 +35,5 @@ void KeyNames_Build();
 
 /// The text with its letters upper case (Latin, Greek and Cyrillic letters; other text unchanged).
 std::string KeyNames_UpperCase(std::string_view utf8);
+
+}  // namespace input

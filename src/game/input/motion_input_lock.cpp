@@ -5,6 +5,8 @@
 #include "frm/actor/cmd_table.h"
 #include "frm/actor/config.h"
 
+namespace input {
+
 void MotionInputLock::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
     v3d_CUtilStr actorName, actorInfo;
     v3d_CFrmConfig cfg(*this, scope, param);
@@ -70,3 +72,5 @@ void MotionInputLock::Forward() {
     const v3d_CFrmActorHold target(m_motionActor.Get());
     if (target) target->callTranslquatf(GetName(), m_sender.Get(), command, motion);
 }
+
+}  // namespace input

@@ -19,6 +19,8 @@
 #include "util/base/eye.h"
 #include "util/base/str.h"
 
+namespace input {
+
 class MotionInputLock final : public v3d_CFrmActor {
 public:
     void InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) override;
@@ -43,3 +45,5 @@ private:
     v3d_FrmTranslQuatf m_motion{{0, 0, 0}, {0, 0, 0, 0}};
     v3d_CUtilEye<v3d_CFrmActor> m_sender;
 };
+
+}  // namespace input

@@ -4,6 +4,8 @@
 #include "frm/actor/config.h"
 #include "game/base/globals.h"
 
+namespace input {
+
 namespace {
 
 /// A button's input and the gestures it sends.
@@ -155,3 +157,5 @@ void MouseButtonController::SendCallFloat(const char* cmd, float value) {
     const v3d_CFrmActorHold target(m_target.Get());
     if (target) target->callFloat(GetName(), this, cmd, value);
 }
+
+}  // namespace input

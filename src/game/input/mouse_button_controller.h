@@ -24,6 +24,8 @@
 #include "frm/actor/admin.h"
 #include "util/base/eye.h"
 
+namespace input {
+
 class MouseButtonController final : public v3d_CFrmActor {
 public:
     /// A button's gesture state; the hold timer is -1 while no hold is being timed.
@@ -58,3 +60,5 @@ private:
     std::array<Button, 3> m_buttons{};
     float m_wheel = 0.0f;
 };
+
+}  // namespace input

@@ -4,6 +4,8 @@
 #include "frm/actor/config.h"
 #include "game/base/globals.h"
 
+namespace input {
+
 namespace {
 
 MouseCursor* g_current = nullptr;
@@ -50,3 +52,5 @@ void MouseCursor::callFloat(V3D_FRM_SLOT_PARAMS(, float param)) {
     };
     if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, param)) v3d_CFrmActor::callFloat(info, sender, cmd, param);
 }
+
+}  // namespace input

@@ -17,6 +17,8 @@
 #include "frm/actor/actor.h"
 #include "frm/actor/admin.h"
 
+namespace input {
+
 class MouseCursor final : public v3d_CFrmActor {
 public:
     /// Where the pointer is kept, in virtual-screen units: a rectangle (mode 0) or an ellipse (mode 1)
@@ -56,3 +58,5 @@ public:
 private:
     v3d_CFrmAdminEntry m_entry;
 };
+
+}  // namespace input

@@ -7,6 +7,8 @@
 #include "game/base/globals.h"
 #include "game/base/ports.h"
 
+namespace input {
+
 namespace {
 
 using Vec2 = v3d_CUtilVec2<float>;
@@ -218,3 +220,5 @@ void MouseinputFocus::Action(float frameTime) {
     if (motion.IsAllZero() || motion == v3d_FrmTranslQuatf::Identity()) return;
     SendMotion(motion);
 }
+
+}  // namespace input

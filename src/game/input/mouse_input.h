@@ -27,6 +27,8 @@
 
 #include "game/input/input_helper.h"
 
+namespace input {
+
 class MouseInput : public InputHelper {
 public:
     void call(V3D_FRM_SLOT_PARAMS()) override;
@@ -86,3 +88,5 @@ private:
     Vec2 m_wanted{0, 0};
     Vec2 m_push{0, 0};
 };
+
+}  // namespace input

@@ -4,6 +4,8 @@
 #include "frm/actor/admin_ser.h"
 #include "frm/actor/config.h"
 
+namespace input {
+
 namespace {
 
 /// The unit step of each direction in the reference frame: +y, -y, -x, +x.
@@ -56,3 +58,5 @@ void MovementHelper::Action(float frameTime) {
     const v3d_CFrmActorHold target(m_motionActor.Get());
     if (target) target->callTranslquatf(GetName(), this, "add_raw_motion", step);
 }
+
+}  // namespace input

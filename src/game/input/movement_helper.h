@@ -16,6 +16,8 @@
 #include "util/base/eye.h"
 #include "util/math/vec.h"
 
+namespace input {
+
 class MovementHelper final : public v3d_CFrmActor {
 public:
     /// The directions of `StartMove`, in the reference actor's frame.
@@ -38,3 +40,5 @@ private:
     v3d_CUtilVec3<float> m_velocity{0.0f, 0.0f, 0.0f};
     float m_remainingTime = 0.0f;
 };
+
+}  // namespace input

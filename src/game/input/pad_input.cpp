@@ -6,6 +6,8 @@
 #include "game/base/globals.h"
 #include "game/base/ports.h"
 
+namespace input {
+
 namespace {
 
 using Vec2 = v3d_CUtilVec2<float>;
@@ -236,3 +238,5 @@ void MultiinputMinigame::callFloat(V3D_FRM_SLOT_PARAMS(, float param)) {
     };
     if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, param)) v3d_CFrmActor::callFloat(info, sender, cmd, param);
 }
+
+}  // namespace input

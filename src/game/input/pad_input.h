@@ -26,6 +26,8 @@
 
 #include "game/input/input_helper.h"
 
+namespace input {
+
 class JoyinputCombat final : public InputHelper {
 public:
     void InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) override;
@@ -81,3 +83,5 @@ private:
     v3d_CFrmAdminEntry m_entry;
     float m_previousX = 0.0f;
 };
+
+}  // namespace input

@@ -58,7 +58,7 @@ InventoryDisplayState& S() {
 }
 
 void ActivateInput(const char* state, bool on) {
-    CmdConverter* converter = CmdConverter::GetInstance();
+    input::CmdConverter* converter = input::CmdConverter::GetInstance();
     if (converter == nullptr) return;
     if (on)
         converter->ActivateState(state);
@@ -737,7 +737,7 @@ void MouseInventoryMenu::Show(bool shown) {
 void MouseInventoryMenu::Tick(float /*frameTime*/) {
     InventoryDisplayState& s = S();
     // The pointer stays inside the ellipse round the menu, and shows.
-    if (MouseCursor* cursor = MouseCursor::Current()) {
+    if (input::MouseCursor* cursor = input::MouseCursor::Current()) {
         const gui::Vec2 size = GetSize();
         cursor->area.mode = 1;
         cursor->area.centreX = GetPos().x;

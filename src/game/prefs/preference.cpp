@@ -22,6 +22,8 @@
 #include "util/quilm/load_store.h"
 #include "util/stream/cached_file.h"
 
+using input::CmdConverter;
+
 /// The display size is the actor's own; the field table reaches them through these.
 struct PreferenceFields {
     static int* Width(Preference& p) { return &p.m_width; }

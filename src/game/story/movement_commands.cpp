@@ -639,13 +639,13 @@ public:
         if (character == nullptr || m_direction < 0) return m_next;
         if (m_self) {
             // The helper's own motion actor gives the frame.
-            if (MovementHelper* helper = character->GetMovementHelper())
+            if (input::MovementHelper* helper = character->GetMovementHelper())
                 helper->StartMove(nullptr, m_direction, m_distance, m_time);
             return m_next;
         }
         const auto* combat = dynamic_cast<CombatControl*>(character->GetCombat());
         const CombatControl* target = combat != nullptr ? combat->GetTarget() : nullptr;
-        auto* helper = target != nullptr ? dynamic_cast<MovementHelper*>(target->GetMovementHelper()) : nullptr;
+        auto* helper = target != nullptr ? dynamic_cast<input::MovementHelper*>(target->GetMovementHelper()) : nullptr;
         if (helper != nullptr) helper->StartMove(character->GetPosActor(), m_direction, m_distance, m_time);
         return m_next;
     }

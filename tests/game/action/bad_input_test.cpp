@@ -114,11 +114,11 @@ TEST_F(ActionBadInputTest, EveryNameOfTheTableMakesItsActor) {
         {"rndstatechanger", [](v3d_CFrmActor* a) { return dynamic_cast<action::RNDStateChanger*>(a) != nullptr; }},
         {"modemanager", [](v3d_CFrmActor* a) { return dynamic_cast<ModeManager*>(a) != nullptr; }},
         {"motionmanager", [](v3d_CFrmActor* a) { return dynamic_cast<NewMotionManager*>(a) != nullptr; }},
-        {"motioninputlock", [](v3d_CFrmActor* a) { return dynamic_cast<MotionInputLock*>(a) != nullptr; }},
+        {"motioninputlock", [](v3d_CFrmActor* a) { return dynamic_cast<input::MotionInputLock*>(a) != nullptr; }},
         {"ikdebugactor", [](v3d_CFrmActor* a) { return dynamic_cast<anim::IKDebugActor*>(a) != nullptr; }},
         {"boneskel_ik", [](v3d_CFrmActor* a) { return dynamic_cast<zt_CAnimIKActor*>(a) != nullptr; }},
         {"physicscollider", [](v3d_CFrmActor* a) { return dynamic_cast<zt_CPhysicsCollider*>(a) != nullptr; }},
-        {"mousebuttonctrl", [](v3d_CFrmActor* a) { return dynamic_cast<MouseButtonController*>(a) != nullptr; }},
+        {"mousebuttonctrl", [](v3d_CFrmActor* a) { return dynamic_cast<input::MouseButtonController*>(a) != nullptr; }},
     };
     const v3d_CompTable table = zt_ModActionZantorComponents();
     ASSERT_EQ(table.size(), std::size(expected));

@@ -74,8 +74,8 @@ protected:
         Register(target.Get(), "motionlock");
         held.push_back(Make("mod_qlm.data", "name \"inputconfig\"", "inputconfig"));
         held.back()->callChunk("t", nullptr, "set_root", Chunk(kConverterConfig).Get());
-        converter = MakeAs<CmdConverter>("mod_engobj_zantor.cmdconverter",
-                                         "name \"cmdconverter\" config \"inputconfig\" target \"target\"", "conv");
+        converter = MakeAs<input::CmdConverter>(
+            "mod_engobj_zantor.cmdconverter", "name \"cmdconverter\" config \"inputconfig\" target \"target\"", "conv");
     }
     template <class T>
     void Register(T* actor, const char* name) {
@@ -107,7 +107,7 @@ protected:
 
     v3d_CUtilPtr<FieldActor> fields;
     v3d_CUtilPtr<MotionTarget> target;
-    v3d_CUtilPtr<CmdConverter> converter;
+    v3d_CUtilPtr<input::CmdConverter> converter;
     std::vector<v3d_FrmActorPtr> held;
 };
 

@@ -100,7 +100,7 @@ protected:
     v3d_CUtilPtr<ClientNode> client = new ClientNode;
     InteractionMenu* world = nullptr;
     v3d_CUtilPtr<MouseInteractionMenu> menu;
-    MouseCursor cursor;
+    input::MouseCursor cursor;
 };
 
 TEST_F(MouseMenuTest, TwoFilledSlotsShowTheirIconsAndRunByDirectionOrClick) {

@@ -117,7 +117,7 @@ protected:
     NumberedTexts numbered;
     v3d_CUtilPtr<GfxRecorder> guiGfx{new GfxRecorder};
     v3d_CUtilPtr<v3d_CEngGfxEnv> gfxEnv{new v3d_CEngGfxEnv};
-    MouseCursor cursor;
+    input::MouseCursor cursor;
     PathNode* client = nullptr;
     v3d_FrmActorPtr frontEndActor;
     v3d_FrmActorPtr pauseActor;

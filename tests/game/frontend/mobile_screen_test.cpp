@@ -135,7 +135,7 @@ TEST_F(MobileTest, TheLogOpensOnItsLastEntriesAndTheStickScrollsWithinBounds) {
     view.firstEntry = 0;
     const auto stick = [&](float v) { converter->callFloat("t", nullptr, "ctrl_right_stick_y", v); };
     stick(0.25f);
-    ASSERT_EQ(CmdConverter::GetInstance()->GetAction(21).value, 0.25f);
+    ASSERT_EQ(input::CmdConverter::GetInstance()->GetAction(21).value, 0.25f);
     mobile->Tick(0.1f);
     EXPECT_EQ(view.pendingScroll, 0.0f);
     stick(1.0f);

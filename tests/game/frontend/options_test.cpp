@@ -27,6 +27,8 @@
 #include "platform/audio/output.h"
 #include "text_file_writer.h"
 
+using input::CmdConverter;
+
 namespace {
 
 namespace Code = FrontEndRequestCode;
@@ -499,7 +501,7 @@ TEST_F(OptionsTest, RowsTheConverterDoesNotKnowShowUnboundAndDoNothing) {
     EXPECT_EQ(attack.GetKeyLabel().GetColor(), options::kHintColor);
     // A one-character input shows through the key names; a longer one as it stands.
     EXPECT_EQ(keyboard.GetRow(4).GetKeyLabel().GetText(), "Shift");
-    EXPECT_EQ(keyboard.GetRow(0).GetKeyLabel().GetText(), KeyNames_GetDisplayName("w").View());
+    EXPECT_EQ(keyboard.GetRow(0).GetKeyLabel().GetText(), input::KeyNames_GetDisplayName("w").View());
     options.OnCommand("pad", 0);
     PadWindow& pad = options.GetPadWindow();
     PadSetup& nav = pad.GetRow(2);  // neither navigation axis is bound here

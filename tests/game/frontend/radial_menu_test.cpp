@@ -242,7 +242,7 @@ TEST_F(RadialTest, TheFocusedOptionShowsItsTextAsSubtitleAndFillingWaitsForTheCl
 TEST_F(RadialTest, ThePointerPushedOutsideTheEllipseStaysInside) {
     Globals().prefs.controller = 1;
     OpenWith(4);
-    const MouseCursor::PointerArea& area = cursor.area;
+    const input::MouseCursor::PointerArea& area = cursor.area;
     EXPECT_EQ(area.mode, 1);
     for (const auto& [x, y] : std::initializer_list<std::pair<int, int>>{{639, 0}, {0, 240}, {320, 479}, {600, 400}}) {
         pointer.x = x;

@@ -22,7 +22,7 @@ protected:
 };
 
 TEST_F(PointerAreaTest, ThePointerStaysInsideTheRectangleOrEllipseOfItsScreen) {
-    MouseCursor::PointerArea& area = cursor.area;
+    input::MouseCursor::PointerArea& area = cursor.area;
     area.mode = 0;
     area.left = 100;
     area.top = 100;

@@ -105,7 +105,7 @@ TEST_F(SliderTest, DraggingFollowsThePointerOnTheTrackAndKeepsItOnTheSlider) {
         slider.Paint(0.1f);
         EXPECT_NEAR(slider.GetValue(), c.value, 1e-5f) << c.x;
     }
-    const MouseCursor::PointerArea& area = cursor.area;
+    const input::MouseCursor::PointerArea& area = cursor.area;
     EXPECT_EQ(area.mode, 0);
     EXPECT_EQ(area.left, 100.0f);
     EXPECT_EQ(area.top, 200.0f);

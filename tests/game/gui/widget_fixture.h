@@ -181,7 +181,7 @@ protected:
     v3d_CUtilPtr<GUIRender> render{new GUIRender};
     v3d_CUtilPtr<IdViewCtx> viewCtx{new IdViewCtx};
     TestPointer pointer;
-    MouseCursor cursor;
+    input::MouseCursor cursor;
     std::map<std::string, v3d_CUtilPtr<v3d_CEngTex>> textures;
     int paints = 0;
 };

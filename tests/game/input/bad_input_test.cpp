@@ -178,7 +178,7 @@ TEST_F(InputBadInputTest, TheMotionLockStoresItsName) {
     ASSERT_EQ(rec.ErrorCount(), 0);
     ASSERT_NE(loadedScope, nullptr);
     EXPECT_EQ(loadedScope->FindActor("lock"), loaded[0].Get());
-    EXPECT_NE(dynamic_cast<MotionInputLock*>(loaded[0].Get()), nullptr);
+    EXPECT_NE(dynamic_cast<input::MotionInputLock*>(loaded[0].Get()), nullptr);
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include "game/input/input_fixture.h"
 #include "game/world/save_game.h"
 
+using input::CmdConverter;
+
 namespace {
 
 /// Walking, a menu above it and combat; keys, the mouse and a pad bound to a few actions.

@@ -81,7 +81,7 @@ protected:
 };
 
 TEST_F(CombatInputTest, TheStickGivesAttackDirectionsRelativeToTheCamera) {
-    const auto pad = Component<JoyinputCombat>("mod_engobj_zantor.joyinput_combat", "combat_name \"combat\"");
+    const auto pad = Component<input::JoyinputCombat>("mod_engobj_zantor.joyinput_combat", "combat_name \"combat\"");
     ASSERT_EQ(TakeCodes(), std::vector<std::string>{});
     // Pushed up the screen: the camera looks along -x, which is to the avatar's left.
     pad->callInt("t", nullptr, "ctrl_key_up", 1);
@@ -120,7 +120,8 @@ TEST_F(CombatInputTest, TheStickGivesAttackDirectionsRelativeToTheCamera) {
 }
 
 TEST_F(CombatInputTest, TheMouseGivesAttackDirectionsRelativeToTheCamera) {
-    const auto mouse = Component<MouseinputCombat>("mod_engobj_zantor.mouseinput_combat", "combat_name \"combat\"");
+    const auto mouse =
+        Component<input::MouseinputCombat>("mod_engobj_zantor.mouseinput_combat", "combat_name \"combat\"");
     EXPECT_TRUE(mouse->IsDisabled());
     mouse->callActor("t", nullptr, "set_focus", &focus());
     mouse->callFloat("t", nullptr, "move_cursor_x", 1.0f);  // inactive: nothing collected
@@ -143,7 +144,7 @@ TEST_F(CombatInputTest, TheMouseGivesAttackDirectionsRelativeToTheCamera) {
 
 TEST_F(CombatInputTest, AMousePushWalksAndAPullBackStops) {
     camera().transf.q = kAlongY;
-    const auto walk = Component<MouseinputWalk>("mod_engobj_zantor.mouseinput_walk");
+    const auto walk = Component<input::MouseinputWalk>("mod_engobj_zantor.mouseinput_walk");
     walk->call("t", nullptr, "activate");
     walk->Action(0.1f);
     EXPECT_TRUE(motion().motions.empty());                  // disabled until the first move
@@ -170,7 +171,7 @@ TEST_F(CombatInputTest, AMousePushWalksAndAPullBackStops) {
 
 TEST_F(CombatInputTest, TheMouseTurnsTheCharacterTowardsItsPushWithKeyboardAndMouse) {
     camera().transf.q = kAlongY;
-    const auto turn = Component<MouseinputFocus>("mod_engobj_zantor.mouseinput_focus");
+    const auto turn = Component<input::MouseinputFocus>("mod_engobj_zantor.mouseinput_focus");
     turn->call("t", nullptr, "activate");
     turn->callFloat("t", nullptr, "move_cursor_x", 1.0f);
     Globals().prefs.controller = 0;
@@ -195,7 +196,7 @@ public:
 TEST_F(CombatInputTest, TheMinigameInputSelectsOnceACrossingOfTheStick) {
     CountedLockpick lockpick;
     GamePort<MinigamePort>::Set(&lockpick);
-    const auto game = MakeAs<MultiinputMinigame>("mod_engobj_zantor.multiinput_minigame", "name \"lock\"");
+    const auto game = MakeAs<input::MultiinputMinigame>("mod_engobj_zantor.multiinput_minigame", "name \"lock\"");
     for (const float x : {0.0f, 0.3f, 0.7f, 1.0f, 1.0f, 0.0f, -0.7f, -1.0f})
         game->callFloat("t", nullptr, "minigame_vel_pos_x", x);
     game->callInt("t", nullptr, "minigame_key_left", 1);

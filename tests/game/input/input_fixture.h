@@ -34,16 +34,16 @@ protected:
 
     /// The converter set up from the root chunk text of its configuration actor; a new one each time,
     /// the settings and ports kept.
-    CmdConverter& MakeConverter(std::string_view root) { return MakeConverterFrom(Chunk(root)); }
-    CmdConverter& MakeConverterFrom(const v3d_CUtilQlmChunkPtr& root) {
+    input::CmdConverter& MakeConverter(std::string_view root) { return MakeConverterFrom(Chunk(root)); }
+    input::CmdConverter& MakeConverterFrom(const v3d_CUtilQlmChunkPtr& root) {
         converter = nullptr;
         configActor = nullptr;
         ReleaseGameSingletons();
         configActor = Make("mod_qlm.data", "name \"inputconfig\"", "inputconfig");
         configActor->callChunk("test", nullptr, "set_root", root.Get());
-        converter =
-            MakeAs<CmdConverter>("mod_engobj_zantor.cmdconverter",
-                                 "name \"cmdconverter\" config \"inputconfig\" target \"target\"", "cmdconverter");
+        converter = MakeAs<input::CmdConverter>("mod_engobj_zantor.cmdconverter",
+                                                "name \"cmdconverter\" config \"inputconfig\" target \"target\"",
+                                                "cmdconverter");
         CallLog().clear();
         return *converter;
     }
@@ -70,7 +70,7 @@ protected:
     }
 
     v3d_FrmActorPtr configActor;
-    v3d_CUtilPtr<CmdConverter> converter;
+    v3d_CUtilPtr<input::CmdConverter> converter;
 };
 
 }  // namespace

@@ -21,6 +21,8 @@
 #include "mod/io/module.h"
 #include "platform/event_inject.h"
 
+using input::CmdConverter;
+
 namespace {
 
 namespace inject = platform::inject;
@@ -223,10 +225,10 @@ TEST_F(InputTreeTest, AStickOrCrossPushedAwayFromThePlayerReadsNegativeAndNaviga
 
 TEST_F(InputTreeTest, WithTheWindowOpenKeysCarryTheNamesOfTheDisplaysLayout) {
     StartTree();
-    KeyNames_Build();
-    EXPECT_EQ(KeyNames_GetDisplayName("a"), "A");
-    EXPECT_EQ(KeyNames_GetDisplayName("Backslash"), "\\");
-    EXPECT_EQ(KeyNames_GetDisplayName("F5"), "F5");
+    input::KeyNames_Build();
+    EXPECT_EQ(input::KeyNames_GetDisplayName("a"), "A");
+    EXPECT_EQ(input::KeyNames_GetDisplayName("Backslash"), "\\");
+    EXPECT_EQ(input::KeyNames_GetDisplayName("F5"), "F5");
 }
 
 }  // namespace

@@ -27,13 +27,13 @@ class KeyNamesTest : public ::testing::Test {
 protected:
     ~KeyNamesTest() override {
         platform::SetKeyLabelSource(nullptr);
-        KeyNames_Build();
+        input::KeyNames_Build();
     }
-    static std::string Name(const char* input) { return std::string(KeyNames_GetDisplayName(input).View()); }
+    static std::string Name(const char* input) { return std::string(input::KeyNames_GetDisplayName(input).View()); }
 };
 
 TEST_F(KeyNamesTest, WithoutADisplayTheKeysCarryTheirUsNamesWithCapitalLetters) {
-    KeyNames_Build();
+    input::KeyNames_Build();
     const std::pair<const char*, const char*> cases[] = {
         {"a", "A"}, {"z", "Z"}, {"0", "0"},          {"9", "9"},   {"-", "-"},     {"=", "="},
         {",", ","}, {".", "."}, {";", ";"},          {"/", "/"},   {"`", "`"},     {"[", "["},
@@ -44,7 +44,7 @@ TEST_F(KeyNamesTest, WithoutADisplayTheKeysCarryTheirUsNamesWithCapitalLetters) 
 
 TEST_F(KeyNamesTest, EachInputIsNamedByTheKeyAtItsUsPlaceInTheUsersLayout) {
     platform::SetKeyLabelSource(GermanLabel);
-    KeyNames_Build();
+    input::KeyNames_Build();
     const std::pair<const char*, const char*> cases[] = {
         {"a", "A"}, {"y", "Z"}, {"z", "Y"},   {"[", "Ü"},   {"Backslash", "#"}, {"'", "Ä"},
         {"`", "^"}, {"-", "ß"}, {"F5", "F5"}, {"b", "[?]"}, {"F1", "[?]"},
@@ -52,7 +52,7 @@ TEST_F(KeyNamesTest, EachInputIsNamedByTheKeyAtItsUsPlaceInTheUsersLayout) {
     for (const auto& [input, name] : cases) EXPECT_EQ(Name(input), name) << input;
     platform::SetKeyLabelSource(RussianLabel);
     EXPECT_EQ(Name("a"), "A") << "the table stays until it is built again";
-    KeyNames_Build();
+    input::KeyNames_Build();
     EXPECT_EQ(Name("a"), "Ф");
     EXPECT_EQ(Name("["), "Х");
 }
@@ -62,8 +62,8 @@ TEST_F(KeyNamesTest, NamesOutsideTheTableComeBackAsTheyAre) {
 }
 
 TEST_F(KeyNamesTest, TheTableNamesTheKeysOfThePlatformsUsLayout) {
-    ASSERT_EQ(KeyNames_Rows().size(), 59u);
-    for (const KeyNameRow& row : KeyNames_Rows())
+    ASSERT_EQ(input::KeyNames_Rows().size(), 59u);
+    for (const input::KeyNameRow& row : input::KeyNames_Rows())
         EXPECT_EQ(platform::KeyCodesOfUsage(row.usage).virtualKey, row.virtualKey) << row.input;
 }
 
@@ -72,7 +72,7 @@ TEST_F(KeyNamesTest, UpperCaseChangesLettersOnly) {
         {"é", "É"}, {"ÿ", "Ÿ"}, {"ł", "Ł"},   {"ž", "Ž"},       {"ω", "Ω"},           {"ё", "Ё"},
         {"ß", "ß"}, {"÷", "÷"}, {"1/", "1/"}, {"\xC3", "\xC3"}, {"a\xFFz", "A\xFFZ"}, {"€", "€"},
     };
-    for (const auto& [text, upper] : cases) EXPECT_EQ(KeyNames_UpperCase(text), upper) << text;
+    for (const auto& [text, upper] : cases) EXPECT_EQ(input::KeyNames_UpperCase(text), upper) << text;
 }
 
 }  // namespace

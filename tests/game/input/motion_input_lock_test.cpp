@@ -33,8 +33,8 @@ protected:
         motion->SetEnv(env.Get());
         motion->InitActor(scope.Get(), Chunk("name \"motion\"").Get());
         walker = AddProbe("walker");
-        lock = MakeAs<MotionInputLock>("mod_action_zantor.motioninputlock", "name \"lock\" motionactor \"motion\"",
-                                       "lock");
+        lock = MakeAs<input::MotionInputLock>("mod_action_zantor.motioninputlock",
+                                              "name \"lock\" motionactor \"motion\"", "lock");
     }
     void Send(const char* cmd, const v3d_FrmTranslQuatf& m) { lock->callTranslquatf("input", walker, cmd, m); }
     std::vector<std::string> Received() {
@@ -45,7 +45,7 @@ protected:
 
     v3d_CUtilPtr<MotionActor> motion;
     Probe* walker = nullptr;
-    v3d_CUtilPtr<MotionInputLock> lock;
+    v3d_CUtilPtr<input::MotionInputLock> lock;
 };
 
 const v3d_FrmTranslQuatf kStep{{0, 0.5f, 0}, {0, 0, 0, 1}};
@@ -94,14 +94,14 @@ TEST_F(MotionInputLockTest, NothingMovesWithoutAMotionOrWithTheIdentityZerosOrNo
 }
 
 TEST_F(MotionInputLockTest, TheConfiguredCommandIsTakenAndSentAndAMissingMotionActorLeavesTheLockInactive) {
-    const auto custom = MakeAs<MotionInputLock>(
+    const auto custom = MakeAs<input::MotionInputLock>(
         "mod_action_zantor.motioninputlock", "name \"custom\" motionactor \"motion\" motioncommand \"walk\"", "custom");
     custom->callTranslquatf("t", walker, "walk", kStep);
     custom->callTranslquatf("t", walker, "add_motion", kStep);
     EXPECT_EQ(Received(),
               (std::vector<std::string>{"walk 0,0.5,0|0,0,0,1 from walker", "walk 0,0.5,0|0,0,0,1 from walker"}));
-    const auto lost =
-        MakeAs<MotionInputLock>("mod_action_zantor.motioninputlock", "name \"lost\" motionactor \"nobody\"", "lost");
+    const auto lost = MakeAs<input::MotionInputLock>("mod_action_zantor.motioninputlock",
+                                                     "name \"lost\" motionactor \"nobody\"", "lost");
     EXPECT_FALSE(lost->IsActive());
     EXPECT_EQ(Codes(), std::vector<std::string>{"frm/actor/frm_admin.name_not_found"});
     lost->callTranslquatf("t", walker, "add_motion", kStep);

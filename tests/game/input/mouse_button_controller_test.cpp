@@ -10,8 +10,8 @@ class MouseButtonTest : public InputTest {
 protected:
     MouseButtonTest() {
         Globals().prefs.controller = 1;
-        buttons = MakeAs<MouseButtonController>("mod_action_zantor.mousebuttonctrl",
-                                                "name \"mousebuttons\" cmdtarget \"target\"", "mousebuttons");
+        buttons = MakeAs<input::MouseButtonController>("mod_action_zantor.mousebuttonctrl",
+                                                       "name \"mousebuttons\" cmdtarget \"target\"", "mousebuttons");
         CallLog().clear();
     }
     void Left(int state) { buttons->callInt("input", nullptr, "ctrl_mouse_left", state); }
@@ -31,7 +31,7 @@ protected:
         return sent;
     }
 
-    v3d_CUtilPtr<MouseButtonController> buttons;
+    v3d_CUtilPtr<input::MouseButtonController> buttons;
 };
 
 const Calls kPress = {"callInt mousebutton_left_press 1"};
@@ -111,8 +111,8 @@ TEST_F(MouseButtonTest, WithThePadSchemeTheMouseDoesNothing) {
 }
 
 TEST_F(MouseButtonTest, WithoutItsTargetTheControllerStaysInactiveAndDestroyEndsIt) {
-    const auto lonely = MakeAs<MouseButtonController>("mod_action_zantor.mousebuttonctrl",
-                                                      "name \"lonely\" cmdtarget \"nobody\"", "lonely");
+    const auto lonely = MakeAs<input::MouseButtonController>("mod_action_zantor.mousebuttonctrl",
+                                                             "name \"lonely\" cmdtarget \"nobody\"", "lonely");
     EXPECT_FALSE(lonely->IsActive());
     EXPECT_EQ(Codes(), std::vector<std::string>{"frm/actor/frm_admin.name_not_found"});
     EXPECT_EQ(scope->FindActor("lonely"), nullptr);

@@ -2,6 +2,8 @@
 
 #include "game/input/input_fixture.h"
 
+using input::MouseCursor;
+
 namespace {
 
 class MouseCursorTest : public InputTest {

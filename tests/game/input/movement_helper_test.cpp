@@ -4,6 +4,8 @@
 
 #include "game/input/input_fixture.h"
 
+using input::MovementHelper;
+
 namespace {
 
 /// Stands at a fixed transformation and keeps the raw motions it receives.

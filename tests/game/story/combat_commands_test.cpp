@@ -62,8 +62,8 @@ protected:
         characters.push_back(MakeCharacter(config));
         return f;
     }
-    MovementHelper* HelperOf(const Fighter& f) {
-        return dynamic_cast<MovementHelper*>(scope->FindActor(("helper" + f.n).c_str()));
+    input::MovementHelper* HelperOf(const Fighter& f) {
+        return dynamic_cast<input::MovementHelper*>(scope->FindActor(("helper" + f.n).c_str()));
     }
 
     /// A script object of the id over the command chunks, from "start" at 100001 to 100002 on.
