@@ -33,7 +33,7 @@ std::vector<float> Keys(int n) {
 void CameraPathSample(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     const std::vector<float> keys = Keys(n);
-    CameraPath path;
+    camera::CameraPath path;
     for (auto _ : state) {
         path.SetPoints(keys, n);
         benchmark::DoNotOptimize(path.GetPoints().data());
@@ -47,7 +47,7 @@ void CameraPathEvaluateFrame(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     const bool restart = state.range(1) != 0;
     const std::vector<float> keys = Keys(n);
-    CameraPath path;
+    camera::CameraPath path;
     path.SetPoints(keys, n);
     const float length = path.GetLength();
     float x = 0.0f;

@@ -21,6 +21,8 @@
 #include "game/world/object_manager.h"
 #include "game/world/save_game.h"
 
+using camera::GetActiveCamera;
+
 namespace {
 
 using namespace combat_arena;
@@ -47,8 +49,8 @@ constexpr const char* kCameraRows = R"(
   { type "mod_core.onaction" param { target "cameracontrol" cmd "update_camera_transf" } }
 )";
 
-CameraInterface* View(int id) {
-    return dynamic_cast<CameraInterface*>(ObjectManager::Get()->GetObject(Identity(id)));
+camera::CameraInterface* View(int id) {
+    return dynamic_cast<camera::CameraInterface*>(ObjectManager::Get()->GetObject(Identity(id)));
 }
 
 float Distance(const Vec3& a, const Vec3& b) {
@@ -61,16 +63,16 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(arena.Start());
         arena.Frames(3);
-        control = CameraControl::Find();
+        control = camera::CameraControl::Find();
         ASSERT_NE(control, nullptr);
         for (const int id : {kRailView, kStillView, kFarView}) ASSERT_NE(View(id), nullptr) << id;
-        rail = dynamic_cast<Camera*>(View(kRailView)->GetCamera());
+        rail = dynamic_cast<camera::Camera*>(View(kRailView)->GetCamera());
         ASSERT_NE(rail, nullptr);
         rail->SetCameraTarget(arena.Actor("/client/hero_pos"));
     }
     Arena arena;
-    CameraControl* control = nullptr;
-    Camera* rail = nullptr;
+    camera::CameraControl* control = nullptr;
+    camera::Camera* rail = nullptr;
 };
 
 TEST_F(CameraRoadTest, TheRailCameraKeepsItsDistanceAndBrakesOntoItsPlace) {
@@ -151,7 +153,7 @@ TEST_F(CameraRoadTest, ABlendMovesContinuouslyIntoTheRailCameraALockRefusesAndFa
     ASSERT_TRUE(CameraSwitch().SwitchCamera(View(kFarView), 1));
     arena.Frames(2);
     EXPECT_FALSE(control->IsBlending());
-    CameraBase* far = View(kFarView)->GetCamera();
+    camera::CameraBase* far = View(kFarView)->GetCamera();
     EXPECT_EQ(GetActiveCamera(), far);
     EXPECT_GT(far->GetEye().x, 299.0f);
     EXPECT_LE(Distance(far->GetPosTotalTransf().t, far->GetEye()), 1e-3f);
@@ -200,7 +202,7 @@ TEST_F(CameraRoadTest, AShakeTurnsTheViewAwayFromTheCamerasOwnAndComesToRest) {
     // radians. While it shakes, the shaken rotation goes to the view.
     const v3d_CUtilQuat<float> still = GetActiveCamera()->GetPosTotalTransf().q;
     const auto turnedBy = [&] {
-        const CameraShake& shake = CameraState().shake;
+        const camera::CameraShake& shake = camera::CameraState().shake;
         const v3d_CUtilQuat<float> shown =
             shake.rotationValid ? shake.rotation : GetActiveCamera()->GetPosTotalTransf().q;
         const float dot = std::fabs(still.x * shown.x + still.y * shown.y + still.z * shown.z + still.w * shown.w);
@@ -209,7 +211,7 @@ TEST_F(CameraRoadTest, AShakeTurnsTheViewAwayFromTheCamerasOwnAndComesToRest) {
     // Within what the angle between two float rotations resolves.
     constexpr float kSame = 2e-3f;
     EXPECT_LT(turnedBy(), kSame);
-    CameraShaker::Start(2.0f, 4.0f, 0.5f, 0.5f);
+    camera::CameraShaker::Start(2.0f, 4.0f, 0.5f, 0.5f);
     float widest = 0;
     for (int i = 0; i < 150; ++i) {
         arena.Frames(1);
@@ -217,8 +219,8 @@ TEST_F(CameraRoadTest, AShakeTurnsTheViewAwayFromTheCamerasOwnAndComesToRest) {
     }
     EXPECT_GT(widest, 5 * kSame) << "the view trembles";
     arena.Shot("camera_shake");
-    CameraShaker::StopShake();
-    const auto resting = [] { return !CameraState().shake.shaking && CameraState().shake.u >= 1.0f; };
+    camera::CameraShaker::StopShake();
+    const auto resting = [] { return !camera::CameraState().shake.shaking && camera::CameraState().shake.u >= 1.0f; };
     for (int i = 0; i < 300 && !resting(); ++i) arena.Frames(1);
     EXPECT_TRUE(resting()) << "the shake came to rest";
     arena.Frames(2);
@@ -273,14 +275,14 @@ TEST(ActionCameraRoadTest, KeepsItsBandPullsInAtTheWallEveryFrameSnapsOnATelepor
     arena.Actor("/client/levelplayer")->callActor("test", nullptr, "set_main_char", hero);
     ASSERT_NE(MainCharacter().GetMainCharacter(), nullptr);
     ASSERT_TRUE(CameraSwitch().SwitchCamera(View(100313), 0));
-    auto* camera = dynamic_cast<ActionCamera*>(View(100313)->GetCamera());
+    auto* camera = dynamic_cast<camera::ActionCamera*>(View(100313)->GetCamera());
     ASSERT_NE(camera, nullptr);
-    ASSERT_EQ(ActionCamera::Current(), camera);
+    ASSERT_EQ(camera::ActionCamera::Current(), camera);
     arena.Frames(60);
 
     // Behind the hero, which faces east, inside the band of 3 to 3.5.
     const auto eye = [&] { return camera->GetCameraTransf().t; };
-    const ActionCameraSettings& band = CameraState().actionSettings;
+    const camera::ActionCameraSettings& band = camera::CameraState().actionSettings;
     Vec3 at = arena.Transf("hero").t;
     EXPECT_GE(Horizontal(eye(), at), band.minDist - 0.05f);
     EXPECT_LE(Horizontal(eye(), at), band.maxDist + 0.05f);

@@ -22,6 +22,8 @@
 #include "game/world/object_manager.h"
 #include "sample_run.h"
 
+using camera::Camera;
+
 namespace {
 
 using namespace sample_run;

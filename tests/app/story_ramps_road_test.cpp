@@ -88,7 +88,7 @@ TEST_F(StoryRampsRoadTest, EachRampLandsOnItsTargetInTheFrameThatUsesItsTimeUp) 
     Globals().timeAdjustment = 0.0f;
     const ScreenEffectParams before = Globals().effects;
     const float alphaBefore = faded->GetAlpha();
-    auto* camera = dynamic_cast<CameraInterface*>(ObjectManager::Get()->GetObject(171803));
+    auto* camera = dynamic_cast<camera::CameraInterface*>(ObjectManager::Get()->GetObject(171803));
     ASSERT_NE(camera, nullptr);
     ASSERT_NE(camera->GetCamera(), nullptr);
     const float fovBefore = camera->GetCamera()->GetFov();

@@ -16,6 +16,8 @@
 #include "game/world/save_game.h"
 #include "mod/engobj/actor_refs.h"
 
+namespace camera {
+
 using nav::NormalisedOrZero;
 
 namespace {
@@ -459,3 +461,5 @@ void ActionCamera::Load(SaveGame& save) {
     CameraReadFloat(save, "TimeSinceRotate", m_timeSinceRotate);
     CameraState().actionCamera = this;
 }
+
+}  // namespace camera

@@ -21,6 +21,8 @@
 #include "game/camera/camera_state.h"
 #include "game/nav/world_collision.h"
 
+namespace camera {
+
 class ActionCamera final : public CameraBase {
 public:
     using Transf = v3d_CUtilTranslQuat<float>;
@@ -102,3 +104,5 @@ private:
     /// The opponent's place while in combat.
     Vec3 m_opponent{0.0f, 0.0f, 0.0f};
 };
+
+}  // namespace camera

@@ -14,6 +14,8 @@
 #include "game/world/save_game.h"
 #include "util/math/quat_convert.h"
 
+namespace camera {
+
 namespace {
 
 using Vec3 = v3d_CUtilVec3<float>;
@@ -214,7 +216,7 @@ void CameraControl::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
 }
 
 void CameraControl::Action(float frameTime) {
-    CameraBase* camera = ::GetActiveCamera();
+    CameraBase* camera = camera::GetActiveCamera();
     if (!m_blending || camera == nullptr) return;
     const Vec3 delta = camera->GetEye() - m_blendTransf.t;
     const float d = delta.GetLength();
@@ -263,7 +265,7 @@ void CameraControl::callObj(V3D_FRM_SLOT_PARAMS(, v3d_CCompObj* param)) {
 }
 
 void CameraControl::UpdateCameraTransf() {
-    CameraBase* camera = ::GetActiveCamera();
+    CameraBase* camera = camera::GetActiveCamera();
     const v3d_CFrmActorHold target(m_cmdTarget.Get());
     if (camera == nullptr || !target) return;
     const v3d_CUtilPtr<v3d_CEngPos> pos = camera->GetPos(this);
@@ -277,7 +279,7 @@ void CameraControl::UpdateCameraTransf() {
 void CameraControl::SwitchCamera(CameraInterface& next, int type) {
     CameraBase* camera = next.GetCamera();
     if (camera == nullptr) return;
-    CameraBase* old = ::GetActiveCamera();
+    CameraBase* old = camera::GetActiveCamera();
     if (camera == old) return;
     if (old != nullptr && old->IsLocked()) return;
     if (old != nullptr) {
@@ -307,13 +309,13 @@ void CameraControl::SwitchCamera(CameraInterface& next, int type) {
 bool CameraControl::SwitchCamera(v3d_CFrmActor* cameraInterface, int type) {
     auto* next = dynamic_cast<CameraInterface*>(cameraInterface);
     if (next == nullptr) return false;
-    const CameraBase* before = ::GetActiveCamera();
+    const CameraBase* before = camera::GetActiveCamera();
     SwitchCamera(*next, type);
-    return ::GetActiveCamera() != before;
+    return camera::GetActiveCamera() != before;
 }
 
 bool CameraControl::IsActiveCameraLocked() {
-    const CameraBase* camera = ::GetActiveCamera();
+    const CameraBase* camera = camera::GetActiveCamera();
     return camera != nullptr && camera->IsLocked();
 }
 
@@ -380,3 +382,5 @@ void CameraControl::Load(const SaveGame& save) {
     if (save.ReadInt("storedid", storedId) && objects != nullptr)
         m_stored = dynamic_cast<CameraInterface*>(objects->GetObject(storedId));
 }
+
+}  // namespace camera

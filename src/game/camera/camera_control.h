@@ -26,8 +26,14 @@
 #include "util/math/transl_quat.h"
 #include "util/math/vec.h"
 
+namespace camera {
+
 class CameraInterface;
+
+}  // namespace camera
 class SaveGame;
+
+namespace camera {
 
 /// What every camera shares: the eye point, the point looked at, the horizontal field of view in
 /// degrees and a lock that keeps it active. A camera applies its field of view to the world's
@@ -165,3 +171,5 @@ private:
     float m_blendSpeed = 0.0f;
     v3d_CUtilEye<CameraInterface> m_stored;
 };
+
+}  // namespace camera

@@ -12,6 +12,8 @@
 #include "game/focus/focus_field_manager.h"
 #include "game/input/cmd_converter.h"
 
+namespace camera {
+
 namespace {
 
 /// A cursor turn's scale, and its bounds.
@@ -129,3 +131,5 @@ void CameraInput::CursorY(float value) {
     m_vertical = std::clamp(m_vertical + v * kVerticalScale, -1.0f, 1.0f);
     if (ActionCamera* camera = ActionCamera::Current()) camera->SetPitchInput(m_vertical);
 }
+
+}  // namespace camera

@@ -18,6 +18,8 @@
 #include "frm/actor/actor.h"
 #include "frm/actor/admin.h"
 
+namespace camera {
+
 class CameraInput final : public v3d_CFrmActor {
 public:
     void InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) override;
@@ -36,3 +38,5 @@ private:
     float m_vertical = 0.0f;
     bool m_movedThisFrame = false;
 };
+
+}  // namespace camera

@@ -4,6 +4,8 @@
 #include "game/camera/camera_control.h"
 #include "game/world/object_manager.h"
 
+namespace camera {
+
 namespace {
 
 constexpr const char* kKind = "camerainterface";
@@ -34,3 +36,5 @@ void CameraInterface::Load(SaveGame& save) {
 CameraBase* CameraInterface::GetCamera() const {
     return dynamic_cast<CameraBase*>(GetPosActor());
 }
+
+}  // namespace camera

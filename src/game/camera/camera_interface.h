@@ -10,6 +10,8 @@
 #include "game/sound/sound_volume.h"
 #include "game/world/position_base.h"
 
+namespace camera {
+
 class CameraBase;
 
 class CameraInterface final : public PositionBase, public SoundVolumeListener, public SoundEnvironmentHolder {
@@ -30,3 +32,5 @@ public:
 private:
     SoundVolumeList m_soundVolumes;
 };
+
+}  // namespace camera

@@ -8,6 +8,8 @@
 #include "util/math/quat.h"
 #include "util/math/vec.h"
 
+namespace camera {
+
 namespace {
 
 constexpr v3d_UtilMsgDef kPointCount{"mod_engobj_zantor.camera.path_points",
@@ -354,3 +356,5 @@ CameraPath::Transf CameraPath::Evaluate(float distance) {
     }
     return {prev.t * (1.0f - f) + cur.t * f, v3d_UtilQuatSlerpShortest(prev.q, cur.q, f)};
 }
+
+}  // namespace camera

@@ -21,6 +21,8 @@
 
 class v3d_CUtilMsgHandler;
 
+namespace camera {
+
 class CameraPath {
 public:
     using Transf = v3d_CUtilTranslQuat<float>;
@@ -48,3 +50,5 @@ private:
     float m_cursorLength = 0.0f;
     int m_cursorIndex = 0;
 };
+
+}  // namespace camera

@@ -13,6 +13,8 @@
 #include "game/world/save_game.h"
 #include "platform/random.h"
 
+namespace camera {
+
 namespace {
 
 using Vec2 = v3d_CUtilVec2<float>;
@@ -186,3 +188,5 @@ void CameraShaker::Load(const SaveGame& save) {
     if (save.ReadInt("active", active)) s.shaking = active != 0;
     s.p0 = s.t0 = s.p1 = s.t1 = {0.0f, 0.0f};
 }
+
+}  // namespace camera

@@ -21,6 +21,8 @@
 
 class SaveGame;
 
+namespace camera {
+
 class CameraShaker final : public v3d_CFrmActor {
 public:
     ~CameraShaker() override;
@@ -48,3 +50,5 @@ private:
     float m_acceleration = 0.0f;
     float m_speed = 0.0f;
 };
+
+}  // namespace camera

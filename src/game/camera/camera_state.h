@@ -14,6 +14,8 @@
 #include "util/math/quat.h"
 #include "util/math/vec.h"
 
+namespace camera {
+
 class CameraBase;
 
 /// The action cameras' tuning, saved by each of them under these names.
@@ -60,3 +62,5 @@ public:
 
 /// The live state, made on first use.
 CameraProcessState& CameraState();
+
+}  // namespace camera

@@ -15,6 +15,8 @@
 #include "mod/engobj/actor_refs.h"
 #include "util/cont/array.h"
 
+namespace camera {
+
 namespace {
 
 using Vec3 = v3d_CUtilVec3<float>;
@@ -150,7 +152,7 @@ void Camera::Action(float frameTime) {
     PathStep(frameTime);
     UpdateOrientation();
     const CameraControl* control = CameraControl::Find();
-    if (control != nullptr && control->IsBlending() && ::GetActiveCamera() == this && m_pos)
+    if (control != nullptr && control->IsBlending() && camera::GetActiveCamera() == this && m_pos)
         m_pos->SetTransf(control->GetBlendTransf());
 }
 
@@ -418,3 +420,5 @@ void Camera::Load(SaveGame& save) {
     const PositionRegister* positions = PositionRegister::Find();
     if (save.ReadInt("realtarpos", handle) && positions != nullptr) m_target = positions->GetPosition(handle);
 }
+
+}  // namespace camera

@@ -24,6 +24,8 @@
 #include "game/camera/camera_control.h"
 #include "game/camera/camera_path.h"
 
+namespace camera {
+
 class Camera final : public CameraBase {
 public:
     enum class MovementMode : int { Farthest = 0, Nearest = 1, KeepDistance = 2, Fixed = 3 };
@@ -94,3 +96,5 @@ private:
     v3d_CUtilTranslQuat<float> m_orientedLocal;
     v3d_CUtilTranslQuat<float> m_unturnedLocal;
 };
+
+}  // namespace camera

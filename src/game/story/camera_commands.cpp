@@ -15,6 +15,8 @@
 #include "game/world/position_base.h"
 #include "util/quilm/extract.h"
 
+using camera::CameraInterface;
+
 namespace {
 
 constexpr int kDefaultCamera = 1343548206;
@@ -57,9 +59,10 @@ public:
         m_next = ReadNext(fields);
     }
     Identity Execute(Context& context, float) override {
-        if (CameraBase* active = GetActiveCamera(); active != nullptr && active->IsLocked()) return m_next;
+        if (camera::CameraBase* active = camera::GetActiveCamera(); active != nullptr && active->IsLocked())
+            return m_next;
         if (CameraInterface* camera = FindCamera(context, m_camera))
-            CameraControl::GetInstance()->SwitchCamera(*camera, m_linear ? 1 : 0);
+            camera::CameraControl::GetInstance()->SwitchCamera(*camera, m_linear ? 1 : 0);
         return m_next;
     }
 
@@ -77,7 +80,7 @@ public:
         m_next = ReadNext(fields);
     }
     Identity Execute(Context&, float) override {
-        if (CameraBase* active = GetActiveCamera()) active->SetLocked(m_locked);
+        if (camera::CameraBase* active = camera::GetActiveCamera()) active->SetLocked(m_locked);
         return m_next;
     }
 
@@ -90,7 +93,7 @@ class StoreCameraCommand final : public ScriptCommandBase {
 public:
     void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity&) override { m_next = ReadNext(fields); }
     Identity Execute(Context&, float) override {
-        CameraControl::GetInstance()->StoreCamera();
+        camera::CameraControl::GetInstance()->StoreCamera();
         return m_next;
     }
 
@@ -102,7 +105,7 @@ class RestoreCameraCommand final : public ScriptCommandBase {
 public:
     void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity&) override { m_next = ReadNext(fields); }
     Identity Execute(Context&, float) override {
-        CameraControl::GetInstance()->RestoreCamera();
+        camera::CameraControl::GetInstance()->RestoreCamera();
         return m_next;
     }
 
@@ -124,7 +127,7 @@ public:
     }
     Identity Execute(Context& context, float dt) override {
         CameraInterface* object = FindCamera(context, m_camera);
-        CameraBase* camera = object != nullptr ? object->GetCamera() : nullptr;
+        camera::CameraBase* camera = object != nullptr ? object->GetCamera() : nullptr;
         if (camera == nullptr) return Leave(context);
         auto& floats = context.Vars().floats;
         float remaining = m_fadeTime;
@@ -175,7 +178,7 @@ public:
     }
     Identity Execute(Context& context, float) override {
         CameraInterface* object = FindCamera(context, m_camera);
-        CameraBase* camera = object != nullptr ? object->GetCamera() : nullptr;
+        camera::CameraBase* camera = object != nullptr ? object->GetCamera() : nullptr;
         if (camera == nullptr) return m_next;
         const float remaining = camera->SetDistance(m_position, m_teleport);
         return m_wait && remaining > kCloseEnough ? m_self : m_next;
@@ -240,9 +243,9 @@ public:
     }
     Identity Execute(Context&, float) override {
         if (m_start) {
-            CameraShaker::Start(m_maxVelocity, m_maxAcceleration, m_newAccelerationTime, m_amplitude);
+            camera::CameraShaker::Start(m_maxVelocity, m_maxAcceleration, m_newAccelerationTime, m_amplitude);
         } else {
-            CameraShaker::StopShake();
+            camera::CameraShaker::StopShake();
         }
         return m_next;
     }
@@ -270,7 +273,7 @@ public:
     Identity Execute(Context& context, float) override {
         const bool hasDestination = !m_destination.IsNull();
         if (hasDestination) PlaceAtDestination(context);
-        ActionCameraSettings& settings = CameraState().actionSettings;
+        camera::ActionCameraSettings& settings = camera::CameraState().actionSettings;
         if (m_focusHeight != 0.0f) {
             settings.floorHeight = m_focusHeight;
         } else if (!hasDestination) {
@@ -288,7 +291,7 @@ private:
     void PlaceAtDestination(Context& context) const {
         PositionBase* destination = PositionBase::FromIdentity(m_destination, context.GetCurrent());
         v3d_CFrmActor* posActor = destination != nullptr ? destination->GetPosActor() : nullptr;
-        ActionCamera* camera = ActionCamera::Current();
+        camera::ActionCamera* camera = camera::ActionCamera::Current();
         if (posActor == nullptr || camera == nullptr) return;
         ScriptObject* sender = context.GetScriptObject();
         const v3d_CFrmActorHold hold(posActor);

@@ -95,11 +95,11 @@ public:
 
     void Start() override {
         if (CameraSwitch().IsActiveCameraLocked()) return;
-        auto* camera = dynamic_cast<CameraInterface*>(FindReporting(m_camera));
+        auto* camera = dynamic_cast<camera::CameraInterface*>(FindReporting(m_camera));
         if (camera == nullptr) return;
         const v3d_CFrmActorHold hold(camera);
         CameraSwitch().SwitchCamera(camera, 0);
-        if (CameraBase* base = camera->GetCamera()) base->RunPath();
+        if (camera::CameraBase* base = camera->GetCamera()) base->RunPath();
     }
 
 private:

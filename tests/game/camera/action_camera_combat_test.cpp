@@ -29,7 +29,7 @@ protected:
         main.character = hero.Get();
     }
     /// Whether the saved camera reports combat.
-    static bool InCombat(ActionCamera& camera) {
+    static bool InCombat(camera::ActionCamera& camera) {
         SaveGame save(1);
         camera.Save(save);
         int value = -1;
@@ -46,8 +46,8 @@ TEST_F(ActionCameraCombatTest, FightingAnOpponentPutsTheCameraInCombatAndTurnsIt
     // The opponent stands off to the player's right.
     Fighter& foe = AddFighter("foe", false, 1.5f, 0.5f, 3.14159265f / 2);
     MakeHero();
-    const v3d_CUtilPtr<ActionCamera> camera =
-        MakeAs<ActionCamera>("mod_engobj_zantor.action_camera", "name \"actioncamera\" state \"world\"", "camera");
+    const v3d_CUtilPtr<camera::ActionCamera> camera = MakeAs<camera::ActionCamera>(
+        "mod_engobj_zantor.action_camera", "name \"actioncamera\" state \"world\"", "camera");
     made.push_back(camera.Get());
     ASSERT_EQ(rec.ErrorCount(), 0);
     camera->Action(0.1f);

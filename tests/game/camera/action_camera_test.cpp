@@ -12,6 +12,9 @@
 #include "game/camera/camera_input.h"
 #include "game/world/save_game.h"
 
+using camera::ActionCamera;
+using camera::CameraState;
+
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
@@ -122,7 +125,8 @@ TEST_F(ActionCameraTest, AHiddenEyeJumpsToItsPlaceOnlyWhileTheCharacterMoves) {
 
 TEST_F(ActionCameraTest, TurnsAboutTheFocusOnStickAndMouseInput) {
     ActionCamera& camera = MakeCamera();
-    CameraInput& input = Kept<CameraInput>("mod_engobj_zantor.camera_input", "name \"camerainput\"", "camerainput");
+    camera::CameraInput& input =
+        Kept<camera::CameraInput>("mod_engobj_zantor.camera_input", "name \"camerainput\"", "camerainput");
     Stand(10, 0);
     camera.Action(kFrame);
     const auto heading = [&] {

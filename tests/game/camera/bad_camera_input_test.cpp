@@ -16,6 +16,8 @@
 #include "support/mutation.h"
 #include "util/quilm/load_store.h"
 
+using camera::Camera;
+
 namespace {
 
 struct BadCameraCase {
@@ -73,7 +75,7 @@ protected:
             object->Save(save);
             object->Load(save);
         }
-        if (auto* camera = dynamic_cast<CameraBase*>(&actor)) {
+        if (auto* camera = dynamic_cast<camera::CameraBase*>(&actor)) {
             camera->Activate();
             camera->RunPath();
             camera->SetDistance(nan, true);
@@ -111,7 +113,7 @@ TEST_F(BadCameraInputTest, EachFaultIsReportedAtItsPlaceAndTheActorSurvives) {
                     << c.type << " " << config.what << ": " << code << " at " << e.msg.GetArg(0).View();
             }
             EXPECT_TRUE(found) << c.type << " " << config.what << " gives no " << config.code << "\n" << ErrorList();
-            if (auto* camera = dynamic_cast<CameraInterface*>(actor.Get())) Control().SwitchCamera(*camera, 1);
+            if (auto* camera = dynamic_cast<camera::CameraInterface*>(actor.Get())) Control().SwitchCamera(*camera, 1);
             Survive(*actor);
         }
     }
@@ -129,17 +131,18 @@ TEST_F(BadCameraInputTest, DamagedSavedRecordsNeverPutAPositionThatIsNoNumberOnT
                                 "name \"rail\" state \"world\" movement_mode \"set_distance\" min_distance 2.0 "
                                 "max_distance 3.0 path 0.0 0.0 3.0 0.0 0.0 0.0 1.0 9.0 0.0 3.0 0.0 0.0 0.0 1.0",
                                 "rail");
-    ActionCamera& action =
-        Kept<ActionCamera>("mod_engobj_zantor.action_camera", "name \"actioncamera\" state \"world\"", "actioncamera");
-    CameraShaker& shaker = Kept<CameraShaker>("mod_engobj_zantor.camerashaker", "name \"camerashaker\"", "shaker");
-    CameraInterface& stillView = Interface(100101, "still");
-    CameraInterface& railView = Interface(100102, "rail");
-    CameraInterface& actionView = Interface(100103, "actioncamera");
+    camera::ActionCamera& action = Kept<camera::ActionCamera>("mod_engobj_zantor.action_camera",
+                                                              "name \"actioncamera\" state \"world\"", "actioncamera");
+    camera::CameraShaker& shaker =
+        Kept<camera::CameraShaker>("mod_engobj_zantor.camerashaker", "name \"camerashaker\"", "shaker");
+    camera::CameraInterface& stillView = Interface(100101, "still");
+    camera::CameraInterface& railView = Interface(100102, "rail");
+    camera::CameraInterface& actionView = Interface(100103, "actioncamera");
     PlaceFigure({{4, 4, 0}, Heading(0.3f)});
     rail.SetCameraTarget(figure.Get());
     Control().SwitchCamera(stillView, 0);
     Control().SwitchCamera(railView, 1);
-    CameraShaker::Start(1.3f, 1.2f, 1.0f, 0.5f);
+    camera::CameraShaker::Start(1.3f, 1.2f, 1.0f, 0.5f);
     for (int i = 0; i < 10; ++i) {
         Control().Action(0.02f);
         rail.Action(0.02f);

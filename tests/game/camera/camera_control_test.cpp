@@ -12,6 +12,10 @@
 #include "game/gui/gui_render.h"
 #include "game/world/save_game.h"
 
+using camera::Camera;
+using camera::CameraInterface;
+using camera::GetActiveCamera;
+
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
@@ -234,8 +238,8 @@ TEST_F(CameraControlTest, ASwitchInMidBlendGoesOnFromWhereTheBlendWasAndAStillTa
     // The action camera has no speed: a blend into it from rest never moves and never ends.
     Control().SwitchCamera(stillView, 0);
     still.Action(kFrame);
-    ActionCamera& action =
-        Kept<ActionCamera>("mod_engobj_zantor.action_camera", "name \"actioncamera\" state \"world\"", "actioncamera");
+    camera::ActionCamera& action = Kept<camera::ActionCamera>("mod_engobj_zantor.action_camera",
+                                                              "name \"actioncamera\" state \"world\"", "actioncamera");
     PlaceFigure({{0, 20, 0}, {0, 0, 0, 1}});
     Control().SwitchCamera(Interface(100104, "actioncamera"), 1);
     ASSERT_TRUE(Control().IsBlending());

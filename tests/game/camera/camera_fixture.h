@@ -171,20 +171,20 @@ protected:
     }
 
     /// The camera control, configured to tell the probe "view" (named by its path).
-    CameraControl& Control() {
+    camera::CameraControl& Control() {
         if (!control)
             control = Keep(Make("mod_engobj_zantor.cameracontrol",
                                 "name \"cameracontrol\" cmd_target \"/view\" set_camera_cmd \"set_camera_pos\"",
                                 "cameracontrol"));
-        return *dynamic_cast<CameraControl*>(control.Get());
+        return *dynamic_cast<camera::CameraControl*>(control.Get());
     }
 
     /// A camera interface of the id standing on the camera actor of that name.
-    CameraInterface& Interface(int id, const char* camera) {
+    camera::CameraInterface& Interface(int id, const char* camera) {
         const v3d_FrmActorPtr actor =
             Keep(Make("mod_engobj_zantor.camerainterface",
                       "id " + std::to_string(id) + " selectpos_actor \"" + camera + "\"", "interface"));
-        return *dynamic_cast<CameraInterface*>(actor.Get());
+        return *dynamic_cast<camera::CameraInterface*>(actor.Get());
     }
 
     /// The main character, standing on a position of the state at the transformation.

@@ -27,16 +27,16 @@ protected:
         converter =
             Keep(CameraTest::Make("mod_engobj_zantor.cmdconverter",
                                   "name \"cmdconverter\" config \"inputconfig\" target \"view\"", "cmdconverter"));
-        camera = &Kept<ActionCamera>("mod_engobj_zantor.action_camera", "name \"actioncamera\" state \"world\"",
-                                     "actioncamera");
-        input = &Kept<CameraInput>("mod_engobj_zantor.camera_input", "name \"camerainput\"", "camerainput");
+        camera = &Kept<camera::ActionCamera>("mod_engobj_zantor.action_camera", "name \"actioncamera\" state \"world\"",
+                                             "actioncamera");
+        input = &Kept<camera::CameraInput>("mod_engobj_zantor.camera_input", "name \"camerainput\"", "camerainput");
     }
     static bool MouseCamera() { return Globals().playerInput.mouseCamera; }
 
     v3d_FrmActorPtr config;
     v3d_FrmActorPtr converter;
-    ActionCamera* camera = nullptr;
-    CameraInput* input = nullptr;
+    camera::ActionCamera* camera = nullptr;
+    camera::CameraInput* input = nullptr;
 };
 
 TEST_F(CameraInputTest, TheMouseCameraFollowsTheModeAndTheHeldAction) {
@@ -127,15 +127,15 @@ TEST_F(CameraInputTest, TheVerticalTurnReturnsToLevelOnlyWhenAsked) {
     for (int i = 0; i < 30; ++i) input->Action(kFrame);
     EXPECT_FLOAT_EQ(input->GetVerticalAccumulator(), 0.5f) << "nobody asked";
     for (int i = 0; i < 29; ++i) {
-        CameraState().verticalReturnRequest = true;
+        camera::CameraState().verticalReturnRequest = true;
         input->Action(kFrame);
         EXPECT_GT(input->GetVerticalAccumulator(), 0.0f) << i;
     }
-    CameraState().verticalReturnRequest = true;
+    camera::CameraState().verticalReturnRequest = true;
     input->Action(kFrame);
     EXPECT_NEAR(input->GetVerticalAccumulator(), 0.0f, 1e-5f);
-    EXPECT_FALSE(CameraState().verticalReturnRequest) << "consumed";
-    CameraState().verticalReturnRequest = true;
+    EXPECT_FALSE(camera::CameraState().verticalReturnRequest) << "consumed";
+    camera::CameraState().verticalReturnRequest = true;
     input->Action(kFrame);
     EXPECT_EQ(input->GetVerticalAccumulator(), 0.0f) << "a return that crosses 0 stops at 0";
     EXPECT_EQ(camera->GetPitchInput(), 0.0f);

@@ -11,6 +11,8 @@
 #include "game/camera/camera_path.h"
 #include "util/stream/msg_recorder.h"
 
+using camera::CameraPath;
+
 namespace {
 
 using Vec3 = v3d_CUtilVec3<float>;

@@ -11,6 +11,9 @@
 #include "game/world/save_game.h"
 #include "platform/random.h"
 
+using camera::CameraShaker;
+using camera::CameraState;
+
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
@@ -23,7 +26,7 @@ protected:
                                     "name \"guirender\" gfxenv \"view\" infocollect \"view\" cursor \"view\" "
                                     "state_world \"world\"",
                                     "guirender"));
-        camera = &Kept<Camera>("mod_engobj_zantor.camera", "name \"still\" state \"world\"", "still");
+        camera = &Kept<camera::Camera>("mod_engobj_zantor.camera", "name \"still\" state \"world\"", "still");
         Control().SwitchCamera(Interface(100101, "still"), 0);
         shaker = &Kept<CameraShaker>("mod_engobj_zantor.camerashaker", "name \"camerashaker\"", "camerashaker");
         platform::SeedRandom(100777);
@@ -37,7 +40,7 @@ protected:
     }
 
     v3d_FrmActorPtr gui;
-    Camera* camera = nullptr;
+    camera::Camera* camera = nullptr;
     CameraShaker* shaker = nullptr;
 };
 

@@ -10,6 +10,8 @@
 #include "game/world/position_register.h"
 #include "game/world/save_game.h"
 
+using camera::Camera;
+
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;

@@ -12,6 +12,8 @@
 #include "game/story/script_object.h"
 #include "game/world/game_state.h"
 
+using camera::Camera;
+
 namespace {
 
 /// "/client": answers its children by name.
@@ -120,14 +122,14 @@ TEST_F(CameraCommandsTest, ChangeLockStoreAndRestoreTheActiveCamera) {
                                            "id 100009 cmdtype \"delay\" delay 0.0 next \"100010\"",
                                            "id 100010 cmdtype \"restorecamera\" next \"100011\"", Mark(100011, 1)});
     script->Update(0.1f);
-    EXPECT_EQ(GetActiveCamera(), &first) << "the locked camera refused the second";
+    EXPECT_EQ(camera::GetActiveCamera(), &first) << "the locked camera refused the second";
     EXPECT_TRUE(first.IsLocked());
     script->Update(0.1f);
-    EXPECT_EQ(GetActiveCamera(), &second);
+    EXPECT_EQ(camera::GetActiveCamera(), &second);
     EXPECT_TRUE(Control().IsBlending()) << "a linear change blends";
     script->Update(0.1f);
     EXPECT_EQ(Marked(), 1);
-    EXPECT_EQ(GetActiveCamera(), &first) << "restored";
+    EXPECT_EQ(camera::GetActiveCamera(), &first) << "restored";
     EXPECT_FALSE(Control().IsBlending()) << "with a cut";
 }
 
@@ -169,7 +171,7 @@ TEST_F(CameraCommandsTest, TheShakerAndTheActionCameraHeights) {
                         "next \"100007\"",
                         "id 100007 cmdtype \"delay\" delay 0.0 next \"100008\"",
                         "id 100008 cmdtype \"modifyactioncamera\" next \"100009\"", Mark(100009, 1)});
-    CameraProcessState& cameras = CameraState();
+    camera::CameraProcessState& cameras = camera::CameraState();
     script->Update(0.1f);
     EXPECT_TRUE(cameras.shake.shaking);
     EXPECT_FLOAT_EQ(cameras.shake.radius, 0.5f);
