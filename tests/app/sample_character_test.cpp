@@ -315,10 +315,10 @@ Files FocusLevel() {
 TEST_F(SampleCharacterTest, TheNearestVisibleObjectTakesTheFocusAndOneBehindAWallNever) {
     const SamplePacks packs(FocusLevel());
     ASSERT_TRUE(Fixture::Start(packs));
-    FocusFieldManager* field = FocusFieldManager::GetInstance();
+    focus::FocusFieldManager* field = focus::FocusFieldManager::GetInstance();
     ASSERT_NE(field, nullptr);
     const auto focused = [&]() -> long long {
-        FocusBase* focus = field->GetFocus();
+        focus::FocusBase* focus = field->GetFocus();
         return focus != nullptr ? static_cast<long long>(focus->GetIdentity().Get()) : 0;
     };
     // Facing the west wall 2.6 m from the thing beyond it and 2.8 m from the one before the

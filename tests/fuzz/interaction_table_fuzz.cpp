@@ -10,6 +10,8 @@
 #include "util/quilm/load_store.h"
 #include "util/quilm/tree.h"
 
+using focus::InteractionTable;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     MsgRecorder rec;
     v3d_CUtilPtr<v3d_CFrmEnv> env = new v3d_CFrmEnv;

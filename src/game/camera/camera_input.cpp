@@ -33,8 +33,8 @@ float CameraSensitivity() {
 /// Whether the focus looks for an object to act on, in which case the mouse keeps its pointer. Without
 /// a focus-field manager nothing is searched.
 bool FocusIsSearching() {
-    const FocusFieldManager* focus = GameSingleton<FocusFieldManager>::Find();
-    return focus != nullptr && focus->GetMode() == FocusFieldManager::Mode::Search;
+    const focus::FocusFieldManager* focus = GameSingleton<focus::FocusFieldManager>::Find();
+    return focus != nullptr && focus->GetMode() == focus::FocusFieldManager::Mode::Search;
 }
 
 /// Without a converter nothing is held.

@@ -252,7 +252,7 @@ v3d_FrmObjPtr Character::objCall(V3D_FRM_SLOT_PARAMS()) {
     };
     v3d_FrmObjPtr answer;
     if (v3d_FrmRunValue(kRows, *this, {info, sender}, cmd, answer)) return answer;
-    return FocusBase::objCall(info, sender, cmd);
+    return focus::FocusBase::objCall(info, sender, cmd);
 }
 
 bool Character::IsFreeToAct() const {
@@ -300,7 +300,7 @@ void Character::LeaveSoundVolume(SoundVolume& volume) {
 }
 
 void Character::Save(SaveGame& save) {
-    FocusBase::Save(save);
+    focus::FocusBase::Save(save);
     if (zt_CModMetaStateEngine* meta = GetMetaStates()) {
         const v3d_CUtilPtr<SaveGame> record = NewRecord(save);
         meta->SaveActiveStates(*record->GetChunk());
@@ -331,7 +331,7 @@ void Character::Save(SaveGame& save) {
 }
 
 void Character::Load(SaveGame& save) {
-    FocusBase::Load(save);
+    focus::FocusBase::Load(save);
     zt_CModMetaStateEngine* meta = GetMetaStates();
     if (const v3d_CUtilPtr<SaveGame> record = ReadRecord(save, "metastates"); record && meta != nullptr)
         meta->LoadActiveStates(*record->GetChunk());

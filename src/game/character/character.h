@@ -45,8 +45,8 @@
 class NewMotionManager;
 class zt_CModAnimationSystem;
 
-class Character final : public FocusBase,
-                        public FocusCharacter,
+class Character final : public focus::FocusBase,
+                        public focus::FocusCharacter,
                         public CharacterSoundOwner,
                         public SoundVolumeListener {
 public:

@@ -257,8 +257,8 @@ bool zt_CModEntityMotionInputExt::IsPlayStateNormal() {
 }
 
 void zt_CModEntityMotionInputExt::SneakSwitch() {
-    const FocusFieldManager* field = GameSingleton<FocusFieldManager>::Find();
-    const bool searching = field != nullptr && field->GetMode() == FocusFieldManager::Mode::Search;
+    const focus::FocusFieldManager* field = GameSingleton<focus::FocusFieldManager>::Find();
+    const bool searching = field != nullptr && field->GetMode() == focus::FocusFieldManager::Mode::Search;
     const bool wanted = ActionOn("sneak") && !searching && IsPlayStateNormal();
     LevelPlayerController* controller = LevelPlayerController::GetCurrent();
     Character* main = controller != nullptr ? controller->GetMainChar() : nullptr;

@@ -538,7 +538,7 @@ namespace {
 /// The point the focus offers the player's character to glance at; asking is left out while the
 /// focus's look-at is switched off, since asking moves it on to its next object.
 bool FocusLookAtPoint(v3d_CUtilVec3<float>& point) {
-    FocusFieldManager* focus = FocusFieldManager::GetInstance();
+    focus::FocusFieldManager* focus = focus::FocusFieldManager::GetInstance();
     return focus != nullptr && focus->IsLookAtOn() && focus->GetLookAtPoint(point);
 }
 

@@ -9,6 +9,8 @@
 #include "game/world/object_manager.h"
 #include "util/quilm/extract.h"
 
+namespace focus {
+
 FocusBase::~FocusBase() {
     if (FocusFieldManager* manager = m_fieldManager.Get()) manager->Unregister(this);
 }
@@ -59,3 +61,5 @@ bool Focus_MainCharacterBusy() {
 FocusFieldManager* FocusBase::GetFieldManager() const noexcept {
     return m_fieldManager.Get();
 }
+
+}  // namespace focus

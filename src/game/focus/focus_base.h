@@ -21,6 +21,8 @@
 #include "util/base/eye.h"
 #include "util/base/ptr.h"
 
+namespace focus {
+
 class FocusFieldManager;
 
 class FocusBase : public PositionBase {
@@ -72,3 +74,5 @@ public:
 /// The main character (game/base's port) is busy: it exists and is a character that is not free to
 /// act. An actor that is no character never holds anything up.
 bool Focus_MainCharacterBusy();
+
+}  // namespace focus

@@ -7,6 +7,8 @@
 
 class zt_CModMetaStateEngine;
 
+namespace focus {
+
 class FocusCharacter {
 public:
     /// The character may act now: its walk goal has arrived and its motion manager's movement type is
@@ -33,3 +35,5 @@ protected:
 inline FocusCharacter* AsFocusCharacter(v3d_CFrmActor* actor) noexcept {
     return dynamic_cast<FocusCharacter*>(actor);
 }
+
+}  // namespace focus

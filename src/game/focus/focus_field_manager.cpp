@@ -23,6 +23,8 @@
 #include "util/math/mat4x4.h"
 #include "util/math/quat_convert.h"
 
+namespace focus {
+
 namespace {
 
 using Vec3 = v3d_CUtilVec3<float>;
@@ -690,3 +692,5 @@ v3d_CFrmActor* FocusFieldManager::FindDispatchInput() {
     }
     return m_dispatchInput.Get();
 }
+
+}  // namespace focus

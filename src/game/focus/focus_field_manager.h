@@ -34,8 +34,14 @@
 #include "util/base/ptr.h"
 #include "util/math/vec.h"
 
+namespace focus {
+
 class InteractionTable;
+
+}  // namespace focus
 class PositionBase;
+
+namespace focus {
 
 /// The field in one mode.
 struct FocusField {
@@ -168,3 +174,5 @@ private:
     v3d_CUtilPtr<v3d_CEngModel> m_ringModel[2];
     v3d_CUtilPtr<v3d_CEngShader> m_ringShader[2];
 };
+
+}  // namespace focus

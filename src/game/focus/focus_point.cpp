@@ -5,6 +5,8 @@
 #include "mod/engobj/actor_refs.h"
 #include "util/cont/array.h"
 
+namespace focus {
+
 void FocusPoint::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
     v3d_CFrmConfig cfg(*this, scope, param);
     v3d_CUtilStr stateName;
@@ -40,3 +42,5 @@ void FocusPoint::callStr(V3D_FRM_SLOT_PARAMS(, const v3d_CUtilStr& param)) {
     if (v3d_FrmFindCmd(kTaken, cmd) != nullptr) return;
     v3d_CFrmActor::callStr(info, sender, cmd, param);
 }
+
+}  // namespace focus

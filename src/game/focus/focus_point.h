@@ -16,6 +16,8 @@
 #include "frm/actor/admin.h"
 #include "util/base/ptr.h"
 
+namespace focus {
+
 class FocusPoint final : public v3d_CFrmActor {
 public:
     void InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) override;
@@ -29,3 +31,5 @@ private:
     v3d_CUtilPtr<v3d_CEngState> m_state;
     v3d_CUtilPtr<v3d_CEngPos> m_pos;
 };
+
+}  // namespace focus

@@ -10,6 +10,8 @@
 #include "util/math/mat4x4.h"
 #include "util/mem/mem_stack.h"
 
+namespace focus {
+
 using Vec3 = v3d_CUtilVec3<float>;
 
 bool FocusVolume::Contains(const Vec3& p) const {
@@ -70,3 +72,5 @@ bool FocusVolume_FromInstance(v3d_CEngState& state, v3d_CEngInst& inst, FocusVol
     return FocusVolume_Build(std::span<const Vec3>(mesh->points.data, static_cast<std::size_t>(mesh->vertexCount)),
                              mesh->indices, transf, out);
 }
+
+}  // namespace focus

@@ -17,6 +17,8 @@
 class v3d_CEngState;
 class v3d_CEngInst;
 
+namespace focus {
+
 struct FocusPlane {
     v3d_CUtilVec3<float> normal;
     float offset = 0.0f;
@@ -45,3 +47,5 @@ bool FocusVolume_Build(std::span<const v3d_CUtilVec3<float>> points, std::span<c
 /// The volume of an engine instance's model geometry at its total transformation, asked through the
 /// state; false without geometry or for a model that is no box.
 bool FocusVolume_FromInstance(v3d_CEngState& state, v3d_CEngInst& inst, FocusVolume& out);
+
+}  // namespace focus

@@ -7,6 +7,8 @@
 #include "game/focus/interaction_table.h"
 #include "game/world/object_manager.h"
 
+namespace focus {
+
 void InteractionManager::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
     m_scope = scope;
     v3d_CFrmConfig cfg(*this, scope, param);
@@ -91,3 +93,5 @@ void InteractionManager::callInt(V3D_FRM_SLOT_PARAMS(, int param)) {
     };
     if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, param)) v3d_CFrmActor::callInt(info, sender, cmd, param);
 }
+
+}  // namespace focus

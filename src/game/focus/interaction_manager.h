@@ -20,6 +20,8 @@
 #include "util/base/ptr.h"
 #include "util/base/str.h"
 
+namespace focus {
+
 class InteractionTable;
 
 class InteractionManager final : public v3d_CFrmActor {
@@ -50,3 +52,5 @@ private:
     std::vector<int> m_lastShownIds;
     State m_state = State::Disabled;
 };
+
+}  // namespace focus

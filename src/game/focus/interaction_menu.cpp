@@ -11,6 +11,8 @@
 #include "game/gui/gui_render.h"
 #include "util/quilm/extract.h"
 
+namespace focus {
+
 namespace {
 
 using gui::Vec2;
@@ -303,3 +305,5 @@ void InteractionMenu::callStr(V3D_FRM_SLOT_PARAMS(, const v3d_CUtilStr& param)) 
     };
     if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, param)) v3d_CFrmActor::callStr(info, sender, cmd, param);
 }
+
+}  // namespace focus

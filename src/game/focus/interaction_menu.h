@@ -25,6 +25,8 @@
 #include "util/base/ptr.h"
 #include "util/base/str.h"
 
+namespace focus {
+
 /// One icon of the cross: a glow, the interaction's icon and an arrow pointing to the centre.
 class ActionIcon final : public gui::Widget {
 public:
@@ -120,3 +122,5 @@ class InteractionMenuCurrent final : public v3d_CUtilPtrBase, public v3d_CUtilEy
 public:
     v3d_CUtilEye<InteractionMenu> menu;
 };
+
+}  // namespace focus

@@ -14,6 +14,8 @@
 #include "util/quilm/tree.h"
 #include "util/stream/stream.h"
 
+namespace focus {
+
 namespace {
 
 constexpr v3d_UtilMsgDef kResourceMissing{"InteractionTable::LoadTable", "[0:] Resource not found. \"[1]\"."};
@@ -134,3 +136,5 @@ const InteractionEntry* InteractionTable::FindEntry(int id) const {
 InteractionEntry* InteractionTable::FindEntry(int id) {
     return const_cast<InteractionEntry*>(std::as_const(*this).FindEntry(id));
 }
+
+}  // namespace focus

@@ -28,6 +28,8 @@
 class ObjectManager;
 class v3d_CUtilQlmChunk;
 
+namespace focus {
+
 struct InteractionEntry {
     int id = 0;
     /// Null (negative): always shown.
@@ -92,3 +94,5 @@ public:
 private:
     int m_next = 0;
 };
+
+}  // namespace focus

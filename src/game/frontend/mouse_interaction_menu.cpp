@@ -15,6 +15,8 @@
 #include "game/nav/world_collision.h"
 #include "game/world/object_manager.h"
 
+using focus::FocusFieldManager;
+
 namespace {
 
 constexpr float kMenuSize = 115.5f;
@@ -98,8 +100,8 @@ MouseInteractionMenu::MouseInteractionMenu(v3d_CFrmAdmin* scope, v3d_CFrmActor* 
 bool MouseInteractionMenu::FocusHasInteractions() {
     FocusFieldManager* focus = FocusFieldManager::GetInstance();
     if (focus == nullptr || focus->GetFocus() == nullptr) return false;
-    const InteractionTable* table = focus->GetFocusedInteractionTable();
-    return table != nullptr && !InteractionTable::GetShownIds(*table).empty();
+    const focus::InteractionTable* table = focus->GetFocusedInteractionTable();
+    return table != nullptr && !focus::InteractionTable::GetShownIds(*table).empty();
 }
 
 bool MouseInteractionMenu::OnCommand(std::string_view command, int value) {
@@ -134,7 +136,7 @@ void MouseInteractionMenu::Show(bool shown) {
 void MouseInteractionMenu::PlaceAtFocus() {
     FocusFieldManager* focus = FocusFieldManager::GetInstance();
     gui::Vec2 screen{0.0f, 0.0f};
-    if (FocusBase* object = focus != nullptr ? focus->GetFocus() : nullptr) {
+    if (focus::FocusBase* object = focus != nullptr ? focus->GetFocus() : nullptr) {
         v3d_EngTranslQuatf transf = v3d_EngTranslQuatf::Identity();
         object->GetTotalTransf(transf);
         if (!m_worldViewport) m_worldViewport = Actor_FindByPath(kWorldViewport, m_scope.Get());
@@ -203,9 +205,9 @@ void MouseInteractionMenu::Tick(float /*frameTime*/) {
         area.halfWidth = size.x * 0.44f;
         area.halfHeight = size.y * 0.44f;
     }
-    InteractionMenu* world = InteractionMenu::Current();
+    focus::InteractionMenu* world = focus::InteractionMenu::Current();
     if (world == nullptr) return;
-    const std::vector<InteractionSlot>& slots = world->GetSlots();
+    const std::vector<focus::InteractionSlot>& slots = world->GetSlots();
     int filled = 0;
     int single = -1;
     for (std::size_t i = 0; i < slots.size(); ++i) {
@@ -227,7 +229,8 @@ void MouseInteractionMenu::Tick(float /*frameTime*/) {
     ShowPointer();
     for (int slot = 0; slot < kSlotCount; ++slot) {
         const auto at = static_cast<std::size_t>(slot);
-        const InteractionChoice* choice = slot < static_cast<int>(slots.size()) ? world->GetSlotChoice(slot) : nullptr;
+        const focus::InteractionChoice* choice =
+            slot < static_cast<int>(slots.size()) ? world->GetSlotChoice(slot) : nullptr;
         if (choice != nullptr) {
             m_ids[at] = choice->id;
             m_icons[at]->texture = world->GetActionIcon(slot).GetIcon().texture;
@@ -261,7 +264,7 @@ void MouseInteractionMenu::Perform(int interactionId) {
     Show(false);
     FocusFieldManager* focus = FocusFieldManager::GetInstance();
     if (focus == nullptr || focus->GetFocus() == nullptr) return;
-    InteractionTable* table = focus->GetFocusedInteractionTable();
+    focus::InteractionTable* table = focus->GetFocusedInteractionTable();
     ObjectManager* objects = ObjectManager::Get();
-    if (table != nullptr && objects != nullptr) InteractionTable::DoInteraction(interactionId, *table, *objects);
+    if (table != nullptr && objects != nullptr) focus::InteractionTable::DoInteraction(interactionId, *table, *objects);
 }

@@ -37,7 +37,7 @@ void InventoryItem::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
         m_scenePos->SetEnable(false);
     }
     const v3d_CUtilStr table = cfg.ExtractStr("it_res", true, {});
-    InteractionTable::LoadTable(*this, m_interactions, table);
+    focus::InteractionTable::LoadTable(*this, m_interactions, table);
     cfg.Finish();
 }
 
@@ -84,7 +84,7 @@ Inventory* Inventory::FindOwner(Identity item) {
     Inventory* owner = nullptr;
     objects->ForEachOfKind(kCharacterKind, [&](DataObjectBase& object) {
         if (owner != nullptr) return;
-        const FocusCharacter* character = dynamic_cast<FocusCharacter*>(&object);
+        const focus::FocusCharacter* character = dynamic_cast<focus::FocusCharacter*>(&object);
         if (character == nullptr) return;
         auto* inventory = dynamic_cast<Inventory*>(character->GetInventoryActor());
         if (inventory != nullptr && inventory->Lists(item)) owner = inventory;

@@ -52,13 +52,13 @@ public:
     bool IsLegalIn(int world) const noexcept { return m_legalWorld == kBothWorlds || m_legalWorld == world; }
     /// The mesh's position, or null.
     v3d_CEngPos* GetScenePos() const noexcept { return m_scenePos.Get(); }
-    InteractionTable& GetInteractions() noexcept { return m_interactions; }
+    focus::InteractionTable& GetInteractions() noexcept { return m_interactions; }
 
 private:
     int m_nameId = -1;
     int m_legalWorld = kBothWorlds;
     v3d_CUtilPtr<v3d_CEngPos> m_scenePos;
-    InteractionTable m_interactions;
+    focus::InteractionTable m_interactions;
 };
 
 class Inventory final : public DataObjectBase {

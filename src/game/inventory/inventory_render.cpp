@@ -19,6 +19,8 @@
 #include "game/sound/ambient_sound.h"
 #include "game/world/object_manager.h"
 
+using focus::InteractionTable;
+
 namespace inventory {
 
 namespace {
@@ -73,7 +75,7 @@ ObjectManager& Objects() {
 /// The first shown interaction of the category after a criterion pass, or -1.
 int FirstShown(InteractionTable& table, v3d_CFrmActor& owner, const char* category) {
     InteractionTable::VerifyShow(Objects(), table, owner);
-    for (const InteractionEntry& entry : table.GetEntries())
+    for (const focus::InteractionEntry& entry : table.GetEntries())
         if (entry.shown && entry.category == category) return entry.id;
     return -1;
 }
@@ -433,7 +435,7 @@ void InventoryRender::Step(float t) {
         InteractionTable* table = front.GetTable();
         if (table == nullptr || s.actor.Get() == nullptr) return;
         InteractionTable::VerifyShow(Objects(), *table, *s.actor.Get());
-        for (const InteractionEntry& entry : table->GetEntries())
+        for (const focus::InteractionEntry& entry : table->GetEntries())
             if (entry.shown && entry.category == kVisibleCategory) DrawEntry(front, true, 0.0f);
         return;
     }
@@ -472,7 +474,7 @@ void InventoryRender::Step(float t) {
         s.held.useId = s.held.examineId = s.held.combineId = -1;
         if (InteractionTable* table = s.held.GetTable(); table != nullptr && s.actor.Get() != nullptr) {
             InteractionTable::VerifyShow(Objects(), *table, *s.actor.Get());
-            for (const InteractionEntry& entry : table->GetEntries()) {
+            for (const focus::InteractionEntry& entry : table->GetEntries()) {
                 if (!entry.shown) continue;
                 if (entry.category == kUseCategory) s.held.useId = entry.id;
                 if (entry.category == kExamineCategory) s.held.examineId = entry.id;
@@ -752,9 +754,9 @@ void MouseInventoryMenu::Tick(float /*frameTime*/) {
     m_buttons[kExamine]->SetVisible(s.held.examineId != -1);
     m_buttons[kUse]->SetVisible(s.held.useId != -1);
     m_buttons[kCombine]->SetVisible(true);
-    const InteractionMenu* menu = InteractionMenu::Current();
+    const focus::InteractionMenu* menu = focus::InteractionMenu::Current();
     if (menu == nullptr) return;
-    for (const InteractionChoice& choice : menu->GetChoices()) {
+    for (const focus::InteractionChoice& choice : menu->GetChoices()) {
         if (choice.category != kUseOnWorldCategory) continue;
         m_useOnWorld = choice.id;
         m_buttons[kUseOnWorld]->SetVisible(true);
@@ -774,7 +776,7 @@ bool MouseInventoryMenu::OnCommand(std::string_view command, int value) {
         case kUse: InventoryRender::Use(); break;
         case kCombine: InventoryRender::StartCombine(); break;
         case kUseOnWorld: {
-            FocusFieldManager* field = FocusFieldManager::GetInstance();
+            focus::FocusFieldManager* field = focus::FocusFieldManager::GetInstance();
             InteractionTable* table = field != nullptr ? field->GetFocusedInteractionTable() : nullptr;
             if (table != nullptr && m_useOnWorld != -1)
                 InteractionTable::DoInteraction(m_useOnWorld, *table, Objects());

@@ -65,7 +65,7 @@ struct InventoryEntry {
     /// No item, or an item that has died.
     bool IsPlaceholder() const noexcept { return itemId == -1 || !item; }
     /// The item's interaction table, or null.
-    InteractionTable* GetTable() const noexcept { return item ? &item->GetInteractions() : nullptr; }
+    focus::InteractionTable* GetTable() const noexcept { return item ? &item->GetInteractions() : nullptr; }
     bool AtTargetX() const noexcept { return x == targetX; }
     bool AtTarget() const noexcept { return x == targetX && y == targetY; }
 };

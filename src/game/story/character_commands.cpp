@@ -230,14 +230,16 @@ public:
     Identity Execute(Context& context, float) override {
         ObjectManager* manager = context.GetObjectManager();
         const auto* object =
-            manager != nullptr ? dynamic_cast<FocusBase*>(manager->GetObjectReportError(m_focus, context.GetCurrent()))
-                               : nullptr;
+            manager != nullptr
+                ? dynamic_cast<focus::FocusBase*>(manager->GetObjectReportError(m_focus, context.GetCurrent()))
+                : nullptr;
         if (object == nullptr) return m_nextFalse;
         float near = m_near;
         if (near == -1.0f) {
             near = object->GetInteractions().GetNearRadiusOverride();
             if (near == 0.0f)
-                if (const FocusFieldManager* field = FocusFieldManager::GetInstance()) near = field->GetNearFocus();
+                if (const focus::FocusFieldManager* field = focus::FocusFieldManager::GetInstance())
+                    near = field->GetNearFocus();
         }
         return Branch(near >= object->lastDistance);
     }

@@ -133,7 +133,7 @@ TEST(GameModulesTest, TheGameObjectModuleAnswersItsProcessWideObjects) {
         {"mod_engobj_zantor.objectmanager", [] { return static_cast<v3d_CCompObj*>(ObjectManager::Find()); }},
         {"mod_engobj_zantor.gamestate", [] { return static_cast<v3d_CCompObj*>(GameState::Find()); }},
         {"mod_engobj_zantor.focusfieldmanager",
-         [] { return static_cast<v3d_CCompObj*>(GameSingleton<FocusFieldManager>::Find()); }},
+         [] { return static_cast<v3d_CCompObj*>(GameSingleton<focus::FocusFieldManager>::Find()); }},
     };
     for (const auto& c : cases) {
         const v3d_CUtilPtr<v3d_CCompObj> first = disp->Create(rec.Handler(), "", c.type, v3d_CompBuildKey);

@@ -72,7 +72,7 @@ TEST_F(CameraInputTest, TheMouseCameraFollowsTheModeAndTheHeldAction) {
 TEST_F(CameraInputTest, InMouseModeTheFocusSearchKeepsThePointer) {
     ASSERT_EQ(rec.ErrorCount(), 0) << ErrorList();
     Globals().prefs.mouseMode = 1;
-    FocusFieldManager* focus = FocusFieldManager::GetInstance();
+    focus::FocusFieldManager* focus = focus::FocusFieldManager::GetInstance();
     focus->call("t", nullptr, "set_mode_search");
     for (int i = 0; i < 3; ++i) {
         input->Action(kFrame);

@@ -6,6 +6,8 @@
 #include "game/focus/focus_field_manager.h"
 #include "game/world/load_tree.h"
 
+using focus::AsFocusCharacter;
+
 namespace {
 
 TEST_F(CharacterTest, SetUpWiresTheLinksAndRegistersTheCharacterUnderItsIdAndKind) {
@@ -35,7 +37,7 @@ TEST_F(CharacterTest, SetUpWiresTheLinksAndRegistersTheCharacterUnderItsIdAndKin
 
 TEST_F(CharacterTest, TheFocusFindsTheCharacterFreeOnlyWithItsWalkArrivedAndOffPathsAndExtraActions) {
     const auto hero = FullCharacter(100401);
-    FocusCharacter* focus = AsFocusCharacter(hero.Get());
+    focus::FocusCharacter* focus = AsFocusCharacter(hero.Get());
     ASSERT_NE(focus, nullptr);
     EXPECT_EQ(AsFocusCharacter(scope->FindActor("combat")), nullptr);
     EXPECT_EQ(focus->GetMetaStateEngine(), hero->GetMetaStates());
@@ -88,8 +90,8 @@ TEST_F(CharacterTest, ACharacterIsAFocusableObjectOfTheFocusField) {
     HeldPos("pos_hero", "hero");
     const auto hero = MakeCharacter(config);
     ASSERT_EQ(rec.ErrorCount(), 0) << Codes()[0];
-    EXPECT_TRUE(FocusFieldManager::GetInstance()->IsRegistered(hero.Get()));
-    FocusBase* focusable = hero.Get();
+    EXPECT_TRUE(focus::FocusFieldManager::GetInstance()->IsRegistered(hero.Get()));
+    focus::FocusBase* focusable = hero.Get();
     EXPECT_EQ(focusable->GetFocusPos().Get(), hero->GetEngPos().Get()) << "the character's own answer";
     hero->DoneActor();
 }

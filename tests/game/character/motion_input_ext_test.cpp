@@ -249,10 +249,10 @@ TEST_F(MotionInputTest, TheMainCharacterSneaksWhileSneakIsHeldInThePlayStateNorm
     ext->Action(0.02f);
     EXPECT_TRUE(meta.IsStateActive("normal_actions")) << "only in the play state normal";
     play->GetFSM().SetState("normal");
-    FocusFieldManager::GetInstance()->call("t", nullptr, "set_mode_search");
+    focus::FocusFieldManager::GetInstance()->call("t", nullptr, "set_mode_search");
     ext->Action(0.02f);
     EXPECT_TRUE(meta.IsStateActive("normal_actions")) << "not while the focus field searches";
-    FocusFieldManager::GetInstance()->call("t", nullptr, "set_mode_normal");
+    focus::FocusFieldManager::GetInstance()->call("t", nullptr, "set_mode_normal");
     ext->Action(0.02f);
     EXPECT_TRUE(meta.IsStateActive("sneak_actions"));
     Input("c", false);

@@ -11,6 +11,10 @@
 #include "game/focus/focus_volume.h"
 #include "platform/clock.h"
 
+using focus::FocusBase;
+using focus::FocusVolume;
+using focus::FocusVolume_Build;
+
 namespace {
 
 /// A quad at y = 2 from x -0.5 to 2 and z -1 to 3, facing both ways.
@@ -282,7 +286,7 @@ TEST_F(FocusFieldTest, SaveAndLoadChangeNothingAndTheManagerIsOneObject) {
     field->callObj("test", nullptr, "save", nullptr);
     field->callObj("test", nullptr, "load", nullptr);
     EXPECT_EQ(field->GetFocus(), item);
-    EXPECT_EQ(FocusFieldManager::GetInstance(), field);
+    EXPECT_EQ(focus::FocusFieldManager::GetInstance(), field);
     EXPECT_FLOAT_EQ(field->GetNearFocus(), 10.0f) << "the configured near_focus";
     EXPECT_EQ(TakeCodes(), std::vector<std::string>{});
 }
@@ -347,7 +351,7 @@ TEST_F(FocusFieldTest, ABoxInstancesModelGivesItsVolumeAndAnyOtherModelNone) {
     inst->SetPos(pos.Get());
 
     FocusVolume volume;
-    ASSERT_TRUE(FocusVolume_FromInstance(*state, *inst, volume));
+    ASSERT_TRUE(focus::FocusVolume_FromInstance(*state, *inst, volume));
     EXPECT_TRUE(volume.Contains({5, 0, 1}));
     EXPECT_FALSE(volume.Contains({0, 0, 1}));
     EXPECT_FLOAT_EQ(volume.DistanceFrom({8, 2, 3}), 2.0f);
@@ -358,7 +362,7 @@ TEST_F(FocusFieldTest, ABoxInstancesModelGivesItsVolumeAndAnyOtherModelNone) {
     // The wall's model has twelve points.
     Place("wall", Wall(), Transf::Identity(), 0xA);
     FocusVolume none;
-    EXPECT_FALSE(FocusVolume_FromInstance(*state, *m_placed[0].inst, none));
+    EXPECT_FALSE(focus::FocusVolume_FromInstance(*state, *m_placed[0].inst, none));
 }
 
 TEST(FocusVolumeTest, OnlyABoxOfEightPointsAndThirtySixIndicesBelowEightGivesAVolume) {

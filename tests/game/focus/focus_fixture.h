@@ -67,7 +67,7 @@ public:
 };
 
 /// A character as the focus sees one: a focusable object that may be busy, and counts its halts.
-class TestCharacter final : public FocusBase, public FocusCharacter {
+class TestCharacter final : public focus::FocusBase, public focus::FocusCharacter {
 public:
     void InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) override {
         v3d_CFrmConfig cfg(*this, scope, param);
@@ -181,13 +181,13 @@ protected:
 
     /// The focus field manager of the fixture's scene: normal field 10 m wide open (2 rad), 2 m above
     /// and 1 below the character's feet; search field 20 m.
-    FocusFieldManager& MakeField(const char* nearAngle = "2.0") {
+    focus::FocusFieldManager& MakeField(const char* nearAngle = "2.0") {
         const std::string config = std::string(R"(name "focusfield" focusmesh "" state "world" viewportname "camera"
             near_focus 10.0 near_angle )") +
                                    nearAngle + R"( near_field_over 2.0 near_field_under 1.0
             far_focus 20.0 far_angle 2.0 far_field_over 2.0 far_field_under 1.0
             lookat_delay 2.0 lookat_delay_rand 0.0 lookat_ignore_time 5.0)";
-        field = dynamic_cast<FocusFieldManager*>(Make("mod_engobj_zantor.focusfieldmanager", config).Get());
+        field = dynamic_cast<focus::FocusFieldManager*>(Make("mod_engobj_zantor.focusfieldmanager", config).Get());
         EXPECT_NE(field, nullptr);
         return *field;
     }
@@ -218,13 +218,13 @@ protected:
     }
 
     /// An item of the id standing at p with the interaction table resource (written when text given).
-    FocusBase* MakeItem(int id, const Vec3& p, const std::string& table) {
+    focus::FocusBase* MakeItem(int id, const Vec3& p, const std::string& table) {
         const std::string pos = "item_pos_" + std::to_string(id);
         PositionActor(pos, p);
         const v3d_FrmActorPtr item =
             Make("mod_engobj_zantor.item", "id " + std::to_string(id) + " selectpos_actor \"" + pos +
                                                "\" focusfieldmanager \"focusfield\" it_res \"" + table + "\"");
-        return dynamic_cast<FocusBase*>(item.Get());
+        return dynamic_cast<focus::FocusBase*>(item.Get());
     }
 
     /// A script object of the id.
@@ -259,7 +259,7 @@ protected:
     std::vector<v3d_FrmActorPtr> made;
     std::vector<v3d_CUtilPtr<v3d_CEngPos>> positions;
     v3d_CUtilPtr<TestCharacter> character;
-    FocusFieldManager* field = nullptr;
+    focus::FocusFieldManager* field = nullptr;
     TestStory story;
     TestMainCharacter mainCharacter;
 };

@@ -15,6 +15,9 @@
 #include "support/mutation.h"
 #include "util/quilm/load_store.h"
 
+using focus::FocusBase;
+using focus::InteractionTable;
+
 namespace {
 
 /// Logs every command it receives as "cmd" or "cmd param".
@@ -82,18 +85,18 @@ protected:
         relay = new Relay;
         relay->SetEnv(frm.Get());
         scope->Register("fixture", relay->entry, "relay", relay.Get());
-        manager = dynamic_cast<InteractionManager*>(
+        manager = dynamic_cast<focus::InteractionManager*>(
             Make("mod_engobj_zantor.interactionmanager",
                  std::string("name \"interactions\" dispatcher \"") + dispatcher + "\" focusfield \"focusfield\"")
                 .Get());
         ASSERT_NE(manager, nullptr);
     }
-    InteractionMenu& MakeMenu(std::string_view slots = R"({ categories "use" } { categories "talk" })") {
-        menu = dynamic_cast<InteractionMenu*>(Make("mod_engobj_zantor.interactionmenu",
-                                                   "name \"imenu\" dispatcher \"interactions\" categorylist "
-                                                   "\"talk\" \"use\" \"look\" slots " +
-                                                       std::string(slots))
-                                                  .Get());
+    focus::InteractionMenu& MakeMenu(std::string_view slots = R"({ categories "use" } { categories "talk" })") {
+        menu = dynamic_cast<focus::InteractionMenu*>(Make("mod_engobj_zantor.interactionmenu",
+                                                          "name \"imenu\" dispatcher \"interactions\" categorylist "
+                                                          "\"talk\" \"use\" \"look\" slots " +
+                                                              std::string(slots))
+                                                         .Get());
         EXPECT_NE(menu, nullptr);
         if (relay) relay->target = menu;
         return *menu;
@@ -111,8 +114,8 @@ protected:
         if (menu != nullptr) menu->Action(0.1f);
     }
 
-    InteractionManager* manager = nullptr;
-    InteractionMenu* menu = nullptr;
+    focus::InteractionManager* manager = nullptr;
+    focus::InteractionMenu* menu = nullptr;
     v3d_CUtilPtr<CommandLog> log;
     v3d_CUtilPtr<Relay> relay;
 };
@@ -122,7 +125,7 @@ TEST_F(InteractionTest, ATableGivesEachLoadedEntryTheNextIdAndReadsItsFields) {
     FocusBase* a = MakeItem(100301, {0, 2, 1}, "door.it");
     FocusBase* b = MakeItem(100302, {0, 5, 1}, "door.it");
     ASSERT_EQ(TakeCodes(), std::vector<std::string>{});
-    const std::vector<InteractionEntry>& entries = a->GetInteractions().GetEntries();
+    const std::vector<focus::InteractionEntry>& entries = a->GetInteractions().GetEntries();
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries[0].id, first);
     EXPECT_EQ(entries[1].id, first + 1);
@@ -134,7 +137,7 @@ TEST_F(InteractionTest, ATableGivesEachLoadedEntryTheNextIdAndReadsItsFields) {
     EXPECT_EQ(entries[1].criterionScript, Identity(100410));
     EXPECT_EQ(entries[1].category, "use");
     EXPECT_EQ(a->GetInteractions().GetNearRadiusOverride(), 2.5f);
-    InteractionDisplayInfo info;
+    focus::InteractionDisplayInfo info;
     ASSERT_TRUE(InteractionTable::GetDisplayInfo(a->GetInteractions(), first + 1, info));
     EXPECT_EQ(info.icon, kOpen);
     EXPECT_EQ(info.desc, Identity(100902));
@@ -196,7 +199,7 @@ TEST_F(InteractionTest, TheManagerRebuildsTheMenuOnlyWhenTheShownSetChanges) {
     const int talk = door->GetInteractions().GetEntries()[0].id;
     const int open = talk + 1;
     Frame();
-    EXPECT_EQ(manager->GetState(), InteractionManager::State::Focused);
+    EXPECT_EQ(manager->GetState(), focus::InteractionManager::State::Focused);
     const std::vector<std::string> full = {"imenu_clear",
                                            "imenu_new " + std::to_string(talk),
                                            "imenu_category talk",
@@ -224,7 +227,7 @@ TEST_F(InteractionTest, TheManagerRebuildsTheMenuOnlyWhenTheShownSetChanges) {
     door->SetAlpha(0);
     Frame();
     EXPECT_EQ(log->Take(), std::vector<std::string>{"imenu_clear"});
-    EXPECT_EQ(manager->GetState(), InteractionManager::State::NoFocus);
+    EXPECT_EQ(manager->GetState(), focus::InteractionManager::State::NoFocus);
     manager->call("test", nullptr, "disable");
     EXPECT_EQ(log->Take(), std::vector<std::string>{"imenu_clear"});
 }
@@ -300,8 +303,8 @@ TEST_F(InteractionTest, ThePadMenuLaysOutACrossOfIconsPointingAtItsButton) {
     MakeItem(100301, {0, 2, 1}, "door.it");
     Frame();
     // Slot 0 below, slot 1 left, pointing in at the centre: arrows are quarters of the arrow sheet.
-    ActionIcon& down = menu->GetActionIcon(0);
-    ActionIcon& left = menu->GetActionIcon(1);
+    focus::ActionIcon& down = menu->GetActionIcon(0);
+    focus::ActionIcon& left = menu->GetActionIcon(1);
     EXPECT_EQ(down.GetPos(), (gui::Vec2{0, 30}));
     EXPECT_EQ(left.GetPos(), (gui::Vec2{-30, 0}));
     EXPECT_TRUE(down.IsVisible() && left.IsVisible());

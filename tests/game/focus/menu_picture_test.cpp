@@ -77,13 +77,13 @@ TEST_F(MenuPictureTest, ThePadMenuShowsEachChoiceAsAnIconOfTheCrossRoundTheButto
     Make("mod_engobj_zantor.interactionmenu",
          "name \"imenu\" dispatcher \"interactions\" categorylist \"talk\" \"use\" slots { categories \"use\" } { "
          "categories \"talk\" } { } { }");
-    auto* menu = dynamic_cast<InteractionMenu*>(made.back().Get());
+    auto* menu = dynamic_cast<focus::InteractionMenu*>(made.back().Get());
     ASSERT_NE(menu, nullptr);
     MakeItem(100301, {0, 3, 1}, "door.it");
     Update();
     ASSERT_NE(field->GetFocus(), nullptr);
     // The manager was made before the menu: its rebuild is driven here as the dispatcher would.
-    for (const InteractionEntry& e : field->GetFocus()->GetInteractions().GetEntries()) {
+    for (const focus::InteractionEntry& e : field->GetFocus()->GetInteractions().GetEntries()) {
         menu->callInt("t", nullptr, "imenu_new", e.id);
         menu->callStr("t", nullptr, "imenu_category", e.category);
         menu->callStr("t", nullptr, "imenu_icon", e.visualRes);
@@ -127,7 +127,7 @@ TEST_F(MenuPictureTest, TheMouseSchemeShowsOneChoiceAsAPulsingIconAndSeveralAsOn
     Make("mod_engobj_zantor.guirender", "name \"guirender\" gfxenv \"gfxenv\"");
     Make("mod_engobj_zantor.interactionmenu",
          "name \"imenu\" dispatcher \"interactions\" categorylist \"use\" slots { categories \"use\" } { }");
-    auto* menu = dynamic_cast<InteractionMenu*>(made.back().Get());
+    auto* menu = dynamic_cast<focus::InteractionMenu*>(made.back().Get());
     ASSERT_NE(menu, nullptr);
     Globals().prefs.controller = 1;
     const auto offer = [&](int count) {
@@ -172,8 +172,8 @@ TEST_F(MenuPictureTest, TheFocusedObjectIsMarkedAtItsFourCornersAndOthersOnlyInS
     PutTable("door.it", OneInteraction(100401));
     MakeField();
     MakeCharacter();
-    FocusBase* nearItem = MakeItem(100301, {0, 3, 1.5f}, "door.it");
-    FocusBase* farItem = MakeItem(100302, {1, 5, 1.5f}, "door.it");
+    focus::FocusBase* nearItem = MakeItem(100301, {0, 3, 1.5f}, "door.it");
+    focus::FocusBase* farItem = MakeItem(100302, {1, 5, 1.5f}, "door.it");
     Drawn();
     // A frame time that makes |sin(4 t)| 0: the focused marks stand at their plain places.
     const float still = std::numbers::pi_v<float> / 4;

@@ -70,15 +70,15 @@ protected:
     void Build(const char* slots, const char* table = kTwoWays) {
         Make("mod_engobj_zantor.interactionmenu",
              std::string("name \"imenu\" dispatcher \"interactions\" categorylist \"talk\" \"use\" slots ") + slots);
-        world = dynamic_cast<InteractionMenu*>(made.back().Get());
+        world = dynamic_cast<focus::InteractionMenu*>(made.back().Get());
         ASSERT_NE(world, nullptr);
         PutTable("door.it", table);
-        FocusBase* item = MakeItem(100301, {0, 3, 1}, "door.it");
+        focus::FocusBase* item = MakeItem(100301, {0, 3, 1}, "door.it");
         Update();
         ASSERT_EQ(field->GetFocus(), item);
-        InteractionTable& interactions = *field->GetFocusedInteractionTable();
-        InteractionTable::VerifyShow(*ObjectManager::Get(), interactions, *item);
-        for (const InteractionEntry& e : interactions.GetEntries()) {
+        focus::InteractionTable& interactions = *field->GetFocusedInteractionTable();
+        focus::InteractionTable::VerifyShow(*ObjectManager::Get(), interactions, *item);
+        for (const focus::InteractionEntry& e : interactions.GetEntries()) {
             world->callInt("t", nullptr, "imenu_new", e.id);
             world->callStr("t", nullptr, "imenu_category", e.category);
             world->callStr("t", nullptr, "imenu_icon", e.visualRes);
@@ -98,7 +98,7 @@ protected:
 
     FreeHero hero;
     v3d_CUtilPtr<ClientNode> client = new ClientNode;
-    InteractionMenu* world = nullptr;
+    focus::InteractionMenu* world = nullptr;
     v3d_CUtilPtr<MouseInteractionMenu> menu;
     input::MouseCursor cursor;
 };

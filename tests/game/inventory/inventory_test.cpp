@@ -23,7 +23,7 @@ using inventory::InventoryState;
 namespace {
 
 /// A character as the inventory sees one: listed under the kind "Character", with its inventory link.
-class InventoryCharacter final : public DataObjectBase, public FocusCharacter {
+class InventoryCharacter final : public DataObjectBase, public focus::FocusCharacter {
 public:
     void InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) override {
         v3d_CFrmConfig cfg(*this, scope, param);

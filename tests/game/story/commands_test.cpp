@@ -1274,10 +1274,10 @@ TEST_F(WorldCommandsTest, NearFocusTakesTheCommandsDistanceTheObjectsOwnOrTheFie
     HeldPos("pos_chest", "p_chest");
     made.push_back(Make("mod_engobj_zantor.item",
                         "id 100660 selectpos_actor \"pos_door\" focusfieldmanager \"\" it_res \"near.it\""));
-    auto* door = dynamic_cast<FocusBase*>(made.back().Get());
+    auto* door = dynamic_cast<focus::FocusBase*>(made.back().Get());
     made.push_back(
         Make("mod_engobj_zantor.item", "id 100661 selectpos_actor \"pos_chest\" focusfieldmanager \"\" it_res \"\""));
-    auto* chest = dynamic_cast<FocusBase*>(made.back().Get());
+    auto* chest = dynamic_cast<focus::FocusBase*>(made.back().Get());
     ASSERT_NE(door, nullptr);
     ASSERT_NE(chest, nullptr);
     EXPECT_EQ(RunTest("cmdtype \"checknearfocus\" focus \"100660\""), 2) << "not measured yet: 9999.9";
@@ -1291,7 +1291,7 @@ TEST_F(WorldCommandsTest, NearFocusTakesTheCommandsDistanceTheObjectsOwnOrTheFie
                         "near_angle 2.0 near_field_over 2.0 near_field_under 1.0 far_focus 20.0 far_angle 2.0 "
                         "far_field_over 2.0 far_field_under 1.0 lookat_delay 2.0 lookat_delay_rand 0.0 "
                         "lookat_ignore_time 5.0"));
-    ASSERT_FLOAT_EQ(FocusFieldManager::GetInstance()->GetNearFocus(), 4.0f);
+    ASSERT_FLOAT_EQ(focus::FocusFieldManager::GetInstance()->GetNearFocus(), 4.0f);
     EXPECT_EQ(RunTest("cmdtype \"checknearfocus\" focus \"100661\""), 1) << "the field's 4.0";
     chest->lastDistance = 4.5f;
     EXPECT_EQ(RunTest("cmdtype \"checknearfocus\" focus \"100661\""), 2);

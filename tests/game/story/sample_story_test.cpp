@@ -193,9 +193,9 @@ TEST_F(SampleStoryTest, EveryStoryFileReadsThroughTheGamesReadersWithoutAReport)
     int tables = 0;
     for (const auto& [name, bytes] : resources->files) {
         if (name.find("data/story/") != 0 || !name.ends_with(".it")) continue;
-        InteractionTable table;
-        InteractionTable::LoadTable(*manager, table, v3d_CUtilStr(name.c_str()));
-        EXPECT_FALSE(InteractionTable::GetShownIds(table).empty()) << name << " offers nothing";
+        focus::InteractionTable table;
+        focus::InteractionTable::LoadTable(*manager, table, v3d_CUtilStr(name.c_str()));
+        EXPECT_FALSE(focus::InteractionTable::GetShownIds(table).empty()) << name << " offers nothing";
         ++tables;
     }
     EXPECT_EQ(tables, 9);
