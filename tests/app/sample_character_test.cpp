@@ -22,8 +22,6 @@
 #include "game/world/object_manager.h"
 #include "sample_run.h"
 
-using camera::Camera;
-
 namespace {
 
 using namespace sample_run;
