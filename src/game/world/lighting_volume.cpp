@@ -155,8 +155,7 @@ void LightingState::PackRecords(std::span<float, 2 * kRecordFloats> out) const {
 namespace {
 
 /// The lighting model the game's shaders ask, answered from the installed volume: set in the lighting
-/// port while a volume is installed.
-/// The port's server while a volume is installed; released with the singletons, it takes itself out.
+/// port while a volume is installed. Released with the singletons, it takes itself out of the port.
 class VolumeLighting final : public LightingPort {
 public:
     ~VolumeLighting() override { GamePort<LightingPort>::Clear(this); }
