@@ -8,6 +8,7 @@
 #include "frm/actor/cmd_table.h"
 #include "frm/actor/config.h"
 #include "game/action/meta_state_engine.h"
+#include "game/base/singletons.h"
 #include "platform/clock.h"
 
 namespace action {
@@ -19,7 +20,9 @@ struct Generator {
     bool seeded = false;
 };
 
-Generator g_random;
+Generator& Random() noexcept {
+    return GameValue<Generator>();
+}
 
 // Days from 1970-01-01 to the civil date (proleptic Gregorian).
 std::int64_t DaysFromCivil(int year, int month, int day) {
@@ -40,8 +43,9 @@ std::uint32_t CalendarSeconds() {
 }  // namespace
 
 float RNDStateChanger::NextFraction() noexcept {
-    if (!g_random.seeded) SeedRandom(CalendarSeconds());
-    const std::uint32_t n = g_random.counter++;
+    Generator& random = Random();
+    if (!random.seeded) SeedRandom(CalendarSeconds());
+    const std::uint32_t n = random.counter++;
     const std::uint32_t x = (n << 13) ^ n;
     const std::uint32_t r = (x * (x * x * 15731u + 789221u) + 1376312589u) & 0x7FFFFFFFu;
     // In single precision the largest values round up to 2^31, which would give 1.
@@ -50,8 +54,9 @@ float RNDStateChanger::NextFraction() noexcept {
 }
 
 void RNDStateChanger::SeedRandom(std::uint32_t seed) noexcept {
-    g_random.counter = seed;
-    g_random.seeded = true;
+    Generator& random = Random();
+    random.counter = seed;
+    random.seeded = true;
 }
 
 void RNDStateChanger::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {

@@ -18,8 +18,9 @@
 /// Ownership: the changer holds its scope (counted) and only watches the engine (an eye), which the
 /// actor tree owns.
 ///
-/// The fractions come from one process-wide integer hash over a counter that starts at the calendar
-/// time in seconds, so that two runs blink differently; `SeedRandom` fixes it for tests.
+/// The fractions come from one integer hash over a counter (a game singleton) that starts at the
+/// calendar time in seconds, so that two runs blink differently; `SeedRandom` fixes it for tests, and
+/// the release of the singletons lets the next use start from the calendar again.
 #pragma once
 
 #include <cstdint>

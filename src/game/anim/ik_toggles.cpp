@@ -3,6 +3,7 @@
 #include "frm/actor/call_helpers.h"
 #include "frm/actor/cmd_table.h"
 #include "frm/actor/config.h"
+#include "game/base/singletons.h"
 #include "util/base/msg.h"
 
 namespace anim {
@@ -14,8 +15,6 @@ constexpr v3d_UtilMsgDef kIkSwitched{"vorak_ext/mod/engobj/mod_boneskelextend.fo
 constexpr v3d_UtilMsgDef kCollisionSwitched{"vorak_ext/mod/engobj/mod_boneskelextend.foot_locked",
                                             "[0:] Physics collision switched [1]."};
 
-IkToggles g_toggles;
-
 const char* OnOff(bool on) {
     return on ? "on" : "off";
 }
@@ -23,11 +22,11 @@ const char* OnOff(bool on) {
 }  // namespace
 
 IkToggles& GetIkToggles() noexcept {
-    return g_toggles;
+    return GameValue<IkToggles>();
 }
 
 void ResetIkToggles() noexcept {
-    g_toggles = {};
+    if (IkToggles* toggles = FindGameValue<IkToggles>()) *toggles = {};
 }
 
 void IKDebugActor::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
@@ -40,8 +39,9 @@ void IKDebugActor::call(V3D_FRM_SLOT_PARAMS()) {
     static constexpr v3d_FrmCmdRow<IKDebugActor> kRows[] = {
         {"toggle_ik",
          [](IKDebugActor& self, v3d_FrmCaller) {
-             g_toggles.ik = !g_toggles.ik;
-             v3d_UtilMsgInfo(self.GetMsgHandler(), kIkSwitched, self.GetName(), OnOff(g_toggles.ik));
+             bool& ik = GetIkToggles().ik;
+             ik = !ik;
+             v3d_UtilMsgInfo(self.GetMsgHandler(), kIkSwitched, self.GetName(), OnOff(ik));
          }},
     };
     if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd)) v3d_CFrmActor::call(info, sender, cmd);
@@ -65,9 +65,9 @@ void zt_CPhysicsCollider::call(V3D_FRM_SLOT_PARAMS()) {
     static constexpr v3d_FrmCmdRow<zt_CPhysicsCollider> kRows[] = {
         {"toggle_physics_collision",
          [](zt_CPhysicsCollider& self, v3d_FrmCaller) {
-             anim::g_toggles.physicsCollision = !anim::g_toggles.physicsCollision;
-             v3d_UtilMsgInfo(self.GetMsgHandler(), anim::kCollisionSwitched, self.GetName(),
-                             anim::OnOff(anim::g_toggles.physicsCollision));
+             bool& collision = anim::GetIkToggles().physicsCollision;
+             collision = !collision;
+             v3d_UtilMsgInfo(self.GetMsgHandler(), anim::kCollisionSwitched, self.GetName(), anim::OnOff(collision));
          }},
     };
     if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd)) v3d_CFrmActor::call(info, sender, cmd);

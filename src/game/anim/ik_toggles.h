@@ -6,7 +6,8 @@
 ///     type "mod_action_zantor.physicscollider"   param { name "physcoll" state "state" }
 ///
 /// Each toggle reports the new setting as information to the actor's handler. Nothing but the toggle
-/// reads the physics-collision flag. `ResetIkToggles` switches both on again, for tests and a new run.
+/// reads the physics-collision flag. The switches are a game singleton: the release of the singletons
+/// and `ResetIkToggles` switch both on again, for tests and a new run.
 /// Ownership: the physics collider holds the engine state its "state" actor answers (counted) from
 /// set-up until it goes.
 #pragma once

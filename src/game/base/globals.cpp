@@ -11,6 +11,7 @@ GameGlobals StartingGlobals() noexcept {
     return values;
 }
 
+// process-wide: the game's named record of plain values, which ResetGlobals starts again
 GameGlobals g_globals = StartingGlobals();
 
 }  // namespace

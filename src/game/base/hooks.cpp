@@ -2,7 +2,26 @@
 
 #include <algorithm>
 
+#include "game/base/singletons.h"
+
 namespace {
+
+/// The last key handed out by any list. A list made afresh after the release goes on from it, so
+/// that a key kept across the release removes nothing of the new list.
+HookKey g_lastKey = 0;  // process-wide: keys stay unique for the run, as the contract promises
+
+/// The game's five lists, released with the singletons.
+struct HookLists {
+    HookList levelSetUp;
+    HookList levelTearDown;
+    HookList afterLoad;
+    HookList childReload;
+    HookList interfaceReady;
+};
+
+HookLists& Lists() noexcept {
+    return GameValue<HookLists>();
+}
 
 struct KeyLess {
     template <class E>
@@ -15,7 +34,7 @@ struct KeyLess {
 
 HookKey HookList::Add(Hook hook) {
     if (!hook) return 0;
-    const HookKey key = m_nextKey++;
+    const HookKey key = ++g_lastKey;
     m_hooks.push_back({key, std::move(hook)});
     return key;
 }
@@ -39,34 +58,29 @@ void HookList::Run() {
 }
 
 HookList& LevelSetUpHooks() noexcept {
-    static HookList list;
-    return list;
+    return Lists().levelSetUp;
 }
 
 HookList& LevelTearDownHooks() noexcept {
-    static HookList list;
-    return list;
+    return Lists().levelTearDown;
 }
 
 HookList& AfterLoadHooks() noexcept {
-    static HookList list;
-    return list;
+    return Lists().afterLoad;
 }
 
 HookList& ChildReloadHooks() noexcept {
-    static HookList list;
-    return list;
+    return Lists().childReload;
 }
 
 HookList& InterfaceReadyHooks() noexcept {
-    static HookList list;
-    return list;
+    return Lists().interfaceReady;
 }
 
 void ResetHooks() noexcept {
-    LevelSetUpHooks().RemoveAll();
-    LevelTearDownHooks().RemoveAll();
-    AfterLoadHooks().RemoveAll();
-    ChildReloadHooks().RemoveAll();
-    InterfaceReadyHooks().RemoveAll();
+    HookLists* lists = FindGameValue<HookLists>();
+    if (lists == nullptr) return;
+    for (HookList* list :
+         {&lists->levelSetUp, &lists->levelTearDown, &lists->afterLoad, &lists->childReload, &lists->interfaceReady})
+        list->RemoveAll();
 }

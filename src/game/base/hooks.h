@@ -4,7 +4,9 @@
 ///
 /// Hooks run in the order they were added. A hook may add or remove hooks while the list runs: a hook
 /// added then runs in the same pass, one removed before its turn does not. Main thread only. Adding
-/// answers a key for `Remove`; whoever adds a hook removes it before what it calls goes away.
+/// answers a key for `Remove`, never the same one twice in the run; whoever adds a hook removes it
+/// before what it calls goes away. The game's five lists below are game singletons: the release of the
+/// singletons drops their hooks, and a key kept past it removes nothing.
 ///
 ///     const HookKey key = LevelTearDownHooks().Add([] { SoundEng_StopAll(); });
 ///     ...
@@ -35,7 +37,6 @@ private:
     };
 
     std::vector<Entry> m_hooks;  // ascending keys: the order of adding
-    HookKey m_nextKey = 1;
 };
 
 /// Told after a level's location has been set up (sound, minigames, trails, paint quads, the camera).
@@ -54,5 +55,5 @@ HookList& ChildReloadHooks() noexcept;
 /// preferences, set up before it, send it their effects and texture quality then.
 HookList& InterfaceReadyHooks() noexcept;
 
-/// Empties the five lists, for tests.
+/// Empties the five lists where they live, for tests.
 void ResetHooks() noexcept;

@@ -5,6 +5,7 @@
 namespace {
 
 std::vector<void (*)()>& Releases() {
+    // process-wide: the list that every singleton's release joins, and so the release itself
     static std::vector<void (*)()> releases;
     return releases;
 }

@@ -38,6 +38,6 @@ gui::InputDisplayItem ConverterInputDisplay::GetItem(const v3d_CUtilStr& input) 
 }
 
 void InputDisplay_Connect() {
-    static ConverterInputDisplay display;
+    static ConverterInputDisplay display;  // process-wide: stateless, the port's server for the run
     GamePort<gui::InputDisplay>::Set(&display);
 }

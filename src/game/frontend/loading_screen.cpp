@@ -41,8 +41,7 @@ struct LoadingState {
 };
 
 LoadingState& State() {
-    static LoadingState state;
-    return state;
+    return GameValue<LoadingState>();
 }
 
 class LoadingScreenService final : public LoadingScreenPort {
@@ -203,7 +202,7 @@ std::uint32_t LoadingScreen_LastDraw() noexcept {
 }
 
 void LoadingScreen_Connect() {
-    static LoadingScreenService service;
+    static LoadingScreenService service;  // process-wide: stateless, the port's server for the run
     GamePort<LoadingScreenPort>::Set(&service);
 }
 

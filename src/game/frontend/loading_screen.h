@@ -18,10 +18,11 @@
 /// pack's lock held; it pumps no window messages. Nothing is drawn without a driver or while the fader
 /// level is exactly 0.
 ///
-/// The state is process-wide: `LoadingScreen_Release` (also run by the game's singleton release,
-/// before the drivers go) gives the textures and the batch back; `LoadingScreen_Reset` also clears the
-/// flag, the clock and the file source, for tests. `LoadingScreen_Connect` makes these functions the
-/// game's loading-screen port (game/base/ports.h). Main thread only.
+/// The state is a game singleton: `LoadingScreen_Release` (also run by the game's singleton release,
+/// before the drivers go) gives the textures and the batch back, and the release then forgets the
+/// flag, the clock and the file source; `LoadingScreen_Reset` clears them too, for tests.
+/// `LoadingScreen_Connect` makes these functions the game's loading-screen port (game/base/ports.h).
+/// Main thread only.
 #pragma once
 
 #include <cstdint>

@@ -25,7 +25,7 @@ public:
 };
 
 MessageScreenService& Service() {
-    static MessageScreenService service;  // stateless: only its address is published
+    static MessageScreenService service;  // process-wide: stateless, only its address is published
     return service;
 }
 

@@ -50,8 +50,14 @@ public:
                          std::uint32_t argb) override;
 };
 
-/// What the actor's set-up fills and its tear-down releases.
+/// What the actor's set-up fills and its tear-down releases; a game singleton, whose handles the
+/// release step listed at the set-up gives back before the record goes.
 struct Shared {
+    Shared() = default;
+    Shared(const Shared&) = delete;
+    Shared& operator=(const Shared&) = delete;
+    ~Shared() { GamePort<gui::Painter>::Clear(&painter); }
+
     GUIRender* actor = nullptr;
     v3d_CUtilPtr<v3d_CFrmAdmin> scope;
     v3d_CUtilPtr<v3d_CFrmInfoCollect> infoCollect;
@@ -79,13 +85,11 @@ struct Shared {
 };
 
 Shared& Held() {
-    static Shared shared;
-    return shared;
+    return GameValue<Shared>();
 }
 
 GuiRenderState& StateValues() {
-    static GuiRenderState state;
-    return state;
+    return GameValue<GuiRenderState>();
 }
 
 const v3d_CUtilStr& SenderInfo() {
@@ -313,11 +317,12 @@ GUIRender::GUIRender() {
 }
 
 GUIRender::~GUIRender() {
-    if (Held().actor == this) Held().actor = nullptr;
+    if (Shared* s = FindGameValue<Shared>(); s != nullptr && s->actor == this) s->actor = nullptr;
 }
 
 GUIRender* GUIRender::Current() noexcept {
-    return Held().actor;
+    const Shared* s = FindGameValue<Shared>();
+    return s != nullptr ? s->actor : nullptr;
 }
 
 void GUIRender::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
@@ -361,7 +366,7 @@ void GUIRender::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
 }
 
 void GUIRender::DoneActor() {
-    if (Held().actor == this) {
+    if (Current() == this) {
         Lockpick_ClearPort();
         GUIRender_ReleaseAll();
     }

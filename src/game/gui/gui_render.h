@@ -5,8 +5,8 @@
 ///     param { name "guirender" gfxenv "gfxenv" infocollect "^info" cursor "cursor"
 ///             state_world "/client/state_world" state_display "" }
 ///
-/// Everything it holds is process-wide, not in the actor: the display's graphics environment (which
-/// the game's render jobs draw with, game/render/gui_gfx.h), the world and display engine states and
+/// Everything it holds lives in game singletons, not in the actor: the display's graphics environment
+/// (which the game's render jobs draw with, game/render/gui_gfx.h), the world and display engine states and
 /// view contexts, both view ports and their projections, the interface's coordinate system
 /// (`GuiRenderState`) and the faders it steps (game/base/globals.h). The drawing functions below are
 /// plain functions that any part calls without the actor; each turns a rectangle of the virtual
@@ -16,9 +16,10 @@
 /// Each step draws the focus-field marker, the letterbox bars and the scene fade and steps the faders;
 /// its "paint" command paints the pointer. Set-up reports what the configuration lacks and actors that
 /// are missing or answer the wrong class, and goes on without them; the drawing functions never report
-/// and draw untextured, or nothing, without what they need. The first actor set up is the process-wide
-/// one; `GUIRender_ReleaseAll` (also run by the game's singleton release, before the drivers go) drops
-/// every counted reference, and `ResetGuiRender` puts every value back, for tests. Main thread only.
+/// and draw untextured, or nothing, without what they need. The first actor set up is the one that
+/// serves, until it dies or the singletons are released; `GUIRender_ReleaseAll` (also run by the
+/// game's singleton release, before the drivers go) drops every counted reference, the release then
+/// forgets every value, and `ResetGuiRender` puts every value back, for tests. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -91,7 +92,7 @@ public:
     GUIRender();
     ~GUIRender() override;
 
-    /// The process-wide actor, or null.
+    /// The actor that serves, or null.
     static GUIRender* Current() noexcept;
 
     void InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) override;

@@ -226,7 +226,7 @@ public:
     void LockpickSelectRight() override { Lockpick_SelectRight(); }
 };
 
-// Stateless: the port's server for the whole run.
+// process-wide: stateless, the port's server for the whole run
 GuiMinigames g_minigames;
 
 }  // namespace

@@ -42,7 +42,7 @@ public:
     v3d_CUtilStr GetGuiText(int number) override { return v3d_CUtilStr(TextDatabase::GetText(number)); }
 };
 
-DatabaseTexts s_port;
+DatabaseTexts s_port;  // process-wide: stateless, the port's server for the whole run
 
 const TextLanguage* FindLanguage(std::string_view code) noexcept {
     for (const TextLanguage& language : State().languages)

@@ -3,25 +3,31 @@
 #include "frm/actor/cmd_table.h"
 #include "frm/actor/config.h"
 #include "game/base/globals.h"
+#include "game/base/singletons.h"
 
 namespace input {
 
 namespace {
 
-MouseCursor* g_current = nullptr;
+struct CurrentCursor {
+    MouseCursor* cursor = nullptr;
+};
 
 }  // namespace
 
 MouseCursor::MouseCursor() {
-    if (g_current == nullptr) g_current = this;
+    MouseCursor*& current = GameValue<CurrentCursor>().cursor;
+    if (current == nullptr) current = this;
 }
 
 MouseCursor::~MouseCursor() {
-    if (g_current == this) g_current = nullptr;
+    if (CurrentCursor* current = FindGameValue<CurrentCursor>(); current != nullptr && current->cursor == this)
+        current->cursor = nullptr;
 }
 
 MouseCursor* MouseCursor::Current() noexcept {
-    return g_current;
+    const CurrentCursor* current = FindGameValue<CurrentCursor>();
+    return current != nullptr ? current->cursor : nullptr;
 }
 
 void MouseCursor::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {

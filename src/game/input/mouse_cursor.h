@@ -10,8 +10,8 @@
 /// keyboard and mouse (preference "controller" 1) and no keyboard or pad navigation has hidden it
 /// since the mouse last moved ("move_cursor_x", "move_cursor_y"); the request is then used up.
 ///
-/// The first pointer actor made is the process-wide one (`Current`), whose fields the interface reads
-/// and writes; it stops being so when it goes. Main thread only.
+/// The first pointer actor made is the current one (`Current`), whose fields the interface reads and
+/// writes; it stops being so when it goes or the game's singletons are released. Main thread only.
 #pragma once
 
 #include "frm/actor/actor.h"

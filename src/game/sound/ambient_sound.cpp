@@ -9,6 +9,7 @@
 #include "frm/actor/cmd_table.h"
 #include "frm/actor/config.h"
 #include "frm/actor/env.h"
+#include "game/base/singletons.h"
 #include "game/sound/sound_driver.h"
 #include "game/sound/sound_engine.h"
 #include "game/sound/sound_files.h"
@@ -17,17 +18,27 @@
 
 namespace {
 
+/// Every live sound, table or embedded, so that all can be unloaded before the drivers close.
+std::vector<AmbientSound*>& LiveAmbients() {
+    // process-wide: embedded sounds outlive the release of the singletons, and the drivers close after it
+    static std::vector<AmbientSound*> live;
+    return live;
+}
+
+/// The numbered sounds, with the flag of a purge that is due.
 struct AmbientTable {
-    /// Every live sound, table or embedded, so that all can be unloaded before the drivers close;
-    /// first, so that it outlives the table's sounds, which leave it as they die.
-    std::vector<AmbientSound*> live;
     std::vector<std::pair<int, std::unique_ptr<AmbientSound>>> sounds;
     bool purge = false;
+
+    AmbientTable() = default;
+    AmbientTable(const AmbientTable&) = delete;
+    AmbientTable& operator=(const AmbientTable&) = delete;
+    /// Out of the table first: a sound's unloading must not find itself there.
+    ~AmbientTable() { auto doomed = std::move(sounds); }
 };
 
 AmbientTable& Table() {
-    static AmbientTable table;
-    return table;
+    return GameValue<AmbientTable>();
 }
 
 bool HasDriver() {
@@ -47,12 +58,12 @@ float Step(float frameTime, float fadeTime) {
 }  // namespace
 
 AmbientSound::AmbientSound() {
-    Table().live.push_back(this);
+    LiveAmbients().push_back(this);
 }
 
 AmbientSound::~AmbientSound() {
     Unload();
-    std::erase(Table().live, this);
+    std::erase(LiveAmbients(), this);
 }
 
 v3d_CDrvResMgr* AmbientSound::Resources() const {
@@ -281,7 +292,9 @@ AmbientSound* AmbientSound_Create(int id) {
 }
 
 AmbientSound* AmbientSound_Find(int id) {
-    for (auto& [key, sound] : Table().sounds)
+    AmbientTable* table = FindGameValue<AmbientTable>();
+    if (table == nullptr) return nullptr;
+    for (auto& [key, sound] : table->sounds)
         if (key == id) return sound.get();
     return nullptr;
 }
@@ -376,18 +389,21 @@ void SoundEng_LoadAmbients(SaveGame& save) {
 }
 
 void AmbientSound_UnloadAll() {
-    const std::vector<AmbientSound*> live = Table().live;
+    const std::vector<AmbientSound*> live = LiveAmbients();
     for (AmbientSound* sound : live) sound->Unload();
 }
 
 void AmbientSound_ResetTable() {
-    auto doomed = std::move(Table().sounds);
-    Table().sounds.clear();
-    Table().purge = false;
+    AmbientTable* table = FindGameValue<AmbientTable>();
+    if (table == nullptr) return;
+    auto doomed = std::move(table->sounds);
+    table->sounds.clear();
+    table->purge = false;
 }
 
 int AmbientSound_TableCount() {
-    return int(Table().sounds.size());
+    const AmbientTable* table = FindGameValue<AmbientTable>();
+    return table != nullptr ? int(table->sounds.size()) : 0;
 }
 
 // The actor.

@@ -2,9 +2,10 @@
 /// once or looped, either streamed from the packs as they play or from a whole image in memory.
 ///
 /// Two kinds of holder exist. Free sounds are made by id (`AmbientSound_Create`) into the sound
-/// engine's ambient table, stepped by the engine every frame and saved with the game under
-/// "ambient_sounds"; the `AmbientSoundActor` ("mod_engobj_zantor.ambient_sound") is a data object that
-/// embeds one, stepped by the object manager and never saved:
+/// engine's ambient table (a game singleton: its sounds go with the release of the singletons), stepped
+/// by the engine every frame and saved with the game under "ambient_sounds"; the `AmbientSoundActor`
+/// ("mod_engobj_zantor.ambient_sound") is a data object that embeds one, stepped by the object manager
+/// and never saved:
 ///
 ///     type "mod_engobj_zantor.ambient_sound"
 ///     param { id 100470 wave "sound/amb/wind.mp3" volume 0.8 looped 1 enable 1 fadetime 2.0 }

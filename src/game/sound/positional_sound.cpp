@@ -6,6 +6,7 @@
 
 #include "frm/actor/cmd_table.h"
 #include "frm/actor/config.h"
+#include "game/base/singletons.h"
 #include "game/sound/ambient_sound.h"
 #include "game/sound/sound_driver.h"
 #include "game/sound/sound_environment.h"
@@ -24,17 +25,22 @@ constexpr float kMuffleInterval = 0.1f;
 constexpr float kOcclusionEpsilon = 0.00001f;
 const v3d_EngTranslQuatf kIdentity{{0, 0, 0}, {0, 0, 0, 1}};
 
+/// Every live sound, so that all can be stopped before the drivers close.
+std::vector<SoundBase*>& LiveSounds() {
+    // process-wide: configured sounds outlive the release of the singletons, and the drivers close after it
+    static std::vector<SoundBase*> live;
+    return live;
+}
+
+/// The event sounds that play on by themselves, and the registered mufflers.
 struct PositionalState {
-    /// First, so that it outlives the listed sounds, which leave it as they die.
-    std::vector<SoundBase*> live;
     std::vector<v3d_CUtilPtr<SoundBase>> list;
     std::vector<SoundMuffler*> mufflers;
     std::uint64_t computeCount = 0;
 };
 
 PositionalState& Positional() {
-    static PositionalState state;
-    return state;
+    return GameValue<PositionalState>();
 }
 
 bool HasDriver() {
@@ -68,12 +74,12 @@ v3d_CUtilStr OtherExtension(const v3d_CUtilStr& name) {
 }  // namespace
 
 SoundBase::SoundBase() {
-    Positional().live.push_back(this);
+    LiveSounds().push_back(this);
 }
 
 SoundBase::~SoundBase() {
     ReleaseSlot();
-    std::erase(Positional().live, this);
+    std::erase(LiveSounds(), this);
 }
 
 void SoundBase::ReleaseSlot() {
@@ -674,13 +680,13 @@ SoundBase* SoundEng_GetPositional(int index) {
 }
 
 void SoundBase_StopAllNow() {
-    Positional().list.clear();
-    for (SoundBase* sound : Positional().live) sound->StopNow();
+    if (PositionalState* state = FindGameValue<PositionalState>()) state->list.clear();
+    for (SoundBase* sound : LiveSounds()) sound->StopNow();
 }
 
 void SoundBase_ForgetAllSlots() {
-    Positional().list.clear();
-    for (SoundBase* sound : Positional().live) sound->ForgetSlot();
+    if (PositionalState* state = FindGameValue<PositionalState>()) state->list.clear();
+    for (SoundBase* sound : LiveSounds()) sound->ForgetSlot();
 }
 
 // Mufflers.
@@ -692,7 +698,7 @@ void SoundMuffle_Register(SoundMuffler* muffler) {
 }
 
 void SoundMuffle_Unregister(SoundMuffler* muffler) {
-    std::erase(Positional().mufflers, muffler);
+    if (PositionalState* state = FindGameValue<PositionalState>()) std::erase(state->mufflers, muffler);
 }
 
 int SoundMuffle_Count() {

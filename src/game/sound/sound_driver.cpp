@@ -123,6 +123,8 @@ void FillPool(SoundEngState& s) {
 }  // namespace
 
 SoundEngState& GetSoundEngState() noexcept {
+    // process-wide: the drivers and the slots that sounds borrow stay until the engine's shutdown or
+    // SoundEng_Reset, after the release of the singletons; the state goes back to its start with them
     static SoundEngState state;
     return state;
 }
@@ -185,6 +187,7 @@ void SoundEng_ShutDown() {
 }
 
 HookList& SoundEng_DriverCloseHooks() noexcept {
+    // process-wide: told when the drivers close, after the release of the singletons
     static HookList hooks;
     return hooks;
 }

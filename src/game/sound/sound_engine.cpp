@@ -7,6 +7,7 @@
 #include "frm/actor/config.h"
 #include "game/base/globals.h"
 #include "game/base/ports.h"
+#include "game/base/singletons.h"
 #include "game/sound/ambient_sound.h"
 #include "game/sound/character_sound.h"
 #include "game/sound/miles_sound.h"
@@ -23,9 +24,11 @@
 namespace {
 
 /// The voice slots as the speech component reaches them; lip frames are copied out of the read
-/// buffer, where they lie unaligned.
+/// buffer, where they lie unaligned. Released with the singletons, it takes itself out of the port.
 class SoundVoicePort final : public VoicePort {
 public:
+    ~SoundVoicePort() override { GamePort<VoicePort>::Clear(this); }
+
     int Open(const v3d_CUtilStr& file, v3d_CEngPos* pos, float dry, float wet, int voice, bool plain) override {
         return Stream_Open(file, pos, dry, wet, voice, plain ? kStreamPlain : 0);
     }
@@ -48,30 +51,27 @@ private:
     std::array<std::vector<std::uint32_t>, kStreamSlotCount> m_lip;
 };
 
-SoundVoicePort& ThePort() {
-    static SoundVoicePort port;
-    return port;
-}
-
-v3d_CUtilEye<SoundEng>& TheEngine() {
-    static v3d_CUtilEye<SoundEng> engine;
-    return engine;
-}
+/// The engine that the game's parts reach.
+struct CurrentEngine {
+    v3d_CUtilEye<SoundEng> engine;
+};
 
 }  // namespace
 
 SoundEng* SoundEng::Find() noexcept {
-    return TheEngine().Get();
+    const CurrentEngine* current = FindGameValue<CurrentEngine>();
+    return current != nullptr ? current->engine.Get() : nullptr;
 }
 
 SoundEng::~SoundEng() {
-    GamePort<VoicePort>::Clear(&ThePort());
-    if (TheEngine().Get() == this) TheEngine() = nullptr;
+    if (SoundVoicePort* port = FindGameValue<SoundVoicePort>()) GamePort<VoicePort>::Clear(port);
+    if (CurrentEngine* current = FindGameValue<CurrentEngine>(); current != nullptr && current->engine.Get() == this)
+        current->engine = nullptr;
     SoundEng_ShutDown();
 }
 
 void SoundEng::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
-    TheEngine() = this;
+    GameValue<CurrentEngine>().engine = this;
     v3d_CFrmConfig cfg(*this, scope, param);
     cfg.Name();
     cfg.ExtractBool("software_only", false, false);
@@ -84,7 +84,7 @@ void SoundEng::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
     // The preferences are read before the sound engine is made: the drivers open with the stored
     // speaker configuration, and in stereo when it is refused.
     SoundEng_StartUp(Globals().prefs.audioChannelConfig);
-    GamePort<VoicePort>::Set(&ThePort());
+    GamePort<VoicePort>::Set(&GameValue<SoundVoicePort>());
     SetActorState(v3d_FrmActorState::Active);
 }
 

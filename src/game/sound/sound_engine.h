@@ -11,7 +11,8 @@
 /// "set_transf" (the listener: translation, then rotation); the objects "save" and "load" (a
 /// `SaveGame`; an object of another class does nothing). "software_only" is read and has no effect.
 ///
-/// While it lives it serves the voice port (game/base/ports.h) with its voice-line slots.
+/// While it lives it serves the voice port (game/base/ports.h) with its voice-line slots, until the
+/// release of the game's singletons, which also forgets it as the live engine.
 ///
 /// Without a sound device the engine runs silently: every step and command does its bookkeeping and
 /// nothing is heard. When the device vanishes while the game runs, the sound layer goes on silently
@@ -25,7 +26,7 @@ class SaveGame;
 
 class SoundEng final : public v3d_CFrmActor {
 public:
-    /// The live engine, or null before its set-up and after it died.
+    /// The live engine, or null before its set-up, after it died and after the singletons' release.
     static SoundEng* Find() noexcept;
 
     ~SoundEng() override;

@@ -8,6 +8,7 @@
 
 #include "comp/core/res_mgr.h"
 #include "game/base/ports.h"
+#include "game/base/singletons.h"
 #include "game/sound/sound_driver.h"
 #include "platform/audio/memory.h"
 #include "platform/audio/stream.h"
@@ -24,16 +25,23 @@ struct VirtualFile {
     std::int64_t size = 0;
 };
 
+/// The virtual files, under the sound lock.
 struct SoundFiles {
     std::map<std::uint32_t, VirtualFile> table;
     std::uint32_t nextNumber = 1;
-    std::map<std::string, SoundImage*, std::less<>> images;
 };
 
 SoundFiles& Files() {
+    // process-wide: the streaming thread reads it under the lock, and the game's singletons are
+    // reached from the main thread only
     static SoundFiles files;
     return files;
 }
+
+/// The decoded images by name; they do not stay alive for it.
+struct ImageCache {
+    std::map<std::string, SoundImage*, std::less<>> images;
+};
 
 /// The entry of a number; a number that is not in the table gets an empty one.
 VirtualFile& Entry(std::uint32_t number) {
@@ -120,19 +128,23 @@ void* ReadWhole(v3d_CUtilStream& stream, std::size_t& size) {
 
 v3d_CUtilPtr<SoundImage> Cache(const v3d_CUtilStr& name, void* block, std::size_t size) {
     v3d_CUtilPtr<SoundImage> image = SoundImage::Decode(block, size, name);
-    Files().images[std::string(name.View())] = image.Get();
+    GameValue<ImageCache>().images[std::string(name.View())] = image.Get();
     return image;
 }
 
 }  // namespace
 
 std::recursive_mutex& SoundLock() {
+    // process-wide: the streaming thread may take it until the sound layer has shut down, which is
+    // after the release of the singletons
     static std::recursive_mutex lock;
     return lock;
 }
 
 void SoundImage_Forget(const SoundImage* image) {
-    auto& images = Files().images;
+    ImageCache* cache = FindGameValue<ImageCache>();
+    if (cache == nullptr) return;
+    auto& images = cache->images;
     const auto found = images.find(image->GetName().View());
     if (found != images.end() && found->second == image) images.erase(found);
 }
@@ -156,8 +168,10 @@ v3d_CUtilPtr<SoundImage> SoundImage_FromMemory(const v3d_CUtilStr& name, std::sp
 }
 
 SoundImage* SoundImage_FindCached(const v3d_CUtilStr& name) {
-    const auto found = Files().images.find(name.View());
-    return found == Files().images.end() ? nullptr : found->second;
+    const ImageCache* cache = FindGameValue<ImageCache>();
+    if (cache == nullptr) return nullptr;
+    const auto found = cache->images.find(name.View());
+    return found == cache->images.end() ? nullptr : found->second;
 }
 
 bool SoundFile_RegisterStream(v3d_CDrvResMgr* resources, const v3d_CUtilStr& name, v3d_CUtilStr& virtualName) {
@@ -189,8 +203,8 @@ int SoundFile_OpenCount() {
 void SoundFile_Reset() {
     std::lock_guard lock(SoundLock());
     Files().table.clear();
-    Files().images.clear();
     Files().nextNumber = 1;
+    if (ImageCache* cache = FindGameValue<ImageCache>()) cache->images.clear();
 }
 
 SoundFileLoadPort::Result SoundFile_LoadImage(const v3d_CUtilStr& name, v3d_CUtilPtr<SoundImage>& image) {

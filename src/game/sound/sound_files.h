@@ -1,6 +1,6 @@
 /// Getting sound data from the game's resources into the sound layer: the cache of sound images (one
-/// decoded image per file name, shared by every in-memory sound), and the virtual sound files through
-/// which streamed sounds read a resource while they play.
+/// decoded image per file name, shared by every in-memory sound; a game singleton, forgotten at the
+/// release), and the virtual sound files through which streamed sounds read a resource while they play.
 ///
 /// A virtual file is a number ("N.wav" or "N.mp3" by its first bytes) standing for an open resource
 /// stream. The sound layer's streaming thread reads it through the four file functions installed here,

@@ -7,6 +7,7 @@
 #include "frm/actor/config.h"
 #include "frm/actor/env.h"
 #include "game/base/hooks.h"
+#include "game/base/singletons.h"
 #include "game/sound/sound_files.h"
 #include "game/world/object_manager.h"
 #include "game/world/save_game.h"
@@ -27,8 +28,7 @@ struct GroupState {
 };
 
 GroupState& State() {
-    static GroupState state;
-    return state;
+    return GameValue<GroupState>();
 }
 
 void ForgetManager() {
@@ -145,11 +145,12 @@ std::vector<std::unique_ptr<SoundGroup>> SoundGroup_ReadFile(v3d_CUtilQlmSeqRead
 }
 
 SoundGroupMgr* SoundGroupMgr::Find() noexcept {
-    return State().manager.Get();
+    const GroupState* state = FindGameValue<GroupState>();
+    return state != nullptr ? state->manager.Get() : nullptr;
 }
 
 SoundGroupMgr::~SoundGroupMgr() {
-    if (State().manager.Get() == this) ForgetManager();
+    if (Find() == this) ForgetManager();
 }
 
 v3d_CDrvResMgr* SoundGroupMgr::GetResources() const noexcept {

@@ -3,7 +3,8 @@
 /// A sound group is a numbered set of interchangeable sound files (the variants of one footstep, one
 /// impact) with the parameters they play with. All groups come from one data file, read by the sound
 /// group manager ("mod_engobj_zantor.sound_group_mgr"); the first manager set up serves every lookup
-/// until it dies. A group's images are decoded on first use and released when a location is left.
+/// until it dies or the game's singletons are released, which forget it, the location's defaults and
+/// the starter. A group's images are decoded on first use and released when a location is left.
 ///
 ///     type "mod_engobj_zantor.sound_group_mgr"
 ///     param { name "soundgroups" datafile "sound/sound_groups.qlm" }
@@ -54,7 +55,7 @@ std::vector<std::unique_ptr<SoundGroup>> SoundGroup_ReadFile(v3d_CUtilQlmSeqRead
 
 class SoundGroupMgr final : public v3d_CFrmActor {
 public:
-    /// The process-wide manager, or null.
+    /// The manager that serves the lookups, or null.
     static SoundGroupMgr* Find() noexcept;
 
     ~SoundGroupMgr() override;

@@ -46,6 +46,8 @@ struct VoiceStreams {
 };
 
 VoiceStreams& Voices() {
+    // process-wide: its samples and reads in flight close with the drivers (Stream_CloseAll), after the
+    // release of the singletons
     static VoiceStreams voices;
     return voices;
 }

@@ -12,6 +12,7 @@
 #include "game/base/globals.h"
 #include "game/base/hooks.h"
 #include "game/base/ports.h"
+#include "game/base/singletons.h"
 #include "game/gui/gui_render.h"
 #include "game/render/game_tex_factory.h"
 #include "game/render/gui_gfx.h"
@@ -38,14 +39,22 @@ struct VideoShared {
     bool adapterChecked = false;
     /// Keeps the texture names of two videos of the same size apart.
     unsigned nextSerial = 0;
-    /// Every live object, whose sound must go before the sound engine's drivers close.
-    std::vector<BinkObject*> live;
-    HookKey driverCloseHook = 0;
 };
 
 VideoShared& Shared() {
-    static VideoShared shared;
-    return shared;
+    return GameValue<VideoShared>();
+}
+
+/// Every live object, whose sound must go before the sound engine's drivers close.
+struct LiveVideos {
+    std::vector<BinkObject*> objects;
+    HookKey driverCloseHook = 0;
+};
+
+LiveVideos& Live() {
+    // process-wide: the objects outlive the release of the singletons, and the drivers close after it
+    static LiveVideos live;
+    return live;
 }
 
 void EnableInstPos(v3d_CEngInst* inst, bool on) {
@@ -73,26 +82,25 @@ bool Bink_IsLowResolution() noexcept {
 }
 
 void ResetVideoObjects() {
-    VideoShared& s = Shared();
-    SoundEng_DriverCloseHooks().Remove(s.driverCloseHook);
-    std::vector<BinkObject*> live = std::move(s.live);
-    s = VideoShared{};
-    s.live = std::move(live);
+    LiveVideos& live = Live();
+    SoundEng_DriverCloseHooks().Remove(live.driverCloseHook);
+    live.driverCloseHook = 0;
+    Shared() = VideoShared{};
 }
 
 BinkObject::BinkObject() {
-    VideoShared& s = Shared();
-    s.live.push_back(this);
-    if (s.driverCloseHook == 0) {
-        s.driverCloseHook = SoundEng_DriverCloseHooks().Add([] {
-            for (BinkObject* object : Shared().live)
+    LiveVideos& live = Live();
+    live.objects.push_back(this);
+    if (live.driverCloseHook == 0) {
+        live.driverCloseHook = SoundEng_DriverCloseHooks().Add([] {
+            for (BinkObject* object : Live().objects)
                 if (object->m_video) object->m_video->ReleaseSound();
         });
     }
 }
 
 BinkObject::~BinkObject() {
-    std::erase(Shared().live, this);
+    std::erase(Live().objects, this);
 }
 
 void BinkObject::InitDataObject(v3d_CFrmAdmin* scope, v3d_CUtilQlmExtract& fields) {

@@ -1,6 +1,7 @@
 #include "game/world/identity.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -49,9 +50,13 @@ struct NameTable {
     std::vector<int> stretchStart;
     WordStore store;
     std::unordered_map<std::string_view, int> index;
+    /// The text of the last number asked for by name that has no row.
+    std::array<char, 16> numberText{};
 };
 
 NameTable& Names() {
+    // process-wide: an identity keeps its number for the run; a reset would give the numbers handed out
+    // to other names
     static NameTable table;
     return table;
 }
@@ -79,9 +84,9 @@ const char* Identity::GetName(Identity id) {
     if (id.IsNull()) return "";
     const NameTable& names = Names();
     if (id.Get() < static_cast<int>(names.rows.size())) return names.rows[id.Get()].GetChars();
-    static char buffer[16];
-    std::snprintf(buffer, sizeof buffer, "%d", id.Get());
-    return buffer;
+    std::array<char, 16>& text = Names().numberText;
+    std::snprintf(text.data(), text.size(), "%d", id.Get());
+    return text.data();
 }
 
 v3d_CUtilStr Identity::ToStr(Identity id) {

@@ -8,6 +8,7 @@
 #include "frm/actor/config.h"
 #include "frm/actor/env.h"
 #include "game/base/lighting_port.h"
+#include "game/base/singletons.h"
 #include "util/base/msg.h"
 #include "util/stream/byte_order.h"
 
@@ -73,8 +74,7 @@ bool LightingVolume::Read(std::span<const std::uint8_t> bytes, v3d_CUtilMsgHandl
 const std::array<LightVec3f, LightingState::kDirections>& LightingState::kDirection = LightCube_Directions();
 
 LightingState& LightingState::Get() {
-    static LightingState state;
-    return state;
+    return GameValue<LightingState>();
 }
 
 void LightingState::SetDefault() {
@@ -155,9 +155,11 @@ void LightingState::PackRecords(std::span<float, 2 * kRecordFloats> out) const {
 namespace {
 
 /// The lighting model the game's shaders ask, answered from the installed volume: set in the lighting
-/// port while a volume is installed.
+/// port while a volume is installed. Released with the singletons, it takes itself out of the port.
 class VolumeLighting final : public LightingPort {
 public:
+    ~VolumeLighting() override { GamePort<LightingPort>::Clear(this); }
+
     void Reset() override {
         LightingState::Get().SetDefault();
         Take();
@@ -181,9 +183,8 @@ private:
     void Take() { TakeCube(LightingState::Get()); }
 };
 
-VolumeLighting& VolumeLightingPort() {
-    static VolumeLighting port;
-    return port;
+void ClearVolumeLightingPort() {
+    if (VolumeLighting* port = FindGameValue<VolumeLighting>()) GamePort<LightingPort>::Clear(port);
 }
 
 }  // namespace
@@ -191,20 +192,20 @@ VolumeLighting& VolumeLightingPort() {
 void LightingState::Install(const LightingVolume* volume) {
     m_volume = volume != nullptr && !volume->IsEmpty() ? volume : nullptr;
     if (m_volume != nullptr)
-        GamePort<LightingPort>::Set(&VolumeLightingPort());
+        GamePort<LightingPort>::Set(&GameValue<VolumeLighting>());
     else
-        GamePort<LightingPort>::Clear(&VolumeLightingPort());
+        ClearVolumeLightingPort();
 }
 
 void LightingState::Uninstall(const LightingVolume* volume) {
     if (m_volume != volume) return;
     m_volume = nullptr;
-    GamePort<LightingPort>::Clear(&VolumeLightingPort());
+    ClearVolumeLightingPort();
 }
 
 void LightingState::Reset() {
     m_volume = nullptr;
-    GamePort<LightingPort>::Clear(&VolumeLightingPort());
+    ClearVolumeLightingPort();
     SetDefault();
 }
 

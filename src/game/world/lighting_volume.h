@@ -7,8 +7,9 @@
 /// their eight corner points. A file whose counts, sizes, corner indices or subtree sizes do not fit
 /// it is refused whole.
 ///
-/// `LightingState` is the one process-wide lighting state that the game's shaders use per drawn
-/// object, all positions and directions in world coordinates:
+/// `LightingState` is the one lighting state that the game's shaders use per drawn object, all
+/// positions and directions in world coordinates; a game singleton, so that the release of the
+/// singletons takes the installed volume out with the state:
 ///
 ///     LightingState& light = LightingState::Get();
 ///     light.Sample(objectPos);                              // or SetDefault()
@@ -81,7 +82,7 @@ public:
     /// The eight directions of the light cube, unit vectors.
     static const std::array<LightVec3f, kDirections>& kDirection;
 
-    /// The process's lighting state.
+    /// The live lighting state, made on first use.
     static LightingState& Get();
 
     /// The default ambient, without a volume: a brighter sky from below and behind, then the part
