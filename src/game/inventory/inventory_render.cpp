@@ -369,15 +369,7 @@ bool InventoryRender::OpenMenu() {
 
 void InventoryRender::Step(float t) {
     InventoryDisplayState& s = S();
-    for (AmbientSound* sound : {s.invalidCombineSound.get(), s.validCombineSound.get()})
-        if (sound != nullptr) sound->Update(t);
-    for (InventoryEntry& entry : s.ring)
-        if (entry.state == 2)
-            if (v3d_CEngPos* mesh = entry.mesh.Get()) mesh->SetEnable(false);
-    if (!s.menuPlaced && s.menu && FrontEndScreens().IsPresent()) {
-        FrontEndScreens().PutScreen(kMenuScreen, s.menu.Get());
-        s.menuPlaced = true;
-    }
+    StepHousekeeping(t);
     Inventory* inventory = s.inventory.Get();
     if (inventory == nullptr) {
         Close();
@@ -387,59 +379,96 @@ void InventoryRender::Step(float t) {
     if (!s.ring.empty()) s.rememberedSelection = s.ring.front().itemId;
     GuiState().refWidth = 640.0f;
     GuiState().refHeight = 480.0f;
-
     if (s.combineSource != -1) {
-        if (s.combinePartner == -1) {
-            s.visibleTimer = 3.0f;
-        } else if (s.visibleTimer < 7.0f && s.combinePhase == 0) {
-            s.held.targetX = 0.0f;
-            if (InventoryEntry* partner = FindRingEntry(s.combinePartner)) partner->targetX = 0.0f;
-            s.combinePhase = 1;
-        } else if (s.held.AtTargetX() && s.combinePhase == 1) {
-            Play(s.validCombineSound);
-            const int source = s.combineSource;
-            const int partner = s.combinePartner;
-            if (InteractionTable* table = s.held.GetTable(); table != nullptr && s.held.combineId != -1)
-                InteractionTable::DoInteraction(s.held.combineId, *table, Objects());
-            // Taking the two items must not close the display.
-            const bool closeOnRemoval = std::exchange(s.closeOnRemoval, false);
-            inventory->SetHasItem(source, false);
-            inventory->SetHasItem(partner, false);
-            s.closeOnRemoval = closeOnRemoval;
-            Layout(kJump);
-            if (!s.ring.empty()) {
-                s.ring.front().x = s.held.x;
-                s.ring.front().y = s.held.y;
-                s.ring.front().size = s.held.size;
-            }
-            Layout(kAnimate);
-            s.combineSource = -1;
-            s.combinePartner = -1;
-            ResetHeld();
-            s.held.state = 2;
-        }
-        if (s.combineSource != -1) {
-            v3d_CEngTex* icon = s.plusTexture.Get();
-            if (s.refusalTimer > 0.0f) {
-                icon = s.refusalTexture.Get();
-                s.refusalTimer -= t;
-                s.combineTimeout = 1.0f;
-            }
-            GUIRender_DrawAspectRect(icon, 295.0f, 300.0f, 50.0f, 50.0f, kBoxNormal, 0.0f, true);
-        }
+        StepCombine(*inventory);
+        if (s.combineSource != -1) DrawCombineIcon(t);
     }
-
     if (!(s.visibleTimer > 0.0f)) {
-        if (s.ring.empty()) return;
-        InventoryEntry& front = s.ring.front();
-        InteractionTable* table = front.GetTable();
-        if (table == nullptr || s.actor.Get() == nullptr) return;
-        InteractionTable::VerifyShow(Objects(), *table, *s.actor.Get());
-        for (const focus::InteractionEntry& entry : table->GetEntries())
-            if (entry.shown && entry.category == kVisibleCategory) DrawEntry(front, true, 0.0f);
+        DrawHiddenRing();
         return;
     }
+    if (!StepTimers(t)) return;
+    const float offset = SlideOffset();
+    StepRing(t, offset);
+    StepHeld(t, offset);
+    NormaliseRing();
+}
 
+void InventoryRender::StepHousekeeping(float t) {
+    InventoryDisplayState& s = S();
+    for (AmbientSound* sound : {s.invalidCombineSound.get(), s.validCombineSound.get()})
+        if (sound != nullptr) sound->Update(t);
+    for (InventoryEntry& entry : s.ring)
+        if (entry.state == 2)
+            if (v3d_CEngPos* mesh = entry.mesh.Get()) mesh->SetEnable(false);
+    if (!s.menuPlaced && s.menu && FrontEndScreens().IsPresent()) {
+        FrontEndScreens().PutScreen(kMenuScreen, s.menu.Get());
+        s.menuPlaced = true;
+    }
+}
+
+void InventoryRender::StepCombine(Inventory& inventory) {
+    InventoryDisplayState& s = S();
+    if (s.combinePartner == -1) {
+        s.visibleTimer = 3.0f;
+    } else if (s.visibleTimer < 7.0f && s.combinePhase == 0) {
+        s.held.targetX = 0.0f;
+        if (InventoryEntry* partner = FindRingEntry(s.combinePartner)) partner->targetX = 0.0f;
+        s.combinePhase = 1;
+    } else if (s.held.AtTargetX() && s.combinePhase == 1) {
+        FinishCombine(inventory);
+    }
+}
+
+void InventoryRender::FinishCombine(Inventory& inventory) {
+    InventoryDisplayState& s = S();
+    Play(s.validCombineSound);
+    const int source = s.combineSource;
+    const int partner = s.combinePartner;
+    if (InteractionTable* table = s.held.GetTable(); table != nullptr && s.held.combineId != -1)
+        InteractionTable::DoInteraction(s.held.combineId, *table, Objects());
+    // Taking the two items must not close the display.
+    const bool closeOnRemoval = std::exchange(s.closeOnRemoval, false);
+    inventory.SetHasItem(source, false);
+    inventory.SetHasItem(partner, false);
+    s.closeOnRemoval = closeOnRemoval;
+    Layout(kJump);
+    if (!s.ring.empty()) {
+        s.ring.front().x = s.held.x;
+        s.ring.front().y = s.held.y;
+        s.ring.front().size = s.held.size;
+    }
+    Layout(kAnimate);
+    s.combineSource = -1;
+    s.combinePartner = -1;
+    ResetHeld();
+    s.held.state = 2;
+}
+
+void InventoryRender::DrawCombineIcon(float t) {
+    InventoryDisplayState& s = S();
+    v3d_CEngTex* icon = s.plusTexture.Get();
+    if (s.refusalTimer > 0.0f) {
+        icon = s.refusalTexture.Get();
+        s.refusalTimer -= t;
+        s.combineTimeout = 1.0f;
+    }
+    GUIRender_DrawAspectRect(icon, 295.0f, 300.0f, 50.0f, 50.0f, kBoxNormal, 0.0f, true);
+}
+
+void InventoryRender::DrawHiddenRing() {
+    InventoryDisplayState& s = S();
+    if (s.ring.empty()) return;
+    InventoryEntry& front = s.ring.front();
+    InteractionTable* table = front.GetTable();
+    if (table == nullptr || s.actor.Get() == nullptr) return;
+    InteractionTable::VerifyShow(Objects(), *table, *s.actor.Get());
+    for (const focus::InteractionEntry& entry : table->GetEntries())
+        if (entry.shown && entry.category == kVisibleCategory) DrawEntry(front, true, 0.0f);
+}
+
+bool InventoryRender::StepTimers(float t) {
+    InventoryDisplayState& s = S();
     if (!GuiState().inputControl && !s.popup) s.visibleTimer = 0.0f;
     s.visibleTimer -= t;
     s.combineTimeout -= t;
@@ -447,19 +476,27 @@ void InventoryRender::Step(float t) {
     if (!(s.combineTimeout > 0.0f) && s.combineSource != -1) Back();
     if (!(s.visibleTimer > 0.0f)) {
         Close();
-        return;
+        return false;
     }
     if (MainCharacter().GetMainCharacter() != nullptr && !MainCharacter().IsMainCharacterFree()) {
         Close();
-        return;
+        return false;
     }
-    float offset = 0.0f;
+    return true;
+}
+
+float InventoryRender::SlideOffset() {
+    InventoryDisplayState& s = S();
     if (s.elapsed < 0.25f) {
-        offset = (s.elapsed - 0.25f) * 2.0f;
         s.visibleTimer = std::max(s.visibleTimer, 0.25f);
-    } else if (s.visibleTimer < 0.25f) {
-        offset = (s.visibleTimer - 0.25f) * 2.0f;
+        return (s.elapsed - 0.25f) * 2.0f;
     }
+    if (s.visibleTimer < 0.25f) return (s.visibleTimer - 0.25f) * 2.0f;
+    return 0.0f;
+}
+
+void InventoryRender::StepRing(float t, float offset) {
+    InventoryDisplayState& s = S();
     for (std::size_t i = 0; i < s.ring.size(); ++i) {
         InventoryEntry& entry = s.ring[i];
         if (i == 0 && offset == 0.0f && !entry.IsPlaceholder() && Subtitles().GetShownSubtitle() == 0)
@@ -467,21 +504,23 @@ void InventoryRender::Step(float t) {
         StepEntry(entry, t);
         DrawEntry(entry, false, offset);
     }
+}
+
+void InventoryRender::StepHeld(float t, float offset) {
+    InventoryDisplayState& s = S();
     StepEntry(s.held, t);
     DrawEntry(s.held, false, offset);
     if (s.held.state == 2 || (s.held.AtTarget() && !s.menuOpen && s.combineSource == -1)) ResetHeld();
-    if (s.menuOpen && s.held.AtTarget()) {
-        s.held.useId = s.held.examineId = s.held.combineId = -1;
-        if (InteractionTable* table = s.held.GetTable(); table != nullptr && s.actor.Get() != nullptr) {
-            InteractionTable::VerifyShow(Objects(), *table, *s.actor.Get());
-            for (const focus::InteractionEntry& entry : table->GetEntries()) {
-                if (!entry.shown) continue;
-                if (entry.category == kUseCategory) s.held.useId = entry.id;
-                if (entry.category == kExamineCategory) s.held.examineId = entry.id;
-            }
-        }
+    if (!s.menuOpen || !s.held.AtTarget()) return;
+    s.held.useId = s.held.examineId = s.held.combineId = -1;
+    InteractionTable* table = s.held.GetTable();
+    if (table == nullptr || s.actor.Get() == nullptr) return;
+    InteractionTable::VerifyShow(Objects(), *table, *s.actor.Get());
+    for (const focus::InteractionEntry& entry : table->GetEntries()) {
+        if (!entry.shown) continue;
+        if (entry.category == kUseCategory) s.held.useId = entry.id;
+        if (entry.category == kExamineCategory) s.held.examineId = entry.id;
     }
-    NormaliseRing();
 }
 
 void InventoryRender::Open() {

@@ -153,6 +153,20 @@ public:
 
 private:
     static void HideName();
+    /// The stages of `Step`, in order.
+    static void StepHousekeeping(float frameTime);
+    static void StepCombine(Inventory& inventory);
+    /// Runs the chosen combination and takes both items, keeping the display open.
+    static void FinishCombine(Inventory& inventory);
+    static void DrawCombineIcon(float frameTime);
+    /// While the ring is hidden: the front item's box at the bottom centre, if it asks to be visible.
+    static void DrawHiddenRing();
+    /// Counts the display's timers down; false when the display closed.
+    static bool StepTimers(float frameTime);
+    /// How far the ring is slid down while it opens or closes, 0 at rest.
+    static float SlideOffset();
+    static void StepRing(float frameTime, float offset);
+    static void StepHeld(float frameTime, float offset);
     static void StepEntry(InventoryEntry& entry, float frameTime);
     static void DrawEntry(InventoryEntry& entry, bool indicator, float yOffset);
 
