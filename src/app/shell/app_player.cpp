@@ -7,6 +7,7 @@
 #include "app/shell/crash_handler.h"
 #include "app/shell/revision.h"
 #include "frm/actor/actor_path.h"
+#include "game/base/actor_paths.h"
 #include "game/base/globals.h"
 #include "game/base/singletons.h"
 #include "platform/clock.h"
@@ -19,11 +20,11 @@ namespace {
 
 // Looked up in every frame while they are missing: split once, they cost no heap memory each time.
 const v3d_CFrmActorPath& DeltaTimeModifierPath() {
-    static const v3d_CFrmActorPath path("/client/io/gfx/deltatimemodifier");
+    static const v3d_CFrmActorPath path(GameActorPath::kDeltaTimeModifier);
     return path;
 }
 const v3d_CFrmActorPath& PauseSwitchPath() {
-    static const v3d_CFrmActorPath path("/client/pause_switch");
+    static const v3d_CFrmActorPath path(GameActorPath::kPauseSwitch);
     return path;
 }
 

@@ -9,6 +9,7 @@
 #include "eng/link/link_make.h"
 #include "frm/actor/actor_path.h"
 #include "frm/actor/env.h"
+#include "game/base/actor_paths.h"
 #include "platform/clock.h"
 #include "util/os/break_signal.h"
 #include "util/os/message_box.h"
@@ -58,7 +59,7 @@ v3d_CUtilPtr<v3d_CCompFactoryDisp> RegisterStaticModules(const v3d_CUtilStr& inf
 }
 
 bool App_HasGraphicsDevice(v3d_CFrmAdmin* scope) {
-    const v3d_CFrmActorHold gfx(Actor_FindByPath("/client/io/gfx", scope));
+    const v3d_CFrmActorHold gfx(Actor_FindByPath(GameActorPath::kGfx, scope));
     return gfx && gfx->objCall("", nullptr, "get_gfxengobj");
 }
 

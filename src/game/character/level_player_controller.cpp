@@ -6,6 +6,7 @@
 #include "frm/actor/cmd_table.h"
 #include "frm/actor/config.h"
 #include "game/action/fsm_actors.h"
+#include "game/base/actor_paths.h"
 #include "game/base/globals.h"
 #include "game/character/character.h"
 #include "game/character/motion_manager.h"
@@ -27,8 +28,6 @@ constexpr v3d_UtilMsgDef kNotACharacter{
     "[0:] The actor param given is not of type Character. Param actor info = \"[1]\"."};
 
 constexpr const char* kNoSender = "NO SENDER.";
-constexpr const char* kSkipFsmPath = "/client/wait_for_skip_fsm";
-constexpr const char* kPlayFsmPath = "/client/play_fsm";
 constexpr int kVirtualKeyEscape = 27;
 constexpr float kBlinkWrap = 100000.0f;
 constexpr int kIconPriority = 39000;
@@ -113,7 +112,7 @@ void LevelPlayerController::ReadSkipInput() {
 }
 
 void LevelPlayerController::StepSkipPrompt() {
-    if (!m_skipFsm) m_skipFsm = dynamic_cast<zt_CModFSM*>(Actor_FindByPath(kSkipFsmPath, m_scope.Get()));
+    if (!m_skipFsm) m_skipFsm = dynamic_cast<zt_CModFSM*>(Actor_FindByPath(GameActorPath::kSkipFsm, m_scope.Get()));
     const bool on = m_skipPromptFrames > 1;
     if (on) --m_skipPromptFrames;
     const v3d_CFrmActorHold fsm(m_skipFsm.Get());
@@ -123,7 +122,7 @@ void LevelPlayerController::StepSkipPrompt() {
 bool LevelPlayerController::IsGameBusy() {
     if (!m_playFsmLookedUp) {
         m_playFsmLookedUp = true;
-        m_playFsm = dynamic_cast<zt_CModFSM*>(Actor_FindByPath(kPlayFsmPath, m_scope.Get()));
+        m_playFsm = dynamic_cast<zt_CModFSM*>(Actor_FindByPath(GameActorPath::kPlayFsm, m_scope.Get()));
     }
     if (!m_playFsm) return false;
     const v3d_CUtilStr state = m_playFsm->GetFSM().GetCurrentName();

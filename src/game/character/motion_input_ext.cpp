@@ -8,6 +8,7 @@
 #include "frm/actor/cmd_table.h"
 #include "frm/actor/config.h"
 #include "game/action/fsm_actors.h"
+#include "game/base/actor_paths.h"
 #include "game/base/globals.h"
 #include "game/base/singletons.h"
 #include "game/character/character.h"
@@ -20,7 +21,6 @@ namespace {
 
 using Axes = zt_CModEntityMotionInputExt::Axes;
 
-constexpr const char* kPlayFsmPath = "/client/play_fsm";
 constexpr float kTwoAxes = 0.707f;
 constexpr float kThreeAxes = 0.577f;
 
@@ -251,7 +251,7 @@ void zt_CModEntityMotionInputExt::Update(float time) {
 bool zt_CModEntityMotionInputExt::IsPlayStateNormal() {
     if (!m_playFsmLookedUp) {
         m_playFsmLookedUp = true;
-        m_playFsm = dynamic_cast<zt_CModFSM*>(Actor_FindByPath(kPlayFsmPath, m_scope.Get()));
+        m_playFsm = dynamic_cast<zt_CModFSM*>(Actor_FindByPath(GameActorPath::kPlayFsm, m_scope.Get()));
     }
     return m_playFsm && m_playFsm->GetFSM().GetCurrentName() == "normal";
 }

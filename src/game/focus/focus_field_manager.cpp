@@ -11,6 +11,7 @@
 #include "frm/actor/config.h"
 #include "frm/actor/env.h"
 #include "game/action/meta_state_engine.h"
+#include "game/base/actor_paths.h"
 #include "game/base/globals.h"
 #include "game/base/singletons.h"
 #include "game/focus/focus_base.h"
@@ -43,7 +44,6 @@ constexpr const char* kRingModels[2] = {
     "eng_model_std.modelfactory|art/gui/focus_field/focus_ring.smr#focusring_inner"};
 constexpr const char* kRingShaders[2] = {"art/gui/focus_field/shaders/focusfield.sdr#focusfield_ringouter",
                                          "art/gui/focus_field/shaders/focusfield.sdr#focusfield_ringinner"};
-constexpr const char* kDispatchInput = "/client/dispatch_input";
 /// Speech must have been quiet this long before the focus may be asked for, in milliseconds.
 constexpr std::uint32_t kSpeechQuiet = 1000;
 
@@ -688,7 +688,7 @@ v3d_CFrmActor* FocusFieldManager::FindViewport() {
 v3d_CFrmActor* FocusFieldManager::FindDispatchInput() {
     if (!m_dispatchLooked && m_scope) {
         m_dispatchLooked = true;
-        m_dispatchInput = m_scope->FindActor(kDispatchInput);
+        m_dispatchInput = m_scope->FindActor(GameActorPath::kDispatchInput);
     }
     return m_dispatchInput.Get();
 }

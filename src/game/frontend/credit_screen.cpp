@@ -4,6 +4,7 @@
 #include <string>
 
 #include "frm/actor/actor_path.h"
+#include "game/base/actor_paths.h"
 #include "game/base/globals.h"
 #include "game/frontend/front_end.h"
 #include "game/frontend/front_end_values.h"
@@ -135,7 +136,7 @@ void CreditScreen::Tick(float frameTime) {
     m_column->SetVisible(!ending);
     if (!ending) return;
     if (FrontEnd* frontEnd = m_frontEnd.Get()) {
-        const v3d_CFrmActorHold machine(Actor_FindByPath("/client/frontend_fsm", frontEnd->GetScope()));
+        const v3d_CFrmActorHold machine(Actor_FindByPath(GameActorPath::kFrontEndFsm, frontEnd->GetScope()));
         if (machine) machine->callStr(frontEnd->GetName(), frontEnd, "set_state", v3d_CUtilStr("off"));
     }
     g.pause.PlayerPause = false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "frm/actor/actor_path.h"
+#include "game/base/actor_paths.h"
 #include "game/base/globals.h"
 #include "game/frontend/front_end.h"
 #include "game/frontend/front_end_values.h"
@@ -26,7 +27,7 @@ constexpr float kMusicVolume = 0.9f;
 SaveGameManager* FindSaves() {
     const FrontEnd* frontEnd = FrontEnd::Current();
     if (frontEnd == nullptr) return nullptr;
-    return dynamic_cast<SaveGameManager*>(Actor_FindByPath("/client/savegame_manager", frontEnd->GetScope()));
+    return dynamic_cast<SaveGameManager*>(Actor_FindByPath(GameActorPath::kSaveGameManager, frontEnd->GetScope()));
 }
 
 float Towards(float saved, float target, float p) {
@@ -136,7 +137,7 @@ bool DeathScreen::OnCommand(std::string_view command, int value) {
     if (m_phase != Phase::Choosing) return true;
     if (command == "reload") {
         m_reloadRequested = true;
-        if (FrontEnd* frontEnd = FrontEnd::Current()) frontEnd->SendTo("/client/savegame_manager", "load_last");
+        if (FrontEnd* frontEnd = FrontEnd::Current()) frontEnd->SendTo(GameActorPath::kSaveGameManager, "load_last");
         return true;
     }
     if (command == "main") {

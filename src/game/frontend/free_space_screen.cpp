@@ -1,5 +1,6 @@
 #include "game/frontend/free_space_screen.h"
 
+#include "game/base/actor_paths.h"
 #include "game/base/globals.h"
 #include "game/frontend/front_end.h"
 #include "game/frontend/front_end_values.h"
@@ -31,7 +32,7 @@ void FreeSpaceScreen::Close() {
 
 bool FreeSpaceScreen::OnCommand(std::string_view command, int value) {
     if (command == "continue") {
-        if (FrontEnd* frontEnd = FrontEnd::Current()) frontEnd->SendTo("/client/savegame_manager", "disable_save");
+        if (FrontEnd* frontEnd = FrontEnd::Current()) frontEnd->SendTo(GameActorPath::kSaveGameManager, "disable_save");
         FrontEndRequests& requests = Globals().frontEnd;
         const FrontEndCode held = requests.FrontEndScreenAfterFreeSpace;
         PostFrontEndRequest(held == FrontEndCode::None ? FrontEndRequestCode::kCloseTop : static_cast<int>(held));

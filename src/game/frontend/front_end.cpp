@@ -3,6 +3,7 @@
 #include "frm/actor/actor_path.h"
 #include "frm/actor/cmd_table.h"
 #include "frm/actor/config.h"
+#include "game/base/actor_paths.h"
 #include "game/base/globals.h"
 #include "game/base/singletons.h"
 #include "game/frontend/credit_screen.h"
@@ -32,11 +33,6 @@
 namespace {
 
 namespace Code = FrontEndRequestCode;
-
-constexpr const char* kMenuStateMachine = "/client/frontend_fsm";
-constexpr const char* kLevelDispatch = "levelmgr";
-constexpr const char* kSaveGameManager = "/client/savegame_manager";
-constexpr const char* kDispatchInput = "/client/dispatch_input";
 
 /// The boolean game variables that the main-menu location's scripts read.
 constexpr int kMenuVariableA = 1805325867;
@@ -167,8 +163,8 @@ void FrontEnd::Perform(int code, float /*faderLevel*/) {
         case Code::kOpenFreeSpace:
             if (!FrontEndShared().freeSpaceScreenOff) OpenScreen(ScreenId::kFreeSpace);
             return;
-        case Code::kQuit: return SendTo(kDispatchInput, "quit");
-        case Code::kLoadNewest: CloseAllScreens(); return SendTo(kSaveGameManager, "load_last");
+        case Code::kQuit: return SendTo(GameActorPath::kDispatchInput, "quit");
+        case Code::kLoadNewest: CloseAllScreens(); return SendTo(GameActorPath::kSaveGameManager, "load_last");
         case Code::kLoadSelected:
             if (gui::Screen* load = GetScreen(ScreenId::kLoad)) load->OnCommand("load_ok", Globals().selectedSave);
             return CloseAllScreens();
@@ -214,7 +210,7 @@ void FrontEnd::call(V3D_FRM_SLOT_PARAMS()) {
         {"try_set_state_mouseinteractionmenu",
          [](Self& self, v3d_FrmCaller) {
              if (MouseInteractionMenu::FocusHasInteractions())
-                 self.SendTo(kDispatchInput, "set_state_mouseinteractionmenu");
+                 self.SendTo(GameActorPath::kDispatchInput, "set_state_mouseinteractionmenu");
          }},
         {"frontend_goto_mouseinteractionmenu", [](Self&, v3d_FrmCaller) { post(Code::kOpenMouseInteractionMenu); }},
         {"frontend_goto_radialmenu", [](Self&, v3d_FrmCaller) { post(Code::kOpenRadial); }},
@@ -293,7 +289,7 @@ void FrontEnd::SendTo(std::string_view path, const char* command) {
 }
 
 void FrontEnd::SetMenuState(const char* state) {
-    const v3d_CFrmActorHold machine(Actor_FindByPath(kMenuStateMachine, m_scope.Get()));
+    const v3d_CFrmActorHold machine(Actor_FindByPath(GameActorPath::kFrontEndFsm, m_scope.Get()));
     if (machine) machine->callStr(GetName(), this, "set_state", v3d_CUtilStr(state));
 }
 
@@ -359,8 +355,8 @@ void FrontEnd::ShowMainMenu() {
 void FrontEnd::GotoMainMenuLocation() {
     FrontEndValues& values = FrontEndShared();
     values.startPromptPassed = false;
-    SendTo("/client/journal", "clear");
-    SendTo("/client/conversationlog", "clear");
+    SendTo(GameActorPath::kJournal, "clear");
+    SendTo(GameActorPath::kConversationLog, "clear");
     SoundEng_StopAll();
     if (GameState* state = GameState::Get()) {
         state->vars.Clear();
@@ -370,7 +366,7 @@ void FrontEnd::GotoMainMenuLocation() {
         state->vars.SetBool(Identity(kFirstMenuVisit), first);
     }
     values.mainMenuLocationReached = true;
-    const v3d_CFrmActorHold levels(Actor_FindByPath(kLevelDispatch, m_scope.Get()));
+    const v3d_CFrmActorHold levels(Actor_FindByPath(GameActorPath::kLevelDispatch, m_scope.Get()));
     if (!levels) return;
     levels->call(GetName(), this, "goto_main_menu_location");
     CloseAllScreens();
@@ -378,7 +374,7 @@ void FrontEnd::GotoMainMenuLocation() {
 
 void FrontEnd::StartNewGame() {
     CloseAllScreens();
-    const v3d_CFrmActorHold manager(Actor_FindByPath(kSaveGameManager, m_scope.Get()));
+    const v3d_CFrmActorHold manager(Actor_FindByPath(GameActorPath::kSaveGameManager, m_scope.Get()));
     auto* saves = dynamic_cast<SaveGameManager*>(manager.Get());
     if (!Globals().prefs.present && saves != nullptr && !saves->IsSaveDisabled()) {
         saves->ShowMessage(kFirstStartText, 1.0f, 1.0f);

@@ -2,6 +2,7 @@
 
 #include "frm/actor/actor_path.h"
 #include "game/action/fsm_actors.h"
+#include "game/base/actor_paths.h"
 #include "game/base/globals.h"
 #include "game/base/ports.h"
 #include "game/frontend/front_end.h"
@@ -65,7 +66,7 @@ void IngameScreen::RefreshTexts() {
 bool IngameScreen::SavingAllowed() const {
     const FrontEnd* frontEnd = FrontEnd::Current();
     auto* machine = frontEnd != nullptr
-                        ? dynamic_cast<zt_CModFSM*>(Actor_FindByPath("/client/play_fsm", frontEnd->GetScope()))
+                        ? dynamic_cast<zt_CModFSM*>(Actor_FindByPath(GameActorPath::kPlayFsm, frontEnd->GetScope()))
                         : nullptr;
     if (machine == nullptr) return false;
     const v3d_CUtilStr state = machine->GetFSM().GetCurrentName();

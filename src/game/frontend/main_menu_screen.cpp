@@ -1,6 +1,7 @@
 #include "game/frontend/main_menu_screen.h"
 
 #include "frm/actor/actor_path.h"
+#include "game/base/actor_paths.h"
 #include "game/base/globals.h"
 #include "game/base/singletons.h"
 #include "game/frontend/front_end.h"
@@ -69,11 +70,11 @@ MainMenuScreen::MainMenuScreen(FrontEnd* frontEnd)
 SaveGameManager* MainMenuScreen::FindSaves() const {
     const FrontEnd* frontEnd = m_frontEnd.Get();
     if (frontEnd == nullptr) return nullptr;
-    return dynamic_cast<SaveGameManager*>(Actor_FindByPath("/client/savegame_manager", frontEnd->GetScope()));
+    return dynamic_cast<SaveGameManager*>(Actor_FindByPath(GameActorPath::kSaveGameManager, frontEnd->GetScope()));
 }
 
 void MainMenuScreen::SendLevelManager(const char* command) {
-    if (FrontEnd* frontEnd = m_frontEnd.Get()) frontEnd->SendTo("levelmgr", command);
+    if (FrontEnd* frontEnd = m_frontEnd.Get()) frontEnd->SendTo(GameActorPath::kLevelDispatch, command);
 }
 
 bool MainMenuScreen::OnInput(std::string_view command) {

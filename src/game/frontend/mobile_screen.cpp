@@ -5,6 +5,7 @@
 
 #include "frm/actor/actor_path.h"
 #include "game/action/fsm_actors.h"
+#include "game/base/actor_paths.h"
 #include "game/base/globals.h"
 #include "game/base/ports.h"
 #include "game/character/character.h"
@@ -138,9 +139,10 @@ std::string JournalView::GetEntryText(int entry, gui::LabelButton& line) {
 void LogView::Reset() {
     linesSelectable = false;
     const FrontEnd* frontEnd = FrontEnd::Current();
-    m_log = frontEnd != nullptr
-                ? dynamic_cast<ConversationLog*>(Actor_FindByPath("/client/conversationlog", frontEnd->GetScope()))
-                : nullptr;
+    m_log =
+        frontEnd != nullptr
+            ? dynamic_cast<ConversationLog*>(Actor_FindByPath(GameActorPath::kConversationLog, frontEnd->GetScope()))
+            : nullptr;
     const ConversationLog* log = m_log.Get();
     const ConversationLog::Ring* ring = log != nullptr ? log->GetMainCharLog() : nullptr;
     entryCount = ring != nullptr ? ring->GetCount() : 0;
@@ -297,7 +299,7 @@ bool MobileScreen::OpensIntoMessages() {
 bool MobileScreen::Open() {
     const FrontEnd* frontEnd = FrontEnd::Current();
     auto* machine = frontEnd != nullptr
-                        ? dynamic_cast<zt_CModFSM*>(Actor_FindByPath("/client/play_fsm", frontEnd->GetScope()))
+                        ? dynamic_cast<zt_CModFSM*>(Actor_FindByPath(GameActorPath::kPlayFsm, frontEnd->GetScope()))
                         : nullptr;
     if (machine == nullptr) return false;
     const v3d_CUtilStr state = machine->GetFSM().GetCurrentName();

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "frm/actor/actor_path.h"
+#include "game/base/actor_paths.h"
 #include "game/base/ports.h"
 #include "game/focus/focus_base.h"
 #include "game/focus/focus_field_manager.h"
@@ -25,8 +26,6 @@ constexpr float kIconOffset = 31.5f;
 constexpr float kButtonSize = 56.0f;
 constexpr int kCentred = gui::Align::kCentreX | gui::Align::kCentreY;
 constexpr std::uint32_t kFocusTint = 0xFFE5E500u;
-constexpr const char* kStateMachine = "/client/mouseinteractionmenu_fsm";
-constexpr const char* kWorldViewport = "/root/client/io/gfx/viewport_world";
 constexpr const char* kCircleTexture = "art/gui/textures/gui_inventory_circle.png";
 
 /// Where each slot's icon sits, from the menu's centre, and the direction input that runs it.
@@ -128,7 +127,7 @@ bool MouseInteractionMenu::OnInput(std::string_view command) {
 
 void MouseInteractionMenu::Show(bool shown) {
     const v3d_CUtilPtr<gui::Widget> self(this);
-    const v3d_CFrmActorHold machine(Actor_FindByPath(kStateMachine, m_scope.Get()));
+    const v3d_CFrmActorHold machine(Actor_FindByPath(GameActorPath::kMouseInteractionMenuFsm, m_scope.Get()));
     if (machine) machine->callStr(v3d_CUtilStr(), m_frontEnd.Get(), "set_state", v3d_CUtilStr(shown ? "on" : "off"));
     gui::Window::Show(shown);
 }
@@ -139,7 +138,7 @@ void MouseInteractionMenu::PlaceAtFocus() {
     if (focus::FocusBase* object = focus != nullptr ? focus->GetFocus() : nullptr) {
         v3d_EngTranslQuatf transf = v3d_EngTranslQuatf::Identity();
         object->GetTotalTransf(transf);
-        if (!m_worldViewport) m_worldViewport = Actor_FindByPath(kWorldViewport, m_scope.Get());
+        if (!m_worldViewport) m_worldViewport = Actor_FindByPath(GameActorPath::kWorldViewportFromTop, m_scope.Get());
         const v3d_CFrmActorHold viewport(m_worldViewport.Get());
         nav::NavVec3f projected;
         if (viewport && nav::ProjectToScreen(viewport.Get(), transf.t, projected)) screen = {projected.x, projected.y};

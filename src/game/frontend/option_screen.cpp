@@ -1,6 +1,7 @@
 #include "game/frontend/option_screen.h"
 
 #include "frm/actor/actor_path.h"
+#include "game/base/actor_paths.h"
 #include "game/base/globals.h"
 #include "game/frontend/front_end.h"
 #include "game/frontend/front_end_values.h"
@@ -21,7 +22,6 @@ namespace {
 
 namespace Code = FrontEndRequestCode;
 
-constexpr const char* kSaveGameManager = "/client/savegame_manager";
 constexpr int kPriority = 39006;
 constexpr int kTabFontType = 1;
 constexpr int kTabAlign = gui::Align::kLeft | gui::Align::kTop;
@@ -49,7 +49,7 @@ constexpr float kSeparatorHeight = 8.0f;
 
 SaveGameManager* FindSaves(const FrontEnd* frontEnd) {
     if (frontEnd == nullptr) return nullptr;
-    return dynamic_cast<SaveGameManager*>(Actor_FindByPath(kSaveGameManager, frontEnd->GetScope()));
+    return dynamic_cast<SaveGameManager*>(Actor_FindByPath(GameActorPath::kSaveGameManager, frontEnd->GetScope()));
 }
 
 }  // namespace

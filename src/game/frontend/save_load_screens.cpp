@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "frm/actor/actor_path.h"
+#include "game/base/actor_paths.h"
 #include "game/base/globals.h"
 #include "game/frontend/front_end.h"
 #include "game/frontend/front_end_values.h"
@@ -106,7 +107,7 @@ bool SaveListScreen::OnInput(std::string_view command) {
 void SaveListScreen::PrepareView() {
     const FrontEnd* frontEnd = m_frontEnd.Get();
     m_view->Bind(frontEnd != nullptr ? dynamic_cast<SaveGameManager*>(
-                                           Actor_FindByPath("/client/savegame_manager", frontEnd->GetScope()))
+                                           Actor_FindByPath(GameActorPath::kSaveGameManager, frontEnd->GetScope()))
                                      : nullptr);
     gui::BoxSizer::Arrange(gui::BoxSizer::kHorizontal, m_mainBox.Get());
     SetSize(m_mainBox->GetSize());

@@ -8,6 +8,7 @@
 #include "frm/actor/call_helpers.h"
 #include "frm/actor/env.h"
 #include "game/action/meta_state_engine.h"
+#include "game/base/actor_paths.h"
 #include "game/base/globals.h"
 #include "game/base/number_parse.h"
 #include "game/character/character.h"
@@ -30,7 +31,6 @@ namespace {
 
 using Transf = v3d_EngTranslQuatf;
 
-constexpr const char* kStateWorldPath = "/client/state_world";
 /// The characters whose death ends the story.
 constexpr int kDeathScreenCharacters[] = {550869452, 895116688, 1265857752, 895197928};
 constexpr float kEyeHeight = 1.5f;
@@ -372,7 +372,7 @@ public:
         m_nextTrue = ReadIdentityField(fields, "next_true");
         m_nextFalse = ReadIdentityField(fields, "next_false");
         if (scope == nullptr) return;
-        if (v3d_CFrmActor* world = Actor_FindByPath(kStateWorldPath, scope)) {
+        if (v3d_CFrmActor* world = Actor_FindByPath(GameActorPath::kStateWorld, scope)) {
             const v3d_CUtilPtr<v3d_CEngState> state = FrmActorUtil_CallObj<v3d_CEngState>(
                 fields.GetMsgHandler(), "CheckVisibilityCommand::Init", world, nullptr, "get_stateobj");
             m_state = state.Get();

@@ -4,6 +4,7 @@
 #include "frm/actor/call_helpers.h"
 #include "game/action/condition.h"
 #include "game/action/crit_map.h"
+#include "game/base/actor_paths.h"
 #include "game/base/globals.h"
 #include "game/base/ports.h"
 #include "game/character/character.h"
@@ -36,7 +37,6 @@ constexpr const char* kChapter = "chapter";
 const v3d_CUtilStr& DelayKey() {
     return DelayLocalKey();
 }
-constexpr const char* kSaveGameManagerPath = "/client/savegame_manager";
 
 /// A uniform draw from 0 to 1, both included.
 float DrawUnit() {
@@ -447,7 +447,7 @@ public:
     }
     Identity Execute(Context& context, float) override {
         auto* manager = dynamic_cast<SaveGameManager*>(
-            Actor_FindByPath(kSaveGameManagerPath, context.GetScriptObject()->GetScope()));
+            Actor_FindByPath(GameActorPath::kSaveGameManager, context.GetScriptObject()->GetScope()));
         if (manager == nullptr) {
             context.Vars().EraseBool(kStarted);
             return m_next;

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "frm/actor/actor_path.h"
+#include "game/base/actor_paths.h"
 #include "game/base/globals.h"
 #include "game/gui/frame.h"
 #include "game/gui/hacking.h"
@@ -27,9 +28,6 @@ namespace {
 
 using namespace ScriptLocals;
 
-constexpr const char* kMenuManagerPath = "/client/menumanager";
-constexpr const char* kJournalPath = "/client/journal";
-constexpr const char* kDispatchPath = "/client/dispatch";
 /// The info text of the minigames' calls to the dispatcher.
 constexpr const char* kMinigameInfo = "hackingcommand";
 /// Local bool of a conversation started and waited for.
@@ -62,7 +60,7 @@ int TruncatedInt(float value) {
 /// Sends the plain command to "/client/dispatch" of the script object's scope; nothing without it.
 void CallDispatcher(Context& context, const char* cmd) {
     ScriptObject* sender = context.GetScriptObject();
-    if (v3d_CFrmActor* dispatcher = Actor_FindByPath(kDispatchPath, sender->GetScope())) {
+    if (v3d_CFrmActor* dispatcher = Actor_FindByPath(GameActorPath::kDispatch, sender->GetScope())) {
         const v3d_CFrmActorHold hold(dispatcher);
         dispatcher->call(kMinigameInfo, sender, cmd);
     }
@@ -353,7 +351,7 @@ private:
         if (manager != nullptr && !m_menu.IsNull()) {
             if (DataObjectBase* object = manager->GetObject(m_menu)) return object;
         }
-        return Actor_FindByPath(kMenuManagerPath, context.GetScriptObject()->GetScope());
+        return Actor_FindByPath(GameActorPath::kMenuManager, context.GetScriptObject()->GetScope());
     }
 
     Identity m_self = kNoIdentity;
@@ -442,7 +440,7 @@ public:
     }
     Identity Execute(Context& context, float) override {
         ScriptObject* sender = context.GetScriptObject();
-        if (v3d_CFrmActor* journal = Actor_FindByPath(kJournalPath, sender->GetScope())) {
+        if (v3d_CFrmActor* journal = Actor_FindByPath(GameActorPath::kJournal, sender->GetScope())) {
             const v3d_CFrmActorHold hold(journal);
             journal->callStr(sender->GetName(), sender, "add_entry", Identity::ToStr(m_text));
         }

@@ -2,13 +2,13 @@
 
 #include "frm/actor/actor_path.h"
 #include "frm/actor/config.h"
+#include "game/base/actor_paths.h"
 #include "game/story/story_globals.h"
 #include "game/world/object_manager.h"
 #include "game/world/save_game.h"
 
 namespace {
 
-constexpr const char* kDispatcherPath = "/client/dispatch";
 constexpr const char* kFrame = "frame";
 constexpr const char* kScriptKind = "script";
 
@@ -34,7 +34,7 @@ void ScriptObject::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
     v3d_CUtilStr resource;
     v3d_CUtilStr runflag;
     cfg.Require("res", resource, v3d_CUtilStr());
-    StoryGlobals::Get().dispatcher = Actor_FindByPath(kDispatcherPath, scope);
+    StoryGlobals::Get().dispatcher = Actor_FindByPath(GameActorPath::kDispatch, scope);
     cfg.Get("runflag", runflag, v3d_CUtilStr("secondframe"));
     m_startMode = StartModeOf(runflag);
     cfg.Finish();

@@ -7,6 +7,7 @@
 #include "frm/actor/actor_path.h"
 #include "frm/actor/cmd_table.h"
 #include "frm/actor/config.h"
+#include "game/base/actor_paths.h"
 #include "game/base/globals.h"
 #include "game/base/ports.h"
 #include "game/base/singletons.h"
@@ -19,7 +20,6 @@
 
 namespace {
 
-constexpr const char* kLogPath = "/client/conversationlog";
 constexpr int kSubtitleColor = 3;
 constexpr int kVoiceSlots = 5;
 constexpr float kBaseLineTime = 3.0f;
@@ -261,7 +261,7 @@ void Speech::ShowLine(const SpeechEntry& line) {
 }
 
 void Speech::LogLine(const SpeechEntry& line) {
-    const v3d_CFrmActorHold log(Actor_FindByPath(kLogPath, m_scope.Get()));
+    const v3d_CFrmActorHold log(Actor_FindByPath(GameActorPath::kConversationLog, m_scope.Get()));
     if (!log) return;
     log->callStr(GetName(), this, "set_actor", Identity::ToStr(line.actorName));
     log->callStr(GetName(), this, "add_entry", Identity::ToStr(line.text));

@@ -7,6 +7,7 @@
 #include "game/action/fsm.h"
 #include "game/action/fsm_actors.h"
 #include "game/action/meta_state_engine.h"
+#include "game/base/actor_paths.h"
 #include "game/base/globals.h"
 #include "game/character/character.h"
 #include "game/story/command_registry.h"
@@ -20,8 +21,6 @@
 
 namespace {
 
-constexpr const char* kPlayFsmPath = "/client/play_fsm";
-constexpr const char* kLetterboxPath = "/client/letterbox";
 /// Local bool of a "setmetastate" that has set its state.
 constexpr int kMetaStateSet = 5;
 /// A float field of "modifymode" holding this value counts as not given.
@@ -33,7 +32,8 @@ bool Accepted(zt_FSMResult result) {
 }
 
 zt_CFSM* FindPlayFsm(Context& context) {
-    auto* actor = dynamic_cast<zt_CModFSM*>(Actor_FindByPath(kPlayFsmPath, context.GetScriptObject()->GetScope()));
+    auto* actor =
+        dynamic_cast<zt_CModFSM*>(Actor_FindByPath(GameActorPath::kPlayFsm, context.GetScriptObject()->GetScope()));
     return actor != nullptr ? &actor->GetFSM() : nullptr;
 }
 
@@ -172,7 +172,7 @@ public:
             }
             case Effect::ShowLetterbox:
             case Effect::HideLetterbox:
-                if (v3d_CFrmActor* letterbox = Actor_FindByPath(kLetterboxPath, sender->GetScope())) {
+                if (v3d_CFrmActor* letterbox = Actor_FindByPath(GameActorPath::kLetterbox, sender->GetScope())) {
                     const v3d_CFrmActorHold hold(letterbox);
                     letterbox->call(sender->GetName(), sender, m_effect == Effect::ShowLetterbox ? "show" : "hide");
                 }
