@@ -6,9 +6,10 @@
 #     VORAK_FUZZ_TARGETS="lip_track_fuzz save_records_fuzz" tests/fuzz/run.sh   # only those targets
 # Without an argument each target first replays its kept inputs one by one (its seeds: the sample's
 # files of its kind, or files written for it, and tests/fuzz/regressions/<target>/, a reproducer of
-# every fault found so far), then runs a fixed number of inputs of at most 8 KB mutated from those
-# with a fixed seed, from a fresh corpus: a tree fails only on a fault it has. The numbers (below; VORAK_FUZZ_RUNS sets
-# one for all) keep each target near half a minute of a machine that runs one target a core.
+# every fault found so far), then runs a fixed number of inputs of at most 8 KB (32 KB for the fonts)
+# mutated from those with a fixed seed, from a fresh corpus: a tree fails only on a fault it has. The
+# numbers (below; VORAK_FUZZ_RUNS sets one for all) keep each target near half a minute of a machine
+# that runs one target a core.
 # With a number of seconds each target runs that long from a corpus that keeps what the runs found.
 # In the fixed runs an input that takes more than a second or 512 MB fails.
 # Ends non-zero when a target crashed, hung, leaked or tripped a sanitizer; its reproducer is left in
@@ -16,6 +17,8 @@
 # tests/fuzz/regressions/ when its fault is mended.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+# Lists of files sort alike on every machine, so that every clone picks the same seeds.
+export LC_ALL=C
 
 seconds="${1:-}"
 runs="${VORAK_FUZZ_RUNS:-}"
@@ -29,25 +32,34 @@ regressions="$PWD/tests/fuzz/regressions"
 seeds() {
     case "$1" in
     quilm_text_fuzz) find "$stage" -name '*.cdr' -o -name '*.qlm' -o -name '*.tre' -o -name '*.sdr' -o -name '*.prog' ;;
-    load_tree_fuzz) find "$stage" -name '*.tre' | head -n 12 ;;
-    game_shader_fuzz) grep -rl 'eng_shader_zantor' --include='*.sdr' "$stage" 2>/dev/null | head -n 12 ;;
+    load_tree_fuzz) find "$stage" -name '*.tre' | sort | head -n 12 ;;
+    game_shader_fuzz) grep -rl 'eng_shader_zantor' --include='*.sdr' "$stage" 2>/dev/null | sort | head -n 12 ;;
     quilm_binary_fuzz | model_fuzz) find "$stage" -name '*.smr' ;;
     pvs_model_fuzz) find "$stage" -name '*.pvs' ;;
     posgen_fuzz) find "$stage" -name '*.skl' -o -name '*.ani' -o -name '*.pth' ;;
-    image_fuzz) find "$stage" -name '*.dds' -o -name '*.tga' | head -n 12 ;;
-    texture_file_fuzz) { find "$stage" -name '*.dds' -o -name '*.png' | head -n 12; find tests/platform/gpu/data -type f; } ;;
+    image_fuzz) find "$stage" -name '*.dds' -o -name '*.tga' | sort | head -n 12 ;;
+    texture_file_fuzz) { find "$stage" -name '*.dds' -o -name '*.png' | sort | head -n 12; find tests/platform/gpu/data -type f; } ;;
     pack_index_fuzz) find "$packs" -name '*.pak' -size -4M ;;
-    font_file_fuzz) find "$stage" -path '*gui/font*' -name '*.dat' | head -n 4 ;;
+    font_file_fuzz) find "$stage" -path '*gui/font*' -name '*.dat' | sort | head -n 4 ;;
     text_file_fuzz) find "$stage" -name 'texts.dat' ;;
     nav_graph_fuzz) find "$stage" -path '*pathfinder*' -type f ;;
     sound_group_fuzz) find "$stage" -name 'sound_groups*' ;;
     interaction_table_fuzz) find "$stage" -name '*.it' ;;
     weapons_fuzz) { find "$stage" -path '*weapons*' -name '*.qlm'; find tests/game/character/data -name 'weapons*.qlm'; } ;;
-    sound_fuzz | sound_files_fuzz) find "$stage" -name '*.wav' -o -name '*.mp3' | head -n 8 ;;
+    sound_fuzz | sound_files_fuzz) find "$stage" -name '*.wav' -o -name '*.mp3' | sort | head -n 8 ;;
     shader_program_fuzz) find "$stage" -name '*.prog' ;;
     skel_rig_fuzz) find "$stage" -name '*.bsr' -o -name '*.rig' ;;
     bundle_fuzz) find "$stage" -name '*.bundle' ;;
     *) ;;
+    esac
+}
+
+# The longest input of the fixed runs and the replays: 8 KB, more where the sample's files are longer
+# (the interface fonts are 15,500 bytes, and a shorter one is refused on its size alone).
+max_len_of() {
+    case "$1" in
+    font_file_fuzz) echo 32768 ;;
+    *) echo 8192 ;;
     esac
 }
 
@@ -86,7 +98,14 @@ fi
 write_seeds() {
     local target="$1" into="$dir/$2"
     mkdir -p "$into"
-    seeds "$target" | while read -r seed; do cp -n "$seed" "$into/" 2>/dev/null || true; done
+    # Each seed is named for its whole path below the sample (or the tree), so that files of the same
+    # name in different folders do not overwrite each other.
+    local seed name
+    seeds "$target" | while read -r seed; do
+        name="${seed#"$stage"/}"
+        name="${name#"$packs"/}"
+        cp -n "$seed" "$into/${name//\//_}" 2>/dev/null || true
+    done
     # Targets that the sample has no files for write their own, through the writers the game uses.
     # (A target without seeds of its own runs the empty input once.)
     (cd "$dir" && VORAK_FUZZ_SEEDS="$into" "$fuzz" -runs=0 >/dev/null 2>&1) || true
@@ -163,7 +182,7 @@ run_one() {
     local fuzz="$PWD/$build/tests/fuzz/$target"
     local kept=()
     # What CI allows an input; the timed runs keep their own, looser limits.
-    local limits=(-timeout=1 -rss_limit_mb=512 -malloc_limit_mb=512 -max_len=8192)
+    local limits=(-timeout=1 -rss_limit_mb=512 -malloc_limit_mb=512 -max_len="$(max_len_of "$target")")
     local timed=(-timeout=10 -rss_limit_mb=2048 -max_len=1048576)
     # The fixed runs without address randomisation: where a reader's path depends on where its blocks
     # lie (the order of a table of pointers), the same seed finds the same inputs only at the same
@@ -187,7 +206,7 @@ run_one() {
         local files
         mapfile -t files < <(find "$dir/seeds" "${kept[@]}" -type f | sort)
         # The kept inputs one by one, then the fixed runs from a corpus of those.
-        if replay_kept "$dir" "$fuzz" "${files[@]}"; then
+        if replay_kept "$dir" "$fuzz" "$(max_len_of "$target")" "${files[@]}"; then
             if in_time "$dir" "$fuzz" log.txt "${fixed[@]}" "$fuzz" -seed=1 -runs="$(runs_of "$target")" -reload=0 \
                 "${limits[@]}" -print_final_stats=1 corpus seeds "${kept[@]}"; then
                 echo "$target: ${#files[@]} kept inputs replayed, $(executed "$dir/log.txt") inputs run, no fault" \
@@ -219,13 +238,13 @@ in_time() {
 # The kept inputs one by one. The process stops at an input that times out: when that one is in time
 # alone, the inputs after it are replayed.
 replay_kept() {
-    local dir="$1" fuzz="$2"
-    shift 2
+    local dir="$1" fuzz="$2" max_len="$3"
+    shift 3
     local files=("$@") slow sum i
     while [ "${#files[@]}" -gt 0 ]; do
         rm -f "$dir"/timeout-*
         (cd "$dir" && ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 "$fuzz" -timeout=1 -rss_limit_mb=512 \
-            -malloc_limit_mb=512 -max_len=8192 "${files[@]}" >replay.txt 2>&1) && return 0
+            -malloc_limit_mb=512 -max_len="$max_len" "${files[@]}" >replay.txt 2>&1) && return 0
         slow_alone "$dir" "$fuzz" replay.txt || return 1
         slow=$(find "$dir" -maxdepth 1 -name 'timeout-*' | head -n 1)
         sum=$(sha1sum <"$slow" | cut -c1-40)
@@ -251,6 +270,6 @@ slow_alone() {
     return 1
 }
 
-export -f run_one seeds write_seeds executed runs_of in_time replay_kept slow_alone
+export -f run_one seeds write_seeds executed max_len_of runs_of in_time replay_kept slow_alone
 export seconds runs build stage packs out regressions
 echo "$targets" | xargs -P "$jobs" -I{} bash -c 'run_one {}'
