@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <limits>
 
 #include "eng/interf/phys_world.h"
 #include "eng/model/model_query.h"
 #include "game/world/bundle_fixture.h"
 #include "game/world/location_model.h"
+#include "platform/temp_dir.h"
 #include "sample_world.h"
 #include "util/mem/mem_stack.h"
 
@@ -305,4 +307,19 @@ TEST_F(BundleWriterTest, AModelTheBundleCannotHoldIsRefusedWithItsNameAndANaNCol
     EXPECT_EQ(meshes[0]->colours.data[0].x, 0.0f);
     EXPECT_EQ(meshes[0]->colours.data[0].w, 0.0f);
     EXPECT_EQ(meshes[0]->colours.data[1].x, 1.0f);
+}
+
+TEST_F(BundleWriterTest, TheToolsFileHoldsTheBundleAndAFileItCannotWriteIsReported) {
+    const BundleBuild built = BundleWriter_Build({{"art/room.smr", StdModels(kRoom)}}, "");
+    ASSERT_EQ(built.error, "");
+    TempDir dir;
+    ASSERT_EQ(BundleWriter_WriteFile(dir.Path("room.bundle"), built.bytes), "");
+    const std::string written = dir.ReadFile("room.bundle");
+    EXPECT_EQ(std::vector<std::uint8_t>(written.begin(), written.end()), built.bytes);
+
+    // A folder that is a plain file: nothing can be opened below it, and the file stays as it was.
+    dir.WriteFile("plain", "not a folder");
+    const std::string error = BundleWriter_WriteFile(dir.Path("plain/room.bundle"), built.bytes);
+    EXPECT_NE(error.find("cannot write \"" + dir.Path("plain/room.bundle") + "\""), std::string::npos) << error;
+    EXPECT_EQ(dir.ReadFile("plain"), "not a folder");
 }

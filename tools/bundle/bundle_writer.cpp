@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <fstream>
 #include <map>
 
 #include "util/base/msg.h"
@@ -343,4 +344,15 @@ std::string BundleWriter_ReadModels(const std::vector<std::uint8_t>& bytes, cons
         return name + ": " + std::string(msg.FormatText().View());
     }
     return models.empty() ? name + ": no models" : std::string();
+}
+
+std::string BundleWriter_WriteFile(const std::filesystem::path& out, std::span<const std::uint8_t> bytes) {
+    std::ofstream file(out, std::ios::binary | std::ios::trunc);
+    if (!file) return "cannot write \"" + out.string() + "\"";
+    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    file.close();
+    if (file) return {};
+    std::error_code ignored;
+    if (std::filesystem::is_regular_file(out, ignored)) std::filesystem::remove(out, ignored);
+    return "cannot write \"" + out.string() + "\" whole";
 }

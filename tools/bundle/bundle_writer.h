@@ -13,6 +13,8 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -36,3 +38,8 @@ BundleBuild BundleWriter_Build(const std::vector<BundleFileIn>& files, const std
 /// Reads a standard model file's bytes into models; empty on success, else the reason.
 std::string BundleWriter_ReadModels(const std::vector<std::uint8_t>& bytes, const std::string& name,
                                     v3d_EngModelStdDataMap& models);
+
+/// Writes a built bundle's bytes to the file out, replacing it; empty on success, else the reason. A file
+/// that was opened but could not be written whole is removed, so that no cut bundle is left behind
+/// for a later build to take as made.
+std::string BundleWriter_WriteFile(const std::filesystem::path& out, std::span<const std::uint8_t> bytes);

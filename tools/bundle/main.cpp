@@ -49,7 +49,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "vorak-bundle: %s\n", build.error.c_str());
         return 1;
     }
-    std::ofstream(out, std::ios::binary)
-        .write(reinterpret_cast<const char*>(build.bytes.data()), static_cast<std::streamsize>(build.bytes.size()));
+    if (const std::string error = BundleWriter_WriteFile(out, build.bytes); !error.empty()) {
+        std::fprintf(stderr, "vorak-bundle: %s\n", error.c_str());
+        return 1;
+    }
     return 0;
 }
