@@ -43,7 +43,6 @@ actor_param { children
   { type "mod_engobj_zantor.binkobject" param { platform "pc" id 100300 res ")") +
            res + R"(" autoplay 0 loop )" + (loop ? "1" : "0") +
            R"( in_memory 0 tex_slot 0 inst_actor "/client/courtyard" inst_name "screen" } }
-  { type "mod_engobj_zantor.gamestate" param { name "gamestate" } }
   { type "mod_engobj_zantor.scriptobject" param { id 171700 res "data/scripts/watch.qlm" runflag "noautostart" } }
 }
 )";
