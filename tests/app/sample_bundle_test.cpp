@@ -202,7 +202,8 @@ TEST_F(SampleBundleTest, TheRoomFromTheBundleLooksAndCollidesAsFromStandardModel
     const TQ& end = runs[0].walk.figure.back();
     EXPECT_GT(end.t.x, -15.7f) << "the west wall held the figure off";
     EXPECT_GT(end.t.y, -2.7f) << "so did the south wall";
-    EXPECT_TRUE(end.t.x < -15.55f || end.t.y < -2.55f) << "it walked up to them";
+    EXPECT_TRUE(end.t.x < -15.55f || end.t.y < -2.55f)
+        << "it walked up to them, not only to " << end.t.x << " " << end.t.y;
 }
 
 /// The bundle with its model block's header word at the offset set to the value.
