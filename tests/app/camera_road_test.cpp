@@ -1,6 +1,6 @@
 // The game's cameras in the real program, in this process, over the combat arena's courtyard
-// (combat_arena.h): the camera control, whose view goes to the program's view as the player's
-// camera's does, a rail camera with its "path" keys that keeps 4 m from the hero along a rail south
+// (combat_arena.h): the sample's camera control (player.cdr), whose view goes to the program's view,
+// a rail camera with its "path" keys that keeps 4 m from the hero along a rail south
 // of the fight, a still camera at the player's eye, a rail far beyond reach, each known by its camera
 // interface, and the camera shaker. Cameras are switched through the game's camera switch, as
 // scripts switch them. Every frame is 20 ms.
@@ -31,10 +31,6 @@ using Vec3 = v3d_CUtilVec3<float>;
 constexpr int kRailView = 100310, kStillView = 100311, kFarView = 100312;
 
 constexpr const char* kCameraRows = R"(
-  { type "mod_core.dispatch" param { name "camera_view" ignore_unknown 1
-      entries { cmds "set_camera_transf" targets "io" newcmd "update_transf" } } }
-  { type "mod_engobj_zantor.cameracontrol" param { name "cameracontrol" cmd_target "camera_view"
-      set_camera_cmd "set_camera_pos" } }
   { type "mod_engobj_zantor.camera" param { name "rail_cam" state "state_world" movement_mode "set_distance"
       min_distance 4.0 max_distance 4.0 max_velocity 2.0 max_acceleration 3.0 max_deceleration 3.0
       path -6.0 -1.0 2.0 0.0 0.0 0.0 1.0  0.0 -1.2 2.0 0.0 0.0 0.0 1.0  6.0 -1.0 2.0 0.0 0.0 0.0 1.0 } }
@@ -46,7 +42,6 @@ constexpr const char* kCameraRows = R"(
       path 300.0 0.0 5.0 0.0 0.0 0.0 1.0  310.0 0.0 5.0 0.0 0.0 0.0 1.0 } }
   { type "mod_engobj_zantor.camerainterface" param { id 100312 selectpos_actor "far_cam" } }
   { type "mod_engobj_zantor.camerashaker" param { name "camerashaker" } }
-  { type "mod_core.onaction" param { target "cameracontrol" cmd "update_camera_transf" } }
 )";
 
 camera::CameraInterface* View(int id) {
@@ -108,15 +103,19 @@ TEST_F(CameraRoadTest, TheRailCameraKeepsItsDistanceAndBrakesOntoItsPlace) {
     arena.Frames(3);
     arena.Key(kKeyS, false);
     arena.Key(kKeyF, false);
-    arena.Frames(150);
+    // The focus follows the hero slowly once it is within the camera's slack, so the camera may take
+    // its time to come to rest.
+    for (int i = 0; i < 600 && (rail->GetPathVel() != 0.0f || rail->GetPathPos() != rail->GetPathTargetPos()); ++i)
+        arena.Frames(1);
     EXPECT_EQ(rail->GetPathVel(), 0.0f);
     EXPECT_NEAR(Distance(rail->GetEye(), arena.Transf("hero").t), 4.0f, 0.05f);
     EXPECT_TRUE(arena.Stop());
 }
 
 TEST_F(CameraRoadTest, ABlendMovesContinuouslyIntoTheRailCameraALockRefusesAndFarAwayItCuts) {
-    ASSERT_TRUE(CameraSwitch().SwitchCamera(View(kStillView), 1));
-    EXPECT_FALSE(control->IsBlending()) << "the first switch of a run cuts";
+    // The level's first frame switched to the action camera; a switch without a transition cuts.
+    ASSERT_TRUE(CameraSwitch().SwitchCamera(View(kStillView), 0));
+    EXPECT_FALSE(control->IsBlending()) << "a switch without a transition cuts";
     arena.Frames(2);
     ASSERT_TRUE(CameraSwitch().SwitchCamera(View(kRailView), 1));
     ASSERT_TRUE(control->IsBlending());
@@ -228,26 +227,11 @@ TEST_F(CameraRoadTest, AShakeTurnsTheViewAwayFromTheCamerasOwnAndComesToRest) {
     EXPECT_TRUE(arena.Stop());
 }
 
-/// The action camera of normal play on the hero, made the main character by a level player
-/// controller; the camera input turns it on the mouse (the "mousemode2" preference 1: the mouse camera
-/// is always on) and on the pad's right stick, bound through the converter.
-constexpr const char* kActionRows = R"(
-  { type "mod_engobj_zantor.nullactor" param { name "camera_null" } }
-  { type "mod_engobj_zantor.levelplayercontroller" param { name "levelplayer" local_deleg_name "camera_null"
-      character_deleg "camera_null" new_main_char_notify_cmd "" } }
-  { type "mod_core.dispatch" param { name "camera_view" ignore_unknown 1
-      entries { cmds "set_camera_transf" targets "io" newcmd "update_transf" } } }
-  { type "mod_engobj_zantor.cameracontrol" param { name "cameracontrol" cmd_target "camera_view"
-      set_camera_cmd "set_camera_pos" } }
-  { type "mod_engobj_zantor.action_camera" param { name "actioncamera" state "state_world" } }
-  { type "mod_engobj_zantor.camerainterface" param { id 100313 selectpos_actor "actioncamera" } }
-  { type "mod_engobj_zantor.camera_input" param { name "camerainput" } }
-  { type "mod_core.onaction" param { target "cameracontrol" cmd "update_camera_transf" } }
-)";
-constexpr const char* kActionConverterRows = R"(
-          { cmds "pre_move_cursor_x" targets "camerainput" newcmd "motion_cursor_x" }
-          { cmds "ctrl_right_stick_x" targets "camerainput" newcmd "rot_cam_x" }
-)";
+/// The sample's action camera of normal play (player.cdr), known as the default camera, on the hero,
+/// made the main character by the sample's level player controller; the camera input turns it on the
+/// mouse (the "mousemode2" preference 1: the mouse camera is always on) and on the pad's right stick,
+/// as the sample's converter routes them.
+constexpr int kActionView = 1343548206;
 
 /// The hero by the west wall, facing east, the guard far off.
 Placing ByTheWestWall() {
@@ -265,7 +249,7 @@ float Horizontal(const Vec3& a, const Vec3& b) {
 }
 
 TEST(ActionCameraRoadTest, KeepsItsBandPullsInAtTheWallEveryFrameSnapsOnATeleportAndOrbitsOnMouseAndStick) {
-    Arena arena(ByTheWestWall(), true, kActionRows, kActionConverterRows);
+    Arena arena(ByTheWestWall(), true);
     ASSERT_GE(arena.Pad(), 0);
     ASSERT_TRUE(arena.Start());
     arena.Frames(3);
@@ -274,9 +258,9 @@ TEST(ActionCameraRoadTest, KeepsItsBandPullsInAtTheWallEveryFrameSnapsOnATelepor
     ASSERT_NE(hero, nullptr);
     arena.Actor("/client/levelplayer")->callActor("test", nullptr, "set_main_char", hero);
     ASSERT_NE(MainCharacter().GetMainCharacter(), nullptr);
-    ASSERT_TRUE(CameraSwitch().SwitchCamera(View(100313), 0));
-    auto* camera = dynamic_cast<camera::ActionCamera*>(View(100313)->GetCamera());
+    auto* camera = dynamic_cast<camera::ActionCamera*>(View(kActionView)->GetCamera());
     ASSERT_NE(camera, nullptr);
+    EXPECT_EQ(camera::GetActiveCamera(), camera) << "the level's first frame starts on the action camera";
     ASSERT_EQ(camera::ActionCamera::Current(), camera);
     arena.Frames(60);
 

@@ -4,9 +4,10 @@
 // adds. The input reaches the hero as the player's does: keys and mouse buttons sent through the
 // window system's queue (platform/event_inject.h), bound in the sample's bindings to commands that the
 // sample's converter table passes to the hero's combat control: R draws, T sheathes, the left button
-// slashes, the right one smashes, F raises the guard, with S (back) or W (forward) it steps. The
-// player's own figure stands back to the south and its view looks north over the fight. Every frame
-// is 20 ms.
+// slashes, the right one smashes, F raises the guard, with S (back) or W (forward) it steps. The run
+// opens at the main menu, and a new game's first location is the arena's level, which takes the
+// courtyard's place; the player's own character stands back to the south and its view looks north
+// over the fight. Every frame is 20 ms.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -57,24 +58,42 @@ inline constexpr const char* kBindingRows = R"(
   button "Keyboard" "f" "combat_attack_3"
 )";
 inline constexpr const char* kConverterRows = R"(
-          { cmds "combat_draw" targets "hero_combat" newcmd "start_combat" }
-          { cmds "combat_sheathe" targets "hero_combat" newcmd "exit_combat" }
-          { cmds "combat_attack_1" targets "hero_combat" newcmd "attack_button_1" }
-          { cmds "combat_attack_2" targets "hero_combat" newcmd "attack_button_2" }
-          { cmds "combat_attack_3" targets "hero_combat" newcmd "attack_button_3" }
-          { cmds "w" targets "hero_combat" newcmd "attack_forward" }
-          { cmds "s" targets "hero_combat" newcmd "attack_back" }
-          { cmds "ctrl_left_stick_x" targets "hero_pad" newcmd "vel_pos_x" }
-          { cmds "ctrl_left_stick_y" targets "hero_pad" newcmd "vel_pos_y" }
-          { cmds "pre_move_cursor_x" targets "hero_mouse" newcmd "move_cursor_x" }
-          { cmds "pre_move_cursor_y" targets "hero_mouse" newcmd "move_cursor_y" }
+          { cmds "combat_draw" targets "hero_combat_input" newcmd "start_combat" }
+          { cmds "combat_sheathe" targets "hero_combat_input" newcmd "exit_combat" }
+          { cmds "combat_attack_1" targets "hero_combat_input" newcmd "attack_button_1" }
+          { cmds "combat_attack_2" targets "hero_combat_input" newcmd "attack_button_2" }
+          { cmds "combat_attack_3" targets "hero_combat_input" newcmd "attack_button_3" }
+          { cmds "w" targets "hero_combat_input" newcmd "attack_forward" }
+          { cmds "s" targets "hero_combat_input" newcmd "attack_back" }
+          { cmds "ctrl_left_stick_x" targets "hero_pad_input" newcmd "vel_pos_x" }
+          { cmds "ctrl_left_stick_y" targets "hero_pad_input" newcmd "vel_pos_y" }
+          { cmds "pre_move_cursor_x" targets "hero_mouse_input" newcmd "move_cursor_x" }
+          { cmds "pre_move_cursor_y" targets "hero_mouse_input" newcmd "move_cursor_y" }
 )";
 
-/// The level: the courtyard's scene, the one combat manager, the hero with the player's pad and mouse
+/// The hero's inputs that the converter's rows name, in the root: the table is there from the start,
+/// while the hero comes with the level, so each goes to its actor through a delegate that `Start`
+/// points at it once the level is built (until then, at the main menu, what is sent goes nowhere).
+inline constexpr const char* kHeroInputs[] = {"hero_combat", "hero_pad", "hero_mouse"};
+
+inline std::string HeroInputDelegates() {
+    std::string rows;
+    for (const char* input : kHeroInputs)
+        rows += std::string("    { type \"mod_core.deleg\" param { name \"") + input + "_in\" deleg_name \"" + input +
+                "_input\" ignore_no_target 1 } }\n";
+    return rows;
+}
+
+/// The level, in the courtyard's place as the new game's first location: its set-up, the courtyard's
+/// scene, the one combat manager, the hero with the player's pad and mouse
 /// input of a fight (on the screen of the eye the view looks from; the mouse's walk is a direction in
-/// the world, which the motion manager takes as it is), the guard, and the test's rows in place of "@".
+/// the world, which the motion manager takes as it is), the guard, and the test's rows in place of "@";
+/// its end of loading ends the loading screen.
 inline constexpr const char* kLevel = R"(actor_type "mod_core.group"
 actor_param { children
+  { type "mod_engobj_zantor.locationinit" param { sound_group_list 1001 env_slot_0 "PLAIN" env_slot_1 "PLAIN"
+      env_slot_2 "PLAIN" placement_point_names "arena"
+      placement_point_transfs 0.0 0.0 0.0 0.0 0.0 0.0 1.0 } }
   { type "mod_core.extern" param { name "world_scene" res "data/config/client/world/scene.cdr" } }
   { type "mod_engobj_zantor.combatmanager" param { name "combatmanager" } }
   { type "mod_core.extern" param { name "hero_ext" res "data/config/client/world/hero.cdr" } }
@@ -83,7 +102,8 @@ actor_param { children
   { type "mod_engobj_zantor.mouseinput_combat" param { name "hero_mouse" motion_target "hero_motion"
       motion_cmd "add_direct_motion" avatar_name "hero_pos" camera_name "player_eye" combat_name "hero_combat" } }
   { type "mod_core.extern" param { name "guard_ext" res "data/config/client/world/guard.cdr" } }
-@}
+@  { type "mod_core.oninit" param { target "locationinit" cmd "init_done" } }
+}
 )";
 
 /// Where the two stand: the hero at (0.8, 2) facing the guard 1.2 m to the east, which faces it.
@@ -116,6 +136,10 @@ public:
             BeforeLastBrace(common["data/config/client/bindings.qlm"], kBindingRows);
         common["data/config/client/converter.cdr"] =
             BeforeLastBrace(common["data/config/client/converter.cdr"], kConverterRows + converterRows);
+        std::string& main = common["data/config/client/main.cdr"];
+        const std::size_t converter = main.find("    { type \"mod_core.extern\" param { name \"converter_ext\"");
+        EXPECT_NE(converter, std::string::npos) << "main.cdr has no converter";
+        if (converter != std::string::npos) main.insert(converter, HeroInputDelegates());
         in_process::PackFiles init = in_process::FolderFiles(stage / "init");
         init["data/config/client/world/hero.cdr"] =
             FighterCdr(init[kGuardCdr], "hero", "data/config/client/world/hero.tre", 100720, "friend", false);
@@ -132,15 +156,22 @@ public:
         if (withPad) m_pad = m_program->AttachPad();
     }
 
+    /// Starts the program and a new game from the main menu, whose first location is the arena's level.
     bool Start() {
-        if (!m_program->Start()) {
+        if (!m_program->Start() || !m_program->NewGame(kFrameMs)) {
             ADD_FAILURE() << m_program->Err();
             return false;
         }
-        // The player's own figure stands back to the south, facing north, and its camera looks from
-        // a metre before its face, over the fight.
-        if (v3d_CFrmActor* player = Actor("/client/player"))
+        for (const char* input : kHeroInputs) {
+            if (v3d_CFrmActor* deleg = Actor(std::string("/client/") + input + "_in"))
+                deleg->callActor("test", nullptr, "set_deleg_target", Actor(std::string("/client/") + input));
+        }
+        // The player's own character stands back to the south, facing north, so that the action
+        // camera behind it looks over the fight; its eye, a metre before its face, looks the same way.
+        if (v3d_CFrmActor* player = Actor("/client/player_pos")) {
             player->callTranslquatf("test", nullptr, "update_transf", TQ{{1.4f, -3.0f, 0.02f}, {0, 0, 0, 1}});
+            player->call("test", nullptr, "jump_transf");
+        }
         if (v3d_CFrmActor* eye = Actor("/client/player_eye"))
             eye->callTranslquatf("test", nullptr, "update_transf",
                                  TQ{{0, 1.0f, 1.9f}, {-0.79335334f, 0, 0, 0.60876143f}});

@@ -5,11 +5,20 @@
 #include <gtest/gtest.h>
 
 #include "combat_arena.h"
+#include "game/frontend/front_end.h"
 
 namespace {
 
 using namespace combat_arena;
 using namespace combat_tree;
+
+/// Whether the front end was asked for the death screen: the request still waits, or the front end
+/// has taken it and the death screen is on top.
+bool DeathScreenAsked() {
+    if (Globals().frontEnd.FrontEndRequest == FrontEndCode::OpenDeathScreen) return true;
+    const FrontEnd* frontEnd = FrontEnd::Current();
+    return frontEnd != nullptr && !frontEnd->GetStack().empty() && frontEnd->GetStack().back() == ScreenId::kDeath;
+}
 
 TEST(CombatRoadTest, BothFightersComeUpArmedWithTheSampleSword) {
     Arena arena;
@@ -160,14 +169,15 @@ TEST(CombatRoadTest, TheGuardStopsLightBlowsButNotHeavyOnesAndThePlayersDeathAsk
     ASSERT_TRUE(arena.FramesUntil("hero", CombatState::Idle));
 
     // Two more, and the player's hero falls: the front end is asked for the death screen.
-    EXPECT_NE(Globals().frontEnd.FrontEndRequest, FrontEndCode::OpenDeathScreen);
+    EXPECT_FALSE(DeathScreenAsked());
     press("attack_button_2");
     ASSERT_TRUE(arena.FramesUntil("guard", CombatState::Idle));
     ASSERT_TRUE(arena.FramesUntil("hero", CombatState::Idle));
     EXPECT_FLOAT_EQ(arena.Combat("hero")->GetHealth(), 20.0f);
     press("attack_button_2");
     ASSERT_TRUE(arena.FramesUntil("hero", CombatState::Dead, 80));
-    EXPECT_EQ(Globals().frontEnd.FrontEndRequest, FrontEndCode::OpenDeathScreen);
+    arena.Frames(1);
+    EXPECT_TRUE(DeathScreenAsked());
     EXPECT_TRUE(arena.MetaState("hero", "dead_actions"));
     // The guard, its opponent gone, sheathes.
     ASSERT_TRUE(arena.FramesUntil("guard", CombatState::Sheathe));
@@ -309,7 +319,9 @@ TEST(CombatRoadTest, TheStickAndTheMouseGiveAttackDirectionsOnTheScreenOfTheView
 
     // The mouse, still on the view looking east: pushed up it walks the hero towards the guard, and
     // the walk's direction is the attack's: forward. Pulled back, the walk stops, and so does the
-    // direction.
+    // direction. That is so in the mouse mode whose camera turns only while its button is held: in the
+    // other, the default, the mouse always turns the camera.
+    Globals().prefs.mouseMode = 0;
     mouse->call("test", nullptr, "activate");
     mouse->callActor("test", nullptr, "set_focus", guardPos);
     const TQ before = arena.Transf("hero");

@@ -35,14 +35,13 @@ protected:
         in_process::PackFiles common = in_process::FolderFiles(stage / "common");
         // Bindings for the set-up: a second key entry in the keyboard's group, and a pad axis.
         std::string& input = common["data/config/client/gui/input.qlm"];
-        const std::string row = R"(command_mapping { row "interaction" "key_use" "e" "keyboard" })";
+        const std::string row = R"(command_mapping { row "interaction" "key_use" "e" "keyboard")";
         const auto rows = input.find(row);
         EXPECT_NE(rows, std::string::npos);
         if (rows != std::string::npos) {
-            input.replace(rows, row.size(),
-                          R"(command_mapping { row "interaction" "key_use" "e" "keyboard"
+            input.insert(rows + row.size(), R"(
     row "toggle_inv" "key_inv" "q" "keyboard"
-    row "move_axis_y" "pad_move_y" "ctrl_left_stick_y" "pad" })");
+    row "move_axis_y" "pad_move_y" "ctrl_left_stick_y" "pad")");
         }
         const in_process::PackFiles level = in_process::FolderFiles(stage / "init");
         for (const auto& [name, files] : {std::pair{"common", common}, {"init", level}}) {

@@ -106,11 +106,13 @@ protected:
         }
         return hits;
     }
-    /// The figure walked from the room's middle ahead and to the left of the camera's view, south-west
-    /// into its walls by the corner of the south and the west wall.
+    /// The figure walked ahead and to the left of the camera's view, south-west into the room's walls by
+    /// the corner of the south and the west wall. The basin's rim (gatehouse.tre: x in [-15.8, -12.2],
+    /// y in [-2.3, 2.3]) fills the room's west half but for a passage along the south wall, so the walk
+    /// starts east of the basin: it meets the south wall there and slides west along it.
     Track WalkIntoTheWalls() {
         Track track;
-        Place(-13, -0.5f, kPi / 2);
+        Place(-11.4f, -2.0f, kPi / 2);
         Press("w", 1);
         Press("a", 1);
         Frames(200, &track);
@@ -202,7 +204,8 @@ TEST_F(SampleBundleTest, TheRoomFromTheBundleLooksAndCollidesAsFromStandardModel
     const TQ& end = runs[0].walk.figure.back();
     EXPECT_GT(end.t.x, -15.7f) << "the west wall held the figure off";
     EXPECT_GT(end.t.y, -2.7f) << "so did the south wall";
-    EXPECT_TRUE(end.t.x < -15.55f || end.t.y < -2.55f) << "it walked up to them";
+    EXPECT_TRUE(end.t.x < -15.55f || end.t.y < -2.55f)
+        << "it walked up to them, not only to " << end.t.x << " " << end.t.y;
 }
 
 /// The bundle with its model block's header word at the offset set to the value.

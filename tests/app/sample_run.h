@@ -186,6 +186,7 @@ protected:
             },
             [this] { Trigger("Return"); });
         if (!playing) ADD_FAILURE() << "no new game came from the main menu";
+        for (const auto& e : m_rec.errors) ADD_FAILURE() << e.msg.m_Code.View() << ": " << e.msg.FormatText().View();
         return playing && m_rec.ErrorCount() == 0;
     }
     /// Frames until the picture has faded in after the loading screen (a second), so that nothing of the

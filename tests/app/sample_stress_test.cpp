@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "frm/actor/actor_path.h"
 #include "heap_census.h"
 #include "in_process.h"
 #include "platform/temp_dir.h"
@@ -43,20 +44,35 @@ struct Subject {
     const char* name;
     in_process::PackFiles common;
     in_process::PackFiles init;
+    /// The sample opens at its main menu and plays from a new game; the smallest tree has no menus.
+    bool opensAtMenu;
 };
 
 std::vector<Subject> Subjects() {
     const fs::path stage = VELMORA_SAMPLE;
     return {
-        {"the sample", in_process::FolderFiles(stage / "common"), in_process::FolderFiles(stage / "init")},
-        {"the smallest tree", {}, smallest_tree::PackFiles(smallest_tree::SmallestTreeRoot(kSmallestTreeInput))},
+        {"the sample", in_process::FolderFiles(stage / "common"), in_process::FolderFiles(stage / "init"), true},
+        {"the smallest tree", {}, smallest_tree::PackFiles(smallest_tree::SmallestTreeRoot(kSmallestTreeInput)), false},
     };
 }
 
+/// The door's two sounds (moving_sound.cdr), the only sounds of the courtyard that wait for their first
+/// play: each then loads its wave, 60 KiB, which stays with the sound for the level's life and serves
+/// every later play. The random player opens the door in some runs and not in others, early or late;
+/// played here, before the census, they are loaded as the other sounds are, with the level.
+void PlayTheDoorsSoundsOnce(in_process::Program& program) {
+    v3d_CFrmActor* door = Actor_FindByPath("door_state", program.Player()->m_root->GetInner()->GetScope());
+    ASSERT_NE(door, nullptr) << "the door's sound switch";
+    door->call("test", nullptr, "set_value_on");
+    program.Frame();
+    door->call("test", nullptr, "set_value_off");
+    program.Frame();
+}
+
 /// How the heap may change after frame 1,000; the frames before it fill the caches that have a size
-/// limit (the pack cache, the driver's buffers, the input devices' tables). The census (heap_census.h)
-/// records every block taken from frame 1,000 on and, at the end, sorts those still alive by whose
-/// they are and by the stretch of frames they were taken in.
+/// limit (the pack cache, the driver's buffers, the input devices' tables, the door's sounds). The
+/// census (heap_census.h) records every block taken from frame 1,000 on and, at the end, sorts those
+/// still alive by whose they are and by the stretch of frames they were taken in.
 ///
 /// Our own code keeps few: 13 to 45 blocks (under 6 KiB) in runs of 3,000 to 20,000 frames in the
 /// courtyard, 4 to 6 in the smallest tree. They are of two kinds. The blocks of the frames still in
@@ -115,7 +131,11 @@ TEST(SampleStressTest, RandomInputForManyFramesLeavesTheHeapFlatAndReportsNothin
             in_process::Program program(folder.Root());
             const bool hasPad = program.AttachPad() >= 0;
             ASSERT_TRUE(program.Start()) << program.Err();
-            ASSERT_TRUE(program.NewGame()) << program.Err();
+            if (subject.opensAtMenu) {
+                ASSERT_TRUE(program.NewGame()) << program.Err();
+                PlayTheDoorsSoundsOnce(program);
+                if (HasFatalFailure()) return;
+            }
             platform::Window* window = program.Window();
             ASSERT_NE(window, nullptr);
             in_process::RandomPlayer player(20261229, window->GetClientRect().Width(),

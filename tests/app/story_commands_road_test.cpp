@@ -55,9 +55,8 @@ constexpr struct {
 };
 
 // Two engine positions of the courtyard's state, each the place of a positioned game object; a
-// character of a player's id, its links naming actors that exist; the front end and the scripts.
+// character of a player's id, its links naming actors that exist; the scripts.
 constexpr const char* kCommandActors = R"(
-  { type "mod_engobj_zantor.gamestate" param { name "gamestate" } }
   { type "mod_engobj.createpos" param { name "probe_source" state "state_world" } }
   { type "mod_engobj.createpos" param { name "probe_target" state "state_world" } }
   { type "mod_engobj_zantor.sensorvolume" param { id 171901 selectpos_actor "probe_source" } }
@@ -164,9 +163,8 @@ TEST_F(StoryCommandsRoadTest, CheckVisibilityIsBlockedByTheCourtyardsWestWall) {
 }
 
 TEST_F(StoryCommandsRoadTest, DieNamingAPlayerCharacterOpensTheDeathScreen) {
-    const SamplePacks packs(CommandLevel(R"(
-  { type "mod_engobj_zantor.frontend" param { name "frontend" start_action "" } }
-)"));
+    // The front end is the sample root's.
+    const SamplePacks packs(CommandLevel());
     ASSERT_TRUE(Start(packs));
     Frames(5);
     FrontEnd* front = FrontEnd::Current();

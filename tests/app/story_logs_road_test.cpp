@@ -14,6 +14,7 @@
 #include "game/story/conversation_log.h"
 #include "game/story/story_globals.h"
 #include "game/world/save_game_manager.h"
+#include "own_managers.h"
 #include "phase_process.h"
 
 namespace {
@@ -80,18 +81,7 @@ protected:
         const fs::path stage = VELMORA_SAMPLE;
         in_process::PackFiles common = in_process::FolderFiles(stage / "common");
         std::string& main = common["data/config/client/main.cdr"];
-        // The save-game manager's thumbnail asks the dispatcher for the graphics driver.
-        const std::string route = R"({ cmds "end_render" "store_next_screenshot" "update_info" targets "gfxeng" })";
-        const auto routed = main.find(route);
-        EXPECT_NE(routed, std::string::npos);
-        if (routed != std::string::npos)
-            main.replace(
-                routed, route.size(),
-                R"({ cmds "end_render" "store_next_screenshot" "update_info" "get_gfxengobj" targets "gfxeng" })");
-        const std::string anchor = "    # What the first level brings.";
-        const auto at = main.find(anchor);
-        EXPECT_NE(at, std::string::npos);
-        if (at != std::string::npos) main.insert(at, kStoryActors);
+        EXPECT_TRUE(own_managers::Install(main, kStoryActors));
         const in_process::PackFiles level = in_process::FolderFiles(stage / "init");
         for (const auto& [name, files] : {std::pair{"common", common}, {"init", level}, {"level", level}}) {
             std::string error;

@@ -39,9 +39,9 @@ constexpr const char* kRampScript = R"(script { name "ramps" commands
     { id 100009 cmdtype "addint" variable "100960" value 1.0 next "100010" }
     { id 100010 cmdtype "delay" delay 1000.0 next "" } })";
 
-// The game's managers, an object placed on the figure for the fade, and the script.
+// An object placed on the figure for the fade, a camera, and the script; the game's managers are the
+// sample root's.
 constexpr const char* kRampActors = R"(
-  { type "mod_engobj_zantor.gamestate" param { name "gamestate" } }
   { type "mod_engobj_zantor.sensorvolume" param { id 171801 selectpos_actor "player" } }
   { type "mod_engobj_zantor.camera" param { name "ramp_camera" state "/client/state_world" } }
   { type "mod_engobj_zantor.camerainterface" param { id 171803 selectpos_actor "ramp_camera" } }

@@ -34,10 +34,9 @@ constexpr const char* kSensorScript = R"(script { name "sensor" commands
     { id 100007 cmdtype "addint" variable "100932" value 1.0 next "100008" }
     { id 100008 cmdtype "delay" delay 0.0 next "100002" } })";
 
-// The game's managers, the character (its links name actors that exist, none of which it needs here),
+// The character (its links name the root's game state, which exists, and none of which it needs here),
 // the sensor volume with its notifier and responder, and the script.
 constexpr const char* kSensorActors = R"(
-  { type "mod_engobj_zantor.gamestate" param { name "gamestate" } }
   { type "mod_engobj_zantor.character" param { id 171600 combat_actor "gamestate" dispatch "gamestate"
       criteria "gamestate" motionserver_actor "gamestate" metastate_actor "gamestate"
       capsule_deleg_actor "gamestate" focusfieldmanager "" it_res "" jump_message "" name_id 0

@@ -41,14 +41,15 @@ constexpr const char* kSpeakScript = R"(script { name "speak" commands
     { id 100003 cmdtype "addint" variable "100980" value 1.0 next "100004" }
     { id 100004 cmdtype "delay" delay 1000.0 next "" } })";
 
+/// The speech, the script that plays it, and a save-game manager of the test's own beside the root's,
+/// whose saves lie in the test's folder.
 std::string SpeechActors(const std::string& saves, const char* wave) {
     return R"(
-  { type "mod_engobj_zantor.gamestate" param { name "gamestate" } }
   { type "mod_engobj_zantor.speech" param { id 172001 dispatcher "" can_skip 1
       subtitles { actor_id -1 actor_name -1 text )" +
            std::to_string(kLineText) + R"( wavefile ")" + wave + R"(" } } }
   { type "mod_engobj_zantor.scriptobject" param { id 172002 res "data/scripts/speak.qlm" runflag "noautostart" } }
-  { type "mod_engobj_zantor.savegamemanager" param { name "savegame_manager" version 9 allowed_versions 9
+  { type "mod_engobj_zantor.savegamemanager" param { name "speech_saves" version 9 allowed_versions 9
       saves_folder ")" +
            saves + R"(" actors_paths "objectmanager" } }
 )";
@@ -60,32 +61,6 @@ Files SpeechLevel(const std::string& saves, const char* wave) {
     EXPECT_NE(end, std::string::npos);
     if (end != std::string::npos) moving.insert(end, SpeechActors(saves, wave));
     return {{"data/config/client/moving/moving.cdr", Bytes(moving)}, {"data/scripts/speak.qlm", Bytes(kSpeakScript)}};
-}
-
-/// The common pack again, its dispatcher routing the graphics driver's question that the save-game
-/// manager's thumbnails ask.
-std::string WriteCommonPack(const std::string& dir) {
-    const fs::path folder = fs::path(VELMORA_SAMPLE) / "common";
-    PackWriter writer;
-    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-        if (!entry.is_regular_file()) continue;
-        const std::string name = fs::relative(entry.path(), folder).generic_string();
-        std::string bytes = ReadFile(entry.path());
-        if (name == "data/config/client/main.cdr") {
-            const std::string route = R"({ cmds "end_render" "store_next_screenshot" "update_info" targets "gfxeng" })";
-            const auto at = bytes.find(route);
-            if (at == std::string::npos) return "main.cdr has no route for the graphics driver";
-            bytes.replace(
-                at, route.size(),
-                R"({ cmds "end_render" "store_next_screenshot" "update_info" "get_gfxengobj" targets "gfxeng" })");
-        }
-        writer.Add(name, Bytes(bytes));
-    }
-    const PackImage image = writer.Build();
-    if (!image.error.empty()) return image.error;
-    std::ofstream(fs::path(dir) / "common.pak", std::ios::binary | std::ios::trunc)
-        .write(reinterpret_cast<const char*>(image.bytes.data()), static_cast<std::streamsize>(image.bytes.size()));
-    return "";
 }
 
 int IntOf(int variable) {
@@ -118,12 +93,10 @@ protected:
                         "version 9 hasbitmap 0 date 1767000000 chapter 0.0 locnameid -1 descid -1\n"
                         "actors { name \"objectmanager\" data { } }\n");
         packs = std::make_unique<SamplePacks>(SpeechLevel(saves.Root(), wave));
-        const std::string error = WriteCommonPack(packs->Dir());
         if (voiced)
             fs::copy_file(fs::path(VELMORA_PROGRAM).parent_path() / "bin" / "res" / "vox_en_00.pak",
                           fs::path(packs->Dir()) / "vox_en_00.pak");
-        EXPECT_EQ(error, "");
-        if (!error.empty() || !Start(*packs)) return false;
+        if (!Start(*packs)) return false;
         Globals().prefs.subtitles = true;
         Frames(3);
         script = dynamic_cast<ScriptObject*>(ObjectManager::Get()->GetObject(172002));
@@ -184,7 +157,7 @@ TEST_F(StorySpeechRoadTest, LoadingDuringALineLeavesNoSubtitleAndNoPlayingSpeech
     ASSERT_TRUE(StartSpeaking());
     Frames(20);
     ASSERT_NE(Subtitles().GetShownSubtitle(), 0);
-    auto* manager = dynamic_cast<SaveGameManager*>(Actor("/client/savegame_manager"));
+    auto* manager = dynamic_cast<SaveGameManager*>(Actor("/client/speech_saves"));
     ASSERT_NE(manager, nullptr);
     manager->callInt("test", nullptr, "load", 7);
     Frames(10);

@@ -35,15 +35,14 @@ constexpr const char* kVideoScript = R"(script { name "watch" commands
     { id 100003 cmdtype "addint" variable "100940" value 1.0 next "100004" }
     { id 100004 cmdtype "delay" delay 1000.0 next "" } })";
 
-/// The courtyard's video as the sample has it, but waiting for the script, with the game's managers
-/// and the script after it.
+/// The courtyard's video as the sample has it, but waiting for the script, and the script after it; the
+/// game's managers are the sample root's.
 std::string VideoLevel(bool loop, const char* res) {
     return std::string(R"(actor_type "mod_core.group"
 actor_param { children
   { type "mod_engobj_zantor.binkobject" param { platform "pc" id 100300 res ")") +
            res + R"(" autoplay 0 loop )" + (loop ? "1" : "0") +
            R"( in_memory 0 tex_slot 0 inst_actor "/client/courtyard" inst_name "screen" } }
-  { type "mod_engobj_zantor.gamestate" param { name "gamestate" } }
   { type "mod_engobj_zantor.scriptobject" param { id 171700 res "data/scripts/watch.qlm" runflag "noautostart" } }
 }
 )";
@@ -121,7 +120,9 @@ TEST_F(StoryVideoRoadTest, StartWithWaitHoldsTheScriptUntilTheVideoHasStoppedAnd
         if (c.holds) {
             EXPECT_GE(stopped, kLastFrameDue) << "the video stopped before its last frame";
             EXPECT_LE(stopped, kClipProgramFrames);
-            EXPECT_EQ(released, stopped) << "the script was not let go in the frame the video stopped";
+            // The root's object manager steps the scripts before the location, whose video stops in
+            // its own step: the script goes on in the next frame.
+            EXPECT_EQ(released, stopped + 1) << "the script was not let go in the step after the video stopped";
             EXPECT_EQ(video->GetDecodeCount(), kSampleVideoClip.frames) << "it stopped after its last frame";
         } else {
             EXPECT_EQ(released, 1) << "the script waited beyond its next step";

@@ -61,9 +61,16 @@ bool WaitsForBlack(int code) {
     return code == Code::kStartNewGame || code == Code::kLoadNewest || code == Code::kLoadSelected;
 }
 
-/// With no screen open, the pointer may go anywhere again: the area the last screen gave it goes.
+/// With no screen open, the pointer may go anywhere again: the area the last screen gave it goes,
+/// unless it already spans the whole screen (the option screen's close leaves one a little wider).
 void FreePointer() {
-    if (input::MouseCursor* cursor = input::MouseCursor::Current()) cursor->area = {};
+    input::MouseCursor* cursor = input::MouseCursor::Current();
+    if (cursor == nullptr) return;
+    const input::MouseCursor::PointerArea whole;
+    const input::MouseCursor::PointerArea& area = cursor->area;
+    const bool free = area.mode == whole.mode && area.left <= whole.left && area.top <= whole.top &&
+                      area.right >= whole.right && area.bottom >= whole.bottom;
+    if (!free) cursor->area = whole;
 }
 
 }  // namespace

@@ -192,6 +192,10 @@ HookList& SoundEng_DriverCloseHooks() noexcept {
     return hooks;
 }
 
+void SoundEng_ResetUserLevels() noexcept {
+    GetSoundEngState().userLevels.fill(1.0f);
+}
+
 void SoundEng_Reset() {
     SoundEng_DriverCloseHooks().Run();
     AmbientSound_ResetTable();

@@ -100,6 +100,10 @@ int SoundEng_InitDrivers(int speakers);
 void SoundEng_ShutDown();
 /// Back to the state before start-up, whatever is busy; for tests.
 void SoundEng_Reset();
+/// The user's levels of the sound classes back to full, as a new process has them before the
+/// preferences are read. They are settings that outlive the sound engine: the program's shutdown puts
+/// them back once the tree, and the preferences it saved, have gone.
+void SoundEng_ResetUserLevels() noexcept;
 /// Told just before the drivers close (in the shutdown that closes them, and in the reset), while
 /// samples that others made on them may still be released.
 HookList& SoundEng_DriverCloseHooks() noexcept;

@@ -54,6 +54,13 @@ void ConversationLog::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) 
     SetActorState(v3d_FrmActorState::Active);
 }
 
+void ConversationLog::call(V3D_FRM_SLOT_PARAMS()) {
+    static constexpr v3d_FrmCmdRow<ConversationLog> kRows[] = {
+        {"clear", [](ConversationLog& self, v3d_FrmCaller) { self.Clear(); }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd)) v3d_CFrmActor::call(info, sender, cmd);
+}
+
 void ConversationLog::callStr(V3D_FRM_SLOT_PARAMS(, const v3d_CUtilStr& param)) {
     static constexpr v3d_FrmCmdRow<ConversationLog, const v3d_CUtilStr&> kRows[] = {
         {"set_actor", [](ConversationLog& self, v3d_FrmCaller,

@@ -8,7 +8,8 @@
 /// A speech sends `callStr` "set_actor" with the speaker's name text id and then "add_entry" with the
 /// line's text id; the pair goes to the ring of the current main character (none for any other
 /// character), and an "add_entry" without a "set_actor" before it is not stored. Each ring holds its
-/// capacity of entries and then overwrites the oldest.
+/// capacity of entries and then overwrites the oldest. `call` "clear" empties every ring (the front
+/// end's return to the main menu).
 ///
 /// Saved: "entries", one chunk per ring with "id" (the ring's character) and "list" (speaker and text
 /// of each entry, oldest first). Loading also reads the older records: version 8 files hold "aid"/"tid"
@@ -61,6 +62,7 @@ public:
     ConversationLog();
 
     void InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) override;
+    void call(V3D_FRM_SLOT_PARAMS()) override;
     void callStr(V3D_FRM_SLOT_PARAMS(, const v3d_CUtilStr& param)) override;
     void callObj(V3D_FRM_SLOT_PARAMS(, v3d_CCompObj* param)) override;
 

@@ -23,6 +23,13 @@ void Journal::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
     SetActorState(v3d_FrmActorState::Active);
 }
 
+void Journal::call(V3D_FRM_SLOT_PARAMS()) {
+    static constexpr v3d_FrmCmdRow<Journal> kRows[] = {
+        {"clear", [](Journal&, v3d_FrmCaller) { Clear(); }},
+    };
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd)) v3d_CFrmActor::call(info, sender, cmd);
+}
+
 void Journal::callStr(V3D_FRM_SLOT_PARAMS(, const v3d_CUtilStr& param)) {
     static constexpr v3d_FrmCmdRow<Journal, const v3d_CUtilStr&> kRows[] = {
         {"add_entry",

@@ -6,7 +6,8 @@
 ///
 /// The journals themselves are process-wide (`StoryGlobals::journals`); the actor is their command
 /// and save interface. `callStr` "add_entry" with an entry's text id adds it to the journal of the
-/// current main character (nothing without one) and restarts the controller's journal notice.
+/// current main character (nothing without one) and restarts the controller's journal notice; `call`
+/// "clear" empties every journal (the front end's return to the main menu).
 ///
 /// Saved: "entries", one chunk per character in ascending id order with "id", "read" and "array" (the
 /// entry ids). Loading empties every journal first; a version 8 file holds a plain list of entry ids,
@@ -27,6 +28,7 @@ public:
     static constexpr int kOldJournalCharacter = 550869452;
 
     void InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) override;
+    void call(V3D_FRM_SLOT_PARAMS()) override;
     void callStr(V3D_FRM_SLOT_PARAMS(, const v3d_CUtilStr& param)) override;
     void callObj(V3D_FRM_SLOT_PARAMS(, v3d_CCompObj* param)) override;
 

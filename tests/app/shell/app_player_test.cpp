@@ -22,6 +22,8 @@
 #include "game/base/singletons.h"
 #include "game/frontend/pause.h"
 #include "game/render/gui_gfx.h"
+#include "game/sound/sound_driver.h"
+#include "game/sound/sound_levels.h"
 #include "game/story/animation_commands.h"
 #include "game/story/camera_commands.h"
 #include "game/story/character_commands.h"
@@ -199,13 +201,16 @@ TEST_F(AppPlayerTest, EachStartBeginsFromTheGamesStartingState) {
         EXPECT_EQ(player->m_root->GetInner()->GetScope()->FindActor("single"), single.Get()) << "run " << run;
         EXPECT_EQ(ErrorCodes(), std::vector<std::string>{}) << "run " << run;
         EXPECT_TRUE(Globals().firstLevelActivation) << "run " << run;
-        // What a run's first level activation and the player's pause leave behind.
+        // What a run's first level activation, the player's pause and a voice level turned down leave
+        // behind.
         Globals().firstLevelActivation = false;
         Globals().pause.PlayerPause = true;
+        GetSoundEngState().userLevels[SoundClass::kVoice] = 0.0f;
         EXPECT_EQ(App_Shutdown(*player), 0) << "run " << run;
         EXPECT_FALSE(single) << "run " << run << " left its singleton alive";
         EXPECT_TRUE(Globals().firstLevelActivation) << "run " << run;
         EXPECT_FALSE(Globals().pause.Any()) << "run " << run;
+        EXPECT_EQ(GetSoundEngState().userLevels[SoundClass::kVoice], 1.0f) << "run " << run;
     }
 }
 

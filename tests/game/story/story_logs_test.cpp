@@ -114,6 +114,25 @@ TEST_F(StoryLogsTest, TheConversationLogKeepsEachMainCharactersLinesInABoundedRi
     EXPECT_EQ(rec.ErrorCount(), 0);
 }
 
+TEST_F(StoryLogsTest, TheFrontEndsClearEmptiesEveryJournalAndConversationLog) {
+    BecomeMain(kRing0);
+    ConversationLog* l = Log();
+    l->callStr("speech", nullptr, "set_actor", "100500");
+    l->callStr("speech", nullptr, "add_entry", "100700");
+    Journal::AddEntry(kRing0, 100801);
+    Journal::AddEntry(kRing2, 100802);
+    ASSERT_EQ(l->GetMainCharLog()->GetCount(), 1);
+    v3d_CUtilPtr<v3d_CFrmActor> journal = Make("journal", "name \"journal\"");
+    ASSERT_NE(journal, nullptr);
+    journal->call("frontend", nullptr, "clear");
+    l->call("frontend", nullptr, "clear");
+    EXPECT_EQ(l->GetMainCharLog()->GetCount(), 0);
+    const JournalInfo* entries = Journal::GetMainCharEntries();
+    EXPECT_TRUE(entries == nullptr || entries->entries.empty());
+    EXPECT_TRUE(StoryGlobals::Get().journals.empty());
+    EXPECT_EQ(rec.ErrorCount(), 0);
+}
+
 TEST_F(StoryLogsTest, LogsJournalAndMessagesSurviveASaveWithTheirReadState) {
     BecomeMain(kRing2);
     ConversationLog* l = Log();
