@@ -14,6 +14,9 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
 #include <map>
 #include <optional>
 #include <span>
@@ -34,11 +37,58 @@ struct Region {
     int height = 0;
 };
 
+// How a picture is measured, over a region of it
+
+inline int Count(const Bmp& bmp, Region r, bool (*test)(const std::array<int, 3>&)) {
+    return bmp.Count(r.x, r.y, r.x + r.width, r.y + r.height, test);
+}
+/// The mean colour, as red, green, blue.
+inline std::array<double, 3> MeanColour(const Bmp& bmp, Region r) {
+    return bmp.Mean(r.x, r.y, r.x + r.width, r.y + r.height);
+}
+inline double Brightness(const Bmp& bmp, Region r) {
+    const auto mean = MeanColour(bmp, r);
+    return (mean[0] + mean[1] + mean[2]) / 3.0;
+}
+inline double Brightness(const Bmp& bmp) {
+    return Brightness(bmp, {0, 0, bmp.width, bmp.height});
+}
+/// The spread of the pixels' brightness over the region: near 0 for a flat box, large for a picture.
+inline double Spread(const Bmp& bmp, Region r) {
+    double sum = 0;
+    double squares = 0;
+    for (int y = r.y; y < r.y + r.height; ++y) {
+        for (int x = r.x; x < r.x + r.width; ++x) {
+            const auto c = bmp.At(x, y);
+            const double v = (c[0] + c[1] + c[2]) / 3.0;
+            sum += v;
+            squares += v * v;
+        }
+    }
+    const double n = double(r.width) * r.height;
+    const double mean = sum / n;
+    return std::sqrt(std::max(0.0, squares / n - mean * mean));
+}
+/// The pixels of the region where the two pictures differ by more than the tolerance in a channel.
+inline int DifferingPixels(const Bmp& a, const Bmp& b, Region r, int tolerance) {
+    int count = 0;
+    for (int y = r.y; y < r.y + r.height; ++y) {
+        for (int x = r.x; x < r.x + r.width; ++x) {
+            const auto p = a.At(x, y);
+            const auto q = b.At(x, y);
+            bool differs = false;
+            for (int c = 0; c < 3; ++c) differs = differs || std::abs(p[c] - q[c]) > tolerance;
+            count += differs;
+        }
+    }
+    return count;
+}
+
 /// What a row sends to the program.
 enum class Send {
     Nothing,
     Start,  // the program started anew on the display, its window found, sized as the play says, focused
-    Tap,    // the keys tapped in order, a frame drawn after each
+    Tap,    // the keys tapped in order, each read and acted on before the next
     Hold,   // the keys pressed together for `ms`, then released
     Move,   // the pointer moved to (x, y) of the picture
     Click,  // the pointer moved to (x, y) of the picture and the left button clicked there
@@ -114,9 +164,8 @@ class PlayRun {
 public:
     /// The screenshot kept under the name; an empty picture before it was taken.
     const Bmp& Kept(const std::string& shot) const {
-        static const Bmp none;
         const auto found = m_kept.find(shot);
-        return found == m_kept.end() ? none : found->second;
+        return found == m_kept.end() ? m_none : found->second;
     }
     /// The seconds recorded when the row that kept the shot passed (in the run of that row); -1 before.
     double HeardAt(const std::string& shot) const {
@@ -139,6 +188,7 @@ private:
     friend class PlayTest;
 
     std::map<std::string, Bmp> m_kept;
+    Bmp m_none;
     Bmp m_previous;
     std::map<std::string, double> m_heardAt;
     std::string m_recording;
@@ -179,7 +229,6 @@ protected:
         return true;
     }
 
-    const PlayRun& Run() const { return m_run; }
     /// The current run's log, as far as it goes.
     std::string Log() const { return ReadAll(home.Path(m_runName + ".out")); }
 
@@ -187,12 +236,11 @@ private:
     using Clock = std::chrono::steady_clock;
 
     bool PlayRow(const PlayStep& step) {
-        m_step = &step;
         m_failure.clear();
         m_logFrom = Log().size();
         m_looked = {};
         m_run.m_previous = {};
-        const auto deadline = Clock::now() + std::chrono::seconds(step.seconds);
+        const auto deadline = m_deadline = Clock::now() + std::chrono::seconds(step.seconds);
         bool seen = false;
         while (!seen && m_failure.empty() && Clock::now() < deadline) {
             if (!SendPress(step.press)) break;
@@ -230,15 +278,24 @@ private:
         if (step.see.check != nullptr) out << "\n    " << step.see.check->what;
         if (step.see.ends) out << "\n    the program's regular end";
         if (!m_lastShot.fault.empty()) out << "\n  the last screenshot: " << m_lastShot.fault;
-        out << "\n  the log of " << m_runName << " ends:\n" << Tail(Log(), 30);
+        out << "\n  the log of " << m_runName << " ends, without its screenshots' lines:\n" << Tail(Log(), 30);
         const std::string err = ReadAll(home.Path(m_runName + ".err"));
-        if (!err.empty()) out << "\n  its error output ends:\n" << Tail(err, 15);
+        if (!err.empty()) out << "\n  its error output ends:\n" << Tail(err, 15, {});
         return out.str();
     }
-    static std::string Tail(const std::string& text, int lines) {
-        std::size_t at = text.size();
-        for (int n = 0; n <= lines && at > 0; ++n) at = text.rfind('\n', at - 1);
-        return at == std::string::npos ? text : text.substr(at + 1);
+    /// The last lines of the text; the lines of the screenshots that the play takes all the time are
+    /// left out, or a tail would hold nothing else.
+    static std::string Tail(const std::string& text, std::size_t lines, std::string_view leaveOut = kStoring) {
+        std::vector<std::string> kept;
+        std::istringstream in(text);
+        for (std::string line; std::getline(in, line);) {
+            if (!leaveOut.empty() && line.starts_with(leaveOut)) continue;
+            kept.push_back(std::move(line));
+            if (kept.size() > lines) kept.erase(kept.begin());
+        }
+        std::string tail;
+        for (const std::string& line : kept) tail += line + "\n";
+        return tail;
     }
 
     // Sending
@@ -378,12 +435,12 @@ private:
         return m_failure.empty();
     }
     /// Print Screen, and the screenshot the program stores for it read back whole into `m_lastShot`. The
-    /// program takes the next free name, which its log line tells.
+    /// program takes the next free name, which its log line tells. A level that loads holds the frames,
+    /// and so the screenshot, back: it may come as late as the row's deadline.
     bool Screenshot() {
         const std::size_t from = Log().size();
         Xdo("key Print");
-        constexpr std::string_view kStoring = "Storing screenshot \"";
-        const auto limit = Clock::now() + std::chrono::seconds(60);
+        const auto limit = std::max(m_deadline, Clock::now() + std::chrono::seconds(10));
         std::size_t at = std::string::npos;
         std::string log;
         while (Clock::now() < limit && (at = (log = Log()).find(kStoring, from)) == std::string::npos) {
@@ -416,9 +473,11 @@ private:
         }
     }
 
+    static constexpr std::string_view kStoring = "Storing screenshot \"";
+
     Setup m_setup;
     PlayRun m_run;
-    const PlayStep* m_step = nullptr;
+    Clock::time_point m_deadline;
     std::string m_runName;
     std::string m_window;
     std::string m_windowsSeen;

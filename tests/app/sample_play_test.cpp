@@ -7,8 +7,6 @@
 // loads that save from the main menu's load screen, where the save shows its thumbnail, and is back by
 // the open door; it quits the same way. With VORAK_SHOT_DIR set the kept screenshots are copied there
 // (.ci/play_sample keeps them as PNG files).
-#include <cmath>
-#include <cstdlib>
 
 #include "ambience_sounds.h"
 #include "game/world/save_file.h"
@@ -40,6 +38,8 @@ constexpr Region kWallBeside{290, 240, 40, 40};
 constexpr Region kDoorAndFigure{kWidth / 2 - 100, 200, 200, 260};
 /// The floor at the bottom of the picture, away from the video on the west wall and its mirror in the pool.
 constexpr Region kFloor{0, kHeight * 3 / 4, kWidth, kHeight / 4};
+/// The in-game menu's "Quit game", the sixth of its buttons in a column down the middle.
+constexpr Region kQuitButton{kWidth * 2 / 5, 168 + 5 * 44, kWidth / 5, 36};
 /// The top fifth of the picture, where the main menu's logo stands.
 constexpr Region kTop{0, 0, kWidth, kHeight / 5};
 /// The first row of the save and load screens' lists, a light bar: its thumbnail's box at the left, black
@@ -47,21 +47,8 @@ constexpr Region kTop{0, 0, kWidth, kHeight / 5};
 constexpr Region kFirstSlot{kWidth * 140 / 1024, kHeight * 150 / 768, kWidth * 120 / 1024, kHeight * 90 / 768};
 constexpr Region kFirstRowEnd{kWidth / 2, kHeight / 5, kWidth * 3 / 16, kHeight / 10};
 
-// How a picture is measured
+// How a picture is read
 
-int Count(const Bmp& bmp, Region r, bool (*test)(const std::array<int, 3>&)) {
-    return bmp.Count(r.x, r.y, r.x + r.width, r.y + r.height, test);
-}
-std::array<double, 3> MeanColour(const Bmp& bmp, Region r) {
-    return bmp.Mean(r.x, r.y, r.x + r.width, r.y + r.height);
-}
-double Brightness(const Bmp& bmp, Region r) {
-    const auto mean = MeanColour(bmp, r);
-    return (mean[0] + mean[1] + mean[2]) / 3.0;
-}
-double Brightness(const Bmp& bmp) {
-    return Brightness(bmp, {0, 0, bmp.width, bmp.height});
-}
 /// Whether the picture has stopped fading: the loading screen fades out over the game with the screen
 /// fader, its black veil with it, by a tenth or more of the way between two looks; a picture that has
 /// faded in changes only where something moves.
@@ -70,36 +57,6 @@ bool Steady(const Bmp& now, const Bmp& before) {
     const double a = Brightness(before, kFloor);
     const double b = Brightness(now, kFloor);
     return std::abs(b - a) < 0.01 * std::max(a, b);
-}
-/// The spread of the pixels' brightness over the region: near 0 for a flat box, large for a picture.
-double Spread(const Bmp& bmp, Region r) {
-    double sum = 0;
-    double squares = 0;
-    for (int y = r.y; y < r.y + r.height; ++y) {
-        for (int x = r.x; x < r.x + r.width; ++x) {
-            const auto c = bmp.At(x, y);
-            const double v = (c[0] + c[1] + c[2]) / 3.0;
-            sum += v;
-            squares += v * v;
-        }
-    }
-    const double n = double(r.width) * r.height;
-    const double mean = sum / n;
-    return std::sqrt(std::max(0.0, squares / n - mean * mean));
-}
-/// The pixels of the region where the two pictures differ by more than the tolerance in a channel.
-int DifferingPixels(const Bmp& a, const Bmp& b, Region r, int tolerance) {
-    int count = 0;
-    for (int y = r.y; y < r.y + r.height; ++y) {
-        for (int x = r.x; x < r.x + r.width; ++x) {
-            const auto p = a.At(x, y);
-            const auto q = b.At(x, y);
-            bool differs = false;
-            for (int c = 0; c < 3; ++c) differs = differs || std::abs(p[c] - q[c]) > tolerance;
-            count += differs;
-        }
-    }
-    return count;
 }
 
 /// Nearly white, as the overlay's text is.
@@ -156,6 +113,8 @@ constexpr char kDoorShot[] = "door";
 constexpr char kLoadedShot[] = "loaded";
 const ScreenTest kInGameMenu{"the in-game menu over the darkened game", MenuOver<kDoorShot>};
 const ScreenTest kInGameMenuAfterLoad{"the in-game menu over the darkened game", MenuOver<kLoadedShot>};
+const ScreenTest kQuitLit{"the in-game menu's \"Quit game\" lit as the focus is",
+                          [](const Bmp& b, const PlayRun&) { return Count(b, kQuitButton, Gold) > 200; }};
 const ScreenTest kSaveScreen{"the save screen's list, its first slot free", [](const Bmp& b, const PlayRun&) {
                                  return Brightness(b, kFirstRowEnd) > 120 && Brightness(b, kFirstSlot) < 20 &&
                                         Spread(b, kFirstSlot) < 5;
@@ -202,6 +161,17 @@ const RunTest kCourtyardHeard{
         return sound_check::PeakProminence(heard, from, to, kDoorSquealHz) > 30;
     }};
 
+/// The courtyard sounds again once the save is loaded: three seconds from a second after its picture.
+const RunTest kHeardAfterLoad{"the courtyard's ambience every half second after the load", [](const PlayRun& run) {
+                                  const sound_check::Recording heard = run.Heard();
+                                  const double from = run.HeardAt("loaded") + 1.0;
+                                  if (from < 1.0 || heard.Seconds() < from + 3.0) return false;
+                                  for (double t = from; t + 0.5 <= from + 3.0; t += 0.5) {
+                                      if (sound_check::Rms(heard, t, t + 0.5) <= 0.005) return false;
+                                  }
+                                  return true;
+                              }};
+
 // The play
 
 /// The in-game menu's buttons from the one it opens on, which is "Resume" at first and the one chosen
@@ -228,7 +198,7 @@ const PlayStep kCourtyardWalk[] = {
     {"a save into the free first slot", Tap("Return"), {.check = &kSaved}, 60},
     {"the in-game menu again", Tap("Escape"), {.screen = &kInGameMenu}, 60},
     // "Quit game" asks first: "Save", "Yes", "Back".
-    {"its Quit game", Tap(kToQuit), {}, 60},
+    {"its Quit game", Tap(kToQuit), {.screen = &kQuitLit}, 60},
     {"the quit's question answered yes: the end", Tap("Return Right Return"), {.ends = true}, 60},
     {"the main menu at a new start", Start(), {.log = kMenuBuilt, .screen = &kMainMenu}, 120},
     // Return passes the prompt; "Continue", which a save brings, is the first button, "Load game" the
@@ -236,8 +206,9 @@ const PlayStep kCourtyardWalk[] = {
     {"the main menu's load screen", Tap("Return Down Down Return"), {.screen = &kLoadScreen}, 60, "load"},
     {"the save loaded", Tap("Return"), {.log = kLocationAsked}, 120},
     {"the game back as it was saved", {}, {.screen = &kBackByTheDoor}, 120, "loaded"},
+    {"the courtyard heard again", {}, {.check = &kHeardAfterLoad}, 60},
     {"the in-game menu after the load", Tap("Escape"), {.screen = &kInGameMenuAfterLoad}, 60},
-    {"its Quit game after the load", Tap(kToQuit), {}, 60},
+    {"its Quit game after the load", Tap(kToQuit), {.screen = &kQuitLit}, 60},
     {"the last quit's question answered yes: the end", Tap("Return Right Return"), {.ends = true}, 60},
 };
 // clang-format on
