@@ -467,7 +467,7 @@ private:
     }
     void Keep(const std::string& shot, const Bmp& bmp) {
         m_run.m_kept[shot] = bmp;
-        if (const char* dir = std::getenv("VORAK_SHOT_DIR"); dir != nullptr && fs::exists(m_lastFile)) {
+        if (const char* dir = std::getenv("VORAK_SHOT_DIR"); dir != nullptr && *dir != '\0' && fs::exists(m_lastFile)) {
             fs::copy_file(m_lastFile, fs::path(dir) / (m_setup.prefix + "_" + shot + ".bmp"),
                           fs::copy_options::overwrite_existing);
         }

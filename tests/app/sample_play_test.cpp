@@ -145,31 +145,31 @@ const RunTest kSaved{"the first slot's save written whole, with a thumbnail of t
                                                                thumbnail->GetPixels().end());
                          return colours.size() > 100;
                      }};
-/// The courtyard's ambience never stops once its sound has faded in, a second after its picture: every
-/// half second above the floor. The door's rollers squeal as it opens, far above everything else at their
-/// pitch.
+/// Whether every half second between the two times of the recording is above the floor of the
+/// courtyard's quietest ambience: the sound never stops.
+bool SoundsThroughout(const sound_check::Recording& heard, double from, double to) {
+    for (double t = from; t + 0.5 <= to; t += 0.5) {
+        if (sound_check::Rms(heard, t, t + 0.5) <= 0.005) return false;
+    }
+    return true;
+}
+/// The courtyard's ambience never stops once its sound has faded in, a second after its picture; the
+/// door's rollers squeal as it opens, far above everything else at their pitch.
 const RunTest kCourtyardHeard{
     "the courtyard's ambience every half second since its first picture, and the door's squeal",
     [](const PlayRun& run) {
         const sound_check::Recording heard = run.Heard();
         const double from = run.HeardAt("start") + 1.0;
         const double to = run.HeardAt("door") + 1.0;
-        if (from < 1.0 || heard.Seconds() < to) return false;
-        for (double t = from; t + 0.5 <= to; t += 0.5) {
-            if (sound_check::Rms(heard, t, t + 0.5) <= 0.005) return false;
-        }
-        return sound_check::PeakProminence(heard, from, to, kDoorSquealHz) > 30;
+        return from >= 1.0 && heard.Seconds() >= to && SoundsThroughout(heard, from, to) &&
+               sound_check::PeakProminence(heard, from, to, kDoorSquealHz) > 30;
     }};
-
 /// The courtyard sounds again once the save is loaded: three seconds from a second after its picture.
 const RunTest kHeardAfterLoad{"the courtyard's ambience every half second after the load", [](const PlayRun& run) {
                                   const sound_check::Recording heard = run.Heard();
                                   const double from = run.HeardAt("loaded") + 1.0;
-                                  if (from < 1.0 || heard.Seconds() < from + 3.0) return false;
-                                  for (double t = from; t + 0.5 <= from + 3.0; t += 0.5) {
-                                      if (sound_check::Rms(heard, t, t + 0.5) <= 0.005) return false;
-                                  }
-                                  return true;
+                                  return from >= 1.0 && heard.Seconds() >= from + 3.0 &&
+                                         SoundsThroughout(heard, from, from + 3.0);
                               }};
 
 // The play
