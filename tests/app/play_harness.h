@@ -17,6 +17,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <span>
@@ -167,9 +168,10 @@ public:
         const auto found = m_kept.find(shot);
         return found == m_kept.end() ? m_none : found->second;
     }
-    /// The seconds recorded when the row that kept the shot passed (in the run of that row); -1 before.
-    double HeardAt(const std::string& shot) const {
-        const auto found = m_heardAt.find(shot);
+    /// The seconds recorded when the row of the name, or the row that kept the shot of the name,
+    /// passed (in the run of that row; the last such row); -1 before.
+    double HeardAt(const std::string& rowOrShot) const {
+        const auto found = m_heardAt.find(rowOrShot);
         return found == m_heardAt.end() ? -1 : found->second;
     }
     /// The screenshot the row looked at before the one being tested; an empty picture at its first look.
@@ -178,6 +180,18 @@ public:
     sound_check::Recording Heard() const {
         return m_recording.empty() ? sound_check::Recording{}
                                    : sound_check::ReadWave(m_recording).value_or(sound_check::Recording{});
+    }
+    /// How many seconds the current program's recording holds so far, told by its header and its size.
+    double RecordedSeconds() const {
+        std::error_code error;
+        const auto size = m_recording.empty() ? 0 : fs::file_size(m_recording, error);
+        std::ifstream in(m_recording, std::ios::binary);
+        std::string header(4096, '\0');
+        in.read(header.data(), std::streamsize(header.size()));
+        header.resize(std::size_t(in.gcount()));
+        const auto layout = sound_check::ParseWaveLayout(header);
+        if (error || !layout || size < layout->dataAt) return 0;
+        return double((size - layout->dataAt) / std::uintmax_t(layout->FrameBytes())) / layout->rate;
     }
     /// A path in the player's folder, where the program runs.
     std::string PlayerFile(const std::string& name) const { return m_playDir + "/" + name; }
@@ -217,14 +231,17 @@ protected:
         }
     }
 
-    /// Plays the rows in order; false, with the failed row reported, at the first that does not pass.
-    bool Play(std::span<const PlayStep> steps, const Setup& setup) {
+    /// Plays the rows of the tables in order, as one play; false, with the failed row reported, at the
+    /// first that does not pass.
+    bool Play(const Setup& setup, std::initializer_list<std::span<const PlayStep>> tables) {
         m_setup = setup;
         m_run.m_playDir = home.Path("play");
         m_run.m_width = setup.width;
         m_run.m_height = setup.height;
-        for (const PlayStep& step : steps) {
-            if (!PlayRow(step)) return false;
+        for (const std::span<const PlayStep> table : tables) {
+            for (const PlayStep& step : table) {
+                if (!PlayRow(step)) return false;
+            }
         }
         return true;
     }
@@ -256,9 +273,11 @@ private:
             if (!step.press.repeat) break;
         }
         if (seen) {
+            const double heard = m_run.RecordedSeconds();
+            m_run.m_heardAt[step.name] = heard;
             if (step.shot != nullptr) {
                 Keep(step.shot, m_lastShot);
-                m_run.m_heardAt[step.shot] = m_run.Heard().Seconds();
+                m_run.m_heardAt[step.shot] = heard;
             }
             return true;
         }

@@ -8,86 +8,30 @@
 // the open door; it quits the same way. With VORAK_SHOT_DIR set the kept screenshots are copied there
 // (.ci/play_sample keeps them as PNG files).
 
-#include "ambience_sounds.h"
 #include "game/world/save_file.h"
 #include "game/world/save_slot.h"
-#include "play_harness.h"
+#include "sample_play_steps.h"
 
 namespace {
-
-constexpr int kWidth = 800;
-constexpr int kHeight = 600;
-
-// What the log tells
-
-/// The last resource of the main menu's location, and the request for the first location, which a new
-/// game and the load of a save make.
-constexpr const char* kMenuBuilt =
-    "Loading standard position generation resource \"data/config/client/menu/menu.pth\".";
-constexpr const char* kLocationAsked = "Loading \"data/config/client/level.cdr\"";
 
 // Where to look
 
 /// Where the overlay draws: its lines end 4 pixels in from the bottom right corner, 16 pixels high.
 constexpr Region kOverlayCorner{kWidth - 124, kHeight - 28, 124, 28};
-/// With the figure a few metres from the door, the camera behind it sees the doorway in the middle
-/// of the picture, above the figure's head, and the courtyard's west wall to the left of it.
-constexpr Region kDoorway{kWidth / 2 - 20, 228, 40, 34};
-constexpr Region kWallBeside{290, 240, 40, 40};
 /// The door and the figure before it, clear of the video on the west wall.
 constexpr Region kDoorAndFigure{kWidth / 2 - 100, 200, 200, 260};
-/// The floor at the bottom of the picture, away from the video on the west wall and its mirror in the pool.
-constexpr Region kFloor{0, kHeight * 3 / 4, kWidth, kHeight / 4};
-/// The in-game menu's "Quit game", the sixth of its buttons in a column down the middle.
-constexpr Region kQuitButton{kWidth * 2 / 5, 168 + 5 * 44, kWidth / 5, 36};
-/// The top fifth of the picture, where the main menu's logo stands.
-constexpr Region kTop{0, 0, kWidth, kHeight / 5};
 /// The first row of the save and load screens' lists, a light bar: its thumbnail's box at the left, black
 /// for a free slot and a picture for a save, and the bar's right end, clear of its label.
 constexpr Region kFirstSlot{kWidth * 140 / 1024, kHeight * 150 / 768, kWidth * 120 / 1024, kHeight * 90 / 768};
 constexpr Region kFirstRowEnd{kWidth / 2, kHeight / 5, kWidth * 3 / 16, kHeight / 10};
 
-// How a picture is read
-
-/// Whether the picture has stopped fading: the loading screen fades out over the game with the screen
-/// fader, its black veil with it, by a tenth or more of the way between two looks; a picture that has
-/// faded in changes only where something moves.
-bool Steady(const Bmp& now, const Bmp& before) {
-    if (before.width != now.width || before.height != now.height) return false;
-    const double a = Brightness(before, kFloor);
-    const double b = Brightness(now, kFloor);
-    return std::abs(b - a) < 0.01 * std::max(a, b);
-}
-
 /// Nearly white, as the overlay's text is.
 bool White(const std::array<int, 3>& c) {
     return c[0] >= 200 && c[1] >= 200 && c[2] >= 200;
 }
-/// The logo's gold: bright, red over green over blue by a wide margin.
-bool Gold(const std::array<int, 3>& c) {
-    return c[0] > 170 && c[0] > c[1] + 10 && c[1] > c[2] + 40;
-}
-
-/// Whether the doorway shows the side room, lit by its lantern: brighter than the wall beside it, and
-/// not the door's wood, which is orange-brown (blue below half its red).
-bool DoorwayOpen(const Bmp& bmp) {
-    const auto doorway = MeanColour(bmp, kDoorway);
-    const auto wall = MeanColour(bmp, kWallBeside);
-    return doorway[0] > wall[0] + 20 && doorway[2] > 0.5 * doorway[0];
-}
 
 // What a row awaits on screen
 
-const ScreenTest kMainMenu{"the main menu's logo whole across the top, over its scene",
-                           [](const Bmp& b, const PlayRun&) {
-                               return Count(b, kTop, Gold) > 2500 && Count(b, {0, 0, kWidth, 2}, Gold) == 0 &&
-                                      Spread(b, {kWidth / 4, kHeight / 2, kWidth / 2, kHeight / 2}) > 10.0;
-                           }};
-const ScreenTest kFirstPicture{
-    "the courtyard faded in, steady, with no menu over it, the door shut or behind the figure",
-    [](const Bmp& b, const PlayRun& run) {
-        return Brightness(b) > 30.0 && Steady(b, run.Previous()) && Count(b, kTop, Gold) < 500 && !DoorwayOpen(b);
-    }};
 const ScreenTest kOverlayShown{"the frame time in the bottom right corner", [](const Bmp& b, const PlayRun& run) {
                                    return Count(b, kOverlayCorner, White) >
                                           Count(run.Kept("start"), kOverlayCorner, White) + 30;
@@ -110,11 +54,7 @@ bool MenuOver(const Bmp& b, const PlayRun& run) {
     return Brightness(b) < 0.8 * Brightness(run.Kept(kUnder));
 }
 constexpr char kDoorShot[] = "door";
-constexpr char kLoadedShot[] = "loaded";
 const ScreenTest kInGameMenu{"the in-game menu over the darkened game", MenuOver<kDoorShot>};
-const ScreenTest kInGameMenuAfterLoad{"the in-game menu over the darkened game", MenuOver<kLoadedShot>};
-const ScreenTest kQuitLit{"the in-game menu's \"Quit game\" lit as the focus is",
-                          [](const Bmp& b, const PlayRun&) { return Count(b, kQuitButton, Gold) > 200; }};
 const ScreenTest kSaveScreen{"the save screen's list, its first slot free", [](const Bmp& b, const PlayRun&) {
                                  return Brightness(b, kFirstRowEnd) > 120 && Brightness(b, kFirstSlot) < 20 &&
                                         Spread(b, kFirstSlot) < 5;
@@ -145,14 +85,6 @@ const RunTest kSaved{"the first slot's save written whole, with a thumbnail of t
                                                                thumbnail->GetPixels().end());
                          return colours.size() > 100;
                      }};
-/// Whether every half second between the two times of the recording is above the floor of the
-/// courtyard's quietest ambience: the sound never stops.
-bool SoundsThroughout(const sound_check::Recording& heard, double from, double to) {
-    for (double t = from; t + 0.5 <= to; t += 0.5) {
-        if (sound_check::Rms(heard, t, t + 0.5) <= 0.005) return false;
-    }
-    return true;
-}
 /// The courtyard's ambience never stops once its sound has faded in, a second after its picture; the
 /// door's rollers squeal as it opens, far above everything else at their pitch.
 const RunTest kCourtyardHeard{
@@ -162,7 +94,7 @@ const RunTest kCourtyardHeard{
         const double from = run.HeardAt("start") + 1.0;
         const double to = run.HeardAt("door") + 1.0;
         return from >= 1.0 && heard.Seconds() >= to && SoundsThroughout(heard, from, to) &&
-               sound_check::PeakProminence(heard, from, to, kDoorSquealHz) > 30;
+               sound_check::PeakProminence(heard, from, to, kDoorSquealHz) > kSqueal;
     }};
 /// The courtyard sounds again once the save is loaded: three seconds from a second after its picture.
 const RunTest kHeardAfterLoad{"the courtyard's ambience every half second after the load", [](const PlayRun& run) {
@@ -174,18 +106,9 @@ const RunTest kHeardAfterLoad{"the courtyard's ambience every half second after 
 
 // The play
 
-/// The in-game menu's buttons from the one it opens on, which is "Resume" at first and the one chosen
-/// last after: up to "Resume" (up from it stays there), then down to the button ("Save game" one
-/// down, "Quit game" five).
-constexpr const char* kToSave = "Up Up Up Up Up Down Return";
-constexpr const char* kToQuit = "Up Up Up Up Up Down Down Down Down Down";
-
 // clang-format off
-const PlayStep kCourtyardWalk[] = {
-    {"the main menu at start", Start(), {.log = kMenuBuilt, .screen = &kMainMenu}, 120, "menu"},
-    // Return on the start prompt, then on "New game", the first button without a save.
-    {"a new game from the main menu", Again(Tap("Return"), 1000), {.log = kLocationAsked}, 120},
-    {"the new game's first picture", {}, {.screen = &kFirstPicture}, 120, "start"},
+/// From the first picture to the door, and a save in the first slot, which closes the menus.
+const PlayStep kWalkAndSave[] = {
     {"F1 shows the frame time", Tap("F1"), {.screen = &kOverlayShown}, 60, "overlay"},
     {"F1 again hides it", Tap("F1"), {.screen = &kOverlayHidden}, 60, "hidden"},
     // W in steps held half a second: a busy machine makes the steps no longer, only the walk slower,
@@ -194,12 +117,12 @@ const PlayStep kCourtyardWalk[] = {
     {"the door open", {}, {.screen = &kDoorOpened}, 60, "door"},
     {"the courtyard heard", {}, {.check = &kCourtyardHeard}, 60},
     {"Escape's in-game menu", Tap("Escape"), {.screen = &kInGameMenu}, 60, "ingame"},
-    {"its save screen", Tap(kToSave), {.screen = &kSaveScreen}, 60, "save"},
+    // Up to "Resume", where the menu opens at first, stays there; "Save game" is one down.
+    {"its save screen", Tap("Up Down Return"), {.screen = &kSaveScreen}, 60, "save"},
     {"a save into the free first slot", Tap("Return"), {.check = &kSaved}, 60},
-    {"the in-game menu again", Tap("Escape"), {.screen = &kInGameMenu}, 60},
-    // "Quit game" asks first: "Save", "Yes", "Back".
-    {"its Quit game", Tap(kToQuit), {.screen = &kQuitLit}, 60},
-    {"the quit's question answered yes: the end", Tap("Return Right Return"), {.ends = true}, 60},
+};
+/// From a new start of the program to the save loaded and sounding.
+const PlayStep kLoadAfterAStartAgain[] = {
     {"the main menu at a new start", Start(), {.log = kMenuBuilt, .screen = &kMainMenu}, 120},
     // Return passes the prompt; "Continue", which a save brings, is the first button, "Load game" the
     // third.
@@ -207,9 +130,6 @@ const PlayStep kCourtyardWalk[] = {
     {"the save loaded", Tap("Return"), {.log = kLocationAsked}, 120},
     {"the game back as it was saved", {}, {.screen = &kBackByTheDoor}, 120, "loaded"},
     {"the courtyard heard again", {}, {.check = &kHeardAfterLoad}, 60},
-    {"the in-game menu after the load", Tap("Escape"), {.screen = &kInGameMenuAfterLoad}, 60},
-    {"its Quit game after the load", Tap(kToQuit), {.screen = &kQuitLit}, 60},
-    {"the last quit's question answered yes: the end", Tap("Return Right Return"), {.ends = true}, 60},
 };
 // clang-format on
 
@@ -217,7 +137,8 @@ class SamplePlayTest : public PlayTest {};
 
 TEST_F(SamplePlayTest, APlayerWalksToTheDoorSavesQuitsAndLoadsTheSaveAfterAStartAgain) {
     InstallSample();
-    EXPECT_TRUE(Play(kCourtyardWalk, {.prefix = "play", .width = kWidth, .height = kHeight, .recordSound = true}));
+    EXPECT_TRUE(Play({.prefix = "play", .width = kWidth, .height = kHeight, .recordSound = true},
+                     {kOpening, kWalkAndSave, kQuitThroughTheMenu, kLoadAfterAStartAgain, kQuitThroughTheMenu}));
 }
 
 }  // namespace
