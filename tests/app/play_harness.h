@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <initializer_list>
+#include <limits>
 #include <map>
 #include <optional>
 #include <span>
@@ -176,27 +177,16 @@ public:
     }
     /// The screenshot the row looked at before the one being tested; an empty picture at its first look.
     const Bmp& Previous() const { return m_previous; }
-    /// What the current program's sound recording holds so far (nothing without a recording).
-    sound_check::Recording Heard() const {
+    /// What the current program's sound recording holds so far, from the seconds given on (nothing
+    /// without a recording).
+    sound_check::Recording Heard(double fromSeconds = 0) const {
         return m_recording.empty() ? sound_check::Recording{}
-                                   : sound_check::ReadWave(m_recording).value_or(sound_check::Recording{});
+                                   : sound_check::ReadWave(m_recording, fromSeconds).value_or(sound_check::Recording{});
     }
     /// How many seconds the current program's recording holds so far, told by its header and its size.
-    double RecordedSeconds() const {
-        std::error_code error;
-        const auto size = m_recording.empty() ? 0 : fs::file_size(m_recording, error);
-        std::ifstream in(m_recording, std::ios::binary);
-        std::string header(4096, '\0');
-        in.read(header.data(), std::streamsize(header.size()));
-        header.resize(std::size_t(in.gcount()));
-        const auto layout = sound_check::ParseWaveLayout(header);
-        if (error || !layout || size < layout->dataAt) return 0;
-        return double((size - layout->dataAt) / std::uintmax_t(layout->FrameBytes())) / layout->rate;
-    }
+    double RecordedSeconds() const { return Heard(std::numeric_limits<double>::max()).Seconds(); }
     /// A path in the player's folder, where the program runs.
     std::string PlayerFile(const std::string& name) const { return m_playDir + "/" + name; }
-    int Width() const { return m_width; }
-    int Height() const { return m_height; }
 
 private:
     friend class PlayTest;
@@ -207,11 +197,10 @@ private:
     std::map<std::string, double> m_heardAt;
     std::string m_recording;
     std::string m_playDir;
-    int m_width = 0;
-    int m_height = 0;
 };
 
-/// The suite's fixture for a play: `Play` runs a table. Each start of the program is a run of its own,
+/// The suite's fixture for a play: `Play` runs tables of rows, one after the other. Each start of the program is a run
+/// of its own,
 /// "<prefix>1", "<prefix>2", ..., with its own log and, when the play records sound, its own recording.
 class PlayTest : public XvfbTest {
 protected:
@@ -236,8 +225,6 @@ protected:
     bool Play(const Setup& setup, std::initializer_list<std::span<const PlayStep>> tables) {
         m_setup = setup;
         m_run.m_playDir = home.Path("play");
-        m_run.m_width = setup.width;
-        m_run.m_height = setup.height;
         for (const std::span<const PlayStep> table : tables) {
             for (const PlayStep& step : table) {
                 if (!PlayRow(step)) return false;

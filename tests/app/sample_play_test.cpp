@@ -90,16 +90,16 @@ const RunTest kSaved{"the first slot's save written whole, with a thumbnail of t
 const RunTest kCourtyardHeard{
     "the courtyard's ambience every half second since its first picture, and the door's squeal",
     [](const PlayRun& run) {
-        const sound_check::Recording heard = run.Heard();
         const double from = run.HeardAt("start") + 1.0;
         const double to = run.HeardAt("door") + 1.0;
+        const sound_check::Recording heard = run.Heard(from);
         return from >= 1.0 && heard.Seconds() >= to && SoundsThroughout(heard, from, to) &&
                sound_check::PeakProminence(heard, from, to, kDoorSquealHz) > kSqueal;
     }};
 /// The courtyard sounds again once the save is loaded: three seconds from a second after its picture.
 const RunTest kHeardAfterLoad{"the courtyard's ambience every half second after the load", [](const PlayRun& run) {
-                                  const sound_check::Recording heard = run.Heard();
                                   const double from = run.HeardAt("loaded") + 1.0;
+                                  const sound_check::Recording heard = run.Heard(from);
                                   return from >= 1.0 && heard.Seconds() >= from + 3.0 &&
                                          SoundsThroughout(heard, from, from + 3.0);
                               }};

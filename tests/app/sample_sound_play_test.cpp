@@ -11,10 +11,12 @@ constexpr const char* kStood = "the figure standing for some seconds";
 constexpr const char* kOpened = "the walk to the door until it is heard opening";
 constexpr const char* kClosed = "the walk back until it is heard closing";
 
-/// The squeal's prominence at its pitch in the recording from the seconds given to its end, looked for
-/// in the last ten seconds only: a walk looks again after each step, which records far less.
-double SquealSince(const sound_check::Recording& heard, double from) {
-    return sound_check::PeakProminence(heard, std::max(from, heard.Seconds() - 10.0), heard.Seconds(), kDoorSquealHz);
+/// The door's squeal's prominence at its pitch in the recording from the seconds given to its end,
+/// looked for in the last ten seconds only: a walk looks again after each step, which records far less.
+double SquealSince(const PlayRun& run, double since) {
+    const double from = std::max(since, run.RecordedSeconds() - 10.0);
+    const sound_check::Recording heard = run.Heard(from);
+    return sound_check::PeakProminence(heard, from, heard.Seconds(), kDoorSquealHz);
 }
 
 const RunTest kQuietDoor{"six seconds recorded since the first picture, with no door", [](const PlayRun& run) {
@@ -23,16 +25,16 @@ const RunTest kQuietDoor{"six seconds recorded since the first picture, with no 
                                     sound_check::PeakProminence(heard, 0, heard.Seconds(), kDoorSquealHz) < kSqueal / 3;
                          }};
 const RunTest kOpeningHeard{"the door's squeal after the figure stood",
-                            [](const PlayRun& run) { return SquealSince(run.Heard(), run.HeardAt(kStood)) > kSqueal; }};
+                            [](const PlayRun& run) { return SquealSince(run, run.HeardAt(kStood)) > kSqueal; }};
 /// The squeal of the opening lasts at most 1.2 s from where it was heard.
-const RunTest kClosingHeard{"the door's squeal again, after the opening's", [](const PlayRun& run) {
-                                return SquealSince(run.Heard(), run.HeardAt(kOpened) + 1.5) > kSqueal;
-                            }};
+const RunTest kClosingHeard{"the door's squeal again, after the opening's",
+                            [](const PlayRun& run) { return SquealSince(run, run.HeardAt(kOpened) + 1.5) > kSqueal; }};
 const RunTest kThroughout{"the ambience every half second from a second after the first picture on",
                           [](const PlayRun& run) {
-                              const sound_check::Recording heard = run.Heard();
+                              const double from = run.HeardAt("start") + 1.0;
                               const double to = run.HeardAt(kClosed) + 2.0;
-                              return heard.Seconds() >= to && SoundsThroughout(heard, run.HeardAt("start") + 1.0, to);
+                              const sound_check::Recording heard = run.Heard(from);
+                              return heard.Seconds() >= to && SoundsThroughout(heard, from, to);
                           }};
 
 // clang-format off
