@@ -15,15 +15,19 @@
 
 namespace sound_check {
 
-/// The sound as one channel (the mean of the channels), from its first frame.
+/// The sound as one channel (the mean of the channels), from the frame `firstFrame` of the whole; the
+/// times are of the whole, so a part read from later in a file measures as the whole would.
 struct Recording {
     int rate = 44100;
+    std::size_t firstFrame = 0;
     std::vector<float> mono;
 
-    double Seconds() const { return rate > 0 ? double(mono.size()) / rate : 0; }
+    /// Where the sound held ends.
+    double Seconds() const { return rate > 0 ? double(firstFrame + mono.size()) / rate : 0; }
+    /// The index in `mono` of the time, kept to what is held.
     std::size_t At(double seconds) const {
-        const double frame = std::max(0.0, seconds) * rate;
-        return std::min(mono.size(), std::size_t(frame));
+        const auto frame = std::size_t(std::max(0.0, seconds) * rate);
+        return std::min(mono.size(), frame > firstFrame ? frame - firstFrame : 0);
     }
     /// Interleaved frames of the channels given, appended.
     void AddInterleaved(const float* frames, std::size_t count, int channels) {
@@ -132,22 +136,31 @@ inline std::optional<WaveLayout> ParseWaveLayout(const std::string& b) {
     return std::nullopt;
 }
 
-inline std::string ReadBytes(const std::string& path) {
+/// The WAVE file as recorded so far, from the seconds given on (the file is read from there only);
+/// nothing while it has no header or holds another format.
+inline std::optional<Recording> ReadWave(const std::string& path, double fromSeconds = 0) {
     std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-/// The WAVE file as recorded so far; nothing while it has no header or holds another format.
-inline std::optional<Recording> ReadWave(const std::string& path) {
-    const std::string b = ReadBytes(path);
+    std::string b(4096, '\0');
+    in.read(b.data(), std::streamsize(b.size()));
+    b.resize(std::size_t(in.gcount()));
     const std::optional<WaveLayout> layout = ParseWaveLayout(b);
     if (!layout) return std::nullopt;
+    in.clear();
+    in.seekg(0, std::ios::end);
+    const auto size = std::size_t(std::max<std::streamoff>(0, in.tellg()));
+    const auto frameBytes = std::size_t(layout->FrameBytes());
+    const std::size_t all = size > layout->dataAt ? (size - layout->dataAt) / frameBytes : 0;
     Recording r;
     r.rate = layout->rate;
-    const std::size_t frames = (b.size() - layout->dataAt) / std::size_t(layout->FrameBytes());
+    r.firstFrame = std::min(all, std::size_t(std::max(0.0, fromSeconds) * layout->rate));
+    const std::size_t frames = all - r.firstFrame;
+    b.assign(frames * frameBytes, '\0');
+    in.seekg(std::streamoff(layout->dataAt + r.firstFrame * frameBytes));
+    in.read(b.data(), std::streamsize(b.size()));
+    if (std::size_t(in.gcount()) != b.size()) return std::nullopt;
     std::vector<float> frame(std::size_t(layout->channels));
     for (std::size_t i = 0; i < frames; ++i) {
-        const std::size_t at = layout->dataAt + i * std::size_t(layout->FrameBytes());
+        const std::size_t at = i * frameBytes;
         for (int c = 0; c < layout->channels; ++c) {
             if (layout->format == 3) {
                 const std::uint32_t bits = Le32(b, at + std::size_t(c) * 4);
