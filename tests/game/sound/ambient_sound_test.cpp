@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -245,19 +244,18 @@ TEST_F(AmbientSoundTest, AStreamedLoopPlaysThroughABlockingLoadPausesWithTheGame
     sound->Play(0);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
 
-    // The device renders in real time on its own thread while the game thread is blocked in a load
-    // for 1.2 s, longer than the stream's read-ahead.
+    // The device renders at most in real time on its own thread while the game thread is blocked in
+    // a load until 1.2 s of sound have been rendered, longer than the stream's read-ahead. The length
+    // is counted in frames, so that a busy machine, which renders more slowly, still covers it.
     audio_test::Capture heard;
-    std::atomic<bool> loading{true};
+    constexpr std::size_t kLoadFrames = audio_test::kRate * 6 / 5;
     std::thread device([&] {
-        while (loading) {
+        for (int i = 0; i < 3000 && heard.Count() < kLoadFrames; ++i) {
             audio_test::Capture c = audio_test::Render(0.02);
             heard.frames.insert(heard.frames.end(), c.frames.begin(), c.frames.end());
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
-    loading = false;
     device.join();
     ASSERT_GT(heard.Count(), std::size_t(audio_test::kRate));
     constexpr std::size_t kTenth = audio_test::kRate / 10;
