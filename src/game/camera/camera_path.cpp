@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 #include "util/base/msg_handler.h"
 #include "util/math/quat.h"

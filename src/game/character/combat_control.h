@@ -44,7 +44,6 @@
 #include "util/math/vec.h"
 
 class NewMotionManager;
-class MovementHelper;
 class SaveGame;
 class zt_CModMetaStateEngine;
 
