@@ -303,7 +303,8 @@ TEST_F(SampleWalkTest, TheGamesPathsReachTheirActorsInTheSampleTree) {
     EXPECT_EQ(Stop(), 0) << m_out.str();
 }
 
-/// The figure's transform after each of `frames` frames of 20 ms, W held from the eleventh frame on:
+/// The figure's transform after each of `frames` frames of 20 ms in a new game (the sample opens at its
+/// main menu, where the movement keys do not reach the figure), W held from the eleventh frame on:
 /// pressed on the keyboard through the window system's queue or, with `onKeyboard` false, its bound
 /// command handed to the converter directly, which the figure's controls read in the same frame.
 std::vector<TQ> WalkFromTheStart(bool onKeyboard, int frames) {
@@ -317,7 +318,7 @@ std::vector<TQ> WalkFromTheStart(bool onKeyboard, int frames) {
         folder.WriteFile(std::string("bin/res/") + pack + ".pak", bytes);
     }
     in_process::Program program(folder.Root());
-    if (!program.Start()) {
+    if (!program.Start() || !program.NewGame(kFrameMs)) {
         ADD_FAILURE() << program.Err();
         return track;
     }
