@@ -179,8 +179,10 @@ TEST_F(SampleWalkTest, TheFigureWalksRoundThePoolAndTheCypressNeverAcrossOrIntoT
         float stop;
     };
     // The pool with its rim reaches y = -1.2; the cypress's body is about 0.6 m to its flats where the
-    // figure is widest, 0.9 m up.
-    const Walk walks[] = {{"the pool", -4.0f, 0.5f, -1.2f + kRadius},
+    // figure is widest, 0.9 m up. The keys walk relative to the camera, which goes behind the character
+    // only when it is put down farther than the camera's "mindist" (3 m) from where it stood: each walk
+    // starts that far from the last, so that W walks south.
+    const Walk walks[] = {{"the pool", -4.0f, 3.5f, -1.2f + kRadius},
                           {"the cypress", -8.4f, -5.0f, -8.4f + 0.6f + kRadius}};
     for (const Walk& w : walks) {
         SCOPED_TRACE(w.what);
