@@ -15,6 +15,7 @@
 #include "game/input/cmd_converter.h"
 #include "game/prefs/preference.h"
 #include "mod/quilm/module.h"
+#include "staged_interface.h"
 #include "support/png_file.h"
 
 namespace {
@@ -30,23 +31,6 @@ std::vector<std::uint8_t> ReadAll(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
 }
-
-class NamedTex final : public v3d_CEngTex {
-public:
-    explicit NamedTex(std::string name) : m_name(std::move(name)) {}
-    v3d_CEngState* GetState() override { return nullptr; }
-    int GetId() const override { return 0; }
-    v3d_CUtilStr GetSource() const override { return "test"; }
-    v3d_CUtilStr GetName() const override { return v3d_CUtilStr(m_name); }
-    float GetLen() override { return 0.0f; }
-    void Goto(float) override {}
-    void PlayFrom(float) override {}
-    float GetPos() override { return 0.0f; }
-    bool IsPlaying() override { return false; }
-
-private:
-    std::string m_name;
-};
 
 /// A font page of the stage: uncompressed 32-bit DDS, whose alpha is the glyphs' coverage.
 struct Page {
@@ -67,7 +51,7 @@ public:
     int GetDisplayWidth() override { return width; }
     int GetDisplayHeight() override { return height; }
     v3d_CUtilPtr<v3d_CEngTex> LoadTexture(const v3d_CUtilStr& name) override {
-        return new NamedTex(std::string(name.View()));
+        return new PageTex(std::string(name.View()));
     }
     void DrawClippedRect(v3d_CEngTex* texture, const gui::PixelRect& rect, const gui::TexRect& uv,
                          std::uint32_t argb) override {
