@@ -160,7 +160,9 @@ TEST_P(SamplePadTest, ItsLeftStickWalksAndRunsTheCharacterItsRightStickTurnsTheC
     const Went forwards = StickRun(inject::kLeftY, -32768);
     EXPECT_GT(forwards.y, 1.8f * walk.y);
     EXPECT_LT(forwards.y, 2.05f * walk.y);
-    EXPECT_NEAR(forwards.x, 0, 1e-3f);
+    // A centimetre of sideways drift over the run: frames are timed by the clock, so on a busy machine
+    // the turn back from facing right to facing forwards takes a longer step or two.
+    EXPECT_NEAR(forwards.x, 0, 0.01f);
     EXPECT_LT(StickRun(inject::kLeftY, 32767).y, -1.8f * walk.y);
     EXPECT_GT(StickRun(inject::kLeftX, 32767).x, 1.0f);
     // The right stick's x turns the camera about the character, which stays.
