@@ -119,7 +119,7 @@ TEST_F(OnscreenRoadTest, TheSampleDrawsSubtitlesAndHintsThatFollowTheLanguageAnd
     // The tree made the interface's actors, each finding what it needs of the ones before it.
     ASSERT_NE(GUIRender::Current(), nullptr);
     EXPECT_NE(render::GuiGfx_GetDriver(), nullptr);
-    EXPECT_NE(Display().GetGraphics(), nullptr) << "the interface renderer fills the display port";
+    EXPECT_NE(prefs::Display().GetGraphics(), nullptr) << "the interface renderer fills the display port";
     EXPECT_EQ(TextDatabase::GetLanguage(), "en") << "the preferences selected the text language";
     for (int type = 1; type <= 3; ++type) EXPECT_NE(gui::GetFontOfType(type), nullptr) << type;
     ASSERT_NE(Subtitle::Current(), nullptr);
@@ -250,7 +250,7 @@ TEST_F(OnscreenRoadTest, ALowerTextureQualityReloadsTheScenesTexturesWithFewerLe
     Frames(5);
     v3d_CDrvGfxEng* gfx = render::GuiGfx_GetDriver();
     ASSERT_NE(gfx, nullptr);
-    Preference* prefs = Preference::GetInstance();
+    prefs::Preference* prefs = prefs::Preference::GetInstance();
     ASSERT_NE(prefs, nullptr);
     /// How many of the driver's textures are of each width.
     const auto widths = [&] {

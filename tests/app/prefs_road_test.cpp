@@ -76,7 +76,7 @@ TEST_F(PrefsRoadTest, AFirstStartWritesTheFileAndTheNextOpensInTheStoredSizeWith
     }
     const int first =
         InNewProcess("first", [&](in_process::Program& program, v3d_CFrmAdmin* scope, PhaseChecks& check) {
-            auto* prefs = dynamic_cast<Preference*>(Actor_FindByPath("preference", scope));
+            auto* prefs = dynamic_cast<prefs::Preference*>(Actor_FindByPath("preference", scope));
             if (prefs == nullptr) return check(false, "the tree lacks the preferences");
             check(fs::exists(PrefsFile()), "the first start writes prefs.dat");
             const auto [width, height] = ScreenSize(scope);
@@ -93,7 +93,7 @@ TEST_F(PrefsRoadTest, AFirstStartWritesTheFileAndTheNextOpensInTheStoredSizeWith
     ASSERT_EQ(first, 0);
 
     const int second = InNewProcess("second", [&](in_process::Program&, v3d_CFrmAdmin* scope, PhaseChecks& check) {
-        auto* prefs = dynamic_cast<Preference*>(Actor_FindByPath("preference", scope));
+        auto* prefs = dynamic_cast<prefs::Preference*>(Actor_FindByPath("preference", scope));
         if (prefs == nullptr) return check(false, "the tree lacks the preferences");
         const auto [width, height] = ScreenSize(scope);
         check(width == 1280 && height == 720,
@@ -112,7 +112,7 @@ TEST_F(PrefsRoadTest, AFirstStartWritesTheFileAndTheNextOpensInTheStoredSizeWith
 
 TEST_F(PrefsRoadTest, BindingsAndTheTextLanguageSurvivePrefsDatAndAnUnknownLanguageFallsBack) {
     const int first = InNewProcess("bind", [&](in_process::Program& program, v3d_CFrmAdmin* scope, PhaseChecks& check) {
-        auto* prefs = dynamic_cast<Preference*>(Actor_FindByPath("preference", scope));
+        auto* prefs = dynamic_cast<prefs::Preference*>(Actor_FindByPath("preference", scope));
         if (prefs == nullptr) return check(false, "the tree lacks the preferences");
         CmdConverter* converter = CmdConverter::GetInstance();
         CmdConverter::InputEntry* use = converter->FindCommandEntry("key_use");

@@ -194,7 +194,7 @@ constexpr v3d_CompTableEntry kModEngObjTable[] = {
     v3d_CompEntry<render::TexFactory>("texfactory"),
     v3d_CompEntry<focus::FocusPoint>("focuspoint"),
     v3d_CompInstanceEntry<GameState>("gamestate"),
-    v3d_CompInstanceEntry<Preference>("preference"),
+    v3d_CompInstanceEntry<prefs::Preference>("preference"),
     v3d_CompEntry<ModeBase>("modebase"),
     v3d_CompEntry<SaveGameManager>("savegamemanager"),
     v3d_CompEntry<zt_Extern>("extern"),
@@ -270,7 +270,7 @@ public:
 };
 
 /// The preferences list and select the voice languages among the pack files.
-class PackVoiceLanguages final : public VoiceLanguagePort {
+class PackVoiceLanguages final : public prefs::VoiceLanguagePort {
 public:
     std::vector<std::string> ScanVoiceLanguages() override {
         PackFile_ScanVoiceLanguages();
@@ -282,7 +282,7 @@ public:
 
 /// The display options act on the interface renderer's display: its driver, its aspect ratio, the
 /// world's view and the render targets of the screen-space effects.
-class InterfaceDisplay final : public DisplayPort {
+class InterfaceDisplay final : public prefs::DisplayPort {
 public:
     v3d_CDrvGfxEng* GetGraphics() override { return render::GuiGfx_GetDriver(); }
     void UpdateAspectRatio() override { GUIRender_UpdateAspectRatio(); }
@@ -345,14 +345,14 @@ void zt_ConnectGamePorts() {
     static PackLevelPackages packages;
     GamePort<LevelPackagePort>::Set(&packages);
     static PackVoiceLanguages voices;
-    GamePort<VoiceLanguagePort>::Set(&voices);
+    GamePort<prefs::VoiceLanguagePort>::Set(&voices);
     static PackVideoFiles videos;
     GamePort<video::VideoFilesPort>::Set(&videos);
     static PackSoundFileLoads soundFiles;
     GamePort<SoundFileLoadPort>::Set(&soundFiles);
     EventSound_ServeSoundGroups();
     static InterfaceDisplay display;
-    GamePort<DisplayPort>::Set(&display);
+    GamePort<prefs::DisplayPort>::Set(&display);
     LoadingScreen_SetFileSource(OpenPackFile);
     LoadingScreen_Connect();
     InputDisplay_Connect();

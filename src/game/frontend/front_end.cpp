@@ -385,7 +385,7 @@ void FrontEnd::StartNewGame() {
     auto* saves = dynamic_cast<SaveGameManager*>(manager.Get());
     if (!Globals().prefs.present && saves != nullptr && !saves->IsSaveDisabled()) {
         saves->ShowMessage(kFirstStartText, 1.0f, 1.0f);
-        if (Preference* prefs = GameSingleton<Preference>::Find()) prefs->RequestSave();
+        if (prefs::Preference* prefs = GameSingleton<prefs::Preference>::Find()) prefs->RequestSave();
     }
     if (auto* menu = dynamic_cast<MainMenuScreen*>(GetScreen(ScreenId::kMainMenu))) menu->StartGame();
 }

@@ -248,7 +248,7 @@ void OptionScreen::OnLeaveAnswer(int answer, int value) {
     }
     PostFrontEndRequest(value);
     if (answer == 1) {
-        if (Preference* prefs = options::FindPreferences()) prefs->RequestSave();
+        if (prefs::Preference* prefs = options::FindPreferences()) prefs->RequestSave();
         if (SaveGameManager* saves = FindSaves(frontEnd)) saves->ShowMessage(kKeptText, 1.0f, 1.0f);
         Globals().optionsChanged = false;
         return;

@@ -51,8 +51,8 @@ gui::BoxSizer* MakeRow(std::initializer_list<gui::Widget*> widgets) {
     return row;
 }
 
-Preference* FindPreferences() noexcept {
-    return GameSingleton<Preference>::Find();
+prefs::Preference* FindPreferences() noexcept {
+    return GameSingleton<prefs::Preference>::Find();
 }
 
 const std::string& Text(int number) {

@@ -14,7 +14,9 @@
 #include "game/gui/label.h"
 #include "game/gui/window.h"
 
+namespace prefs {
 class Preference;
+}  // namespace prefs
 
 class OptionWindow : public gui::BoxSizer {
 public:
@@ -57,7 +59,7 @@ gui::Widget* MakeSpacer(float width, float height);
 gui::BoxSizer* MakeRow(std::initializer_list<gui::Widget*> widgets);
 
 /// The preferences actor when it exists; the windows never make it (that would reset the settings).
-Preference* FindPreferences() noexcept;
+prefs::Preference* FindPreferences() noexcept;
 
 /// Interface text n as the windows paint it every frame: read once and kept until `ForgetTexts`, so
 /// that painting allocates nothing from frame to frame. Empty outside 0 to 191.

@@ -33,14 +33,14 @@ constexpr const char* kError = "Error";
 
 /// The aspect setting, clamped to the table, and the display told (as the preferences do).
 void SetAspect(int aspect) {
-    if (Preference* prefs = options::FindPreferences()) return prefs->SetAspect(aspect);
+    if (prefs::Preference* prefs = options::FindPreferences()) return prefs->SetAspect(aspect);
     Globals().prefs.aspect = std::clamp(aspect, 0, 3);
-    Display().UpdateAspectRatio();
+    prefs::Display().UpdateAspectRatio();
 }
 
 /// The place of the stored size in the list of modes; 0 without preferences, which list none.
 int CurrentModeIndex() {
-    Preference* prefs = options::FindPreferences();
+    prefs::Preference* prefs = options::FindPreferences();
     return prefs != nullptr ? prefs->GetDisplayModeIndex() : 0;
 }
 
@@ -110,7 +110,7 @@ void VideoWindow::LinkNeighbours() {
 }
 
 std::span<const v3d_CDrvGfxEnumEntry> VideoWindow::Modes() {
-    Preference* prefs = options::FindPreferences();
+    prefs::Preference* prefs = options::FindPreferences();
     return prefs != nullptr ? prefs->GetDisplayModes() : std::span<const v3d_CDrvGfxEnumEntry>{};
 }
 
@@ -179,7 +179,7 @@ void VideoWindow::Apply() {
     }
     Globals().optionsChanged = true;
     if (m_chosen.textureQuality != prefs.textureQuality) {
-        if (Preference* preferences = options::FindPreferences())
+        if (prefs::Preference* preferences = options::FindPreferences())
             preferences->SetTextureQuality(m_chosen.textureQuality);
         else
             prefs.textureQuality = m_chosen.textureQuality;
@@ -237,7 +237,7 @@ void VideoWindow::Paint(float frameTime) {
         m_shownWidth = m_shownHeight = m_shownLevel = -1;
     } else {
         // A mode is listed only by the preferences, so they exist here.
-        const Preference& preferences = *options::FindPreferences();
+        const prefs::Preference& preferences = *options::FindPreferences();
         const int width = mode != nullptr ? mode->width : preferences.GetWidth();
         const int height = mode != nullptr ? mode->height : preferences.GetHeight();
         // Formatted again only when what is shown changes.

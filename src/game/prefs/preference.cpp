@@ -22,6 +22,8 @@
 #include "util/quilm/load_store.h"
 #include "util/stream/cached_file.h"
 
+namespace prefs {
+
 using input::CmdConverter;
 
 /// The display size is the actor's own; the field table reaches them through these.
@@ -425,3 +427,5 @@ void Preference::callStr(V3D_FRM_SLOT_PARAMS(, const v3d_CUtilStr& param)) {
     };
     if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, param)) v3d_CFrmActor::callStr(info, sender, cmd, param);
 }
+
+}  // namespace prefs

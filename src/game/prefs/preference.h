@@ -52,6 +52,11 @@ class v3d_CDrvGfxEng;
 class v3d_CEngAccessGfxInt;
 class v3d_CEngViewCtx;
 class v3d_CUtilStream;
+namespace gui {
+class Font;
+}
+
+namespace prefs {
 
 /// The voice languages of the pack files. Default: none, and nothing can be selected.
 class VoiceLanguagePort {
@@ -206,10 +211,6 @@ private:
     HookKey m_qualityHook = 0;
 };
 
-namespace gui {
-class Font;
-}
-
 /// The font's pixel size and line height (tallest glyph + 2) on the interface's 480-unit scale, for
 /// the display height of the interface renderer's graphics engine (the painter's without one).
 float Font_GetGuiSize(const gui::Font& font);
@@ -246,3 +247,5 @@ ModeSwitch SwitchMode(v3d_CDrvGfxEng& gfx, const v3d_CDrvGfxEnumEntry& mode, int
 void ReloadStillTextures(v3d_CEngAccessGfxInt& access);
 
 }  // namespace PrefsRules
+
+}  // namespace prefs

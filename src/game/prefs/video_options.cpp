@@ -17,6 +17,8 @@
 #include "game/prefs/preference.h"
 #include "mod/io/gfx_eng.h"
 
+namespace prefs {
+
 namespace {
 
 constexpr int kLeastWidth = 640;
@@ -183,3 +185,5 @@ void Preference::ExportGraphicsOptions() {
         config->callInt(GetName(), this, "field_assign_int", value);
     }
 }
+
+}  // namespace prefs

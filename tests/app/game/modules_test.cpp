@@ -113,11 +113,11 @@ TEST(GameModulesTest, TheShaderModuleMakesTheGameShaderFactoryAndConnectsTheDisp
     EXPECT_EQ(rec.ErrorCount(), 0);
     // The video options make the render targets again through the interface's driver.
     zt_ConnectGamePorts();
-    EXPECT_TRUE(GamePort<DisplayPort>::IsSet());
-    EXPECT_EQ(Display().GetGraphics(), render::GuiGfx_GetDriver());
-    GamePort<DisplayPort>::Set(nullptr);
+    EXPECT_TRUE(GamePort<prefs::DisplayPort>::IsSet());
+    EXPECT_EQ(prefs::Display().GetGraphics(), render::GuiGfx_GetDriver());
+    GamePort<prefs::DisplayPort>::Set(nullptr);
     GamePort<LevelPackagePort>::Set(nullptr);
-    GamePort<VoiceLanguagePort>::Set(nullptr);
+    GamePort<prefs::VoiceLanguagePort>::Set(nullptr);
 }
 
 TEST(GameModulesTest, TheGameObjectModuleAnswersItsProcessWideObjects) {

@@ -135,7 +135,7 @@ protected:
         prefsActor =
             Make("mod_engobj_zantor.preference", "name \"preference\" extconfig_actor \"gfxconfig\"", "preference");
         const v3d_CDrvGfxEnumEntry modes[] = {{"a", 1024, 768, 32, 0, 2}, {"a", 1280, 720, 32, 0, 4}};
-        Preference::GetInstance()->SetDisplayModes(modes);
+        prefs::Preference::GetInstance()->SetDisplayModes(modes);
         Globals().prefs.controller = 1;
     }
     ~OptionPicturesTest() override {

@@ -51,7 +51,7 @@ constexpr const char* kBindings = R"(
 )";
 
 /// The interface's side of the display options: a driver that lists nothing and may refuse modes.
-class TestDisplay final : public DisplayPort {
+class TestDisplay final : public prefs::DisplayPort {
 public:
     v3d_CDrvGfxEng* GetGraphics() override { return gfx.Get(); }
     void UpdateAspectRatio() override { ++aspectUpdates; }
@@ -84,7 +84,7 @@ protected:
         textDatabase = Make("mod_engobj_zantor.textdatabase",
                             "name \"textdatabase\" language \"en\" \"en\" file \"texts.dat\"", "textdatabase");
         TextDatabase::SelectLanguage("en");
-        GamePort<DisplayPort>::Set(&display);
+        GamePort<prefs::DisplayPort>::Set(&display);
         MakeConverter();
         StartPreferences();
         GamePort<TextPort>::Set(&texts);
@@ -100,7 +100,7 @@ protected:
         inputConfig = nullptr;
         textDatabase = nullptr;
         TextDatabase::Reset();
-        GamePort<DisplayPort>::Set(nullptr);
+        GamePort<prefs::DisplayPort>::Set(nullptr);
         GamePort<TextPort>::Set(nullptr);
         SoundEng_Reset();
         std::filesystem::current_path(m_saved);
@@ -115,7 +115,7 @@ protected:
     }
     /// A new start of the preferences: their values to the defaults, the actor made again, which reads
     /// "prefs.dat".
-    Preference& StartPreferences() {
+    prefs::Preference& StartPreferences() {
         prefsActor = nullptr;
         gfxConfig = nullptr;
         GamePort<PreferencesPort>::Set(nullptr);
@@ -125,7 +125,7 @@ protected:
         gfxConfig->callChunk("test", nullptr, "set_root", Chunk("gfx { width 1 }").Get());
         prefsActor =
             Make("mod_engobj_zantor.preference", "name \"preference\" extconfig_actor \"gfxconfig\"", "preference");
-        prefs = dynamic_cast<Preference*>(prefsActor.Get());
+        prefs = dynamic_cast<prefs::Preference*>(prefsActor.Get());
         const v3d_CDrvGfxEnumEntry modes[] = {
             {"a", 1024, 768, 32, 0, 2}, {"a", 1280, 720, 32, 0, 4}, {"a", 1920, 1080, 32, 0, 0}};
         prefs->SetDisplayModes(modes);
@@ -157,7 +157,7 @@ protected:
     void WritePreferences() {
         for (int i = 0; i < 5; ++i) prefs->Action(0.1f);
     }
-    std::string PrefsFile() const { return dir.ReadFile(Preference::kFileName); }
+    std::string PrefsFile() const { return dir.ReadFile(prefs::Preference::kFileName); }
     CmdConverter::InputEntry& Entry(const char* command) { return *converter->FindCommandEntry(v3d_CUtilStr(command)); }
 
     TestDisplay display;
@@ -170,7 +170,7 @@ protected:
     v3d_FrmActorPtr prefsActor;
     v3d_FrmActorPtr soundEng;
     CmdConverter* converter = nullptr;
-    Preference* prefs = nullptr;
+    prefs::Preference* prefs = nullptr;
 
 private:
     std::filesystem::path m_saved;
@@ -650,7 +650,7 @@ TEST_F(OptionsTest, TheMouseWindowCyclesItsModeAndHidesThePointerSpeedWithTheHar
 }
 
 /// Two voice languages, as the packs would list them.
-class TwoVoices final : public VoiceLanguagePort {
+class TwoVoices final : public prefs::VoiceLanguagePort {
 public:
     std::vector<std::string> ScanVoiceLanguages() override { return {"en", "de"}; }
     bool SelectVoiceLanguage(std::string_view code) override {
@@ -662,7 +662,7 @@ public:
 
 TEST_F(OptionsTest, TheVoiceLanguageIsAppliedWithItsRowAndRevertedWithTheRest) {
     TwoVoices voices;
-    GamePort<VoiceLanguagePort>::Set(&voices);
+    GamePort<prefs::VoiceLanguagePort>::Set(&voices);
     StartPreferences();
     OptionScreen& options = OpenOptions();
     options.OnCommand("gameplay", 0);
@@ -686,7 +686,7 @@ TEST_F(OptionsTest, TheVoiceLanguageIsAppliedWithItsRowAndRevertedWithTheRest) {
     options.RevertAll();
     EXPECT_EQ(voices.selected, (std::vector<std::string>{"de", "en"}));
     EXPECT_EQ(prefs->GetAudioCode(), "en");
-    GamePort<VoiceLanguagePort>::Set(nullptr);
+    GamePort<prefs::VoiceLanguagePort>::Set(nullptr);
 }
 
 class NoPreferencesTest : public FrontEndTest {};
@@ -698,7 +698,7 @@ TEST_F(NoPreferencesTest, WithoutThePreferencesActorTheScreenWorksAndTheSettings
     Frame();
     Request(Code::kOpenOptions);
     auto& options = ScreenOf<OptionScreen>(ScreenId::kOptions);
-    EXPECT_EQ(GameSingleton<Preference>::Find(), nullptr) << "the screen does not make one";
+    EXPECT_EQ(GameSingleton<prefs::Preference>::Find(), nullptr) << "the screen does not make one";
     EXPECT_EQ(Globals().prefs.controller, 1);
     EXPECT_FALSE(options.GetGameplayWindow().GetTextRow());
     for (int tab = 0; tab < OptionScreen::kWindowCount; ++tab) {
