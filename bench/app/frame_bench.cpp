@@ -223,8 +223,8 @@ void BM_Frame(benchmark::State& state) {
             }
         }
         if (subject == kSampleGlowing && i == 0) {
-            Globals().effects.glowLevel = 1;
-            Globals().effects.glowIterations = 3;
+            base::Globals().effects.glowLevel = 1;
+            base::Globals().effects.glowIterations = 3;
         }
     }
     g_framesRun.count += 200;

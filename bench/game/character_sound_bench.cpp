@@ -60,13 +60,13 @@ public:
     int GetSoundEnvironmentSlot() const override { return 1; }
 };
 
-class MainCharacterStandIn final : public MainCharacterPort {
+class MainCharacterStandIn final : public base::MainCharacterPort {
 public:
     v3d_CFrmActor* GetMainCharacter() override { return character; }
     v3d_CFrmActor* character = nullptr;
 };
 
-class CameraStandIn final : public CameraSwitchPort {
+class CameraStandIn final : public base::CameraSwitchPort {
 public:
     v3d_CFrmActor* GetActiveCamera() override { return camera; }
     v3d_CFrmActor* camera = nullptr;
@@ -90,8 +90,8 @@ void CharacterSoundFrame(benchmark::State& state) {
     mainCharacter.character = hero.Get();
     CameraStandIn cameras;
     cameras.camera = camera.Get();
-    GamePort<MainCharacterPort>::Set(&mainCharacter);
-    GamePort<CameraSwitchPort>::Set(&cameras);
+    base::GamePort<base::MainCharacterPort>::Set(&mainCharacter);
+    base::GamePort<base::CameraSwitchPort>::Set(&cameras);
     GetSoundEngState().listener = {1, 2, 3, 0, 0, 0, 1};
     sound->call(v3d_CUtilStr("bench"), nullptr, "start_preview");
     sound->Action(kFrame);
@@ -105,8 +105,8 @@ void CharacterSoundFrame(benchmark::State& state) {
             benchmark::DoNotOptimize(environment);
         }
     }
-    GamePort<MainCharacterPort>::Clear(&mainCharacter);
-    GamePort<CameraSwitchPort>::Clear(&cameras);
+    base::GamePort<base::MainCharacterPort>::Clear(&mainCharacter);
+    base::GamePort<base::CameraSwitchPort>::Clear(&cameras);
     if (position->moves != static_cast<long long>(state.iterations()) + 1)
         state.SkipWithError("the preview did not move the position each frame");
     if (environment != 1) state.SkipWithError("the camera's slot was not chosen");

@@ -94,7 +94,7 @@ v3d_CCompModuleEntry* BenchModule(const char* buildTag) {
 class FrontEndWorld {
 public:
     FrontEndWorld() : m_folder(fs::temp_directory_path() / ("velmora_frontend_bench_" + std::to_string(getpid()))) {
-        ResetGameBase();
+        base::ResetGameBase();
         fs::create_directories(m_folder);
         env = new v3d_CFrmEnv;
         v3d_CUtilPtr<v3d_CCompFactoryDisp> disp = new v3d_CCompFactoryDisp;
@@ -133,7 +133,7 @@ public:
             fs::copy_file(first, m_folder / SaveFileName(SaveKind::Slot, slot).GetChars());
         frontEnd = dynamic_cast<FrontEnd*>(
             Make("mod_engobj_zantor.frontend", "name \"frontend\" start_action \"goto_main_menu\"").Get());
-        Globals().menuLevel = false;
+        base::Globals().menuLevel = false;
         Frame();
     }
     ~FrontEndWorld() {
@@ -142,7 +142,7 @@ public:
         render::PaintQuadBatch_ResetAll();
         EngUtil_ExtraPasses().Clear();
         ResetGuiRender();
-        ResetGameBase();
+        base::ResetGameBase();
         std::error_code ignored;
         fs::remove_all(m_folder, ignored);
     }

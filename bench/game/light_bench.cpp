@@ -33,7 +33,7 @@ public:
 
 struct LightScene {
     LightScene() {
-        ResetGameBase();
+        base::ResetGameBase();
         state = new v3d_CEngImpState(nullptr, stack.Get(), nullptr, v3d_CEngDefFactories{});
         env->SetFactoryDisp(disp.Get());
         disp->Admit(nullptr, "bench", "mod_engobj", v3d_ModEngObjEntry, nullptr);
@@ -60,7 +60,7 @@ struct LightScene {
         if (lightActor) lightActor->DoneActor();
         lightActor = nullptr;
         manager = nullptr;
-        ResetGameBase();
+        base::ResetGameBase();
     }
 
     v3d_FrmActorPtr Create(const char* type, const std::string& config) {

@@ -156,7 +156,7 @@ struct World {
     v3d_FrmActorPtr metaStates;
 
     World() {
-        ResetGameBase();
+        base::ResetGameBase();
         ModelSource floor;
         floor.name = "floor";
         floor.usage = 0x8;
@@ -209,7 +209,7 @@ struct World {
         if (ObjectManager* objects = ObjectManager::Find())
             for (auto& c : characters) objects->UnregisterKinds(c.Get());
         characters.clear();
-        ResetGameBase();
+        base::ResetGameBase();
     }
 
     void Place(const char* model, int kind) {

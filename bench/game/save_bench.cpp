@@ -73,7 +73,7 @@ v3d_CUtilQlmChunkPtr Chunk(std::string_view text) {
 class GameWorld {
 public:
     GameWorld(const fs::path& folder, bool words) : m_words(words) {
-        ResetGameBase();
+        base::ResetGameBase();
         env = new v3d_CFrmEnv;
         env->SetMsgHandler(handler.Get());
         v3d_CUtilPtr<v3d_CCompFactoryDisp> disp = new v3d_CCompFactoryDisp;
@@ -107,7 +107,7 @@ public:
     ~GameWorld() {
         held.clear();
         positions.clear();
-        ResetGameBase();
+        base::ResetGameBase();
     }
 
     /// The state a save records: every variable and every position moved from its start.

@@ -61,7 +61,7 @@ struct Scene {
         if (!audio::OpenOutput(audio::OutputKind::Loopback) || !SoundEng_StartUp(kSpeakersStereo)) return;
         GetSoundEngState().masterFadeLevel = 1.0f;
         GetSoundEngState().listener = {0, 0, -5, 0, 0, 0, 1};
-        GamePort<SoundFileLoadPort>::Set(&loads);
+        base::GamePort<SoundFileLoadPort>::Set(&loads);
         for (Wall& w : walls) SoundMuffle_Register(&w);
         for (int i = 0; i < kSounds; ++i) {
             v3d_CUtilPtr<SoundBase> s =
@@ -76,7 +76,7 @@ struct Scene {
         SoundEng_StopPositional();
         sounds.clear();
         for (Wall& w : walls) SoundMuffle_Unregister(&w);
-        GamePort<SoundFileLoadPort>::Clear(&loads);
+        base::GamePort<SoundFileLoadPort>::Clear(&loads);
         SoundEng_Reset();
     }
 };

@@ -48,7 +48,7 @@ v3d_CUtilQlmChunkPtr ChainScript(int n, std::vector<int>& ids) {
 }
 
 void CommandLookUp(benchmark::State& state) {
-    ResetGameBase();
+    base::ResetGameBase();
     RegisterFlowCommands(ScriptCommandRegistry::Get());
     std::vector<int> ids;
     const v3d_CUtilQlmChunkPtr root = ChainScript(static_cast<int>(state.range(0)), ids);
@@ -62,7 +62,7 @@ void CommandLookUp(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
     if (found != static_cast<long long>(state.iterations())) state.SkipWithError("a command was not found");
-    ResetGameBase();
+    base::ResetGameBase();
 }
 BENCHMARK(CommandLookUp)->Arg(16)->Arg(256)->Arg(4096);
 
@@ -89,7 +89,7 @@ BENCHMARK(CommandLookUpLinearScan)->Arg(16)->Arg(256)->Arg(4096);
 
 void ThousandWaitingScripts(benchmark::State& state) {
     constexpr int kScripts = 1000;
-    ResetGameBase();
+    base::ResetGameBase();
     RegisterFlowCommands(ScriptCommandRegistry::Get());
     MsgRecorder rec;
     const v3d_CUtilPtr<v3d_CFrmEnv> env = new v3d_CFrmEnv;
@@ -125,7 +125,7 @@ void ThousandWaitingScripts(benchmark::State& state) {
     if (rec.ErrorCount() != 0) state.SkipWithError("the scripts reported errors");
     state.counters["scripts"] = kScripts;
     scripts.clear();
-    ResetGameBase();
+    base::ResetGameBase();
 }
 BENCHMARK(ThousandWaitingScripts)->Unit(benchmark::kMicrosecond);
 

@@ -35,7 +35,7 @@ public:
 };
 
 void ObjectManagerFrameOf10000Objects(benchmark::State& state) {
-    ResetGameBase();
+    base::ResetGameBase();
     std::vector<v3d_CUtilPtr<Counted>> objects;
     // Registered out of order, as a level's data lists them.
     for (int i = 0; i < kObjects; ++i) objects.push_back(new Counted(100000 + (i * 7919) % kObjects));
@@ -50,7 +50,7 @@ void ObjectManagerFrameOf10000Objects(benchmark::State& state) {
         state.SkipWithError("an object was not stepped once a frame");
     state.counters["objects"] = kObjects;
     objects.clear();
-    ResetGameBase();
+    base::ResetGameBase();
 }
 BENCHMARK(ObjectManagerFrameOf10000Objects)->Unit(benchmark::kMicrosecond);
 

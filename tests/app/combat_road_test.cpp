@@ -15,7 +15,7 @@ using namespace combat_tree;
 /// Whether the front end was asked for the death screen: the request still waits, or the front end
 /// has taken it and the death screen is on top.
 bool DeathScreenAsked() {
-    if (Globals().frontEnd.FrontEndRequest == FrontEndCode::OpenDeathScreen) return true;
+    if (base::Globals().frontEnd.FrontEndRequest == base::FrontEndCode::OpenDeathScreen) return true;
     const FrontEnd* frontEnd = FrontEnd::Current();
     return frontEnd != nullptr && !frontEnd->GetStack().empty() && frontEnd->GetStack().back() == ScreenId::kDeath;
 }
@@ -321,7 +321,7 @@ TEST(CombatRoadTest, TheStickAndTheMouseGiveAttackDirectionsOnTheScreenOfTheView
     // the walk's direction is the attack's: forward. Pulled back, the walk stops, and so does the
     // direction. That is so in the mouse mode whose camera turns only while its button is held: in the
     // other, the default, the mouse always turns the camera.
-    Globals().prefs.mouseMode = 0;
+    base::Globals().prefs.mouseMode = 0;
     mouse->call("test", nullptr, "activate");
     mouse->callActor("test", nullptr, "set_focus", guardPos);
     const TQ before = arena.Transf("hero");

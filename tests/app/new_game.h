@@ -33,8 +33,8 @@ inline bool InPlay(v3d_CFrmAdmin* scope) {
     const auto* location = dynamic_cast<v3d_CModCoreExtern*>(Actor_FindByPath("location", scope));
     if (levels == nullptr || location == nullptr || levels->GetCurrent() < 0) return false;
     const int id = levels->GetLevels()[static_cast<std::size_t>(levels->GetCurrent())].id;
-    return !Globals().firstLevelActivation && id != LevelManager::kMainMenuLevelId && location->GetChild() != nullptr &&
-           !location->IsRequestPending() && !LoadingScreen().IsShown();
+    return !base::Globals().firstLevelActivation && id != LevelManager::kMainMenuLevelId &&
+           location->GetChild() != nullptr && !location->IsRequestPending() && !base::LoadingScreen().IsShown();
 }
 
 /// Steps the run with `frame` and presses Return every `pressEvery` frames while the main menu is on top,

@@ -140,7 +140,7 @@ TEST_F(OnscreenRoadTest, TheSampleDrawsSubtitlesAndHintsThatFollowTheLanguageAnd
 
     // The hint: "Press E to look around", with the key bound to "interaction" now, as the keyboard
     // shows it once the player uses keyboard and mouse.
-    Globals().prefs.controller = 1;
+    base::Globals().prefs.controller = 1;
     hint->FadeIn(0, 0, 0.001f);
     const Shot english = Screenshot("hint_en");
     EXPECT_GT(Bright(english, 150, 280, 650, 320), Bright(plain, 150, 280, 650, 320) + 80);
@@ -198,8 +198,8 @@ TEST_F(OnscreenRoadTest, TheLetterboxAndTheTextFadeComeBackFromASave) {
 TEST_F(OnscreenRoadTest, ASlowLoadAnimatesTheLoadingScreenAtMost25TimesASecondThenFadesIn) {
     ASSERT_TRUE(Start());
     Frames(5);
-    LoadingScreen().Init();
-    LoadingScreen().Show();
+    base::LoadingScreen().Init();
+    base::LoadingScreen().Show();
     Actor("/client/io/gfx/gfxeng")->call("test", nullptr, "store_next_screenshot");
     in_process::Clock() += 50;
     LoadingScreen_DrawFromRead();
@@ -233,13 +233,13 @@ TEST_F(OnscreenRoadTest, ASlowLoadAnimatesTheLoadingScreenAtMost25TimesASecondTh
     // Done: the game fades in over one second, the pictures fading with it. The frames that follow a
     // load measure the load's time; the fader stands still until the loading ends.
     Frames(2);
-    EXPECT_EQ(Globals().ScreenFader.level, 1.0f);
-    LoadingScreen().Hide();
+    EXPECT_EQ(base::Globals().ScreenFader.level, 1.0f);
+    base::LoadingScreen().Hide();
     Frames(25);
-    EXPECT_NEAR(Globals().ScreenFader.level, 0.5f, 0.05f);
+    EXPECT_NEAR(base::Globals().ScreenFader.level, 0.5f, 0.05f);
     const Shot half = Screenshot("loading_half");
     Frames(30);
-    EXPECT_EQ(Globals().ScreenFader.level, 0.0f);
+    EXPECT_EQ(base::Globals().ScreenFader.level, 0.0f);
     const Shot after = Screenshot("loaded");
     EXPECT_GT(Changed(half, after, 0, 0, 800, 600), 10000);
     EXPECT_LT(Dark(after, 0, 0, 800, 40), 800 * 40 / 2) << "the scene shows again";
@@ -295,7 +295,7 @@ const v3d_AppProgram& SwitchedShadowProgram() {
     static const v3d_AppProgram program = [] {
         v3d_AppHooks hooks = App_GameProgram().hooks;
         hooks.frameStart = [](v3d_CAppPlayer&) {
-            Globals().realFrameTime = AppFrameTime;
+            base::Globals().realFrameTime = AppFrameTime;
             if (ShadowQuadOn()) render::ShadowQuad_Register();
         };
         return v3d_AppProgram{App_GameProgram().modules, hooks, App_GameProgram().openPacks};

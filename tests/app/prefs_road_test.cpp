@@ -82,11 +82,11 @@ TEST_F(PrefsRoadTest, AFirstStartWritesTheFileAndTheNextOpensInTheStoredSizeWith
             const auto [width, height] = ScreenSize(scope);
             check(width == 1024 && height == 768, "the first start opens in the default size, not " +
                                                       std::to_string(width) + "x" + std::to_string(height));
-            Globals().prefs.fullscreen = false;
-            Globals().prefs.subtitles = false;
+            base::Globals().prefs.fullscreen = false;
+            base::Globals().prefs.subtitles = false;
             prefs->SetDisplaySize(1280, 720, 32);
             GetSoundEngState().userLevels[1] = 0.5f;
-            Globals().prefs.audioChannelConfig = 2;
+            base::Globals().prefs.audioChannelConfig = 2;
             prefs->callStr("test", nullptr, "set_menu_level_name", "meridel_menu");
             for (int frame = 0; frame < 5; ++frame) program.Frame();
         });
@@ -98,7 +98,7 @@ TEST_F(PrefsRoadTest, AFirstStartWritesTheFileAndTheNextOpensInTheStoredSizeWith
         const auto [width, height] = ScreenSize(scope);
         check(width == 1280 && height == 720,
               "the next start opens in the stored size, not " + std::to_string(width) + "x" + std::to_string(height));
-        check(!Globals().prefs.fullscreen && !Globals().prefs.subtitles, "the settings are back");
+        check(!base::Globals().prefs.fullscreen && !base::Globals().prefs.subtitles, "the settings are back");
         check(GetSoundEngState().userLevels[1] == 0.5f, "the music level is back");
         check(prefs->GetAudioChannelConfig() == 2, "the speaker configuration is back");
         // Without a sound device (as under Xvfb) no driver opens; with one, it opens in the stored setting.

@@ -94,7 +94,7 @@ TEST_F(SampleCharacterTest, TheFigureIsTheMainCharacterAndTheActionCameraShowsIt
     Frames(60);
     auto* player = dynamic_cast<Character*>(ObjectManager::Get()->GetObject(Identity(kPlayerId)));
     ASSERT_NE(player, nullptr);
-    EXPECT_EQ(MainCharacter().GetMainCharacter(), player);
+    EXPECT_EQ(base::MainCharacter().GetMainCharacter(), player);
     ASSERT_NE(player->GetMotionServer(), nullptr);
     EXPECT_FALSE(player->GetMotionServer()->IsNpc());
     // The action camera stands behind and above the figure, within its band of 3 to 3.5 m.

@@ -256,7 +256,7 @@ TEST_F(SaveRoadTest, ASaveMadeBeforeQuittingLoadsInANewProcessWithEverythingBack
             if (step == 2) gfx->call("test", nullptr, "store_next_screenshot");
             program.Frame();
             check(fs::exists(file) == (step >= 5), "the file is written in step 5, not " + std::to_string(step));
-            check(Globals().pause.SaveLoadPause == (step <= 5),
+            check(base::Globals().pause.SaveLoadPause == (step <= 5),
                   "the pause ends in step 6, not " + std::to_string(step));
         }
         saves->call("test", nullptr, "save_checkpoint");

@@ -126,7 +126,7 @@ TEST_F(StoryRuntimeRoadTest, AScriptThatRestartsAndStopsItselfForksTheRunningCon
         // Started as a criterion is asked: one step of the main context outside the frame, which
         // restarts the script it runs; the fork it leaves is a copy of that context, at its branch.
         GameState::Get()->vars.ints[100910] = 0;
-        const StoryPort::CriterionRun first = Story().RunCriterionScript(script);
+        const base::StoryPort::CriterionRun first = base::Story().RunCriterionScript(script);
         check(first.isScript && !first.finished, "the restart inside the criterion's step ended the script");
         check(IntOf(100910) == 1, "the criterion's step did not count");
         check(
@@ -143,7 +143,7 @@ TEST_F(StoryRuntimeRoadTest, AScriptThatRestartsAndStopsItselfForksTheRunningCon
         script->StartScript();
         program.Frame();
         check(script->GetRunner().GetForkedCount() == 1, "the visit left no fork");
-        const StoryPort::CriterionRun last = Story().RunCriterionScript(script);
+        const base::StoryPort::CriterionRun last = base::Story().RunCriterionScript(script);
         check(last.finished && !script->GetRunner().HasContexts(), "the stopping step left contexts behind");
         check(IntOf(100913) == 3, "the criterion's stop did not count");
         for (int i = 0; i < 3; ++i) program.Frame();

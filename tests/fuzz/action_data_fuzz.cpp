@@ -270,7 +270,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    ResetGameBase();
+    base::ResetGameBase();
     {
         MsgRecorder rec;
         const v3d_CUtilPtr<ByteStream> stream = FuzzStream(data, size, rec.Handler());
@@ -289,6 +289,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (const v3d_CUtilQlmChunk* param = ChunkOf(root.Get(), "metastates")) CheckStates(scope, param, root.Get());
         CheckVisemes(root.Get());
     }
-    ResetGameBase();
+    base::ResetGameBase();
     return 0;
 }

@@ -91,7 +91,7 @@ void PlaySpeech(Speech& speech, const v3d_CUtilQlmChunk* param) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    ResetGameBase();
+    base::ResetGameBase();
     {
         MsgRecorder rec;
         const v3d_CUtilPtr<ByteStream> stream = FuzzStream(data, size, rec.Handler());
@@ -126,6 +126,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             PlaySpeech(*speech, param.Get());
         }
     }
-    ResetGameBase();
+    base::ResetGameBase();
     return 0;
 }

@@ -13,11 +13,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const LightingPoint& point : volume.GetPoints()) state.Sample(point.pos);
     const auto& points = volume.GetPoints();
     for (const LightingCell& cell : volume.GetCells()) {
-        const LightVec3f& lo = points[std::size_t(cell.corners[0])].pos;
-        const LightVec3f& hi = points[std::size_t(cell.corners[7])].pos;
-        state.Sample(LightVec3f{(lo.x + hi.x) / 2, (lo.y + hi.y) / 2, (lo.z + hi.z) / 2});
+        const base::LightVec3f& lo = points[std::size_t(cell.corners[0])].pos;
+        const base::LightVec3f& hi = points[std::size_t(cell.corners[7])].pos;
+        state.Sample(base::LightVec3f{(lo.x + hi.x) / 2, (lo.y + hi.y) / 2, (lo.z + hi.z) / 2});
     }
-    state.Sample(LightVec3f{1e30f, -1e30f, 1e30f});
+    state.Sample(base::LightVec3f{1e30f, -1e30f, 1e30f});
     float records[2 * LightingState::kRecordFloats];
     state.PackRecords(records);
     state.Uninstall(&volume);

@@ -35,7 +35,7 @@ int ListedCommands(const std::uint8_t* data, std::size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    ResetGameBase();
+    base::ResetGameBase();
     const int listed = ListedCommands(data, size);
     {
         MsgRecorder rec;
@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         try {
             made = v3d_FrmCreateActor(env.Get(), "fuzz", "mod_engobj_zantor.scriptobject", scope.Get(), param.Get());
         } catch (const v3d_CUtilMsg&) {
-            ResetGameBase();
+            base::ResetGameBase();
             return 0;
         }
         auto* object = dynamic_cast<ScriptObject*>(made.Get());
@@ -72,6 +72,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         if (object->GetProgram().GetCommandCount() == 0 && object->GetRunner().HasContexts()) std::abort();
     }
-    ResetGameBase();
+    base::ResetGameBase();
     return 0;
 }

@@ -99,11 +99,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // The same bytes through the load port, as a sound played from memory gets them.
         InputLoads port;
         port.input = input;
-        GamePort<SoundFileLoadPort>::Set(&port);
+        base::GamePort<SoundFileLoadPort>::Set(&port);
         v3d_CUtilPtr<SoundImage> loaded;
         const v3d_CUtilStr loadedName("sound/loaded.wav");
         if (SoundFile_LoadImage(loadedName, loaded) != SoundFileLoadPort::Result::Loaded) std::abort();
-        GamePort<SoundFileLoadPort>::Clear(&port);
+        base::GamePort<SoundFileLoadPort>::Clear(&port);
         // An empty file makes no image at all (its sounds fail as for one without sound).
         if (!loaded && !input.empty()) std::abort();
         if (Bytes(loaded.Get()) != decoded) std::abort();

@@ -56,7 +56,7 @@ v3d_CUtilQlmChunkPtr Read(std::span<const std::uint8_t> bytes, v3d_CUtilMsgHandl
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    ResetGameBase();
+    base::ResetGameBase();
     for (const int version : {8, 10}) {
         MsgRecorder rec;
         // Saves are binary; the text form is read as well, so that a corpus can start from text.
@@ -83,6 +83,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         second.Load(*again);
         if (second.Save() != written) std::abort();
     }
-    ResetGameBase();
+    base::ResetGameBase();
     return 0;
 }

@@ -59,7 +59,7 @@ TEST(LightVolumeWriterTest, TheReaderSamplesWhatTheWriterLit) {
     LightingState& state = LightingState::Get();
     state.Install(&volume);
     for (const LightVolPoint& p : built.points) {
-        const LightVec3f at{p.pos[0], p.pos[1], p.pos[2]};
+        const base::LightVec3f at{p.pos[0], p.pos[1], p.pos[2]};
         ASSERT_TRUE(state.Sample(at));
         const auto want = LightVol_Light(scene, p.pos);
         for (int d = 0; d < 8; ++d) {

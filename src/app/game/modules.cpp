@@ -343,16 +343,16 @@ v3d_CompTable zt_ModEngObjZantorComponents() {
 
 void zt_ConnectGamePorts() {
     static PackLevelPackages packages;
-    GamePort<LevelPackagePort>::Set(&packages);
+    base::GamePort<LevelPackagePort>::Set(&packages);
     static PackVoiceLanguages voices;
-    GamePort<prefs::VoiceLanguagePort>::Set(&voices);
+    base::GamePort<prefs::VoiceLanguagePort>::Set(&voices);
     static PackVideoFiles videos;
-    GamePort<video::VideoFilesPort>::Set(&videos);
+    base::GamePort<video::VideoFilesPort>::Set(&videos);
     static PackSoundFileLoads soundFiles;
-    GamePort<SoundFileLoadPort>::Set(&soundFiles);
+    base::GamePort<SoundFileLoadPort>::Set(&soundFiles);
     EventSound_ServeSoundGroups();
     static InterfaceDisplay display;
-    GamePort<prefs::DisplayPort>::Set(&display);
+    base::GamePort<prefs::DisplayPort>::Set(&display);
     LoadingScreen_SetFileSource(OpenPackFile);
     LoadingScreen_Connect();
     InputDisplay_Connect();

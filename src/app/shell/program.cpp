@@ -73,7 +73,7 @@ constexpr v3d_AppModule kModules[] = {
 
 /// The shadow quad runs in every frame of the main view; the screen fader runs on unscaled time.
 void StartFrame(v3d_CAppPlayer&) {
-    Globals().realFrameTime = AppFrameTime;
+    base::Globals().realFrameTime = AppFrameTime;
     render::ShadowQuad_Register();
 }
 

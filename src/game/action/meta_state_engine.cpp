@@ -19,7 +19,7 @@ struct DumpWidth {
 };
 
 v3d_CUtilStr PadToDumpWidth(const v3d_CUtilStr& text) {
-    int& width = GameValue<DumpWidth>().width;
+    int& width = base::GameValue<DumpWidth>().width;
     if (text.GetLength() >= width) {
         width = text.GetLength();
         return text;
@@ -33,7 +33,7 @@ v3d_CUtilStr PadToDumpWidth(const v3d_CUtilStr& text) {
 }  // namespace
 
 void zt_CModMetaStateEngine::ResetDumpWidth() noexcept {
-    if (DumpWidth* dump = FindGameValue<DumpWidth>()) dump->width = 0;
+    if (DumpWidth* dump = base::FindGameValue<DumpWidth>()) dump->width = 0;
 }
 
 void zt_CModMetaStateEngine::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {

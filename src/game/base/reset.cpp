@@ -5,9 +5,13 @@
 #include "game/base/ports.h"
 #include "game/base/singletons.h"
 
+namespace base {
+
 void ResetGameBase() {
     ReleaseGameSingletons();
     ResetGlobals();
     ResetPorts();
     ResetHooks();
 }
+
+}  // namespace base

@@ -3,4 +3,8 @@
 /// process; the interned identities are not reset, since ids already handed out would change meaning.
 #pragma once
 
+namespace base {
+
 void ResetGameBase();
+
+}  // namespace base

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+namespace base {
+
 namespace {
 
 std::vector<void (*)()>& Releases() {
@@ -25,3 +27,5 @@ void ReleaseGameSingletons() {
         release();
     }
 }
+
+}  // namespace base

@@ -21,6 +21,8 @@
 #include "util/base/eye.h"
 #include "util/base/ptr.h"
 
+namespace base {
+
 /// Adds a release to the list that `ReleaseGameSingletons` runs from the end.
 void AddGameSingletonRelease(void (*release)());
 void ReleaseGameSingletons();
@@ -64,3 +66,5 @@ T* FindGameValue() noexcept {
     GameValueHolder<T>* holder = GameSingleton<GameValueHolder<T>>::Find();
     return holder != nullptr ? &holder->value : nullptr;
 }
+
+}  // namespace base

@@ -47,7 +47,7 @@ void WriteFloats(SaveGame& save, const char* name, std::initializer_list<float> 
 }  // namespace
 
 CameraProcessState& CameraState() {
-    return *GameSingleton<CameraProcessState>::Get();
+    return *base::GameSingleton<CameraProcessState>::Get();
 }
 
 bool CameraLookRotation(const Vec3& look, Quat& out) {
@@ -85,12 +85,12 @@ v3d_CFrmActor* CameraFindConfiguredActor(v3d_CFrmAdmin* scope, const v3d_CUtilSt
 }
 
 CameraBase* GetActiveCamera() noexcept {
-    CameraProcessState* state = GameSingleton<CameraProcessState>::Find();
+    CameraProcessState* state = base::GameSingleton<CameraProcessState>::Find();
     return state != nullptr ? state->activeCamera.Get() : nullptr;
 }
 
 void SetActiveCamera(CameraBase* camera) noexcept {
-    if (camera == nullptr && GameSingleton<CameraProcessState>::Find() == nullptr) return;
+    if (camera == nullptr && base::GameSingleton<CameraProcessState>::Find() == nullptr) return;
     CameraState().activeCamera = camera;
 }
 
@@ -186,21 +186,21 @@ Transf CameraBase::GetPosTotalTransf() {
 // --- CameraControl ------------------------------------------------------------------------------
 
 CameraControl::CameraControl() {
-    m_reloadHook = ChildReloadHooks().Add([this] { SendSetCamera(nullptr); });
-    GamePort<CameraSwitchPort>::Set(this);
+    m_reloadHook = base::ChildReloadHooks().Add([this] { SendSetCamera(nullptr); });
+    base::GamePort<base::CameraSwitchPort>::Set(this);
 }
 
 CameraControl::~CameraControl() {
-    ChildReloadHooks().Remove(m_reloadHook);
-    GamePort<CameraSwitchPort>::Clear(this);
+    base::ChildReloadHooks().Remove(m_reloadHook);
+    base::GamePort<base::CameraSwitchPort>::Clear(this);
 }
 
 CameraControl* CameraControl::GetInstance() {
-    return GameSingleton<CameraControl>::Get();
+    return base::GameSingleton<CameraControl>::Get();
 }
 
 CameraControl* CameraControl::Find() noexcept {
-    return GameSingleton<CameraControl>::Find();
+    return base::GameSingleton<CameraControl>::Find();
 }
 
 void CameraControl::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {

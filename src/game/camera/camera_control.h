@@ -116,7 +116,7 @@ void SetActiveCamera(CameraBase* camera) noexcept;
 
 /// While it lives, the control is the game's camera switch (`CameraSwitch()`), and a location reload
 /// (`ChildReloadHooks`) tells the command target that no camera is left to render from.
-class CameraControl final : public v3d_CFrmActor, public CameraSwitchPort {
+class CameraControl final : public v3d_CFrmActor, public base::CameraSwitchPort {
 public:
     CameraControl();
     ~CameraControl() override;
@@ -160,7 +160,7 @@ private:
     /// Turns the blend's rotation to look at the focus; a look that gives no rotation keeps it.
     void TurnBlendToward(const v3d_CUtilVec3<float>& focus);
 
-    HookKey m_reloadHook = 0;
+    base::HookKey m_reloadHook = 0;
     v3d_CFrmAdminEntry m_entry;
     v3d_CUtilEye<v3d_CFrmActor> m_cmdTarget;
     v3d_CUtilStr m_setCameraCmd;

@@ -65,7 +65,7 @@ void ShowUnshaken() {
 }  // namespace
 
 CameraShaker::~CameraShaker() {
-    if (CameraProcessState* state = GameSingleton<CameraProcessState>::Find()) state->shakerPos = nullptr;
+    if (CameraProcessState* state = base::GameSingleton<CameraProcessState>::Find()) state->shakerPos = nullptr;
 }
 
 void CameraShaker::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {

@@ -170,7 +170,7 @@ void CombatControl::StartWeaponScript(int scriptId) {
     if (scriptId < 0) return;
     if (DataObjectBase* object = ObjectManager::Get()->GetObjectReportError(scriptId)) {
         const v3d_CFrmActorHold hold(object);
-        Story().StartScript(object);
+        base::Story().StartScript(object);
     }
 }
 
@@ -242,7 +242,7 @@ void CombatControl::Die() {
     if (death == nullptr) return;
     SetState(CombatState::Dead, death);
     SetTarget(nullptr);
-    if (!m_npc) Globals().frontEnd.FrontEndRequest = FrontEndCode::OpenDeathScreen;
+    if (!m_npc) base::Globals().frontEnd.FrontEndRequest = base::FrontEndCode::OpenDeathScreen;
 }
 
 void CombatControl::ExitCombat() {

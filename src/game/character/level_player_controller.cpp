@@ -68,15 +68,17 @@ void SetPlayerControl(Character& character, bool player, const v3d_CUtilStr& inf
 // The current controller is the main-character port's implementation: the newest controller, until it
 // goes.
 LevelPlayerController::LevelPlayerController() {
-    GamePort<MainCharacterPort>::Set(this);
+    base::GamePort<base::MainCharacterPort>::Set(this);
 }
 
 LevelPlayerController::~LevelPlayerController() {
-    GamePort<MainCharacterPort>::Clear(this);
+    base::GamePort<base::MainCharacterPort>::Clear(this);
 }
 
 LevelPlayerController* LevelPlayerController::GetCurrent() noexcept {
-    return GamePort<MainCharacterPort>::IsSet() ? dynamic_cast<LevelPlayerController*>(&MainCharacter()) : nullptr;
+    return base::GamePort<base::MainCharacterPort>::IsSet()
+               ? dynamic_cast<LevelPlayerController*>(&base::MainCharacter())
+               : nullptr;
 }
 
 void LevelPlayerController::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
@@ -106,13 +108,14 @@ void LevelPlayerController::Action(float frameTime) {
 }
 
 void LevelPlayerController::ReadSkipInput() {
-    if (!Globals().menuLevel) return;
+    if (!base::Globals().menuLevel) return;
     if (ActionOn("system_1") || ActionOn("action_1") || platform::IsVirtualKeyDown(kVirtualKeyEscape))
         m_skipRequested = true;
 }
 
 void LevelPlayerController::StepSkipPrompt() {
-    if (!m_skipFsm) m_skipFsm = dynamic_cast<zt_CModFSM*>(Actor_FindByPath(GameActorPath::kSkipFsm, m_scope.Get()));
+    if (!m_skipFsm)
+        m_skipFsm = dynamic_cast<zt_CModFSM*>(Actor_FindByPath(base::GameActorPath::kSkipFsm, m_scope.Get()));
     const bool on = m_skipPromptFrames > 1;
     if (on) --m_skipPromptFrames;
     const v3d_CFrmActorHold fsm(m_skipFsm.Get());
@@ -122,7 +125,7 @@ void LevelPlayerController::StepSkipPrompt() {
 bool LevelPlayerController::IsGameBusy() {
     if (!m_playFsmLookedUp) {
         m_playFsmLookedUp = true;
-        m_playFsm = dynamic_cast<zt_CModFSM*>(Actor_FindByPath(GameActorPath::kPlayFsm, m_scope.Get()));
+        m_playFsm = dynamic_cast<zt_CModFSM*>(Actor_FindByPath(base::GameActorPath::kPlayFsm, m_scope.Get()));
     }
     if (!m_playFsm) return false;
     const v3d_CUtilStr state = m_playFsm->GetFSM().GetCurrentName();
@@ -131,19 +134,19 @@ bool LevelPlayerController::IsGameBusy() {
 
 void LevelPlayerController::StepNotices(float frameTime) {
     const bool busy = IsGameBusy();
-    if (!Globals().pause.Any()) {
+    if (!base::Globals().pause.Any()) {
         m_blinkTime += 2.0f * frameTime;
         if (m_blinkTime > kBlinkWrap) m_blinkTime = 0.0f;
     }
     const float blink = BlinkValue(m_blinkTime);
-    const bool unreadMessage = Story().HasUnreadMessage();
+    const bool unreadMessage = base::Story().HasUnreadMessage();
     Character* main = GetMainChar();
     if (!busy && m_messageIconTime < kNoticeTime && unreadMessage && main != nullptr &&
-        main->GetIdentity().Get() == kMessageIconCharacter && Globals().activeWorld == 1) {
+        main->GetIdentity().Get() == kMessageIconCharacter && base::Globals().activeWorld == 1) {
         PaintIcon(*m_messageIcon, gui::SharedTex::kMobile, blink);
     }
     if (unreadMessage && !busy) m_messageIconTime += frameTime;
-    if (!busy && m_journalIconTime < kNoticeTime && Story().HasUnreadJournalEntry()) {
+    if (!busy && m_journalIconTime < kNoticeTime && base::Story().HasUnreadJournalEntry()) {
         PaintIcon(*m_journalIcon, gui::SharedTex::kJournal, blink);
         m_journalIconTime += frameTime;
     }
@@ -162,8 +165,8 @@ void LevelPlayerController::call(V3D_FRM_SLOT_PARAMS()) {
     static constexpr v3d_FrmCmdRow<LevelPlayerController> kRows[] = {
         {"changelevel_ready",
          [](LevelPlayerController&, v3d_FrmCaller) {
-             Globals().timeAdjustment = 0.0f;
-             Globals().frontEnd.levelChange = 0.0f;
+             base::Globals().timeAdjustment = 0.0f;
+             base::Globals().frontEnd.levelChange = 0.0f;
          }},
         {"skip_command", [](LevelPlayerController& self, v3d_FrmCaller) { self.m_skipRequested = true; }},
         {"quit", [](LevelPlayerController& self, v3d_FrmCaller) { self.Quit(); }},
@@ -244,7 +247,7 @@ void LevelPlayerController::RepointDelegation(Character& character, v3d_CFrmActo
         deleg->callActor(GetName(), this, "set_deleg_target", capsule);
     const v3d_FrmActorPtr target = deleg->actorCall(GetName(), this, "get_deleg_target");
     if (target) target->callActor(GetName(), this, "set_levelplayer_deleg_target", local);
-    InventoryDisplay().SetInventory(character.GetInventory());
+    base::InventoryDisplay().SetInventory(character.GetInventory());
 }
 
 Character* LevelPlayerController::GetMainChar() const noexcept {

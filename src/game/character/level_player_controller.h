@@ -38,7 +38,7 @@ class Character;
 class SaveGame;
 class zt_CModFSM;
 
-class LevelPlayerController final : public v3d_CFrmActor, public MainCharacterPort {
+class LevelPlayerController final : public v3d_CFrmActor, public base::MainCharacterPort {
 public:
     /// The level whose skip keys the controller reads: the main menu's.
     static constexpr int kSkipKeyLevel = 1202653835;

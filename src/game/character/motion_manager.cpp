@@ -85,7 +85,7 @@ public:
 }  // namespace
 
 MotionTuning& GetMotionTuning() {
-    return GameSingleton<MotionTuningStore>::Get()->values;
+    return base::GameSingleton<MotionTuningStore>::Get()->values;
 }
 
 void ResetMotionTuning() {

@@ -101,7 +101,8 @@ void NewMotionManager::Update() {
     const v3d_CUtilPtr<v3d_CEngPos> pos = m_pos;
     m_current = pos->GetTransf();
     m_output = m_current;
-    if (!m_isNpc) Globals().playerInput.assistMode = m_movementType == static_cast<int>(MovementType::Path) ? 1 : 0;
+    if (!m_isNpc)
+        base::Globals().playerInput.assistMode = m_movementType == static_cast<int>(MovementType::Path) ? 1 : 0;
     const float dt = m_time;
     switch (static_cast<MovementType>(m_movementType)) {
         case MovementType::Path: UpdatePath(dt); break;
@@ -196,7 +197,7 @@ void NewMotionManager::UpdatePath(float dt) {
         const Vec3 along = NormalisedOrZero(m_pathEnd.point - m_pathStart.point);
         float sign = 0.0f;
         if (m_directRequest) {
-            const float w = Globals().playerInput.mouseHeading[1];
+            const float w = base::Globals().playerInput.mouseHeading[1];
             m_motion.t.z = w;
             sign = w * along.z;
         } else {

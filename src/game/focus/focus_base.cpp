@@ -54,7 +54,7 @@ void Item::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
 }
 
 bool Focus_MainCharacterBusy() {
-    const FocusCharacter* character = AsFocusCharacter(MainCharacter().GetMainCharacter());
+    const FocusCharacter* character = AsFocusCharacter(base::MainCharacter().GetMainCharacter());
     return character != nullptr && !character->IsFreeToAct();
 }
 

@@ -91,7 +91,7 @@ struct FocusFieldManager::Viewer {
 };
 
 FocusFieldManager* FocusFieldManager::GetInstance() {
-    return GameSingleton<FocusFieldManager>::Get();
+    return base::GameSingleton<FocusFieldManager>::Get();
 }
 
 FocusFieldManager::FocusFieldManager() = default;
@@ -173,7 +173,7 @@ void FocusFieldManager::call(V3D_FRM_SLOT_PARAMS()) {
              if (character == nullptr) return;
              const zt_CModMetaStateEngine* states = character->GetMetaStateEngine();
              if (states != nullptr && states->IsStateActive("ladder_actions")) return;
-             if (platform::TickCount() - Globals().lastSkipTime <= kSpeechQuiet) return;
+             if (platform::TickCount() - base::Globals().lastSkipTime <= kSpeechQuiet) return;
              const v3d_CFrmActorHold target(self.FindDispatchInput());
              if (target) target->call(self.GetName(), &self, "set_focus_on");
          }},
@@ -688,7 +688,7 @@ v3d_CFrmActor* FocusFieldManager::FindViewport() {
 v3d_CFrmActor* FocusFieldManager::FindDispatchInput() {
     if (!m_dispatchLooked && m_scope) {
         m_dispatchLooked = true;
-        m_dispatchInput = m_scope->FindActor(GameActorPath::kDispatchInput);
+        m_dispatchInput = m_scope->FindActor(base::GameActorPath::kDispatchInput);
     }
     return m_dispatchInput.Get();
 }

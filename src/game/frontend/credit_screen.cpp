@@ -86,7 +86,7 @@ bool CreditScreen::OnCommand(std::string_view command, int value) {
 }
 
 bool CreditScreen::OnInput(std::string_view command) {
-    const bool ending = Globals().frontEnd.CreditsFromScript;
+    const bool ending = base::Globals().frontEnd.CreditsFromScript;
     if ((ending && command == "frontend_goto_ingame_menu") || (!ending && command == "frontend_cancel")) {
         PostFrontEndRequest(Code::kCloseTop);
         return true;
@@ -96,7 +96,7 @@ bool CreditScreen::OnInput(std::string_view command) {
 
 bool CreditScreen::Open() {
     m_target = {320.0f, 480.0f};
-    Globals().frontEnd.CreditsRunning = true;
+    base::Globals().frontEnd.CreditsRunning = true;
     m_text->SetPos(m_target);
     m_text->Layout();
     m_text->SetAlign(gui::Align::kCentreX | gui::Align::kTop);
@@ -107,13 +107,13 @@ bool CreditScreen::Open() {
 }
 
 void CreditScreen::Close() {
-    Globals().frontEnd.CreditsFromScript = false;
-    Globals().frontEnd.CreditsRunning = false;
+    base::Globals().frontEnd.CreditsFromScript = false;
+    base::Globals().frontEnd.CreditsRunning = false;
     Show(false);
 }
 
 void CreditScreen::Tick(float frameTime) {
-    GameGlobals& g = Globals();
+    base::GameGlobals& g = base::Globals();
     const bool ending = g.frontEnd.CreditsFromScript;
     if (!ending) {
         ShowPointer();
@@ -136,7 +136,7 @@ void CreditScreen::Tick(float frameTime) {
     m_column->SetVisible(!ending);
     if (!ending) return;
     if (FrontEnd* frontEnd = m_frontEnd.Get()) {
-        const v3d_CFrmActorHold machine(Actor_FindByPath(GameActorPath::kFrontEndFsm, frontEnd->GetScope()));
+        const v3d_CFrmActorHold machine(Actor_FindByPath(base::GameActorPath::kFrontEndFsm, frontEnd->GetScope()));
         if (machine) machine->callStr(frontEnd->GetName(), frontEnd, "set_state", v3d_CUtilStr("off"));
     }
     g.pause.PlayerPause = false;

@@ -27,7 +27,8 @@ constexpr float kMusicVolume = 0.9f;
 SaveGameManager* FindSaves() {
     const FrontEnd* frontEnd = FrontEnd::Current();
     if (frontEnd == nullptr) return nullptr;
-    return dynamic_cast<SaveGameManager*>(Actor_FindByPath(GameActorPath::kSaveGameManager, frontEnd->GetScope()));
+    return dynamic_cast<SaveGameManager*>(
+        Actor_FindByPath(base::GameActorPath::kSaveGameManager, frontEnd->GetScope()));
 }
 
 float Towards(float saved, float target, float p) {
@@ -48,7 +49,7 @@ void DeathScreen::RefreshTexts() {
 
 bool DeathScreen::Open() {
     FrontEndValues::DeathSaved& saved = FrontEndShared().death;
-    ScreenEffectParams& effects = Globals().effects;
+    base::ScreenEffectParams& effects = base::Globals().effects;
     saved.glowLevel = effects.glowLevel;
     saved.saturationLevel = effects.saturationLevel;
     std::copy(std::begin(effects.saturationColor), std::end(effects.saturationColor), saved.saturationColor.begin());
@@ -86,7 +87,7 @@ void DeathScreen::StartMusic() {
 void DeathScreen::UpdateEffects() {
     const FrontEndValues::DeathSaved& saved = FrontEndShared().death;
     const float p = 1.0f - std::max(m_timer, 0.0f) / kDarkenTime;
-    ScreenEffectParams& effects = Globals().effects;
+    base::ScreenEffectParams& effects = base::Globals().effects;
     effects.glowLevel = Towards(saved.glowLevel, 1.0f, p);
     effects.saturationLevel = Towards(saved.saturationLevel, 0.0f, p);
     effects.screenLevel = Towards(saved.screenLevel, 0.0f, p);
@@ -100,7 +101,7 @@ void DeathScreen::UpdateEffects() {
 }
 
 void DeathScreen::Paint(float frameTime) {
-    Globals().timeAdjustment = kSlowMotion;
+    base::Globals().timeAdjustment = kSlowMotion;
     if (m_counting && !m_expired) {
         m_timer -= frameTime;
         if (m_timer <= 0.0f) m_expired = true;
@@ -137,7 +138,8 @@ bool DeathScreen::OnCommand(std::string_view command, int value) {
     if (m_phase != Phase::Choosing) return true;
     if (command == "reload") {
         m_reloadRequested = true;
-        if (FrontEnd* frontEnd = FrontEnd::Current()) frontEnd->SendTo(GameActorPath::kSaveGameManager, "load_last");
+        if (FrontEnd* frontEnd = FrontEnd::Current())
+            frontEnd->SendTo(base::GameActorPath::kSaveGameManager, "load_last");
         return true;
     }
     if (command == "main") {
@@ -153,8 +155,8 @@ void DeathScreen::Tick(float /*frameTime*/) {
 
 void DeathScreen::Close() {
     const FrontEndValues::DeathSaved& saved = FrontEndShared().death;
-    Globals().timeAdjustment = 0.0f;
-    ScreenEffectParams& effects = Globals().effects;
+    base::Globals().timeAdjustment = 0.0f;
+    base::ScreenEffectParams& effects = base::Globals().effects;
     effects.screenLevel = 1.0f;
     std::copy(saved.saturationColor.begin(), saved.saturationColor.end(), std::begin(effects.saturationColor));
     SoundEngState& sound = GetSoundEngState();

@@ -32,11 +32,12 @@ void FreeSpaceScreen::Close() {
 
 bool FreeSpaceScreen::OnCommand(std::string_view command, int value) {
     if (command == "continue") {
-        if (FrontEnd* frontEnd = FrontEnd::Current()) frontEnd->SendTo(GameActorPath::kSaveGameManager, "disable_save");
-        FrontEndRequests& requests = Globals().frontEnd;
-        const FrontEndCode held = requests.FrontEndScreenAfterFreeSpace;
-        PostFrontEndRequest(held == FrontEndCode::None ? FrontEndRequestCode::kCloseTop : static_cast<int>(held));
-        requests.FrontEndScreenAfterFreeSpace = FrontEndCode::None;
+        if (FrontEnd* frontEnd = FrontEnd::Current())
+            frontEnd->SendTo(base::GameActorPath::kSaveGameManager, "disable_save");
+        base::FrontEndRequests& requests = base::Globals().frontEnd;
+        const base::FrontEndCode held = requests.FrontEndScreenAfterFreeSpace;
+        PostFrontEndRequest(held == base::FrontEndCode::None ? FrontEndRequestCode::kCloseTop : static_cast<int>(held));
+        requests.FrontEndScreenAfterFreeSpace = base::FrontEndCode::None;
         FrontEndShared().freeSpaceScreenOff = true;
         return true;
     }

@@ -10,17 +10,17 @@ namespace {
 
 struct SwitchRow {
     const char* command;
-    bool PreferenceValues::*setting;
+    bool base::PreferenceValues::*setting;
     int onText;
     int offText;
 };
 constexpr SwitchRow kSwitchRows[GameplayWindow::kSwitchCount] = {
-    {"subtitle", &PreferenceValues::subtitles, 133, 132},
-    {"tutor", &PreferenceValues::tutorial, 133, 132},
-    {"fixed_pad", &PreferenceValues::fixedCameraPad, 104, 130},
-    {"fixed_mouse", &PreferenceValues::fixedCameraMouse, 104, 130},
-    {"swapcamx", &PreferenceValues::invertCameraX, 113, 130},
-    {"swapcamy", &PreferenceValues::invertCameraY, 113, 130},
+    {"subtitle", &base::PreferenceValues::subtitles, 133, 132},
+    {"tutor", &base::PreferenceValues::tutorial, 133, 132},
+    {"fixed_pad", &base::PreferenceValues::fixedCameraPad, 104, 130},
+    {"fixed_mouse", &base::PreferenceValues::fixedCameraMouse, 104, 130},
+    {"swapcamx", &base::PreferenceValues::invertCameraX, 113, 130},
+    {"swapcamy", &base::PreferenceValues::invertCameraY, 113, 130},
 };
 /// The captions; the two fixed-camera rows join the camera's text and the tab's ("%s (%s)").
 constexpr int kCaptions[GameplayWindow::kSwitchCount] = {145, 151, 93, 93, 94, 97};
@@ -31,7 +31,7 @@ constexpr float kCaptionPad = 30.0f;
 constexpr std::size_t kLabelLimit = 255;
 
 bool& Setting(int row) {
-    return Globals().prefs.*kSwitchRows[row].setting;
+    return base::Globals().prefs.*kSwitchRows[row].setting;
 }
 
 std::string Joined(std::string_view first, std::string_view second, const char* separator, const char* close) {
@@ -114,7 +114,7 @@ void GameplayWindow::LoadSettings() {
 }
 
 void GameplayWindow::ApplyText() {
-    Globals().optionsChanged = true;
+    base::Globals().optionsChanged = true;
     prefs::Preference* prefs = options::FindPreferences();
     const auto languages = TextCodes(prefs);
     if (m_text.chosen < 0 || m_text.chosen >= static_cast<int>(languages.size())) return;
@@ -124,7 +124,7 @@ void GameplayWindow::ApplyText() {
 }
 
 void GameplayWindow::ApplyVoice() {
-    Globals().optionsChanged = true;
+    base::Globals().optionsChanged = true;
     prefs::Preference* prefs = options::FindPreferences();
     const auto languages = VoiceCodes(prefs);
     if (m_voice.chosen < 0 || m_voice.chosen >= static_cast<int>(languages.size())) return;
@@ -137,7 +137,7 @@ bool GameplayWindow::OnCommand(std::string_view command, int value) {
     for (int i = 0; i < kSwitchCount; ++i) {
         if (command == kSwitchRows[i].command) {
             Setting(i) = !Setting(i);
-            Globals().optionsChanged = true;
+            base::Globals().optionsChanged = true;
             return true;
         }
     }

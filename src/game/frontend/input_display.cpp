@@ -39,5 +39,5 @@ gui::InputDisplayItem ConverterInputDisplay::GetItem(const v3d_CUtilStr& input) 
 
 void InputDisplay_Connect() {
     static ConverterInputDisplay display;  // process-wide: stateless, the port's server for the run
-    GamePort<gui::InputDisplay>::Set(&display);
+    base::GamePort<gui::InputDisplay>::Set(&display);
 }

@@ -70,11 +70,12 @@ MainMenuScreen::MainMenuScreen(FrontEnd* frontEnd)
 SaveGameManager* MainMenuScreen::FindSaves() const {
     const FrontEnd* frontEnd = m_frontEnd.Get();
     if (frontEnd == nullptr) return nullptr;
-    return dynamic_cast<SaveGameManager*>(Actor_FindByPath(GameActorPath::kSaveGameManager, frontEnd->GetScope()));
+    return dynamic_cast<SaveGameManager*>(
+        Actor_FindByPath(base::GameActorPath::kSaveGameManager, frontEnd->GetScope()));
 }
 
 void MainMenuScreen::SendLevelManager(const char* command) {
-    if (FrontEnd* frontEnd = m_frontEnd.Get()) frontEnd->SendTo(GameActorPath::kLevelDispatch, command);
+    if (FrontEnd* frontEnd = m_frontEnd.Get()) frontEnd->SendTo(base::GameActorPath::kLevelDispatch, command);
 }
 
 bool MainMenuScreen::OnInput(std::string_view command) {
@@ -101,7 +102,7 @@ bool MainMenuScreen::OnCommand(std::string_view command, int value) {
 }
 
 void MainMenuScreen::PassPrompt() {
-    int needed = Globals().prefs.present ? 2 : 3;
+    int needed = base::Globals().prefs.present ? 2 : 3;
     SaveGameManager* saves = FindSaves();
     SaveSlot newest;
     if (saves != nullptr && saves->GetNewestSave(newest)) --needed;
@@ -256,7 +257,7 @@ void MainMenuScreen::Tick(float frameTime) {
     m_textLine->SetPos({m_frame->GetSize().x * 0.5f, m_frame->GetSize().y + 35.0f});
     LimitPointerTo(m_prompt->IsVisible() ? static_cast<gui::Widget&>(*m_prompt) : *m_frame);
     if (m_prompt->IsVisible()) {
-        const input::CmdConverter* converter = GameSingleton<input::CmdConverter>::Find();
+        const input::CmdConverter* converter = base::GameSingleton<input::CmdConverter>::Find();
         if (converter != nullptr && converter->IsActionOn(kStartAction)) OnCommand("start", 1);
     }
     if (!values.mainMenuTicked) {
@@ -278,7 +279,7 @@ void MainMenuScreen::Tick(float frameTime) {
         m_idleExpired = false;
         m_inputSeen = false;
     }
-    if (!Globals().pause.DeviceLostPause && m_idleCounting) {
+    if (!base::Globals().pause.DeviceLostPause && m_idleCounting) {
         m_idleTimer -= frameTime;
         if (m_idleTimer <= 0.0f) m_idleExpired = true;
     }

@@ -105,7 +105,7 @@ void MessageScreen::Show(bool shown) {
 }
 
 void MessageScreen::Tick(float /*frameTime*/) {
-    Fader& fader = Globals().ScreenFader;
+    base::Fader& fader = base::Globals().ScreenFader;
     if (fader.level > 0.0f) fader.level = 0.0f;
     ShowPointer();
     LimitPointerTo(*this);
@@ -153,9 +153,9 @@ void MessageScreen::Close() {
 }
 
 void MessageScreen_Connect() {
-    GamePort<MessageScreenPort>::Set(&Service());
+    base::GamePort<MessageScreenPort>::Set(&Service());
 }
 
 void MessageScreen_Disconnect() {
-    GamePort<MessageScreenPort>::Clear(&Service());
+    base::GamePort<MessageScreenPort>::Clear(&Service());
 }

@@ -63,7 +63,7 @@ constexpr float kScrollBound = 6.0f;
 constexpr int kCameraAxisY = 21;
 
 std::string TextOf(Identity id) {
-    return std::string(Texts().GetText(id.Get()).View());
+    return std::string(base::Texts().GetText(id.Get()).View());
 }
 
 bool IsPlayable(Identity id) {
@@ -139,10 +139,9 @@ std::string JournalView::GetEntryText(int entry, gui::LabelButton& line) {
 void LogView::Reset() {
     linesSelectable = false;
     const FrontEnd* frontEnd = FrontEnd::Current();
-    m_log =
-        frontEnd != nullptr
-            ? dynamic_cast<ConversationLog*>(Actor_FindByPath(GameActorPath::kConversationLog, frontEnd->GetScope()))
-            : nullptr;
+    m_log = frontEnd != nullptr ? dynamic_cast<ConversationLog*>(
+                                      Actor_FindByPath(base::GameActorPath::kConversationLog, frontEnd->GetScope()))
+                                : nullptr;
     const ConversationLog* log = m_log.Get();
     const ConversationLog::Ring* ring = log != nullptr ? log->GetMainCharLog() : nullptr;
     entryCount = ring != nullptr ? ring->GetCount() : 0;
@@ -155,7 +154,7 @@ std::string LogView::GetEntryText(int entry, gui::LabelButton& line) {
     const ConversationLog::Ring* ring = log != nullptr ? log->GetMainCharLog() : nullptr;
     if (ring == nullptr || entry < 0 || entry >= ring->GetCount()) return {};
     const ConversationLog::Entry& said = ring->GetEntry(entry);
-    const auto* character = dynamic_cast<const Character*>(MainCharacter().GetMainCharacter());
+    const auto* character = dynamic_cast<const Character*>(base::MainCharacter().GetMainCharacter());
     const bool own = character != nullptr && said.actor == Identity(character->GetNameId());
     line.SetNormalColor(own ? kOwnLine : kOtherLine);
     line.SetFocusColor(own ? kOwnLine : kOtherLine);
@@ -293,21 +292,22 @@ gui::GfxButton& MobileScreen::GetTab(int view) noexcept {
 
 bool MobileScreen::OpensIntoMessages() {
     return MessageLog::HasUnread() && MainCharacterIdentity() == Identity(MobileCharacter::kMessages) &&
-           Globals().activeWorld == kMessageWorld;
+           base::Globals().activeWorld == kMessageWorld;
 }
 
 bool MobileScreen::Open() {
     const FrontEnd* frontEnd = FrontEnd::Current();
-    auto* machine = frontEnd != nullptr
-                        ? dynamic_cast<zt_CModFSM*>(Actor_FindByPath(GameActorPath::kPlayFsm, frontEnd->GetScope()))
-                        : nullptr;
+    auto* machine =
+        frontEnd != nullptr
+            ? dynamic_cast<zt_CModFSM*>(Actor_FindByPath(base::GameActorPath::kPlayFsm, frontEnd->GetScope()))
+            : nullptr;
     if (machine == nullptr) return false;
     const v3d_CUtilStr state = machine->GetFSM().GetCurrentName();
     if (state == "combat" || state == "cinematic" || state == "conversation") return false;
     m_journalShown = false;
     if (!IsPlayable(MainCharacterIdentity())) return false;
     PrepareLayout();
-    Globals().pause.FrontEndPause = true;
+    base::Globals().pause.FrontEndPause = true;
     Show(true);
     m_exit->WarpCursor();
     m_journalView->Reset();
@@ -319,7 +319,8 @@ bool MobileScreen::Open() {
 }
 
 void MobileScreen::PrepareLayout() {
-    if (Globals().activeWorld != kMeridelWorld && MainCharacterIdentity() == Identity(MobileCharacter::kMessages)) {
+    if (base::Globals().activeWorld != kMeridelWorld &&
+        MainCharacterIdentity() == Identity(MobileCharacter::kMessages)) {
         m_logTab->SetNeighbour(gui::kRightward, m_messageTab.Get(), true);
         m_messageTab->SetNeighbour(gui::kRightward, m_exit.Get(), true);
         m_messageTab->SetVisible(true);
@@ -408,7 +409,7 @@ void MobileScreen::SetStyle(int style) {
     v3d_CUtilPtr<v3d_CEngTex>& sheet = gui::MobileDeviceTexture();
     if (style == kReleaseStyle) {
         sheet = nullptr;
-    } else if (Globals().activeWorld == kMeridelWorld) {
+    } else if (base::Globals().activeWorld == kMeridelWorld) {
         sheet = GUIRender_LoadTexture(v3d_CUtilStr(kSheetMeridel));
         color = kTabColorMeridel;
     } else {

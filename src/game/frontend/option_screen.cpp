@@ -49,7 +49,8 @@ constexpr float kSeparatorHeight = 8.0f;
 
 SaveGameManager* FindSaves(const FrontEnd* frontEnd) {
     if (frontEnd == nullptr) return nullptr;
-    return dynamic_cast<SaveGameManager*>(Actor_FindByPath(GameActorPath::kSaveGameManager, frontEnd->GetScope()));
+    return dynamic_cast<SaveGameManager*>(
+        Actor_FindByPath(base::GameActorPath::kSaveGameManager, frontEnd->GetScope()));
 }
 
 }  // namespace
@@ -197,7 +198,7 @@ void OptionScreen::Close() {
 }
 
 void OptionScreen::Show(bool shown) {
-    m_frame->SetStyle(!shown ? 14 : Globals().menuLevel ? 3 : 1);
+    m_frame->SetStyle(!shown ? 14 : base::Globals().menuLevel ? 3 : 1);
     Window::Show(shown);
 }
 
@@ -229,11 +230,11 @@ bool OptionScreen::OnInput(std::string_view command) {
 bool OptionScreen::ShouldAsk() const {
     SaveGameManager* saves = FindSaves(m_frontEnd.Get());
     if (saves != nullptr && saves->HasFreeDiskSpace(kSavesOfRoom)) return true;
-    return Globals().prefs.present;
+    return base::Globals().prefs.present;
 }
 
 void OptionScreen::Leave() {
-    if (!Globals().optionsChanged || !ShouldAsk()) return PostFrontEndRequest(Code::kCloseTop);
+    if (!base::Globals().optionsChanged || !ShouldAsk()) return PostFrontEndRequest(Code::kCloseTop);
     constexpr int value = 0;
     MessageScreen::Setup(GuiText(kLeaveQuestion), GuiText(kKeepText), {}, GuiText(kRevertText),
                          [](int answer) { OnLeaveAnswer(answer, value); });
@@ -250,7 +251,7 @@ void OptionScreen::OnLeaveAnswer(int answer, int value) {
     if (answer == 1) {
         if (prefs::Preference* prefs = options::FindPreferences()) prefs->RequestSave();
         if (SaveGameManager* saves = FindSaves(frontEnd)) saves->ShowMessage(kKeptText, 1.0f, 1.0f);
-        Globals().optionsChanged = false;
+        base::Globals().optionsChanged = false;
         return;
     }
     auto* screen = frontEnd != nullptr ? dynamic_cast<OptionScreen*>(frontEnd->GetScreen(ScreenId::kOptions)) : nullptr;
@@ -259,5 +260,5 @@ void OptionScreen::OnLeaveAnswer(int answer, int value) {
 
 void OptionScreen::RevertAll() {
     for (const auto& window : m_windows) window->Revert();
-    Globals().optionsChanged = false;
+    base::Globals().optionsChanged = false;
 }

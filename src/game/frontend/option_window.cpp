@@ -52,7 +52,7 @@ gui::BoxSizer* MakeRow(std::initializer_list<gui::Widget*> widgets) {
 }
 
 prefs::Preference* FindPreferences() noexcept {
-    return GameSingleton<prefs::Preference>::Find();
+    return base::GameSingleton<prefs::Preference>::Find();
 }
 
 const std::string& Text(int number) {

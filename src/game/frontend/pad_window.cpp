@@ -116,7 +116,7 @@ void PadSetup::SetHint(std::string_view text) {
 bool PadSetup::OnCommand(std::string_view command, int value) {
     if (command != "button") return Window::OnCommand(command, value);
     if (!IsKnown()) return true;
-    Globals().optionsChanged = true;
+    base::Globals().optionsChanged = true;
     m_phase = kFirst;
     Converter().BeginCapture(m_first.Get(), kPadDevice, m_hasSecond);
     SetHint(m_prompts[0]);
@@ -211,7 +211,7 @@ void PadSetup::Layout() {
 
 void PadSetup::ResetToDefault() {
     if (!IsKnown()) return;
-    Globals().optionsChanged = true;
+    base::Globals().optionsChanged = true;
     for (CmdConverter::InputEntry* entry : {m_first.Get(), m_second.Get()})
         if (entry != nullptr) Converter().SetEntryInput(entry, entry->defaultInput, false);
 }
@@ -223,7 +223,7 @@ void PadSetup::LoadSettings() {
 
 void PadSetup::Revert() {
     if (!IsKnown()) return;
-    Globals().optionsChanged = true;
+    base::Globals().optionsChanged = true;
     if (CmdConverter::InputEntry* first = m_first.Get())
         Converter().SetEntryInput(first, m_keptFirst.input, m_keptFirst.flip);
     if (CmdConverter::InputEntry* second = m_second.Get())

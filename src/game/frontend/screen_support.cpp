@@ -8,7 +8,7 @@
 using input::MouseCursor;
 
 std::string GuiText(int number) {
-    return std::string(Texts().GetGuiText(number).View());
+    return std::string(base::Texts().GetGuiText(number).View());
 }
 
 void ShowPointer() {

@@ -9,7 +9,7 @@
 
 namespace {
 
-class ScreenTable final : public FrontEndScreensPort {
+class ScreenTable final : public base::FrontEndScreensPort {
 public:
     bool IsPresent() override { return FrontEnd::Current() != nullptr; }
     void PutScreen(int id, v3d_CUtilPtrBase* screen) override {
@@ -43,11 +43,12 @@ public:
 }  // namespace
 
 void FrontEndScreenTable_Serve() {
-    GamePort<FrontEndScreensPort>::Set(&GameValue<ScreenTable>());
-    GamePort<RadialStickPort>::Set(&GameValue<RadialStick>());
+    base::GamePort<base::FrontEndScreensPort>::Set(&base::GameValue<ScreenTable>());
+    base::GamePort<RadialStickPort>::Set(&base::GameValue<RadialStick>());
 }
 
 void FrontEndScreenTable_Stop() {
-    if (ScreenTable* table = FindGameValue<ScreenTable>()) GamePort<FrontEndScreensPort>::Clear(table);
-    if (RadialStick* stick = FindGameValue<RadialStick>()) GamePort<RadialStickPort>::Clear(stick);
+    if (ScreenTable* table = base::FindGameValue<ScreenTable>())
+        base::GamePort<base::FrontEndScreensPort>::Clear(table);
+    if (RadialStick* stick = base::FindGameValue<RadialStick>()) base::GamePort<RadialStickPort>::Clear(stick);
 }

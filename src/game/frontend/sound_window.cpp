@@ -25,7 +25,7 @@ constexpr gui::Vec2 kLogoSize{153.6f, 76.8f};
 constexpr float kCaptionPad = 30.0f;
 
 int& StoredConfiguration() {
-    return Globals().prefs.audioChannelConfig;
+    return base::Globals().prefs.audioChannelConfig;
 }
 
 v3d_CDrvResMgr* EngineResources() {
@@ -142,7 +142,7 @@ bool SoundWindow::Apply(bool withMessage) {
             return false;
         }
         platform::audio::CloseDriver(test);
-        Globals().optionsChanged = true;
+        base::Globals().optionsChanged = true;
         StoredConfiguration() = configuration;
     }
     if (withMessage) options::ShowNotice(options::kRestartText);

@@ -34,7 +34,7 @@ constexpr const char* kError = "Error";
 /// The aspect setting, clamped to the table, and the display told (as the preferences do).
 void SetAspect(int aspect) {
     if (prefs::Preference* prefs = options::FindPreferences()) return prefs->SetAspect(aspect);
-    Globals().prefs.aspect = std::clamp(aspect, 0, 3);
+    base::Globals().prefs.aspect = std::clamp(aspect, 0, 3);
     prefs::Display().UpdateAspectRatio();
 }
 
@@ -121,7 +121,7 @@ const v3d_CDrvGfxEnumEntry* VideoWindow::ChosenMode() const {
 }
 
 VideoWindow::Choices VideoWindow::Applied() {
-    const PreferenceValues& prefs = Globals().prefs;
+    const base::PreferenceValues& prefs = base::Globals().prefs;
     return {CurrentModeIndex(), std::clamp(prefs.textureQuality, 0, kTextureQualityTop),
             std::clamp(prefs.effectsQuality, 0, kEffectsQualityTop), prefs.multisample, prefs.verticalSync};
 }
@@ -129,7 +129,7 @@ VideoWindow::Choices VideoWindow::Applied() {
 void VideoWindow::LoadSettings() {
     m_chosen = Applied();
     m_revert = m_chosen;
-    m_revertAspect = Globals().prefs.aspect;
+    m_revertAspect = base::Globals().prefs.aspect;
     gui::BoxSizer::Arrange(kVertical, this);
     SetVisible(false);
 }
@@ -137,8 +137,8 @@ void VideoWindow::LoadSettings() {
 void VideoWindow::Step(Row row, int direction) {
     switch (row) {
         case kAspect:
-            SetAspect(Globals().prefs.aspect + direction);
-            Globals().optionsChanged = true;
+            SetAspect(base::Globals().prefs.aspect + direction);
+            base::Globals().optionsChanged = true;
             (direction < 0 ? m_arrows[kAspect].left : m_arrows[kAspect].right)->WarpCursor();
             return;
         case kResolution: {
@@ -169,7 +169,7 @@ void VideoWindow::Step(Row row, int direction) {
 }
 
 void VideoWindow::Apply() {
-    PreferenceValues& prefs = Globals().prefs;
+    base::PreferenceValues& prefs = base::Globals().prefs;
     const bool modeChanged = m_chosen.mode != CurrentModeIndex() || prefs.multisample != m_chosen.multisample ||
                              prefs.verticalSync != m_chosen.verticalSync;
     // Only a listed mode can be switched to.
@@ -177,7 +177,7 @@ void VideoWindow::Apply() {
         !options::FindPreferences()->ApplyDisplayMode(m_chosen.mode, m_chosen.multisample, m_chosen.verticalSync)) {
         return options::ShowNotice(kRefusedText);
     }
-    Globals().optionsChanged = true;
+    base::Globals().optionsChanged = true;
     if (m_chosen.textureQuality != prefs.textureQuality) {
         if (prefs::Preference* preferences = options::FindPreferences())
             preferences->SetTextureQuality(m_chosen.textureQuality);
@@ -204,7 +204,7 @@ bool VideoWindow::OnCommand(std::string_view command, int value) {
         {"vsync", [](VideoWindow& w) { w.m_chosen.verticalSync = !w.m_chosen.verticalSync; }},
         {"hwmouse",
          [](VideoWindow& w) {
-             Globals().prefs.hardwareMouse = !Globals().prefs.hardwareMouse;
+             base::Globals().prefs.hardwareMouse = !base::Globals().prefs.hardwareMouse;
              w.m_mouse->WarpCursor();
          }},
         {"apply", [](VideoWindow& w) { w.Apply(); }},
@@ -229,7 +229,7 @@ void VideoWindow::Revert() {
 
 void VideoWindow::Paint(float frameTime) {
     const auto modes = Modes();
-    const PreferenceValues& prefs = Globals().prefs;
+    const base::PreferenceValues& prefs = base::Globals().prefs;
     const v3d_CDrvGfxEnumEntry* mode = ChosenMode();
     if (modes.empty()) {
         m_values[kResolution]->SetText(kError);

@@ -115,7 +115,7 @@ void Slider::SetStyle(int style) {
 bool Slider::OnInput(std::string_view command) {
     if (command == "lmb_press") {
         m_dragging = true;
-        Globals().optionsChanged = true;
+        base::Globals().optionsChanged = true;
         return true;
     }
     if (command == "lmb_release") {
@@ -123,7 +123,7 @@ bool Slider::OnInput(std::string_view command) {
         return true;
     }
     if (command == "frontend_vel_pos_x" || command == "frontend_vel_neg_x") {
-        Globals().optionsChanged = true;
+        base::Globals().optionsChanged = true;
         SetValue(GetValue() + (command == "frontend_vel_pos_x" ? kStep : -kStep));
         return true;
     }
@@ -229,7 +229,7 @@ void VolumeSlider::KillFocus() {
 // ---- Mouse sensitivity ------------------------------------------------------------------------------
 
 float& MouseSensSlider::Setting() const noexcept {
-    PreferenceValues& prefs = Globals().prefs;
+    base::PreferenceValues& prefs = base::Globals().prefs;
     switch (m_index) {
         case 0: return prefs.mouseSensitivity;
         case 1: return prefs.charSensitivity;

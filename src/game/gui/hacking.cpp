@@ -39,7 +39,7 @@ public:
 };
 
 HackingShared& Shared() {
-    return *GameSingleton<HackingShared>::Get();
+    return *base::GameSingleton<HackingShared>::Get();
 }
 
 void MakeResources() {
@@ -74,12 +74,12 @@ std::uint32_t Argb(int r, int g, int b, float a) {
 }  // namespace
 
 Hacking::~Hacking() {
-    if (HackingShared* s = GameSingleton<HackingShared>::Find(); s != nullptr && s->current.Get() == this)
+    if (HackingShared* s = base::GameSingleton<HackingShared>::Find(); s != nullptr && s->current.Get() == this)
         s->current = nullptr;
 }
 
 Hacking* Hacking::Current() noexcept {
-    HackingShared* s = GameSingleton<HackingShared>::Find();
+    HackingShared* s = base::GameSingleton<HackingShared>::Find();
     return s != nullptr ? s->current.Get() : nullptr;
 }
 
@@ -371,7 +371,7 @@ void Hacking::Action(float t) {
             m_repeat = 0.1f;
         }
     }
-    Globals().cursorRequest = true;
+    base::Globals().cursorRequest = true;
     float x = 0.0f, y = 0.0f;
     GUIRender_GetCursorPos(x, y);
     if (m_cursorKnown && (x != m_lastCursorX || y != m_lastCursorY)) {
@@ -508,7 +508,7 @@ void Hacking_Init() {
 }
 
 void Hacking_Release() {
-    HackingShared* s = GameSingleton<HackingShared>::Find();
+    HackingShared* s = base::GameSingleton<HackingShared>::Find();
     if (s == nullptr) return;
     s->texture = nullptr;
     s->sound.reset();

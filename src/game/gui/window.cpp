@@ -16,7 +16,7 @@ struct KeyboardFocus {
 };
 
 v3d_CUtilEye<Widget>& FocusRef() {
-    return GameValue<KeyboardFocus>().widget;
+    return base::GameValue<KeyboardFocus>().widget;
 }
 
 constexpr bool IsNavigation(std::string_view command) noexcept {

@@ -61,7 +61,7 @@ void Inventory::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
     if (m_afterLoad == 0) {
         // The eye keeps a hook of a dead inventory harmless until its destructor removes it.
         v3d_CUtilEye<Inventory> self(this);
-        m_afterLoad = AfterLoadHooks().Add([self] {
+        m_afterLoad = base::AfterLoadHooks().Add([self] {
             if (Inventory* inventory = self.Get()) inventory->Refresh();
         });
     }
@@ -74,7 +74,7 @@ void Inventory::DoneActor() {
 
 void Inventory::RemoveHook() noexcept {
     if (m_afterLoad == 0) return;
-    AfterLoadHooks().Remove(m_afterLoad);
+    base::AfterLoadHooks().Remove(m_afterLoad);
     m_afterLoad = 0;
 }
 
@@ -102,7 +102,7 @@ void Inventory::SetHasItem(Identity item, bool has) {
     if (entry == nullptr) return;
     const v3d_CFrmActorHold hold(entry);
     GameState::Get()->vars.SetBool(item, has);
-    if (has && entry->IsLegalIn(Globals().activeWorld))
+    if (has && entry->IsLegalIn(base::Globals().activeWorld))
         InventoryRender::AddItem(this, item);
     else
         InventoryRender::RemoveItem(this, item);

@@ -89,7 +89,7 @@ private:
     void RemoveHook() noexcept;
 
     std::map<Identity, v3d_CUtilEye<InventoryItem>> m_items;
-    HookKey m_afterLoad = 0;
+    base::HookKey m_afterLoad = 0;
 };
 
 }  // namespace inventory

@@ -103,7 +103,7 @@ public:
 
 InventoryDisplayState& InventoryState();
 
-class InventoryRender final : public v3d_CFrmActor, public InventoryDisplayPort {
+class InventoryRender final : public v3d_CFrmActor, public base::InventoryDisplayPort {
 public:
     /// The front end's id of the menu screen.
     static constexpr int kMenuScreen = 9;

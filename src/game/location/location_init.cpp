@@ -47,7 +47,7 @@ struct Preloads {
 };
 
 Preloads& CurrentPreloads() {
-    return GameValue<Preloads>();
+    return base::GameValue<Preloads>();
 }
 
 std::vector<v3d_CUtilStr> SortedUnique(const v3d_CUtilArray<v3d_CUtilStr>& values) {
@@ -116,7 +116,7 @@ void LocationInit::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
     const Config config = ReadConfig(cfg);
 
     const v3d_CUtilPtr<v3d_CEngState> state =
-        v3d_ModEngObjStateOf(*this, cfg.GetInfo(), Actor_FindByPath(GameActorPath::kStateWorld, scope));
+        v3d_ModEngObjStateOf(*this, cfg.GetInfo(), Actor_FindByPath(base::GameActorPath::kStateWorld, scope));
     if (!state) return;
 
     SetUpSoundLevels(config);
@@ -128,9 +128,9 @@ void LocationInit::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
     PreloadSounds(config);
     if (!config.bundle.IsEmpty()) LocationBundle_Load(GetEnv(), state.Get(), this, config.bundle);
     LoadAmbientSounds(config.ambientSounds);
-    if (config.lockpickGame != 0) Minigames().PrepareLockpick();
-    if (config.hackingGame != 0) Minigames().PrepareHacking();
-    LevelSetUpHooks().Run();
+    if (config.lockpickGame != 0) base::Minigames().PrepareLockpick();
+    if (config.hackingGame != 0) base::Minigames().PrepareHacking();
+    base::LevelSetUpHooks().Run();
 }
 
 LocationInit::Config LocationInit::ReadConfig(v3d_CFrmConfig& cfg) {
@@ -282,24 +282,24 @@ void LocationInit::LoadAmbientSounds(const v3d_CUtilQlmChunkArray& chunks) {
 }
 
 void LocationInit::DoneActor() {
-    LevelTearDownHooks().Run();
+    base::LevelTearDownHooks().Run();
     LocationBundle_ReleaseBuffers();
     render::PaintQuadBatch_ResetAll();
     EngUtil_ExtraPasses().Reset();
     SoundEng_EventDefaults().clear();
     SoundEng_StopAll();
     SoundGroupMgr_ReleaseImages(SoundGroupMgr::Find());
-    GamePort<SoundFileLoadPort>::Get().WaitAll();
+    base::GamePort<SoundFileLoadPort>::Get().WaitAll();
     Preloads& preloads = CurrentPreloads();
     preloads.sounds.clear();
     BoneAnim_ClearCache();
     preloads.animationNames.clear();
     preloads.animations.clear();
-    Globals().SceneFader.level = -1000.0f;
+    base::Globals().SceneFader.level = -1000.0f;
     for (int slot = 0; slot < kVoiceSlots; ++slot) Stream_Close(slot);
     render::SpeedTrail_Clear();
-    Minigames().ReleaseHacking();
-    Minigames().TearDownLockpick();
+    base::Minigames().ReleaseHacking();
+    base::Minigames().TearDownLockpick();
     DestroyAmbientSounds();
     ReleasePlacementPoints();
     v3d_CFrmActor::DoneActor();
@@ -331,8 +331,8 @@ void LocationInit::call(V3D_FRM_SLOT_PARAMS()) {
     static constexpr v3d_FrmCmdRow<LocationInit> kRows[] = {
         {"init_done",
          [](LocationInit& self, v3d_FrmCaller) {
-             LoadingScreen().Hide();
-             const v3d_CFrmActorHold output(Actor_FindByPath(GameActorPath::kPerformOutput, self.m_scope.Get()));
+             base::LoadingScreen().Hide();
+             const v3d_CFrmActorHold output(Actor_FindByPath(base::GameActorPath::kPerformOutput, self.m_scope.Get()));
              if (output) output->call(self.GetName(), &self, "activate");
          }},
     };

@@ -55,8 +55,8 @@ struct FieldRow {
     float* (*floatRef)(Preference&);
 };
 
-PreferenceValues& Prefs() {
-    return Globals().prefs;
+base::PreferenceValues& Prefs() {
+    return base::Globals().prefs;
 }
 
 #define V3D_PREF_INT(key, expr)                                            \
@@ -159,17 +159,17 @@ Preference::Preference() {
 }
 
 Preference::~Preference() {
-    InterfaceReadyHooks().Remove(m_qualityHook);
-    GamePort<PreferencesPort>::Clear(this);
+    base::InterfaceReadyHooks().Remove(m_qualityHook);
+    base::GamePort<base::PreferencesPort>::Clear(this);
 }
 
 Preference* Preference::GetInstance() {
-    return GameSingleton<Preference>::Get();
+    return base::GameSingleton<Preference>::Get();
 }
 
 void Preference::InitDefaults() {
     const bool present = Prefs().present;
-    Prefs() = PreferenceValues{};
+    Prefs() = base::PreferenceValues{};
     Prefs().present = present;
     m_height = 768;
     m_width = 1024;
@@ -187,7 +187,7 @@ void Preference::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
     cfg.Register(m_entry);
     cfg.Finish();
     SetActorState(v3d_FrmActorState::Active);
-    GamePort<PreferencesPort>::Set(this);
+    base::GamePort<base::PreferencesPort>::Set(this);
     FillLanguageLists();
     LoadFile();
 }
@@ -233,9 +233,9 @@ void Preference::LoadFile() {
     // Set up before the interface renderer (so that the graphics actor opens in the stored size), the
     // preferences hand both quality levels to its driver once it exists.
     if (!graphics && m_qualityHook == 0) {
-        m_qualityHook = InterfaceReadyHooks().Add([this] {
+        m_qualityHook = base::InterfaceReadyHooks().Add([this] {
             if (Display().GetGraphics() == nullptr) return;
-            InterfaceReadyHooks().Remove(m_qualityHook);
+            base::InterfaceReadyHooks().Remove(m_qualityHook);
             m_qualityHook = 0;
             SendEffectsQuality();
             SetTextureQuality(Prefs().textureQuality);
@@ -266,7 +266,7 @@ void Preference::SelectLanguages() {
 }
 
 bool Preference::Load(v3d_CUtilStream& stream) {
-    ReportWatch watch(GetMsgHandler());
+    base::ReportWatch watch(GetMsgHandler());
     const v3d_CUtilQlmChunkPtr chunk = v3d_UtilQlmLoadChunk(watch.Handler(), kFileName, &stream, true);
     if (!chunk || watch.Failed()) return false;
     // The words of the variables' identities are part of the variables: a damaged table damages the file.
@@ -328,10 +328,12 @@ bool Preference::SaveFile() {
 }
 
 void Preference::CheckDiskSpace() {
-    auto* manager = dynamic_cast<SaveGameManager*>(Actor_FindByPath(GameActorPath::kSaveGameManager, m_scope.Get()));
+    auto* manager =
+        dynamic_cast<SaveGameManager*>(Actor_FindByPath(base::GameActorPath::kSaveGameManager, m_scope.Get()));
     if (manager == nullptr) return;
     const int files = manager->HasLastSave() ? 1 : 2;
-    if (!manager->HasFreeDiskSpace(files)) Globals().frontEnd.FrontEndRequest = FrontEndCode::OpenFreeSpaceScreen;
+    if (!manager->HasFreeDiskSpace(files))
+        base::Globals().frontEnd.FrontEndRequest = base::FrontEndCode::OpenFreeSpaceScreen;
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -418,8 +420,8 @@ void Preference::callStr(V3D_FRM_SLOT_PARAMS(, const v3d_CUtilStr& param)) {
         {"set_menu_level_name",
          [](Self& self, v3d_FrmCaller, const v3d_CUtilStr& name) {
              self.m_vars.SetString("menu_level_name", name);
-             auto* manager =
-                 dynamic_cast<SaveGameManager*>(Actor_FindByPath(GameActorPath::kSaveGameManager, self.m_scope.Get()));
+             auto* manager = dynamic_cast<SaveGameManager*>(
+                 Actor_FindByPath(base::GameActorPath::kSaveGameManager, self.m_scope.Get()));
              if (manager != nullptr)
                  manager->ShowMessage(kMenuLevelText, kMenuLevelMessageSeconds, kMenuLevelMessageSeconds);
              self.RequestSave();

@@ -83,15 +83,15 @@ public:
 };
 
 inline VoiceLanguagePort& VoiceLanguages() noexcept {
-    return GamePort<VoiceLanguagePort>::Get();
+    return base::GamePort<VoiceLanguagePort>::Get();
 }
 inline DisplayPort& Display() noexcept {
-    return GamePort<DisplayPort>::Get();
+    return base::GamePort<DisplayPort>::Get();
 }
 
 struct PreferenceFields;
 
-class Preference final : public v3d_CFrmActor, public PreferencesPort {
+class Preference final : public v3d_CFrmActor, public base::PreferencesPort {
 public:
     static constexpr v3d_UtilMsgDef kDamagedFile{
         "game/prefs/preference.damaged_file",
@@ -154,7 +154,7 @@ public:
     int GetHeight() const noexcept { return m_height; }
     int GetDepth() const noexcept { return m_depth; }
     void SetDisplaySize(int width, int height, int depth) noexcept;
-    int GetAudioChannelConfig() const noexcept { return Globals().prefs.audioChannelConfig; }
+    int GetAudioChannelConfig() const noexcept { return base::Globals().prefs.audioChannelConfig; }
 
     VariableSet& Variables() noexcept { return m_vars; }
 
@@ -208,7 +208,7 @@ private:
     v3d_CUtilStr m_textCode;
     v3d_CUtilStr m_audioCode;
     /// Waits for the interface renderer when the set-up found no graphics engine; 0 otherwise.
-    HookKey m_qualityHook = 0;
+    base::HookKey m_qualityHook = 0;
 };
 
 /// The font's pixel size and line height (tallest glyph + 2) on the interface's 480-unit scale, for

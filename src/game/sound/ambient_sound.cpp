@@ -38,7 +38,7 @@ struct AmbientTable {
 };
 
 AmbientTable& Table() {
-    return GameValue<AmbientTable>();
+    return base::GameValue<AmbientTable>();
 }
 
 bool HasDriver() {
@@ -292,7 +292,7 @@ AmbientSound* AmbientSound_Create(int id) {
 }
 
 AmbientSound* AmbientSound_Find(int id) {
-    AmbientTable* table = FindGameValue<AmbientTable>();
+    AmbientTable* table = base::FindGameValue<AmbientTable>();
     if (table == nullptr) return nullptr;
     for (auto& [key, sound] : table->sounds)
         if (key == id) return sound.get();
@@ -394,7 +394,7 @@ void AmbientSound_UnloadAll() {
 }
 
 void AmbientSound_ResetTable() {
-    AmbientTable* table = FindGameValue<AmbientTable>();
+    AmbientTable* table = base::FindGameValue<AmbientTable>();
     if (table == nullptr) return;
     auto doomed = std::move(table->sounds);
     table->sounds.clear();
@@ -402,7 +402,7 @@ void AmbientSound_ResetTable() {
 }
 
 int AmbientSound_TableCount() {
-    const AmbientTable* table = FindGameValue<AmbientTable>();
+    const AmbientTable* table = base::FindGameValue<AmbientTable>();
     return table != nullptr ? int(table->sounds.size()) : 0;
 }
 

@@ -188,12 +188,12 @@ void CharacterSound_LoadEvents(CharacterSound& sound, const v3d_CUtilQlmChunk* c
 
 int SoundEng_ChooseEnvironment() {
     int environment = -1;
-    if (v3d_CFrmActor* character = MainCharacter().GetMainCharacter()) {
+    if (v3d_CFrmActor* character = base::MainCharacter().GetMainCharacter()) {
         const auto* owner = dynamic_cast<const CharacterSoundOwner*>(character);
         const CharacterSound* sound = owner != nullptr ? owner->GetCharacterSound() : nullptr;
         environment = sound != nullptr ? sound->GetEnvironmentSlot() : 0;
     }
-    if (v3d_CFrmActor* camera = CameraSwitch().GetActiveCamera()) {
+    if (v3d_CFrmActor* camera = base::CameraSwitch().GetActiveCamera()) {
         const auto* holder = dynamic_cast<const SoundEnvironmentHolder*>(camera);
         environment = holder != nullptr ? holder->GetSoundEnvironmentSlot() : 0;
     }

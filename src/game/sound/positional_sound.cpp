@@ -40,7 +40,7 @@ struct PositionalState {
 };
 
 PositionalState& Positional() {
-    return GameValue<PositionalState>();
+    return base::GameValue<PositionalState>();
 }
 
 bool HasDriver() {
@@ -680,12 +680,12 @@ SoundBase* SoundEng_GetPositional(int index) {
 }
 
 void SoundBase_StopAllNow() {
-    if (PositionalState* state = FindGameValue<PositionalState>()) state->list.clear();
+    if (PositionalState* state = base::FindGameValue<PositionalState>()) state->list.clear();
     for (SoundBase* sound : LiveSounds()) sound->StopNow();
 }
 
 void SoundBase_ForgetAllSlots() {
-    if (PositionalState* state = FindGameValue<PositionalState>()) state->list.clear();
+    if (PositionalState* state = base::FindGameValue<PositionalState>()) state->list.clear();
     for (SoundBase* sound : LiveSounds()) sound->ForgetSlot();
 }
 
@@ -698,7 +698,7 @@ void SoundMuffle_Register(SoundMuffler* muffler) {
 }
 
 void SoundMuffle_Unregister(SoundMuffler* muffler) {
-    if (PositionalState* state = FindGameValue<PositionalState>()) std::erase(state->mufflers, muffler);
+    if (PositionalState* state = base::FindGameValue<PositionalState>()) std::erase(state->mufflers, muffler);
 }
 
 int SoundMuffle_Count() {

@@ -186,9 +186,9 @@ void SoundEng_ShutDown() {
     audio::CloseOutput();
 }
 
-HookList& SoundEng_DriverCloseHooks() noexcept {
+base::HookList& SoundEng_DriverCloseHooks() noexcept {
     // process-wide: told when the drivers close, after the release of the singletons
-    static HookList hooks;
+    static base::HookList hooks;
     return hooks;
 }
 

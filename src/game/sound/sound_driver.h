@@ -106,7 +106,7 @@ void SoundEng_Reset();
 void SoundEng_ResetUserLevels() noexcept;
 /// Told just before the drivers close (in the shutdown that closes them, and in the reset), while
 /// samples that others made on them may still be released.
-HookList& SoundEng_DriverCloseHooks() noexcept;
+base::HookList& SoundEng_DriverCloseHooks() noexcept;
 
 /// The first free slot, in pool order, whose driver index is at least the minimum; null when none
 /// (a full pool is not an error: the sound does not play).

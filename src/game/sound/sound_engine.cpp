@@ -25,9 +25,9 @@ namespace {
 
 /// The voice slots as the speech component reaches them; lip frames are copied out of the read
 /// buffer, where they lie unaligned. Released with the singletons, it takes itself out of the port.
-class SoundVoicePort final : public VoicePort {
+class SoundVoicePort final : public base::VoicePort {
 public:
-    ~SoundVoicePort() override { GamePort<VoicePort>::Clear(this); }
+    ~SoundVoicePort() override { base::GamePort<base::VoicePort>::Clear(this); }
 
     int Open(const v3d_CUtilStr& file, v3d_CEngPos* pos, float dry, float wet, int voice, bool plain) override {
         return Stream_Open(file, pos, dry, wet, voice, plain ? kStreamPlain : 0);
@@ -59,19 +59,20 @@ struct CurrentEngine {
 }  // namespace
 
 SoundEng* SoundEng::Find() noexcept {
-    const CurrentEngine* current = FindGameValue<CurrentEngine>();
+    const CurrentEngine* current = base::FindGameValue<CurrentEngine>();
     return current != nullptr ? current->engine.Get() : nullptr;
 }
 
 SoundEng::~SoundEng() {
-    if (SoundVoicePort* port = FindGameValue<SoundVoicePort>()) GamePort<VoicePort>::Clear(port);
-    if (CurrentEngine* current = FindGameValue<CurrentEngine>(); current != nullptr && current->engine.Get() == this)
+    if (SoundVoicePort* port = base::FindGameValue<SoundVoicePort>()) base::GamePort<base::VoicePort>::Clear(port);
+    if (CurrentEngine* current = base::FindGameValue<CurrentEngine>();
+        current != nullptr && current->engine.Get() == this)
         current->engine = nullptr;
     SoundEng_ShutDown();
 }
 
 void SoundEng::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
-    GameValue<CurrentEngine>().engine = this;
+    base::GameValue<CurrentEngine>().engine = this;
     v3d_CFrmConfig cfg(*this, scope, param);
     cfg.Name();
     cfg.ExtractBool("software_only", false, false);
@@ -83,8 +84,8 @@ void SoundEng::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
     cfg.Register(m_entry);
     // The preferences are read before the sound engine is made: the drivers open with the stored
     // speaker configuration, and in stereo when it is refused.
-    SoundEng_StartUp(Globals().prefs.audioChannelConfig);
-    GamePort<VoicePort>::Set(&GameValue<SoundVoicePort>());
+    SoundEng_StartUp(base::Globals().prefs.audioChannelConfig);
+    base::GamePort<base::VoicePort>::Set(&base::GameValue<SoundVoicePort>());
     SetActorState(v3d_FrmActorState::Active);
 }
 

@@ -24,17 +24,17 @@ struct GroupState {
     EventSoundMap defaults;
     SoundGroupStarter starter = nullptr;
     /// The manager's images go when a location is left.
-    HookKey tearDown = 0;
+    base::HookKey tearDown = 0;
 };
 
 GroupState& State() {
-    return GameValue<GroupState>();
+    return base::GameValue<GroupState>();
 }
 
 void ForgetManager() {
     GroupState& state = State();
     state.manager = nullptr;
-    LevelTearDownHooks().Remove(state.tearDown);
+    base::LevelTearDownHooks().Remove(state.tearDown);
     state.tearDown = 0;
 }
 
@@ -145,7 +145,7 @@ std::vector<std::unique_ptr<SoundGroup>> SoundGroup_ReadFile(v3d_CUtilQlmSeqRead
 }
 
 SoundGroupMgr* SoundGroupMgr::Find() noexcept {
-    const GroupState* state = FindGameValue<GroupState>();
+    const GroupState* state = base::FindGameValue<GroupState>();
     return state != nullptr ? state->manager.Get() : nullptr;
 }
 
@@ -160,7 +160,7 @@ v3d_CDrvResMgr* SoundGroupMgr::GetResources() const noexcept {
 void SoundGroupMgr::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
     if (State().manager.Get() == nullptr) {
         State().manager = this;
-        State().tearDown = LevelTearDownHooks().Add([] { SoundGroupMgr_ReleaseImages(SoundGroupMgr::Find()); });
+        State().tearDown = base::LevelTearDownHooks().Add([] { SoundGroupMgr_ReleaseImages(SoundGroupMgr::Find()); });
     }
     v3d_CFrmConfig cfg(*this, scope, param);
     cfg.Name();

@@ -96,7 +96,7 @@ public:
         if (m_maxHealth != 0.0f) combat->SetMaxHealth(m_maxHealth);
         if (m_health.IsEmpty()) return m_next;
         const std::string_view text = m_health.View();
-        float value = ParseFloatOr0(text);
+        float value = base::ParseFloatOr0(text);
         if (text.find('%') != std::string_view::npos) value = combat->GetMaxHealth() * value * 0.01f;
         const bool relative = text.find_first_of("+-") != std::string_view::npos;
         combat->SetHealth(relative ? combat->GetHealth() + value : value);
@@ -318,7 +318,7 @@ public:
         // The field is tested, not the character found: an empty one never opens the screen.
         if (std::find(std::begin(kDeathScreenCharacters), std::end(kDeathScreenCharacters), m_character.Get()) !=
             std::end(kDeathScreenCharacters))
-            Globals().frontEnd.FrontEndRequest = FrontEndCode::OpenDeathScreen;
+            base::Globals().frontEnd.FrontEndRequest = base::FrontEndCode::OpenDeathScreen;
         return m_next;
     }
 
@@ -372,7 +372,7 @@ public:
         m_nextTrue = ReadIdentityField(fields, "next_true");
         m_nextFalse = ReadIdentityField(fields, "next_false");
         if (scope == nullptr) return;
-        if (v3d_CFrmActor* world = Actor_FindByPath(GameActorPath::kStateWorld, scope)) {
+        if (v3d_CFrmActor* world = Actor_FindByPath(base::GameActorPath::kStateWorld, scope)) {
             const v3d_CUtilPtr<v3d_CEngState> state = FrmActorUtil_CallObj<v3d_CEngState>(
                 fields.GetMsgHandler(), "CheckVisibilityCommand::Init", world, nullptr, "get_stateobj");
             m_state = state.Get();

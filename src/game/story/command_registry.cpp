@@ -143,7 +143,7 @@ ScriptCommandRegistry::ScriptCommandRegistry() {
 }
 
 ScriptCommandRegistry& ScriptCommandRegistry::Get() {
-    return *GameSingleton<ScriptCommandRegistry>::Get();
+    return *base::GameSingleton<ScriptCommandRegistry>::Get();
 }
 
 std::span<const char* const, ScriptCommandRegistry::kTypeCount> ScriptCommandRegistry::TypeNames() noexcept {

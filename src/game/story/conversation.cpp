@@ -25,8 +25,8 @@ void Conversation::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
     m_scope = scope;
     v3d_CFrmConfig cfg(*this, scope, param);
     InitDataObject(scope, cfg);
-    m_dispatcher = Actor_FindByPath(GameActorPath::kDispatchFromConversation, scope);
-    m_menuManager = dynamic_cast<MenuManager*>(Actor_FindByPath(GameActorPath::kMenuManager, scope));
+    m_dispatcher = Actor_FindByPath(base::GameActorPath::kDispatchFromConversation, scope);
+    m_menuManager = dynamic_cast<MenuManager*>(Actor_FindByPath(base::GameActorPath::kMenuManager, scope));
     v3d_CUtilQlmChunkArray lists;
     cfg.Require("choicelists", lists);
     m_lists = conv::ReadChoiceLists(cfg.GetMsgHandler(), lists);
@@ -37,7 +37,7 @@ void Conversation::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
 MenuManager* Conversation::GetMenuManager() {
     // The menu manager may be set up after the conversation: look again while none was found.
     if (!m_menuManager)
-        m_menuManager = dynamic_cast<MenuManager*>(Actor_FindByPath(GameActorPath::kMenuManager, m_scope.Get()));
+        m_menuManager = dynamic_cast<MenuManager*>(Actor_FindByPath(base::GameActorPath::kMenuManager, m_scope.Get()));
     return m_menuManager.Get();
 }
 

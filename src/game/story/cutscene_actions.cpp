@@ -94,11 +94,11 @@ public:
     explicit CameraChangeAction(Identity camera) : m_camera(camera) {}
 
     void Start() override {
-        if (CameraSwitch().IsActiveCameraLocked()) return;
+        if (base::CameraSwitch().IsActiveCameraLocked()) return;
         auto* camera = dynamic_cast<camera::CameraInterface*>(FindReporting(m_camera));
         if (camera == nullptr) return;
         const v3d_CFrmActorHold hold(camera);
-        CameraSwitch().SwitchCamera(camera, 0);
+        base::CameraSwitch().SwitchCamera(camera, 0);
         if (camera::CameraBase* base = camera->GetCamera()) base->RunPath();
     }
 

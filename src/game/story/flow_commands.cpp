@@ -447,7 +447,7 @@ public:
     }
     Identity Execute(Context& context, float) override {
         auto* manager = dynamic_cast<SaveGameManager*>(
-            Actor_FindByPath(GameActorPath::kSaveGameManager, context.GetScriptObject()->GetScope()));
+            Actor_FindByPath(base::GameActorPath::kSaveGameManager, context.GetScriptObject()->GetScope()));
         if (manager == nullptr) {
             context.Vars().EraseBool(kStarted);
             return m_next;
@@ -478,7 +478,7 @@ private:
 class CheckJoypadCommand final : public BranchCommand {
 public:
     void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity&) override { ReadBranches(fields); }
-    Identity Execute(Context&, float) override { return Branch(Globals().prefs.controller == 0); }
+    Identity Execute(Context&, float) override { return Branch(base::Globals().prefs.controller == 0); }
 };
 
 class CheckSensorCommand final : public BranchCommand {
@@ -566,7 +566,7 @@ public:
         m_next = ReadNext(fields);
         m_label = new gui::Label({320.0f, 384.0f}, gui::GetFontOfType(1), gui::Align::kCentreX | gui::Align::kCentreY);
         m_label->SetColor(gui::GetColorOfType(3));
-        m_label->SetText(Texts().GetGuiText(kPromptText).View());
+        m_label->SetText(base::Texts().GetGuiText(kPromptText).View());
     }
     Identity Execute(Context& context, float dt) override {
         bool skip = false;
@@ -591,7 +591,7 @@ public:
             m_label->SetAlpha(alpha);
             m_label->Paint(dt);
             if (skip) {
-                Globals().lastSkipTime = platform::TickCount();
+                base::Globals().lastSkipTime = platform::TickCount();
                 return LeaveWait(context, m_next);
             }
         } else if (skip) {

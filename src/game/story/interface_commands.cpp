@@ -60,7 +60,7 @@ int TruncatedInt(float value) {
 /// Sends the plain command to "/client/dispatch" of the script object's scope; nothing without it.
 void CallDispatcher(Context& context, const char* cmd) {
     ScriptObject* sender = context.GetScriptObject();
-    if (v3d_CFrmActor* dispatcher = Actor_FindByPath(GameActorPath::kDispatch, sender->GetScope())) {
+    if (v3d_CFrmActor* dispatcher = Actor_FindByPath(base::GameActorPath::kDispatch, sender->GetScope())) {
         const v3d_CFrmActorHold hold(dispatcher);
         dispatcher->call(kMinigameInfo, sender, cmd);
     }
@@ -351,7 +351,7 @@ private:
         if (manager != nullptr && !m_menu.IsNull()) {
             if (DataObjectBase* object = manager->GetObject(m_menu)) return object;
         }
-        return Actor_FindByPath(GameActorPath::kMenuManager, context.GetScriptObject()->GetScope());
+        return Actor_FindByPath(base::GameActorPath::kMenuManager, context.GetScriptObject()->GetScope());
     }
 
     Identity m_self = kNoIdentity;
@@ -365,11 +365,11 @@ public:
         fields.Require("operation", operation, v3d_CUtilStr());
         static constexpr struct {
             const char* name;
-            FrontEndCode code;
-        } kOperations[] = {{"goto_mainmenu", FrontEndCode::GotoMainMenuLocation},
-                           {"open_mainmenu", FrontEndCode::OpenMainMenu},
-                           {"show_credit", FrontEndCode::OpenCredits},
-                           {"hide_credit", FrontEndCode::CloseTopScreen}};
+            base::FrontEndCode code;
+        } kOperations[] = {{"goto_mainmenu", base::FrontEndCode::GotoMainMenuLocation},
+                           {"open_mainmenu", base::FrontEndCode::OpenMainMenu},
+                           {"show_credit", base::FrontEndCode::OpenCredits},
+                           {"hide_credit", base::FrontEndCode::CloseTopScreen}};
         for (const auto& row : kOperations)
             if (operation == row.name) m_operation = row.code;
         fields.Require("wait", m_wait, false);
@@ -377,13 +377,13 @@ public:
         m_self = id;
     }
     Identity Execute(Context& context, float) override {
-        FrontEndRequests& frontEnd = Globals().frontEnd;
+        base::FrontEndRequests& frontEnd = base::Globals().frontEnd;
         if (!frontEnd.frontEndExists) return LeaveWait(context, m_next);
-        if (m_operation == FrontEndCode::OpenCredits && m_wait) {
+        if (m_operation == base::FrontEndCode::OpenCredits && m_wait) {
             if (!context.Vars().HasBool(kStarted)) {
                 frontEnd.CreditsFromScript = true;
                 context.Vars().SetBool(kStarted, true);
-                frontEnd.FrontEndRequest = FrontEndCode::OpenCredits;
+                frontEnd.FrontEndRequest = base::FrontEndCode::OpenCredits;
                 return m_self;
             }
             if (frontEnd.CreditsRunning) return m_self;
@@ -394,7 +394,7 @@ public:
     }
 
 private:
-    FrontEndCode m_operation = FrontEndCode::None;
+    base::FrontEndCode m_operation = base::FrontEndCode::None;
     bool m_wait = false;
     Identity m_next = kNoIdentity;
     Identity m_self = kNoIdentity;
@@ -440,7 +440,7 @@ public:
     }
     Identity Execute(Context& context, float) override {
         ScriptObject* sender = context.GetScriptObject();
-        if (v3d_CFrmActor* journal = Actor_FindByPath(GameActorPath::kJournal, sender->GetScope())) {
+        if (v3d_CFrmActor* journal = Actor_FindByPath(base::GameActorPath::kJournal, sender->GetScope())) {
             const v3d_CFrmActorHold hold(journal);
             journal->callStr(sender->GetName(), sender, "add_entry", Identity::ToStr(m_text));
         }
@@ -481,7 +481,7 @@ public:
     }
     Identity Execute(Context& context, float) override {
         const bool black = m_image.IsNull() || m_image == Identity(kBlackScreenImage);
-        Fader& fader = black ? Globals().SceneFader : Globals().ScreenFader;
+        base::Fader& fader = black ? base::Globals().SceneFader : base::Globals().ScreenFader;
         if (context.Vars().HasBool(kStarted) && !(fader.speed > 0.0f)) return LeaveWait(context, m_next);
         fader.speed = FadeSpeed(1.0f, m_time);
         // The master volume fades out together with the picture.
@@ -507,8 +507,8 @@ public:
         m_self = id;
     }
     Identity Execute(Context& context, float) override {
-        Fader& scene = Globals().SceneFader;
-        Fader& fader = scene.level > 0.0f || scene.speed > 0.0f ? scene : Globals().ScreenFader;
+        base::Fader& scene = base::Globals().SceneFader;
+        base::Fader& fader = scene.level > 0.0f || scene.speed > 0.0f ? scene : base::Globals().ScreenFader;
         if (context.Vars().HasBool(kStarted)) {
             if (!(fader.speed < 0.0f)) return LeaveWait(context, m_next);
             return m_self;

@@ -57,7 +57,7 @@ void Journal::callObj(V3D_FRM_SLOT_PARAMS(, v3d_CCompObj* param)) {
 
 void Journal::AddEntry(Identity character, Identity entry) {
     StoryGlobals::Get().journals[character].entries.push_back(entry);
-    MainCharacter().RestartJournalNotice();
+    base::MainCharacter().RestartJournalNotice();
 }
 
 JournalInfo* Journal::GetMainCharEntries() {

@@ -51,9 +51,9 @@ void MenuManager::AskChoices() {
 }
 
 void MenuManager::PopulateChoice(const MenuChoice& entry) {
-    const v3d_CUtilStr keyword = Texts().GetText(entry.keyword.Get());
-    v3d_CUtilStr text = Texts().GetText(entry.preview.Get());
-    if (text.IsEmpty()) text = Texts().GetText(entry.firstLine.Get());
+    const v3d_CUtilStr keyword = base::Texts().GetText(entry.keyword.Get());
+    v3d_CUtilStr text = base::Texts().GetText(entry.preview.Get());
+    if (text.IsEmpty()) text = base::Texts().GetText(entry.firstLine.Get());
     if (text.IsEmpty()) text = keyword;
     Send("radial_addkeyword", keyword);
     Send("radial_addtext", text);

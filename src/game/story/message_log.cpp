@@ -42,7 +42,7 @@ void MessageLog::callObj(V3D_FRM_SLOT_PARAMS(, v3d_CCompObj* param)) {
 
 void MessageLog::AddMessage(Identity subject, Identity body) {
     StoryGlobals::Get().messages.push_back({subject, body, false});
-    MainCharacter().RestartMessageNotice();
+    base::MainCharacter().RestartMessageNotice();
 }
 
 bool MessageLog::HasUnread() {

@@ -36,7 +36,7 @@ std::vector<float> ReadNumberList(std::string_view text) {
             }
         }
         if (!digit) return values;
-        values.push_back(ParseFloatOr0(piece));
+        values.push_back(base::ParseFloatOr0(piece));
         at = end;
     }
     return values;

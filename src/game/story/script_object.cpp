@@ -34,7 +34,7 @@ void ScriptObject::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
     v3d_CUtilStr resource;
     v3d_CUtilStr runflag;
     cfg.Require("res", resource, v3d_CUtilStr());
-    StoryGlobals::Get().dispatcher = Actor_FindByPath(GameActorPath::kDispatch, scope);
+    StoryGlobals::Get().dispatcher = Actor_FindByPath(base::GameActorPath::kDispatch, scope);
     cfg.Get("runflag", runflag, v3d_CUtilStr("secondframe"));
     m_startMode = StartModeOf(runflag);
     cfg.Finish();

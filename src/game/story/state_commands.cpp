@@ -32,8 +32,8 @@ bool Accepted(zt_FSMResult result) {
 }
 
 zt_CFSM* FindPlayFsm(Context& context) {
-    auto* actor =
-        dynamic_cast<zt_CModFSM*>(Actor_FindByPath(GameActorPath::kPlayFsm, context.GetScriptObject()->GetScope()));
+    auto* actor = dynamic_cast<zt_CModFSM*>(
+        Actor_FindByPath(base::GameActorPath::kPlayFsm, context.GetScriptObject()->GetScope()));
     return actor != nullptr ? &actor->GetFSM() : nullptr;
 }
 
@@ -83,7 +83,7 @@ public:
 class IfInputCommand final : public StateBranchBase {
 public:
     Identity Execute(Context&, float) override {
-        const float(&movement)[3] = Globals().playerInput.previousMovement;
+        const float(&movement)[3] = base::Globals().playerInput.previousMovement;
         return movement[0] != 0.0f || movement[1] != 0.0f || movement[2] != 0.0f ? m_nextTrue : m_nextFalse;
     }
 };
@@ -172,7 +172,7 @@ public:
             }
             case Effect::ShowLetterbox:
             case Effect::HideLetterbox:
-                if (v3d_CFrmActor* letterbox = Actor_FindByPath(GameActorPath::kLetterbox, sender->GetScope())) {
+                if (v3d_CFrmActor* letterbox = Actor_FindByPath(base::GameActorPath::kLetterbox, sender->GetScope())) {
                     const v3d_CFrmActorHold hold(letterbox);
                     letterbox->call(sender->GetName(), sender, m_effect == Effect::ShowLetterbox ? "show" : "hide");
                 }

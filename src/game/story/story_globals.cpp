@@ -6,22 +6,22 @@
 #include "game/world/object_manager.h"
 
 StoryGlobals::StoryGlobals() {
-    GamePort<StoryPort>::Set(this);
+    base::GamePort<base::StoryPort>::Set(this);
 }
 
 StoryGlobals::~StoryGlobals() {
-    GamePort<StoryPort>::Clear(this);
+    base::GamePort<base::StoryPort>::Clear(this);
 }
 
 StoryGlobals& StoryGlobals::Get() {
-    return *GameSingleton<StoryGlobals>::Get();
+    return *base::GameSingleton<StoryGlobals>::Get();
 }
 
 StoryGlobals* StoryGlobals::Find() noexcept {
-    return GameSingleton<StoryGlobals>::Find();
+    return base::GameSingleton<StoryGlobals>::Find();
 }
 
-StoryPort::CriterionRun StoryGlobals::RunCriterionScript(v3d_CFrmActor* object) {
+base::StoryPort::CriterionRun StoryGlobals::RunCriterionScript(v3d_CFrmActor* object) {
     auto* script = dynamic_cast<ScriptObject*>(object);
     if (script == nullptr) return {};
     const v3d_CFrmActorHold hold(script);
@@ -60,6 +60,6 @@ bool StoryGlobals::HasUnreadJournalEntry() {
 }
 
 Identity MainCharacterIdentity() {
-    const auto* character = dynamic_cast<const DataObjectBase*>(MainCharacter().GetMainCharacter());
+    const auto* character = dynamic_cast<const DataObjectBase*>(base::MainCharacter().GetMainCharacter());
     return character != nullptr ? character->GetIdentity() : kNoIdentity;
 }

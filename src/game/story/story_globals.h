@@ -27,7 +27,7 @@ struct MessageEntry {
     bool read = false;
 };
 
-class StoryGlobals final : public v3d_CUtilPtrBase, public v3d_CUtilEyeBase, private StoryPort {
+class StoryGlobals final : public v3d_CUtilPtrBase, public v3d_CUtilEyeBase, private base::StoryPort {
 public:
     StoryGlobals();
     ~StoryGlobals() override;

@@ -334,7 +334,7 @@ class ModifyFsFilterCommand final : public RampBase {
 public:
     void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity& id) override {
         fields.Require("time", m_time, 0.0f);
-        ScreenEffectParams& t = m_target;
+        base::ScreenEffectParams& t = m_target;
         const struct {
             const char* name;
             float& value;
@@ -365,8 +365,8 @@ public:
 private:
     void Step(float step, float remaining) override {
         const float f = step == 0.0f || remaining == 0.0f ? 1.0f : step / remaining;
-        ScreenEffectParams& e = Globals().effects;
-        const ScreenEffectParams& t = m_target;
+        base::ScreenEffectParams& e = base::Globals().effects;
+        const base::ScreenEffectParams& t = m_target;
         e.glowIterations = t.glowIterations;
         e.streakIterations = t.streakIterations;
         float* moved[] = {&e.glowLevel,          &e.glowIntensity,      &e.glowScreenFactor,
@@ -387,7 +387,7 @@ private:
         }
     }
 
-    ScreenEffectParams m_target;
+    base::ScreenEffectParams m_target;
 };
 
 class ModifyDeltatimeCommand final : public RampBase {
@@ -402,7 +402,7 @@ public:
 
 private:
     void Step(float step, float remaining) override {
-        float& adjustment = Globals().timeAdjustment;
+        float& adjustment = base::Globals().timeAdjustment;
         if (remaining == 0.0f || step == remaining) {
             adjustment = m_modifier;
         } else {

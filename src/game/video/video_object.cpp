@@ -42,13 +42,13 @@ struct VideoShared {
 };
 
 VideoShared& Shared() {
-    return GameValue<VideoShared>();
+    return base::GameValue<VideoShared>();
 }
 
 /// Every live object, whose sound must go before the sound engine's drivers close.
 struct LiveVideos {
     std::vector<BinkObject*> objects;
-    HookKey driverCloseHook = 0;
+    base::HookKey driverCloseHook = 0;
 };
 
 LiveVideos& Live() {
@@ -74,7 +74,7 @@ void Bink_CheckAdapter(v3d_CDrvGfxEng* driver) {
     VideoShared& s = Shared();
     s.adapterChecked = true;
     if (driver == nullptr) return;
-    if (driver->GetAdapterVendor() == kNvidiaVendor && !Globals().prefs.lowQualityVideo) s.lowResolution = true;
+    if (driver->GetAdapterVendor() == kNvidiaVendor && !base::Globals().prefs.lowQualityVideo) s.lowResolution = true;
 }
 
 bool Bink_IsLowResolution() noexcept {
@@ -131,7 +131,7 @@ void BinkObject::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
     VideoShared& s = Shared();
     if (!s.adapterChecked && render::GuiGfx_GetDriver() != nullptr) Bink_CheckAdapter(render::GuiGfx_GetDriver());
     if (!s.border) {
-        if (v3d_CFrmActor* set = Actor_FindByPath(GameActorPath::kDisplayInstanceSet, scope)) {
+        if (v3d_CFrmActor* set = Actor_FindByPath(base::GameActorPath::kDisplayInstanceSet, scope)) {
             const v3d_CUtilStr info("BinkObject");
             s.border = v3d_ModEngUtilSelectInstObj(info, this, set, "fmv_border").Get();
             s.plane = v3d_ModEngUtilSelectInstObj(info, this, set, "fmv_plane").Get();
@@ -154,7 +154,7 @@ void BinkObject::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
 }
 
 std::string BinkObject::VideoPath() const {
-    std::string path = GamePort<VideoFilesPort>::Get().GetPackDir() + m_res;
+    std::string path = base::GamePort<VideoFilesPort>::Get().GetPackDir() + m_res;
     // Configuration writes the folders either way; the file layer reads both.
     std::replace(path.begin(), path.end(), '\\', '/');
     return path;

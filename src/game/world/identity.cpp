@@ -66,7 +66,7 @@ NameTable& Names() {
 Identity Identity::FromName(std::string_view text) {
     if (text.empty()) return -1;
     int number = 0;
-    if (ParseWholeInt(text, number)) return number;
+    if (base::ParseWholeInt(text, number)) return number;
     NameTable& names = Names();
     if (const auto found = names.index.find(text); found != names.index.end()) return found->second;
     const int row = static_cast<int>(names.rows.size());

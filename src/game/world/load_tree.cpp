@@ -30,7 +30,7 @@ struct ListedTrees {
 };
 
 std::vector<LoadTree*>& Listed() {
-    return GameValue<ListedTrees>().trees;
+    return base::GameValue<ListedTrees>().trees;
 }
 
 std::string_view Cut(std::string_view name) {
@@ -49,7 +49,7 @@ LoadTree::~LoadTree() {
 }
 
 void LoadTree::Unlist() noexcept {
-    ListedTrees* listed = FindGameValue<ListedTrees>();
+    ListedTrees* listed = base::FindGameValue<ListedTrees>();
     if (listed == nullptr) return;
     std::vector<LoadTree*>& trees = listed->trees;
     trees.erase(std::remove(trees.begin(), trees.end(), this), trees.end());

@@ -26,7 +26,7 @@ struct BundleState {
 };
 
 BundleState& Bundle() {
-    return GameValue<BundleState>();
+    return base::GameValue<BundleState>();
 }
 
 /// The file's bytes with a running position; every read checks what is left.

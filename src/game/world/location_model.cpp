@@ -26,7 +26,7 @@ struct CurrentModelBlock {
 };
 
 v3d_CUtilPtr<LocationModelBlock>& CurrentBlock() {
-    return GameValue<CurrentModelBlock>().block;
+    return base::GameValue<CurrentModelBlock>().block;
 }
 
 /// Whether two names are equal on their first n characters.

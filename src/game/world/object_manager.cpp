@@ -33,11 +33,11 @@ bool ObjectKindSet::Contains(const DataObjectBase* object) const noexcept {
 }
 
 ObjectManager* ObjectManager::Get() {
-    return GameSingleton<ObjectManager>::Get();
+    return base::GameSingleton<ObjectManager>::Get();
 }
 
 ObjectManager* ObjectManager::Find() noexcept {
-    return GameSingleton<ObjectManager>::Find();
+    return base::GameSingleton<ObjectManager>::Find();
 }
 
 void ObjectManager::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
@@ -192,7 +192,7 @@ DataObjectBase* ObjectManager::NextOfKind(const v3d_CUtilStr& kind, std::uint64_
 }
 
 void ObjectManager::Update(float frameTime) {
-    if (!m_running || Globals().pause.Any()) return;
+    if (!m_running || base::Globals().pause.Any()) return;
     WalkObjects([frameTime](Identity, DataObjectBase& object) { object.Update(frameTime); });
 }
 

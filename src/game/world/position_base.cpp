@@ -19,7 +19,7 @@ struct InstanceOwners {
 };
 
 v3d_CUtilMap<int, v3d_CUtilEye<PositionBase>>& InstanceMap() {
-    return GameValue<InstanceOwners>().map;
+    return base::GameValue<InstanceOwners>().map;
 }
 
 }  // namespace
@@ -115,7 +115,7 @@ void PositionBase::SetAlpha(float alpha) {
 }
 
 PositionBase* PositionBase::FromIdentity(Identity id, Identity requester) {
-    if (id.IsNull()) return dynamic_cast<PositionBase*>(MainCharacter().GetMainCharacter());
+    if (id.IsNull()) return dynamic_cast<PositionBase*>(base::MainCharacter().GetMainCharacter());
     return dynamic_cast<PositionBase*>(ObjectManager::Get()->GetObjectReportError(id, requester));
 }
 

@@ -72,11 +72,11 @@ struct PositionRegister::LoadedPos {
 };
 
 PositionRegister* PositionRegister::Get() {
-    return GameSingleton<PositionRegister>::Get();
+    return base::GameSingleton<PositionRegister>::Get();
 }
 
 PositionRegister* PositionRegister::Find() noexcept {
-    return GameSingleton<PositionRegister>::Find();
+    return base::GameSingleton<PositionRegister>::Find();
 }
 
 int PositionRegister::HandleOf(const v3d_CEngPos* pos) noexcept {

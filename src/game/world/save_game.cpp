@@ -184,7 +184,7 @@ bool SaveIdNames::ReadField(const v3d_CUtilQlmChunk& chunk, std::string_view nam
     for (int i = 0; i < count; ++i) {
         const std::string_view word = words[static_cast<std::size_t>(i)];
         int number = 0;
-        if (ints[i] < 0 || word.empty() || ParseWholeInt(word, number)) return false;
+        if (ints[i] < 0 || word.empty() || base::ParseWholeInt(word, number)) return false;
         loaded.emplace_back(ints[i], i);
     }
     if (!std::is_sorted(loaded.begin(), loaded.end())) std::sort(loaded.begin(), loaded.end());

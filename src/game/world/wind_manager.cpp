@@ -41,11 +41,11 @@ bool Read(const v3d_CUtilQlmChunk& chunk, const char* name, WindManager::Vec3f& 
 }  // namespace
 
 WindManager* WindManager::Get() {
-    return GameSingleton<WindManager>::Get();
+    return base::GameSingleton<WindManager>::Get();
 }
 
 WindManager* WindManager::Find() noexcept {
-    return GameSingleton<WindManager>::Find();
+    return base::GameSingleton<WindManager>::Find();
 }
 
 void WindManager::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {

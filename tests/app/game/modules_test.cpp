@@ -113,15 +113,15 @@ TEST(GameModulesTest, TheShaderModuleMakesTheGameShaderFactoryAndConnectsTheDisp
     EXPECT_EQ(rec.ErrorCount(), 0);
     // The video options make the render targets again through the interface's driver.
     zt_ConnectGamePorts();
-    EXPECT_TRUE(GamePort<prefs::DisplayPort>::IsSet());
+    EXPECT_TRUE(base::GamePort<prefs::DisplayPort>::IsSet());
     EXPECT_EQ(prefs::Display().GetGraphics(), render::GuiGfx_GetDriver());
-    GamePort<prefs::DisplayPort>::Set(nullptr);
-    GamePort<LevelPackagePort>::Set(nullptr);
-    GamePort<prefs::VoiceLanguagePort>::Set(nullptr);
+    base::GamePort<prefs::DisplayPort>::Set(nullptr);
+    base::GamePort<LevelPackagePort>::Set(nullptr);
+    base::GamePort<prefs::VoiceLanguagePort>::Set(nullptr);
 }
 
 TEST(GameModulesTest, TheGameObjectModuleAnswersItsProcessWideObjects) {
-    ResetGameBase();
+    base::ResetGameBase();
     MsgRecorder rec;
     v3d_CUtilPtr<v3d_CCompFactoryDisp> disp = new v3d_CCompFactoryDisp;
     for (const GameModule& module : kGameModules)
@@ -133,7 +133,7 @@ TEST(GameModulesTest, TheGameObjectModuleAnswersItsProcessWideObjects) {
         {"mod_engobj_zantor.objectmanager", [] { return static_cast<v3d_CCompObj*>(ObjectManager::Find()); }},
         {"mod_engobj_zantor.gamestate", [] { return static_cast<v3d_CCompObj*>(GameState::Find()); }},
         {"mod_engobj_zantor.focusfieldmanager",
-         [] { return static_cast<v3d_CCompObj*>(GameSingleton<focus::FocusFieldManager>::Find()); }},
+         [] { return static_cast<v3d_CCompObj*>(base::GameSingleton<focus::FocusFieldManager>::Find()); }},
     };
     for (const auto& c : cases) {
         const v3d_CUtilPtr<v3d_CCompObj> first = disp->Create(rec.Handler(), "", c.type, v3d_CompBuildKey);
@@ -148,7 +148,7 @@ TEST(GameModulesTest, TheGameObjectModuleAnswersItsProcessWideObjects) {
         disp->Create(rec.Handler(), "", "mod_engobj_zantor.variableinit", v3d_CompBuildKey);
     EXPECT_NE(a.Get(), b.Get()) << "every other name makes a new object";
     EXPECT_EQ(rec.ErrorCount(), 0);
-    ResetGameBase();
+    base::ResetGameBase();
 }
 
 TEST(GameModulesTest, SoundsPlayedFromMemoryReadTheirFilesThroughTheAsynchronousLoads) {
@@ -159,7 +159,7 @@ TEST(GameModulesTest, SoundsPlayedFromMemoryReadTheirFilesThroughTheAsynchronous
     ASSERT_GT(dir.Scan(), 0);
     ASSERT_TRUE(PackFile_SetLevelPackage("init.pak"));
     zt_ConnectGamePorts();
-    SoundFileLoadPort& port = GamePort<SoundFileLoadPort>::Get();
+    SoundFileLoadPort& port = base::GamePort<SoundFileLoadPort>::Get();
     auto load = [&port](std::string_view name) {
         std::vector<std::byte> bytes;
         for (int tries = 0; tries < 5000; ++tries) {
@@ -178,5 +178,5 @@ TEST(GameModulesTest, SoundsPlayedFromMemoryReadTheirFilesThroughTheAsynchronous
     port.Request("sound/loose.wav", bytes);
     port.Discard("sound/loose.wav");
     AsyncFileLoad_WaitAll();
-    GamePort<SoundFileLoadPort>::Set(nullptr);
+    base::GamePort<SoundFileLoadPort>::Set(nullptr);
 }

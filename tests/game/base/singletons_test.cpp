@@ -25,33 +25,33 @@ public:
 };
 
 TEST(GameSingletonTest, MadeOnceHeldUntilReleasedAndReleasedLastMadeFirst) {
-    ResetGameBase();
+    base::ResetGameBase();
     Deaths().clear();
-    EXPECT_EQ(GameSingleton<First>::Find(), nullptr) << "finding makes nothing";
-    First* first = GameSingleton<First>::Get();
-    EXPECT_EQ(GameSingleton<First>::Get(), first);
-    EXPECT_EQ(GameSingleton<First>::Find(), first);
+    EXPECT_EQ(base::GameSingleton<First>::Find(), nullptr) << "finding makes nothing";
+    First* first = base::GameSingleton<First>::Get();
+    EXPECT_EQ(base::GameSingleton<First>::Get(), first);
+    EXPECT_EQ(base::GameSingleton<First>::Find(), first);
     EXPECT_EQ(first->GetRefCount(), 1);
-    GameSingleton<Second>::Get();
+    base::GameSingleton<Second>::Get();
 
-    ReleaseGameSingletons();
+    base::ReleaseGameSingletons();
     EXPECT_EQ(Deaths(), (std::vector<std::string>{"second", "first"}));
-    EXPECT_EQ(GameSingleton<First>::Find(), nullptr);
-    EXPECT_NE(GameSingleton<First>::Get(), nullptr) << "a new run makes a new one";
-    ReleaseGameSingletons();
+    EXPECT_EQ(base::GameSingleton<First>::Find(), nullptr);
+    EXPECT_NE(base::GameSingleton<First>::Get(), nullptr) << "a new run makes a new one";
+    base::ReleaseGameSingletons();
 }
 
 TEST(GameSingletonTest, AnInstanceHeldElsewhereOutlivesTheReleaseAndStaysTheOnlyOne) {
-    ResetGameBase();
+    base::ResetGameBase();
     Deaths().clear();
-    v3d_CUtilPtr<First> held = GameSingleton<First>::Get();
-    ReleaseGameSingletons();
+    v3d_CUtilPtr<First> held = base::GameSingleton<First>::Get();
+    base::ReleaseGameSingletons();
     EXPECT_TRUE(Deaths().empty());
-    EXPECT_EQ(GameSingleton<First>::Get(), held.Get()) << "never a second live instance";
+    EXPECT_EQ(base::GameSingleton<First>::Get(), held.Get()) << "never a second live instance";
     EXPECT_EQ(held->GetRefCount(), 1) << "after the release only its other holders keep it";
     held.Reset();
     EXPECT_EQ(Deaths(), std::vector<std::string>{"first"});
-    EXPECT_EQ(GameSingleton<First>::Find(), nullptr);
+    EXPECT_EQ(base::GameSingleton<First>::Find(), nullptr);
 }
 
 struct Record {
@@ -60,20 +60,20 @@ struct Record {
 };
 
 TEST(GameValueTest, ARecordLivesUntilTheReleaseInItsPlaceAndStartsAfreshAfterIt) {
-    ResetGameBase();
+    base::ResetGameBase();
     Deaths().clear();
-    EXPECT_EQ(FindGameValue<Record>(), nullptr) << "finding makes nothing";
-    GameSingleton<First>::Get();
-    GameValue<Record>().values.push_back(7);
-    GameSingleton<Second>::Get();
-    EXPECT_EQ(FindGameValue<Record>(), &GameValue<Record>());
-    EXPECT_EQ(GameValue<Record>().values, std::vector<int>{7});
+    EXPECT_EQ(base::FindGameValue<Record>(), nullptr) << "finding makes nothing";
+    base::GameSingleton<First>::Get();
+    base::GameValue<Record>().values.push_back(7);
+    base::GameSingleton<Second>::Get();
+    EXPECT_EQ(base::FindGameValue<Record>(), &base::GameValue<Record>());
+    EXPECT_EQ(base::GameValue<Record>().values, std::vector<int>{7});
 
-    ReleaseGameSingletons();
+    base::ReleaseGameSingletons();
     EXPECT_EQ(Deaths(), (std::vector<std::string>{"second", "record", "first"}));
-    EXPECT_EQ(FindGameValue<Record>(), nullptr);
-    EXPECT_TRUE(GameValue<Record>().values.empty()) << "made afresh by the next use";
-    ReleaseGameSingletons();
+    EXPECT_EQ(base::FindGameValue<Record>(), nullptr);
+    EXPECT_TRUE(base::GameValue<Record>().values.empty()) << "made afresh by the next use";
+    base::ReleaseGameSingletons();
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 
 namespace {
 
-class TestMainCharacter final : public MainCharacterPort {
+class TestMainCharacter final : public base::MainCharacterPort {
 public:
     v3d_CFrmActor* GetMainCharacter() override { return character; }
     v3d_CFrmActor* character = nullptr;
@@ -17,8 +17,8 @@ public:
 
 class ActionCameraCombatTest : public CombatTest {
 protected:
-    ActionCameraCombatTest() { GamePort<MainCharacterPort>::Set(&main); }
-    ~ActionCameraCombatTest() override { GamePort<MainCharacterPort>::Clear(&main); }
+    ActionCameraCombatTest() { base::GamePort<base::MainCharacterPort>::Set(&main); }
+    ~ActionCameraCombatTest() override { base::GamePort<base::MainCharacterPort>::Clear(&main); }
 
     /// The character standing on the first fighter's position with its combat control.
     void MakeHero() {

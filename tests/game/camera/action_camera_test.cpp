@@ -143,7 +143,7 @@ TEST_F(ActionCameraTest, TurnsAboutTheFocusOnStickAndMouseInput) {
     EXPECT_EQ(camera.GetTurnInput(), 0.0f);
 
     // A cursor move turns for one frame only, and only with the mouse camera on.
-    Globals().prefs.mouseMode = 0;
+    base::Globals().prefs.mouseMode = 0;
     input.callFloat("t", nullptr, "motion_cursor_x", 0.05f);
     EXPECT_EQ(camera.GetTurnInput(), 0.0f);
     input.call("t", nullptr, "activate_mouse_camera");
@@ -235,13 +235,13 @@ TEST_F(ActionCameraTest, SwingsBehindTheCharacterOnlyAsThePreferencesAndTheAssis
     };
     for (const auto& c : cases) {
         made.clear();
-        ReleaseGameSingletons();
+        base::ReleaseGameSingletons();
         manager = CameraTest::Make("mod_engobj_zantor.objectmanager", "name \"objectmanager\"", "objectmanager");
         figure = nullptr;
         figurePos = nullptr;
-        Globals().prefs.controller = 0;
-        Globals().prefs.fixedCameraPad = c.automaticPad;
-        Globals().playerInput.assistMode = c.assistMode;
+        base::Globals().prefs.controller = 0;
+        base::Globals().prefs.fixedCameraPad = c.automaticPad;
+        base::Globals().playerInput.assistMode = c.assistMode;
         ActionCamera& camera = MakeCamera();
         Stand(10, 0);
         camera.Action(kFrame);

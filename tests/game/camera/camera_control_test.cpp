@@ -52,20 +52,20 @@ TEST_F(CameraControlTest, SwitchesCutThenLockRefusesAndTheFirstSwitchNeverBlends
     EXPECT_FALSE(Control().IsBlending()) << "the first switch of a run cuts";
     EXPECT_TRUE(still.IsCameraActive());
     EXPECT_EQ(ViewCalls(), std::vector<std::string>{"callObj set_camera_pos ptr"});
-    EXPECT_EQ(CameraSwitch().GetActiveCamera(), &stillView);
-    EXPECT_NE(dynamic_cast<SoundEnvironmentHolder*>(CameraSwitch().GetActiveCamera()), nullptr)
+    EXPECT_EQ(base::CameraSwitch().GetActiveCamera(), &stillView);
+    EXPECT_NE(dynamic_cast<SoundEnvironmentHolder*>(base::CameraSwitch().GetActiveCamera()), nullptr)
         << "the sound engine reads the reverb slot through it";
 
     Control().SwitchCamera(stillView, 1);
     EXPECT_TRUE(ViewCalls().empty()) << "switching to the active camera changes nothing";
 
     still.SetLocked(true);
-    EXPECT_TRUE(CameraSwitch().IsActiveCameraLocked());
-    EXPECT_FALSE(CameraSwitch().SwitchCamera(&railView, 0));
+    EXPECT_TRUE(base::CameraSwitch().IsActiveCameraLocked());
+    EXPECT_FALSE(base::CameraSwitch().SwitchCamera(&railView, 0));
     EXPECT_EQ(GetActiveCamera(), &still);
-    EXPECT_FALSE(CameraSwitch().SwitchCamera(manager.Get(), 0)) << "another actor is no camera";
+    EXPECT_FALSE(base::CameraSwitch().SwitchCamera(manager.Get(), 0)) << "another actor is no camera";
     still.SetLocked(false);
-    EXPECT_TRUE(CameraSwitch().SwitchCamera(&railView, 0));
+    EXPECT_TRUE(base::CameraSwitch().SwitchCamera(&railView, 0));
     EXPECT_EQ(GetActiveCamera(), &rail);
     EXPECT_FALSE(still.IsCameraActive());
     EXPECT_TRUE(rail.IsCameraActive());
@@ -168,7 +168,7 @@ TEST_F(CameraControlTest, ALoadWithoutACameraAndALocationReloadTellTheViewOfNone
     CameraInterface& stillView = Interface(100101, "still");
     Control().SwitchCamera(stillView, 0);
     ViewCalls();
-    ChildReloadHooks().Run();
+    base::ChildReloadHooks().Run();
     EXPECT_EQ(ViewCalls(), std::vector<std::string>{"callObj set_camera_pos null"});
 
     const struct {

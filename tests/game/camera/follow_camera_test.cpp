@@ -84,7 +84,7 @@ TEST_F(FollowCameraTest, OnlyWholeSevenFloatKeysMakeThePathAndFewerThanTwoMakeNo
     };
     for (const auto& c : cases) {
         made.clear();
-        ReleaseGameSingletons();
+        base::ReleaseGameSingletons();
         manager = CameraTest::Make("mod_engobj_zantor.objectmanager", "name \"objectmanager\"", "objectmanager");
         rec.errors.clear();
         Camera& camera = Make(std::string("movement_mode \"whatever\" ") + c.path);
@@ -138,7 +138,7 @@ TEST_F(FollowCameraTest, WithoutATargetItLooksAlongThePathAndNeverTurnsItsOwnRes
     };
     for (const auto& c : cases) {
         made.clear();
-        ReleaseGameSingletons();
+        base::ReleaseGameSingletons();
         manager = CameraTest::Make("mod_engobj_zantor.objectmanager", "name \"objectmanager\"", "objectmanager");
         Camera& camera = Make(c.config);
         camera.Activate();

@@ -157,8 +157,8 @@ TEST_F(CombatFlowTest, ThePlayersDeathAsksForTheDeathScreenAndTheWinnerSheathes)
     EXPECT_TRUE(Active(hero(), "sword_die"));
     EXPECT_TRUE(Active(hero(), "dead_actions"));
     EXPECT_EQ(hero().motion->GetMovementType(), static_cast<int>(MovementType::Dead));
-    EXPECT_EQ(Globals().frontEnd.FrontEndRequest, FrontEndCode::OpenDeathScreen);
-    EXPECT_EQ(static_cast<int>(Globals().frontEnd.FrontEndRequest), 17);
+    EXPECT_EQ(base::Globals().frontEnd.FrontEndRequest, base::FrontEndCode::OpenDeathScreen);
+    EXPECT_EQ(static_cast<int>(base::Globals().frontEnd.FrontEndRequest), 17);
     EXPECT_EQ(foe().combat->GetTarget(), nullptr);
     Step();
     EXPECT_EQ(foe().combat->GetState(), CombatState::Sheathe);

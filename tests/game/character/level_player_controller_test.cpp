@@ -26,7 +26,7 @@ public:
 };
 
 /// The story as the notices ask it.
-class UnreadStory final : public StoryPort {
+class UnreadStory final : public base::StoryPort {
 public:
     bool HasUnreadMessage() override { return message; }
     bool HasUnreadJournalEntry() override { return journal; }
@@ -35,7 +35,7 @@ public:
 };
 
 /// The inventory display as the controller feeds it.
-class ShownInventory final : public InventoryDisplayPort {
+class ShownInventory final : public base::InventoryDisplayPort {
 public:
     void SetInventory(v3d_CFrmActor* inventory) override { shown.push_back(inventory); }
     std::vector<v3d_CFrmActor*> shown;
@@ -48,13 +48,13 @@ protected:
         deleg->SetEnv(env.Get());
         deleg->SetName("the_deleg");
         scope->Register("fixture", deleg->entry, "the_deleg", deleg.Get());
-        GamePort<StoryPort>::Set(&story);
-        GamePort<InventoryDisplayPort>::Set(&inventory);
+        base::GamePort<base::StoryPort>::Set(&story);
+        base::GamePort<base::InventoryDisplayPort>::Set(&inventory);
         controller = MakeController("new_main_char");
     }
     ~ControllerTest() override {
-        GamePort<StoryPort>::Clear(&story);
-        GamePort<InventoryDisplayPort>::Clear(&inventory);
+        base::GamePort<base::StoryPort>::Clear(&story);
+        base::GamePort<base::InventoryDisplayPort>::Clear(&inventory);
         platform::ResetKeyState();
     }
     v3d_CUtilPtr<LevelPlayerController> MakeController(const char* notice) {
@@ -96,7 +96,7 @@ TEST_F(ControllerTest, SettingTheMainCharacterRepointsTheInputAndMakesItThePlaye
                             }));
     EXPECT_EQ(controller->GetMainChar(), hero.Get());
     EXPECT_EQ(deleg->target.Get(), scope->FindActor("capsule"));
-    EXPECT_EQ(MainCharacter().GetMainCharacter(), hero.Get());
+    EXPECT_EQ(base::MainCharacter().GetMainCharacter(), hero.Get());
     EXPECT_FALSE(hero->GetMotionServer()->IsNpc());
     EXPECT_TRUE(hero->GetMotionServer()->IsLookAtNear());
     EXPECT_EQ(inventory.shown, std::vector<v3d_CFrmActor*>{scope->FindActor("criteria")});
@@ -134,11 +134,11 @@ TEST_F(ControllerTest, TheOldMainCharacterBecomesAnNpcAndAnActorThatIsNoCharacte
 }
 
 TEST_F(ControllerTest, TheMainCharacterIsFreeOnlyWithItsWalkArrivedAndOffPathsAndExtraActions) {
-    EXPECT_FALSE(MainCharacter().IsMainCharacterFree()) << "no main character";
+    EXPECT_FALSE(base::MainCharacter().IsMainCharacterFree()) << "no main character";
     HeldPos("bare_pos", "bare");
     const auto bare = MakeCharacter(CharacterConfig(100405, "bare_pos"));
     controller->SetMainChar(bare.Get());
-    EXPECT_TRUE(MainCharacter().IsMainCharacterFree()) << "no motion manager";
+    EXPECT_TRUE(base::MainCharacter().IsMainCharacterFree()) << "no motion manager";
     const auto hero = FullCharacter(100401);
     controller->SetMainChar(hero.Get());
     const struct {
@@ -147,7 +147,7 @@ TEST_F(ControllerTest, TheMainCharacterIsFreeOnlyWithItsWalkArrivedAndOffPathsAn
     } cases[] = {{0, true}, {1, false}, {2, true}, {3, false}, {5, true}};
     for (const auto& c : cases) {
         hero->GetMotionServer()->SetMovementType(c.type);
-        EXPECT_EQ(MainCharacter().IsMainCharacterFree(), c.free) << c.type;
+        EXPECT_EQ(base::MainCharacter().IsMainCharacterFree(), c.free) << c.type;
     }
 }
 
@@ -191,7 +191,7 @@ TEST_F(ControllerTest, SkipRequestsLastOneFrameAndKeysCountOnlyInTheMenuLevel) {
     platform::NoteKeyState(27, true);
     controller->Action(0.02f);
     EXPECT_FALSE(controller->IsSkipRequested()) << "Escape outside the menu level";
-    Globals().menuLevel = true;
+    base::Globals().menuLevel = true;
     controller->Action(0.02f);
     EXPECT_TRUE(controller->IsSkipRequested());
     platform::NoteKeyState(27, false);
@@ -210,7 +210,7 @@ TEST_F(ControllerTest, SkipRequestsLastOneFrameAndKeysCountOnlyInTheMenuLevel) {
 TEST_F(ControllerTest, TheIconsBlinkWhileTheirNoticeRunsForEightSecondsOfFreePlay) {
     const auto hero = FullCharacter(550869452);
     controller->SetMainChar(hero.Get());
-    Globals().activeWorld = 1;
+    base::Globals().activeWorld = 1;
     story.message = true;
     story.journal = true;
     // Blink values at 0.6, 1.2 and 1.8: 0.6, then mirrored 0.8 and 0.2.
@@ -229,18 +229,18 @@ TEST_F(ControllerTest, TheIconsBlinkWhileTheirNoticeRunsForEightSecondsOfFreePla
     EXPECT_EQ(controller->GetJournalIconTime(), 0.0f);
     EXPECT_EQ(controller->GetMessageIconTime(), 0.0f);
 
-    Globals().pause.PlayerPause = true;
+    base::Globals().pause.PlayerPause = true;
     const float blinkTime = controller->GetBlinkTime();
     controller->Action(0.3f);
     EXPECT_EQ(controller->GetBlinkTime(), blinkTime) << "paused, the blink stands";
 }
 
 TEST_F(ControllerTest, LevelChangeReadyClearsTheTimeAdjustmentAndTheLevelChange) {
-    Globals().timeAdjustment = 0.5f;
-    Globals().frontEnd.levelChange = 2.0f;
+    base::Globals().timeAdjustment = 0.5f;
+    base::Globals().frontEnd.levelChange = 2.0f;
     controller->call("t", nullptr, "changelevel_ready");
-    EXPECT_EQ(Globals().timeAdjustment, 0.0f);
-    EXPECT_EQ(Globals().frontEnd.levelChange, 0.0f);
+    EXPECT_EQ(base::Globals().timeAdjustment, 0.0f);
+    EXPECT_EQ(base::Globals().frontEnd.levelChange, 0.0f);
 }
 
 TEST_F(ControllerTest, ThePlayerIsMovedToANamedActorsPlaceAsAJump) {
@@ -263,7 +263,7 @@ TEST_F(ControllerTest, TheNewestControllerServesUntilItGoes) {
     EXPECT_EQ(LevelPlayerController::GetCurrent(), second.Get());
     second = nullptr;
     EXPECT_EQ(LevelPlayerController::GetCurrent(), nullptr);
-    EXPECT_EQ(MainCharacter().GetMainCharacter(), nullptr) << "the port answers its default";
+    EXPECT_EQ(base::MainCharacter().GetMainCharacter(), nullptr) << "the port answers its default";
 }
 
 using ControllerDeathTest = ControllerTest;

@@ -86,8 +86,8 @@ constexpr const char* kSegments = R"(retargetsegments
 class MotionTest : public NavSceneTest {
 protected:
     MotionTest() : env(new v3d_CFrmEnv), disp(new v3d_CCompFactoryDisp), scope(new v3d_CFrmAdmin) {
-        ReleaseGameSingletons();
-        ResetGlobals();
+        base::ReleaseGameSingletons();
+        base::ResetGlobals();
         env->SetMsgHandler(rec.Handler());
         env->SetResMgr(resMgr.Get());
         env->SetMemStack(stack.Get());
@@ -112,7 +112,7 @@ protected:
             if (ObjectManager* objects = ObjectManager::Find()) objects->UnregisterKinds(c.Get());
         }
         characters.clear();
-        ReleaseGameSingletons();
+        base::ReleaseGameSingletons();
     }
 
     v3d_CUtilQlmChunkPtr Chunk(const std::string& config) {

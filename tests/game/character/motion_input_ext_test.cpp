@@ -128,7 +128,7 @@ TEST_F(MotionInputTest, ASteadyKeyIsSmoothedTowardsItsStepFromHalfWayInTheFirstF
         EXPECT_EQ(sent[0].t.x, 0.0f);
         EXPECT_EQ(sent[0].q, (v3d_CUtilQuat<float>{0, 0, 0, 1}));
     }
-    EXPECT_NEAR(Globals().playerInput.previousMovement[1], 0.0875f, 1e-6f) << "shared with the other input parts";
+    EXPECT_NEAR(base::Globals().playerInput.previousMovement[1], 0.0875f, 1e-6f) << "shared with the other input parts";
 }
 
 TEST_F(MotionInputTest, TwoKeysShareTheirSwitchAndHeldKeysNeedTheirConverterAction) {

@@ -189,7 +189,7 @@ public:
     v3d_CFrmAdminEntry entry;
 };
 
-class StartedScripts final : public StoryPort {
+class StartedScripts final : public base::StoryPort {
 public:
     bool StartScript(v3d_CFrmActor* object) override {
         const auto* data = dynamic_cast<DataObjectBase*>(object);
@@ -202,7 +202,7 @@ public:
 TEST_F(WeaponTest, EachWeaponIsProducedOnceAndARepeatedIdActivatesTheNewOne) {
     for (const char* id : {"100801", "100802"}) made.push_back(Make("gametest.plain", std::string("id ") + id));
     StartedScripts story;
-    GamePort<StoryPort>::Set(&story);
+    base::GamePort<base::StoryPort>::Set(&story);
     v3d_CUtilPtr<Maker> maker = new Maker;
     maker->SetEnv(env.Get());
     maker->SetName("maker");
@@ -218,7 +218,7 @@ TEST_F(WeaponTest, EachWeaponIsProducedOnceAndARepeatedIdActivatesTheNewOne) {
     config.replace(0, 14, "name \"armoury\"");
     config.replace(config.find("producer \"producer1\""), 20, "producer \"maker\"");
     const auto combat = MakeAs<CombatControl>("mod_engobj_zantor.combatcontrol", config);
-    GamePort<StoryPort>::Clear(&story);
+    base::GamePort<base::StoryPort>::Clear(&story);
     EXPECT_EQ(Codes(), std::vector<std::string>{});
     EXPECT_EQ(maker->loads, (std::vector<std::string>{"load axe.mdl", "load bow.mdl", "load axe2.mdl"}));
     EXPECT_EQ(story.started, (std::vector<int>{100801, 100802, 100802}));

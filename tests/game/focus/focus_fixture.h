@@ -83,7 +83,7 @@ public:
     int halts = 0;
 };
 
-class TestMainCharacter final : public MainCharacterPort {
+class TestMainCharacter final : public base::MainCharacterPort {
 public:
     v3d_CFrmActor* GetMainCharacter() override { return character; }
     v3d_CFrmActor* character = nullptr;
@@ -91,7 +91,7 @@ public:
 
 /// Criterion and action scripts by the script object's id: a criterion's outcome, and which action
 /// scripts were started.
-class TestStory final : public StoryPort {
+class TestStory final : public base::StoryPort {
 public:
     CriterionRun RunCriterionScript(v3d_CFrmActor* object) override {
         const auto* data = dynamic_cast<DataObjectBase*>(object);
@@ -125,7 +125,7 @@ public:
 class FocusTest : public NavSceneTest {
 protected:
     FocusTest() {
-        ResetGameBase();
+        base::ResetGameBase();
         PositionBase::ResetInstanceMap();
         frm = new v3d_CFrmEnv;
         frm->SetMsgHandler(rec.Handler());
@@ -150,15 +150,15 @@ protected:
         camera->SetName("camera");
         camera->LookAlongY({0, -3, 1.5f});
         scope->Register("fixture", camera->entry, "camera", camera.Get());
-        GamePort<StoryPort>::Set(&story);
-        GamePort<MainCharacterPort>::Set(&mainCharacter);
+        base::GamePort<base::StoryPort>::Set(&story);
+        base::GamePort<base::MainCharacterPort>::Set(&mainCharacter);
     }
     ~FocusTest() override {
         for (const v3d_FrmActorPtr& actor : made) actor->DoneActor();
         made.clear();
         character = nullptr;
         field = nullptr;
-        ResetGameBase();
+        base::ResetGameBase();
         PositionBase::ResetInstanceMap();
     }
 

@@ -167,7 +167,7 @@ TEST_F(InteractionTest, ACriterionHidesItsChoiceAndAnUnfinishedOneHidesItWithARe
     const int open = table.GetEntries()[1].id;
     const struct {
         const char* what;
-        StoryPort::CriterionRun run;
+        base::StoryPort::CriterionRun run;
         std::vector<int> shown;
         int reports;
     } cases[] = {

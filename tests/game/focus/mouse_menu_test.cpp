@@ -15,7 +15,7 @@
 namespace {
 
 /// The main character, free to act unless told otherwise.
-class FreeHero final : public MainCharacterPort {
+class FreeHero final : public base::MainCharacterPort {
 public:
     v3d_CFrmActor* GetMainCharacter() override { return character; }
     bool IsMainCharacterFree() override { return free; }
@@ -54,7 +54,7 @@ protected:
         MakeField();
         MakeCharacter();
         hero.character = character.Get();
-        GamePort<MainCharacterPort>::Set(&hero);
+        base::GamePort<base::MainCharacterPort>::Set(&hero);
         Make("mod_engobj_zantor.interactionmanager",
              "name \"interactions\" dispatcher \"imenu\" focusfield \"focusfield\"");
         client->SetEnv(frm.Get());
@@ -62,7 +62,7 @@ protected:
     }
     ~MouseMenuTest() override {
         menu = nullptr;
-        GamePort<MainCharacterPort>::Clear(&hero);
+        base::GamePort<base::MainCharacterPort>::Clear(&hero);
         gui::ResetFocus();
     }
 

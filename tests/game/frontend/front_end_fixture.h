@@ -51,7 +51,7 @@ protected:
     FrontEndTest() {
         disp->Admit(rec.Handler(), "shell", "mod_engobj_zantor", zt_ModEngObjZantorEntry, nullptr);
         disp->Admit(rec.Handler(), "shell", "mod_action_zantor", zt_ModActionZantorEntry, nullptr);
-        GamePort<TextPort>::Set(&numbered);
+        base::GamePort<base::TextPort>::Set(&numbered);
         FreeBytes() = 1ull << 40;
         platform::SetFreeSpaceSource(TestFreeSpace);
         ResetGuiRender();

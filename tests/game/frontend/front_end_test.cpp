@@ -19,7 +19,7 @@ namespace Code = FrontEndRequestCode;
 
 TEST_F(FrontEndTest, TheStackFollowsTheRequestsAndSwitchesTheMenuStateAtItsEnds) {
     MakeFrontEnd();
-    EXPECT_TRUE(Globals().frontEnd.frontEndExists);
+    EXPECT_TRUE(base::Globals().frontEnd.frontEndExists);
     ASSERT_NE(gui::CurrentTutorView().Get(), nullptr) << "the scripts' hints reach the front end's tutorial view";
     EXPECT_EQ(gui::CurrentTutorView().Get(), FrontEndShared().tutorView.Get());
     Frame();
@@ -56,14 +56,14 @@ TEST_F(FrontEndTest, TheStackFollowsTheRequestsAndSwitchesTheMenuStateAtItsEnds)
 
     // Opening a screen hides the one below; closing shows it again.
     Request(Code::kOpenIngame);
-    EXPECT_TRUE(Globals().pause.FrontEndPause);
+    EXPECT_TRUE(base::Globals().pause.FrontEndPause);
     Request(Code::kOpenSave);
     EXPECT_FALSE(frontEnd->GetScreen(ScreenId::kIngame)->IsShown());
     EXPECT_TRUE(frontEnd->GetScreen(ScreenId::kSave)->IsShown());
     Request(Code::kCloseTop);
     EXPECT_TRUE(frontEnd->GetScreen(ScreenId::kIngame)->IsShown());
     Request(Code::kCloseAll);
-    EXPECT_FALSE(Globals().pause.FrontEndPause);
+    EXPECT_FALSE(base::Globals().pause.FrontEndPause);
     EXPECT_FALSE(frontEnd->GetScreen(ScreenId::kIngame)->IsShown());
 
     // The area a screen keeps the pointer in goes with the last screen, however it closes.
@@ -81,7 +81,7 @@ TEST_F(FrontEndTest, TheStackFollowsTheRequestsAndSwitchesTheMenuStateAtItsEnds)
     // Commands: "callback" posts its value; others post what their row says.
     frontEnd->callInt("t", nullptr, "callback", Code::kOpenMobile);
     EXPECT_EQ(GetFrontEndRequest(), Code::kOpenMobile);
-    Globals().menuLevel = true;
+    base::Globals().menuLevel = true;
     PostFrontEndRequest(Code::kNone);
     frontEnd->call("t", nullptr, "frontend_goto_ingame_menu");
     EXPECT_EQ(GetFrontEndRequest(), Code::kNone);
@@ -93,7 +93,7 @@ TEST_F(FrontEndTest, TheStackFollowsTheRequestsAndSwitchesTheMenuStateAtItsEnds)
     EXPECT_TRUE(Stack().empty());
     EXPECT_TRUE(Log("set_state").empty());
     frontEnd->call("t", nullptr, "frontend_load_game");
-    EXPECT_TRUE(Globals().pause.FrontEndPause);
+    EXPECT_TRUE(base::Globals().pause.FrontEndPause);
     EXPECT_EQ(GetFrontEndRequest(), Code::kOpenLoad);
     EXPECT_EQ(rec.ErrorCount(), 0);
 }
@@ -118,16 +118,16 @@ TEST_F(FrontEndTest, ANewGameWaitsUntilTheScreenIsBlack) {
     MakeFrontEnd("start_new_game");
     Frame();
     EXPECT_TRUE(Log("levelmgr").empty());
-    EXPECT_EQ(Globals().ScreenFader.speed, 2.0f);
+    EXPECT_EQ(base::Globals().ScreenFader.speed, 2.0f);
     EXPECT_EQ(GetSoundEngState().masterFadeRate, -2.0f);
     // A request that does not wait runs at once, the new game stays deferred.
-    Globals().menuLevel = false;
+    base::Globals().menuLevel = false;
     Request(Code::kOpenIngame);
     EXPECT_EQ(Stack(), std::vector<int>{ScreenId::kIngame});
-    Globals().ScreenFader.level = 0.99f;
+    base::Globals().ScreenFader.level = 0.99f;
     Frame();
     EXPECT_TRUE(Log("levelmgr").empty());
-    Globals().ScreenFader.level = 1.0f;
+    base::Globals().ScreenFader.level = 1.0f;
     Frame();
     EXPECT_EQ(Log("levelmgr"), (std::vector<std::string>{"levelmgr goto_first_location"}));
     EXPECT_TRUE(Stack().empty());
@@ -140,7 +140,7 @@ TEST_F(FrontEndTest, TheMessageBoxShowsItsButtonsAndHandsTheAnswerOn) {
     Frame();
     std::vector<int> answers;
     MessageScreen::Setup("Really?", "Yes", {}, "No", [&](int n) { answers.push_back(n); });
-    Globals().ScreenFader.level = 0.6f;
+    base::Globals().ScreenFader.level = 0.6f;
     Request(Code::kOpenMessage);
     auto& box = ScreenOf<MessageScreen>(ScreenId::kMessage);
     EXPECT_EQ(box.GetMessage().GetText(), "Really?");
@@ -152,7 +152,7 @@ TEST_F(FrontEndTest, TheMessageBoxShowsItsButtonsAndHandsTheAnswerOn) {
     EXPECT_EQ(gui::GetFocus(), &box.GetButton(1));
     Frame();
     // The box is never hidden behind a fade.
-    EXPECT_EQ(Globals().ScreenFader.level, 0.0f);
+    EXPECT_EQ(base::Globals().ScreenFader.level, 0.0f);
     frontEnd->callInt("t", nullptr, "button", 3);
     EXPECT_EQ(answers, std::vector<int>{3});
     EXPECT_EQ(GetFrontEndRequest(), Code::kCloseTop);
@@ -174,7 +174,7 @@ TEST_F(FrontEndTest, TheMessageBoxShowsItsButtonsAndHandsTheAnswerOn) {
     int closed = 0;
     static int* s_closed = nullptr;
     s_closed = &closed;
-    GamePort<MessageScreenPort>::Get().Prepare("Heading", "Back", 0, [] { ++*s_closed; });
+    base::GamePort<MessageScreenPort>::Get().Prepare("Heading", "Back", 0, [] { ++*s_closed; });
     Request(Code::kOpenMessage);
     EXPECT_EQ(box.GetMessage().GetText(), "Heading");
     EXPECT_TRUE(box.GetButton(2).IsVisible());
@@ -191,7 +191,7 @@ TEST_F(FrontEndTest, TheInGameScreenGreysSavingOutsideFreePlay) {
     client->children["play_fsm"] = machine;
     MakeFrontEnd();
     Frame();
-    Globals().menuLevel = false;
+    base::Globals().menuLevel = false;
     Request(Code::kOpenIngame);
     auto& ingame = ScreenOf<IngameScreen>(ScreenId::kIngame);
     EXPECT_TRUE(ingame.IsSavingAllowed());
@@ -224,10 +224,10 @@ TEST_F(FrontEndTest, TheInGameScreenGreysSavingOutsideFreePlay) {
 TEST_F(FrontEndTest, TheEndCreditsRunOnceOverBlackAndCloseThemselves) {
     MakeFrontEnd();
     Frame();
-    Globals().frontEnd.CreditsFromScript = true;
+    base::Globals().frontEnd.CreditsFromScript = true;
     Request(Code::kOpenCredits);
     auto& credits = ScreenOf<CreditScreen>(ScreenId::kCredits);
-    EXPECT_TRUE(Globals().frontEnd.CreditsRunning);
+    EXPECT_TRUE(base::Globals().frontEnd.CreditsRunning);
     EXPECT_EQ(credits.GetText().GetText(), "#18");
     // Long frames never carry the text past its target.
     for (int i = 0; i < 3; ++i) {
@@ -243,8 +243,8 @@ TEST_F(FrontEndTest, TheEndCreditsRunOnceOverBlackAndCloseThemselves) {
     // (480 + 5 + the text's height) units at 18 a second, less the 6 s above.
     const float expected = (485.0f + credits.GetText().GetSize().y) / 18.0f - 6.0f;
     EXPECT_NEAR(frames * 0.1f, expected, 0.25f);
-    EXPECT_FALSE(Globals().frontEnd.CreditsFromScript);
-    EXPECT_FALSE(Globals().frontEnd.CreditsRunning);
+    EXPECT_FALSE(base::Globals().frontEnd.CreditsFromScript);
+    EXPECT_FALSE(base::Globals().frontEnd.CreditsRunning);
 }
 
 TEST_F(FrontEndTest, TheMainMenuClosesAfterAMinuteWithoutInput) {
@@ -264,10 +264,10 @@ TEST_F(FrontEndTest, TheMainMenuClosesAfterAMinuteWithoutInput) {
     frontEnd->callInt("t", nullptr, "button", 1);
     EXPECT_EQ(GetFrontEndRequest(), Code::kStartNewGame);
     PostFrontEndRequest(Code::kNone);
-    Globals().pause.DeviceLostPause = true;
+    base::Globals().pause.DeviceLostPause = true;
     for (int i = 0; i < 700; ++i) Frame(0.1f);
     EXPECT_EQ(Stack(), std::vector<int>{ScreenId::kMainMenu});
-    Globals().pause.DeviceLostPause = false;
+    base::Globals().pause.DeviceLostPause = false;
     for (int i = 0; i < 620 && !Stack().empty(); ++i) Frame(0.1f);
     EXPECT_TRUE(Stack().empty());
     bool idle = false;

@@ -23,14 +23,14 @@ namespace {
 namespace Code = FrontEndRequestCode;
 
 /// The main character the port hands out.
-class TestHero final : public MainCharacterPort {
+class TestHero final : public base::MainCharacterPort {
 public:
     v3d_CFrmActor* GetMainCharacter() override { return hero; }
     v3d_CFrmActor* hero = nullptr;
 };
 
 /// Texts "t<id>"; the ids of 100900 and above read as three words on lines of their own.
-class EntryTexts final : public TextPort {
+class EntryTexts final : public base::TextPort {
 public:
     v3d_CUtilStr GetText(int id) override {
         if (id >= 100900) return v3d_CUtilStr(("first\nsecond\nthird " + std::to_string(id)).c_str());
@@ -48,8 +48,8 @@ protected:
     /// With the sample interface, its fonts exist before the front end makes its screens.
     explicit MobileTest(bool sampleInterface = false) {
         disp->Admit(rec.Handler(), "shell", "mod_qlm", v3d_ModQlmEntry, nullptr);
-        GamePort<TextPort>::Set(&texts);
-        GamePort<MainCharacterPort>::Set(&heroPort);
+        base::GamePort<base::TextPort>::Set(&texts);
+        base::GamePort<base::MainCharacterPort>::Set(&heroPort);
         Hold(
             "mod_action_zantor.fsm_def",
             R"(name "play_modes" default "normal" states { name "normal" next "cinematic" } { name "cinematic" next "normal" })");
@@ -58,16 +58,16 @@ protected:
         if (sampleInterface) sampleLoaded = LoadSampleInterface();
         MakeFrontEnd();
         Frame();
-        Globals().activeWorld = 1;
+        base::Globals().activeWorld = 1;
         mobile = dynamic_cast<MobileScreen*>(frontEnd->GetScreen(ScreenId::kMobile));
     }
     ~MobileTest() override {
-        GamePort<MainCharacterPort>::Clear(&heroPort);
-        GamePort<gui::Painter>::Clear(&pages);
+        base::GamePort<base::MainCharacterPort>::Clear(&heroPort);
+        base::GamePort<gui::Painter>::Clear(&pages);
         if (oldResources) env->SetResMgr(oldResources.Get());
         gui::ReleaseSharedTextures();
         gui::ResetFontTables();
-        ReleaseGameSingletons();
+        base::ReleaseGameSingletons();
     }
 
     /// The main character of the identity.
@@ -104,12 +104,12 @@ protected:
         if (config.empty()) return false;
         oldResources = env->GetResMgr();
         env->SetResMgr(staged.Get());
-        GamePort<gui::Painter>::Set(&pages);
+        base::GamePort<gui::Painter>::Set(&pages);
         Hold("mod_engobj_zantor.textdatabase", config);
         gui::SwitchLanguage("en");
         Hold("mod_engobj_zantor.fontmgr", "name \"fontmgr\" config \"data/gui/fonts.cdr\"");
         gui::LoadSharedTextures();
-        GamePort<TextPort>::Set(&texts);
+        base::GamePort<base::TextPort>::Set(&texts);
         return gui::GetFontOfType(1) != nullptr;
     }
 

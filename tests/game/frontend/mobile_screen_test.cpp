@@ -13,7 +13,7 @@ TEST_F(MobileTest, OpensAtTheFirstUnseenEntryScrollsInsideItsClipAndCountsTheJou
     Become(MobileCharacter::kFirst);
     JournalInfo& journal = Journal(MobileCharacter::kFirst, 10, 7);
     ASSERT_TRUE(Open());
-    EXPECT_TRUE(Globals().pause.FrontEndPause);
+    EXPECT_TRUE(base::Globals().pause.FrontEndPause);
     JournalView& view = mobile->GetJournalView();
     EXPECT_EQ(mobile->GetActiveView(), &view);
     EXPECT_EQ(view.firstEntry, 7);
@@ -62,7 +62,7 @@ TEST_F(MobileTest, OpensAtTheFirstUnseenEntryScrollsInsideItsClipAndCountsTheJou
     EXPECT_TRUE(Stack().empty());
     EXPECT_EQ(journal.read, 10) << "everything in the journal now counts as seen";
     EXPECT_FALSE(gui::MobileDeviceTexture()) << "the sheet is released";
-    EXPECT_FALSE(Globals().pause.FrontEndPause);
+    EXPECT_FALSE(base::Globals().pause.FrontEndPause);
 }
 
 TEST_F(MobileTest, AnUnreadMessageOpensStraightIntoItAndIsMarkedRead) {
@@ -90,7 +90,7 @@ TEST_F(MobileTest, AnUnreadMessageOpensStraightIntoItAndIsMarkedRead) {
     Request(Code::kCloseTop);
 
     // In world 2 the message tab is hidden: "message", "frontend_r1" from the log and view 2 show the log.
-    Globals().activeWorld = 2;
+    base::Globals().activeWorld = 2;
     messages[1].read = false;
     ASSERT_TRUE(Open());
     EXPECT_FALSE(mobile->GetTab(MobileScreen::kMessages).IsVisible());

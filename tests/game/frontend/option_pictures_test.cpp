@@ -126,7 +126,7 @@ protected:
         for (const auto& entry : fs::directory_iterator(Stage("art/gui/font")))
             if (entry.path().extension() == ".dat")
                 resources->files["art/gui/font/" + entry.path().filename().string()] = ReadAll(entry.path());
-        GamePort<gui::Painter>::Set(&painter);
+        base::GamePort<gui::Painter>::Set(&painter);
         const std::vector<std::uint8_t>& config = resources->files["data/config/client/gui/textdatabase.cdr"];
         textDatabase = Make("mod_engobj_zantor.textdatabase", std::string(config.begin(), config.end()), "textdb");
         gui::SwitchLanguage("en");
@@ -136,7 +136,7 @@ protected:
             Make("mod_engobj_zantor.preference", "name \"preference\" extconfig_actor \"gfxconfig\"", "preference");
         const v3d_CDrvGfxEnumEntry modes[] = {{"a", 1024, 768, 32, 0, 2}, {"a", 1280, 720, 32, 0, 4}};
         prefs::Preference::GetInstance()->SetDisplayModes(modes);
-        Globals().prefs.controller = 1;
+        base::Globals().prefs.controller = 1;
     }
     ~OptionPicturesTest() override {
         frontEnd = nullptr;
@@ -147,8 +147,8 @@ protected:
         textDatabase = nullptr;
         TextDatabase::Reset();
         gui::ReleaseSharedTextures();
-        GamePort<gui::Painter>::Set(nullptr);
-        GamePort<TextPort>::Set(nullptr);
+        base::GamePort<gui::Painter>::Set(nullptr);
+        base::GamePort<base::TextPort>::Set(nullptr);
         fs::current_path(m_saved);
     }
 

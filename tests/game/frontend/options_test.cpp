@@ -60,7 +60,7 @@ public:
 };
 
 /// Interface texts "#<n>", except those a test sets.
-class OptionTexts final : public TextPort {
+class OptionTexts final : public base::TextPort {
 public:
     v3d_CUtilStr GetText(int) override { return {}; }
     v3d_CUtilStr GetGuiText(int number) override {
@@ -84,11 +84,11 @@ protected:
         textDatabase = Make("mod_engobj_zantor.textdatabase",
                             "name \"textdatabase\" language \"en\" \"en\" file \"texts.dat\"", "textdatabase");
         TextDatabase::SelectLanguage("en");
-        GamePort<prefs::DisplayPort>::Set(&display);
+        base::GamePort<prefs::DisplayPort>::Set(&display);
         MakeConverter();
         StartPreferences();
-        GamePort<TextPort>::Set(&texts);
-        Globals().prefs.controller = 1;
+        base::GamePort<base::TextPort>::Set(&texts);
+        base::Globals().prefs.controller = 1;
     }
     ~OptionsTest() override {
         frontEnd = nullptr;
@@ -100,8 +100,8 @@ protected:
         inputConfig = nullptr;
         textDatabase = nullptr;
         TextDatabase::Reset();
-        GamePort<prefs::DisplayPort>::Set(nullptr);
-        GamePort<TextPort>::Set(nullptr);
+        base::GamePort<prefs::DisplayPort>::Set(nullptr);
+        base::GamePort<base::TextPort>::Set(nullptr);
         SoundEng_Reset();
         std::filesystem::current_path(m_saved);
     }
@@ -118,8 +118,8 @@ protected:
     prefs::Preference& StartPreferences() {
         prefsActor = nullptr;
         gfxConfig = nullptr;
-        GamePort<PreferencesPort>::Set(nullptr);
-        Globals().prefs = PreferenceValues{};
+        base::GamePort<base::PreferencesPort>::Set(nullptr);
+        base::Globals().prefs = base::PreferenceValues{};
         GetSoundEngState().userLevels.fill(1.0f);
         gfxConfig = Make("mod_qlm.data", "name \"gfxconfig\"", "gfxconfig");
         gfxConfig->callChunk("test", nullptr, "set_root", Chunk("gfx { width 1 }").Get());
@@ -260,7 +260,7 @@ TEST_F(OptionsTest, KeepingWritesThePreferencesThatAFreshActorReadsBack) {
     EXPECT_FALSE(run.IsCapturing());
     EXPECT_EQ(keyboard.GetHint().GetText(), "");
     EXPECT_EQ(Entry("run_key").input, "r");
-    EXPECT_TRUE(Globals().optionsChanged);
+    EXPECT_TRUE(base::Globals().optionsChanged);
 
     Input("frontend_cancel");
     Frame();
@@ -269,7 +269,7 @@ TEST_F(OptionsTest, KeepingWritesThePreferencesThatAFreshActorReadsBack) {
     Answer(1);
     EXPECT_FALSE(frontEnd->IsOnStack(ScreenId::kOptions));
     EXPECT_FALSE(frontEnd->IsOnStack(ScreenId::kMessage));
-    EXPECT_FALSE(Globals().optionsChanged);
+    EXPECT_FALSE(base::Globals().optionsChanged);
     WritePreferences();
     const std::string file = PrefsFile();
     EXPECT_NE(file.find("width 1280"), std::string::npos) << file;
@@ -278,16 +278,16 @@ TEST_F(OptionsTest, KeepingWritesThePreferencesThatAFreshActorReadsBack) {
     StartPreferences();
     EXPECT_EQ(prefs->GetWidth(), 1280);
     EXPECT_EQ(prefs->GetHeight(), 720);
-    EXPECT_EQ(Globals().prefs.multisample, 1);
+    EXPECT_EQ(base::Globals().prefs.multisample, 1);
     EXPECT_EQ(prefs->GetTextCode(), "de");
-    EXPECT_FALSE(Globals().prefs.subtitles);
+    EXPECT_FALSE(base::Globals().prefs.subtitles);
     EXPECT_FLOAT_EQ(GetSoundEngState().userLevels[0], 0.35f);
     EXPECT_FLOAT_EQ(GetSoundEngState().userLevels[5], 0.35f);
     EXPECT_EQ(Entry("run_key").input, "r");
 }
 
 TEST_F(OptionsTest, RefusingTheChangesRestoresEveryWindow) {
-    Globals().prefs.aspect = 1;
+    base::Globals().prefs.aspect = 1;
     OptionScreen& options = OpenOptions();
     SoundWindow& sound = options.GetSoundWindow();
     sound.GetSlider(0).SetValue(0.2f);
@@ -295,7 +295,7 @@ TEST_F(OptionsTest, RefusingTheChangesRestoresEveryWindow) {
     sound.OnCommand("apply", 0);  // stereo: accepted and stored
     Frame();
     Answer(2);
-    EXPECT_EQ(Globals().prefs.audioChannelConfig, 2);
+    EXPECT_EQ(base::Globals().prefs.audioChannelConfig, 2);
     sound.OnCommand("left", 0);  // stepped back, not applied: stereo stays in force
     GameplayWindow& gameplay = options.GetGameplayWindow();
     gameplay.OnCommand("lang_next", 0);
@@ -327,18 +327,18 @@ TEST_F(OptionsTest, RefusingTheChangesRestoresEveryWindow) {
     Frame();
     display.gfx->modes.clear();
     Answer(3);
-    EXPECT_FALSE(Globals().optionsChanged);
+    EXPECT_FALSE(base::Globals().optionsChanged);
     EXPECT_FALSE(frontEnd->IsOnStack(ScreenId::kOptions));
     EXPECT_FLOAT_EQ(GetSoundEngState().userLevels[6], 1.0f);
-    EXPECT_EQ(Globals().prefs.audioChannelConfig, 16) << "the applied configuration is reverted";
+    EXPECT_EQ(base::Globals().prefs.audioChannelConfig, 16) << "the applied configuration is reverted";
     EXPECT_EQ(TextDatabase::GetLanguage(), "en") << "the applied language is reverted";
-    EXPECT_FALSE(Globals().prefs.invertCameraY);
-    EXPECT_EQ(Globals().prefs.aspect, 1);
+    EXPECT_FALSE(base::Globals().prefs.invertCameraY);
+    EXPECT_EQ(base::Globals().prefs.aspect, 1);
     EXPECT_EQ(display.gfx->modes, std::vector<std::string>{"1024x768x32 ms0 flags 2"});
     EXPECT_EQ(prefs->GetWidth(), 1024);
-    EXPECT_EQ(Globals().prefs.textureQuality, 2);
-    EXPECT_EQ(Globals().prefs.mouseMode, 1);
-    EXPECT_FLOAT_EQ(Globals().prefs.cameraSensitivity, PreferenceValues{}.cameraSensitivity);
+    EXPECT_EQ(base::Globals().prefs.textureQuality, 2);
+    EXPECT_EQ(base::Globals().prefs.mouseMode, 1);
+    EXPECT_FLOAT_EQ(base::Globals().prefs.cameraSensitivity, base::PreferenceValues{}.cameraSensitivity);
     EXPECT_EQ(Entry("up_key").input, "w");
     EXPECT_EQ(Entry("pad_action_1").input, "ctrl_action_1");
     EXPECT_FALSE(Entry("pad_camera_axis_x").flip) << "revert restores the flip flag";
@@ -387,9 +387,9 @@ TEST_F(OptionsTest, ARefusedSpeakerConfigurationStaysUnavailableAndTheStoredOneI
     EXPECT_EQ(ScreenOf<MessageScreen>(ScreenId::kMessage).GetMessage().GetText(), "#183");
     Answer(2);
     EXPECT_EQ(sound.GetChosen(), 0) << "back to the stored configuration";
-    EXPECT_EQ(Globals().prefs.audioChannelConfig, 16);
+    EXPECT_EQ(base::Globals().prefs.audioChannelConfig, 16);
     EXPECT_FALSE(SoundWindow::IsAvailable(2));
-    EXPECT_FALSE(Globals().optionsChanged);
+    EXPECT_FALSE(base::Globals().optionsChanged);
     // The arrows pass over it now, and over the two offered never; "right" stops at the table's end.
     sound.OnCommand("right", 0);
     sound.OnCommand("right", 0);
@@ -401,14 +401,14 @@ TEST_F(OptionsTest, ARefusedSpeakerConfigurationStaysUnavailableAndTheStoredOneI
     for (int i = 0; i < 3; ++i) sound.OnCommand("right", 0);
     EXPECT_EQ(sound.GetChosen(), 13);
     // Applying the stored one only shows the message.
-    Globals().prefs.audioChannelConfig = 0xE0;
+    base::Globals().prefs.audioChannelConfig = 0xE0;
     sound.OnCommand("apply", 0);
     Frame();
     EXPECT_EQ(ScreenOf<MessageScreen>(ScreenId::kMessage).GetMessage().GetText(), "#143");
-    EXPECT_FALSE(Globals().optionsChanged);
+    EXPECT_FALSE(base::Globals().optionsChanged);
     Answer(2);
     // A stored configuration outside the table chooses the first entry when the window loads.
-    Globals().prefs.audioChannelConfig = 0x123;
+    base::Globals().prefs.audioChannelConfig = 0x123;
     sound.LoadSettings();
     EXPECT_EQ(sound.GetChosen(), 0);
 }
@@ -490,10 +490,10 @@ TEST_F(OptionsTest, RowsTheConverterDoesNotKnowShowUnboundAndDoNothing) {
     KeyboardWindow& keyboard = options.GetKeyboardWindow();
     KeySetup& attack = keyboard.GetRow(7);  // "attack1_key" has no binding here
     EXPECT_EQ(attack.GetEntry(), nullptr);
-    Globals().optionsChanged = false;
+    base::Globals().optionsChanged = false;
     attack.OnCommand("button", 0);
     EXPECT_FALSE(converter->IsCapturing());
-    EXPECT_FALSE(Globals().optionsChanged);
+    EXPECT_FALSE(base::Globals().optionsChanged);
     keyboard.OnCommand("reset", 0);
     keyboard.OnCommand("revert", 0);
     Frame();
@@ -524,7 +524,7 @@ TEST_F(OptionsTest, RowsTheConverterDoesNotKnowShowUnboundAndDoNothing) {
 TEST_F(OptionsTest, FormatTextsReplaceOnlyTheirFirstConversion) {
     texts.overrides = {{87, "%d%% x%d %s"}, {136, "%d press %s %s 100%"}, {158, "%s%"}, {159, "%n%s%%s"}, {160, "%"},
                        {127, "Move %s"}};
-    Globals().prefs.multisample = 2;
+    base::Globals().prefs.multisample = 2;
     OptionScreen& options = OpenOptions();
     options.OnCommand("video", 0);
     Frame();
@@ -568,15 +568,15 @@ TEST_F(OptionsTest, TheVideoWindowStepsWithinItsListsAndShowsAnUnlistedSize) {
     for (int i = 0; i < 5; ++i) video.OnCommand("mipright", 0);
     EXPECT_EQ(video.GetChoices().textureQuality, 3);
     for (int i = 0; i < 5; ++i) video.OnCommand("wide_right", 0);
-    EXPECT_EQ(Globals().prefs.aspect, 3);
+    EXPECT_EQ(base::Globals().prefs.aspect, 3);
     EXPECT_GT(display.aspectUpdates, 0);
     // A refused mode: the stored one is set again and the message says so.
     display.gfx->refusesModes = true;
-    Globals().optionsChanged = false;
+    base::Globals().optionsChanged = false;
     video.OnCommand("apply", 0);
     Frame();
     EXPECT_EQ(ScreenOf<MessageScreen>(ScreenId::kMessage).GetMessage().GetText(), "#184");
-    EXPECT_FALSE(Globals().optionsChanged);
+    EXPECT_FALSE(base::Globals().optionsChanged);
     EXPECT_EQ(prefs->GetWidth(), 800);
     Answer(2);
     // Only the effects quality changed: its message, and no mode switch.
@@ -587,7 +587,7 @@ TEST_F(OptionsTest, TheVideoWindowStepsWithinItsListsAndShowsAnUnlistedSize) {
     video.OnCommand("effleft", 0);
     video.OnCommand("apply", 0);
     EXPECT_TRUE(display.gfx->modes.empty());
-    EXPECT_EQ(Globals().prefs.effectsQuality, 1);
+    EXPECT_EQ(base::Globals().prefs.effectsQuality, 1);
     Frame();
     EXPECT_EQ(ScreenOf<MessageScreen>(ScreenId::kMessage).GetMessage().GetText(), "#143");
 }
@@ -619,12 +619,12 @@ TEST_F(OptionsTest, WithOneLanguageOfEachTheSwitchesAreTheTopRowAndShareOneWidth
     for (int row = 1; row < GameplayWindow::kSwitchCount; ++row)
         EXPECT_EQ(gameplay.GetCaption(row).GetMinSize(), gameplay.GetCaption(0).GetMinSize()) << row;
     // Twice: the setting as it was, the flag set.
-    Globals().optionsChanged = false;
-    const bool subtitles = Globals().prefs.subtitles;
+    base::Globals().optionsChanged = false;
+    const bool subtitles = base::Globals().prefs.subtitles;
     gameplay.OnCommand("subtitle", 0);
     gameplay.OnCommand("subtitle", 0);
-    EXPECT_EQ(Globals().prefs.subtitles, subtitles);
-    EXPECT_TRUE(Globals().optionsChanged);
+    EXPECT_EQ(base::Globals().prefs.subtitles, subtitles);
+    EXPECT_TRUE(base::Globals().optionsChanged);
     EXPECT_EQ(gameplay.GetSwitch(0).GetLabel().GetText(), subtitles ? "#133" : "#132");
 }
 
@@ -632,16 +632,16 @@ TEST_F(OptionsTest, TheMouseWindowCyclesItsModeAndHidesThePointerSpeedWithTheHar
     OptionScreen& options = OpenOptions();
     options.OnCommand("mouse", 0);
     MouseWindow& mouse = options.GetMouseWindow();
-    Globals().prefs.hardwareMouse = false;
+    base::Globals().prefs.hardwareMouse = false;
     Frame();
     EXPECT_TRUE(mouse.GetRowSizer(MouseWindow::kCursorRow).IsVisible());
     EXPECT_EQ(mouse.GetModeButton().GetLabel().GetText(), "#92");
     mouse.OnCommand("mousemode", 0);
     Frame();
-    EXPECT_EQ(Globals().prefs.mouseMode, 0);
+    EXPECT_EQ(base::Globals().prefs.mouseMode, 0);
     EXPECT_EQ(mouse.GetModeButton().GetLabel().GetText(), "#126");
     mouse.OnCommand("mousemode", 0);
-    EXPECT_EQ(Globals().prefs.mouseMode, 1);
+    EXPECT_EQ(base::Globals().prefs.mouseMode, 1);
     options.OnCommand("video", 0);
     options.GetVideoWindow().OnCommand("hwmouse", 0);
     options.OnCommand("mouse", 0);
@@ -662,7 +662,7 @@ public:
 
 TEST_F(OptionsTest, TheVoiceLanguageIsAppliedWithItsRowAndRevertedWithTheRest) {
     TwoVoices voices;
-    GamePort<prefs::VoiceLanguagePort>::Set(&voices);
+    base::GamePort<prefs::VoiceLanguagePort>::Set(&voices);
     StartPreferences();
     OptionScreen& options = OpenOptions();
     options.OnCommand("gameplay", 0);
@@ -686,20 +686,20 @@ TEST_F(OptionsTest, TheVoiceLanguageIsAppliedWithItsRowAndRevertedWithTheRest) {
     options.RevertAll();
     EXPECT_EQ(voices.selected, (std::vector<std::string>{"de", "en"}));
     EXPECT_EQ(prefs->GetAudioCode(), "en");
-    GamePort<prefs::VoiceLanguagePort>::Set(nullptr);
+    base::GamePort<prefs::VoiceLanguagePort>::Set(nullptr);
 }
 
 class NoPreferencesTest : public FrontEndTest {};
 
 TEST_F(NoPreferencesTest, WithoutThePreferencesActorTheScreenWorksAndTheSettingsStay) {
-    Globals().prefs.controller = 1;
-    Globals().prefs.subtitles = false;
+    base::Globals().prefs.controller = 1;
+    base::Globals().prefs.subtitles = false;
     MakeFrontEnd();
     Frame();
     Request(Code::kOpenOptions);
     auto& options = ScreenOf<OptionScreen>(ScreenId::kOptions);
-    EXPECT_EQ(GameSingleton<prefs::Preference>::Find(), nullptr) << "the screen does not make one";
-    EXPECT_EQ(Globals().prefs.controller, 1);
+    EXPECT_EQ(base::GameSingleton<prefs::Preference>::Find(), nullptr) << "the screen does not make one";
+    EXPECT_EQ(base::Globals().prefs.controller, 1);
     EXPECT_FALSE(options.GetGameplayWindow().GetTextRow());
     for (int tab = 0; tab < OptionScreen::kWindowCount; ++tab) {
         options.OnCommand(std::array{"sound", "gameplay", "video", "keyboard", "mouse", "pad"}[tab], 0);
@@ -707,16 +707,16 @@ TEST_F(NoPreferencesTest, WithoutThePreferencesActorTheScreenWorksAndTheSettings
     }
     VideoWindow& video = options.GetVideoWindow();
     for (const char* command : {"wide_right", "mipleft", "right", "apply"}) video.OnCommand(command, 0);
-    EXPECT_EQ(Globals().prefs.aspect, 1);
-    EXPECT_EQ(Globals().prefs.textureQuality, 1);
+    EXPECT_EQ(base::Globals().prefs.aspect, 1);
+    EXPECT_EQ(base::Globals().prefs.textureQuality, 1);
     options.GetGameplayWindow().OnCommand("subtitle", 0);
     frontEnd->call("t", nullptr, "frontend_cancel");
     Frame();
     ScreenOf<MessageScreen>(ScreenId::kMessage).OnCommand("button", 3);
     Frame();
-    EXPECT_FALSE(Globals().prefs.subtitles);
-    EXPECT_EQ(Globals().prefs.aspect, 0);
-    EXPECT_EQ(Globals().prefs.textureQuality, 2);
+    EXPECT_FALSE(base::Globals().prefs.subtitles);
+    EXPECT_EQ(base::Globals().prefs.aspect, 0);
+    EXPECT_EQ(base::Globals().prefs.textureQuality, 2);
     EXPECT_FALSE(frontEnd->IsOnStack(ScreenId::kOptions));
 }
 

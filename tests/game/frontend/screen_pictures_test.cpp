@@ -129,7 +129,7 @@ TEST_F(PictureTest, EachScreenFitsTheDisplayAtEveryAspect) {
         DrawnPictureQuads(*guiGfx);
 
         // The mobile screen on its journal, then on the open message.
-        Globals().activeWorld = 2;
+        base::Globals().activeWorld = 2;
         journal.read = 3;
         ASSERT_TRUE(Open()) << d.name;
         mobile->ShowView(MobileScreen::kJournal);
@@ -154,7 +154,7 @@ TEST_F(PictureTest, EachScreenFitsTheDisplayAtEveryAspect) {
             for (std::size_t j = i + 1; j < row.size(); ++j) EXPECT_FALSE(Overlap(row[i], row[j])) << d.name;
         }
         Request(FrontEndRequestCode::kCloseTop);
-        Globals().activeWorld = 1;
+        base::Globals().activeWorld = 1;
         ASSERT_TRUE(Open()) << d.name;
         ShowDeviceSheet();
         Frame();

@@ -41,8 +41,8 @@ TEST_F(ScreensTest, TheDeathScreenDrainsFadesInReloadsAndRestores) {
     SaveSlots(1);
     MakeFrontEnd();
     Frame();
-    Globals().menuLevel = false;
-    ScreenEffectParams& fx = Globals().effects;
+    base::Globals().menuLevel = false;
+    base::ScreenEffectParams& fx = base::Globals().effects;
     fx.glowLevel = 0.2f;
     fx.saturationLevel = 0.5f;
     fx.saturationColor[0] = 1.0f;
@@ -62,7 +62,7 @@ TEST_F(ScreensTest, TheDeathScreenDrainsFadesInReloadsAndRestores) {
     EXPECT_NEAR(sound.gameLevels[0], 0.5f, 1e-4f);
     EXPECT_EQ(sound.gameLevels[3], 1.0f);  // the interface's class: the death music
     EXPECT_EQ(sound.gameLevels[6], 1.0f);
-    EXPECT_EQ(Globals().timeAdjustment, -0.8f);
+    EXPECT_EQ(base::Globals().timeAdjustment, -0.8f);
     // Without a sound driver there is no death music, and the screen goes on silently.
     EXPECT_EQ(AmbientSound_Find(DeathScreen::kMusicId), nullptr);
     // Nothing is taken before the choice is offered.
@@ -101,7 +101,7 @@ TEST_F(ScreensTest, TheDeathScreenDrainsFadesInReloadsAndRestores) {
     EXPECT_EQ(fx.saturationColor[0], 1.0f);
     EXPECT_EQ(fx.screenLevel, 1.0f);
     EXPECT_EQ(sound.gameLevels[0], 1.0f);
-    EXPECT_EQ(Globals().timeAdjustment, 0.0f);
+    EXPECT_EQ(base::Globals().timeAdjustment, 0.0f);
 }
 
 TEST_F(ScreensTest, AFullDiskOpensTheFreeSpaceScreenUntilItIsSwitchedOff) {
@@ -124,11 +124,11 @@ TEST_F(ScreensTest, AFullDiskOpensTheFreeSpaceScreenUntilItIsSwitchedOff) {
 
     // A save that finds the disk short holds its pending screen back for "continue".
     FrontEndShared().freeSpaceScreenOff = false;
-    Globals().frontEnd.FrontEndScreenAfterFreeSpace = static_cast<FrontEndCode>(Code::kOpenCredits);
+    base::Globals().frontEnd.FrontEndScreenAfterFreeSpace = static_cast<base::FrontEndCode>(Code::kOpenCredits);
     Request(Code::kOpenFreeSpace);
     frontEnd->callInt("t", nullptr, "continue", 0);
     EXPECT_EQ(GetFrontEndRequest(), Code::kOpenCredits);
-    EXPECT_EQ(Globals().frontEnd.FrontEndScreenAfterFreeSpace, FrontEndCode::None);
+    EXPECT_EQ(base::Globals().frontEnd.FrontEndScreenAfterFreeSpace, base::FrontEndCode::None);
     frontEnd->callInt("t", nullptr, "free", 0);
     EXPECT_EQ(GetFrontEndRequest(), Code::kQuit);
 }
@@ -137,7 +137,7 @@ TEST_F(ScreensTest, TheSaveScreenListsScrollsShowsThumbnailsAndAsksBeforeReplaci
     SaveSlots(6);
     MakeFrontEnd();
     Frame();
-    Globals().menuLevel = false;
+    base::Globals().menuLevel = false;
     Request(Code::kOpenSave);
     auto& screen = ScreenOf<SaveScreen>(ScreenId::kSave);
     FileView& view = screen.GetView();
@@ -222,7 +222,7 @@ TEST_F(ScreensTest, WithEverySlotUsedTheSaveScreenOffersNoNewEntryAndLoadsFewPic
     for (int slot = 2; slot <= kMaxSaveSlot; ++slot) WriteFile(SaveFileName(SaveKind::Slot, slot).GetChars(), first);
     MakeFrontEnd();
     Frame();
-    Globals().menuLevel = false;
+    base::Globals().menuLevel = false;
     Request(Code::kOpenSave);
     FileView& view = ScreenOf<SaveScreen>(ScreenId::kSave).GetView();
     ASSERT_EQ(view.GetCount(), kMaxSaveSlot);
@@ -307,7 +307,7 @@ TEST_F(ScreensTest, TheSaveScreensPictureShowsEachSavesThumbnailInItsRow) {
     SaveSlots(3);
     MakeFrontEnd();
     Frame();
-    Globals().menuLevel = false;
+    base::Globals().menuLevel = false;
     Request(Code::kOpenSave);
     FileView& view = ScreenOf<SaveScreen>(ScreenId::kSave).GetView();
     // Drawing the frames before empties the batches.
@@ -366,24 +366,24 @@ TEST_F(ScreensTest, TheLoadScreenOnTheMenuWaitsForBlackThenLoads) {
     hero->value = 0;
     MakeFrontEnd();
     Frame();
-    Globals().menuLevel = true;
+    base::Globals().menuLevel = true;
     Request(Code::kOpenLoad);
     FileView& view = ScreenOf<LoadScreen>(ScreenId::kLoad).GetView();
     ASSERT_EQ(view.GetCount(), 2);
     Frame();
     view.SetSelection(1);
     view.OnCommand("button", 1);
-    EXPECT_EQ(Globals().selectedSave, 1);
+    EXPECT_EQ(base::Globals().selectedSave, 1);
     // A second choice while one waits is ignored.
     view.SetSelection(0);
     view.OnCommand("button", 0);
-    EXPECT_EQ(Globals().selectedSave, 1);
+    EXPECT_EQ(base::Globals().selectedSave, 1);
     Frame();
     EXPECT_EQ(saves->GetRequest(), SaveGameManager::Request::None);
-    Globals().ScreenFader.level = 1.0f;
+    base::Globals().ScreenFader.level = 1.0f;
     Frame();
     EXPECT_EQ(saves->GetRequest(), SaveGameManager::Request::LoadFile);
-    EXPECT_EQ(Globals().selectedSave, -1);
+    EXPECT_EQ(base::Globals().selectedSave, -1);
     EXPECT_TRUE(Stack().empty());
     Complete();
     EXPECT_EQ(hero->value, 7);
@@ -450,7 +450,7 @@ TEST_F(ScreensTest, EachActorReportsBrokenConfigurationAtItsPlaceAndSurvives) {
             actor->callFloat("t", nullptr, "frontend_vel_pos_x", std::numeric_limits<float>::infinity());
             actor->callObj("t", nullptr, "input_dev_lost", nullptr);
             actor->intCall("t", nullptr, "get_value");
-            Globals().menuLevel = !Globals().menuLevel;
+            base::Globals().menuLevel = !base::Globals().menuLevel;
         }
         actor->DoneActor();
     }

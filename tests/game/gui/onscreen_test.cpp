@@ -176,27 +176,27 @@ TEST_F(OnscreenTest, SubtitleShowingsExpireAndAreTakenAwayOnlyByTheirOwnNumber) 
     EXPECT_FALSE(subtitle->GetLabel()->IsVisible());
 
     // "reset", and the port.
-    Subtitles().ShowSubtitle("mnop", 5.0f, 0x11223344u);
-    EXPECT_EQ(Subtitles().GetShownSubtitle(), subtitle->GetShowNumber());
+    base::Subtitles().ShowSubtitle("mnop", 5.0f, 0x11223344u);
+    EXPECT_EQ(base::Subtitles().GetShownSubtitle(), subtitle->GetShowNumber());
     EXPECT_EQ(subtitle->GetLabel()->GetColor(), 0x44112233u) << "RRGGBBAA given, ARGB drawn";
     subtitle->call("test", nullptr, "reset");
-    EXPECT_EQ(Subtitles().GetShownSubtitle(), 0);
+    EXPECT_EQ(base::Subtitles().GetShownSubtitle(), 0);
     EXPECT_EQ(Subtitle_Show(nullptr, "x", 1), 0);
 }
 
 TEST_F(OnscreenTest, TheStatusTextStaysUntilTakenAwayAndLeavesTheDisplayTime) {
     auto* subtitle = Make<Subtitle>("onscreen.subtitle", "name \"subtitle\" max_width 544.0");
     ASSERT_NE(subtitle, nullptr);
-    Subtitles().ShowStatus("saving");
+    base::Subtitles().ShowStatus("saving");
     for (int i = 0; i < 30; ++i) Step(*subtitle, 1.0f);
     EXPECT_EQ(subtitle->GetLabel()->GetText(), "saving");
     EXPECT_EQ(subtitle->GetDisplayTime(), 20.0f);
-    Subtitles().ShowStatus({});
+    base::Subtitles().ShowStatus({});
     EXPECT_FALSE(subtitle->GetLabel()->IsVisible());
     // A line shown after it is not taken away with the status.
-    Subtitles().ShowStatus("loading");
+    base::Subtitles().ShowStatus("loading");
     Subtitle_Show(subtitle, "abcd", -1);
-    Subtitles().ShowStatus({});
+    base::Subtitles().ShowStatus({});
     EXPECT_TRUE(subtitle->GetLabel()->IsVisible());
 }
 

@@ -111,7 +111,7 @@ TEST_F(InputBadInputTest, EachFaultIsReportedAtItsPlaceAndTheActorSurvives) {
         for (const auto& config : configs) {
             if (config.config == nullptr) continue;
             rec.errors.clear();
-            ReleaseGameSingletons();
+            base::ReleaseGameSingletons();
             const v3d_FrmActorPtr actor = Make(c.type, config.config, "made");
             ASSERT_TRUE(actor) << c.type << " " << config.what;
             bool found = false;

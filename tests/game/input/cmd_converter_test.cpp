@@ -106,7 +106,7 @@ TEST_F(CmdConverterTest, StateCommandsSwitchLayersAndCombatTakesTheMouseLayerAlo
     EXPECT_EQ(Sent(), (Calls{"callInt walk_forward 1", "callInt menu_up 0", "callInt combat_up 1"}));
 
     for (const int mode : {1, 0}) {
-        Globals().prefs.mouseMode = mode;
+        base::Globals().prefs.mouseMode = mode;
         converter->callStr("fight", nullptr, "deactivate_state", "combat");
         converter->callStr("fight", nullptr, "toggle_state", "combat");
         EXPECT_TRUE(converter->FindState("combat").active);
@@ -436,7 +436,7 @@ TEST_F(CmdConverterTest, LoadingResetsToTheDefaultsAndTakesEitherFormSkippingWha
 }
 
 /// The preferences file, as a record of bindings that the converter reads during its set-up.
-class StoredBindings final : public PreferencesPort {
+class StoredBindings final : public base::PreferencesPort {
 public:
     void Load() override {
         ++loads;
@@ -448,7 +448,7 @@ public:
 
 TEST_F(CmdConverterTest, ARebindingSurvivesARestartThroughThePreferencesFile) {
     StoredBindings file;
-    GamePort<PreferencesPort>::Set(&file);
+    base::GamePort<base::PreferencesPort>::Set(&file);
     MakeConverter(kConfig);
     EXPECT_EQ(file.loads, 1);
     converter->BeginCapture(&Binding("key_use"), 0, false);
@@ -461,7 +461,7 @@ TEST_F(CmdConverterTest, ARebindingSurvivesARestartThroughThePreferencesFile) {
     EXPECT_EQ(Binding("key_use").input, "f");
     Key("f", 1);
     EXPECT_EQ(Sent(), Calls{"call use"});
-    GamePort<PreferencesPort>::Set(nullptr);
+    base::GamePort<base::PreferencesPort>::Set(nullptr);
 }
 
 // Icons
@@ -489,14 +489,14 @@ TEST_F(CmdConverterTest, IconsComeFromTheTableOfTheControlSchemeInUse) {
         {1, false, "no_action", 0, nullptr},
     };
     for (const auto& c : cases) {
-        Globals().prefs.controller = c.controller;
+        base::Globals().prefs.controller = c.controller;
         const CmdConverter::InputIcon* icon = converter->GetInputIcon(c.raw, c.name, c.column);
         EXPECT_EQ(icon != nullptr ? icon->name : "none", std::string(c.icon != nullptr ? c.icon : "none"))
             << c.name << " " << c.column;
     }
-    Globals().prefs.controller = 1;
+    base::Globals().prefs.controller = 1;
     EXPECT_EQ(converter->GetInputIcon(true, "Pause", 0)->iconNumber, 43);
-    Globals().prefs.controller = 0;
+    base::Globals().prefs.controller = 0;
     const CmdConverter::InputIcon* stick = converter->GetInputIcon(true, "ctrl_right_stick_y", 0);
     EXPECT_EQ(stick->u0, 0.5f);
     EXPECT_STREQ(stick->sheet, "art/gui/textures/xbox_buttons2.png");

@@ -41,7 +41,7 @@ public:
 };
 
 /// The front end's table of screens, as far as the display uses it.
-class TestScreens final : public FrontEndScreensPort {
+class TestScreens final : public base::FrontEndScreensPort {
 public:
     bool IsPresent() override { return true; }
     void PutScreen(int id, v3d_CUtilPtrBase* screen) override { screens[id] = dynamic_cast<gui::Screen*>(screen); }
@@ -168,11 +168,11 @@ TEST_F(InventoryTest, AGivenItemPopsUpInFrontAndAnIllegalOneStaysOwnedButHidden)
     Frames(40);
     EXPECT_FALSE(InventoryRender::IsShown()) << "a pop-up runs out";
 
-    Globals().activeWorld = 1;
+    base::Globals().activeWorld = 1;
     inv->SetHasItem(kMap, true);
     EXPECT_TRUE(Owns(kMap)) << "owned, but not legal in this world";
     EXPECT_EQ(Ring(), (std::vector<int>{kLamp, kKey, -1, -1, -1, -1}));
-    Globals().activeWorld = 2;
+    base::Globals().activeWorld = 2;
     inv->Refresh();
     EXPECT_EQ(Ring().front(), kMap) << "it shows once its world is active";
 }
@@ -236,7 +236,7 @@ TEST_F(InventoryTest, ARightCombinationRunsItsScriptAndTakesBothItemsAWrongOneIs
 
 TEST_F(InventoryTest, TheMenuOpensOnAnItemOffersWhatItsTableShowsAndUseClosesTheRing) {
     TestScreens screens;
-    GamePort<FrontEndScreensPort>::Set(&screens);
+    base::GamePort<base::FrontEndScreensPort>::Set(&screens);
     Inventory* inv = MakeInventory(100600, "100501 100502");
     render->SetInventory(inv);
     InventoryRender::Open();
@@ -269,7 +269,7 @@ TEST_F(InventoryTest, TheMenuOpensOnAnItemOffersWhatItsTableShowsAndUseClosesThe
     GameState::Get()->vars.SetBool(kKey, false);
     inv->Refresh();
     EXPECT_FALSE(InventoryRender::IsShown());
-    GamePort<FrontEndScreensPort>::Clear(&screens);
+    base::GamePort<base::FrontEndScreensPort>::Clear(&screens);
 }
 
 TEST_F(InventoryTest, OwnershipSurvivesASaveAndLoadWithTheSameRingAfterBothRuns) {
@@ -288,7 +288,7 @@ TEST_F(InventoryTest, OwnershipSurvivesASaveAndLoadWithTheSameRingAfterBothRuns)
     EXPECT_TRUE(Owns(kKey));
     EXPECT_FALSE(Owns(kLamp));
     const std::vector<int> first = Ring();
-    AfterLoadHooks().Run();  // the second run, after all actors loaded
+    base::AfterLoadHooks().Run();  // the second run, after all actors loaded
     EXPECT_EQ(Ring(), first);
     std::vector<int> owned;
     for (const int id : first)
@@ -304,7 +304,7 @@ TEST_F(InventoryTest, ADeadItemCountsAsAbsentAndAGoneInventoryLeavesNoHook) {
     render->SetInventory(inv);
     inv->SetHasItem(kKey, true);
     inv->SetHasItem(kLamp, true);
-    const int hooks = AfterLoadHooks().GetCount();
+    const int hooks = base::AfterLoadHooks().GetCount();
     for (v3d_FrmActorPtr& actor : made)
         if (auto* item = dynamic_cast<inventory::InventoryItem*>(actor.Get());
             item != nullptr && item->GetIdentity() == kKey) {
@@ -323,7 +323,7 @@ TEST_F(InventoryTest, ADeadItemCountsAsAbsentAndAGoneInventoryLeavesNoHook) {
             actor = nullptr;
         }
     std::erase(made, nullptr);
-    EXPECT_EQ(AfterLoadHooks().GetCount(), hooks - 1);
+    EXPECT_EQ(base::AfterLoadHooks().GetCount(), hooks - 1);
     Frames(3);  // without its inventory the display closes
     EXPECT_FALSE(InventoryRender::IsShown());
 }

@@ -49,11 +49,11 @@ std::vector<std::string>& PortLog() {
     static std::vector<std::string> log;
     return log;
 }
-class LoggedLoadingScreen final : public LoadingScreenPort {
+class LoggedLoadingScreen final : public base::LoadingScreenPort {
 public:
     void Hide() override { PortLog().emplace_back("hide"); }
 };
-class LoggedMinigames final : public MinigamePort {
+class LoggedMinigames final : public base::MinigamePort {
 public:
     void PrepareLockpick() override { PortLog().emplace_back("prepare lockpick"); }
     void PrepareHacking() override { PortLog().emplace_back("prepare hacking"); }
@@ -75,8 +75,8 @@ protected:
         perform->SetEnv(env.Get());
         client->children["perform_output"] = perform.Get();
         scope->Register("fixture", client->entry, "client", client.Get());
-        GamePort<LoadingScreenPort>::Set(&loadingScreen);
-        GamePort<MinigamePort>::Set(&minigames);
+        base::GamePort<base::LoadingScreenPort>::Set(&loadingScreen);
+        base::GamePort<base::MinigamePort>::Set(&minigames);
     }
     ~LocationInitTest() override {
         if (location) location->DoneActor();
@@ -324,8 +324,8 @@ TEST_F(LocationInitTest, TheEndOfLoadingHidesTheLoadingScreenAndActivatesTheOutp
 
 TEST_F(LocationInitTest, MinigamesArePreparedAsConfiguredAndTornDownWithTheHooksSceneFadeAndExtraPasses) {
     std::vector<std::string> hooks;
-    const HookKey up = LevelSetUpHooks().Add([&] { hooks.emplace_back("set up"); });
-    const HookKey down = LevelTearDownHooks().Add([&] { hooks.emplace_back("tear down"); });
+    const base::HookKey up = base::LevelSetUpHooks().Add([&] { hooks.emplace_back("set up"); });
+    const base::HookKey down = base::LevelTearDownHooks().Add([&] { hooks.emplace_back("tear down"); });
     Set(std::string(kMinimal) + "lockpick_game 1 hacking_game 0");
     EXPECT_EQ(PortLog(), std::vector<std::string>{"prepare lockpick"});
     EXPECT_EQ(hooks, std::vector<std::string>{"set up"});
@@ -336,9 +336,9 @@ TEST_F(LocationInitTest, MinigamesArePreparedAsConfiguredAndTornDownWithTheHooks
     EXPECT_EQ(EngUtil_ExtraPasses().GetCapacity(), 0) << "the extra passes' storage is given back";
     EXPECT_EQ(PortLog(), (std::vector<std::string>{"release hacking", "tear down lockpick"}));
     EXPECT_EQ(hooks, (std::vector<std::string>{"set up", "tear down"}));
-    EXPECT_EQ(Globals().SceneFader.level, -1000.0f);
-    LevelSetUpHooks().Remove(up);
-    LevelTearDownHooks().Remove(down);
+    EXPECT_EQ(base::Globals().SceneFader.level, -1000.0f);
+    base::LevelSetUpHooks().Remove(up);
+    base::LevelTearDownHooks().Remove(down);
 
     PortLog().clear();
     Set(std::string(kMinimal) + "hacking_game 2");

@@ -40,8 +40,8 @@ protected:
     prefs::Preference& Start() {
         prefs = nullptr;
         gfxConfig = nullptr;
-        GamePort<PreferencesPort>::Set(nullptr);
-        Globals().prefs = PreferenceValues{};
+        base::GamePort<base::PreferencesPort>::Set(nullptr);
+        base::Globals().prefs = base::PreferenceValues{};
         GetSoundEngState().userLevels.fill(1.0f);
         MakeConverter(kBindings);
         gfxConfig = Make("mod_qlm.data", "name \"gfxconfig\"", "gfxconfig");
@@ -84,16 +84,16 @@ TEST_F(PreferenceTest, AFirstStartWritesTheDefaultsInTheFilesOrder) {
         ASSERT_NE(found, std::string::npos) << field << " in\n" << text;
         at = found;
     }
-    EXPECT_TRUE(Globals().prefs.present);
-    EXPECT_FLOAT_EQ(Globals().prefs.mouseSensitivity, 0.2021070f);
+    EXPECT_TRUE(base::Globals().prefs.present);
+    EXPECT_FLOAT_EQ(base::Globals().prefs.mouseSensitivity, 0.2021070f);
 }
 
 TEST_F(PreferenceTest, ChangedSettingsBindingsVolumesAndVariablesSurviveARestart) {
     prefs::Preference& first = Start();
-    Globals().prefs.subtitles = false;
-    Globals().prefs.cameraSensitivity = 0.25f;
-    Globals().prefs.aspect = 2;
-    Globals().prefs.audioChannelConfig = 6;
+    base::Globals().prefs.subtitles = false;
+    base::Globals().prefs.cameraSensitivity = 0.25f;
+    base::Globals().prefs.aspect = 2;
+    base::Globals().prefs.audioChannelConfig = 6;
     first.SetDisplaySize(1280, 720, 32);
     GetSoundEngState().userLevels[2] = 0.375f;
     converter->BeginCapture(converter->FindCommandEntry("key_use"), 0, false);
@@ -105,9 +105,9 @@ TEST_F(PreferenceTest, ChangedSettingsBindingsVolumesAndVariablesSurviveARestart
     EXPECT_NE(File().find("halde_menu"), std::string::npos);
 
     prefs::Preference& second = Start();
-    EXPECT_FALSE(Globals().prefs.subtitles);
-    EXPECT_FLOAT_EQ(Globals().prefs.cameraSensitivity, 0.25f);
-    EXPECT_EQ(Globals().prefs.aspect, 2);
+    EXPECT_FALSE(base::Globals().prefs.subtitles);
+    EXPECT_FLOAT_EQ(base::Globals().prefs.cameraSensitivity, 0.25f);
+    EXPECT_EQ(base::Globals().prefs.aspect, 2);
     EXPECT_EQ(second.GetAudioChannelConfig(), 6);
     EXPECT_EQ(second.GetWidth(), 1280);
     EXPECT_EQ(second.GetHeight(), 720);
@@ -136,11 +136,11 @@ TEST_F(PreferenceTest, FieldsMissingOrOfTheWrongKindKeepTheirDefaults) {
     dir.WriteFile(prefs::Preference::kFileName,
                   "subtitle 0 mousemode2 5 width \"wide\" height controller 7 textcode \"xx\" volume 3");
     Start();
-    EXPECT_FALSE(Globals().prefs.subtitles);
-    EXPECT_EQ(Globals().prefs.mouseMode, 0) << "2 or more reads as 0";
+    EXPECT_FALSE(base::Globals().prefs.subtitles);
+    EXPECT_EQ(base::Globals().prefs.mouseMode, 0) << "2 or more reads as 0";
     EXPECT_EQ(prefs->GetWidth(), 1024);
     EXPECT_EQ(prefs->GetHeight(), 768);
-    EXPECT_EQ(Globals().prefs.controller, 7);
+    EXPECT_EQ(base::Globals().prefs.controller, 7);
     EXPECT_EQ(prefs->GetTextCode(), "en") << "an unknown language falls back to the default";
     EXPECT_FLOAT_EQ(GetSoundEngState().userLevels[0], 1.0f);
 }
@@ -157,9 +157,9 @@ TEST_F(PreferenceTest, OutOfRangeVideoIndicesAreClampedToTheirTables) {
     for (const auto& c : cases) {
         dir.WriteFile(prefs::Preference::kFileName, c.file);
         Start();
-        EXPECT_EQ(Globals().prefs.aspect, c.aspect) << c.file;
-        EXPECT_EQ(Globals().prefs.textureQuality, c.texture) << c.file;
-        EXPECT_EQ(Globals().prefs.effectsQuality, c.effects) << c.file;
+        EXPECT_EQ(base::Globals().prefs.aspect, c.aspect) << c.file;
+        EXPECT_EQ(base::Globals().prefs.textureQuality, c.texture) << c.file;
+        EXPECT_EQ(base::Globals().prefs.effectsQuality, c.effects) << c.file;
     }
 }
 
@@ -176,7 +176,7 @@ public:
 
 TEST_F(PreferenceTest, AVoiceLanguageThatIsNotThereFallsBackToTheDefaultAndIsStoredSo) {
     TwoVoices voices;
-    GamePort<prefs::VoiceLanguagePort>::Set(&voices);
+    base::GamePort<prefs::VoiceLanguagePort>::Set(&voices);
     const struct {
         const char* file;
         const char* code;
@@ -195,13 +195,13 @@ TEST_F(PreferenceTest, AVoiceLanguageThatIsNotThereFallsBackToTheDefaultAndIsSto
         EXPECT_EQ(prefs->GetAudioLanguageIndex(), c.index) << c.file;
         EXPECT_EQ(voices.selected, c.selected) << c.file;
     }
-    GamePort<prefs::VoiceLanguagePort>::Set(nullptr);
+    base::GamePort<prefs::VoiceLanguagePort>::Set(nullptr);
 }
 
 TEST_F(PreferenceTest, ADamagedFileIsReportedAndTheDefaultsHold) {
     dir.WriteFile(prefs::Preference::kFileName, "subtitle 0 width { unclosed");
     Start();
-    EXPECT_TRUE(Globals().prefs.subtitles);
+    EXPECT_TRUE(base::Globals().prefs.subtitles);
     EXPECT_EQ(prefs->GetWidth(), 1024);
     const std::vector<std::string> codes = Codes();
     EXPECT_NE(std::find(codes.begin(), codes.end(), "game/prefs/preference.damaged_file"), codes.end())
@@ -211,7 +211,7 @@ TEST_F(PreferenceTest, ADamagedFileIsReportedAndTheDefaultsHold) {
 TEST_F(PreferenceTest, AFailedWriteLeavesTheEarlierFileWhole) {
     prefs::Preference& p = Start();
     const std::string before = File();
-    Globals().prefs.subtitles = false;
+    base::Globals().prefs.subtitles = false;
     {
         const FileSizeLimit full(64);
         EXPECT_FALSE(p.SaveFile());
@@ -230,19 +230,19 @@ TEST_F(PreferenceTest, ThePadOrTheMouseInUseSetsTheControlScheme) {
         int expected;
     } mouse[] = {{"0.04 stays below 0.03 at the default sensitivity", 0.04f, 0}, {"0.05 is mouse use", 0.05f, 1}};
     for (const auto& c : mouse) {
-        Globals().prefs.controller = 0;
+        base::Globals().prefs.controller = 0;
         p.callFloat("test", nullptr, "mouse_activity", c.mouse);
-        EXPECT_EQ(Globals().prefs.controller, c.expected) << c.what;
+        EXPECT_EQ(base::Globals().prefs.controller, c.expected) << c.what;
     }
     const struct {
         float axis;
         int expected;
     } pad[] = {{0.5f, 1}, {0.51f, 0}, {-0.51f, 0}};
     for (const auto& c : pad) {
-        Globals().prefs.controller = 1;
+        base::Globals().prefs.controller = 1;
         converter->callFloat("input", nullptr, "ctrl_action_1", c.axis);
         p.Action(0.1f);
-        EXPECT_EQ(Globals().prefs.controller, c.expected) << c.axis;
+        EXPECT_EQ(base::Globals().prefs.controller, c.expected) << c.axis;
     }
 }
 
@@ -284,9 +284,9 @@ TEST_F(PreferenceTest, TheAspectRatioFollowsTheSettingOrTheScreen) {
             << c.aspect << " " << c.width << "x" << c.height;
     prefs::Preference& p = Start();
     p.SetAspect(7);
-    EXPECT_EQ(Globals().prefs.aspect, 3);
+    EXPECT_EQ(base::Globals().prefs.aspect, 3);
     p.SetAspect(-2);
-    EXPECT_EQ(Globals().prefs.aspect, 0);
+    EXPECT_EQ(base::Globals().prefs.aspect, 0);
 }
 
 /// The interface renderer's side of the display options, over a driver that draws nothing.
@@ -329,7 +329,7 @@ TEST_F(PreferenceTest, AModeSwitchTakesTheNewModeAndARefusedOneSetsTheStoredOneA
 
 TEST_F(PreferenceTest, TheSetUpSendsTheEffectsAndTextureQualityToTheInterfacesDriver) {
     NullDisplay display;
-    GamePort<prefs::DisplayPort>::Set(&display);
+    base::GamePort<prefs::DisplayPort>::Set(&display);
     dir.WriteFile(prefs::Preference::kFileName, "effquality 1 gfxquality2 0");
     Start();
     EXPECT_EQ(display.gfx->commands, (std::vector<std::string>{"effects 1", "quality 0"}));
@@ -339,28 +339,28 @@ TEST_F(PreferenceTest, TheSetUpSendsTheEffectsAndTextureQualityToTheInterfacesDr
     EXPECT_EQ(prefs->GetDisplayModeIndex(), 0);
     prefs->SetAspect(1);
     EXPECT_EQ(display.aspectUpdates, 1);
-    GamePort<prefs::DisplayPort>::Set(nullptr);
+    base::GamePort<prefs::DisplayPort>::Set(nullptr);
 }
 
 TEST_F(PreferenceTest, SetUpBeforeTheInterfaceRendererTheQualityLevelsReachItsDriverOnceItIsReady) {
     dir.WriteFile(prefs::Preference::kFileName, "effquality 1 gfxquality2 0");
     Start();
-    EXPECT_EQ(Globals().prefs.textureQuality, 0) << "stored without a driver";
-    InterfaceReadyHooks().Run();  // a renderer without a driver: still waiting
+    EXPECT_EQ(base::Globals().prefs.textureQuality, 0) << "stored without a driver";
+    base::InterfaceReadyHooks().Run();  // a renderer without a driver: still waiting
 
     NullDisplay display;
-    GamePort<prefs::DisplayPort>::Set(&display);
-    Globals().prefs.textureQuality = 3;  // changed in between: the level now is the one sent
-    InterfaceReadyHooks().Run();
+    base::GamePort<prefs::DisplayPort>::Set(&display);
+    base::Globals().prefs.textureQuality = 3;  // changed in between: the level now is the one sent
+    base::InterfaceReadyHooks().Run();
     EXPECT_EQ(display.gfx->commands, (std::vector<std::string>{"effects 1", "quality 3"}));
-    InterfaceReadyHooks().Run();
+    base::InterfaceReadyHooks().Run();
     EXPECT_EQ(display.gfx->commands.size(), 2u) << "applied once";
 
     display.gfx->commands.clear();
     Start();  // with the driver there at set-up, nothing waits
-    InterfaceReadyHooks().Run();
+    base::InterfaceReadyHooks().Run();
     EXPECT_EQ(display.gfx->commands, (std::vector<std::string>{"effects 1", "quality 0"}));
-    GamePort<prefs::DisplayPort>::Set(nullptr);
+    base::GamePort<prefs::DisplayPort>::Set(nullptr);
 }
 
 TEST_F(PreferenceTest, FontMeasuresUseThe480UnitScale) {

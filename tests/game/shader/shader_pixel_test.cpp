@@ -63,7 +63,7 @@ protected:
     void TearDown() override {
         Drop();
         PositionBase::ResetInstanceMap();
-        ResetGameBase();
+        base::ResetGameBase();
         EngineWindowFixture::TearDown();
     }
 
@@ -325,7 +325,7 @@ TEST_F(GameShaderPixelTest, TheFullScreenEffectKeepsThePictureAtNeutralLevelsAnd
                            FxPass("fx_composite", {2, 1, 0});
     // The effect's instance holds the eye: the box around the camera.
     lit->AddInst("fullscreen", {0, 0, 0}, GameDef("fullscreen", fx).Get(), lit->scene.box.Get());
-    ScreenEffectParams& e = Globals().effects;
+    base::ScreenEffectParams& e = base::Globals().effects;
     const platform::Frame& idle = DrawBegun();
     EXPECT_TRUE(idle.rgba == plain) << "at the defaults nothing is drawn";
 
@@ -380,8 +380,8 @@ TEST_F(GameShaderPixelTest, GlowMakesAHaloAroundTheBrightParts) {
     // The block covers pixels 120 to 199 across and 90 to 149 down.
     const Rgb beside = At(DrawBegun(), 114, 120);
     EXPECT_EQ(beside, (Rgb{0, 0, 0}));
-    Globals().effects.glowLevel = 1;
-    Globals().effects.glowIterations = 3;
+    base::Globals().effects.glowLevel = 1;
+    base::Globals().effects.glowIterations = 3;
     const platform::Frame& glowing = DrawBegun();
     SaveShot(glowing, "fullscreen_glow.png");
     // A halo on every side, six pixels out, about as bright left and right, above and below (the

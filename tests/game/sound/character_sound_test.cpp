@@ -78,13 +78,13 @@ public:
     SoundVolumeList volumes;
 };
 
-class TestMainCharacter final : public MainCharacterPort {
+class TestMainCharacter final : public base::MainCharacterPort {
 public:
     v3d_CFrmActor* GetMainCharacter() override { return character; }
     v3d_CFrmActor* character = nullptr;
 };
 
-class TestCameraControl final : public CameraSwitchPort {
+class TestCameraControl final : public base::CameraSwitchPort {
 public:
     v3d_CFrmActor* GetActiveCamera() override { return camera; }
     v3d_CFrmActor* camera = nullptr;
@@ -121,7 +121,7 @@ v3d_CUtilQlmChunkPtr TextChunk(std::string_view text) {
 class CharacterSoundTest : public ::testing::Test {
 protected:
     CharacterSoundTest() {
-        ResetGameBase();
+        base::ResetGameBase();
         SoundGroup_Reset();
         setenv("ALSOFT_DRIVERS", "null", 0);
         audio::OpenOutput(audio::OutputKind::Loopback);
@@ -160,7 +160,7 @@ protected:
         SoundGroup_Reset();
         SoundEng_Reset();
         SoundFile_Reset();
-        ResetGameBase();
+        base::ResetGameBase();
     }
 
     v3d_FrmActorPtr Make(const char* type, std::string_view config) {
@@ -224,7 +224,7 @@ TEST_F(CharacterSoundTest, EnteringASoundVolumeChangesFootstepsAndReverb) {
     hero->sound = sound;
     TestMainCharacter mainCharacter;
     mainCharacter.character = hero.Get();
-    GamePort<MainCharacterPort>::Set(&mainCharacter);
+    base::GamePort<base::MainCharacterPort>::Set(&mainCharacter);
     SoundVolume* gravel = MakeVolume(300100, 2, "sound_event_mapping { event 2 sound_group 2 sound_level 0.9 }");
     SoundVolume* mud = MakeVolume(300101, 1, "sound_event_mapping { event 2 sound_group 3 }");
 
@@ -277,8 +277,8 @@ TEST_F(CharacterSoundTest, TheActiveCameraChoosesTheEnvironmentOverTheMainCharac
 
     TestMainCharacter mainCharacter;
     TestCameraControl cameras;
-    GamePort<MainCharacterPort>::Set(&mainCharacter);
-    GamePort<CameraSwitchPort>::Set(&cameras);
+    base::GamePort<base::MainCharacterPort>::Set(&mainCharacter);
+    base::GamePort<base::CameraSwitchPort>::Set(&cameras);
     const struct {
         v3d_CFrmActor* character;
         v3d_CFrmActor* camera;

@@ -29,12 +29,12 @@ protected:
         audio::OpenOutput(audio::OutputKind::Loopback);
         SoundEng_StartUp(kSpeakersStereo);
         GetSoundEngState().masterFadeLevel = 1.0f;
-        GamePort<SoundFileLoadPort>::Set(&loads);
+        base::GamePort<SoundFileLoadPort>::Set(&loads);
     }
     ~SoundActorsTest() override {
         for (const v3d_FrmActorPtr& actor : own) actor->DoneActor();
         own.clear();
-        GamePort<SoundFileLoadPort>::Clear(&loads);
+        base::GamePort<SoundFileLoadPort>::Clear(&loads);
         SoundEng_Reset();
         SoundFile_Reset();
     }

@@ -39,7 +39,7 @@ v3d_CCompModuleEntry* SoundModule(const char* buildTag) {
 class SoundEngTest : public ::testing::Test {
 protected:
     SoundEngTest() {
-        ResetGameBase();
+        base::ResetGameBase();
         env = new v3d_CFrmEnv;
         env->SetMsgHandler(rec.Handler());
         disp = new v3d_CCompFactoryDisp;
@@ -54,7 +54,7 @@ protected:
     ~SoundEngTest() override {
         engine.Reset();
         SoundEng_Reset();
-        ResetGameBase();
+        base::ResetGameBase();
     }
 
     void Make(std::string_view config = "name \"soundeng\"") {
@@ -110,15 +110,15 @@ TEST_F(SoundEngTest, SetUpStartsTheSoundAndTheMasterFadesInOverASecond) {
     SoundEng_Update(1.0f);
     EXPECT_EQ(s.masterFadeLevel, 0.0f);
 
-    EXPECT_TRUE(GamePort<VoicePort>::IsSet()) << "the engine serves the voice slots";
-    EXPECT_EQ(Voices().Open(v3d_CUtilStr("none.mp3"), nullptr, 1, 0, 0, false), -1) << "no voice packs here";
-    EXPECT_FALSE(Voices().IsPlaying(0));
+    EXPECT_TRUE(base::GamePort<base::VoicePort>::IsSet()) << "the engine serves the voice slots";
+    EXPECT_EQ(base::Voices().Open(v3d_CUtilStr("none.mp3"), nullptr, 1, 0, 0, false), -1) << "no voice packs here";
+    EXPECT_FALSE(base::Voices().IsPlaying(0));
     engine->callTranslquatf("t", nullptr, "set_transf", v3d_FrmTranslQuatf{{1, 2, 3}, {0, 0, 0, 1}});
     EXPECT_EQ(s.listener, (std::array<float, 7>{1, 2, 3, 0, 0, 0, 1}));
     engine.Reset();
     EXPECT_EQ(SoundEng::Find(), nullptr);
     EXPECT_EQ(GetSoundEngState().primary, nullptr) << "the engine's death shuts the sound down";
-    EXPECT_FALSE(GamePort<VoicePort>::IsSet());
+    EXPECT_FALSE(base::GamePort<base::VoicePort>::IsSet());
 }
 
 TEST_F(SoundEngTest, TheDriversOpenWithTheStoredSpeakerConfigurationAndInStereoWhenItIsRefused) {
@@ -128,7 +128,7 @@ TEST_F(SoundEngTest, TheDriversOpenWithTheStoredSpeakerConfigurationAndInStereoW
     } cases[] = {
         {6, 6}, {0x10, 0x10}, {kSpeakersStereo, kSpeakersStereo}, {0x20, kSpeakersStereo}, {-3, kSpeakersStereo}};
     for (const auto& c : cases) {
-        Globals().prefs.audioChannelConfig = c.stored;
+        base::Globals().prefs.audioChannelConfig = c.stored;
         Make();
         ASSERT_NE(engine.Get(), nullptr);
         const SoundEngState& s = GetSoundEngState();

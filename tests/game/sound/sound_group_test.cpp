@@ -103,7 +103,7 @@ v3d_CUtilQlmChunkPtr TextChunk(std::string_view text) {
 class SoundGroupTest : public ::testing::Test {
 protected:
     SoundGroupTest() {
-        ResetGameBase();
+        base::ResetGameBase();
         SoundGroup_Reset();
         setenv("ALSOFT_DRIVERS", "null", 0);
         audio::OpenOutput(audio::OutputKind::Loopback);
@@ -134,7 +134,7 @@ protected:
         SoundGroup_Reset();
         SoundEng_Reset();
         SoundFile_Reset();
-        ResetGameBase();
+        base::ResetGameBase();
     }
 
     v3d_FrmActorPtr Make(const char* config = "name \"groups\" datafile \"sound/groups.qlm\"") {
@@ -183,7 +183,7 @@ TEST_F(SoundGroupTest, ReadsGroupsInFileOrderAndFindsTheFirstOfAnId) {
     EXPECT_EQ(SoundGroupMgr_FindGroup(11), nullptr) << "a foreign field makes no group";
     EXPECT_EQ(SoundGroupMgr_FindGroup(-1), nullptr);
 
-    LevelTearDownHooks().Run();
+    base::LevelTearDownHooks().Run();
     EXPECT_TRUE(steps->images.empty()) << "leaving a location releases the images";
     EXPECT_EQ(SoundImage_FindCached(v3d_CUtilStr("s/a.wav")), nullptr) << "the images are gone";
     SoundGroupMgr_ReleaseImages(nullptr);
@@ -194,7 +194,7 @@ TEST_F(SoundGroupTest, ReadsGroupsInFileOrderAndFindsTheFirstOfAnId) {
     manager.Reset();
     EXPECT_EQ(SoundGroupMgr::Find(), nullptr);
     EXPECT_EQ(SoundGroupMgr_FindGroup(7), nullptr);
-    EXPECT_EQ(LevelTearDownHooks().GetCount(), 0) << "the dead manager's hook is gone";
+    EXPECT_EQ(base::LevelTearDownHooks().GetCount(), 0) << "the dead manager's hook is gone";
 }
 
 TEST_F(SoundGroupTest, VariantsNeverRepeatTwiceInARow) {

@@ -51,20 +51,20 @@ public:
 class SoundObjectsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ResetGameBase();
+        base::ResetGameBase();
         setenv("ALSOFT_DRIVERS", "null", 0);
         ASSERT_TRUE(audio::OpenOutput(outputKind));
         ASSERT_TRUE(SoundEng_StartUp(kSpeakersStereo));
         SoundState().masterFadeLevel = 1.0f;
         resources = new ResFiles;
-        GamePort<SoundFileLoadPort>::Set(&loads);
+        base::GamePort<SoundFileLoadPort>::Set(&loads);
     }
     void TearDown() override {
-        GamePort<SoundFileLoadPort>::Clear(&loads);
+        base::GamePort<SoundFileLoadPort>::Clear(&loads);
         SoundEng_Reset();
         SoundFile_Reset();
         audio::SetFileFunctions({});
-        ResetGameBase();
+        base::ResetGameBase();
     }
 
     static SoundEngState& SoundState() { return GetSoundEngState(); }

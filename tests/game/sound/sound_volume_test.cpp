@@ -39,7 +39,7 @@ public:
 class SoundVolumeTest : public ::testing::Test {
 protected:
     SoundVolumeTest() {
-        ResetGameBase();
+        base::ResetGameBase();
         SoundGroup_Reset();
         setenv("ALSOFT_DRIVERS", "null", 0);
         audio::OpenOutput(audio::OutputKind::Loopback);
@@ -65,7 +65,7 @@ protected:
         SoundGroup_Reset();
         SoundEng_Reset();
         SoundFile_Reset();
-        ResetGameBase();
+        base::ResetGameBase();
     }
 
     v3d_FrmActorPtr Make(const char* type, std::string_view config) {

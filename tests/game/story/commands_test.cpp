@@ -647,7 +647,7 @@ TEST_F(CommandsTest, WaitForSkipEndsOnASkipOrInTheTwiceModeOnASkipWhileThePrompt
     g_ticks = 7000;
     twice->Update(0.5f);
     EXPECT_EQ(StoryInt(100900), 2);
-    EXPECT_EQ(Globals().lastSkipTime, 7000U);
+    EXPECT_EQ(base::Globals().lastSkipTime, 7000U);
 }
 
 TEST_F(CommandsTest, CheckCriteriaRefreshesTheCollectorAndEvaluatesItsMap) {
@@ -670,50 +670,50 @@ TEST_F(CommandsTest, CheckCriteriaRefreshesTheCollectorAndEvaluatesItsMap) {
 }
 
 TEST_F(CommandsTest, FrontEndRequestsAndTheCreditsWait) {
-    FrontEndRequests& fe = Globals().frontEnd;
+    base::FrontEndRequests& fe = base::Globals().frontEnd;
     ScriptObject* none = Script(101800, {"id 100001 cmdtype \"start\" next \"100002\"",
                                          "id 100002 cmdtype \"frontend\" operation \"goto_mainmenu\" wait 0 next "
                                          "\"100003\"",
                                          Mark(100003, 1)});
     none->Update(0.1f);
     EXPECT_EQ(StoryInt(100900), 1);
-    EXPECT_EQ(fe.FrontEndRequest, FrontEndCode::None) << "no front end: nothing asked";
+    EXPECT_EQ(fe.FrontEndRequest, base::FrontEndCode::None) << "no front end: nothing asked";
 
     fe.frontEndExists = true;
     const struct {
         const char* operation;
-        FrontEndCode code;
-    } codes[] = {{"goto_mainmenu", FrontEndCode::GotoMainMenuLocation},
-                 {"open_mainmenu", FrontEndCode::OpenMainMenu},
-                 {"show_credit", FrontEndCode::OpenCredits},
-                 {"hide_credit", FrontEndCode::CloseTopScreen},
-                 {"other", FrontEndCode::None}};
+        base::FrontEndCode code;
+    } codes[] = {{"goto_mainmenu", base::FrontEndCode::GotoMainMenuLocation},
+                 {"open_mainmenu", base::FrontEndCode::OpenMainMenu},
+                 {"show_credit", base::FrontEndCode::OpenCredits},
+                 {"hide_credit", base::FrontEndCode::CloseTopScreen},
+                 {"other", base::FrontEndCode::None}};
     int id = 101810;
     for (const auto& c : codes) {
-        fe.FrontEndRequest = FrontEndCode::OpenMessageScreen;
+        fe.FrontEndRequest = base::FrontEndCode::OpenMessageScreen;
         ScriptObject* s = Script(
             ++id, {"id 100001 cmdtype \"start\" next \"100002\"",
                    std::string("id 100002 cmdtype \"frontend\" operation \"") + c.operation + "\" wait 1 next \"\""});
-        if (c.code == FrontEndCode::OpenCredits) continue;
+        if (c.code == base::FrontEndCode::OpenCredits) continue;
         s->Update(0.1f);
         EXPECT_EQ(fe.FrontEndRequest, c.code) << c.operation;
         EXPECT_EQ(At(s), -1) << c.operation << ": only the credits are waited for";
     }
 
-    fe.FrontEndRequest = FrontEndCode::None;
+    fe.FrontEndRequest = base::FrontEndCode::None;
     ScriptObject* credits = Script(101820, {"id 100001 cmdtype \"start\" next \"100002\"",
                                             "id 100002 cmdtype \"frontend\" operation \"show_credit\" wait 1 next "
                                             "\"100003\"",
                                             Mark(100003, 3)});
     credits->Update(0.1f);
-    EXPECT_EQ(fe.FrontEndRequest, FrontEndCode::OpenCredits);
+    EXPECT_EQ(fe.FrontEndRequest, base::FrontEndCode::OpenCredits);
     EXPECT_TRUE(fe.CreditsFromScript);
-    fe.FrontEndRequest = FrontEndCode::None;
+    fe.FrontEndRequest = base::FrontEndCode::None;
     fe.CreditsRunning = true;
     credits->Update(0.1f);
     credits->Update(0.1f);
     EXPECT_EQ(At(credits), 100002);
-    EXPECT_EQ(fe.FrontEndRequest, FrontEndCode::None) << "posted once";
+    EXPECT_EQ(fe.FrontEndRequest, base::FrontEndCode::None) << "posted once";
     fe.CreditsRunning = false;
     credits->Update(0.1f);
     EXPECT_EQ(StoryInt(100900), 3);
@@ -862,7 +862,7 @@ TEST_F(CommandsTest, EnablePosFadesOverItsTimeAndEndsExactlyOnTheGoal) {
 
 TEST_F(CommandsTest, DieStopsTheCharacterAndOpensTheDeathScreenForTheStorysMainCharacters) {
     for (const int id : {100100, 550869452}) {
-        Globals().frontEnd.FrontEndRequest = FrontEndCode::None;
+        base::Globals().frontEnd.FrontEndRequest = base::FrontEndCode::None;
         const v3d_CUtilPtr<Character> victim = FullCharacter(id);
         ScriptObject* script = Script(id + 1, {"id 100001 cmdtype \"start\" next \"100002\"",
                                                "id 100002 cmdtype \"die\" character \"" + std::to_string(id) +
@@ -870,14 +870,14 @@ TEST_F(CommandsTest, DieStopsTheCharacterAndOpensTheDeathScreenForTheStorysMainC
         script->Update(0.1f);
         EXPECT_EQ(victim->GetMotionServer()->GetMovementType(), static_cast<int>(MovementType::Dead)) << id;
         EXPECT_TRUE(victim->GetMetaStates()->IsStateActive("kneeling")) << id << ": an unknown state is passed over";
-        EXPECT_EQ(Globals().frontEnd.FrontEndRequest,
-                  id == 550869452 ? FrontEndCode::OpenDeathScreen : FrontEndCode::None)
+        EXPECT_EQ(base::Globals().frontEnd.FrontEndRequest,
+                  id == 550869452 ? base::FrontEndCode::OpenDeathScreen : base::FrontEndCode::None)
             << id;
     }
 }
 
 TEST_F(CommandsTest, TheRampsEndExactlyOnTargetOnTheStatedFrame) {
-    Globals().timeAdjustment = 0.0f;
+    base::Globals().timeAdjustment = 0.0f;
     ScriptObject* script = Script(
         102500, {"id 100001 cmdtype \"start\" next \"100002\"",
                  "id 100002 cmdtype \"modifydeltatime\" modifier -0.3 time 0.25 next \"100003\"",
@@ -889,14 +889,14 @@ TEST_F(CommandsTest, TheRampsEndExactlyOnTargetOnTheStatedFrame) {
                  "id 100004 cmdtype \"modifydeltatime\" modifier -7.0 time 0.0 next \"100005\"", Mark(100005, 5)});
     // The time ramp: set up, then steps of 0.125 s; the second lands on -0.3.
     script->Update(0.125f);
-    EXPECT_EQ(Globals().timeAdjustment, 0.0f);
+    EXPECT_EQ(base::Globals().timeAdjustment, 0.0f);
     script->Update(0.125f);
-    EXPECT_FLOAT_EQ(Globals().timeAdjustment, -0.15f);
+    EXPECT_FLOAT_EQ(base::Globals().timeAdjustment, -0.15f);
     EXPECT_EQ(At(script), 100002);
     script->Update(0.125f);
-    EXPECT_EQ(Globals().timeAdjustment, -0.3f);
+    EXPECT_EQ(base::Globals().timeAdjustment, -0.3f);
     EXPECT_EQ(At(script), 100003) << "it went on and set up the filter ramp in the same frame";
-    const ScreenEffectParams& e = Globals().effects;
+    const base::ScreenEffectParams& e = base::Globals().effects;
     for (int frame = 0; frame < 3; ++frame) script->Update(0.25f);
     EXPECT_EQ(e.glowIterations, 7.0f) << "the counts at once";
     EXPECT_NE(e.glowLevel, 0.3f);
@@ -913,7 +913,8 @@ TEST_F(CommandsTest, TheRampsEndExactlyOnTargetOnTheStatedFrame) {
     EXPECT_EQ(e.saturationColor[1], 128.0f / 255.0f);
     EXPECT_EQ(e.saturationColor[2], 0.0f);
     script->Update(0.25f);
-    EXPECT_EQ(Globals().timeAdjustment, -1.0f) << "a time of 0 sets the modifier, raised to -1, in its second frame";
+    EXPECT_EQ(base::Globals().timeAdjustment, -1.0f)
+        << "a time of 0 sets the modifier, raised to -1, in its second frame";
     EXPECT_EQ(StoryInt(100900), 5);
 }
 
@@ -1000,8 +1001,8 @@ TEST_F(CommandsTest, SyncStartJumpsTheDirectModeToWhereItWouldStandAndAStillSync
 }
 
 TEST_F(CommandsTest, AFadeOfNoTimeIsOneStepWithAFiniteSpeedAndTheFadeOutFollowsTheBlackScreen) {
-    Fader& black = Globals().SceneFader;
-    Fader& splash = Globals().ScreenFader;
+    base::Fader& black = base::Globals().SceneFader;
+    base::Fader& splash = base::Globals().ScreenFader;
     ScriptObject* script = Script(102900, {"id 100001 cmdtype \"start\" next \"100002\"",
                                            "id 100002 cmdtype \"fadeinsplash\" time 0.0 next \"100003\"",
                                            "id 100003 cmdtype \"fadeoutsplash\" time 0.0 wait 0 next \"100004\"",

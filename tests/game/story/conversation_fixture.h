@@ -18,7 +18,7 @@
 namespace {
 
 /// Texts "t<id>" for every id above 100,000, with a few given their own wording.
-class SpelledTexts final : public TextPort {
+class SpelledTexts final : public base::TextPort {
 public:
     v3d_CUtilStr GetText(int id) override {
         const auto found = words.find(id);
@@ -75,7 +75,7 @@ public:
 class ConversationTest : public StoryTest {
 protected:
     ConversationTest() {
-        GamePort<TextPort>::Set(&texts);
+        base::GamePort<base::TextPort>::Set(&texts);
         dispatch->SetEnv(env.Get());
         scope->Register("test", dispatch->entry, "dispatch", dispatch.Get());
         client->SetEnv(env.Get());
@@ -95,7 +95,7 @@ protected:
         level->SetParent(scope.Get());
     }
     ~ConversationTest() override {
-        GamePort<TextPort>::Clear(&texts);
+        base::GamePort<base::TextPort>::Clear(&texts);
         client->children.clear();
     }
 

@@ -99,7 +99,7 @@ TEST_F(ProgramTest, EveryListedTypeLoadsAndTypeLookUpBisectsTheNames) {
 TEST_F(ProgramTest, AnUnbuiltTypeIsReportedAndOnlyGoesOn) {
     // A program that links the flow group alone: the module set-up registered every group, so start
     // from a fresh game floor and registry.
-    ResetGameBase();
+    base::ResetGameBase();
     RegisterFlowCommands(ScriptCommandRegistry::Get());
     v3d_FrmActorPtr owner = Make("nullactor", "name \"owner\"", "script");
     resources->files["a.qlm"] = ResText(ScriptText(

@@ -62,7 +62,7 @@ protected:
         radial = dynamic_cast<RadialActor*>(router->radial.Get());
         menuActor = Make("menumanager", "name \"menumanager\" dispatcher \"router\"");
         client->children["menumanager"] = menuActor;
-        Globals().prefs.controller = 0;
+        base::Globals().prefs.controller = 0;
     }
     ~RadialConversationTest() override {
         router->radial = nullptr;

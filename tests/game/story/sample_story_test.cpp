@@ -411,11 +411,11 @@ TEST_F(SampleStoryTest, TheCourtyardsScriptsGreetKeepTheLatchAndLeaveForTheGateh
     EXPECT_FALSE(StoryBool(732220)) << "no fight without the guard";
     EXPECT_EQ(dispatch->Count("client_play_set_state cinematic"), 1);
     EXPECT_TRUE(StoryBool(732217)) << "the cut-scene has played";
-    EXPECT_GT(Globals().SceneFader.speed, 0.0f) << "the picture fades to black";
+    EXPECT_GT(base::Globals().SceneFader.speed, 0.0f) << "the picture fades to black";
     EXPECT_EQ(dispatch->Count("change_location 100332"), 0) << "not before it is black";
     // The interface brings the fade to its end.
-    Globals().SceneFader.level = 1.0f;
-    Globals().SceneFader.speed = 0.0f;
+    base::Globals().SceneFader.level = 1.0f;
+    base::Globals().SceneFader.speed = 0.0f;
     run(2);
     EXPECT_EQ(dispatch->Count("client_play_set_state normal"), 1);
     EXPECT_EQ(dispatch->Count("change_location 100332"), 1);

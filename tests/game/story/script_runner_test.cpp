@@ -235,7 +235,7 @@ TEST_F(ScriptRunnerTest, AScriptSavedInsideADelayWithTwoForksResumesOnTheSameFra
 
     actors.clear();
     manager.Reset();
-    ResetGameBase();
+    base::ResetGameBase();
     RegisterFlowCommands(ScriptCommandRegistry::Get());
     manager = Make("objectmanager", "name \"objectmanager\"");
     ScriptObject* before = AddScript(100200, TwoForksScript());
@@ -249,7 +249,7 @@ TEST_F(ScriptRunnerTest, AScriptSavedInsideADelayWithTwoForksResumesOnTheSameFra
     // A new world: nothing of the first one remains.
     actors.clear();
     manager.Reset();
-    ResetGameBase();
+    base::ResetGameBase();
     RegisterFlowCommands(ScriptCommandRegistry::Get());
     manager = Make("objectmanager", "name \"objectmanager\"");
     ScriptObject* after = AddScript(100200, TwoForksScript());
@@ -314,22 +314,22 @@ TEST_F(ScriptRunnerTest, TheStoryPortRunsCriterionAndActionScripts) {
                               "id 100004 cmdtype \"setresult\" result 1 next \"\"",
                               "id 100005 cmdtype \"delay\" delay 1.0 next \"\""}),
                   "noautostart");
-    StoryPort::CriterionRun run = Story().RunCriterionScript(criterion);
+    base::StoryPort::CriterionRun run = base::Story().RunCriterionScript(criterion);
     EXPECT_TRUE(run.isScript && run.finished && run.result) << "the first pass ends with its result";
-    run = Story().RunCriterionScript(criterion);
+    run = base::Story().RunCriterionScript(criterion);
     EXPECT_TRUE(run.isScript && !run.finished) << "the second waits in its delay";
 
     ScriptObject* action = AddScript(
         100201, ScriptText({"id 100001 cmdtype \"start\" next \"100002\"", Count(100002, 100901, -1)}), "noautostart");
-    EXPECT_TRUE(Story().StartActionScript(action));
+    EXPECT_TRUE(base::Story().StartActionScript(action));
     EXPECT_EQ(StoryInt(100901), 1) << "run at once";
-    EXPECT_TRUE(Story().StartScript(action));
+    EXPECT_TRUE(base::Story().StartScript(action));
     EXPECT_EQ(StoryInt(100901), 1) << "from the next frame";
     action->Update(0.1f);
     EXPECT_EQ(StoryInt(100901), 2);
     v3d_FrmActorPtr other = Make("nullactor", "name \"other\"");
-    EXPECT_FALSE(Story().StartScript(other.Get()));
-    EXPECT_FALSE(Story().RunCriterionScript(other.Get()).isScript);
+    EXPECT_FALSE(base::Story().StartScript(other.Get()));
+    EXPECT_FALSE(base::Story().RunCriterionScript(other.Get()).isScript);
     EXPECT_EQ(rec.ErrorCount(), 0);
 }
 

@@ -30,7 +30,7 @@ constexpr const char* kPackages = R"(
 )";
 
 /// One voice file that opens as slot 1 with its lip track and plays until the test ends it.
-class OneVoice final : public VoicePort {
+class OneVoice final : public base::VoicePort {
 public:
     int Open(const v3d_CUtilStr& file, v3d_CEngPos*, float, float, int, bool) override {
         if (file != "vox/hero_01.mp3") return -1;
@@ -50,8 +50,8 @@ public:
 
 class SpeechMouthTest : public TalkingCharacterTest {
 protected:
-    SpeechMouthTest() : TalkingCharacterTest(kAnim) { GamePort<VoicePort>::Set(&voice); }
-    ~SpeechMouthTest() override { GamePort<VoicePort>::Clear(&voice); }
+    SpeechMouthTest() : TalkingCharacterTest(kAnim) { base::GamePort<base::VoicePort>::Set(&voice); }
+    ~SpeechMouthTest() override { base::GamePort<base::VoicePort>::Clear(&voice); }
 
     OneVoice voice;
 };

@@ -17,7 +17,7 @@ namespace {
 constexpr int kMain = 550869452;
 
 /// Voice slots: the listed files open (slot 1, 2, ... in turn) and play until the test stops them.
-class RecordingVoices final : public VoicePort {
+class RecordingVoices final : public base::VoicePort {
 public:
     int Open(const v3d_CUtilStr& file, v3d_CEngPos* pos, float dry, float wet, int /*voice*/, bool plain) override {
         opened.push_back(std::string(file.View()) + (pos != nullptr ? " at" : "") + (plain ? " plain" : "") + " " +
@@ -46,7 +46,7 @@ public:
     std::vector<int> closed;
 };
 
-class RecordingSubtitles final : public SubtitlePort {
+class RecordingSubtitles final : public base::SubtitlePort {
 public:
     int ShowSubtitle(const v3d_CUtilStr& text, float /*time*/, std::uint32_t /*color*/) override {
         shown = std::string(text.View());
@@ -62,7 +62,7 @@ public:
     int hides = 0;
 };
 
-class MainCharacterStub final : public MainCharacterPort {
+class MainCharacterStub final : public base::MainCharacterPort {
 public:
     v3d_CFrmActor* GetMainCharacter() override { return character; }
     v3d_CFrmActor* character = nullptr;
@@ -86,9 +86,9 @@ std::uint32_t Ticks() {
 class SpeechTest : public ConversationTest {
 protected:
     SpeechTest() {
-        GamePort<VoicePort>::Set(&voices);
-        GamePort<SubtitlePort>::Set(&subtitles);
-        GamePort<MainCharacterPort>::Set(&main);
+        base::GamePort<base::VoicePort>::Set(&voices);
+        base::GamePort<base::SubtitlePort>::Set(&subtitles);
+        base::GamePort<base::MainCharacterPort>::Set(&main);
         platform::SetTickSource(&Ticks);
         hero = new StubCharacter;
         hero->InitActor(scope.Get(), QlmText("id " + std::to_string(kMain)).Get());
@@ -97,9 +97,9 @@ protected:
     }
     ~SpeechTest() override {
         platform::SetTickSource(nullptr);
-        GamePort<VoicePort>::Clear(&voices);
-        GamePort<SubtitlePort>::Clear(&subtitles);
-        GamePort<MainCharacterPort>::Clear(&main);
+        base::GamePort<base::VoicePort>::Clear(&voices);
+        base::GamePort<base::SubtitlePort>::Clear(&subtitles);
+        base::GamePort<base::MainCharacterPort>::Clear(&main);
     }
 
     Speech* AddSpeech(int id, std::string_view lines, bool canSkip = false) {
@@ -214,7 +214,7 @@ TEST_F(SpeechTest, AVoicedLineShowsItsSubtitleIsLoggedAndCanBeSkipped) {
 
     s_ticks = 123456;
     speech->call("t", nullptr, "skip_speech");
-    EXPECT_EQ(Globals().lastSkipTime, 123456u);
+    EXPECT_EQ(base::Globals().lastSkipTime, 123456u);
     EXPECT_EQ(voices.closed, std::vector<int>{first});
     EXPECT_EQ(speech->GetIndex(), 1);
     EXPECT_EQ(subtitles.shown, "t100603");
@@ -275,12 +275,12 @@ TEST_F(SpeechTest, LoadingDuringALineLeavesNoSubtitleVoiceOrRegistrationBehind) 
     EXPECT_TRUE(subtitles.shown.empty()) << "nothing comes back";
 
     // Without a subtitle preference nothing is shown, and the line is still logged and timed.
-    Globals().prefs.subtitles = false;
+    base::Globals().prefs.subtitles = false;
     speech->Start();
     EXPECT_TRUE(subtitles.shown.empty());
 
     // A speech that goes in mid-line takes its subtitle and its voice with it.
-    Globals().prefs.subtitles = true;
+    base::Globals().prefs.subtitles = true;
     speech->Start();
     ASSERT_FALSE(subtitles.shown.empty());
     ASSERT_FALSE(voices.playing.empty());

@@ -51,7 +51,7 @@ inline std::string ScriptText(std::initializer_list<std::string_view> commands, 
 class StoryTest : public ::testing::Test {
 protected:
     StoryTest() {
-        ResetGameBase();
+        base::ResetGameBase();
         RegisterFlowCommands(ScriptCommandRegistry::Get());
         env = new v3d_CFrmEnv;
         env->SetMsgHandler(rec.Handler());
@@ -68,7 +68,7 @@ protected:
     ~StoryTest() override {
         actors.clear();
         manager.Reset();
-        ResetGameBase();
+        base::ResetGameBase();
     }
 
     v3d_FrmActorPtr Make(const char* type, std::string_view config, const char* info = "made") {

@@ -15,7 +15,7 @@ constexpr int kRing0 = 1265857752;
 constexpr int kRing2 = 550869452;
 
 /// The main character the player's controller would hold, and the notices it restarted.
-class MainCharacterStub final : public MainCharacterPort {
+class MainCharacterStub final : public base::MainCharacterPort {
 public:
     v3d_CFrmActor* GetMainCharacter() override { return character; }
     void RestartJournalNotice() override { ++journalNotices; }
@@ -62,8 +62,8 @@ void LoadAll(std::span<const std::uint8_t> bytes, ConversationLog& log) {
 
 class StoryLogsTest : public StoryTest {
 protected:
-    StoryLogsTest() { GamePort<MainCharacterPort>::Set(&main); }
-    ~StoryLogsTest() override { GamePort<MainCharacterPort>::Clear(&main); }
+    StoryLogsTest() { base::GamePort<base::MainCharacterPort>::Set(&main); }
+    ~StoryLogsTest() override { base::GamePort<base::MainCharacterPort>::Clear(&main); }
 
     void BecomeMain(int id) {
         auto& held = characters[id];
@@ -171,12 +171,12 @@ TEST_F(StoryLogsTest, LogsJournalAndMessagesSurviveASaveWithTheirReadState) {
     ASSERT_NE(Journal::GetMainCharEntries(), nullptr);
     EXPECT_EQ(Journal::GetMainCharEntries()->entries, journalBefore);
     EXPECT_EQ(Journal::GetMainCharEntries()->read, 2);
-    EXPECT_TRUE(Story().HasUnreadJournalEntry());
+    EXPECT_TRUE(base::Story().HasUnreadJournalEntry());
     ASSERT_EQ(StoryGlobals::Get().messages.size(), 3u);
     EXPECT_FALSE(StoryGlobals::Get().messages[0].read);
     EXPECT_TRUE(StoryGlobals::Get().messages[1].read);
     EXPECT_EQ(StoryGlobals::Get().messages[2].body.Get(), 101902);
-    EXPECT_TRUE(Story().HasUnreadMessage());
+    EXPECT_TRUE(base::Story().HasUnreadMessage());
     EXPECT_EQ(rec.ErrorCount(), 0);
 }
 
@@ -242,7 +242,7 @@ TEST_F(StoryLogsTest, WithoutAMainCharacterNothingIsAddedOrStored) {
     EXPECT_TRUE(StoryGlobals::Get().journals.empty());
     EXPECT_EQ(main.journalNotices, 0);
     EXPECT_EQ(Journal::GetMainCharEntries(), nullptr);
-    EXPECT_FALSE(Story().HasUnreadJournalEntry());
+    EXPECT_FALSE(base::Story().HasUnreadJournalEntry());
     ConversationLog* l = Log();
     l->callStr("speech", nullptr, "set_actor", "100500");
     l->callStr("speech", nullptr, "add_entry", "100600");

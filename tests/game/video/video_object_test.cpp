@@ -111,7 +111,7 @@ class VideoObjectTest : public D3dFixture {
 protected:
     void SetUp() override {
         D3dFixture::SetUp();
-        ResetGameBase();
+        base::ResetGameBase();
         video::ResetVideoObjects();
         Make();
         gfxEnv->gfxEng = eng.Get();
@@ -136,7 +136,7 @@ protected:
         for (const char* name : {"fmv_border", "fmv_plane", "fmv_plane_wide"}) fmv->instances[name] = Instance(name);
         gui = new GUIRender;
         gui->callObj("test", nullptr, "set_viewctxobj_display", sides.Get());
-        GamePort<video::VideoFilesPort>::Set(&files);
+        base::GamePort<video::VideoFilesPort>::Set(&files);
         GuiState().proj.aspect = 16.0f / 9.0f;
     }
 
@@ -149,10 +149,10 @@ protected:
         ResetGuiRender();
         gui.Reset();
         state.Reset();
-        GamePort<video::VideoFilesPort>::Clear(&files);
+        base::GamePort<video::VideoFilesPort>::Clear(&files);
         SoundEng_Reset();
         video::ResetVideoObjects();
-        ResetGameBase();
+        base::ResetGameBase();
         D3dFixture::TearDown();
     }
 
@@ -478,7 +478,7 @@ TEST_F(VideoObjectTest, XboxObjectsGoAtOnceAndTheLowResolutionFileIsTriedFirstOn
     for (const auto& a : adapters) {
         video::ResetVideoObjects();
         d3d->vendorId = a.vendor;
-        Globals().prefs.lowQualityVideo = a.lowQualityPreference;
+        base::Globals().prefs.lowQualityVideo = a.lowQualityPreference;
         video::Bink_CheckAdapter(eng.Get());
         EXPECT_EQ(video::Bink_IsLowResolution(), a.lowResolution) << a.vendor;
         BinkObject* intro = OnScreen(clip);

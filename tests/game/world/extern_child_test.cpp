@@ -17,9 +17,9 @@ protected:
         Res("a.qlm", "actor_type \"loctest.step\"\nactor_param { name \"kid_a\" }");
         Res("b.qlm", "actor_type \"loctest.step\"\nactor_param { name \"kid_b\" }");
         hub = AddProbe("hub");
-        dropKey = ChildReloadHooks().Add([this] { StepLog().push_back("drops, child " + ChildName(watching)); });
+        dropKey = base::ChildReloadHooks().Add([this] { StepLog().push_back("drops, child " + ChildName(watching)); });
     }
-    ~ExternTest() override { ChildReloadHooks().Remove(dropKey); }
+    ~ExternTest() override { base::ChildReloadHooks().Remove(dropKey); }
 
     zt_Extern* MakeExtern(std::string_view more = "") {
         ext = Make("mod_engobj_zantor.extern",
@@ -47,7 +47,7 @@ protected:
 
     Probe* hub = nullptr;
     zt_Extern* watching = nullptr;
-    HookKey dropKey = 0;
+    base::HookKey dropKey = 0;
     v3d_FrmActorPtr ext;
 };
 

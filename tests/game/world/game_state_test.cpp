@@ -77,7 +77,7 @@ TEST_F(GameStateTest, PairCommandsSetOnlyWhenBothPartsArePresent) {
 
 TEST_F(GameStateTest, SaveAndLoadCarryTheVariablesAndTellTheAfterLoadHooks) {
     int told = 0;
-    AfterLoadHooks().Add([&] { ++told; });
+    base::AfterLoadHooks().Add([&] { ++told; });
     Vars().SetBool(100001, true);
     Vars().SetString("hero", "Ada");
     const v3d_CUtilPtr<SaveGame> save = new SaveGame(12);

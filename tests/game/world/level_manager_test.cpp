@@ -44,8 +44,8 @@ TEST_F(LevelManagerTest, TheFirstActivationOnlyPreparesTheLoadingScreenAndLaterO
     EXPECT_EQ(WorldLog(), (std::vector<std::string>{"loading init", "package forest.pak",
                                                     "load_delayed data/levels/halde/forest.cdr"}));
     EXPECT_EQ(levels->GetCurrent(), 1);
-    EXPECT_EQ(Globals().activeWorld, static_cast<int>(LocEnum::Halde));
-    EXPECT_FALSE(Globals().menuLevel);
+    EXPECT_EQ(base::Globals().activeWorld, static_cast<int>(LocEnum::Halde));
+    EXPECT_FALSE(base::Globals().menuLevel);
     EXPECT_EQ(levels->intCall("test", nullptr, "get_loc_name_id"), 100301);
     EXPECT_EQ(levels->strCall("test", nullptr, "get_loc_name"), "Forest");
 
@@ -53,8 +53,8 @@ TEST_F(LevelManagerTest, TheFirstActivationOnlyPreparesTheLoadingScreenAndLaterO
     levels->callInt("test", nullptr, "activate_levelid", 1202653835);
     EXPECT_EQ(WorldLog(), (std::vector<std::string>{"perform_output deactivate", "loading show", "package menu.pak",
                                                     "package zerovude.der", "load_delayed data/levels/menu.cdr"}));
-    EXPECT_TRUE(Globals().menuLevel);
-    EXPECT_EQ(Globals().activeWorld, static_cast<int>(LocEnum::Other));
+    EXPECT_TRUE(base::Globals().menuLevel);
+    EXPECT_EQ(base::Globals().activeWorld, static_cast<int>(LocEnum::Other));
 
     WorldLog().clear();
     for (int bad : {2, -1}) levels->callInt("test", nullptr, "activate_level", bad);
@@ -69,7 +69,7 @@ TEST_F(LevelManagerTest, WithoutItsTargetTheCurrentLevelStays) {
     builder.Reset();
     levels->callInt("test", nullptr, "activate_level", 1);
     EXPECT_EQ(levels->GetCurrent(), 0);
-    EXPECT_TRUE(Globals().menuLevel) << "recomputed from the level that stays current";
+    EXPECT_TRUE(base::Globals().menuLevel) << "recomputed from the level that stays current";
 }
 
 TEST_F(LevelManagerTest, LoadingSwitchesToTheSavedLevelOrHidesTheLoadingScreen) {

@@ -54,13 +54,13 @@ protected:
         made.clear();
         manager = nullptr;
         lit.reset();
-        ResetGameBase();
+        base::ResetGameBase();
         PositionBase::ResetInstanceMap();
         EngineWindowFixture::TearDown();
     }
 
     bool Make() {
-        ResetGameBase();
+        base::ResetGameBase();
         if (!MakeEngine(kWidth, kHeight)) return false;
         lit = std::make_unique<LitScene>(eng.Get(), rec.Handler());
         v3d_CEngModel* wall = lit->AddModel("wall.smr", WallSource(-10, -7.5f, 10, 7.5f, 10));

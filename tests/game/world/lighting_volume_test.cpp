@@ -28,7 +28,7 @@ constexpr float kAxis = 0.57735026f;
 /// A volume file written field by field, little-endian.
 struct VolumeImage {
     struct Point {
-        LightVec3f pos;
+        base::LightVec3f pos;
         /// One grey level per direction.
         std::array<std::uint8_t, 8> grey{};
     };
@@ -42,7 +42,8 @@ struct VolumeImage {
 
     /// The eight corners of the box lo..hi as points, each with its own grey (the same in every
     /// direction); answers the corner indices.
-    std::array<int, 8> AddBox(const LightVec3f& lo, const LightVec3f& hi, const std::array<std::uint8_t, 8>& greys) {
+    std::array<int, 8> AddBox(const base::LightVec3f& lo, const base::LightVec3f& hi,
+                              const std::array<std::uint8_t, 8>& greys) {
         std::array<int, 8> idx{};
         for (int k = 0; k < 8; ++k) {
             Point p;
@@ -105,7 +106,7 @@ protected:
     MsgRecorder rec;
 };
 
-void ExpectColour(const LightColor& c, float r, float g, float b) {
+void ExpectColour(const base::LightColor& c, float r, float g, float b) {
     EXPECT_NEAR(c.r, r, 1e-5f);
     EXPECT_NEAR(c.g, g, 1e-5f);
     EXPECT_NEAR(c.b, b, 1e-5f);
@@ -114,7 +115,7 @@ void ExpectColour(const LightColor& c, float r, float g, float b) {
 
 bool Finite(const LightingState& s) {
     for (const auto* block : {&s.ambientA, &s.ambientB}) {
-        for (const LightColor& c : *block) {
+        for (const base::LightColor& c : *block) {
             if (!std::isfinite(c.r) || !std::isfinite(c.g) || !std::isfinite(c.b)) return false;
         }
     }
@@ -132,7 +133,7 @@ TEST_F(LightingTest, DefaultAmbientSplitsOffTheLightFromPlusY) {
     // +y faces directions 0, 1, 4 and 5 with the same cosine: each keeps 1 - cos of itself.
     const float keep = 1.0f - kAxis;
     for (const int k : {0, 1, 4, 5}) {
-        const LightColor& b = state.ambientB[k];
+        const base::LightColor& b = state.ambientB[k];
         ExpectColour(state.ambientA[k], b.r * keep, b.g * keep, b.b * keep);
     }
     for (const int k : {2, 3, 6, 7})
@@ -149,7 +150,7 @@ TEST_F(LightingTest, ALeafInterpolatesItsCornersWithTheBoundsInside) {
     ASSERT_TRUE(volume.Read(v.Bytes(), rec.Handler(), "v"));
     state.Install(&volume);
     struct Case {
-        LightVec3f p;
+        base::LightVec3f p;
         float grey;
     };
     const Case cases[] = {
@@ -188,12 +189,12 @@ TEST_F(LightingTest, AnObjectCrossingTheVolumeChangesColour) {
     EXPECT_FLOAT_EQ(state.ambientB[3].r, 50 / 255.0f);
     EXPECT_FALSE(state.Sample({5, 1, 1}));
     // The game's shaders ask the same volume through the lighting port while it is installed.
-    ASSERT_TRUE(Lighting().Evaluate({0.5f, 1, 1}));
-    EXPECT_NEAR(Lighting().GetResult().ambientB[0].x, 10 / 255.0f, 1e-6f);
-    ASSERT_TRUE(Lighting().Evaluate({3.5f, 1, 1}));
-    EXPECT_NEAR(Lighting().GetResult().ambientB[0].x, 200 / 255.0f, 1e-6f);
+    ASSERT_TRUE(base::Lighting().Evaluate({0.5f, 1, 1}));
+    EXPECT_NEAR(base::Lighting().GetResult().ambientB[0].x, 10 / 255.0f, 1e-6f);
+    ASSERT_TRUE(base::Lighting().Evaluate({3.5f, 1, 1}));
+    EXPECT_NEAR(base::Lighting().GetResult().ambientB[0].x, 200 / 255.0f, 1e-6f);
     state.Uninstall(&volume);
-    EXPECT_TRUE(Lighting().Evaluate({5, 1, 1})) << "without a volume the whole world takes the default";
+    EXPECT_TRUE(base::Lighting().Evaluate({5, 1, 1})) << "without a volume the whole world takes the default";
     state.Install(&volume);
     // A cell that is left with skip 0 ends the search.
     VolumeImage stop = TwoRooms();
@@ -220,7 +221,7 @@ TEST_F(LightingTest, DegenerateGeometryGivesNoNaN) {
     state.ExtractDirectional({0, 0, 0});
     EXPECT_TRUE(Finite(state));
     EXPECT_EQ(std::memcmp(before.data(), state.ambientA.data(), sizeof before), 0);
-    EXPECT_EQ(state.directional, (LightVec3f{0, 0, 0}));
+    EXPECT_EQ(state.directional, (base::LightVec3f{0, 0, 0}));
 }
 
 TEST_F(LightingTest, APointLightAtAQuarterOfItsRangeWeighsOne) {
@@ -228,8 +229,8 @@ TEST_F(LightingTest, APointLightAtAQuarterOfItsRangeWeighsOne) {
     state.ambientB = state.ambientA;
     // The light at -x-y-z of the object: the light travels along +x+y+z, direction 0 takes it fully.
     const float range = 8.0f;
-    const LightVec3f obj{1, 1, 1};
-    const LightVec3f light = obj - LightVec3f{kAxis, kAxis, kAxis} * (range / 4.0f);
+    const base::LightVec3f obj{1, 1, 1};
+    const base::LightVec3f light = obj - base::LightVec3f{kAxis, kAxis, kAxis} * (range / 4.0f);
     state.AddPointLight({0.5f, 0.25f, 1.0f}, light, obj, range);
     ExpectColour(state.ambientA[0], 0.5f, 0.25f, 1.0f);
     ExpectColour(state.ambientB[0], 0.5f, 0.25f, 1.0f);
@@ -237,7 +238,7 @@ TEST_F(LightingTest, APointLightAtAQuarterOfItsRangeWeighsOne) {
     for (const int k : {2, 5, 6, 7}) ExpectColour(state.ambientA[k], 0, 0, 0);
     // Twice as far: a quarter.
     for (auto& c : state.ambientA) c = {};
-    state.AddPointLight({1, 1, 1}, obj - LightVec3f{kAxis, kAxis, kAxis} * (range / 2.0f), obj, range);
+    state.AddPointLight({1, 1, 1}, obj - base::LightVec3f{kAxis, kAxis, kAxis} * (range / 2.0f), obj, range);
     EXPECT_NEAR(state.ambientA[0].r, 0.25f, 1e-5f);
 
     // Splitting along +x+y+z moves all of direction 0 and part of 1, 3, 4 into D.

@@ -31,15 +31,15 @@ TEST_F(ObjectManagerTest, ObjectsStepInIdOrderOnlyWhileRunningAndUnpaused) {
     om->call("cfg", nullptr, "start");
     EXPECT_EQ(WorldLog(), Log({"update 100010 start", "update 100020 start", "update 100030 start"}));
 
-    bool PauseFlags::*const flags[] = {&PauseFlags::FrontEndPause, &PauseFlags::PlayerPause,
-                                       &PauseFlags::ControllerLostPause, &PauseFlags::DeviceLostPause,
-                                       &PauseFlags::SaveLoadPause};
-    for (bool PauseFlags::*flag : flags) {
+    bool base::PauseFlags::*const flags[] = {&base::PauseFlags::FrontEndPause, &base::PauseFlags::PlayerPause,
+                                             &base::PauseFlags::ControllerLostPause, &base::PauseFlags::DeviceLostPause,
+                                             &base::PauseFlags::SaveLoadPause};
+    for (bool base::PauseFlags::*flag : flags) {
         WorldLog().clear();
-        Globals().pause.*flag = true;
+        base::Globals().pause.*flag = true;
         om->Action(0.02f);
         EXPECT_TRUE(WorldLog().empty());
-        Globals().pause.*flag = false;
+        base::Globals().pause.*flag = false;
         om->Action(0.02f);
         EXPECT_EQ(WorldLog().size(), 3u) << "resumes without catching up";
     }

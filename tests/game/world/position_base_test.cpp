@@ -128,14 +128,14 @@ TEST_F(PositionBaseTest, ObjectsAreFoundByIdentityAndByTheInstanceTheyShow) {
     made.push_back(Make("gametest.plain", "id 100002"));
     EXPECT_EQ(PositionBase::FromIdentity(100002, 7), nullptr) << "a data object that is not positioned";
     EXPECT_EQ(PositionBase::FromIdentity(-1, 7), nullptr) << "no main character";
-    struct Main final : MainCharacterPort {
+    struct Main final : base::MainCharacterPort {
         v3d_CFrmActor* GetMainCharacter() override { return actor; }
         v3d_CFrmActor* actor = nullptr;
     } main;
     main.actor = shown.Get();
-    GamePort<MainCharacterPort>::Set(&main);
+    base::GamePort<base::MainCharacterPort>::Set(&main);
     EXPECT_EQ(PositionBase::FromIdentity(-1, 7), shown.Get());
-    GamePort<MainCharacterPort>::Clear(&main);
+    base::GamePort<base::MainCharacterPort>::Clear(&main);
     EXPECT_EQ(rec.ErrorCount(), 0);
 
     EXPECT_EQ(PositionBase::FromIdentity(100999, 7), nullptr);

@@ -69,7 +69,7 @@ protected:
     }
 
     static void Reset() {
-        ResetGameBase();
+        base::ResetGameBase();
         PositionBase::ResetInstanceMap();
     }
     static PositionRegister& Register() { return *PositionRegister::Get(); }

@@ -19,7 +19,7 @@
 
 namespace {
 
-using FrontEnd = FrontEndCode;
+using FrontEnd = base::FrontEndCode;
 
 /// The calendar that the next save takes its date from.
 platform::CalendarTime g_now{2026, 12, 29, 12, 0, 0};
@@ -45,7 +45,7 @@ TEST_F(SaveGameManagerTest, ASaveCapturesInStepTwoWritesInStepFiveAndUnpausesInS
     PlaceManager();
     EXPECT_EQ(gfx.CallsStartingWith("CreateTex(").size(), 5u) << "the thumbnail textures are made at set-up";
     saves->callInt("test", nullptr, "save", 3);
-    EXPECT_TRUE(Globals().pause.SaveLoadPause);
+    EXPECT_TRUE(base::Globals().pause.SaveLoadPause);
     EXPECT_EQ(saves->GetLabelText(), "Saving");
 
     const struct {
@@ -65,7 +65,7 @@ TEST_F(SaveGameManagerTest, ASaveCapturesInStepTwoWritesInStepFiveAndUnpausesInS
         // Twice while the countdown and the display time both paint it.
         EXPECT_EQ(saves->GetPaintsInLastStep(), expected.paints) << step;
         EXPECT_EQ(Exists("velmora_03.sav"), expected.written) << step;
-        EXPECT_EQ(Globals().pause.SaveLoadPause, expected.paused) << step;
+        EXPECT_EQ(base::Globals().pause.SaveLoadPause, expected.paused) << step;
     }
     EXPECT_EQ(gfx.CallsStartingWith("GetScreenshot(").front(), "GetScreenshot(256, 256, 0, 0, 64, 48)");
 
@@ -161,7 +161,7 @@ TEST_F(SaveGameManagerTest, TheListIsNewestFirstWithLabelsInLocalTime) {
     Step();
     hero->value = 1;
     saves->call("test", nullptr, "load_last");
-    EXPECT_FALSE(Globals().pause.SaveLoadPause);
+    EXPECT_FALSE(base::Globals().pause.SaveLoadPause);
     Complete();
     EXPECT_EQ(saves->GetRequestFile(), "velmora_04.sav");
     EXPECT_EQ(hero->value, 7);
@@ -181,13 +181,13 @@ TEST_F(SaveGameManagerTest, VersionsThatAreNotAllowedAreListedUnusableAndNeverLo
     saves->callInt("test", nullptr, "load", 1);
     Complete();
     EXPECT_EQ(hero->value, 3);
-    EXPECT_EQ(Globals().frontEnd.FrontEndRequest, FrontEnd::None) << "no message beyond the status text";
+    EXPECT_EQ(base::Globals().frontEnd.FrontEndRequest, FrontEnd::None) << "no message beyond the status text";
 
     // "load_last" with nothing usable does nothing at all.
     saves->call("test", nullptr, "load_last");
     Step(6);
-    EXPECT_FALSE(Globals().pause.SaveLoadPause);
-    EXPECT_EQ(Globals().frontEnd.FrontEndRequest, FrontEnd::None);
+    EXPECT_FALSE(base::Globals().pause.SaveLoadPause);
+    EXPECT_EQ(base::Globals().frontEnd.FrontEndRequest, FrontEnd::None);
     EXPECT_EQ(hero->value, 3);
 }
 
@@ -197,7 +197,7 @@ TEST_F(SaveGameManagerTest, NamesThatLeaveTheFolderAndSlotsOutsideOneTo300AreRef
         for (const char* cmd : {"save", "load"}) {
             saves->callStr("test", nullptr, cmd, bad);
             EXPECT_EQ(saves->GetRequest(), SaveGameManager::Request::None) << cmd << " " << bad;
-            EXPECT_FALSE(Globals().pause.SaveLoadPause) << bad;
+            EXPECT_FALSE(base::Globals().pause.SaveLoadPause) << bad;
             EXPECT_EQ(rec.LastCode(), SaveGameManager::kBadFileName.code) << bad;
         }
     }
@@ -246,22 +246,22 @@ TEST_F(SaveGameManagerTest, AFailedSaveKeepsTheOldFileReportsAndDropsThePendingS
     const std::string old = ReadFile("velmora_05.sav");
     ASSERT_FALSE(old.empty());
     hero->value = 123456;
-    Globals().frontEnd.FrontEndPendingScreen = FrontEnd::OpenCredits;
+    base::Globals().frontEnd.FrontEndPendingScreen = FrontEnd::OpenCredits;
     {
         const FileSizeLimit full(64);
         SaveTo(5);
     }
     EXPECT_EQ(ReadFile("velmora_05.sav"), old);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Folder()), {}), 1) << "no temporary file is left";
-    EXPECT_EQ(Globals().frontEnd.FrontEndPendingScreen, FrontEnd::None);
-    EXPECT_NE(Globals().frontEnd.FrontEndRequest, FrontEnd::OpenCredits) << "the pending screen is not posted";
+    EXPECT_EQ(base::Globals().frontEnd.FrontEndPendingScreen, FrontEnd::None);
+    EXPECT_NE(base::Globals().frontEnd.FrontEndRequest, FrontEnd::OpenCredits) << "the pending screen is not posted";
     const auto codes = Codes();
     EXPECT_NE(std::find(codes.begin(), codes.end(), std::string(SaveGameManager::kSaveFailed.code)), codes.end());
 
     // A successful save posts the pending screen.
-    Globals().frontEnd.FrontEndPendingScreen = FrontEnd::OpenCredits;
+    base::Globals().frontEnd.FrontEndPendingScreen = FrontEnd::OpenCredits;
     SaveTo(5);
-    EXPECT_EQ(Globals().frontEnd.FrontEndRequest, FrontEnd::OpenCredits);
+    EXPECT_EQ(base::Globals().frontEnd.FrontEndRequest, FrontEnd::OpenCredits);
     EXPECT_NE(ReadFile("velmora_05.sav"), old);
 
     // Without an earlier file the report says that no file was written, not that one stays.
@@ -345,7 +345,7 @@ TEST_F(SaveGameManagerTest, AReadOnlyFolderGivesTheFailurePathAndKeepsTheOldFile
     fs::permissions(FilePath("velmora_06.sav"), fs::perms::others_read, fs::perm_options::add);
     fs::permissions(dir.Root(), fs::perms::others_exec, fs::perm_options::add);
     hero->value = 8;
-    Globals().frontEnd.FrontEndPendingScreen = FrontEnd::OpenCredits;
+    base::Globals().frontEnd.FrontEndPendingScreen = FrontEnd::OpenCredits;
     // The super-user writes anywhere, so the save runs in a child that has given up its rights.
     const pid_t child = fork();
     ASSERT_GE(child, 0);
@@ -355,8 +355,8 @@ TEST_F(SaveGameManagerTest, AReadOnlyFolderGivesTheFailurePathAndKeepsTheOldFile
         const auto codes = Codes();
         const bool reported =
             std::find(codes.begin(), codes.end(), std::string(SaveGameManager::kSaveFailed.code)) != codes.end();
-        const bool dropped = Globals().frontEnd.FrontEndPendingScreen == FrontEnd::None &&
-                             Globals().frontEnd.FrontEndRequest != FrontEnd::OpenCredits;
+        const bool dropped = base::Globals().frontEnd.FrontEndPendingScreen == FrontEnd::None &&
+                             base::Globals().frontEnd.FrontEndRequest != FrontEnd::OpenCredits;
         _exit(reported && dropped ? 0 : 1);
     }
     int status = 0;
@@ -368,11 +368,11 @@ TEST_F(SaveGameManagerTest, AReadOnlyFolderGivesTheFailurePathAndKeepsTheOldFile
 
 TEST_F(SaveGameManagerTest, TooLittleSpaceAfterASaveAsksForTheFreeSpaceScreen) {
     PlaceManager();
-    Globals().frontEnd.FrontEndPendingScreen = FrontEnd::OpenCredits;
+    base::Globals().frontEnd.FrontEndPendingScreen = FrontEnd::OpenCredits;
     SaveTo(1);
     // This machine has room; the question itself is answered by the volume of the folder.
     ASSERT_TRUE(saves->HasFreeDiskSpace(3));
-    EXPECT_EQ(Globals().frontEnd.FrontEndRequest, FrontEnd::OpenCredits);
+    EXPECT_EQ(base::Globals().frontEnd.FrontEndRequest, FrontEnd::OpenCredits);
     EXPECT_FALSE(saves->HasFreeDiskSpace(std::numeric_limits<int>::max()));
     EXPECT_TRUE(saves->HasFreeDiskSpace(0));
 }
@@ -381,8 +381,8 @@ TEST_F(SaveGameManagerTest, AMissingFileShowsTheLoadFailureAndItsReturnStepFollo
     PlaceManager();
     saves->callInt("test", nullptr, "load", 17);
     Complete();
-    EXPECT_EQ(Globals().frontEnd.FrontEndRequest, FrontEnd::OpenMessageScreen);
-    EXPECT_EQ(Globals().ScreenFader.level, -1000.0f);
+    EXPECT_EQ(base::Globals().frontEnd.FrontEndRequest, FrontEnd::OpenMessageScreen);
+    EXPECT_EQ(base::Globals().ScreenFader.level, -1000.0f);
 
     const struct {
         bool menu;
@@ -394,11 +394,11 @@ TEST_F(SaveGameManagerTest, AMissingFileShowsTheLoadFailureAndItsReturnStepFollo
         {false, FrontEnd::None, FrontEnd::CloseTopScreen},
     };
     for (const auto& c : cases) {
-        Globals().menuLevel = c.menu;
-        Globals().frontEnd.FrontEndPendingScreen = c.pending;
+        base::Globals().menuLevel = c.menu;
+        base::Globals().frontEnd.FrontEndPendingScreen = c.pending;
         SaveGameManager::ReturnFromLoadFailure();
-        EXPECT_EQ(Globals().frontEnd.FrontEndRequest, c.request);
-        EXPECT_EQ(Globals().frontEnd.FrontEndPendingScreen, c.menu ? c.pending : FrontEnd::None);
+        EXPECT_EQ(base::Globals().frontEnd.FrontEndRequest, c.request);
+        EXPECT_EQ(base::Globals().frontEnd.FrontEndPendingScreen, c.menu ? c.pending : FrontEnd::None);
     }
 }
 

@@ -136,7 +136,7 @@ protected:
                             "muffler"));
         WindManager::Get()->forceMax = {1, 0, 0};
         WindManager::Get()->Action(1.0f);
-        Globals().timeAdjustment = 0.5f;
+        base::Globals().timeAdjustment = 0.5f;
         positions[1]->SetTransf(Moved(7, 0, 0));
         positions[2]->SetEnable(false);
         positions[3]->SetParentAt(0, positions[0].Get());

@@ -101,7 +101,7 @@ private:
 };
 
 /// The interface texts that the labels use; every other text is empty.
-class SampleTexts : public TextPort {
+class SampleTexts : public base::TextPort {
 public:
     v3d_CUtilStr GetText(int textId) override {
         return textId == 100300 ? "Main menu" : textId == 100301 ? "Forest" : v3d_CUtilStr();
@@ -119,7 +119,7 @@ public:
 };
 
 /// The loading screen's calls, in the world log.
-class LoggedLoadingScreen : public LoadingScreenPort {
+class LoggedLoadingScreen : public base::LoadingScreenPort {
 public:
     void Init() override { WorldLog().push_back("loading init"); }
     void Show() override { WorldLog().push_back("loading show"); }
@@ -161,13 +161,13 @@ class SavesTest : public WorldTest {
 protected:
     SavesTest() {
         disp->Admit(rec.Handler(), "shell", "saves", SavesModule, nullptr);
-        GamePort<TextPort>::Set(&texts);
-        GamePort<LoadingScreenPort>::Set(&loading);
-        GamePort<LevelPackagePort>::Set(&packages);
+        base::GamePort<base::TextPort>::Set(&texts);
+        base::GamePort<base::LoadingScreenPort>::Set(&loading);
+        base::GamePort<LevelPackagePort>::Set(&packages);
     }
     ~SavesTest() override {
         held.clear();
-        GamePort<LevelPackagePort>::Set(nullptr);
+        base::GamePort<LevelPackagePort>::Set(nullptr);
     }
 
     /// "/client/io/gfx" with a recording driver of 64 by 48 pixels whose screen is red above and blue

@@ -76,7 +76,7 @@ v3d_CCompModuleEntry* WorldModule(const char* buildTag) {
 class WorldTest : public ::testing::Test {
 protected:
     WorldTest() {
-        ResetGameBase();
+        base::ResetGameBase();
         WorldLog().clear();
         env = new v3d_CFrmEnv;
         env->SetMsgHandler(rec.Handler());
@@ -90,7 +90,7 @@ protected:
     ~WorldTest() override {
         objects.clear();
         manager.Reset();
-        ResetGameBase();
+        base::ResetGameBase();
     }
 
     v3d_CUtilQlmChunkPtr Chunk(std::string_view text) {
