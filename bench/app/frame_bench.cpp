@@ -177,7 +177,7 @@ BENCHMARK(BM_StartToFirstFrame)->Arg(0)->Arg(1)->Iterations(1)->UseManualTime()-
 /// Every script object of the tree waits in its delay, and the object manager's step of them, the
 /// frame's share that the scripts take, takes no heap block.
 void CheckWaitingScripts(benchmark::State& state) {
-    ObjectManager* manager = ObjectManager::Find();
+    world::ObjectManager* manager = world::ObjectManager::Find();
     if (manager == nullptr) {
         state.SkipWithError("the tree has no object manager");
         return;

@@ -82,7 +82,7 @@ void CharacterSoundFrame(benchmark::State& state) {
     v3d_CUtilPtr<CharacterSound> sound = new CharacterSound;
     sound->InitActor(scope.Get(), TextChunk("name \"hero_sound\" selectpos_actor \"hero_pos\"").Get());
     // Event 1 has a player without a group: picked each time, nothing started.
-    SoundGroupPlayer_ApplyCfg(sound->GetEventPlayers(), Identity(-1), 1, EventSoundCfg{});
+    SoundGroupPlayer_ApplyCfg(sound->GetEventPlayers(), world::Identity(-1), 1, EventSoundCfg{});
     v3d_CUtilPtr<Character> hero = new Character;
     hero->sound = sound.Get();
     v3d_CUtilPtr<Camera> camera = new Camera;

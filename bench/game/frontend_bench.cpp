@@ -124,13 +124,13 @@ public:
             "name \"savegame_manager\" version 3 allowed_versions 3 actors_paths \"gamestate\" "
             "saves_folder \"" +
             m_folder.string() + "\"";
-        saves = dynamic_cast<SaveGameManager*>(Make("mod_engobj_zantor.savegamemanager", config).Get());
+        saves = dynamic_cast<world::SaveGameManager*>(Make("mod_engobj_zantor.savegamemanager", config).Get());
         client->children["savegame_manager"] = saves;
         saves->callInt("bench", nullptr, "save", 1);
         for (int step = 0; step < 6; ++step) saves->Action(0.016f);
-        const fs::path first = m_folder / SaveFileName(SaveKind::Slot, 1).GetChars();
-        for (int slot = 2; slot <= kMaxSaveSlot; ++slot)
-            fs::copy_file(first, m_folder / SaveFileName(SaveKind::Slot, slot).GetChars());
+        const fs::path first = m_folder / world::SaveFileName(world::SaveKind::Slot, 1).GetChars();
+        for (int slot = 2; slot <= world::kMaxSaveSlot; ++slot)
+            fs::copy_file(first, m_folder / world::SaveFileName(world::SaveKind::Slot, slot).GetChars());
         frontEnd = dynamic_cast<FrontEnd*>(
             Make("mod_engobj_zantor.frontend", "name \"frontend\" start_action \"goto_main_menu\"").Get());
         base::Globals().menuLevel = false;
@@ -168,7 +168,7 @@ public:
     v3d_CUtilPtr<NullGfx> gfx{new NullGfx};
     v3d_CUtilPtr<v3d_CEngGfxEnv> gfxEnv{new v3d_CEngGfxEnv};
     std::vector<v3d_FrmActorPtr> held;
-    SaveGameManager* saves = nullptr;
+    world::SaveGameManager* saves = nullptr;
     FrontEnd* frontEnd = nullptr;
 
 private:
@@ -194,8 +194,8 @@ void SaveScreenOpensOver300Saves(benchmark::State& state) {
     if (screen == nullptr) return state.SkipWithError("no save screen");
     FileView& view = const_cast<SaveScreen*>(screen)->GetView();
     int pictures = 0;
-    for (const SaveSlot& entry : view.GetEntries()) pictures += entry.thumbnailTexture != 0 ? 1 : 0;
-    if (view.GetCount() != kMaxSaveSlot) state.SkipWithError("the list does not hold the 300 saves");
+    for (const world::SaveSlot& entry : view.GetEntries()) pictures += entry.thumbnailTexture != 0 ? 1 : 0;
+    if (view.GetCount() != world::kMaxSaveSlot) state.SkipWithError("the list does not hold the 300 saves");
     if (pictures != FileView::kRows) state.SkipWithError("more pictures than rows were loaded");
     if (slowestMs > kOpenBudgetMs) state.SkipWithError("opening took longer than six frames");
     state.counters["slowest_open_ms"] = slowestMs;

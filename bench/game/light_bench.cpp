@@ -54,7 +54,7 @@ struct LightScene {
                             " exclude_mask 0 xpos 0. ypos 0. zpos 3. xrot 0. yrot 0. zrot 0."
                             " bitmapparser_path \"\" texfactory_path \"\" shaderprogfactory_path \"\""
                             " gfxbatchmgr_path \"\" shaderfactory_path \"\"");
-        light = dynamic_cast<LightSource*>(lightActor.Get());
+        light = dynamic_cast<world::LightSource*>(lightActor.Get());
     }
     ~LightScene() {
         if (lightActor) lightActor->DoneActor();
@@ -81,7 +81,7 @@ struct LightScene {
     v3d_CUtilPtr<StateActor> stateActor{new StateActor};
     v3d_FrmActorPtr manager;
     v3d_FrmActorPtr lightActor;
-    LightSource* light = nullptr;
+    world::LightSource* light = nullptr;
 };
 
 void ColourChangeWithinTheMultiplier(benchmark::State& state) {

@@ -86,7 +86,7 @@ public:
     v3d_CFrmAdminEntry entry;
 };
 
-class BenchCharacter final : public PositionBase {
+class BenchCharacter final : public world::PositionBase {
 public:
     void InitActor(v3d_CFrmAdmin*, v3d_CUtilQlmChunk*) override {}
     void Bind(v3d_CFrmActor* posActor) { SetPosActor(posActor); }
@@ -206,7 +206,7 @@ struct World {
         metaStates = Make("mod_action_zantor.metastate_engine", kMetaStates);
     }
     ~World() {
-        if (ObjectManager* objects = ObjectManager::Find())
+        if (world::ObjectManager* objects = world::ObjectManager::Find())
             for (auto& c : characters) objects->UnregisterKinds(c.Get());
         characters.clear();
         base::ResetGameBase();
@@ -250,7 +250,7 @@ struct World {
         if (character) {
             v3d_CUtilPtr<BenchCharacter> c = new BenchCharacter;
             c->Bind(body);
-            ObjectManager::Get()->RegisterKind("Character", c.Get());
+            world::ObjectManager::Get()->RegisterKind("Character", c.Get());
             characters.push_back(c);
         }
         return body;

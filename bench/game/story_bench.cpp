@@ -110,7 +110,7 @@ void ThousandWaitingScripts(benchmark::State& state) {
         script->InitActor(nullptr, param.Get());
         scripts.push_back(script);
     }
-    ObjectManager* manager = ObjectManager::Get();
+    world::ObjectManager* manager = world::ObjectManager::Get();
     manager->Start();
     for (int frame = 0; frame < 3; ++frame) manager->Action(0.016f);
     {

@@ -65,7 +65,7 @@ v3d_CUtilQlmChunkPtr Chunk(std::string_view text) {
 }
 
 constexpr v3d_CompTableEntry kComponents[] = {
-    v3d_CompInstanceEntry<ObjectManager>("objectmanager"),
+    v3d_CompInstanceEntry<world::ObjectManager>("objectmanager"),
     v3d_CompEntry<video::BinkObject>("binkobject"),
 };
 

@@ -45,7 +45,7 @@ constexpr const char* kCameraRows = R"(
 )";
 
 camera::CameraInterface* View(int id) {
-    return dynamic_cast<camera::CameraInterface*>(ObjectManager::Get()->GetObject(Identity(id)));
+    return dynamic_cast<camera::CameraInterface*>(world::ObjectManager::Get()->GetObject(world::Identity(id)));
 }
 
 float Distance(const Vec3& a, const Vec3& b) {
@@ -168,7 +168,7 @@ TEST_F(CameraRoadTest, ABlendSavedHalfwayContinuesAfterLoadingAndEndsAtTheEye) {
     const Vec3 halfway = control->GetBlendTransf().t;
     const float speed = control->GetBlendSpeed();
     EXPECT_GT(speed, 0.0f);
-    SaveGame save(1);
+    world::SaveGame save(1);
     control->callObj("test", nullptr, "save", &save);
     // Elsewhere meanwhile: the still camera again.
     ASSERT_TRUE(base::CameraSwitch().SwitchCamera(View(kStillView), 0));
@@ -254,7 +254,7 @@ TEST(ActionCameraRoadTest, KeepsItsBandPullsInAtTheWallEveryFrameSnapsOnATelepor
     ASSERT_TRUE(arena.Start());
     arena.Frames(3);
     base::Globals().prefs.mouseMode = 1;
-    v3d_CFrmActor* hero = dynamic_cast<v3d_CFrmActor*>(ObjectManager::Get()->GetObject(Identity(100720)));
+    v3d_CFrmActor* hero = dynamic_cast<v3d_CFrmActor*>(world::ObjectManager::Get()->GetObject(world::Identity(100720)));
     ASSERT_NE(hero, nullptr);
     arena.Actor("/client/levelplayer")->callActor("test", nullptr, "set_main_char", hero);
     ASSERT_NE(base::MainCharacter().GetMainCharacter(), nullptr);

@@ -201,7 +201,7 @@ protected:
 TEST_F(LoadingRoadTest, ASlowLevelLoadPresentsTheLoadingScreenFromInsideItsReadsThenTheGameFadesIn) {
     program = std::make_unique<in_process::Program>(folder.Root(), SlowProgram());
     ASSERT_TRUE(program->Start()) << program->Err();
-    auto* levels = dynamic_cast<LevelManager*>(Actor("levelmanager"));
+    auto* levels = dynamic_cast<world::LevelManager*>(Actor("levelmanager"));
     auto* world = dynamic_cast<SlowWorld*>(Actor("slow_world"));
     ASSERT_NE(levels, nullptr);
     ASSERT_NE(world, nullptr);

@@ -29,11 +29,11 @@ inline bool MainMenuOnTop() {
 /// current, the location is built and its loading screen has ended: its first frame of play, from which
 /// the picture fades in over a second.
 inline bool InPlay(v3d_CFrmAdmin* scope) {
-    const auto* levels = dynamic_cast<LevelManager*>(Actor_FindByPath("levelmanager", scope));
+    const auto* levels = dynamic_cast<world::LevelManager*>(Actor_FindByPath("levelmanager", scope));
     const auto* location = dynamic_cast<v3d_CModCoreExtern*>(Actor_FindByPath("location", scope));
     if (levels == nullptr || location == nullptr || levels->GetCurrent() < 0) return false;
     const int id = levels->GetLevels()[static_cast<std::size_t>(levels->GetCurrent())].id;
-    return !base::Globals().firstLevelActivation && id != LevelManager::kMainMenuLevelId &&
+    return !base::Globals().firstLevelActivation && id != world::LevelManager::kMainMenuLevelId &&
            location->GetChild() != nullptr && !location->IsRequestPending() && !base::LoadingScreen().IsShown();
 }
 

@@ -176,9 +176,9 @@ TEST_F(OnscreenRoadTest, TheLetterboxAndTheTextFadeComeBackFromASave) {
     EXPECT_GT(Dark(barred, 0, 0, 800, 70), 800 * 70 * 95 / 100);
     EXPECT_GT(Dark(barred, 0, 530, 800, 600), 800 * 70 * 95 / 100);
 
-    const v3d_CUtilPtr<SaveGame> bars = new SaveGame(1);
+    const v3d_CUtilPtr<world::SaveGame> bars = new world::SaveGame(1);
     letterbox->callObj("test", nullptr, "save", bars.Get());
-    SaveGame text(1);
+    world::SaveGame text(1);
     hint->Save(text);
     letterbox->call("test", nullptr, "hide");
     hint->FadeOut(0.001f);

@@ -134,7 +134,7 @@ TEST(SampleLevelsTest, FiftyLevelChangesEndTheLoadingScreenAndLeaveNoTrace) {
         EXPECT_EQ(set->GetPointCount(), toGatehouse ? 1 : 2) << "change " << k;
         EXPECT_EQ(Actor_FindByPath(toGatehouse ? "world_scene" : "world_modes", scope) != nullptr, !toGatehouse)
             << "change " << k << ": only the new location's actors";
-        EXPECT_EQ(LocationModel_GetBlock() != nullptr, toGatehouse)
+        EXPECT_EQ(world::LocationModel_GetBlock() != nullptr, toGatehouse)
             << "change " << k << ": the gatehouse's bundle gives it a model block, which each reload drops";
         EXPECT_TRUE(figure->IsValid()) << "change " << k << ": the figure outlives the level";
     };
@@ -275,7 +275,7 @@ TEST(SampleLevelsTest, TheLevelManagerChangesBetweenTheSamplesLocationsBehindThe
     ASSERT_TRUE(program.Start()) << program.Err();
     v3d_CFrmAdmin* scope = program.Player()->m_root->GetInner()->GetScope();
     ASSERT_TRUE(program.NewGame()) << program.Err();
-    auto* levels = dynamic_cast<LevelManager*>(Actor_FindByPath("levelmanager", scope));
+    auto* levels = dynamic_cast<world::LevelManager*>(Actor_FindByPath("levelmanager", scope));
     ASSERT_NE(levels, nullptr);
     struct Change {
         const char* through;  // "levelmanager" with a level id, or "levelmgr" with a front end's command

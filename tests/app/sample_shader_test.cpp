@@ -361,12 +361,12 @@ TEST(SampleShaderTest, ARoomLightFadesOverItsTimeAndItsGrownMultiplierSurvivesAS
     const Courtyard::Files files = {{kTree, TreeWithCamera(SampleText(kTree), kInRoom)}};
     // The middle of the picture: the room's wall, floor and the door, all lit by the room's light.
     const auto brightness = [](const Shot& shot) { return MeanLuma(shot, 200, 150, 600, 450); };
-    v3d_CUtilPtr<SaveGame> save = new SaveGame(QlmChunk_New(), 1);
+    v3d_CUtilPtr<world::SaveGame> save = new world::SaveGame(QlmChunk_New(), 1);
     double grown = 0;
     Shot grownShot;
     {
         Courtyard run(files);
-        auto* light = dynamic_cast<LightSource*>(run.Actor("100600"));
+        auto* light = dynamic_cast<world::LightSource*>(run.Actor("100600"));
         ASSERT_NE(light, nullptr) << "the room's light source";
         const Shot full = run.Frames(kSettle);
         Keep(full, "light_full");
@@ -395,10 +395,10 @@ TEST(SampleShaderTest, ARoomLightFadesOverItsTimeAndItsGrownMultiplierSurvivesAS
     }
     // A new run starts the light afresh; the load brings back its largest multiplier and its light.
     Courtyard run(files);
-    auto* light = dynamic_cast<LightSource*>(run.Actor("100600"));
+    auto* light = dynamic_cast<world::LightSource*>(run.Actor("100600"));
     ASSERT_NE(light, nullptr);
     run.Frames(kSettle);
-    EXPECT_EQ(light->GetMaxMultiplier(), LightSource::kInitialMaxMultiplier);
+    EXPECT_EQ(light->GetMaxMultiplier(), world::LightSource::kInitialMaxMultiplier);
     light->Load(*save);
     EXPECT_EQ(light->GetMaxMultiplier(), 150.0f);
     const Shot loaded = run.Frames(kSettle);

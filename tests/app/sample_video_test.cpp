@@ -117,7 +117,7 @@ protected:
         for (int c = 0; c < 6; ++c) levels[c] = c == 2 ? 1.0f : 0.0f;
     }
     BinkObject* Video() {
-        ObjectManager* objects = ObjectManager::Find();
+        world::ObjectManager* objects = world::ObjectManager::Find();
         return objects != nullptr ? dynamic_cast<BinkObject*>(objects->GetObject(kVideoId)) : nullptr;
     }
     /// Frames of the program, each followed by its 20 ms of sound; answers the output's RMS level.
@@ -214,7 +214,7 @@ TEST_F(SampleVideoTest, ASaveInMidPlayResumesAtTheSavedFrame) {
     BinkObject* video = Video();
     ASSERT_NE(video, nullptr);
     Play(60);
-    SaveGame save(1);
+    world::SaveGame save(1);
     video->Save(save);
     int frame = 0;
     ASSERT_TRUE(save.ReadInt("frame", frame));
@@ -238,7 +238,7 @@ TEST_F(SampleVideoTest, ASaveInMidPlayResumesAtTheSavedFrame) {
     // A save of a stopped video loads as stopped, at the first frame.
     Play(kClipFrames * 1000 / kFramesPerSecond / int(kFrameMs));
     ASSERT_FALSE(video->IsPlaying());
-    SaveGame stopped(1);
+    world::SaveGame stopped(1);
     video->Save(stopped);
     video->Load(save);
     video->Load(stopped);
@@ -267,7 +267,7 @@ TEST_F(SampleVideoTest, WhileTheGameIsPausedTheVideoNeitherDecodesNorSoundsAndTh
     EXPECT_EQ(video->GetDecodeCount(), decodes);
     EXPECT_EQ(video->GetVideo()->CurrentFrame(), frame);
     // A save made now keeps it playing: the game's pause is not the video's own.
-    SaveGame save(1);
+    world::SaveGame save(1);
     video->Save(save);
     int paused = 1;
     EXPECT_TRUE(save.ReadInt("paused", paused) && paused == 0);

@@ -96,12 +96,12 @@ Files CommandLevel(const std::string& extra = "") {
 
 int IntOf(int variable) {
     int value = 0;
-    GameState::Get()->vars.ints.Get(variable, value);
+    world::GameState::Get()->vars.ints.Get(variable, value);
     return value;
 }
 
 ScriptObject* ScriptOf(int id) {
-    return dynamic_cast<ScriptObject*>(ObjectManager::Get()->GetObject(id));
+    return dynamic_cast<ScriptObject*>(world::ObjectManager::Get()->GetObject(id));
 }
 
 TQ Turned(float x, float y, float z, float heading) {

@@ -58,7 +58,7 @@ Files RampLevel() {
 
 int IntOf(int variable) {
     int value = 0;
-    GameState::Get()->vars.ints.Get(variable, value);
+    world::GameState::Get()->vars.ints.Get(variable, value);
     return value;
 }
 
@@ -79,8 +79,8 @@ TEST_F(StoryRampsRoadTest, EachRampLandsOnItsTargetInTheFrameThatUsesItsTimeUp) 
     const SamplePacks packs(RampLevel());
     ASSERT_TRUE(Start(packs));
     Frames(5);
-    auto* faded = dynamic_cast<PositionBase*>(ObjectManager::Get()->GetObject(kFaded));
-    auto* script = dynamic_cast<ScriptObject*>(ObjectManager::Get()->GetObject(171802));
+    auto* faded = dynamic_cast<world::PositionBase*>(world::ObjectManager::Get()->GetObject(kFaded));
+    auto* script = dynamic_cast<ScriptObject*>(world::ObjectManager::Get()->GetObject(171802));
     ASSERT_NE(faded, nullptr);
     ASSERT_NE(script, nullptr);
     ASSERT_NE(faded->GetEngPos().Get(), nullptr);
@@ -88,7 +88,7 @@ TEST_F(StoryRampsRoadTest, EachRampLandsOnItsTargetInTheFrameThatUsesItsTimeUp) 
     base::Globals().timeAdjustment = 0.0f;
     const base::ScreenEffectParams before = base::Globals().effects;
     const float alphaBefore = faded->GetAlpha();
-    auto* camera = dynamic_cast<camera::CameraInterface*>(ObjectManager::Get()->GetObject(171803));
+    auto* camera = dynamic_cast<camera::CameraInterface*>(world::ObjectManager::Get()->GetObject(171803));
     ASSERT_NE(camera, nullptr);
     ASSERT_NE(camera->GetCamera(), nullptr);
     const float fovBefore = camera->GetCamera()->GetFov();

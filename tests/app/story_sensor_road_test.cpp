@@ -60,7 +60,7 @@ Files SensorLevel() {
 
 int IntOf(int variable) {
     int value = 0;
-    GameState::Get()->vars.ints.Get(variable, value);
+    world::GameState::Get()->vars.ints.Get(variable, value);
     return value;
 }
 
@@ -71,7 +71,7 @@ class StorySensorRoadTest : public Fixture {};
 TEST_F(StorySensorRoadTest, AWalkingCharacterIsEnteringAndLeavingAVolumeForOneStepEach) {
     const SamplePacks packs(SensorLevel());
     ASSERT_TRUE(Start(packs));
-    auto* volume = dynamic_cast<SensorVolume*>(ObjectManager::Get()->GetObject(kVolume));
+    auto* volume = dynamic_cast<SensorVolume*>(world::ObjectManager::Get()->GetObject(kVolume));
     ASSERT_NE(volume, nullptr);
     Place(-3, 0, kPi / 2);
     Frames(5);

@@ -65,7 +65,7 @@ Files SpeechLevel(const std::string& saves, const char* wave) {
 
 int IntOf(int variable) {
     int value = 0;
-    GameState::Get()->vars.ints.Get(variable, value);
+    world::GameState::Get()->vars.ints.Get(variable, value);
     return value;
 }
 
@@ -99,8 +99,8 @@ protected:
         if (!Start(*packs)) return false;
         base::Globals().prefs.subtitles = true;
         Frames(3);
-        script = dynamic_cast<ScriptObject*>(ObjectManager::Get()->GetObject(172002));
-        speech = dynamic_cast<Speech*>(ObjectManager::Get()->GetObject(kSpeechId));
+        script = dynamic_cast<ScriptObject*>(world::ObjectManager::Get()->GetObject(172002));
+        speech = dynamic_cast<Speech*>(world::ObjectManager::Get()->GetObject(kSpeechId));
         if (script == nullptr || speech == nullptr) return false;
         script->StartScript();
         return true;
@@ -157,11 +157,11 @@ TEST_F(StorySpeechRoadTest, LoadingDuringALineLeavesNoSubtitleAndNoPlayingSpeech
     ASSERT_TRUE(StartSpeaking());
     Frames(20);
     ASSERT_NE(base::Subtitles().GetShownSubtitle(), 0);
-    auto* manager = dynamic_cast<SaveGameManager*>(Actor("/client/speech_saves"));
+    auto* manager = dynamic_cast<world::SaveGameManager*>(Actor("/client/speech_saves"));
     ASSERT_NE(manager, nullptr);
     manager->callInt("test", nullptr, "load", 7);
     Frames(10);
-    EXPECT_EQ(manager->GetRequest(), SaveGameManager::Request::None);
+    EXPECT_EQ(manager->GetRequest(), world::SaveGameManager::Request::None);
     EXPECT_EQ(base::Subtitles().GetShownSubtitle(), 0) << "the subtitle stayed behind";
     EXPECT_FALSE(script->GetRunner().HasContexts()) << "the loaded script had no context";
     // Long past the line's end nothing shows it again.

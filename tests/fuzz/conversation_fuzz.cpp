@@ -58,7 +58,7 @@ void PlayConversation(Conversation& talk, const v3d_CUtilQlmChunk* param, Counti
     int choices = 0;
     for (const auto& list : talk.GetLists()) choices += static_cast<int>(list->choices.size());
     Check(choices <= NestedCount(param, "choicelists", "choices"));
-    talk.Start(kNoIdentity);
+    talk.Start(world::kNoIdentity);
     Check(dispatch.pushes <= 1);
     for (int frame = 0; frame < 16; ++frame) {
         talk.Update(0.1f);
@@ -69,7 +69,7 @@ void PlayConversation(Conversation& talk, const v3d_CUtilQlmChunk* param, Counti
         }
     }
     Check(dispatch.pushes <= 1);
-    talk.Load(*v3d_CUtilPtr<SaveGame>(new SaveGame(10)));
+    talk.Load(*v3d_CUtilPtr<world::SaveGame>(new world::SaveGame(10)));
     Check(!talk.IsBusy());
 }
 
@@ -84,7 +84,7 @@ void PlaySpeech(Speech& speech, const v3d_CUtilQlmChunk* param) {
     }
     Check(!speech.IsActive());
     speech.Start();
-    speech.Load(*v3d_CUtilPtr<SaveGame>(new SaveGame(10)));
+    speech.Load(*v3d_CUtilPtr<world::SaveGame>(new world::SaveGame(10)));
     Check(!speech.IsActive() && speech.GetVoiceStream() == -1);
 }
 

@@ -23,7 +23,7 @@ struct StoryRecords {
     ScriptRunner runner;
     SensorVolume volume;
 
-    void Load(SaveGame& save) {
+    void Load(world::SaveGame& save) {
         log.Load(save);
         Journal::Load(save);
         MessageLog::Load(save);
@@ -31,7 +31,7 @@ struct StoryRecords {
         volume.Load(save);
     }
     std::vector<std::uint8_t> Save() {
-        const v3d_CUtilPtr<SaveGame> save = new SaveGame(10);
+        const v3d_CUtilPtr<world::SaveGame> save = new world::SaveGame(10);
         log.Save(*save);
         Journal::Save(*save);
         MessageLog::Save(*save);
@@ -68,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             continue;
         }
         if (!chunk) continue;  // the manager loads nothing from a file that does not read
-        const v3d_CUtilPtr<SaveGame> save = new SaveGame(chunk, version);
+        const v3d_CUtilPtr<world::SaveGame> save = new world::SaveGame(chunk, version);
         if (!save->ReadNames()) continue;
         StoryRecords first;
         first.Load(*save);
@@ -77,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (ring->GetCount() > ring->GetCapacity()) std::abort();
         }
         const std::vector<std::uint8_t> written = first.Save();
-        const v3d_CUtilPtr<SaveGame> again = new SaveGame(Read(written, rec.Handler()), 10);
+        const v3d_CUtilPtr<world::SaveGame> again = new world::SaveGame(Read(written, rec.Handler()), 10);
         if (!again->ReadNames()) std::abort();
         StoryRecords second;
         second.Load(*again);

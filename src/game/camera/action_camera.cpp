@@ -80,13 +80,13 @@ bool Beyond(float value) {
     return value > kInputThreshold || value < -kInputThreshold;
 }
 
-void WriteTransf(SaveGame& save, const char* name, const Transf& t) {
+void WriteTransf(world::SaveGame& save, const char* name, const Transf& t) {
     v3d_CUtilQlmField* field = save.GetOrAddField(name);
     field->m_Floats.Clear();
     for (const float f : {t.t.x, t.t.y, t.t.z, t.q.x, t.q.y, t.q.z, t.q.w}) field->m_Floats.PushBack(f);
 }
 
-void ReadBool(const SaveGame& save, const char* name, bool& out) {
+void ReadBool(const world::SaveGame& save, const char* name, bool& out) {
     int value = 0;
     if (save.ReadInt(name, value)) out = value != 0;
 }
@@ -170,7 +170,7 @@ void ActionCamera::call(V3D_FRM_SLOT_PARAMS()) {
 }
 
 bool ActionCamera::CharacterTransf(Transf& out) {
-    auto* character = dynamic_cast<PositionBase*>(base::MainCharacter().GetMainCharacter());
+    auto* character = dynamic_cast<world::PositionBase*>(base::MainCharacter().GetMainCharacter());
     if (character == nullptr) return false;
     const v3d_CUtilPtr<v3d_CEngPos> pos = character->GetEngPos();
     if (!pos) return false;
@@ -415,7 +415,7 @@ Quat ActionCamera::LookAt(const Vec3& eye, const Vec3& focus) const {
 void ActionCamera::Place(const Transf& position) {
     m_cameraIsTeleported = true;
     m_timeSinceRotate = 0.0f;
-    if (auto* character = dynamic_cast<PositionBase*>(base::MainCharacter().GetMainCharacter())) {
+    if (auto* character = dynamic_cast<world::PositionBase*>(base::MainCharacter().GetMainCharacter())) {
         const v3d_CUtilPtr<v3d_CEngPos> pos = character->GetEngPos();
         m_targetTransf = pos ? pos->GetTotalTransf() : Transf{{0, 0, 0}, {0, 0, 0, 0}};
     }
@@ -427,7 +427,7 @@ void ActionCamera::Place(const Transf& position) {
     m_timeSinceRotate = 0.0f;
 }
 
-void ActionCamera::Save(SaveGame& save) {
+void ActionCamera::Save(world::SaveGame& save) {
     WriteTransf(save, "previouscameratransf", m_cameraTransf);
     WriteTransf(save, "previoustargettransf", m_targetTransf);
     WriteTransf(save, "previousoptimalcameratransf", m_optimalTransf);
@@ -444,7 +444,7 @@ void ActionCamera::Save(SaveGame& save) {
     save.SetFloat("TimeSinceRotate", m_timeSinceRotate);
 }
 
-void ActionCamera::Load(SaveGame& save) {
+void ActionCamera::Load(world::SaveGame& save) {
     CameraReadTransf(save, "previouscameratransf", m_cameraTransf);
     CameraReadTransf(save, "previoustargettransf", m_targetTransf);
     CameraReadTransf(save, "previousoptimalcameratransf", m_optimalTransf);

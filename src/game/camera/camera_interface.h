@@ -14,12 +14,12 @@ namespace camera {
 
 class CameraBase;
 
-class CameraInterface final : public PositionBase, public SoundVolumeListener, public SoundEnvironmentHolder {
+class CameraInterface final : public world::PositionBase, public SoundVolumeListener, public SoundEnvironmentHolder {
 public:
     ~CameraInterface() override;
     void InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) override;
-    void Save(SaveGame& save) override;
-    void Load(SaveGame& save) override;
+    void Save(world::SaveGame& save) override;
+    void Load(world::SaveGame& save) override;
 
     /// The position actor taken as a camera, or null when it is none.
     CameraBase* GetCamera() const;

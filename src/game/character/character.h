@@ -62,8 +62,8 @@ public:
     void Action(float frameTime) override;
     /// "get_character_obj" answers the character; the rest goes to the bases.
     v3d_FrmObjPtr objCall(V3D_FRM_SLOT_PARAMS()) override;
-    void Save(SaveGame& save) override;
-    void Load(SaveGame& save) override;
+    void Save(world::SaveGame& save) override;
+    void Load(world::SaveGame& save) override;
 
     /// The point at which the character is looked at: the camera look-at actor's position when that is
     /// a position actor, else the focus point, else the character's own position (null without one).
@@ -72,7 +72,7 @@ public:
     /// The character of the id: any negative id is the main character (reported when there is none);
     /// another id is looked up with the object manager's reporting look-up. Null when either fails, and
     /// silently when the object is no `Character`.
-    static Character* FindCharacter(v3d_CFrmActor* requester, Identity id);
+    static Character* FindCharacter(v3d_CFrmActor* requester, world::Identity id);
 
     /// Hides the shown mesh and shows the named one ("scene_root" of its actor), then aliases the focus
     /// point to the mesh tree's "scene_root", "hair" and the motion manager's position. An unknown name

@@ -44,7 +44,9 @@
 #include "util/math/vec.h"
 
 class NewMotionManager;
+namespace world {
 class SaveGame;
+}  // namespace world
 class zt_CModMetaStateEngine;
 
 /// The combat states.
@@ -133,8 +135,8 @@ public:
     void callObj(V3D_FRM_SLOT_PARAMS(, v3d_CCompObj* param)) override;
 
     /// The "combat" record of the character's save.
-    void Save(SaveGame& save);
-    void Load(SaveGame& save);
+    void Save(world::SaveGame& save);
+    void Load(world::SaveGame& save);
 
     /// Reads the weapons of the resource and makes each current in turn, then the first.
     void LoadWeaponResource(const v3d_CUtilStr& name);

@@ -191,11 +191,11 @@ void LevelPlayerController::callActor(V3D_FRM_SLOT_PARAMS(, v3d_CFrmActor* param
 }
 
 void LevelPlayerController::callObj(V3D_FRM_SLOT_PARAMS(, v3d_CCompObj* param)) {
-    static constexpr v3d_FrmCmdRow<LevelPlayerController, SaveGame&> kRows[] = {
-        {"save", [](LevelPlayerController& self, v3d_FrmCaller, SaveGame& save) { self.Save(save); }},
-        {"load", [](LevelPlayerController& self, v3d_FrmCaller, SaveGame& save) { self.Load(save); }},
+    static constexpr v3d_FrmCmdRow<LevelPlayerController, world::SaveGame&> kRows[] = {
+        {"save", [](LevelPlayerController& self, v3d_FrmCaller, world::SaveGame& save) { self.Save(save); }},
+        {"load", [](LevelPlayerController& self, v3d_FrmCaller, world::SaveGame& save) { self.Load(save); }},
     };
-    SaveGame* save = AsSaveGame(param);
+    world::SaveGame* save = world::AsSaveGame(param);
     if (v3d_FrmFindCmd(kRows, cmd) == nullptr) return v3d_CFrmActor::callObj(info, sender, cmd, param);
     if (save != nullptr) v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, *save);
 }
@@ -277,26 +277,28 @@ bool LevelPlayerController::IsMainCharacterFree() {
     return main != nullptr && main->IsFreeToAct();
 }
 
-void LevelPlayerController::Save(SaveGame& save) {
+void LevelPlayerController::Save(world::SaveGame& save) {
     Character* main = GetMainChar();
-    save.SetStr("mainchar", main != nullptr ? v3d_CUtilStr(Identity::GetName(main->GetIdentity())) : v3d_CUtilStr());
-    const v3d_CUtilPtr<SaveGame> gui = save.NewPart();
+    save.SetStr("mainchar",
+                main != nullptr ? v3d_CUtilStr(world::Identity::GetName(main->GetIdentity())) : v3d_CUtilStr());
+    const v3d_CUtilPtr<world::SaveGame> gui = save.NewPart();
     GUIRender_SaveEffectParams(*gui);
     v3d_UtilQlmAddChunkField(save.GetChunk(), "guirender", gui->GetChunkPtr());
 }
 
-void LevelPlayerController::Load(SaveGame& save) {
+void LevelPlayerController::Load(world::SaveGame& save) {
     v3d_CUtilStr name;
     if (save.ReadStr("mainchar", name)) {
-        const Identity id = Identity::FromName(name.View());
+        const world::Identity id = world::Identity::FromName(name.View());
         Character* main = GetMainChar();
         if (main == nullptr || main->GetIdentity() != id) {
-            ObjectManager* objects = ObjectManager::Get();
-            if (DataObjectBase* object = objects != nullptr ? objects->GetObject(id) : nullptr) SetMainChar(object);
+            world::ObjectManager* objects = world::ObjectManager::Get();
+            if (world::DataObjectBase* object = objects != nullptr ? objects->GetObject(id) : nullptr)
+                SetMainChar(object);
         }
     }
     if (v3d_CUtilQlmChunk* gui = save.ReadChunk("guirender")) {
-        const v3d_CUtilPtr<SaveGame> sub = save.PartOver(v3d_CUtilQlmChunkPtr(gui));
+        const v3d_CUtilPtr<world::SaveGame> sub = save.PartOver(v3d_CUtilQlmChunkPtr(gui));
         GUIRender_LoadEffectParams(*sub);
     }
     if (Subtitle* subtitle = Subtitle::Current()) subtitle->Reset();

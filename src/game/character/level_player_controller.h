@@ -35,7 +35,9 @@
 #include "util/base/str.h"
 
 class Character;
+namespace world {
 class SaveGame;
+}  // namespace world
 class zt_CModFSM;
 
 class LevelPlayerController final : public v3d_CFrmActor, public base::MainCharacterPort {
@@ -67,8 +69,8 @@ public:
     /// The current controller's main character, reported as above; null without a controller.
     static Character* CurrentMainCharacterReportError(v3d_CFrmActor* requester);
 
-    void Save(SaveGame& save);
-    void Load(SaveGame& save);
+    void Save(world::SaveGame& save);
+    void Load(world::SaveGame& save);
 
     // The main-character port.
     v3d_CFrmActor* GetMainCharacter() override;

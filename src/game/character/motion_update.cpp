@@ -601,7 +601,7 @@ void NewMotionManager::AnglesTowards(const Vec3& point) {
 
 void NewMotionManager::LookModes() {
     const MotionTuning& tuning = GetMotionTuning();
-    if (ModeManagerDef* modes = m_modeManager.Get()) {
+    if (world::ModeManagerDef* modes = m_modeManager.Get()) {
         const float speed = m_retargeting.GetOutputSpeed();
         modes->SetSpeed(m_motion.t.z < 0.0f ? -speed : speed, m_rate > 0.0f ? m_rate : 1.0f);
     }

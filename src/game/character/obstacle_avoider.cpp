@@ -88,9 +88,9 @@ NavVec3f ObstacleAvoider::Steer(float dt, const NavVec3f& target) {
     float nearest = 1000.0f;
     NavVec3f nearestPos{0, 0, 0};
     bool hasNearest = false;
-    if (ObjectManager* objects = ObjectManager::Find()) {
-        objects->ForEachOfKind(m_kind, [&](DataObjectBase& object) {
-            auto* positioned = dynamic_cast<PositionBase*>(&object);
+    if (world::ObjectManager* objects = world::ObjectManager::Find()) {
+        objects->ForEachOfKind(m_kind, [&](world::DataObjectBase& object) {
+            auto* positioned = dynamic_cast<world::PositionBase*>(&object);
             if (positioned == nullptr) return;
             const v3d_CUtilPtr<v3d_CEngPos> pos = positioned->GetEngPos();
             if (!pos || pos.Get() == m_walker.Get() || !pos->GetEnable()) return;

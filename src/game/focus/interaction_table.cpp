@@ -77,17 +77,18 @@ void InteractionTable::ReadTable(v3d_CFrmActor& owner, InteractionTable& table, 
     }
 }
 
-bool InteractionTable::VerifyShow(ObjectManager& objects, InteractionTable& table, v3d_CFrmActor& owner) {
+bool InteractionTable::VerifyShow(world::ObjectManager& objects, InteractionTable& table, v3d_CFrmActor& owner) {
     bool any = false;
     for (std::size_t i = 0; i < table.m_entries.size(); ++i) {
         // A script may load tables: the entry is found again by index after each run.
         table.m_entries[i].shown = true;
-        const Identity script = table.m_entries[i].criterionScript;
+        const world::Identity script = table.m_entries[i].criterionScript;
         if (!script.IsNull()) {
-            DataObjectBase* object = objects.GetObjectReportError(script);
+            world::DataObjectBase* object = objects.GetObjectReportError(script);
             const base::StoryPort::CriterionRun run = base::Story().RunCriterionScript(object);
             if (run.isScript) {
-                if (!run.finished) owner.ReportError(kScriptUnfinished, owner.GetName(), Identity::ToStr(script));
+                if (!run.finished)
+                    owner.ReportError(kScriptUnfinished, owner.GetName(), world::Identity::ToStr(script));
                 // An unfinished pass leaves no answer: the interaction is then hidden.
                 if (i < table.m_entries.size()) table.m_entries[i].shown = run.finished && run.result;
             }
@@ -113,11 +114,11 @@ bool InteractionTable::GetDisplayInfo(const InteractionTable& table, int id, Int
     return true;
 }
 
-bool InteractionTable::DoInteraction(int id, InteractionTable& table, ObjectManager& objects) {
+bool InteractionTable::DoInteraction(int id, InteractionTable& table, world::ObjectManager& objects) {
     HaltMainCharacter();
     const InteractionEntry* entry = table.FindEntry(id);
     if (entry == nullptr || entry->actionScript.IsNull() || !entry->shown) return false;
-    DataObjectBase* object = objects.GetObjectReportError(entry->actionScript);
+    world::DataObjectBase* object = objects.GetObjectReportError(entry->actionScript);
     if (object == nullptr) return false;
     const v3d_CFrmActorHold hold(object);
     return base::Story().StartActionScript(object);

@@ -24,10 +24,10 @@ constexpr int kMasterLevel = 6;
 constexpr float kSlowMotion = -0.8f;
 constexpr float kMusicVolume = 0.9f;
 
-SaveGameManager* FindSaves() {
+world::SaveGameManager* FindSaves() {
     const FrontEnd* frontEnd = FrontEnd::Current();
     if (frontEnd == nullptr) return nullptr;
-    return dynamic_cast<SaveGameManager*>(
+    return dynamic_cast<world::SaveGameManager*>(
         Actor_FindByPath(base::GameActorPath::kSaveGameManager, frontEnd->GetScope()));
 }
 
@@ -125,8 +125,8 @@ void DeathScreen::Paint(float frameTime) {
         }
     }
     if (m_reloadRequested) {
-        const SaveGameManager* saves = FindSaves();
-        if (saves != nullptr && saves->GetRequest() != SaveGameManager::Request::None) return;
+        const world::SaveGameManager* saves = FindSaves();
+        if (saves != nullptr && saves->GetRequest() != world::SaveGameManager::Request::None) return;
         m_reloadRequested = false;
         PostFrontEndRequest(Code::kCloseTop);
         return;

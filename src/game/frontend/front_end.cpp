@@ -366,12 +366,12 @@ void FrontEnd::GotoMainMenuLocation() {
     SendTo(base::GameActorPath::kJournal, "clear");
     SendTo(base::GameActorPath::kConversationLog, "clear");
     SoundEng_StopAll();
-    if (GameState* state = GameState::Get()) {
+    if (world::GameState* state = world::GameState::Get()) {
         state->vars.Clear();
         const bool first = !values.mainMenuLocationReached;
-        state->vars.SetBool(Identity(kMenuVariableA), false);
-        state->vars.SetBool(Identity(kMenuVariableB), false);
-        state->vars.SetBool(Identity(kFirstMenuVisit), first);
+        state->vars.SetBool(world::Identity(kMenuVariableA), false);
+        state->vars.SetBool(world::Identity(kMenuVariableB), false);
+        state->vars.SetBool(world::Identity(kFirstMenuVisit), first);
     }
     values.mainMenuLocationReached = true;
     const v3d_CFrmActorHold levels(Actor_FindByPath(base::GameActorPath::kLevelDispatch, m_scope.Get()));
@@ -383,7 +383,7 @@ void FrontEnd::GotoMainMenuLocation() {
 void FrontEnd::StartNewGame() {
     CloseAllScreens();
     const v3d_CFrmActorHold manager(Actor_FindByPath(base::GameActorPath::kSaveGameManager, m_scope.Get()));
-    auto* saves = dynamic_cast<SaveGameManager*>(manager.Get());
+    auto* saves = dynamic_cast<world::SaveGameManager*>(manager.Get());
     if (!base::Globals().prefs.present && saves != nullptr && !saves->IsSaveDisabled()) {
         saves->ShowMessage(kFirstStartText, 1.0f, 1.0f);
         if (prefs::Preference* prefs = base::GameSingleton<prefs::Preference>::Find()) prefs->RequestSave();

@@ -67,10 +67,10 @@ MainMenuScreen::MainMenuScreen(FrontEnd* frontEnd)
     RefreshTexts();
 }
 
-SaveGameManager* MainMenuScreen::FindSaves() const {
+world::SaveGameManager* MainMenuScreen::FindSaves() const {
     const FrontEnd* frontEnd = m_frontEnd.Get();
     if (frontEnd == nullptr) return nullptr;
-    return dynamic_cast<SaveGameManager*>(
+    return dynamic_cast<world::SaveGameManager*>(
         Actor_FindByPath(base::GameActorPath::kSaveGameManager, frontEnd->GetScope()));
 }
 
@@ -103,8 +103,8 @@ bool MainMenuScreen::OnCommand(std::string_view command, int value) {
 
 void MainMenuScreen::PassPrompt() {
     int needed = base::Globals().prefs.present ? 2 : 3;
-    SaveGameManager* saves = FindSaves();
-    SaveSlot newest;
+    world::SaveGameManager* saves = FindSaves();
+    world::SaveSlot newest;
     if (saves != nullptr && saves->GetNewestSave(newest)) --needed;
     const bool short_ = saves != nullptr && !saves->HasFreeDiskSpace(needed);
     PostFrontEndRequest(short_ ? Code::kOpenFreeSpace : Code::kCloseTop);
@@ -119,7 +119,7 @@ void MainMenuScreen::ButtonAction(int n) {
     switch (n) {
         case 0: return PostFrontEndRequest(Code::kLoadNewest);
         case 1: {
-            SaveGameManager* saves = FindSaves();
+            world::SaveGameManager* saves = FindSaves();
             if (saves != nullptr && saves->HasLastSave()) {
                 MessageScreen::Setup(GuiText(181), GuiText(21), {}, GuiText(8), &MainMenuScreen::ConfirmNewGame);
                 return PostFrontEndRequest(Code::kOpenMessage);
@@ -149,7 +149,7 @@ void MainMenuScreen::ConfirmQuit(int answer) {
 
 void MainMenuScreen::StartGame() {
     if (FrontEnd* frontEnd = m_frontEnd.Get()) frontEnd->CloseScreen(ScreenId::kMainMenu);
-    if (GameState* state = GameState::Get()) state->vars.Clear();
+    if (world::GameState* state = world::GameState::Get()) state->vars.Clear();
     SendLevelManager("goto_first_location");
 }
 
@@ -167,8 +167,8 @@ bool MainMenuScreen::Open() {
     m_column->SetVisible(false);
     m_logo->SetAlpha(0.0f);
     m_prompt->SetAlpha(0.0f);
-    SaveSlot newest;
-    SaveGameManager* saves = FindSaves();
+    world::SaveSlot newest;
+    world::SaveGameManager* saves = FindSaves();
     m_buttons[0]->SetVisible(saves != nullptr && saves->GetNewestSave(newest));
     LimitPointer(0.0f, 0.0f, 640.0f, 480.0f);
     LinkFocusRing();
@@ -286,7 +286,8 @@ void MainMenuScreen::Tick(float frameTime) {
     if (m_idleExpired) {
         m_idleTimer = kIdleTime;
         m_idleExpired = false;
-        if (GameState* state = GameState::Get()) state->vars.SetBool(Identity(kIdleVariable), true);
+        if (world::GameState* state = world::GameState::Get())
+            state->vars.SetBool(world::Identity(kIdleVariable), true);
         PostFrontEndRequest(Code::kCloseAll);
     }
     m_lastFocus = gui::GetFocus();

@@ -19,7 +19,9 @@
 #include "util/base/eye.h"
 
 class FrontEnd;
+namespace world {
 class SaveGameManager;
+}  // namespace world
 
 class MainMenuScreen final : public gui::Screen {
 public:
@@ -55,7 +57,7 @@ private:
     void LinkFocusRing();
     void PlaceWidgets();
     void ButtonAction(int n);
-    SaveGameManager* FindSaves() const;
+    world::SaveGameManager* FindSaves() const;
     void SendLevelManager(const char* command);
 
     v3d_CUtilEye<FrontEnd> m_frontEnd;

@@ -14,7 +14,7 @@ constexpr gui::Vec2 kStartSize{500.0f, 400.0f};
 constexpr gui::Vec2 kMessageMaxSize{320.0f, 250.0f};
 
 /// The save-game manager's reports, shown as a message with one button.
-class MessageScreenService final : public MessageScreenPort {
+class MessageScreenService final : public world::MessageScreenPort {
 public:
     void Prepare(const v3d_CUtilStr& heading, const v3d_CUtilStr& middleButton, int /*result*/,
                  void (*onClose)()) override {
@@ -153,9 +153,9 @@ void MessageScreen::Close() {
 }
 
 void MessageScreen_Connect() {
-    base::GamePort<MessageScreenPort>::Set(&Service());
+    base::GamePort<world::MessageScreenPort>::Set(&Service());
 }
 
 void MessageScreen_Disconnect() {
-    base::GamePort<MessageScreenPort>::Clear(&Service());
+    base::GamePort<world::MessageScreenPort>::Clear(&Service());
 }

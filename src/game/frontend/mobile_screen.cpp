@@ -62,13 +62,13 @@ constexpr float kStickScroll = 0.8f;
 constexpr float kScrollBound = 6.0f;
 constexpr int kCameraAxisY = 21;
 
-std::string TextOf(Identity id) {
+std::string TextOf(world::Identity id) {
     return std::string(base::Texts().GetText(id.Get()).View());
 }
 
-bool IsPlayable(Identity id) {
-    return id == Identity(MobileCharacter::kFirst) || id == Identity(MobileCharacter::kSecond) ||
-           id == Identity(MobileCharacter::kMessages);
+bool IsPlayable(world::Identity id) {
+    return id == world::Identity(MobileCharacter::kFirst) || id == world::Identity(MobileCharacter::kSecond) ||
+           id == world::Identity(MobileCharacter::kMessages);
 }
 
 std::vector<MessageEntry>* Messages() {
@@ -155,7 +155,7 @@ std::string LogView::GetEntryText(int entry, gui::LabelButton& line) {
     if (ring == nullptr || entry < 0 || entry >= ring->GetCount()) return {};
     const ConversationLog::Entry& said = ring->GetEntry(entry);
     const auto* character = dynamic_cast<const Character*>(base::MainCharacter().GetMainCharacter());
-    const bool own = character != nullptr && said.actor == Identity(character->GetNameId());
+    const bool own = character != nullptr && said.actor == world::Identity(character->GetNameId());
     line.SetNormalColor(own ? kOwnLine : kOtherLine);
     line.SetFocusColor(own ? kOwnLine : kOtherLine);
     return TextOf(said.actor) + ": " + TextOf(said.text);
@@ -170,7 +170,7 @@ MessageView::MessageView() : m_ok(MakeButton(this, "ok")) {
 }
 
 std::string MessageView::GetEntryText(int entry, gui::LabelButton& line) {
-    if (m_openMessage != -1) return TextOf(Identity(m_openMessage));
+    if (m_openMessage != -1) return TextOf(world::Identity(m_openMessage));
     const MessageEntry* message = MessageAt(entry);
     if (message == nullptr) return {};
     line.SetNormalColor(message->read ? kReadSubject : kUnreadSubject);
@@ -291,7 +291,7 @@ gui::GfxButton& MobileScreen::GetTab(int view) noexcept {
 }
 
 bool MobileScreen::OpensIntoMessages() {
-    return MessageLog::HasUnread() && MainCharacterIdentity() == Identity(MobileCharacter::kMessages) &&
+    return MessageLog::HasUnread() && MainCharacterIdentity() == world::Identity(MobileCharacter::kMessages) &&
            base::Globals().activeWorld == kMessageWorld;
 }
 
@@ -320,7 +320,7 @@ bool MobileScreen::Open() {
 
 void MobileScreen::PrepareLayout() {
     if (base::Globals().activeWorld != kMeridelWorld &&
-        MainCharacterIdentity() == Identity(MobileCharacter::kMessages)) {
+        MainCharacterIdentity() == world::Identity(MobileCharacter::kMessages)) {
         m_logTab->SetNeighbour(gui::kRightward, m_messageTab.Get(), true);
         m_messageTab->SetNeighbour(gui::kRightward, m_exit.Get(), true);
         m_messageTab->SetVisible(true);

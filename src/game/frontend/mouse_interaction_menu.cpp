@@ -265,6 +265,6 @@ void MouseInteractionMenu::Perform(int interactionId) {
     FocusFieldManager* focus = FocusFieldManager::GetInstance();
     if (focus == nullptr || focus->GetFocus() == nullptr) return;
     focus::InteractionTable* table = focus->GetFocusedInteractionTable();
-    ObjectManager* objects = ObjectManager::Get();
+    world::ObjectManager* objects = world::ObjectManager::Get();
     if (table != nullptr && objects != nullptr) focus::InteractionTable::DoInteraction(interactionId, *table, *objects);
 }

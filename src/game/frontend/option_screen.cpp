@@ -47,9 +47,9 @@ constexpr int kSavesOfRoom = 1;
 constexpr float kClosedRight = 648.0f;
 constexpr float kSeparatorHeight = 8.0f;
 
-SaveGameManager* FindSaves(const FrontEnd* frontEnd) {
+world::SaveGameManager* FindSaves(const FrontEnd* frontEnd) {
     if (frontEnd == nullptr) return nullptr;
-    return dynamic_cast<SaveGameManager*>(
+    return dynamic_cast<world::SaveGameManager*>(
         Actor_FindByPath(base::GameActorPath::kSaveGameManager, frontEnd->GetScope()));
 }
 
@@ -228,7 +228,7 @@ bool OptionScreen::OnInput(std::string_view command) {
 }
 
 bool OptionScreen::ShouldAsk() const {
-    SaveGameManager* saves = FindSaves(m_frontEnd.Get());
+    world::SaveGameManager* saves = FindSaves(m_frontEnd.Get());
     if (saves != nullptr && saves->HasFreeDiskSpace(kSavesOfRoom)) return true;
     return base::Globals().prefs.present;
 }
@@ -250,7 +250,7 @@ void OptionScreen::OnLeaveAnswer(int answer, int value) {
     PostFrontEndRequest(value);
     if (answer == 1) {
         if (prefs::Preference* prefs = options::FindPreferences()) prefs->RequestSave();
-        if (SaveGameManager* saves = FindSaves(frontEnd)) saves->ShowMessage(kKeptText, 1.0f, 1.0f);
+        if (world::SaveGameManager* saves = FindSaves(frontEnd)) saves->ShowMessage(kKeptText, 1.0f, 1.0f);
         base::Globals().optionsChanged = false;
         return;
     }

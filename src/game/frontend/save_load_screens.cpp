@@ -106,7 +106,7 @@ bool SaveListScreen::OnInput(std::string_view command) {
 
 void SaveListScreen::PrepareView() {
     const FrontEnd* frontEnd = m_frontEnd.Get();
-    m_view->Bind(frontEnd != nullptr ? dynamic_cast<SaveGameManager*>(Actor_FindByPath(
+    m_view->Bind(frontEnd != nullptr ? dynamic_cast<world::SaveGameManager*>(Actor_FindByPath(
                                            base::GameActorPath::kSaveGameManager, frontEnd->GetScope()))
                                      : nullptr);
     gui::BoxSizer::Arrange(gui::BoxSizer::kHorizontal, m_mainBox.Get());

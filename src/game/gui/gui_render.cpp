@@ -681,7 +681,7 @@ constexpr const char* kSaturationColor = "SatCol";
 
 }  // namespace
 
-void GUIRender_SaveEffectParams(SaveGame& save) {
+void GUIRender_SaveEffectParams(world::SaveGame& save) {
     const base::ScreenEffectParams& e = base::Globals().effects;
     for (const EffectField& f : kEffectFields) save.SetFloat(f.name, e.*f.value);
     v3d_CUtilQlmField* color = save.GetOrAddField(kSaturationColor);
@@ -689,7 +689,7 @@ void GUIRender_SaveEffectParams(SaveGame& save) {
     for (const float c : e.saturationColor) color->m_Floats.PushBack(c);
 }
 
-void GUIRender_LoadEffectParams(const SaveGame& save) {
+void GUIRender_LoadEffectParams(const world::SaveGame& save) {
     base::ScreenEffectParams& e = base::Globals().effects;
     for (const EffectField& f : kEffectFields) {
         if (!save.ReadFloat(f.name, e.*f.value) && !f.required) e.*f.value = f.fallback;

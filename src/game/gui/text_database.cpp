@@ -108,7 +108,7 @@ void TextDatabase::ReadGuiIds(const v3d_CUtilQlmChunkArray& chunks) {
 void TextDatabase::callStr(V3D_FRM_SLOT_PARAMS(, const v3d_CUtilStr& param)) {
     static constexpr v3d_FrmCmdRow<TextDatabase, const v3d_CUtilStr&> kRows[] = {
         {"select_id", [](TextDatabase& self, v3d_FrmCaller,
-                         const v3d_CUtilStr& id) { self.m_selectedId = Identity::FromName(id).Get(); }},
+                         const v3d_CUtilStr& id) { self.m_selectedId = world::Identity::FromName(id).Get(); }},
     };
     if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, param)) v3d_CFrmActor::callStr(info, sender, cmd, param);
 }

@@ -698,7 +698,7 @@ void CmdConverter::SetEntryInput(InputEntry* entry, const v3d_CUtilStr& input, b
 
 // Saved bindings
 
-void CmdConverter::Save(SaveGame& save) const {
+void CmdConverter::Save(world::SaveGame& save) const {
     v3d_CUtilQlmField* entries = save.GetOrAddField("entries");
     for (const v3d_CUtilPtr<InputEntry>& entry : m_bindings) {
         if (entry->command.IsEmpty() || (entry->input == entry->defaultInput && !entry->flip)) continue;
@@ -710,7 +710,7 @@ void CmdConverter::Save(SaveGame& save) const {
     }
 }
 
-void CmdConverter::Load(const SaveGame& save) {
+void CmdConverter::Load(const world::SaveGame& save) {
     for (const v3d_CUtilPtr<InputEntry>& entry : m_bindings) entry->input = entry->defaultInput;
     m_previousNavX = 0.0f;
     m_previousNavY = 0.0f;
@@ -723,10 +723,10 @@ void CmdConverter::Load(const SaveGame& save) {
     } else if (const v3d_CUtilQlmField* entries = save.FindField("entries")) {
         for (const v3d_CUtilQlmChunkPtr& chunk : entries->m_Chunks) {
             v3d_CUtilStr command, input;
-            if (!QlmReadStr(chunk.Get(), "command", command)) continue;
+            if (!world::QlmReadStr(chunk.Get(), "command", command)) continue;
             InputEntry* entry = FindCommandEntry(command);
             if (entry == nullptr) continue;
-            if (QlmReadStr(chunk.Get(), "input", input)) entry->input = input;
+            if (world::QlmReadStr(chunk.Get(), "input", input)) entry->input = input;
             if (chunk->FindField("flip") != nullptr) entry->flip = true;
         }
     }

@@ -68,8 +68,8 @@ void ActivateInput(const char* state, bool on) {
         converter->DeactivateState(state);
 }
 
-ObjectManager& Objects() {
-    return *ObjectManager::Get();
+world::ObjectManager& Objects() {
+    return *world::ObjectManager::Get();
 }
 
 /// The first shown interaction of the category after a criterion pass, or -1.
@@ -671,7 +671,7 @@ void InventoryRender::Back() {
     }
 }
 
-void InventoryRender::AddItem(Inventory* inventory, Identity id) {
+void InventoryRender::AddItem(Inventory* inventory, world::Identity id) {
     InventoryDisplayState& s = S();
     if (inventory == nullptr || inventory != s.inventory.Get()) return;
     InventoryItem* item = inventory->GetItem(id);
@@ -699,7 +699,7 @@ void InventoryRender::AddItem(Inventory* inventory, Identity id) {
     s.popup = true;
 }
 
-void InventoryRender::RemoveItem(Inventory* inventory, Identity id) {
+void InventoryRender::RemoveItem(Inventory* inventory, world::Identity id) {
     InventoryDisplayState& s = S();
     if (inventory == nullptr) return;
     InventoryItem* item = inventory->GetItem(id);

@@ -122,8 +122,8 @@ public:
 
     /// The operations; plain functions over the process-wide state, callable without the actor.
     static void ShowInventory(Inventory* inventory);
-    static void AddItem(Inventory* inventory, Identity item);
-    static void RemoveItem(Inventory* inventory, Identity item);
+    static void AddItem(Inventory* inventory, world::Identity item);
+    static void RemoveItem(Inventory* inventory, world::Identity item);
     /// The front entry's item id, -1 when the ring is empty or holds no item in front.
     static int GetSelectedItem();
     static bool IsShown() { return InventoryState().visibleTimer > 0.0f; }

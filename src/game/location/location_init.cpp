@@ -126,7 +126,7 @@ void LocationInit::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
     CreatePlacementPoints(config, *state);
     PreloadAnimations(config, *state);
     PreloadSounds(config);
-    if (!config.bundle.IsEmpty()) LocationBundle_Load(GetEnv(), state.Get(), this, config.bundle);
+    if (!config.bundle.IsEmpty()) world::LocationBundle_Load(GetEnv(), state.Get(), this, config.bundle);
     LoadAmbientSounds(config.ambientSounds);
     if (config.lockpickGame != 0) base::Minigames().PrepareLockpick();
     if (config.hackingGame != 0) base::Minigames().PrepareHacking();
@@ -283,7 +283,7 @@ void LocationInit::LoadAmbientSounds(const v3d_CUtilQlmChunkArray& chunks) {
 
 void LocationInit::DoneActor() {
     base::LevelTearDownHooks().Run();
-    LocationBundle_ReleaseBuffers();
+    world::LocationBundle_ReleaseBuffers();
     render::PaintQuadBatch_ResetAll();
     EngUtil_ExtraPasses().Reset();
     SoundEng_EventDefaults().clear();

@@ -119,11 +119,11 @@ void WriteRow(const FieldRow& row, Preference& self, v3d_CUtilQlmChunk& chunk) {
 void ReadRow(const FieldRow& row, Preference& self, const v3d_CUtilQlmChunk& chunk) {
     int value = 0;
     if (row.intRef != nullptr) {
-        QlmReadInt(&chunk, row.name, *row.intRef(self));
+        world::QlmReadInt(&chunk, row.name, *row.intRef(self));
     } else if (row.boolRef != nullptr) {
-        if (QlmReadInt(&chunk, row.name, value)) *row.boolRef(self) = value != 0;
+        if (world::QlmReadInt(&chunk, row.name, value)) *row.boolRef(self) = value != 0;
     } else {
-        QlmReadFloat(&chunk, row.name, *row.floatRef(self));
+        world::QlmReadFloat(&chunk, row.name, *row.floatRef(self));
     }
 }
 
@@ -205,17 +205,17 @@ void Preference::FillLanguageLists() {
 void Preference::Load() {
     if (!platform::FileExists(kFileName)) SaveFile();
     v3d_CUtilQlmChunkPtr chunk;
-    switch (SaveFile::LoadChunk(GetMsgHandler(), kFileName, chunk)) {
-        case SaveFileLoad::Read:
-            if (SaveGame(chunk, 0).ReadNames()) {
+    switch (world::SaveFile::LoadChunk(GetMsgHandler(), kFileName, chunk)) {
+        case world::SaveFileLoad::Read:
+            if (world::SaveGame(chunk, 0).ReadNames()) {
                 Apply(*chunk);
                 break;
             }
             [[fallthrough]];
-        case SaveFileLoad::Damaged:
+        case world::SaveFileLoad::Damaged:
             v3d_UtilMsgError(GetMsgHandler(), v3d_CUtilMsg(kDamagedFile, GetName(), kFileName));
             break;
-        case SaveFileLoad::Missing: break;
+        case world::SaveFileLoad::Missing: break;
     }
 }
 
@@ -270,16 +270,16 @@ bool Preference::Load(v3d_CUtilStream& stream) {
     const v3d_CUtilQlmChunkPtr chunk = v3d_UtilQlmLoadChunk(watch.Handler(), kFileName, &stream, true);
     if (!chunk || watch.Failed()) return false;
     // The words of the variables' identities are part of the variables: a damaged table damages the file.
-    if (!SaveGame(chunk, 0).ReadNames()) return false;
+    if (!world::SaveGame(chunk, 0).ReadNames()) return false;
     Apply(*chunk);
     return true;
 }
 
 void Preference::Apply(const v3d_CUtilQlmChunk& chunk) {
-    SaveGame vars(v3d_CUtilQlmChunkPtr(const_cast<v3d_CUtilQlmChunk*>(&chunk)), 0);
+    world::SaveGame vars(v3d_CUtilQlmChunkPtr(const_cast<v3d_CUtilQlmChunk*>(&chunk)), 0);
     if (vars.ReadNames()) m_vars.Load(vars);
     for (const FieldRow& row : kHeadFields) ReadRow(row, *this, chunk);
-    if (const v3d_CUtilQlmChunk* volume = QlmReadChunk(&chunk, "volume")) {
+    if (const v3d_CUtilQlmChunk* volume = world::QlmReadChunk(&chunk, "volume")) {
         UserLevels().fill(1.0f);
         SoundLevels_Read(UserLevels(), volume);
     }
@@ -289,11 +289,11 @@ void Preference::Apply(const v3d_CUtilQlmChunk& chunk) {
     Prefs().aspect = std::clamp(Prefs().aspect, 0, 3);
     Prefs().textureQuality = std::clamp(Prefs().textureQuality, 0, 3);
     Prefs().effectsQuality = std::clamp(Prefs().effectsQuality, 0, 2);
-    if (v3d_CUtilQlmChunk* input = QlmReadChunk(&chunk, "input"))
-        CmdConverter::GetInstance()->Load(SaveGame(v3d_CUtilQlmChunkPtr(input), 0));
-    if (QlmReadStr(&chunk, "textcode", m_textCode))
+    if (v3d_CUtilQlmChunk* input = world::QlmReadChunk(&chunk, "input"))
+        CmdConverter::GetInstance()->Load(world::SaveGame(v3d_CUtilQlmChunkPtr(input), 0));
+    if (world::QlmReadStr(&chunk, "textcode", m_textCode))
         m_textLanguage = IndexOf(m_textLanguages, m_textCode, m_textLanguage);
-    if (QlmReadStr(&chunk, "audiocode", m_audioCode))
+    if (world::QlmReadStr(&chunk, "audiocode", m_audioCode))
         m_audioLanguage = IndexOf(m_audioLanguages, m_audioCode, m_audioLanguage);
 }
 
@@ -307,10 +307,10 @@ v3d_CUtilQlmChunkPtr Preference::Save() const {
     const v3d_CUtilQlmChunkPtr volume = QlmChunk_New();
     SoundLevels_Write(UserLevels(), volume.Get());
     v3d_UtilQlmAddChunkField(chunk.Get(), "volume", volume);
-    SaveGame input(0);
+    world::SaveGame input(0);
     CmdConverter::GetInstance()->Save(input);
     v3d_UtilQlmAddChunkField(chunk.Get(), "input", input.GetChunkPtr());
-    SaveGame vars(chunk, 0);
+    world::SaveGame vars(chunk, 0);
     m_vars.Save(vars, GetMsgHandler(), GetName());
     vars.WriteNames();
     return chunk;
@@ -329,7 +329,7 @@ bool Preference::SaveFile() {
 
 void Preference::CheckDiskSpace() {
     auto* manager =
-        dynamic_cast<SaveGameManager*>(Actor_FindByPath(base::GameActorPath::kSaveGameManager, m_scope.Get()));
+        dynamic_cast<world::SaveGameManager*>(Actor_FindByPath(base::GameActorPath::kSaveGameManager, m_scope.Get()));
     if (manager == nullptr) return;
     const int files = manager->HasLastSave() ? 1 : 2;
     if (!manager->HasFreeDiskSpace(files))
@@ -420,7 +420,7 @@ void Preference::callStr(V3D_FRM_SLOT_PARAMS(, const v3d_CUtilStr& param)) {
         {"set_menu_level_name",
          [](Self& self, v3d_FrmCaller, const v3d_CUtilStr& name) {
              self.m_vars.SetString("menu_level_name", name);
-             auto* manager = dynamic_cast<SaveGameManager*>(
+             auto* manager = dynamic_cast<world::SaveGameManager*>(
                  Actor_FindByPath(base::GameActorPath::kSaveGameManager, self.m_scope.Get()));
              if (manager != nullptr)
                  manager->ShowMessage(kMenuLevelText, kMenuLevelMessageSeconds, kMenuLevelMessageSeconds);

@@ -156,7 +156,7 @@ public:
     void SetDisplaySize(int width, int height, int depth) noexcept;
     int GetAudioChannelConfig() const noexcept { return base::Globals().prefs.audioChannelConfig; }
 
-    VariableSet& Variables() noexcept { return m_vars; }
+    world::VariableSet& Variables() noexcept { return m_vars; }
 
     /// Display options
 
@@ -195,7 +195,7 @@ private:
     v3d_CFrmAdminEntry m_entry;
     v3d_CUtilPtr<v3d_CFrmAdmin> m_scope;
     std::vector<v3d_CDrvGfxEnumEntry> m_modes;
-    VariableSet m_vars;
+    world::VariableSet m_vars;
     int m_saveCountdown = -1;
     std::vector<v3d_CUtilStr> m_audioLanguages;
     std::vector<v3d_CUtilStr> m_textLanguages;

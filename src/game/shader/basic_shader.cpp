@@ -182,7 +182,7 @@ void ShaderZantorBasicInst::Enlist(v3d_CEngRenderJob* job, std::uint32_t method,
     if (d.specialMethod == 0 && !m_variant->HasMethodBits(selector)) return;
     const float order = OrderOf(*job);
     if (d.useOpacity) {
-        const PositionBase* owner = PositionBase::FromInstanceId(job->instId);
+        const world::PositionBase* owner = world::PositionBase::FromInstanceId(job->instId);
         m_opacity = owner != nullptr ? owner->GetAlpha() : 1.0f;
         EnlistPasses(job, selector, list, order, m_opacity < 1.0f ? d.opacityPassArray : d.defaultPassArray);
         return;

@@ -14,7 +14,7 @@
 namespace {
 
 /// The events of the location's defaults come from no sound volume.
-constexpr Identity kDefaultsSource{-1};
+constexpr world::Identity kDefaultsSource{-1};
 
 /// The id of a player's current group; a player without one counts as -1.
 int CurrentGroupId(const SoundGroupPlayer& player) {
@@ -179,7 +179,7 @@ void CharacterSound_LoadEvents(CharacterSound& sound, const v3d_CUtilQlmChunk* c
     for (int i = 0; i < field->m_Chunks.GetCount(); ++i) {
         const v3d_CUtilQlmChunk* entry = field->m_Chunks.GetData()[i].Get();
         int event = 0;
-        if (!QlmReadInt(entry, "event", event)) continue;
+        if (!world::QlmReadInt(entry, "event", event)) continue;
         v3d_CUtilPtr<SoundGroupPlayer> player = new SoundGroupPlayer;
         SoundGroupPlayer_Load(*player, entry);
         sound.GetEventPlayers().insert_or_assign(event, std::move(player));

@@ -20,14 +20,14 @@
 #include "game/sound/positional_sound.h"
 #include "game/world/position_base.h"
 
-class SoundMufflerVolume final : public PositionBase, public SoundMuffler {
+class SoundMufflerVolume final : public world::PositionBase, public SoundMuffler {
 public:
     ~SoundMufflerVolume() override;
     void InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) override;
     void DoneActor() override;
     void Action(float frameTime) override;
-    void Save(SaveGame& save) override;
-    void Load(SaveGame& save) override;
+    void Save(world::SaveGame& save) override;
+    void Load(world::SaveGame& save) override;
 
     int GetMufflingType() const override { return m_type; }
     float GetMufflingPerMeter() const override { return m_perMeter; }

@@ -382,8 +382,8 @@ void SoundBase::ApplyEnvironmentFromVolumes() {
     }
 }
 
-void SoundBase::Save(SaveGame& save) {
-    PositionBase::Save(save);
+void SoundBase::Save(world::SaveGame& save) {
+    world::PositionBase::Save(save);
     save.SetStr("wave", wave);
     if (loopCount != 0) save.SetInt("orgloopcount", loopCount);
     if (eax2Room != 0) save.SetInt("eax", eax2Room);
@@ -409,8 +409,8 @@ void SoundBase::Save(SaveGame& save) {
     }
 }
 
-void SoundBase::Load(SaveGame& save) {
-    PositionBase::Load(save);
+void SoundBase::Load(world::SaveGame& save) {
+    world::PositionBase::Load(save);
     Stop();
     muffleTimer = 0;
     if (!save.HasFields()) return;
@@ -492,7 +492,7 @@ void Sound::DoneActor() {
     ReleaseSlot();
     state = 4;
     image = nullptr;
-    PositionBase::DoneActor();
+    world::PositionBase::DoneActor();
 }
 
 int Sound::intCall(V3D_FRM_SLOT_PARAMS()) {

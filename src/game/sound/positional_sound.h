@@ -31,7 +31,7 @@
 
 struct SampleSlot;
 
-class SoundBase : public PositionBase, public SoundVolumeListener {
+class SoundBase : public world::PositionBase, public SoundVolumeListener {
 public:
     SoundBase();
     ~SoundBase() override;
@@ -67,8 +67,8 @@ public:
     void EnterSoundVolume(SoundVolume& volume) override;
     void LeaveSoundVolume(SoundVolume& volume) override;
 
-    void Save(SaveGame& save) override;
-    void Load(SaveGame& save) override;
+    void Save(world::SaveGame& save) override;
+    void Load(world::SaveGame& save) override;
     /// The alias's world transformation of the position, evaluated now, or the identity without one.
     void GetTotalTransf(v3d_EngTranslQuatf& out) override;
 

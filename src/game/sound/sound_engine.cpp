@@ -123,11 +123,11 @@ void SoundEng::callObj(V3D_FRM_SLOT_PARAMS(, v3d_CCompObj* param)) {
     static constexpr v3d_FrmCmdRow<SoundEng, v3d_CCompObj*> kRows[] = {
         {"save",
          [](SoundEng&, v3d_FrmCaller, v3d_CCompObj* obj) {
-             if (SaveGame* save = AsSaveGame(obj)) SoundEng_Save(*save);
+             if (world::SaveGame* save = world::AsSaveGame(obj)) SoundEng_Save(*save);
          }},
         {"load",
          [](SoundEng&, v3d_FrmCaller, v3d_CCompObj* obj) {
-             if (SaveGame* save = AsSaveGame(obj)) SoundEng_Load(*save);
+             if (world::SaveGame* save = world::AsSaveGame(obj)) SoundEng_Load(*save);
          }},
     };
     if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, param)) v3d_CFrmActor::callObj(info, sender, cmd, param);
@@ -175,12 +175,12 @@ void SoundEng_Resume() {
     s.pausedWrappers.clear();
 }
 
-void SoundEng_Save(SaveGame& save) {
+void SoundEng_Save(world::SaveGame& save) {
     SoundLevels_Write(GetSoundEngState().gameLevels, save.GetChunk());
     SoundEng_SaveAmbients(save);
 }
 
-void SoundEng_Load(SaveGame& save) {
+void SoundEng_Load(world::SaveGame& save) {
     SoundLevels_Read(GetSoundEngState().gameLevels, save.GetChunk());
     SoundEng_LoadAmbients(save);
 }

@@ -116,15 +116,15 @@ public:
     bool hasFixedLevel = false;
     SoundParams fixedLevel;
     /// The configuration sources, oldest first.
-    std::vector<Identity> sources;
+    std::vector<world::Identity> sources;
 };
 using SoundGroupPlayers = std::map<int, v3d_CUtilPtr<SoundGroupPlayer>>;
 
 /// The source's configuration of the event given to its player (made when missing).
-void SoundGroupPlayer_ApplyCfg(SoundGroupPlayers& players, Identity source, int event, const EventSoundCfg& cfg);
+void SoundGroupPlayer_ApplyCfg(SoundGroupPlayers& players, world::Identity source, int event, const EventSoundCfg& cfg);
 /// The source dropped from the event's player; without sources left the player goes, otherwise the
 /// oldest source left configures it again (from its sound volume, or from the location's defaults).
-void SoundGroupPlayer_RemoveSource(SoundGroupPlayers& players, Identity source, int event);
+void SoundGroupPlayer_RemoveSource(SoundGroupPlayers& players, world::Identity source, int event);
 /// Fixes the event's group and level offset (null releases either back to the configuration).
 void SoundGroupPlayer_SetFixed(SoundGroupPlayers& players, int event, SoundGroup* group, const SoundParams* level);
 /// Plays a variant of the event's current group, when the event has a player.

@@ -70,7 +70,7 @@ private:
     int m_environmentSlot = 0;
 };
 
-class SoundVolume final : public PositionBase, public SoundEventSource, public SoundEnvironmentSource {
+class SoundVolume final : public world::PositionBase, public SoundEventSource, public SoundEnvironmentSource {
 public:
     void InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) override;
     void call(V3D_FRM_SLOT_PARAMS()) override;

@@ -180,10 +180,10 @@ std::unique_ptr<ScriptCommandBase> ScriptCommandRegistry::Create(std::string_vie
     return std::make_unique<ContinuationOnlyCommand>();
 }
 
-void ContinuationOnlyCommand::Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity&) {
+void ContinuationOnlyCommand::Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const world::Identity&) {
     m_next = ReadIdentityField(fields, "next", false);
 }
 
-Identity ContinuationOnlyCommand::Execute(Context&, float) {
+world::Identity ContinuationOnlyCommand::Execute(Context&, float) {
     return m_next;
 }

@@ -19,7 +19,7 @@ const v3d_CUtilStr& DelayLocalKey();
 const v3d_CUtilStr& LastPhaseLocalKey();
 
 /// Erases the local bool mark and the timer of the context and answers next.
-inline Identity LeaveWait(Context& context, Identity next, int mark = ScriptLocals::kStarted) {
+inline world::Identity LeaveWait(Context& context, world::Identity next, int mark = ScriptLocals::kStarted) {
     context.Vars().EraseBool(mark);
     context.Vars().floats.Erase(DelayLocalKey());
     return next;

@@ -41,8 +41,8 @@ MenuManager* Conversation::GetMenuManager() {
     return m_menuManager.Get();
 }
 
-void Conversation::Start(Identity listId) {
-    if (listId == kNoIdentity) {
+void Conversation::Start(world::Identity listId) {
+    if (listId == world::kNoIdentity) {
         Begin(0);
         return;
     }
@@ -81,7 +81,7 @@ void Conversation::Offer(conv::ChoiceList& list) {
         MenuChoice entry;
         entry.keyword = choice->keyword;
         entry.preview = choice->preview;
-        entry.firstLine = choice->selected != nullptr ? choice->selected->firstLine : kNoIdentity;
+        entry.firstLine = choice->selected != nullptr ? choice->selected->firstLine : world::kNoIdentity;
         entry.choice = choice->id;
         entries.push_back(entry);
         last = choice.get();
@@ -115,8 +115,8 @@ bool Conversation::Update(float frameTime) {
 void Conversation::TakeMenuResult(float& frameTime) {
     MenuManager* menu = GetMenuManager();
     if (menu == nullptr) return;
-    const Identity result = menu->GetResult();
-    if (result == kNoIdentity) return;
+    const world::Identity result = menu->GetResult();
+    if (result == world::kNoIdentity) return;
     m_waitingForMenu = false;
     if (m_currentList < 0 || m_currentList >= static_cast<int>(m_lists.size())) return;
     for (const std::unique_ptr<conv::Choice>& choice : m_lists[static_cast<std::size_t>(m_currentList)]->choices) {
@@ -138,7 +138,7 @@ void Conversation::FinishAction() {
     if (index >= 0) ShowList(index);
 }
 
-int Conversation::FindList(Identity id) const {
+int Conversation::FindList(world::Identity id) const {
     for (std::size_t i = 0; i < m_lists.size(); ++i)
         if (m_lists[i]->id == id) return static_cast<int>(i);
     return -1;
@@ -149,6 +149,6 @@ void Conversation::SendPlayState(const char* cmd) {
     if (dispatcher) dispatcher->callStr(GetName(), this, cmd, v3d_CUtilStr(kCinematic));
 }
 
-void Conversation::Load(SaveGame& /*save*/) {
+void Conversation::Load(world::SaveGame& /*save*/) {
     Reset();
 }

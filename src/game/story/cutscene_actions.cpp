@@ -21,12 +21,12 @@ enum class ActionType : int { Speech, Script, CameraChange, Anim, SetBool, Wait,
 constexpr int kLastType = static_cast<int>(ActionType::StartSound);
 constexpr float kShortestWait = 0.001f;
 
-DataObjectBase* FindReporting(Identity id) {
-    return ObjectManager::Get()->GetObjectReportError(id);
+world::DataObjectBase* FindReporting(world::Identity id) {
+    return world::ObjectManager::Get()->GetObjectReportError(id);
 }
 
-DataObjectBase* FindQuietly(Identity id) {
-    ObjectManager* manager = ObjectManager::Find();
+world::DataObjectBase* FindQuietly(world::Identity id) {
+    world::ObjectManager* manager = world::ObjectManager::Find();
     return manager != nullptr ? manager->GetObject(id) : nullptr;
 }
 
@@ -37,7 +37,7 @@ void ReadBlocking(v3d_CUtilQlmExtract& fields, CutSceneAction& action) {
 
 class SpeechAction final : public CutSceneAction {
 public:
-    SpeechAction(Identity speech, float delayToNext, bool canSkip)
+    SpeechAction(world::Identity speech, float delayToNext, bool canSkip)
         : m_speech(speech), m_delayToNext(delayToNext), m_canSkip(canSkip) {}
 
     void Start() override {
@@ -59,14 +59,14 @@ public:
     bool BlocksExit() const override { return true; }
 
 private:
-    Identity m_speech;
+    world::Identity m_speech;
     float m_delayToNext;
     bool m_canSkip;
 };
 
 class ScriptAction final : public CutSceneAction {
 public:
-    explicit ScriptAction(Identity script) : m_script(script) {}
+    explicit ScriptAction(world::Identity script) : m_script(script) {}
 
     void Start() override {
         auto* script = dynamic_cast<ScriptObject*>(FindReporting(m_script));
@@ -86,12 +86,12 @@ public:
     }
 
 private:
-    Identity m_script;
+    world::Identity m_script;
 };
 
 class CameraChangeAction final : public CutSceneAction {
 public:
-    explicit CameraChangeAction(Identity camera) : m_camera(camera) {}
+    explicit CameraChangeAction(world::Identity camera) : m_camera(camera) {}
 
     void Start() override {
         if (base::CameraSwitch().IsActiveCameraLocked()) return;
@@ -103,12 +103,12 @@ public:
     }
 
 private:
-    Identity m_camera;
+    world::Identity m_camera;
 };
 
 class AnimAction final : public CutSceneAction {
 public:
-    AnimAction(Identity character, v3d_CUtilStr state) : m_character(character), m_state(std::move(state)) {}
+    AnimAction(world::Identity character, v3d_CUtilStr state) : m_character(character), m_state(std::move(state)) {}
 
     void Start() override {
         zt_CModMetaStateEngine* states = States();
@@ -129,7 +129,7 @@ private:
         return character != nullptr ? character->GetMetaStates() : nullptr;
     }
 
-    Identity m_character;
+    world::Identity m_character;
     v3d_CUtilStr m_state;
     /// Unset until a start has found the state.
     int m_index = -1;
@@ -137,12 +137,12 @@ private:
 
 class SetBoolAction final : public CutSceneAction {
 public:
-    SetBoolAction(Identity variable, bool value) : m_variable(variable), m_value(value) {}
+    SetBoolAction(world::Identity variable, bool value) : m_variable(variable), m_value(value) {}
 
-    void Start() override { GameState::Get()->vars.SetBool(m_variable, m_value); }
+    void Start() override { world::GameState::Get()->vars.SetBool(m_variable, m_value); }
 
 private:
-    Identity m_variable;
+    world::Identity m_variable;
     bool m_value;
 };
 
@@ -163,7 +163,7 @@ private:
 
 class StartSoundAction final : public CutSceneAction {
 public:
-    StartSoundAction(Identity sound, float fadeTime) : m_sound(sound), m_fadeTime(fadeTime) {}
+    StartSoundAction(world::Identity sound, float fadeTime) : m_sound(sound), m_fadeTime(fadeTime) {}
 
     void Start() override {
         if (AmbientSound* ambient = AmbientSound_Find(m_sound.Get())) {
@@ -212,7 +212,7 @@ private:
         blockExit = false;
     }
 
-    Identity m_sound;
+    world::Identity m_sound;
     float m_fadeTime;
     Kind m_kind = Kind::None;
 };

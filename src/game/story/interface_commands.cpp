@@ -43,8 +43,8 @@ float FadeSpeed(float sign, float time) {
 }
 
 template <class T>
-T* FindObject(Context& context, Identity id) {
-    ObjectManager* manager = context.GetObjectManager();
+T* FindObject(Context& context, world::Identity id) {
+    world::ObjectManager* manager = context.GetObjectManager();
     if (manager == nullptr) return nullptr;
     return dynamic_cast<T*>(manager->GetObjectReportError(id, context.GetCurrent()));
 }
@@ -68,15 +68,15 @@ void CallDispatcher(Context& context, const char* cmd) {
 
 class ConversationCommand final : public ScriptCommandBase {
 public:
-    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity& id) override {
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const world::Identity& id) override {
         m_self = id;
         fields.Require("conversation", m_conversation, 0);
         m_list = ReadIdentityField(fields, "choicelist", false);
         fields.Require("wait", m_wait, false);
         m_next = ReadNext(fields);
     }
-    Identity Execute(Context& context, float) override {
-        Conversation* conversation = FindObject<Conversation>(context, Identity(m_conversation));
+    world::Identity Execute(Context& context, float) override {
+        Conversation* conversation = FindObject<Conversation>(context, world::Identity(m_conversation));
         if (conversation == nullptr) return LeaveWait(context, m_next, kConversationRunning);
         bool running = false;
         const bool startNow = !context.Vars().GetBool(kConversationRunning, running) || !running;
@@ -90,23 +90,23 @@ public:
     }
 
 private:
-    Identity m_self = kNoIdentity;
+    world::Identity m_self = world::kNoIdentity;
     int m_conversation = 0;
-    Identity m_list = kNoIdentity;
+    world::Identity m_list = world::kNoIdentity;
     bool m_wait = false;
-    Identity m_next = kNoIdentity;
+    world::Identity m_next = world::kNoIdentity;
 };
 
 /// Stops the record that plays and forgets where the conversation stands; one that waits for its menu
 /// is left alone. The record's exhaust and quit flags are cleared for good.
 class ConversationStopCommand final : public ScriptCommandBase {
 public:
-    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity&) override {
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const world::Identity&) override {
         fields.Require("conversation", m_conversation, 0);
         m_next = ReadNext(fields);
     }
-    Identity Execute(Context& context, float) override {
-        Conversation* conversation = FindObject<Conversation>(context, Identity(m_conversation));
+    world::Identity Execute(Context& context, float) override {
+        Conversation* conversation = FindObject<Conversation>(context, world::Identity(m_conversation));
         if (conversation == nullptr || conversation->IsWaitingForMenu()) return m_next;
         if (conv::Action* action = conversation->GetCurrentAction()) {
             if (action->cutScene.running) action->cutScene.Stop();
@@ -121,18 +121,18 @@ public:
 
 private:
     int m_conversation = 0;
-    Identity m_next = kNoIdentity;
+    world::Identity m_next = world::kNoIdentity;
 };
 
 class SpeechCommand final : public ScriptCommandBase {
 public:
-    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity& id) override {
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const world::Identity& id) override {
         m_self = id;
         m_speech = ReadIdentityField(fields, "speechid");
         m_next = ReadNext(fields);
         fields.Require("wait", m_wait, false).Get("canskip", m_canSkip, true);
     }
-    Identity Execute(Context& context, float) override {
+    world::Identity Execute(Context& context, float) override {
         Speech* speech = FindObject<Speech>(context, m_speech);
         if (speech == nullptr) return LeaveWait(context, m_next);
         if (m_wait && context.Vars().HasBool(kStarted)) {
@@ -147,9 +147,9 @@ public:
     }
 
 private:
-    Identity m_self = kNoIdentity;
-    Identity m_speech = kNoIdentity;
-    Identity m_next = kNoIdentity;
+    world::Identity m_self = world::kNoIdentity;
+    world::Identity m_speech = world::kNoIdentity;
+    world::Identity m_next = world::kNoIdentity;
     bool m_wait = false;
     bool m_canSkip = true;
 };
@@ -157,56 +157,58 @@ private:
 /// The tutorial hint: the text of the text database in the front end's tutorial view, fading in.
 class ShowTutorialCommand final : public ScriptCommandBase {
 public:
-    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity&) override {
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const world::Identity&) override {
         m_text = ReadIdentityField(fields, "text");
         m_next = ReadNext(fields);
     }
-    Identity Execute(Context&, float) override {
+    world::Identity Execute(Context&, float) override {
         if (const v3d_CUtilPtr<gui::TutorView> view = gui::CurrentTutorView()) view->ShowText(m_text.Get());
         return m_next;
     }
 
 private:
-    Identity m_text = kNoIdentity;
-    Identity m_next = kNoIdentity;
+    world::Identity m_text = world::kNoIdentity;
+    world::Identity m_next = world::kNoIdentity;
 };
 
 class HideTutorialCommand final : public ScriptCommandBase {
 public:
-    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity&) override { m_next = ReadNext(fields); }
-    Identity Execute(Context&, float) override {
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const world::Identity&) override {
+        m_next = ReadNext(fields);
+    }
+    world::Identity Execute(Context&, float) override {
         if (const v3d_CUtilPtr<gui::TutorView> view = gui::CurrentTutorView()) view->HideText();
         return m_next;
     }
 
 private:
-    Identity m_next = kNoIdentity;
+    world::Identity m_next = world::kNoIdentity;
 };
 
 /// The player owns an item while the game's bool of the item's id is true.
 class HasInvItemCommand final : public ScriptCommandBase {
 public:
-    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity&) override {
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const world::Identity&) override {
         m_item = ReadIdentityField(fields, "inv_item");
         m_nextTrue = ReadIdentityField(fields, "next_true");
         m_nextFalse = ReadIdentityField(fields, "next_false");
     }
-    Identity Execute(Context&, float) override {
+    world::Identity Execute(Context&, float) override {
         bool owned = false;
-        return GameState::Get()->vars.GetBool(m_item, owned) && owned ? m_nextTrue : m_nextFalse;
+        return world::GameState::Get()->vars.GetBool(m_item, owned) && owned ? m_nextTrue : m_nextFalse;
     }
 
 private:
-    Identity m_item = kNoIdentity;
-    Identity m_nextTrue = kNoIdentity;
-    Identity m_nextFalse = kNoIdentity;
+    world::Identity m_item = world::kNoIdentity;
+    world::Identity m_nextTrue = world::kNoIdentity;
+    world::Identity m_nextFalse = world::kNoIdentity;
 };
 
 /// Whether the inventory display shows the item in front, picked up ("selected": lifted out of the ring
 /// for its menu or a combination) or not.
 class IsInvItemSelectedCommand final : public ScriptCommandBase {
 public:
-    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity&) override {
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const world::Identity&) override {
         m_item = ReadIdentityField(fields, "inv_item");
         v3d_CUtilStr mode;
         fields.Require("mode", mode, v3d_CUtilStr());
@@ -214,7 +216,7 @@ public:
         m_nextTrue = ReadIdentityField(fields, "next_true");
         m_nextFalse = ReadIdentityField(fields, "next_false");
     }
-    Identity Execute(Context&, float) override {
+    world::Identity Execute(Context&, float) override {
         if (!inventory::InventoryRender::IsShown()) return m_nextFalse;
         const inventory::InventoryDisplayState& display = inventory::InventoryState();
         const bool picked = display.menuOpen || display.combineSource != -1;
@@ -223,22 +225,22 @@ public:
     }
 
 private:
-    Identity m_item = kNoIdentity;
+    world::Identity m_item = world::kNoIdentity;
     bool m_picked = false;
-    Identity m_nextTrue = kNoIdentity;
-    Identity m_nextFalse = kNoIdentity;
+    world::Identity m_nextTrue = world::kNoIdentity;
+    world::Identity m_nextFalse = world::kNoIdentity;
 };
 
 /// Starts the lock-pick puzzle once and waits for its result; the started mark is saved with the
 /// context, so a loaded script waits again without a restart.
 class LockpickCommand final : public ScriptCommandBase {
 public:
-    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity& id) override {
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const world::Identity& id) override {
         m_self = id;
         m_nextTrue = ReadIdentityField(fields, "next_true");
         m_nextFalse = ReadIdentityField(fields, "next_false");
     }
-    Identity Execute(Context& context, float) override {
+    world::Identity Execute(Context& context, float) override {
         if (!context.Vars().HasBool(kStarted)) {
             Lockpick_Start(2, 8, 8, 100);
             CallDispatcher(context, "start_minigame");
@@ -252,16 +254,16 @@ public:
     }
 
 private:
-    Identity m_self = kNoIdentity;
-    Identity m_nextTrue = kNoIdentity;
-    Identity m_nextFalse = kNoIdentity;
+    world::Identity m_self = world::kNoIdentity;
+    world::Identity m_nextTrue = world::kNoIdentity;
+    world::Identity m_nextFalse = world::kNoIdentity;
 };
 
 /// Sets the symbol puzzle up with the command's parameters, starts it through the dispatcher and waits
 /// for its result. Without the puzzle there is nothing to solve: the false branch.
 class HackingCommand final : public ScriptCommandBase {
 public:
-    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity& id) override {
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const world::Identity& id) override {
         m_self = id;
         HackingParams& p = m_params;
         float width = 14.0f, height = 9.0f, ciphers = 3.0f;
@@ -296,7 +298,7 @@ public:
         m_nextTrue = ReadIdentityField(fields, "next_true");
         m_nextFalse = ReadIdentityField(fields, "next_false");
     }
-    Identity Execute(Context& context, float) override {
+    world::Identity Execute(Context& context, float) override {
         Hacking* puzzle = Hacking::Current();
         if (!context.Vars().HasBool(kStarted)) {
             if (puzzle == nullptr) return m_nextFalse;
@@ -312,26 +314,26 @@ public:
     }
 
 private:
-    Identity m_self = kNoIdentity;
+    world::Identity m_self = world::kNoIdentity;
     HackingParams m_params;
     /// Read with the rest; the puzzle has no use for them.
     float m_symbolDiversity = 1.0f;
     float m_symbolSimilarity = 0.3f;
-    Identity m_nextTrue = kNoIdentity;
-    Identity m_nextFalse = kNoIdentity;
+    world::Identity m_nextTrue = world::kNoIdentity;
+    world::Identity m_nextFalse = world::kNoIdentity;
 };
 
 class ChoiceListCommand final : public ScriptCommandBase {
 public:
-    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity& id) override {
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const world::Identity& id) override {
         m_self = id;
         m_menu = ReadIdentityField(fields, "menu");
     }
-    Identity Execute(Context& context, float) override {
+    world::Identity Execute(Context& context, float) override {
         ScriptObject* sender = context.GetScriptObject();
         v3d_CFrmActor* menu = FindMenu(context);
         // The command has no continuation of its own: without a menu to ask, the script ends.
-        if (menu == nullptr) return LeaveWait(context, kNoIdentity, kChoicesAsked);
+        if (menu == nullptr) return LeaveWait(context, world::kNoIdentity, kChoicesAsked);
         const v3d_CFrmActorHold hold(menu);
         bool asked = false;
         if (!context.Vars().GetBool(kChoicesAsked, asked) || !asked) {
@@ -339,7 +341,8 @@ public:
             menu->call(sender->GetName(), sender, "ask_choices");
             return m_self;
         }
-        const Identity answer = Identity::FromName(menu->strCall(sender->GetName(), sender, "get_result").View());
+        const world::Identity answer =
+            world::Identity::FromName(menu->strCall(sender->GetName(), sender, "get_result").View());
         if (answer.IsNull()) return m_self;
         if (answer != m_self) context.Vars().EraseBool(kChoicesAsked);
         return answer;
@@ -347,20 +350,20 @@ public:
 
 private:
     v3d_CFrmActor* FindMenu(Context& context) const {
-        ObjectManager* manager = context.GetObjectManager();
+        world::ObjectManager* manager = context.GetObjectManager();
         if (manager != nullptr && !m_menu.IsNull()) {
-            if (DataObjectBase* object = manager->GetObject(m_menu)) return object;
+            if (world::DataObjectBase* object = manager->GetObject(m_menu)) return object;
         }
         return Actor_FindByPath(base::GameActorPath::kMenuManager, context.GetScriptObject()->GetScope());
     }
 
-    Identity m_self = kNoIdentity;
-    Identity m_menu = kNoIdentity;
+    world::Identity m_self = world::kNoIdentity;
+    world::Identity m_menu = world::kNoIdentity;
 };
 
 class FrontEndCommand final : public ScriptCommandBase {
 public:
-    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity& id) override {
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const world::Identity& id) override {
         v3d_CUtilStr operation;
         fields.Require("operation", operation, v3d_CUtilStr());
         static constexpr struct {
@@ -376,7 +379,7 @@ public:
         m_next = ReadNext(fields);
         m_self = id;
     }
-    Identity Execute(Context& context, float) override {
+    world::Identity Execute(Context& context, float) override {
         base::FrontEndRequests& frontEnd = base::Globals().frontEnd;
         if (!frontEnd.frontEndExists) return LeaveWait(context, m_next);
         if (m_operation == base::FrontEndCode::OpenCredits && m_wait) {
@@ -396,15 +399,15 @@ public:
 private:
     base::FrontEndCode m_operation = base::FrontEndCode::None;
     bool m_wait = false;
-    Identity m_next = kNoIdentity;
-    Identity m_self = kNoIdentity;
+    world::Identity m_next = world::kNoIdentity;
+    world::Identity m_self = world::kNoIdentity;
 };
 
 class DisplayTextCommand final : public ScriptCommandBase {
 public:
     enum class Action { None = 0, Show = 1, Hide = 2 };
 
-    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity&) override {
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const world::Identity&) override {
         m_text = ReadIdentityField(fields, "displaytextid");
         v3d_CUtilStr action;
         fields.Require("action", action, v3d_CUtilStr());
@@ -412,8 +415,8 @@ public:
         fields.Get("fadetime", m_fadeTime, 0.0f).Get("pos_horiz", m_x, 0.0f).Get("pos_vert", m_y, 0.0f);
         m_next = ReadNext(fields);
     }
-    Identity Execute(Context& context, float) override {
-        ObjectManager* manager = context.GetObjectManager();
+    world::Identity Execute(Context& context, float) override {
+        world::ObjectManager* manager = context.GetObjectManager();
         auto* text = manager != nullptr
                          ? dynamic_cast<DisplayText*>(manager->GetObjectReportError(m_text, context.GetCurrent()))
                          : nullptr;
@@ -424,63 +427,63 @@ public:
     }
 
 private:
-    Identity m_text = kNoIdentity;
+    world::Identity m_text = world::kNoIdentity;
     Action m_action = Action::None;
     float m_fadeTime = 0.0f;
     float m_x = 0.0f;
     float m_y = 0.0f;
-    Identity m_next = kNoIdentity;
+    world::Identity m_next = world::kNoIdentity;
 };
 
 class AddJournalEntryCommand final : public ScriptCommandBase {
 public:
-    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity&) override {
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const world::Identity&) override {
         m_text = ReadIdentityField(fields, "text");
         m_next = ReadNext(fields);
     }
-    Identity Execute(Context& context, float) override {
+    world::Identity Execute(Context& context, float) override {
         ScriptObject* sender = context.GetScriptObject();
         if (v3d_CFrmActor* journal = Actor_FindByPath(base::GameActorPath::kJournal, sender->GetScope())) {
             const v3d_CFrmActorHold hold(journal);
-            journal->callStr(sender->GetName(), sender, "add_entry", Identity::ToStr(m_text));
+            journal->callStr(sender->GetName(), sender, "add_entry", world::Identity::ToStr(m_text));
         }
         return m_next;
     }
 
 private:
-    Identity m_text = kNoIdentity;
-    Identity m_next = kNoIdentity;
+    world::Identity m_text = world::kNoIdentity;
+    world::Identity m_next = world::kNoIdentity;
 };
 
 class AddMessageEntryCommand final : public ScriptCommandBase {
 public:
-    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity&) override {
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const world::Identity&) override {
         m_subject = ReadIdentityField(fields, "subject");
         m_body = ReadIdentityField(fields, "body");
         m_next = ReadNext(fields);
     }
-    Identity Execute(Context&, float) override {
+    world::Identity Execute(Context&, float) override {
         MessageLog::AddMessage(m_subject, m_body);
         return m_next;
     }
 
 private:
-    Identity m_subject = kNoIdentity;
-    Identity m_body = kNoIdentity;
-    Identity m_next = kNoIdentity;
+    world::Identity m_subject = world::kNoIdentity;
+    world::Identity m_body = world::kNoIdentity;
+    world::Identity m_next = world::kNoIdentity;
 };
 
 /// The black-screen fade is the interface's scene fader, the splash picture's its screen fader.
 class FadeInSplashCommand final : public ScriptCommandBase {
 public:
-    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity& id) override {
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const world::Identity& id) override {
         m_image = ReadIdentityField(fields, "image", false);
         fields.Get("time", m_time, 1.6f).Get("wait", m_wait, true);
         m_next = ReadNext(fields);
         m_self = id;
     }
-    Identity Execute(Context& context, float) override {
-        const bool black = m_image.IsNull() || m_image == Identity(kBlackScreenImage);
+    world::Identity Execute(Context& context, float) override {
+        const bool black = m_image.IsNull() || m_image == world::Identity(kBlackScreenImage);
         base::Fader& fader = black ? base::Globals().SceneFader : base::Globals().ScreenFader;
         if (context.Vars().HasBool(kStarted) && !(fader.speed > 0.0f)) return LeaveWait(context, m_next);
         fader.speed = FadeSpeed(1.0f, m_time);
@@ -492,21 +495,21 @@ public:
     }
 
 private:
-    Identity m_image = kNoIdentity;
+    world::Identity m_image = world::kNoIdentity;
     float m_time = 1.6f;
     bool m_wait = true;
-    Identity m_next = kNoIdentity;
-    Identity m_self = kNoIdentity;
+    world::Identity m_next = world::kNoIdentity;
+    world::Identity m_self = world::kNoIdentity;
 };
 
 class FadeOutSplashCommand final : public ScriptCommandBase {
 public:
-    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity& id) override {
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const world::Identity& id) override {
         m_next = ReadNext(fields);
         fields.Get("time", m_time, 1.6f).Get("wait", m_wait, true);
         m_self = id;
     }
-    Identity Execute(Context& context, float) override {
+    world::Identity Execute(Context& context, float) override {
         base::Fader& scene = base::Globals().SceneFader;
         base::Fader& fader = scene.level > 0.0f || scene.speed > 0.0f ? scene : base::Globals().ScreenFader;
         if (context.Vars().HasBool(kStarted)) {
@@ -520,19 +523,19 @@ public:
     }
 
 private:
-    Identity m_next = kNoIdentity;
+    world::Identity m_next = world::kNoIdentity;
     float m_time = 1.6f;
     bool m_wait = true;
-    Identity m_self = kNoIdentity;
+    world::Identity m_self = world::kNoIdentity;
 };
 
 class ChangeLocationCommand final : public ScriptCommandBase {
 public:
-    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity&) override {
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const world::Identity&) override {
         m_location = ReadIdentityField(fields, "location");
         m_next = ReadNext(fields);
     }
-    Identity Execute(Context& context, float) override {
+    world::Identity Execute(Context& context, float) override {
         StoryGlobals* story = StoryGlobals::Find();
         if (v3d_CFrmActor* dispatcher = story != nullptr ? story->dispatcher.Get() : nullptr) {
             const v3d_CFrmActorHold hold(dispatcher);
@@ -543,22 +546,22 @@ public:
     }
 
 private:
-    Identity m_location = kNoIdentity;
-    Identity m_next = kNoIdentity;
+    world::Identity m_location = world::kNoIdentity;
+    world::Identity m_next = world::kNoIdentity;
 };
 
 /// Reads its location and goes on: nothing is cached.
 class CacheLocationCommand final : public ScriptCommandBase {
 public:
-    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity&) override {
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const world::Identity&) override {
         m_location = ReadIdentityField(fields, "location");
         m_next = ReadNext(fields);
     }
-    Identity Execute(Context&, float) override { return m_next; }
+    world::Identity Execute(Context&, float) override { return m_next; }
 
 private:
-    Identity m_location = kNoIdentity;
-    Identity m_next = kNoIdentity;
+    world::Identity m_location = world::kNoIdentity;
+    world::Identity m_next = world::kNoIdentity;
 };
 
 constexpr ScriptCommandRow kInterfaceRows[] = {

@@ -72,9 +72,9 @@ void ModeTest::Read(v3d_CUtilQlmExtract& fields) {
 }
 
 v3d_CUtilPtr<v3d_CEngMode> ModeTest::FindMode(Context& context) const {
-    ObjectManager* manager = context.GetObjectManager();
+    world::ObjectManager* manager = context.GetObjectManager();
     auto* object = manager != nullptr
-                       ? dynamic_cast<ModeBase*>(manager->GetObjectReportError(m_mode, context.GetCurrent()))
+                       ? dynamic_cast<world::ModeBase*>(manager->GetObjectReportError(m_mode, context.GetCurrent()))
                        : nullptr;
     return object != nullptr ? object->GetModeObj() : nullptr;
 }

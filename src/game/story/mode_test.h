@@ -38,7 +38,7 @@ public:
 private:
     bool PhaseTest(Context& context, float current, float& passed) const;
 
-    Identity m_mode = kNoIdentity;
+    world::Identity m_mode = world::kNoIdentity;
     Compare m_compare = Compare::None;
     Status m_status = Status::None;
     std::vector<float> m_phases;

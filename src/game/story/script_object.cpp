@@ -24,7 +24,7 @@ ScriptObject::StartMode StartModeOf(const v3d_CUtilStr& text) {
 ScriptObject::ScriptObject() = default;
 
 ScriptObject::~ScriptObject() {
-    if (ObjectManager* manager = ObjectManager::Find()) manager->UnregisterKinds(this);
+    if (world::ObjectManager* manager = world::ObjectManager::Find()) manager->UnregisterKinds(this);
     m_runner.Stop(nullptr);
 }
 
@@ -41,7 +41,7 @@ void ScriptObject::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
     m_scope = scope;
     m_program.LoadInstructionset(resource, *this, scope);
     m_phase = 1;
-    ObjectManager::Get()->RegisterKind(kScriptKind, this);
+    world::ObjectManager::Get()->RegisterKind(kScriptKind, this);
 }
 
 bool ScriptObject::Update(float frameTime) {
@@ -56,15 +56,15 @@ bool ScriptObject::Update(float frameTime) {
 }
 
 void ScriptObject::StartScript() {
-    m_runner.Start(GetIdentity(), ObjectManager::Find());
+    m_runner.Start(GetIdentity(), world::ObjectManager::Find());
 }
 
-void ScriptObject::Save(SaveGame& save) {
+void ScriptObject::Save(world::SaveGame& save) {
     if (m_phase != 0) save.SetInt(kFrame, m_phase);
     m_runner.Save(save);
 }
 
-void ScriptObject::Load(SaveGame& save) {
+void ScriptObject::Load(world::SaveGame& save) {
     m_runner.Load(save, GetIdentity());
     if (!save.HasFields()) return;
     int phase = 0;

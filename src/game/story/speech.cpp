@@ -66,8 +66,8 @@ std::uint32_t SubtitleColor() {
     return (argb << 8) | (argb >> 24);
 }
 
-Character* FindCharacterQuietly(Identity id) {
-    ObjectManager* manager = ObjectManager::Find();
+Character* FindCharacterQuietly(world::Identity id) {
+    world::ObjectManager* manager = world::ObjectManager::Find();
     return manager != nullptr && !id.IsNull() ? dynamic_cast<Character*>(manager->GetObject(id)) : nullptr;
 }
 
@@ -164,14 +164,14 @@ void Speech::Start() {
     m_lineTime = m_pauseTime = 0.0f;
     m_active = false;
     CloseVoice();
-    m_speaker = kNoIdentity;
+    m_speaker = world::kNoIdentity;
     m_active = true;
     if (m_canSkip) {
         const v3d_CFrmActorHold dispatcher(m_dispatcher.Get());
         if (dispatcher) dispatcher->callActor(GetName(), this, "set_active_speech", this);
     }
     if (!m_lines.empty()) m_speaker = m_lines.front().actorId;
-    if (m_speaker != kNoIdentity) {
+    if (m_speaker != world::kNoIdentity) {
         SpeechRegistry& registry = SpeechRegistry::Get();
         registry.Prune();
         // Ending a speech changes the list: walk a copy.
@@ -228,16 +228,17 @@ void Speech::OpenVoice(SpeechEntry& line) {
         m_voiceStream = base::Voices().Open(line.waveFile, nullptr, line.reverbDry, line.reverbWet, 0, true);
         return;
     }
-    ObjectManager* manager = ObjectManager::Find();
-    DataObjectBase* speaker = manager != nullptr && !m_speaker.IsNull() ? manager->GetObject(m_speaker) : nullptr;
+    world::ObjectManager* manager = world::ObjectManager::Find();
+    world::DataObjectBase* speaker =
+        manager != nullptr && !m_speaker.IsNull() ? manager->GetObject(m_speaker) : nullptr;
     if (speaker == nullptr) {
         line.lipSync = false;
-        speaker = dynamic_cast<DataObjectBase*>(base::MainCharacter().GetMainCharacter());
+        speaker = dynamic_cast<world::DataObjectBase*>(base::MainCharacter().GetMainCharacter());
         if (auto* main = dynamic_cast<Character*>(speaker)) SetMetaState(*main, "dialog_talking");
     }
     const v3d_CFrmActorHold hold(speaker);
     v3d_CUtilPtr<v3d_CEngPos> pos;
-    auto* positioned = dynamic_cast<PositionBase*>(speaker);
+    auto* positioned = dynamic_cast<world::PositionBase*>(speaker);
     if (positioned != nullptr && line.voicePos != 2) pos = positioned->GetEngPos();
     const auto* character = dynamic_cast<Character*>(speaker);
     const int voice = character != nullptr ? character->GetVoiceValue() : 0;
@@ -264,8 +265,8 @@ void Speech::ShowLine(const SpeechEntry& line) {
 void Speech::LogLine(const SpeechEntry& line) {
     const v3d_CFrmActorHold log(Actor_FindByPath(base::GameActorPath::kConversationLog, m_scope.Get()));
     if (!log) return;
-    log->callStr(GetName(), this, "set_actor", Identity::ToStr(line.actorName));
-    log->callStr(GetName(), this, "add_entry", Identity::ToStr(line.text));
+    log->callStr(GetName(), this, "set_actor", world::Identity::ToStr(line.actorName));
+    log->callStr(GetName(), this, "add_entry", world::Identity::ToStr(line.text));
 }
 
 Character* Speech::FirstSpeaker() const {
@@ -337,7 +338,7 @@ void Speech::SendDispatcher(const char* cmd) {
     if (dispatcher) dispatcher->call(GetName(), this, cmd);
 }
 
-void Speech::Load(SaveGame& /*save*/) {
+void Speech::Load(world::SaveGame& /*save*/) {
     const v3d_CFrmActorHold hold(this);
     if (m_active) {
         if (CurrentLine() != nullptr) {
@@ -355,7 +356,7 @@ void Speech::Load(SaveGame& /*save*/) {
     m_lineTime = m_pauseTime = 0.0f;
     m_active = false;
     CloseVoice();
-    m_speaker = kNoIdentity;
+    m_speaker = world::kNoIdentity;
     if (SpeechRegistry* registry = base::GameSingleton<SpeechRegistry>::Find()) registry->Remove(this);
     SetActorState(v3d_FrmActorState::Deactive);
 }

@@ -59,7 +59,7 @@ bool StoryGlobals::HasUnreadJournalEntry() {
     return found != journals.end() && found->second.read < static_cast<int>(found->second.entries.size());
 }
 
-Identity MainCharacterIdentity() {
-    const auto* character = dynamic_cast<const DataObjectBase*>(base::MainCharacter().GetMainCharacter());
-    return character != nullptr ? character->GetIdentity() : kNoIdentity;
+world::Identity MainCharacterIdentity() {
+    const auto* character = dynamic_cast<const world::DataObjectBase*>(base::MainCharacter().GetMainCharacter());
+    return character != nullptr ? character->GetIdentity() : world::kNoIdentity;
 }

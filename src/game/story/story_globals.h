@@ -16,14 +16,14 @@
 
 /// One character's journal: its entry ids in the order they were added, and how many the player saw.
 struct JournalInfo {
-    std::vector<Identity> entries;
+    std::vector<world::Identity> entries;
     int read = 0;
 };
 
 /// One message: the text ids of its subject and body, and whether the player has read it.
 struct MessageEntry {
-    Identity subject = kNoIdentity;
-    Identity body = kNoIdentity;
+    world::Identity subject = world::kNoIdentity;
+    world::Identity body = world::kNoIdentity;
     bool read = false;
 };
 
@@ -39,7 +39,7 @@ public:
     /// "/client/dispatch", as the last script object set up found it.
     v3d_CUtilEye<v3d_CFrmActor> dispatcher;
     /// Journals by character id, ascending.
-    std::map<Identity, JournalInfo> journals;
+    std::map<world::Identity, JournalInfo> journals;
     /// Messages in order of arrival.
     std::vector<MessageEntry> messages;
 
@@ -52,4 +52,4 @@ private:
 };
 
 /// The identity of the main character that the player's controller holds; -1 for none.
-Identity MainCharacterIdentity();
+world::Identity MainCharacterIdentity();

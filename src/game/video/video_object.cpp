@@ -281,13 +281,13 @@ void BinkObject::UpdateFrame(float) {
     }
 }
 
-void BinkObject::Save(SaveGame& save) {
+void BinkObject::Save(world::SaveGame& save) {
     if (!m_video) return;
     save.SetInt("paused", m_video->Paused() ? 1 : 0);
     save.SetInt("frame", m_video->CurrentFrame());
 }
 
-void BinkObject::Load(SaveGame& save) {
+void BinkObject::Load(world::SaveGame& save) {
     int paused = 1;
     if (!save.HasFields() || !save.ReadInt("paused", paused) || paused != 0) {
         Stop();

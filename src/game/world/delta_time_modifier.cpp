@@ -8,6 +8,8 @@
 #include "game/base/globals.h"
 #include "game/world/save_game.h"
 
+namespace world {
+
 void DeltaTimeModifier::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
     v3d_CFrmConfig cfg(*this, scope, param);
     cfg.Name().Finish();
@@ -63,3 +65,5 @@ float DeltaTimeModifier::TakeAdjustment() {
     }
     return std::max(kSteps[static_cast<std::size_t>(m_step)] + base::Globals().timeAdjustment, -1.0f);
 }
+
+}  // namespace world

@@ -24,5 +24,5 @@ void zt_Extern::OnChildUnloaded() {
     if (v3d_CFrmEnv* env = GetEnv()) env->ClearStrPool();
     base::ChildReloadHooks().Run();
     // Definitions made from the old block keep it alive for as long as they are shown.
-    LocationModel_SetBlock(nullptr);
+    world::LocationModel_SetBlock(nullptr);
 }

@@ -7,6 +7,8 @@
 #include "game/base/singletons.h"
 #include "game/world/save_game.h"
 
+namespace world {
+
 GameState* GameState::Get() {
     return base::GameSingleton<GameState>::Get();
 }
@@ -158,3 +160,5 @@ void GameState::SetPair(const v3d_CUtilStr& text,
     v3d_CUtilStr value;
     if (SplitPair(text, name, value)) set(vars, name, value);
 }
+
+}  // namespace world

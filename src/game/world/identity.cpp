@@ -12,6 +12,8 @@
 
 #include "game/base/number_parse.h"
 
+namespace world {
+
 namespace {
 
 /// The words' texts, each followed by a newline, one after another in blocks that never move: their
@@ -124,3 +126,5 @@ std::string_view Identity::GetWordLines(Identity first, int& count) noexcept {
     const char* const text = names.words[static_cast<std::size_t>(from)].data();
     return {text, static_cast<std::size_t>(last.data() + last.size() + 1 - text)};
 }
+
+}  // namespace world

@@ -8,6 +8,8 @@
 #include "game/base/ports.h"
 #include "game/world/save_game.h"
 
+namespace world {
+
 namespace {
 
 constexpr const char* kLevelField = "level";
@@ -159,3 +161,5 @@ void LevelManager::Load(const SaveGame& save) {
     else
         base::LoadingScreen().Hide();
 }
+
+}  // namespace world

@@ -12,6 +12,8 @@
 #include "util/base/msg.h"
 #include "util/stream/byte_order.h"
 
+namespace world {
+
 namespace {
 
 constexpr v3d_UtilMsgDef kDamaged{"vorak_ext/mod/engobj/lighting.damaged", "[0:]Lighting volume \"[1]\" refused: [2]."};
@@ -247,3 +249,5 @@ void LightingActor::DoneActor() {
     m_volume = {};
     v3d_CFrmActor::DoneActor();
 }
+
+}  // namespace world

@@ -41,6 +41,8 @@
 #include "util/base/str.h"
 #include "util/math/vec.h"
 
+namespace world {
+
 struct LightingPoint {
     base::LightVec3f pos;
     /// Per direction red, green, blue, 0 to 255.
@@ -130,3 +132,5 @@ private:
     v3d_CFrmAdminEntry m_entry;
     LightingVolume m_volume;
 };
+
+}  // namespace world

@@ -15,6 +15,8 @@
 #include "util/quilm/load_store.h"
 #include "util/quilm/seq.h"
 
+namespace world {
+
 namespace {
 
 constexpr v3d_UtilMsgDef kShortName{"vorak_ext/mod/engobj/loadtree.short_name",
@@ -303,3 +305,5 @@ const LoadTree::Instance* LoadTree::FindNodeInScope(std::string_view treeName, c
 int LoadTree::GetListedCount() noexcept {
     return static_cast<int>(Listed().size());
 }
+
+}  // namespace world

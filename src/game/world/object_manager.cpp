@@ -10,6 +10,8 @@
 #include "game/base/singletons.h"
 #include "game/world/save_game.h"
 
+namespace world {
+
 namespace {
 
 constexpr v3d_UtilMsgDef kIdTwice{"ObjectManager::Register", "[0:] ID already existed in the map. ID = \"[1]\"."};
@@ -218,3 +220,5 @@ void ObjectManager::Report(const v3d_CFrmActor* fallback, const v3d_UtilMsgDef& 
         return fallback->ReportError(def, args...);
     ReportError(def, args...);
 }
+
+}  // namespace world

@@ -10,6 +10,8 @@
 #include "util/cont/map.h"
 #include "util/quilm/extract.h"
 
+namespace world {
+
 namespace {
 
 const v3d_EngTranslQuatf kIdentity{{0, 0, 0}, {0, 0, 0, 1}};
@@ -165,3 +167,5 @@ v3d_FrmActorPtr PositionBase::CreatePos(v3d_CFrmAdmin* scope, const v3d_CUtilStr
     for (const auto& step : steps) actor->callFloat(info, requester, step.cmd, step.value);
     return actor;
 }
+
+}  // namespace world

@@ -7,6 +7,8 @@
 #include "util/base/number_text.h"
 #include "util/quilm/tree.h"
 
+namespace world {
+
 namespace {
 
 constexpr int kHandleRange = 0x7FFFFFFF;
@@ -292,3 +294,5 @@ bool PositionRegister::RestoreParent(const LoadedPos& record) {
     pos->SetParentAt(0, parent);
     return true;
 }
+
+}  // namespace world

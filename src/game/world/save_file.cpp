@@ -9,6 +9,8 @@
 #include "util/quilm/load_store.h"
 #include "util/stream/cached_file.h"
 
+namespace world {
+
 namespace {
 
 constexpr int kWriteCache = 8192;
@@ -195,3 +197,5 @@ v3d_CUtilPtr<v3d_CUtilBitmap> ReadThumbnail(v3d_CUtilMsgHandler* handler, const 
 }
 
 }  // namespace SaveFile
+
+}  // namespace world

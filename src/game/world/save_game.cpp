@@ -7,6 +7,8 @@
 
 #include "game/base/number_parse.h"
 
+namespace world {
+
 namespace {
 
 const v3d_CUtilQlmField* Field(const v3d_CUtilQlmChunk* chunk, std::string_view name) noexcept {
@@ -331,3 +333,5 @@ v3d_CUtilStr SaveFile::SlotFileName(int slot) {
     std::snprintf(name, sizeof name, "velmora_%02d.sav", slot);
     return name;
 }
+
+}  // namespace world

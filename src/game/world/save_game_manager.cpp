@@ -19,6 +19,8 @@
 #include "platform/file_system.h"
 #include "util/os/file_system.h"
 
+namespace world {
+
 namespace {
 
 constexpr const char* kPreferencesFile = "prefs.dat";
@@ -595,3 +597,5 @@ void SaveGameManager::LoadThumbnail(SaveSlot& slot) {
     free->owner = name;
     slot.thumbnailTexture = free->texture;
 }
+
+}  // namespace world

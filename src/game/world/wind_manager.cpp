@@ -8,6 +8,8 @@
 #include "game/world/save_game.h"
 #include "platform/random.h"
 
+namespace world {
+
 namespace {
 
 constexpr float kTimeWrap = 10000.0f;
@@ -85,3 +87,5 @@ void WindManager::callObj(V3D_FRM_SLOT_PARAMS(, v3d_CCompObj* param)) {
     };
     if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, param)) v3d_CFrmActor::callObj(info, sender, cmd, param);
 }
+
+}  // namespace world

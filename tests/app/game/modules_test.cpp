@@ -116,7 +116,7 @@ TEST(GameModulesTest, TheShaderModuleMakesTheGameShaderFactoryAndConnectsTheDisp
     EXPECT_TRUE(base::GamePort<prefs::DisplayPort>::IsSet());
     EXPECT_EQ(prefs::Display().GetGraphics(), render::GuiGfx_GetDriver());
     base::GamePort<prefs::DisplayPort>::Set(nullptr);
-    base::GamePort<LevelPackagePort>::Set(nullptr);
+    base::GamePort<world::LevelPackagePort>::Set(nullptr);
     base::GamePort<prefs::VoiceLanguagePort>::Set(nullptr);
 }
 
@@ -130,8 +130,8 @@ TEST(GameModulesTest, TheGameObjectModuleAnswersItsProcessWideObjects) {
         const char* type;
         v3d_CCompObj* (*live)();
     } cases[] = {
-        {"mod_engobj_zantor.objectmanager", [] { return static_cast<v3d_CCompObj*>(ObjectManager::Find()); }},
-        {"mod_engobj_zantor.gamestate", [] { return static_cast<v3d_CCompObj*>(GameState::Find()); }},
+        {"mod_engobj_zantor.objectmanager", [] { return static_cast<v3d_CCompObj*>(world::ObjectManager::Find()); }},
+        {"mod_engobj_zantor.gamestate", [] { return static_cast<v3d_CCompObj*>(world::GameState::Find()); }},
         {"mod_engobj_zantor.focusfieldmanager",
          [] { return static_cast<v3d_CCompObj*>(base::GameSingleton<focus::FocusFieldManager>::Find()); }},
     };

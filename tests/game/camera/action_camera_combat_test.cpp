@@ -30,7 +30,7 @@ protected:
     }
     /// Whether the saved camera reports combat.
     static bool InCombat(camera::ActionCamera& camera) {
-        SaveGame save(1);
+        world::SaveGame save(1);
         camera.Save(save);
         int value = -1;
         EXPECT_TRUE(save.ReadInt("IsInCombat", value));

@@ -136,9 +136,9 @@ TEST_F(CameraControlTest, LoadingInMidBlendContinuesIt) {
     for (int i = 0; i < 120; ++i) Frame(rail);
     ASSERT_TRUE(Control().IsBlending());
 
-    SaveGame controlSave(1);
+    world::SaveGame controlSave(1);
     Control().callObj("t", nullptr, "save", &controlSave);
-    SaveGame railSave(1);
+    world::SaveGame railSave(1);
     railView.Save(railSave);
     EXPECT_EQ(controlSave.FindField("cameraid")->m_Strs[0].View(), "100102");
     std::vector<Vec3> expected;
@@ -150,9 +150,9 @@ TEST_F(CameraControlTest, LoadingInMidBlendContinuesIt) {
     Control().SwitchCamera(stillView, 0);
     ASSERT_EQ(GetActiveCamera(), &still);
     ViewCalls();
-    SaveGame railLoad(railSave.GetChunkPtr(), 1);
+    world::SaveGame railLoad(railSave.GetChunkPtr(), 1);
     railView.Load(railLoad);
-    SaveGame controlLoad(controlSave.GetChunkPtr(), 1);
+    world::SaveGame controlLoad(controlSave.GetChunkPtr(), 1);
     Control().callObj("t", nullptr, "load", &controlLoad);
     EXPECT_EQ(GetActiveCamera(), &rail);
     EXPECT_TRUE(Control().IsBlending());
@@ -181,7 +181,7 @@ TEST_F(CameraControlTest, ALoadWithoutACameraAndALocationReloadTellTheViewOfNone
         {"cameraid \"100101\" storedid \"oops\"", true},
     };
     for (const auto& c : cases) {
-        SaveGame load(Chunk(c.save), 1);
+        world::SaveGame load(Chunk(c.save), 1);
         Control().callObj("t", nullptr, "load", &load);
         EXPECT_EQ(GetActiveCamera() != nullptr, c.active) << c.save;
         EXPECT_EQ(ViewCalls(),
@@ -200,7 +200,7 @@ TEST_F(CameraControlTest, TheFieldOfViewReachesTheWorldProjectionAndASavedZeroLo
     EXPECT_EQ(GuiState().proj.fovXDegrees, 90.0f);
     EXPECT_NEAR(GuiState().proj.fovYDegrees, 2 * std::atan(0.5f) * 180 / 3.14159265f, 1e-3f);
 
-    SaveGame load(Chunk("lock 1 fov 0.0 eye 1.0 2.0"), 1);
+    world::SaveGame load(Chunk("lock 1 fov 0.0 eye 1.0 2.0"), 1);
     wide.Load(load);
     EXPECT_EQ(wide.GetFov(), 70.0f);
     EXPECT_TRUE(wide.IsLocked());

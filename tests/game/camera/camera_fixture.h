@@ -33,7 +33,7 @@ using Transf = v3d_CUtilTranslQuat<float>;
 using Triangle = std::array<Vec3, 3>;
 
 /// A positioned data object that stands for the main character.
-class TestFigure final : public PositionBase {
+class TestFigure final : public world::PositionBase {
 public:
     void InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) override {
         v3d_CFrmConfig cfg(*this, scope, param);
@@ -131,7 +131,7 @@ protected:
     CameraTest() {
         ResetGuiRender();
         base::ResetGameBase();
-        PositionBase::ResetInstanceMap();
+        world::PositionBase::ResetInstanceMap();
         disp->Admit(rec.Handler(), "shell", "mod_engobj_zantor", zt_ModEngObjZantorEntry, nullptr);
         disp->Admit(rec.Handler(), "shell", "mod_action_zantor", zt_ModActionZantorEntry, nullptr);
         disp->Admit(rec.Handler(), "shell", "cameratest", CameraTestModule, nullptr);
@@ -147,7 +147,7 @@ protected:
         m_walls.clear();
         base::ResetGameBase();
         ResetGuiRender();
-        PositionBase::ResetInstanceMap();
+        world::PositionBase::ResetInstanceMap();
     }
 
     v3d_FrmActorPtr Keep(v3d_FrmActorPtr actor) {

@@ -61,12 +61,12 @@ protected:
         for (const char* arg : {"", "ghost", "combat"}) actor.callStr("t", nullptr, "move_player_char", arg);
         for (v3d_CFrmActor* arg : {static_cast<v3d_CFrmActor*>(nullptr), &actor, scope->FindActor("combat")})
             actor.callActor("t", nullptr, "set_main_char", arg);
-        const v3d_CUtilPtr<SaveGame> saved = new SaveGame(1);
+        const v3d_CUtilPtr<world::SaveGame> saved = new world::SaveGame(1);
         actor.callObj("t", nullptr, "save", saved.Get());
         actor.callObj("t", nullptr, "load", saved.Get());
         actor.callObj("t", nullptr, "load", nullptr);
         actor.callObj("t", nullptr, "save", scope.Get());
-        if (auto* object = dynamic_cast<DataObjectBase*>(&actor)) {
+        if (auto* object = dynamic_cast<world::DataObjectBase*>(&actor)) {
             object->Save(*saved);
             object->Load(*saved);
             object->Load(
@@ -125,14 +125,14 @@ TEST_F(BadCharacterTest, DamagedCharacterAndControllerRecordsAreSurvived) {
         "mod_engobj_zantor.levelplayercontroller",
         "name \"lpc\" local_deleg_name \"local\" character_deleg \"deleg\" new_main_char_notify_cmd \"n\"", "lpc");
     controller->SetMainChar(hero.Get());
-    const v3d_CUtilPtr<SaveGame> saved = new SaveGame(1);
+    const v3d_CUtilPtr<world::SaveGame> saved = new world::SaveGame(1);
     hero->Save(*saved);
     controller->Save(*saved);
     const std::vector<std::uint8_t> image = Stored(saved->GetChunk());
     const MutationReader read = [&](std::span<const std::uint8_t> bytes) {
         v3d_CUtilPtr<ByteStream> in = new ByteStream(bytes, rec.Handler());
         const v3d_CUtilQlmChunkPtr chunk = v3d_UtilQlmLoadChunk(rec.Handler(), "save", in.Get(), false);
-        const v3d_CUtilPtr<SaveGame> load = new SaveGame(chunk, 1);
+        const v3d_CUtilPtr<world::SaveGame> load = new world::SaveGame(chunk, 1);
         hero->Load(*load);
         controller->Load(*load);
         hero->Action(0.02f);

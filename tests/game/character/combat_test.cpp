@@ -214,7 +214,7 @@ TEST_F(CombatFlowTest, ANewMaximumClampsTheHealthAndAlignmentsParseExactly) {
 TEST_F(CombatFlowTest, ACharacterSavedDeadDiesAgainAndAbsentFieldsKeepTheirValues) {
     Duel();
     hero().combat->SetHealth(40.0f);
-    SaveGame saved(0);
+    world::SaveGame saved(0);
     hero().combat->callObj("t", nullptr, "save", &saved);
     int weapon = 0;
     EXPECT_TRUE(saved.ReadInt("currentw", weapon));
@@ -222,7 +222,7 @@ TEST_F(CombatFlowTest, ACharacterSavedDeadDiesAgainAndAbsentFieldsKeepTheirValue
     v3d_CUtilStr align;
     EXPECT_TRUE(saved.ReadStr("align", align));
     EXPECT_EQ(align.View(), "friend");
-    const v3d_CUtilPtr<SaveGame> partial = Saved("health 0.0 align 7 npc \"x\"");
+    const v3d_CUtilPtr<world::SaveGame> partial = Saved("health 0.0 align 7 npc \"x\"");
     hero().combat->callObj("t", nullptr, "load", partial.Get());
     EXPECT_FLOAT_EQ(hero().combat->GetMaxHealth(), 100.0f);
     EXPECT_FALSE(hero().combat->IsNpc());

@@ -152,7 +152,7 @@ TEST_F(ControllerTest, TheMainCharacterIsFreeOnlyWithItsWalkArrivedAndOffPathsAn
 }
 
 TEST_F(ControllerTest, TheSaveNamesTheMainCharacterAndALoadSwitchesOnlyToAnotherRegisteredOne) {
-    v3d_CUtilPtr<SaveGame> empty = new SaveGame(1);
+    v3d_CUtilPtr<world::SaveGame> empty = new world::SaveGame(1);
     controller->Save(*empty);
     v3d_CUtilStr name("unset");
     EXPECT_TRUE(empty->ReadStr("mainchar", name));
@@ -162,7 +162,7 @@ TEST_F(ControllerTest, TheSaveNamesTheMainCharacterAndALoadSwitchesOnlyToAnother
     const auto hero = FullCharacter(100401);
     const auto other = FullCharacter(100402);
     controller->SetMainChar(hero.Get());
-    v3d_CUtilPtr<SaveGame> saved = new SaveGame(1);
+    v3d_CUtilPtr<world::SaveGame> saved = new world::SaveGame(1);
     controller->Save(*saved);
     EXPECT_TRUE(saved->ReadStr("mainchar", name));
     EXPECT_EQ(name, "100401");

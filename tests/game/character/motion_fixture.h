@@ -44,12 +44,12 @@ public:
     v3d_CUtilPtr<v3d_CEngBox> box;
     v3d_CUtilPtr<v3d_CEngMode> mode;
     v3d_FrmObjPtr state;
-    v3d_CUtilPtr<ModeManagerDef> modes;
+    v3d_CUtilPtr<world::ModeManagerDef> modes;
     v3d_CFrmAdminEntry entry;
 };
 
 /// A positioned object of the kind "Character", as the walking code finds the others.
-class TestCharacter final : public PositionBase {
+class TestCharacter final : public world::PositionBase {
 public:
     void InitActor(v3d_CFrmAdmin*, v3d_CUtilQlmChunk*) override {}
     void Bind(v3d_CFrmActor* posActor) { SetPosActor(posActor); }
@@ -105,11 +105,11 @@ protected:
             Handle(mode)->mode = state->NewMode("test", mode);
             handles.back()->mode->SetEnable(true);
         }
-        Handle("modemgr")->modes = new ModeManagerDef;
+        Handle("modemgr")->modes = new world::ModeManagerDef;
     }
     ~MotionTest() override {
         for (auto& c : characters) {
-            if (ObjectManager* objects = ObjectManager::Find()) objects->UnregisterKinds(c.Get());
+            if (world::ObjectManager* objects = world::ObjectManager::Find()) objects->UnregisterKinds(c.Get());
         }
         characters.clear();
         base::ReleaseGameSingletons();
@@ -152,7 +152,7 @@ protected:
     void AddCharacter(HandleActor& body) {
         v3d_CUtilPtr<TestCharacter> c = new TestCharacter;
         c->Bind(&body);
-        ObjectManager::Get()->RegisterKind("Character", c.Get());
+        world::ObjectManager::Get()->RegisterKind("Character", c.Get());
         characters.push_back(c);
     }
     /// A floor of kind 0x1 from (lo, lo) to (hi, hi) at height 0.

@@ -219,16 +219,16 @@ TEST_F(PatrolTest, APatrolWaitsWhileItsEscortIsFarAway) {
 
 class WalkSaveTest : public WalkTest {
 protected:
-    SaveGame SaveMidWalk(NewMotionManager& m, const HandleActor& goal) {
+    world::SaveGame SaveMidWalk(NewMotionManager& m, const HandleActor& goal) {
         EXPECT_TRUE(
             m.WalkTo(const_cast<HandleActor*>(&goal), FindPathMode::Dynamic, true, false, 0, 0, false, 1.0f, false));
         for (int i = 0; i < 30; ++i) Frame(m);
         EXPECT_FALSE(m.GetMoveTo().IsArrived());
-        SaveGame save(0);
+        world::SaveGame save(0);
         m.Save(save);
         return save;
     }
-    static std::vector<std::string> FieldNames(const SaveGame& save) {
+    static std::vector<std::string> FieldNames(const world::SaveGame& save) {
         std::vector<std::string> names;
         const v3d_CUtilQlmChunk* chunk = save.GetChunk();
         for (int i = 0; i < chunk->m_Fields.GetCount(); ++i)
@@ -239,15 +239,15 @@ protected:
 
 TEST_F(WalkSaveTest, AWalkResumesAfterSaveAndLoadAndEndsOnItsGoal) {
     Yard();
-    PositionRegister::Get()->RegisterInitial(hero->pos.Get(), 100001);
+    world::PositionRegister::Get()->RegisterInitial(hero->pos.Get(), 100001);
     const v3d_CUtilPtr<HandleActor> goal = Body("goal", {2, 10, 0}, false);
-    PositionRegister::Get()->RegisterInitial(goal->pos.Get(), 100002);
+    world::PositionRegister::Get()->RegisterInitial(goal->pos.Get(), 100002);
     v3d_CUtilPtr<NewMotionManager> m = Manager("hero_motion", "hero");
-    const SaveGame save = SaveMidWalk(*m, *goal);
-    SaveGame positions(0);
-    PositionRegister::Get()->Save(positions);
+    const world::SaveGame save = SaveMidWalk(*m, *goal);
+    world::SaveGame positions(0);
+    world::PositionRegister::Get()->Save(positions);
     EXPECT_EQ(FieldNames(save), (std::vector<std::string>{"movementtype", "moveto", "ce", "rm", "isnpc"}));
-    const SaveGame walk(save.ReadChunk("moveto"), 0);
+    const world::SaveGame walk(save.ReadChunk("moveto"), 0);
     EXPECT_EQ(FieldNames(walk), (std::vector<std::string>{"aimid", "fromid", "lasttransf", "aimtransf", "follow",
                                                           "enablerot", "enablewalk", "findpath", "avoid", "waitoutside",
                                                           "arrived", "maxdist", "mindist"}));
@@ -256,8 +256,8 @@ TEST_F(WalkSaveTest, AWalkResumesAfterSaveAndLoadAndEndsOnItsGoal) {
     // A new manager over the same body, as after loading the level.
     m = nullptr;
     m = Manager("hero_motion2", "hero");
-    PositionRegister::Get()->Load(positions);
-    m->Load(SaveGame(save.GetChunkPtr(), 0));
+    world::PositionRegister::Get()->Load(positions);
+    m->Load(world::SaveGame(save.GetChunkPtr(), 0));
     EXPECT_FALSE(m->GetMoveTo().IsArrived());
     EXPECT_EQ(m->GetMoveTo().GetWalker(), hero->pos.Get());
     EXPECT_EQ(m->GetMoveTo().GetAimObject(), goal->pos.Get());
@@ -272,12 +272,12 @@ TEST_F(WalkSaveTest, AWalkResumesAfterSaveAndLoadAndEndsOnItsGoal) {
 TEST_F(WalkSaveTest, AnUnregisteredWalkerIsNotSavedAndLoadsAsTheManagersOwnPosition) {
     const v3d_CUtilPtr<HandleActor> goal = Body("goal", {2, 6, 0}, false);
     v3d_CUtilPtr<NewMotionManager> m = Manager("hero_motion", "hero");
-    const SaveGame save = SaveMidWalk(*m, *goal);
-    const SaveGame walk(save.ReadChunk("moveto"), 0);
+    const world::SaveGame save = SaveMidWalk(*m, *goal);
+    const world::SaveGame walk(save.ReadChunk("moveto"), 0);
     EXPECT_EQ(walk.FindField("fromid"), nullptr);
     EXPECT_EQ(walk.FindField("aimid"), nullptr);
     m = Manager("hero_motion2", "hero");
-    m->Load(SaveGame(save.GetChunkPtr(), 0));
+    m->Load(world::SaveGame(save.GetChunkPtr(), 0));
     EXPECT_EQ(m->GetMoveTo().GetWalker(), hero->pos.Get());
     bool touched = false;
     ASSERT_TRUE(WalkOut(*m, 400, touched));
@@ -303,13 +303,13 @@ TEST_F(WalkSaveTest, LoadingStartsFromTheResetStateAndSkipsWhatIsAbsentOrBroken)
         {"a broken walk", "moveto { arrived 0 findpath 9 aimtransf 1.0 2.0 fromid 77 }", 0, true, "normal", true},
     };
     for (const auto& c : cases) {
-        m->Load(SaveGame(Chunk(c.fields), 0));
+        m->Load(world::SaveGame(Chunk(c.fields), 0));
         EXPECT_EQ(m->GetMovementType(), c.movementType) << c.what;
         EXPECT_EQ(m->IsCollisionEnabled(), c.collision) << c.what;
         EXPECT_EQ(m->GetRetargeting().GetCurrentGroupName(), c.group) << c.what;
         EXPECT_EQ(m->IsNpc(), c.npc) << c.what;
         for (int i = 0; i < 3; ++i) Frame(*m);
-        m->Load(SaveGame(Chunk("rm \"normal\" isnpc 1"), 0));
+        m->Load(world::SaveGame(Chunk("rm \"normal\" isnpc 1"), 0));
     }
     EXPECT_EQ(hero->box->GetIlkInt() & 0x40000000, 0);
 }

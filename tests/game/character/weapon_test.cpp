@@ -192,7 +192,7 @@ public:
 class StartedScripts final : public base::StoryPort {
 public:
     bool StartScript(v3d_CFrmActor* object) override {
-        const auto* data = dynamic_cast<DataObjectBase*>(object);
+        const auto* data = dynamic_cast<world::DataObjectBase*>(object);
         if (data != nullptr) started.push_back(data->GetIdentity().Get());
         return data != nullptr;
     }

@@ -94,14 +94,14 @@ public:
 class TestStory final : public base::StoryPort {
 public:
     CriterionRun RunCriterionScript(v3d_CFrmActor* object) override {
-        const auto* data = dynamic_cast<DataObjectBase*>(object);
+        const auto* data = dynamic_cast<world::DataObjectBase*>(object);
         if (data == nullptr) return {};
         ++criterionRuns;
         const auto found = criteria.find(data->GetIdentity().Get());
         return found != criteria.end() ? found->second : CriterionRun{};
     }
     bool StartActionScript(v3d_CFrmActor* object) override {
-        const auto* data = dynamic_cast<DataObjectBase*>(object);
+        const auto* data = dynamic_cast<world::DataObjectBase*>(object);
         if (data == nullptr || !actions.contains(data->GetIdentity().Get())) return false;
         started.push_back(data->GetIdentity().Get());
         return true;
@@ -113,7 +113,7 @@ public:
 };
 
 /// A data object standing for a script object.
-class TestScript final : public DataObjectBase {
+class TestScript final : public world::DataObjectBase {
 public:
     void InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) override {
         v3d_CFrmConfig cfg(*this, scope, param);
@@ -126,7 +126,7 @@ class FocusTest : public NavSceneTest {
 protected:
     FocusTest() {
         base::ResetGameBase();
-        PositionBase::ResetInstanceMap();
+        world::PositionBase::ResetInstanceMap();
         frm = new v3d_CFrmEnv;
         frm->SetMsgHandler(rec.Handler());
         frm->SetResMgr(resMgr.Get());
@@ -159,7 +159,7 @@ protected:
         character = nullptr;
         field = nullptr;
         base::ResetGameBase();
-        PositionBase::ResetInstanceMap();
+        world::PositionBase::ResetInstanceMap();
     }
 
     /// The text read as a chunk with positions "cfg.qlm|line,column".

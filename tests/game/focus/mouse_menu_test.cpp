@@ -77,7 +77,7 @@ protected:
         Update();
         ASSERT_EQ(field->GetFocus(), item);
         focus::InteractionTable& interactions = *field->GetFocusedInteractionTable();
-        focus::InteractionTable::VerifyShow(*ObjectManager::Get(), interactions, *item);
+        focus::InteractionTable::VerifyShow(*world::ObjectManager::Get(), interactions, *item);
         for (const focus::InteractionEntry& e : interactions.GetEntries()) {
             world->callInt("t", nullptr, "imenu_new", e.id);
             world->callStr("t", nullptr, "imenu_category", e.category);

@@ -100,17 +100,17 @@ TEST_F(FrontEndTest, TheStackFollowsTheRequestsAndSwitchesTheMenuStateAtItsEnds)
 
 TEST_F(FrontEndTest, TheMainMenuLocationSetsTheMenuVariablesFirstOnlyOnce) {
     MakeFrontEnd();
-    GameState* state = GameState::Get();
-    state->vars.SetBool(Identity(100700), true);
+    world::GameState* state = world::GameState::Get();
+    state->vars.SetBool(world::Identity(100700), true);
     Frame();
     bool value = false;
-    EXPECT_FALSE(state->GetBool(Identity(100700), value));
-    ASSERT_TRUE(state->GetBool(Identity(176366313), value));
+    EXPECT_FALSE(state->GetBool(world::Identity(100700), value));
+    ASSERT_TRUE(state->GetBool(world::Identity(176366313), value));
     EXPECT_TRUE(value);
-    ASSERT_TRUE(state->GetBool(Identity(1805325867), value));
+    ASSERT_TRUE(state->GetBool(world::Identity(1805325867), value));
     EXPECT_FALSE(value);
     Request(Code::kGotoMainMenuLocation);
-    ASSERT_TRUE(state->GetBool(Identity(176366313), value));
+    ASSERT_TRUE(state->GetBool(world::Identity(176366313), value));
     EXPECT_FALSE(value);
 }
 
@@ -174,7 +174,7 @@ TEST_F(FrontEndTest, TheMessageBoxShowsItsButtonsAndHandsTheAnswerOn) {
     int closed = 0;
     static int* s_closed = nullptr;
     s_closed = &closed;
-    base::GamePort<MessageScreenPort>::Get().Prepare("Heading", "Back", 0, [] { ++*s_closed; });
+    base::GamePort<world::MessageScreenPort>::Get().Prepare("Heading", "Back", 0, [] { ++*s_closed; });
     Request(Code::kOpenMessage);
     EXPECT_EQ(box.GetMessage().GetText(), "Heading");
     EXPECT_TRUE(box.GetButton(2).IsVisible());
@@ -271,7 +271,7 @@ TEST_F(FrontEndTest, TheMainMenuClosesAfterAMinuteWithoutInput) {
     for (int i = 0; i < 620 && !Stack().empty(); ++i) Frame(0.1f);
     EXPECT_TRUE(Stack().empty());
     bool idle = false;
-    ASSERT_TRUE(GameState::Get()->GetBool(Identity(MainMenuScreen::kIdleVariable), idle));
+    ASSERT_TRUE(world::GameState::Get()->GetBool(world::Identity(MainMenuScreen::kIdleVariable), idle));
     EXPECT_TRUE(idle);
 }
 

@@ -77,7 +77,7 @@ protected:
     }
     /// A journal of n entries (100101...) of which read are seen, for the main character.
     JournalInfo& Journal(int character, int n, int read) {
-        JournalInfo& journal = StoryGlobals::Get().journals[Identity(character)];
+        JournalInfo& journal = StoryGlobals::Get().journals[world::Identity(character)];
         journal.entries.clear();
         for (int i = 0; i < n; ++i) journal.entries.emplace_back(100101 + i);
         journal.read = read;

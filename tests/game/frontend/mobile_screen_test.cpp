@@ -68,7 +68,8 @@ TEST_F(MobileTest, OpensAtTheFirstUnseenEntryScrollsInsideItsClipAndCountsTheJou
 TEST_F(MobileTest, AnUnreadMessageOpensStraightIntoItAndIsMarkedRead) {
     Become(MobileCharacter::kMessages);
     std::vector<MessageEntry>& messages = StoryGlobals::Get().messages;
-    messages = {{Identity(100201), Identity(100301), true}, {Identity(100202), Identity(100302), false}};
+    messages = {{world::Identity(100201), world::Identity(100301), true},
+                {world::Identity(100202), world::Identity(100302), false}};
     ASSERT_TRUE(Open());
     MessageView& view = mobile->GetMessageView();
     EXPECT_EQ(mobile->GetCurrentView(), MobileScreen::kMessages);
@@ -115,8 +116,8 @@ TEST_F(MobileTest, TheLogOpensOnItsLastEntriesAndTheStickScrollsWithinBounds) {
     auto* log = dynamic_cast<ConversationLog*>(logActor.Get());
     ASSERT_NE(log, nullptr);
     for (int i = 0; i < 50; ++i) {
-        log->SetActor(Identity(100500));
-        log->AddEntry(Identity(100600 + i));
+        log->SetActor(world::Identity(100500));
+        log->AddEntry(world::Identity(100600 + i));
     }
     const v3d_FrmActorPtr config = Make("mod_qlm.data", "name \"inputconfig\"");
     config->callChunk("test", nullptr, "set_root", Chunk(kInputConfig).Get());
@@ -152,8 +153,8 @@ TEST_F(MobileTest, TheLogOpensOnItsLastEntriesAndTheStickScrollsWithinBounds) {
     Request(Code::kCloseTop);
     log->Clear();
     for (int i = 0; i < 2; ++i) {
-        log->SetActor(Identity(100500));
-        log->AddEntry(Identity(100600 + i));
+        log->SetActor(world::Identity(100500));
+        log->AddEntry(world::Identity(100600 + i));
     }
     stick(0.0f);
     view.pendingScroll = 0.0f;
@@ -198,9 +199,9 @@ namespace {
 TEST_F(MobileTest, TheArrowsAndTabsAreReachedFromTheLinesAndTheLinesNameTheirEntries) {
     Become(MobileCharacter::kMessages);
     Journal(MobileCharacter::kMessages, 2, 2);
-    StoryGlobals::Get().messages = {{Identity(100201), Identity(100301), true},
-                                    {Identity(100202), Identity(100302), true},
-                                    {Identity(100203), Identity(100303), true}};
+    StoryGlobals::Get().messages = {{world::Identity(100201), world::Identity(100301), true},
+                                    {world::Identity(100202), world::Identity(100302), true},
+                                    {world::Identity(100203), world::Identity(100303), true}};
     ASSERT_TRUE(Open());
     // "frontend_l1" on the journal keeps it and moves the focus into it, onto the up arrow.
     frontEnd->call("t", nullptr, "frontend_l1");

@@ -27,7 +27,7 @@ protected:
     int Value() { return pause->intCall("t", nullptr, "get_value"); }
 
     v3d_FrmActorPtr soundEng;
-    ObjectManager* objects = nullptr;
+    world::ObjectManager* objects = nullptr;
 };
 
 TEST_F(PauseTest, ThePlayersPauseHoldsTheWorldTheFrameAndTheSound) {

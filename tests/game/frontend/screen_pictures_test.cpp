@@ -75,7 +75,7 @@ TEST_F(PictureTest, TheTextPageScrollsOverEntriesOfSeveralTextLines) {
     if (!sampleLoaded) GTEST_SKIP() << "the sample is not staged in " << VORAK_SAMPLE_STAGE;
     Become(MobileCharacter::kFirst);
     JournalInfo& journal = Journal(MobileCharacter::kFirst, 3, 0);
-    journal.entries.back() = Identity(100900);  // three text lines
+    journal.entries.back() = world::Identity(100900);  // three text lines
     ASSERT_TRUE(Open());
     JournalView& view = mobile->GetJournalView();
     // The last entry scrolls until its last text line is at the top.
@@ -114,8 +114,8 @@ TEST_F(PictureTest, EachScreenFitsTheDisplayAtEveryAspect) {
     if (!sampleLoaded) GTEST_SKIP() << "the sample is not staged in " << VORAK_SAMPLE_STAGE;
     Become(MobileCharacter::kMessages);
     JournalInfo& journal = Journal(MobileCharacter::kMessages, 6, 3);
-    journal.entries[4] = Identity(100900);
-    StoryGlobals::Get().messages = {{Identity(100201), Identity(100301), false}};
+    journal.entries[4] = world::Identity(100900);
+    StoryGlobals::Get().messages = {{world::Identity(100201), world::Identity(100301), false}};
     const v3d_FrmActorPtr radialActor =
         Make("mod_engobj_zantor.radialmenu",
              "name \"radialmenu\" radial_font \"verdana\" radial_fontsize 18 dispatcher \"frontend\"", "radial");

@@ -32,7 +32,7 @@ protected:
             saves->callInt("t", nullptr, "save", slot);
             Complete();
             // Distinct dates keep the list's order fixed.
-            ASSERT_TRUE(Exists(SaveFileName(SaveKind::Slot, slot).GetChars()));
+            ASSERT_TRUE(Exists(world::SaveFileName(world::SaveKind::Slot, slot).GetChars()));
         }
     }
 };
@@ -87,12 +87,12 @@ TEST_F(ScreensTest, TheDeathScreenDrainsFadesInReloadsAndRestores) {
 
     // "reload": the newest save is asked for and the screen closes once it has been carried out.
     frontEnd->callInt("t", nullptr, "reload", 0);
-    EXPECT_EQ(saves->GetRequest(), SaveGameManager::Request::LoadNewest);
+    EXPECT_EQ(saves->GetRequest(), world::SaveGameManager::Request::LoadNewest);
     Frame();
     Frame();
     EXPECT_EQ(Stack(), std::vector<int>{ScreenId::kDeath});
     Complete();
-    EXPECT_EQ(saves->GetRequest(), SaveGameManager::Request::None);
+    EXPECT_EQ(saves->GetRequest(), world::SaveGameManager::Request::None);
     Frame();
     Frame();
     EXPECT_TRUE(Stack().empty());
@@ -192,7 +192,7 @@ TEST_F(ScreensTest, TheSaveScreenListsScrollsShowsThumbnailsAndAsksBeforeReplaci
     ASSERT_EQ(file, "used");
     view.OnCommand("button", chosen);
     EXPECT_TRUE(view.IsConfirmShown());
-    EXPECT_EQ(saves->GetRequest(), SaveGameManager::Request::None);
+    EXPECT_EQ(saves->GetRequest(), world::SaveGameManager::Request::None);
     frontEnd->call("t", nullptr, "frontend_cancel");
     EXPECT_FALSE(view.IsConfirmShown());
     EXPECT_EQ(GetFrontEndRequest(), Code::kNone);
@@ -200,7 +200,7 @@ TEST_F(ScreensTest, TheSaveScreenListsScrollsShowsThumbnailsAndAsksBeforeReplaci
     view.OnCommand("button", chosen);
     view.OnCommand("replace", 0);
     EXPECT_FALSE(view.IsConfirmShown());
-    EXPECT_EQ(saves->GetRequest(), SaveGameManager::Request::SaveFile);
+    EXPECT_EQ(saves->GetRequest(), world::SaveGameManager::Request::SaveFile);
     EXPECT_EQ(GetFrontEndRequest(), Code::kCloseAll);
     Frame();
     EXPECT_TRUE(Stack().empty());
@@ -210,7 +210,7 @@ TEST_F(ScreensTest, TheSaveScreenListsScrollsShowsThumbnailsAndAsksBeforeReplaci
     Request(Code::kOpenSave);
     view.SetSelection(0);
     view.OnCommand("button", 0);
-    EXPECT_EQ(saves->GetRequest(), SaveGameManager::Request::SaveFile);
+    EXPECT_EQ(saves->GetRequest(), world::SaveGameManager::Request::SaveFile);
     Complete();
     EXPECT_TRUE(Exists("velmora_07.sav"));
     EXPECT_EQ(rec.ErrorCount(), 0);
@@ -219,18 +219,19 @@ TEST_F(ScreensTest, TheSaveScreenListsScrollsShowsThumbnailsAndAsksBeforeReplaci
 TEST_F(ScreensTest, WithEverySlotUsedTheSaveScreenOffersNoNewEntryAndLoadsFewPictures) {
     SaveSlots(1);
     const std::string first = ReadFile("velmora_01.sav");
-    for (int slot = 2; slot <= kMaxSaveSlot; ++slot) WriteFile(SaveFileName(SaveKind::Slot, slot).GetChars(), first);
+    for (int slot = 2; slot <= world::kMaxSaveSlot; ++slot)
+        WriteFile(world::SaveFileName(world::SaveKind::Slot, slot).GetChars(), first);
     MakeFrontEnd();
     Frame();
     base::Globals().menuLevel = false;
     Request(Code::kOpenSave);
     FileView& view = ScreenOf<SaveScreen>(ScreenId::kSave).GetView();
-    ASSERT_EQ(view.GetCount(), kMaxSaveSlot);
-    for (const SaveSlot& entry : view.GetEntries()) EXPECT_FALSE(entry.placeholder);
+    ASSERT_EQ(view.GetCount(), world::kMaxSaveSlot);
+    for (const world::SaveSlot& entry : view.GetEntries()) EXPECT_FALSE(entry.placeholder);
     Frame();
     // Only the rows in view hold pictures.
     int pictures = 0;
-    for (const SaveSlot& entry : view.GetEntries()) pictures += entry.thumbnailTexture != 0 ? 1 : 0;
+    for (const world::SaveSlot& entry : view.GetEntries()) pictures += entry.thumbnailTexture != 0 ? 1 : 0;
     EXPECT_EQ(pictures, FileView::kRows);
     view.SetSelection(0);
     view.OnCommand("button", 0);
@@ -314,7 +315,7 @@ TEST_F(ScreensTest, TheSaveScreensPictureShowsEachSavesThumbnailInItsRow) {
     DrawnQuads(*guiGfx);
     Frame();
     std::set<int> thumbnails;
-    for (const SaveSlot& entry : view.GetEntries())
+    for (const world::SaveSlot& entry : view.GetEntries())
         if (entry.thumbnailTexture != 0) thumbnails.insert(entry.thumbnailTexture);
     ASSERT_EQ(thumbnails.size(), 3u);
     const std::vector<std::uint8_t> rgba = Picture(DrawnQuads(*guiGfx), thumbnails);
@@ -379,10 +380,10 @@ TEST_F(ScreensTest, TheLoadScreenOnTheMenuWaitsForBlackThenLoads) {
     view.OnCommand("button", 0);
     EXPECT_EQ(base::Globals().selectedSave, 1);
     Frame();
-    EXPECT_EQ(saves->GetRequest(), SaveGameManager::Request::None);
+    EXPECT_EQ(saves->GetRequest(), world::SaveGameManager::Request::None);
     base::Globals().ScreenFader.level = 1.0f;
     Frame();
-    EXPECT_EQ(saves->GetRequest(), SaveGameManager::Request::LoadFile);
+    EXPECT_EQ(saves->GetRequest(), world::SaveGameManager::Request::LoadFile);
     EXPECT_EQ(base::Globals().selectedSave, -1);
     EXPECT_TRUE(Stack().empty());
     Complete();

@@ -346,7 +346,7 @@ TEST_F(GuiRenderTest, EffectParametersRoundTripAndMissingFieldsFallBackOrKeep) {
     e.glowLevel = 0.75f;
     e.contrastLevel = 0.9f;
     e.saturationColor[1] = 0.25f;
-    SaveGame save(1);
+    world::SaveGame save(1);
     GUIRender_SaveEffectParams(save);
     base::Globals().effects = {};
     GUIRender_LoadEffectParams(save);
@@ -357,7 +357,7 @@ TEST_F(GuiRenderTest, EffectParametersRoundTripAndMissingFieldsFallBackOrKeep) {
     // An empty save: required values stay, the others take their stated defaults.
     e.glowLevel = 0.3f;
     e.contrastLevel = 0.1f;
-    SaveGame empty(1);
+    world::SaveGame empty(1);
     GUIRender_LoadEffectParams(empty);
     EXPECT_EQ(e.glowLevel, 0.3f);
     EXPECT_EQ(e.contrastLevel, 0.5f);

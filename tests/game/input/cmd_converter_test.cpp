@@ -381,23 +381,23 @@ TEST_F(CmdConverterTest, ACaptureWhoseEntryWentEndsAndAButtonCaptureOnThePadTake
 
 TEST_F(CmdConverterTest, SavingWritesOnlyWhatDiffersFromTheDefaults) {
     Make();
-    SaveGame untouched(0);
+    world::SaveGame untouched(0);
     converter->Save(untouched);
     EXPECT_EQ(untouched.FindField("entries")->m_Chunks.GetCount(), 0);
 
     Binding("key_use").input = v3d_CUtilStr("q");
     Binding("pad_move_y").flip = true;
-    SaveGame changed(0);
+    world::SaveGame changed(0);
     converter->Save(changed);
     const v3d_CUtilQlmField* entries = changed.FindField("entries");
     ASSERT_EQ(entries->m_Chunks.GetCount(), 2);
     v3d_CUtilStr command, input;
     int flip = 0;
-    EXPECT_TRUE(QlmReadStr(entries->m_Chunks[0].Get(), "command", command) && command == "key_use");
-    EXPECT_TRUE(QlmReadStr(entries->m_Chunks[0].Get(), "input", input) && input == "q");
+    EXPECT_TRUE(world::QlmReadStr(entries->m_Chunks[0].Get(), "command", command) && command == "key_use");
+    EXPECT_TRUE(world::QlmReadStr(entries->m_Chunks[0].Get(), "input", input) && input == "q");
     EXPECT_EQ(entries->m_Chunks[0]->FindField("flip"), nullptr);
-    EXPECT_TRUE(QlmReadStr(entries->m_Chunks[1].Get(), "input", input) && input == "ctrl_left_stick_y");
-    EXPECT_TRUE(QlmReadInt(entries->m_Chunks[1].Get(), "flip", flip) && flip == 1);
+    EXPECT_TRUE(world::QlmReadStr(entries->m_Chunks[1].Get(), "input", input) && input == "ctrl_left_stick_y");
+    EXPECT_TRUE(world::QlmReadInt(entries->m_Chunks[1].Get(), "flip", flip) && flip == 1);
 }
 
 TEST_F(CmdConverterTest, LoadingResetsToTheDefaultsAndTakesEitherFormSkippingWhatIsAbsentOrShort) {
@@ -423,7 +423,7 @@ TEST_F(CmdConverterTest, LoadingResetsToTheDefaultsAndTakesEitherFormSkippingWha
         Binding("key_use").input = v3d_CUtilStr("u");
         Binding("key_forward").input = v3d_CUtilStr("");
         Axis("ctrl_pov_x", 0.9f);
-        converter->Load(SaveGame(Chunk(c.record), 0));
+        converter->Load(world::SaveGame(Chunk(c.record), 0));
         EXPECT_EQ(Binding("key_use").input, c.use) << c.what;
         EXPECT_EQ(Binding("key_forward").input, c.forward) << c.what;
         EXPECT_EQ(Binding("key_run").flip, c.runFlip) << c.what;
@@ -440,7 +440,7 @@ class StoredBindings final : public base::PreferencesPort {
 public:
     void Load() override {
         ++loads;
-        if (record) CmdConverter::GetInstance()->Load(SaveGame(record, 0));
+        if (record) CmdConverter::GetInstance()->Load(world::SaveGame(record, 0));
     }
     v3d_CUtilQlmChunkPtr record;
     int loads = 0;
@@ -453,7 +453,7 @@ TEST_F(CmdConverterTest, ARebindingSurvivesARestartThroughThePreferencesFile) {
     EXPECT_EQ(file.loads, 1);
     converter->BeginCapture(&Binding("key_use"), 0, false);
     Key("f", 1);
-    SaveGame saved(0);
+    world::SaveGame saved(0);
     converter->Save(saved);
     file.record = saved.GetChunkPtr();
 

@@ -23,13 +23,13 @@ using inventory::InventoryState;
 namespace {
 
 /// A character as the inventory sees one: listed under the kind "Character", with its inventory link.
-class InventoryCharacter final : public DataObjectBase, public focus::FocusCharacter {
+class InventoryCharacter final : public world::DataObjectBase, public focus::FocusCharacter {
 public:
     void InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) override {
         v3d_CFrmConfig cfg(*this, scope, param);
         InitDataObject(scope, cfg);
         cfg.Finish();
-        ObjectManager::Get()->RegisterKind("Character", this);
+        world::ObjectManager::Get()->RegisterKind("Character", this);
     }
     bool IsFreeToAct() const override { return true; }
     void HaltMotion() override {}
@@ -100,7 +100,7 @@ protected:
     }
     static bool Owns(int id) {
         bool has = false;
-        return GameState::Get()->vars.GetBool(id, has) && has;
+        return world::GameState::Get()->vars.GetBool(id, has) && has;
     }
     /// The ring's item ids from the front, -1 for placeholders.
     static std::vector<int> Ring() {
@@ -117,20 +117,20 @@ protected:
 };
 
 TEST_F(InventoryTest, OwnershipIsAGameVariableMadeFalseOnceAndKeptWhenSetFirst) {
-    GameState::Get()->vars.SetBool(kLamp, true);
+    world::GameState::Get()->vars.SetBool(kLamp, true);
     Inventory* inv = MakeInventory(100600, "100501 100502 100599");
     ASSERT_NE(inv, nullptr);
-    EXPECT_TRUE(GameState::Get()->vars.HasBool(kKey));
+    EXPECT_TRUE(world::GameState::Get()->vars.HasBool(kKey));
     EXPECT_FALSE(Owns(kKey));
     EXPECT_TRUE(Owns(kLamp)) << "a value set before the inventory wins";
-    EXPECT_TRUE(GameState::Get()->vars.HasBool(kNowhere)) << "an id naming no item still gets its variable";
+    EXPECT_TRUE(world::GameState::Get()->vars.HasBool(kNowhere)) << "an id naming no item still gets its variable";
     EXPECT_TRUE(inv->Lists(kNowhere));
     EXPECT_EQ(inv->GetItem(kNowhere), nullptr);
 
     inv->SetHasItem(kNowhere, true);
     EXPECT_FALSE(Owns(kNowhere)) << "an absent item is ignored";
     inv->SetHasItem(kOil, true);
-    EXPECT_FALSE(GameState::Get()->vars.HasBool(kOil)) << "an item the inventory does not list is ignored";
+    EXPECT_FALSE(world::GameState::Get()->vars.HasBool(kOil)) << "an item the inventory does not list is ignored";
     inv->SetHasItem(kKey, true);
     EXPECT_TRUE(Owns(kKey));
     EXPECT_EQ(TakeCodes(), std::vector<std::string>{});
@@ -266,7 +266,7 @@ TEST_F(InventoryTest, TheMenuOpensOnAnItemOffersWhatItsTableShowsAndUseClosesThe
 
     // Taken by a refresh of the variables, the item closes the display.
     InventoryRender::Open();
-    GameState::Get()->vars.SetBool(kKey, false);
+    world::GameState::Get()->vars.SetBool(kKey, false);
     inv->Refresh();
     EXPECT_FALSE(InventoryRender::IsShown());
     base::GamePort<base::FrontEndScreensPort>::Clear(&screens);
@@ -277,13 +277,13 @@ TEST_F(InventoryTest, OwnershipSurvivesASaveAndLoadWithTheSameRingAfterBothRuns)
     render->SetInventory(inv);
     inv->SetHasItem(kOil, true);
     inv->SetHasItem(kKey, true);
-    const v3d_CUtilPtr<SaveGame> save = new SaveGame(1);
-    GameState::Get()->callObj("mgr", nullptr, "save", save.Get());
+    const v3d_CUtilPtr<world::SaveGame> save = new world::SaveGame(1);
+    world::GameState::Get()->callObj("mgr", nullptr, "save", save.Get());
     const std::vector<int> before = Ring();
 
     inv->SetHasItem(kOil, false);
     inv->SetHasItem(kLamp, true);
-    GameState::Get()->callObj("mgr", nullptr, "load", save.Get());
+    world::GameState::Get()->callObj("mgr", nullptr, "load", save.Get());
     EXPECT_TRUE(Owns(kOil));
     EXPECT_TRUE(Owns(kKey));
     EXPECT_FALSE(Owns(kLamp));

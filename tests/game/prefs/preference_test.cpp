@@ -121,13 +121,13 @@ TEST_F(PreferenceTest, TheStoredSizeGoesIntoTheGraphicsConfiguration) {
     dir.WriteFile(prefs::Preference::kFileName, "width 1440 height 900 fullscreen 0 verticalsync 1 aaindex 4");
     Start();
     const v3d_CUtilQlmChunkPtr root = gfxConfig->chunkCall("test", nullptr, "get_root");
-    const v3d_CUtilQlmChunk* gfx = QlmReadChunk(root.Get(), "gfx");
+    const v3d_CUtilQlmChunk* gfx = world::QlmReadChunk(root.Get(), "gfx");
     ASSERT_NE(gfx, nullptr);
     const std::pair<const char*, int> expected[] = {{"width", 1440},    {"height", 900},   {"depth", 32},
                                                     {"multisample", 4}, {"fullscreen", 0}, {"synch", 1}};
     for (const auto& [field, value] : expected) {
         int read = -1;
-        EXPECT_TRUE(QlmReadInt(gfx, field, read)) << field;
+        EXPECT_TRUE(world::QlmReadInt(gfx, field, read)) << field;
         EXPECT_EQ(read, value) << field;
     }
 }

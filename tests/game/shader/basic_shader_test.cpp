@@ -13,14 +13,14 @@ namespace {
 
 using Vec3 = v3d_CUtilVec3<float>;
 
-class Shown final : public PositionBase {
+class Shown final : public world::PositionBase {
 public:
     void InitActor(v3d_CFrmAdmin*, v3d_CUtilQlmChunk*) override {}
 };
 
 class BasicShaderTest : public ShaderFixture {
 protected:
-    ~BasicShaderTest() override { PositionBase::ResetInstanceMap(); }
+    ~BasicShaderTest() override { world::PositionBase::ResetInstanceMap(); }
 
     ShaderZantorBasicInst* Make(std::string_view keys) {
         def = Def("basic", std::string(kThreePasses) + " " + std::string(keys));
@@ -81,7 +81,7 @@ TEST_F(BasicShaderTest, OpacityChoosesThePassArray) {
     EXPECT_EQ(Passes(basic), (std::vector<int>{0})) << "no bound object counts as opaque";
     job.instId = 5;
     v3d_CUtilPtr<Shown> shown = new Shown;
-    PositionBase::RegisterInstanceOwner(5, shown.Get());
+    world::PositionBase::RegisterInstanceOwner(5, shown.Get());
     struct Case {
         float alpha;
         std::vector<int> passes;

@@ -53,7 +53,7 @@ void SaveShot(const platform::Frame& frame, const char* name) {
     WritePngFile(std::filesystem::path(dir) / name, frame.width, frame.height, frame.rgba);
 }
 
-class Shown final : public PositionBase {
+class Shown final : public world::PositionBase {
 public:
     void InitActor(v3d_CFrmAdmin*, v3d_CUtilQlmChunk*) override {}
 };
@@ -62,7 +62,7 @@ class GameShaderPixelTest : public EngineWindowFixture {
 protected:
     void TearDown() override {
         Drop();
-        PositionBase::ResetInstanceMap();
+        world::PositionBase::ResetInstanceMap();
         base::ResetGameBase();
         EngineWindowFixture::TearDown();
     }
@@ -194,7 +194,7 @@ TEST_F(GameShaderPixelTest, OpacitySwitchesToTheOpacityPasses) {
         use_opacity 1 default_pass_array 0 opacity_pass_array 1)";
     const int id = AddWall(GameDef("basic", passes).Get());
     v3d_CUtilPtr<Shown> shown = new Shown;
-    PositionBase::RegisterInstanceOwner(id, shown.Get());
+    world::PositionBase::RegisterInstanceOwner(id, shown.Get());
     EXPECT_EQ(At(Draw(), 160, 120), (Rgb{255, 255, 255}));
     shown->SetAlpha(0.5f);
     const platform::Frame& frame = Draw();

@@ -191,7 +191,7 @@ TEST_F(AmbientSoundTest, TheLoopCountBelongsToTheSoundAndAStopWithoutSoundEndsTh
     v3d_CUtilQlmChunkPtr saved = QlmChunk_New();
     sound->Save(saved.Get());
     int playing = -1;
-    QlmReadInt(saved.Get(), "playing", playing);
+    world::QlmReadInt(saved.Get(), "playing", playing);
     EXPECT_EQ(playing, 0) << "and a save does not bring it back";
 
     // State 1 without a wrapper (an in-memory sound before any listener): a stop ends it.
@@ -269,16 +269,16 @@ TEST_F(AmbientSoundTest, AStreamedLoopPlaysThroughABlockingLoadPausesWithTheGame
     EXPECT_TRUE(sound->IsPlaying()) << "paused with the game, not stopped";
 
     // Saved while paused, it is saved as playing at its place.
-    v3d_CUtilPtr<SaveGame> save = new SaveGame(1);
+    v3d_CUtilPtr<world::SaveGame> save = new world::SaveGame(1);
     SoundEng_SaveAmbients(*save);
     const v3d_CUtilQlmChunk* saved = save->ReadChunk("ambient_sounds");
     ASSERT_NE(saved, nullptr);
     int playing = 0, position = -1, id = 0;
-    EXPECT_TRUE(QlmReadInt(saved, "id", id));
+    EXPECT_TRUE(world::QlmReadInt(saved, "id", id));
     EXPECT_EQ(id, 100803);
-    EXPECT_TRUE(QlmReadInt(saved, "playing", playing));
+    EXPECT_TRUE(world::QlmReadInt(saved, "playing", playing));
     EXPECT_EQ(playing, 1);
-    EXPECT_TRUE(QlmReadInt(saved, "soundpos", position));
+    EXPECT_TRUE(world::QlmReadInt(saved, "soundpos", position));
     EXPECT_GT(position, 0);
     SoundEng_Resume();
     EXPECT_NEAR(audio_test::Render(0.2).Frequency(), 330, 15);
@@ -319,14 +319,15 @@ TEST_F(AmbientSoundTest, LoadsKeepWhatASaveLeavesOutAndSurviveDamagedChunks) {
     sound->fadeTime = 1.0f;
     sound->Stop();
     ASSERT_EQ(sound->state, 3);
-    v3d_CUtilPtr<SaveGame> save = new SaveGame(1);
+    v3d_CUtilPtr<world::SaveGame> save = new world::SaveGame(1);
     SoundEng_SaveAmbients(*save);
     int playing = -1;
-    EXPECT_TRUE(QlmReadInt(save->ReadChunk("ambient_sounds"), "playing", playing));
+    EXPECT_TRUE(world::QlmReadInt(save->ReadChunk("ambient_sounds"), "playing", playing));
     EXPECT_EQ(playing, 0);
 
     // Only an id and the playing flag: every other value stays.
-    v3d_CUtilPtr<SaveGame> sparse = new SaveGame(Chunk("ambient_sounds { id 7 playing 0 } { playing 1 }"), 1);
+    v3d_CUtilPtr<world::SaveGame> sparse =
+        new world::SaveGame(Chunk("ambient_sounds { id 7 playing 0 } { playing 1 }"), 1);
     SoundEng_LoadAmbients(*sparse);
     EXPECT_EQ(sound->wave, v3d_CUtilStr("sound/amb.wav"));
     EXPECT_EQ(sound->volume, 0.6f);
@@ -334,10 +335,10 @@ TEST_F(AmbientSoundTest, LoadsKeepWhatASaveLeavesOutAndSurviveDamagedChunks) {
     EXPECT_EQ(AmbientSound_TableCount(), 1) << "a chunk without an id is skipped";
 
     // A saved "state" 3 means that the sound is not resumed; an unknown id is created.
-    v3d_CUtilPtr<SaveGame> fading =
-        new SaveGame(Chunk("ambient_sounds { id 9 wave \"sound/amb.wav\" nostream 0 volume 2.0 playing 1 "
-                           "soundpos 0 state 3 }"),
-                     1);
+    v3d_CUtilPtr<world::SaveGame> fading =
+        new world::SaveGame(Chunk("ambient_sounds { id 9 wave \"sound/amb.wav\" nostream 0 volume 2.0 playing 1 "
+                                  "soundpos 0 state 3 }"),
+                            1);
     SoundEng_LoadAmbients(*fading);
     AmbientSound* created = AmbientSound_Find(9);
     ASSERT_NE(created, nullptr);
@@ -351,7 +352,7 @@ TEST_F(AmbientSoundTest, LoadsKeepWhatASaveLeavesOutAndSurviveDamagedChunks) {
     auto read = [this](std::span<const std::uint8_t> b) {
         const v3d_CUtilQlmChunkPtr chunk = Chunk(std::string_view(reinterpret_cast<const char*>(b.data()), b.size()));
         if (!chunk) return;
-        v3d_CUtilPtr<SaveGame> damaged = new SaveGame(chunk, 1);
+        v3d_CUtilPtr<world::SaveGame> damaged = new world::SaveGame(chunk, 1);
         SoundEng_LoadAmbients(*damaged);
         SoundEng_UpdateAmbients(0.1f);
     };

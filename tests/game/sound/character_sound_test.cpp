@@ -200,7 +200,7 @@ TEST_F(CharacterSoundTest, SetUpStartsFromTheLocationDefaultsAndPlaysEventsAtIts
     EXPECT_EQ(sound->GetPositionActor(), position);
     EXPECT_FALSE(sound->IsActive()) << "not active until a preview starts";
     ASSERT_EQ(sound->GetEventPlayers().size(), 2u);
-    EXPECT_EQ(sound->GetEventPlayers().at(2)->sources, (std::vector<Identity>{-1}));
+    EXPECT_EQ(sound->GetEventPlayers().at(2)->sources, (std::vector<world::Identity>{-1}));
 
     sound->callInt("t", nullptr, "notify_event", 2);
     ASSERT_EQ(Started().size(), 1u);
@@ -402,7 +402,7 @@ TEST_F(CharacterSoundTest, EventPlayersSurviveSaveAndLoadAndALoadStartsAfresh) {
     const SoundGroupPlayers& players = other->GetEventPlayers();
     ASSERT_EQ(players.size(), 3u);
     EXPECT_EQ(players.at(2)->current.Get(), SoundGroupMgr_FindGroup(2));
-    EXPECT_EQ(players.at(2)->sources, (std::vector<Identity>{-1, 300300}));
+    EXPECT_EQ(players.at(2)->sources, (std::vector<world::Identity>{-1, 300300}));
     EXPECT_EQ(players.at(5)->current.Get(), SoundGroupMgr_FindGroup(4));
     EXPECT_TRUE(players.at(1)->hasFixedGroup);
     EXPECT_EQ(players.at(1)->current.Get(), SoundGroupMgr_FindGroup(4));

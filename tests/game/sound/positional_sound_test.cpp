@@ -281,7 +281,7 @@ TEST_F(PositionalSoundTest, ASaveRestoresThePlaceTheLoopsLeftAndWhatItLeftOut) {
     sound->loopCount = 3;
     sound->Play(0);
     Run(1.3);
-    v3d_CUtilPtr<SaveGame> save = new SaveGame(1);
+    v3d_CUtilPtr<world::SaveGame> save = new world::SaveGame(1);
     sound->Save(*save);
     int position = 0, loopsLeft = 0, playing = 0;
     EXPECT_TRUE(save->ReadInt("playing", playing));
@@ -306,12 +306,12 @@ TEST_F(PositionalSoundTest, ASaveRestoresThePlaceTheLoopsLeftAndWhatItLeftOut) {
 
     // Switched to not looping and saved: the load does not loop again.
     loaded->looped = false;
-    v3d_CUtilPtr<SaveGame> second = new SaveGame(1);
+    v3d_CUtilPtr<world::SaveGame> second = new world::SaveGame(1);
     loaded->Save(*second);
     sound->Load(*second);
     EXPECT_FALSE(sound->looped);
     // An empty chunk only stops.
-    v3d_CUtilPtr<SaveGame> empty = new SaveGame(1);
+    v3d_CUtilPtr<world::SaveGame> empty = new world::SaveGame(1);
     sound->Load(*empty);
     EXPECT_EQ(sound->state, 4);
     EXPECT_EQ(sound->wave, v3d_CUtilStr("sound/a.wav"));
@@ -324,7 +324,7 @@ TEST_F(PositionalSoundTest, ASaveRestoresThePlaceTheLoopsLeftAndWhatItLeftOut) {
     auto read = [&](std::span<const std::uint8_t> b) {
         const v3d_CUtilQlmChunkPtr chunk = Chunk(std::string_view(reinterpret_cast<const char*>(b.data()), b.size()));
         if (!chunk) return;
-        v3d_CUtilPtr<SaveGame> damaged = new SaveGame(chunk, 1);
+        v3d_CUtilPtr<world::SaveGame> damaged = new world::SaveGame(chunk, 1);
         sound->Load(*damaged);
         SoundEng_UpdatePositional(0.05f);
     };

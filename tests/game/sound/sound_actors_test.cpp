@@ -90,7 +90,7 @@ TEST_F(SoundActorsTest, AMufflerVolumePlacesItsOwnTurnedBoxAndFollowsIt) {
     EXPECT_EQ(volume->GetOutlineColour(), (std::array<float, 4>{0, 0, 0.5f, 1}));
 
     // Saved and loaded; a field a save lacks keeps its value.
-    v3d_CUtilPtr<SaveGame> save = new SaveGame(1);
+    v3d_CUtilPtr<world::SaveGame> save = new world::SaveGame(1);
     volume->Save(*save);
     EXPECT_EQ(Ints(*save, "type"), std::vector<int>{1});
     EXPECT_EQ(Floats(*save, "max"), std::vector<float>{0.8f});
@@ -168,7 +168,7 @@ TEST_F(SoundActorsTest, ASoundActorStartsWithAListenerAnswersItsCommandsAndSaves
     sound->callFloat("t", nullptr, "set_volume", 0.5f);
     EXPECT_NEAR(sound->GetSlot()->volume, 0.25f, 1e-5);
 
-    v3d_CUtilPtr<SaveGame> save = new SaveGame(1);
+    v3d_CUtilPtr<world::SaveGame> save = new world::SaveGame(1);
     sound->Save(*save);
     EXPECT_EQ(Ints(*save, "looped"), std::vector<int>{}) << "false is left out";
     EXPECT_EQ(Floats(*save, "maxdist"), std::vector<float>{40.0f});

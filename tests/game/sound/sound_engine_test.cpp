@@ -176,13 +176,13 @@ TEST_F(SoundEngTest, PauseHoldsPlayingSlotsAndFlatSoundsAndResumeLetsThemGoOn) {
 TEST_F(SoundEngTest, TheGameLevelsAreSavedAndLoadedAndOtherObjectsAreIgnored) {
     Make();
     GetSoundEngState().gameLevels = {0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 0.7f};
-    v3d_CUtilPtr<SaveGame> save = new SaveGame(1);
+    v3d_CUtilPtr<world::SaveGame> save = new world::SaveGame(1);
     engine->callObj("t", nullptr, "save", save.Get());
     GetSoundEngState().gameLevels.fill(1.0f);
     engine->callObj("t", nullptr, "load", save.Get());
     EXPECT_EQ(GetSoundEngState().gameLevels, (SoundLevels{0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 0.7f}));
     GetSoundEngState().gameLevels.fill(1.0f);
-    v3d_CUtilPtr<SaveGame> empty = new SaveGame(1);
+    v3d_CUtilPtr<world::SaveGame> empty = new world::SaveGame(1);
     engine->callObj("t", nullptr, "load", empty.Get());
     EXPECT_EQ(GetSoundEngState().gameLevels[3], 1.0f) << "absent fields keep their values";
     v3d_CUtilPtr<v3d_CFrmEnv> other = new v3d_CFrmEnv;
@@ -206,7 +206,7 @@ TEST_F(SoundEngTest, WithoutADeviceEverythingRunsSilently) {
     Call("master_fade_in");
     Call("pause");
     Call("unpause");
-    v3d_CUtilPtr<SaveGame> save = new SaveGame(1);
+    v3d_CUtilPtr<world::SaveGame> save = new world::SaveGame(1);
     engine->callObj("t", nullptr, "save", save.Get());
     engine->callObj("t", nullptr, "load", save.Get());
     engine.Reset();

@@ -70,9 +70,9 @@ void RecordStart(const v3d_CUtilStr& file, v3d_CFrmActor*, const SoundParams& pa
 }
 
 /// A data object that configures event sounds, as a sound volume does.
-class TestVolume final : public DataObjectBase, public SoundEventSource {
+class TestVolume final : public world::DataObjectBase, public SoundEventSource {
 public:
-    TestVolume(Identity id, EventSoundMap map) : m_map(std::move(map)) {
+    TestVolume(world::Identity id, EventSoundMap map) : m_map(std::move(map)) {
         RegisterDataObject(nullptr, id, v3d_CUtilStr("volume"));
     }
     void InitActor(v3d_CFrmAdmin*, v3d_CUtilQlmChunk*) override {}
@@ -83,9 +83,9 @@ private:
 };
 
 /// Any other data object.
-class TestPlainObject final : public DataObjectBase {
+class TestPlainObject final : public world::DataObjectBase {
 public:
-    explicit TestPlainObject(Identity id) { RegisterDataObject(nullptr, id, v3d_CUtilStr("plain")); }
+    explicit TestPlainObject(world::Identity id) { RegisterDataObject(nullptr, id, v3d_CUtilStr("plain")); }
     void InitActor(v3d_CFrmAdmin*, v3d_CUtilQlmChunk*) override {}
 };
 
@@ -242,7 +242,7 @@ TEST_F(SoundGroupTest, PlayersFollowTheirSourcesAndKeepAFixedGroup) {
     volume = new TestVolume(200001, {{3, gravel}});
     plain = new TestPlainObject(200002);
 
-    SoundGroupPlayer_ApplyCfg(players, Identity(-1), 3, stone);
+    SoundGroupPlayer_ApplyCfg(players, world::Identity(-1), 3, stone);
     const v3d_CUtilPtr<SoundGroupPlayer> held = players.at(3);
     SoundGroupPlayer& player = *held;
     EXPECT_EQ(player.current.Get(), SoundGroupMgr_FindGroup(8));
@@ -250,11 +250,11 @@ TEST_F(SoundGroupTest, PlayersFollowTheirSourcesAndKeepAFixedGroup) {
     EXPECT_EQ(Played(), (std::vector<std::string>{"s/a.wav v0.500000 e2"}));
     EXPECT_EQ(player.lastIndex, 0);
 
-    SoundGroupPlayer_ApplyCfg(players, Identity(200001), 3, gravel);
+    SoundGroupPlayer_ApplyCfg(players, world::Identity(200001), 3, gravel);
     EXPECT_EQ(player.current.Get(), SoundGroupMgr_FindGroup(10));
     EXPECT_EQ(player.lastIndex, -1) << "a new group starts afresh";
     EXPECT_EQ(player.currentParams.volume, 0.25f);
-    EXPECT_EQ(player.sources, (std::vector<Identity>{-1, 200001}));
+    EXPECT_EQ(player.sources, (std::vector<world::Identity>{-1, 200001}));
 
     // A fixed group holds while a volume applies another; the level still follows the volume,
     // offset by the fixed level.
@@ -262,7 +262,7 @@ TEST_F(SoundGroupTest, PlayersFollowTheirSourcesAndKeepAFixedGroup) {
     offset.volume = 0.5f;
     offset.minDistance = 4.0f;
     SoundGroupPlayer_SetFixed(players, 3, SoundGroupMgr_FindGroup(7), &offset);
-    SoundGroupPlayer_ApplyCfg(players, Identity(200001), 3, gravel);
+    SoundGroupPlayer_ApplyCfg(players, world::Identity(200001), 3, gravel);
     EXPECT_EQ(player.current.Get(), SoundGroupMgr_FindGroup(7));
     EXPECT_EQ(player.local.Get(), SoundGroupMgr_FindGroup(10));
     EXPECT_EQ(player.currentParams.volume, 0.75f);
@@ -273,20 +273,20 @@ TEST_F(SoundGroupTest, PlayersFollowTheirSourcesAndKeepAFixedGroup) {
 
     // Leaving re-applies the oldest source left: the location's defaults, then the volume's map;
     // an object of another class counts as missing, so the defaults apply.
-    player.sources = {Identity(-1), Identity(200001), Identity(200002)};
-    SoundGroupPlayer_RemoveSource(players, Identity(-1), 3);
-    EXPECT_EQ(player.sources, (std::vector<Identity>{200002, 200001}));
+    player.sources = {world::Identity(-1), world::Identity(200001), world::Identity(200002)};
+    SoundGroupPlayer_RemoveSource(players, world::Identity(-1), 3);
+    EXPECT_EQ(player.sources, (std::vector<world::Identity>{200002, 200001}));
     EXPECT_EQ(player.current.Get(), SoundGroupMgr_FindGroup(10));
-    SoundGroupPlayer_RemoveSource(players, Identity(200001), 3);
-    EXPECT_EQ(player.sources, (std::vector<Identity>{200002}));
+    SoundGroupPlayer_RemoveSource(players, world::Identity(200001), 3);
+    EXPECT_EQ(player.sources, (std::vector<world::Identity>{200002}));
     EXPECT_EQ(player.current.Get(), SoundGroupMgr_FindGroup(8)) << "the plain object's entry came from the defaults";
     EXPECT_EQ(player.currentParams.volume, 0.5f);
-    SoundGroupPlayer_RemoveSource(players, Identity(200002), 3);
+    SoundGroupPlayer_RemoveSource(players, world::Identity(200002), 3);
     EXPECT_TRUE(players.empty()) << "no source left: the player goes";
-    SoundGroupPlayer_RemoveSource(players, Identity(200002), 3);
+    SoundGroupPlayer_RemoveSource(players, world::Identity(200002), 3);
 
     // A configuration whose group id names no group leaves the player without a group.
-    SoundGroupPlayer_ApplyCfg(players, Identity(-1), 4, EventSoundCfg{555, nullptr, {}});
+    SoundGroupPlayer_ApplyCfg(players, world::Identity(-1), 4, EventSoundCfg{555, nullptr, {}});
     EXPECT_EQ(players.at(4)->current.Get(), nullptr);
     SoundGroupPlayer_PlayEvent(players, 4, nullptr, 0);
     EXPECT_EQ(Played().size(), 1u);
@@ -306,14 +306,14 @@ TEST_F(SoundGroupTest, SaveAndLoadRoundTripAndDamagedFieldsKeepTheirValues) {
     saved.localParams.occlusion = 0.4f;
     saved.hasFixedGroup = true;
     saved.fixedLevel.reverb = 0.6f;
-    saved.sources = {Identity(-1), Identity(200001)};
+    saved.sources = {world::Identity(-1), world::Identity(200001)};
     saved.lastIndex = 2;
     const v3d_CUtilQlmChunkPtr chunk = QlmChunk_New();
     SoundGroupPlayer_Save(saved, chunk.Get());
 
     SoundGroupPlayer loaded;
     loaded.lastIndex = 1;
-    loaded.sources = {Identity(5)};
+    loaded.sources = {world::Identity(5)};
     SoundGroupPlayer_Load(loaded, chunk.Get());
     EXPECT_EQ(loaded.current.Get(), saved.current.Get());
     EXPECT_EQ(loaded.lastIndex, -1);
@@ -324,7 +324,7 @@ TEST_F(SoundGroupTest, SaveAndLoadRoundTripAndDamagedFieldsKeepTheirValues) {
     EXPECT_TRUE(loaded.hasFixedGroup);
     EXPECT_FALSE(loaded.hasFixedLevel);
     EXPECT_EQ(loaded.fixedLevel.reverb, 0.6f);
-    EXPECT_EQ(loaded.sources, (std::vector<Identity>{5, -1, 200001})) << "appended in order";
+    EXPECT_EQ(loaded.sources, (std::vector<world::Identity>{5, -1, 200001})) << "appended in order";
 
     // Absent, empty and short fields keep what the player has.
     SoundGroupPlayer kept;
@@ -339,7 +339,7 @@ TEST_F(SoundGroupTest, SaveAndLoadRoundTripAndDamagedFieldsKeepTheirValues) {
     EXPECT_EQ(kept.lastIndex, 0);
     EXPECT_TRUE(kept.hasFixedLevel);
     EXPECT_EQ(kept.fixedLevel.volume, 0.7f);
-    EXPECT_EQ(kept.sources, (std::vector<Identity>{9}));
+    EXPECT_EQ(kept.sources, (std::vector<world::Identity>{9}));
     SoundGroupPlayer_Load(kept, nullptr);
     EXPECT_EQ(kept.current.Get(), SoundGroupMgr_FindGroup(8));
 }

@@ -173,10 +173,10 @@ TEST_F(SoundVolumeTest, LeavingAVolumeGivesAPlayerTheConfigurationOfTheVolumeEnt
     const auto* first = dynamic_cast<SoundVolume*>(volumes[0].Get());
     const auto* second = dynamic_cast<SoundVolume*>(volumes[1].Get());
     SoundGroupPlayers players;
-    SoundGroupPlayer_ApplyCfg(players, Identity(200120), 3, first->GetEventSounds().at(3));
-    SoundGroupPlayer_ApplyCfg(players, Identity(200121), 3, second->GetEventSounds().at(3));
+    SoundGroupPlayer_ApplyCfg(players, world::Identity(200120), 3, first->GetEventSounds().at(3));
+    SoundGroupPlayer_ApplyCfg(players, world::Identity(200121), 3, second->GetEventSounds().at(3));
     EXPECT_EQ(players.at(3)->currentParams.volume, 0.7f);
-    SoundGroupPlayer_RemoveSource(players, Identity(200121), 3);
+    SoundGroupPlayer_RemoveSource(players, world::Identity(200121), 3);
     EXPECT_EQ(players.at(3)->currentParams.volume, 0.3f) << "from the first volume's own map";
     EXPECT_EQ(players.at(3)->current.Get(), SoundGroupMgr_FindGroup(1002)) << "its map names no group";
 }

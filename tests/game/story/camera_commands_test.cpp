@@ -66,7 +66,7 @@ protected:
     }
     static int Marked() {
         int value = 0;
-        GameState::Get()->vars.ints.Get(100900, value);
+        world::GameState::Get()->vars.ints.Get(100900, value);
         return value;
     }
     static std::string Mark(int id, int value) {
@@ -213,7 +213,7 @@ TEST_F(CameraCommandsTest, CheckVisibilityLooksAlongThePlusYAxisAndIsBlockedByAR
     const auto visible = [&](int target, float angle, const char* type = "checkvisibility", float vertical = -1) {
         if (vertical < 0) vertical = angle;
         static int id = 101400;
-        GameState::Get()->vars.Clear();
+        world::GameState::Get()->vars.Clear();
         ScriptObject* script =
             Script(++id, {std::string("id 100002 cmdtype \"") + type + "\" source \"100801\" target \"" +
                               std::to_string(target) + "\" angle_horiz " + std::to_string(angle) + " angle_vert " +

@@ -21,9 +21,9 @@ protected:
 
     /// One frame: the scripts, then the manager.
     void Frame() {
-        const bool wasIdle = saves->GetRequest() == SaveGameManager::Request::None;
+        const bool wasIdle = saves->GetRequest() == world::SaveGameManager::Request::None;
         script->Update(0.1f);
-        if (wasIdle && saves->GetRequest() == SaveGameManager::Request::SaveCheckpoint) ++checkpointRequests;
+        if (wasIdle && saves->GetRequest() == world::SaveGameManager::Request::SaveCheckpoint) ++checkpointRequests;
         Step();
     }
 
@@ -47,15 +47,15 @@ TEST_F(CheckpointTest, ACheckpointScriptSavesOnceAndGoesOnAfterLoadingWithoutSav
     ASSERT_NE(script, nullptr);
     const auto counted = [] {
         int value = 0;
-        GameState::Get()->vars.ints.Get(100900, value);
+        world::GameState::Get()->vars.ints.Get(100900, value);
         return value;
     };
     for (int frame = 0; frame < 10; ++frame) Frame();
     EXPECT_EQ(checkpointRequests, 1);
-    EXPECT_TRUE(Exists(SaveFile::kCheckpoint));
+    EXPECT_TRUE(Exists(world::SaveFile::kCheckpoint));
     EXPECT_EQ(counted(), 1) << "the script went on once the save was written";
 
-    GameState::Get()->vars.Clear();
+    world::GameState::Get()->vars.Clear();
     saves->call("test", nullptr, "load_last");
     for (int frame = 0; frame < 10; ++frame) Frame();
     EXPECT_EQ(checkpointRequests, 1) << "no second save";

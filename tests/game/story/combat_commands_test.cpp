@@ -80,7 +80,7 @@ protected:
     /// Runs the one command of a new script, which branches to 100003 (true: sets 100900 to 1) or
     /// 100004 (false: 2); the mark, 0 when neither ran.
     int RunTest(std::string_view command) {
-        GameState::Get()->vars.ints.Erase(Identity(100900));
+        world::GameState::Get()->vars.ints.Erase(world::Identity(100900));
         ScriptObject* script =
             Script(++scriptId,
                    {std::string("id 100002 ") + std::string(command) + " next_true \"100003\" next_false \"100004\"",
@@ -88,7 +88,7 @@ protected:
                     "id 100004 cmdtype \"setint\" variable \"100900\" newvalue 2.0 next \"\""});
         script->Update(0.1f);
         int mark = 0;
-        GameState::Get()->vars.ints.Get(Identity(100900), mark);
+        world::GameState::Get()->vars.ints.Get(world::Identity(100900), mark);
         return mark;
     }
     void RunCommand(const std::string& command) {

@@ -146,7 +146,7 @@ protected:
     }
     static int StoryInt(int id) {
         int value = 0;
-        GameState::Get()->vars.ints.Get(id, value);
+        world::GameState::Get()->vars.ints.Get(id, value);
         return value;
     }
     /// "setint" of the value to 100900, then the end.
@@ -387,7 +387,7 @@ TEST_F(CommandsTest, MalformedFieldsAreReportedAtTheirPlaceAndTheScriptGoesOn) {
     int id = 101100;
     for (const auto& c : cases) {
         rec.errors.clear();
-        GameState::Get()->vars.Clear();
+        world::GameState::Get()->vars.Clear();
         ScriptObject* script = Script(++id, {"id 100001 cmdtype \"start\" next \"100002\"",
                                              std::string("id 100002 ") + c.command, Mark(100003, 5)});
         ASSERT_EQ(rec.ErrorCount(), 1) << c.name << ": " << testing::PrintToString(Errors());
@@ -532,10 +532,10 @@ TEST_F(CommandsTest, MetaStatesAreTestedAndSetWithAWaitUntilReplaced) {
 TEST_F(CommandsTest, ModeCommandsDriveAndTestARealEngineMode) {
     for (const char* actor : {"door_mode", "wheel_mode"})
         made.push_back(Make("mod_engobj.mode", std::string("name \"") + actor + "\" state \"world\"", actor));
-    const v3d_CUtilPtr<ModeBase> door =
-        MakeAs<ModeBase>("mod_engobj_zantor.modebase", "id 100400 mode_actor \"door_mode\"", "door");
-    const v3d_CUtilPtr<ModeBase> wheel =
-        MakeAs<ModeBase>("mod_engobj_zantor.modebase", "id 100401 mode_actor \"wheel_mode\"", "wheel");
+    const v3d_CUtilPtr<world::ModeBase> door =
+        MakeAs<world::ModeBase>("mod_engobj_zantor.modebase", "id 100400 mode_actor \"door_mode\"", "door");
+    const v3d_CUtilPtr<world::ModeBase> wheel =
+        MakeAs<world::ModeBase>("mod_engobj_zantor.modebase", "id 100401 mode_actor \"wheel_mode\"", "wheel");
     ASSERT_TRUE(door && wheel);
     made.push_back(door.Get());
     made.push_back(wheel.Get());
@@ -572,7 +572,7 @@ TEST_F(CommandsTest, ModeCommandsDriveAndTestARealEngineMode) {
 
     // "has_passed": the first test only notes the phase; 0.4 -> 0.6 passes 0.5, 0.5 -> 0.5 does not.
     const auto passed = [&](float from, float to) {
-        GameState::Get()->vars.Clear();
+        world::GameState::Get()->vars.Clear();
         static int id = 101510;
         ScriptObject* test = Script(++id, {"id 100001 cmdtype \"start\" next \"100002\"",
                                            "id 100002 cmdtype \"checkmode\" mode \"100400\" compare \"has_passed\" "
@@ -628,7 +628,7 @@ TEST_F(CommandsTest, WaitForSkipEndsOnASkipOrInTheTwiceModeOnASkipWhileThePrompt
     once->Update(0.1f);
     EXPECT_EQ(StoryInt(100900), 1);
 
-    GameState::Get()->vars.Clear();
+    world::GameState::Get()->vars.Clear();
     ScriptObject* twice =
         Script(101601, {"id 100001 cmdtype \"start\" next \"100002\"",
                         "id 100002 cmdtype \"waitforskip\" type \"twize\" next \"100003\"", Mark(100003, 2)});
@@ -744,7 +744,7 @@ TEST_F(CommandsTest, ChoiceListAsksOnceAndGoesToTheChosenCommand) {
 TEST_F(CommandsTest, AWalkWithWaitReleasesItsScriptOnlyWhenTheCharacterIsFreeAgain) {
     const v3d_CUtilPtr<Character> hero = FullCharacter(100100);
     HeldPos("goal_pos", "goal", 0);
-    const v3d_CUtilPtr<PositionBase> goal = Positioned(100301, "goal_pos");
+    const v3d_CUtilPtr<world::PositionBase> goal = Positioned(100301, "goal_pos");
     positions.back()->SetTransf(Moved(3, 4, 0));
     ScriptObject* script = Script(102000, {"id 100001 cmdtype \"start\" next \"100002\"",
                                            "id 100002 cmdtype \"walkto\" character \"100100\" destination "
@@ -768,9 +768,9 @@ TEST_F(CommandsTest, AWalkWithWaitReleasesItsScriptOnlyWhenTheCharacterIsFreeAga
 TEST_F(CommandsTest, PatrolPointsThatNameNoPositionAreLeftOut) {
     const v3d_CUtilPtr<Character> hero = FullCharacter(100100);
     HeldPos("a_pos", "a", 0);
-    const v3d_CUtilPtr<PositionBase> a = Positioned(100301, "a_pos");
+    const v3d_CUtilPtr<world::PositionBase> a = Positioned(100301, "a_pos");
     HeldPos("b_pos", "b", 0);
-    const v3d_CUtilPtr<PositionBase> b = Positioned(100302, "b_pos");
+    const v3d_CUtilPtr<world::PositionBase> b = Positioned(100302, "b_pos");
     rec.errors.clear();
     ScriptObject* script = Script(102100, {"id 100001 cmdtype \"start\" next \"100002\"",
                                            "id 100002 cmdtype \"patrol\" character \"100100\" escort \"100100\" "
@@ -785,10 +785,10 @@ TEST_F(CommandsTest, PatrolPointsThatNameNoPositionAreLeftOut) {
 TEST_F(CommandsTest, MoveToPlacesAnObjectAtTheDestination) {
     HeldPos("src_pos", "src", 0);
     v3d_CEngPos* sourcePos = positions.back().Get();
-    const v3d_CUtilPtr<PositionBase> source = Positioned(100301, "src_pos");
+    const v3d_CUtilPtr<world::PositionBase> source = Positioned(100301, "src_pos");
     HeldPos("dst_pos", "dst", 0);
     positions.back()->SetTransf({{5, -2, 1}, {0, 0, 0.6f, 0.8f}});
-    const v3d_CUtilPtr<PositionBase> destination = Positioned(100302, "dst_pos");
+    const v3d_CUtilPtr<world::PositionBase> destination = Positioned(100302, "dst_pos");
     ScriptObject* script = Script(102200, {"id 100001 cmdtype \"start\" next \"100002\"",
                                            "id 100002 cmdtype \"moveto\" source \"100301\" destination "
                                            "\"100302\" next \"\""});
@@ -819,11 +819,11 @@ TEST_F(CommandsTest, TheFourLinkModesGiveTheirWorldPlacement) {
         const std::string n = std::to_string(id);
         HeldPos(("p" + n).c_str(), ("parent" + n).c_str(), 0);
         positions.back()->SetTransf({{10, 0, 0}, {0, 0, h, h}});
-        const v3d_CUtilPtr<PositionBase> parent = Positioned(id * 10 + 1, ("p" + n).c_str());
+        const v3d_CUtilPtr<world::PositionBase> parent = Positioned(id * 10 + 1, ("p" + n).c_str());
         HeldPos(("s" + n).c_str(), ("source" + n).c_str(), 0);
         v3d_CEngPos* sourcePos = positions.back().Get();
         sourcePos->SetTransf({{1, 2, 3}, {0, 0, h, h}});
-        const v3d_CUtilPtr<PositionBase> source = Positioned(id * 10 + 2, ("s" + n).c_str());
+        const v3d_CUtilPtr<world::PositionBase> source = Positioned(id * 10 + 2, ("s" + n).c_str());
         ScriptObject* script =
             Script(id, {"id 100001 cmdtype \"start\" next \"100002\"",
                         "id 100002 cmdtype \"linkpos\" source \"" + std::to_string(id * 10 + 2) + "\" newparent \"" +
@@ -839,7 +839,7 @@ TEST_F(CommandsTest, TheFourLinkModesGiveTheirWorldPlacement) {
 TEST_F(CommandsTest, EnablePosFadesOverItsTimeAndEndsExactlyOnTheGoal) {
     HeldPos("lamp_pos", "lamp", 0);
     v3d_CEngPos* pos = positions.back().Get();
-    const v3d_CUtilPtr<PositionBase> lamp = Positioned(100301, "lamp_pos");
+    const v3d_CUtilPtr<world::PositionBase> lamp = Positioned(100301, "lamp_pos");
     lamp->SetAlpha(0.0f);
     ScriptObject* script = Script(102400, {"id 100001 cmdtype \"start\" next \"100002\"",
                                            "id 100002 cmdtype \"enablepos\" action \"show\" object \"100301\" "
@@ -923,7 +923,7 @@ TEST_F(CommandsTest, MuteSoundFadesFromTheCurrentLevelAndTheSmallWorldCommands) 
     sound.classLevels[1] = 0.6f;  // music half way through an earlier fade towards 0.2
     sound.classTargets[1] = 0.2f;
     HeldPos("lamp_pos", "lamp", 0);
-    const v3d_CUtilPtr<PositionBase> lamp = Positioned(100301, "lamp_pos");
+    const v3d_CUtilPtr<world::PositionBase> lamp = Positioned(100301, "lamp_pos");
     ScriptObject* script =
         Script(102600, {"id 100001 cmdtype \"start\" next \"100002\"",
                         "id 100002 cmdtype \"mute_sound\" mute_fadetime 2.0 mute_sfx 0.0 mute_music 1.0 "
@@ -941,9 +941,9 @@ TEST_F(CommandsTest, MuteSoundFadesFromTheCurrentLevelAndTheSmallWorldCommands) 
     EXPECT_EQ(sound.classTargets[5], 1.0f) << "clamped";
     EXPECT_EQ(sound.classTargets[0], 1.0f) << "a fade time of 0 changed nothing";
     EXPECT_EQ(lamp->GetAlpha(), 0.25f);
-    ASSERT_NE(WindManager::Find(), nullptr);
-    EXPECT_EQ(WindManager::Find()->forceMax.z, 3.0f);
-    EXPECT_EQ(WindManager::Find()->forceMin.x, -1.0f);
+    ASSERT_NE(world::WindManager::Find(), nullptr);
+    EXPECT_EQ(world::WindManager::Find()->forceMax.z, 3.0f);
+    EXPECT_EQ(world::WindManager::Find()->forceMin.x, -1.0f);
 }
 
 TEST_F(CommandsTest, AVideoWhoseFileIsMissingDoesNotHoldItsScript) {
@@ -965,8 +965,8 @@ TEST_F(CommandsTest, SyncStartJumpsTheDirectModeToWhereItWouldStandAndAStillSync
     const v3d_CUtilPtr<Character> hero = FullCharacter(100100);
     for (const char* actor : {"sync_mode", "walk_mode"})
         made.push_back(Make("mod_engobj.mode", std::string("name \"") + actor + "\" state \"world\"", actor));
-    const v3d_CUtilPtr<ModeBase> sync =
-        MakeAs<ModeBase>("mod_engobj_zantor.modebase", "id 100400 mode_actor \"sync_mode\"", "sync");
+    const v3d_CUtilPtr<world::ModeBase> sync =
+        MakeAs<world::ModeBase>("mod_engobj_zantor.modebase", "id 100400 mode_actor \"sync_mode\"", "sync");
     made.push_back(sync.Get());
     const v3d_CUtilPtr<v3d_CEngMode> syncMode = sync->GetModeObj();
     const v3d_CUtilPtr<v3d_CEngMode> walk = FrmActorUtil_CallObj<v3d_CEngMode>(
@@ -1066,10 +1066,10 @@ TEST_F(CommandsTest, TheMinigamesStartOnceThroughTheDispatcherAndBranchOnTheirRe
     EXPECT_EQ(lockpick::GetState().selected, 3) << "the started lock is not set up again";
     EXPECT_EQ(CallsOf("dispatch_probe"), std::vector<std::string>{});
     // The started mark is saved with the context: a loaded script waits for the result again.
-    SaveGame save(10);
+    world::SaveGame save(10);
     lock->Save(save);
     lock->GetRunner().GetMain()->Vars().EraseBool(ScriptLocals::kStarted);  // only the saved one holds it
-    SaveGame load(save.GetChunkPtr(), 10);
+    world::SaveGame load(save.GetChunkPtr(), 10);
     lock->Load(load);
     lock->Update(0.1f);
     EXPECT_EQ(At(lock), 100002);
@@ -1086,7 +1086,7 @@ TEST_F(CommandsTest, TheMinigamesStartOnceThroughTheDispatcherAndBranchOnTheirRe
     EXPECT_EQ(StoryInt(100900), 2);
 
     // Without the symbol puzzle there is nothing to solve.
-    GameState::Get()->vars.Clear();
+    world::GameState::Get()->vars.Clear();
     branches(101602, "cmdtype \"hacking\"")->Update(0.1f);
     EXPECT_EQ(StoryInt(100900), 2);
     CallLog().clear();
@@ -1137,9 +1137,9 @@ TEST_F(CommandsTest, InventoryItemsAreTestedPickedAndMadeAvailableWithoutClosing
     made.push_back(Make("mod_engobj_zantor.inventory", "id 100610 items 100601"));
     HeldPos("pos_owner", "p_owner");
     MakeCharacter(CharacterConfig(100620, "pos_owner", "inventory_actor \"100610\""));
-    ASSERT_NE(inventory::Inventory::FindOwner(Identity(100601)), nullptr);
+    ASSERT_NE(inventory::Inventory::FindOwner(world::Identity(100601)), nullptr);
     const auto test = [&](int id, const std::string& command) {
-        GameState::Get()->vars.ints.Erase(Identity(100900));
+        world::GameState::Get()->vars.ints.Erase(world::Identity(100900));
         Script(id, {"id 100001 cmdtype \"start\" next \"100002\"",
                     "id 100002 " + command + " next_true \"100003\" next_false \"100004\"", Mark(100003, 1),
                     Mark(100004, 2)})
@@ -1163,7 +1163,7 @@ TEST_F(CommandsTest, InventoryItemsAreTestedPickedAndMadeAvailableWithoutClosing
     inventory::InventoryDisplayState& display = inventory::InventoryState();
     inventory::InventoryEntry entry;
     entry.itemId = 100601;
-    entry.item = inventory::Inventory::FindOwner(Identity(100601))->GetItem(Identity(100601));
+    entry.item = inventory::Inventory::FindOwner(world::Identity(100601))->GetItem(world::Identity(100601));
     display.ring.push_front(entry);
     EXPECT_EQ(test(101623, front), 2) << "the display is hidden";
     display.visibleTimer = 1.0f;
@@ -1189,7 +1189,7 @@ namespace {
 class WorldCommandsTest : public CommandsTest {
 protected:
     int RunTest(const std::string& command) {
-        GameState::Get()->vars.ints.Erase(Identity(100900));
+        world::GameState::Get()->vars.ints.Erase(world::Identity(100900));
         Script(++scriptId, {"id 100001 cmdtype \"start\" next \"100002\"",
                             "id 100002 " + command + " next_true \"100003\" next_false \"100004\"", Mark(100003, 1),
                             Mark(100004, 2)})

@@ -136,11 +136,11 @@ protected:
     std::string PlayState() const { return std::string(dispatch->playFsm->GetFSM().GetCurrentName().View()); }
     /// The player picks the choice as the radial menu's routes leave it.
     static void Pick(int choice) {
-        GameState::Get()->vars.SetString(v3d_CUtilStr("menu_choice"), Identity::ToStr(choice));
+        world::GameState::Get()->vars.SetString(v3d_CUtilStr("menu_choice"), world::Identity::ToStr(choice));
     }
     static bool StoryBool(int id) {
         bool value = false;
-        GameState::Get()->vars.GetBool(id, value);
+        world::GameState::Get()->vars.GetBool(id, value);
         return value;
     }
 

@@ -52,12 +52,12 @@ protected:
 TEST_F(ConversationRunTest, KeywordsExhaustedAndCircularRecordsGotoAndQuitWithOnePushAndOnePop) {
     AddMenuManager();
     Manager()->Start();
-    GameState::Get()->vars.SetBool(100904, true);
+    world::GameState::Get()->vars.SetBool(100904, true);
     Conversation* talk = AddConversation(kGate);
     ASSERT_NE(talk, nullptr);
     ASSERT_EQ(rec.ErrorCount(), 0) << Errors()[0];
 
-    talk->Start(kNoIdentity);
+    talk->Start(world::kNoIdentity);
     EXPECT_EQ(PlayState(), "cinematic");
     EXPECT_TRUE(talk->IsWaitingForMenu());
     const std::vector<std::string> first = dispatch->Take();
@@ -86,8 +86,8 @@ TEST_F(ConversationRunTest, KeywordsExhaustedAndCircularRecordsGotoAndQuitWithOn
     // Choosing advances the position past the record played; the next offer stores where it stopped.
     const int expectedPosition[] = {1, 0, 1};
     for (int turn = 0; turn < 3; ++turn) {
-        GameState::Get()->vars.EraseBool(100950);
-        GameState::Get()->vars.EraseBool(100951);
+        world::GameState::Get()->vars.EraseBool(100950);
+        world::GameState::Get()->vars.EraseBool(100951);
         Pick(100711);
         EXPECT_GT(RunUntilSettled(*talk), 0);
         EXPECT_TRUE(StoryBool(expectedBool[turn])) << turn;
@@ -110,7 +110,7 @@ TEST_F(ConversationRunTest, KeywordsExhaustedAndCircularRecordsGotoAndQuitWithOn
 TEST_F(ConversationRunTest, AScriptWaitsForItsConversationAndAStopEndsThePlayingRecordButNotTheMenu) {
     AddMenuManager();
     Manager()->Start();
-    GameState::Get()->vars.SetBool(100904, true);
+    world::GameState::Get()->vars.SetBool(100904, true);
     Conversation* talk = AddConversation(kGate);
     ASSERT_NE(talk, nullptr);
     AddScript(101700, ScriptText({"id 100001 cmdtype \"start\" next \"100002\"",
@@ -195,10 +195,10 @@ TEST_F(ConversationRunTest, TheCutScenePacesItsActionsAndAPausedFrameChangesNoth
 
 TEST_F(ConversationRunTest, WithoutMenuManagerTwoChoicesLeaveItIdleAndANegativePositionStartsAtTheFirstRecord) {
     Manager()->Start();
-    GameState::Get()->vars.SetBool(100904, true);
-    GameState::Get()->vars.SetInt(100711, -5);
+    world::GameState::Get()->vars.SetBool(100904, true);
+    world::GameState::Get()->vars.SetInt(100711, -5);
     Conversation* talk = AddConversation(kGate);
-    talk->Start(kNoIdentity);
+    talk->Start(world::kNoIdentity);
     EXPECT_FALSE(talk->IsWaitingForMenu());
     EXPECT_FALSE(talk->IsBusy());
     EXPECT_EQ(PlayState(), "cinematic") << "a dead end stays in the cinematic state";
@@ -217,12 +217,12 @@ TEST_F(ConversationRunTest, WithoutMenuManagerTwoChoicesLeaveItIdleAndANegativeP
 TEST_F(ConversationRunTest, LoadingWhileTheMenuIsOpenClosesItAndLeavesTheConversationIdle) {
     MenuManager* menu = AddMenuManager();
     Manager()->Start();
-    GameState::Get()->vars.SetBool(100904, true);
+    world::GameState::Get()->vars.SetBool(100904, true);
     Conversation* talk = AddConversation(kGate);
-    talk->Start(kNoIdentity);
+    talk->Start(world::kNoIdentity);
     ASSERT_TRUE(talk->IsWaitingForMenu());
     dispatch->Take();
-    talk->Load(*v3d_CUtilPtr<SaveGame>(new SaveGame(1)));
+    talk->Load(*v3d_CUtilPtr<world::SaveGame>(new world::SaveGame(1)));
     EXPECT_FALSE(talk->IsBusy());
     EXPECT_TRUE(menu->GetChoices().empty());
     EXPECT_EQ(dispatch->Take(), std::vector<std::string>{"radial_clear"});
@@ -234,10 +234,10 @@ TEST_F(ConversationRunTest, LoadingWhileTheMenuIsOpenClosesItAndLeavesTheConvers
 TEST_F(ConversationTest, TheMenuManagerSendsEntriesAndAnswersThePick) {
     MenuManager* menu = AddMenuManager();
     ASSERT_NE(menu, nullptr);
-    GameState::Get()->vars.SetBool(MenuManager::kOfferedFlag, true);
+    world::GameState::Get()->vars.SetBool(MenuManager::kOfferedFlag, true);
     menu->AskChoices();
     EXPECT_TRUE(dispatch->heard.empty()) << "no entries, nothing sent";
-    EXPECT_FALSE(GameState::Get()->vars.HasBool(MenuManager::kOfferedFlag));
+    EXPECT_FALSE(world::GameState::Get()->vars.HasBool(MenuManager::kOfferedFlag));
 
     const MenuChoice entries[] = {
         {100801, 100802, 100803, 100711}, {100804, -1, 100805, 100712}, {100806, -1, -1, 100713}};
@@ -251,17 +251,17 @@ TEST_F(ConversationTest, TheMenuManagerSendsEntriesAndAnswersThePick) {
     Pick(100512);
     EXPECT_EQ(menu->strCall("t", nullptr, "get_result"), v3d_CUtilStr("100512"));
     v3d_CUtilStr left;
-    EXPECT_FALSE(GameState::Get()->vars.GetString(v3d_CUtilStr("menu_choice"), left)) << "the string is taken";
+    EXPECT_FALSE(world::GameState::Get()->vars.GetString(v3d_CUtilStr("menu_choice"), left)) << "the string is taken";
     EXPECT_EQ(dispatch->Take(), std::vector<std::string>{"radial_disable"});
     EXPECT_EQ(menu->strCall("t", nullptr, "get_result"), v3d_CUtilStr("100512")) << "the result stays";
 
     menu->callStr("t", nullptr, "set_result", v3d_CUtilStr("100505"));
     Pick(100507);
-    EXPECT_EQ(menu->GetResult(), Identity(100505)) << "an answer from outside wins over the game string";
+    EXPECT_EQ(menu->GetResult(), world::Identity(100505)) << "an answer from outside wins over the game string";
     menu->call("t", nullptr, "clear_result");
-    EXPECT_EQ(menu->GetResult(), Identity(100507));
+    EXPECT_EQ(menu->GetResult(), world::Identity(100507));
     menu->CloseMenu();
-    EXPECT_EQ(menu->GetResult(), kNoIdentity);
+    EXPECT_EQ(menu->GetResult(), world::kNoIdentity);
     EXPECT_TRUE(menu->GetChoices().empty());
     EXPECT_EQ(rec.ErrorCount(), 0) << Errors()[0];
 }
@@ -269,7 +269,7 @@ TEST_F(ConversationTest, TheMenuManagerSendsEntriesAndAnswersThePick) {
 TEST_F(ConversationRunTest, DamagedConversationsLoadAndRunWithoutHarm) {
     AddMenuManager();
     Manager()->Start();
-    GameState::Get()->vars.SetBool(100904, true);
+    world::GameState::Get()->vars.SetBool(100904, true);
     // Every kind of cut-scene action, and a chapter condition.
     const std::string config = std::string(kGate) + R"(
       { id 100720 choices { id 100721 keyword_enabled -1 keyword 100808 preview -1 condition "if Chapter in range"
@@ -286,7 +286,7 @@ TEST_F(ConversationRunTest, DamagedConversationsLoadAndRunWithoutHarm) {
         auto* talk = dynamic_cast<Conversation*>(made.Get());
         if (talk == nullptr) return;
         const int pushes = dispatch->Count("client_play_push_state cinematic");
-        talk->Start(kNoIdentity);
+        talk->Start(world::kNoIdentity);
         for (int frame = 0; frame < 12; ++frame) {
             Pick(frame % 2 == 0 ? 100711 : 100712);
             talk->Update(0.1f);
@@ -296,7 +296,7 @@ TEST_F(ConversationRunTest, DamagedConversationsLoadAndRunWithoutHarm) {
             }
         }
         ASSERT_LE(dispatch->Count("client_play_push_state cinematic") - pushes, 1) << "one start pushes once";
-        talk->Load(*v3d_CUtilPtr<SaveGame>(new SaveGame(1)));
+        talk->Load(*v3d_CUtilPtr<world::SaveGame>(new world::SaveGame(1)));
         ASSERT_FALSE(talk->IsBusy());
         dispatch->heard.clear();
     };

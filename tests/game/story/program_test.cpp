@@ -162,7 +162,7 @@ TEST_F(ProgramTest, MalformedFieldsAreReportedAtTheirPlaceAndTheScriptGoesOn) {
     int id = 100600;
     for (const auto& c : cases) {
         rec.errors.clear();
-        GameState::Get()->vars.Clear();
+        world::GameState::Get()->vars.Clear();
         ScriptObject* object = AddScript(
             ++id, ScriptText({"id 100001 cmdtype \"start\" next \"100002\"", std::string("id 100002 ") + c.command,
                               "id 100003 cmdtype \"setint\" variable \"100901\" newvalue 5.0 next \"\""}));

@@ -37,7 +37,7 @@ public:
     }
     void callStr(V3D_FRM_SLOT_PARAMS(, const v3d_CUtilStr& param)) override {
         if (cmd == "set_menu_choice") {
-            GameState::Get()->vars.SetString(v3d_CUtilStr(MenuManager::kChoiceVariable), param);
+            world::GameState::Get()->vars.SetString(v3d_CUtilStr(MenuManager::kChoiceVariable), param);
             ++choices;
         } else if (radial) {
             radial->callStr(info, sender, cmd, param);
@@ -118,12 +118,12 @@ TEST_F(RadialConversationTest, AConversationRunsThroughTheRealRadialMenu) {
     ASSERT_NE(radial, nullptr);
     Manager()->Start();
     frontEnd->Action(0.1f);
-    GameState::Get()->vars.SetBool(100904, true);
+    world::GameState::Get()->vars.SetBool(100904, true);
     talk = AddConversation(kGate);
     ASSERT_NE(talk, nullptr);
     ASSERT_EQ(rec.ErrorCount(), 0) << Errors()[0];
 
-    talk->Start(kNoIdentity);
+    talk->Start(world::kNoIdentity);
     Frame();
     EXPECT_EQ(PlayState(), "cinematic");
     ASSERT_TRUE(RadialOpen());
@@ -139,8 +139,8 @@ TEST_F(RadialConversationTest, AConversationRunsThroughTheRealRadialMenu) {
     // "ask" plays its records in turn, coming back to the list each time.
     const int expectedBool[] = {100950, 100951, 100950};
     for (int turn = 0; turn < 3; ++turn) {
-        GameState::Get()->vars.EraseBool(100950);
-        GameState::Get()->vars.EraseBool(100951);
+        world::GameState::Get()->vars.EraseBool(100950);
+        world::GameState::Get()->vars.EraseBool(100951);
         Choose("t100801");
         EXPECT_TRUE(StoryBool(expectedBool[turn])) << turn;
         EXPECT_TRUE(RadialOpen()) << turn;

@@ -384,18 +384,18 @@ TEST_F(SampleStoryTest, TheCourtyardsScriptsGreetKeepTheLatchAndLeaveForTheGateh
     // The arrival: the first chapter and the note on the mobile, once.
     run(30);
     float chapter = 0.0f;
-    EXPECT_TRUE(GameState::Get()->vars.floats.Get(v3d_CUtilStr("chapter"), chapter));
+    EXPECT_TRUE(world::GameState::Get()->vars.floats.Get(v3d_CUtilStr("chapter"), chapter));
     EXPECT_EQ(chapter, 1.0f);
     ASSERT_EQ(StoryGlobals::Get().messages.size(), 1u);
-    EXPECT_EQ(StoryGlobals::Get().messages[0].subject, Identity(731450));
-    EXPECT_EQ(StoryGlobals::Get().messages[0].body, Identity(731451));
+    EXPECT_EQ(StoryGlobals::Get().messages[0].subject, world::Identity(731450));
+    EXPECT_EQ(StoryGlobals::Get().messages[0].body, world::Identity(731451));
     EXPECT_FALSE(StoryGlobals::Get().messages[0].read);
 
     // The side room's latch stays shut until the lock is picked, then it is kept open (after the
     // hint's six seconds).
     run(60);
     EXPECT_EQ(dispatch->Count("side_door_unlock"), 0);
-    GameState::Get()->vars.SetBool(732212, true);
+    world::GameState::Get()->vars.SetBool(732212, true);
     run(12);
     EXPECT_GE(dispatch->Count("side_door_unlock"), 1);
     EXPECT_EQ(dispatch->Count("client_play_set_state cinematic"), 0) << "nothing leaves before the seal and the lamp";
@@ -405,8 +405,8 @@ TEST_F(SampleStoryTest, TheCourtyardsScriptsGreetKeepTheLatchAndLeaveForTheGateh
     ScriptCommandRegistry::TypeKind kind = ScriptCommandRegistry::TypeKind::Unknown;
     ScriptCommandRegistry::Get().Create("hasinvitem", kind);
     if (kind != ScriptCommandRegistry::TypeKind::Built) GTEST_SKIP() << "\"hasinvitem\" only goes on here";
-    GameState::Get()->vars.SetBool(732404, true);
-    GameState::Get()->vars.SetBool(732403, true);
+    world::GameState::Get()->vars.SetBool(732404, true);
+    world::GameState::Get()->vars.SetBool(732403, true);
     run(80);
     EXPECT_FALSE(StoryBool(732220)) << "no fight without the guard";
     EXPECT_EQ(dispatch->Count("client_play_set_state cinematic"), 1);
@@ -463,7 +463,7 @@ TEST_F(IlsaConversationTest, EachChoiceOnTheRadialMenuPlaysItsRecordsAndFarewell
     const std::vector<std::string> reports = ReportsBeyondUnbuiltCommands();
     ASSERT_TRUE(reports.empty()) << reports.front();
 
-    talk->Start(kNoIdentity);
+    talk->Start(world::kNoIdentity);
     EXPECT_EQ(PlayState(), "cinematic");
     // The radial menu's entries: each choice's keyword and preview (texts spelt "t<id>" here).
     const std::vector<std::string> first = dispatch->heard;

@@ -20,14 +20,16 @@ public:
     ~ProbeCommand() override { --alive; }
     static inline int alive = 0;
 
-    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity&) override { m_next = ReadNext(fields); }
-    Identity Execute(Context& context, float) override {
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const world::Identity&) override {
+        m_next = ReadNext(fields);
+    }
+    world::Identity Execute(Context& context, float) override {
         if (ProbeStep()) ProbeStep()(context);
         return m_next;
     }
 
 private:
-    Identity m_next = kNoIdentity;
+    world::Identity m_next = world::kNoIdentity;
 };
 
 constexpr ScriptCommandRow kProbeRows[] = {ScriptCommandOf<ProbeCommand>("die")};
@@ -60,7 +62,7 @@ TEST_F(ScriptRunnerTest, FiftyTransitionsRunInOneFrameAndTheFiftyFirstEndsTheScr
         text += " }";
         const int id = 100200 + chain;
         ScriptObject* object = AddScript(id, text);
-        GameState::Get()->vars.Clear();
+        world::GameState::Get()->vars.Clear();
         object->Update(0.1f);
         EXPECT_EQ(StoryInt(100900), chain - 1) << chain;
         if (chain == 50) {
@@ -84,7 +86,7 @@ TEST_F(ScriptRunnerTest, TimersCountFromTheFrameAfterTheyAreReached) {
     } cases[] = {{"1.0", 0.25f, 5}, {"0.0", 0.25f, 2}, {"0.5", 0.125f, 5}};
     int id = 100300;
     for (const auto& c : cases) {
-        GameState::Get()->vars.Clear();
+        world::GameState::Get()->vars.Clear();
         ScriptObject* object = AddScript(
             ++id, ScriptText({"id 100001 cmdtype \"start\" next \"100002\"",
                               "id 100002 cmdtype \"delay\" delay " + std::string(c.delay) + " next \"100003\"",
@@ -210,7 +212,7 @@ std::vector<std::array<int, 3>> Trace(ScriptObject& object, int frames) {
     for (int i = 0; i < frames; ++i) {
         object.Update(0.1f);
         int values[3] = {};
-        for (int v = 0; v < 3; ++v) GameState::Get()->vars.ints.Get(100901 + v, values[v]);
+        for (int v = 0; v < 3; ++v) world::GameState::Get()->vars.ints.Get(100901 + v, values[v]);
         trace.push_back({values[0], values[1], values[2]});
     }
     return trace;
@@ -241,9 +243,9 @@ TEST_F(ScriptRunnerTest, AScriptSavedInsideADelayWithTwoForksResumesOnTheSameFra
     ScriptObject* before = AddScript(100200, TwoForksScript());
     std::vector<std::array<int, 3>> resumed = Trace(*before, 4);
     ASSERT_EQ(before->GetRunner().GetForkedCount(), 2);
-    SaveGame save(10);
+    world::SaveGame save(10);
     before->Save(save);
-    GameState::Get()->Save(save);
+    world::GameState::Get()->Save(save);
     const v3d_CUtilQlmChunkPtr saved = save.GetChunkPtr();
 
     // A new world: nothing of the first one remains.
@@ -253,8 +255,8 @@ TEST_F(ScriptRunnerTest, AScriptSavedInsideADelayWithTwoForksResumesOnTheSameFra
     RegisterFlowCommands(ScriptCommandRegistry::Get());
     manager = Make("objectmanager", "name \"objectmanager\"");
     ScriptObject* after = AddScript(100200, TwoForksScript());
-    SaveGame load(saved, 10);
-    GameState::Get()->Load(load);
+    world::SaveGame load(saved, 10);
+    world::GameState::Get()->Load(load);
     after->Load(load);
     EXPECT_EQ(after->GetRunner().GetForkedCount(), 2);
     for (const auto& row : Trace(*after, 26)) resumed.push_back(row);
@@ -266,7 +268,7 @@ TEST_F(ScriptRunnerTest, AnnouncedContextsWithoutRecordsStartAtTheStartAndDamage
     ScriptObject* object = AddScript(
         100200, ScriptText({"id 100001 cmdtype \"start\" next \"100002\"", Count(100002, 100900, -1)}), "noautostart");
     const v3d_CUtilQlmChunkPtr chunk = QlmText("run 1 secondary { } { con { ip \"x\" } } frame 7");
-    SaveGame load(chunk, 10);
+    world::SaveGame load(chunk, 10);
     object->Load(load);
     EXPECT_EQ(object->GetPhase(), 0) << "a phase the updates never pass through";
     ASSERT_NE(object->GetRunner().GetMain(), nullptr);
@@ -283,7 +285,7 @@ TEST_F(ScriptRunnerTest, UpdatesWithoutTimeNeitherStartNorStepAndTheRunFlagChoos
     } cases[] = {{"firstframe", 1}, {"secondframe", 2}, {"secondfrane", 2}, {"lastframe", 0}, {"noautostart", 0}};
     int id = 100400;
     for (const auto& c : cases) {
-        GameState::Get()->vars.Clear();
+        world::GameState::Get()->vars.Clear();
         ScriptObject* object = AddScript(
             ++id, ScriptText({"id 100001 cmdtype \"start\" next \"100002\"", Count(100002, 100900, -1)}), c.runflag);
         EXPECT_FALSE(object->Update(0.0f));
@@ -365,7 +367,7 @@ TEST_F(ScriptRunnerTest, AWaitWhoseObjectHasGoneLeavesNoMarkForTheNextWait) {
     rec.errors.clear();
     for (int frame = 0; frame < 4; ++frame) {
         waiting->Update(0.1f);
-        if (DataObjectBase* second = Manager()->GetObject(100202)) second->Update(0.1f);
+        if (world::DataObjectBase* second = Manager()->GetObject(100202)) second->Update(0.1f);
     }
     EXPECT_EQ(StoryInt(100902), 1) << "the second script was started, not taken for started";
     EXPECT_EQ(StoryInt(100900), 1);
@@ -405,7 +407,7 @@ TEST_F(ScriptRunnerTest, VariableCommandsAgainstHandEvaluatedResults) {
     };
     int id = 100700;
     for (const auto& c : cases) {
-        VariableSet& vars = GameState::Get()->vars;
+        world::VariableSet& vars = world::GameState::Get()->vars;
         vars.Clear();
         if (c.preset != 0) vars.SetInt(100900, c.preset);
         if (c.chapter >= 0) vars.floats["chapter"] = c.chapter;

@@ -105,15 +105,15 @@ TEST_F(CharacterTest, ACutScenesMetaStateHoldsWhileActiveAndAnUnknownOneNeverRun
                               { actiontype 3 character 100401 metastate "kneeling" blocknext 1 }
                               { actiontype 4 variable 100951 value 1 } } } } })",
                                       "talk");
-    auto* talk = dynamic_cast<Conversation*>(ObjectManager::Get()->GetObject(100700));
+    auto* talk = dynamic_cast<Conversation*>(world::ObjectManager::Get()->GetObject(100700));
     ASSERT_NE(talk, nullptr);
     ASSERT_EQ(rec.ErrorCount(), 0) << Codes()[0];
     const auto storyBool = [](int id) {
         bool value = false;
-        GameState::Get()->vars.GetBool(id, value);
+        world::GameState::Get()->vars.GetBool(id, value);
         return value;
     };
-    talk->Start(kNoIdentity);
+    talk->Start(world::kNoIdentity);
     for (int frame = 0; frame < 3; ++frame) talk->Update(0.1f);
     EXPECT_TRUE(storyBool(100950)) << "the unknown state held nothing";
     EXPECT_TRUE(hero->GetMetaStates()->IsStateActive("kneeling"));

@@ -69,7 +69,7 @@ public:
 };
 
 /// A data object standing for a character of the id.
-class StubCharacter final : public DataObjectBase {
+class StubCharacter final : public world::DataObjectBase {
 public:
     void InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) override {
         v3d_CFrmConfig cfg(*this, scope, param);
@@ -265,7 +265,7 @@ TEST_F(SpeechTest, LoadingDuringALineLeavesNoSubtitleVoiceOrRegistrationBehind) 
     speech->Action(0.1f);
     ASSERT_FALSE(subtitles.shown.empty());
     dispatch->Take();
-    speech->Load(*v3d_CUtilPtr<SaveGame>(new SaveGame(1)));
+    speech->Load(*v3d_CUtilPtr<world::SaveGame>(new world::SaveGame(1)));
     EXPECT_FALSE(speech->IsActive());
     EXPECT_TRUE(subtitles.shown.empty());
     EXPECT_TRUE(voices.playing.empty()) << "the voice is closed";
@@ -295,8 +295,8 @@ TEST_F(SpeechTest, ASpeechInACutSceneHoldsTheNextActionAndAStopEndsIt) {
       { id 100711 keyword_enabled -1 keyword 100801 preview -1 actions
         { action_enabled -1 enable_keywords quit 1 goto_choicelist -1 firstline -1 cutscene
           { canskip 1 actions { actiontype 0 speech 100501 delay_to_next 0.25 } { actiontype 4 variable 100950 value 1 } } } } })");
-    talk->Start(kNoIdentity);
-    auto* speech = dynamic_cast<Speech*>(ObjectManager::Get()->GetObject(100501));
+    talk->Start(world::kNoIdentity);
+    auto* speech = dynamic_cast<Speech*>(world::ObjectManager::Get()->GetObject(100501));
     talk->Update(0.1f);
     EXPECT_TRUE(speech->IsActive());
     EXPECT_TRUE(speech->CanSkip()) << "the cut-scene's canskip";

@@ -88,7 +88,7 @@ protected:
         return dynamic_cast<ScriptObject*>(Make("scriptobject", config, "script").Get());
     }
 
-    ObjectManager* Manager() { return dynamic_cast<ObjectManager*>(manager.Get()); }
+    world::ObjectManager* Manager() { return dynamic_cast<world::ObjectManager*>(manager.Get()); }
     /// Drops the fixture's reference to the actor, which then dies.
     void Destroy(const v3d_CFrmActor* actor) {
         std::erase_if(actors, [&](const v3d_FrmActorPtr& held) { return held.Get() == actor; });
@@ -96,7 +96,7 @@ protected:
 
     static int StoryInt(int id) {
         int value = 0;
-        GameState::Get()->vars.ints.Get(id, value);
+        world::GameState::Get()->vars.ints.Get(id, value);
         return value;
     }
 

@@ -27,7 +27,7 @@ public:
 };
 
 /// A data object standing for a character of the id.
-class StubCharacter final : public DataObjectBase {
+class StubCharacter final : public world::DataObjectBase {
 public:
     void InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) override {
         v3d_CFrmConfig cfg(*this, scope, param);
@@ -36,7 +36,7 @@ public:
     }
 };
 
-std::vector<std::uint8_t> SaveBytes(const SaveGame& save) {
+std::vector<std::uint8_t> SaveBytes(const world::SaveGame& save) {
     const v3d_CUtilPtr<v3d_CUtilMemStream> out = new v3d_CUtilMemStream(nullptr, "save", "save");
     v3d_UtilQlmStoreChunkBinary(nullptr, "save", out.Get(), false, save.GetChunk());
     return {out->GetData().begin(), out->GetData().end()};
@@ -51,7 +51,7 @@ void LoadAll(std::span<const std::uint8_t> bytes, ConversationLog& log) {
     in->SetPos(0);
     v3d_CUtilQlmChunkPtr chunk;
     v3d_UtilQlmLoadChunkBinary(chunk, rec.Handler(), "save", in.Get(), true, false);
-    const v3d_CUtilPtr<SaveGame> save = new SaveGame(chunk, 10);
+    const v3d_CUtilPtr<world::SaveGame> save = new world::SaveGame(chunk, 10);
     log.Load(*save);
     Journal::Load(*save);
     MessageLog::Load(*save);
@@ -152,17 +152,17 @@ TEST_F(StoryLogsTest, LogsJournalAndMessagesSurviveASaveWithTheirReadState) {
     EXPECT_EQ(main.messageNotices, 3);
     EXPECT_EQ(MessageLog::FirstUnread(), 0);
 
-    SaveGame save(10);
+    world::SaveGame save(10);
     l->callObj("mgr", nullptr, "save", &save);
     Journal::Save(save);
     MessageLog::Save(save);
     const auto logBefore = Entries(*l->GetLog(kRing2));
-    const std::vector<Identity> journalBefore = Journal::GetMainCharEntries()->entries;
+    const std::vector<world::Identity> journalBefore = Journal::GetMainCharEntries()->entries;
 
     l->Clear();
     Journal::Clear();
     StoryGlobals::Get().messages.clear();
-    SaveGame load(save.GetChunkPtr(), 10);
+    world::SaveGame load(save.GetChunkPtr(), 10);
     l->callObj("mgr", nullptr, "load", &load);
     Journal::Load(load);
     MessageLog::Load(load);
@@ -185,13 +185,13 @@ TEST_F(StoryLogsTest, TheVersionEightLayoutLoadsIntoTheCharactersOfThatTime) {
     ConversationLog* l = Log();
     const v3d_CUtilQlmChunkPtr chunk =
         QlmText("entries { aid 100500 tid 100600 } { aid 100501 } { aid 100502 tid 100602 } 100801 100802");
-    SaveGame old(chunk, 8);
+    world::SaveGame old(chunk, 8);
     l->Load(old);
     Journal::Load(old);
     EXPECT_EQ(Entries(*l->GetLog(kRing0)), (std::vector<std::pair<int, int>>{{100500, 100600}, {100502, 100602}}));
-    const auto found = StoryGlobals::Get().journals.find(Identity(kRing2));
+    const auto found = StoryGlobals::Get().journals.find(world::Identity(kRing2));
     ASSERT_NE(found, StoryGlobals::Get().journals.end());
-    EXPECT_EQ(found->second.entries, (std::vector<Identity>{100801, 100802}));
+    EXPECT_EQ(found->second.entries, (std::vector<world::Identity>{100801, 100802}));
     EXPECT_EQ(found->second.read, 0);
 
     // The current layout with the older "log" records of a ring, and records that are incomplete.
@@ -199,7 +199,7 @@ TEST_F(StoryLogsTest, TheVersionEightLayoutLoadsIntoTheCharactersOfThatTime) {
         "entries { id 1265857752 log { aid 100510 tid 100610 } { tid 100611 } } { id 895116688 list 100520 100620 "
         "100521 } { id 100123 list 1 2 } { list 3 4 } { id 550869452 read 1 } { read 2 array 100803 } "
         "{ subj 100901 body 101901 } { subj 100902 body 101902 read 1 }");
-    SaveGame current(mixed, 10);
+    world::SaveGame current(mixed, 10);
     l->Load(current);
     Journal::Load(current);
     MessageLog::Load(current);
@@ -220,7 +220,7 @@ TEST_F(StoryLogsTest, DamagedRecordsNeverBreakTheLoads) {
     }
     Journal::AddEntry(kRing2, 100801);
     MessageLog::AddMessage(100901, 101901);
-    const v3d_CUtilPtr<SaveGame> save = new SaveGame(10);
+    const v3d_CUtilPtr<world::SaveGame> save = new world::SaveGame(10);
     l->Save(*save);
     Journal::Save(*save);
     MessageLog::Save(*save);

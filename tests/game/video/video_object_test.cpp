@@ -43,7 +43,7 @@ namespace {
 using platform::video::ClipLayout;
 
 constexpr v3d_CompTableEntry kVideoComponents[] = {
-    v3d_CompInstanceEntry<ObjectManager>("objectmanager"),
+    v3d_CompInstanceEntry<world::ObjectManager>("objectmanager"),
     v3d_CompEntry<BinkObject>("binkobject"),
 };
 
@@ -379,7 +379,7 @@ TEST_F(VideoObjectTest, ASaveInMidPlayResumesAtThatFrameAndOtherSavesComeBackSto
     const std::string clip = WriteClip("saved.bik", {.width = 16, .height = 16, .frames = 20, .framesPerSecond = 24});
     BinkObject* video = OnScreen(clip);
     GiveDeviceSide(*video);
-    SaveGame closed(10);
+    world::SaveGame closed(10);
     OnScreen("missing.bik")->Save(closed);
     EXPECT_FALSE(closed.HasFields()) << "no video, nothing saved";
 
@@ -388,7 +388,7 @@ TEST_F(VideoObjectTest, ASaveInMidPlayResumesAtThatFrameAndOtherSavesComeBackSto
         video->Action(0.01f);
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    SaveGame save(10);
+    world::SaveGame save(10);
     video->Save(save);
     int paused = -1, frame = -1;
     ASSERT_TRUE(save.ReadInt("paused", paused));
@@ -408,7 +408,7 @@ TEST_F(VideoObjectTest, ASaveInMidPlayResumesAtThatFrameAndOtherSavesComeBackSto
     };
     for (const auto& c : cases) {
         BinkObject* loaded = OnScreen(clip);
-        SaveGame from(Chunk(c.fields), 10);
+        world::SaveGame from(Chunk(c.fields), 10);
         loaded->Load(from);
         EXPECT_EQ(loaded->IsPlaying(), c.plays) << c.fields;
         EXPECT_EQ(loaded->GetVideo()->CurrentFrame(), c.frame) << c.fields;
@@ -516,7 +516,7 @@ TEST_F(VideoObjectTest, BadConfigurationIsReportedAndTheObjectSurvivesStepsSaves
         video->Play();
         EXPECT_EQ(video->IsPlaying(), c.plays) << c.config;
         video->Action(0.02f);
-        SaveGame save(10);
+        world::SaveGame save(10);
         video->Save(save);
         video->Load(save);
         video->Stop();
@@ -540,7 +540,7 @@ TEST_F(VideoObjectTest, DamagedFilesAreRefusedOrPlayAsFarAsTheyGoAndHangNothing)
                 video->GetVideo()->NextFrame();  // faster than its clock: the frames, not the waiting, are tested
             }
             ++played;
-            SaveGame save(10);
+            world::SaveGame save(10);
             video->Save(save);
             video->Load(save);
         }

@@ -53,7 +53,7 @@ TEST_F(DeltaTimeModifierTest, OnlyTheTimeAdjustmentIsSaved) {
     const v3d_FrmActorPtr m = Modifier();
     Send(*m, "increase_time", 3);
     base::Globals().timeAdjustment = -0.25f;
-    const v3d_CUtilPtr<SaveGame> save = new SaveGame(1);
+    const v3d_CUtilPtr<world::SaveGame> save = new world::SaveGame(1);
     m->callObj("test", nullptr, "save", save.Get());
     EXPECT_EQ(Floats(*save, "modifier"), std::vector<float>{-0.25f});
     EXPECT_EQ(save->GetChunk()->m_Fields.GetCount(), 1);
@@ -70,7 +70,7 @@ TEST_F(DeltaTimeModifierTest, OnlyTheTimeAdjustmentIsSaved) {
         EXPECT_EQ(base::Globals().timeAdjustment, 0.0f) << "\"" << text << "\": no float counts as none";
     }
     for (const float bad : {nan, std::numeric_limits<float>::infinity()}) {
-        const v3d_CUtilPtr<SaveGame> damaged = new SaveGame(1);
+        const v3d_CUtilPtr<world::SaveGame> damaged = new world::SaveGame(1);
         damaged->SetFloat("modifier", bad);
         m->callObj("test", nullptr, "load", damaged.Get());
         EXPECT_EQ(base::Globals().timeAdjustment, 0.0f) << bad;

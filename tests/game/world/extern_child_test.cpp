@@ -150,17 +150,17 @@ TEST_F(ExternTest, AReloadKeepsWhatLivesOutsideTheChild) {
 }
 
 TEST_F(ExternTest, AReloadDropsTheLocationsModelBlockButNotTheDefinitionsMadeFromIt) {
-    LocationBundleContent content;
+    world::LocationBundleContent content;
     std::string error;
-    ASSERT_TRUE(LocationBundle_Read(BundleOf({{"room.smr", kRoom}}).bytes, content, error)) << error;
-    LocationModel_SetBlock(content.block);
+    ASSERT_TRUE(world::LocationBundle_Read(BundleOf({{"room.smr", kRoom}}).bytes, content, error)) << error;
+    world::LocationModel_SetBlock(content.block);
     content = {};
-    const v3d_CUtilPtr<ModelDef> def = ModelDef::Find("room.smr", "room");
+    const v3d_CUtilPtr<world::ModelDef> def = world::ModelDef::Find("room.smr", "room");
     ASSERT_TRUE(def);
     zt_Extern* e = MakeExtern();
     e->call("t", hub, "reload");
     e->Action(0.0f);
-    EXPECT_FALSE(LocationModel_GetBlock());
+    EXPECT_FALSE(world::LocationModel_GetBlock());
     EXPECT_EQ(def->GetTexName(true, 0), "stone.dds");
     EXPECT_EQ(def->GetModel().subMeshes[0].indices.size(), 36u);
 }

@@ -99,10 +99,10 @@ VolumeImage TwoRooms() {
 
 class LightingTest : public ::testing::Test {
 protected:
-    LightingTest() { LightingState::Get().Reset(); }
-    ~LightingTest() override { LightingState::Get().Reset(); }
+    LightingTest() { world::LightingState::Get().Reset(); }
+    ~LightingTest() override { world::LightingState::Get().Reset(); }
 
-    LightingState& state = LightingState::Get();
+    world::LightingState& state = world::LightingState::Get();
     MsgRecorder rec;
 };
 
@@ -113,7 +113,7 @@ void ExpectColour(const base::LightColor& c, float r, float g, float b) {
     EXPECT_EQ(c.a, 0.0f);
 }
 
-bool Finite(const LightingState& s) {
+bool Finite(const world::LightingState& s) {
     for (const auto* block : {&s.ambientA, &s.ambientB}) {
         for (const base::LightColor& c : *block) {
             if (!std::isfinite(c.r) || !std::isfinite(c.g) || !std::isfinite(c.b)) return false;
@@ -146,7 +146,7 @@ TEST_F(LightingTest, ALeafInterpolatesItsCornersWithTheBoundsInside) {
     VolumeImage v;
     const auto c = v.AddBox({0, 0, 0}, {2, 4, 8}, {0, 10, 20, 30, 40, 50, 60, 70});
     v.cells = {{1, 1, c}};
-    LightingVolume volume;
+    world::LightingVolume volume;
     ASSERT_TRUE(volume.Read(v.Bytes(), rec.Handler(), "v"));
     state.Install(&volume);
     struct Case {
@@ -174,7 +174,7 @@ TEST_F(LightingTest, ALeafInterpolatesItsCornersWithTheBoundsInside) {
 }
 
 TEST_F(LightingTest, AnObjectCrossingTheVolumeChangesColour) {
-    LightingVolume volume;
+    world::LightingVolume volume;
     ASSERT_TRUE(volume.Read(TwoRooms().Bytes(), rec.Handler(), "v"));
     state.Install(&volume);
     std::vector<float> seen;
@@ -199,7 +199,7 @@ TEST_F(LightingTest, AnObjectCrossingTheVolumeChangesColour) {
     // A cell that is left with skip 0 ends the search.
     VolumeImage stop = TwoRooms();
     stop.cells[0].skip = 0;
-    LightingVolume stopped;
+    world::LightingVolume stopped;
     ASSERT_TRUE(stopped.Read(stop.Bytes(), rec.Handler(), "v"));
     state.Install(&stopped);
     EXPECT_FALSE(state.Sample({10.5f, 10.5f, 10.5f}));
@@ -209,7 +209,7 @@ TEST_F(LightingTest, DegenerateGeometryGivesNoNaN) {
     VolumeImage v;
     const auto flat = v.AddBox({0, 0, 0}, {2, 2, 0}, {0, 0, 0, 0, 100, 100, 100, 100});
     v.cells = {{1, 1, flat}};
-    LightingVolume volume;
+    world::LightingVolume volume;
     ASSERT_TRUE(volume.Read(v.Bytes(), rec.Handler(), "v"));
     state.Install(&volume);
     ASSERT_TRUE(state.Sample({1, 1, 0}));
@@ -244,7 +244,7 @@ TEST_F(LightingTest, APointLightAtAQuarterOfItsRangeWeighsOne) {
     // Splitting along +x+y+z moves all of direction 0 and part of 1, 3, 4 into D.
     state.ExtractDirectional({2, 2, 2});
     EXPECT_NEAR(state.ambientA[0].r, 0.0f, 1e-6f);
-    float records[2 * LightingState::kRecordFloats];
+    float records[2 * world::LightingState::kRecordFloats];
     state.PackRecords(records);
     EXPECT_FLOAT_EQ(records[32], state.directional.x);
     EXPECT_FLOAT_EQ(records[4 * 1], state.ambientA[1].r);
@@ -283,7 +283,7 @@ TEST_F(LightingTest, DamagedVolumesAreRefused) {
     };
     for (const Case& c : cases) {
         rec.errors.clear();
-        LightingVolume volume;
+        world::LightingVolume volume;
         EXPECT_FALSE(volume.Read(c.bytes, rec.Handler(), "lv")) << c.what;
         EXPECT_TRUE(volume.IsEmpty()) << c.what;
         EXPECT_EQ(rec.errors.size(), 1u) << c.what;
@@ -293,14 +293,14 @@ TEST_F(LightingTest, DamagedVolumesAreRefused) {
     // Trailing bytes are no damage.
     std::vector<std::uint8_t> longer = TwoRooms().Bytes();
     longer.resize(longer.size() + 5);
-    LightingVolume volume;
+    world::LightingVolume volume;
     EXPECT_TRUE(volume.Read(longer, rec.Handler(), "lv"));
 }
 
 TEST_F(LightingTest, MutatedVolumesAreRefusedOrSampleSafely) {
     const std::vector<std::uint8_t> image = TwoRooms().Bytes();
     const auto read = [&](std::span<const std::uint8_t> bytes) {
-        LightingVolume volume;
+        world::LightingVolume volume;
         if (!volume.Read(bytes, nullptr, "lv")) throw v3d_CUtilMsg("refused", "refused");
         state.Install(&volume);
         for (float x = -1; x < 12; x += 0.75f) state.Sample({x, x * 0.5f, x * 0.25f});
@@ -368,7 +368,7 @@ protected:
 TEST_F(LightingActorTest, InstallsItsVolumeUntilItsEnd) {
     resMgr->files["art/rooms.lvol"] = TwoRooms().Bytes();
     v3d_FrmActorPtr actor = Make("name \"lighting\" res \"art/rooms.lvol\"");
-    ASSERT_NE(dynamic_cast<LightingActor*>(actor.Get()), nullptr);
+    ASSERT_NE(dynamic_cast<world::LightingActor*>(actor.Get()), nullptr);
     EXPECT_TRUE(rec.errors.empty());
     ASSERT_NE(state.GetVolume(), nullptr);
     EXPECT_TRUE(state.Sample({3, 1, 1}));
