@@ -27,7 +27,7 @@ struct OwnAllocations {
     long long foreign = 0;
     long long neither = 0;
     /// Frames of ours kept for a place: the innermost first, then its callers of ours.
-    static constexpr std::size_t kPlaceDepth = 4;
+    static constexpr std::size_t kPlaceDepth = 6;
     /// The program offsets of the innermost frames of ours (0 past the last), with their blocks, the
     /// most first.
     struct Place {
