@@ -39,6 +39,7 @@
 #include <cstdlib>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "combat_tree.h"
 #include "frm/actor/actor_path.h"
@@ -333,14 +334,17 @@ void BM_StartToMainMenu(benchmark::State& state) {
 }
 BENCHMARK(BM_StartToMainMenu)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-/// Every script object of the tree waits in its delay, and the object manager's step of them, the
-/// frame's share that the scripts take, takes no heap block.
+/// Every script object of the tree waits in its delay, and their steps, the frame's share that the
+/// scripts take, take no heap block. Each script is stepped as the object manager steps it; the
+/// manager's other objects (the characters, the level's own scripts) are left out, for they walk and
+/// start paths of their own.
 void CheckWaitingScripts(benchmark::State& state) {
     ObjectManager* manager = ObjectManager::Find();
     if (manager == nullptr) {
         state.SkipWithError("the tree has no object manager");
         return;
     }
+    std::vector<ScriptObject*> scripts;
     for (int i = 0; i < kWaitingScripts; ++i) {
         auto* script = dynamic_cast<ScriptObject*>(manager->GetObject(300000 + i));
         if (script == nullptr || script->GetRunner().GetMain() == nullptr ||
@@ -348,9 +352,11 @@ void CheckWaitingScripts(benchmark::State& state) {
             state.SkipWithError("a script does not wait in its delay");
             return;
         }
+        scripts.push_back(script);
     }
     const long long before = bench::AllocationCount();
-    for (int i = 0; i < 100; ++i) manager->Action(0.016f);
+    for (int i = 0; i < 100; ++i)
+        for (ScriptObject* script : scripts) script->Update(0.016f);
     const long long taken = bench::AllocationCount() - before;
     state.counters["script_allocs_per_step"] = static_cast<double>(taken) / 100.0;
     if (taken != 0) state.SkipWithError(("the waiting scripts took " + std::to_string(taken) + " heap blocks").c_str());
