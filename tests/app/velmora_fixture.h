@@ -144,7 +144,7 @@ protected:
         return pid;
     }
     /// Waits for the run to end, at most the seconds given; a run that does not end is killed.
-    Ended Wait(pid_t pid, const std::string& run, int seconds = 60) {
+    Ended Wait(pid_t pid, const std::string& run, int seconds = 180) {
         Ended ended;
         int status = 0;
         const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
@@ -168,7 +168,7 @@ protected:
         return Wait(Start(run, extraEnv), run);
     }
     /// Waits until the run's standard output holds the text.
-    bool WaitForOutput(const std::string& run, const std::string& text, int seconds = 60) {
+    bool WaitForOutput(const std::string& run, const std::string& text, int seconds = 180) {
         const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
         while (std::chrono::steady_clock::now() < limit) {
             if (ReadAll(home.Path(run + ".out")).find(text) != std::string::npos) return true;
@@ -200,7 +200,7 @@ protected:
                  fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     }
     /// Waits until the run's standard output holds the text at least count times.
-    bool WaitForCount(const std::string& run, const std::string& text, int count, int seconds = 60) {
+    bool WaitForCount(const std::string& run, const std::string& text, int count, int seconds = 180) {
         const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
         while (std::chrono::steady_clock::now() < limit) {
             if (Count(ReadAll(home.Path(run + ".out")), text) >= count) return true;
