@@ -11,6 +11,7 @@
 #include <fstream>
 #include <map>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -86,6 +87,15 @@ protected:
         // The program reads "prefs.dat" in the folder it starts in: a window of 800 x 600.
         WriteStoredPrefs(home.Path("play"), StoredPrefs::Windowed);
     }
+    /// A run that a failed check left running is ended with its test: left alone it would play on
+    /// for the rest of the suite, taking the cores of the tests that follow.
+    ~VelmoraTest() override {
+        for (const pid_t pid : m_started) {
+            if (waitpid(pid, nullptr, WNOHANG) != 0) continue;  // reaped already, or no child of ours
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    }
 
     /// A pack of text files in the program's "bin/res/" (or, with inPlayDir, in the player's folder).
     void WritePack(const std::string& fileName, const std::map<std::string, std::string>& files,
@@ -141,6 +151,7 @@ protected:
             execve(program.c_str(), argv, envp.data());
             _exit(127);
         }
+        if (pid > 0) m_started.push_back(pid);
         return pid;
     }
     /// Waits for the run to end, at most the seconds given; a run that does not end is killed.
@@ -214,6 +225,9 @@ protected:
 
     static inline TempDir* s_install = nullptr;
     TempDir home;
+
+private:
+    std::vector<pid_t> m_started;  ///< every run started, ended at the latest with the test
 };
 
 }  // namespace
