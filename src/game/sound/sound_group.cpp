@@ -283,8 +283,8 @@ void SoundGroupPlayer_PickVariant(SoundGroupPlayer& player, v3d_CFrmActor* posit
     if (State().starter != nullptr) State().starter(image->GetName(), positionActor, player.currentParams, envSlot);
 }
 
-void SoundGroupPlayer_Save(const SoundGroupPlayer& player, v3d_CUtilQlmChunk* chunk) {
-    if (chunk == nullptr) return;
+void SoundGroupPlayer_Save(const SoundGroupPlayer& player, world::SaveGame& save) {
+    v3d_CUtilQlmChunk* chunk = save.GetChunk();
     WriteGroupChunk(chunk, "current", player.current.Get(), player.currentParams);
     WriteGroupChunk(chunk, "local", player.local.Get(), player.localParams);
     QlmField_SetInt(QlmChunk_GetOrAddField(chunk, "has_fixed_group"), player.hasFixedGroup ? 1 : 0);
@@ -295,13 +295,13 @@ void SoundGroupPlayer_Save(const SoundGroupPlayer& player, v3d_CUtilQlmChunk* ch
     v3d_CUtilQlmField* volumes = QlmChunk_GetOrAddField(chunk, "volumes");
     for (const world::Identity source : player.sources) {
         v3d_CUtilQlmChunkPtr entry = QlmChunk_New();
-        QlmField_SetInt(QlmChunk_GetOrAddField(entry.Get(), "id"), source.Get());
+        QlmField_SetInt(QlmChunk_GetOrAddField(entry.Get(), "id"), save.WriteId(source));
         volumes->m_Chunks.PushBack(entry);
     }
 }
 
-void SoundGroupPlayer_Load(SoundGroupPlayer& player, const v3d_CUtilQlmChunk* chunk) {
-    if (chunk == nullptr) return;
+void SoundGroupPlayer_Load(SoundGroupPlayer& player, const world::SaveGame& save) {
+    const v3d_CUtilQlmChunk* chunk = save.GetChunk();
     if (ReadSavedGroup(world::QlmReadChunk(chunk, "current"), player.current, player.currentParams))
         player.lastIndex = -1;
     ReadSavedGroup(world::QlmReadChunk(chunk, "local"), player.local, player.localParams);
@@ -313,7 +313,7 @@ void SoundGroupPlayer_Load(SoundGroupPlayer& player, const v3d_CUtilQlmChunk* ch
     if (volumes == nullptr) return;
     for (int i = 0; i < volumes->m_Chunks.GetCount(); ++i) {
         int id = 0;
-        if (world::QlmReadInt(volumes->m_Chunks.GetAt(i), "id", id)) player.sources.push_back(world::Identity(id));
+        if (world::QlmReadInt(volumes->m_Chunks.GetAt(i), "id", id)) player.sources.push_back(save.LoadId(id));
     }
 }
 
