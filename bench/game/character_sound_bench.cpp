@@ -49,13 +49,13 @@ private:
     v3d_CFrmAdminEntry m_entry;
 };
 
-class Character final : public v3d_CFrmActor, public CharacterSoundOwner {
+class Character final : public v3d_CFrmActor, public sound::CharacterSoundOwner {
 public:
-    CharacterSound* GetCharacterSound() const override { return sound.Get(); }
-    v3d_CUtilEye<CharacterSound> sound;
+    sound::CharacterSound* GetCharacterSound() const override { return sound.Get(); }
+    v3d_CUtilEye<sound::CharacterSound> sound;
 };
 
-class Camera final : public v3d_CFrmActor, public SoundEnvironmentHolder {
+class Camera final : public v3d_CFrmActor, public sound::SoundEnvironmentHolder {
 public:
     int GetSoundEnvironmentSlot() const override { return 1; }
 };
@@ -79,10 +79,10 @@ void CharacterSoundFrame(benchmark::State& state) {
     scope->SetName("client");
     v3d_CUtilPtr<Position> position = new Position;
     position->InitActor(scope.Get(), TextChunk("name \"hero_pos\"").Get());
-    v3d_CUtilPtr<CharacterSound> sound = new CharacterSound;
+    v3d_CUtilPtr<sound::CharacterSound> sound = new sound::CharacterSound;
     sound->InitActor(scope.Get(), TextChunk("name \"hero_sound\" selectpos_actor \"hero_pos\"").Get());
     // Event 1 has a player without a group: picked each time, nothing started.
-    SoundGroupPlayer_ApplyCfg(sound->GetEventPlayers(), world::Identity(-1), 1, EventSoundCfg{});
+    sound::SoundGroupPlayer_ApplyCfg(sound->GetEventPlayers(), world::Identity(-1), 1, sound::EventSoundCfg{});
     v3d_CUtilPtr<Character> hero = new Character;
     hero->sound = sound.Get();
     v3d_CUtilPtr<Camera> camera = new Camera;
@@ -92,7 +92,7 @@ void CharacterSoundFrame(benchmark::State& state) {
     cameras.camera = camera.Get();
     base::GamePort<base::MainCharacterPort>::Set(&mainCharacter);
     base::GamePort<base::CameraSwitchPort>::Set(&cameras);
-    GetSoundEngState().listener = {1, 2, 3, 0, 0, 0, 1};
+    sound::GetSoundEngState().listener = {1, 2, 3, 0, 0, 0, 1};
     sound->call(v3d_CUtilStr("bench"), nullptr, "start_preview");
     sound->Action(kFrame);
 
@@ -101,7 +101,7 @@ void CharacterSoundFrame(benchmark::State& state) {
         AllocationCounter count(state, Allocations::Forbidden);
         for (auto _ : state) {
             sound->Action(kFrame);
-            environment = SoundEng_ChooseEnvironment();
+            environment = sound::SoundEng_ChooseEnvironment();
             benchmark::DoNotOptimize(environment);
         }
     }

@@ -85,7 +85,7 @@ TEST_F(PrefsRoadTest, AFirstStartWritesTheFileAndTheNextOpensInTheStoredSizeWith
             base::Globals().prefs.fullscreen = false;
             base::Globals().prefs.subtitles = false;
             prefs->SetDisplaySize(1280, 720, 32);
-            GetSoundEngState().userLevels[1] = 0.5f;
+            sound::GetSoundEngState().userLevels[1] = 0.5f;
             base::Globals().prefs.audioChannelConfig = 2;
             prefs->callStr("test", nullptr, "set_menu_level_name", "meridel_menu");
             for (int frame = 0; frame < 5; ++frame) program.Frame();
@@ -99,10 +99,10 @@ TEST_F(PrefsRoadTest, AFirstStartWritesTheFileAndTheNextOpensInTheStoredSizeWith
         check(width == 1280 && height == 720,
               "the next start opens in the stored size, not " + std::to_string(width) + "x" + std::to_string(height));
         check(!base::Globals().prefs.fullscreen && !base::Globals().prefs.subtitles, "the settings are back");
-        check(GetSoundEngState().userLevels[1] == 0.5f, "the music level is back");
+        check(sound::GetSoundEngState().userLevels[1] == 0.5f, "the music level is back");
         check(prefs->GetAudioChannelConfig() == 2, "the speaker configuration is back");
         // Without a sound device (as under Xvfb) no driver opens; with one, it opens in the stored setting.
-        const SoundEngState& sound = GetSoundEngState();
+        const sound::SoundEngState& sound = sound::GetSoundEngState();
         check(sound.primary == nullptr || sound.speakerConfiguration == 2,
               "the sound engine opens with the stored speakers, not " + std::to_string(sound.speakerConfiguration));
         check(prefs->strCall("test", nullptr, "get_menu_level_name") == "meridel_menu", "the variable is back");

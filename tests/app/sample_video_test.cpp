@@ -113,7 +113,7 @@ protected:
     /// The courtyard's ambience and music play beside the video: only the voice class, the video's,
     /// is heard from here on.
     void HearOnlyTheVideo() {
-        auto& levels = GetSoundEngState().userLevels;
+        auto& levels = sound::GetSoundEngState().userLevels;
         for (int c = 0; c < 6; ++c) levels[c] = c == 2 ? 1.0f : 0.0f;
     }
     BinkObject* Video() {
@@ -176,7 +176,7 @@ TEST_F(SampleVideoTest, TheScreenShowsFrameKAtKOverTheRateWithItsSoundThenTheVid
     ASSERT_EQ(video->GetDecodeCount(), before + 1);
     // The action camera is the sound's listener: the engine has its place from the first frames.
     const TQ camera = Transf("/client/action_camera");
-    const auto& listener = GetSoundEngState().listener;
+    const auto& listener = sound::GetSoundEngState().listener;
     EXPECT_NEAR(listener[0], camera.t.x, 0.01f);
     EXPECT_NEAR(listener[1], camera.t.y, 0.01f);
     EXPECT_NEAR(listener[2], camera.t.z, 0.01f);
@@ -194,7 +194,7 @@ TEST_F(SampleVideoTest, TheScreenShowsFrameKAtKOverTheRateWithItsSoundThenTheVid
     // halving the voice level halves what is heard.
     const double full = Play(10);
     EXPECT_GT(full, 0.05);
-    GetSoundEngState().userLevels[2] = 0.5f;
+    sound::GetSoundEngState().userLevels[2] = 0.5f;
     const double half = Play(10);
     EXPECT_NEAR(half / full, 0.5, 0.05);
 
@@ -260,7 +260,7 @@ TEST_F(SampleVideoTest, WhileTheGameIsPausedTheVideoNeitherDecodesNorSoundsAndTh
     pause->call("test", nullptr, "set_value_on");
     // The pause actor pauses the sound engine in its next step.
     Play(1);
-    EXPECT_TRUE(GetSoundEngState().paused) << "the player's pause pauses the sound engine";
+    EXPECT_TRUE(sound::GetSoundEngState().paused) << "the player's pause pauses the sound engine";
     const int decodes = video->GetDecodeCount();
     const int frame = video->GetVideo()->CurrentFrame();
     EXPECT_LT(Play(20), 1e-4) << "its sound stands with its picture";
@@ -274,7 +274,7 @@ TEST_F(SampleVideoTest, WhileTheGameIsPausedTheVideoNeitherDecodesNorSoundsAndTh
 
     pause->call("test", nullptr, "set_value_off");
     EXPECT_GT(Play(10), 0.05) << "the sound goes on";
-    EXPECT_FALSE(GetSoundEngState().paused);
+    EXPECT_FALSE(sound::GetSoundEngState().paused);
     EXPECT_GT(video->GetDecodeCount(), decodes) << "and the pictures with it";
     EXPECT_LE(video->GetVideo()->CurrentFrame(), frame + 10 * int(kFrameMs) * kFramesPerSecond / 1000 + 1)
         << "from where they stood";
@@ -313,7 +313,7 @@ TEST_F(SampleSoundDeviceTest, WithoutAnyDeviceTheProgramRunsWholeAndSilent) {
     audio::SimulateNoDevice(false);
     ASSERT_TRUE(started);
     FadeIn();
-    EXPECT_EQ(GetSoundEngState().primary, nullptr);
+    EXPECT_EQ(sound::GetSoundEngState().primary, nullptr);
     BinkObject* video = Video();
     ASSERT_NE(video, nullptr);
     ASSERT_NE(video->GetVideo(), nullptr);

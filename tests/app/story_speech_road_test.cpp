@@ -75,14 +75,15 @@ void OpenVoicedPacks() {
     OpenPacks();
     PackFile_ScanVoiceLanguages();
     PackFile_SelectVoiceLanguage("en");
-    Stream_SetVoiceFinder([](std::string_view name, const platform::File* inPack) -> std::optional<VoiceEntry> {
-        for (const VoicePack& voice : PackFile_GetVoicePacks()) {
-            if (inPack != nullptr && &voice.pack->file != inPack) continue;
-            if (const auto span = voice.index.Find(name))
-                return VoiceEntry{&voice.pack->file, span->offset, span->size};
-        }
-        return std::nullopt;
-    });
+    sound::Stream_SetVoiceFinder(
+        [](std::string_view name, const platform::File* inPack) -> std::optional<sound::VoiceEntry> {
+            for (const VoicePack& voice : PackFile_GetVoicePacks()) {
+                if (inPack != nullptr && &voice.pack->file != inPack) continue;
+                if (const auto span = voice.index.Find(name))
+                    return sound::VoiceEntry{&voice.pack->file, span->offset, span->size};
+            }
+            return std::nullopt;
+        });
     zt_ConnectGamePorts();
 }
 
@@ -188,7 +189,7 @@ protected:
     }
     void TearDown() override {
         Stop();
-        Stream_SetVoiceFinder({});
+        sound::Stream_SetVoiceFinder({});
         platform::audio::CloseOutput();
     }
 };

@@ -202,14 +202,14 @@ constexpr v3d_CompTableEntry kModEngObjTable[] = {
     v3d_CompEntry<zt_Group>("group"),
     v3d_CompEntry<location::LocationInit>("locationinit"),
     v3d_CompEntry<world::VariableInit>("variableinit"),
-    v3d_CompEntry<AmbientSoundActor>("ambient_sound"),
-    v3d_CompEntry<Sound>("sound"),
-    v3d_CompEntry<SoundGroupMgr>("sound_group_mgr"),
-    v3d_CompEntry<SoundVolume>("sound_volume"),
+    v3d_CompEntry<sound::AmbientSoundActor>("ambient_sound"),
+    v3d_CompEntry<sound::Sound>("sound"),
+    v3d_CompEntry<sound::SoundGroupMgr>("sound_group_mgr"),
+    v3d_CompEntry<sound::SoundVolume>("sound_volume"),
     v3d_CompEntry<world::CreatePosition>("createposition"),
-    v3d_CompEntry<SoundEng>("soundeng"),
-    v3d_CompEntry<CharacterSound>("character_sound"),
-    v3d_CompEntry<SoundMufflerVolume>("soundmufflervolume"),
+    v3d_CompEntry<sound::SoundEng>("soundeng"),
+    v3d_CompEntry<sound::CharacterSound>("character_sound"),
+    v3d_CompEntry<sound::SoundMufflerVolume>("soundmufflervolume"),
     v3d_CompEntry<camera::CameraShaker>("camerashaker"),
     v3d_CompEntry<world::DeltaTimeModifier>("deltatimemodifier"),
     v3d_CompEntry<nav::PathFinderMakeGraph>("pathfindermakegraph"),
@@ -245,7 +245,7 @@ public:
 };
 
 /// Sounds played from memory read their files with the pack files' asynchronous loads.
-class PackSoundFileLoads final : public SoundFileLoadPort {
+class PackSoundFileLoads final : public sound::SoundFileLoadPort {
 public:
     Result Request(std::string_view name, std::vector<std::byte>& bytes) override {
         std::optional<AsyncFileBuffer> buffer;
@@ -349,8 +349,8 @@ void zt_ConnectGamePorts() {
     static PackVideoFiles videos;
     base::GamePort<video::VideoFilesPort>::Set(&videos);
     static PackSoundFileLoads soundFiles;
-    base::GamePort<SoundFileLoadPort>::Set(&soundFiles);
-    EventSound_ServeSoundGroups();
+    base::GamePort<sound::SoundFileLoadPort>::Set(&soundFiles);
+    sound::EventSound_ServeSoundGroups();
     static InterfaceDisplay display;
     base::GamePort<prefs::DisplayPort>::Set(&display);
     LoadingScreen_SetFileSource(OpenPackFile);

@@ -135,7 +135,7 @@ int App_Shutdown(v3d_CAppPlayer& player) {
     // The game's plain values (the first level activation, pauses, fades, settings, the user's sound
     // levels) start again as at the start of the process, for the next start in it.
     base::ResetGlobals();
-    SoundEng_ResetUserLevels();
+    sound::SoundEng_ResetUserLevels();
     v3d_UtilMsgInfo(player.m_msgHandler, kAppShutdownDone);
     int exitCode = 0;
     if (player.m_logger != nullptr) {

@@ -79,15 +79,15 @@ void StartFrame(v3d_CAppPlayer&) {
 
 /// The sound engine is stepped after the root, with the scaled frame time.
 void StepSound(v3d_CAppPlayer&, float scaledFrameTime) {
-    SoundEng_Update(scaledFrameTime);
+    sound::SoundEng_Update(scaledFrameTime);
 }
 
 /// A voice-line file in the voice packs of the chosen language, in their order (or in one of them).
-std::optional<VoiceEntry> FindVoice(std::string_view name, const platform::File* inPack) {
+std::optional<sound::VoiceEntry> FindVoice(std::string_view name, const platform::File* inPack) {
     for (const VoicePack& voicePack : PackFile_GetVoicePacks()) {
         if (voicePack.pack == nullptr || (inPack != nullptr && &voicePack.pack->file != inPack)) continue;
         if (const std::optional<PackSpan> span = voicePack.index.Find(name))
-            return VoiceEntry{&voicePack.pack->file, span->offset, span->size};
+            return sound::VoiceEntry{&voicePack.pack->file, span->offset, span->size};
     }
     return std::nullopt;
 }
@@ -97,7 +97,7 @@ void OpenPacks() {
     if (PackFile_ScanPacks() == 0) std::_Exit(1);
     PackFile_ScanVoiceLanguages();
     zt_ConnectGamePorts();
-    Stream_SetVoiceFinder(FindVoice);
+    sound::Stream_SetVoiceFinder(FindVoice);
 }
 
 }  // namespace

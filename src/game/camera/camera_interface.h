@@ -14,7 +14,9 @@ namespace camera {
 
 class CameraBase;
 
-class CameraInterface final : public world::PositionBase, public SoundVolumeListener, public SoundEnvironmentHolder {
+class CameraInterface final : public world::PositionBase,
+                              public sound::SoundVolumeListener,
+                              public sound::SoundEnvironmentHolder {
 public:
     ~CameraInterface() override;
     void InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) override;
@@ -24,13 +26,13 @@ public:
     /// The position actor taken as a camera, or null when it is none.
     CameraBase* GetCamera() const;
 
-    void EnterSoundVolume(SoundVolume& volume) override { m_soundVolumes.Enter(volume); }
-    void LeaveSoundVolume(SoundVolume& volume) override { m_soundVolumes.Leave(volume); }
-    const SoundVolumeList& GetSoundVolumes() const noexcept { return m_soundVolumes; }
+    void EnterSoundVolume(sound::SoundVolume& volume) override { m_soundVolumes.Enter(volume); }
+    void LeaveSoundVolume(sound::SoundVolume& volume) override { m_soundVolumes.Leave(volume); }
+    const sound::SoundVolumeList& GetSoundVolumes() const noexcept { return m_soundVolumes; }
     int GetSoundEnvironmentSlot() const override { return m_soundVolumes.GetEnvironmentSlot(); }
 
 private:
-    SoundVolumeList m_soundVolumes;
+    sound::SoundVolumeList m_soundVolumes;
 };
 
 }  // namespace camera

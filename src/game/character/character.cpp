@@ -117,7 +117,7 @@ void Character::ReadLinks(v3d_CUtilQlmExtract& cfg) {
     m_inventory = find("inventory_actor", false);
     m_movementHelper = dynamic_cast<input::MovementHelper*>(find("movementhelper_actor", false));
     m_skeleton = find("boneskel_actor", false);
-    m_sound = dynamic_cast<CharacterSound*>(find("character_sound", false));
+    m_sound = dynamic_cast<sound::CharacterSound*>(find("character_sound", false));
 }
 
 void Character::MakeFocusPoint() {
@@ -292,12 +292,12 @@ zt_CModAnimationSystem* Character::GetAnimSystem() const {
     return dynamic_cast<zt_CModAnimationSystem*>(m_scope->FindActor(kAnimSystemName));
 }
 
-void Character::EnterSoundVolume(SoundVolume& volume) {
-    CharacterSound_EnterVolume(m_sound.Get(), volume);
+void Character::EnterSoundVolume(sound::SoundVolume& volume) {
+    sound::CharacterSound_EnterVolume(m_sound.Get(), volume);
 }
 
-void Character::LeaveSoundVolume(SoundVolume& volume) {
-    CharacterSound_LeaveVolume(m_sound.Get(), volume);
+void Character::LeaveSoundVolume(sound::SoundVolume& volume) {
+    sound::CharacterSound_LeaveVolume(m_sound.Get(), volume);
 }
 
 void Character::Save(world::SaveGame& save) {
@@ -324,9 +324,9 @@ void Character::Save(world::SaveGame& save) {
         if (record->HasFields()) AddRecord(save, "combat", *record);
     }
     save.SetStr("clothes", m_shownMesh);
-    if (CharacterSound* sound = GetCharacterSound()) {
+    if (sound::CharacterSound* sound = GetCharacterSound()) {
         const v3d_CUtilPtr<world::SaveGame> record = NewRecord(save);
-        CharacterSound_SaveEvents(*sound, *record);
+        sound::CharacterSound_SaveEvents(*sound, *record);
         AddRecord(save, "character_sound", *record);
     }
 }
@@ -349,7 +349,7 @@ void Character::Load(world::SaveGame& save) {
     v3d_CUtilStr clothes;
     if (save.ReadStr("clothes", clothes)) ShowMesh(clothes);
     if (const v3d_CUtilPtr<world::SaveGame> record = ReadRecord(save, "character_sound")) {
-        if (CharacterSound* sound = GetCharacterSound()) CharacterSound_LoadEvents(*sound, *record);
+        if (sound::CharacterSound* sound = GetCharacterSound()) sound::CharacterSound_LoadEvents(*sound, *record);
     }
     if (auto* skeleton = dynamic_cast<zt_CModBonesSkelExtend*>(m_skeleton.Get())) {
         const v3d_CFrmActorHold hold(skeleton);

@@ -47,8 +47,8 @@ class zt_CModAnimationSystem;
 
 class Character final : public focus::FocusBase,
                         public focus::FocusCharacter,
-                        public CharacterSoundOwner,
-                        public SoundVolumeListener {
+                        public sound::CharacterSoundOwner,
+                        public sound::SoundVolumeListener {
 public:
     /// The lip-sync table's first capacity: the viseme indices 0 to 12.
     static constexpr int kLipSyncSlots = 13;
@@ -103,10 +103,10 @@ public:
     v3d_CFrmActor* GetMotionActor() const override;
     v3d_CFrmActor* GetInventoryActor() const override { return m_inventory.Get(); }
 
-    CharacterSound* GetCharacterSound() const override { return m_sound.Get(); }
+    sound::CharacterSound* GetCharacterSound() const override { return m_sound.Get(); }
     /// A sound volume passes itself on to the character sound; nothing without one.
-    void EnterSoundVolume(SoundVolume& volume) override;
-    void LeaveSoundVolume(SoundVolume& volume) override;
+    void EnterSoundVolume(sound::SoundVolume& volume) override;
+    void LeaveSoundVolume(sound::SoundVolume& volume) override;
 
     v3d_CFrmAdmin* GetScope() const noexcept { return m_scope.Get(); }
     v3d_CFrmActor* GetCombat() const noexcept { return m_combat.Get(); }
@@ -147,7 +147,7 @@ private:
     v3d_CUtilEye<v3d_CFrmActor> m_criteria;
     v3d_CUtilEye<v3d_CFrmActor> m_dispatch;
     v3d_CUtilPtr<v3d_CFrmActor> m_skeleton;
-    v3d_CUtilEye<CharacterSound> m_sound;
+    v3d_CUtilEye<sound::CharacterSound> m_sound;
     bool m_lastPosEnabled = false;
     int m_lipSyncRebuild = 1;
     std::vector<v3d_CUtilPtr<v3d_CEngMode>> m_lipSyncModes;

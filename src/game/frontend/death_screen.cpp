@@ -56,7 +56,7 @@ bool DeathScreen::Open() {
     std::copy(std::begin(effects.saturationColor), std::end(effects.saturationColor), saved.saturationColor.begin());
     effects.screenLevel = 1.0f;
     saved.screenLevel = 1.0f;
-    const SoundEngState& sound = GetSoundEngState();
+    const sound::SoundEngState& sound = sound::GetSoundEngState();
     std::copy(sound.gameLevels.begin(), sound.gameLevels.end(), saved.soundLevels.begin());
     m_reloadRequested = false;
     Layout();
@@ -71,9 +71,9 @@ bool DeathScreen::Open() {
 }
 
 void DeathScreen::StartMusic() {
-    AmbientSound* music = AmbientSound_Find(kMusicId);
+    sound::AmbientSound* music = sound::AmbientSound_Find(kMusicId);
     if (music == nullptr) {
-        music = AmbientSound_Create(kMusicId);
+        music = sound::AmbientSound_Create(kMusicId);
         // Without a sound driver there is no music: the screen works silently.
         if (music == nullptr) return;
         music->soundClass = kGuiSoundClass;
@@ -93,8 +93,8 @@ void DeathScreen::UpdateEffects() {
     effects.saturationLevel = Towards(saved.saturationLevel, 0.0f, p);
     effects.screenLevel = Towards(saved.screenLevel, 0.0f, p);
     for (int c = 0; c < 3; ++c) effects.saturationColor[c] = Towards(saved.saturationColor[c], 0.7f, p);
-    SoundEngState& sound = GetSoundEngState();
-    for (int c = 0; c < kSoundClassCount; ++c) {
+    sound::SoundEngState& sound = sound::GetSoundEngState();
+    for (int c = 0; c < sound::kSoundClassCount; ++c) {
         if (c == kGuiSoundClass || c == kMasterLevel) continue;
         sound.gameLevels[static_cast<std::size_t>(c)] =
             Towards(saved.soundLevels[static_cast<std::size_t>(c)], 0.0f, p);
@@ -166,7 +166,7 @@ void DeathScreen::Close() {
     base::ScreenEffectParams& effects = base::Globals().effects;
     effects.screenLevel = 1.0f;
     std::copy(saved.saturationColor.begin(), saved.saturationColor.end(), std::begin(effects.saturationColor));
-    SoundEngState& sound = GetSoundEngState();
+    sound::SoundEngState& sound = sound::GetSoundEngState();
     std::copy(saved.soundLevels.begin(), saved.soundLevels.end(), sound.gameLevels.begin());
     effects.glowLevel = saved.glowLevel;
     effects.saturationLevel = saved.saturationLevel;

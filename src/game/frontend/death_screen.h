@@ -12,7 +12,9 @@
 
 #include "game/frontend/choice_box.h"
 
+namespace sound {
 class AmbientSound;
+}  // namespace sound
 
 class DeathScreen final : public ChoiceBox {
 public:

@@ -356,7 +356,7 @@ bool FileView::LoadEntry(int i) {
     world::SaveGameManager* saves = m_saves.Get();
     if (!entry.usable || entry.placeholder || saves == nullptr) return false;
     saves->callStr("fileview", nullptr, "load", entry.GetFileName());
-    SoundEng_StopAll();
+    sound::SoundEng_StopAll();
     return true;
 }
 

@@ -75,7 +75,7 @@ void FreePointer() {
 
 }  // namespace
 
-FrontEnd::FrontEnd() : m_soundEng(SoundEng::Find()) {
+FrontEnd::FrontEnd() : m_soundEng(sound::SoundEng::Find()) {
     FrontEndValues& values = FrontEndShared();
     if (!values.frontEnd) values.frontEnd = this;
 }
@@ -183,7 +183,7 @@ void FrontEnd::Perform(int code, float /*faderLevel*/) {
 void FrontEnd::DeferUntilFaded(int code) {
     FrontEndShared().deferredRequest = code;
     base::Globals().ScreenFader.speed = 2.0f;
-    GetSoundEngState().masterFadeRate = -2.0f;
+    sound::GetSoundEngState().masterFadeRate = -2.0f;
 }
 
 void FrontEnd::PaintScreens(float frameTime) {
@@ -365,7 +365,7 @@ void FrontEnd::GotoMainMenuLocation() {
     values.startPromptPassed = false;
     SendTo(base::GameActorPath::kJournal, "clear");
     SendTo(base::GameActorPath::kConversationLog, "clear");
-    SoundEng_StopAll();
+    sound::SoundEng_StopAll();
     if (world::GameState* state = world::GameState::Get()) {
         state->vars.Clear();
         const bool first = !values.mainMenuLocationReached;

@@ -108,10 +108,10 @@ gui::GfxButton* MakeButton(gui::Widget* target, const char* command) {
 class MobileScreen::NavSound final : public gui::NavSound {
 public:
     void Play(float /*position*/) override {
-        if (AmbientSound* sound = AmbientSound_Find(kNavSoundId)) sound->Play(0);
+        if (sound::AmbientSound* sound = sound::AmbientSound_Find(kNavSoundId)) sound->Play(0);
     }
     void Update(float frameTime) {
-        if (AmbientSound* sound = AmbientSound_Find(kNavSoundId)) sound->Update(frameTime);
+        if (sound::AmbientSound* sound = sound::AmbientSound_Find(kNavSoundId)) sound->Update(frameTime);
     }
 };
 
@@ -270,9 +270,9 @@ MobileScreen::MobileScreen()
         view->SetVisible(false);
 
     // Without a sound driver the screen works silently.
-    m_keptImage = SoundImage_Get(nullptr, v3d_CUtilStr(kNavSoundFile));
-    AmbientSound* sound = AmbientSound_Find(kNavSoundId);
-    if (sound == nullptr) sound = AmbientSound_Create(kNavSoundId);
+    m_keptImage = sound::SoundImage_Get(nullptr, v3d_CUtilStr(kNavSoundFile));
+    sound::AmbientSound* sound = sound::AmbientSound_Find(kNavSoundId);
+    if (sound == nullptr) sound = sound::AmbientSound_Create(kNavSoundId);
     if (sound != nullptr) {
         sound->inMemory = true;
         sound->soundClass = kGuiSoundClass;

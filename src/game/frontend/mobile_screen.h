@@ -26,7 +26,9 @@
 #include "util/base/ptr.h"
 
 class ConversationLog;
+namespace sound {
 class SoundImage;
+}  // namespace sound
 
 /// The three playable characters.
 namespace MobileCharacter {
@@ -131,5 +133,5 @@ private:
     v3d_CUtilEye<gui::Widget> m_rememberedFocus;
     bool m_journalShown = false;
     std::unique_ptr<NavSound> m_navSound;
-    v3d_CUtilPtr<SoundImage> m_keptImage;
+    v3d_CUtilPtr<sound::SoundImage> m_keptImage;
 };

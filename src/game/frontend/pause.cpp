@@ -166,11 +166,11 @@ void Pause::ShowOverlay(int textId, float frameTime) {
 
 void Pause::UpdateSound(bool shown) {
     FrontEndValues::PauseState& state = FrontEndShared().pause;
-    if (shown != state.wasShown && SoundEng::Find() != nullptr && GetSoundEngState().paused != shown) {
+    if (shown != state.wasShown && sound::SoundEng::Find() != nullptr && sound::GetSoundEngState().paused != shown) {
         if (shown) {
-            SoundEng_Pause();
+            sound::SoundEng_Pause();
         } else {
-            SoundEng_Resume();
+            sound::SoundEng_Resume();
         }
     }
     state.wasShown = shown;

@@ -30,7 +30,7 @@ int& StoredConfiguration() {
 }
 
 v3d_CDrvResMgr* EngineResources() {
-    SoundEng* engine = SoundEng::Find();
+    sound::SoundEng* engine = sound::SoundEng::Find();
     return engine != nullptr && engine->GetEnv() != nullptr ? engine->GetEnv()->GetResMgr() : nullptr;
 }
 
@@ -61,13 +61,13 @@ SoundWindow::SoundWindow()
       m_apply(options::MakeButton(this, "apply")),
       m_logo(new gui::Tex({0.0f, 0.0f}, gui::GetSharedTex(gui::SharedTex::kEaxLogo), kLogoSize)) {
     // Kept in memory so that a preview starts at once.
-    m_testImage = SoundImage_Get(EngineResources(), v3d_CUtilStr(kTestSound));
+    m_testImage = sound::SoundImage_Get(EngineResources(), v3d_CUtilStr(kTestSound));
     for (int i = 0; i < kSliderCount; ++i) {
         const auto at = static_cast<std::size_t>(i);
         m_captions[at] = options::MakeLabel();
         m_sliders[at] = new gui::VolumeSlider(kSliderRows[i].level);
         m_sliders[at]->SetStyle(gui::Slider::kOptionStyle);
-        m_previews[at] = std::make_unique<AmbientSound>();
+        m_previews[at] = std::make_unique<sound::AmbientSound>();
         m_previews[at]->inMemory = true;
         m_sliders[at]->SetPreview(m_previews[at].get(), kTestSound);
         AddChild(options::MakeRow({m_captions[at].Get(), m_sliders[at].Get()}));

@@ -17,7 +17,9 @@
 #include "game/gui/gui_tex.h"
 #include "game/sound/sound_image.h"
 
+namespace sound {
 class AmbientSound;
+}  // namespace sound
 
 class SoundWindow final : public OptionWindow {
 public:
@@ -62,8 +64,8 @@ private:
 
     std::array<v3d_CUtilPtr<gui::Label>, kSliderCount> m_captions;
     std::array<v3d_CUtilPtr<gui::VolumeSlider>, kSliderCount> m_sliders;
-    std::array<std::unique_ptr<AmbientSound>, kSliderCount> m_previews;
-    v3d_CUtilPtr<SoundImage> m_testImage;
+    std::array<std::unique_ptr<sound::AmbientSound>, kSliderCount> m_previews;
+    v3d_CUtilPtr<sound::SoundImage> m_testImage;
     v3d_CUtilPtr<gui::GfxButton> m_left;
     v3d_CUtilPtr<gui::GfxButton> m_right;
     v3d_CUtilPtr<gui::Label> m_speakerCaption;

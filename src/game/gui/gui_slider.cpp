@@ -202,27 +202,27 @@ void Slider::PaintBar() {
 VolumeSlider::VolumeSlider(int level) : m_level(level) {}
 
 float VolumeSlider::GetValue() const {
-    if (m_level < 0 || m_level >= kSoundClassCount) return 0.0f;
-    return GetSoundEngState().userLevels[static_cast<std::size_t>(m_level)];
+    if (m_level < 0 || m_level >= sound::kSoundClassCount) return 0.0f;
+    return sound::GetSoundEngState().userLevels[static_cast<std::size_t>(m_level)];
 }
 
 void VolumeSlider::SetValue(float value) {
-    if (m_level < 0 || m_level >= kSoundClassCount) return;
+    if (m_level < 0 || m_level >= sound::kSoundClassCount) return;
     const float v = Clamp01(value);
-    auto& levels = GetSoundEngState().userLevels;
+    auto& levels = sound::GetSoundEngState().userLevels;
     levels[static_cast<std::size_t>(m_level)] = v;
     if (m_level == kEffectsLevel) {
         for (int carried : kCarriedLevels) levels[static_cast<std::size_t>(carried)] = v;
     }
 }
 
-void VolumeSlider::SetPreview(AmbientSound* sound, std::string_view file) {
+void VolumeSlider::SetPreview(sound::AmbientSound* sound, std::string_view file) {
     m_preview = sound;
     m_previewFile = file;
 }
 
 void VolumeSlider::SetFocus() {
-    if (AmbientSound* sound = m_preview) {
+    if (sound::AmbientSound* sound = m_preview) {
         sound->soundClass = m_level;
         sound->targetVolume = 1.0f;
         if (sound->fadeTime == 0.0f) sound->volume = 1.0f;
@@ -236,7 +236,7 @@ void VolumeSlider::SetFocus() {
 }
 
 void VolumeSlider::KillFocus() {
-    if (AmbientSound* sound = m_preview) {
+    if (sound::AmbientSound* sound = m_preview) {
         sound->fadeTime = kPreviewFadeOut;
         sound->Stop();
     }

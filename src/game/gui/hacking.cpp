@@ -34,7 +34,7 @@ class HackingShared final : public v3d_CUtilPtrBase, public v3d_CUtilEyeBase {
 public:
     v3d_CUtilEye<Hacking> current;
     v3d_CUtilPtr<v3d_CEngTex> texture;
-    std::unique_ptr<AmbientSound> sound;
+    std::unique_ptr<sound::AmbientSound> sound;
     bool made = false;
 };
 
@@ -47,7 +47,7 @@ void MakeResources() {
     if (s.made) return;
     s.made = true;
     s.texture = GUIRender_LoadTexture(kTexture);
-    s.sound = std::make_unique<AmbientSound>();
+    s.sound = std::make_unique<sound::AmbientSound>();
     s.sound->inMemory = true;
     s.sound->soundClass = kInterfaceClass;
 }
@@ -102,7 +102,7 @@ void Hacking::EnsureResources() {
 
 void Hacking::PlaySound(const char* wave) {
     MakeResources();
-    AmbientSound* sound = Shared().sound.get();
+    sound::AmbientSound* sound = Shared().sound.get();
     if (sound == nullptr) return;
     sound->SetWave(v3d_CUtilStr(wave));
     sound->Play(0);
@@ -340,7 +340,7 @@ void Hacking::Action(float t) {
     if (t == 0.0f) return;
     const v3d_CFrmActorHold hold(this);
     EnsureResources();
-    if (AmbientSound* sound = Shared().sound.get()) sound->Update(t);
+    if (sound::AmbientSound* sound = Shared().sound.get()) sound->Update(t);
     m_clock += t;
     m_shiftFreq += params.deltaSfTime * t;
     m_mutateFreq += params.deltaMfTime * t;

@@ -39,8 +39,8 @@ public:
     lockpick::State state;
     bool made = false;
     v3d_CUtilPtr<v3d_CEngTex> texture;
-    std::unique_ptr<AmbientSound> wheelSound;
-    std::unique_ptr<AmbientSound> eventSound;
+    std::unique_ptr<sound::AmbientSound> wheelSound;
+    std::unique_ptr<sound::AmbientSound> eventSound;
     v3d_CUtilPtr<gui::Screen> giveUpScreen;
     v3d_CUtilPtr<gui::LabelButton> giveUpButton;
     float lastCursorX = 0.0f;
@@ -52,8 +52,8 @@ LockpickShared& Shared() {
     return *base::GameSingleton<LockpickShared>::Get();
 }
 
-std::unique_ptr<AmbientSound> MakeSound() {
-    auto sound = std::make_unique<AmbientSound>();
+std::unique_ptr<sound::AmbientSound> MakeSound() {
+    auto sound = std::make_unique<sound::AmbientSound>();
     sound->inMemory = true;
     sound->soundClass = kInterfaceClass;
     return sound;
@@ -77,7 +77,7 @@ LockpickShared& Resources() {
     return s;
 }
 
-void PlayOn(AmbientSound* sound, const char* wave) {
+void PlayOn(sound::AmbientSound* sound, const char* wave) {
     if (sound == nullptr) return;
     sound->SetWave(v3d_CUtilStr(wave));
     sound->Play(0);

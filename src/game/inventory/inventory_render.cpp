@@ -111,15 +111,15 @@ std::uint32_t NameColor() {
     return argb == 0 ? 0xFFFFFFFFu : (argb << 8) | (argb >> 24);
 }
 
-std::unique_ptr<AmbientSound> MakeSound(const char* wave) {
-    auto sound = std::make_unique<AmbientSound>();
+std::unique_ptr<sound::AmbientSound> MakeSound(const char* wave) {
+    auto sound = std::make_unique<sound::AmbientSound>();
     sound->inMemory = true;
     sound->soundClass = kInterfaceClass;
     sound->SetWave(v3d_CUtilStr(wave));
     return sound;
 }
 
-void Play(const std::unique_ptr<AmbientSound>& sound) {
+void Play(const std::unique_ptr<sound::AmbientSound>& sound) {
     if (sound) sound->Play(0);
 }
 
@@ -396,7 +396,7 @@ void InventoryRender::Step(float t) {
 
 void InventoryRender::StepHousekeeping(float t) {
     InventoryDisplayState& s = S();
-    for (AmbientSound* sound : {s.invalidCombineSound.get(), s.validCombineSound.get()})
+    for (sound::AmbientSound* sound : {s.invalidCombineSound.get(), s.validCombineSound.get()})
         if (sound != nullptr) sound->Update(t);
     for (InventoryEntry& entry : s.ring)
         if (entry.state == 2)

@@ -40,7 +40,9 @@
 #include "util/base/ptr.h"
 #include "util/base/str.h"
 
+namespace sound {
 class AmbientSound;
+}  // namespace sound
 namespace inventory {
 
 class InventoryRender;
@@ -94,8 +96,8 @@ public:
     v3d_CUtilPtr<v3d_CEngTex> boxTexture;
     v3d_CUtilPtr<v3d_CEngTex> plusTexture;
     v3d_CUtilPtr<v3d_CEngTex> refusalTexture;
-    std::unique_ptr<AmbientSound> invalidCombineSound;
-    std::unique_ptr<AmbientSound> validCombineSound;
+    std::unique_ptr<sound::AmbientSound> invalidCombineSound;
+    std::unique_ptr<sound::AmbientSound> validCombineSound;
 
     InventoryDisplayState();
     ~InventoryDisplayState() override;

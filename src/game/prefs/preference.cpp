@@ -127,8 +127,8 @@ void ReadRow(const FieldRow& row, Preference& self, const v3d_CUtilQlmChunk& chu
     }
 }
 
-SoundLevels& UserLevels() {
-    return GetSoundEngState().userLevels;
+sound::SoundLevels& UserLevels() {
+    return sound::GetSoundEngState().userLevels;
 }
 
 /// Writes the chunk as Quilm text to a temporary file that replaces exactly the path once it is whole.
@@ -281,7 +281,7 @@ void Preference::Apply(const v3d_CUtilQlmChunk& chunk) {
     for (const FieldRow& row : kHeadFields) ReadRow(row, *this, chunk);
     if (const v3d_CUtilQlmChunk* volume = world::QlmReadChunk(&chunk, "volume")) {
         UserLevels().fill(1.0f);
-        SoundLevels_Read(UserLevels(), volume);
+        sound::SoundLevels_Read(UserLevels(), volume);
     }
     for (const FieldRow& row : kTailFields) ReadRow(row, *this, chunk);
     if (Prefs().mouseMode >= 2) Prefs().mouseMode = 0;
@@ -305,7 +305,7 @@ v3d_CUtilQlmChunkPtr Preference::Save() const {
     v3d_UtilQlmAddStrField(chunk.Get(), "audiocode", m_audioCode);
     for (const FieldRow& row : kTailFields) WriteRow(row, self, *chunk);
     const v3d_CUtilQlmChunkPtr volume = QlmChunk_New();
-    SoundLevels_Write(UserLevels(), volume.Get());
+    sound::SoundLevels_Write(UserLevels(), volume.Get());
     v3d_UtilQlmAddChunkField(chunk.Get(), "volume", volume);
     world::SaveGame input(0);
     CmdConverter::GetInstance()->Save(input);

@@ -16,6 +16,8 @@
 #include "game/sound/sound_levels.h"
 #include "game/world/save_game.h"
 
+namespace sound {
+
 namespace {
 
 /// Every live sound, table or embedded, so that all can be unloaded before the drivers close.
@@ -491,3 +493,5 @@ void AmbientSoundActor::callStr(V3D_FRM_SLOT_PARAMS(, const v3d_CUtilStr& param)
     if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, param))
         world::DataObjectBase::callStr(info, sender, cmd, param);
 }
+
+}  // namespace sound

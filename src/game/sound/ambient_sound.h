@@ -29,6 +29,8 @@ class SaveGame;
 }  // namespace world
 class v3d_CDrvResMgr;
 
+namespace sound {
+
 class AmbientSound {
 public:
     /// Flag bits.
@@ -137,3 +139,5 @@ public:
 private:
     AmbientSound m_sound;
 };
+
+}  // namespace sound

@@ -11,6 +11,8 @@
 #include "game/world/save_game.h"
 #include "util/quilm/tree.h"
 
+namespace sound {
+
 namespace {
 
 /// The events of the location's defaults come from no sound volume.
@@ -198,3 +200,5 @@ int SoundEng_ChooseEnvironment() {
     }
     return environment;
 }
+
+}  // namespace sound

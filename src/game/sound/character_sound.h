@@ -32,6 +32,8 @@ namespace world {
 class SaveGame;
 }  // namespace world
 
+namespace sound {
+
 class CharacterSound final : public v3d_CFrmActor, public SoundVolumeListener {
 public:
     /// Preview repeats event 1 this often, in seconds.
@@ -113,3 +115,5 @@ void CharacterSound_LoadEvents(CharacterSound& sound, const world::SaveGame& sav
 /// character nor an active camera; the main character's (0 when it has no character sound); then the
 /// active camera's, which wins (0 for a camera that keeps no sound volumes).
 int SoundEng_ChooseEnvironment();
+
+}  // namespace sound

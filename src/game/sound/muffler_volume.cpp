@@ -7,6 +7,8 @@
 #include "frm/actor/config.h"
 #include "game/world/save_game.h"
 
+namespace sound {
+
 namespace {
 
 /// Case-insensitive equality of ASCII names.
@@ -160,3 +162,5 @@ void SoundMufflerVolume::Load(world::SaveGame& save) {
     save.ReadFloat("mpm", m_perMeter);
     RebuildBox();
 }
+
+}  // namespace sound

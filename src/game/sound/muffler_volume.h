@@ -20,6 +20,8 @@
 #include "game/sound/positional_sound.h"
 #include "game/world/position_base.h"
 
+namespace sound {
+
 class SoundMufflerVolume final : public world::PositionBase, public SoundMuffler {
 public:
     ~SoundMufflerVolume() override;
@@ -57,3 +59,5 @@ private:
     std::array<float, 4> m_outline{1, 1, 1, 1};
     std::array<float, 4> m_face{1, 1, 1, 1};
 };
+
+}  // namespace sound

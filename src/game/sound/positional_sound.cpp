@@ -19,6 +19,8 @@
 
 namespace audio = platform::audio;
 
+namespace sound {
+
 namespace {
 
 constexpr float kMuffleInterval = 0.1f;
@@ -730,3 +732,5 @@ void EventSound_ServeSoundGroups() {
                 sound->Play(0);
         });
 }
+
+}  // namespace sound

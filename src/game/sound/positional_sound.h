@@ -29,6 +29,8 @@
 #include "util/base/ptr.h"
 #include "util/base/str.h"
 
+namespace sound {
+
 struct SampleSlot;
 
 class SoundBase : public world::PositionBase, public SoundVolumeListener {
@@ -179,3 +181,5 @@ struct SoundMuffling {
 SoundMuffling SoundMuffle_Compute(const v3d_CUtilVec3<float>& a, const v3d_CUtilVec3<float>& b);
 /// How many muffling computations ran (each over every muffler); for tests and benchmarks.
 std::uint64_t SoundMuffle_ComputeCount();
+
+}  // namespace sound

@@ -12,6 +12,8 @@
 
 namespace audio = platform::audio;
 
+namespace sound {
+
 namespace {
 
 constexpr int kRate = 44100;
@@ -308,3 +310,5 @@ void SampleSlot_Start(SampleSlot& slot, std::uint32_t samplePosition) {
         audio::StartSample(slot.sample);
     }
 }
+
+}  // namespace sound

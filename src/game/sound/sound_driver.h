@@ -21,6 +21,8 @@ struct Driver;
 struct Sample;
 }  // namespace platform::audio
 
+namespace sound {
+
 class MilesBasicSound;
 
 /// One opened driver.
@@ -130,3 +132,5 @@ void SampleSlot_Start(SampleSlot& slot, std::uint32_t samplePosition);
 /// reaches the layer through these, which turn y over.
 void SoundListener_SendPosition(platform::audio::Sample* sample, const std::array<float, 3>& position);
 void SoundListener_SendVelocity(platform::audio::Sample* sample, const std::array<float, 3>& velocity);
+
+}  // namespace sound

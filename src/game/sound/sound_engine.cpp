@@ -21,6 +21,8 @@
 #include "platform/audio/sample.h"
 #include "util/base/eye.h"
 
+namespace sound {
+
 namespace {
 
 /// The voice slots as the speech component reaches them; lip frames are copied out of the read
@@ -184,3 +186,5 @@ void SoundEng_Load(world::SaveGame& save) {
     SoundLevels_Read(GetSoundEngState().gameLevels, save.GetChunk());
     SoundEng_LoadAmbients(save);
 }
+
+}  // namespace sound

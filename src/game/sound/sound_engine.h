@@ -26,6 +26,8 @@ namespace world {
 class SaveGame;
 }  // namespace world
 
+namespace sound {
+
 class SoundEng final : public v3d_CFrmActor {
 public:
     /// The live engine, or null before its set-up, after it died and after the singletons' release.
@@ -54,3 +56,5 @@ void SoundEng_Resume();
 /// game; absent fields keep their values, and sounds the save does not name keep their state.
 void SoundEng_Save(world::SaveGame& save);
 void SoundEng_Load(world::SaveGame& save);
+
+}  // namespace sound

@@ -15,6 +15,8 @@
 #include "util/base/msg.h"
 #include "util/stream/stream.h"
 
+namespace sound {
+
 namespace {
 
 /// One virtual file: a resource stream, or a block of memory with its own position.
@@ -218,3 +220,5 @@ SoundFileLoadPort::Result SoundFile_LoadImage(const v3d_CUtilStr& name, v3d_CUti
 void SoundFile_DiscardLoad(const v3d_CUtilStr& name) {
     base::GamePort<SoundFileLoadPort>::Get().Discard(name.View());
 }
+
+}  // namespace sound

@@ -15,6 +15,8 @@
 #include "util/quilm/load_store.h"
 #include "util/quilm/seq.h"
 
+namespace sound {
+
 namespace {
 
 constexpr const char* kInfo = "sound_group_mgr";
@@ -326,3 +328,5 @@ void SoundGroup_Reset() {
     State().defaults.clear();
     State().starter = nullptr;
 }
+
+}  // namespace sound

@@ -42,6 +42,8 @@ class SaveGame;
 class v3d_CDrvResMgr;
 class v3d_CUtilQlmSeqRead;
 
+namespace sound {
+
 class SoundGroup final : public v3d_CUtilEyeBase {
 public:
     int id = -1;
@@ -152,3 +154,5 @@ void SoundGroup_SetStarter(SoundGroupStarter starter) noexcept;
 
 /// The defaults map emptied, the manager forgotten and no starter; for tests.
 void SoundGroup_Reset();
+
+}  // namespace sound

@@ -5,6 +5,8 @@
 #include "game/sound/sound_driver.h"
 #include "game/world/save_game.h"
 
+namespace sound {
+
 namespace {
 
 constexpr const char* kLevelKeys[7] = {"soundlevel_sfx",   "soundlevel_music",     "soundlevel_voice",
@@ -112,3 +114,5 @@ void SoundParams_AddOffset(SoundParams& p, const SoundParams& offset) {
     p.occlusion = sum(p.occlusion, offset.occlusion);
     p.pitch += offset.pitch;
 }
+
+}  // namespace sound

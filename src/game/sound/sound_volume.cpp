@@ -6,6 +6,8 @@
 #include "frm/actor/config.h"
 #include "game/world/save_game.h"
 
+namespace sound {
+
 namespace {
 
 void Tell(v3d_CFrmActor* sender, SoundVolume& volume, bool entering) {
@@ -77,3 +79,5 @@ void EventSoundMap_ReadMappings(EventSoundMap& map, const v3d_CUtilQlmChunkArray
         EventSoundCfg_Insert(map, event, cfg);
     }
 }
+
+}  // namespace sound

@@ -16,6 +16,8 @@
 
 namespace audio = platform::audio;
 
+namespace sound {
+
 namespace {
 
 constexpr float kFarSquared = 1000.0f * 1000.0f;
@@ -236,3 +238,5 @@ StreamSlotView Stream_GetSlot(int index) {
     }
     return view;
 }
+
+}  // namespace sound

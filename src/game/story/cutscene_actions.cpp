@@ -166,14 +166,14 @@ public:
     StartSoundAction(world::Identity sound, float fadeTime) : m_sound(sound), m_fadeTime(fadeTime) {}
 
     void Start() override {
-        if (AmbientSound* ambient = AmbientSound_Find(m_sound.Get())) {
+        if (sound::AmbientSound* ambient = sound::AmbientSound_Find(m_sound.Get())) {
             m_kind = Kind::Ambient;
             ambient->fadeTime = m_fadeTime;
             ambient->Play(0);
             if (ambient->loopCount == 0) ClearBlocking();
             return;
         }
-        auto* positional = dynamic_cast<SoundBase*>(FindQuietly(m_sound));
+        auto* positional = dynamic_cast<sound::SoundBase*>(FindQuietly(m_sound));
         if (positional == nullptr) return;
         m_kind = Kind::Positional;
         const v3d_CFrmActorHold hold(positional);
@@ -183,22 +183,22 @@ public:
     }
     void Stop() override {
         if (m_kind == Kind::Ambient) {
-            if (AmbientSound* ambient = AmbientSound_Find(m_sound.Get())) {
+            if (sound::AmbientSound* ambient = sound::AmbientSound_Find(m_sound.Get())) {
                 ambient->fadeTime = m_fadeTime;
                 ambient->Stop();
             }
-        } else if (auto* positional = dynamic_cast<SoundBase*>(FindQuietly(m_sound))) {
+        } else if (auto* positional = dynamic_cast<sound::SoundBase*>(FindQuietly(m_sound))) {
             positional->fadeTime = m_fadeTime;
             positional->Stop();
         }
     }
     bool IsRunning() override {
         if (m_kind == Kind::Ambient) {
-            AmbientSound* ambient = AmbientSound_Find(m_sound.Get());
+            sound::AmbientSound* ambient = sound::AmbientSound_Find(m_sound.Get());
             return ambient != nullptr && ambient->IsPlaying();
         }
         if (m_kind == Kind::Positional) {
-            auto* positional = dynamic_cast<SoundBase*>(FindQuietly(m_sound));
+            auto* positional = dynamic_cast<sound::SoundBase*>(FindQuietly(m_sound));
             return positional != nullptr && positional->IsPlaying();
         }
         return false;

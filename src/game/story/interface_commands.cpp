@@ -488,7 +488,7 @@ public:
         if (context.Vars().HasBool(kStarted) && !(fader.speed > 0.0f)) return LeaveWait(context, m_next);
         fader.speed = FadeSpeed(1.0f, m_time);
         // The master volume fades out together with the picture.
-        if (black) GetSoundEngState().masterFadeRate = FadeSpeed(-1.0f, m_time);
+        if (black) sound::GetSoundEngState().masterFadeRate = FadeSpeed(-1.0f, m_time);
         if (!m_wait) return m_next;
         context.Vars().SetBool(kStarted, true);
         return m_self;

@@ -668,7 +668,7 @@ public:
     void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const world::Identity&) override {
         m_character = ReadIdentityField(fields, "character");
         const world::Identity group = ReadIdentityField(fields, "sound_group", false);
-        m_group = SoundGroupMgr_FindGroup(group.Get());
+        m_group = sound::SoundGroupMgr_FindGroup(group.Get());
         fields.Get("use_levels", m_useLevels, false).Require("event", m_event, 0);
         fields.Get("sound_level", m_levels.volume, 1.0f)
             .Get("min_distance", m_levels.minDistance, 2.0f)
@@ -682,19 +682,19 @@ public:
     }
     world::Identity Execute(Context& context, float) override {
         Character* character = FindChar(context, m_character);
-        CharacterSound* sound = character != nullptr ? character->GetCharacterSound() : nullptr;
+        sound::CharacterSound* sound = character != nullptr ? character->GetCharacterSound() : nullptr;
         if (sound != nullptr && m_event != 0)
-            SoundGroupPlayer_SetFixed(sound->GetEventPlayers(), m_event, m_group.Get(),
-                                      m_useLevels ? &m_levels : nullptr);
+            sound::SoundGroupPlayer_SetFixed(sound->GetEventPlayers(), m_event, m_group.Get(),
+                                             m_useLevels ? &m_levels : nullptr);
         return m_next;
     }
 
 private:
     world::Identity m_character = world::kNoIdentity;
-    v3d_CUtilEye<SoundGroup> m_group;
+    v3d_CUtilEye<sound::SoundGroup> m_group;
     bool m_useLevels = false;
     int m_event = 0;
-    SoundParams m_levels;
+    sound::SoundParams m_levels;
     world::Identity m_next = world::kNoIdentity;
 };
 

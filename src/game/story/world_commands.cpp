@@ -43,18 +43,18 @@ public:
     world::Identity Execute(Context& context, float) override {
         if (m_sound.IsNull()) return LeaveWait(context, m_next);
         const bool started = context.Vars().HasBool(ScriptLocals::kStarted);
-        if (AmbientSound* ambient = AmbientSound_Find(m_sound.Get())) {
+        if (sound::AmbientSound* ambient = sound::AmbientSound_Find(m_sound.Get())) {
             if (started) {
-                if (GetSoundEngState().paused || ambient->IsPlaying()) return m_self;
+                if (sound::GetSoundEngState().paused || ambient->IsPlaying()) return m_self;
                 return LeaveWait(context, m_next);
             }
             ambient->fadeTime = m_fadeTime;
             ambient->Play(0);
             // A persistent sound is no level sound: a change of level does not drop it.
-            if (m_persistent) ambient->flags &= ~AmbientSound::kLevelSound;
+            if (m_persistent) ambient->flags &= ~sound::AmbientSound::kLevelSound;
             return Waiting(context);
         }
-        SoundBase* sound = FindObject<SoundBase>(context, m_sound);
+        sound::SoundBase* sound = FindObject<sound::SoundBase>(context, m_sound);
         if (sound == nullptr) return LeaveWait(context, m_next);
         if (started) {
             if (sound->IsPlaying()) return m_self;
@@ -88,13 +88,13 @@ public:
         m_next = ReadNext(fields);
     }
     world::Identity Execute(Context& context, float) override {
-        if (AmbientSound* ambient = AmbientSound_Find(m_sound.Get())) {
+        if (sound::AmbientSound* ambient = sound::AmbientSound_Find(m_sound.Get())) {
             ambient->fadeTime = m_fadeTime;
             ambient->Stop();
             return m_next;
         }
         world::ObjectManager* manager = context.GetObjectManager();
-        if (auto* sound = manager != nullptr ? dynamic_cast<SoundBase*>(manager->GetObject(m_sound)) : nullptr) {
+        if (auto* sound = manager != nullptr ? dynamic_cast<sound::SoundBase*>(manager->GetObject(m_sound)) : nullptr) {
             sound->fadeTime = m_fadeTime;
             sound->Stop();
         }
@@ -117,7 +117,7 @@ public:
         m_next = ReadNext(fields);
     }
     world::Identity Execute(Context& context, float) override {
-        if (AmbientSound* ambient = AmbientSound_Find(m_sound.Get())) {
+        if (sound::AmbientSound* ambient = sound::AmbientSound_Find(m_sound.Get())) {
             ambient->fadeTime = m_fadeTime;
             ambient->targetVolume = m_volume;
             if (m_fadeTime == 0.0f) ambient->volume = m_volume;
@@ -150,7 +150,7 @@ public:
         m_next = ReadNext(fields);
     }
     world::Identity Execute(Context& context, float) override {
-        if (SoundMufflerVolume* volume = FindObject<SoundMufflerVolume>(context, m_volume)) {
+        if (sound::SoundMufflerVolume* volume = FindObject<sound::SoundMufflerVolume>(context, m_volume)) {
             volume->SetType(m_type.View());
             volume->SetMuffling(m_perMeter, m_maximum);
         }
@@ -172,9 +172,9 @@ public:
     void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const world::Identity&) override {
         fields.Require("mute_fadetime", m_fadeTime, 0.0f);
         // The classes in order; the interface and the master level always go back to full.
-        const char* names[kSoundClassCount] = {"mute_sfx",       "mute_music",  "mute_voice", nullptr,
-                                               "mute_footsteps", "mute_combat", nullptr};
-        for (int i = 0; i < kSoundClassCount; ++i) {
+        const char* names[sound::kSoundClassCount] = {"mute_sfx",       "mute_music",  "mute_voice", nullptr,
+                                                      "mute_footsteps", "mute_combat", nullptr};
+        for (int i = 0; i < sound::kSoundClassCount; ++i) {
             if (names[i] == nullptr) continue;
             float muted = 0.0f;
             fields.Require(names[i], muted, 0.0f);
@@ -184,7 +184,7 @@ public:
     }
     world::Identity Execute(Context&, float) override {
         if (!(m_fadeTime >= kShortestFade)) return m_next;
-        SoundEngState& sound = GetSoundEngState();
+        sound::SoundEngState& sound = sound::GetSoundEngState();
         for (std::size_t i = 0; i < m_levels.size(); ++i) {
             // From where the level stands now, so that a fade under way is neither stalled nor jumped.
             sound.classRates[i] = (m_levels[i] - sound.classLevels[i]) / m_fadeTime;
@@ -195,7 +195,7 @@ public:
 
 private:
     float m_fadeTime = 0.0f;
-    std::array<float, kSoundClassCount> m_levels{1, 1, 1, 1, 1, 1, 1};
+    std::array<float, sound::kSoundClassCount> m_levels{1, 1, 1, 1, 1, 1, 1};
     world::Identity m_next = world::kNoIdentity;
 };
 
@@ -521,8 +521,8 @@ public:
         world::PositionBase* position = world::PositionBase::FromIdentity(m_position, context.GetCurrent());
         if (position == nullptr) return m_next;
         // The environment slot is read but not used: the sound takes its slot from its sound volumes.
-        const v3d_CUtilPtr<SoundBase> sound =
-            EventSound_Create(m_sound, position->GetPosActor(), m_minDistance, m_maxDistance, m_volume, m_class, 0, -1);
+        const v3d_CUtilPtr<sound::SoundBase> sound = sound::EventSound_Create(
+            m_sound, position->GetPosActor(), m_minDistance, m_maxDistance, m_volume, m_class, 0, -1);
         if (!sound) return m_next;
         sound->Play(0);
         sound->SetDopplerFactor(m_doppler);

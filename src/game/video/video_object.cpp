@@ -83,7 +83,7 @@ bool Bink_IsLowResolution() noexcept {
 
 void ResetVideoObjects() {
     LiveVideos& live = Live();
-    SoundEng_DriverCloseHooks().Remove(live.driverCloseHook);
+    sound::SoundEng_DriverCloseHooks().Remove(live.driverCloseHook);
     live.driverCloseHook = 0;
     Shared() = VideoShared{};
 }
@@ -92,7 +92,7 @@ BinkObject::BinkObject() {
     LiveVideos& live = Live();
     live.objects.push_back(this);
     if (live.driverCloseHook == 0) {
-        live.driverCloseHook = SoundEng_DriverCloseHooks().Add([] {
+        live.driverCloseHook = sound::SoundEng_DriverCloseHooks().Add([] {
             for (BinkObject* object : Live().objects)
                 if (object->m_video) object->m_video->ReleaseSound();
         });
@@ -164,7 +164,7 @@ void BinkObject::Open() {
     v3d_CEngInst* target = m_target.Get();
     if (target == nullptr || m_video) return;
     const std::string path = VideoPath();
-    platform::audio::Driver* sound = GetSoundEngState().primary;
+    platform::audio::Driver* sound = sound::GetSoundEngState().primary;
     if (Bink_IsLowResolution()) {
         const std::size_t dot = path.rfind('.');
         const std::size_t slash = path.rfind('/');
@@ -225,7 +225,8 @@ void BinkObject::Action(float t) {
 
 void BinkObject::SetVolume() {
     if (!m_video) return;
-    const float scaled = SoundClass_Volume(SoundClass::kVoice, 1.0f) * float(platform::video::kFullVolume);
+    const float scaled =
+        sound::SoundClass_Volume(sound::SoundClass::kVoice, 1.0f) * float(platform::video::kFullVolume);
     const int volume = !(scaled > 0.0f)                                ? 0
                        : scaled >= float(platform::video::kFullVolume) ? platform::video::kFullVolume
                                                                        : int(scaled);

@@ -159,13 +159,13 @@ TEST(GameModulesTest, SoundsPlayedFromMemoryReadTheirFilesThroughTheAsynchronous
     ASSERT_GT(dir.Scan(), 0);
     ASSERT_TRUE(PackFile_SetLevelPackage("init.pak"));
     zt_ConnectGamePorts();
-    SoundFileLoadPort& port = base::GamePort<SoundFileLoadPort>::Get();
+    sound::SoundFileLoadPort& port = base::GamePort<sound::SoundFileLoadPort>::Get();
     auto load = [&port](std::string_view name) {
         std::vector<std::byte> bytes;
         for (int tries = 0; tries < 5000; ++tries) {
-            const SoundFileLoadPort::Result result = port.Request(name, bytes);
-            if (result == SoundFileLoadPort::Result::Missing) return std::string("<missing>");
-            if (result == SoundFileLoadPort::Result::Loaded)
+            const sound::SoundFileLoadPort::Result result = port.Request(name, bytes);
+            if (result == sound::SoundFileLoadPort::Result::Missing) return std::string("<missing>");
+            if (result == sound::SoundFileLoadPort::Result::Loaded)
                 return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
@@ -178,5 +178,5 @@ TEST(GameModulesTest, SoundsPlayedFromMemoryReadTheirFilesThroughTheAsynchronous
     port.Request("sound/loose.wav", bytes);
     port.Discard("sound/loose.wav");
     AsyncFileLoad_WaitAll();
-    base::GamePort<SoundFileLoadPort>::Set(nullptr);
+    base::GamePort<sound::SoundFileLoadPort>::Set(nullptr);
 }

@@ -205,12 +205,12 @@ TEST_F(AppPlayerTest, EachStartBeginsFromTheGamesStartingState) {
         // behind.
         base::Globals().firstLevelActivation = false;
         base::Globals().pause.PlayerPause = true;
-        GetSoundEngState().userLevels[SoundClass::kVoice] = 0.0f;
+        sound::GetSoundEngState().userLevels[sound::SoundClass::kVoice] = 0.0f;
         EXPECT_EQ(App_Shutdown(*player), 0) << "run " << run;
         EXPECT_FALSE(single) << "run " << run << " left its singleton alive";
         EXPECT_TRUE(base::Globals().firstLevelActivation) << "run " << run;
         EXPECT_FALSE(base::Globals().pause.Any()) << "run " << run;
-        EXPECT_EQ(GetSoundEngState().userLevels[SoundClass::kVoice], 1.0f) << "run " << run;
+        EXPECT_EQ(sound::GetSoundEngState().userLevels[sound::SoundClass::kVoice], 1.0f) << "run " << run;
     }
 }
 

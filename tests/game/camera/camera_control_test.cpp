@@ -53,7 +53,7 @@ TEST_F(CameraControlTest, SwitchesCutThenLockRefusesAndTheFirstSwitchNeverBlends
     EXPECT_TRUE(still.IsCameraActive());
     EXPECT_EQ(ViewCalls(), std::vector<std::string>{"callObj set_camera_pos ptr"});
     EXPECT_EQ(base::CameraSwitch().GetActiveCamera(), &stillView);
-    EXPECT_NE(dynamic_cast<SoundEnvironmentHolder*>(base::CameraSwitch().GetActiveCamera()), nullptr)
+    EXPECT_NE(dynamic_cast<sound::SoundEnvironmentHolder*>(base::CameraSwitch().GetActiveCamera()), nullptr)
         << "the sound engine reads the reverb slot through it";
 
     Control().SwitchCamera(stillView, 1);

@@ -119,7 +119,7 @@ TEST_F(FrontEndTest, ANewGameWaitsUntilTheScreenIsBlack) {
     Frame();
     EXPECT_TRUE(Log("levelmgr").empty());
     EXPECT_EQ(base::Globals().ScreenFader.speed, 2.0f);
-    EXPECT_EQ(GetSoundEngState().masterFadeRate, -2.0f);
+    EXPECT_EQ(sound::GetSoundEngState().masterFadeRate, -2.0f);
     // A request that does not wait runs at once, the new game stays deferred.
     base::Globals().menuLevel = false;
     Request(Code::kOpenIngame);

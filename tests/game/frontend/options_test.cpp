@@ -102,7 +102,7 @@ protected:
         TextDatabase::Reset();
         base::GamePort<prefs::DisplayPort>::Set(nullptr);
         base::GamePort<base::TextPort>::Set(nullptr);
-        SoundEng_Reset();
+        sound::SoundEng_Reset();
         std::filesystem::current_path(m_saved);
     }
 
@@ -120,7 +120,7 @@ protected:
         gfxConfig = nullptr;
         base::GamePort<base::PreferencesPort>::Set(nullptr);
         base::Globals().prefs = base::PreferenceValues{};
-        GetSoundEngState().userLevels.fill(1.0f);
+        sound::GetSoundEngState().userLevels.fill(1.0f);
         gfxConfig = Make("mod_qlm.data", "name \"gfxconfig\"", "gfxconfig");
         gfxConfig->callChunk("test", nullptr, "set_root", Chunk("gfx { width 1 }").Get());
         prefsActor =
@@ -133,7 +133,7 @@ protected:
     }
     void MakeSoundEngine() {
         soundEng = nullptr;
-        SoundEng_Reset();
+        sound::SoundEng_Reset();
         audio::OpenOutput(audio::OutputKind::Loopback);
         soundEng = Make("mod_engobj_zantor.soundeng", "name \"soundeng\"", "soundeng");
     }
@@ -281,8 +281,8 @@ TEST_F(OptionsTest, KeepingWritesThePreferencesThatAFreshActorReadsBack) {
     EXPECT_EQ(base::Globals().prefs.multisample, 1);
     EXPECT_EQ(prefs->GetTextCode(), "de");
     EXPECT_FALSE(base::Globals().prefs.subtitles);
-    EXPECT_FLOAT_EQ(GetSoundEngState().userLevels[0], 0.35f);
-    EXPECT_FLOAT_EQ(GetSoundEngState().userLevels[5], 0.35f);
+    EXPECT_FLOAT_EQ(sound::GetSoundEngState().userLevels[0], 0.35f);
+    EXPECT_FLOAT_EQ(sound::GetSoundEngState().userLevels[5], 0.35f);
     EXPECT_EQ(Entry("run_key").input, "r");
 }
 
@@ -329,7 +329,7 @@ TEST_F(OptionsTest, RefusingTheChangesRestoresEveryWindow) {
     Answer(3);
     EXPECT_FALSE(base::Globals().optionsChanged);
     EXPECT_FALSE(frontEnd->IsOnStack(ScreenId::kOptions));
-    EXPECT_FLOAT_EQ(GetSoundEngState().userLevels[6], 1.0f);
+    EXPECT_FLOAT_EQ(sound::GetSoundEngState().userLevels[6], 1.0f);
     EXPECT_EQ(base::Globals().prefs.audioChannelConfig, 16) << "the applied configuration is reverted";
     EXPECT_EQ(TextDatabase::GetLanguage(), "en") << "the applied language is reverted";
     EXPECT_FALSE(base::Globals().prefs.invertCameraY);
@@ -349,7 +349,7 @@ TEST_F(OptionsTest, RefusingTheChangesRestoresEveryWindow) {
 
 TEST_F(OptionsTest, AKeptSpeakerConfigurationIsTheOneTheSoundEngineOpensNext) {
     MakeSoundEngine();
-    EXPECT_EQ(GetSoundEngState().speakerConfiguration, 16);
+    EXPECT_EQ(sound::GetSoundEngState().speakerConfiguration, 16);
     OptionScreen& options = OpenOptions();
     SoundWindow& sound = options.GetSoundWindow();
     EXPECT_EQ(sound.GetChosen(), 0);
@@ -361,7 +361,7 @@ TEST_F(OptionsTest, AKeptSpeakerConfigurationIsTheOneTheSoundEngineOpensNext) {
     ASSERT_EQ(Stack().back(), ScreenId::kMessage);
     EXPECT_EQ(ScreenOf<MessageScreen>(ScreenId::kMessage).GetMessage().GetText(), "#143");
     Answer(2);
-    EXPECT_EQ(GetSoundEngState().speakerConfiguration, 16) << "the open driver stays until the next start";
+    EXPECT_EQ(sound::GetSoundEngState().speakerConfiguration, 16) << "the open driver stays until the next start";
     Input("frontend_cancel");
     Frame();
     Answer(1);
@@ -370,9 +370,9 @@ TEST_F(OptionsTest, AKeptSpeakerConfigurationIsTheOneTheSoundEngineOpensNext) {
 
     StartPreferences();
     MakeSoundEngine();
-    EXPECT_EQ(GetSoundEngState().speakerConfiguration, 2);
-    ASSERT_FALSE(GetSoundEngState().drivers.empty());
-    EXPECT_EQ(audio::SpeakerConfiguration(GetSoundEngState().drivers[0].driver), 2);
+    EXPECT_EQ(sound::GetSoundEngState().speakerConfiguration, 2);
+    ASSERT_FALSE(sound::GetSoundEngState().drivers.empty());
+    EXPECT_EQ(audio::SpeakerConfiguration(sound::GetSoundEngState().drivers[0].driver), 2);
 }
 
 TEST_F(OptionsTest, ARefusedSpeakerConfigurationStaysUnavailableAndTheStoredOneIsKept) {

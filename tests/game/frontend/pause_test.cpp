@@ -31,13 +31,13 @@ protected:
 };
 
 TEST_F(PauseTest, ThePlayersPauseHoldsTheWorldTheFrameAndTheSound) {
-    ASSERT_NE(SoundEng::Find(), nullptr);
+    ASSERT_NE(sound::SoundEng::Find(), nullptr);
     EXPECT_TRUE(WorldStepped());
     EXPECT_EQ(Value(), 0);
     pause->call("t", nullptr, "toggle_value");
     EXPECT_FALSE(WorldStepped());
     EXPECT_EQ(Value(), 1);
-    EXPECT_TRUE(GetSoundEngState().paused);
+    EXPECT_TRUE(sound::GetSoundEngState().paused);
     EXPECT_EQ(FrontEndShared().pause.textId, Pause::kPausedText);
     // Game time runs on while the screen fades.
     base::Globals().ScreenFader.level = 0.4f;
@@ -46,14 +46,14 @@ TEST_F(PauseTest, ThePlayersPauseHoldsTheWorldTheFrameAndTheSound) {
     pause->call("t", nullptr, "toggle_value");
     EXPECT_TRUE(WorldStepped());
     EXPECT_EQ(Value(), 0);
-    EXPECT_FALSE(GetSoundEngState().paused);
+    EXPECT_FALSE(sound::GetSoundEngState().paused);
 
     // A menu holds the game itself; the player's toggle does nothing then.
     base::Globals().pause.FrontEndPause = true;
     pause->call("t", nullptr, "toggle_value");
     EXPECT_FALSE(base::Globals().pause.PlayerPause);
     EXPECT_FALSE(WorldStepped());
-    EXPECT_TRUE(GetSoundEngState().paused);
+    EXPECT_TRUE(sound::GetSoundEngState().paused);
     EXPECT_EQ(FrontEndShared().pause.textId, 0);
     // On the main-menu level the actor clears both.
     base::Globals().pause.PlayerPause = true;
@@ -96,12 +96,12 @@ TEST_F(PauseTest, WithoutAGraphicsDeviceTheGameIsHeldWithoutOverlay) {
     EXPECT_FALSE(WorldStepped());
     EXPECT_TRUE(base::Globals().pause.DeviceLostPause);
     EXPECT_EQ(Value(), 1);
-    EXPECT_TRUE(GetSoundEngState().paused);
+    EXPECT_TRUE(sound::GetSoundEngState().paused);
     EXPECT_EQ(FrontEndShared().pause.textId, 0);
     EXPECT_TRUE(EngUtil_ExtraPasses().IsEmpty());
     render::GuiGfx_Set(gfxEnv.Get());
     EXPECT_TRUE(WorldStepped());
-    EXPECT_FALSE(GetSoundEngState().paused);
+    EXPECT_FALSE(sound::GetSoundEngState().paused);
 }
 
 TEST_F(PauseTest, TheFactoryAnswersTheOnePauseActor) {

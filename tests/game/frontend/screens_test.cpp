@@ -46,7 +46,7 @@ TEST_F(ScreensTest, TheDeathScreenDrainsFadesInReloadsAndRestores) {
     fx.glowLevel = 0.2f;
     fx.saturationLevel = 0.5f;
     fx.saturationColor[0] = 1.0f;
-    SoundEngState& sound = GetSoundEngState();
+    sound::SoundEngState& sound = sound::GetSoundEngState();
     sound.gameLevels.fill(1.0f);
     Request(Code::kOpenDeath);
     auto& death = ScreenOf<DeathScreen>(ScreenId::kDeath);
@@ -64,7 +64,7 @@ TEST_F(ScreensTest, TheDeathScreenDrainsFadesInReloadsAndRestores) {
     EXPECT_EQ(sound.gameLevels[6], 1.0f);
     EXPECT_EQ(base::Globals().timeAdjustment, -0.8f);
     // Without a sound driver there is no death music, and the screen goes on silently.
-    EXPECT_EQ(AmbientSound_Find(DeathScreen::kMusicId), nullptr);
+    EXPECT_EQ(sound::AmbientSound_Find(DeathScreen::kMusicId), nullptr);
     // Nothing is taken before the choice is offered.
     frontEnd->callInt("t", nullptr, "main", 0);
     EXPECT_EQ(GetFrontEndRequest(), Code::kNone);

@@ -127,7 +127,7 @@ TEST_F(SliderTest, DraggingFollowsThePointerOnTheTrackAndKeepsItOnTheSlider) {
 }
 
 TEST_F(SliderTest, TheEffectsVolumeCarriesTheInterfaceFootstepAndCombatLevels) {
-    auto& levels = GetSoundEngState().userLevels;
+    auto& levels = sound::GetSoundEngState().userLevels;
     levels.fill(1.0f);
     gui::VolumeSlider effects(0);
     effects.SetValue(0.4f);
@@ -216,7 +216,7 @@ class PreviewTest : public SoundObjectsTest {};
 TEST_F(PreviewTest, ThePreviewLoopsAtTheEditedLevelWhileFocusedAndFadesOutAfter) {
     AddTone("sound/gui/effectvolume.wav", 440, 0.2);
     Listen(0, 0, 1);
-    AmbientSound preview;
+    sound::AmbientSound preview;
     preview.inMemory = true;
     preview.SetResources(resources.Get());
     gui::VolumeSlider slider(2);

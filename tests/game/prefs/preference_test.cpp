@@ -42,7 +42,7 @@ protected:
         gfxConfig = nullptr;
         base::GamePort<base::PreferencesPort>::Set(nullptr);
         base::Globals().prefs = base::PreferenceValues{};
-        GetSoundEngState().userLevels.fill(1.0f);
+        sound::GetSoundEngState().userLevels.fill(1.0f);
         MakeConverter(kBindings);
         gfxConfig = Make("mod_qlm.data", "name \"gfxconfig\"", "gfxconfig");
         gfxConfig->callChunk("test", nullptr, "set_root", Chunk("gfx { width 1 }").Get());
@@ -95,7 +95,7 @@ TEST_F(PreferenceTest, ChangedSettingsBindingsVolumesAndVariablesSurviveARestart
     base::Globals().prefs.aspect = 2;
     base::Globals().prefs.audioChannelConfig = 6;
     first.SetDisplaySize(1280, 720, 32);
-    GetSoundEngState().userLevels[2] = 0.375f;
+    sound::GetSoundEngState().userLevels[2] = 0.375f;
     converter->BeginCapture(converter->FindCommandEntry("key_use"), 0, false);
     converter->callInt("input", nullptr, "f", 1);
     first.callStr("test", nullptr, "set_menu_level_name", "halde_menu");
@@ -111,8 +111,8 @@ TEST_F(PreferenceTest, ChangedSettingsBindingsVolumesAndVariablesSurviveARestart
     EXPECT_EQ(second.GetAudioChannelConfig(), 6);
     EXPECT_EQ(second.GetWidth(), 1280);
     EXPECT_EQ(second.GetHeight(), 720);
-    EXPECT_FLOAT_EQ(GetSoundEngState().userLevels[2], 0.375f);
-    EXPECT_FLOAT_EQ(GetSoundEngState().userLevels[0], 1.0f);
+    EXPECT_FLOAT_EQ(sound::GetSoundEngState().userLevels[2], 0.375f);
+    EXPECT_FLOAT_EQ(sound::GetSoundEngState().userLevels[0], 1.0f);
     EXPECT_EQ(converter->FindCommandEntry("key_use")->input, "f");
     EXPECT_EQ(second.strCall("test", nullptr, "get_menu_level_name"), "halde_menu");
 }
@@ -142,7 +142,7 @@ TEST_F(PreferenceTest, FieldsMissingOrOfTheWrongKindKeepTheirDefaults) {
     EXPECT_EQ(prefs->GetHeight(), 768);
     EXPECT_EQ(base::Globals().prefs.controller, 7);
     EXPECT_EQ(prefs->GetTextCode(), "en") << "an unknown language falls back to the default";
-    EXPECT_FLOAT_EQ(GetSoundEngState().userLevels[0], 1.0f);
+    EXPECT_FLOAT_EQ(sound::GetSoundEngState().userLevels[0], 1.0f);
 }
 
 TEST_F(PreferenceTest, OutOfRangeVideoIndicesAreClampedToTheirTables) {

@@ -919,7 +919,7 @@ TEST_F(CommandsTest, TheRampsEndExactlyOnTargetOnTheStatedFrame) {
 }
 
 TEST_F(CommandsTest, MuteSoundFadesFromTheCurrentLevelAndTheSmallWorldCommands) {
-    SoundEngState& sound = GetSoundEngState();
+    sound::SoundEngState& sound = sound::GetSoundEngState();
     sound.classLevels[1] = 0.6f;  // music half way through an earlier fade towards 0.2
     sound.classTargets[1] = 0.2f;
     HeldPos("lamp_pos", "lamp", 0);
@@ -1010,7 +1010,7 @@ TEST_F(CommandsTest, AFadeOfNoTimeIsOneStepWithAFiniteSpeedAndTheFadeOutFollowsT
                                            "next \"\""});
     script->Update(0.1f);
     EXPECT_EQ(black.speed, FLT_MAX) << "finite: a frame time of 0 leaves the level a number";
-    EXPECT_EQ(GetSoundEngState().masterFadeRate, -FLT_MAX);
+    EXPECT_EQ(sound::GetSoundEngState().masterFadeRate, -FLT_MAX);
     EXPECT_EQ(At(script), 100002);
     script->Update(0.1f);
     EXPECT_EQ(At(script), 100002) << "waits while the fade runs";
@@ -1238,20 +1238,20 @@ TEST_F(WorldCommandsTest, AOneShotSoundIsMadeAtItsPositionOnlyWithASoundEngine) 
         "random_pitch 0.5 obstruction 0.1 exclusion 0.2 occlusion 0.3 reverb_level 0.5 doppler_factor 1.0 "
         "eax2_sample_room 1.0 position ";
     RunCommand(once + "\"100652\"");
-    EXPECT_EQ(SoundEng_PositionalCount(), 0) << "no sound engine";
+    EXPECT_EQ(sound::SoundEng_PositionalCount(), 0) << "no sound engine";
     setenv("ALSOFT_DRIVERS", "null", 0);
     ASSERT_TRUE(platform::audio::OpenOutput(platform::audio::OutputKind::Loopback));
-    ASSERT_TRUE(SoundEng_StartUp(kSpeakersStereo));
+    ASSERT_TRUE(sound::SoundEng_StartUp(sound::kSpeakersStereo));
     rec.errors.clear();
     RunCommand(once + "\"100699\"");
-    EXPECT_EQ(SoundEng_PositionalCount(), 0) << "no position";
+    EXPECT_EQ(sound::SoundEng_PositionalCount(), 0) << "no position";
     EXPECT_EQ(rec.ErrorCount(), 1) << "the missing position is reported";
     platform::SeedRandom(7);
     RunCommand(once + "\"100652\"");
     RunCommand(once + "\"100652\"");
-    EXPECT_EQ(SoundEng_PositionalCount(), 2) << "one new sound each time";
-    SoundBase* first = SoundEng_GetPositional(0);
-    SoundBase* second = SoundEng_GetPositional(1);
+    EXPECT_EQ(sound::SoundEng_PositionalCount(), 2) << "one new sound each time";
+    sound::SoundBase* first = sound::SoundEng_GetPositional(0);
+    sound::SoundBase* second = sound::SoundEng_GetPositional(1);
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(first->wave, "sound/bell.wav");
@@ -1260,11 +1260,11 @@ TEST_F(WorldCommandsTest, AOneShotSoundIsMadeAtItsPositionOnlyWithASoundEngine) 
               (std::array<float, 8>{1.0f, 10.0f, 0.5f, 0.1f, 0.2f, 0.3f, 0.5f, 1.0f}));
     EXPECT_EQ(first->eax2Room, 1);
     EXPECT_EQ(first->soundClass, 0) << "\"sfx\" when not given";
-    for (const SoundBase* sound : {first, second})
+    for (const sound::SoundBase* sound : {first, second})
         EXPECT_TRUE(sound->pitch >= -6.0f && sound->pitch <= 6.0f) << "half an octave either way: " << sound->pitch;
     EXPECT_NE(first->pitch, second->pitch) << "drawn for each sound";
     EXPECT_NE(first->state, 4) << "playing, not stopped";
-    SoundEng_Reset();
+    sound::SoundEng_Reset();
 }
 
 TEST_F(WorldCommandsTest, NearFocusTakesTheCommandsDistanceTheObjectsOwnOrTheFieldsNear) {
@@ -1306,7 +1306,7 @@ TEST_F(WorldCommandsTest, OverrideEventFixesTheGroupAndWithUseLevelsTheLevelsOfO
     made.push_back(Make("mod_engobj_zantor.sound_group_mgr", "name \"groups\" datafile \"groups.qlm\""));
     HeldPos("pos_walker", "p_walker");
     made.push_back(Make("mod_engobj_zantor.character_sound", "name \"walker_sound\" selectpos_actor \"pos_walker\""));
-    auto* sound = dynamic_cast<CharacterSound*>(made.back().Get());
+    auto* sound = dynamic_cast<sound::CharacterSound*>(made.back().Get());
     ASSERT_NE(sound, nullptr);
     MakeCharacter(CharacterConfig(100670, "pos_walker", "character_sound \"walker_sound\""));
     RunCommand(
@@ -1315,13 +1315,13 @@ TEST_F(WorldCommandsTest, OverrideEventFixesTheGroupAndWithUseLevelsTheLevelsOfO
         "reverb 0.4 pitch 2.0");
     RunCommand("cmdtype \"override_event\" character \"100670\" sound_group \"100472\" event 4");
     RunCommand("cmdtype \"override_event\" character \"100670\" sound_group \"100472\" use_levels 1 event 0");
-    const SoundGroupPlayers& players = sound->GetEventPlayers();
+    const sound::SoundGroupPlayers& players = sound->GetEventPlayers();
     ASSERT_EQ(players.count(3), 1u);
-    const SoundGroupPlayer& levelled = *players.at(3);
-    EXPECT_EQ(levelled.current.Get(), SoundGroupMgr_FindGroup(100472));
+    const sound::SoundGroupPlayer& levelled = *players.at(3);
+    EXPECT_EQ(levelled.current.Get(), sound::SoundGroupMgr_FindGroup(100472));
     EXPECT_TRUE(levelled.hasFixedGroup);
     ASSERT_TRUE(levelled.hasFixedLevel);
-    const SoundParams& p = levelled.fixedLevel;
+    const sound::SoundParams& p = levelled.fixedLevel;
     EXPECT_EQ((std::array<float, 8>{p.minDistance, p.maxDistance, p.volume, p.reverb, p.obstruction, p.exclusion,
                                     p.occlusion, p.pitch}),
               (std::array<float, 8>{1.0f, 9.0f, 0.5f, 0.4f, 0.1f, 0.2f, 0.3f, 2.0f}));
@@ -1329,7 +1329,7 @@ TEST_F(WorldCommandsTest, OverrideEventFixesTheGroupAndWithUseLevelsTheLevelsOfO
     EXPECT_TRUE(players.at(4)->hasFixedGroup);
     EXPECT_FALSE(players.at(4)->hasFixedLevel) << "levels only with use_levels";
     EXPECT_EQ(players.count(0), 0u) << "event 0 changes nothing";
-    SoundGroup_Reset();
+    sound::SoundGroup_Reset();
 }
 
 }  // namespace

@@ -150,7 +150,7 @@ protected:
         gui.Reset();
         state.Reset();
         base::GamePort<video::VideoFilesPort>::Clear(&files);
-        SoundEng_Reset();
+        sound::SoundEng_Reset();
         video::ResetVideoObjects();
         base::ResetGameBase();
         D3dFixture::TearDown();
@@ -418,7 +418,7 @@ TEST_F(VideoObjectTest, ASaveInMidPlayResumesAtThatFrameAndOtherSavesComeBackSto
 
 TEST_F(VideoObjectTest, TheVolumeFollowsTheVoiceLevelAndEveryFadeEachFrame) {
     BinkObject* video = OnScreen(WriteClip("tone.bik", {.width = 16, .height = 16, .frames = 4}));
-    SoundEngState& sound = GetSoundEngState();
+    sound::SoundEngState& sound = sound::GetSoundEngState();
     sound.masterFadeLevel = 1.0f;
     video->Action(0.0f);
     EXPECT_EQ(video->GetVideo()->Volume(), 32768);
@@ -434,8 +434,8 @@ TEST_F(VideoObjectTest, TheVolumeFollowsTheVoiceLevelAndEveryFadeEachFrame) {
 TEST_F(VideoObjectTest, ItsSoundPlaysOnTheSoundEnginesDriverAtTheVoiceLevel) {
     setenv("ALSOFT_DRIVERS", "null", 0);
     ASSERT_TRUE(platform::audio::OpenOutput(platform::audio::OutputKind::Loopback));
-    ASSERT_TRUE(SoundEng_StartUp(kSpeakersStereo));
-    GetSoundEngState().masterFadeLevel = 1.0f;
+    ASSERT_TRUE(sound::SoundEng_StartUp(sound::kSpeakersStereo));
+    sound::GetSoundEngState().masterFadeLevel = 1.0f;
     BinkObject* video = OnScreen(WriteClip("tone.bik", {.frames = 48, .framesPerSecond = 24, .toneHertz = 440}));
     ASSERT_TRUE(video->GetVideo()->HasSound());
     GiveDeviceSide(*video);
@@ -444,20 +444,20 @@ TEST_F(VideoObjectTest, ItsSoundPlaysOnTheSoundEnginesDriverAtTheVoiceLevel) {
     video->Action(0.01f);
     const auto full = audio_test::Render(0.2);
     EXPECT_NEAR(full.Frequency(), 440, 10);
-    GetSoundEngState().classLevels[SoundClass::kVoice] = 0.25f;
+    sound::GetSoundEngState().classLevels[sound::SoundClass::kVoice] = 0.25f;
     video->Action(0.01f);
     audio_test::Render(0.02);
     EXPECT_NEAR(audio_test::Render(0.2).Level() / full.Level(), 0.25, 0.04) << "the voice class fade";
     video->Stop();
     audio_test::Render(0.02);
     EXPECT_LT(audio_test::Render(0.05).Level(), 1e-4) << "stopped";
-    SoundEng_ShutDown();  // the drivers close under a live video: it lets go of its sound first
+    sound::SoundEng_ShutDown();  // the drivers close under a live video: it lets go of its sound first
     EXPECT_FALSE(video->GetVideo()->HasSound());
     video->Play();
     video->Action(0.01f);
     EXPECT_TRUE(video->IsPlaying()) << "and plays on silently";
     objects.clear();
-    SoundEng_Reset();
+    sound::SoundEng_Reset();
 }
 
 TEST_F(VideoObjectTest, XboxObjectsGoAtOnceAndTheLowResolutionFileIsTriedFirstOnTheFlaggedAdapter) {

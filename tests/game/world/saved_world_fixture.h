@@ -162,8 +162,8 @@ protected:
         BoneAnim_ClearCache();
         if (sound) sound->DoneActor();
         sound = nullptr;
-        SoundEng_Reset();
-        SoundFile_Reset();
+        sound::SoundEng_Reset();
+        sound::SoundFile_Reset();
         platform::audio::CloseOutput();
     }
 
@@ -206,7 +206,7 @@ protected:
         anim->call("world", nullptr, "update");
         for (const v3d_FrmActorPtr& actor : made) actor->Action(0.02f);
         world::WindManager::Get()->Action(0.02f);
-        SoundEng_Update(0.02f);
+        sound::SoundEng_Update(0.02f);
     }
 
     std::vector<std::pair<const char*, v3d_CFrmActor*>> Savers() const {
