@@ -197,7 +197,7 @@ bool StoryCastPresent() {
     world::ObjectManager* manager = world::ObjectManager::Find();
     if (manager == nullptr) return false;
     for (const int id : {101000, 731001, 100700})
-        if (dynamic_cast<Character*>(manager->GetObject(id)) == nullptr) return false;
+        if (dynamic_cast<character::Character*>(manager->GetObject(id)) == nullptr) return false;
     return true;
 }
 
@@ -376,8 +376,9 @@ bool StartFight(in_process::Program& program) {
 /// Where the walker's motion manager has her.
 bool WalkerPlace(int i, v3d_CUtilVec3<float>& place) {
     world::ObjectManager* manager = world::ObjectManager::Find();
-    auto* walker = manager != nullptr ? dynamic_cast<Character*>(manager->GetObject(kWalkerIdBase + i)) : nullptr;
-    NewMotionManager* motion = walker != nullptr ? walker->GetMotionServer() : nullptr;
+    auto* walker =
+        manager != nullptr ? dynamic_cast<character::Character*>(manager->GetObject(kWalkerIdBase + i)) : nullptr;
+    character::NewMotionManager* motion = walker != nullptr ? walker->GetMotionServer() : nullptr;
     if (motion == nullptr) return false;
     place = motion->GetTotalTransf().t;
     return true;

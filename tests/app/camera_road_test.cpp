@@ -97,7 +97,7 @@ TEST_F(CameraRoadTest, TheRailCameraKeepsItsDistanceAndBrakesOntoItsPlace) {
     arena.Call("guard", "set_npc_off");
     arena.Call("guard", "start_combat");
     arena.Tap(kKeyR);
-    ASSERT_TRUE(arena.FramesUntil("hero", CombatState::Idle));
+    ASSERT_TRUE(arena.FramesUntil("hero", character::CombatState::Idle));
     arena.Key(kKeyS, true);
     arena.Key(kKeyF, true);
     arena.Frames(3);

@@ -257,7 +257,7 @@ void CheckVisemes(const v3d_CUtilQlmChunk* root) {
         const std::string_view name = field->m_Strs.GetAt(i).View();
         const int group = action::VisemeGroupIndex(name);
         if (group != -1 && (group < 1 || group > 13)) std::abort();
-        const int channel = Character::LipSyncIndex(name);
+        const int channel = character::Character::LipSyncIndex(name);
         if (channel != -1 && (channel < 1 || channel > 12)) std::abort();
     }
 }

@@ -240,10 +240,10 @@ void ActionCamera::Snap(const Transf& c) {
 }
 
 bool ActionCamera::ReadOpponent() {
-    auto* character = dynamic_cast<Character*>(base::MainCharacter().GetMainCharacter());
-    auto* combat = character != nullptr ? dynamic_cast<CombatControl*>(character->GetCombat()) : nullptr;
-    if (combat == nullptr || combat->GetState() == CombatState::None) return false;
-    CombatControl* target = combat->GetTarget();
+    auto* character = dynamic_cast<character::Character*>(base::MainCharacter().GetMainCharacter());
+    auto* combat = character != nullptr ? dynamic_cast<character::CombatControl*>(character->GetCombat()) : nullptr;
+    if (combat == nullptr || combat->GetState() == character::CombatState::None) return false;
+    character::CombatControl* target = combat->GetTarget();
     v3d_CFrmActor* targetPos = target != nullptr ? target->GetPosActor() : nullptr;
     if (targetPos == nullptr) return false;
     m_opponent = targetPos->translquatfCall(GetName(), this, "get_totaltransf").t;

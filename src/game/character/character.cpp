@@ -19,6 +19,8 @@
 #include "mod/engbase/cmd_table.h"
 #include "mod/engbase/pos_base.h"
 
+namespace character {
+
 namespace {
 
 constexpr const char* kKind = "Character";
@@ -358,3 +360,5 @@ void Character::Load(world::SaveGame& save) {
     }
     m_lipSyncRebuild = 2;
 }
+
+}  // namespace character

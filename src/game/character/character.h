@@ -42,8 +42,11 @@
 #include "util/base/ptr.h"
 #include "util/base/str.h"
 
-class NewMotionManager;
 class zt_CModAnimationSystem;
+
+namespace character {
+
+class NewMotionManager;
 
 class Character final : public focus::FocusBase,
                         public focus::FocusCharacter,
@@ -159,3 +162,5 @@ private:
     int m_nameId = -1;
     v3d_CUtilPtr<v3d_CEngPos> m_focusPoint;
 };
+
+}  // namespace character

@@ -22,6 +22,8 @@
 #include "util/quilm/tree.h"
 #include "util/stream/stream.h"
 
+namespace character {
+
 namespace {
 
 constexpr v3d_UtilMsgDef kResourceMissing{"CombatControl::LoadWeaponResource", "[0:] Resource not found. \"[1]\"."};
@@ -775,3 +777,5 @@ void CombatControl::Load(world::SaveGame& save) {
         deleg->call(GetName(), this, "set_enable_on");
     }
 }
+
+}  // namespace character

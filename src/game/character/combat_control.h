@@ -43,11 +43,14 @@
 #include "util/math/transl_quat.h"
 #include "util/math/vec.h"
 
-class NewMotionManager;
 namespace world {
 class SaveGame;
 }  // namespace world
 class zt_CModMetaStateEngine;
+
+namespace character {
+
+class NewMotionManager;
 
 /// The combat states.
 enum class CombatState : int {
@@ -294,3 +297,5 @@ private:
     /// Where the configuration named the weapons resource, for the report of a missing one.
     v3d_CUtilStr m_weaponResInfo;
 };
+
+}  // namespace character

@@ -4,6 +4,8 @@
 #include "game/base/singletons.h"
 #include "game/character/combat_control.h"
 
+namespace character {
+
 CombatManager::~CombatManager() {
     if (CombatManagerCurrent* current = base::GameSingleton<CombatManagerCurrent>::Find())
         if (current->manager.Get() == this) current->manager = nullptr;
@@ -88,3 +90,5 @@ std::vector<CombatControl*> CombatManager::GetCombatants() const {
         if (c.Get() != nullptr) out.push_back(c.Get());
     return out;
 }
+
+}  // namespace character

@@ -19,6 +19,8 @@
 #include "platform/key_state.h"
 #include "util/base/msg.h"
 
+namespace character {
+
 namespace {
 
 constexpr v3d_UtilMsgDef kNoMainCharacter{"LevelPlayerController::GetMainCharacterReportError",
@@ -303,3 +305,5 @@ void LevelPlayerController::Load(world::SaveGame& save) {
     }
     if (Subtitle* subtitle = Subtitle::Current()) subtitle->Reset();
 }
+
+}  // namespace character

@@ -34,11 +34,14 @@
 #include "util/base/ptr.h"
 #include "util/base/str.h"
 
-class Character;
 namespace world {
 class SaveGame;
 }  // namespace world
 class zt_CModFSM;
+
+namespace character {
+
+class Character;
 
 class LevelPlayerController final : public v3d_CFrmActor, public base::MainCharacterPort {
 public:
@@ -123,3 +126,5 @@ private:
     v3d_CUtilEye<zt_CModFSM> m_playFsm;
     bool m_playFsmLookedUp = false;
 };
+
+}  // namespace character

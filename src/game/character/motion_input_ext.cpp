@@ -260,13 +260,13 @@ void zt_CModEntityMotionInputExt::SneakSwitch() {
     const focus::FocusFieldManager* field = base::GameSingleton<focus::FocusFieldManager>::Find();
     const bool searching = field != nullptr && field->GetMode() == focus::FocusFieldManager::Mode::Search;
     const bool wanted = ActionOn("sneak") && !searching && IsPlayStateNormal();
-    LevelPlayerController* controller = LevelPlayerController::GetCurrent();
-    Character* main = controller != nullptr ? controller->GetMainChar() : nullptr;
+    character::LevelPlayerController* controller = character::LevelPlayerController::GetCurrent();
+    character::Character* main = controller != nullptr ? controller->GetMainChar() : nullptr;
     zt_CModMetaStateEngine* meta = main != nullptr ? main->GetMetaStates() : nullptr;
     if (meta == nullptr) return;
     const int sneak = meta->FindState("sneak_actions");
     if (sneak < 0) return;
-    NewMotionManager* motion = main->GetMotionServer();
+    character::NewMotionManager* motion = main->GetMotionServer();
     if (wanted && meta->IsStateActive("normal_actions")) {
         meta->SetStateActive(sneak);
         if (motion != nullptr) motion->GetRetargeting().SetMode("sneak");

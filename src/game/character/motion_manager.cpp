@@ -15,6 +15,8 @@
 #include "util/cont/range_error.h"
 #include "util/quilm/tree.h"
 
+namespace character {
+
 namespace {
 
 using Self = NewMotionManager;
@@ -481,3 +483,5 @@ void NewMotionManager::Load(const world::SaveGame& save) {
     m_moveTo->SetOwnPosition(m_pos.Get());
     m_moveTo->Load(*save.PartOver(walk));
 }
+
+}  // namespace character

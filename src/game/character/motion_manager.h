@@ -60,6 +60,8 @@ class ModeManagerDef;
 class SaveGame;
 }  // namespace world
 
+namespace character {
+
 /// The movement types of a motion manager.
 enum class MovementType { Normal = 0, Path = 1, Combat = 2, ExtraAction = 3, Dead = 5 };
 
@@ -336,3 +338,5 @@ private:
 
     MotionStateIndices m_states;
 };
+
+}  // namespace character

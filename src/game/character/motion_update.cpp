@@ -20,6 +20,8 @@
 
 using nav::NormalisedOrZero;
 
+namespace character {
+
 namespace {
 
 constexpr float kPi = std::numbers::pi_v<float>;
@@ -690,3 +692,5 @@ void NewMotionManager::ResetPerUpdate() {
     m_floorHit = false;
     m_wasMoving = IsActive(m_states.moving);
 }
+
+}  // namespace character

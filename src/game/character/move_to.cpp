@@ -10,6 +10,8 @@
 using nav::NavigationGraphActor;
 using nav::NavVec3f;
 
+namespace character {
+
 namespace {
 
 constexpr float kReachedNear = 0.31f;
@@ -439,3 +441,5 @@ void MoveTo::Load(const world::SaveGame& save) {
         Replan();
     }
 }
+
+}  // namespace character

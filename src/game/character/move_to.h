@@ -35,6 +35,8 @@ namespace world {
 class SaveGame;
 }  // namespace world
 
+namespace character {
+
 /// The script texts of the find-path mode: "none" and "false" 0, "dynamic" and "true" 1, "static" 2.
 enum class FindPathMode { None = 0, Dynamic = 1, Static = 2 };
 /// The mode a script text names; `fallback` for any other text.
@@ -185,3 +187,5 @@ private:
     int m_lastSweeps = 0;
     v3d_CUtilStr m_characterKind;
 };
+
+}  // namespace character

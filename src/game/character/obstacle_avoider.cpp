@@ -9,6 +9,8 @@
 
 using nav::NavVec3f;
 
+namespace character {
+
 namespace {
 
 constexpr float kFarthest = 5.0f;
@@ -165,3 +167,5 @@ NavVec3f ObstacleAvoider::WallPush() {
     if (g > 0.0f) push += m * (1.0f - g);
     return push * kWallPush;
 }
+
+}  // namespace character

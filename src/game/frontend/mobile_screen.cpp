@@ -155,7 +155,7 @@ std::string LogView::GetEntryText(int entry, gui::LabelButton& line) {
     const ConversationLog::Ring* ring = log != nullptr ? log->GetMainCharLog() : nullptr;
     if (ring == nullptr || entry < 0 || entry >= ring->GetCount()) return {};
     const ConversationLog::Entry& said = ring->GetEntry(entry);
-    const auto* character = dynamic_cast<const Character*>(base::MainCharacter().GetMainCharacter());
+    const auto* character = dynamic_cast<const character::Character*>(base::MainCharacter().GetMainCharacter());
     const bool own = character != nullptr && said.actor == world::Identity(character->GetNameId());
     line.SetNormalColor(own ? kOwnLine : kOtherLine);
     line.SetFocusColor(own ? kOwnLine : kOtherLine);

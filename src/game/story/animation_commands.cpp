@@ -44,7 +44,7 @@ public:
             if (!std::isfinite(t)) t = 0.0f;
         }
         ScriptObject* object = context.GetScriptObject();
-        Character* character = Character::FindCharacter(object, m_character);
+        character::Character* character = character::Character::FindCharacter(object, m_character);
         zt_CModMetaStateEngine* meta = character != nullptr ? character->GetMetaStates() : nullptr;
         if (meta == nullptr) return m_nextTrue;
         meta->SetStateActiveByName(m_metaState.View());
@@ -87,7 +87,7 @@ public:
     }
     world::Identity Execute(Context& context, float) override {
         ScriptObject* object = context.GetScriptObject();
-        Character* character = Character::FindCharacter(object, m_character);
+        character::Character* character = character::Character::FindCharacter(object, m_character);
         zt_CModMetaStateEngine* meta = character != nullptr ? character->GetMetaStates() : nullptr;
         if (meta == nullptr) return LeaveWait(context, m_next, kChoiceSet);
         const v3d_CUtilStr& name = ChosenSide(*object, *character) ? m_left : m_right;
@@ -104,12 +104,12 @@ public:
 private:
     /// True for the left side: the reach target lies to the left of the character's +y axis, or
     /// straight ahead.
-    static bool ChosenSide(ScriptObject& object, Character& character) {
+    static bool ChosenSide(ScriptObject& object, character::Character& character) {
         v3d_CFrmActor* skeleton = character.GetSkeleton();
         if (skeleton == nullptr) return false;
         const v3d_CFrmActorHold hold(skeleton);
         const v3d_EngTranslQuatf r = skeleton->translquatfCall(object.GetName(), &object, "get_reach_to");
-        NewMotionManager* motion = character.GetMotionServer();
+        character::NewMotionManager* motion = character.GetMotionServer();
         const v3d_EngTranslQuatf c =
             motion != nullptr ? motion->GetTotalTransf() : v3d_EngTranslQuatf{{0, 0, 0}, {0, 0, 0, 0}};
         const auto finite = [](const v3d_EngTranslQuatf& x) {
@@ -159,7 +159,7 @@ public:
         m_next = ReadNext(fields);
     }
     world::Identity Execute(Context& context, float) override {
-        Character* character = Character::FindCharacter(context.GetScriptObject(), m_character);
+        character::Character* character = character::Character::FindCharacter(context.GetScriptObject(), m_character);
         if (character == nullptr) return m_next;
         v3d_CFrmAdmin* scope = character->GetScope();
         auto* animation =
@@ -189,7 +189,8 @@ public:
     }
     world::Identity Execute(Context& context, float) override {
         world::ObjectManager* manager = context.GetObjectManager();
-        auto* character = manager != nullptr ? dynamic_cast<Character*>(manager->GetObject(m_character)) : nullptr;
+        auto* character =
+            manager != nullptr ? dynamic_cast<character::Character*>(manager->GetObject(m_character)) : nullptr;
         v3d_CFrmActor* dispatch = character != nullptr ? character->GetDispatch() : nullptr;
         if (dispatch == nullptr) return m_next;
         ScriptObject* sender = context.GetScriptObject();
@@ -217,8 +218,8 @@ public:
         m_next = ReadNext(fields);
     }
     world::Identity Execute(Context& context, float) override {
-        Character* character = Character::FindCharacter(context.GetScriptObject(), m_character);
-        if (NewMotionManager* motion = character != nullptr ? character->GetMotionServer() : nullptr)
+        character::Character* character = character::Character::FindCharacter(context.GetScriptObject(), m_character);
+        if (character::NewMotionManager* motion = character != nullptr ? character->GetMotionServer() : nullptr)
             motion->GetRetargeting().SetMode(m_group.View());
         return m_next;
     }
@@ -238,7 +239,7 @@ public:
     }
     world::Identity Execute(Context& context, float) override {
         ScriptObject* sender = context.GetScriptObject();
-        if (Character* character = Character::FindCharacter(sender, m_character))
+        if (character::Character* character = character::Character::FindCharacter(sender, m_character))
             character->ShowMesh(world::Identity::ToStr(m_clothes), sender->GetName());
         return m_next;
     }

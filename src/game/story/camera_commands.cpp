@@ -41,7 +41,7 @@ CameraInterface* FindCamera(Context& context, world::Identity camera) {
 v3d_CFrmActor* LookAtActorOf(Context& context, world::Identity target) {
     world::PositionBase* object = world::PositionBase::FromIdentity(target, context.GetCurrent());
     if (object == nullptr) return nullptr;
-    if (auto* character = dynamic_cast<Character*>(object))
+    if (auto* character = dynamic_cast<character::Character*>(object))
         if (v3d_CFrmActor* lookAt = character->GetCameraLookAt()) return lookAt;
     return object->GetPosActor();
 }

@@ -41,12 +41,12 @@ constexpr v3d_UtilMsgDef kWeaponNotFound{"SetCurrentWeaponCommand::Execute",
                                          "[0:] Unable to find the weapon on any of the scenes characters= \"[1]\"."};
 
 /// The character's combat control, or null without the character or its combat link.
-CombatControl* CombatOf(Character* character) {
-    return character != nullptr ? dynamic_cast<CombatControl*>(character->GetCombat()) : nullptr;
+character::CombatControl* CombatOf(character::Character* character) {
+    return character != nullptr ? dynamic_cast<character::CombatControl*>(character->GetCombat()) : nullptr;
 }
 
-CombatControl* FindCombat(Context& context, world::Identity id) {
-    return CombatOf(Character::FindCharacter(context.GetScriptObject(), id));
+character::CombatControl* FindCombat(Context& context, world::Identity id) {
+    return CombatOf(character::Character::FindCharacter(context.GetScriptObject(), id));
 }
 
 /// A test's two continuations.
@@ -68,17 +68,17 @@ public:
         m_character = ReadIdentityField(fields, "character");
         v3d_CUtilStr alignment;
         fields.Require("alignment", alignment, v3d_CUtilStr());
-        m_alignment = CombatControl::ParseAlignment(alignment.View());
+        m_alignment = character::CombatControl::ParseAlignment(alignment.View());
         m_next = ReadNext(fields);
     }
     world::Identity Execute(Context& context, float) override {
-        if (CombatControl* combat = FindCombat(context, m_character)) combat->SetAlignment(m_alignment);
+        if (character::CombatControl* combat = FindCombat(context, m_character)) combat->SetAlignment(m_alignment);
         return m_next;
     }
 
 private:
     world::Identity m_character = world::kNoIdentity;
-    CombatAlignment m_alignment = CombatAlignment::Neutral;
+    character::CombatAlignment m_alignment = character::CombatAlignment::Neutral;
     world::Identity m_next = world::kNoIdentity;
 };
 
@@ -91,7 +91,7 @@ public:
         m_next = ReadNext(fields);
     }
     world::Identity Execute(Context& context, float) override {
-        CombatControl* combat = FindCombat(context, m_character);
+        character::CombatControl* combat = FindCombat(context, m_character);
         if (combat == nullptr) return m_next;
         if (m_maxHealth != 0.0f) combat->SetMaxHealth(m_maxHealth);
         if (m_health.IsEmpty()) return m_next;
@@ -119,7 +119,7 @@ public:
         ReadBranches(fields);
     }
     world::Identity Execute(Context& context, float) override {
-        const CombatControl* combat = FindCombat(context, m_character);
+        const character::CombatControl* combat = FindCombat(context, m_character);
         if (combat == nullptr) return m_nextFalse;
         return Branch(m_percent > combat->GetHealth() / combat->GetMaxHealth());
     }
@@ -141,7 +141,7 @@ public:
         if (world::ObjectManager* manager = context.GetObjectManager()) {
             manager->ForEachOfKind(v3d_CUtilStr(kCharacterKind), [&](world::DataObjectBase& object) {
                 if (accepted) return;
-                if (CombatControl* combat = CombatOf(dynamic_cast<Character*>(&object)))
+                if (character::CombatControl* combat = CombatOf(dynamic_cast<character::Character*>(&object)))
                     accepted = combat->SetWeapon(m_weapon.Get());
             });
         }
@@ -168,10 +168,10 @@ public:
     }
     world::Identity Execute(Context& context, float) override {
         ScriptObject* sender = context.GetScriptObject();
-        Character* character = Character::FindCharacter(sender, m_character);
-        Character* target = Character::FindCharacter(sender, m_target);
+        character::Character* character = character::Character::FindCharacter(sender, m_character);
+        character::Character* target = character::Character::FindCharacter(sender, m_target);
         if (character == nullptr || target == nullptr) return m_next;
-        if (CombatControl* combat = CombatOf(character)) combat->SetTarget(CombatOf(target));
+        if (character::CombatControl* combat = CombatOf(character)) combat->SetTarget(CombatOf(target));
         return m_next;
     }
 
@@ -191,7 +191,7 @@ public:
         ReadBranches(fields);
     }
     world::Identity Execute(Context& context, float) override {
-        const CombatControl* combat = FindCombat(context, m_character);
+        const character::CombatControl* combat = FindCombat(context, m_character);
         return Branch(combat != nullptr && combat->GetHitResult() == m_result);
     }
 
@@ -209,8 +209,8 @@ public:
         m_self = id;
     }
     world::Identity Execute(Context& context, float) override {
-        const CombatControl* combat = FindCombat(context, m_character);
-        return combat != nullptr && combat->GetState() != CombatState::None ? m_self : m_next;
+        const character::CombatControl* combat = FindCombat(context, m_character);
+        return combat != nullptr && combat->GetState() != character::CombatState::None ? m_self : m_next;
     }
 
 private:
@@ -260,7 +260,7 @@ public:
         world::ObjectManager* manager = context.GetObjectManager();
         auto* character =
             manager != nullptr
-                ? dynamic_cast<Character*>(manager->GetObjectReportError(m_character, context.GetCurrent()))
+                ? dynamic_cast<character::Character*>(manager->GetObjectReportError(m_character, context.GetCurrent()))
                 : nullptr;
         StoryGlobals* story = StoryGlobals::Find();
         v3d_CFrmActor* dispatcher = story != nullptr ? story->dispatcher.Get() : nullptr;
@@ -286,7 +286,7 @@ public:
     world::Identity Execute(Context& context, float) override {
         world::ObjectManager* manager = context.GetObjectManager();
         const v3d_CFrmActor* named = manager != nullptr ? manager->GetObject(m_character) : nullptr;
-        LevelPlayerController* controller = LevelPlayerController::GetCurrent();
+        character::LevelPlayerController* controller = character::LevelPlayerController::GetCurrent();
         const v3d_CFrmActor* main = controller != nullptr ? controller->GetMainChar() : nullptr;
         return named == main ? m_nextTrue : m_nextFalse;
     }
@@ -305,9 +305,9 @@ public:
         fields.Get("states", m_states);
     }
     world::Identity Execute(Context& context, float) override {
-        Character* character = Character::FindCharacter(context.GetScriptObject(), m_character);
+        character::Character* character = character::Character::FindCharacter(context.GetScriptObject(), m_character);
         if (character == nullptr) return m_next;
-        if (NewMotionManager* motion = character->GetMotionServer()) motion->Die();
+        if (character::NewMotionManager* motion = character->GetMotionServer()) motion->Die();
         if (zt_CModMetaStateEngine* meta = character->GetMetaStates()) {
             meta->SetStateActiveByName("Stopped");
             meta->SetStateActiveByName("dead_actions");
@@ -340,7 +340,7 @@ public:
     }
     world::Identity Execute(Context& context, float) override {
         ScriptObject* sender = context.GetScriptObject();
-        Character* character = Character::FindCharacter(sender, m_character);
+        character::Character* character = character::Character::FindCharacter(sender, m_character);
         if (v3d_CFrmActor* combat = character != nullptr ? character->GetCombat() : nullptr) {
             const v3d_CFrmActorHold hold(combat);
             combat->call(sender->GetName(), sender, m_start ? "start_combat" : "exit_combat");

@@ -125,7 +125,7 @@ public:
 
 private:
     zt_CModMetaStateEngine* States() const {
-        auto* character = dynamic_cast<Character*>(FindQuietly(m_character));
+        auto* character = dynamic_cast<character::Character*>(FindQuietly(m_character));
         return character != nullptr ? character->GetMetaStates() : nullptr;
     }
 

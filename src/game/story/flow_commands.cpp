@@ -572,7 +572,7 @@ public:
     }
     world::Identity Execute(Context& context, float dt) override {
         bool skip = false;
-        if (LevelPlayerController* controller = LevelPlayerController::GetCurrent()) {
+        if (character::LevelPlayerController* controller = character::LevelPlayerController::GetCurrent()) {
             controller->SetSkipPromptFrames(3);
             skip = controller->IsSkipRequested();
         }
@@ -622,7 +622,7 @@ public:
     }
     world::Identity Execute(Context& context, float) override {
         ScriptObject* sender = context.GetScriptObject();
-        Character* character = Character::FindCharacter(sender, m_character);
+        character::Character* character = character::Character::FindCharacter(sender, m_character);
         v3d_CFrmActor* collector = character != nullptr ? character->GetCriteria() : nullptr;
         if (collector == nullptr) return m_nextFalse;
         static constexpr const char* kInfo = "CheckCriteriaCommand::Execute";

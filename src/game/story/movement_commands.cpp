@@ -29,11 +29,11 @@ constexpr int kTurnStarted = 5;
 
 constexpr v3d_UtilMsgDef kNoMetaStates{"vorak_ext/mod/engobj/walkto.waiting_over", "[0:]No pcMetaStateObject."};
 
-Character* FindChar(Context& context, world::Identity id) {
-    return Character::FindCharacter(context.GetScriptObject(), id);
+character::Character* FindChar(Context& context, world::Identity id) {
+    return character::Character::FindCharacter(context.GetScriptObject(), id);
 }
 
-NewMotionManager* MotionOf(Character* character) {
+character::NewMotionManager* MotionOf(character::Character* character) {
     return character != nullptr ? character->GetMotionServer() : nullptr;
 }
 
@@ -43,7 +43,7 @@ Transf WorldTransf(world::PositionBase& object) {
     return pos ? pos->GetTotalTransf() : Transf{{0, 0, 0}, {0, 0, 0, 0}};
 }
 
-std::vector<int> StateList(Character& character, const v3d_CUtilStr& text) {
+std::vector<int> StateList(character::Character& character, const v3d_CUtilStr& text) {
     zt_CModMetaStateEngine::IndexList indices;
     if (zt_CModMetaStateEngine* engine = character.GetMetaStates()) engine->ParseStateList(text.View(), indices);
     return {indices.begin(), indices.end()};
@@ -53,7 +53,7 @@ std::vector<int> StateList(Character& character, const v3d_CUtilStr& text) {
 class MovementWaitBase : public ScriptCommandBase {
 public:
     world::Identity Execute(Context& context, float) override {
-        Character* character = FindChar(context, m_character);
+        character::Character* character = FindChar(context, m_character);
         if (character == nullptr) return LeaveWait(context, m_next);
         if (context.Vars().HasBool(ScriptLocals::kStarted)) {
             if (ChecksMetaStates() && character->GetMetaStates() == nullptr) {
@@ -61,7 +61,7 @@ public:
                 v3d_UtilMsgError(object->GetMsgHandler(), kNoMetaStates, object->GetName());
                 return LeaveWait(context, m_next);
             }
-            NewMotionManager* motion = MotionOf(character);
+            character::NewMotionManager* motion = MotionOf(character);
             if (motion == nullptr || Over(*character, *motion)) return LeaveWait(context, m_next);
             return m_self;
         }
@@ -73,11 +73,11 @@ public:
 
 protected:
     virtual bool ChecksMetaStates() const { return false; }
-    virtual bool Over(Character& character, NewMotionManager& motion) const {
+    virtual bool Over(character::Character& character, character::NewMotionManager& motion) const {
         (void)motion;
         return character.IsFreeToAct();
     }
-    virtual void Start(Context& context, Character& character) = 0;
+    virtual void Start(Context& context, character::Character& character) = 0;
 
     world::Identity m_character = world::kNoIdentity;
     bool m_wait = false;
@@ -96,9 +96,9 @@ public:
         v3d_CUtilStr findPath;
         fields.Get("find_path", findPath, v3d_CUtilStr("dynamic"));
         if (findPath == "dynamic" || findPath == "true") {
-            m_findPath = FindPathMode::Dynamic;
+            m_findPath = character::FindPathMode::Dynamic;
         } else if (findPath == "static") {
-            m_findPath = FindPathMode::Static;
+            m_findPath = character::FindPathMode::Static;
         }
         fields.Get("turn_at_end_of_move", m_turnAtEnd, false);
         m_next = ReadNext(fields);
@@ -108,9 +108,9 @@ public:
 
 private:
     bool ChecksMetaStates() const override { return true; }
-    void Start(Context& context, Character& character) override {
+    void Start(Context& context, character::Character& character) override {
         world::PositionBase* destination = world::PositionBase::FromIdentity(m_destination, context.GetCurrent());
-        NewMotionManager* motion = MotionOf(&character);
+        character::NewMotionManager* motion = MotionOf(&character);
         if (destination == nullptr || motion == nullptr) return;
         motion->WalkTo(destination->GetPosActor(), m_findPath, m_avoid, m_turnAtEnd, m_minDistance, m_maxDistance,
                        m_follow, m_speed, m_wait);
@@ -120,7 +120,7 @@ private:
     float m_speed = 0.55f;
     bool m_follow = false;
     bool m_avoid = true;
-    FindPathMode m_findPath = FindPathMode::None;
+    character::FindPathMode m_findPath = character::FindPathMode::None;
     bool m_turnAtEnd = false;
     float m_minDistance = 0.0f;
     float m_maxDistance = 0.0f;
@@ -149,14 +149,14 @@ public:
 
 private:
     bool ChecksMetaStates() const override { return true; }
-    bool Over(Character& character, NewMotionManager& motion) const override {
-        const MoveTo& walk = motion.GetMoveTo();
+    bool Over(character::Character& character, character::NewMotionManager& motion) const override {
+        const character::MoveTo& walk = motion.GetMoveTo();
         return character.IsFreeToAct() && !walk.IsLoop() && walk.GetWaypointIndex() >= walk.GetWaypointCount();
     }
-    void Start(Context& context, Character& character) override {
+    void Start(Context& context, character::Character& character) override {
         // An empty escort is the main character.
-        Character* escort = FindChar(context, m_escort);
-        NewMotionManager* motion = MotionOf(&character);
+        character::Character* escort = FindChar(context, m_escort);
+        character::NewMotionManager* motion = MotionOf(&character);
         if (m_points.empty() || motion == nullptr) return;
         motion->Patrol(m_points, escort, m_speed, m_wait, m_loop);
     }
@@ -181,13 +181,14 @@ public:
     }
 
 private:
-    void Start(Context& context, Character& character) override {
+    void Start(Context& context, character::Character& character) override {
         world::PositionBase* source = world::PositionBase::FromIdentity(m_source, context.GetCurrent());
         world::PositionBase* destination = world::PositionBase::FromIdentity(m_destination, context.GetCurrent());
-        NewMotionManager* motion = MotionOf(&character);
+        character::NewMotionManager* motion = MotionOf(&character);
         if (source == nullptr || destination == nullptr || motion == nullptr) return;
         motion->SetRigidPath(WorldTransf(*source), WorldTransf(*destination), StateList(character, m_actionStates),
-                             StateList(character, m_exitStates), m_moveToPoint, static_cast<int>(MovementType::Normal));
+                             StateList(character, m_exitStates), m_moveToPoint,
+                             static_cast<int>(character::MovementType::Normal));
     }
 
     world::Identity m_source = world::kNoIdentity;
@@ -216,14 +217,14 @@ public:
     }
 
 private:
-    void Start(Context& context, Character& character) override {
+    void Start(Context& context, character::Character& character) override {
         world::PositionBase* points[4] = {};
         const world::Identity ids[4] = {m_sourceStart, m_sourceEnd, m_destStart, m_destEnd};
         for (int i = 0; i < 4; ++i) {
             points[i] = world::PositionBase::FromIdentity(ids[i], context.GetCurrent());
             if (points[i] == nullptr) return;
         }
-        NewMotionManager* motion = MotionOf(&character);
+        character::NewMotionManager* motion = MotionOf(&character);
         if (motion == nullptr) return;
         motion->SetInteractivePath(WorldTransf(*points[0]), WorldTransf(*points[1]), WorldTransf(*points[2]),
                                    WorldTransf(*points[3]), StateList(character, m_actionStates),
@@ -260,7 +261,7 @@ protected:
 class zt_CStopWalkCommand final : public CharacterStepBase {
 public:
     world::Identity Execute(Context& context, float) override {
-        if (NewMotionManager* motion = MotionOf(FindChar(context, m_character))) {
+        if (character::NewMotionManager* motion = MotionOf(FindChar(context, m_character))) {
             const v3d_CFrmActorHold hold(motion);
             ScriptObject* sender = context.GetScriptObject();
             motion->call(sender->GetName(), sender, "stop");
@@ -272,7 +273,7 @@ public:
 class zt_CStopReachCommand final : public CharacterStepBase {
 public:
     world::Identity Execute(Context& context, float) override {
-        Character* character = FindChar(context, m_character);
+        character::Character* character = FindChar(context, m_character);
         v3d_CFrmActor* skeleton =
             character != nullptr && MotionOf(character) != nullptr ? character->GetSkeleton() : nullptr;
         if (skeleton != nullptr) {
@@ -292,7 +293,7 @@ public:
         m_next = ReadNext(fields);
     }
     world::Identity Execute(Context& context, float) override {
-        Character* character = FindChar(context, m_character);
+        character::Character* character = FindChar(context, m_character);
         world::PositionBase* destination = world::PositionBase::FromIdentity(m_destination, context.GetCurrent());
         v3d_CFrmActor* skeleton = character != nullptr ? character->GetSkeleton() : nullptr;
         if (skeleton != nullptr && destination != nullptr) {
@@ -325,8 +326,8 @@ public:
         if (destinationActor == nullptr || sourceActor == nullptr) return m_next;
         ScriptObject* sender = context.GetScriptObject();
         const v3d_CFrmActorHold hold(destinationActor);
-        if (auto* character = dynamic_cast<Character*>(source)) {
-            NewMotionManager* motion = MotionOf(character);
+        if (auto* character = dynamic_cast<character::Character*>(source)) {
+            character::NewMotionManager* motion = MotionOf(character);
             if (motion != nullptr && source->GetEngPos())
                 motion->Teleport(destinationActor->translquatfCall(sender->GetName(), sender, "get_totaltransf"));
             return m_next;
@@ -353,10 +354,10 @@ public:
         m_self = id;
     }
     world::Identity Execute(Context& context, float) override {
-        Character* character = FindChar(context, m_character);
+        character::Character* character = FindChar(context, m_character);
         world::PositionBase* target = world::PositionBase::FromIdentity(m_position, context.GetCurrent());
         if (character == nullptr || target == nullptr) return LeaveWait(context, m_next, kTurnStarted);
-        NewMotionManager* motion = MotionOf(character);
+        character::NewMotionManager* motion = MotionOf(character);
         if (motion == nullptr) return LeaveWait(context, m_next, kTurnStarted);
         if (context.Vars().HasBool(kTurnStarted)) {
             if (motion->GetPendingTurn() == 0.0f) return LeaveWait(context, m_next, kTurnStarted);
@@ -394,7 +395,7 @@ public:
         fields.Get("dampening", m_dampening, 10.0f).Get("useturning", m_useTurning, true);
     }
     world::Identity Execute(Context& context, float) override {
-        NewMotionManager* motion = MotionOf(FindChar(context, m_character));
+        character::NewMotionManager* motion = MotionOf(FindChar(context, m_character));
         if (motion == nullptr) return m_next;
         world::PositionBase* focus =
             m_focus.IsNull() ? nullptr : world::PositionBase::FromIdentity(m_focus, context.GetCurrent());
@@ -424,7 +425,7 @@ public:
         m_next = ReadNext(fields);
     }
     world::Identity Execute(Context& context, float) override {
-        if (NewMotionManager* motion = MotionOf(FindChar(context, m_character))) motion->SetLookAtNear(m_on);
+        if (character::NewMotionManager* motion = MotionOf(FindChar(context, m_character))) motion->SetLookAtNear(m_on);
         return m_next;
     }
 
@@ -442,7 +443,7 @@ public:
         m_next = ReadNext(fields);
     }
     world::Identity Execute(Context& context, float) override {
-        Character* character = FindChar(context, m_character);
+        character::Character* character = FindChar(context, m_character);
         v3d_CFrmActor* dispatch = character != nullptr ? character->GetDispatch() : nullptr;
         if (dispatch != nullptr) {
             const v3d_CFrmActorHold hold(dispatch);
@@ -510,7 +511,7 @@ private:
         const v3d_CUtilPtr<v3d_CEngPos> pos = object.GetEngPos();
         if (faded > 0.0001f) {
             if (pos) pos->SetEnable(true);
-            if (auto* character = dynamic_cast<Character*>(&object))
+            if (auto* character = dynamic_cast<character::Character*>(&object))
                 if (zt_CModAnimationSystem* animation = character->GetAnimSystem()) animation->Update();
             object.SetAlpha(faded);
         } else {
@@ -553,7 +554,7 @@ public:
         if (parent == source) return m_next;
         v3d_CFrmActor* parentActor = nullptr;
         if (parent != nullptr) {
-            auto* character = dynamic_cast<Character*>(parent);
+            auto* character = dynamic_cast<character::Character*>(parent);
             parentActor = character != nullptr && character->GetRightPalm() != nullptr ? character->GetRightPalm()
                                                                                        : parent->GetPosActor();
         }
@@ -637,7 +638,7 @@ public:
         m_next = ReadNext(fields);
     }
     world::Identity Execute(Context& context, float) override {
-        Character* character = FindChar(context, m_character);
+        character::Character* character = FindChar(context, m_character);
         if (character == nullptr || m_direction < 0) return m_next;
         if (m_self) {
             // The helper's own motion actor gives the frame.
@@ -645,8 +646,8 @@ public:
                 helper->StartMove(nullptr, m_direction, m_distance, m_time);
             return m_next;
         }
-        const auto* combat = dynamic_cast<CombatControl*>(character->GetCombat());
-        const CombatControl* target = combat != nullptr ? combat->GetTarget() : nullptr;
+        const auto* combat = dynamic_cast<character::CombatControl*>(character->GetCombat());
+        const character::CombatControl* target = combat != nullptr ? combat->GetTarget() : nullptr;
         auto* helper = target != nullptr ? dynamic_cast<input::MovementHelper*>(target->GetMovementHelper()) : nullptr;
         if (helper != nullptr) helper->StartMove(character->GetPosActor(), m_direction, m_distance, m_time);
         return m_next;
@@ -681,7 +682,7 @@ public:
         m_next = ReadNext(fields);
     }
     world::Identity Execute(Context& context, float) override {
-        Character* character = FindChar(context, m_character);
+        character::Character* character = FindChar(context, m_character);
         sound::CharacterSound* sound = character != nullptr ? character->GetCharacterSound() : nullptr;
         if (sound != nullptr && m_event != 0)
             sound::SoundGroupPlayer_SetFixed(sound->GetEventPlayers(), m_event, m_group.Get(),

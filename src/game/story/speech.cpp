@@ -66,13 +66,13 @@ std::uint32_t SubtitleColor() {
     return (argb << 8) | (argb >> 24);
 }
 
-Character* FindCharacterQuietly(world::Identity id) {
+character::Character* FindCharacterQuietly(world::Identity id) {
     world::ObjectManager* manager = world::ObjectManager::Find();
-    return manager != nullptr && !id.IsNull() ? dynamic_cast<Character*>(manager->GetObject(id)) : nullptr;
+    return manager != nullptr && !id.IsNull() ? dynamic_cast<character::Character*>(manager->GetObject(id)) : nullptr;
 }
 
 /// Sets mouth channel v (1 to 12) of the character when the value differs enough from what it is.
-void SetMouthChannel(Character& character, int viseme, float value) {
+void SetMouthChannel(character::Character& character, int viseme, float value) {
     const auto& modes = character.GetLipSyncModes();
     if (viseme >= static_cast<int>(modes.size())) return;
     const v3d_CUtilPtr<v3d_CEngMode>& mode = modes[static_cast<std::size_t>(viseme)];
@@ -82,13 +82,13 @@ void SetMouthChannel(Character& character, int viseme, float value) {
     });
 }
 
-void SetMetaState(Character& character, std::string_view state) {
+void SetMetaState(character::Character& character, std::string_view state) {
     if (zt_CModMetaStateEngine* states = character.GetMetaStates()) states->SetStateActiveByName(state);
 }
 
 }  // namespace
 
-void ResetMouthChannels(Character& character) {
+void ResetMouthChannels(character::Character& character) {
     if (character.GetLipSyncRebuild() > 0) character.ResetLipSyncModes();
     for (int viseme = 1; viseme <= 12; ++viseme) SetMouthChannel(character, viseme, 0.0f);
 }
@@ -234,13 +234,13 @@ void Speech::OpenVoice(SpeechEntry& line) {
     if (speaker == nullptr) {
         line.lipSync = false;
         speaker = dynamic_cast<world::DataObjectBase*>(base::MainCharacter().GetMainCharacter());
-        if (auto* main = dynamic_cast<Character*>(speaker)) SetMetaState(*main, "dialog_talking");
+        if (auto* main = dynamic_cast<character::Character*>(speaker)) SetMetaState(*main, "dialog_talking");
     }
     const v3d_CFrmActorHold hold(speaker);
     v3d_CUtilPtr<v3d_CEngPos> pos;
     auto* positioned = dynamic_cast<world::PositionBase*>(speaker);
     if (positioned != nullptr && line.voicePos != 2) pos = positioned->GetEngPos();
-    const auto* character = dynamic_cast<Character*>(speaker);
+    const auto* character = dynamic_cast<character::Character*>(speaker);
     const int voice = character != nullptr ? character->GetVoiceValue() : 0;
     m_voiceStream = base::Voices().Open(line.waveFile, pos.Get(), 1.0f, line.reverbWet, voice, false);
 }
@@ -269,13 +269,13 @@ void Speech::LogLine(const SpeechEntry& line) {
     log->callStr(GetName(), this, "add_entry", world::Identity::ToStr(line.text));
 }
 
-Character* Speech::FirstSpeaker() const {
+character::Character* Speech::FirstSpeaker() const {
     return m_lines.empty() ? nullptr : FindCharacterQuietly(m_lines.front().actorId);
 }
 
 void Speech::Finish() {
     if (!m_lines.empty() && m_lines.front().lipSync) {
-        if (Character* first = FirstSpeaker()) {
+        if (character::Character* first = FirstSpeaker()) {
             const v3d_CFrmActorHold hold(first);
             ResetMouthChannels(*first);
             SetMetaState(*first, "dialog_silent");
@@ -319,7 +319,7 @@ void Speech::LipSyncStep(const SpeechEntry& line, float t) {
     if (m_voiceStream < 0 || m_voiceStream >= kVoiceSlots) return;
     const std::span<const std::uint32_t> frames = base::Voices().GetLipSync(m_voiceStream);
     if (frames.empty()) return;
-    Character* speaker = FindCharacterQuietly(line.actorId);
+    character::Character* speaker = FindCharacterQuietly(line.actorId);
     if (speaker == nullptr) return;
     const v3d_CFrmActorHold hold(speaker);
     if (speaker->GetLipSyncRebuild() > 0) speaker->ResetLipSyncModes();
@@ -342,7 +342,7 @@ void Speech::Load(world::SaveGame& /*save*/) {
     const v3d_CFrmActorHold hold(this);
     if (m_active) {
         if (CurrentLine() != nullptr) {
-            if (Character* first = FirstSpeaker()) {
+            if (character::Character* first = FirstSpeaker()) {
                 const v3d_CFrmActorHold speaker(first);
                 ResetMouthChannels(*first);
             }

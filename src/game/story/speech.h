@@ -34,7 +34,9 @@
 #include "util/base/eye.h"
 #include "util/base/str.h"
 
+namespace character {
 class Character;
+}  // namespace character
 
 struct SpeechEntry {
     world::Identity actorId = world::kNoIdentity;
@@ -90,7 +92,7 @@ private:
     void SendDispatcher(const char* cmd);
     const SpeechEntry* CurrentLine() const;
     /// The first line's speaker, as a character, or null.
-    Character* FirstSpeaker() const;
+    character::Character* FirstSpeaker() const;
 
     v3d_CUtilPtr<v3d_CFrmAdmin> m_scope;
     v3d_CUtilEye<v3d_CFrmActor> m_dispatcher;
@@ -109,4 +111,4 @@ private:
 };
 
 /// Sets the character's twelve mouth channels to zero.
-void ResetMouthChannels(Character& character);
+void ResetMouthChannels(character::Character& character);

@@ -38,7 +38,7 @@ zt_CFSM* FindPlayFsm(Context& context) {
 }
 
 zt_CModMetaStateEngine* FindMetaStates(Context& context, world::Identity character) {
-    Character* found = Character::FindCharacter(context.GetScriptObject(), character);
+    character::Character* found = character::Character::FindCharacter(context.GetScriptObject(), character);
     return found != nullptr ? found->GetMetaStates() : nullptr;
 }
 

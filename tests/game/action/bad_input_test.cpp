@@ -113,7 +113,7 @@ TEST_F(ActionBadInputTest, EveryNameOfTheTableMakesItsActor) {
         {"boneattachoffset", [](v3d_CFrmActor* a) { return dynamic_cast<anim::BoneAttachOffset*>(a) != nullptr; }},
         {"rndstatechanger", [](v3d_CFrmActor* a) { return dynamic_cast<action::RNDStateChanger*>(a) != nullptr; }},
         {"modemanager", [](v3d_CFrmActor* a) { return dynamic_cast<world::ModeManager*>(a) != nullptr; }},
-        {"motionmanager", [](v3d_CFrmActor* a) { return dynamic_cast<NewMotionManager*>(a) != nullptr; }},
+        {"motionmanager", [](v3d_CFrmActor* a) { return dynamic_cast<character::NewMotionManager*>(a) != nullptr; }},
         {"motioninputlock", [](v3d_CFrmActor* a) { return dynamic_cast<input::MotionInputLock*>(a) != nullptr; }},
         {"ikdebugactor", [](v3d_CFrmActor* a) { return dynamic_cast<anim::IKDebugActor*>(a) != nullptr; }},
         {"boneskel_ik", [](v3d_CFrmActor* a) { return dynamic_cast<zt_CAnimIKActor*>(a) != nullptr; }},

@@ -38,7 +38,7 @@ protected:
     }
 
     TestMainCharacter main;
-    v3d_CUtilPtr<Character> hero;
+    v3d_CUtilPtr<character::Character> hero;
 };
 
 TEST_F(ActionCameraCombatTest, FightingAnOpponentPutsTheCameraInCombatAndTurnsItTowardTheOpponent) {
@@ -56,7 +56,7 @@ TEST_F(ActionCameraCombatTest, FightingAnOpponentPutsTheCameraInCombatAndTurnsIt
 
     player.combat->call("t", nullptr, "start_combat");
     foe.combat->call("t", nullptr, "start_combat");
-    ASSERT_TRUE(StepUntil(player, CombatState::Idle));
+    ASSERT_TRUE(StepUntil(player, character::CombatState::Idle));
     Step();
     ASSERT_EQ(player.combat->GetTarget(), foe.combat.Get());
     const v3d_CUtilVec3<float> before = camera->GetOptimalTransf().t;

@@ -121,7 +121,7 @@ TEST_F(BadCharacterTest, DamagedCharacterAndControllerRecordsAreSurvived) {
     const auto hero = FullCharacter(100401, "");
     const auto other = FullCharacter(100402, "");
     hero->ShowMesh(v3d_CUtilStr("coat"));
-    const auto controller = MakeAs<LevelPlayerController>(
+    const auto controller = MakeAs<character::LevelPlayerController>(
         "mod_engobj_zantor.levelplayercontroller",
         "name \"lpc\" local_deleg_name \"local\" character_deleg \"deleg\" new_main_char_notify_cmd \"n\"", "lpc");
     controller->SetMainChar(hero.Get());

@@ -23,15 +23,15 @@ TEST_F(CharacterTest, SetUpWiresTheLinksAndRegistersTheCharacterUnderItsIdAndKin
     EXPECT_EQ(hero->GetNameId(), 100900);
     EXPECT_EQ(hero->GetLipSyncRebuild(), 1);
     EXPECT_EQ(world::ObjectManager::Get()->GetObjectsOfKind("Character").GetCount(), 1);
-    EXPECT_EQ(Character::FindCharacter(nullptr, 100401), hero.Get());
+    EXPECT_EQ(character::Character::FindCharacter(nullptr, 100401), hero.Get());
     EXPECT_EQ(hero->objCall("t", nullptr, "get_character_obj").Get(), hero.Get());
 
     // Another kind of object under an id is no character, silently; an unknown id is reported.
     Positioned(100402, "");
     rec.errors.clear();
-    EXPECT_EQ(Character::FindCharacter(nullptr, 100402), nullptr);
+    EXPECT_EQ(character::Character::FindCharacter(nullptr, 100402), nullptr);
     EXPECT_EQ(rec.ErrorCount(), 0);
-    EXPECT_EQ(Character::FindCharacter(nullptr, 100499), nullptr);
+    EXPECT_EQ(character::Character::FindCharacter(nullptr, 100499), nullptr);
     EXPECT_EQ(Codes(), std::vector<std::string>{"ObjectManager::GetObjectReportError"});
 }
 
@@ -42,7 +42,7 @@ TEST_F(CharacterTest, TheFocusFindsTheCharacterFreeOnlyWithItsWalkArrivedAndOffP
     EXPECT_EQ(AsFocusCharacter(scope->FindActor("combat")), nullptr);
     EXPECT_EQ(focus->GetMetaStateEngine(), hero->GetMetaStates());
     EXPECT_EQ(focus->GetMotionActor(), hero->GetMotionServer());
-    NewMotionManager& motion = *hero->GetMotionServer();
+    character::NewMotionManager& motion = *hero->GetMotionServer();
     const struct {
         int type;
         bool free;
@@ -52,7 +52,7 @@ TEST_F(CharacterTest, TheFocusFindsTheCharacterFreeOnlyWithItsWalkArrivedAndOffP
         EXPECT_EQ(focus->IsFreeToAct(), c.free) << c.type;
     }
     motion.SetMovementType(0);
-    motion.GetMoveTo().Start(hero->GetEngPos().Get(), {{5, 0, 0}, {0, 0, 0, 1}}, 0, FindPathMode::None);
+    motion.GetMoveTo().Start(hero->GetEngPos().Get(), {{5, 0, 0}, {0, 0, 0, 1}}, 0, character::FindPathMode::None);
     EXPECT_FALSE(focus->IsFreeToAct()) << "walking to a goal";
     motion.GetMoveTo().Stop();
     EXPECT_TRUE(focus->IsFreeToAct());
@@ -99,15 +99,15 @@ TEST_F(CharacterTest, ACharacterIsAFocusableObjectOfTheFocusField) {
 TEST_F(CharacterTest, ANegativeIdIsTheMainCharacterAndItsAbsenceIsReported) {
     const auto hero = FullCharacter(100401);
     rec.errors.clear();
-    EXPECT_EQ(Character::FindCharacter(nullptr, -1), nullptr) << "no controller: none, silently";
+    EXPECT_EQ(character::Character::FindCharacter(nullptr, -1), nullptr) << "no controller: none, silently";
     EXPECT_EQ(rec.ErrorCount(), 0);
-    const auto controller = MakeAs<LevelPlayerController>(
+    const auto controller = MakeAs<character::LevelPlayerController>(
         "mod_engobj_zantor.levelplayercontroller",
         "name \"lpc\" local_deleg_name \"local\" character_deleg \"deleg\" new_main_char_notify_cmd \"\"", "lpc");
-    EXPECT_EQ(Character::FindCharacter(nullptr, -5), nullptr);
+    EXPECT_EQ(character::Character::FindCharacter(nullptr, -5), nullptr);
     EXPECT_EQ(Codes(), std::vector<std::string>{"LevelPlayerController::GetMainCharacterReportError"});
     controller->SetMainChar(hero.Get());
-    EXPECT_EQ(Character::FindCharacter(nullptr, -1), hero.Get());
+    EXPECT_EQ(character::Character::FindCharacter(nullptr, -1), hero.Get());
     controller->DoneActor();
 }
 
@@ -215,7 +215,7 @@ TEST_F(CharacterTest, LipSyncPackagesMapToTheirVisemeIndices) {
         {"lipsync_uw-uh-oy", 11},
         {"LIPSYNC_w", -1},
     };
-    for (const auto& c : cases) EXPECT_EQ(Character::LipSyncIndex(c.package), c.index) << c.package;
+    for (const auto& c : cases) EXPECT_EQ(character::Character::LipSyncIndex(c.package), c.index) << c.package;
 }
 
 TEST_F(CharacterTest, SavingWritesEachPartAndLoadingPutsItBack) {

@@ -57,12 +57,13 @@ protected:
         base::GamePort<base::InventoryDisplayPort>::Clear(&inventory);
         platform::ResetKeyState();
     }
-    v3d_CUtilPtr<LevelPlayerController> MakeController(const char* notice) {
-        return MakeAs<LevelPlayerController>("mod_engobj_zantor.levelplayercontroller",
-                                             std::string("name \"lpc\" local_deleg_name \"local\" character_deleg "
-                                                         "\"the_deleg\" new_main_char_notify_cmd \"") +
-                                                 notice + "\"",
-                                             "lpc");
+    v3d_CUtilPtr<character::LevelPlayerController> MakeController(const char* notice) {
+        return MakeAs<character::LevelPlayerController>(
+            "mod_engobj_zantor.levelplayercontroller",
+            std::string("name \"lpc\" local_deleg_name \"local\" character_deleg "
+                        "\"the_deleg\" new_main_char_notify_cmd \"") +
+                notice + "\"",
+            "lpc");
     }
     /// The calls of the delegate, the capsule, the combat actor and the local delegate, in order.
     std::vector<std::string> Delegation() {
@@ -79,12 +80,12 @@ protected:
     v3d_CUtilPtr<Deleg> deleg;
     UnreadStory story;
     ShownInventory inventory;
-    v3d_CUtilPtr<LevelPlayerController> controller;
+    v3d_CUtilPtr<character::LevelPlayerController> controller;
 };
 
 TEST_F(ControllerTest, SettingTheMainCharacterRepointsTheInputAndMakesItThePlayer) {
     ASSERT_EQ(rec.ErrorCount(), 0);
-    EXPECT_EQ(LevelPlayerController::GetCurrent(), controller.Get());
+    EXPECT_EQ(character::LevelPlayerController::GetCurrent(), controller.Get());
     const auto hero = FullCharacter(100401, "inventory_actor \"criteria\"");
     CallLog().clear();
     controller->callActor("t", nullptr, "set_main_char", hero.Get());
@@ -259,10 +260,10 @@ TEST_F(ControllerTest, ThePlayerIsMovedToANamedActorsPlaceAsAJump) {
 }
 
 TEST_F(ControllerTest, TheNewestControllerServesUntilItGoes) {
-    v3d_CUtilPtr<LevelPlayerController> second = MakeController("");
-    EXPECT_EQ(LevelPlayerController::GetCurrent(), second.Get());
+    v3d_CUtilPtr<character::LevelPlayerController> second = MakeController("");
+    EXPECT_EQ(character::LevelPlayerController::GetCurrent(), second.Get());
     second = nullptr;
-    EXPECT_EQ(LevelPlayerController::GetCurrent(), nullptr);
+    EXPECT_EQ(character::LevelPlayerController::GetCurrent(), nullptr);
     EXPECT_EQ(base::MainCharacter().GetMainCharacter(), nullptr) << "the port answers its default";
 }
 

@@ -69,8 +69,8 @@ protected:
         actor.floatCall("t", nullptr, "get_lookatangle");
         actor.intCall("t", nullptr, "is_turning");
         actor.objCall("t", nullptr, "get_posobj");
-        if (auto* m = dynamic_cast<NewMotionManager*>(&actor)) {
-            m->WalkTo(hero.Get(), FindPathMode::Static, true, true, 1, 2, true, nan, true);
+        if (auto* m = dynamic_cast<character::NewMotionManager*>(&actor)) {
+            m->WalkTo(hero.Get(), character::FindPathMode::Static, true, true, 1, 2, true, nan, true);
             m->Patrol({nullptr, hero->pos}, nullptr, inf, false, true);
             m->TurnTowards({nan, 0, 0});
             m->Teleport({{nan, 0, 0}, {0, 0, 0, 1}});
@@ -128,8 +128,8 @@ std::vector<std::uint8_t> Stored(v3d_CUtilQlmChunk* chunk) {
 
 TEST_F(MotionBadDataTest, ADamagedSavedRecordIsSurvivedAndLoadsOnlyKnownValues) {
     const v3d_CUtilPtr<HandleActor> goal = Body("goal", {2, 8, 0}, false);
-    const v3d_CUtilPtr<NewMotionManager> m = Manager("hero_motion", "hero");
-    ASSERT_TRUE(m->WalkTo(goal.Get(), FindPathMode::Dynamic, true, false, 0, 0, false, 1.0f, false));
+    const v3d_CUtilPtr<character::NewMotionManager> m = Manager("hero_motion", "hero");
+    ASSERT_TRUE(m->WalkTo(goal.Get(), character::FindPathMode::Dynamic, true, false, 0, 0, false, 1.0f, false));
     for (int i = 0; i < 10; ++i) Frame(*m);
     world::SaveGame saved(0);
     m->Save(saved);

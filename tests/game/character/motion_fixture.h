@@ -198,13 +198,13 @@ protected:
                kSegments + extra;
     }
     /// A motion manager over the body of that name.
-    v3d_CUtilPtr<NewMotionManager> Manager(const std::string& name, const std::string& pos,
-                                           const std::string& extra = {}) {
+    v3d_CUtilPtr<character::NewMotionManager> Manager(const std::string& name, const std::string& pos,
+                                                      const std::string& extra = {}) {
         const v3d_FrmActorPtr actor = Make("mod_action_zantor.motionmanager", ManagerConfig(name, pos, extra));
-        return dynamic_cast<NewMotionManager*>(actor.Get());
+        return dynamic_cast<character::NewMotionManager*>(actor.Get());
     }
     /// One frame: time passes in the manager and the engine's modes, then the update.
-    void Frame(NewMotionManager& m, float dt = 0.05f) {
+    void Frame(character::NewMotionManager& m, float dt = 0.05f) {
         m.Action(dt);
         state->AdvanceTime(dt);
         m.call("t", nullptr, "update");

@@ -232,7 +232,7 @@ TEST_F(MotionInputTest, TheMainCharacterSneaksWhileSneakIsHeldInThePlayStateNorm
         MakeAs<zt_CModFSM>("mod_action_zantor.fsm", "name \"play_fsm\" def_actor \"playdef\"", "play");
     client->children["play_fsm"] = v3d_FrmActorPtr(play.Get());
     const auto hero = FullCharacter(100401);
-    const auto controller = MakeAs<LevelPlayerController>(
+    const auto controller = MakeAs<character::LevelPlayerController>(
         "mod_engobj_zantor.levelplayercontroller",
         "name \"lpc\" local_deleg_name \"\" character_deleg \"\" new_main_char_notify_cmd \"\"", "lpc");
     controller->SetMainChar(hero.Get());

@@ -50,8 +50,8 @@ protected:
         for (const char* probe : {"msg", "deleg", "producer"}) AddProbe((probe + f.n).c_str());
         made.push_back(Make("mod_engobj_zantor.movementhelper",
                             "name \"helper" + f.n + "\" motion_actor \"pos" + f.n + "\"", "helper"));
-        f.combat = MakeAs<CombatControl>("mod_engobj_zantor.combatcontrol",
-                                         CombatConfig(f.n, alignment, false, weapons), "combat");
+        f.combat = MakeAs<character::CombatControl>("mod_engobj_zantor.combatcontrol",
+                                                    CombatConfig(f.n, alignment, false, weapons), "combat");
         std::string config = CharacterConfig(id, ("pos" + f.n).c_str(), "movementhelper_actor \"helper" + f.n + "\"");
         const auto replace = [&](const std::string& from, const std::string& to) {
             config.replace(config.find(from), from.size(), to);
@@ -99,7 +99,7 @@ protected:
         return main != nullptr ? main->GetCurrent().Get() : -1;
     }
 
-    std::vector<v3d_CUtilPtr<Character>> characters;
+    std::vector<v3d_CUtilPtr<character::Character>> characters;
     int scriptId = 101400;
 };
 
@@ -139,9 +139,9 @@ TEST_F(CombatCommandsTest, AlignmentsAttackResultsWeaponsAndTargets) {
     Fighter& hero = Armed(101501, "friend", 0, 0);
     Fighter& foe = Armed(101502, "foe", 0, 1.0f, kPi);
     RunCommand("cmdtype \"setalignment\" character \"101501\" alignment \"red\"");
-    EXPECT_EQ(hero.combat->GetAlignment(), CombatAlignment::Red);
+    EXPECT_EQ(hero.combat->GetAlignment(), character::CombatAlignment::Red);
     RunCommand("cmdtype \"setalignment\" character \"101501\" alignment \"Friend\"");
-    EXPECT_EQ(hero.combat->GetAlignment(), CombatAlignment::Neutral) << "names are exact";
+    EXPECT_EQ(hero.combat->GetAlignment(), character::CombatAlignment::Neutral) << "names are exact";
     RunCommand("cmdtype \"setalignment\" character \"101501\" alignment \"friend\"");
 
     EXPECT_EQ(RunTest("cmdtype \"checkattackresult\" character \"101501\" hit_result \"miss\""), 1)
@@ -178,9 +178,9 @@ TEST_F(CombatCommandsTest, AScriptWaitsForTheEndOfTheFightAndPushesGoThroughTheM
     hero.combat->call("t", nullptr, "start_combat");
     wait->Update(0.1f);
     EXPECT_EQ(At(wait), 100002) << "in combat";
-    ASSERT_TRUE(StepUntil(hero, CombatState::Idle));
+    ASSERT_TRUE(StepUntil(hero, character::CombatState::Idle));
     hero.combat->call("t", nullptr, "exit_combat");
-    ASSERT_TRUE(StepUntil(hero, CombatState::None));
+    ASSERT_TRUE(StepUntil(hero, character::CombatState::None));
     wait->Update(0.1f);
     EXPECT_EQ(At(wait), -1) << "the fight is over";
 

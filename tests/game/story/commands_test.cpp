@@ -493,7 +493,7 @@ TEST_F(CommandsTest, SingleActionSendsThePlayStateAndTheLetterbox) {
 }
 
 TEST_F(CommandsTest, MetaStatesAreTestedAndSetWithAWaitUntilReplaced) {
-    const v3d_CUtilPtr<Character> hero = FullCharacter(100100);
+    const v3d_CUtilPtr<character::Character> hero = FullCharacter(100100);
     zt_CModMetaStateEngine* meta = hero->GetMetaStates();
     ASSERT_NE(meta, nullptr);
     ScriptObject* script = Script(
@@ -612,7 +612,7 @@ TEST_F(CommandsTest, ModeCommandsDriveAndTestARealEngineMode) {
 }
 
 TEST_F(CommandsTest, WaitForSkipEndsOnASkipOrInTheTwiceModeOnASkipWhileThePromptShows) {
-    const v3d_CUtilPtr<LevelPlayerController> controller = MakeAs<LevelPlayerController>(
+    const v3d_CUtilPtr<character::LevelPlayerController> controller = MakeAs<character::LevelPlayerController>(
         "mod_engobj_zantor.levelplayercontroller",
         "name \"lpc\" local_deleg_name \"local\" character_deleg \"deleg\" new_main_char_notify_cmd \"\"", "lpc");
     ASSERT_NE(controller, nullptr);
@@ -651,7 +651,7 @@ TEST_F(CommandsTest, WaitForSkipEndsOnASkipOrInTheTwiceModeOnASkipWhileThePrompt
 }
 
 TEST_F(CommandsTest, CheckCriteriaRefreshesTheCollectorAndEvaluatesItsMap) {
-    const v3d_CUtilPtr<Character> hero = FullCharacter(100100);
+    const v3d_CUtilPtr<character::Character> hero = FullCharacter(100100);
     ScriptObject* script = Script(101700, {"id 100001 cmdtype \"start\" next \"100002\"",
                                            "id 100002 cmdtype \"checkcriteria\" character \"100100\" "
                                            "expression \"hp <1\" next_true \"100003\" next_false \"100009\"",
@@ -742,7 +742,7 @@ TEST_F(CommandsTest, ChoiceListAsksOnceAndGoesToTheChosenCommand) {
 }
 
 TEST_F(CommandsTest, AWalkWithWaitReleasesItsScriptOnlyWhenTheCharacterIsFreeAgain) {
-    const v3d_CUtilPtr<Character> hero = FullCharacter(100100);
+    const v3d_CUtilPtr<character::Character> hero = FullCharacter(100100);
     HeldPos("goal_pos", "goal", 0);
     const v3d_CUtilPtr<world::PositionBase> goal = Positioned(100301, "goal_pos");
     positions.back()->SetTransf(Moved(3, 4, 0));
@@ -752,7 +752,7 @@ TEST_F(CommandsTest, AWalkWithWaitReleasesItsScriptOnlyWhenTheCharacterIsFreeAga
                                            "id 100003 cmdtype \"walkto\" character \"100100\" destination "
                                            "\"100301\" find_path \"none\" wait 1 follow 0 next \"100004\"",
                                            Mark(100004, 4)});
-    NewMotionManager* motion = hero->GetMotionServer();
+    character::NewMotionManager* motion = hero->GetMotionServer();
     ASSERT_NE(motion, nullptr);
     script->Update(0.1f);
     EXPECT_EQ(At(script), 100003) << "without wait it went on in the same frame; with wait it waits";
@@ -766,7 +766,7 @@ TEST_F(CommandsTest, AWalkWithWaitReleasesItsScriptOnlyWhenTheCharacterIsFreeAga
 }
 
 TEST_F(CommandsTest, PatrolPointsThatNameNoPositionAreLeftOut) {
-    const v3d_CUtilPtr<Character> hero = FullCharacter(100100);
+    const v3d_CUtilPtr<character::Character> hero = FullCharacter(100100);
     HeldPos("a_pos", "a", 0);
     const v3d_CUtilPtr<world::PositionBase> a = Positioned(100301, "a_pos");
     HeldPos("b_pos", "b", 0);
@@ -863,12 +863,12 @@ TEST_F(CommandsTest, EnablePosFadesOverItsTimeAndEndsExactlyOnTheGoal) {
 TEST_F(CommandsTest, DieStopsTheCharacterAndOpensTheDeathScreenForTheStorysMainCharacters) {
     for (const int id : {100100, 550869452}) {
         base::Globals().frontEnd.FrontEndRequest = base::FrontEndCode::None;
-        const v3d_CUtilPtr<Character> victim = FullCharacter(id);
+        const v3d_CUtilPtr<character::Character> victim = FullCharacter(id);
         ScriptObject* script = Script(id + 1, {"id 100001 cmdtype \"start\" next \"100002\"",
                                                "id 100002 cmdtype \"die\" character \"" + std::to_string(id) +
                                                    "\" states \"nosuch\" \"kneeling\" next \"\""});
         script->Update(0.1f);
-        EXPECT_EQ(victim->GetMotionServer()->GetMovementType(), static_cast<int>(MovementType::Dead)) << id;
+        EXPECT_EQ(victim->GetMotionServer()->GetMovementType(), static_cast<int>(character::MovementType::Dead)) << id;
         EXPECT_TRUE(victim->GetMetaStates()->IsStateActive("kneeling")) << id << ": an unknown state is passed over";
         EXPECT_EQ(base::Globals().frontEnd.FrontEndRequest,
                   id == 550869452 ? base::FrontEndCode::OpenDeathScreen : base::FrontEndCode::None)
@@ -962,7 +962,7 @@ TEST_F(CommandsTest, AVideoWhoseFileIsMissingDoesNotHoldItsScript) {
 }
 
 TEST_F(CommandsTest, SyncStartJumpsTheDirectModeToWhereItWouldStandAndAStillSyncModeGivesPhaseZero) {
-    const v3d_CUtilPtr<Character> hero = FullCharacter(100100);
+    const v3d_CUtilPtr<character::Character> hero = FullCharacter(100100);
     for (const char* actor : {"sync_mode", "walk_mode"})
         made.push_back(Make("mod_engobj.mode", std::string("name \"") + actor + "\" state \"world\"", actor));
     const v3d_CUtilPtr<world::ModeBase> sync =
