@@ -64,12 +64,16 @@ const BadDataCase kCases[] = {
      "name \"menu\" dispatcher \"ghost\" categorylist \"use\" slots { categories \"use\" }"},
 };
 
-constexpr const char* kDoorTable = R"(interactiontable
-  { actionscript 100401 actiondesc 100901 visualres "art/gui/textures/actionicons/icon_talk.png" category "talk" }
+/// Talk is always offered; opening only while the criterion 100410 says so.
+constexpr const char* kDoorTable = R"(near_radius_override "2.5"
+interactiontable { actionscript 100401 actiondesc 100901 visualres "art/gui/textures/actionicons/icon_talk.png"
+                   category "talk" priority 3 }
+                 { criterionscript 100410 actionscript 100402 actiondesc 100902
+                   visualres "art/gui/textures/actionicons/icon_open.png" category "use" }
 )";
 
 /// The focus's scene (the state actor "world", "camera", the field manager "focusfield", a focused
-/// character, a table "door.it" and its script) with what the characters' actors name beside it: the
+/// character, a table "door.it" and its scripts) with what the characters' actors name beside it: the
 /// action module, the plain actors "combat", "dispatch", "criteria", "capsule", "local" and "deleg", and
 /// for the motion manager a floor, the state actor "state", the body "hero", the meta states
 /// "avatar_metastate" and the modes "look_h", "look_v" and "extra".
@@ -101,7 +105,9 @@ protected:
             handles.back()->mode->SetEnable(true);
         }
         PutTable("door.it", kDoorTable);
-        MakeScript(100401);
+        for (const int id : {100401, 100402, 100410}) MakeScript(id);
+        story.actions = {{100401, true}, {100402, true}};
+        story.criteria[100410] = {true, true, true};
         MakeField();
         MakeCharacter();
     }
@@ -258,7 +264,9 @@ TEST_F(BadDataTest, EachFaultIsReportedAtItsPlaceAndTheActorSurvives) {
             for (const auto& e : rec.errors) {
                 const std::string code(e.msg.m_Code.View());
                 found = found || code.starts_with(config.code);
-                if (code.starts_with("ObjectManager")) continue;
+                // A data object's registration is reported by the object manager, which knows no place.
+                if (code.starts_with("ObjectManager") && dynamic_cast<DataObjectBase*>(actor.Get()) != nullptr)
+                    continue;
                 EXPECT_TRUE(e.msg.GetArg(0).View().starts_with("cfg.qlm"))
                     << c.type << " " << config.what << ": " << code << " at " << e.msg.GetArg(0).View();
             }
