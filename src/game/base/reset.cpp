@@ -7,6 +7,7 @@
 
 void ResetGameBase() {
     ReleaseGameSingletons();
+    ReleaseGameDriverSingletons();
     ResetGlobals();
     ResetPorts();
     ResetHooks();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "game/base/number_parse.h"
+#include "game/base/singletons.h"
 
 namespace {
 
@@ -55,10 +56,9 @@ struct NameTable {
 };
 
 NameTable& Names() {
-    // process-wide: an identity keeps its number for the run; a reset would give the numbers handed out
-    // to other names
-    static NameTable table;
-    return table;
+    // Released only at the end of the process: an identity keeps its number for the run, and a reset
+    // would give the numbers handed out to other names.
+    return GameValue<NameTable, GameRelease::Process>();
 }
 
 }  // namespace

@@ -76,4 +76,44 @@ TEST(GameValueTest, ARecordLivesUntilTheReleaseInItsPlaceAndStartsAfreshAfterIt)
     ReleaseGameSingletons();
 }
 
+struct DriverRecord {
+    int value = 0;
+    ~DriverRecord() { Deaths().push_back("driver record"); }
+};
+
+struct RunRecord {
+    int value = 0;
+};
+
+// The game's release leaves the drivers' stage alone, so what the drivers' users share survives the
+// objects that let go of it after that release; its own release takes its records in reverse order,
+// a reset for tests gives both stages afresh, and the process stage keeps its record through both.
+TEST(GameValueTest, EachStageGoesOnlyWithItsOwnReleaseAndAResetGivesTheFirstTwoAfresh) {
+    ResetGameBase();
+    Deaths().clear();
+    GameValue<DriverRecord, GameRelease::Drivers>().value = 4;
+    GameSingleton<First, GameRelease::Drivers>::Get();
+    GameValue<Record>().values.push_back(1);
+    GameValue<RunRecord, GameRelease::Process>().value = 9;
+
+    ReleaseGameSingletons();
+    EXPECT_EQ(Deaths(), std::vector<std::string>{"record"});
+    ASSERT_NE((FindGameValue<DriverRecord, GameRelease::Drivers>()), nullptr);
+    EXPECT_EQ((GameValue<DriverRecord, GameRelease::Drivers>().value), 4) << "outlives the game's release";
+    EXPECT_EQ(FindGameValue<DriverRecord>(), nullptr) << "a stage is part of the record's place";
+
+    ReleaseGameDriverSingletons();
+    EXPECT_EQ(Deaths(), (std::vector<std::string>{"record", "first", "driver record"}));
+    EXPECT_EQ((FindGameValue<DriverRecord, GameRelease::Drivers>()), nullptr);
+
+    GameValue<DriverRecord, GameRelease::Drivers>().value = 5;
+    GameValue<Record>().values.push_back(2);
+    ResetGameBase();
+    EXPECT_EQ((FindGameValue<DriverRecord, GameRelease::Drivers>()), nullptr);
+    EXPECT_EQ(FindGameValue<Record>(), nullptr);
+    EXPECT_EQ((GameValue<DriverRecord, GameRelease::Drivers>().value), 0);
+    EXPECT_EQ((GameValue<RunRecord, GameRelease::Process>().value), 9) << "kept for the run";
+    ResetGameBase();
+}
+
 }  // namespace
