@@ -10,7 +10,6 @@
 #include "game/base/actor_paths.h"
 #include "game/base/globals.h"
 #include "game/base/singletons.h"
-#include "game/sound/sound_driver.h"
 #include "platform/clock.h"
 #include "platform/instance_lock.h"
 #include "util/base/number_text.h"
@@ -132,10 +131,11 @@ int App_Shutdown(v3d_CAppPlayer& player) {
         player.m_resMgr = nullptr;
     }
     AppEnv = nullptr;
-    // The game's plain values (the first level activation, pauses, fades, settings, the user's sound
-    // levels) start again as at the start of the process, for the next start in it.
+    // The game's plain values (the first level activation, pauses, fades, settings) start again as at
+    // the start of the process, for the next start in it, and so does what the sound and video kept
+    // beside the drivers that the tree's sound engine has closed (the user's sound levels among it).
     base::ResetGlobals();
-    sound::SoundEng_ResetUserLevels();
+    base::ReleaseGameDriverSingletons();
     v3d_UtilMsgInfo(player.m_msgHandler, kAppShutdownDone);
     int exitCode = 0;
     if (player.m_logger != nullptr) {

@@ -9,6 +9,7 @@ namespace base {
 
 void ResetGameBase() {
     ReleaseGameSingletons();
+    ReleaseGameDriverSingletons();
     ResetGlobals();
     ResetPorts();
     ResetHooks();

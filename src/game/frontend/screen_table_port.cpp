@@ -11,6 +11,7 @@ namespace {
 
 class ScreenTable final : public base::FrontEndScreensPort {
 public:
+    ~ScreenTable() override { base::GamePort<base::FrontEndScreensPort>::Clear(this); }
     bool IsPresent() override { return FrontEnd::Current() != nullptr; }
     void PutScreen(int id, v3d_CUtilPtrBase* screen) override {
         FrontEnd* frontEnd = FrontEnd::Current();
@@ -32,6 +33,7 @@ public:
 /// commands.
 class RadialStick final : public RadialStickPort {
 public:
+    ~RadialStick() override { base::GamePort<RadialStickPort>::Clear(this); }
     v3d_CUtilPtr<gui::Widget> MakeStick(std::string_view axisX, std::string_view axisY) override {
         input::CmdConverter* converter = input::CmdConverter::GetInstance();
         if (converter == nullptr) return {};

@@ -21,10 +21,13 @@ namespace sound {
 namespace {
 
 /// Every live sound, table or embedded, so that all can be unloaded before the drivers close.
+struct LiveAmbientSounds {
+    std::vector<AmbientSound*> sounds;
+};
+
 std::vector<AmbientSound*>& LiveAmbients() {
-    // process-wide: embedded sounds outlive the release of the singletons, and the drivers close after it
-    static std::vector<AmbientSound*> live;
-    return live;
+    // Released with the drivers: embedded sounds outlive the game's release, and the drivers close after it.
+    return base::GameValue<LiveAmbientSounds, base::GameRelease::Drivers>().sounds;
 }
 
 /// The numbered sounds, with the flag of a purge that is due.

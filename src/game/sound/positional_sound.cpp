@@ -28,10 +28,13 @@ constexpr float kOcclusionEpsilon = 0.00001f;
 const v3d_EngTranslQuatf kIdentity{{0, 0, 0}, {0, 0, 0, 1}};
 
 /// Every live sound, so that all can be stopped before the drivers close.
+struct LiveSoundList {
+    std::vector<SoundBase*> sounds;
+};
+
 std::vector<SoundBase*>& LiveSounds() {
-    // process-wide: configured sounds outlive the release of the singletons, and the drivers close after it
-    static std::vector<SoundBase*> live;
-    return live;
+    // Released with the drivers: configured sounds outlive the game's release, and the drivers close after it.
+    return base::GameValue<LiveSoundList, base::GameRelease::Drivers>().sounds;
 }
 
 /// The event sounds that play on by themselves, and the registered mufflers.

@@ -2,6 +2,11 @@
 /// the sound layer, the drivers opened for a speaker configuration and the pool of sample slots that
 /// positional sounds borrow, with the helpers that send a slot's parameters.
 ///
+/// The state and the driver-close hooks are singletons released with the drivers (game/base/
+/// singletons.h): after the actor tree, whose sound engine closes the drivers as it goes. So the
+/// user's levels of the sound classes, settings read before the engine is made, are full again after
+/// the shell's shutdown, as a new process has them.
+///
 /// Without a primary driver (no device, or before start-up) every operation does nothing and the
 /// acquiring ones answer null: the game runs silently. A slot's parameters reach the sound layer only
 /// when they differ from the last ones sent. Main thread only.
@@ -102,10 +107,6 @@ int SoundEng_InitDrivers(int speakers);
 void SoundEng_ShutDown();
 /// Back to the state before start-up, whatever is busy; for tests.
 void SoundEng_Reset();
-/// The user's levels of the sound classes back to full, as a new process has them before the
-/// preferences are read. They are settings that outlive the sound engine: the program's shutdown puts
-/// them back once the tree, and the preferences it saved, have gone.
-void SoundEng_ResetUserLevels() noexcept;
 /// Told just before the drivers close (in the shutdown that closes them, and in the reset), while
 /// samples that others made on them may still be released.
 base::HookList& SoundEng_DriverCloseHooks() noexcept;

@@ -6,7 +6,8 @@
 /// stream. The sound layer's streaming thread reads it through the four file functions installed here,
 /// each of which takes the sound lock around the table; so the sound lock comes first, and whatever
 /// lock the resource stream takes inside comes after it, never the other way round. A number that is
-/// not in the table reads as an empty file.
+/// not in the table reads as an empty file. The table and its lock are a singleton released with the
+/// drivers; the file functions share it, so a stream still open at the release reads on from its own.
 #pragma once
 
 #include <cstddef>

@@ -52,9 +52,8 @@ struct LiveVideos {
 };
 
 LiveVideos& Live() {
-    // process-wide: the objects outlive the release of the singletons, and the drivers close after it
-    static LiveVideos live;
-    return live;
+    // Released with the drivers: the objects outlive the game's release, and the drivers close after it.
+    return base::GameValue<LiveVideos, base::GameRelease::Drivers>();
 }
 
 void EnableInstPos(v3d_CEngInst* inst, bool on) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "game/base/number_parse.h"
+#include "game/base/singletons.h"
 
 namespace world {
 
@@ -57,10 +58,9 @@ struct NameTable {
 };
 
 NameTable& Names() {
-    // process-wide: an identity keeps its number for the run; a reset would give the numbers handed out
-    // to other names
-    static NameTable table;
-    return table;
+    // Released only at the end of the process: an identity keeps its number for the run, and a reset
+    // would give the numbers handed out to other names.
+    return base::GameValue<NameTable, base::GameRelease::Process>();
 }
 
 }  // namespace

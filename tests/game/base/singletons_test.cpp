@@ -76,4 +76,44 @@ TEST(GameValueTest, ARecordLivesUntilTheReleaseInItsPlaceAndStartsAfreshAfterIt)
     base::ReleaseGameSingletons();
 }
 
+struct DriverRecord {
+    int value = 0;
+    ~DriverRecord() { Deaths().push_back("driver record"); }
+};
+
+struct RunRecord {
+    int value = 0;
+};
+
+// The game's release leaves the drivers' stage alone, so what the drivers' users share survives the
+// objects that let go of it after that release; its own release takes its records in reverse order,
+// a reset for tests gives both stages afresh, and the process stage keeps its record through both.
+TEST(GameValueTest, EachStageGoesOnlyWithItsOwnReleaseAndAResetGivesTheFirstTwoAfresh) {
+    base::ResetGameBase();
+    Deaths().clear();
+    base::GameValue<DriverRecord, base::GameRelease::Drivers>().value = 4;
+    base::GameSingleton<First, base::GameRelease::Drivers>::Get();
+    base::GameValue<Record>().values.push_back(1);
+    base::GameValue<RunRecord, base::GameRelease::Process>().value = 9;
+
+    base::ReleaseGameSingletons();
+    EXPECT_EQ(Deaths(), std::vector<std::string>{"record"});
+    ASSERT_NE((base::FindGameValue<DriverRecord, base::GameRelease::Drivers>()), nullptr);
+    EXPECT_EQ((base::GameValue<DriverRecord, base::GameRelease::Drivers>().value), 4) << "outlives the game's release";
+    EXPECT_EQ(base::FindGameValue<DriverRecord>(), nullptr) << "a stage is part of the record's place";
+
+    base::ReleaseGameDriverSingletons();
+    EXPECT_EQ(Deaths(), (std::vector<std::string>{"record", "first", "driver record"}));
+    EXPECT_EQ((base::FindGameValue<DriverRecord, base::GameRelease::Drivers>()), nullptr);
+
+    base::GameValue<DriverRecord, base::GameRelease::Drivers>().value = 5;
+    base::GameValue<Record>().values.push_back(2);
+    base::ResetGameBase();
+    EXPECT_EQ((base::FindGameValue<DriverRecord, base::GameRelease::Drivers>()), nullptr);
+    EXPECT_EQ(base::FindGameValue<Record>(), nullptr);
+    EXPECT_EQ((base::GameValue<DriverRecord, base::GameRelease::Drivers>().value), 0);
+    EXPECT_EQ((base::GameValue<RunRecord, base::GameRelease::Process>().value), 9) << "kept for the run";
+    base::ResetGameBase();
+}
+
 }  // namespace

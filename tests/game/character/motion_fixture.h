@@ -49,7 +49,7 @@ public:
 };
 
 /// A positioned object of the kind "Character", as the walking code finds the others.
-class TestCharacter final : public world::PositionBase {
+class WalkingCharacter final : public world::PositionBase {
 public:
     void InitActor(v3d_CFrmAdmin*, v3d_CUtilQlmChunk*) override {}
     void Bind(v3d_CFrmActor* posActor) { SetPosActor(posActor); }
@@ -150,7 +150,7 @@ protected:
     }
     /// Registers the body as a character for the others' avoidance and blocking.
     void AddCharacter(HandleActor& body) {
-        v3d_CUtilPtr<TestCharacter> c = new TestCharacter;
+        v3d_CUtilPtr<WalkingCharacter> c = new WalkingCharacter;
         c->Bind(&body);
         world::ObjectManager::Get()->RegisterKind("Character", c.Get());
         characters.push_back(c);
@@ -224,7 +224,7 @@ protected:
     v3d_CUtilPtr<zt_CModMetaStateEngine> metaStates;
     v3d_FrmActorPtr navGraph;
     std::vector<v3d_CUtilPtr<HandleActor>> handles;
-    std::vector<v3d_CUtilPtr<TestCharacter>> characters;
+    std::vector<v3d_CUtilPtr<WalkingCharacter>> characters;
 };
 
 }  // namespace

@@ -221,7 +221,7 @@ TEST_F(PatrolTest, APlainWalkAfterAnInterruptedPatrolEndsAtItsGoal) {
 
 TEST_F(PatrolTest, APatrolWaitsWhileItsEscortIsFarAway) {
     const v3d_CUtilPtr<HandleActor> escortBody = Body("escort", {3, 2, 0}, false);
-    v3d_CUtilPtr<TestCharacter> escort = new TestCharacter;
+    v3d_CUtilPtr<WalkingCharacter> escort = new WalkingCharacter;
     escort->Bind(escortBody.Get());
     const v3d_CUtilPtr<character::NewMotionManager> m = Manager("hero_motion", "hero");
     m->Patrol(Waypoints(), escort.Get(), 1.0f, false, true);

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "front_end_fixture.h"
+#include "game/base/singletons.h"
 #include "game/frontend/credit_screen.h"
 #include "game/frontend/front_end_values.h"
 #include "game/frontend/ingame_screen.h"
@@ -11,6 +12,7 @@
 #include "game/frontend/message_screen.h"
 #include "game/frontend/screen_support.h"
 #include "game/gui/frame.h"
+#include "game/gui/radial_menu.h"
 #include "game/world/game_state.h"
 
 namespace {
@@ -96,6 +98,19 @@ TEST_F(FrontEndTest, TheStackFollowsTheRequestsAndSwitchesTheMenuStateAtItsEnds)
     EXPECT_TRUE(base::Globals().pause.FrontEndPause);
     EXPECT_EQ(GetFrontEndRequest(), Code::kOpenLoad);
     EXPECT_EQ(rec.ErrorCount(), 0);
+}
+
+// The shell releases the game's singletons before the tree: the records that serve the front end's
+// ports leave them as they go, so that a radial menu set up later (another start in the process, or a
+// test) does not reach a record already freed.
+TEST_F(FrontEndTest, ThePortsItServesAreLeftWhenTheirRecordsGoBeforeIt) {
+    MakeFrontEnd();
+    EXPECT_TRUE(base::GamePort<base::FrontEndScreensPort>::IsSet());
+    EXPECT_TRUE(base::GamePort<RadialStickPort>::IsSet());
+    base::ReleaseGameSingletons();
+    EXPECT_FALSE(base::GamePort<base::FrontEndScreensPort>::IsSet());
+    EXPECT_FALSE(base::GamePort<RadialStickPort>::IsSet());
+    EXPECT_FALSE(base::GamePort<RadialStickPort>::Get().MakeStick("pad_move_axis_x", "pad_move_axis_y"));
 }
 
 TEST_F(FrontEndTest, TheMainMenuLocationSetsTheMenuVariablesFirstOnlyOnce) {

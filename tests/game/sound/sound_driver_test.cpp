@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "game/base/singletons.h"
 #include "platform/audio/audio_fixture.h"
 #include "platform/audio/memory.h"
 #include "platform/audio/output.h"
@@ -164,6 +165,38 @@ TEST_F(SoundDriverTest, ReopeningTheDriversRebindsEveryImageAndShutdownWaitsForB
     sound::SoundEng_ShutDown();
     EXPECT_FALSE(audio::HasOutput());
     EXPECT_EQ(sound::GetSoundEngState().primary, nullptr);
+}
+
+// The shell's order: the game's release, then the tree, whose sounds let go of their slots and whose
+// engine closes the drivers, then the release of the drivers' stage. A slot stays playable across the
+// game's release; the drivers' release gives the state of a new process, the user's levels full.
+TEST_F(SoundDriverTest, TheGamesReleaseLeavesTheDriversAndTheirReleaseComesAfterTheShutdown) {
+    ASSERT_TRUE(sound::SoundEng_StartUp(sound::kSpeakersStereo));
+    sound::GetSoundEngState().userLevels.fill(0.25f);
+    audio::Driver* const primary = sound::GetSoundEngState().primary;
+    sound::SampleSlot* slot = sound::SampleSlot_Acquire(0);
+    ASSERT_NE(slot, nullptr);
+    int told = 0;
+    sound::SoundEng_DriverCloseHooks().Add([&told] { ++told; });
+
+    base::ReleaseGameSingletons();
+    EXPECT_EQ(sound::GetSoundEngState().primary, primary);
+    EXPECT_EQ(sound::GetSoundEngState().slotCount, 48u);
+    sound::SampleSlot_SetImage(*slot, Tone(440, 2.0));
+    sound::SampleSlot_Start(*slot, 0);
+    EXPECT_GT(audio_test::Render(0.05).Level(), 0.05) << "the borrowed slot plays on";
+    sound::SampleSlot_Release(slot);
+    sound::SoundEng_ShutDown();
+    EXPECT_EQ(told, 1) << "the hooks are still there when the drivers close";
+    EXPECT_EQ(sound::GetSoundEngState().primary, nullptr);
+    EXPECT_FALSE(audio::HasOutput());
+
+    base::ReleaseGameDriverSingletons();
+    const sound::SoundEngState& fresh = sound::GetSoundEngState();
+    EXPECT_TRUE(fresh.slots.empty());
+    for (const float level : fresh.userLevels) EXPECT_EQ(level, 1.0f);
+    sound::SoundEng_DriverCloseHooks().Run();
+    EXPECT_EQ(told, 1) << "the hooks went with the drivers";
 }
 
 TEST(SoundDriverWithoutDeviceTest, EverythingIsSilentAndAcquiresNothing) {

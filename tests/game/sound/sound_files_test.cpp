@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "frm/eng/res/res_files.h"
+#include "game/base/singletons.h"
 #include "game/sound/miles_sound.h"
 #include "game/sound/sound_driver.h"
 #include "platform/audio/audio_fixture.h"
@@ -78,6 +79,27 @@ TEST_F(SoundFilesTest, AStreamedSoundReadsItsResourceThroughAVirtualFile) {
     EXPECT_EQ(sound::SoundFile_OpenCount(), 1) << "the layer closed its file";
     // A number that was never registered reads as an empty file: the stream does not open.
     EXPECT_EQ(audio::OpenStream(sound::GetSoundEngState().primary, "77.wav"), nullptr);
+}
+
+// The streaming thread reads the table that a stream was opened on: released with the drivers while the
+// stream plays, that table stays until the stream has closed its file, and a new one numbers from 1.
+TEST_F(SoundFilesTest, AStreamPlaysOnAcrossTheReleaseOfItsTable) {
+    v3d_CUtilStr first, second;
+    ASSERT_TRUE(sound::SoundFile_RegisterStream(resources.Get(), v3d_CUtilStr("sound/tone.mp3"), first));
+    ASSERT_TRUE(sound::SoundFile_RegisterStream(resources.Get(), v3d_CUtilStr("sound/tone.wav"), second));
+    {
+        sound::MilesSoundPtr stream = sound::MilesStream_Create(std::string(first.View()));
+        stream->Start(0);
+        base::ReleaseGameDriverSingletons();
+        EXPECT_EQ(sound::SoundFile_OpenCount(), 0) << "a new table";
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_NEAR(audio_test::Render(0.3).Frequency(), 440, 10) << "read from the old one";
+        v3d_CUtilStr again;
+        ASSERT_TRUE(sound::SoundFile_RegisterStream(resources.Get(), v3d_CUtilStr("sound/tone.wav"), again));
+        EXPECT_EQ(again, v3d_CUtilStr("1.wav"));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(sound::SoundFile_OpenCount(), 1);
 }
 
 }  // namespace

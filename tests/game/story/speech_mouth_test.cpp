@@ -124,4 +124,32 @@ TEST_F(CharacterTest, ACutScenesMetaStateHoldsWhileActiveAndAnUnknownOneNeverRun
     EXPECT_TRUE(storyBool(100951));
 }
 
+// The state index of a meta-state action is unset until a start has found the state: an action that
+// started before its character existed never counts as running, although the character's first state
+// ("normal_actions") is active once it does exist.
+TEST_F(CharacterTest, AMetaStateActionStartedBeforeItsCharacterNeverHoldsTheNext) {
+    const v3d_FrmActorPtr held = Make("mod_engobj_zantor.conversation", R"(id 100700 choicelists { id 100710 choices
+      { id 100711 keyword_enabled -1 keyword 100801 preview -1 actions
+        { action_enabled -1 enable_keywords quit 1 goto_choicelist -1 firstline -1 cutscene
+          { canskip 0 actions { actiontype 3 character 100402 metastate "kneeling" blocknext 1 blockexit 1 }
+                              { actiontype 4 variable 100950 value 1 } } } } })",
+                                      "talk");
+    auto* talk = dynamic_cast<Conversation*>(world::ObjectManager::Get()->GetObject(100700));
+    ASSERT_NE(talk, nullptr);
+    talk->Start(world::kNoIdentity);
+    talk->Update(0.1f);
+    const auto hero = FullCharacter(100402);
+    ASSERT_TRUE(hero->GetMetaStates()->IsStateActiveIndex(0));
+    ASSERT_FALSE(hero->GetMetaStates()->IsStateActive("kneeling"));
+    bool set = false;
+    for (int frame = 0; frame < 3 && !set; ++frame) {
+        talk->Update(0.1f);
+        world::GameState::Get()->vars.GetBool(100950, set);
+    }
+    EXPECT_TRUE(set) << "the action that never found its state holds nothing";
+    for (int frame = 0; frame < 3 && talk->IsBusy(); ++frame) talk->Update(0.1f);
+    EXPECT_FALSE(talk->IsBusy()) << "nor does it hold the end of the cut-scene";
+    EXPECT_EQ(rec.ErrorCount(), 0) << Codes()[0];
+}
+
 }  // namespace
