@@ -405,8 +405,9 @@ bool OpenInGameMenu(in_process::Program& program) {
     program.Frame();
     platform::inject::Key(program.Window(), kEscape, false);
     const auto onTop = [] {
-        const FrontEnd* frontEnd = FrontEnd::Current();
-        return frontEnd != nullptr && !frontEnd->GetStack().empty() && frontEnd->GetStack().back() == ScreenId::kIngame;
+        const frontend::FrontEnd* frontEnd = frontend::FrontEnd::Current();
+        return frontEnd != nullptr && !frontEnd->GetStack().empty() &&
+               frontEnd->GetStack().back() == frontend::ScreenId::kIngame;
     };
     for (int i = 0; i < 100 && !onTop(); ++i) program.Frame();
     for (int i = 0; i < 100; ++i) program.Frame();

@@ -16,8 +16,9 @@ using namespace combat_tree;
 /// has taken it and the death screen is on top.
 bool DeathScreenAsked() {
     if (base::Globals().frontEnd.FrontEndRequest == base::FrontEndCode::OpenDeathScreen) return true;
-    const FrontEnd* frontEnd = FrontEnd::Current();
-    return frontEnd != nullptr && !frontEnd->GetStack().empty() && frontEnd->GetStack().back() == ScreenId::kDeath;
+    const frontend::FrontEnd* frontEnd = frontend::FrontEnd::Current();
+    return frontEnd != nullptr && !frontEnd->GetStack().empty() &&
+           frontEnd->GetStack().back() == frontend::ScreenId::kDeath;
 }
 
 TEST(CombatRoadTest, BothFightersComeUpArmedWithTheSampleSword) {

@@ -52,11 +52,11 @@ LoadRecord& Record() {
 /// The program's hook for pack reads, counting what the loading screen draws from them.
 void CountingProgress() {
     LoadRecord& r = Record();
-    const std::uint32_t before = LoadingScreen_LastDraw();
-    LoadingScreen_DrawFromRead();
+    const std::uint32_t before = frontend::LoadingScreen_LastDraw();
+    frontend::LoadingScreen_DrawFromRead();
     if (!r.building) return;
     ++r.hookCalls;
-    if (LoadingScreen_LastDraw() != before) r.draws.push_back(LoadingScreen_LastDraw());
+    if (frontend::LoadingScreen_LastDraw() != before) r.draws.push_back(frontend::LoadingScreen_LastDraw());
 }
 
 /// While the far level builds, every look at the clock finds it a little later.

@@ -21,8 +21,9 @@ inline constexpr int kFirstLevelId = 100331;
 
 /// Whether the main menu is the screen on top, ready for keys.
 inline bool MainMenuOnTop() {
-    const FrontEnd* frontEnd = FrontEnd::Current();
-    return frontEnd != nullptr && !frontEnd->GetStack().empty() && frontEnd->GetStack().back() == ScreenId::kMainMenu;
+    const frontend::FrontEnd* frontEnd = frontend::FrontEnd::Current();
+    return frontEnd != nullptr && !frontEnd->GetStack().empty() &&
+           frontEnd->GetStack().back() == frontend::ScreenId::kMainMenu;
 }
 
 /// Whether the run plays in a location that is not the menu's: the level manager has made another level

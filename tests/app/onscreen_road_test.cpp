@@ -202,7 +202,7 @@ TEST_F(OnscreenRoadTest, ASlowLoadAnimatesTheLoadingScreenAtMost25TimesASecondTh
     base::LoadingScreen().Show();
     Actor("/client/io/gfx/gfxeng")->call("test", nullptr, "store_next_screenshot");
     in_process::Clock() += 50;
-    LoadingScreen_DrawFromRead();
+    frontend::LoadingScreen_DrawFromRead();
     const Shot loading = Stored("loading");
     ASSERT_EQ(loading.width, 800) << "the loading screen presented its frame";
     // The logo's letters in the middle, the caption below it (clip space's y goes down the screen),
@@ -212,13 +212,13 @@ TEST_F(OnscreenRoadTest, ASlowLoadAnimatesTheLoadingScreenAtMost25TimesASecondTh
 
     // A level's files read for two seconds, one every 10 ms, all on the main thread.
     int draws = 0;
-    std::uint32_t last = LoadingScreen_LastDraw();
+    std::uint32_t last = frontend::LoadingScreen_LastDraw();
     for (int i = 0; i < 200; ++i) {
         in_process::Clock() += 10;
         v3d_CUtilPtr<v3d_CUtilStream> stream;
         PackFile_OpenStream(stream, "data/config/client/main.cdr");
-        if (LoadingScreen_LastDraw() != last) ++draws;
-        last = LoadingScreen_LastDraw();
+        if (frontend::LoadingScreen_LastDraw() != last) ++draws;
+        last = frontend::LoadingScreen_LastDraw();
     }
     EXPECT_GE(draws, 38) << "one draw in every 50 ms of 10 ms reads";
     EXPECT_LE(draws, 50) << "at most 25 a second";

@@ -238,7 +238,7 @@ TEST_F(SampleWalkTest, TheGamesPathsReachTheirActorsInTheSampleTree) {
         bool (*kind)(v3d_CFrmActor*);
     } paths[] = {
         {"/client/dispatch", Is<v3d_CModCoreDispatch>},
-        {"/client/pause_switch", Is<Pause>},
+        {"/client/pause_switch", Is<frontend::Pause>},
         {"/client/savegame_manager", Is<world::SaveGameManager>},
         {"/client/frontend_fsm", Is<zt_CModFSM>},
         {"/client/state_display", Is<v3d_CModEngBaseState>},

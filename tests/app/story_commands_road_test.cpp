@@ -167,17 +167,17 @@ TEST_F(StoryCommandsRoadTest, DieNamingAPlayerCharacterOpensTheDeathScreen) {
     const SamplePacks packs(CommandLevel());
     ASSERT_TRUE(Start(packs));
     Frames(5);
-    FrontEnd* front = FrontEnd::Current();
+    frontend::FrontEnd* front = frontend::FrontEnd::Current();
     ASSERT_NE(front, nullptr);
     front->CloseAllScreens();
     Frames(2);
-    ASSERT_FALSE(front->IsOnStack(ScreenId::kDeath));
+    ASSERT_FALSE(front->IsOnStack(frontend::ScreenId::kDeath));
     ScriptObject* die = ScriptOf(171904);
     ASSERT_NE(die, nullptr);
     die->StartScript();
     Frames(3);
     EXPECT_EQ(IntOf(100971), 1) << "the script went on behind the death";
-    EXPECT_TRUE(front->IsOnStack(ScreenId::kDeath));
+    EXPECT_TRUE(front->IsOnStack(frontend::ScreenId::kDeath));
     for (const auto& e : m_rec.errors) ADD_FAILURE() << e.msg.FormatText().View();
 }
 

@@ -152,7 +152,7 @@ constexpr v3d_CompTableEntry kModEngObjTable[] = {
     v3d_CompEntry<Letterbox>("letterbox"),
     v3d_CompEntry<character::CombatControl>("combatcontrol"),
     v3d_CompEntry<character::CombatManager>("combatmanager"),
-    v3d_CompInstanceEntry<Pause>("pause"),
+    v3d_CompInstanceEntry<frontend::Pause>("pause"),
     v3d_CompEntry<world::MultiTexChange>("multitexchange"),
     v3d_CompEntry<Subtitle>("subtitle"),
     v3d_CompEntry<world::LoadTree>("loadtree"),
@@ -160,7 +160,7 @@ constexpr v3d_CompTableEntry kModEngObjTable[] = {
     v3d_CompEntry<Hacking>("hacking"),
     v3d_CompEntry<gui::FontMgr>("fontmgr"),
     v3d_CompEntry<ConversationLog>("conversationlog"),
-    v3d_CompEntry<FrontEnd>("frontend"),
+    v3d_CompEntry<frontend::FrontEnd>("frontend"),
     v3d_CompEntry<DisplayText>("displaytext"),
     v3d_CompEntry<input::MouseCursor>("mousecursor"),
     v3d_CompEntry<Conversation>("conversation"),
@@ -353,7 +353,7 @@ void zt_ConnectGamePorts() {
     sound::EventSound_ServeSoundGroups();
     static InterfaceDisplay display;
     base::GamePort<prefs::DisplayPort>::Set(&display);
-    LoadingScreen_SetFileSource(OpenPackFile);
-    LoadingScreen_Connect();
-    InputDisplay_Connect();
+    frontend::LoadingScreen_SetFileSource(OpenPackFile);
+    frontend::LoadingScreen_Connect();
+    frontend::InputDisplay_Connect();
 }

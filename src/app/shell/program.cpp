@@ -109,7 +109,7 @@ std::span<const v3d_AppModule> App_StaticModules() {
 const v3d_AppProgram& App_GameProgram() {
     static const v3d_AppProgram program{
         kModules,
-        {.frameStart = StartFrame, .afterAction = StepSound, .loadingProgress = LoadingScreen_DrawFromRead},
+        {.frameStart = StartFrame, .afterAction = StepSound, .loadingProgress = frontend::LoadingScreen_DrawFromRead},
         OpenPacks};
     return program;
 }

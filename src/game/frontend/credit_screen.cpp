@@ -13,6 +13,8 @@
 #include "game/gui/font_mgr.h"
 #include "game/gui/gui_render.h"
 
+namespace frontend {
+
 namespace {
 
 namespace Code = FrontEndRequestCode;
@@ -170,3 +172,5 @@ void CreditScreen::Tick(float frameTime) {
     GUIRender_DrawClippedRect(nullptr, 0.0f, 0.0f, 640.0f, 480.0f, 0.0f, 0.0f, 1.0f, 1.0f, 0xFF000000u);
     gs.drawPriority = priority;
 }
+
+}  // namespace frontend

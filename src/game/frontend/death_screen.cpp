@@ -14,6 +14,8 @@
 #include "game/sound/sound_driver.h"
 #include "game/world/save_game_manager.h"
 
+namespace frontend {
+
 namespace {
 
 namespace Code = FrontEndRequestCode;
@@ -172,3 +174,5 @@ void DeathScreen::Close() {
     effects.saturationLevel = saved.saturationLevel;
     Show(false);
 }
+
+}  // namespace frontend

@@ -16,6 +16,8 @@ namespace sound {
 class AmbientSound;
 }  // namespace sound
 
+namespace frontend {
+
 class DeathScreen final : public ChoiceBox {
 public:
     enum class Phase : int { Darkening = 0, Appearing = 1, Choosing = 2 };
@@ -48,3 +50,5 @@ private:
     bool m_expired = false;
     bool m_reloadRequested = false;
 };
+
+}  // namespace frontend

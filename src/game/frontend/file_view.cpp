@@ -14,6 +14,8 @@
 #include "game/world/save_game_manager.h"
 #include "platform/file_replacement.h"
 
+namespace frontend {
+
 namespace {
 
 constexpr gui::Vec2 kViewSize{400.0f, 300.0f};
@@ -400,3 +402,5 @@ void FileView::HideConfirm() {
     m_confirmShown = false;
     LimitPointer(0.0f, 0.0f, 640.0f, 480.0f);
 }
+
+}  // namespace frontend

@@ -23,10 +23,13 @@
 #include "game/world/save_slot.h"
 #include "util/base/eye.h"
 
-class FileView;
 namespace world {
 class SaveGameManager;
 }  // namespace world
+
+namespace frontend {
+
+class FileView;
 
 class FileViewButton final : public gui::GfxButton {
 public:
@@ -117,3 +120,5 @@ private:
 /// Removes the temporary files of interrupted saves from the saves folder: names "<save>~<suffix>.tmp"
 /// of a ".sav" file that no save in progress holds. Answers how many were removed.
 int RemoveAbandonedSaveFiles(std::string_view folder);
+
+}  // namespace frontend

@@ -7,6 +7,8 @@
 #include "game/frontend/front_end_values.h"
 #include "game/frontend/screen_support.h"
 
+namespace frontend {
+
 namespace {
 
 constexpr int kWarningText = 163;
@@ -59,3 +61,5 @@ bool FreeSpaceScreen::OnCommand(std::string_view command, int value) {
 void FreeSpaceScreen::Tick(float /*frameTime*/) {
     HoldPointer();
 }
+
+}  // namespace frontend

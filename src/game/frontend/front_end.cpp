@@ -30,6 +30,8 @@
 #include "game/world/game_state.h"
 #include "game/world/save_game_manager.h"
 
+namespace frontend {
+
 namespace {
 
 namespace Code = FrontEndRequestCode;
@@ -399,3 +401,5 @@ bool FrontEnd::ChangeLanguage(std::string_view name) {
     }
     return true;
 }
+
+}  // namespace frontend

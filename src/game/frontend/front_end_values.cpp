@@ -3,6 +3,8 @@
 #include "game/base/globals.h"
 #include "game/base/singletons.h"
 
+namespace frontend {
+
 FrontEndValues& FrontEndShared() {
     return *base::GameSingleton<FrontEndValues>::Get();
 }
@@ -18,3 +20,5 @@ void PostFrontEndRequest(int code) noexcept {
 int GetFrontEndRequest() noexcept {
     return static_cast<int>(base::Globals().frontEnd.FrontEndRequest);
 }
+
+}  // namespace frontend

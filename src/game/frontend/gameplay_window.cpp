@@ -7,6 +7,8 @@
 #include "game/gui/text_database.h"
 #include "game/prefs/preference.h"
 
+namespace frontend {
+
 namespace {
 
 struct SwitchRow {
@@ -274,3 +276,5 @@ void GameplayWindow::Show(bool shown) {
     }
     Window::Show(shown);
 }
+
+}  // namespace frontend

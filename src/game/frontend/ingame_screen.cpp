@@ -12,6 +12,8 @@
 #include "game/frontend/screen_support.h"
 #include "game/gui/font_mgr.h"
 
+namespace frontend {
+
 namespace {
 
 namespace Code = FrontEndRequestCode;
@@ -181,3 +183,5 @@ void IngameScreen::ConfirmQuit(int answer) {
         requests.FrontEndPendingScreen = base::FrontEndCode::None;
     }
 }
+
+}  // namespace frontend

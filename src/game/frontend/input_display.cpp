@@ -5,6 +5,8 @@
 
 using input::CmdConverter;
 
+namespace frontend {
+
 bool ConverterInputDisplay::GetBoundInput(std::string_view command, int index, v3d_CUtilStr& input) {
     const int action = CmdConverter::FindAction(command);
     if (action < 0 || index < 0) return false;
@@ -41,3 +43,5 @@ void InputDisplay_Connect() {
     static ConverterInputDisplay display;  // process-wide: stateless, the port's server for the run
     base::GamePort<gui::InputDisplay>::Set(&display);
 }
+
+}  // namespace frontend

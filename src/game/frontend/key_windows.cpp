@@ -8,6 +8,8 @@
 
 using input::CmdConverter;
 
+namespace frontend {
+
 namespace {
 
 /// The capture's prompt: a format with one "%s", the action's name.
@@ -337,3 +339,5 @@ void MouseWindow::Show(bool shown) {
     if (!shown) m_mode->ClearText();
     Window::Show(shown);
 }
+
+}  // namespace frontend

@@ -12,6 +12,8 @@
 #include "platform/clock.h"
 #include "util/stream/stream.h"
 
+namespace frontend {
+
 namespace {
 
 /// At most one draw in this many milliseconds while loading.
@@ -226,3 +228,5 @@ void LoadingScreen_Reset() {
     s.lastDraw = 0;
     s.source = nullptr;
 }
+
+}  // namespace frontend

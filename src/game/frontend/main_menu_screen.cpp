@@ -16,6 +16,8 @@
 #include "game/world/game_state.h"
 #include "game/world/save_game_manager.h"
 
+namespace frontend {
+
 namespace {
 
 namespace Code = FrontEndRequestCode;
@@ -305,3 +307,5 @@ void MainMenuScreen::Tick(float frameTime) {
     }
     m_lastFocus = gui::GetFocus();
 }
+
+}  // namespace frontend

@@ -18,10 +18,13 @@
 #include "game/gui/window.h"
 #include "util/base/eye.h"
 
-class FrontEnd;
 namespace world {
 class SaveGameManager;
 }  // namespace world
+
+namespace frontend {
+
+class FrontEnd;
 
 class MainMenuScreen final : public gui::Screen {
 public:
@@ -74,3 +77,5 @@ private:
     bool m_idleExpired = false;
     v3d_CUtilEye<gui::Widget> m_lastFocus;
 };
+
+}  // namespace frontend

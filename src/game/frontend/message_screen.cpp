@@ -9,6 +9,8 @@
 #include "game/gui/font_mgr.h"
 #include "game/world/save_game_manager.h"
 
+namespace frontend {
+
 namespace {
 
 constexpr gui::Vec2 kStartSize{500.0f, 400.0f};
@@ -167,3 +169,5 @@ void MessageScreen_Connect() {
 void MessageScreen_Disconnect() {
     base::GamePort<world::MessageScreenPort>::Clear(&Service());
 }
+
+}  // namespace frontend

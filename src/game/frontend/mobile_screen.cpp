@@ -22,6 +22,8 @@
 #include "game/story/message_log.h"
 #include "game/story/story_globals.h"
 
+namespace frontend {
+
 namespace {
 
 namespace Code = FrontEndRequestCode;
@@ -496,3 +498,5 @@ bool MobileScreen::FocusDefault() {
     if (m_navSound) m_navSound->Play(0.0f);
     return false;
 }
+
+}  // namespace frontend

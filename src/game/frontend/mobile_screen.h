@@ -30,6 +30,8 @@ namespace sound {
 class SoundImage;
 }  // namespace sound
 
+namespace frontend {
+
 /// The three playable characters.
 namespace MobileCharacter {
 inline constexpr int kFirst = 1265857752;
@@ -135,3 +137,5 @@ private:
     std::unique_ptr<NavSound> m_navSound;
     v3d_CUtilPtr<sound::SoundImage> m_keptImage;
 };
+
+}  // namespace frontend

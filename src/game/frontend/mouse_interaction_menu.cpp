@@ -19,6 +19,8 @@
 
 using focus::FocusFieldManager;
 
+namespace frontend {
+
 namespace {
 
 constexpr float kMenuSize = 115.5f;
@@ -281,3 +283,5 @@ void MouseInteractionMenu::Perform(int interactionId) {
     world::ObjectManager* objects = world::ObjectManager::Get();
     if (table != nullptr && objects != nullptr) focus::InteractionTable::DoInteraction(interactionId, *table, *objects);
 }
+
+}  // namespace frontend

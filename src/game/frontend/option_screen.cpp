@@ -19,6 +19,8 @@
 #include "game/prefs/preference.h"
 #include "game/world/save_game_manager.h"
 
+namespace frontend {
+
 namespace {
 
 namespace Code = FrontEndRequestCode;
@@ -267,3 +269,5 @@ void OptionScreen::RevertAll() {
     for (const auto& window : m_windows) window->Revert();
     base::Globals().optionsChanged = false;
 }
+
+}  // namespace frontend

@@ -10,6 +10,8 @@
 #include "game/gui/font_mgr.h"
 #include "game/prefs/preference.h"
 
+namespace frontend {
+
 namespace options {
 
 namespace {
@@ -99,3 +101,5 @@ bool FocusIsOneOf(std::initializer_list<const gui::Widget*> widgets) {
 }
 
 }  // namespace options
+
+}  // namespace frontend

@@ -18,6 +18,8 @@ namespace prefs {
 class Preference;
 }  // namespace prefs
 
+namespace frontend {
+
 class OptionWindow : public gui::BoxSizer {
 public:
     OptionWindow() : gui::BoxSizer(kVertical) {}
@@ -77,3 +79,5 @@ bool FocusAndWarp(gui::Widget* widget);
 bool FocusIsOneOf(std::initializer_list<const gui::Widget*> widgets);
 
 }  // namespace options
+
+}  // namespace frontend

@@ -10,6 +10,8 @@
 
 using input::CmdConverter;
 
+namespace frontend {
+
 namespace {
 
 constexpr int kPadDevice = 1;
@@ -418,3 +420,5 @@ bool PadWindow::OnInput(std::string_view command) {
 bool PadWindow::FocusDefault() {
     return options::FocusAndWarp(m_reset.Get());
 }
+
+}  // namespace frontend

@@ -14,6 +14,8 @@
 #include "game/sound/sound_driver.h"
 #include "game/sound/sound_engine.h"
 
+namespace frontend {
+
 namespace {
 
 constexpr int kOverlayPriority = 39004;
@@ -194,3 +196,5 @@ void Pause::UpdateInputStates(int textId) {
         }
     }
 }
+
+}  // namespace frontend

@@ -14,6 +14,8 @@
 #include "game/gui/font_mgr.h"
 #include "game/world/save_game_manager.h"
 
+namespace frontend {
+
 namespace {
 
 namespace Code = FrontEndRequestCode;
@@ -226,3 +228,5 @@ bool SaveScreen::OnCommand(std::string_view command, int value) {
     if (v3d_FrmRunNamed(kRows, *this, command, handled, value)) return handled;
     return SaveListScreen::OnCommand(command, value);
 }
+
+}  // namespace frontend

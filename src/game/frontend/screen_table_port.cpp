@@ -7,6 +7,8 @@
 #include "game/gui/radial_menu.h"
 #include "game/input/cmd_converter.h"
 
+namespace frontend {
+
 namespace {
 
 class ScreenTable final : public base::FrontEndScreensPort {
@@ -54,3 +56,5 @@ void FrontEndScreenTable_Stop() {
         base::GamePort<base::FrontEndScreensPort>::Clear(table);
     if (RadialStick* stick = base::FindGameValue<RadialStick>()) base::GamePort<RadialStickPort>::Clear(stick);
 }
+
+}  // namespace frontend

@@ -10,6 +10,8 @@
 #include "game/sound/sound_files.h"
 #include "platform/audio/output.h"
 
+namespace frontend {
+
 namespace {
 
 /// The rows of sliders: caption and the user level each edits.
@@ -231,3 +233,5 @@ void SoundWindow::Show(bool shown) {
     if (!shown) m_value->ClearText();
     Window::Show(shown);
 }
+
+}  // namespace frontend

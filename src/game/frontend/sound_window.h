@@ -21,6 +21,8 @@ namespace sound {
 class AmbientSound;
 }  // namespace sound
 
+namespace frontend {
+
 class SoundWindow final : public OptionWindow {
 public:
     struct Speaker {
@@ -77,3 +79,5 @@ private:
     /// The stored configuration when the settings were loaded.
     int m_revertConfiguration = 0;
 };
+
+}  // namespace frontend

@@ -8,6 +8,8 @@
 #include "game/frontend/screen_support.h"
 #include "game/prefs/preference.h"
 
+namespace frontend {
+
 namespace {
 
 struct ArrowCommands {
@@ -307,3 +309,5 @@ void VideoWindow::Show(bool shown) {
     }
     Window::Show(shown);
 }
+
+}  // namespace frontend

@@ -314,7 +314,7 @@ TEST_F(AppPlayerTest, TheGamesPauseActorAsThePauseSwitchFreezesTheFrameExceptDur
     render::GuiGfx_Set(env.Get());
     Start(RootFile(ProbeChild("p") + "  { type \"mod_engobj_zantor.pause\" param { name \"pause_switch\" } }\n"));
     v3d_CFrmActor* pause = Actor_FindByPath("/client/pause_switch", player->m_root->GetInner()->GetScope());
-    ASSERT_NE(dynamic_cast<Pause*>(pause), nullptr);
+    ASSERT_NE(dynamic_cast<frontend::Pause*>(pause), nullptr);
     Frame(20);
     pause->call("test", nullptr, "toggle_value");
     Frame(20);

@@ -22,7 +22,7 @@ protected:
         return display.GetBoundInput(action, index, input) ? std::string(input.View()) : "-";
     }
 
-    ConverterInputDisplay display;
+    frontend::ConverterInputDisplay display;
 };
 
 TEST_F(InputDisplayTest, AnActionShowsTheInputsBoundToItNowInTheirOrder) {

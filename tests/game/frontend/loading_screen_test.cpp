@@ -43,11 +43,11 @@ protected:
         for (const char* name : {"art/gui/loadingscreen/velmora_logo.png", "art/gui/loadingscreen/plane1.png",
                                  "art/gui/loadingscreen/plane2.png"})
             Files()[name] = {1, 2, 3};
-        LoadingScreen_SetFileSource(OpenFile);
-        LoadingScreen_Connect();
+        frontend::LoadingScreen_SetFileSource(OpenFile);
+        frontend::LoadingScreen_Connect();
     }
     ~LoadingScreenTest() override {
-        LoadingScreen_Reset();
+        frontend::LoadingScreen_Reset();
         platform::SetTickSource(nullptr);
     }
 
@@ -75,7 +75,7 @@ TEST_F(LoadingScreenTest, ThrottlesItsDrawsWhileLoadingAndPresentsEachOne) {
     int draws = 1;
     for (const auto& s : steps) {
         g_ticks += s.step;
-        LoadingScreen_DrawFromRead();
+        frontend::LoadingScreen_DrawFromRead();
         if (s.drawn) ++draws;
         EXPECT_EQ(Draws(), draws) << "after " << s.step << " ms";
         EXPECT_EQ(Presents(), draws);
@@ -92,7 +92,7 @@ TEST_F(LoadingScreenTest, OutsideLoadingEveryCallDrawsWithoutPresentingAndKeepsT
     // A read outside loading may come in the middle of another render: it draws too, inside a pair
     // that keeps that render's state.
     const std::size_t mark = gfx->calls.size();
-    LoadingScreen_DrawFromRead();
+    frontend::LoadingScreen_DrawFromRead();
     EXPECT_EQ(Draws(), 3);
     EXPECT_EQ(Presents(), 0);
     EXPECT_EQ(gfx->calls[mark], "SaveState()");
@@ -107,7 +107,7 @@ TEST_F(LoadingScreenTest, OutsideLoadingEveryCallDrawsWithoutPresentingAndKeepsT
     base::LoadingScreen().Show();
     base::Globals().ScreenFader.level = 0.0f;
     g_ticks += 100;
-    LoadingScreen_DrawFromRead();
+    frontend::LoadingScreen_DrawFromRead();
     base::LoadingScreen().Draw();
     EXPECT_EQ(Draws(), 4);
 }
@@ -126,12 +126,12 @@ TEST_F(LoadingScreenTest, TheThrottleAndTheAngleSurviveTheTickCounterWrapping) {
     g_ticks = 0xFFFFFFF0u;
     base::LoadingScreen().Show();
     g_ticks = 0x10u;  // 32 ms later
-    LoadingScreen_DrawFromRead();
+    frontend::LoadingScreen_DrawFromRead();
     EXPECT_EQ(Draws(), 1);
     g_ticks = 0x19u;  // 41 ms later
-    LoadingScreen_DrawFromRead();
+    frontend::LoadingScreen_DrawFromRead();
     EXPECT_EQ(Draws(), 2);
-    EXPECT_EQ(LoadingScreen_LastDraw(), 0x19u);
+    EXPECT_EQ(frontend::LoadingScreen_LastDraw(), 0x19u);
 }
 
 TEST_F(LoadingScreenTest, ThePlanesGoOnTurningSmoothlyAfterWeeksOfUptime) {

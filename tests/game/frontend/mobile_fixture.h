@@ -20,7 +20,7 @@
 
 namespace {
 
-namespace Code = FrontEndRequestCode;
+namespace Code = frontend::FrontEndRequestCode;
 
 /// The main character the port hands out.
 class TestHero final : public base::MainCharacterPort {
@@ -59,7 +59,7 @@ protected:
         MakeFrontEnd();
         Frame();
         base::Globals().activeWorld = 1;
-        mobile = dynamic_cast<MobileScreen*>(frontEnd->GetScreen(ScreenId::kMobile));
+        mobile = dynamic_cast<frontend::MobileScreen*>(frontEnd->GetScreen(frontend::ScreenId::kMobile));
     }
     ~MobileTest() override {
         base::GamePort<base::MainCharacterPort>::Clear(&heroPort);
@@ -85,12 +85,12 @@ protected:
     }
     bool Open() {
         Request(Code::kOpenMobile);
-        return frontEnd->IsOnStack(ScreenId::kMobile);
+        return frontEnd->IsOnStack(frontend::ScreenId::kMobile);
     }
     /// The visible lines' texts of the page, top to bottom.
-    static std::vector<std::string> Lines(TextPage& page) {
+    static std::vector<std::string> Lines(frontend::TextPage& page) {
         std::vector<std::string> lines;
-        for (int k = 0; k < TextPage::kLineCount; ++k)
+        for (int k = 0; k < frontend::TextPage::kLineCount; ++k)
             if (page.GetLine(k).IsVisible()) lines.push_back(page.GetLine(k).GetLabel().GetText());
         return lines;
     }
@@ -119,7 +119,7 @@ protected:
     bool sampleLoaded = false;
     TestObject* heroActor = nullptr;
     v3d_FrmActorPtr playFsm;
-    MobileScreen* mobile = nullptr;
+    frontend::MobileScreen* mobile = nullptr;
 };
 
 }  // namespace

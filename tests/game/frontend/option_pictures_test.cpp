@@ -21,7 +21,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-namespace Code = FrontEndRequestCode;
+namespace Code = frontend::FrontEndRequestCode;
 
 fs::path Stage(const std::string& name) {
     return fs::path(VORAK_SAMPLE_STAGE) / "common" / name;
@@ -238,9 +238,9 @@ TEST_F(OptionPicturesTest, EveryWindowFitsTheScreenWithoutOverlapAtEachAspectRat
         MakeFrontEnd();
         Frame();
         Request(Code::kOpenOptions);
-        auto& options = ScreenOf<OptionScreen>(ScreenId::kOptions);
-        ASSERT_TRUE(frontEnd->IsOnStack(ScreenId::kOptions));
-        for (int tab = 0; tab < OptionScreen::kWindowCount; ++tab) {
+        auto& options = ScreenOf<frontend::OptionScreen>(frontend::ScreenId::kOptions);
+        ASSERT_TRUE(frontEnd->IsOnStack(frontend::ScreenId::kOptions));
+        for (int tab = 0; tab < frontend::OptionScreen::kWindowCount; ++tab) {
             const std::string where = std::string(tabs[tab]) + " at " + d.name;
             options.OnCommand(tabs[tab], 0);
             Frame();
@@ -266,7 +266,7 @@ TEST_F(OptionPicturesTest, EveryWindowFitsTheScreenWithoutOverlapAtEachAspectRat
             // Nothing overlapping: no two controls of the tab row and the window share any area.
             std::vector<gui::Widget*> controls;
             Controls(options.GetWindow(tab), controls);
-            for (int t = 0; t < OptionScreen::kTabCount; ++t) controls.push_back(&options.GetTab(t));
+            for (int t = 0; t < frontend::OptionScreen::kTabCount; ++t) controls.push_back(&options.GetTab(t));
             for (std::size_t i = 0; i < controls.size(); ++i) {
                 const gui::Vec2 a = controls[i]->GetScreenRect();
                 const gui::Vec2 as = controls[i]->GetSize();

@@ -31,7 +31,7 @@ using input::CmdConverter;
 
 namespace {
 
-namespace Code = FrontEndRequestCode;
+namespace Code = frontend::FrontEndRequestCode;
 namespace audio = platform::audio;
 
 constexpr const char* kBindings = R"(
@@ -138,19 +138,19 @@ protected:
         soundEng = Make("mod_engobj_zantor.soundeng", "name \"soundeng\"", "soundeng");
     }
 
-    OptionScreen& OpenOptions() {
+    frontend::OptionScreen& OpenOptions() {
         if (frontEnd == nullptr) {
             MakeFrontEnd();
             Frame();
         }
         Request(Code::kOpenOptions);
-        return ScreenOf<OptionScreen>(ScreenId::kOptions);
+        return ScreenOf<frontend::OptionScreen>(frontend::ScreenId::kOptions);
     }
     /// Input as the converter's commands reach the front end.
     void Input(const char* command) { frontEnd->call("t", nullptr, command); }
     /// The answer to the open message screen.
     void Answer(int button) {
-        ScreenOf<MessageScreen>(ScreenId::kMessage).OnCommand("button", button);
+        ScreenOf<frontend::MessageScreen>(frontend::ScreenId::kMessage).OnCommand("button", button);
         Frame();
     }
     /// The preferences step as the frame does, until the delayed write is done.
@@ -177,17 +177,17 @@ private:
 };
 
 TEST_F(OptionsTest, TheFirstOpeningShowsTheSoundWindowAndTheTabShownLastStaysCurrent) {
-    OptionScreen& options = OpenOptions();
-    ASSERT_EQ(Stack().back(), ScreenId::kOptions);
-    EXPECT_EQ(options.GetCurrentWindow(), &options.GetWindow(OptionScreen::kSound));
-    EXPECT_TRUE(options.GetWindow(OptionScreen::kSound).IsVisible());
-    EXPECT_FALSE(options.GetWindow(OptionScreen::kVideo).IsVisible());
-    EXPECT_EQ(gui::GetFocus(), &options.GetTab(OptionScreen::kExit));
-    EXPECT_EQ(options.GetTab(OptionScreen::kGameplay).GetLabel().GetText(), "#106");
+    frontend::OptionScreen& options = OpenOptions();
+    ASSERT_EQ(Stack().back(), frontend::ScreenId::kOptions);
+    EXPECT_EQ(options.GetCurrentWindow(), &options.GetWindow(frontend::OptionScreen::kSound));
+    EXPECT_TRUE(options.GetWindow(frontend::OptionScreen::kSound).IsVisible());
+    EXPECT_FALSE(options.GetWindow(frontend::OptionScreen::kVideo).IsVisible());
+    EXPECT_EQ(gui::GetFocus(), &options.GetTab(frontend::OptionScreen::kExit));
+    EXPECT_EQ(options.GetTab(frontend::OptionScreen::kGameplay).GetLabel().GetText(), "#106");
     EXPECT_EQ(options.GetDrawPriority(), 39006);
     options.OnCommand("video", 0);
-    EXPECT_TRUE(options.GetWindow(OptionScreen::kVideo).IsVisible());
-    EXPECT_FALSE(options.GetWindow(OptionScreen::kSound).IsVisible());
+    EXPECT_TRUE(options.GetWindow(frontend::OptionScreen::kVideo).IsVisible());
+    EXPECT_FALSE(options.GetWindow(frontend::OptionScreen::kSound).IsVisible());
     // Leaving without an edit asks nothing and closes only the options.
     std::vector<int> below = Stack();
     below.pop_back();
@@ -203,35 +203,35 @@ TEST_F(OptionsTest, TheFirstOpeningShowsTheSoundWindowAndTheTabShownLastStaysCur
     EXPECT_EQ(cursor.area.right, 648.0f) << "after closing: 648, not 640";
     EXPECT_EQ(cursor.area.bottom, 480.0f);
     OpenOptions();
-    EXPECT_EQ(options.GetCurrentWindow(), &options.GetWindow(OptionScreen::kVideo));
-    EXPECT_TRUE(options.GetWindow(OptionScreen::kVideo).IsVisible());
+    EXPECT_EQ(options.GetCurrentWindow(), &options.GetWindow(frontend::OptionScreen::kVideo));
+    EXPECT_TRUE(options.GetWindow(frontend::OptionScreen::kVideo).IsVisible());
 }
 
 TEST_F(OptionsTest, MovingUpOutOfAWindowFocusesTheTabFocusedLastOrTheExitButton) {
-    OptionScreen& options = OpenOptions();
-    SoundWindow& sound = options.GetSoundWindow();
+    frontend::OptionScreen& options = OpenOptions();
+    frontend::SoundWindow& sound = options.GetSoundWindow();
     options.OnCommand("sound", 0);
     sound.FocusDefault();
     EXPECT_EQ(gui::GetFocus(), &sound.GetSlider(0));
     Input("frontend_vel_pos_y");
-    EXPECT_EQ(gui::GetFocus(), &options.GetTab(OptionScreen::kExit));
-    gui::SetFocus(&options.GetTab(OptionScreen::kPad));
+    EXPECT_EQ(gui::GetFocus(), &options.GetTab(frontend::OptionScreen::kExit));
+    gui::SetFocus(&options.GetTab(frontend::OptionScreen::kPad));
     Frame();
     sound.FocusDefault();
     Input("frontend_vel_pos_y");
-    EXPECT_EQ(gui::GetFocus(), &options.GetTab(OptionScreen::kPad));
+    EXPECT_EQ(gui::GetFocus(), &options.GetTab(frontend::OptionScreen::kPad));
     // Down from a tab reaches the window shown.
     Input("frontend_vel_neg_y");
     EXPECT_EQ(gui::GetFocus(), &sound.GetSlider(0));
 }
 
 TEST_F(OptionsTest, KeepingWritesThePreferencesThatAFreshActorReadsBack) {
-    OptionScreen& options = OpenOptions();
+    frontend::OptionScreen& options = OpenOptions();
     // Volume: the effects slider carries the interface, footstep and combat levels.
-    SoundWindow& sound = options.GetSoundWindow();
+    frontend::SoundWindow& sound = options.GetSoundWindow();
     sound.GetSlider(1).SetValue(0.35f);
     // Language, applied with its row's button.
-    GameplayWindow& gameplay = options.GetGameplayWindow();
+    frontend::GameplayWindow& gameplay = options.GetGameplayWindow();
     ASSERT_TRUE(gameplay.GetTextRow());
     EXPECT_FALSE(gameplay.GetVoiceRow()) << "one voice language: no row";
     gameplay.OnCommand("lang_next", 0);
@@ -241,7 +241,7 @@ TEST_F(OptionsTest, KeepingWritesThePreferencesThatAFreshActorReadsBack) {
     EXPECT_EQ(TextDatabase::GetLanguage(), "de");
     gameplay.OnCommand("subtitle", 0);
     // Mode: listed by height, 1024 x 768 second; the first, 1280 x 720, has four antialiasing levels.
-    VideoWindow& video = options.GetVideoWindow();
+    frontend::VideoWindow& video = options.GetVideoWindow();
     EXPECT_EQ(video.GetChoices().mode, 1);
     video.OnCommand("left", 0);
     video.OnCommand("aaright", 0);
@@ -250,8 +250,8 @@ TEST_F(OptionsTest, KeepingWritesThePreferencesThatAFreshActorReadsBack) {
     EXPECT_EQ(prefs->GetWidth(), 1280);
     // A key, on the keyboard tab.
     options.OnCommand("keyboard", 0);
-    KeyboardWindow& keyboard = options.GetKeyboardWindow();
-    KeySetup& run = keyboard.GetRow(4);
+    frontend::KeyboardWindow& keyboard = options.GetKeyboardWindow();
+    frontend::KeySetup& run = keyboard.GetRow(4);
     ASSERT_EQ(run.GetEntry(), &Entry("run_key"));
     run.OnCommand("button", 0);
     EXPECT_EQ(keyboard.GetHint().GetText(), "#136");
@@ -264,11 +264,11 @@ TEST_F(OptionsTest, KeepingWritesThePreferencesThatAFreshActorReadsBack) {
 
     Input("frontend_cancel");
     Frame();
-    ASSERT_EQ(Stack().back(), ScreenId::kMessage);
-    EXPECT_EQ(ScreenOf<MessageScreen>(ScreenId::kMessage).GetMessage().GetText(), "#59");
+    ASSERT_EQ(Stack().back(), frontend::ScreenId::kMessage);
+    EXPECT_EQ(ScreenOf<frontend::MessageScreen>(frontend::ScreenId::kMessage).GetMessage().GetText(), "#59");
     Answer(1);
-    EXPECT_FALSE(frontEnd->IsOnStack(ScreenId::kOptions));
-    EXPECT_FALSE(frontEnd->IsOnStack(ScreenId::kMessage));
+    EXPECT_FALSE(frontEnd->IsOnStack(frontend::ScreenId::kOptions));
+    EXPECT_FALSE(frontEnd->IsOnStack(frontend::ScreenId::kMessage));
     EXPECT_FALSE(base::Globals().optionsChanged);
     WritePreferences();
     const std::string file = PrefsFile();
@@ -288,8 +288,8 @@ TEST_F(OptionsTest, KeepingWritesThePreferencesThatAFreshActorReadsBack) {
 
 TEST_F(OptionsTest, RefusingTheChangesRestoresEveryWindow) {
     base::Globals().prefs.aspect = 1;
-    OptionScreen& options = OpenOptions();
-    SoundWindow& sound = options.GetSoundWindow();
+    frontend::OptionScreen& options = OpenOptions();
+    frontend::SoundWindow& sound = options.GetSoundWindow();
     sound.GetSlider(0).SetValue(0.2f);
     sound.OnCommand("right", 0);
     sound.OnCommand("apply", 0);  // stereo: accepted and stored
@@ -297,12 +297,12 @@ TEST_F(OptionsTest, RefusingTheChangesRestoresEveryWindow) {
     Answer(2);
     EXPECT_EQ(base::Globals().prefs.audioChannelConfig, 2);
     sound.OnCommand("left", 0);  // stepped back, not applied: stereo stays in force
-    GameplayWindow& gameplay = options.GetGameplayWindow();
+    frontend::GameplayWindow& gameplay = options.GetGameplayWindow();
     gameplay.OnCommand("lang_next", 0);
     gameplay.OnCommand("lang_apply", 0);
     gameplay.OnCommand("lang_prev", 0);  // chosen back, the language still applied
     gameplay.OnCommand("swapcamy", 0);
-    VideoWindow& video = options.GetVideoWindow();
+    frontend::VideoWindow& video = options.GetVideoWindow();
     video.OnCommand("wide_right", 0);
     video.OnCommand("right", 0);
     video.OnCommand("effright", 0);  // 2 is the top: nothing
@@ -310,13 +310,13 @@ TEST_F(OptionsTest, RefusingTheChangesRestoresEveryWindow) {
     video.OnCommand("apply", 0);
     video.OnCommand("left", 0);  // stepped back without applying
     EXPECT_EQ(prefs->GetWidth(), 1920);
-    MouseWindow& mouse = options.GetMouseWindow();
+    frontend::MouseWindow& mouse = options.GetMouseWindow();
     mouse.OnCommand("mousemode", 0);
     mouse.GetSlider(4).SetValue(0.1f);
-    KeyboardWindow& keyboard = options.GetKeyboardWindow();
+    frontend::KeyboardWindow& keyboard = options.GetKeyboardWindow();
     keyboard.GetRow(0).OnCommand("button", 0);
     converter->callInt("input", nullptr, "x", 1);
-    PadWindow& pad = options.GetPadWindow();
+    frontend::PadWindow& pad = options.GetPadWindow();
     pad.OnCommand("reset", 0);
     Entry("pad_action_1").input = v3d_CUtilStr("ctrl_action_4");
     Entry("pad_camera_axis_x").flip = true;
@@ -328,7 +328,7 @@ TEST_F(OptionsTest, RefusingTheChangesRestoresEveryWindow) {
     display.gfx->modes.clear();
     Answer(3);
     EXPECT_FALSE(base::Globals().optionsChanged);
-    EXPECT_FALSE(frontEnd->IsOnStack(ScreenId::kOptions));
+    EXPECT_FALSE(frontEnd->IsOnStack(frontend::ScreenId::kOptions));
     EXPECT_FLOAT_EQ(sound::GetSoundEngState().userLevels[6], 1.0f);
     EXPECT_EQ(base::Globals().prefs.audioChannelConfig, 16) << "the applied configuration is reverted";
     EXPECT_EQ(TextDatabase::GetLanguage(), "en") << "the applied language is reverted";
@@ -350,16 +350,16 @@ TEST_F(OptionsTest, RefusingTheChangesRestoresEveryWindow) {
 TEST_F(OptionsTest, AKeptSpeakerConfigurationIsTheOneTheSoundEngineOpensNext) {
     MakeSoundEngine();
     EXPECT_EQ(sound::GetSoundEngState().speakerConfiguration, 16);
-    OptionScreen& options = OpenOptions();
-    SoundWindow& sound = options.GetSoundWindow();
+    frontend::OptionScreen& options = OpenOptions();
+    frontend::SoundWindow& sound = options.GetSoundWindow();
     EXPECT_EQ(sound.GetChosen(), 0);
     sound.OnCommand("left", 0);
     EXPECT_EQ(sound.GetChosen(), 0) << "nothing before the first entry";
     sound.OnCommand("right", 0);
     sound.OnCommand("apply", 0);
     Frame();
-    ASSERT_EQ(Stack().back(), ScreenId::kMessage);
-    EXPECT_EQ(ScreenOf<MessageScreen>(ScreenId::kMessage).GetMessage().GetText(), "#143");
+    ASSERT_EQ(Stack().back(), frontend::ScreenId::kMessage);
+    EXPECT_EQ(ScreenOf<frontend::MessageScreen>(frontend::ScreenId::kMessage).GetMessage().GetText(), "#143");
     Answer(2);
     EXPECT_EQ(sound::GetSoundEngState().speakerConfiguration, 16) << "the open driver stays until the next start";
     Input("frontend_cancel");
@@ -376,19 +376,19 @@ TEST_F(OptionsTest, AKeptSpeakerConfigurationIsTheOneTheSoundEngineOpensNext) {
 }
 
 TEST_F(OptionsTest, ARefusedSpeakerConfigurationStaysUnavailableAndTheStoredOneIsKept) {
-    OptionScreen& options = OpenOptions();
-    SoundWindow& sound = options.GetSoundWindow();
+    frontend::OptionScreen& options = OpenOptions();
+    frontend::SoundWindow& sound = options.GetSoundWindow();
     // 0x20 is not a configuration the output can open.
     sound.OnCommand("right", 0);
     sound.OnCommand("right", 0);
     ASSERT_EQ(sound.GetChosen(), 2);
     sound.OnCommand("apply", 0);
     Frame();
-    EXPECT_EQ(ScreenOf<MessageScreen>(ScreenId::kMessage).GetMessage().GetText(), "#183");
+    EXPECT_EQ(ScreenOf<frontend::MessageScreen>(frontend::ScreenId::kMessage).GetMessage().GetText(), "#183");
     Answer(2);
     EXPECT_EQ(sound.GetChosen(), 0) << "back to the stored configuration";
     EXPECT_EQ(base::Globals().prefs.audioChannelConfig, 16);
-    EXPECT_FALSE(SoundWindow::IsAvailable(2));
+    EXPECT_FALSE(frontend::SoundWindow::IsAvailable(2));
     EXPECT_FALSE(base::Globals().optionsChanged);
     // The arrows pass over it now, and over the two offered never; "right" stops at the table's end.
     sound.OnCommand("right", 0);
@@ -404,7 +404,7 @@ TEST_F(OptionsTest, ARefusedSpeakerConfigurationStaysUnavailableAndTheStoredOneI
     base::Globals().prefs.audioChannelConfig = 0xE0;
     sound.OnCommand("apply", 0);
     Frame();
-    EXPECT_EQ(ScreenOf<MessageScreen>(ScreenId::kMessage).GetMessage().GetText(), "#143");
+    EXPECT_EQ(ScreenOf<frontend::MessageScreen>(frontend::ScreenId::kMessage).GetMessage().GetText(), "#143");
     EXPECT_FALSE(base::Globals().optionsChanged);
     Answer(2);
     // A stored configuration outside the table chooses the first entry when the window loads.
@@ -414,17 +414,17 @@ TEST_F(OptionsTest, ARefusedSpeakerConfigurationStaysUnavailableAndTheStoredOneI
 }
 
 TEST_F(OptionsTest, AStickIsReboundThroughItsThreePhases) {
-    OptionScreen& options = OpenOptions();
+    frontend::OptionScreen& options = OpenOptions();
     options.OnCommand("pad", 0);
-    PadWindow& pad = options.GetPadWindow();
-    PadSetup& camera = pad.GetRow(1);
+    frontend::PadWindow& pad = options.GetPadWindow();
+    frontend::PadSetup& camera = pad.GetRow(1);
     ASSERT_TRUE(camera.IsStickRow());
     ASSERT_TRUE(camera.IsKnown());
-    StickWidget* stick = camera.GetStick();
+    frontend::StickWidget* stick = camera.GetStick();
     ASSERT_NE(stick, nullptr);
-    JoyHelp& help = pad.GetHelp();
+    frontend::JoyHelp& help = pad.GetHelp();
     camera.OnCommand("button", 0);
-    EXPECT_EQ(camera.GetPhase(), PadSetup::kFirst);
+    EXPECT_EQ(camera.GetPhase(), frontend::PadSetup::kFirst);
     EXPECT_EQ(pad.GetHint().GetText(), "#159");
     // The first axis: the left stick pushed right and held.
     const auto push = [&](const char* input, float value, int frames) {
@@ -435,30 +435,30 @@ TEST_F(OptionsTest, AStickIsReboundThroughItsThreePhases) {
         }
     };
     push("ctrl_left_stick_x", 0.9f, 3);
-    EXPECT_EQ(camera.GetPhase(), PadSetup::kFirst);
+    EXPECT_EQ(camera.GetPhase(), frontend::PadSetup::kFirst);
     EXPECT_EQ(stick->GetPhase(), 1);
     EXPECT_FLOAT_EQ(stick->GetFirstDeflection(), -0.9f);
-    EXPECT_TRUE(FrontEndShared().options.padCapture);
-    EXPECT_FLOAT_EQ(FrontEndShared().options.helpX, 0.65f);
+    EXPECT_TRUE(frontend::FrontEndShared().options.padCapture);
+    EXPECT_FLOAT_EQ(frontend::FrontEndShared().options.helpX, 0.65f);
     bool blinked = false;
     push("ctrl_left_stick_x", 0.9f, 20);
     blinked = help.MarkerShown();
-    EXPECT_EQ(camera.GetPhase(), PadSetup::kCentre);
+    EXPECT_EQ(camera.GetPhase(), frontend::PadSetup::kCentre);
     EXPECT_EQ(pad.GetHint().GetText(), "#139");
     EXPECT_EQ(Entry("pad_camera_axis_x").input, "ctrl_left_stick_x");
     EXPECT_TRUE(Entry("pad_camera_axis_x").flip);
     EXPECT_EQ(Entry("pad_move_axis_x").input, "") << "taken from the row that held it";
     // The row waits until the stick is back near the centre.
     push("ctrl_left_stick_x", 0.5f, 3);
-    EXPECT_EQ(camera.GetPhase(), PadSetup::kCentre);
+    EXPECT_EQ(camera.GetPhase(), frontend::PadSetup::kCentre);
     push("ctrl_left_stick_x", 0.05f, 1);
-    EXPECT_EQ(camera.GetPhase(), PadSetup::kSecond);
+    EXPECT_EQ(camera.GetPhase(), frontend::PadSetup::kSecond);
     EXPECT_EQ(pad.GetHint().GetText(), "#160");
     // The second axis: pushed up.
     push("ctrl_left_stick_y", -0.95f, 25);
-    EXPECT_EQ(camera.GetPhase(), PadSetup::kIdle);
+    EXPECT_EQ(camera.GetPhase(), frontend::PadSetup::kIdle);
     EXPECT_EQ(pad.GetHint().GetText(), "");
-    EXPECT_FALSE(FrontEndShared().options.padCapture);
+    EXPECT_FALSE(frontend::FrontEndShared().options.padCapture);
     EXPECT_EQ(Entry("pad_camera_axis_y").input, "ctrl_left_stick_y");
     EXPECT_EQ(stick->GetPhase(), 0);
     // The marker blinked while the row captured; now only the picture is drawn.
@@ -485,10 +485,10 @@ TEST_F(OptionsTest, AStickIsReboundThroughItsThreePhases) {
 }
 
 TEST_F(OptionsTest, RowsTheConverterDoesNotKnowShowUnboundAndDoNothing) {
-    OptionScreen& options = OpenOptions();
+    frontend::OptionScreen& options = OpenOptions();
     options.OnCommand("keyboard", 0);
-    KeyboardWindow& keyboard = options.GetKeyboardWindow();
-    KeySetup& attack = keyboard.GetRow(7);  // "attack1_key" has no binding here
+    frontend::KeyboardWindow& keyboard = options.GetKeyboardWindow();
+    frontend::KeySetup& attack = keyboard.GetRow(7);  // "attack1_key" has no binding here
     EXPECT_EQ(attack.GetEntry(), nullptr);
     base::Globals().optionsChanged = false;
     attack.OnCommand("button", 0);
@@ -498,42 +498,42 @@ TEST_F(OptionsTest, RowsTheConverterDoesNotKnowShowUnboundAndDoNothing) {
     keyboard.OnCommand("revert", 0);
     Frame();
     EXPECT_EQ(attack.GetKeyLabel().GetText(), "#161");
-    EXPECT_EQ(attack.GetKeyLabel().GetColor(), options::kHintColor);
+    EXPECT_EQ(attack.GetKeyLabel().GetColor(), frontend::options::kHintColor);
     // A one-character input shows through the key names; a longer one as it stands.
     EXPECT_EQ(keyboard.GetRow(4).GetKeyLabel().GetText(), "Shift");
     EXPECT_EQ(keyboard.GetRow(0).GetKeyLabel().GetText(), input::KeyNames_GetDisplayName("w").View());
     options.OnCommand("pad", 0);
-    PadWindow& pad = options.GetPadWindow();
-    PadSetup& nav = pad.GetRow(2);  // neither navigation axis is bound here
+    frontend::PadWindow& pad = options.GetPadWindow();
+    frontend::PadSetup& nav = pad.GetRow(2);  // neither navigation axis is bound here
     EXPECT_FALSE(nav.IsKnown());
     nav.OnCommand("button", 0);
-    EXPECT_EQ(nav.GetPhase(), PadSetup::kIdle);
+    EXPECT_EQ(nav.GetPhase(), frontend::PadSetup::kIdle);
     Frame();
     EXPECT_EQ(nav.GetKeyLabel().GetText(), "#161");
     // A bound button shows its name without "ctrl_"; held, in the held colour.
-    PadSetup& action = pad.GetRow(3);
+    frontend::PadSetup& action = pad.GetRow(3);
     EXPECT_EQ(action.GetKeyLabel().GetText(), "action 1");
     converter->callInt("input", nullptr, "ctrl_action_1", 1);
     Frame();
-    EXPECT_EQ(action.GetKeyLabel().GetColor(), PadSetup::kHeldColor);
+    EXPECT_EQ(action.GetKeyLabel().GetColor(), frontend::PadSetup::kHeldColor);
     converter->callInt("input", nullptr, "ctrl_action_1", 0);
     Frame();
-    EXPECT_EQ(action.GetKeyLabel().GetColor(), options::kWhite);
+    EXPECT_EQ(action.GetKeyLabel().GetColor(), frontend::options::kWhite);
 }
 
 TEST_F(OptionsTest, FormatTextsReplaceOnlyTheirFirstConversion) {
     texts.overrides = {{87, "%d%% x%d %s"}, {136, "%d press %s %s 100%"}, {158, "%s%"}, {159, "%n%s%%s"}, {160, "%"},
                        {127, "Move %s"}};
     base::Globals().prefs.multisample = 2;
-    OptionScreen& options = OpenOptions();
+    frontend::OptionScreen& options = OpenOptions();
     options.OnCommand("video", 0);
     Frame();
-    EXPECT_EQ(options.GetVideoWindow().GetValue(VideoWindow::kAntialiasing).GetText(), "2% x%d %s");
-    KeyboardWindow& keyboard = options.GetKeyboardWindow();
+    EXPECT_EQ(options.GetVideoWindow().GetValue(frontend::VideoWindow::kAntialiasing).GetText(), "2% x%d %s");
+    frontend::KeyboardWindow& keyboard = options.GetKeyboardWindow();
     keyboard.GetRow(0).OnCommand("button", 0);
     EXPECT_EQ(keyboard.GetHint().GetText(), "%d press #125 %s 100%");
     converter->callInt("input", nullptr, "Escape", 1);
-    PadWindow& pad = options.GetPadWindow();
+    frontend::PadWindow& pad = options.GetPadWindow();
     EXPECT_EQ(pad.GetRow(3).GetPrompt(1), "#83%");
     EXPECT_EQ(pad.GetRow(0).GetPrompt(1), "%nMove %s%s");
     EXPECT_EQ(pad.GetRow(0).GetPrompt(3), "%");
@@ -542,18 +542,18 @@ TEST_F(OptionsTest, FormatTextsReplaceOnlyTheirFirstConversion) {
 
 TEST_F(OptionsTest, TheVideoWindowStepsWithinItsListsAndShowsAnUnlistedSize) {
     prefs->SetDisplaySize(800, 600, 32);
-    OptionScreen& options = OpenOptions();
+    frontend::OptionScreen& options = OpenOptions();
     options.OnCommand("video", 0);
-    VideoWindow& video = options.GetVideoWindow();
+    frontend::VideoWindow& video = options.GetVideoWindow();
     EXPECT_EQ(video.GetChoices().mode, 3) << "no record";
     Frame();
-    EXPECT_EQ(video.GetValue(VideoWindow::kResolution).GetText(), "800 x 600");
+    EXPECT_EQ(video.GetValue(frontend::VideoWindow::kResolution).GetText(), "800 x 600");
     video.OnCommand("apply", 0);
     EXPECT_TRUE(display.gfx->modes.empty()) << "no listed mode chosen: nothing switches";
     video.OnCommand("left", 0);
     EXPECT_EQ(video.GetChoices().mode, 2);
     Frame();
-    EXPECT_EQ(video.GetValue(VideoWindow::kResolution).GetText(), "1920 x 1080");
+    EXPECT_EQ(video.GetValue(frontend::VideoWindow::kResolution).GetText(), "1920 x 1080");
     video.OnCommand("right", 0);
     EXPECT_EQ(video.GetChoices().mode, 2) << "not past the last";
     video.OnCommand("left", 0);
@@ -575,7 +575,7 @@ TEST_F(OptionsTest, TheVideoWindowStepsWithinItsListsAndShowsAnUnlistedSize) {
     base::Globals().optionsChanged = false;
     video.OnCommand("apply", 0);
     Frame();
-    EXPECT_EQ(ScreenOf<MessageScreen>(ScreenId::kMessage).GetMessage().GetText(), "#184");
+    EXPECT_EQ(ScreenOf<frontend::MessageScreen>(frontend::ScreenId::kMessage).GetMessage().GetText(), "#184");
     EXPECT_FALSE(base::Globals().optionsChanged);
     EXPECT_EQ(prefs->GetWidth(), 800);
     Answer(2);
@@ -589,18 +589,18 @@ TEST_F(OptionsTest, TheVideoWindowStepsWithinItsListsAndShowsAnUnlistedSize) {
     EXPECT_TRUE(display.gfx->modes.empty());
     EXPECT_EQ(base::Globals().prefs.effectsQuality, 1);
     Frame();
-    EXPECT_EQ(ScreenOf<MessageScreen>(ScreenId::kMessage).GetMessage().GetText(), "#143");
+    EXPECT_EQ(ScreenOf<frontend::MessageScreen>(frontend::ScreenId::kMessage).GetMessage().GetText(), "#143");
 }
 
 TEST_F(OptionsTest, WithoutDisplayModesTheResolutionReadsErrorAndTheModeNeverChanges) {
     prefs->SetDisplayModes({});
-    OptionScreen& options = OpenOptions();
+    frontend::OptionScreen& options = OpenOptions();
     options.OnCommand("video", 0);
-    VideoWindow& video = options.GetVideoWindow();
+    frontend::VideoWindow& video = options.GetVideoWindow();
     for (const char* command : {"left", "right", "aaright", "vsync", "apply"}) video.OnCommand(command, 0);
     Frame();
-    EXPECT_EQ(video.GetValue(VideoWindow::kResolution).GetText(), "Error");
-    EXPECT_EQ(video.GetValue(VideoWindow::kAntialiasing).GetText(), "Error");
+    EXPECT_EQ(video.GetValue(frontend::VideoWindow::kResolution).GetText(), "Error");
+    EXPECT_EQ(video.GetValue(frontend::VideoWindow::kAntialiasing).GetText(), "Error");
     EXPECT_TRUE(display.gfx->modes.empty());
     EXPECT_EQ(prefs->GetWidth(), 1024);
 }
@@ -608,15 +608,15 @@ TEST_F(OptionsTest, WithoutDisplayModesTheResolutionReadsErrorAndTheModeNeverCha
 TEST_F(OptionsTest, WithOneLanguageOfEachTheSwitchesAreTheTopRowAndShareOneWidth) {
     TextDatabase::Reset();
     prefs->FillLanguageLists();
-    OptionScreen& options = OpenOptions();
+    frontend::OptionScreen& options = OpenOptions();
     options.OnCommand("gameplay", 0);
-    GameplayWindow& gameplay = options.GetGameplayWindow();
+    frontend::GameplayWindow& gameplay = options.GetGameplayWindow();
     EXPECT_FALSE(gameplay.GetTextRow());
     EXPECT_FALSE(gameplay.GetVoiceRow());
     gameplay.FocusDefault();
     EXPECT_EQ(gui::GetFocus(), &gameplay.GetSwitch(0));
     Frame();
-    for (int row = 1; row < GameplayWindow::kSwitchCount; ++row)
+    for (int row = 1; row < frontend::GameplayWindow::kSwitchCount; ++row)
         EXPECT_EQ(gameplay.GetCaption(row).GetMinSize(), gameplay.GetCaption(0).GetMinSize()) << row;
     // Twice: the setting as it was, the flag set.
     base::Globals().optionsChanged = false;
@@ -629,12 +629,12 @@ TEST_F(OptionsTest, WithOneLanguageOfEachTheSwitchesAreTheTopRowAndShareOneWidth
 }
 
 TEST_F(OptionsTest, TheMouseWindowCyclesItsModeAndHidesThePointerSpeedWithTheHardwarePointer) {
-    OptionScreen& options = OpenOptions();
+    frontend::OptionScreen& options = OpenOptions();
     options.OnCommand("mouse", 0);
-    MouseWindow& mouse = options.GetMouseWindow();
+    frontend::MouseWindow& mouse = options.GetMouseWindow();
     base::Globals().prefs.hardwareMouse = false;
     Frame();
-    EXPECT_TRUE(mouse.GetRowSizer(MouseWindow::kCursorRow).IsVisible());
+    EXPECT_TRUE(mouse.GetRowSizer(frontend::MouseWindow::kCursorRow).IsVisible());
     EXPECT_EQ(mouse.GetModeButton().GetLabel().GetText(), "#92");
     mouse.OnCommand("mousemode", 0);
     Frame();
@@ -646,7 +646,7 @@ TEST_F(OptionsTest, TheMouseWindowCyclesItsModeAndHidesThePointerSpeedWithTheHar
     options.GetVideoWindow().OnCommand("hwmouse", 0);
     options.OnCommand("mouse", 0);
     Frame();
-    EXPECT_FALSE(mouse.GetRowSizer(MouseWindow::kCursorRow).IsVisible());
+    EXPECT_FALSE(mouse.GetRowSizer(frontend::MouseWindow::kCursorRow).IsVisible());
 }
 
 /// Two voice languages, as the packs would list them.
@@ -664,9 +664,9 @@ TEST_F(OptionsTest, TheVoiceLanguageIsAppliedWithItsRowAndRevertedWithTheRest) {
     TwoVoices voices;
     base::GamePort<prefs::VoiceLanguagePort>::Set(&voices);
     StartPreferences();
-    OptionScreen& options = OpenOptions();
+    frontend::OptionScreen& options = OpenOptions();
     options.OnCommand("gameplay", 0);
-    GameplayWindow& gameplay = options.GetGameplayWindow();
+    frontend::GameplayWindow& gameplay = options.GetGameplayWindow();
     ASSERT_TRUE(gameplay.GetTextRow());
     ASSERT_TRUE(gameplay.GetVoiceRow());
     gameplay.FocusDefault();
@@ -697,34 +697,34 @@ TEST_F(NoPreferencesTest, WithoutThePreferencesActorTheScreenWorksAndTheSettings
     MakeFrontEnd();
     Frame();
     Request(Code::kOpenOptions);
-    auto& options = ScreenOf<OptionScreen>(ScreenId::kOptions);
+    auto& options = ScreenOf<frontend::OptionScreen>(frontend::ScreenId::kOptions);
     EXPECT_EQ(base::GameSingleton<prefs::Preference>::Find(), nullptr) << "the screen does not make one";
     EXPECT_EQ(base::Globals().prefs.controller, 1);
     EXPECT_FALSE(options.GetGameplayWindow().GetTextRow());
-    for (int tab = 0; tab < OptionScreen::kWindowCount; ++tab) {
+    for (int tab = 0; tab < frontend::OptionScreen::kWindowCount; ++tab) {
         options.OnCommand(std::array{"sound", "gameplay", "video", "keyboard", "mouse", "pad"}[tab], 0);
         Frame();
     }
-    VideoWindow& video = options.GetVideoWindow();
+    frontend::VideoWindow& video = options.GetVideoWindow();
     for (const char* command : {"wide_right", "mipleft", "right", "apply"}) video.OnCommand(command, 0);
     EXPECT_EQ(base::Globals().prefs.aspect, 1);
     EXPECT_EQ(base::Globals().prefs.textureQuality, 1);
     options.GetGameplayWindow().OnCommand("subtitle", 0);
     frontEnd->call("t", nullptr, "frontend_cancel");
     Frame();
-    ScreenOf<MessageScreen>(ScreenId::kMessage).OnCommand("button", 3);
+    ScreenOf<frontend::MessageScreen>(frontend::ScreenId::kMessage).OnCommand("button", 3);
     Frame();
     EXPECT_FALSE(base::Globals().prefs.subtitles);
     EXPECT_EQ(base::Globals().prefs.aspect, 0);
     EXPECT_EQ(base::Globals().prefs.textureQuality, 2);
-    EXPECT_FALSE(frontEnd->IsOnStack(ScreenId::kOptions));
+    EXPECT_FALSE(frontEnd->IsOnStack(frontend::ScreenId::kOptions));
 }
 
 TEST(StickWidgetTest, TheStickTiltsThirtyDegreesAtFullDeflectionAndScalesWithItsSide) {
     ResetGuiRender();
     const v3d_CUtilPtr<CmdConverter::InputEntry> first = new CmdConverter::InputEntry;
     first->value = 0.5f;
-    const v3d_CUtilPtr<StickWidget> stick = new StickWidget(first.Get(), nullptr);
+    const v3d_CUtilPtr<frontend::StickWidget> stick = new frontend::StickWidget(first.Get(), nullptr);
     EXPECT_FALSE(stick->HasModels()) << "no display state here: nothing to draw with";
     stick->SetPos({240.0f, 120.0f});
     stick->SetSize({22.8f, 40.0f});

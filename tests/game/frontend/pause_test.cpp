@@ -38,7 +38,7 @@ TEST_F(PauseTest, ThePlayersPauseHoldsTheWorldTheFrameAndTheSound) {
     EXPECT_FALSE(WorldStepped());
     EXPECT_EQ(Value(), 1);
     EXPECT_TRUE(sound::GetSoundEngState().paused);
-    EXPECT_EQ(FrontEndShared().pause.textId, Pause::kPausedText);
+    EXPECT_EQ(frontend::FrontEndShared().pause.textId, frontend::Pause::kPausedText);
     // Game time runs on while the screen fades.
     base::Globals().ScreenFader.level = 0.4f;
     EXPECT_EQ(Value(), 0);
@@ -54,7 +54,7 @@ TEST_F(PauseTest, ThePlayersPauseHoldsTheWorldTheFrameAndTheSound) {
     EXPECT_FALSE(base::Globals().pause.PlayerPause);
     EXPECT_FALSE(WorldStepped());
     EXPECT_TRUE(sound::GetSoundEngState().paused);
-    EXPECT_EQ(FrontEndShared().pause.textId, 0);
+    EXPECT_EQ(frontend::FrontEndShared().pause.textId, 0);
     // On the main-menu level the actor clears both.
     base::Globals().pause.PlayerPause = true;
     base::Globals().menuLevel = true;
@@ -67,14 +67,14 @@ TEST_F(PauseTest, ThePlayersPauseHoldsTheWorldTheFrameAndTheSound) {
 TEST_F(PauseTest, ALostControllerIsOnlyAcknowledgedByTheValueCommands) {
     pause->callObj("t", nullptr, "input_dev_lost", nullptr);
     EXPECT_FALSE(base::Globals().pause.ControllerLostPause);  // before the start prompt
-    FrontEndShared().startPromptPassed = true;
+    frontend::FrontEndShared().startPromptPassed = true;
     pause->callObj("t", nullptr, "input_dev_lost", nullptr);
     EXPECT_TRUE(base::Globals().pause.ControllerLostPause);
     base::Globals().ScreenFader.level = 0.7f;
     EXPECT_FALSE(WorldStepped());
     // The message is made visible.
     EXPECT_EQ(base::Globals().ScreenFader.level, 0.0f);
-    EXPECT_EQ(FrontEndShared().pause.textId, Pause::kControllerLostText);
+    EXPECT_EQ(frontend::FrontEndShared().pause.textId, frontend::Pause::kControllerLostText);
     pause->call("t", nullptr, "set_value_on");
     EXPECT_FALSE(base::Globals().pause.ControllerLostPause);
     EXPECT_FALSE(base::Globals().pause.PlayerPause);
@@ -97,7 +97,7 @@ TEST_F(PauseTest, WithoutAGraphicsDeviceTheGameIsHeldWithoutOverlay) {
     EXPECT_TRUE(base::Globals().pause.DeviceLostPause);
     EXPECT_EQ(Value(), 1);
     EXPECT_TRUE(sound::GetSoundEngState().paused);
-    EXPECT_EQ(FrontEndShared().pause.textId, 0);
+    EXPECT_EQ(frontend::FrontEndShared().pause.textId, 0);
     EXPECT_TRUE(EngUtil_ExtraPasses().IsEmpty());
     render::GuiGfx_Set(gfxEnv.Get());
     EXPECT_TRUE(WorldStepped());
@@ -107,7 +107,7 @@ TEST_F(PauseTest, WithoutAGraphicsDeviceTheGameIsHeldWithoutOverlay) {
 TEST_F(PauseTest, TheFactoryAnswersTheOnePauseActor) {
     const v3d_FrmActorPtr again = Make("mod_engobj_zantor.pause", "name \"pause_again\"", "pause");
     EXPECT_EQ(again.Get(), pause);
-    EXPECT_EQ(Pause::GetInstance(), pause);
+    EXPECT_EQ(frontend::Pause::GetInstance(), pause);
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 
 namespace {
 
-namespace Code = FrontEndRequestCode;
+namespace Code = frontend::FrontEndRequestCode;
 
 /// A system pointer that the test places; warps move it.
 class PlacedPointer final : public SystemPointer {
@@ -78,12 +78,12 @@ protected:
 
 TEST_F(RadialTest, AChoiceByStickKeysOrPointerReachesTheDispatcher) {
     ASSERT_NE(radial, nullptr);
-    ASSERT_EQ(frontEnd->GetScreen(ScreenId::kRadial), radial->GetScreen()) << "entered as screen 7";
+    ASSERT_EQ(frontEnd->GetScreen(frontend::ScreenId::kRadial), radial->GetScreen()) << "entered as screen 7";
 
     // Stick: pushed to the right selects option 1 of four (90 degrees); the click sends it.
     base::Globals().prefs.controller = 0;
     RadialScreen& screen = OpenWith(4);
-    EXPECT_EQ(Stack(), std::vector<int>{ScreenId::kRadial});
+    EXPECT_EQ(Stack(), std::vector<int>{frontend::ScreenId::kRadial});
     EXPECT_EQ(screen.GetButton(0).GetPos(), (gui::Vec2{320.0f, 144.0f}));
     EXPECT_EQ(screen.GetButton(1).GetPos(), (gui::Vec2{480.0f, 240.0f}));
     frontEnd->callFloat("t", nullptr, "frontend_vel_pos_x", 1.0f);
@@ -92,7 +92,7 @@ TEST_F(RadialTest, AChoiceByStickKeysOrPointerReachesTheDispatcher) {
     EXPECT_TRUE(screen.GetStick().IsVisible()) << "the pad is in use";
     frontEnd->call("t", nullptr, "frontend_click");
     EXPECT_EQ(Picks(), std::vector<std::string>{"pick 100101"});
-    EXPECT_EQ(Stack(), std::vector<int>{ScreenId::kRadial}) << "closing is the dispatcher's";
+    EXPECT_EQ(Stack(), std::vector<int>{frontend::ScreenId::kRadial}) << "closing is the dispatcher's";
     radial->call("t", nullptr, "radial_disable");
     Frame();
     EXPECT_TRUE(Stack().empty());

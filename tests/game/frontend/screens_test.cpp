@@ -22,7 +22,7 @@
 
 namespace {
 
-namespace Code = FrontEndRequestCode;
+namespace Code = frontend::FrontEndRequestCode;
 
 class ScreensTest : public FrontEndTest {
 protected:
@@ -49,12 +49,12 @@ TEST_F(ScreensTest, TheDeathScreenDrainsFadesInReloadsAndRestores) {
     sound::SoundEngState& sound = sound::GetSoundEngState();
     sound.gameLevels.fill(1.0f);
     Request(Code::kOpenDeath);
-    auto& death = ScreenOf<DeathScreen>(ScreenId::kDeath);
-    ASSERT_EQ(Stack(), std::vector<int>{ScreenId::kDeath});
+    auto& death = ScreenOf<frontend::DeathScreen>(frontend::ScreenId::kDeath);
+    ASSERT_EQ(Stack(), std::vector<int>{frontend::ScreenId::kDeath});
     // Five seconds in (the opening frame paints once): half way to every target, the game at a fifth of
     // its speed.
     for (int i = 0; i < 49; ++i) Frame(0.1f);
-    EXPECT_EQ(death.GetPhase(), DeathScreen::Phase::Darkening);
+    EXPECT_EQ(death.GetPhase(), frontend::DeathScreen::Phase::Darkening);
     EXPECT_NEAR(fx.glowLevel, 0.6f, 1e-4f);
     EXPECT_NEAR(fx.saturationLevel, 0.25f, 1e-4f);
     EXPECT_NEAR(fx.saturationColor[0], 0.85f, 1e-4f);
@@ -64,12 +64,12 @@ TEST_F(ScreensTest, TheDeathScreenDrainsFadesInReloadsAndRestores) {
     EXPECT_EQ(sound.gameLevels[6], 1.0f);
     EXPECT_EQ(base::Globals().timeAdjustment, -0.8f);
     // Without a sound driver there is no death music, and the screen goes on silently.
-    EXPECT_EQ(sound::AmbientSound_Find(DeathScreen::kMusicId), nullptr);
+    EXPECT_EQ(sound::AmbientSound_Find(frontend::DeathScreen::kMusicId), nullptr);
     // Nothing is taken before the choice is offered.
     frontEnd->callInt("t", nullptr, "main", 0);
-    EXPECT_EQ(GetFrontEndRequest(), Code::kNone);
+    EXPECT_EQ(frontend::GetFrontEndRequest(), Code::kNone);
     int frames = 50;
-    while (death.GetPhase() == DeathScreen::Phase::Darkening && frames < 200) {
+    while (death.GetPhase() == frontend::DeathScreen::Phase::Darkening && frames < 200) {
         Frame(0.1f);
         ++frames;
     }
@@ -78,7 +78,7 @@ TEST_F(ScreensTest, TheDeathScreenDrainsFadesInReloadsAndRestores) {
     for (int i = 0; i < 10; ++i) Frame(0.1f);
     EXPECT_NEAR(death.GetAlpha(), 0.5f, 0.051f);
     int appearing = 10;
-    while (death.GetPhase() != DeathScreen::Phase::Choosing && appearing < 100) {
+    while (death.GetPhase() != frontend::DeathScreen::Phase::Choosing && appearing < 100) {
         Frame(0.1f);
         ++appearing;
     }
@@ -90,7 +90,7 @@ TEST_F(ScreensTest, TheDeathScreenDrainsFadesInReloadsAndRestores) {
     EXPECT_EQ(saves->GetRequest(), world::SaveGameManager::Request::LoadNewest);
     Frame();
     Frame();
-    EXPECT_EQ(Stack(), std::vector<int>{ScreenId::kDeath});
+    EXPECT_EQ(Stack(), std::vector<int>{frontend::ScreenId::kDeath});
     Complete();
     EXPECT_EQ(saves->GetRequest(), world::SaveGameManager::Request::None);
     Frame();
@@ -111,26 +111,26 @@ TEST_F(ScreensTest, AFullDiskOpensTheFreeSpaceScreenUntilItIsSwitchedOff) {
     Request(Code::kShowMainMenu);
     frontEnd->callInt("t", nullptr, "start", 1);
     Frame();
-    ASSERT_EQ(Stack(), (std::vector<int>{ScreenId::kMainMenu, ScreenId::kFreeSpace}));
-    auto& box = ScreenOf<FreeSpaceScreen>(ScreenId::kFreeSpace);
+    ASSERT_EQ(Stack(), (std::vector<int>{frontend::ScreenId::kMainMenu, frontend::ScreenId::kFreeSpace}));
+    auto& box = ScreenOf<frontend::FreeSpaceScreen>(frontend::ScreenId::kFreeSpace);
     EXPECT_EQ(box.GetText().GetText(), "#163");
     EXPECT_EQ(gui::GetFocus(), &box.GetLeft());
     frontEnd->callInt("t", nullptr, "continue", 0);
     EXPECT_TRUE(saves->IsSaveDisabled());
     Frame();
-    EXPECT_EQ(Stack(), std::vector<int>{ScreenId::kMainMenu});
+    EXPECT_EQ(Stack(), std::vector<int>{frontend::ScreenId::kMainMenu});
     Request(Code::kOpenFreeSpace);
-    EXPECT_EQ(Stack(), std::vector<int>{ScreenId::kMainMenu});
+    EXPECT_EQ(Stack(), std::vector<int>{frontend::ScreenId::kMainMenu});
 
     // A save that finds the disk short holds its pending screen back for "continue".
-    FrontEndShared().freeSpaceScreenOff = false;
+    frontend::FrontEndShared().freeSpaceScreenOff = false;
     base::Globals().frontEnd.FrontEndScreenAfterFreeSpace = static_cast<base::FrontEndCode>(Code::kOpenCredits);
     Request(Code::kOpenFreeSpace);
     frontEnd->callInt("t", nullptr, "continue", 0);
-    EXPECT_EQ(GetFrontEndRequest(), Code::kOpenCredits);
+    EXPECT_EQ(frontend::GetFrontEndRequest(), Code::kOpenCredits);
     EXPECT_EQ(base::Globals().frontEnd.FrontEndScreenAfterFreeSpace, base::FrontEndCode::None);
     frontEnd->callInt("t", nullptr, "free", 0);
-    EXPECT_EQ(GetFrontEndRequest(), Code::kQuit);
+    EXPECT_EQ(frontend::GetFrontEndRequest(), Code::kQuit);
 }
 
 TEST_F(ScreensTest, TheSaveScreenListsScrollsShowsThumbnailsAndAsksBeforeReplacing) {
@@ -139,8 +139,8 @@ TEST_F(ScreensTest, TheSaveScreenListsScrollsShowsThumbnailsAndAsksBeforeReplaci
     Frame();
     base::Globals().menuLevel = false;
     Request(Code::kOpenSave);
-    auto& screen = ScreenOf<SaveScreen>(ScreenId::kSave);
-    FileView& view = screen.GetView();
+    auto& screen = ScreenOf<frontend::SaveScreen>(frontend::ScreenId::kSave);
+    frontend::FileView& view = screen.GetView();
     ASSERT_EQ(view.GetCount(), 7);
     // A new entry for the lowest free slot comes first.
     EXPECT_TRUE(view.GetEntries()[0].placeholder);
@@ -148,7 +148,7 @@ TEST_F(ScreensTest, TheSaveScreenListsScrollsShowsThumbnailsAndAsksBeforeReplaci
     Frame();
     EXPECT_EQ(view.GetRow(0).GetLabel().GetText(), "#10");
     EXPECT_FALSE(view.GetRow(0).hasThumbnail);
-    for (int r = 1; r < FileView::kRows; ++r) {
+    for (int r = 1; r < frontend::FileView::kRows; ++r) {
         EXPECT_TRUE(view.GetRow(r).IsVisible()) << r;
         EXPECT_TRUE(view.GetRow(r).hasThumbnail) << r;
         EXPECT_NE(view.GetRow(r).GetThumbnail().texId, 0) << r;
@@ -172,7 +172,7 @@ TEST_F(ScreensTest, TheSaveScreenListsScrollsShowsThumbnailsAndAsksBeforeReplaci
         if (frac < 0.98f && frac > 0.02f) {
             faded = true;
             EXPECT_NEAR(view.GetRow(0).GetAlpha(), frac, 1e-5f);
-            EXPECT_NEAR(view.GetRow(FileView::kRows - 1).GetAlpha(), 1.0f - frac, 1e-5f);
+            EXPECT_NEAR(view.GetRow(frontend::FileView::kRows - 1).GetAlpha(), 1.0f - frac, 1e-5f);
         }
         ++frames;
     }
@@ -204,13 +204,13 @@ TEST_F(ScreensTest, TheSaveScreenListsScrollsShowsThumbnailsAndAsksBeforeReplaci
     EXPECT_EQ(saves->GetRequest(), world::SaveGameManager::Request::None);
     frontEnd->call("t", nullptr, "frontend_cancel");
     EXPECT_FALSE(view.IsConfirmShown());
-    EXPECT_EQ(GetFrontEndRequest(), Code::kNone);
+    EXPECT_EQ(frontend::GetFrontEndRequest(), Code::kNone);
     view.SetSelection(chosen);
     view.OnCommand("button", chosen);
     view.OnCommand("replace", 0);
     EXPECT_FALSE(view.IsConfirmShown());
     EXPECT_EQ(saves->GetRequest(), world::SaveGameManager::Request::SaveFile);
-    EXPECT_EQ(GetFrontEndRequest(), Code::kCloseAll);
+    EXPECT_EQ(frontend::GetFrontEndRequest(), Code::kCloseAll);
     Frame();
     EXPECT_TRUE(Stack().empty());
     Complete();
@@ -234,14 +234,14 @@ TEST_F(ScreensTest, WithEverySlotUsedTheSaveScreenOffersNoNewEntryAndLoadsFewPic
     Frame();
     base::Globals().menuLevel = false;
     Request(Code::kOpenSave);
-    FileView& view = ScreenOf<SaveScreen>(ScreenId::kSave).GetView();
+    frontend::FileView& view = ScreenOf<frontend::SaveScreen>(frontend::ScreenId::kSave).GetView();
     ASSERT_EQ(view.GetCount(), world::kMaxSaveSlot);
     for (const world::SaveSlot& entry : view.GetEntries()) EXPECT_FALSE(entry.placeholder);
     Frame();
     // Only the rows in view hold pictures.
     int pictures = 0;
     for (const world::SaveSlot& entry : view.GetEntries()) pictures += entry.thumbnailTexture != 0 ? 1 : 0;
-    EXPECT_EQ(pictures, FileView::kRows);
+    EXPECT_EQ(pictures, frontend::FileView::kRows);
     view.SetSelection(0);
     view.OnCommand("button", 0);
     EXPECT_TRUE(view.IsConfirmShown());
@@ -319,7 +319,7 @@ TEST_F(ScreensTest, TheSaveScreensPictureShowsEachSavesThumbnailInItsRow) {
     Frame();
     base::Globals().menuLevel = false;
     Request(Code::kOpenSave);
-    FileView& view = ScreenOf<SaveScreen>(ScreenId::kSave).GetView();
+    frontend::FileView& view = ScreenOf<frontend::SaveScreen>(frontend::ScreenId::kSave).GetView();
     // Drawing the frames before empties the batches.
     DrawnQuads(*guiGfx);
     Frame();
@@ -354,8 +354,8 @@ TEST_F(ScreensTest, AShortListNeitherScrollsNorTakesTheFocusWhenEmpty) {
         MakeFrontEnd();
         Frame();
         Request(Code::kOpenLoad);
-        auto& screen = ScreenOf<LoadScreen>(ScreenId::kLoad);
-        FileView& view = screen.GetView();
+        auto& screen = ScreenOf<frontend::LoadScreen>(frontend::ScreenId::kLoad);
+        frontend::FileView& view = screen.GetView();
         ASSERT_EQ(view.GetCount(), count);
         Frame();
         frontEnd->callInt("t", nullptr, "down", 0);
@@ -378,7 +378,7 @@ TEST_F(ScreensTest, TheLoadScreenOnTheMenuWaitsForBlackThenLoads) {
     Frame();
     base::Globals().menuLevel = true;
     Request(Code::kOpenLoad);
-    FileView& view = ScreenOf<LoadScreen>(ScreenId::kLoad).GetView();
+    frontend::FileView& view = ScreenOf<frontend::LoadScreen>(frontend::ScreenId::kLoad).GetView();
     ASSERT_EQ(view.GetCount(), 2);
     Frame();
     view.SetSelection(1);
@@ -447,7 +447,7 @@ TEST_F(ScreensTest, EachActorReportsBrokenConfigurationAtItsPlaceAndSurvives) {
         EXPECT_TRUE(found) << c.type << " " << c.config << " gives no " << c.code;
         for (int round = 0; round < 2; ++round) {
             for (int code = -3; code <= 25; ++code) {
-                PostFrontEndRequest(code);
+                frontend::PostFrontEndRequest(code);
                 actor->Action(0.25f);
             }
             for (const char* cmd : {"back", "frontend_cancel", "frontend_click", "toggle_value", "", "nosuch"})

@@ -55,7 +55,7 @@ protected:
         router->SetEnv(env.Get());
         scope->Register("test", router->entry, "router", router.Get());
         frontEndActor = Make("frontend", "name \"frontend\" start_action \"goto_main_menu\"");
-        frontEnd = dynamic_cast<FrontEnd*>(frontEndActor.Get());
+        frontEnd = dynamic_cast<frontend::FrontEnd*>(frontEndActor.Get());
         router->radial = Make("radialmenu",
                               "name \"radialmenu\" radial_font \"verdana\" radial_fontsize 18 "
                               "dispatcher \"router\"");
@@ -74,7 +74,7 @@ protected:
         Manager()->Action(0.1f);
         frontEnd->Action(0.1f);
     }
-    bool RadialOpen() const { return frontEnd->IsOnStack(ScreenId::kRadial); }
+    bool RadialOpen() const { return frontEnd->IsOnStack(frontend::ScreenId::kRadial); }
     /// The keywords on the shown buttons.
     std::vector<std::string> Shown() {
         std::vector<std::string> keywords;
@@ -107,7 +107,7 @@ protected:
 
     v3d_CUtilPtr<Router> router = new Router;
     v3d_FrmActorPtr frontEndActor;
-    FrontEnd* frontEnd = nullptr;
+    frontend::FrontEnd* frontEnd = nullptr;
     RadialActor* radial = nullptr;
     v3d_FrmActorPtr menuActor;
     Conversation* talk = nullptr;
