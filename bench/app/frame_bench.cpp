@@ -344,9 +344,9 @@ void CheckWaitingScripts(benchmark::State& state) {
         state.SkipWithError("the tree has no object manager");
         return;
     }
-    std::vector<ScriptObject*> scripts;
+    std::vector<story::ScriptObject*> scripts;
     for (int i = 0; i < kWaitingScripts; ++i) {
-        auto* script = dynamic_cast<ScriptObject*>(manager->GetObject(300000 + i));
+        auto* script = dynamic_cast<story::ScriptObject*>(manager->GetObject(300000 + i));
         if (script == nullptr || script->GetRunner().GetMain() == nullptr ||
             script->GetRunner().GetMain()->GetCurrent().Get() != 100002) {
             state.SkipWithError("a script does not wait in its delay");
@@ -356,7 +356,7 @@ void CheckWaitingScripts(benchmark::State& state) {
     }
     const long long before = bench::AllocationCount();
     for (int i = 0; i < 100; ++i)
-        for (ScriptObject* script : scripts) script->Update(0.016f);
+        for (story::ScriptObject* script : scripts) script->Update(0.016f);
     const long long taken = bench::AllocationCount() - before;
     state.counters["script_allocs_per_step"] = static_cast<double>(taken) / 100.0;
     if (taken != 0) state.SkipWithError(("the waiting scripts took " + std::to_string(taken) + " heap blocks").c_str());

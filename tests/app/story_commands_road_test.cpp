@@ -100,8 +100,8 @@ int IntOf(int variable) {
     return value;
 }
 
-ScriptObject* ScriptOf(int id) {
-    return dynamic_cast<ScriptObject*>(world::ObjectManager::Get()->GetObject(id));
+story::ScriptObject* ScriptOf(int id) {
+    return dynamic_cast<story::ScriptObject*>(world::ObjectManager::Get()->GetObject(id));
 }
 
 TQ Turned(float x, float y, float z, float heading) {
@@ -139,7 +139,7 @@ TEST_F(StoryCommandsRoadTest, CheckVisibilityIsBlockedByTheCourtyardsWestWall) {
     const SamplePacks packs(CommandLevel());
     ASSERT_TRUE(Start(packs));
     Frames(3);
-    ScriptObject* look = ScriptOf(171903);
+    story::ScriptObject* look = ScriptOf(171903);
     ASSERT_NE(look, nullptr);
     look->StartScript();
     // The source looks west (-x) at the height of the video's screen on the west wall, 2 m in front of
@@ -172,7 +172,7 @@ TEST_F(StoryCommandsRoadTest, DieNamingAPlayerCharacterOpensTheDeathScreen) {
     front->CloseAllScreens();
     Frames(2);
     ASSERT_FALSE(front->IsOnStack(frontend::ScreenId::kDeath));
-    ScriptObject* die = ScriptOf(171904);
+    story::ScriptObject* die = ScriptOf(171904);
     ASSERT_NE(die, nullptr);
     die->StartScript();
     Frames(3);
@@ -208,7 +208,7 @@ TEST_F(StoryCommandsRoadTest, MoveToAndTheFourLinkModesGiveTheirWorldPlacements)
         Actor("/client/probe_moved")->callTranslquatf("test", nullptr, "update_transf", source);
         Actor("/client/probe_parent")->callTranslquatf("test", nullptr, "update_transf", parent);
         Frames(1);
-        ScriptObject* script = ScriptOf(c.script);
+        story::ScriptObject* script = ScriptOf(c.script);
         ASSERT_NE(script, nullptr);
         script->StartScript();
         Frames(2);

@@ -51,19 +51,19 @@ constexpr const char* kOld = R"(actors
 /// The story's state as text, one line a part.
 std::string Story(v3d_CFrmAdmin* scope) {
     std::ostringstream out;
-    const StoryGlobals* story = StoryGlobals::Find();
+    const story::StoryGlobals* story = story::StoryGlobals::Find();
     if (story != nullptr) {
         for (const auto& [character, info] : story->journals) {
             out << "journal " << character.Get() << " read " << info.read << ":";
             for (world::Identity entry : info.entries) out << " " << entry.Get();
             out << "\n";
         }
-        for (const MessageEntry& m : story->messages)
+        for (const story::MessageEntry& m : story->messages)
             out << "message " << m.subject.Get() << " " << m.body.Get() << (m.read ? " read" : " unread") << "\n";
     }
-    if (auto* logs = dynamic_cast<ConversationLog*>(Actor_FindByPath("conversationlog", scope))) {
-        for (int character : ConversationLog::kCharacters) {
-            const ConversationLog::Ring* ring = logs->GetLog(character);
+    if (auto* logs = dynamic_cast<story::ConversationLog*>(Actor_FindByPath("conversationlog", scope))) {
+        for (int character : story::ConversationLog::kCharacters) {
+            const story::ConversationLog::Ring* ring = logs->GetLog(character);
             if (ring == nullptr || ring->GetCount() == 0) continue;
             out << "log " << character << ":";
             for (int e = 0; e < ring->GetCount(); ++e)
@@ -129,8 +129,8 @@ TEST_F(StoryLogsRoadTest, LogsJournalsAndMessagesSurviveASaveWithTheirReadStateA
         const std::string state = Story(scope);
         check(state == loaded, "the written save loaded as\n" + state);
         // The player reads on: the last journal entry and the first message.
-        StoryGlobals::Get().journals[world::Identity(550869452)].read = 3;
-        StoryGlobals::Get().messages[0].read = true;
+        story::StoryGlobals::Get().journals[world::Identity(550869452)].read = 3;
+        story::StoryGlobals::Get().messages[0].read = true;
         saves->callInt("test", nullptr, "save", 3);
         for (int frame = 0; frame < 10; ++frame) program.Frame();
         std::ofstream(StatePath()) << Story(scope);

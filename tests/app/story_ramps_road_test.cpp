@@ -80,7 +80,7 @@ TEST_F(StoryRampsRoadTest, EachRampLandsOnItsTargetInTheFrameThatUsesItsTimeUp) 
     ASSERT_TRUE(Start(packs));
     Frames(5);
     auto* faded = dynamic_cast<world::PositionBase*>(world::ObjectManager::Get()->GetObject(kFaded));
-    auto* script = dynamic_cast<ScriptObject*>(world::ObjectManager::Get()->GetObject(171802));
+    auto* script = dynamic_cast<story::ScriptObject*>(world::ObjectManager::Get()->GetObject(171802));
     ASSERT_NE(faded, nullptr);
     ASSERT_NE(script, nullptr);
     ASSERT_NE(faded->GetEngPos().Get(), nullptr);

@@ -63,9 +63,9 @@ int IntOf(int variable) {
     return value;
 }
 
-ScriptObject* ScriptOf(int id) {
+story::ScriptObject* ScriptOf(int id) {
     world::ObjectManager* manager = world::ObjectManager::Find();
-    return manager != nullptr ? dynamic_cast<ScriptObject*>(manager->GetObject(id)) : nullptr;
+    return manager != nullptr ? dynamic_cast<story::ScriptObject*>(manager->GetObject(id)) : nullptr;
 }
 
 std::string FileBytes(const std::string& path) {
@@ -104,7 +104,7 @@ protected:
 TEST_F(StoryRuntimeRoadTest, AScriptThatRestartsAndStopsItselfForksTheRunningContextAndLeavesNothingBehind) {
     const int run = InNewProcess("self", [&](in_process::Program& program, v3d_CFrmAdmin*, PhaseChecks& check) {
         program.Frame();
-        ScriptObject* script = ScriptOf(171500);
+        story::ScriptObject* script = ScriptOf(171500);
         if (script == nullptr) {
             check(false, "the tree lacks the script object");
             return;
@@ -155,7 +155,7 @@ TEST_F(StoryRuntimeRoadTest, ACheckpointScriptSavesOnceAndAfterLoadingGoesOnWith
     const int saved = InNewProcess("save", [&](in_process::Program& program, v3d_CFrmAdmin* scope, PhaseChecks& check) {
         auto* saves = dynamic_cast<world::SaveGameManager*>(Actor_FindByPath("savegame_manager", scope));
         program.Frame();
-        ScriptObject* script = ScriptOf(171501);
+        story::ScriptObject* script = ScriptOf(171501);
         if (saves == nullptr || script == nullptr) {
             check(false, "the tree lacks the manager or the script object");
             return;
@@ -192,7 +192,7 @@ TEST_F(StoryRuntimeRoadTest, ACheckpointScriptSavesOnceAndAfterLoadingGoesOnWith
                 program.Frame();
                 if (idle && saves->GetRequest() == world::SaveGameManager::Request::SaveCheckpoint) ++requests;
             }
-            ScriptObject* script = ScriptOf(171501);
+            story::ScriptObject* script = ScriptOf(171501);
             check(script != nullptr && script->GetRunner().GetMain() != nullptr &&
                       script->GetRunner().GetMain()->GetCurrent().Get() == 100004,
                   "the loaded script does not wait behind its checkpoint");

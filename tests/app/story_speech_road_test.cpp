@@ -100,8 +100,8 @@ protected:
         if (!Start(*packs)) return false;
         base::Globals().prefs.subtitles = true;
         Frames(3);
-        script = dynamic_cast<ScriptObject*>(world::ObjectManager::Get()->GetObject(172002));
-        speech = dynamic_cast<Speech*>(world::ObjectManager::Get()->GetObject(kSpeechId));
+        script = dynamic_cast<story::ScriptObject*>(world::ObjectManager::Get()->GetObject(172002));
+        speech = dynamic_cast<story::Speech*>(world::ObjectManager::Get()->GetObject(kSpeechId));
         if (script == nullptr || speech == nullptr) return false;
         script->StartScript();
         return true;
@@ -112,8 +112,8 @@ protected:
     bool voiced = false;
     TempDir saves;
     std::unique_ptr<SamplePacks> packs;
-    ScriptObject* script = nullptr;
-    Speech* speech = nullptr;
+    story::ScriptObject* script = nullptr;
+    story::Speech* speech = nullptr;
 };
 
 }  // namespace

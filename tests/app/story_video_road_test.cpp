@@ -100,7 +100,7 @@ TEST_F(StoryVideoRoadTest, StartWithWaitHoldsTheScriptUntilTheVideoHasStoppedAnd
         ASSERT_TRUE(started);
         Frames(5);
         auto* video = dynamic_cast<video::BinkObject*>(world::ObjectManager::Get()->GetObject(kVideoId));
-        auto* script = dynamic_cast<ScriptObject*>(world::ObjectManager::Get()->GetObject(171700));
+        auto* script = dynamic_cast<story::ScriptObject*>(world::ObjectManager::Get()->GetObject(171700));
         ASSERT_NE(video, nullptr);
         ASSERT_NE(script, nullptr);
         ASSERT_FALSE(video->IsPlaying());

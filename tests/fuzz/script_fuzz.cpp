@@ -63,12 +63,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             base::ResetGameBase();
             return 0;
         }
-        auto* object = dynamic_cast<ScriptObject*>(made.Get());
+        auto* object = dynamic_cast<story::ScriptObject*>(made.Get());
         if (object == nullptr) std::abort();
         if (object->GetProgram().GetCommandCount() > listed) std::abort();
         for (int frame = 0; frame < 8; ++frame) {
             object->Update(0.1f);
-            if (object->GetRunner().GetForkedCount() > 2 * ScriptRunner::kMaxForked) std::abort();
+            if (object->GetRunner().GetForkedCount() > 2 * story::ScriptRunner::kMaxForked) std::abort();
         }
         if (object->GetProgram().GetCommandCount() == 0 && object->GetRunner().HasContexts()) std::abort();
     }

@@ -19,22 +19,22 @@
 namespace {
 
 struct StoryRecords {
-    ConversationLog log;
-    ScriptRunner runner;
-    SensorVolume volume;
+    story::ConversationLog log;
+    story::ScriptRunner runner;
+    story::SensorVolume volume;
 
     void Load(world::SaveGame& save) {
         log.Load(save);
-        Journal::Load(save);
-        MessageLog::Load(save);
+        story::Journal::Load(save);
+        story::MessageLog::Load(save);
         runner.Load(save, 100200);
         volume.Load(save);
     }
     std::vector<std::uint8_t> Save() {
         const v3d_CUtilPtr<world::SaveGame> save = new world::SaveGame(10);
         log.Save(*save);
-        Journal::Save(*save);
-        MessageLog::Save(*save);
+        story::Journal::Save(*save);
+        story::MessageLog::Save(*save);
         runner.Save(*save);
         volume.Save(*save);
         save->WriteNames();
@@ -72,8 +72,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!save->ReadNames()) continue;
         StoryRecords first;
         first.Load(*save);
-        for (const int character : ConversationLog::kCharacters) {
-            const ConversationLog::Ring* ring = first.log.GetLog(character);
+        for (const int character : story::ConversationLog::kCharacters) {
+            const story::ConversationLog::Ring* ring = first.log.GetLog(character);
             if (ring->GetCount() > ring->GetCapacity()) std::abort();
         }
         const std::vector<std::uint8_t> written = first.Save();

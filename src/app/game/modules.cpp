@@ -159,16 +159,16 @@ constexpr v3d_CompTableEntry kModEngObjTable[] = {
     v3d_CompEntry<GUIRender>("guirender"),
     v3d_CompEntry<Hacking>("hacking"),
     v3d_CompEntry<gui::FontMgr>("fontmgr"),
-    v3d_CompEntry<ConversationLog>("conversationlog"),
+    v3d_CompEntry<story::ConversationLog>("conversationlog"),
     v3d_CompEntry<frontend::FrontEnd>("frontend"),
     v3d_CompEntry<DisplayText>("displaytext"),
     v3d_CompEntry<input::MouseCursor>("mousecursor"),
-    v3d_CompEntry<Conversation>("conversation"),
+    v3d_CompEntry<story::Conversation>("conversation"),
     v3d_CompEntry<RadialActor>("radialmenu"),
-    v3d_CompEntry<MenuManager>("menumanager"),
+    v3d_CompEntry<story::MenuManager>("menumanager"),
     v3d_CompEntry<focus::InteractionMenu>("interactionmenu"),
     v3d_CompEntry<focus::InteractionManager>("interactionmanager"),
-    v3d_CompEntry<ScriptObject>("scriptobject"),
+    v3d_CompEntry<story::ScriptObject>("scriptobject"),
     v3d_CompEntry<InfoToggle>("infotoggle"),
     v3d_CompEntry<video::BinkObject>("binkobject"),
     v3d_CompInstanceEntry<camera::CameraControl>("cameracontrol"),
@@ -179,17 +179,17 @@ constexpr v3d_CompTableEntry kModEngObjTable[] = {
     v3d_CompEntry<inventory::InventoryItem>("inventoryitem"),
     v3d_CompEntry<inventory::Inventory>("inventory"),
     v3d_CompEntry<inventory::InventoryRender>("inventoryrender"),
-    v3d_CompEntry<Journal>("journal"),
-    v3d_CompEntry<MessageLog>("messagelog"),
+    v3d_CompEntry<story::Journal>("journal"),
+    v3d_CompEntry<story::MessageLog>("messagelog"),
     v3d_CompEntry<character::Character>("character"),
     v3d_CompEntry<world::LevelManager>("levelmanager"),
     v3d_CompEntry<world::Bookmark>("bookmark"),
     v3d_CompEntry<camera::CameraInterface>("camerainterface"),
     v3d_CompEntry<world::LightSource>("lightsource"),
     v3d_CompEntry<character::LevelPlayerController>("levelplayercontroller"),
-    v3d_CompEntry<SensorVolume>("sensorvolume"),
+    v3d_CompEntry<story::SensorVolume>("sensorvolume"),
     v3d_CompEntry<TextDatabase>("textdatabase"),
-    v3d_CompEntry<Speech>("speech"),
+    v3d_CompEntry<story::Speech>("speech"),
     v3d_CompEntry<world::LightingActor>("lighting"),
     v3d_CompEntry<render::TexFactory>("texfactory"),
     v3d_CompEntry<focus::FocusPoint>("focuspoint"),
@@ -217,8 +217,8 @@ constexpr v3d_CompTableEntry kModEngObjTable[] = {
     v3d_CompEntry<world::Nullactor>("realtimeprofiledisplay"),
     v3d_CompEntry<world::Nullactor>("realtimeprofiler"),
     v3d_CompEntry<world::InitPosition>("initposition"),
-    v3d_CompEntry<ScriptExecutor>("scriptexecutor"),
-    v3d_CompEntry<Activator>("activator"),
+    v3d_CompEntry<story::ScriptExecutor>("scriptexecutor"),
+    v3d_CompEntry<story::Activator>("activator"),
     v3d_CompEntry<input::JoyinputCombat>("joyinput_combat"),
     v3d_CompEntry<input::JoyinputFocus>("joyinput_focus"),
     v3d_CompEntry<input::MouseinputCombat>("mouseinput_combat"),
@@ -317,14 +317,14 @@ v3d_CCompModuleEntry* zt_ModActionZantorEntry(const char* buildTag) {
 v3d_CCompModuleEntry* zt_ModEngObjZantorEntry(const char* buildTag) {
     static v3d_CCompTableModule module("mod_engobj_zantor", kModEngObj);
     // The script command groups this program holds.
-    RegisterFlowCommands(ScriptCommandRegistry::Get());
-    RegisterAnimationCommands(ScriptCommandRegistry::Get());
-    RegisterCameraCommands(ScriptCommandRegistry::Get());
-    RegisterCharacterCommands(ScriptCommandRegistry::Get());
-    RegisterInterfaceCommands(ScriptCommandRegistry::Get());
-    RegisterMovementCommands(ScriptCommandRegistry::Get());
-    RegisterStateCommands(ScriptCommandRegistry::Get());
-    RegisterWorldCommands(ScriptCommandRegistry::Get());
+    story::RegisterFlowCommands(story::ScriptCommandRegistry::Get());
+    story::RegisterAnimationCommands(story::ScriptCommandRegistry::Get());
+    story::RegisterCameraCommands(story::ScriptCommandRegistry::Get());
+    story::RegisterCharacterCommands(story::ScriptCommandRegistry::Get());
+    story::RegisterInterfaceCommands(story::ScriptCommandRegistry::Get());
+    story::RegisterMovementCommands(story::ScriptCommandRegistry::Get());
+    story::RegisterStateCommands(story::ScriptCommandRegistry::Get());
+    story::RegisterWorldCommands(story::ScriptCommandRegistry::Get());
     return module.Admit(buildTag);
 }
 

@@ -74,18 +74,18 @@ bool IsPlayable(world::Identity id) {
            id == world::Identity(MobileCharacter::kMessages);
 }
 
-std::vector<MessageEntry>* Messages() {
-    StoryGlobals* story = StoryGlobals::Find();
+std::vector<story::MessageEntry>* Messages() {
+    story::StoryGlobals* story = story::StoryGlobals::Find();
     return story != nullptr ? &story->messages : nullptr;
 }
 
 int MessageCount() {
-    const std::vector<MessageEntry>* messages = Messages();
+    const std::vector<story::MessageEntry>* messages = Messages();
     return messages != nullptr ? static_cast<int>(messages->size()) : 0;
 }
 
-const MessageEntry* MessageAt(int i) {
-    std::vector<MessageEntry>* messages = Messages();
+const story::MessageEntry* MessageAt(int i) {
+    std::vector<story::MessageEntry>* messages = Messages();
     if (messages == nullptr || i < 0 || i >= static_cast<int>(messages->size())) return nullptr;
     return &(*messages)[static_cast<std::size_t>(i)];
 }
@@ -124,7 +124,7 @@ JournalView::JournalView() {
 }
 
 void JournalView::Reset() {
-    if (const JournalInfo* journal = Journal::GetMainCharEntries()) {
+    if (const story::JournalInfo* journal = story::Journal::GetMainCharEntries()) {
         entryCount = static_cast<int>(journal->entries.size());
         firstEntry = std::clamp(journal->read, 0, entryCount);
     }
@@ -133,7 +133,7 @@ void JournalView::Reset() {
 }
 
 std::string JournalView::GetEntryText(int entry, gui::LabelButton& line) {
-    const JournalInfo* journal = Journal::GetMainCharEntries();
+    const story::JournalInfo* journal = story::Journal::GetMainCharEntries();
     if (journal == nullptr || entry < 0 || entry >= static_cast<int>(journal->entries.size())) return {};
     line.GetImage(gui::kNormalImage).SetColor(entry < journal->read ? kSeenBox : kNewBox);
     return TextOf(journal->entries[static_cast<std::size_t>(entry)]);
@@ -142,21 +142,21 @@ std::string JournalView::GetEntryText(int entry, gui::LabelButton& line) {
 void LogView::Reset() {
     linesSelectable = false;
     const FrontEnd* frontEnd = FrontEnd::Current();
-    m_log = frontEnd != nullptr ? dynamic_cast<ConversationLog*>(
+    m_log = frontEnd != nullptr ? dynamic_cast<story::ConversationLog*>(
                                       Actor_FindByPath(base::GameActorPath::kConversationLog, frontEnd->GetScope()))
                                 : nullptr;
-    const ConversationLog* log = m_log.Get();
-    const ConversationLog::Ring* ring = log != nullptr ? log->GetMainCharLog() : nullptr;
+    const story::ConversationLog* log = m_log.Get();
+    const story::ConversationLog::Ring* ring = log != nullptr ? log->GetMainCharLog() : nullptr;
     entryCount = ring != nullptr ? ring->GetCount() : 0;
     firstEntry = entryCount - 3;
     offset = 0.0f;
 }
 
 std::string LogView::GetEntryText(int entry, gui::LabelButton& line) {
-    const ConversationLog* log = m_log.Get();
-    const ConversationLog::Ring* ring = log != nullptr ? log->GetMainCharLog() : nullptr;
+    const story::ConversationLog* log = m_log.Get();
+    const story::ConversationLog::Ring* ring = log != nullptr ? log->GetMainCharLog() : nullptr;
     if (ring == nullptr || entry < 0 || entry >= ring->GetCount()) return {};
-    const ConversationLog::Entry& said = ring->GetEntry(entry);
+    const story::ConversationLog::Entry& said = ring->GetEntry(entry);
     const auto* character = dynamic_cast<const character::Character*>(base::MainCharacter().GetMainCharacter());
     const bool own = character != nullptr && said.actor == world::Identity(character->GetNameId());
     line.SetNormalColor(own ? kOwnLine : kOtherLine);
@@ -174,7 +174,7 @@ MessageView::MessageView() : m_ok(MakeButton(this, "ok")) {
 
 std::string MessageView::GetEntryText(int entry, gui::LabelButton& line) {
     if (m_openMessage != -1) return TextOf(world::Identity(m_openMessage));
-    const MessageEntry* message = MessageAt(entry);
+    const story::MessageEntry* message = MessageAt(entry);
     if (message == nullptr) return {};
     line.SetNormalColor(message->read ? kReadSubject : kUnreadSubject);
     line.SetFocusColor(message->read ? kReadSubject : kUnreadSubject);
@@ -182,9 +182,9 @@ std::string MessageView::GetEntryText(int entry, gui::LabelButton& line) {
 }
 
 void MessageView::OpenMessage(int i) {
-    std::vector<MessageEntry>* messages = Messages();
+    std::vector<story::MessageEntry>* messages = Messages();
     if (messages == nullptr || i < 0 || i >= static_cast<int>(messages->size())) return;
-    MessageEntry& message = (*messages)[static_cast<std::size_t>(i)];
+    story::MessageEntry& message = (*messages)[static_cast<std::size_t>(i)];
     m_openMessage = message.body.Get();
     message.read = true;
     m_savedFirstEntry = firstEntry;
@@ -300,7 +300,8 @@ gui::GfxButton& MobileScreen::GetTab(int view) noexcept {
 }
 
 bool MobileScreen::OpensIntoMessages() {
-    return MessageLog::HasUnread() && MainCharacterIdentity() == world::Identity(MobileCharacter::kMessages) &&
+    return story::MessageLog::HasUnread() &&
+           story::MainCharacterIdentity() == world::Identity(MobileCharacter::kMessages) &&
            base::Globals().activeWorld == kMessageWorld;
 }
 
@@ -314,7 +315,7 @@ bool MobileScreen::Open() {
     const v3d_CUtilStr state = machine->GetFSM().GetCurrentName();
     if (state == "combat" || state == "cinematic" || state == "conversation") return false;
     m_journalShown = false;
-    if (!IsPlayable(MainCharacterIdentity())) return false;
+    if (!IsPlayable(story::MainCharacterIdentity())) return false;
     PrepareLayout();
     base::Globals().pause.FrontEndPause = true;
     Show(true);
@@ -329,7 +330,7 @@ bool MobileScreen::Open() {
 
 void MobileScreen::PrepareLayout() {
     if (base::Globals().activeWorld != kMeridelWorld &&
-        MainCharacterIdentity() == world::Identity(MobileCharacter::kMessages)) {
+        story::MainCharacterIdentity() == world::Identity(MobileCharacter::kMessages)) {
         m_logTab->SetNeighbour(gui::kRightward, m_messageTab.Get(), true);
         m_messageTab->SetNeighbour(gui::kRightward, m_exit.Get(), true);
         m_messageTab->SetVisible(true);
@@ -391,7 +392,7 @@ void MobileScreen::ShowView(int view) {
     m_rememberedFocus = &tab;
     page->SetVisible(true);
     page->SetNeighbour(gui::kUpward, this, true);
-    if (view == kMessages && OpensIntoMessages()) m_messageView->OpenMessage(MessageLog::FirstUnread());
+    if (view == kMessages && OpensIntoMessages()) m_messageView->OpenMessage(story::MessageLog::FirstUnread());
 }
 
 void MobileScreen::Tick(float frameTime) {
@@ -407,7 +408,8 @@ void MobileScreen::Tick(float frameTime) {
 
 void MobileScreen::Close() {
     if (m_journalShown) {
-        if (JournalInfo* journal = Journal::GetMainCharEntries()) journal->read = m_journalView->entryCount;
+        if (story::JournalInfo* journal = story::Journal::GetMainCharEntries())
+            journal->read = m_journalView->entryCount;
     }
     SetStyle(kReleaseStyle);
     Show(false);

@@ -25,7 +25,9 @@
 #include "util/base/eye.h"
 #include "util/base/ptr.h"
 
+namespace story {
 class ConversationLog;
+}  // namespace story
 namespace sound {
 class SoundImage;
 }  // namespace sound
@@ -55,7 +57,7 @@ public:
     void Reset();
 
 private:
-    v3d_CUtilEye<ConversationLog> m_log;
+    v3d_CUtilEye<story::ConversationLog> m_log;
 };
 
 class MessageView final : public TextPage {

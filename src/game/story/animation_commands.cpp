@@ -15,6 +15,8 @@
 #include "game/world/object_manager.h"
 #include "util/quilm/extract.h"
 
+namespace story {
+
 namespace {
 
 /// Local bool of a "startanimationchoice" that has set its state.
@@ -265,3 +267,5 @@ constexpr ScriptCommandRow kAnimationRows[] = {
 void RegisterAnimationCommands(ScriptCommandRegistry& registry) {
     registry.Register(kAnimationRows);
 }
+
+}  // namespace story

@@ -17,6 +17,8 @@
 
 using camera::CameraInterface;
 
+namespace story {
+
 namespace {
 
 constexpr int kDefaultCamera = 1343548206;
@@ -329,3 +331,5 @@ constexpr ScriptCommandRow kCameraRows[] = {
 void RegisterCameraCommands(ScriptCommandRegistry& registry) {
     registry.Register(kCameraRows);
 }
+
+}  // namespace story

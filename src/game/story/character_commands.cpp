@@ -27,6 +27,8 @@
 #include "util/cont/array.h"
 #include "util/quilm/extract.h"
 
+namespace story {
+
 namespace {
 
 using Transf = v3d_EngTranslQuatf;
@@ -441,3 +443,5 @@ constexpr ScriptCommandRow kCharacterRows[] = {
 void RegisterCharacterCommands(ScriptCommandRegistry& registry) {
     registry.Register(kCharacterRows);
 }
+
+}  // namespace story

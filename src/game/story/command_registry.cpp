@@ -8,6 +8,8 @@
 #include "game/base/singletons.h"
 #include "util/quilm/extract.h"
 
+namespace story {
+
 namespace {
 
 constexpr std::array<const char*, ScriptCommandRegistry::kTypeCount> kTypeNames = {
@@ -187,3 +189,5 @@ void ContinuationOnlyCommand::Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, 
 world::Identity ContinuationOnlyCommand::Execute(Context&, float) {
     return m_next;
 }
+
+}  // namespace story

@@ -25,6 +25,8 @@
 #include "util/base/eye.h"
 #include "util/base/ptr.h"
 
+namespace story {
+
 using ScriptCommandFactory = std::unique_ptr<ScriptCommandBase> (*)();
 
 /// One command type and how its command is made.
@@ -84,3 +86,5 @@ public:
 private:
     world::Identity m_next = world::kNoIdentity;
 };
+
+}  // namespace story

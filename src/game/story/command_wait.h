@@ -13,6 +13,8 @@
 #include "game/story/script_context.h"
 #include "util/base/str.h"
 
+namespace story {
+
 /// The key of the timers' local float.
 const v3d_CUtilStr& DelayLocalKey();
 /// The key of the previous phase that a "has passed" mode test keeps.
@@ -24,3 +26,5 @@ inline world::Identity LeaveWait(Context& context, world::Identity next, int mar
     context.Vars().floats.Erase(DelayLocalKey());
     return next;
 }
+
+}  // namespace story

@@ -7,6 +7,8 @@
 #include "game/base/actor_paths.h"
 #include "game/story/menu_manager.h"
 
+namespace story {
+
 namespace {
 
 constexpr const char* kCinematic = "cinematic";
@@ -152,3 +154,5 @@ void Conversation::SendPlayState(const char* cmd) {
 void Conversation::Load(world::SaveGame& /*save*/) {
     Reset();
 }
+
+}  // namespace story

@@ -33,6 +33,8 @@
 #include "util/base/eye.h"
 #include "util/base/ptr.h"
 
+namespace story {
+
 class MenuManager;
 
 class Conversation final : public world::DataObjectBase {
@@ -75,3 +77,5 @@ private:
     conv::Action* m_currentAction = nullptr;
     bool m_waitingForMenu = false;
 };
+
+}  // namespace story

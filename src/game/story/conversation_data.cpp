@@ -10,6 +10,8 @@
 #include "platform/clock.h"
 #include "util/quilm/extract.h"
 
+namespace story {
+
 namespace conv {
 namespace {
 
@@ -255,3 +257,5 @@ Action* Choice::Choose() {
 }
 
 }  // namespace conv
+
+}  // namespace story

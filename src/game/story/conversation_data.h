@@ -29,6 +29,8 @@
 
 class v3d_CUtilMsgHandler;
 
+namespace story {
+
 namespace conv {
 
 /// One step of a cut-scene. Actions report missing objects through the object manager and otherwise
@@ -120,3 +122,5 @@ ChoiceLists ReadChoiceLists(v3d_CUtilMsgHandler* handler, const v3d_CUtilQlmChun
 int RandomPick(std::int64_t t, int count) noexcept;
 
 }  // namespace conv
+
+}  // namespace story

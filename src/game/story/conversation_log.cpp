@@ -5,6 +5,8 @@
 #include "game/story/story_globals.h"
 #include "game/world/save_game.h"
 
+namespace story {
+
 namespace {
 
 constexpr const char* kEntries = "entries";
@@ -153,3 +155,5 @@ void ConversationLog::Load(const world::SaveGame& save) {
                 {record->LoadId(list->m_Ints.GetData()[2 * p]), record->LoadId(list->m_Ints.GetData()[2 * p + 1])});
     }
 }
+
+}  // namespace story

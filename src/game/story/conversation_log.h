@@ -30,6 +30,8 @@ namespace world {
 class SaveGame;
 }  // namespace world
 
+namespace story {
+
 class ConversationLog final : public v3d_CFrmActor {
 public:
     struct Entry {
@@ -89,3 +91,5 @@ private:
     std::vector<Ring> m_logs;
     world::Identity m_pendingActor = world::kNoIdentity;
 };
+
+}  // namespace story

@@ -14,6 +14,8 @@
 #include "game/world/object_manager.h"
 #include "util/quilm/extract.h"
 
+namespace story {
+
 namespace conv {
 namespace {
 
@@ -278,3 +280,5 @@ bool ReadCutSceneAction(v3d_CUtilQlmExtract& fields, bool canSkip, std::unique_p
 }
 
 }  // namespace conv
+
+}  // namespace story

@@ -28,6 +28,8 @@
 
 #include <cmath>
 
+namespace story {
+
 namespace {
 
 using namespace ScriptLocals;
@@ -684,3 +686,5 @@ const v3d_CUtilStr& LastPhaseLocalKey() {
 void RegisterFlowCommands(ScriptCommandRegistry& registry) {
     registry.Register(kFlowRows);
 }
+
+}  // namespace story

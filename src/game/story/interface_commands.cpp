@@ -24,6 +24,8 @@
 #include "game/world/object_manager.h"
 #include "util/quilm/extract.h"
 
+namespace story {
+
 namespace {
 
 using namespace ScriptLocals;
@@ -590,3 +592,5 @@ constexpr ScriptCommandRow kInterfaceRows[] = {
 void RegisterInterfaceCommands(ScriptCommandRegistry& registry) {
     registry.Register(kInterfaceRows);
 }
+
+}  // namespace story

@@ -5,6 +5,8 @@
 
 #include "game/base/number_parse.h"
 
+namespace story {
+
 namespace {
 
 /// The pieces of text between separators, empty ones skipped.
@@ -112,3 +114,5 @@ bool IntervalSet_t::Contains(int value) const noexcept {
         if (interval.low >= 0 && interval.high >= 0 && interval.low <= value && value <= interval.high) return true;
     return false;
 }
+
+}  // namespace story

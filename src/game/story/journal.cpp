@@ -5,6 +5,8 @@
 #include "game/base/ports.h"
 #include "game/world/save_game.h"
 
+namespace story {
+
 namespace {
 
 constexpr const char* kEntries = "entries";
@@ -103,3 +105,5 @@ void Journal::Load(const world::SaveGame& save) {
         record->ReadInt(kRead, found->second.read);
     }
 }
+
+}  // namespace story

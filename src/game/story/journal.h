@@ -24,6 +24,8 @@ namespace world {
 class SaveGame;
 }  // namespace world
 
+namespace story {
+
 class Journal final : public v3d_CFrmActor {
 public:
     /// The only character of a version 8 journal.
@@ -47,3 +49,5 @@ public:
 private:
     v3d_CFrmAdminEntry m_entry;
 };
+
+}  // namespace story

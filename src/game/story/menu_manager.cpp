@@ -6,6 +6,8 @@
 #include "game/base/ports.h"
 #include "game/world/game_state.h"
 
+namespace story {
+
 void MenuManager::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
     v3d_CFrmConfig cfg(*this, scope, param);
     v3d_CUtilStr dispatcher;
@@ -85,3 +87,5 @@ void MenuManager::Send(const char* cmd, const v3d_CUtilStr& text) {
     const v3d_CFrmActorHold target(m_dispatcher.Get());
     if (target) target->callStr(GetName(), this, cmd, text);
 }
+
+}  // namespace story

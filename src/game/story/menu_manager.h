@@ -22,6 +22,8 @@
 #include "game/world/identity.h"
 #include "util/base/eye.h"
 
+namespace story {
+
 /// One offered entry: the texts it shows and the identity that picking it hands back.
 struct MenuChoice {
     world::Identity keyword = world::kNoIdentity;
@@ -67,3 +69,5 @@ private:
     std::vector<MenuChoice> m_choices;
     world::Identity m_result = world::kNoIdentity;
 };
+
+}  // namespace story

@@ -6,6 +6,8 @@
 #include "game/story/story_globals.h"
 #include "game/world/save_game.h"
 
+namespace story {
+
 namespace {
 
 constexpr const char* kEntries = "entries";
@@ -85,3 +87,5 @@ void MessageLog::Load(const world::SaveGame& save) {
         messages.push_back(message);
     }
 }
+
+}  // namespace story

@@ -19,6 +19,8 @@ namespace world {
 class SaveGame;
 }  // namespace world
 
+namespace story {
+
 class MessageLog final : public v3d_CFrmActor {
 public:
     ~MessageLog() override;
@@ -38,3 +40,5 @@ public:
 private:
     v3d_CFrmAdminEntry m_entry;
 };
+
+}  // namespace story

@@ -10,6 +10,8 @@
 #include "util/quilm/access.h"
 #include "util/quilm/extract.h"
 
+namespace story {
+
 namespace {
 
 bool IsBlank(char c) {
@@ -115,3 +117,5 @@ bool ModeTest::PhaseTest(Context& context, float current, float& passed) const {
     floats[LastPhaseLocalKey()] = current;
     return false;
 }
+
+}  // namespace story

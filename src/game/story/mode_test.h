@@ -17,6 +17,8 @@
 
 class v3d_CUtilQlmExtract;
 
+namespace story {
+
 class ModeTest {
 public:
     enum class Status { None, Running, Stopped };
@@ -43,3 +45,5 @@ private:
     Status m_status = Status::None;
     std::vector<float> m_phases;
 };
+
+}  // namespace story

@@ -20,6 +20,8 @@
 #include "game/world/position_base.h"
 #include "util/quilm/extract.h"
 
+namespace story {
+
 namespace {
 
 using Transf = v3d_EngTranslQuatf;
@@ -724,3 +726,5 @@ constexpr ScriptCommandRow kMovementRows[] = {
 void RegisterMovementCommands(ScriptCommandRegistry& registry) {
     registry.Register(kMovementRows);
 }
+
+}  // namespace story

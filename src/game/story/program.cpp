@@ -9,6 +9,8 @@
 #include "util/quilm/load_store.h"
 #include "util/stream/stream.h"
 
+namespace story {
+
 namespace {
 
 constexpr v3d_UtilMsgDef kNotFound{"Program::LoadInstructionset", "[0:] Resource not found. \"[1]\"."};
@@ -79,3 +81,5 @@ void Program::LoadFromTree(const v3d_CUtilQlmChunk* root, const v3d_CUtilStr& re
     }
     if (m_start.IsNull()) v3d_UtilMsgError(handler, kNoStart, owner.GetName());
 }
+
+}  // namespace story

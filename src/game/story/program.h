@@ -32,6 +32,8 @@ class v3d_CFrmActor;
 class v3d_CFrmAdmin;
 class v3d_CUtilQlmChunk;
 
+namespace story {
+
 class Program {
 public:
     /// Fills the program from the named resource of the owner's environment (a program is loaded
@@ -56,3 +58,5 @@ private:
     world::Identity m_start = world::kNoIdentity;
     v3d_CUtilStr m_name;
 };
+
+}  // namespace story

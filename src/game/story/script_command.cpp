@@ -2,6 +2,8 @@
 
 #include "util/quilm/extract.h"
 
+namespace story {
+
 world::Identity ReadIdentityField(v3d_CUtilQlmExtract& fields, const char* name, bool required) {
     v3d_CUtilStr text;
     if (required) {
@@ -11,3 +13,5 @@ world::Identity ReadIdentityField(v3d_CUtilQlmExtract& fields, const char* name,
     }
     return world::Identity::FromName(text.View());
 }
+
+}  // namespace story

@@ -22,9 +22,12 @@
 
 #include "game/world/identity.h"
 
-class Context;
 class v3d_CFrmAdmin;
 class v3d_CUtilQlmExtract;
+
+namespace story {
+
+class Context;
 
 /// Keys of the context's local variables that commands share; two commands that use one key never
 /// wait at the same time in one context.
@@ -61,3 +64,5 @@ world::Identity ReadIdentityField(v3d_CUtilQlmExtract& fields, const char* name,
 inline world::Identity ReadNext(v3d_CUtilQlmExtract& fields) {
     return ReadIdentityField(fields, "next");
 }
+
+}  // namespace story

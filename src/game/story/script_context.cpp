@@ -5,6 +5,8 @@
 #include "game/world/object_manager.h"
 #include "game/world/save_game.h"
 
+namespace story {
+
 namespace {
 
 constexpr v3d_UtilMsgDef kMissingCommand{"Context::Process",
@@ -118,3 +120,5 @@ ScriptObject* Context::FindQuietly() const {
     world::ObjectManager* manager = m_objectManager.Get();
     return manager != nullptr ? dynamic_cast<ScriptObject*>(manager->GetObject(m_script)) : nullptr;
 }
+
+}  // namespace story

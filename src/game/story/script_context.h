@@ -25,8 +25,12 @@
 namespace world {
 class SaveGame;
 }  // namespace world
-class ScriptObject;
+
 class v3d_CUtilQlmChunk;
+
+namespace story {
+
+class ScriptObject;
 
 class Context {
 public:
@@ -82,3 +86,5 @@ private:
     int m_depth = 0;
     bool m_discarded = false;
 };
+
+}  // namespace story

@@ -6,6 +6,8 @@
 #include "game/story/script_object.h"
 #include "game/world/object_manager.h"
 
+namespace story {
+
 void ScriptExecutor::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
     v3d_CFrmConfig cfg(*this, scope, param);
     v3d_CUtilStr managerName;
@@ -39,3 +41,5 @@ void ScriptExecutor::callStr(V3D_FRM_SLOT_PARAMS(, const v3d_CUtilStr& param)) {
     };
     if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, param)) v3d_CFrmActor::callStr(info, sender, cmd, param);
 }
+
+}  // namespace story

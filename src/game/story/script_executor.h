@@ -18,6 +18,8 @@ namespace world {
 class ObjectManager;
 }  // namespace world
 
+namespace story {
+
 class ScriptExecutor final : public v3d_CFrmActor {
 public:
     void InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) override;
@@ -31,3 +33,5 @@ private:
     v3d_CUtilEye<world::ObjectManager> m_objectManager;
     v3d_CUtilPtr<v3d_CFrmAdmin> m_scope;
 };
+
+}  // namespace story

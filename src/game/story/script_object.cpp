@@ -7,6 +7,8 @@
 #include "game/world/object_manager.h"
 #include "game/world/save_game.h"
 
+namespace story {
+
 namespace {
 
 constexpr const char* kFrame = "frame";
@@ -71,3 +73,5 @@ void ScriptObject::Load(world::SaveGame& save) {
     // Only the phases the updates pass through mean anything; another value would never move.
     m_phase = save.ReadInt(kFrame, phase) && phase >= 0 && phase <= 2 ? phase : 0;
 }
+
+}  // namespace story

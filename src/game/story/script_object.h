@@ -19,6 +19,8 @@
 #include "game/world/data_object.h"
 #include "util/base/ptr.h"
 
+namespace story {
+
 class ScriptObject final : public world::DataObjectBase {
 public:
     enum class StartMode : int { FirstFrame = 1, SecondFrame = 2, LastFrame = 3, NoAutoStart = 4 };
@@ -47,3 +49,5 @@ private:
     StartMode m_startMode = StartMode::SecondFrame;
     int m_phase = 0;
 };
+
+}  // namespace story

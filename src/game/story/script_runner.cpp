@@ -3,6 +3,8 @@
 #include "game/world/object_manager.h"
 #include "game/world/save_game.h"
 
+namespace story {
+
 namespace {
 
 constexpr const char* kRun = "run";
@@ -153,3 +155,5 @@ void ScriptRunner::Load(world::SaveGame& save, world::Identity owner) {
         m_forked.push_back(std::move(context));
     }
 }
+
+}  // namespace story

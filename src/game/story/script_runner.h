@@ -28,6 +28,8 @@ class ObjectManager;
 class SaveGame;
 }  // namespace world
 
+namespace story {
+
 class ScriptRunner {
 public:
     static constexpr int kMaxForked = 32;
@@ -79,3 +81,5 @@ private:
     Context* m_current = nullptr;
     std::uint64_t m_walk = 0;
 };
+
+}  // namespace story

@@ -5,6 +5,8 @@
 #include "game/world/object_manager.h"
 #include "game/world/save_game.h"
 
+namespace story {
+
 namespace {
 
 constexpr const char* kCharacterKind = "Character";
@@ -115,3 +117,5 @@ void SensorVolume::Load(world::SaveGame& save) {
         m_volume[character] = Entry{flags, leftSeen != 0, enteredSeen != 0};
     }
 }
+
+}  // namespace story

@@ -21,6 +21,8 @@
 #include "game/world/identity.h"
 #include "game/world/position_base.h"
 
+namespace story {
+
 class SensorVolume final : public world::PositionBase {
 public:
     enum Flag : int { kEntered = 0x1, kLeft = 0x2, kInside = 0x4, kOutside = 0x8 };
@@ -49,3 +51,5 @@ private:
 
     std::map<world::Identity, Entry> m_volume;
 };
+
+}  // namespace story

@@ -18,6 +18,8 @@
 #include "mod/engbase/cmd_table.h"
 #include "platform/clock.h"
 
+namespace story {
+
 namespace {
 
 constexpr int kSubtitleColor = 3;
@@ -360,3 +362,5 @@ void Speech::Load(world::SaveGame& /*save*/) {
     if (SpeechRegistry* registry = base::GameSingleton<SpeechRegistry>::Find()) registry->Remove(this);
     SetActorState(v3d_FrmActorState::Deactive);
 }
+
+}  // namespace story

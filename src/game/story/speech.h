@@ -38,6 +38,8 @@ namespace character {
 class Character;
 }  // namespace character
 
+namespace story {
+
 struct SpeechEntry {
     world::Identity actorId = world::kNoIdentity;
     world::Identity actorName = world::kNoIdentity;
@@ -112,3 +114,5 @@ private:
 
 /// Sets the character's twelve mouth channels to zero.
 void ResetMouthChannels(character::Character& character);
+
+}  // namespace story

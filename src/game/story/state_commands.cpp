@@ -19,6 +19,8 @@
 #include "game/world/object_manager.h"
 #include "util/quilm/extract.h"
 
+namespace story {
+
 namespace {
 
 /// Local bool of a "setmetastate" that has set its state.
@@ -356,3 +358,5 @@ constexpr ScriptCommandRow kStateRows[] = {
 void RegisterStateCommands(ScriptCommandRegistry& registry) {
     registry.Register(kStateRows);
 }
+
+}  // namespace story

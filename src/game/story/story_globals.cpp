@@ -5,6 +5,8 @@
 #include "game/world/data_object.h"
 #include "game/world/object_manager.h"
 
+namespace story {
+
 StoryGlobals::StoryGlobals() {
     base::GamePort<base::StoryPort>::Set(this);
 }
@@ -63,3 +65,5 @@ world::Identity MainCharacterIdentity() {
     const auto* character = dynamic_cast<const world::DataObjectBase*>(base::MainCharacter().GetMainCharacter());
     return character != nullptr ? character->GetIdentity() : world::kNoIdentity;
 }
+
+}  // namespace story

@@ -14,6 +14,8 @@
 #include "util/base/eye.h"
 #include "util/base/ptr.h"
 
+namespace story {
+
 /// One character's journal: its entry ids in the order they were added, and how many the player saw.
 struct JournalInfo {
     std::vector<world::Identity> entries;
@@ -53,3 +55,5 @@ private:
 
 /// The identity of the main character that the player's controller holds; -1 for none.
 world::Identity MainCharacterIdentity();
+
+}  // namespace story

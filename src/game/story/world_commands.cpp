@@ -22,6 +22,8 @@
 
 using render::SpeedTrailKind;
 
+namespace story {
+
 namespace {
 
 template <class T>
@@ -617,3 +619,5 @@ constexpr ScriptCommandRow kWorldRows[] = {
 void RegisterWorldCommands(ScriptCommandRegistry& registry) {
     registry.Register(kWorldRows);
 }
+
+}  // namespace story

@@ -287,15 +287,15 @@ v3d_CCompModuleEntry* SampleGameModule(const char* buildTag) {
     }();
     static v3d_CCompTableModule module("mod_engobj_zantor", v3d_CompTable(rows));
     // The script command groups, as the program's module holds them: the sample's scripts use them.
-    ScriptCommandRegistry& registry = ScriptCommandRegistry::Get();
-    RegisterFlowCommands(registry);
-    RegisterAnimationCommands(registry);
-    RegisterCameraCommands(registry);
-    RegisterCharacterCommands(registry);
-    RegisterInterfaceCommands(registry);
-    RegisterMovementCommands(registry);
-    RegisterStateCommands(registry);
-    RegisterWorldCommands(registry);
+    story::ScriptCommandRegistry& registry = story::ScriptCommandRegistry::Get();
+    story::RegisterFlowCommands(registry);
+    story::RegisterAnimationCommands(registry);
+    story::RegisterCameraCommands(registry);
+    story::RegisterCharacterCommands(registry);
+    story::RegisterInterfaceCommands(registry);
+    story::RegisterMovementCommands(registry);
+    story::RegisterStateCommands(registry);
+    story::RegisterWorldCommands(registry);
     return module.Admit(buildTag);
 }
 

@@ -76,8 +76,8 @@ protected:
         heroPort.hero = heroActor;
     }
     /// A journal of n entries (100101...) of which read are seen, for the main character.
-    JournalInfo& Journal(int character, int n, int read) {
-        JournalInfo& journal = StoryGlobals::Get().journals[world::Identity(character)];
+    story::JournalInfo& Journal(int character, int n, int read) {
+        story::JournalInfo& journal = story::StoryGlobals::Get().journals[world::Identity(character)];
         journal.entries.clear();
         for (int i = 0; i < n; ++i) journal.entries.emplace_back(100101 + i);
         journal.read = read;

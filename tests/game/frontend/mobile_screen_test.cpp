@@ -11,7 +11,7 @@ namespace {
 TEST_F(MobileTest, OpensAtTheFirstUnseenEntryScrollsInsideItsClipAndCountsTheJournalSeen) {
     ASSERT_NE(mobile, nullptr);
     Become(frontend::MobileCharacter::kFirst);
-    JournalInfo& journal = Journal(frontend::MobileCharacter::kFirst, 10, 7);
+    story::JournalInfo& journal = Journal(frontend::MobileCharacter::kFirst, 10, 7);
     ASSERT_TRUE(Open());
     EXPECT_TRUE(base::Globals().pause.FrontEndPause);
     frontend::JournalView& view = mobile->GetJournalView();
@@ -67,7 +67,7 @@ TEST_F(MobileTest, OpensAtTheFirstUnseenEntryScrollsInsideItsClipAndCountsTheJou
 
 TEST_F(MobileTest, AnUnreadMessageOpensStraightIntoItAndIsMarkedRead) {
     Become(frontend::MobileCharacter::kMessages);
-    std::vector<MessageEntry>& messages = StoryGlobals::Get().messages;
+    std::vector<story::MessageEntry>& messages = story::StoryGlobals::Get().messages;
     messages = {{world::Identity(100201), world::Identity(100301), true},
                 {world::Identity(100202), world::Identity(100302), false}};
     ASSERT_TRUE(Open());
@@ -113,7 +113,7 @@ TEST_F(MobileTest, TheLogOpensOnItsLastEntriesAndTheStickScrollsWithinBounds) {
     Become(frontend::MobileCharacter::kSecond);
     const v3d_FrmActorPtr logActor = Make("mod_engobj_zantor.conversationlog", "name \"conversationlog\"");
     client->children["conversationlog"] = logActor;
-    auto* log = dynamic_cast<ConversationLog*>(logActor.Get());
+    auto* log = dynamic_cast<story::ConversationLog*>(logActor.Get());
     ASSERT_NE(log, nullptr);
     for (int i = 0; i < 50; ++i) {
         log->SetActor(world::Identity(100500));
@@ -199,9 +199,9 @@ namespace {
 TEST_F(MobileTest, TheArrowsAndTabsAreReachedFromTheLinesAndTheLinesNameTheirEntries) {
     Become(frontend::MobileCharacter::kMessages);
     Journal(frontend::MobileCharacter::kMessages, 2, 2);
-    StoryGlobals::Get().messages = {{world::Identity(100201), world::Identity(100301), true},
-                                    {world::Identity(100202), world::Identity(100302), true},
-                                    {world::Identity(100203), world::Identity(100303), true}};
+    story::StoryGlobals::Get().messages = {{world::Identity(100201), world::Identity(100301), true},
+                                           {world::Identity(100202), world::Identity(100302), true},
+                                           {world::Identity(100203), world::Identity(100303), true}};
     ASSERT_TRUE(Open());
     // "frontend_l1" on the journal keeps it and moves the focus into it, onto the up arrow.
     frontEnd->call("t", nullptr, "frontend_l1");

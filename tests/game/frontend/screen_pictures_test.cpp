@@ -74,7 +74,7 @@ protected:
 TEST_F(PictureTest, TheTextPageScrollsOverEntriesOfSeveralTextLines) {
     if (!sampleLoaded) GTEST_SKIP() << "the sample is not staged in " << VORAK_SAMPLE_STAGE;
     Become(frontend::MobileCharacter::kFirst);
-    JournalInfo& journal = Journal(frontend::MobileCharacter::kFirst, 3, 0);
+    story::JournalInfo& journal = Journal(frontend::MobileCharacter::kFirst, 3, 0);
     journal.entries.back() = world::Identity(100900);  // three text lines
     ASSERT_TRUE(Open());
     frontend::JournalView& view = mobile->GetJournalView();
@@ -113,9 +113,9 @@ TEST_F(PictureTest, TheTextPageScrollsOverEntriesOfSeveralTextLines) {
 TEST_F(PictureTest, EachScreenFitsTheDisplayAtEveryAspect) {
     if (!sampleLoaded) GTEST_SKIP() << "the sample is not staged in " << VORAK_SAMPLE_STAGE;
     Become(frontend::MobileCharacter::kMessages);
-    JournalInfo& journal = Journal(frontend::MobileCharacter::kMessages, 6, 3);
+    story::JournalInfo& journal = Journal(frontend::MobileCharacter::kMessages, 6, 3);
     journal.entries[4] = world::Identity(100900);
-    StoryGlobals::Get().messages = {{world::Identity(100201), world::Identity(100301), false}};
+    story::StoryGlobals::Get().messages = {{world::Identity(100201), world::Identity(100301), false}};
     const v3d_FrmActorPtr radialActor =
         Make("mod_engobj_zantor.radialmenu",
              "name \"radialmenu\" radial_font \"verdana\" radial_fontsize 18 dispatcher \"frontend\"", "radial");
@@ -160,7 +160,7 @@ TEST_F(PictureTest, EachScreenFitsTheDisplayAtEveryAspect) {
         Frame();
         Picture("mobile_message", d);
         EXPECT_TRUE(Inside(RectOf(mobile->GetMessageView().GetOkButton()), body));
-        StoryGlobals::Get().messages[0].read = false;
+        story::StoryGlobals::Get().messages[0].read = false;
         Request(frontend::FrontEndRequestCode::kCloseTop);
 
         // The radial menu with eight options.

@@ -14,7 +14,7 @@ class CheckpointTest : public SavesTest {
 protected:
     CheckpointTest() {
         disp->Admit(rec.Handler(), "shell", "mod_engobj_zantor", zt_ModEngObjZantorEntry, nullptr);
-        RegisterFlowCommands(ScriptCommandRegistry::Get());
+        story::RegisterFlowCommands(story::ScriptCommandRegistry::Get());
         resources = new ResFiles;
         env->SetResMgr(resources.Get());
     }
@@ -28,7 +28,7 @@ protected:
     }
 
     v3d_CUtilPtr<ResFiles> resources;
-    ScriptObject* script = nullptr;
+    story::ScriptObject* script = nullptr;
     int checkpointRequests = 0;
 };
 
@@ -42,7 +42,7 @@ TEST_F(CheckpointTest, ACheckpointScriptSavesOnceAndGoesOnAfterLoadingWithoutSav
         " { id 100002 cmdtype \"checkpoint\" operation \"1.save\" description \"100700\" next \"100003\" }"
         " { id 100003 cmdtype \"addint\" variable \"100900\" value 1.0 next \"100004\" }"
         " { id 100004 cmdtype \"delay\" delay 100.0 next \"\" } }");
-    script = dynamic_cast<ScriptObject*>(
+    script = dynamic_cast<story::ScriptObject*>(
         Hold("mod_engobj_zantor.scriptobject", "id 100200 res \"gate.qlm\" runflag \"firstframe\"").Get());
     ASSERT_NE(script, nullptr);
     const auto counted = [] {

@@ -25,10 +25,10 @@ constexpr int kSword = 100100;
 class CombatCommandsTest : public CombatTest {
 protected:
     CombatCommandsTest() {
-        ScriptCommandRegistry& registry = ScriptCommandRegistry::Get();
-        RegisterFlowCommands(registry);
-        RegisterCharacterCommands(registry);
-        RegisterMovementCommands(registry);
+        story::ScriptCommandRegistry& registry = story::ScriptCommandRegistry::Get();
+        story::RegisterFlowCommands(registry);
+        story::RegisterCharacterCommands(registry);
+        story::RegisterMovementCommands(registry);
     }
 
     /// A fighter with a real movement helper ("helper" n, moving its position actor), and the character
@@ -67,7 +67,7 @@ protected:
     }
 
     /// A script object of the id over the command chunks, from "start" at 100001 to 100002 on.
-    ScriptObject* Script(int id, std::initializer_list<std::string_view> commands) {
+    story::ScriptObject* Script(int id, std::initializer_list<std::string_view> commands) {
         std::string text = "script { commands { id 100001 cmdtype \"start\" next \"100002\" }";
         for (std::string_view c : commands) text += " {\n" + std::string(c) + "\n}";
         text += " }";
@@ -75,13 +75,13 @@ protected:
         PutText(file, text);
         made.push_back(Make("mod_engobj_zantor.scriptobject",
                             "id " + std::to_string(id) + " res \"" + file + "\" runflag \"firstframe\"", "script"));
-        return dynamic_cast<ScriptObject*>(made.back().Get());
+        return dynamic_cast<story::ScriptObject*>(made.back().Get());
     }
     /// Runs the one command of a new script, which branches to 100003 (true: sets 100900 to 1) or
     /// 100004 (false: 2); the mark, 0 when neither ran.
     int RunTest(std::string_view command) {
         world::GameState::Get()->vars.ints.Erase(world::Identity(100900));
-        ScriptObject* script =
+        story::ScriptObject* script =
             Script(++scriptId,
                    {std::string("id 100002 ") + std::string(command) + " next_true \"100003\" next_false \"100004\"",
                     "id 100003 cmdtype \"setint\" variable \"100900\" newvalue 1.0 next \"\"",
@@ -94,8 +94,8 @@ protected:
     void RunCommand(const std::string& command) {
         Script(++scriptId, {"id 100002 " + command + " next \"\""})->Update(0.1f);
     }
-    static int At(ScriptObject* script) {
-        const Context* main = script->GetRunner().GetMain();
+    static int At(story::ScriptObject* script) {
+        const story::Context* main = script->GetRunner().GetMain();
         return main != nullptr ? main->GetCurrent().Get() : -1;
     }
 
@@ -173,8 +173,9 @@ TEST_F(CombatCommandsTest, AlignmentsAttackResultsWeaponsAndTargets) {
 TEST_F(CombatCommandsTest, AScriptWaitsForTheEndOfTheFightAndPushesGoThroughTheMovementHelpers) {
     Fighter& hero = Armed(101501, "friend", 0, 0, kPi / 2);  // facing -x
     Fighter& foe = Armed(101502, "foe", -1.0f, 0, -kPi / 2);
-    ScriptObject* wait = Script(101450, {"id 100002 cmdtype \"waitfornocombat\" character \"101501\" next \"100003\"",
-                                         "id 100003 cmdtype \"setint\" variable \"100900\" newvalue 7.0 next \"\""});
+    story::ScriptObject* wait =
+        Script(101450, {"id 100002 cmdtype \"waitfornocombat\" character \"101501\" next \"100003\"",
+                        "id 100003 cmdtype \"setint\" variable \"100900\" newvalue 7.0 next \"\""});
     hero.combat->call("t", nullptr, "start_combat");
     wait->Update(0.1f);
     EXPECT_EQ(At(wait), 100002) << "in combat";

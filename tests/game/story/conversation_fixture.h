@@ -100,15 +100,15 @@ protected:
     }
 
     /// The menu manager at "/client/menumanager", sending to "dispatch".
-    MenuManager* AddMenuManager() {
+    story::MenuManager* AddMenuManager() {
         const v3d_FrmActorPtr made = Make("menumanager", "name \"menumanager\" dispatcher \"dispatch\"");
         client->children["menumanager"] = made;
-        return dynamic_cast<MenuManager*>(made.Get());
+        return dynamic_cast<story::MenuManager*>(made.Get());
     }
-    ConversationLog* AddConversationLog() {
+    story::ConversationLog* AddConversationLog() {
         const v3d_FrmActorPtr made = Make("conversationlog", "name \"conversationlog\"");
         client->children["conversationlog"] = made;
-        return dynamic_cast<ConversationLog*>(made.Get());
+        return dynamic_cast<story::ConversationLog*>(made.Get());
     }
     /// A data object of the type set up in the level scope.
     v3d_FrmActorPtr MakeInLevel(const char* type, std::string_view config) {
@@ -118,8 +118,8 @@ protected:
         if (made) actors.push_back(made);
         return made;
     }
-    Conversation* AddConversation(std::string_view config) {
-        return dynamic_cast<Conversation*>(MakeInLevel("conversation", config).Get());
+    story::Conversation* AddConversation(std::string_view config) {
+        return dynamic_cast<story::Conversation*>(MakeInLevel("conversation", config).Get());
     }
     /// The actor of the type over configuration bytes as they come, read with the recorded handler so
     /// that a damaged text still gives what it holds; null when nothing reads.

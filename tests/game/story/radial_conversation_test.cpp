@@ -37,7 +37,7 @@ public:
     }
     void callStr(V3D_FRM_SLOT_PARAMS(, const v3d_CUtilStr& param)) override {
         if (cmd == "set_menu_choice") {
-            world::GameState::Get()->vars.SetString(v3d_CUtilStr(MenuManager::kChoiceVariable), param);
+            world::GameState::Get()->vars.SetString(v3d_CUtilStr(story::MenuManager::kChoiceVariable), param);
             ++choices;
         } else if (radial) {
             radial->callStr(info, sender, cmd, param);
@@ -110,7 +110,7 @@ protected:
     frontend::FrontEnd* frontEnd = nullptr;
     RadialActor* radial = nullptr;
     v3d_FrmActorPtr menuActor;
-    Conversation* talk = nullptr;
+    story::Conversation* talk = nullptr;
 };
 
 TEST_F(RadialConversationTest, AConversationRunsThroughTheRealRadialMenu) {

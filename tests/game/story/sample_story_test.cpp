@@ -205,7 +205,7 @@ TEST_F(SampleStoryTest, EveryStoryFileReadsThroughTheGamesReadersWithoutAReport)
     // Each script object holds its whole script, and the speeches and the conversation are there.
     int scripts = 0;
     for (const v3d_FrmActorPtr& actor : actors) {
-        if (auto* script = dynamic_cast<ScriptObject*>(actor.Get())) {
+        if (auto* script = dynamic_cast<story::ScriptObject*>(actor.Get())) {
             EXPECT_GT(script->GetProgram().GetCommandCount(), 1) << script->GetName().View();
             EXPECT_FALSE(script->GetProgram().GetStart().IsNull()) << script->GetName().View();
             ++scripts;
@@ -213,8 +213,8 @@ TEST_F(SampleStoryTest, EveryStoryFileReadsThroughTheGamesReadersWithoutAReport)
     }
     EXPECT_EQ(scripts, 20);
     for (const int id : {732001, 732002, 732003, 732004, 732005, 732006, 732007, 732008})
-        EXPECT_NE(dynamic_cast<Speech*>(Manager()->GetObject(id)), nullptr) << id;
-    EXPECT_NE(dynamic_cast<Conversation*>(Manager()->GetObject(732100)), nullptr);
+        EXPECT_NE(dynamic_cast<story::Speech*>(Manager()->GetObject(id)), nullptr) << id;
+    EXPECT_NE(dynamic_cast<story::Conversation*>(Manager()->GetObject(732100)), nullptr);
 }
 
 TEST_F(SampleStoryTest, WhatTheStoryNamesExists) {
@@ -386,10 +386,10 @@ TEST_F(SampleStoryTest, TheCourtyardsScriptsGreetKeepTheLatchAndLeaveForTheGateh
     float chapter = 0.0f;
     EXPECT_TRUE(world::GameState::Get()->vars.floats.Get(v3d_CUtilStr("chapter"), chapter));
     EXPECT_EQ(chapter, 1.0f);
-    ASSERT_EQ(StoryGlobals::Get().messages.size(), 1u);
-    EXPECT_EQ(StoryGlobals::Get().messages[0].subject, world::Identity(731450));
-    EXPECT_EQ(StoryGlobals::Get().messages[0].body, world::Identity(731451));
-    EXPECT_FALSE(StoryGlobals::Get().messages[0].read);
+    ASSERT_EQ(story::StoryGlobals::Get().messages.size(), 1u);
+    EXPECT_EQ(story::StoryGlobals::Get().messages[0].subject, world::Identity(731450));
+    EXPECT_EQ(story::StoryGlobals::Get().messages[0].body, world::Identity(731451));
+    EXPECT_FALSE(story::StoryGlobals::Get().messages[0].read);
 
     // The side room's latch stays shut until the lock is picked, then it is kept open (after the
     // hint's six seconds).
@@ -402,9 +402,9 @@ TEST_F(SampleStoryTest, TheCourtyardsScriptsGreetKeepTheLatchAndLeaveForTheGateh
 
     // With the seal and the lit lamp, and no guard in the way: the checkpoint, the cut-scene, black,
     // the gatehouse. The way out asks the inventory, whose command this program may not build yet.
-    ScriptCommandRegistry::TypeKind kind = ScriptCommandRegistry::TypeKind::Unknown;
-    ScriptCommandRegistry::Get().Create("hasinvitem", kind);
-    if (kind != ScriptCommandRegistry::TypeKind::Built) GTEST_SKIP() << "\"hasinvitem\" only goes on here";
+    story::ScriptCommandRegistry::TypeKind kind = story::ScriptCommandRegistry::TypeKind::Unknown;
+    story::ScriptCommandRegistry::Get().Create("hasinvitem", kind);
+    if (kind != story::ScriptCommandRegistry::TypeKind::Built) GTEST_SKIP() << "\"hasinvitem\" only goes on here";
     world::GameState::Get()->vars.SetBool(732404, true);
     world::GameState::Get()->vars.SetBool(732403, true);
     run(80);
@@ -432,12 +432,12 @@ TEST_F(SampleStoryTest, TheCourtyardsScriptsGreetKeepTheLatchAndLeaveForTheGateh
 class IlsaConversationTest : public SampleStoryTest {
 protected:
     /// Runs frames of 0.1 s until the conversation waits for the menu or is idle; the frames run, or -1.
-    int RunUntilSettled(Conversation& talk, int limit = 2000) {
+    int RunUntilSettled(story::Conversation& talk, int limit = 2000) {
         for (int frame = 1; frame <= limit; ++frame) {
             Manager()->Action(0.1f);
             // The speeches step in their own actor step, as the location's group gives it.
             for (const v3d_FrmActorPtr& actor : actors)
-                if (auto* speech = dynamic_cast<Speech*>(actor.Get())) speech->Action(0.1f);
+                if (auto* speech = dynamic_cast<story::Speech*>(actor.Get())) speech->Action(0.1f);
             if (!talk.IsBusy() || talk.IsWaitingForMenu()) return frame;
         }
         return -1;
@@ -456,7 +456,7 @@ TEST_F(IlsaConversationTest, EachChoiceOnTheRadialMenuPlaysItsRecordsAndFarewell
     MakeStoryActors("init/data/config/client/story/courtyard.cdr");
     Manager()->Start();
     Manager()->Action(0.1f);
-    auto* talk = dynamic_cast<Conversation*>(Manager()->GetObject(732100));
+    auto* talk = dynamic_cast<story::Conversation*>(Manager()->GetObject(732100));
     ASSERT_NE(talk, nullptr);
     EXPECT_TRUE(StoryBool(732201)) << "the gate's record plays once";
     EXPECT_TRUE(StoryBool(732203)) << "the request plays once";

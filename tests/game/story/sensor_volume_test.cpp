@@ -22,7 +22,7 @@ public:
 class SensorVolumeTest : public StoryTest {
 protected:
     SensorVolumeTest() {
-        volume = dynamic_cast<SensorVolume*>(Make("sensorvolume", "id 100300").Get());
+        volume = dynamic_cast<story::SensorVolume*>(Make("sensorvolume", "id 100300").Get());
         for (int id : {100401, 100402}) {
             v3d_CUtilPtr<StubCharacter>& c = characters[id];
             c = new StubCharacter;
@@ -36,7 +36,7 @@ protected:
     }
     void Send(int id, const char* cmd) { volume->call("notifier", characters[id].Get(), cmd); }
 
-    SensorVolume* volume = nullptr;
+    story::SensorVolume* volume = nullptr;
     std::map<int, v3d_CUtilPtr<StubCharacter>> characters;
     v3d_CUtilPtr<StubCharacter> stranger;
 };
@@ -97,7 +97,7 @@ TEST_F(SensorVolumeTest, SavedStateKeepsPendingBitsAndTheirSeenMarks) {
 }
 
 TEST_F(SensorVolumeTest, ScriptsAskTheVolumeAboutACharacter) {
-    ScriptObject* script =
+    story::ScriptObject* script =
         AddScript(100200, ScriptText({"id 100001 cmdtype \"start\" next \"100002\"",
                                       "id 100002 cmdtype \"checksensor\" character \"100401\" sensorvolume \"100300\" "
                                       "compare \"entering\" next_true \"100003\" next_false \"100004\"",

@@ -70,7 +70,7 @@ TEST_F(SpeechMouthTest, AVoicedLineSetsTheMouthChannelsFromItsLipTrackAndTheEndC
                                       R"(id 100500 dispatcher "" subtitles
                                          { actor_id 100401 text 100601 wavefile "vox/hero_01.mp3" voice_pos 2 })",
                                       "speech");
-    auto* speech = dynamic_cast<Speech*>(made.Get());
+    auto* speech = dynamic_cast<story::Speech*>(made.Get());
     ASSERT_NE(speech, nullptr);
     speech->Start();
     const auto& modes = hero->GetLipSyncModes();
@@ -105,7 +105,7 @@ TEST_F(CharacterTest, ACutScenesMetaStateHoldsWhileActiveAndAnUnknownOneNeverRun
                               { actiontype 3 character 100401 metastate "kneeling" blocknext 1 }
                               { actiontype 4 variable 100951 value 1 } } } } })",
                                       "talk");
-    auto* talk = dynamic_cast<Conversation*>(world::ObjectManager::Get()->GetObject(100700));
+    auto* talk = dynamic_cast<story::Conversation*>(world::ObjectManager::Get()->GetObject(100700));
     ASSERT_NE(talk, nullptr);
     ASSERT_EQ(rec.ErrorCount(), 0) << Codes()[0];
     const auto storyBool = [](int id) {
@@ -134,7 +134,7 @@ TEST_F(CharacterTest, AMetaStateActionStartedBeforeItsCharacterNeverHoldsTheNext
           { canskip 0 actions { actiontype 3 character 100402 metastate "kneeling" blocknext 1 blockexit 1 }
                               { actiontype 4 variable 100950 value 1 } } } } })",
                                       "talk");
-    auto* talk = dynamic_cast<Conversation*>(world::ObjectManager::Get()->GetObject(100700));
+    auto* talk = dynamic_cast<story::Conversation*>(world::ObjectManager::Get()->GetObject(100700));
     ASSERT_NE(talk, nullptr);
     talk->Start(world::kNoIdentity);
     talk->Update(0.1f);

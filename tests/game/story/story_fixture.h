@@ -52,7 +52,7 @@ class StoryTest : public ::testing::Test {
 protected:
     StoryTest() {
         base::ResetGameBase();
-        RegisterFlowCommands(ScriptCommandRegistry::Get());
+        story::RegisterFlowCommands(story::ScriptCommandRegistry::Get());
         env = new v3d_CFrmEnv;
         env->SetMsgHandler(rec.Handler());
         disp = new v3d_CCompFactoryDisp;
@@ -80,12 +80,12 @@ protected:
     }
 
     /// A script object of the id over the script text, served as "<id>.qlm".
-    ScriptObject* AddScript(int id, const std::string& script, std::string_view runflag = "firstframe") {
+    story::ScriptObject* AddScript(int id, const std::string& script, std::string_view runflag = "firstframe") {
         const std::string file = std::to_string(id) + ".qlm";
         resources->files[file] = ResText(script);
         const std::string config =
             "id " + std::to_string(id) + " res \"" + file + "\" runflag \"" + std::string(runflag) + "\"";
-        return dynamic_cast<ScriptObject*>(Make("scriptobject", config, "script").Get());
+        return dynamic_cast<story::ScriptObject*>(Make("scriptobject", config, "script").Get());
     }
 
     world::ObjectManager* Manager() { return dynamic_cast<world::ObjectManager*>(manager.Get()); }
