@@ -5,6 +5,8 @@
 #include "game/base/ports.h"
 #include "game/base/singletons.h"
 
+namespace base {
+
 void ResetGameBase() {
     ReleaseGameSingletons();
     ReleaseGameDriverSingletons();
@@ -12,3 +14,5 @@ void ResetGameBase() {
     ResetPorts();
     ResetHooks();
 }
+
+}  // namespace base

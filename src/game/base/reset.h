@@ -4,4 +4,8 @@
 /// handed out would change meaning.
 #pragma once
 
+namespace base {
+
 void ResetGameBase();
+
+}  // namespace base

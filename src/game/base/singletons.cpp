@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <vector>
 
+namespace base {
+
 namespace {
 
 constexpr std::size_t kStageCount = 3;
@@ -58,3 +60,5 @@ void ReleaseGameSingletons() {
 void ReleaseGameDriverSingletons() {
     ReleaseStage(GameRelease::Drivers);
 }
+
+}  // namespace base

@@ -28,6 +28,8 @@
 #include "util/base/eye.h"
 #include "util/base/ptr.h"
 
+namespace base {
+
 /// When a singleton's permanent reference is dropped.
 enum class GameRelease {
     /// By `ReleaseGameSingletons`, while the actor tree and the drivers still exist.
@@ -83,3 +85,5 @@ T* FindGameValue() noexcept {
     GameValueHolder<T>* holder = GameSingleton<GameValueHolder<T>, Stage>::Find();
     return holder != nullptr ? &holder->value : nullptr;
 }
+
+}  // namespace base

@@ -19,6 +19,8 @@
 
 namespace audio = platform::audio;
 
+namespace sound {
+
 namespace {
 
 constexpr float kMuffleInterval = 0.1f;
@@ -32,7 +34,7 @@ struct LiveSoundList {
 
 std::vector<SoundBase*>& LiveSounds() {
     // Released with the drivers: configured sounds outlive the game's release, and the drivers close after it.
-    return GameValue<LiveSoundList, GameRelease::Drivers>().sounds;
+    return base::GameValue<LiveSoundList, base::GameRelease::Drivers>().sounds;
 }
 
 /// The event sounds that play on by themselves, and the registered mufflers.
@@ -43,7 +45,7 @@ struct PositionalState {
 };
 
 PositionalState& Positional() {
-    return GameValue<PositionalState>();
+    return base::GameValue<PositionalState>();
 }
 
 bool HasDriver() {
@@ -385,8 +387,8 @@ void SoundBase::ApplyEnvironmentFromVolumes() {
     }
 }
 
-void SoundBase::Save(SaveGame& save) {
-    PositionBase::Save(save);
+void SoundBase::Save(world::SaveGame& save) {
+    world::PositionBase::Save(save);
     save.SetStr("wave", wave);
     if (loopCount != 0) save.SetInt("orgloopcount", loopCount);
     if (eax2Room != 0) save.SetInt("eax", eax2Room);
@@ -412,8 +414,8 @@ void SoundBase::Save(SaveGame& save) {
     }
 }
 
-void SoundBase::Load(SaveGame& save) {
-    PositionBase::Load(save);
+void SoundBase::Load(world::SaveGame& save) {
+    world::PositionBase::Load(save);
     Stop();
     muffleTimer = 0;
     if (!save.HasFields()) return;
@@ -495,7 +497,7 @@ void Sound::DoneActor() {
     ReleaseSlot();
     state = 4;
     image = nullptr;
-    PositionBase::DoneActor();
+    world::PositionBase::DoneActor();
 }
 
 int Sound::intCall(V3D_FRM_SLOT_PARAMS()) {
@@ -683,12 +685,12 @@ SoundBase* SoundEng_GetPositional(int index) {
 }
 
 void SoundBase_StopAllNow() {
-    if (PositionalState* state = FindGameValue<PositionalState>()) state->list.clear();
+    if (PositionalState* state = base::FindGameValue<PositionalState>()) state->list.clear();
     for (SoundBase* sound : LiveSounds()) sound->StopNow();
 }
 
 void SoundBase_ForgetAllSlots() {
-    if (PositionalState* state = FindGameValue<PositionalState>()) state->list.clear();
+    if (PositionalState* state = base::FindGameValue<PositionalState>()) state->list.clear();
     for (SoundBase* sound : LiveSounds()) sound->ForgetSlot();
 }
 
@@ -701,7 +703,7 @@ void SoundMuffle_Register(SoundMuffler* muffler) {
 }
 
 void SoundMuffle_Unregister(SoundMuffler* muffler) {
-    if (PositionalState* state = FindGameValue<PositionalState>()) std::erase(state->mufflers, muffler);
+    if (PositionalState* state = base::FindGameValue<PositionalState>()) std::erase(state->mufflers, muffler);
 }
 
 int SoundMuffle_Count() {
@@ -733,3 +735,5 @@ void EventSound_ServeSoundGroups() {
                 sound->Play(0);
         });
 }
+
+}  // namespace sound

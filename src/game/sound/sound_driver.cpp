@@ -13,6 +13,8 @@
 
 namespace audio = platform::audio;
 
+namespace sound {
+
 namespace {
 
 constexpr int kRate = 44100;
@@ -123,7 +125,7 @@ void FillPool(SoundEngState& s) {
 
 /// Told when the drivers close, which is after the game's release.
 struct DriverCloseHooks {
-    HookList hooks;
+    base::HookList hooks;
 };
 
 }  // namespace
@@ -131,7 +133,7 @@ struct DriverCloseHooks {
 SoundEngState& GetSoundEngState() noexcept {
     // Released with the drivers: the engine closes them after the game's release, and the slots that
     // sounds borrow stay until then.
-    return GameValue<SoundEngState, GameRelease::Drivers>();
+    return base::GameValue<SoundEngState, base::GameRelease::Drivers>();
 }
 
 bool SoundEng_StartUp(int preferredSpeakers) {
@@ -191,8 +193,8 @@ void SoundEng_ShutDown() {
     audio::CloseOutput();
 }
 
-HookList& SoundEng_DriverCloseHooks() noexcept {
-    return GameValue<DriverCloseHooks, GameRelease::Drivers>().hooks;
+base::HookList& SoundEng_DriverCloseHooks() noexcept {
+    return base::GameValue<DriverCloseHooks, base::GameRelease::Drivers>().hooks;
 }
 
 void SoundEng_Reset() {
@@ -307,3 +309,5 @@ void SampleSlot_Start(SampleSlot& slot, std::uint32_t samplePosition) {
         audio::StartSample(slot.sample);
     }
 }
+
+}  // namespace sound

@@ -26,6 +26,8 @@ struct Driver;
 struct Sample;
 }  // namespace platform::audio
 
+namespace sound {
+
 class MilesBasicSound;
 
 /// One opened driver.
@@ -107,7 +109,7 @@ void SoundEng_ShutDown();
 void SoundEng_Reset();
 /// Told just before the drivers close (in the shutdown that closes them, and in the reset), while
 /// samples that others made on them may still be released.
-HookList& SoundEng_DriverCloseHooks() noexcept;
+base::HookList& SoundEng_DriverCloseHooks() noexcept;
 
 /// The first free slot, in pool order, whose driver index is at least the minimum; null when none
 /// (a full pool is not an error: the sound does not play).
@@ -131,3 +133,5 @@ void SampleSlot_Start(SampleSlot& slot, std::uint32_t samplePosition);
 /// reaches the layer through these, which turn y over.
 void SoundListener_SendPosition(platform::audio::Sample* sample, const std::array<float, 3>& position);
 void SoundListener_SendVelocity(platform::audio::Sample* sample, const std::array<float, 3>& velocity);
+
+}  // namespace sound

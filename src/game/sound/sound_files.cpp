@@ -16,6 +16,8 @@
 #include "util/base/msg.h"
 #include "util/stream/stream.h"
 
+namespace sound {
+
 namespace {
 
 /// One virtual file: a resource stream, or a block of memory with its own position.
@@ -41,7 +43,7 @@ struct SoundFilesRecord {
 };
 
 SoundFiles& Files() {
-    return *GameValue<SoundFilesRecord, GameRelease::Drivers>().files;
+    return *base::GameValue<SoundFilesRecord, base::GameRelease::Drivers>().files;
 }
 
 /// The decoded images by name; they do not stay alive for it.
@@ -146,7 +148,7 @@ void* ReadWhole(v3d_CUtilStream& stream, std::size_t& size) {
 
 v3d_CUtilPtr<SoundImage> Cache(const v3d_CUtilStr& name, void* block, std::size_t size) {
     v3d_CUtilPtr<SoundImage> image = SoundImage::Decode(block, size, name);
-    GameValue<ImageCache>().images[std::string(name.View())] = image.Get();
+    base::GameValue<ImageCache>().images[std::string(name.View())] = image.Get();
     return image;
 }
 
@@ -157,7 +159,7 @@ std::recursive_mutex& SoundLock() {
 }
 
 void SoundImage_Forget(const SoundImage* image) {
-    ImageCache* cache = FindGameValue<ImageCache>();
+    ImageCache* cache = base::FindGameValue<ImageCache>();
     if (cache == nullptr) return;
     auto& images = cache->images;
     const auto found = images.find(image->GetName().View());
@@ -183,7 +185,7 @@ v3d_CUtilPtr<SoundImage> SoundImage_FromMemory(const v3d_CUtilStr& name, std::sp
 }
 
 SoundImage* SoundImage_FindCached(const v3d_CUtilStr& name) {
-    const ImageCache* cache = FindGameValue<ImageCache>();
+    const ImageCache* cache = base::FindGameValue<ImageCache>();
     if (cache == nullptr) return nullptr;
     const auto found = cache->images.find(name.View());
     return found == cache->images.end() ? nullptr : found->second;
@@ -192,7 +194,7 @@ SoundImage* SoundImage_FindCached(const v3d_CUtilStr& name) {
 bool SoundFile_RegisterStream(v3d_CDrvResMgr* resources, const v3d_CUtilStr& name, v3d_CUtilStr& virtualName) {
     v3d_CUtilPtr<v3d_CUtilStream> stream = OpenResource(resources, name);
     if (!stream) return false;
-    const std::shared_ptr<SoundFiles> files = GameValue<SoundFilesRecord, GameRelease::Drivers>().files;
+    const std::shared_ptr<SoundFiles> files = base::GameValue<SoundFilesRecord, base::GameRelease::Drivers>().files;
     std::uint32_t number = 0;
     {
         std::lock_guard lock(files->lock);
@@ -222,17 +224,19 @@ void SoundFile_Reset() {
     std::lock_guard lock(files.lock);
     files.table.clear();
     files.nextNumber = 1;
-    if (ImageCache* cache = FindGameValue<ImageCache>()) cache->images.clear();
+    if (ImageCache* cache = base::FindGameValue<ImageCache>()) cache->images.clear();
 }
 
 SoundFileLoadPort::Result SoundFile_LoadImage(const v3d_CUtilStr& name, v3d_CUtilPtr<SoundImage>& image) {
     std::vector<std::byte> bytes;
-    const SoundFileLoadPort::Result result = GamePort<SoundFileLoadPort>::Get().Request(name.View(), bytes);
+    const SoundFileLoadPort::Result result = base::GamePort<SoundFileLoadPort>::Get().Request(name.View(), bytes);
     if (result == SoundFileLoadPort::Result::Loaded)
         image = SoundImage_FromMemory(name, {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
     return result;
 }
 
 void SoundFile_DiscardLoad(const v3d_CUtilStr& name) {
-    GamePort<SoundFileLoadPort>::Get().Discard(name.View());
+    base::GamePort<SoundFileLoadPort>::Get().Discard(name.View());
 }
+
+}  // namespace sound

@@ -23,6 +23,8 @@
 
 class v3d_CDrvResMgr;
 
+namespace sound {
+
 /// The lock around the table of virtual sound files.
 std::recursive_mutex& SoundLock();
 
@@ -67,3 +69,5 @@ public:
 /// The load port's answer for the name: Loaded makes the image (cached under the name) and answers it.
 SoundFileLoadPort::Result SoundFile_LoadImage(const v3d_CUtilStr& name, v3d_CUtilPtr<SoundImage>& image);
 void SoundFile_DiscardLoad(const v3d_CUtilStr& name);
+
+}  // namespace sound

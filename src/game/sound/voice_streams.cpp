@@ -17,6 +17,8 @@
 
 namespace audio = platform::audio;
 
+namespace sound {
+
 namespace {
 
 constexpr float kFarSquared = 1000.0f * 1000.0f;
@@ -49,7 +51,7 @@ struct VoiceStreams {
 VoiceStreams& Voices() {
     // Released with the drivers: its samples and reads in flight close with them (Stream_CloseAll),
     // after the game's release.
-    return GameValue<VoiceStreams, GameRelease::Drivers>();
+    return base::GameValue<VoiceStreams, base::GameRelease::Drivers>();
 }
 
 void Empty(StreamSlot& slot) {
@@ -236,3 +238,5 @@ StreamSlotView Stream_GetSlot(int index) {
     }
     return view;
 }
+
+}  // namespace sound

@@ -22,18 +22,18 @@ TEST_F(BadCharacterTest, DamagedCharacterAndControllerRecordsAreSurvived) {
     const auto hero = FullCharacter(100401, "");
     const auto other = FullCharacter(100402, "");
     hero->ShowMesh(v3d_CUtilStr("coat"));
-    const auto controller = MakeAs<LevelPlayerController>(
+    const auto controller = MakeAs<character::LevelPlayerController>(
         "mod_engobj_zantor.levelplayercontroller",
         "name \"lpc\" local_deleg_name \"local\" character_deleg \"deleg\" new_main_char_notify_cmd \"n\"", "lpc");
     controller->SetMainChar(hero.Get());
-    const v3d_CUtilPtr<SaveGame> saved = new SaveGame(1);
+    const v3d_CUtilPtr<world::SaveGame> saved = new world::SaveGame(1);
     hero->Save(*saved);
     controller->Save(*saved);
     const std::vector<std::uint8_t> image = Stored(saved->GetChunk());
     const MutationReader read = [&](std::span<const std::uint8_t> bytes) {
         v3d_CUtilPtr<ByteStream> in = new ByteStream(bytes, rec.Handler());
         const v3d_CUtilQlmChunkPtr chunk = v3d_UtilQlmLoadChunk(rec.Handler(), "save", in.Get(), false);
-        const v3d_CUtilPtr<SaveGame> load = new SaveGame(chunk, 1);
+        const v3d_CUtilPtr<world::SaveGame> load = new world::SaveGame(chunk, 1);
         hero->Load(*load);
         controller->Load(*load);
         hero->Action(0.02f);

@@ -123,14 +123,14 @@ protected:
         handles.push_back(actor);
         return actor;
     }
-    static v3d_CUtilPtr<SaveGame> Saved(std::string_view text) {
+    static v3d_CUtilPtr<world::SaveGame> Saved(std::string_view text) {
         v3d_CUtilPtr<v3d_CUtilMemStream> s = new v3d_CUtilMemStream(nullptr, "save", "save.qlm");
         s->Write(static_cast<int>(text.size()), text.data());
         s->SetPos(0);
         int encoding = 0;
         v3d_CUtilQlmChunkPtr chunk;
         v3d_UtilQlmTextLoadChunk(nullptr, "save", s.Get(), true, encoding, chunk);
-        return new SaveGame(chunk, 1);
+        return new world::SaveGame(chunk, 1);
     }
 
     /// Steps, commands of every slot that these actors know or not with odd arguments, the motion
@@ -204,8 +204,8 @@ protected:
         actor.intCall("t", nullptr, "is_active");
         actor.objCall("t", nullptr, "get_posobj");
         actor.objCall("t", nullptr, "get_character_obj");
-        if (auto* m = dynamic_cast<NewMotionManager*>(&actor)) {
-            m->WalkTo(hero.Get(), FindPathMode::Static, true, true, 1, 2, true, nan, true);
+        if (auto* m = dynamic_cast<character::NewMotionManager*>(&actor)) {
+            m->WalkTo(hero.Get(), character::FindPathMode::Static, true, true, 1, 2, true, nan, true);
             m->Patrol({nullptr, hero->pos}, nullptr, inf, false, true);
             m->TurnTowards({nan, 0, 0});
             m->Teleport({{nan, 0, 0}, {0, 0, 0, 1}});
@@ -213,20 +213,20 @@ protected:
                 m->Action(0.05f);
                 m->Update();
             }
-            SaveGame save(0);
+            world::SaveGame save(0);
             m->Save(save);
             m->Load(save);
             m->Die();
             m->Revive();
             m->GetRadius();
         }
-        const v3d_CUtilPtr<SaveGame> saved = new SaveGame(1);
+        const v3d_CUtilPtr<world::SaveGame> saved = new world::SaveGame(1);
         actor.callObj("t", nullptr, "save", saved.Get());
         actor.callObj("t", nullptr, "load", saved.Get());
         actor.callObj("t", nullptr, "load", nullptr);
         actor.callObj("t", nullptr, "save", nullptr);
         actor.callObj("t", nullptr, "save", scope.Get());
-        if (auto* object = dynamic_cast<DataObjectBase*>(&actor)) {
+        if (auto* object = dynamic_cast<world::DataObjectBase*>(&actor)) {
             object->Save(*saved);
             object->Load(*saved);
             object->Load(
@@ -265,7 +265,7 @@ TEST_F(BadDataTest, EachFaultIsReportedAtItsPlaceAndTheActorSurvives) {
                 const std::string code(e.msg.m_Code.View());
                 found = found || code.starts_with(config.code);
                 // A data object's registration is reported by the object manager, which knows no place.
-                if (code.starts_with("ObjectManager") && dynamic_cast<DataObjectBase*>(actor.Get()) != nullptr)
+                if (code.starts_with("ObjectManager") && dynamic_cast<world::DataObjectBase*>(actor.Get()) != nullptr)
                     continue;
                 EXPECT_TRUE(e.msg.GetArg(0).View().starts_with("cfg.qlm"))
                     << c.type << " " << config.what << ": " << code << " at " << e.msg.GetArg(0).View();
@@ -273,7 +273,7 @@ TEST_F(BadDataTest, EachFaultIsReportedAtItsPlaceAndTheActorSurvives) {
             EXPECT_TRUE(found) << c.type << " " << config.what << " gives no " << config.code;
             Survive(*actor);
             // A data object goes with its case, so that the next one's name is its own.
-            if (dynamic_cast<DataObjectBase*>(actor.Get()) != nullptr) std::erase(made, actor);
+            if (dynamic_cast<world::DataObjectBase*>(actor.Get()) != nullptr) std::erase(made, actor);
             // The field manager is the process-wide one: the scene's is configured again.
             if (std::string_view(c.type) == "mod_engobj_zantor.focusfieldmanager") MakeField();
         }

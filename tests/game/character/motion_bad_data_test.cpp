@@ -27,16 +27,16 @@ std::vector<std::uint8_t> Stored(v3d_CUtilQlmChunk* chunk) {
 
 TEST_F(MotionBadDataTest, ADamagedSavedRecordIsSurvivedAndLoadsOnlyKnownValues) {
     const v3d_CUtilPtr<HandleActor> goal = Body("goal", {2, 8, 0}, false);
-    const v3d_CUtilPtr<NewMotionManager> m = Manager("hero_motion", "hero");
-    ASSERT_TRUE(m->WalkTo(goal.Get(), FindPathMode::Dynamic, true, false, 0, 0, false, 1.0f, false));
+    const v3d_CUtilPtr<character::NewMotionManager> m = Manager("hero_motion", "hero");
+    ASSERT_TRUE(m->WalkTo(goal.Get(), character::FindPathMode::Dynamic, true, false, 0, 0, false, 1.0f, false));
     for (int i = 0; i < 10; ++i) Frame(*m);
-    SaveGame saved(0);
+    world::SaveGame saved(0);
     m->Save(saved);
     const std::vector<std::uint8_t> image = Stored(saved.GetChunk());
     const MutationReader read = [&](std::span<const std::uint8_t> bytes) {
         v3d_CUtilPtr<ByteStream> in = new ByteStream(bytes, rec.Handler());
         const v3d_CUtilQlmChunkPtr chunk = v3d_UtilQlmLoadChunk(rec.Handler(), "save", in.Get(), false);
-        m->Load(SaveGame(chunk, 0));
+        m->Load(world::SaveGame(chunk, 0));
         const int type = m->GetMovementType();
         EXPECT_TRUE(type != 1 && type != 3) << type;
         for (int i = 0; i < 3; ++i) Frame(*m);

@@ -128,17 +128,17 @@ TEST_F(InteractionTest, ATableGivesEachLoadedEntryTheNextIdAndReadsItsFields) {
     EXPECT_EQ(entries[0].id, first);
     EXPECT_EQ(entries[1].id, first + 1);
     EXPECT_EQ(b->GetInteractions().GetEntries()[0].id, first + 2);
-    EXPECT_EQ(entries[0].criterionScript, Identity(-1));
-    EXPECT_EQ(entries[0].actionScript, Identity(100401));
-    EXPECT_EQ(entries[0].actionDesc, Identity(100901));
+    EXPECT_EQ(entries[0].criterionScript, world::Identity(-1));
+    EXPECT_EQ(entries[0].actionScript, world::Identity(100401));
+    EXPECT_EQ(entries[0].actionDesc, world::Identity(100901));
     EXPECT_EQ(entries[0].priority, 3);
-    EXPECT_EQ(entries[1].criterionScript, Identity(100410));
+    EXPECT_EQ(entries[1].criterionScript, world::Identity(100410));
     EXPECT_EQ(entries[1].category, "use");
     EXPECT_EQ(a->GetInteractions().GetNearRadiusOverride(), 2.5f);
     focus::InteractionDisplayInfo info;
     ASSERT_TRUE(InteractionTable::GetDisplayInfo(a->GetInteractions(), first + 1, info));
     EXPECT_EQ(info.icon, kOpen);
-    EXPECT_EQ(info.desc, Identity(100902));
+    EXPECT_EQ(info.desc, world::Identity(100902));
     EXPECT_FALSE(InteractionTable::GetDisplayInfo(a->GetInteractions(), first + 2, info));
 }
 
@@ -149,7 +149,7 @@ TEST_F(InteractionTest, MissingAndUnknownFieldsAndAMissingResourceAreReportedAtT
     EXPECT_EQ(std::count(codes.begin(), codes.end(), "util/quilm/util_qlm_extract.field_not_found"), 3);
     EXPECT_EQ(std::count(codes.begin(), codes.end(), "util/quilm/util_qlm_extract.field_unknown"), 1);
     ASSERT_EQ(item->GetInteractions().GetEntries().size(), 1u);
-    EXPECT_EQ(item->GetInteractions().GetEntries()[0].actionDesc, Identity(-1));
+    EXPECT_EQ(item->GetInteractions().GetEntries()[0].actionDesc, world::Identity(-1));
     EXPECT_EQ(item->GetInteractions().GetNearRadiusOverride(), 0.0f);
 
     FocusBase* lost = MakeItem(100302, {0, 4, 1}, "nowhere.it");
@@ -165,7 +165,7 @@ TEST_F(InteractionTest, ACriterionHidesItsChoiceAndAnUnfinishedOneHidesItWithARe
     const int open = table.GetEntries()[1].id;
     const struct {
         const char* what;
-        StoryPort::CriterionRun run;
+        base::StoryPort::CriterionRun run;
         std::vector<int> shown;
         int reports;
     } cases[] = {
@@ -176,15 +176,15 @@ TEST_F(InteractionTest, ACriterionHidesItsChoiceAndAnUnfinishedOneHidesItWithARe
     };
     for (const auto& c : cases) {
         story.criteria[100410] = c.run;
-        EXPECT_TRUE(InteractionTable::VerifyShow(*ObjectManager::Get(), table, *door)) << c.what;
+        EXPECT_TRUE(InteractionTable::VerifyShow(*world::ObjectManager::Get(), table, *door)) << c.what;
         EXPECT_EQ(InteractionTable::GetShownIds(table), c.shown) << c.what;
         EXPECT_EQ(static_cast<int>(TakeCodes().size()), c.reports) << c.what;
     }
     // A hidden interaction is refused although its id is known; the character is halted either way.
     story.criteria[100410] = {true, true, false};
-    InteractionTable::VerifyShow(*ObjectManager::Get(), table, *door);
-    EXPECT_FALSE(InteractionTable::DoInteraction(open, table, *ObjectManager::Get()));
-    EXPECT_TRUE(InteractionTable::DoInteraction(talk, table, *ObjectManager::Get()));
+    InteractionTable::VerifyShow(*world::ObjectManager::Get(), table, *door);
+    EXPECT_FALSE(InteractionTable::DoInteraction(open, table, *world::ObjectManager::Get()));
+    EXPECT_TRUE(InteractionTable::DoInteraction(talk, table, *world::ObjectManager::Get()));
     EXPECT_EQ(story.started, std::vector<int>{100401});
     EXPECT_EQ(character->halts, 2);
 }
@@ -334,9 +334,9 @@ TEST_F(InteractionTest, ADamagedTableFileIsSurvivedAndGivesEntriesInRisingIdOrde
         if (root) InteractionTable::ReadTable(*door, table, root.Get());
         for (std::size_t i = 1; i < table.GetEntries().size(); ++i)
             EXPECT_LT(table.GetEntries()[i - 1].id, table.GetEntries()[i].id);
-        InteractionTable::VerifyShow(*ObjectManager::Get(), table, *door);
+        InteractionTable::VerifyShow(*world::ObjectManager::Get(), table, *door);
         for (const int id : InteractionTable::GetShownIds(table))
-            InteractionTable::DoInteraction(id, table, *ObjectManager::Get());
+            InteractionTable::DoInteraction(id, table, *world::ObjectManager::Get());
     };
     const MutationReport mutated = RunMutations(image, 29, 300, read);
     EXPECT_TRUE(mutated.failures.empty()) << mutated.Summary();

@@ -30,7 +30,7 @@ constexpr const char* kPackages = R"(
 )";
 
 /// One voice file that opens as slot 1 with its lip track and plays until the test ends it.
-class OneVoice final : public VoicePort {
+class OneVoice final : public base::VoicePort {
 public:
     int Open(const v3d_CUtilStr& file, v3d_CEngPos*, float, float, int, bool) override {
         if (file != "vox/hero_01.mp3") return -1;
@@ -50,8 +50,8 @@ public:
 
 class SpeechMouthTest : public TalkingCharacterTest {
 protected:
-    SpeechMouthTest() : TalkingCharacterTest(kAnim) { GamePort<VoicePort>::Set(&voice); }
-    ~SpeechMouthTest() override { GamePort<VoicePort>::Clear(&voice); }
+    SpeechMouthTest() : TalkingCharacterTest(kAnim) { base::GamePort<base::VoicePort>::Set(&voice); }
+    ~SpeechMouthTest() override { base::GamePort<base::VoicePort>::Clear(&voice); }
 
     OneVoice voice;
 };
@@ -70,7 +70,7 @@ TEST_F(SpeechMouthTest, AVoicedLineSetsTheMouthChannelsFromItsLipTrackAndTheEndC
                                       R"(id 100500 dispatcher "" subtitles
                                          { actor_id 100401 text 100601 wavefile "vox/hero_01.mp3" voice_pos 2 })",
                                       "speech");
-    auto* speech = dynamic_cast<Speech*>(made.Get());
+    auto* speech = dynamic_cast<story::Speech*>(made.Get());
     ASSERT_NE(speech, nullptr);
     speech->Start();
     const auto& modes = hero->GetLipSyncModes();
@@ -105,15 +105,15 @@ TEST_F(CharacterTest, ACutScenesMetaStateHoldsWhileActiveAndAnUnknownOneNeverRun
                               { actiontype 3 character 100401 metastate "kneeling" blocknext 1 }
                               { actiontype 4 variable 100951 value 1 } } } } })",
                                       "talk");
-    auto* talk = dynamic_cast<Conversation*>(ObjectManager::Get()->GetObject(100700));
+    auto* talk = dynamic_cast<story::Conversation*>(world::ObjectManager::Get()->GetObject(100700));
     ASSERT_NE(talk, nullptr);
     ASSERT_EQ(rec.ErrorCount(), 0) << Codes()[0];
     const auto storyBool = [](int id) {
         bool value = false;
-        GameState::Get()->vars.GetBool(id, value);
+        world::GameState::Get()->vars.GetBool(id, value);
         return value;
     };
-    talk->Start(kNoIdentity);
+    talk->Start(world::kNoIdentity);
     for (int frame = 0; frame < 3; ++frame) talk->Update(0.1f);
     EXPECT_TRUE(storyBool(100950)) << "the unknown state held nothing";
     EXPECT_TRUE(hero->GetMetaStates()->IsStateActive("kneeling"));
@@ -134,9 +134,9 @@ TEST_F(CharacterTest, AMetaStateActionStartedBeforeItsCharacterNeverHoldsTheNext
           { canskip 0 actions { actiontype 3 character 100402 metastate "kneeling" blocknext 1 blockexit 1 }
                               { actiontype 4 variable 100950 value 1 } } } } })",
                                       "talk");
-    auto* talk = dynamic_cast<Conversation*>(ObjectManager::Get()->GetObject(100700));
+    auto* talk = dynamic_cast<story::Conversation*>(world::ObjectManager::Get()->GetObject(100700));
     ASSERT_NE(talk, nullptr);
-    talk->Start(kNoIdentity);
+    talk->Start(world::kNoIdentity);
     talk->Update(0.1f);
     const auto hero = FullCharacter(100402);
     ASSERT_TRUE(hero->GetMetaStates()->IsStateActiveIndex(0));
@@ -144,7 +144,7 @@ TEST_F(CharacterTest, AMetaStateActionStartedBeforeItsCharacterNeverHoldsTheNext
     bool set = false;
     for (int frame = 0; frame < 3 && !set; ++frame) {
         talk->Update(0.1f);
-        GameState::Get()->vars.GetBool(100950, set);
+        world::GameState::Get()->vars.GetBool(100950, set);
     }
     EXPECT_TRUE(set) << "the action that never found its state holds nothing";
     for (int frame = 0; frame < 3 && talk->IsBusy(); ++frame) talk->Update(0.1f);
