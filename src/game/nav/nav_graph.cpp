@@ -200,22 +200,59 @@ void NavGraph::Clear() {
     m_highest = 0;
 }
 
+/// Walks one index's chain of links.
+class DynamicNavGraph::LinkChain {
+public:
+    class Iterator {
+    public:
+        Iterator(const std::vector<ChainedLink>& links, int at) : m_links(&links), m_at(at) {}
+        const NavLink& operator*() const { return (*m_links)[std::size_t(m_at)].link; }
+        Iterator& operator++() {
+            m_at = (*m_links)[std::size_t(m_at)].next;
+            return *this;
+        }
+        bool operator!=(const Iterator& other) const { return m_at != other.m_at; }
+
+    private:
+        const std::vector<ChainedLink>* m_links;
+        int m_at;
+    };
+
+    LinkChain(const std::vector<ChainedLink>& links, int first) : m_links(links), m_first(first) {}
+    Iterator begin() const { return {m_links, m_first}; }
+    Iterator end() const { return {m_links, -1}; }
+
+private:
+    const std::vector<ChainedLink>& m_links;
+    int m_first;
+};
+
+DynamicNavGraph::LinkChain DynamicNavGraph::DynamicLinks(NavIndex index) const {
+    return {m_links, index < m_at.size() ? m_at[index].firstLink : -1};
+}
+
 NavGraphNode* DynamicNavGraph::GetNode(NavIndex index) const {
     if (IsBlocked(index)) return nullptr;
     return GetNodeRaw(index);
 }
 
+NavGraphNode* DynamicNavGraph::PieceAt(NavIndex index) const {
+    if (index <= m_pieceBase || index > m_nextDynamic) return nullptr;
+    return m_pieces[std::size_t(index - m_pieceBase - 1)].Get();
+}
+
 NavGraphNode* DynamicNavGraph::GetNodeRaw(NavIndex index) const {
-    const auto it = m_dynamicNodes.find(index);
-    if (it != m_dynamicNodes.end()) return it->second.Get();
+    if (NavGraphNode* piece = PieceAt(index); piece != nullptr && !m_at[index].dropped) return piece;
     return NavGraph::GetNode(index);
 }
 
 NavGraphNode* DynamicNavGraph::FindNodeAt(const NavVec3f& p) const {
     NavGraphNode* loaded = NavGraph::FindNodeAt(p);
     if (loaded != nullptr && !IsBlocked(loaded->index)) return loaded;
-    for (const auto& [index, node] : m_dynamicNodes) {
-        if (!IsBlocked(index) && StandsOn(*node, p)) return node.Get();
+    for (int index = m_pieceBase + 1; index <= m_nextDynamic; ++index) {
+        const IndexState& at = m_at[std::size_t(index)];
+        NavGraphNode* piece = m_pieces[std::size_t(index - m_pieceBase - 1)].Get();
+        if (!at.dropped && !at.blocked && StandsOn(*piece, p)) return piece;
     }
     return nullptr;
 }
@@ -227,9 +264,8 @@ void DynamicNavGraph::GetLinks(NavIndex index, NavLinkSet& out) const {
     for (const NavLink& link : node->links) {
         if (!IsBlocked(link.neighbour)) out.Add(link);
     }
-    const auto [from, to] = m_dynamicLinks.equal_range(index);
-    for (auto it = from; it != to; ++it) {
-        if (!IsBlocked(it->second.neighbour)) out.Add(it->second);
+    for (const NavLink& link : DynamicLinks(index)) {
+        if (!IsBlocked(link.neighbour)) out.Add(link);
     }
 }
 
@@ -246,10 +282,9 @@ bool DynamicNavGraph::GetLinkBetween(NavIndex from, NavIndex to, NavLink& out) c
         out = *own;
         return true;
     }
-    const auto [first, last] = m_dynamicLinks.equal_range(from);
-    for (auto it = first; it != last; ++it) {
-        if (it->second.neighbour == to) {
-            out = it->second;
+    for (const NavLink& link : DynamicLinks(from)) {
+        if (link.neighbour == to) {
+            out = link;
             return true;
         }
     }
@@ -257,23 +292,54 @@ bool DynamicNavGraph::GetLinkBetween(NavIndex from, NavIndex to, NavLink& out) c
 }
 
 void DynamicNavGraph::Reset() {
+    for (const NavIndex index : m_touched) {
+        IndexState& at = m_at[index];
+        at.blocked = at.dropped = at.listed = false;
+        at.firstLink = at.lastLink = -1;
+    }
+    m_touched.clear();
+    m_links.clear();
     m_nextDynamic = m_highest;
-    m_blocked.clear();
-    m_dynamicNodes.clear();
-    m_dynamicLinks.clear();
+    m_pieceBase = m_highest;
+    m_livePieces = 0;
+}
+
+DynamicNavGraph::IndexState& DynamicNavGraph::Touch(NavIndex index) {
+    if (index >= m_at.size()) m_at.resize(std::size_t(index) + 1);
+    IndexState& at = m_at[index];
+    if (!at.listed) {
+        at.listed = true;
+        m_touched.push_back(index);
+    }
+    return at;
+}
+
+NavGraphNode& DynamicNavGraph::NewPiece() {
+    const auto index = static_cast<NavIndex>(++m_nextDynamic);
+    const std::size_t slot = std::size_t(index - m_pieceBase - 1);
+    if (slot == m_pieces.size()) m_pieces.emplace_back();
+    v3d_CUtilPtr<NavGraphNode>& piece = m_pieces[slot];
+    if (!piece || piece->GetRefCount() != 1) piece = new NavGraphNode;
+    piece->index = index;
+    piece->links.Clear();
+    // Listed, so that a reset clears whatever the cut does to it.
+    Touch(index).dropped = false;
+    ++m_livePieces;
+    return *piece;
 }
 
 void DynamicNavGraph::BlockObstacle(const NavVec3f& centre, float radius) {
-    std::vector<NavIndex> covered;
-    const auto collect = [&](const auto& nodes) {
-        for (const auto& [index, node] : nodes) {
-            const NavGraphNode* live = GetNode(index);
-            if (live != nullptr && PolyPlaneDistance(live->polygon, centre) < radius) covered.push_back(index);
-        }
-    };
-    collect(m_dynamicNodes);
-    collect(m_nodes);
-    for (const NavIndex index : covered) {
+    m_covered.clear();
+    for (int index = m_pieceBase + 1; index <= m_nextDynamic; ++index) {
+        const NavGraphNode* live = GetNode(static_cast<NavIndex>(index));
+        if (!m_at[std::size_t(index)].dropped && live != nullptr && PolyPlaneDistance(live->polygon, centre) < radius)
+            m_covered.push_back(static_cast<NavIndex>(index));
+    }
+    for (const auto& [index, node] : m_nodes) {
+        const NavGraphNode* live = GetNode(index);
+        if (live != nullptr && PolyPlaneDistance(live->polygon, centre) < radius) m_covered.push_back(index);
+    }
+    for (const NavIndex index : m_covered) {
         Subdivide(index, centre, radius, 1);
         BlockAndDrop(index);
     }
@@ -285,7 +351,7 @@ void DynamicNavGraph::Subdivide(NavIndex n, const NavVec3f& centre, float radius
     const Poly& poly = old->polygon;
     if (PolyPlaneDistance(poly, centre) > radius + 0.01f) return;
     if (depth > 1 && PolyArea(poly) < 4 * radius * radius) {
-        m_blocked.insert(n);
+        Touch(n).blocked = true;
         return;
     }
     const std::size_t m = poly.size();
@@ -293,31 +359,31 @@ void DynamicNavGraph::Subdivide(NavIndex n, const NavVec3f& centre, float radius
         BlockAndDrop(n);
         return;
     }
-    NavLinkSet oldLinks;
-    GetLinks(n, oldLinks);
+    // The old links are read before the pieces change them; the deeper cuts below reuse the scratch
+    // only once the pieces of this level are linked.
+    GetLinks(n, m_oldLinks);
     const NavVec3f c = PolyCentre(poly);
-    std::vector<v3d_CUtilPtr<NavGraphNode>> pieces;
+    // The pieces of this level take consecutive indices after first.
+    const int first = m_nextDynamic;
     for (std::size_t k = 0; k < m; ++k) {
         const std::size_t j = (k + 1) % m;
         const std::size_t before = (j + m - 1) % m;
         const std::size_t after = (j + 1) % m;
-        v3d_CUtilPtr<NavGraphNode> piece = new NavGraphNode;
-        piece->index = static_cast<NavIndex>(++m_nextDynamic);
-        piece->polygon = {Mid(poly[before], poly[j]), poly[j], Mid(poly[j], poly[after]), c};
-        m_dynamicNodes[piece->index] = piece;
+        NavGraphNode& piece = NewPiece();
+        piece.polygon.assign({Mid(poly[before], poly[j]), poly[j], Mid(poly[j], poly[after]), c});
         // Edge 0 is half of the old edge before vertex j, edge 1 half of the edge after it.
-        LinkPieceToNeighbours(*piece, 0, static_cast<int>(before), oldLinks, n);
-        LinkPieceToNeighbours(*piece, 1, static_cast<int>(j), oldLinks, n);
-        pieces.push_back(std::move(piece));
+        LinkPieceToNeighbours(piece, 0, static_cast<int>(before), m_oldLinks, n);
+        LinkPieceToNeighbours(piece, 1, static_cast<int>(j), m_oldLinks, n);
     }
     for (std::size_t k = 0; k < m; ++k) {
-        const NavIndex here = pieces[k]->index;
-        const NavIndex next = pieces[(k + 1) % m]->index;
+        const auto here = static_cast<NavIndex>(first + 1 + static_cast<int>(k));
+        const auto next = static_cast<NavIndex>(first + 1 + static_cast<int>((k + 1) % m));
         AddDynamicLink(here, next, 2);
         AddDynamicLink(next, here, 3);
     }
     if (depth < kMaxDepth) {
-        for (const v3d_CUtilPtr<NavGraphNode>& piece : pieces) Subdivide(piece->index, centre, radius, depth + 1);
+        for (std::size_t k = 0; k < m; ++k)
+            Subdivide(static_cast<NavIndex>(first + 1 + static_cast<int>(k)), centre, radius, depth + 1);
     }
     BlockAndDrop(n);
 }
@@ -347,13 +413,24 @@ void DynamicNavGraph::LinkPieceToNeighbours(const NavGraphNode& piece, int piece
 }
 
 void DynamicNavGraph::AddDynamicLink(NavIndex from, NavIndex to, std::uint16_t edge) {
-    m_dynamicLinks.emplace(from, NavLink{to, 1, edge});
+    IndexState& at = Touch(from);
+    const int added = static_cast<int>(m_links.size());
+    m_links.push_back({NavLink{to, 1, edge}});
+    if (at.lastLink < 0)
+        at.firstLink = added;
+    else
+        m_links[std::size_t(at.lastLink)].next = added;
+    at.lastLink = added;
 }
 
 void DynamicNavGraph::BlockAndDrop(NavIndex index) {
-    m_blocked.insert(index);
-    m_dynamicNodes.erase(index);
-    m_dynamicLinks.erase(index);
+    IndexState& at = Touch(index);
+    at.blocked = true;
+    if (PieceAt(index) != nullptr && !at.dropped) {
+        at.dropped = true;
+        --m_livePieces;
+    }
+    at.firstLink = at.lastLink = -1;
 }
 
 bool NavGraph_Read(std::span<const std::uint8_t> bytes, NavGraph& graph, v3d_CUtilMsgHandler* handler,

@@ -12,7 +12,6 @@
 
 #include <cstdint>
 #include <map>
-#include <set>
 #include <span>
 #include <vector>
 
@@ -106,6 +105,11 @@ protected:
 
 /// A graph whose nodes can be blocked and cut around obstacles at run time; `Reset` returns to the
 /// loaded graph. Blocked nodes count as absent; pieces take indices above the highest loaded one.
+///
+/// A reset keeps the storage of the pieces, their links and the blocks: the next cut refills it, so
+/// that cutting again and again round obstacles of the same kind stops allocating. A piece that
+/// someone still holds (a path kept past the reset) is left to its holder and a new one is made in
+/// its place.
 class DynamicNavGraph final : public NavGraph {
 public:
     NavGraphNode* GetNode(NavIndex index) const override;
@@ -118,7 +122,7 @@ public:
     /// The link of from to to (its own, else a dynamic one); false when either is blocked, from is
     /// absent or there is none.
     bool GetLinkBetween(NavIndex from, NavIndex to, NavLink& out) const;
-    bool IsBlocked(NavIndex index) const { return m_blocked.count(index) != 0; }
+    bool IsBlocked(NavIndex index) const { return index < m_at.size() && m_at[index].blocked; }
 
     /// Drops every piece and block; new pieces count up from the highest loaded index.
     void Reset();
@@ -128,9 +132,33 @@ public:
     void BlockObstacle(const NavVec3f& centre, float radius);
 
     int GetNextDynamicIndex() const noexcept { return m_nextDynamic; }
-    std::size_t GetDynamicNodeCount() const noexcept { return m_dynamicNodes.size(); }
+    std::size_t GetDynamicNodeCount() const noexcept { return m_livePieces; }
 
 private:
+    /// What the cuts since the last reset have made of an index.
+    struct IndexState {
+        bool blocked = false;
+        bool dropped = false;  ///< a piece taken back: absent
+        bool listed = false;   ///< in m_touched
+        /// The chain in m_links of the links from this index made by the cuts, in the order they were
+        /// made (a link of the node's own to the same neighbour comes first); -1 ends it.
+        int firstLink = -1;
+        int lastLink = -1;
+    };
+    struct ChainedLink {
+        NavLink link;
+        int next = -1;
+    };
+    class LinkChain;
+
+    /// The links from the index made by the cuts, in the order they were made.
+    LinkChain DynamicLinks(NavIndex index) const;
+
+    /// The piece of the index, dropped or not; null for an index that is no piece of this cut.
+    NavGraphNode* PieceAt(NavIndex index) const;
+    /// A piece with the next index, from the kept storage where nobody else holds it.
+    NavGraphNode& NewPiece();
+    IndexState& Touch(NavIndex index);
     void Subdivide(NavIndex n, const NavVec3f& centre, float radius, int depth);
     void LinkPieceToNeighbours(const NavGraphNode& piece, int pieceEdge, int oldEdge, const NavLinkSet& oldLinks,
                                NavIndex old);
@@ -139,9 +167,19 @@ private:
     void BlockAndDrop(NavIndex index);
 
     int m_nextDynamic = 0;
-    std::set<NavIndex> m_blocked;
-    std::map<NavIndex, v3d_CUtilPtr<NavGraphNode>> m_dynamicNodes;
-    std::multimap<NavIndex, NavLink> m_dynamicLinks;
+    /// The next dynamic index at the last reset: piece i + 1 of the cut has index m_pieceBase + i + 1.
+    int m_pieceBase = 0;
+    std::size_t m_livePieces = 0;
+    /// The pieces by index above m_pieceBase; those past m_nextDynamic wait for the next cut.
+    std::vector<v3d_CUtilPtr<NavGraphNode>> m_pieces;
+    /// By index, up to the highest one a cut has touched; m_touched lists those to put back on reset.
+    std::vector<IndexState> m_at;
+    std::vector<NavIndex> m_touched;
+    /// The links the cuts made, chained by index; those of dropped indices stay until the reset.
+    std::vector<ChainedLink> m_links;
+    /// Scratch of BlockObstacle and Subdivide, kept for its storage.
+    std::vector<NavIndex> m_covered;
+    NavLinkSet m_oldLinks;
 };
 
 /// Reads a graph file into the graph, cleared first, and computes its shared edges. A file that ends

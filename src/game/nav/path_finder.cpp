@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace nav {
 
@@ -17,9 +18,21 @@ bool LeavesLater(std::uint16_t keyA, std::uint32_t orderA, std::uint16_t keyB, s
 
 }  // namespace
 
-PathFinder::PathFinder() : m_nodeAt(kIndexCount, nullptr), m_where(kIndexCount, Where::None) {}
+void Path::Destroy() {
+    const v3d_CUtilPtr<PathSpare> home = std::move(m_home);
+    if (home && home->open && home->path == nullptr) {
+        nodes.clear();
+        home->path = this;
+        return;
+    }
+    v3d_CUtilPtrBase::Destroy();
+}
+
+PathFinder::PathFinder() : m_nodeAt(kIndexCount, nullptr), m_where(kIndexCount, Where::None), m_spare(new PathSpare) {}
 
 PathFinder::~PathFinder() {
+    // Paths still held are deleted by their last holders.
+    m_spare->open = false;
     ReturnAll();
     for (PathFinderNode* node : m_pool) delete node;
 }
@@ -127,8 +140,14 @@ v3d_CUtilPtr<Path> PathFinder::FindPath(const NavGraph& graph, NavGraphNode& sta
     return nullptr;
 }
 
+v3d_CUtilPtr<Path> PathFinder::TakePath() {
+    v3d_CUtilPtr<Path> path = m_spare->path != nullptr ? std::exchange(m_spare->path, nullptr) : new Path;
+    path->m_home = m_spare;
+    return path;
+}
+
 v3d_CUtilPtr<Path> PathFinder::BuildPath(PathFinderNode* goal) {
-    v3d_CUtilPtr<Path> path = new Path;
+    v3d_CUtilPtr<Path> path = TakePath();
     std::size_t length = 0;
     for (const PathFinderNode* at = goal; at != nullptr; at = at->parent) ++length;
     path->nodes.reserve(length);

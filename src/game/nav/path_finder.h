@@ -7,8 +7,9 @@
 /// nodes than its limit fails.
 ///
 /// Search nodes come from a pool and go back to it after each search, and the queue and the per-index
-/// tables keep their storage, so a warm search allocates nothing but the path it returns. One search
-/// at a time; main thread only.
+/// tables keep their storage; a path given back by its last holder keeps its storage for the finder's
+/// next path, so a warm search whose earlier path is gone allocates nothing. One search at a time;
+/// main thread only.
 #pragma once
 
 #include <cstdint>
@@ -19,10 +20,30 @@
 
 namespace nav {
 
+class PathSpare;
+
 /// The nodes of a path, start first, goal last.
 class Path : public v3d_CUtilPtrBase {
 public:
     std::vector<v3d_CUtilPtr<NavGraphNode>> nodes;
+
+    /// A path of a finder that still stands drops its nodes and waits there for the next search,
+    /// when the finder has no spare path yet; any other is deleted.
+    void Destroy() override;
+
+private:
+    friend class PathFinder;
+    v3d_CUtilPtr<PathSpare> m_home;
+};
+
+/// Shared by a finder and its paths, so that a path outliving its finder finds no spare to go to.
+class PathSpare : public v3d_CUtilPtrBase {
+public:
+    ~PathSpare() override { delete path; }
+
+    /// A path with no holder and no nodes, or null.
+    Path* path = nullptr;
+    bool open = true;
 };
 
 struct PathFinderNode {
@@ -63,6 +84,7 @@ private:
     PathFinderNode* PopFirst();
     void ReturnAll();
     v3d_CUtilPtr<Path> BuildPath(PathFinderNode* goal);
+    v3d_CUtilPtr<Path> TakePath();
 
     std::vector<PathFinderNode*> m_pool;
     std::vector<PathFinderNode*> m_inUse;
@@ -72,6 +94,7 @@ private:
     std::vector<QueueEntry> m_queue;
     std::uint32_t m_order = 0;
     NavLinkSet m_links;
+    v3d_CUtilPtr<PathSpare> m_spare;
     int m_lastExpansions = 0;
     int m_nodesMade = 0;
 };

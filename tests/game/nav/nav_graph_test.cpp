@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <limits>
 
 #include "game/nav/nav_graph_fixture.h"
 #include "game/nav/path_finder.h"
+#include "platform/asan.h"
 #include "support/mutation.h"
 
 using nav::DynamicNavGraph;
@@ -185,6 +188,66 @@ TEST(NavGraphTest, IndicesThatWouldRunOutBlockThePolygonWholeAndNeverWrap) {
     ASSERT_NE(graph.GetNode(65530), nullptr);
     EXPECT_EQ(graph.GetNode(65530)->polygon.size(), 4u) << "the loaded nodes are untouched";
     EXPECT_NE(graph.GetNode(0), graph.GetNode(65530));
+}
+
+/// Four rows of four cells, 1 to 16 from (0, 0), each linked to the cells beside it.
+std::string Grid() {
+    std::string text;
+    for (int r = 0; r < 4; ++r) {
+        for (int c = 0; c < 4; ++c) {
+            std::vector<int> links;
+            if (c > 0) links.push_back(1 + r * 4 + c - 1);
+            if (c < 3) links.push_back(1 + r * 4 + c + 1);
+            if (r > 0) links.push_back(1 + (r - 1) * 4 + c);
+            if (r < 3) links.push_back(1 + (r + 1) * 4 + c);
+            text += Cell(1 + r * 4 + c, 4.0f * c, 4.0f * r, links);
+        }
+    }
+    return text;
+}
+
+TEST(NavGraphTest, CuttingAndSearchingAgainTakesNoHeapBlockOnceWarmAndAHeldPathKeepsItsPieces) {
+    MsgRecorder rec;
+    DynamicNavGraph graph;
+    ASSERT_TRUE(ReadGraph(GraphFile(Grid()), graph, rec));
+    nav::PathFinder finder;
+    // Walkers seen at four moments: a re-plan resets the graph, cuts round each of them and searches.
+    const auto plan = [&](int moment) {
+        graph.Reset();
+        for (int w = 0; w < 5; ++w) {
+            const float t = 0.7f * float(moment) + 1.3f * float(w);
+            graph.BlockObstacle({2 + 2.5f * float(w) + std::sin(t), 4 + 2 * std::cos(t), 0}, 0.4f);
+        }
+        NavGraphNode* start = graph.FindNodeNear({0.5f, 0.5f, 0});
+        NavGraphNode* goal = graph.FindNodeNear({15.5f, 15.5f, 0});
+        return start && goal ? finder.FindPath(graph, *start, *goal, 10000) : nullptr;
+    };
+    for (int moment = 0; moment < 4; ++moment) ASSERT_TRUE(plan(moment)) << moment;
+    if (platform::CanCountHeapAllocations()) {
+        const long long before = platform::HeapAllocationCount();
+        for (int round = 0; round < 3; ++round) {
+            for (int moment = 0; moment < 4; ++moment) EXPECT_TRUE(plan(moment));
+        }
+        EXPECT_EQ(platform::HeapAllocationCount(), before);
+    }
+
+    // A path held past the reset keeps its pieces as they were, while the next cuts make others.
+    const v3d_CUtilPtr<nav::Path> held = plan(0);
+    ASSERT_TRUE(held);
+    std::vector<nav::Poly> polygons;
+    for (const auto& node : held->nodes) polygons.push_back(node->polygon);
+    const std::vector<NavIndex> indices = Indices(*held);
+    EXPECT_GT(*std::max_element(indices.begin(), indices.end()), 16) << "the path crosses pieces";
+    for (int moment = 1; moment < 4; ++moment) EXPECT_TRUE(plan(moment));
+    EXPECT_EQ(Indices(*held), indices);
+    for (std::size_t i = 0; i < polygons.size(); ++i) {
+        ASSERT_EQ(held->nodes[i]->polygon.size(), polygons[i].size()) << i;
+        for (std::size_t v = 0; v < polygons[i].size(); ++v)
+            EXPECT_EQ(held->nodes[i]->polygon[v], polygons[i][v]) << i << " " << v;
+    }
+    graph.Reset();
+    EXPECT_EQ(graph.GetDynamicNodeCount(), 0u);
+    EXPECT_EQ(Indices(*plan(0)), indices) << "the same cuts give the same path";
 }
 
 TEST(NavGraphTest, BadFilesAreReportedAndLeaveTheGraphEmpty) {

@@ -52,6 +52,33 @@ TEST(PathFinderTest, StartAtTheGoalAndUnreachableGoals) {
     EXPECT_EQ(g.finder.GetLastExpansions(), 3) << "every reachable node, then nothing";
 }
 
+TEST(PathFinderTest, APathGivenBackServesTheNextSearchAndOneOutlivingItsFinderIsDeleted) {
+    SearchGraph g;
+    for (int i = 0; i < 5; ++i) g.Node(static_cast<NavIndex>(i), {float(i), 0, 0});
+    for (int i = 0; i + 1 < 5; ++i) g.Link(static_cast<NavIndex>(i), static_cast<NavIndex>(i + 1), 10);
+    const nav::Path* first = g.Find(0, 4).Get();
+    v3d_CUtilPtr<nav::Path> again = g.Find(0, 3);
+    EXPECT_EQ(again.Get(), first) << "the path given back is the next one";
+    const v3d_CUtilPtr<nav::Path> other = g.Find(1, 4);
+    EXPECT_NE(other.Get(), again.Get()) << "a held path is never handed out again";
+    std::vector<NavIndex> held;
+    for (const auto& node : again->nodes) held.push_back(node->index);
+    EXPECT_EQ(held, (std::vector<NavIndex>{0, 1, 2, 3}));
+    EXPECT_EQ(g.graph.GetNode(0)->GetRefCount(), 2) << "the graph's and the held path's";
+    again = nullptr;
+    EXPECT_EQ(g.graph.GetNode(0)->GetRefCount(), 1) << "a path given back holds no nodes";
+
+    v3d_CUtilPtr<nav::Path> kept;
+    {
+        PathFinder finder;
+        kept = finder.FindPath(g.graph, *g.graph.GetNode(0), *g.graph.GetNode(2), 100);
+        (void)finder.FindPath(g.graph, *g.graph.GetNode(0), *g.graph.GetNode(1), 100);
+    }
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->nodes.size(), 3u);
+    kept = nullptr;  // the finder is gone: deleted, as the address sanitizer would see otherwise
+}
+
 TEST(PathFinderTest, ASearchStopsAfterOneExpansionMoreThanItsLimit) {
     SearchGraph g;
     for (int i = 0; i < 10100; ++i) g.Node(static_cast<NavIndex>(i), {float(i), 0, 0});
