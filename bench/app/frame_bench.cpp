@@ -65,12 +65,12 @@ std::string FighterName(int i) {
     return "fighter" + std::to_string(i);
 }
 
-/// The sample's level with the combat manager and the fighters added at its end, with health enough that
-/// nobody falls while the benchmark runs.
+/// The sample's level with the fighters added at its end (the root holds the one combat manager), with
+/// health enough that nobody falls while the benchmark runs.
 void AddFight(in_process::PackFiles& init) {
     using namespace combat_tree;
     std::string level = init["data/config/client/level.cdr"];
-    std::string rows = "  { type \"mod_engobj_zantor.combatmanager\" param { name \"combatmanager\" } }\n";
+    std::string rows;
     for (int i = 0; i < kFighters; ++i) {
         const std::string who = FighterName(i);
         const std::string file = "data/config/client/world/" + who + ".cdr";

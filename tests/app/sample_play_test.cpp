@@ -10,6 +10,7 @@
 
 #include "game/world/save_file.h"
 #include "game/world/save_slot.h"
+#include "sample_courtyard.h"
 #include "sample_play_steps.h"
 
 namespace {
@@ -136,7 +137,9 @@ const PlayStep kLoadAfterAStartAgain[] = {
 class SamplePlayTest : public PlayTest {};
 
 TEST_F(SamplePlayTest, APlayerWalksToTheDoorSavesQuitsAndLoadsTheSaveAfterAStartAgain) {
-    InstallSample();
+    // The courtyard without its story, whose lock keeps the door shut until it is picked.
+    const std::string level = "data/config/client/level.cdr";
+    InstallSample({{level, WithoutStory(SampleText(level))}});
     EXPECT_TRUE(Play({.prefix = "play", .width = kWidth, .height = kHeight, .recordSound = true},
                      {kOpening, kWalkAndSave, kQuitThroughTheMenu, kLoadAfterAStartAgain, kQuitThroughTheMenu}));
 }
