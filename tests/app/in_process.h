@@ -32,6 +32,7 @@
 #include "pack_writer.h"
 #include "platform/clock.h"
 #include "platform/event_inject.h"
+#include "runtime_folder.h"
 #include "stored_prefs.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -261,6 +262,8 @@ public:
     v3d_CAppPlayer* Player() const { return m_player.get(); }
 
 private:
+    // First made and last gone: the window and the sound layer live within it.
+    RuntimeFolder m_runtime;
     const v3d_AppProgram& m_program;
     KeptStart m_out;
     KeptStart m_err;

@@ -32,6 +32,7 @@
 #include "pack_writer.h"
 #include "platform/clock.h"
 #include "platform/temp_dir.h"
+#include "runtime_folder.h"
 #include "screenshot.h"
 #include "stored_prefs.h"
 #include "util/stream/msg_recorder.h"
@@ -126,11 +127,6 @@ class Fixture : public ::testing::Test {
 protected:
     Fixture() {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        // A runtime folder of the run's own, private as a session's is: the window system's libraries
-        // look for one, and say so on the error output when there is none.
-        if (const char* runtime = std::getenv("XDG_RUNTIME_DIR")) m_oldRuntime = runtime;
-        fs::permissions(m_runtime.Root(), fs::perms::owner_all, fs::perm_options::replace);
-        setenv("XDG_RUNTIME_DIR", m_runtime.Root().c_str(), 1);
         App_ResetGlobals();
         g_clock = 1000;
         platform::SetTickSource(ReadClock);
@@ -143,11 +139,6 @@ protected:
     ~Fixture() override {
         Stop();
         platform::SetTickSource(nullptr);
-        if (m_oldRuntime.empty()) {
-            unsetenv("XDG_RUNTIME_DIR");
-        } else {
-            setenv("XDG_RUNTIME_DIR", m_oldRuntime.c_str(), 1);
-        }
     }
 
     /// Builds the sample's tree from the packs and starts a new game from the main menu (`NewGame`);
@@ -310,8 +301,7 @@ protected:
         Frames(30, &track);
     }
 
-    TempDir m_runtime;
-    std::string m_oldRuntime;
+    RuntimeFolder m_runtime;
     v3d_AppProgram m_program;
     MsgRecorder m_rec;
     std::ostringstream m_out;

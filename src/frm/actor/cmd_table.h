@@ -23,10 +23,24 @@
 ///
 /// Rows are compared in table order, byte for byte; the first row of a name wins. Rows that act on a
 /// handle the actor is bound to (a position, an instance) are built on these in mod/engbase/cmd_table.h.
+///
+/// Names that arrive outside the call slots, as a `std::string_view` (the interface's inputs and its
+/// widgets' commands), take the named rows: a handler that is given the receiver and the input's own
+/// values and answers for it, found with v3d_FrmFindName:
+///
+///     bool Slider::OnInput(std::string_view command) {
+///         static constexpr v3d_FrmNamedRow<Slider, bool> kRows[] = {
+///             {"lmb_release", [](Slider& self) { self.m_dragging = false; return true; }},
+///         };
+///         bool handled = false;
+///         if (v3d_FrmRunNamed(kRows, *this, command, handled)) return handled;
+///         return Widget::OnInput(command);
+///     }
 #pragma once
 
 #include <cstddef>
 #include <span>
+#include <string_view>
 #include <type_traits>
 
 #include "frm/actor/call_slots.h"
@@ -59,6 +73,14 @@ struct v3d_FrmNameRow {
     const char* name;
 };
 
+/// A named input outside the call slots: the name and its answer R, made from the receiver and the
+/// input's values P.
+template <class Self, class R, class... P>
+struct v3d_FrmNamedRow {
+    const char* name;
+    R (*run)(Self& self, P... params);
+};
+
 /// The first row named cmd, or null. The first bytes are compared before the whole names, so that
 /// most rows are passed over without a call.
 template <class Row>
@@ -72,6 +94,37 @@ const Row* v3d_FrmFindCmd(std::span<const Row> rows, v3d_CFrmCmd cmd) {
 template <class Row, std::size_t N>
 const Row* v3d_FrmFindCmd(const Row (&rows)[N], v3d_CFrmCmd cmd) {
     return v3d_FrmFindCmd(std::span<const Row>(rows), cmd);
+}
+
+/// The first row named `name`, or null: the rows of a name that is not a slot's command.
+template <class Row>
+const Row* v3d_FrmFindName(std::span<const Row> rows, std::string_view name) {
+    const char first = name.empty() ? '\0' : name.front();
+    for (const Row& row : rows)
+        if (row.name[0] == first && name == row.name) return &row;
+    return nullptr;
+}
+
+template <class Row, std::size_t N>
+const Row* v3d_FrmFindName(const Row (&rows)[N], std::string_view name) {
+    return v3d_FrmFindName(std::span<const Row>(rows), name);
+}
+
+/// Stores the answer of the named row of `name`, made from the parameters, in `answer`; false, and
+/// `answer` untouched, without one.
+template <class Self, class R, class... P>
+bool v3d_FrmRunNamed(std::span<const v3d_FrmNamedRow<Self, R, P...>> rows, Self& self, std::string_view name, R& answer,
+                     std::type_identity_t<P>... params) {
+    const v3d_FrmNamedRow<Self, R, P...>* row = v3d_FrmFindName(rows, name);
+    if (row == nullptr) return false;
+    answer = row->run(self, params...);
+    return true;
+}
+
+template <class Self, class R, class... P, std::size_t N>
+bool v3d_FrmRunNamed(const v3d_FrmNamedRow<Self, R, P...> (&rows)[N], Self& self, std::string_view name, R& answer,
+                     std::type_identity_t<P>... params) {
+    return v3d_FrmRunNamed(std::span<const v3d_FrmNamedRow<Self, R, P...>>(rows), self, name, answer, params...);
 }
 
 /// Runs the row named cmd with the parameters; false when the table has no such row.

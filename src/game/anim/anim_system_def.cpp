@@ -25,6 +25,8 @@ constexpr v3d_UtilMsgDef kBadSlot{"vorak_ext/action/animsystem.invalid_slot",
                                   "[0:]Group [1] names slot [2], outside the animation position's slots."};
 
 constexpr const char* kDefaultNotifyInfo = "Static default animsystem notify lookup";
+// The command a notification names when it is only a placeholder: it is read and nothing is sent.
+constexpr const char* kNoNotification = "no_notify";
 
 v3d_CUtilStr Lower(const v3d_CUtilStr& text) {
     std::string out(text.View());
@@ -291,7 +293,7 @@ void zt_CAnimSystemDef::ReadNotifications(v3d_CFrmActor& owner, zt_CAnimPackageD
         each.ExtractStr(actor, actorInfo, "notif_actor", true, {});
         const v3d_CUtilQlmFieldPtr param = each.ExtractField("notif_param", true);
         each.Finish();
-        if (command == "no_notify") continue;
+        if (command == kNoNotification) continue;
         v3d_CFrmActor* target = v3d_FrmFindActorReq(scope.Get(), actorInfo, actor);
         if (target == nullptr) continue;
         v3d_CUtilPtr<zt_CAnimSegmentSubTargetDef> note = new zt_CAnimSegmentSubTargetDef;

@@ -11,7 +11,8 @@
 /// `ReleaseGameSingletons` drops the permanent references in the reverse order of making, so the
 /// later singleton, which may use the earlier, goes first. The shell's regular shutdown calls it
 /// whatever program runs, while the actor tree and the drivers still exist, so that the next start in
-/// the process makes its singletons afresh; tests call it between cases. Main thread only.
+/// the process makes its singletons afresh; tests call it between cases. What is still alive when the
+/// process ends is released then, in the same order, before the static holders go. Main thread only.
 ///
 /// `GameValue<T>()` keeps a plain state record of one part of the game (a table, a cache, a set of
 /// handles) in the same way: made on first use, destroyed at its place in the release, made afresh by

@@ -353,7 +353,7 @@ void CameraControl::Save(SaveGame& save) const {
     }
     const CameraInterface* current = m_current.Get();
     save.SetStr("cameraid", current != nullptr ? Identity::ToStr(current->GetIdentity()) : v3d_CUtilStr());
-    if (const CameraInterface* stored = m_stored.Get()) save.SetInt("storedid", stored->GetIdentity().Get());
+    if (const CameraInterface* stored = m_stored.Get()) save.SetId("storedid", stored->GetIdentity());
 }
 
 void CameraControl::Load(const SaveGame& save) {
@@ -378,8 +378,8 @@ void CameraControl::Load(const SaveGame& save) {
         SendSetCamera(nullptr);
     }
     m_stored = nullptr;
-    int storedId = -1;
-    if (save.ReadInt("storedid", storedId) && objects != nullptr)
+    Identity storedId = kNoIdentity;
+    if (save.ReadId("storedid", storedId) && objects != nullptr)
         m_stored = dynamic_cast<CameraInterface*>(objects->GetObject(storedId));
 }
 

@@ -325,7 +325,7 @@ void Character::Save(SaveGame& save) {
     save.SetStr("clothes", m_shownMesh);
     if (CharacterSound* sound = GetCharacterSound()) {
         const v3d_CUtilPtr<SaveGame> record = NewRecord(save);
-        CharacterSound_SaveEvents(*sound, record->GetChunk());
+        CharacterSound_SaveEvents(*sound, *record);
         AddRecord(save, "character_sound", *record);
     }
 }
@@ -347,8 +347,8 @@ void Character::Load(SaveGame& save) {
     }
     v3d_CUtilStr clothes;
     if (save.ReadStr("clothes", clothes)) ShowMesh(clothes);
-    if (v3d_CUtilQlmChunk* record = save.ReadChunk("character_sound")) {
-        if (CharacterSound* sound = GetCharacterSound()) CharacterSound_LoadEvents(*sound, record);
+    if (const v3d_CUtilPtr<SaveGame> record = ReadRecord(save, "character_sound")) {
+        if (CharacterSound* sound = GetCharacterSound()) CharacterSound_LoadEvents(*sound, *record);
     }
     if (auto* skeleton = dynamic_cast<zt_CModBonesSkelExtend*>(m_skeleton.Get())) {
         const v3d_CFrmActorHold hold(skeleton);

@@ -36,7 +36,7 @@ ChoiceBox::ChoiceBox(const char* leftCommand, const char* rightCommand)
 }
 
 bool ChoiceBox::OnInput(std::string_view command) {
-    return Screen::OnInput(command == "frontend_click" ? std::string_view("lmb_release") : command);
+    return Screen::OnInput(gui::ClickAsPointer(command));
 }
 
 void ChoiceBox::HoldPointer() {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "frm/actor/actor_path.h"
+#include "frm/actor/cmd_table.h"
 #include "game/base/actor_paths.h"
 #include "game/base/globals.h"
 #include "game/frontend/front_end.h"
@@ -70,28 +71,49 @@ void CreditScreen::RefreshTexts() {
 }
 
 bool CreditScreen::OnCommand(std::string_view command, int value) {
-    if (command == "back") {
-        if (FrontEnd* frontEnd = m_frontEnd.Get()) frontEnd->call("credits", nullptr, "back");
-        return true;
-    }
-    if (command == "down") {
-        m_target.y -= 240.0f;
-        return true;
-    }
-    if (command == "up") {
-        m_target.y += 240.0f;
-        return true;
-    }
+    static constexpr v3d_FrmNamedRow<CreditScreen, bool> kRows[] = {
+        {"back",
+         [](CreditScreen& self) {
+             if (FrontEnd* frontEnd = self.m_frontEnd.Get()) frontEnd->call("credits", nullptr, "back");
+             return true;
+         }},
+        {"down",
+         [](CreditScreen& self) {
+             self.m_target.y -= 240.0f;
+             return true;
+         }},
+        {"up",
+         [](CreditScreen& self) {
+             self.m_target.y += 240.0f;
+             return true;
+         }},
+    };
+    bool handled = false;
+    if (v3d_FrmRunNamed(kRows, *this, command, handled)) return handled;
     return Screen::OnCommand(command, value);
 }
 
 bool CreditScreen::OnInput(std::string_view command) {
+    // The credits at the story's end close on the in-game menu's input, those from the menu on cancel; a
+    // row that does not take its input hands it on to the screen.
+    static constexpr v3d_FrmNamedRow<CreditScreen, bool, bool> kRows[] = {
+        {"frontend_goto_ingame_menu",
+         [](CreditScreen&, bool ending) {
+             if (!ending) return false;
+             PostFrontEndRequest(Code::kCloseTop);
+             return true;
+         }},
+        {"frontend_cancel",
+         [](CreditScreen&, bool ending) {
+             if (ending) return false;
+             PostFrontEndRequest(Code::kCloseTop);
+             return true;
+         }},
+    };
     const bool ending = Globals().frontEnd.CreditsFromScript;
-    if ((ending && command == "frontend_goto_ingame_menu") || (!ending && command == "frontend_cancel")) {
-        PostFrontEndRequest(Code::kCloseTop);
-        return true;
-    }
-    return Screen::OnInput(command == "frontend_click" ? std::string_view("lmb_release") : command);
+    bool handled = false;
+    if (v3d_FrmRunNamed(kRows, *this, command, handled, ending) && handled) return true;
+    return Screen::OnInput(gui::ClickAsPointer(command));
 }
 
 bool CreditScreen::Open() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "frm/actor/actor_path.h"
+#include "frm/actor/cmd_table.h"
 #include "game/base/actor_paths.h"
 #include "game/base/globals.h"
 #include "game/frontend/front_end.h"
@@ -134,16 +135,23 @@ void DeathScreen::Paint(float frameTime) {
 }
 
 bool DeathScreen::OnCommand(std::string_view command, int value) {
+    static constexpr v3d_FrmNamedRow<DeathScreen, bool> kRows[] = {
+        {"reload",
+         [](DeathScreen& self) {
+             self.m_reloadRequested = true;
+             if (FrontEnd* frontEnd = FrontEnd::Current())
+                 frontEnd->SendTo(GameActorPath::kSaveGameManager, "load_last");
+             return true;
+         }},
+        {"main",
+         [](DeathScreen&) {
+             PostFrontEndRequest(Code::kGotoMainMenuLocation);
+             return true;
+         }},
+    };
     if (m_phase != Phase::Choosing) return true;
-    if (command == "reload") {
-        m_reloadRequested = true;
-        if (FrontEnd* frontEnd = FrontEnd::Current()) frontEnd->SendTo(GameActorPath::kSaveGameManager, "load_last");
-        return true;
-    }
-    if (command == "main") {
-        PostFrontEndRequest(Code::kGotoMainMenuLocation);
-        return true;
-    }
+    bool handled = false;
+    if (v3d_FrmRunNamed(kRows, *this, command, handled)) return handled;
     return ChoiceBox::OnCommand(command, value);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "frm/actor/cmd_table.h"
 #include "game/base/globals.h"
 #include "game/frontend/front_end.h"
 #include "game/frontend/front_end_values.h"
@@ -260,52 +261,68 @@ void FileView::Paint(float frameTime) {
 }
 
 bool FileView::OnInput(std::string_view command) {
-    if (!m_confirmShown) {
-        if (command == "frontend_vel_pos_y") {
-            MoveSelection(true);
-            return true;
-        }
-        if (command == "frontend_vel_neg_y") {
-            MoveSelection(false);
-            return true;
-        }
-        if (command == "frontend_vel_pos_x") return false;
-    }
-    if (command == "frontend_cancel") {
-        if (m_confirmShown) {
-            HideConfirm();
-        } else {
-            PostFrontEndRequest(FrontEndRequestCode::kCloseTop);
-        }
-        return true;
-    }
+    // While no question is open, the list takes the vertical steps and lets sideways go unanswered.
+    static constexpr v3d_FrmNamedRow<FileView, bool> kListRows[] = {
+        {"frontend_vel_pos_y",
+         [](FileView& self) {
+             self.MoveSelection(true);
+             return true;
+         }},
+        {"frontend_vel_neg_y",
+         [](FileView& self) {
+             self.MoveSelection(false);
+             return true;
+         }},
+        {"frontend_vel_pos_x", [](FileView&) { return false; }},
+    };
+    static constexpr v3d_FrmNamedRow<FileView, bool> kRows[] = {
+        {"frontend_cancel",
+         [](FileView& self) {
+             if (self.m_confirmShown) {
+                 self.HideConfirm();
+             } else {
+                 PostFrontEndRequest(FrontEndRequestCode::kCloseTop);
+             }
+             return true;
+         }},
+    };
+    bool handled = false;
+    if (!m_confirmShown && v3d_FrmRunNamed(kListRows, *this, command, handled)) return handled;
+    if (v3d_FrmRunNamed(kRows, *this, command, handled)) return handled;
     return Window::OnInput(command);
 }
 
 bool FileView::OnCommand(std::string_view command, int value) {
-    gui::Widget* owner = m_owner.Get();
-    if (command == "button") {
-        m_displayedScroll = m_targetScroll;
-        RefreshRows();
-        if (m_mode == Mode::Load) {
-            if (owner != nullptr) owner->OnCommand("load", m_selection);
-        } else if (m_selection >= 0 && m_selection < GetCount() &&
-                   !m_entries[static_cast<std::size_t>(m_selection)].placeholder) {
-            AskReplace();
-        } else if (owner != nullptr) {
-            owner->OnCommand("save", m_selection);
-        }
-        return true;
-    }
-    if (command == "replace") {
-        if (owner != nullptr) owner->OnCommand("save", m_replaceIndex);
-        HideConfirm();
-        return true;
-    }
-    if (command == "cancel") {
-        HideConfirm();
-        return true;
-    }
+    static constexpr v3d_FrmNamedRow<FileView, bool, gui::Widget*> kRows[] = {
+        {"button",
+         [](FileView& self, gui::Widget* owner) {
+             self.m_displayedScroll = self.m_targetScroll;
+             self.RefreshRows();
+             const int selection = self.m_selection;
+             if (self.m_mode == Mode::Load) {
+                 if (owner != nullptr) owner->OnCommand("load", selection);
+             } else if (selection >= 0 && selection < self.GetCount() &&
+                        !self.m_entries[static_cast<std::size_t>(selection)].placeholder) {
+                 self.AskReplace();
+             } else if (owner != nullptr) {
+                 owner->OnCommand("save", selection);
+             }
+             return true;
+         }},
+        {"replace",
+         [](FileView& self, gui::Widget* owner) {
+             if (owner != nullptr) owner->OnCommand("save", self.m_replaceIndex);
+             self.HideConfirm();
+             return true;
+         }},
+        {"cancel",
+         [](FileView& self, gui::Widget*) {
+             self.HideConfirm();
+             return true;
+         }},
+    };
+    bool handled = false;
+    if (v3d_FrmRunNamed(kRows, *this, command, handled, m_owner.Get())) return handled;
     return Window::OnCommand(command, value);
 }
 

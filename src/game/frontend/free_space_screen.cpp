@@ -1,5 +1,6 @@
 #include "game/frontend/free_space_screen.h"
 
+#include "frm/actor/cmd_table.h"
 #include "game/base/actor_paths.h"
 #include "game/base/globals.h"
 #include "game/frontend/front_end.h"
@@ -31,19 +32,26 @@ void FreeSpaceScreen::Close() {
 }
 
 bool FreeSpaceScreen::OnCommand(std::string_view command, int value) {
-    if (command == "continue") {
-        if (FrontEnd* frontEnd = FrontEnd::Current()) frontEnd->SendTo(GameActorPath::kSaveGameManager, "disable_save");
-        FrontEndRequests& requests = Globals().frontEnd;
-        const FrontEndCode held = requests.FrontEndScreenAfterFreeSpace;
-        PostFrontEndRequest(held == FrontEndCode::None ? FrontEndRequestCode::kCloseTop : static_cast<int>(held));
-        requests.FrontEndScreenAfterFreeSpace = FrontEndCode::None;
-        FrontEndShared().freeSpaceScreenOff = true;
-        return true;
-    }
-    if (command == "free") {
-        PostFrontEndRequest(FrontEndRequestCode::kQuit);
-        return true;
-    }
+    static constexpr v3d_FrmNamedRow<FreeSpaceScreen, bool> kRows[] = {
+        {"continue",
+         [](FreeSpaceScreen&) {
+             if (FrontEnd* frontEnd = FrontEnd::Current())
+                 frontEnd->SendTo(GameActorPath::kSaveGameManager, "disable_save");
+             FrontEndRequests& requests = Globals().frontEnd;
+             const FrontEndCode held = requests.FrontEndScreenAfterFreeSpace;
+             PostFrontEndRequest(held == FrontEndCode::None ? FrontEndRequestCode::kCloseTop : static_cast<int>(held));
+             requests.FrontEndScreenAfterFreeSpace = FrontEndCode::None;
+             FrontEndShared().freeSpaceScreenOff = true;
+             return true;
+         }},
+        {"free",
+         [](FreeSpaceScreen&) {
+             PostFrontEndRequest(FrontEndRequestCode::kQuit);
+             return true;
+         }},
+    };
+    bool handled = false;
+    if (v3d_FrmRunNamed(kRows, *this, command, handled)) return handled;
     return ChoiceBox::OnCommand(command, value);
 }
 

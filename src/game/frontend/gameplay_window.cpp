@@ -1,5 +1,6 @@
 #include "game/frontend/gameplay_window.h"
 
+#include "frm/actor/cmd_table.h"
 #include "game/base/globals.h"
 #include "game/frontend/front_end.h"
 #include "game/frontend/screen_support.h"
@@ -244,12 +245,20 @@ void GameplayWindow::RefreshTexts() {
 }
 
 bool GameplayWindow::OnInput(std::string_view command) {
-    if (command == "frontend_vel_pos_y") {
-        const bool top = m_text    ? options::FocusIsOneOf({m_text.previous.Get(), m_text.next.Get()})
-                         : m_voice ? options::FocusIsOneOf({m_voice.previous.Get(), m_voice.next.Get()})
-                                   : options::FocusIsOneOf({m_switches[0].Get()});
-        if (top) Navigate(command);
-    }
+    // A row that does not take its input hands it on to the window.
+    static constexpr v3d_FrmNamedRow<GameplayWindow, bool, std::string_view> kRows[] = {
+        {"frontend_vel_pos_y",
+         [](GameplayWindow& self, std::string_view input) {
+             const bool top = self.m_text ? options::FocusIsOneOf({self.m_text.previous.Get(), self.m_text.next.Get()})
+                              : self.m_voice
+                                  ? options::FocusIsOneOf({self.m_voice.previous.Get(), self.m_voice.next.Get()})
+                                  : options::FocusIsOneOf({self.m_switches[0].Get()});
+             if (top) self.Navigate(input);
+             return false;
+         }},
+    };
+    bool handled = false;
+    if (v3d_FrmRunNamed(kRows, *this, command, handled, command) && handled) return true;
     return Window::OnInput(command);
 }
 

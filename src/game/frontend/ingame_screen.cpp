@@ -1,6 +1,7 @@
 #include "game/frontend/ingame_screen.h"
 
 #include "frm/actor/actor_path.h"
+#include "frm/actor/cmd_table.h"
 #include "game/action/fsm_actors.h"
 #include "game/base/actor_paths.h"
 #include "game/base/globals.h"
@@ -114,11 +115,16 @@ void IngameScreen::Tick(float /*frameTime*/) {
 }
 
 bool IngameScreen::OnInput(std::string_view command) {
-    if (command == "frontend_cancel") {
-        PostFrontEndRequest(Code::kCloseTop);
-        return true;
-    }
-    return Screen::OnInput(command == "frontend_click" ? std::string_view("lmb_release") : command);
+    static constexpr v3d_FrmNamedRow<IngameScreen, bool> kRows[] = {
+        {"frontend_cancel",
+         [](IngameScreen&) {
+             PostFrontEndRequest(Code::kCloseTop);
+             return true;
+         }},
+    };
+    bool handled = false;
+    if (v3d_FrmRunNamed(kRows, *this, command, handled)) return handled;
+    return Screen::OnInput(gui::ClickAsPointer(command));
 }
 
 void IngameScreen::Ask(int messageText, void (*answer)(int)) {
@@ -128,19 +134,26 @@ void IngameScreen::Ask(int messageText, void (*answer)(int)) {
 }
 
 bool IngameScreen::OnCommand(std::string_view command, int value) {
-    if (command != "button") return Screen::OnCommand(command, value);
-    switch (value) {
-        case 0: PostFrontEndRequest(Code::kCloseTop); break;
-        case 1: PostFrontEndRequest(Code::kOpenSave); break;
-        case 2: PostFrontEndRequest(Code::kOpenLoad); break;
-        case 3: PostFrontEndRequest(Code::kOpenOptions); break;
-        case 4: Ask(179, &IngameScreen::ConfirmMainMenu); break;
-        case 5: Ask(180, &IngameScreen::ConfirmQuit); break;
-        case 6: PostFrontEndRequest(Code::kOpenDebugMenu); break;
-        case 7: PostFrontEndRequest(Code::kOpenSpare); break;
-        default: break;
-    }
-    return true;
+    static constexpr v3d_FrmNamedRow<IngameScreen, bool, int> kRows[] = {
+        {"button",
+         [](IngameScreen& self, int button) {
+             switch (button) {
+                 case 0: PostFrontEndRequest(Code::kCloseTop); break;
+                 case 1: PostFrontEndRequest(Code::kOpenSave); break;
+                 case 2: PostFrontEndRequest(Code::kOpenLoad); break;
+                 case 3: PostFrontEndRequest(Code::kOpenOptions); break;
+                 case 4: self.Ask(179, &IngameScreen::ConfirmMainMenu); break;
+                 case 5: self.Ask(180, &IngameScreen::ConfirmQuit); break;
+                 case 6: PostFrontEndRequest(Code::kOpenDebugMenu); break;
+                 case 7: PostFrontEndRequest(Code::kOpenSpare); break;
+                 default: break;
+             }
+             return true;
+         }},
+    };
+    bool handled = false;
+    if (v3d_FrmRunNamed(kRows, *this, command, handled, value)) return handled;
+    return Screen::OnCommand(command, value);
 }
 
 void IngameScreen::ConfirmMainMenu(int answer) {

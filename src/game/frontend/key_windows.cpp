@@ -1,5 +1,6 @@
 #include "game/frontend/key_windows.h"
 
+#include "frm/actor/cmd_table.h"
 #include "game/base/globals.h"
 #include "game/frontend/screen_support.h"
 #include "game/gui/font_mgr.h"
@@ -55,16 +56,24 @@ KeySetup::KeySetup(const char* command, int caption, gui::Label* hint)
 KeySetup::~KeySetup() = default;
 
 bool KeySetup::OnCommand(std::string_view command, int value) {
-    if (command != "button") return Window::OnCommand(command, value);
-    // A row the converter has no binding for has nothing to capture.
-    CmdConverter::InputEntry* entry = m_entry.Get();
-    if (entry == nullptr) return true;
-    Globals().optionsChanged = true;
-    m_capturing = true;
-    CmdConverter::GetInstance()->BeginCapture(entry, kKeyboardDevice, false);
-    if (gui::Label* hint = m_hint.Get())
-        hint->SetText(FormatGuiText(GuiText(kCapturePrompt), m_button->GetLabel().GetText(), kPromptLimit));
-    return true;
+    static constexpr v3d_FrmNamedRow<KeySetup, bool, int> kRows[] = {
+        {"button",
+         [](KeySetup& self, int) {
+             // A row the converter has no binding for has nothing to capture.
+             CmdConverter::InputEntry* entry = self.m_entry.Get();
+             if (entry == nullptr) return true;
+             Globals().optionsChanged = true;
+             self.m_capturing = true;
+             CmdConverter::GetInstance()->BeginCapture(entry, kKeyboardDevice, false);
+             if (gui::Label* hint = self.m_hint.Get())
+                 hint->SetText(
+                     FormatGuiText(GuiText(kCapturePrompt), self.m_button->GetLabel().GetText(), kPromptLimit));
+             return true;
+         }},
+    };
+    bool handled = false;
+    if (v3d_FrmRunNamed(kRows, *this, command, handled, value)) return handled;
+    return Window::OnCommand(command, value);
 }
 
 void KeySetup::Paint(float frameTime) {
@@ -181,14 +190,20 @@ void KeyboardWindow::LoadSettings() {
 }
 
 bool KeyboardWindow::OnCommand(std::string_view command, int value) {
-    if (command == "reset") {
-        for (const auto& row : m_rows) row->ResetToDefault();
-        return true;
-    }
-    if (command == "revert") {
-        for (const auto& row : m_rows) row->Revert();
-        return true;
-    }
+    static constexpr v3d_FrmNamedRow<KeyboardWindow, bool> kRows[] = {
+        {"reset",
+         [](KeyboardWindow& self) {
+             for (const auto& row : self.m_rows) row->ResetToDefault();
+             return true;
+         }},
+        {"revert",
+         [](KeyboardWindow& self) {
+             for (const auto& row : self.m_rows) row->Revert();
+             return true;
+         }},
+    };
+    bool handled = false;
+    if (v3d_FrmRunNamed(kRows, *this, command, handled)) return handled;
     return Window::OnCommand(command, value);
 }
 
@@ -204,9 +219,17 @@ void KeyboardWindow::RefreshTexts() {
 }
 
 bool KeyboardWindow::OnInput(std::string_view command) {
-    if (command == "frontend_vel_pos_y" &&
-        options::FocusIsOneOf({&GetRow(0).GetButton(), &GetRow(kLeftRows).GetButton()}))
-        Navigate(command);
+    // A row that does not take its input hands it on to the window.
+    static constexpr v3d_FrmNamedRow<KeyboardWindow, bool, std::string_view> kRows[] = {
+        {"frontend_vel_pos_y",
+         [](KeyboardWindow& self, std::string_view input) {
+             if (options::FocusIsOneOf({&self.GetRow(0).GetButton(), &self.GetRow(kLeftRows).GetButton()}))
+                 self.Navigate(input);
+             return false;
+         }},
+    };
+    bool handled = false;
+    if (v3d_FrmRunNamed(kRows, *this, command, handled, command) && handled) return true;
     return Window::OnInput(command);
 }
 
@@ -260,12 +283,17 @@ void MouseWindow::Revert() {
 }
 
 bool MouseWindow::OnCommand(std::string_view command, int value) {
-    if (command == "mousemode") {
-        int& mode = Globals().prefs.mouseMode;
-        mode = mode + 1 >= 2 ? 0 : mode + 1;
-        Globals().optionsChanged = true;
-        return true;
-    }
+    static constexpr v3d_FrmNamedRow<MouseWindow, bool> kRows[] = {
+        {"mousemode",
+         [](MouseWindow&) {
+             int& mode = Globals().prefs.mouseMode;
+             mode = mode + 1 >= 2 ? 0 : mode + 1;
+             Globals().optionsChanged = true;
+             return true;
+         }},
+    };
+    bool handled = false;
+    if (v3d_FrmRunNamed(kRows, *this, command, handled)) return handled;
     return Window::OnCommand(command, value);
 }
 
@@ -288,7 +316,16 @@ void MouseWindow::RefreshTexts() {
 }
 
 bool MouseWindow::OnInput(std::string_view command) {
-    if (command == "frontend_vel_pos_y" && m_mode->HasFocus()) Navigate(command);
+    // A row that does not take its input hands it on to the window.
+    static constexpr v3d_FrmNamedRow<MouseWindow, bool, std::string_view> kRows[] = {
+        {"frontend_vel_pos_y",
+         [](MouseWindow& self, std::string_view input) {
+             if (self.m_mode->HasFocus()) self.Navigate(input);
+             return false;
+         }},
+    };
+    bool handled = false;
+    if (v3d_FrmRunNamed(kRows, *this, command, handled, command) && handled) return true;
     return Window::OnInput(command);
 }
 

@@ -1,6 +1,7 @@
 #include "game/frontend/main_menu_screen.h"
 
 #include "frm/actor/actor_path.h"
+#include "frm/actor/cmd_table.h"
 #include "game/base/actor_paths.h"
 #include "game/base/globals.h"
 #include "game/base/singletons.h"
@@ -78,25 +79,37 @@ void MainMenuScreen::SendLevelManager(const char* command) {
 }
 
 bool MainMenuScreen::OnInput(std::string_view command) {
+    static constexpr v3d_FrmNamedRow<MainMenuScreen, bool> kRows[] = {
+        {"back",
+         [](MainMenuScreen& self) {
+             if (FrontEnd* frontEnd = self.m_frontEnd.Get())
+                 frontEnd->callInt("mainmenu", nullptr, "callback", self.GetValue(1));
+             return true;
+         }},
+    };
     m_inputSeen = true;
-    if (command == "frontend_click") return Screen::OnInput("lmb_release");
-    if (command == "back") {
-        if (FrontEnd* frontEnd = m_frontEnd.Get()) frontEnd->callInt("mainmenu", nullptr, "callback", GetValue(1));
-        return true;
-    }
-    return Screen::OnInput(command);
+    const std::string_view input = gui::ClickAsPointer(command);
+    bool handled = false;
+    if (v3d_FrmRunNamed(kRows, *this, input, handled)) return handled;
+    return Screen::OnInput(input);
 }
 
 bool MainMenuScreen::OnCommand(std::string_view command, int value) {
+    static constexpr v3d_FrmNamedRow<MainMenuScreen, bool, int> kRows[] = {
+        {"start",
+         [](MainMenuScreen& self, int) {
+             self.PassPrompt();
+             return true;
+         }},
+        {"button",
+         [](MainMenuScreen& self, int button) {
+             self.ButtonAction(button);
+             return true;
+         }},
+    };
     m_inputSeen = true;
-    if (command == "start") {
-        PassPrompt();
-        return true;
-    }
-    if (command == "button") {
-        ButtonAction(value);
-        return true;
-    }
+    bool handled = false;
+    if (v3d_FrmRunNamed(kRows, *this, command, handled, value)) return handled;
     return Screen::OnCommand(command, value);
 }
 

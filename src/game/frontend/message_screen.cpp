@@ -1,5 +1,6 @@
 #include "game/frontend/message_screen.h"
 
+#include "frm/actor/cmd_table.h"
 #include "game/base/globals.h"
 #include "game/base/ports.h"
 #include "game/frontend/front_end.h"
@@ -75,16 +76,23 @@ void MessageScreen::Setup(std::string_view message, std::string_view label1, std
 }
 
 bool MessageScreen::OnCommand(std::string_view command, int value) {
-    if (command != "button") return Screen::OnCommand(command, value);
-    PostFrontEndRequest(FrontEndRequestCode::kCloseTop);
-    // Copied: the answer may set the box up again.
-    const Answer answer = FrontEndShared().message.answer;
-    if (answer) answer(value);
-    return true;
+    static constexpr v3d_FrmNamedRow<MessageScreen, bool, int> kRows[] = {
+        {"button",
+         [](MessageScreen&, int button) {
+             PostFrontEndRequest(FrontEndRequestCode::kCloseTop);
+             // Copied: the answer may set the box up again.
+             const Answer answer = FrontEndShared().message.answer;
+             if (answer) answer(button);
+             return true;
+         }},
+    };
+    bool handled = false;
+    if (v3d_FrmRunNamed(kRows, *this, command, handled, value)) return handled;
+    return Screen::OnCommand(command, value);
 }
 
 bool MessageScreen::OnInput(std::string_view command) {
-    return Screen::OnInput(command == "frontend_click" ? std::string_view("lmb_release") : command);
+    return Screen::OnInput(gui::ClickAsPointer(command));
 }
 
 gui::LabelButton* MessageScreen::FirstVisibleButton() noexcept {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "frm/actor/actor_path.h"
+#include "frm/actor/cmd_table.h"
 #include "game/action/fsm_actors.h"
 #include "game/base/actor_paths.h"
 #include "game/base/globals.h"
@@ -208,14 +209,20 @@ void MessageView::CloseMessage() {
 }
 
 bool MessageView::OnCommand(std::string_view command, int value) {
-    if (command == "button") {
-        OpenMessage(value);
-        return true;
-    }
-    if (command == "ok") {
-        CloseMessage();
-        return true;
-    }
+    static constexpr v3d_FrmNamedRow<MessageView, bool, int> kRows[] = {
+        {"button",
+         [](MessageView& self, int message) {
+             self.OpenMessage(message);
+             return true;
+         }},
+        {"ok",
+         [](MessageView& self, int) {
+             self.CloseMessage();
+             return true;
+         }},
+    };
+    bool handled = false;
+    if (v3d_FrmRunNamed(kRows, *this, command, handled, value)) return handled;
     return TextPage::OnCommand(command, value);
 }
 
@@ -427,39 +434,55 @@ void MobileScreen::SetStyle(int style) {
 }
 
 bool MobileScreen::OnCommand(std::string_view command, int value) {
-    if (command == "exit") {
-        PostFrontEndRequest(Code::kCloseTop);
-        return true;
-    }
-    const struct {
-        std::string_view command;
+    static constexpr v3d_FrmNamedRow<MobileScreen, bool> kRows[] = {
+        {"exit",
+         [](MobileScreen&) {
+             PostFrontEndRequest(Code::kCloseTop);
+             return true;
+         }},
+    };
+    static constexpr struct {
+        const char* name;
         int view;
     } kTabs[] = {{"journal", kJournal}, {"log", kLog}, {"message", kMessages}};
-    for (const auto& tab : kTabs) {
-        if (command == tab.command) {
-            ShowView(tab.view);
-            return true;
-        }
+    bool handled = false;
+    if (v3d_FrmRunNamed(kRows, *this, command, handled)) return handled;
+    if (const auto* tab = v3d_FrmFindName(kTabs, command)) {
+        ShowView(tab->view);
+        return true;
     }
     return gui::Screen::OnCommand(command, value);
 }
 
 bool MobileScreen::OnInput(std::string_view command) {
-    if (command == "frontend_cancel") {
-        PostFrontEndRequest(Code::kCloseTop);
-        return true;
-    }
-    if (command == "frontend_click") return gui::Screen::OnInput("lmb_release");
-    if (command == "frontend_vel_neg_y" && dynamic_cast<TextPage*>(GetFocusedChild()) == nullptr) {
-        MoveFocus(gui::kDownward);
-        return true;
-    }
-    if (command == "frontend_l1" || command == "frontend_r1") {
-        ShowView(m_currentView + (command == "frontend_l1" ? -1 : 1));
+    // A row that does not take its input hands it on to the screen.
+    static constexpr v3d_FrmNamedRow<MobileScreen, bool> kRows[] = {
+        {"frontend_cancel",
+         [](MobileScreen&) {
+             PostFrontEndRequest(Code::kCloseTop);
+             return true;
+         }},
+        {"frontend_vel_neg_y",
+         [](MobileScreen& self) {
+             if (dynamic_cast<TextPage*>(self.GetFocusedChild()) != nullptr) return false;
+             self.MoveFocus(gui::kDownward);
+             return true;
+         }},
+    };
+    // The shoulder buttons turn to the view before or after the shown one.
+    static constexpr struct {
+        const char* name;
+        int step;
+    } kPageTurns[] = {{"frontend_l1", -1}, {"frontend_r1", 1}};
+    const std::string_view input = gui::ClickAsPointer(command);
+    bool handled = false;
+    if (v3d_FrmRunNamed(kRows, *this, input, handled) && handled) return true;
+    if (const auto* turn = v3d_FrmFindName(kPageTurns, input)) {
+        ShowView(m_currentView + turn->step);
         if (TextPage* view = m_activeView.Get()) view->FocusDefault();
         return true;
     }
-    return gui::Screen::OnInput(command);
+    return gui::Screen::OnInput(input);
 }
 
 bool MobileScreen::FocusDefault() {

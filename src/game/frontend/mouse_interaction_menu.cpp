@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "frm/actor/actor_path.h"
+#include "frm/actor/cmd_table.h"
 #include "game/base/actor_paths.h"
 #include "game/base/ports.h"
 #include "game/focus/focus_base.h"
@@ -104,19 +105,31 @@ bool MouseInteractionMenu::FocusHasInteractions() {
 }
 
 bool MouseInteractionMenu::OnCommand(std::string_view command, int value) {
-    if (command == "button") {
-        PerformSlot(value);
-        return true;
-    }
+    static constexpr v3d_FrmNamedRow<MouseInteractionMenu, bool, int> kRows[] = {
+        {"button",
+         [](MouseInteractionMenu& self, int slot) {
+             self.PerformSlot(slot);
+             return true;
+         }},
+    };
+    bool handled = false;
+    if (v3d_FrmRunNamed(kRows, *this, command, handled, value)) return handled;
     return gui::Screen::OnCommand(command, value);
 }
 
 bool MouseInteractionMenu::OnInput(std::string_view command) {
-    const bool taken = gui::Window::OnInput(command);
-    if (command == "lmb_release" || command == "frontend_click") {
-        if (!taken) Show(false);
+    // A click that no icon took closes the menu.
+    static constexpr auto closeUnlessTaken = [](MouseInteractionMenu& self, bool taken) {
+        if (!taken) self.Show(false);
         return true;
-    }
+    };
+    static constexpr v3d_FrmNamedRow<MouseInteractionMenu, bool, bool> kRows[] = {
+        {"lmb_release", closeUnlessTaken},
+        {"frontend_click", closeUnlessTaken},
+    };
+    const bool taken = gui::Window::OnInput(command);
+    bool handled = false;
+    if (v3d_FrmRunNamed(kRows, *this, command, handled, taken)) return handled;
     for (int slot = 0; slot < kSlotCount; ++slot) {
         if (command != kPlaces[slot].input) continue;
         if (m_icons[static_cast<std::size_t>(slot)]->IsVisible()) PerformSlot(slot);

@@ -1,6 +1,7 @@
 #include "game/frontend/option_screen.h"
 
 #include "frm/actor/actor_path.h"
+#include "frm/actor/cmd_table.h"
 #include "game/base/actor_paths.h"
 #include "game/base/globals.h"
 #include "game/frontend/front_end.h"
@@ -222,8 +223,12 @@ bool OptionScreen::OnCommand(std::string_view command, int value) {
 }
 
 bool OptionScreen::OnInput(std::string_view command) {
-    if (command == "frontend_cancel") return OnCommand("exit", 0);
-    return Window::OnInput(command == "frontend_click" ? std::string_view("lmb_release") : command);
+    static constexpr v3d_FrmNamedRow<OptionScreen, bool> kRows[] = {
+        {"frontend_cancel", [](OptionScreen& self) { return self.OnCommand("exit", 0); }},
+    };
+    bool handled = false;
+    if (v3d_FrmRunNamed(kRows, *this, command, handled)) return handled;
+    return Window::OnInput(gui::ClickAsPointer(command));
 }
 
 bool OptionScreen::ShouldAsk() const {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "frm/actor/cmd_table.h"
 #include "game/base/globals.h"
 #include "game/frontend/front_end_values.h"
 #include "game/frontend/screen_support.h"
@@ -114,13 +115,20 @@ void PadSetup::SetHint(std::string_view text) {
 }
 
 bool PadSetup::OnCommand(std::string_view command, int value) {
-    if (command != "button") return Window::OnCommand(command, value);
-    if (!IsKnown()) return true;
-    Globals().optionsChanged = true;
-    m_phase = kFirst;
-    Converter().BeginCapture(m_first.Get(), kPadDevice, m_hasSecond);
-    SetHint(m_prompts[0]);
-    return true;
+    static constexpr v3d_FrmNamedRow<PadSetup, bool, int> kRows[] = {
+        {"button",
+         [](PadSetup& self, int) {
+             if (!self.IsKnown()) return true;
+             Globals().optionsChanged = true;
+             self.m_phase = kFirst;
+             Converter().BeginCapture(self.m_first.Get(), kPadDevice, self.m_hasSecond);
+             self.SetHint(self.m_prompts[0]);
+             return true;
+         }},
+    };
+    bool handled = false;
+    if (v3d_FrmRunNamed(kRows, *this, command, handled, value)) return handled;
+    return Window::OnCommand(command, value);
 }
 
 void PadSetup::StepCapture() {
@@ -364,29 +372,46 @@ void PadWindow::Paint(float frameTime) {
 }
 
 bool PadWindow::OnCommand(std::string_view command, int value) {
-    if (command == "test") {
-        Converter().ActivateState(v3d_CUtilStr(kTestState));
-        m_hint->SetText(GuiText(kTestText));
-        return true;
-    }
-    if (command == "reset") {
-        for (const auto& row : m_rows) row->ResetToDefault();
-        return true;
-    }
-    if (command == "revert") {
-        for (const auto& row : m_rows) row->Revert();
-        return true;
-    }
+    static constexpr v3d_FrmNamedRow<PadWindow, bool> kRows[] = {
+        {"test",
+         [](PadWindow& self) {
+             Converter().ActivateState(v3d_CUtilStr(kTestState));
+             self.m_hint->SetText(GuiText(kTestText));
+             return true;
+         }},
+        {"reset",
+         [](PadWindow& self) {
+             for (const auto& row : self.m_rows) row->ResetToDefault();
+             return true;
+         }},
+        {"revert",
+         [](PadWindow& self) {
+             for (const auto& row : self.m_rows) row->Revert();
+             return true;
+         }},
+    };
+    bool handled = false;
+    if (v3d_FrmRunNamed(kRows, *this, command, handled)) return handled;
     return Window::OnCommand(command, value);
 }
 
 bool PadWindow::OnInput(std::string_view command) {
-    if (command == "end_joypad_test") {
-        Converter().DeactivateState(v3d_CUtilStr(kTestState));
-        m_hint->SetText({});
-        return true;
-    }
-    if (command == "frontend_vel_pos_y" && options::FocusIsOneOf({m_reset.Get(), m_revert.Get()})) Navigate(command);
+    // A row that does not take its input hands it on to the window.
+    static constexpr v3d_FrmNamedRow<PadWindow, bool, std::string_view> kRows[] = {
+        {"end_joypad_test",
+         [](PadWindow& self, std::string_view) {
+             Converter().DeactivateState(v3d_CUtilStr(kTestState));
+             self.m_hint->SetText({});
+             return true;
+         }},
+        {"frontend_vel_pos_y",
+         [](PadWindow& self, std::string_view input) {
+             if (options::FocusIsOneOf({self.m_reset.Get(), self.m_revert.Get()})) self.Navigate(input);
+             return false;
+         }},
+    };
+    bool handled = false;
+    if (v3d_FrmRunNamed(kRows, *this, command, handled, command) && handled) return true;
     return Window::OnInput(command);
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "frm/actor/actor_path.h"
+#include "frm/actor/cmd_table.h"
 #include "game/base/actor_paths.h"
 #include "game/base/globals.h"
 #include "game/frontend/front_end.h"
@@ -77,31 +78,44 @@ void SaveListScreen::RefreshTexts() {
 }
 
 bool SaveListScreen::OnCommand(std::string_view command, int value) {
-    const float count = static_cast<float>(m_view->GetCount());
-    if (command == "back") {
-        if (FrontEnd* frontEnd = m_frontEnd.Get()) frontEnd->call("savelist", nullptr, "back");
-        return true;
-    }
-    if (command == "up") {
-        m_view->SetTargetScroll(std::max(m_view->GetTargetScroll() - 1.0f, 0.0f));
-        return true;
-    }
-    if (command == "down") {
-        const float limit = std::max(count - FileView::kRowsInView, 0.0f);
-        m_view->SetTargetScroll(std::max(std::min(m_view->GetTargetScroll() + 1.0f, limit), 0.0f));
-        return true;
-    }
+    static constexpr v3d_FrmNamedRow<SaveListScreen, bool> kRows[] = {
+        {"back",
+         [](SaveListScreen& self) {
+             if (FrontEnd* frontEnd = self.m_frontEnd.Get()) frontEnd->call("savelist", nullptr, "back");
+             return true;
+         }},
+        {"up",
+         [](SaveListScreen& self) {
+             FileView& view = *self.m_view;
+             view.SetTargetScroll(std::max(view.GetTargetScroll() - 1.0f, 0.0f));
+             return true;
+         }},
+        {"down",
+         [](SaveListScreen& self) {
+             FileView& view = *self.m_view;
+             const float limit = std::max(static_cast<float>(view.GetCount()) - FileView::kRowsInView, 0.0f);
+             view.SetTargetScroll(std::max(std::min(view.GetTargetScroll() + 1.0f, limit), 0.0f));
+             return true;
+         }},
+    };
+    bool handled = false;
+    if (v3d_FrmRunNamed(kRows, *this, command, handled)) return handled;
     return Screen::OnCommand(command, value);
 }
 
 bool SaveListScreen::OnInput(std::string_view command) {
-    if (command == "frontend_cancel") {
-        // The view answers first while the replace question is open.
-        if (m_view->IsConfirmShown()) return m_view->OnInput(command);
-        PostFrontEndRequest(Code::kCloseTop);
-        return true;
-    }
-    return Screen::OnInput(command == "frontend_click" ? std::string_view("lmb_release") : command);
+    static constexpr v3d_FrmNamedRow<SaveListScreen, bool, std::string_view> kRows[] = {
+        {"frontend_cancel",
+         [](SaveListScreen& self, std::string_view input) {
+             // The view answers first while the replace question is open.
+             if (self.m_view->IsConfirmShown()) return self.m_view->OnInput(input);
+             PostFrontEndRequest(Code::kCloseTop);
+             return true;
+         }},
+    };
+    bool handled = false;
+    if (v3d_FrmRunNamed(kRows, *this, command, handled, command)) return handled;
+    return Screen::OnInput(gui::ClickAsPointer(command));
 }
 
 void SaveListScreen::PrepareView() {
@@ -142,14 +156,20 @@ void LoadScreen::Show(bool shown) {
 }
 
 bool LoadScreen::OnCommand(std::string_view command, int value) {
-    if (command == "load") {
-        Load(value);
-        return true;
-    }
-    if (command == "load_ok") {
-        LoadNow(value);
-        return true;
-    }
+    static constexpr v3d_FrmNamedRow<LoadScreen, bool, int> kRows[] = {
+        {"load",
+         [](LoadScreen& self, int index) {
+             self.Load(index);
+             return true;
+         }},
+        {"load_ok",
+         [](LoadScreen& self, int index) {
+             self.LoadNow(index);
+             return true;
+         }},
+    };
+    bool handled = false;
+    if (v3d_FrmRunNamed(kRows, *this, command, handled, value)) return handled;
     return SaveListScreen::OnCommand(command, value);
 }
 
@@ -194,10 +214,15 @@ void SaveScreen::Show(bool shown) {
 }
 
 bool SaveScreen::OnCommand(std::string_view command, int value) {
-    if (command == "save") {
-        m_view->SaveEntry(value);
-        PostFrontEndRequest(Code::kCloseAll);
-        return true;
-    }
+    static constexpr v3d_FrmNamedRow<SaveScreen, bool, int> kRows[] = {
+        {"save",
+         [](SaveScreen& self, int index) {
+             self.m_view->SaveEntry(index);
+             PostFrontEndRequest(Code::kCloseAll);
+             return true;
+         }},
+    };
+    bool handled = false;
+    if (v3d_FrmRunNamed(kRows, *this, command, handled, value)) return handled;
     return SaveListScreen::OnCommand(command, value);
 }

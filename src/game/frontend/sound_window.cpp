@@ -1,5 +1,6 @@
 #include "game/frontend/sound_window.h"
 
+#include "frm/actor/cmd_table.h"
 #include "frm/actor/env.h"
 #include "game/base/globals.h"
 #include "game/frontend/front_end_values.h"
@@ -150,14 +151,30 @@ bool SoundWindow::Apply(bool withMessage) {
 }
 
 bool SoundWindow::OnCommand(std::string_view command, int value) {
-    if (command == "left" || command == "right") {
-        Step(command == "left" ? -1 : 1);
-        return true;
-    }
-    if (command == "apply" || command == "revert") {
-        Apply(command == "apply");
-        return true;
-    }
+    static constexpr v3d_FrmNamedRow<SoundWindow, bool> kRows[] = {
+        {"left",
+         [](SoundWindow& self) {
+             self.Step(-1);
+             return true;
+         }},
+        {"right",
+         [](SoundWindow& self) {
+             self.Step(1);
+             return true;
+         }},
+        {"apply",
+         [](SoundWindow& self) {
+             self.Apply(true);
+             return true;
+         }},
+        {"revert",
+         [](SoundWindow& self) {
+             self.Apply(false);
+             return true;
+         }},
+    };
+    bool handled = false;
+    if (v3d_FrmRunNamed(kRows, *this, command, handled)) return handled;
     return Window::OnCommand(command, value);
 }
 
@@ -193,7 +210,16 @@ void SoundWindow::RefreshTexts() {
 }
 
 bool SoundWindow::OnInput(std::string_view command) {
-    if (command == "frontend_vel_pos_y" && m_sliders[0]->HasFocus()) Navigate(command);
+    // A row that does not take its input hands it on to the window.
+    static constexpr v3d_FrmNamedRow<SoundWindow, bool, std::string_view> kRows[] = {
+        {"frontend_vel_pos_y",
+         [](SoundWindow& self, std::string_view input) {
+             if (self.m_sliders[0]->HasFocus()) self.Navigate(input);
+             return false;
+         }},
+    };
+    bool handled = false;
+    if (v3d_FrmRunNamed(kRows, *this, command, handled, command) && handled) return true;
     return Window::OnInput(command);
 }
 

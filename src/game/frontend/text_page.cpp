@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "frm/actor/cmd_table.h"
 #include "game/gui/font_mgr.h"
 #include "game/gui/gui_render.h"
 
@@ -140,15 +141,21 @@ void TextPage::Paint(float frameTime) {
 }
 
 bool TextPage::OnCommand(std::string_view command, int value) {
-    if (command == "button") return true;
-    if (command == "down") {
-        pendingScroll += kArrowScroll;
-        return true;
-    }
-    if (command == "up") {
-        pendingScroll -= kArrowScroll;
-        return true;
-    }
+    static constexpr v3d_FrmNamedRow<TextPage, bool> kRows[] = {
+        {"button", [](TextPage&) { return true; }},
+        {"down",
+         [](TextPage& self) {
+             self.pendingScroll += kArrowScroll;
+             return true;
+         }},
+        {"up",
+         [](TextPage& self) {
+             self.pendingScroll -= kArrowScroll;
+             return true;
+         }},
+    };
+    bool handled = false;
+    if (v3d_FrmRunNamed(kRows, *this, command, handled)) return handled;
     return gui::Window::OnCommand(command, value);
 }
 
@@ -164,19 +171,29 @@ bool TextPage::Leave(std::string_view command) {
 }
 
 bool TextPage::OnInput(std::string_view command) {
-    const gui::Widget* focus = gui::GetFocus();
-    const bool onArrow = focus == m_up.Get() || focus == m_down.Get();
-    if (command == "frontend_vel_pos_x") {
-        if (onArrow) return Leave(command);
-        gui::SetFocus(m_up.Get());
-        PlayNavSound();
-        return true;
-    }
-    if (command == "frontend_vel_pos_y") {
-        if (GetFocusedChild() == m_up.Get() || (firstEntry == 0 && focus == m_lines[0].Get())) return Navigate(command);
-    } else if (command == "frontend_vel_neg_x") {
-        if (!linesSelectable || focus == m_lines[0].Get()) return Leave(command);
-    }
+    // Each row is given the input and the widget that holds the focus.
+    static constexpr v3d_FrmNamedRow<TextPage, bool, std::string_view, const gui::Widget*> kRows[] = {
+        {"frontend_vel_pos_x",
+         [](TextPage& self, std::string_view input, const gui::Widget* focus) {
+             if (focus == self.m_up.Get() || focus == self.m_down.Get()) return self.Leave(input);
+             gui::SetFocus(self.m_up.Get());
+             self.PlayNavSound();
+             return true;
+         }},
+        {"frontend_vel_pos_y",
+         [](TextPage& self, std::string_view input, const gui::Widget* focus) {
+             if (self.GetFocusedChild() == self.m_up.Get() || (self.firstEntry == 0 && focus == self.m_lines[0].Get()))
+                 return self.Navigate(input);
+             return self.gui::Window::OnInput(input);
+         }},
+        {"frontend_vel_neg_x",
+         [](TextPage& self, std::string_view input, const gui::Widget* focus) {
+             if (!self.linesSelectable || focus == self.m_lines[0].Get()) return self.Leave(input);
+             return self.gui::Window::OnInput(input);
+         }},
+    };
+    bool handled = false;
+    if (v3d_FrmRunNamed(kRows, *this, command, handled, command, gui::GetFocus())) return handled;
     return gui::Window::OnInput(command);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "frm/actor/cmd_table.h"
 #include "game/base/globals.h"
 #include "game/frontend/screen_support.h"
 #include "game/prefs/preference.h"
@@ -279,9 +280,17 @@ void VideoWindow::RefreshTexts() {
 }
 
 bool VideoWindow::OnInput(std::string_view command) {
-    if (command == "frontend_vel_pos_y" &&
-        options::FocusIsOneOf({m_arrows[kAspect].left.Get(), m_arrows[kAspect].right.Get()}))
-        Navigate(command);
+    // A row that does not take its input hands it on to the window.
+    static constexpr v3d_FrmNamedRow<VideoWindow, bool, std::string_view> kRows[] = {
+        {"frontend_vel_pos_y",
+         [](VideoWindow& self, std::string_view input) {
+             if (options::FocusIsOneOf({self.m_arrows[kAspect].left.Get(), self.m_arrows[kAspect].right.Get()}))
+                 self.Navigate(input);
+             return false;
+         }},
+    };
+    bool handled = false;
+    if (v3d_FrmRunNamed(kRows, *this, command, handled, command) && handled) return true;
     return Window::OnInput(command);
 }
 

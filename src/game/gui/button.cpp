@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "frm/actor/cmd_table.h"
 #include "game/base/singletons.h"
 #include "game/gui/font_mgr.h"
 #include "game/gui/gui_ports.h"
@@ -83,23 +84,30 @@ void GfxButton::Paint(float frameTime) {
 }
 
 bool GfxButton::OnInput(std::string_view input) {
-    if (input == "lmb_press") {
-        if (m_clickable) m_pressed = 1;
-        return true;
-    }
-    if (input == "lmb_release" || input == "frontend_click") {
-        if (m_clickable) {
+    static constexpr auto click = [](GfxButton& self) {
+        if (self.m_clickable) {
             // The target may change or drop this button and its command while it handles the click.
-            const v3d_CUtilPtr<Widget> self(this);
-            const v3d_CUtilPtr<Widget> receiver(target.Get());
+            const v3d_CUtilPtr<Widget> hold(&self);
+            const v3d_CUtilPtr<Widget> receiver(self.target.Get());
             if (receiver) {
-                const std::string sent = command;
-                receiver->OnCommand(sent, commandValue);
+                const std::string sent = self.command;
+                receiver->OnCommand(sent, self.commandValue);
             }
-            m_pressed = 0;
+            self.m_pressed = 0;
         }
         return true;
-    }
+    };
+    static constexpr v3d_FrmNamedRow<GfxButton, bool> kRows[] = {
+        {"lmb_press",
+         [](GfxButton& self) {
+             if (self.m_clickable) self.m_pressed = 1;
+             return true;
+         }},
+        {"lmb_release", click},
+        {"frontend_click", click},
+    };
+    bool handled = false;
+    if (v3d_FrmRunNamed(kRows, *this, input, handled)) return handled;
     return Widget::OnInput(input);
 }
 

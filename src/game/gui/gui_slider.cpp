@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "frm/actor/cmd_table.h"
 #include "game/base/globals.h"
 #include "game/gui/combat_health_source.h"
 #include "game/gui/gui_render.h"
@@ -113,21 +114,37 @@ void Slider::SetStyle(int style) {
 }
 
 bool Slider::OnInput(std::string_view command) {
-    if (command == "lmb_press") {
-        m_dragging = true;
-        Globals().optionsChanged = true;
-        return true;
-    }
-    if (command == "lmb_release") {
-        m_dragging = false;
-        return true;
-    }
-    if (command == "frontend_vel_pos_x" || command == "frontend_vel_neg_x") {
-        Globals().optionsChanged = true;
-        SetValue(GetValue() + (command == "frontend_vel_pos_x" ? kStep : -kStep));
-        return true;
-    }
+    static constexpr v3d_FrmNamedRow<Slider, bool> kRows[] = {
+        {"lmb_press",
+         [](Slider& self) {
+             self.m_dragging = true;
+             Globals().optionsChanged = true;
+             return true;
+         }},
+        {"lmb_release",
+         [](Slider& self) {
+             self.m_dragging = false;
+             return true;
+         }},
+        {"frontend_vel_pos_x",
+         [](Slider& self) {
+             self.Step(kStep);
+             return true;
+         }},
+        {"frontend_vel_neg_x",
+         [](Slider& self) {
+             self.Step(-kStep);
+             return true;
+         }},
+    };
+    bool handled = false;
+    if (v3d_FrmRunNamed(kRows, *this, command, handled)) return handled;
     return Widget::OnInput(command);
+}
+
+void Slider::Step(float step) {
+    Globals().optionsChanged = true;
+    SetValue(GetValue() + step);
 }
 
 void Slider::FollowPointer() {

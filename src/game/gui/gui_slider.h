@@ -66,6 +66,8 @@ protected:
 
 private:
     void FollowPointer();
+    /// Moves the value by the step and marks the options changed.
+    void Step(float step);
 
     v3d_CUtilPtr<Tex> m_leftCap;
     v3d_CUtilPtr<Tex> m_rightCap;

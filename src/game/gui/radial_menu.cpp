@@ -333,31 +333,47 @@ void RadialScreen::Tick(float /*frameTime*/) {
 }
 
 bool RadialScreen::OnCommand(std::string_view command, int value) {
-    if (command == "button") {
-        Activate();
-        return true;
-    }
+    static constexpr v3d_FrmNamedRow<RadialScreen, bool> kRows[] = {
+        {"button",
+         [](RadialScreen& self) {
+             self.Activate();
+             return true;
+         }},
+    };
+    bool handled = false;
+    if (v3d_FrmRunNamed(kRows, *this, command, handled)) return handled;
     return Screen::OnCommand(command, value);
 }
 
 bool RadialScreen::OnInput(std::string_view command) {
-    if (command == "frontend_click") return Screen::OnInput("lmb_release");
-    if (command == "frontend_goto_debug_menu") {
-        Globals().frontEnd.FrontEndRequest = static_cast<FrontEndCode>(kRequestOpenIngame);
-        return true;
-    }
-    return Screen::OnInput(command);
+    static constexpr v3d_FrmNamedRow<RadialScreen, bool> kRows[] = {
+        {"frontend_goto_debug_menu",
+         [](RadialScreen&) {
+             Globals().frontEnd.FrontEndRequest = static_cast<FrontEndCode>(kRequestOpenIngame);
+             return true;
+         }},
+    };
+    const std::string_view input = gui::ClickAsPointer(command);
+    bool handled = false;
+    if (v3d_FrmRunNamed(kRows, *this, input, handled)) return handled;
+    return Screen::OnInput(input);
 }
 
 bool RadialScreen::OnChildCommand(std::string_view command, float value) {
-    if (command == "frontend_vel_pos_x") {
-        m_stickX = value;
-        return true;
-    }
-    if (command == "frontend_vel_pos_y") {
-        m_stickY = -value;
-        return true;
-    }
+    static constexpr v3d_FrmNamedRow<RadialScreen, bool, float> kRows[] = {
+        {"frontend_vel_pos_x",
+         [](RadialScreen& self, float x) {
+             self.m_stickX = x;
+             return true;
+         }},
+        {"frontend_vel_pos_y",
+         [](RadialScreen& self, float y) {
+             self.m_stickY = -y;
+             return true;
+         }},
+    };
+    bool handled = false;
+    if (v3d_FrmRunNamed(kRows, *this, command, handled, value)) return handled;
     return Screen::OnChildCommand(command, value);
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "frm/actor/cmd_table.h"
 #include "game/base/singletons.h"
 #include "game/gui/gui_ports.h"
 #include "game/gui/gui_render.h"
@@ -19,16 +20,37 @@ v3d_CUtilEye<Widget>& FocusRef() {
     return GameValue<KeyboardFocus>().widget;
 }
 
-constexpr bool IsNavigation(std::string_view command) noexcept {
-    return command == "frontend_vel_pos_y" || command == "frontend_vel_pos_x" || command == "frontend_vel_neg_y" ||
-           command == "frontend_vel_neg_x";
+constexpr v3d_FrmNameRow kNavigation[] = {
+    {"frontend_vel_pos_y"},
+    {"frontend_vel_pos_x"},
+    {"frontend_vel_neg_y"},
+    {"frontend_vel_neg_x"},
+};
+
+bool IsNavigation(std::string_view command) noexcept {
+    return v3d_FrmFindName(kNavigation, command) != nullptr;
 }
+
+// What the pad's confirm reads as on a screen that takes the pointer's clicks.
+struct InputAlias {
+    const char* name;
+    const char* as;
+};
+
+constexpr InputAlias kPointerAliases[] = {
+    {"frontend_click", "lmb_release"},
+};
 
 Vec2 OuterSize(Widget& child) {
     return child.GetSize() + child.GetMargins(Side::kAll);
 }
 
 }  // namespace
+
+std::string_view ClickAsPointer(std::string_view command) noexcept {
+    const InputAlias* alias = v3d_FrmFindName(kPointerAliases, command);
+    return alias != nullptr ? std::string_view(alias->as) : command;
+}
 
 // ---- Window -------------------------------------------------------------------------------------
 

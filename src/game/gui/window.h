@@ -20,6 +20,10 @@
 
 namespace gui {
 
+/// The input that a screen taking the pointer's clicks reads for another: the pad's confirm
+/// ("frontend_click") is the left button's release; any other input is itself.
+std::string_view ClickAsPointer(std::string_view command) noexcept;
+
 class Window : public Widget {
 public:
     Window();

@@ -806,51 +806,69 @@ void MouseInventoryMenu::Tick(float /*frameTime*/) {
 }
 
 bool MouseInventoryMenu::OnCommand(std::string_view command, int value) {
-    if (command != "button") return gui::Screen::OnCommand(command, value);
-    switch (value) {
-        case kExamine:
-            InventoryRender::Examine();
-            if (S().menuOpen) InventoryRender::Back();
-            break;
-        case kUse: InventoryRender::Use(); break;
-        case kCombine: InventoryRender::StartCombine(); break;
-        case kUseOnWorld: {
-            focus::FocusFieldManager* field = focus::FocusFieldManager::GetInstance();
-            InteractionTable* table = field != nullptr ? field->GetFocusedInteractionTable() : nullptr;
-            if (table != nullptr && m_useOnWorld != -1)
-                InteractionTable::DoInteraction(m_useOnWorld, *table, Objects());
-            InventoryRender::Close();
-            break;
-        }
-        default: break;
-    }
-    return true;
+    static constexpr v3d_FrmNamedRow<MouseInventoryMenu, bool, int> kRows[] = {
+        {"button",
+         [](MouseInventoryMenu& self, int button) {
+             switch (button) {
+                 case kExamine:
+                     InventoryRender::Examine();
+                     if (S().menuOpen) InventoryRender::Back();
+                     break;
+                 case kUse: InventoryRender::Use(); break;
+                 case kCombine: InventoryRender::StartCombine(); break;
+                 case kUseOnWorld: {
+                     focus::FocusFieldManager* field = focus::FocusFieldManager::GetInstance();
+                     InteractionTable* table = field != nullptr ? field->GetFocusedInteractionTable() : nullptr;
+                     if (table != nullptr && self.m_useOnWorld != -1)
+                         InteractionTable::DoInteraction(self.m_useOnWorld, *table, Objects());
+                     InventoryRender::Close();
+                     break;
+                 }
+                 default: break;
+             }
+             return true;
+         }},
+    };
+    bool handled = false;
+    if (v3d_FrmRunNamed(kRows, *this, command, handled, value)) return handled;
+    return gui::Screen::OnCommand(command, value);
 }
 
 bool MouseInventoryMenu::OnInput(std::string_view command) {
-    if (command == "lmb_release" && gui::GetFocus() == nullptr && IsShown()) {
-        InventoryRender::Back();
-        return true;
-    }
-    if (command == "frontend_vel_neg_y") {
-        InventoryRender::Back();
-        return true;
-    }
-    if (command == "frontend_vel_pos_y") {
-        if (m_useOnWorld != -1)
-            OnCommand("button", kUseOnWorld);
-        else
-            InventoryRender::Confirm();
-        return true;
-    }
-    if (command == "frontend_vel_neg_x") {
-        InventoryRender::PadLeft();
-        return true;
-    }
-    if (command == "frontend_vel_pos_x") {
-        InventoryRender::PadRight();
-        return true;
-    }
+    // A row that does not take its input hands it on to the screen.
+    static constexpr v3d_FrmNamedRow<MouseInventoryMenu, bool> kRows[] = {
+        {"lmb_release",
+         [](MouseInventoryMenu& self) {
+             if (gui::GetFocus() != nullptr || !self.IsShown()) return false;
+             InventoryRender::Back();
+             return true;
+         }},
+        {"frontend_vel_neg_y",
+         [](MouseInventoryMenu&) {
+             InventoryRender::Back();
+             return true;
+         }},
+        {"frontend_vel_pos_y",
+         [](MouseInventoryMenu& self) {
+             if (self.m_useOnWorld != -1)
+                 self.OnCommand("button", kUseOnWorld);
+             else
+                 InventoryRender::Confirm();
+             return true;
+         }},
+        {"frontend_vel_neg_x",
+         [](MouseInventoryMenu&) {
+             InventoryRender::PadLeft();
+             return true;
+         }},
+        {"frontend_vel_pos_x",
+         [](MouseInventoryMenu&) {
+             InventoryRender::PadRight();
+             return true;
+         }},
+    };
+    bool handled = false;
+    if (v3d_FrmRunNamed(kRows, *this, command, handled) && handled) return true;
     return gui::Screen::OnInput(command);
 }
 

@@ -160,28 +160,27 @@ void CharacterSound_LeaveVolume(CharacterSound* sound, SoundVolume& volume) {
     if (sound != nullptr) sound->LeaveSoundVolume(volume);
 }
 
-void CharacterSound_SaveEvents(const CharacterSound& sound, v3d_CUtilQlmChunk* chunk) {
-    if (chunk == nullptr) return;
-    v3d_CUtilQlmField* field = QlmChunk_GetOrAddField(chunk, "event_sounds");
+void CharacterSound_SaveEvents(const CharacterSound& sound, SaveGame& save) {
+    v3d_CUtilQlmField* field = save.GetOrAddField("event_sounds");
     QlmField_Clear(field);
     for (const auto& [event, player] : sound.GetEventPlayers()) {
-        v3d_CUtilQlmChunkPtr entry = QlmChunk_New();
-        QlmField_SetInt(QlmChunk_GetOrAddField(entry.Get(), "event"), event);
-        SoundGroupPlayer_Save(*player, entry.Get());
-        field->m_Chunks.PushBack(std::move(entry));
+        const v3d_CUtilPtr<SaveGame> entry = save.NewPart();
+        entry->SetInt("event", event);
+        SoundGroupPlayer_Save(*player, *entry);
+        field->m_Chunks.PushBack(entry->GetChunkPtr());
     }
 }
 
-void CharacterSound_LoadEvents(CharacterSound& sound, const v3d_CUtilQlmChunk* chunk) {
+void CharacterSound_LoadEvents(CharacterSound& sound, const SaveGame& save) {
     sound.InitMembers();
-    const v3d_CUtilQlmField* field = chunk != nullptr ? chunk->FindField("event_sounds") : nullptr;
+    const v3d_CUtilQlmField* field = save.FindField("event_sounds");
     if (field == nullptr) return;
     for (int i = 0; i < field->m_Chunks.GetCount(); ++i) {
-        const v3d_CUtilQlmChunk* entry = field->m_Chunks.GetData()[i].Get();
+        const v3d_CUtilPtr<SaveGame> entry = save.PartOver(field->m_Chunks.GetData()[i]);
         int event = 0;
-        if (!QlmReadInt(entry, "event", event)) continue;
+        if (!entry->ReadInt("event", event)) continue;
         v3d_CUtilPtr<SoundGroupPlayer> player = new SoundGroupPlayer;
-        SoundGroupPlayer_Load(*player, entry);
+        SoundGroupPlayer_Load(*player, *entry);
         sound.GetEventPlayers().insert_or_assign(event, std::move(player));
     }
 }

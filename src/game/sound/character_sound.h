@@ -28,6 +28,8 @@
 #include "util/base/eye.h"
 #include "util/base/ptr.h"
 
+class SaveGame;
+
 class CharacterSound final : public v3d_CFrmActor, public SoundVolumeListener {
 public:
     /// Preview repeats event 1 this often, in seconds.
@@ -98,13 +100,12 @@ protected:
 void CharacterSound_EnterVolume(CharacterSound* sound, SoundVolume& volume);
 void CharacterSound_LeaveVolume(CharacterSound* sound, SoundVolume& volume);
 
-/// The event players into the field "event_sounds" of the chunk: one chunk per player in event
-/// order, "event" and the player's own fields. A null chunk takes nothing.
-void CharacterSound_SaveEvents(const CharacterSound& sound, v3d_CUtilQlmChunk* chunk);
+/// The event players into the field "event_sounds" of the save: one chunk per player in event order,
+/// "event" and the player's own fields, each a part of the save.
+void CharacterSound_SaveEvents(const CharacterSound& sound, SaveGame& save);
 /// Resets the character sound (`InitMembers`) and makes an event player of every "event_sounds" chunk
-/// that names its "event"; other chunks are skipped. A null chunk, or one without "event_sounds",
-/// only resets.
-void CharacterSound_LoadEvents(CharacterSound& sound, const v3d_CUtilQlmChunk* chunk);
+/// that names its "event"; other chunks are skipped. A save without "event_sounds" only resets.
+void CharacterSound_LoadEvents(CharacterSound& sound, const SaveGame& save);
 
 /// The reverb environment slot for this frame: -1 (keep the current one) with neither a main
 /// character nor an active camera; the main character's (0 when it has no character sound); then the

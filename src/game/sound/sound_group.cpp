@@ -282,8 +282,8 @@ void SoundGroupPlayer_PickVariant(SoundGroupPlayer& player, v3d_CFrmActor* posit
     if (State().starter != nullptr) State().starter(image->GetName(), positionActor, player.currentParams, envSlot);
 }
 
-void SoundGroupPlayer_Save(const SoundGroupPlayer& player, v3d_CUtilQlmChunk* chunk) {
-    if (chunk == nullptr) return;
+void SoundGroupPlayer_Save(const SoundGroupPlayer& player, SaveGame& save) {
+    v3d_CUtilQlmChunk* chunk = save.GetChunk();
     WriteGroupChunk(chunk, "current", player.current.Get(), player.currentParams);
     WriteGroupChunk(chunk, "local", player.local.Get(), player.localParams);
     QlmField_SetInt(QlmChunk_GetOrAddField(chunk, "has_fixed_group"), player.hasFixedGroup ? 1 : 0);
@@ -294,13 +294,13 @@ void SoundGroupPlayer_Save(const SoundGroupPlayer& player, v3d_CUtilQlmChunk* ch
     v3d_CUtilQlmField* volumes = QlmChunk_GetOrAddField(chunk, "volumes");
     for (const Identity source : player.sources) {
         v3d_CUtilQlmChunkPtr entry = QlmChunk_New();
-        QlmField_SetInt(QlmChunk_GetOrAddField(entry.Get(), "id"), source.Get());
+        QlmField_SetInt(QlmChunk_GetOrAddField(entry.Get(), "id"), save.WriteId(source));
         volumes->m_Chunks.PushBack(entry);
     }
 }
 
-void SoundGroupPlayer_Load(SoundGroupPlayer& player, const v3d_CUtilQlmChunk* chunk) {
-    if (chunk == nullptr) return;
+void SoundGroupPlayer_Load(SoundGroupPlayer& player, const SaveGame& save) {
+    const v3d_CUtilQlmChunk* chunk = save.GetChunk();
     if (ReadSavedGroup(QlmReadChunk(chunk, "current"), player.current, player.currentParams)) player.lastIndex = -1;
     ReadSavedGroup(QlmReadChunk(chunk, "local"), player.local, player.localParams);
     ReadFlag(chunk, "has_fixed_group", player.hasFixedGroup);
@@ -310,7 +310,7 @@ void SoundGroupPlayer_Load(SoundGroupPlayer& player, const v3d_CUtilQlmChunk* ch
     if (volumes == nullptr) return;
     for (int i = 0; i < volumes->m_Chunks.GetCount(); ++i) {
         int id = 0;
-        if (QlmReadInt(volumes->m_Chunks.GetAt(i), "id", id)) player.sources.push_back(Identity(id));
+        if (QlmReadInt(volumes->m_Chunks.GetAt(i), "id", id)) player.sources.push_back(save.LoadId(id));
     }
 }
 

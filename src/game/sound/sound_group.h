@@ -36,6 +36,7 @@
 #include "util/base/ptr.h"
 #include "util/base/str.h"
 
+class SaveGame;
 class v3d_CDrvResMgr;
 class v3d_CUtilQlmSeqRead;
 
@@ -134,11 +135,11 @@ void SoundGroupPlayer_PlayEvent(SoundGroupPlayers& players, int event, v3d_CFrmA
 void SoundGroupPlayer_PickVariant(SoundGroupPlayer& player, v3d_CFrmActor* positionActor, int envSlot);
 
 /// The player's state as the fields "current", "local", "has_fixed_group", "has_fixed_level",
-/// "fixed" and "volumes".
-void SoundGroupPlayer_Save(const SoundGroupPlayer& player, v3d_CUtilQlmChunk* chunk);
+/// "fixed" and "volumes" of the save's chunk; the sources through the save's identity calls.
+void SoundGroupPlayer_Save(const SoundGroupPlayer& player, SaveGame& save);
 /// Reads every field the chunk has; absent, empty or short fields keep their values and the sources
-/// read are appended. A null chunk does nothing.
-void SoundGroupPlayer_Load(SoundGroupPlayer& player, const v3d_CUtilQlmChunk* chunk);
+/// read are appended, as this run's identities.
+void SoundGroupPlayer_Load(SoundGroupPlayer& player, const SaveGame& save);
 
 /// How a picked variant is started: the positional sounds install the function that makes an event
 /// sound from the file, the actor and the parameters and plays it in the slot. Without one nothing

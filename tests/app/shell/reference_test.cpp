@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "app/runtime_folder.h"
 #include "app/shell/app_setup.h"
 #include "app/shell/program.h"
 #include "comp/core/comp_table.h"
@@ -357,6 +358,8 @@ protected:
     }
 
     WorkFolder folder;
+    // The window context and the sound layer set themselves up here too.
+    RuntimeFolder runtime;
     MsgRecorder rec;
     v3d_CUtilPtr<v3d_CCompModuleEnv> modEnv;
     v3d_CUtilPtr<v3d_CCompFactoryDisp> disp;

@@ -76,3 +76,64 @@ TEST(CmdTableTest, RunsTheFirstRowOfTheNameAndHandsOtherNamesOn) {
 
     EXPECT_EQ(lamp.level, 7);
 }
+
+namespace {
+
+// A receiver of named inputs that are no slot's commands, as an interface's screen takes them.
+struct Dial {
+    int value = 0;
+};
+
+constexpr v3d_FrmNamedRow<Dial, bool, int> kDialRows[] = {
+    {"set",
+     [](Dial& self, int v) {
+         self.value = v;
+         return true;
+     }},
+    {"add",
+     [](Dial& self, int v) {
+         self.value += v;
+         return true;
+     }},
+    {"set",
+     [](Dial& self, int) {
+         self.value = -1;
+         return true;
+     }},
+    {"busy", [](Dial&, int) { return false; }},
+    {"",
+     [](Dial& self, int) {
+         self.value = 100;
+         return true;
+     }},
+};
+
+}  // namespace
+
+TEST(CmdTableTest, NamedRowsMatchTheWholeViewAndLeaveTheAnswerWithoutOne) {
+    Dial dial;
+    bool answer = false;
+    EXPECT_TRUE(v3d_FrmRunNamed(kDialRows, dial, "set", answer, 4));
+    EXPECT_TRUE(answer);
+    EXPECT_EQ(dial.value, 4) << "the first row of a name wins";
+
+    // A view need not end in a zero: only its own characters are compared, whole.
+    const std::string_view text = "address";
+    EXPECT_TRUE(v3d_FrmRunNamed(kDialRows, dial, text.substr(0, 3), answer, 3));
+    EXPECT_EQ(dial.value, 7);
+    EXPECT_EQ(v3d_FrmFindName(kDialRows, text), nullptr);
+    EXPECT_EQ(v3d_FrmFindName(kDialRows, "ad"), nullptr);
+    EXPECT_EQ(v3d_FrmFindName(kDialRows, "Set"), nullptr);
+
+    // A row's own answer comes back; a name without a row leaves the answer as it was.
+    EXPECT_TRUE(v3d_FrmRunNamed(kDialRows, dial, "busy", answer, 0));
+    EXPECT_FALSE(answer);
+    answer = true;
+    EXPECT_FALSE(v3d_FrmRunNamed(kDialRows, dial, "reset", answer, 0));
+    EXPECT_TRUE(answer);
+    EXPECT_EQ(dial.value, 7);
+
+    // The empty name is a name like any other.
+    EXPECT_EQ(v3d_FrmFindName(kDialRows, std::string_view()), &kDialRows[4]);
+    EXPECT_EQ(v3d_FrmFindName(std::span<const v3d_FrmNamedRow<Dial, bool, int>>(kDialRows).first(4), ""), nullptr);
+}

@@ -192,6 +192,40 @@ TEST_F(CameraControlTest, ALoadWithoutACameraAndALocationReloadTellTheViewOfNone
     EXPECT_EQ(Control().GetBlendTransf().t, (Vec3{0, 0, 0})) << "a short \"pos\" counts as absent";
 }
 
+// An interface whose id is a word's number holds that number only for one run: the save keeps the
+// stored camera's word, and a run that numbered its words otherwise finds the same camera by it.
+TEST_F(CameraControlTest, AStoredCameraNamedByAWordIsFoundByItsWordInAnotherRun) {
+    Still();
+    Still("other");
+    const Identity word = Identity::FromName("camera_test_stored");
+    CameraInterface& stored = Interface(word.Get(), "still");
+    CameraInterface& current = Interface(100102, "other");
+    Control().SwitchCamera(stored, 0);
+    Control().StoreCamera();
+    Control().SwitchCamera(current, 0);
+
+    SaveGame save(1);
+    Control().callObj("t", nullptr, "save", &save);
+    save.WriteNames();
+    const v3d_CUtilQlmField* names = save.FindField(SaveFile::kIdNames);
+    ASSERT_NE(names, nullptr) << "the stored camera's word is kept";
+    ASSERT_EQ(names->m_Strs.GetCount(), 1);
+    EXPECT_EQ(names->m_Strs[0].View(), "camera_test_stored\n");
+
+    // As a run that gave the word the number 100777 wrote it.
+    const v3d_CUtilQlmChunkPtr other = Chunk("cameraid \"100102\" storedid 100777");
+    v3d_CUtilQlmField* table = QlmChunk_GetOrAddField(other.Get(), SaveFile::kIdNames);
+    table->m_Ints.PushBack(100777);
+    table->m_Strs.PushBack(v3d_CUtilStr("camera_test_stored\n"));
+    Control().StoreCamera();
+    ASSERT_EQ(Control().GetStored(), &current);
+    SaveGame load(other, 1);
+    ASSERT_TRUE(load.ReadNames());
+    Control().callObj("t", nullptr, "load", &load);
+    EXPECT_EQ(Control().GetCurrent(), &current);
+    EXPECT_EQ(Control().GetStored(), &stored);
+}
+
 TEST_F(CameraControlTest, TheFieldOfViewReachesTheWorldProjectionAndASavedZeroLoadsAsDefault) {
     Camera& wide = Kept<Camera>("mod_engobj_zantor.camera", "name \"wide\" state \"world\" fov_horiz 90.0", "wide");
     CameraInterface& view = Interface(100101, "wide");

@@ -147,6 +147,31 @@ TEST(CameraPathTest, EvaluateWalksFromTheCursorAndAgreesWithAPlainWalk) {
     }
 }
 
+TEST(CameraPathTest, AStepThatLeavesTheListAtOnceAnswersTheEndPointAtTheCursor) {
+    // A straight run of length 8 from (2, 1, 0) to (10, 1, 0), turned a quarter about z at its end, so
+    // that neither end is the origin nor the identity. Each case starts where the one before left the
+    // cursor: at the end, then one step past it (the next call brings it back), then a restart at the
+    // start and one step before it.
+    const float s = std::sin(std::numbers::pi_v<float> / 4);
+    const float c = std::cos(std::numbers::pi_v<float> / 4);
+    const Transf start = At(2, 1, 0);
+    const Transf end = {{10, 1, 0}, {0, 0, s, c}};
+    CameraPath path;
+    const std::vector<float> keys = Keys({start, end});
+    path.SetPoints(keys, 2);
+    ASSERT_NEAR(path.GetLength(), 8.0f, 1e-5f);
+    const struct {
+        float distance;
+        Transf expected;
+    } cases[] = {{8.0f, end}, {8.5f, end}, {9.0f, end}, {-0.5f, start}, {-2.0f, start}};
+    for (const auto& k : cases) {
+        const Transf got = path.Evaluate(k.distance);
+        ExpectNear(got.t, k.expected.t, 1e-5f, "at " + std::to_string(k.distance));
+        EXPECT_NEAR(got.q.z, k.expected.q.z, 1e-5f) << k.distance;
+        EXPECT_NEAR(got.q.w, k.expected.q.w, 1e-5f) << k.distance;
+    }
+}
+
 TEST(CameraPathTest, RotationsFollowTheSquadOfTheKeysAndIgnoreTheirSign) {
     // Identity to a quarter turn about z: half-angles 0 and pi/4, g1 = (0, 0, pi/4), the inner
     // quaternions at half-angles -pi/16 and 5 pi/16. At u = 0.25: slerp(q1, q2) gives pi/16, slerp(a, b)

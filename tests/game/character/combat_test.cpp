@@ -211,6 +211,61 @@ TEST_F(CombatFlowTest, ANewMaximumClampsTheHealthAndAlignmentsParseExactly) {
     EXPECT_TRUE(f.combat->IsDead()) << "no health left under a maximum of 0";
 }
 
+TEST_F(CombatFlowTest, WithoutATargetNothingIsDamagedNotifiedOrPushed) {
+    Duel();
+    // A first slash lands, and leaves a hit as the last result.
+    Press(hero(), "button_1");
+    Step();
+    Press(hero(), "button_1", 0);
+    ASSERT_TRUE(StepUntil(hero(), CombatState::Recovery));
+    ASSERT_EQ(hero().combat->GetHitResult(), 0);
+    ASSERT_FLOAT_EQ(foe().combat->GetHealth(), 90.0f);
+    ASSERT_EQ(Count("msg1", "callInt notify_event 100701"), 1);
+    ASSERT_TRUE(StepUntil(hero(), CombatState::Idle));
+    ASSERT_TRUE(StepUntil(foe(), CombatState::Idle));
+    Step();
+
+    // The next slash loses its target before its hit phase: the old hit damages and notifies nobody.
+    Press(hero(), "button_1");
+    Step();
+    Press(hero(), "button_1", 0);
+    ASSERT_EQ(hero().combat->GetState(), CombatState::Move);
+    hero().combat->SetTarget(nullptr);
+    ASSERT_TRUE(StepUntil(hero(), CombatState::Recovery));
+    EXPECT_FLOAT_EQ(foe().combat->GetHealth(), 90.0f);
+    EXPECT_EQ(Count("msg1", "callInt notify_event 100701"), 0);
+    ASSERT_TRUE(StepUntil(hero(), CombatState::Idle));
+    ASSERT_TRUE(StepUntil(foe(), CombatState::Idle));
+
+    // "win" without a target kills nobody.
+    hero().combat->SetTarget(nullptr);
+    hero().combat->call("t", nullptr, "win");
+    EXPECT_FLOAT_EQ(foe().combat->GetHealth(), 90.0f);
+    Step();
+    ASSERT_EQ(hero().combat->GetTarget(), foe().combat.Get()) << "idle again, the hero finds the foe";
+
+    // A foe without a target of its own is hurt but pushed by nobody (the first slash's push is
+    // still its last motion).
+    foe().motion->SetRawMotion({});
+    Press(hero(), "button_1");
+    Step();
+    Press(hero(), "button_1", 0);
+    for (int frame = 0; frame < 100 && hero().combat->GetState() == CombatState::Move; ++frame) {
+        foe().combat->SetTarget(nullptr);
+        Step();
+    }
+    ASSERT_EQ(foe().combat->GetState(), CombatState::Injured);
+    EXPECT_FLOAT_EQ(foe().combat->GetHealth(), 80.0f);
+    v3d_CUtilVec3<float> pushed{0, 0, 0};
+    for (int frame = 0; frame < 30; ++frame) {
+        pushed += foe().motion->GetRawMotion().t;
+        foe().motion->SetRawMotion({});
+        Step();
+    }
+    EXPECT_EQ(pushed, (v3d_CUtilVec3<float>{0, 0, 0}));
+    EXPECT_EQ(foe().combat->GetState(), CombatState::Idle);
+}
+
 TEST_F(CombatFlowTest, ACharacterSavedDeadDiesAgainAndAbsentFieldsKeepTheirValues) {
     Duel();
     hero().combat->SetHealth(40.0f);
@@ -279,6 +334,31 @@ TEST_F(CombatAITest, TwoRunsOfOneSeedFightFrameByFrameAlike) {
     const std::vector<FightFrame> second = Fight(11, 300);
     ASSERT_EQ(first.size(), second.size());
     for (std::size_t i = 0; i < first.size(); ++i) ASSERT_EQ(first[i], second[i]) << "frame " << i;
+}
+
+TEST_F(CombatAITest, AttacksWithoutFollowUpsOrARecoveryMoveQueueNothingAndReturnToIdle) {
+    // The sword with the aggressiveness of 1, so that every attack of the NPC that reaches its hit
+    // phase draws a follow-up; the slash has none, and no attack has a recovery move that exists.
+    std::string sword = SwordText();
+    const auto replace = [&sword](const std::string& from, const std::string& to) {
+        for (std::size_t at = sword.find(from); at != std::string::npos; at = sword.find(from, at + to.size()))
+            sword.replace(at, from.size(), to);
+    };
+    replace("aggressiveness 0.6", "aggressiveness 1.0");
+    replace("recovery_move 4", "recovery_move 99");
+    replace("input { input_buttons \"button_1\" input_pressed 1 normal_move 5 id 2 input } }", "input }");
+    ASSERT_EQ(sword.find("normal_move 5"), std::string::npos);
+    PutText("weapons/sword.qlm", sword);
+    const std::vector<FightFrame> frames = Fight(7, 400);
+    EXPECT_TRUE(attacked);
+    EXPECT_LT(std::get<4>(frames.back()), 100.0f) << "the NPC's attacks reached their hit phase";
+    int npcAttacks = 0;
+    for (std::size_t i = 1; i < frames.size(); ++i)
+        npcAttacks += std::get<1>(frames[i]) == static_cast<int>(CombatState::Move) &&
+                              std::get<1>(frames[i - 1]) != static_cast<int>(CombatState::Move)
+                          ? 1
+                          : 0;
+    EXPECT_GE(npcAttacks, 2) << "the NPC came back from a recovery without its move";
 }
 
 TEST(CombatAIDecision, AlertnessAndIdleDecisionsFollowTheFight) {

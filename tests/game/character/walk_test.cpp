@@ -80,6 +80,22 @@ TEST_F(WalkTest, AWalkWithoutAGraphGoesStraight) {
     EXPECT_EQ(Where(*hero).y, 5.0f);
 }
 
+TEST_F(WalkTest, AWalkToWhereTheWalkerAlreadyStandsArrivesWithoutMovingIt) {
+    // With and without a graph: the way to the goal has length 0, which gives no direction.
+    Graph(Cell(1, 0, 0, {}));
+    const v3d_CUtilPtr<HandleActor> goal = Body("here", {2, 2, 0}, false);
+    const v3d_CUtilPtr<NewMotionManager> m = Manager("hero_motion", "hero");
+    for (const FindPathMode mode : {FindPathMode::None, FindPathMode::Dynamic}) {
+        ASSERT_TRUE(m->WalkTo(goal.Get(), mode, true, false, 0, 0, false, 1.0f, false));
+        bool touched = false;
+        EXPECT_TRUE(WalkOut(*m, 20, touched)) << static_cast<int>(mode);
+        EXPECT_EQ(Where(*hero).x, 2.0f) << static_cast<int>(mode);
+        EXPECT_EQ(Where(*hero).y, 2.0f) << static_cast<int>(mode);
+        EXPECT_EQ(Where(*hero).z, 0.0f) << static_cast<int>(mode);
+        EXPECT_EQ(m->GetMovementType(), 0);
+    }
+}
+
 TEST_F(WalkTest, AWalkToAnActorWithoutAPositionDoesNotStart) {
     const v3d_CUtilPtr<HandleActor> nowhere = Handle("nowhere");
     const v3d_CUtilPtr<NewMotionManager> m = Manager("hero_motion", "hero");

@@ -237,7 +237,8 @@ TEST_F(InteractionTest, InteractionOneStartsItsScriptThroughTheStoryPort) {
     MakeMenu();
     FocusBase* door = MakeItem(100301, {0, 2, 1}, "door.it");
     (void)door;
-    // Before "enable" the manager is disabled: nothing reaches the menu, a choice does nothing.
+    // Before "enable" the manager is disabled (state 0): nothing reaches the menu, a choice does nothing.
+    EXPECT_EQ(manager->GetState(), focus::InteractionManager::State::Disabled);
     Frame();
     EXPECT_TRUE(menu->GetChoices().empty());
     manager->call("test", nullptr, "enable");

@@ -185,6 +185,15 @@ TEST_F(ScreensTest, TheSaveScreenListsScrollsShowsThumbnailsAndAsksBeforeReplaci
     EXPECT_EQ(screen.GetDownArrow().GetAlpha(), 0.3f);
     view.MoveSelection(false);
     EXPECT_EQ(view.GetTargetScroll(), 3.0f);
+    // A long frame lands the scroll on its target instead of carrying it past: up to the top and
+    // down again, half a second each.
+    for (const bool up : {true, false}) {
+        for (int i = 0; i < 8; ++i) view.MoveSelection(up);
+        const float target = view.GetTargetScroll();
+        ASSERT_NE(view.GetDisplayedScroll(), target);
+        Frame(0.5f);
+        EXPECT_EQ(view.GetDisplayedScroll(), target) << (up ? "up" : "down");
+    }
 
     // A used slot asks first; cancelling hides only the question, a second cancel closes the screen.
     const int chosen = view.GetSelection();

@@ -200,6 +200,30 @@ TEST_F(InventoryTest, RingsOfFiveAndSevenItemsNormaliseAndBrowseRound) {
     for (const int id : Ring()) EXPECT_NE(id, -1);
 }
 
+TEST_F(InventoryTest, ALongFrameLandsTheRingOnItsPlacesInsteadOfCarryingItPast) {
+    Inventory* inv = MakeInventory(100600, "100501 100502 100503");
+    render->SetInventory(inv);
+    InventoryRender::SetCloseOnRemoval(false);
+    for (const int id : {kKey, kLamp, kOil}) inv->SetHasItem(id, true);
+    InventoryRender::Open();
+    Frames(10);
+    // Each browse moves the shown entries one place on; a frame of half a second (six times its length
+    // of the remaining way, three times over) ends every slide exactly on its place.
+    for (const bool left : {true, false, false}) {
+        left ? InventoryRender::BrowseLeft() : InventoryRender::BrowseRight();
+        int sliding = 0;
+        for (const inventory::InventoryEntry& e : InventoryState().ring)
+            sliding += e.state != 2 && !e.AtTarget() ? 1 : 0;
+        ASSERT_GT(sliding, 0);
+        Frames(1, 0.5f);
+        for (const inventory::InventoryEntry& e : InventoryState().ring) {
+            if (e.state == 2) continue;
+            EXPECT_EQ(e.x, e.targetX) << e.itemId;
+            EXPECT_EQ(e.y, e.targetY) << e.itemId;
+        }
+    }
+}
+
 TEST_F(InventoryTest, ARightCombinationRunsItsScriptAndTakesBothItemsAWrongOneIsRefused) {
     Inventory* inv = MakeInventory(100600, "100501 100502 100503");
     render->SetInventory(inv);

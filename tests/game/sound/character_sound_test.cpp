@@ -394,11 +394,11 @@ TEST_F(CharacterSoundTest, EventPlayersSurviveSaveAndLoadAndALoadStartsAfresh) {
     gravel->call("t", hero.Get(), "volume_enter");
     SoundGroupPlayer_SetFixed(sound->GetEventPlayers(), 1, SoundGroupMgr_FindGroup(4), nullptr);
     sound->callInt("t", nullptr, "play_soundgroup", 3);
-    const v3d_CUtilQlmChunkPtr saved = QlmChunk_New();
-    CharacterSound_SaveEvents(*sound, saved.Get());
+    SaveGame saved(0);
+    CharacterSound_SaveEvents(*sound, saved);
 
     CharacterSound* other = MakeSound("name \"other_sound\"");
-    CharacterSound_LoadEvents(*other, saved.Get());
+    CharacterSound_LoadEvents(*other, saved);
     const SoundGroupPlayers& players = other->GetEventPlayers();
     ASSERT_EQ(players.size(), 3u);
     EXPECT_EQ(players.at(2)->current.Get(), SoundGroupMgr_FindGroup(2));
@@ -408,17 +408,18 @@ TEST_F(CharacterSoundTest, EventPlayersSurviveSaveAndLoadAndALoadStartsAfresh) {
     EXPECT_EQ(players.at(1)->current.Get(), SoundGroupMgr_FindGroup(4));
 
     // A load resets what the save does not hold: the volumes, the slot, the whole-group players.
-    CharacterSound_LoadEvents(*sound, saved.Get());
+    CharacterSound_LoadEvents(*sound, saved);
     EXPECT_EQ(sound->GetEnvironmentSlot(), 0);
     EXPECT_TRUE(sound->GetSoundVolumes().GetVolumes().empty());
     EXPECT_TRUE(sound->GetGroupPlayers().empty());
     EXPECT_EQ(sound->GetEventPlayers().size(), 3u);
 
     // Damaged saves: entries without an event are skipped, the others load what they hold.
-    CharacterSound_LoadEvents(*sound, TextChunk("event_sounds { current { id 3 } } { event 4 } { event \"x\" }").Get());
+    CharacterSound_LoadEvents(*sound,
+                              SaveGame(TextChunk("event_sounds { current { id 3 } } { event 4 } { event \"x\" }"), 0));
     ASSERT_EQ(sound->GetEventPlayers().size(), 1u);
     EXPECT_EQ(sound->GetEventPlayers().at(4)->current.Get(), nullptr);
-    CharacterSound_LoadEvents(*sound, nullptr);
+    CharacterSound_LoadEvents(*sound, SaveGame(nullptr, 0));
     EXPECT_TRUE(sound->GetEventPlayers().empty());
 
     std::string text = "event_sounds { event 2 current { id 2 mindist 1.0 } volumes { id 300300 } } { event 1 }";
@@ -426,13 +427,46 @@ TEST_F(CharacterSoundTest, EventPlayersSurviveSaveAndLoadAndALoadStartsAfresh) {
     const MutationReader read = [sound](std::span<const std::uint8_t> bytes) {
         const v3d_CUtilQlmChunkPtr chunk =
             TextChunk(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-        CharacterSound_LoadEvents(*sound, chunk.Get());
+        CharacterSound_LoadEvents(*sound, SaveGame(chunk, 0));
         EXPECT_LE(sound->GetEventPlayers().size(), 2u);
     };
     const MutationReport mutated = RunMutations(image, 23, 300, read);
     EXPECT_TRUE(mutated.failures.empty()) << mutated.Summary();
     const MutationReport truncated = RunTruncations(image, read);
     EXPECT_TRUE(truncated.failures.empty()) << truncated.Summary();
+}
+
+// Every event player writes its volumes into the one save, so the save keeps the word of a volume
+// named by one, and a run that numbered its words otherwise loads the volume as its own number.
+TEST_F(CharacterSoundTest, AVolumeNamedByAWordIsKeptByItsWordAcrossRuns) {
+    CharacterSound* sound = MakeSound();
+    v3d_CUtilPtr<TestCharacter> hero = new TestCharacter;
+    hero->sound = sound;
+    const Identity moss = Identity::FromName("character_sound_test_moss");
+    MakeVolume(moss.Get(), 2, "sound_event_mapping { event 2 sound_group 2 } { event 5 sound_group 4 }")
+        ->call("t", hero.Get(), "volume_enter");
+    SaveGame saved(0);
+    CharacterSound_SaveEvents(*sound, saved);
+    saved.WriteNames();
+    const v3d_CUtilQlmField* names = saved.FindField(SaveFile::kIdNames);
+    ASSERT_NE(names, nullptr) << "the volume's word is kept";
+    ASSERT_EQ(names->m_Ints.GetCount(), 1) << "once, for both players it configured";
+    EXPECT_EQ(names->m_Ints[0], moss.Get());
+    ASSERT_EQ(names->m_Strs.GetCount(), 1);
+    EXPECT_EQ(names->m_Strs[0].View(), "character_sound_test_moss\n");
+
+    // As a run that gave the word the number 100777 wrote it.
+    const v3d_CUtilQlmChunkPtr other =
+        TextChunk("event_sounds { event 2 volumes { id -1 } { id 100777 } } { event 5 volumes { id 100777 } }");
+    v3d_CUtilQlmField* table = QlmChunk_GetOrAddField(other.Get(), SaveFile::kIdNames);
+    table->m_Ints.PushBack(100777);
+    table->m_Strs.PushBack(v3d_CUtilStr("character_sound_test_moss\n"));
+    SaveGame load(other, 0);
+    ASSERT_TRUE(load.ReadNames());
+    CharacterSound_LoadEvents(*sound, load);
+    ASSERT_EQ(sound->GetEventPlayers().size(), 2u);
+    EXPECT_EQ(sound->GetEventPlayers().at(2)->sources, (std::vector<Identity>{-1, moss}));
+    EXPECT_EQ(sound->GetEventPlayers().at(5)->sources, (std::vector<Identity>{moss}));
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "game/sound/sound_files.h"
 #include "game/world/data_object.h"
 #include "game/world/object_manager.h"
+#include "game/world/save_game.h"
 #include "platform/audio/audio_fixture.h"
 #include "platform/audio/output.h"
 #include "platform/random.h"
@@ -308,13 +309,13 @@ TEST_F(SoundGroupTest, SaveAndLoadRoundTripAndDamagedFieldsKeepTheirValues) {
     saved.fixedLevel.reverb = 0.6f;
     saved.sources = {Identity(-1), Identity(200001)};
     saved.lastIndex = 2;
-    const v3d_CUtilQlmChunkPtr chunk = QlmChunk_New();
-    SoundGroupPlayer_Save(saved, chunk.Get());
+    SaveGame save(0);
+    SoundGroupPlayer_Save(saved, save);
 
     SoundGroupPlayer loaded;
     loaded.lastIndex = 1;
     loaded.sources = {Identity(5)};
-    SoundGroupPlayer_Load(loaded, chunk.Get());
+    SoundGroupPlayer_Load(loaded, save);
     EXPECT_EQ(loaded.current.Get(), saved.current.Get());
     EXPECT_EQ(loaded.lastIndex, -1);
     EXPECT_EQ(loaded.currentParams.volume, 0.3f);
@@ -334,14 +335,40 @@ TEST_F(SoundGroupTest, SaveAndLoadRoundTripAndDamagedFieldsKeepTheirValues) {
     kept.fixedLevel.volume = 0.7f;
     const v3d_CUtilQlmChunkPtr damaged =
         TextChunk("current { } has_fixed_level fixed 3 volumes { id } { id \"x\" } { id 9 } local 4");
-    SoundGroupPlayer_Load(kept, damaged.Get());
+    SoundGroupPlayer_Load(kept, SaveGame(damaged, 0));
     EXPECT_EQ(kept.current.Get(), SoundGroupMgr_FindGroup(8));
     EXPECT_EQ(kept.lastIndex, 0);
     EXPECT_TRUE(kept.hasFixedLevel);
     EXPECT_EQ(kept.fixedLevel.volume, 0.7f);
     EXPECT_EQ(kept.sources, (std::vector<Identity>{9}));
-    SoundGroupPlayer_Load(kept, nullptr);
+    SoundGroupPlayer_Load(kept, SaveGame(nullptr, 0));
     EXPECT_EQ(kept.current.Get(), SoundGroupMgr_FindGroup(8));
+}
+
+// A sound volume whose id is a word's number holds that number only for one run: the save keeps the
+// word, and a run that numbered its words otherwise takes its own number for it.
+TEST_F(SoundGroupTest, ASourceNamedByAWordKeepsItsWordAndLoadsAsThisRunsNumberForIt) {
+    const Identity word = Identity::FromName("sound_group_test_gravel_volume");
+    SoundGroupPlayer saved;
+    saved.sources = {word, Identity(200001)};
+    SaveGame save(0);
+    SoundGroupPlayer_Save(saved, save);
+    save.WriteNames();
+    const v3d_CUtilQlmField* names = save.FindField(SaveFile::kIdNames);
+    ASSERT_NE(names, nullptr) << "the volume's word is kept";
+    ASSERT_EQ(names->m_Ints.GetCount(), 1) << "the number is not";
+    EXPECT_EQ(names->m_Ints[0], word.Get());
+
+    // As a run that gave the word the number 100777 wrote it.
+    const v3d_CUtilQlmChunkPtr other = TextChunk("volumes { id 100777 } { id 200001 }");
+    v3d_CUtilQlmField* table = QlmChunk_GetOrAddField(other.Get(), SaveFile::kIdNames);
+    table->m_Ints.PushBack(100777);
+    table->m_Strs.PushBack(v3d_CUtilStr("sound_group_test_gravel_volume\n"));
+    SaveGame load(other, 0);
+    ASSERT_TRUE(load.ReadNames());
+    SoundGroupPlayer loaded;
+    SoundGroupPlayer_Load(loaded, load);
+    EXPECT_EQ(loaded.sources, (std::vector<Identity>{word, Identity(200001)}));
 }
 
 std::vector<std::uint8_t> BinaryGroupFile() {
