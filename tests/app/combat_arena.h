@@ -128,6 +128,12 @@ public:
         const std::size_t converter = main.find("    { type \"mod_core.extern\" param { name \"converter_ext\"");
         EXPECT_NE(converter, std::string::npos) << "main.cdr has no converter";
         if (converter != std::string::npos) main.insert(converter, HeroInputDelegates());
+        // The hero stands for the player, so the player's own combat control, a friend a few metres
+        // from the fight, is taken out of it: the guard would find it as its next opponent.
+        std::string& player = common["data/config/client/player/player.cdr"];
+        const std::string playerSide = "name \"player_combat\" health 100.0 alignment \"friend\"";
+        EXPECT_NE(player.find(playerSide), std::string::npos) << "player.cdr has no player's combat control";
+        player = ReplaceAll(player, playerSide, "name \"player_combat\" health 100.0 alignment \"neutral\"");
         in_process::PackFiles init = in_process::FolderFiles(stage / "init");
         init["data/config/client/world/hero.cdr"] =
             FighterCdr(init[kGuardCdr], "hero", "data/config/client/world/hero.tre", 100720, "friend", false);
