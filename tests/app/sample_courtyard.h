@@ -91,6 +91,11 @@ inline std::map<std::string, std::string> StillLevel(std::map<std::string, std::
     if (!files.contains(ilsa))
         files[ilsa] = Replaced(SampleText(ilsa), "package_name \"idle\" groupidx 0 animidx 0 looped 1",
                                "package_name \"idle\" groupidx 0 animidx 0 looped 1 speed_scale 0.0");
+    // The guard at the courtyard's centre, likewise.
+    const std::string guard = std::string(kWorld) + "guard.cdr";
+    if (!files.contains(guard))
+        files[guard] = Replaced(SampleText(guard), "package_name \"idle\" groupidx 0 animidx 0 looped 1",
+                                "package_name \"idle\" groupidx 0 animidx 0 looped 1 speed_scale 0.0");
     const std::string controls = "data/config/client/player/player.cdr";
     if (!files.contains(controls))
         files[controls] = Replaced(CommonText(controls), "package_name \"idle\" groupidx 0 animidx 0 looped 1",
