@@ -43,6 +43,7 @@ constexpr int kTheGate = 732112;
 constexpr int kTheSideRoom = 732113;
 constexpr int kFarewell = 732114;
 constexpr int kGateLine = 731220;
+constexpr int kFarewellLine = 731240;
 /// The flint and steel that Ilsa gives: owned while the game's bool of its id is true.
 constexpr int kFlint = 732401;
 /// Ilsa's place at the colonnade's west end, where her round starts and ends.
@@ -182,7 +183,8 @@ public:
     int m_stepFrame = 0;
 };
 
-/// From the new game's arrival through Ilsa's conversation on the radial menu to her gift of the flint.
+/// From the new game's arrival through Ilsa's conversation on the radial menu, her gift of the flint and the
+/// farewell that ends the talk.
 const std::vector<StoryStep> kCourtyard = {
     {"the arrival: the journal's first entry and a message on the mobile", nullptr,
      [](StoryPlayTest&) {
@@ -220,9 +222,21 @@ const std::vector<StoryStep> kCourtyard = {
      [](StoryPlayTest& t) { return t.ChoiceFocused(kTheSideRoom); }, 30, true},
     {"Return takes it: Ilsa asks for the seal and gives the flint", [](StoryPlayTest& t) { t.Key("Return"); },
      [](StoryPlayTest& t) { return t.Bool(kFlint); }, 60},
+    {"the menu comes back with what is left to say", nullptr,
+     [](StoryPlayTest& t) {
+         return t.Offers({kWhoAreYou, kFarewell});
+     },
+     60},
+    // Two choices stand one above the other on the ring: the arrow down reaches the second.
+    {"\"Farewell\" has the focus", [](StoryPlayTest& t) { t.Key("Down"); },
+     [](StoryPlayTest& t) { return t.ChoiceFocused(kFarewell); }, 30, true},
+    {"Return takes it: the two part, voiced, with its subtitle", [](StoryPlayTest& t) { t.Key("Return"); },
+     [](StoryPlayTest& t) { return t.Says(kFarewellLine) && t.HeardSince(t.StepFrame()); }},
+    {"the conversation is over: the radial menu is gone and the figure walks again", nullptr,
+     [](StoryPlayTest& t) { return !t.OnTop(ScreenId::kRadial) && t.SubtitleText().empty(); }, 60},
 };
 
-TEST_F(StoryPlayTest, WithKeysTheStoryGoesFromTheNewGameThroughTheConversationToIlsasGift) {
+TEST_F(StoryPlayTest, WithKeysTheStoryGoesFromTheNewGameThroughTheConversationAndIlsasGiftToTheFarewell) {
     InFolder folder;
     ASSERT_TRUE(StartStory());
     Play(kCourtyard);
