@@ -21,10 +21,7 @@ import unittest
 from pathlib import Path
 
 # Files still to move onto rows, with the number of comparisons each holds today.
-PENDING = {
-    "src/drv/util/gfx_wire.cpp": 6,
-    "src/drv/wininput/input_mgr.cpp": 3,
-}
+PENDING = {}
 
 _VIEW = r"(?:\s*\.\s*(?:View|GetChars)\s*\(\s*\))?"
 _LITERAL = r'(?:std::string_view\s*\(\s*)?"(?:[^"\\\n]|\\.)*"'

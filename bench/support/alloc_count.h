@@ -14,6 +14,14 @@ namespace bench {
 /// Heap blocks taken since the program started.
 long long AllocationCount();
 
+/// Called for every block counted, on the thread that takes it, with the return address of the
+/// malloc, calloc or realloc that took it. It runs inside the allocator: it must take no memory.
+using AllocationHook = void (*)(void* caller);
+
+/// Installs the hook (nullptr removes it); answers false under the address sanitizer, whose counting
+/// calls no hook.
+bool SetAllocationHook(AllocationHook hook);
+
 /// Whether a benchmark may allocate in its loop: some only report what they take; for the others a
 /// single block is a failure.
 enum class Allocations { Reported, Forbidden };

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <map>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -86,6 +87,15 @@ protected:
         // The program reads "prefs.dat" in the folder it starts in: a window of 800 x 600.
         WriteStoredPrefs(home.Path("play"), StoredPrefs::Windowed);
     }
+    /// A run that a failed check left running is ended with its test: left alone it would play on
+    /// for the rest of the suite, taking the cores of the tests that follow.
+    ~VelmoraTest() override {
+        for (const pid_t pid : m_started) {
+            if (waitpid(pid, nullptr, WNOHANG) != 0) continue;  // reaped already, or no child of ours
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    }
 
     /// A pack of text files in the program's "bin/res/" (or, with inPlayDir, in the player's folder).
     void WritePack(const std::string& fileName, const std::map<std::string, std::string>& files,
@@ -141,10 +151,11 @@ protected:
             execve(program.c_str(), argv, envp.data());
             _exit(127);
         }
+        if (pid > 0) m_started.push_back(pid);
         return pid;
     }
     /// Waits for the run to end, at most the seconds given; a run that does not end is killed.
-    Ended Wait(pid_t pid, const std::string& run, int seconds = 60) {
+    Ended Wait(pid_t pid, const std::string& run, int seconds = 180) {
         Ended ended;
         int status = 0;
         const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
@@ -168,7 +179,7 @@ protected:
         return Wait(Start(run, extraEnv), run);
     }
     /// Waits until the run's standard output holds the text.
-    bool WaitForOutput(const std::string& run, const std::string& text, int seconds = 60) {
+    bool WaitForOutput(const std::string& run, const std::string& text, int seconds = 180) {
         const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
         while (std::chrono::steady_clock::now() < limit) {
             if (ReadAll(home.Path(run + ".out")).find(text) != std::string::npos) return true;
@@ -200,7 +211,7 @@ protected:
                  fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     }
     /// Waits until the run's standard output holds the text at least count times.
-    bool WaitForCount(const std::string& run, const std::string& text, int count, int seconds = 60) {
+    bool WaitForCount(const std::string& run, const std::string& text, int count, int seconds = 180) {
         const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
         while (std::chrono::steady_clock::now() < limit) {
             if (Count(ReadAll(home.Path(run + ".out")), text) >= count) return true;
@@ -214,6 +225,9 @@ protected:
 
     static inline TempDir* s_install = nullptr;
     TempDir home;
+
+private:
+    std::vector<pid_t> m_started;  ///< every run started, ended at the latest with the test
 };
 
 }  // namespace

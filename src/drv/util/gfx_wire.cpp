@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 
+#include "frm/actor/cmd_table.h"
 #include "util/base/msg.h"
 #include "util/base/str_buf.h"
 #include "util/cont/bitmap.h"
@@ -149,13 +150,18 @@ void v3d_CDrvUtilGfxWire::GetDesc(v3d_CUtilStrBuf& out) {
 }
 
 void v3d_CDrvUtilGfxWire::Command(std::string_view text) {
+    using Self = v3d_CDrvUtilGfxWire;
+    static constexpr v3d_FrmNamedRow<Self, void> kRows[] = {
+        {"normal_off", [](Self& self) { self.m_normal = false; }},
+        {"normal_on", [](Self& self) { self.m_normal = true; }},
+        {"normal_toggle", [](Self& self) { self.m_normal = !self.m_normal; }},
+        {"wire_off", [](Self& self) { self.m_wire = false; }},
+        {"wire_on", [](Self& self) { self.m_wire = true; }},
+        {"wire_toggle", [](Self& self) { self.m_wire = !self.m_wire; }},
+    };
+    // The wrapped driver hears every command first, the wire's own ones too.
     if (m_target) m_target->Command(text);
-    if (text == "normal_off") m_normal = false;
-    if (text == "normal_on") m_normal = true;
-    if (text == "normal_toggle") m_normal = !m_normal;
-    if (text == "wire_off") m_wire = false;
-    if (text == "wire_on") m_wire = true;
-    if (text == "wire_toggle") m_wire = !m_wire;
+    if (const auto* row = v3d_FrmFindName(kRows, text)) row->run(*this);
 }
 
 bool v3d_CDrvUtilGfxWire::SetMode(int, v3d_DrvGfxFlag, int, int, int, int, int) {

@@ -2,6 +2,7 @@
 
 #include "drv/wininput/devices.h"
 #include "drv/wininput/keys.h"
+#include "frm/actor/cmd_table.h"
 #include "util/quilm/extract.h"
 
 namespace {
@@ -84,14 +85,22 @@ void v3d_CDrvWinInputInputMgr::PumpCtx() {
 }
 
 void v3d_CDrvWinInputInputMgr::MouseCommand(std::string_view text) {
-    if (text == "catch_mouse_toggle") text = m_catchRequested ? "catch_mouse_off" : "catch_mouse_on";
-    if (text == "catch_mouse_off") {
-        ReleaseMouse();
-        m_catchRequested = false;
-    } else if (text == "catch_mouse_on") {
-        m_catchRequested = true;
-        CatchMouse();
-    }
+    using Self = v3d_CDrvWinInputInputMgr;
+    static constexpr v3d_FrmNamedRow<Self, void> kRows[] = {
+        {"catch_mouse_toggle",
+         [](Self& self) { self.MouseCommand(self.m_catchRequested ? "catch_mouse_off" : "catch_mouse_on"); }},
+        {"catch_mouse_off",
+         [](Self& self) {
+             self.ReleaseMouse();
+             self.m_catchRequested = false;
+         }},
+        {"catch_mouse_on",
+         [](Self& self) {
+             self.m_catchRequested = true;
+             self.CatchMouse();
+         }},
+    };
+    if (const auto* row = v3d_FrmFindName(kRows, text)) row->run(*this);
 }
 
 platform::Point v3d_CDrvWinInputInputMgr::WindowCentre() const {

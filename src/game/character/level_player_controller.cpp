@@ -116,7 +116,7 @@ void LevelPlayerController::StepSkipPrompt() {
     const bool on = m_skipPromptFrames > 1;
     if (on) --m_skipPromptFrames;
     const v3d_CFrmActorHold fsm(m_skipFsm.Get());
-    if (fsm) fsm->callStr(GetName(), this, "set_state", v3d_CUtilStr(on ? "on" : "off"));
+    if (fsm) fsm->callStr(GetName(), this, "set_state", on ? m_skipOn : m_skipOff);
 }
 
 bool LevelPlayerController::IsGameBusy() {

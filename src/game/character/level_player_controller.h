@@ -115,6 +115,9 @@ private:
     float m_messageIconTime = 0.0f;
     float m_journalIconTime = 0.0f;
     v3d_CUtilEye<zt_CModFSM> m_skipFsm;
+    /// The skip prompt's two states, made once: the prompt is set every frame.
+    const v3d_CUtilStr m_skipOn{"on"};
+    const v3d_CUtilStr m_skipOff{"off"};
     v3d_CUtilEye<zt_CModFSM> m_playFsm;
     bool m_playFsmLookedUp = false;
 };

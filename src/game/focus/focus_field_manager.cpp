@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 #include "frm/actor/actor_path.h"
 #include "frm/actor/call_helpers.h"
@@ -262,12 +263,11 @@ std::vector<FocusBase*> FocusFieldManager::GetInField() const {
     return out;
 }
 
-std::vector<FocusBase*> FocusFieldManager::RegisteredObjects() const {
-    std::vector<FocusBase*> out;
+void FocusFieldManager::RegisteredObjects(std::vector<FocusBase*>& out) const {
+    out.clear();
     out.reserve(static_cast<std::size_t>(m_registered.GetCount()));
     for (const auto& e : m_registered)
         if (e.value) out.push_back(e.value.Get());
-    return out;
 }
 
 InteractionTable* FocusFieldManager::GetFocusedInteractionTable() const {
@@ -319,13 +319,18 @@ void FocusFieldManager::TurnFocusMesh() {
 
 void FocusFieldManager::ChooseFocus() {
     m_candidates.clear();
-    for (FocusBase* found : RegisteredObjects()) {
+    // The objects are listed first, into a list kept from frame to frame (taken out while visiting,
+    // so that a choice started from a script within it lists into a list of its own).
+    std::vector<FocusBase*> visiting = std::move(m_visiting);
+    RegisteredObjects(visiting);
+    for (FocusBase* found : visiting) {
         // A criterion script of an earlier object may have destroyed this one.
         const v3d_CUtilEye<FocusBase> object(found);
         if (!IsRegistered(found)) continue;
         const v3d_CFrmActorHold hold(found);
         VisitObject(*found);
     }
+    m_visiting = std::move(visiting);
     if (m_mode == Mode::Normal) {
         FocusBase* first = nullptr;
         for (const Candidate& c : m_candidates)

@@ -137,7 +137,8 @@ private:
     void RemoveFromField(const FocusBase* object);
     v3d_CFrmActor* FindViewport();
     v3d_CFrmActor* FindDispatchInput();
-    std::vector<FocusBase*> RegisteredObjects() const;
+    /// The registered objects that are alive, in place of what `out` held.
+    void RegisteredObjects(std::vector<FocusBase*>& out) const;
 
     v3d_CFrmAdminEntry m_entry;
     v3d_CUtilPtr<v3d_CFrmAdmin> m_scope;
@@ -148,6 +149,7 @@ private:
     Mode m_mode = Mode::Normal;
     SelectRequest m_selectRequest = SelectRequest::None;
     std::vector<Candidate> m_candidates;
+    std::vector<FocusBase*> m_visiting;  ///< the objects that `ChooseFocus` visits
     std::vector<v3d_CUtilEye<FocusBase>> m_inField;
     int m_lookAtIndex = 0;
     float m_lookAtTimer = 0.0f;

@@ -5,8 +5,8 @@
 
 using input::CmdConverter;
 
-bool ConverterInputDisplay::GetBoundInput(const v3d_CUtilStr& command, int index, v3d_CUtilStr& input) {
-    const int action = CmdConverter::FindAction(command.View());
+bool ConverterInputDisplay::GetBoundInput(std::string_view command, int index, v3d_CUtilStr& input) {
+    const int action = CmdConverter::FindAction(command);
     if (action < 0 || index < 0) return false;
     int bound = 0;
     for (const v3d_CUtilPtr<CmdConverter::InputEntry>& entry : CmdConverter::GetInstance()->GetAction(action).entries) {

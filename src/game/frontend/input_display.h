@@ -13,7 +13,7 @@
 
 class ConverterInputDisplay final : public gui::InputDisplay {
 public:
-    bool GetBoundInput(const v3d_CUtilStr& command, int index, v3d_CUtilStr& input) override;
+    bool GetBoundInput(std::string_view command, int index, v3d_CUtilStr& input) override;
     gui::InputDisplayItem GetItem(const v3d_CUtilStr& input) override;
 };
 

@@ -51,14 +51,13 @@ bool ParseMarkup(std::string_view rest, Markup& out) {
 template <class Visit>
 void ForEachItem(const Markup& markup, Visit&& visit) {
     InputDisplay& display = GetInputDisplay();
-    const v3d_CUtilStr name(markup.name);
     if (!markup.isInput) {
-        const InputDisplayItem item = display.GetItem(name);
+        const InputDisplayItem item = display.GetItem(v3d_CUtilStr(markup.name));
         if (item.kind != InputDisplayItem::Kind::None) visit(item);
         return;
     }
-    v3d_CUtilStr input;
-    for (int i = 0; display.GetBoundInput(name, i, input); ++i) {
+    v3d_CUtilStr input;  // the bound input's name, shared with the bindings: no copy of its text
+    for (int i = 0; display.GetBoundInput(markup.name, i, input); ++i) {
         const InputDisplayItem item = display.GetItem(input);
         if (item.kind != InputDisplayItem::Kind::None) visit(item);
     }

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "eng/interf/eng_res.h"
 #include "game/base/ports.h"
@@ -67,9 +68,7 @@ public:
     virtual ~InputDisplay() = default;
     /// The index-th input (from 0) bound to the game command; false when there is none, also for a
     /// command the bindings do not know. Default false.
-    virtual bool GetBoundInput(const v3d_CUtilStr& /*command*/, int /*index*/, v3d_CUtilStr& /*input*/) {
-        return false;
-    }
+    virtual bool GetBoundInput(std::string_view /*command*/, int /*index*/, v3d_CUtilStr& /*input*/) { return false; }
     /// How the input shows on the device in use; kind None when the device has no entry. Default None.
     virtual InputDisplayItem GetItem(const v3d_CUtilStr& /*input*/) { return {}; }
 };

@@ -60,6 +60,8 @@ struct Shared {
 
     GUIRender* actor = nullptr;
     v3d_CUtilPtr<v3d_CFrmAdmin> scope;
+    /// The play modes' machine, asked every frame whether the focus marker shows: split once.
+    const v3d_CFrmActorPath playFsmPath{GameActorPath::kPlayFsm};
     v3d_CUtilPtr<v3d_CFrmInfoCollect> infoCollect;
     v3d_CUtilStr worldStatePath;
     v3d_CUtilStr displayStatePath;
@@ -223,8 +225,8 @@ void StepFaders(float dt) {
 void DrawFocusMarker() {
     Shared& s = Held();
     if (!s.focusMarker) return;
-    auto* fsm = dynamic_cast<zt_CModFSM*>(Actor_FindByPath(GameActorPath::kPlayFsm, s.scope.Get()));
-    if (fsm == nullptr || fsm->GetFSM().GetCurrentName() != v3d_CUtilStr("focus")) return;
+    auto* fsm = dynamic_cast<zt_CModFSM*>(s.playFsmPath.Find(s.scope.Get()));
+    if (fsm == nullptr || fsm->GetFSM().GetCurrentName() != "focus") return;
     GuiRenderState& gs = StateValues();
     gs.refWidth = 1.0f;
     gs.refHeight = 1.0f;

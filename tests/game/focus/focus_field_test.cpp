@@ -9,6 +9,7 @@
 #include "game/character/motion_manager.h"
 #include "game/focus/focus_fixture.h"
 #include "game/focus/focus_volume.h"
+#include "platform/asan.h"
 #include "platform/clock.h"
 
 using focus::FocusBase;
@@ -57,6 +58,23 @@ TEST_F(FocusFieldTest, AWallHidesTheNearerObjectAndTheNearestVisibleOneTakesTheF
     EXPECT_EQ(field->GetFocus(), nearItem);
     EXPECT_FALSE(farItem->highlighted);
     EXPECT_EQ(field->GetInField(), (std::vector<FocusBase*>{farItem, nearItem}));
+}
+
+TEST_F(FocusFieldTest, AFrameOverRegisteredObjectsOutOfTheFieldTakesNoHeapBlock) {
+    if (!platform::CanCountHeapAllocations()) GTEST_SKIP() << "no allocation count in this build";
+    // Both objects are visited every frame, far behind the character, so that no mark is drawn.
+    ASSERT_NE(MakeItem(kNear, {0.5f, -30, 1}, "door.it"), nullptr);
+    ASSERT_NE(MakeItem(kFar, {-1.5f, -40, 1}, "door.it"), nullptr);
+    const v3d_CUtilStr info = "test";
+    const auto frame = [&] {
+        field->Action(0.1f);
+        field->call(info, nullptr, "update");
+    };
+    for (int i = 0; i < 3; ++i) frame();
+    const long long before = platform::HeapAllocationCount();
+    for (int i = 0; i < 20; ++i) frame();
+    EXPECT_EQ(platform::HeapAllocationCount(), before);
+    EXPECT_EQ(field->GetFocus(), nullptr);
 }
 
 TEST_F(FocusFieldTest, TheFieldsLimitsDecideWhichObjectsPass) {

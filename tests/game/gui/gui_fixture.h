@@ -80,8 +80,8 @@ public:
 
 class TableInputDisplay final : public gui::InputDisplay {
 public:
-    bool GetBoundInput(const v3d_CUtilStr& command, int index, v3d_CUtilStr& input) override {
-        const auto found = bindings.find(std::string(command.View()));
+    bool GetBoundInput(std::string_view command, int index, v3d_CUtilStr& input) override {
+        const auto found = bindings.find(std::string(command));
         if (found == bindings.end() || index < 0 || index >= static_cast<int>(found->second.size())) return false;
         input = v3d_CUtilStr(found->second[static_cast<std::size_t>(index)]);
         return true;
