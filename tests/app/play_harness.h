@@ -235,6 +235,9 @@ protected:
 
     /// The current run's log, as far as it goes.
     std::string Log() const { return ReadAll(home.Path(m_runName + ".out")); }
+    /// The process of the current run; -1 once it has been seen to end. A play that kills it finds it
+    /// ended at the next look or start.
+    pid_t Program() const { return m_pid; }
 
 private:
     using Clock = std::chrono::steady_clock;

@@ -3,7 +3,7 @@
 // before the start, so that the input driver finds and names them as it would real ones and the
 // bindings (sample/common/.../bindings.qlm) are matched against those names. The keys are the
 // measure: they walk the character relative to the camera, a stick pushed fully runs it, and the
-// mouse and the right stick turn the camera about it.
+// mouse and the right stick turn the camera about it. A pad pulled out in play leaves the keys working.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -202,6 +202,45 @@ INSTANTIATE_TEST_SUITE_P(ByName, SamplePadTest, ::testing::ValuesIn(kPads), [](c
     }
     return name;
 });
+
+TEST_F(SampleControlsTest, APadUnpluggedInPlayLeavesTheGameGoingAndTheKeysWalking) {
+    inject::VirtualPad virtualPad;
+    virtualPad.standard = true;
+    virtualPad.axes = 4;
+    virtualPad.buttons = 10;
+    virtualPad.name = "Xbox 360 Controller";
+    m_pad = inject::AttachVirtualPad(virtualPad);
+    ASSERT_GE(m_pad, 0);
+    ASSERT_TRUE(Start());
+    const float walked = KeyRun("w").y;
+
+    // Pulled out while its stick runs the figure forwards: the run stops, and nothing is reported.
+    Place(0, -4, 0);
+    const TQ from = Figure();
+    inject::SetPadAxis(m_pad, inject::kLeftY, -32768);
+    ASSERT_TRUE(FramesUntil([&] { return Moved(from, Figure(), 0.5f); })) << "the stick runs the figure";
+    inject::DetachVirtualPad(m_pad);
+    m_pad = -1;
+    EXPECT_TRUE(FramesUntil([&] {
+        const TQ before = Figure();
+        Frames(1);
+        return !Moved(before, Figure(), 1e-5f);
+    })) << "a stick that is gone runs nothing";
+    const std::uint32_t clock = g_clock;
+    Frames(100);
+    EXPECT_GT(g_clock, clock);
+    EXPECT_EQ(m_rec.ErrorCount(), 0);
+
+    // Unless the game holds for the lost controller (when the loss reaches the pause actor), it plays
+    // on: the keys walk the figure on.
+    if (Globals().pause.ControllerLostPause) {
+        Actor("pause_switch")->call("test", nullptr, "set_value_off");
+        Frames(2);
+    }
+    EXPECT_FALSE(Globals().pause.Any());
+    EXPECT_GT(KeyRun("w").y, 0.9f * walked);
+    EXPECT_EQ(Stop(), 0) << m_out.str();
+}
 
 TEST_F(SampleControlsTest, TheHintsShowThePadsButtonForTheInteractionUntilTheMouseMovesThenItsKey) {
     ASSERT_TRUE(Start());
