@@ -2,7 +2,7 @@
 // plays it with the bound keys and mouse buttons: from the moment the player carries the lit lamp and the
 // keeper's seal, through the guard's challenge, a fight lost (the death screen and the continue from the
 // last save), a fight won, the checkpoint, the west wall's video as a cut-scene and the gatehouse, to the
-// seal taken out of the inventory before Corin. The sound is rendered through the
+// seal given to Corin, the end's music, the credits and the main menu. The sound is rendered through the
 // audio layer's loop-back output after every frame. Like the play up to the seal (story_play_test.cpp),
 // the play is a table of steps, each what to press and what must then be seen, polled frame by frame
 // against a generous deadline; the first step that does not come to pass ends the play, by its name.
@@ -52,9 +52,11 @@ constexpr int kDoneBefore[] = {732209, 732202, 732210, 732211, 732212, 732213, 7
 constexpr int kSpentBefore[] = {732201, 732203};
 constexpr int kGuardBeaten = 732220;
 constexpr int kCutSceneSeen = 732217;
+constexpr int kStoryEnded = 732216;
 constexpr int kToTheGatehouseHint = 731606;
 constexpr int kGatehouseHint = 731607;
 constexpr int kChallengeLine = 731250;
+constexpr int kCorinsFirstLine = 731260;
 constexpr int kWestWallVideo = 100300;
 constexpr int kGatehouse = 100332;
 constexpr int kCorin = 731003;
@@ -323,11 +325,27 @@ const std::vector<StoryStep> kGatehouseSteps = {
      [](StoryEndPlayTest&) { return inventory::InventoryRender::IsShown(); }, 5},
     {"the arrows bring the seal to the front", [](StoryEndPlayTest& t) { t.Key("Left"); },
      [](StoryEndPlayTest& t) { return t.InFront(kSeal); }, 10, true},
+    // Its buttons show once the lifted seal has come to its place.
     {"Up opens the seal's menu", [](StoryEndPlayTest& t) { t.Key("Up"); },
-     [](StoryEndPlayTest&) { return inventory::InventoryState().menuOpen; }, 5},
+     [](StoryEndPlayTest& t) {
+         const auto& shown = inventory::InventoryState();
+         if (!shown.menuOpen || !shown.held.AtTarget()) return false;
+         t.Frame();
+         return true;
+     },
+     5},
+    {"Up gives it to Corin: the seal is gone, the bars come, the end's music and Corin's words",
+     [](StoryEndPlayTest& t) { t.Key("Up"); },
+     [](StoryEndPlayTest& t) {
+         return !t.Owns(kSeal) && t.Bool(kStoryEnded) && GuiState().letterboxHeight > 0.05f &&
+                t.Says(kCorinsFirstLine) && t.HeardSince(t.StepFrame());
+     },
+     30},
+    {"the credits roll", nullptr, [](StoryEndPlayTest& t) { return t.OnTop(ScreenId::kCredits); }, 120},
+    {"after them, the main menu", nullptr, [](StoryEndPlayTest& t) { return t.OnTop(ScreenId::kMainMenu); }, 300},
 };
 
-TEST_F(StoryEndPlayTest, WithKeysAndMouseTheStoryGoesFromTheSealThroughBothFightsAndTheCutSceneToTheSealBeforeCorin) {
+TEST_F(StoryEndPlayTest, WithKeysAndMouseTheStoryGoesFromTheSealThroughTheFightsAndTheGatehouseToTheCredits) {
     InFolder folder;
     ASSERT_TRUE(StartStory());
     for (int i = 0; i < 100; ++i) Frame();
