@@ -184,17 +184,17 @@ constexpr int kHintId = 100500;
 /// Whether the story's three characters are characters of the game in the object manager: the
 /// player's (550869452), Ilsa at the colonnade (731001) and the guard who challenges the player (731004).
 bool StoryCastPresent() {
-    ObjectManager* manager = ObjectManager::Find();
+    world::ObjectManager* manager = world::ObjectManager::Find();
     if (manager == nullptr) return false;
     for (const int id : {550869452, 731001, 731004})
-        if (dynamic_cast<Character*>(manager->GetObject(id)) == nullptr) return false;
+        if (dynamic_cast<character::Character*>(manager->GetObject(id)) == nullptr) return false;
     return true;
 }
 
 /// The story's interface over the courtyard: a spoken line's subtitle, kept until taken away, and the
 /// level's hint faded in, as the conversation and the scripts show them.
 bool ShowStoryInterface() {
-    ObjectManager* manager = ObjectManager::Find();
+    world::ObjectManager* manager = world::ObjectManager::Find();
     auto* hint = manager != nullptr ? dynamic_cast<DisplayText*>(manager->GetObject(kHintId)) : nullptr;
     if (hint == nullptr || Subtitle::Current() == nullptr) return false;
     Subtitle::Current()->Show("Ilsa: The gate stays shut until the lamp in the side room burns again.", 0.0f);
@@ -328,14 +328,14 @@ BENCHMARK(BM_StartToMainMenu)->Iterations(1)->UseManualTime()->Unit(benchmark::k
 /// manager's other objects (the characters, the level's own scripts) are left out, for they walk and
 /// start paths of their own.
 void CheckWaitingScripts(benchmark::State& state) {
-    ObjectManager* manager = ObjectManager::Find();
+    world::ObjectManager* manager = world::ObjectManager::Find();
     if (manager == nullptr) {
         state.SkipWithError("the tree has no object manager");
         return;
     }
-    std::vector<ScriptObject*> scripts;
+    std::vector<story::ScriptObject*> scripts;
     for (int i = 0; i < kWaitingScripts; ++i) {
-        auto* script = dynamic_cast<ScriptObject*>(manager->GetObject(300000 + i));
+        auto* script = dynamic_cast<story::ScriptObject*>(manager->GetObject(300000 + i));
         if (script == nullptr || script->GetRunner().GetMain() == nullptr ||
             script->GetRunner().GetMain()->GetCurrent().Get() != 100002) {
             state.SkipWithError("a script does not wait in its delay");
@@ -345,7 +345,7 @@ void CheckWaitingScripts(benchmark::State& state) {
     }
     const long long before = bench::AllocationCount();
     for (int i = 0; i < 100; ++i)
-        for (ScriptObject* script : scripts) script->Update(0.016f);
+        for (story::ScriptObject* script : scripts) script->Update(0.016f);
     const long long taken = bench::AllocationCount() - before;
     state.counters["script_allocs_per_step"] = static_cast<double>(taken) / 100.0;
     if (taken != 0) state.SkipWithError(("the waiting scripts took " + std::to_string(taken) + " heap blocks").c_str());
@@ -364,9 +364,10 @@ bool StartFight(in_process::Program& program) {
 
 /// Where the walker's motion manager has her.
 bool WalkerPlace(int i, v3d_CUtilVec3<float>& place) {
-    ObjectManager* manager = ObjectManager::Find();
-    auto* walker = manager != nullptr ? dynamic_cast<Character*>(manager->GetObject(kWalkerIdBase + i)) : nullptr;
-    NewMotionManager* motion = walker != nullptr ? walker->GetMotionServer() : nullptr;
+    world::ObjectManager* manager = world::ObjectManager::Find();
+    auto* walker =
+        manager != nullptr ? dynamic_cast<character::Character*>(manager->GetObject(kWalkerIdBase + i)) : nullptr;
+    character::NewMotionManager* motion = walker != nullptr ? walker->GetMotionServer() : nullptr;
     if (motion == nullptr) return false;
     place = motion->GetTotalTransf().t;
     return true;
@@ -393,12 +394,13 @@ bool OpenInGameMenu(in_process::Program& program) {
     program.Frame();
     platform::inject::Key(program.Window(), kEscape, false);
     const auto onTop = [] {
-        const FrontEnd* frontEnd = FrontEnd::Current();
-        return frontEnd != nullptr && !frontEnd->GetStack().empty() && frontEnd->GetStack().back() == ScreenId::kIngame;
+        const frontend::FrontEnd* frontEnd = frontend::FrontEnd::Current();
+        return frontEnd != nullptr && !frontEnd->GetStack().empty() &&
+               frontEnd->GetStack().back() == frontend::ScreenId::kIngame;
     };
     for (int i = 0; i < 100 && !onTop(); ++i) program.Frame();
     for (int i = 0; i < 100; ++i) program.Frame();
-    return onTop() && Globals().pause.FrontEndPause;
+    return onTop() && base::Globals().pause.FrontEndPause;
 }
 
 /// The program started on the subject's packs and brought to its steady frames: into the courtyard
@@ -425,8 +427,8 @@ bool StartSubject(benchmark::State& state, in_process::Program& program, int sub
             return false;
         }
         if (subject == kSampleGlowing && i == 0) {
-            Globals().effects.glowLevel = 1;
-            Globals().effects.glowIterations = 3;
+            base::Globals().effects.glowLevel = 1;
+            base::Globals().effects.glowIterations = 3;
         }
     }
     g_framesRun.count += 200;
@@ -577,7 +579,7 @@ void BM_LevelChange(benchmark::State& state) {
     in_process::Program program(folder.Root());
     if (!StartSubject(state, program, kSample)) return;
     v3d_CFrmAdmin* scope = program.Player()->m_root->GetInner()->GetScope();
-    auto* levels = dynamic_cast<LevelManager*>(Actor_FindByPath("levelmanager", scope));
+    auto* levels = dynamic_cast<world::LevelManager*>(Actor_FindByPath("levelmanager", scope));
     if (levels == nullptr) {
         state.SkipWithError("the tree has no level manager");
         return;
@@ -587,8 +589,8 @@ void BM_LevelChange(benchmark::State& state) {
         int frames = 0;
         do {
             program.Frame();
-        } while (LoadingScreen().IsShown() && ++frames < 600);
-        return !LoadingScreen().IsShown();
+        } while (base::LoadingScreen().IsShown() && ++frames < 600);
+        return !base::LoadingScreen().IsShown();
     };
     double worst = 0;
     for (auto _ : state) {

@@ -21,7 +21,7 @@ using Vec3 = v3d_CUtilVec3<float>;
 constexpr int kGrid = 150;
 
 struct Ground {
-    v3d_CUtilPtr<ModelDef> def;
+    v3d_CUtilPtr<world::ModelDef> def;
     v3d_CUtilPtr<v3d_CEngModelInst> inst;
     std::vector<Vec3> probes;
 
@@ -48,10 +48,10 @@ struct Ground {
         const ModelBuild build = ModelBuilder_Build(std::span<const ModelSource>(&m, 1));
         BundleFileIn file{"ground_mr", {}};
         BundleWriter_ReadModels(ModelBuilder_Store(build.chunk.Get(), false), "ground.smr", file.models);
-        LocationBundleContent content;
+        world::LocationBundleContent content;
         std::string error;
-        if (LocationBundle_Read(BundleWriter_Build({file}, "").bytes, content, error) && content.block) {
-            def = new ModelDef(content.block, content.block->GetFiles()[0].models[0]);
+        if (world::LocationBundle_Read(BundleWriter_Build({file}, "").bytes, content, error) && content.block) {
+            def = new world::ModelDef(content.block, content.block->GetFiles()[0].models[0]);
             inst = def->CreateInst();
         }
         std::mt19937 rng(11);
@@ -81,7 +81,7 @@ v3d_CEngModelQuery BoxAt(const Vec3& p) {
 }
 
 /// Triangles whose bounds meet the box around p, found by visiting every node of the tree.
-int ByEveryNode(const LocationSubMesh& sm, const Vec3& p) {
+int ByEveryNode(const world::LocationSubMesh& sm, const Vec3& p) {
     const std::vector<std::uint32_t>& words = sm.treeWords;
     std::vector<std::uint8_t> seen(words.size(), 0);
     std::vector<std::uint32_t> stack{0};
@@ -118,7 +118,7 @@ int ByEveryNode(const LocationSubMesh& sm, const Vec3& p) {
 void GatherByTheTree(benchmark::State& state) {
     const Ground& g = Shared();
     if (!g.inst) return state.SkipWithError("the ground did not bundle");
-    const LocationSubMesh& sm = g.def->GetModel().subMeshes[0];
+    const world::LocationSubMesh& sm = g.def->GetModel().subMeshes[0];
     v3d_CUtilMemStackStd mem;
     // The tree's answer holds every triangle the full visit finds.
     for (const Vec3& p : g.probes) {
@@ -143,7 +143,7 @@ BENCHMARK(GatherByTheTree);
 void GatherByEveryNode(benchmark::State& state) {
     const Ground& g = Shared();
     if (!g.inst) return state.SkipWithError("the ground did not bundle");
-    const LocationSubMesh& sm = g.def->GetModel().subMeshes[0];
+    const world::LocationSubMesh& sm = g.def->GetModel().subMeshes[0];
     std::size_t i = 0;
     double found = 0;
     for (auto _ : state) found += ByEveryNode(sm, g.probes[i++ & 255]);

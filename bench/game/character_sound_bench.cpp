@@ -49,24 +49,24 @@ private:
     v3d_CFrmAdminEntry m_entry;
 };
 
-class Character final : public v3d_CFrmActor, public CharacterSoundOwner {
+class Character final : public v3d_CFrmActor, public sound::CharacterSoundOwner {
 public:
-    CharacterSound* GetCharacterSound() const override { return sound.Get(); }
-    v3d_CUtilEye<CharacterSound> sound;
+    sound::CharacterSound* GetCharacterSound() const override { return sound.Get(); }
+    v3d_CUtilEye<sound::CharacterSound> sound;
 };
 
-class Camera final : public v3d_CFrmActor, public SoundEnvironmentHolder {
+class Camera final : public v3d_CFrmActor, public sound::SoundEnvironmentHolder {
 public:
     int GetSoundEnvironmentSlot() const override { return 1; }
 };
 
-class MainCharacterStandIn final : public MainCharacterPort {
+class MainCharacterStandIn final : public base::MainCharacterPort {
 public:
     v3d_CFrmActor* GetMainCharacter() override { return character; }
     v3d_CFrmActor* character = nullptr;
 };
 
-class CameraStandIn final : public CameraSwitchPort {
+class CameraStandIn final : public base::CameraSwitchPort {
 public:
     v3d_CFrmActor* GetActiveCamera() override { return camera; }
     v3d_CFrmActor* camera = nullptr;
@@ -79,10 +79,10 @@ void CharacterSoundFrame(benchmark::State& state) {
     scope->SetName("client");
     v3d_CUtilPtr<Position> position = new Position;
     position->InitActor(scope.Get(), TextChunk("name \"hero_pos\"").Get());
-    v3d_CUtilPtr<CharacterSound> sound = new CharacterSound;
+    v3d_CUtilPtr<sound::CharacterSound> sound = new sound::CharacterSound;
     sound->InitActor(scope.Get(), TextChunk("name \"hero_sound\" selectpos_actor \"hero_pos\"").Get());
     // Event 1 has a player without a group: picked each time, nothing started.
-    SoundGroupPlayer_ApplyCfg(sound->GetEventPlayers(), Identity(-1), 1, EventSoundCfg{});
+    sound::SoundGroupPlayer_ApplyCfg(sound->GetEventPlayers(), world::Identity(-1), 1, sound::EventSoundCfg{});
     v3d_CUtilPtr<Character> hero = new Character;
     hero->sound = sound.Get();
     v3d_CUtilPtr<Camera> camera = new Camera;
@@ -90,9 +90,9 @@ void CharacterSoundFrame(benchmark::State& state) {
     mainCharacter.character = hero.Get();
     CameraStandIn cameras;
     cameras.camera = camera.Get();
-    GamePort<MainCharacterPort>::Set(&mainCharacter);
-    GamePort<CameraSwitchPort>::Set(&cameras);
-    GetSoundEngState().listener = {1, 2, 3, 0, 0, 0, 1};
+    base::GamePort<base::MainCharacterPort>::Set(&mainCharacter);
+    base::GamePort<base::CameraSwitchPort>::Set(&cameras);
+    sound::GetSoundEngState().listener = {1, 2, 3, 0, 0, 0, 1};
     sound->call(v3d_CUtilStr("bench"), nullptr, "start_preview");
     sound->Action(kFrame);
 
@@ -101,12 +101,12 @@ void CharacterSoundFrame(benchmark::State& state) {
         AllocationCounter count(state, Allocations::Forbidden);
         for (auto _ : state) {
             sound->Action(kFrame);
-            environment = SoundEng_ChooseEnvironment();
+            environment = sound::SoundEng_ChooseEnvironment();
             benchmark::DoNotOptimize(environment);
         }
     }
-    GamePort<MainCharacterPort>::Clear(&mainCharacter);
-    GamePort<CameraSwitchPort>::Clear(&cameras);
+    base::GamePort<base::MainCharacterPort>::Clear(&mainCharacter);
+    base::GamePort<base::CameraSwitchPort>::Clear(&cameras);
     if (position->moves != static_cast<long long>(state.iterations()) + 1)
         state.SkipWithError("the preview did not move the position each frame");
     if (environment != 1) state.SkipWithError("the camera's slot was not chosen");

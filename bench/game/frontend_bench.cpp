@@ -94,7 +94,7 @@ v3d_CCompModuleEntry* BenchModule(const char* buildTag) {
 class FrontEndWorld {
 public:
     FrontEndWorld() : m_folder(fs::temp_directory_path() / ("velmora_frontend_bench_" + std::to_string(getpid()))) {
-        ResetGameBase();
+        base::ResetGameBase();
         fs::create_directories(m_folder);
         env = new v3d_CFrmEnv;
         v3d_CUtilPtr<v3d_CCompFactoryDisp> disp = new v3d_CCompFactoryDisp;
@@ -124,16 +124,16 @@ public:
             "name \"savegame_manager\" version 3 allowed_versions 3 actors_paths \"gamestate\" "
             "saves_folder \"" +
             m_folder.string() + "\"";
-        saves = dynamic_cast<SaveGameManager*>(Make("mod_engobj_zantor.savegamemanager", config).Get());
+        saves = dynamic_cast<world::SaveGameManager*>(Make("mod_engobj_zantor.savegamemanager", config).Get());
         client->children["savegame_manager"] = saves;
         saves->callInt("bench", nullptr, "save", 1);
         for (int step = 0; step < 6; ++step) saves->Action(0.016f);
-        const fs::path first = m_folder / SaveFileName(SaveKind::Slot, 1).GetChars();
-        for (int slot = 2; slot <= kMaxSaveSlot; ++slot)
-            fs::copy_file(first, m_folder / SaveFileName(SaveKind::Slot, slot).GetChars());
-        frontEnd = dynamic_cast<FrontEnd*>(
+        const fs::path first = m_folder / world::SaveFileName(world::SaveKind::Slot, 1).GetChars();
+        for (int slot = 2; slot <= world::kMaxSaveSlot; ++slot)
+            fs::copy_file(first, m_folder / world::SaveFileName(world::SaveKind::Slot, slot).GetChars());
+        frontEnd = dynamic_cast<frontend::FrontEnd*>(
             Make("mod_engobj_zantor.frontend", "name \"frontend\" start_action \"goto_main_menu\"").Get());
-        Globals().menuLevel = false;
+        base::Globals().menuLevel = false;
         Frame();
     }
     ~FrontEndWorld() {
@@ -142,7 +142,7 @@ public:
         render::PaintQuadBatch_ResetAll();
         EngUtil_ExtraPasses().Clear();
         ResetGuiRender();
-        ResetGameBase();
+        base::ResetGameBase();
         std::error_code ignored;
         fs::remove_all(m_folder, ignored);
     }
@@ -159,7 +159,7 @@ public:
         passes.Clear();
     }
     void Request(int code) {
-        PostFrontEndRequest(code);
+        frontend::PostFrontEndRequest(code);
         Frame();
     }
 
@@ -168,8 +168,8 @@ public:
     v3d_CUtilPtr<NullGfx> gfx{new NullGfx};
     v3d_CUtilPtr<v3d_CEngGfxEnv> gfxEnv{new v3d_CEngGfxEnv};
     std::vector<v3d_FrmActorPtr> held;
-    SaveGameManager* saves = nullptr;
-    FrontEnd* frontEnd = nullptr;
+    world::SaveGameManager* saves = nullptr;
+    frontend::FrontEnd* frontEnd = nullptr;
 
 private:
     fs::path m_folder;
@@ -180,23 +180,23 @@ void SaveScreenOpensOver300Saves(benchmark::State& state) {
     double slowestMs = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        world.Request(FrontEndRequestCode::kOpenSave);
+        world.Request(frontend::FrontEndRequestCode::kOpenSave);
         world.Frame();
         const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         slowestMs = std::max(slowestMs, ms);
         state.PauseTiming();
-        world.Request(FrontEndRequestCode::kCloseAll);
+        world.Request(frontend::FrontEndRequestCode::kCloseAll);
         state.ResumeTiming();
     }
-    world.Request(FrontEndRequestCode::kOpenSave);
+    world.Request(frontend::FrontEndRequestCode::kOpenSave);
     world.Frame();
-    const auto* screen = dynamic_cast<SaveScreen*>(world.frontEnd->GetScreen(ScreenId::kSave));
+    const auto* screen = dynamic_cast<frontend::SaveScreen*>(world.frontEnd->GetScreen(frontend::ScreenId::kSave));
     if (screen == nullptr) return state.SkipWithError("no save screen");
-    FileView& view = const_cast<SaveScreen*>(screen)->GetView();
+    frontend::FileView& view = const_cast<frontend::SaveScreen*>(screen)->GetView();
     int pictures = 0;
-    for (const SaveSlot& entry : view.GetEntries()) pictures += entry.thumbnailTexture != 0 ? 1 : 0;
-    if (view.GetCount() != kMaxSaveSlot) state.SkipWithError("the list does not hold the 300 saves");
-    if (pictures != FileView::kRows) state.SkipWithError("more pictures than rows were loaded");
+    for (const world::SaveSlot& entry : view.GetEntries()) pictures += entry.thumbnailTexture != 0 ? 1 : 0;
+    if (view.GetCount() != world::kMaxSaveSlot) state.SkipWithError("the list does not hold the 300 saves");
+    if (pictures != frontend::FileView::kRows) state.SkipWithError("more pictures than rows were loaded");
     if (slowestMs > kOpenBudgetMs) state.SkipWithError("opening took longer than six frames");
     state.counters["slowest_open_ms"] = slowestMs;
     state.counters["pictures"] = pictures;
@@ -213,12 +213,12 @@ void ScreenFrame(benchmark::State& state, int request) {
 }
 
 void SaveScreenFrame(benchmark::State& state) {
-    ScreenFrame(state, FrontEndRequestCode::kOpenSave);
+    ScreenFrame(state, frontend::FrontEndRequestCode::kOpenSave);
 }
 BENCHMARK(SaveScreenFrame)->Unit(benchmark::kMicrosecond);
 
 void IngameScreenFrame(benchmark::State& state) {
-    ScreenFrame(state, FrontEndRequestCode::kOpenIngame);
+    ScreenFrame(state, frontend::FrontEndRequestCode::kOpenIngame);
 }
 BENCHMARK(IngameScreenFrame)->Unit(benchmark::kMicrosecond);
 
@@ -227,8 +227,8 @@ BENCHMARK(IngameScreenFrame)->Unit(benchmark::kMicrosecond);
 void OptionScreenFrame(benchmark::State& state) {
     static constexpr const char* kTabs[] = {"sound", "gameplay", "video", "keyboard", "mouse", "pad"};
     FrontEndWorld world;
-    world.Request(FrontEndRequestCode::kOpenOptions);
-    gui::Screen* options = world.frontEnd->GetScreen(ScreenId::kOptions);
+    world.Request(frontend::FrontEndRequestCode::kOpenOptions);
+    gui::Screen* options = world.frontEnd->GetScreen(frontend::ScreenId::kOptions);
     if (options == nullptr || world.frontEnd->GetStack().empty()) return state.SkipWithError("no option screen");
     options->OnCommand(kTabs[state.range(0)], 0);
     for (int i = 0; i < 30; ++i) world.Frame();

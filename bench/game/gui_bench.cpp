@@ -185,7 +185,7 @@ void MenuScreen204Widgets(benchmark::State& state) {
     render->callObj("bench", nullptr, "set_viewctxobj", viewCtx.Get());
     GuiState().proj.aspect = 16.0f / 9.0f;
     NamedTexPainter painter(GUIRender_GetPainter());
-    GamePort<gui::Painter>::Set(&painter);
+    base::GamePort<gui::Painter>::Set(&painter);
     gui::LoadSharedTextures();
     const v3d_CUtilPtr<gui::Font> font = MenuFont();
 
@@ -250,7 +250,7 @@ void MenuScreen204Widgets(benchmark::State& state) {
 
     gui::ResetFocus();
     screen.Reset();
-    GamePort<gui::Painter>::Set(nullptr);
+    base::GamePort<gui::Painter>::Set(nullptr);
     gui::ReleaseSharedTextures();
     ResetGuiRender();
     render::PaintQuadBatch_ResetAll();

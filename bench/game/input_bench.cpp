@@ -102,7 +102,7 @@ v3d_CUtilQlmChunkPtr Configuration(int n) {
 /// A converter of n bindings, rows and states in a scope of its own.
 struct Bench {
     explicit Bench(int n) {
-        ResetGameBase();
+        base::ResetGameBase();
         env = new v3d_CFrmEnv;
         scope = new v3d_CFrmAdmin;
         scope->SetEnv(env.Get());
@@ -122,7 +122,7 @@ struct Bench {
     }
     ~Bench() {
         converter = nullptr;
-        ResetGameBase();
+        base::ResetGameBase();
     }
 
     v3d_CUtilPtr<v3d_CFrmEnv> env;

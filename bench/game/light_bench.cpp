@@ -33,7 +33,7 @@ public:
 
 struct LightScene {
     LightScene() {
-        ResetGameBase();
+        base::ResetGameBase();
         state = new v3d_CEngImpState(nullptr, stack.Get(), nullptr, v3d_CEngDefFactories{});
         env->SetFactoryDisp(disp.Get());
         disp->Admit(nullptr, "bench", "mod_engobj", v3d_ModEngObjEntry, nullptr);
@@ -54,13 +54,13 @@ struct LightScene {
                             " exclude_mask 0 xpos 0. ypos 0. zpos 3. xrot 0. yrot 0. zrot 0."
                             " bitmapparser_path \"\" texfactory_path \"\" shaderprogfactory_path \"\""
                             " gfxbatchmgr_path \"\" shaderfactory_path \"\"");
-        light = dynamic_cast<LightSource*>(lightActor.Get());
+        light = dynamic_cast<world::LightSource*>(lightActor.Get());
     }
     ~LightScene() {
         if (lightActor) lightActor->DoneActor();
         lightActor = nullptr;
         manager = nullptr;
-        ResetGameBase();
+        base::ResetGameBase();
     }
 
     v3d_FrmActorPtr Create(const char* type, const std::string& config) {
@@ -81,7 +81,7 @@ struct LightScene {
     v3d_CUtilPtr<StateActor> stateActor{new StateActor};
     v3d_FrmActorPtr manager;
     v3d_FrmActorPtr lightActor;
-    LightSource* light = nullptr;
+    world::LightSource* light = nullptr;
 };
 
 void ColourChangeWithinTheMultiplier(benchmark::State& state) {

@@ -18,8 +18,8 @@ using bench::AllocationCounter;
 using bench::Allocations;
 
 struct Volume {
-    LightingVolume volume;
-    std::vector<LightVec3f> probes;
+    world::LightingVolume volume;
+    std::vector<base::LightVec3f> probes;
 
     Volume() {
         LightVolScene scene;
@@ -40,14 +40,14 @@ const Volume& Shared() {
     return v;
 }
 
-bool Holds(const LightingVolume& v, const LightingCell& cell, const LightVec3f& p) {
-    const LightVec3f& lo = v.GetPoints()[cell.corners[0]].pos;
-    const LightVec3f& hi = v.GetPoints()[cell.corners[7]].pos;
+bool Holds(const world::LightingVolume& v, const world::LightingCell& cell, const base::LightVec3f& p) {
+    const base::LightVec3f& lo = v.GetPoints()[cell.corners[0]].pos;
+    const base::LightVec3f& hi = v.GetPoints()[cell.corners[7]].pos;
     return !(p.x < lo.x || p.y < lo.y || p.z < lo.z || p.x > hi.x || p.y > hi.y || p.z > hi.z);
 }
 
 /// The first leaf holding p, found by visiting every cell.
-int LeafByEveryCell(const LightingVolume& v, const LightVec3f& p) {
+int LeafByEveryCell(const world::LightingVolume& v, const base::LightVec3f& p) {
     const auto& cells = v.GetCells();
     for (std::size_t i = 0; i < cells.size(); ++i) {
         if (cells[i].leaf && Holds(v, cells[i], p)) return static_cast<int>(i);
@@ -57,7 +57,7 @@ int LeafByEveryCell(const LightingVolume& v, const LightVec3f& p) {
 
 void SampleByTheTree(benchmark::State& state) {
     const Volume& v = Shared();
-    LightingState& light = LightingState::Get();
+    world::LightingState& light = world::LightingState::Get();
     light.Install(&v.volume);
     std::size_t i = 0;
     int missed = 0;
@@ -76,10 +76,10 @@ BENCHMARK(SampleByTheTree);
 
 void SampleByEveryCell(benchmark::State& state) {
     const Volume& v = Shared();
-    LightingState& light = LightingState::Get();
+    world::LightingState& light = world::LightingState::Get();
     light.Install(&v.volume);
     // Every probe lies in a leaf both ways.
-    for (const LightVec3f& p : v.probes) {
+    for (const base::LightVec3f& p : v.probes) {
         if (LeafByEveryCell(v.volume, p) < 0 || !light.Sample(p)) return state.SkipWithError("no leaf holds a probe");
     }
     std::size_t i = 0;

@@ -86,7 +86,7 @@ public:
     v3d_CFrmAdminEntry entry;
 };
 
-class BenchCharacter final : public PositionBase {
+class BenchCharacter final : public world::PositionBase {
 public:
     void InitActor(v3d_CFrmAdmin*, v3d_CUtilQlmChunk*) override {}
     void Bind(v3d_CFrmActor* posActor) { SetPosActor(posActor); }
@@ -156,7 +156,7 @@ struct World {
     v3d_FrmActorPtr metaStates;
 
     World() {
-        ResetGameBase();
+        base::ResetGameBase();
         ModelSource floor;
         floor.name = "floor";
         floor.usage = 0x8;
@@ -206,10 +206,10 @@ struct World {
         metaStates = Make("mod_action_zantor.metastate_engine", kMetaStates);
     }
     ~World() {
-        if (ObjectManager* objects = ObjectManager::Find())
+        if (world::ObjectManager* objects = world::ObjectManager::Find())
             for (auto& c : characters) objects->UnregisterKinds(c.Get());
         characters.clear();
-        ResetGameBase();
+        base::ResetGameBase();
     }
 
     void Place(const char* model, int kind) {
@@ -250,26 +250,26 @@ struct World {
         if (character) {
             v3d_CUtilPtr<BenchCharacter> c = new BenchCharacter;
             c->Bind(body);
-            ObjectManager::Get()->RegisterKind("Character", c.Get());
+            world::ObjectManager::Get()->RegisterKind("Character", c.Get());
             characters.push_back(c);
         }
         return body;
     }
-    v3d_CUtilPtr<NewMotionManager> Manager(const std::string& name, const std::string& body) {
+    v3d_CUtilPtr<character::NewMotionManager> Manager(const std::string& name, const std::string& body) {
         const std::string config =
             "name \"" + name + "\" state \"state\" pos_actor \"" + body + "\" box_actor \"" + body +
             "\" navigationpath_actor \"navgraph\" meta_state_actor \"metastates\" lookvertical_mode \"look_v\" "
             "lookhorizontal_mode \"look_h\" extraaction_mode \"extra\" retargetsegments "
             "{ state \"Stopped\" speed_min 0.0 speed_max 0.0 trigger_down 0.0 trigger_up 0.05 } "
             "{ state \"walk\" speed_min 0.05 speed_max 1.0 trigger_down 0.05 trigger_up 1.0 }";
-        return dynamic_cast<NewMotionManager*>(Make("mod_action_zantor.motionmanager", config).Get());
+        return dynamic_cast<character::NewMotionManager*>(Make("mod_action_zantor.motionmanager", config).Get());
     }
 };
 
 void AvoidanceSteering(benchmark::State& state) {
     World world;
     const int walkers = static_cast<int>(state.range(0));
-    std::vector<ObstacleAvoider> avoiders;
+    std::vector<character::ObstacleAvoider> avoiders;
     std::vector<HandleActor*> bodies;
     for (int i = 0; i < walkers; ++i) {
         // Rows of eight, 1.5 apart, all heading north.
@@ -303,8 +303,8 @@ void SmoothingRun(benchmark::State& state) {
     World world;
     HandleActor* hero = world.Body("hero", {2, 2, 0});
     HandleActor* goal = world.Body("goal", {2, 10, 0}, false);
-    const v3d_CUtilPtr<NewMotionManager> m = world.Manager("hero_motion", "hero");
-    if (!m || !m->WalkTo(goal, FindPathMode::Dynamic, true, false, 0, 0, false, 1.0f, false)) {
+    const v3d_CUtilPtr<character::NewMotionManager> m = world.Manager("hero_motion", "hero");
+    if (!m || !m->WalkTo(goal, character::FindPathMode::Dynamic, true, false, 0, 0, false, 1.0f, false)) {
         state.SkipWithError("no walk");
         return;
     }
@@ -327,7 +327,7 @@ BENCHMARK(SmoothingRun);
 void WalkingCharacters(benchmark::State& state) {
     World world;
     const int walkers = static_cast<int>(state.range(0));
-    std::vector<v3d_CUtilPtr<NewMotionManager>> managers;
+    std::vector<v3d_CUtilPtr<character::NewMotionManager>> managers;
     std::vector<HandleActor*> ends[2];
     // Rows 1.5 apart below the wall, every other one walking the other way.
     const auto start = [](int i, int end) {
@@ -344,11 +344,12 @@ void WalkingCharacters(benchmark::State& state) {
     std::vector<int> heading(std::size_t(walkers), 1);
     auto frame = [&] {
         for (int i = 0; i < walkers; ++i) {
-            NewMotionManager& m = *managers[std::size_t(i)];
+            character::NewMotionManager& m = *managers[std::size_t(i)];
             if (m.GetMoveTo().IsArrived()) {
                 // Back and forth between the row's two ends.
                 int& end = heading[std::size_t(i)];
-                m.WalkTo(ends[end][std::size_t(i)], FindPathMode::Dynamic, true, false, 0, 0, false, 1.0f, false);
+                m.WalkTo(ends[end][std::size_t(i)], character::FindPathMode::Dynamic, true, false, 0, 0, false, 1.0f,
+                         false);
                 end = 1 - end;
             }
             m.Action(0.016f);

@@ -93,7 +93,7 @@ void TextScreen2000Glyphs(benchmark::State& state) {
     v3d_CUtilPtr<TexViewCtx> viewCtx = new TexViewCtx;
     render->callObj("bench", nullptr, "set_viewctxobj", viewCtx.Get());
     PagePainter painter(GUIRender_GetPainter());
-    GamePort<gui::Painter>::Set(&painter);
+    base::GamePort<gui::Painter>::Set(&painter);
     const v3d_CUtilPtr<gui::Font> body = MakeFont(18);
     const v3d_CUtilPtr<gui::Font> title = MakeFont(34);
 
@@ -122,7 +122,7 @@ void TextScreen2000Glyphs(benchmark::State& state) {
     state.counters["glyphs"] = kLines * kGlyphsPerLine + 7;
     state.SetItemsProcessed(state.iterations() * (kLines * kGlyphsPerLine + 7));
 
-    GamePort<gui::Painter>::Set(nullptr);
+    base::GamePort<gui::Painter>::Set(nullptr);
     ResetGuiRender();
     render::PaintQuadBatch_ResetAll();
 }

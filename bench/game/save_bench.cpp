@@ -50,8 +50,8 @@ constexpr int kFirstId = 100000;
 using Transform = std::array<float, 7>;
 
 /// The identity of variable or position i: a number above 100,000, or a word of its own.
-Identity IdOf(bool words, int i) {
-    return words ? Identity::FromName("bench_word_" + std::to_string(i)) : Identity(kFirstId + i);
+world::Identity IdOf(bool words, int i) {
+    return words ? world::Identity::FromName("bench_word_" + std::to_string(i)) : world::Identity(kFirstId + i);
 }
 
 Transform TransformOf(int i) {
@@ -73,7 +73,7 @@ v3d_CUtilQlmChunkPtr Chunk(std::string_view text) {
 class GameWorld {
 public:
     GameWorld(const fs::path& folder, bool words) : m_words(words) {
-        ResetGameBase();
+        base::ResetGameBase();
         env = new v3d_CFrmEnv;
         env->SetMsgHandler(handler.Get());
         v3d_CUtilPtr<v3d_CCompFactoryDisp> disp = new v3d_CCompFactoryDisp;
@@ -88,7 +88,7 @@ public:
             "name \"savegame_manager\" version 3 allowed_versions 3 actors_paths "
             "\"gamestate\" \"positionregister\" saves_folder \"" +
             folder.string() + "\"";
-        manager = dynamic_cast<SaveGameManager*>(Make("savegamemanager", config).Get());
+        manager = dynamic_cast<world::SaveGameManager*>(Make("savegamemanager", config).Get());
 
         v3d_CEngDefFactories f;
         f.model = objs.Get();
@@ -100,14 +100,14 @@ public:
         for (int i = 0; i < kPositions; ++i) {
             positions.push_back(state->NewPos("bench", "p"));
             positions.back()->SetEnable(true);
-            PositionRegister::Get()->RegisterInitial(positions.back().Get(), IdOf(words, kVariables + i));
+            world::PositionRegister::Get()->RegisterInitial(positions.back().Get(), IdOf(words, kVariables + i));
         }
-        for (int i = 0; i < kVariables; ++i) GameState::Get()->vars.SetInt(IdOf(words, i), i);
+        for (int i = 0; i < kVariables; ++i) world::GameState::Get()->vars.SetInt(IdOf(words, i), i);
     }
     ~GameWorld() {
         held.clear();
         positions.clear();
-        ResetGameBase();
+        base::ResetGameBase();
     }
 
     /// The state a save records: every variable and every position moved from its start.
@@ -119,7 +119,7 @@ public:
     }
     /// Everything back to its start, so that a load has to bring it all back.
     void Forget() {
-        GameState::Get()->vars.Clear();
+        world::GameState::Get()->vars.Clear();
         for (auto& p : positions) p->SetTransf({{0, 0, 0}, {0, 0, 0, 1}});
     }
     /// The save-game manager's request, run out as the frames do.
@@ -129,7 +129,7 @@ public:
     }
     bool AllBack() const {
         for (int i = 0; i < kVariables; i += 97) {
-            const int* value = GameState::Get()->vars.ints.FindValue(IdOf(m_words, i));
+            const int* value = world::GameState::Get()->vars.ints.FindValue(IdOf(m_words, i));
             if (value == nullptr || *value != i) return false;
         }
         for (int i = 0; i < kPositions; i += 37) {
@@ -150,7 +150,7 @@ private:
     v3d_CUtilPtr<v3d_CFrmEnv> env;
     v3d_CUtilPtr<v3d_CFrmAdmin> scope;
     std::vector<v3d_FrmActorPtr> held;
-    SaveGameManager* manager = nullptr;
+    world::SaveGameManager* manager = nullptr;
     v3d_CUtilPtr<v3d_CUtilMemStack> stack{new v3d_CUtilMemStackStd};
     v3d_CUtilPtr<FakeObjFactory> objs{new FakeObjFactory};
     v3d_CUtilPtr<FakeShaderFactory> shaders{new FakeShaderFactory};

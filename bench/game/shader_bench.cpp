@@ -161,10 +161,10 @@ void FullscreenGlowAndStreaks(benchmark::State& state) {
                              passes + passes;
     // Its instance sets the effect to its defaults: the levels go up once it exists.
     ShaderFrames(state, "fullscreen", keys, {0x20000, 0x80000}, 2, [] {
-        Globals().effects.glowLevel = 1;
-        Globals().effects.streakLevel = 1;
+        base::Globals().effects.glowLevel = 1;
+        base::Globals().effects.streakLevel = 1;
     });
-    Globals().effects = ScreenEffectParams{};
+    base::Globals().effects = base::ScreenEffectParams{};
 }
 
 // The simple shadow of a closed box, its volume built on the processor every frame: two passes.

@@ -31,7 +31,7 @@ std::vector<std::uint8_t> Tone(double seconds) {
     return audio::WritePcmWav(pcm, 1, 44100);
 }
 
-class MemoryLoads final : public SoundFileLoadPort {
+class MemoryLoads final : public sound::SoundFileLoadPort {
 public:
     Result Request(std::string_view, std::vector<std::byte>& bytes) override {
         bytes.resize(file.size());
@@ -42,7 +42,7 @@ public:
 };
 
 /// A wall across the world that every path crosses for one metre.
-class Wall final : public SoundMuffler {
+class Wall final : public sound::SoundMuffler {
 public:
     int GetMufflingType() const override { return 0; }
     float GetMufflingPerMeter() const override { return 0.01f; }
@@ -53,19 +53,19 @@ public:
 struct Scene {
     MemoryLoads loads;
     std::vector<Wall> walls = std::vector<Wall>(kMufflers);
-    std::vector<v3d_CUtilPtr<SoundBase>> sounds;
+    std::vector<v3d_CUtilPtr<sound::SoundBase>> sounds;
     bool ok = false;
 
     Scene() {
         setenv("ALSOFT_DRIVERS", "null", 0);
-        if (!audio::OpenOutput(audio::OutputKind::Loopback) || !SoundEng_StartUp(kSpeakersStereo)) return;
-        GetSoundEngState().masterFadeLevel = 1.0f;
-        GetSoundEngState().listener = {0, 0, -5, 0, 0, 0, 1};
-        GamePort<SoundFileLoadPort>::Set(&loads);
-        for (Wall& w : walls) SoundMuffle_Register(&w);
+        if (!audio::OpenOutput(audio::OutputKind::Loopback) || !sound::SoundEng_StartUp(sound::kSpeakersStereo)) return;
+        sound::GetSoundEngState().masterFadeLevel = 1.0f;
+        sound::GetSoundEngState().listener = {0, 0, -5, 0, 0, 0, 1};
+        base::GamePort<sound::SoundFileLoadPort>::Set(&loads);
+        for (Wall& w : walls) sound::SoundMuffle_Register(&w);
         for (int i = 0; i < kSounds; ++i) {
-            v3d_CUtilPtr<SoundBase> s =
-                EventSound_Create(v3d_CUtilStr("sound/hum.wav"), nullptr, 1.0f, 50.0f, 1.0f, 0, 0, -1);
+            v3d_CUtilPtr<sound::SoundBase> s =
+                sound::EventSound_Create(v3d_CUtilStr("sound/hum.wav"), nullptr, 1.0f, 50.0f, 1.0f, 0, 0, -1);
             s->looped = true;
             s->Play(0);
             sounds.push_back(s);
@@ -73,27 +73,27 @@ struct Scene {
         ok = int(sounds.size()) == kSounds && sounds.back()->GetSlot() != nullptr;
     }
     ~Scene() {
-        SoundEng_StopPositional();
+        sound::SoundEng_StopPositional();
         sounds.clear();
-        for (Wall& w : walls) SoundMuffle_Unregister(&w);
-        GamePort<SoundFileLoadPort>::Clear(&loads);
-        SoundEng_Reset();
+        for (Wall& w : walls) sound::SoundMuffle_Unregister(&w);
+        base::GamePort<sound::SoundFileLoadPort>::Clear(&loads);
+        sound::SoundEng_Reset();
     }
 };
 
 void PositionalFrameStill(benchmark::State& state) {
     Scene scene;
     if (!scene.ok) return state.SkipWithError("no loop-back device or no slots");
-    for (int i = 0; i < 10; ++i) SoundEng_UpdatePositional(kFrame);
+    for (int i = 0; i < 10; ++i) sound::SoundEng_UpdatePositional(kFrame);
     const std::uint64_t calls = audio::CallCount();
-    const std::uint64_t muffled = SoundMuffle_ComputeCount();
+    const std::uint64_t muffled = sound::SoundMuffle_ComputeCount();
     std::int64_t frames = 0;
     for (auto _ : state) {
-        SoundEng_UpdatePositional(kFrame);
+        sound::SoundEng_UpdatePositional(kFrame);
         ++frames;
     }
     const double seconds = double(frames) * kFrame;
-    const double perSecond = double(SoundMuffle_ComputeCount() - muffled) / seconds / kSounds;
+    const double perSecond = double(sound::SoundMuffle_ComputeCount() - muffled) / seconds / kSounds;
     const double perFrame = double(audio::CallCount() - calls) / double(frames);
     state.counters["al_calls_per_frame"] = perFrame;
     state.counters["muffles_per_sound_second"] = perSecond;
@@ -108,8 +108,8 @@ void PositionalFrameMoving(benchmark::State& state) {
     const std::uint64_t calls = audio::CallCount();
     std::int64_t frames = 0;
     for (auto _ : state) {
-        GetSoundEngState().listener[0] = 0.001f * float(frames % 1000);
-        SoundEng_UpdatePositional(kFrame);
+        sound::GetSoundEngState().listener[0] = 0.001f * float(frames % 1000);
+        sound::SoundEng_UpdatePositional(kFrame);
         ++frames;
     }
     // One position per sound; the volume and the damping stay as they were.

@@ -48,12 +48,12 @@ v3d_CUtilQlmChunkPtr ChainScript(int n, std::vector<int>& ids) {
 }
 
 void CommandLookUp(benchmark::State& state) {
-    ResetGameBase();
-    RegisterFlowCommands(ScriptCommandRegistry::Get());
+    base::ResetGameBase();
+    story::RegisterFlowCommands(story::ScriptCommandRegistry::Get());
     std::vector<int> ids;
     const v3d_CUtilQlmChunkPtr root = ChainScript(static_cast<int>(state.range(0)), ids);
     Owner owner;
-    Program program;
+    story::Program program;
     program.LoadFromTree(root.Get(), "bench", owner, nullptr);
     std::size_t i = 0;
     long long found = 0;
@@ -62,7 +62,7 @@ void CommandLookUp(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
     if (found != static_cast<long long>(state.iterations())) state.SkipWithError("a command was not found");
-    ResetGameBase();
+    base::ResetGameBase();
 }
 BENCHMARK(CommandLookUp)->Arg(16)->Arg(256)->Arg(4096);
 
@@ -89,8 +89,8 @@ BENCHMARK(CommandLookUpLinearScan)->Arg(16)->Arg(256)->Arg(4096);
 
 void ThousandWaitingScripts(benchmark::State& state) {
     constexpr int kScripts = 1000;
-    ResetGameBase();
-    RegisterFlowCommands(ScriptCommandRegistry::Get());
+    base::ResetGameBase();
+    story::RegisterFlowCommands(story::ScriptCommandRegistry::Get());
     MsgRecorder rec;
     const v3d_CUtilPtr<v3d_CFrmEnv> env = new v3d_CFrmEnv;
     env->SetMsgHandler(rec.Handler());
@@ -99,9 +99,9 @@ void ThousandWaitingScripts(benchmark::State& state) {
         "script { commands { id 100001 cmdtype \"start\" next \"100002\" }"
         " { id 100002 cmdtype \"delay\" delay 1000000.0 next \"\" } }");
     env->SetResMgr(resources.Get());
-    std::vector<v3d_CUtilPtr<ScriptObject>> scripts;
+    std::vector<v3d_CUtilPtr<story::ScriptObject>> scripts;
     for (int i = 0; i < kScripts; ++i) {
-        v3d_CUtilPtr<ScriptObject> script = new ScriptObject;
+        v3d_CUtilPtr<story::ScriptObject> script = new story::ScriptObject;
         script->SetEnv(env.Get());
         v3d_CUtilQlmChunkPtr param = QlmChunk_New();
         v3d_UtilQlmAddIntField(param.Get(), "id", 200000 + i);
@@ -110,14 +110,14 @@ void ThousandWaitingScripts(benchmark::State& state) {
         script->InitActor(nullptr, param.Get());
         scripts.push_back(script);
     }
-    ObjectManager* manager = ObjectManager::Get();
+    world::ObjectManager* manager = world::ObjectManager::Get();
     manager->Start();
     for (int frame = 0; frame < 3; ++frame) manager->Action(0.016f);
     {
         AllocationCounter count(state, Allocations::Forbidden);
         for (auto _ : state) manager->Action(0.016f);
     }
-    for (const v3d_CUtilPtr<ScriptObject>& script : scripts)
+    for (const v3d_CUtilPtr<story::ScriptObject>& script : scripts)
         if (script->GetRunner().GetMain() == nullptr || script->GetRunner().GetMain()->GetCurrent().Get() != 100002) {
             state.SkipWithError("a script does not wait in its delay");
             break;
@@ -125,7 +125,7 @@ void ThousandWaitingScripts(benchmark::State& state) {
     if (rec.ErrorCount() != 0) state.SkipWithError("the scripts reported errors");
     state.counters["scripts"] = kScripts;
     scripts.clear();
-    ResetGameBase();
+    base::ResetGameBase();
 }
 BENCHMARK(ThousandWaitingScripts)->Unit(benchmark::kMicrosecond);
 

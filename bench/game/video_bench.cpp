@@ -65,7 +65,7 @@ v3d_CUtilQlmChunkPtr Chunk(std::string_view text) {
 }
 
 constexpr v3d_CompTableEntry kComponents[] = {
-    v3d_CompInstanceEntry<ObjectManager>("objectmanager"),
+    v3d_CompInstanceEntry<world::ObjectManager>("objectmanager"),
     v3d_CompEntry<video::BinkObject>("binkobject"),
 };
 
@@ -115,7 +115,7 @@ private:
 /// One video object on a screen instance, its texture's device side made as the view context makes it.
 struct VideoScene {
     VideoScene() {
-        ResetGameBase();
+        base::ResetGameBase();
         video::ResetVideoObjects();
         d3d = new FakeD3d(world);
         v3d_DrvD3dSetObjectMaker([this] {
@@ -147,7 +147,7 @@ struct VideoScene {
         scope->Register("bench", screen->entry, "screen", screen.Get());
         gui = new GUIRender;
         gui->callObj("bench", nullptr, "set_viewctxobj_display", sides.Get());
-        GamePort<video::VideoFilesPort>::Set(&files);
+        base::GamePort<video::VideoFilesPort>::Set(&files);
         platform::video::WriteClip(dir.Path("clip.bik"),
                                    {.width = 64, .height = 48, .frames = 60, .framesPerSecond = 30});
         const std::string config = R"(platform "pc" id 100900 res "clip.bik" loop 1 inst_actor "screen" inst_name "")";
@@ -166,9 +166,9 @@ struct VideoScene {
         gui.Reset();
         screen->screen.Reset();
         state.Reset();
-        GamePort<video::VideoFilesPort>::Clear(&files);
+        base::GamePort<video::VideoFilesPort>::Clear(&files);
         video::ResetVideoObjects();
-        ResetGameBase();
+        base::ResetGameBase();
         eng = nullptr;
         d3d->Release();
         v3d_DrvD3dResetProcess();

@@ -23,7 +23,7 @@ using bench::Allocations;
 
 constexpr int kObjects = 10000;
 
-class Counted final : public DataObjectBase {
+class Counted final : public world::DataObjectBase {
 public:
     explicit Counted(int id) { RegisterDataObject(nullptr, id, "bench"); }
     void InitActor(v3d_CFrmAdmin*, v3d_CUtilQlmChunk*) override {}
@@ -35,11 +35,11 @@ public:
 };
 
 void ObjectManagerFrameOf10000Objects(benchmark::State& state) {
-    ResetGameBase();
+    base::ResetGameBase();
     std::vector<v3d_CUtilPtr<Counted>> objects;
     // Registered out of order, as a level's data lists them.
     for (int i = 0; i < kObjects; ++i) objects.push_back(new Counted(100000 + (i * 7919) % kObjects));
-    ObjectManager* manager = ObjectManager::Get();
+    world::ObjectManager* manager = world::ObjectManager::Get();
     manager->Start();
     Counted::updates = 0;
     {
@@ -50,16 +50,16 @@ void ObjectManagerFrameOf10000Objects(benchmark::State& state) {
         state.SkipWithError("an object was not stepped once a frame");
     state.counters["objects"] = kObjects;
     objects.clear();
-    ResetGameBase();
+    base::ResetGameBase();
 }
 BENCHMARK(ObjectManagerFrameOf10000Objects)->Unit(benchmark::kMicrosecond);
 
 /// A saved set of n int variables and as many bools, ids shuffled.
-v3d_CUtilPtr<SaveGame> SavedVariables(int n) {
+v3d_CUtilPtr<world::SaveGame> SavedVariables(int n) {
     std::vector<int> ids(n);
     for (int i = 0; i < n; ++i) ids[i] = 100000 + 3 * i;
     std::shuffle(ids.begin(), ids.end(), std::mt19937(7));
-    const v3d_CUtilPtr<SaveGame> save = new SaveGame(12);
+    const v3d_CUtilPtr<world::SaveGame> save = new world::SaveGame(12);
     v3d_CUtilQlmField* pairs = save->GetOrAddField("idint");
     v3d_CUtilQlmField* bools = save->GetOrAddField("true");
     for (int id : ids) {
@@ -72,7 +72,7 @@ v3d_CUtilPtr<SaveGame> SavedVariables(int n) {
 
 void VariableLookup(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
-    VariableSet vars;
+    world::VariableSet vars;
     vars.Load(*SavedVariables(n));
     if (!vars.ints.IsSorted() || !vars.bools.IsSorted()) return state.SkipWithError("a load left a table unsorted");
     std::vector<int> probes(1024);
@@ -96,8 +96,8 @@ BENCHMARK(VariableLookup)->RangeMultiplier(10)->Range(100, 100000)->Complexity(b
 
 void VariableLoad(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
-    const v3d_CUtilPtr<SaveGame> save = SavedVariables(n);
-    VariableSet vars;
+    const v3d_CUtilPtr<world::SaveGame> save = SavedVariables(n);
+    world::VariableSet vars;
     for (auto _ : state) {
         vars.Load(*save);
         benchmark::DoNotOptimize(vars.ints.GetCount());

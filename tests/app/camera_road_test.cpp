@@ -45,7 +45,7 @@ constexpr const char* kCameraRows = R"(
 )";
 
 camera::CameraInterface* View(int id) {
-    return dynamic_cast<camera::CameraInterface*>(ObjectManager::Get()->GetObject(Identity(id)));
+    return dynamic_cast<camera::CameraInterface*>(world::ObjectManager::Get()->GetObject(world::Identity(id)));
 }
 
 float Distance(const Vec3& a, const Vec3& b) {
@@ -71,7 +71,7 @@ protected:
 };
 
 TEST_F(CameraRoadTest, TheRailCameraKeepsItsDistanceAndBrakesOntoItsPlace) {
-    ASSERT_TRUE(CameraSwitch().SwitchCamera(View(kRailView), 0));
+    ASSERT_TRUE(base::CameraSwitch().SwitchCamera(View(kRailView), 0));
     EXPECT_EQ(GetActiveCamera(), rail);
     EXPECT_GT(rail->GetPath().GetPoints().size(), 2u);
     // The hero stands at (0.8, 2): the places 4 m from it lie east and west of the rail's middle.
@@ -97,7 +97,7 @@ TEST_F(CameraRoadTest, TheRailCameraKeepsItsDistanceAndBrakesOntoItsPlace) {
     arena.Call("guard", "set_npc_off");
     arena.Call("guard", "start_combat");
     arena.Tap(kKeyR);
-    ASSERT_TRUE(arena.FramesUntil("hero", CombatState::Idle));
+    ASSERT_TRUE(arena.FramesUntil("hero", character::CombatState::Idle));
     arena.Key(kKeyS, true);
     arena.Key(kKeyF, true);
     arena.Frames(3);
@@ -114,10 +114,10 @@ TEST_F(CameraRoadTest, TheRailCameraKeepsItsDistanceAndBrakesOntoItsPlace) {
 
 TEST_F(CameraRoadTest, ABlendMovesContinuouslyIntoTheRailCameraALockRefusesAndFarAwayItCuts) {
     // The level's first frame switched to the action camera; a switch without a transition cuts.
-    ASSERT_TRUE(CameraSwitch().SwitchCamera(View(kStillView), 0));
+    ASSERT_TRUE(base::CameraSwitch().SwitchCamera(View(kStillView), 0));
     EXPECT_FALSE(control->IsBlending()) << "a switch without a transition cuts";
     arena.Frames(2);
-    ASSERT_TRUE(CameraSwitch().SwitchCamera(View(kRailView), 1));
+    ASSERT_TRUE(base::CameraSwitch().SwitchCamera(View(kRailView), 1));
     ASSERT_TRUE(control->IsBlending());
     Vec3 previous = control->GetBlendTransf().t;
     float longest = 0;
@@ -142,14 +142,14 @@ TEST_F(CameraRoadTest, ABlendMovesContinuouslyIntoTheRailCameraALockRefusesAndFa
 
     // Locked, the rail camera stays active whatever is asked.
     rail->SetLocked(true);
-    EXPECT_TRUE(CameraSwitch().IsActiveCameraLocked());
-    EXPECT_FALSE(CameraSwitch().SwitchCamera(View(kStillView), 0));
+    EXPECT_TRUE(base::CameraSwitch().IsActiveCameraLocked());
+    EXPECT_FALSE(base::CameraSwitch().SwitchCamera(View(kStillView), 0));
     EXPECT_EQ(GetActiveCamera(), rail);
     rail->SetLocked(false);
 
     // A camera more than 100 away is cut to: the blend ends as soon as the camera has its eye there,
     // and the camera renders from its own position.
-    ASSERT_TRUE(CameraSwitch().SwitchCamera(View(kFarView), 1));
+    ASSERT_TRUE(base::CameraSwitch().SwitchCamera(View(kFarView), 1));
     arena.Frames(2);
     EXPECT_FALSE(control->IsBlending());
     camera::CameraBase* far = View(kFarView)->GetCamera();
@@ -160,18 +160,18 @@ TEST_F(CameraRoadTest, ABlendMovesContinuouslyIntoTheRailCameraALockRefusesAndFa
 }
 
 TEST_F(CameraRoadTest, ABlendSavedHalfwayContinuesAfterLoadingAndEndsAtTheEye) {
-    ASSERT_TRUE(CameraSwitch().SwitchCamera(View(kStillView), 0));
+    ASSERT_TRUE(base::CameraSwitch().SwitchCamera(View(kStillView), 0));
     arena.Frames(2);
-    ASSERT_TRUE(CameraSwitch().SwitchCamera(View(kRailView), 1));
+    ASSERT_TRUE(base::CameraSwitch().SwitchCamera(View(kRailView), 1));
     arena.Frames(15);
     ASSERT_TRUE(control->IsBlending());
     const Vec3 halfway = control->GetBlendTransf().t;
     const float speed = control->GetBlendSpeed();
     EXPECT_GT(speed, 0.0f);
-    SaveGame save(1);
+    world::SaveGame save(1);
     control->callObj("test", nullptr, "save", &save);
     // Elsewhere meanwhile: the still camera again.
-    ASSERT_TRUE(CameraSwitch().SwitchCamera(View(kStillView), 0));
+    ASSERT_TRUE(base::CameraSwitch().SwitchCamera(View(kStillView), 0));
     EXPECT_FALSE(control->IsBlending());
     arena.Frames(5);
 
@@ -195,7 +195,7 @@ TEST_F(CameraRoadTest, ABlendSavedHalfwayContinuesAfterLoadingAndEndsAtTheEye) {
 }
 
 TEST_F(CameraRoadTest, AShakeTurnsTheViewAwayFromTheCamerasOwnAndComesToRest) {
-    ASSERT_TRUE(CameraSwitch().SwitchCamera(View(kStillView), 0));
+    ASSERT_TRUE(base::CameraSwitch().SwitchCamera(View(kStillView), 0));
     arena.Frames(3);
     // The view's rotation against the still camera's before the shake: the angle between them, in
     // radians. While it shakes, the shaken rotation goes to the view.
@@ -253,11 +253,11 @@ TEST(ActionCameraRoadTest, KeepsItsBandPullsInAtTheWallEveryFrameSnapsOnATelepor
     ASSERT_GE(arena.Pad(), 0);
     ASSERT_TRUE(arena.Start());
     arena.Frames(3);
-    Globals().prefs.mouseMode = 1;
-    v3d_CFrmActor* hero = dynamic_cast<v3d_CFrmActor*>(ObjectManager::Get()->GetObject(Identity(100720)));
+    base::Globals().prefs.mouseMode = 1;
+    v3d_CFrmActor* hero = dynamic_cast<v3d_CFrmActor*>(world::ObjectManager::Get()->GetObject(world::Identity(100720)));
     ASSERT_NE(hero, nullptr);
     arena.Actor("/client/levelplayer")->callActor("test", nullptr, "set_main_char", hero);
-    ASSERT_NE(MainCharacter().GetMainCharacter(), nullptr);
+    ASSERT_NE(base::MainCharacter().GetMainCharacter(), nullptr);
     auto* camera = dynamic_cast<camera::ActionCamera*>(View(kActionView)->GetCamera());
     ASSERT_NE(camera, nullptr);
     EXPECT_EQ(camera::GetActiveCamera(), camera) << "the level's first frame starts on the action camera";

@@ -188,8 +188,8 @@ public:
         v3d_CFrmAdmin* scope = m_program->Player()->m_root->GetInner()->GetScope();
         return Actor_FindByPath(path.c_str(), scope);
     }
-    CombatControl* Combat(const std::string& who) {
-        return dynamic_cast<CombatControl*>(Actor("/client/" + who + "_combat"));
+    character::CombatControl* Combat(const std::string& who) {
+        return dynamic_cast<character::CombatControl*>(Actor("/client/" + who + "_combat"));
     }
     TQ Transf(const std::string& who) {
         v3d_CFrmActor* pos = Actor("/client/" + who + "_pos");
@@ -206,17 +206,17 @@ public:
         return meta->intCall("test", nullptr, "query_state_is_active") == 1;
     }
     void Call(const std::string& who, const char* cmd) {
-        if (CombatControl* combat = Combat(who)) combat->call("test", nullptr, cmd);
+        if (character::CombatControl* combat = Combat(who)) combat->call("test", nullptr, cmd);
     }
     void CallInt(const std::string& who, const char* cmd, int value) {
-        if (CombatControl* combat = Combat(who)) combat->callInt("test", nullptr, cmd, value);
+        if (character::CombatControl* combat = Combat(who)) combat->callInt("test", nullptr, cmd, value);
     }
 
     void Frames(int count) {
         for (int i = 0; i < count; ++i) m_program->Frame(kFrameMs);
     }
     /// Frames until the fighter is in the state, at most the count; true when it got there.
-    bool FramesUntil(const std::string& who, CombatState state, int count = 200) {
+    bool FramesUntil(const std::string& who, character::CombatState state, int count = 200) {
         for (int i = 0; i < count; ++i) {
             if (Combat(who)->GetState() == state) return true;
             m_program->Frame(kFrameMs);
@@ -227,7 +227,7 @@ public:
         FightFrame f;
         f.guard = Transf("guard");
         f.hero = Transf("hero");
-        CombatControl* guard = Combat("guard");
+        character::CombatControl* guard = Combat("guard");
         f.guardState = static_cast<int>(guard->GetState());
         f.guardMove = guard->GetCurrentMove() != nullptr ? guard->GetCurrentMove()->id : -1;
         f.guardStance = guard->GetStance();

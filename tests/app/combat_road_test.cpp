@@ -15,9 +15,10 @@ using namespace combat_tree;
 /// Whether the front end was asked for the death screen: the request still waits, or the front end
 /// has taken it and the death screen is on top.
 bool DeathScreenAsked() {
-    if (Globals().frontEnd.FrontEndRequest == FrontEndCode::OpenDeathScreen) return true;
-    const FrontEnd* frontEnd = FrontEnd::Current();
-    return frontEnd != nullptr && !frontEnd->GetStack().empty() && frontEnd->GetStack().back() == ScreenId::kDeath;
+    if (base::Globals().frontEnd.FrontEndRequest == base::FrontEndCode::OpenDeathScreen) return true;
+    const frontend::FrontEnd* frontEnd = frontend::FrontEnd::Current();
+    return frontEnd != nullptr && !frontEnd->GetStack().empty() &&
+           frontEnd->GetStack().back() == frontend::ScreenId::kDeath;
 }
 
 TEST(CombatRoadTest, BothFightersComeUpArmedWithTheSampleSword) {
@@ -25,10 +26,10 @@ TEST(CombatRoadTest, BothFightersComeUpArmedWithTheSampleSword) {
     ASSERT_TRUE(arena.Start());
     arena.Frames(5);
     for (const char* who : {"hero", "guard"}) {
-        CombatControl* combat = arena.Combat(who);
+        character::CombatControl* combat = arena.Combat(who);
         ASSERT_NE(combat->GetCurrentWeapon(), nullptr) << who;
         EXPECT_EQ(combat->GetCurrentWeapon()->id, 100500) << who;
-        EXPECT_EQ(combat->GetState(), CombatState::None) << who;
+        EXPECT_EQ(combat->GetState(), character::CombatState::None) << who;
         EXPECT_FLOAT_EQ(combat->GetHealth(), 100.0f) << who;
     }
     EXPECT_FALSE(arena.Combat("hero")->IsNpc());
@@ -44,11 +45,11 @@ TEST(CombatRoadTest, TheHeroDrawsSlashesTwiceInAComboHitsOnceAtEachHitPhaseAndSh
     arena.Call("guard", "set_npc_off");  // the guard only stands and takes it
     arena.Call("guard", "start_combat");
     arena.Tap(kKeyR);
-    EXPECT_EQ(arena.Combat("hero")->GetState(), CombatState::Wield);
+    EXPECT_EQ(arena.Combat("hero")->GetState(), character::CombatState::Wield);
     EXPECT_TRUE(arena.MetaState("hero", "sword_draw"));
     EXPECT_TRUE(arena.MetaState("hero", "combat_actions"));
-    ASSERT_TRUE(arena.FramesUntil("hero", CombatState::Idle));
-    ASSERT_TRUE(arena.FramesUntil("guard", CombatState::Idle));
+    ASSERT_TRUE(arena.FramesUntil("hero", character::CombatState::Idle));
+    ASSERT_TRUE(arena.FramesUntil("guard", character::CombatState::Idle));
     arena.Frames(2);
     ASSERT_EQ(arena.Combat("hero")->GetTarget(), arena.Combat("guard"));
     arena.Shot("combat_drawn");
@@ -66,7 +67,7 @@ TEST(CombatRoadTest, TheHeroDrawsSlashesTwiceInAComboHitsOnceAtEachHitPhaseAndSh
     const auto watch = [&](int frames) {
         for (int i = 0; i < frames; ++i) {
             arena.Frames(1);
-            const CombatMove* move = arena.Combat("hero")->GetCurrentMove();
+            const character::CombatMove* move = arena.Combat("hero")->GetCurrentMove();
             const int id = move != nullptr ? move->id : -1;
             if (id >= 0 && (moves.empty() || moves.back() != id)) moves.push_back(id);
             const float now = arena.Combat("guard")->GetHealth();
@@ -94,7 +95,7 @@ TEST(CombatRoadTest, TheHeroDrawsSlashesTwiceInAComboHitsOnceAtEachHitPhaseAndSh
         EXPECT_GE(hit.phase, 0.5f);
         EXPECT_LT(hit.phase, 0.5f + 1.25f * kFrameMs / 1000.0f + 1e-4f);
     }
-    EXPECT_EQ(arena.Combat("hero")->GetState(), CombatState::Idle);
+    EXPECT_EQ(arena.Combat("hero")->GetState(), character::CombatState::Idle);
 
     // A smash and one more slash fell the guard: 55 - 40 - 20.
     arena.Click(kRightButton);
@@ -103,13 +104,13 @@ TEST(CombatRoadTest, TheHeroDrawsSlashesTwiceInAComboHitsOnceAtEachHitPhaseAndSh
     arena.Click(kLeftButton);
     watch(30);
     EXPECT_FLOAT_EQ(arena.Combat("guard")->GetHealth(), 0.0f);
-    EXPECT_EQ(arena.Combat("guard")->GetState(), CombatState::Dead);
+    EXPECT_EQ(arena.Combat("guard")->GetState(), character::CombatState::Dead);
     EXPECT_TRUE(arena.MetaState("guard", "combat_dead"));
     EXPECT_TRUE(arena.MetaState("guard", "sword_die"));
     // The winner, its opponent gone, sheathes.
-    ASSERT_TRUE(arena.FramesUntil("hero", CombatState::Sheathe));
+    ASSERT_TRUE(arena.FramesUntil("hero", character::CombatState::Sheathe));
     EXPECT_TRUE(arena.MetaState("hero", "sword_sheathe"));
-    ASSERT_TRUE(arena.FramesUntil("hero", CombatState::None));
+    ASSERT_TRUE(arena.FramesUntil("hero", character::CombatState::None));
     EXPECT_TRUE(arena.MetaState("hero", "normal_actions"));
     arena.Frames(40);
     arena.Shot("combat_won");
@@ -126,8 +127,8 @@ TEST(CombatRoadTest, TheGuardStopsLightBlowsButNotHeavyOnesAndThePlayersDeathAsk
     arena.Call("guard", "set_npc_off");
     arena.Call("guard", "start_combat");
     arena.Tap(kKeyR);
-    ASSERT_TRUE(arena.FramesUntil("hero", CombatState::Idle));
-    ASSERT_TRUE(arena.FramesUntil("guard", CombatState::Idle));
+    ASSERT_TRUE(arena.FramesUntil("hero", character::CombatState::Idle));
+    ASSERT_TRUE(arena.FramesUntil("guard", character::CombatState::Idle));
     arena.Frames(2);
     ASSERT_EQ(arena.Combat("guard")->GetTarget(), arena.Combat("hero"));
 
@@ -136,8 +137,8 @@ TEST(CombatRoadTest, TheGuardStopsLightBlowsButNotHeavyOnesAndThePlayersDeathAsk
     arena.Frames(1);
     ASSERT_NE(arena.Combat("hero")->GetCurrentMove(), nullptr);
     EXPECT_EQ(arena.Combat("hero")->GetCurrentMove()->id, 10);
-    ASSERT_TRUE(arena.FramesUntil("hero", CombatState::Idle));
-    EXPECT_EQ(arena.Combat("hero")->GetStance(), CombatStanceDefensive);
+    ASSERT_TRUE(arena.FramesUntil("hero", character::CombatState::Idle));
+    EXPECT_EQ(arena.Combat("hero")->GetStance(), character::CombatStanceDefensive);
     EXPECT_TRUE(arena.MetaState("hero", "sword_defend"));
     arena.Shot("combat_guard");
 
@@ -151,37 +152,37 @@ TEST(CombatRoadTest, TheGuardStopsLightBlowsButNotHeavyOnesAndThePlayersDeathAsk
     bool blocked = false;
     for (int i = 0; i < 60 && !blocked; ++i) {
         arena.Frames(1);
-        blocked = arena.Combat("hero")->GetState() == CombatState::Block;
+        blocked = arena.Combat("hero")->GetState() == character::CombatState::Block;
     }
     EXPECT_TRUE(blocked);
     EXPECT_TRUE(arena.MetaState("hero", "sword_block"));
-    ASSERT_TRUE(arena.FramesUntil("guard", CombatState::Idle));
-    ASSERT_TRUE(arena.FramesUntil("hero", CombatState::Idle));
+    ASSERT_TRUE(arena.FramesUntil("guard", character::CombatState::Idle));
+    ASSERT_TRUE(arena.FramesUntil("hero", character::CombatState::Idle));
     EXPECT_FLOAT_EQ(arena.Combat("hero")->GetHealth(), 100.0f);
-    EXPECT_EQ(arena.Combat("hero")->GetStance(), CombatStanceDefensive);
+    EXPECT_EQ(arena.Combat("hero")->GetStance(), character::CombatStanceDefensive);
 
     // A smash goes through the guard.
     press("attack_button_2");
-    ASSERT_TRUE(arena.FramesUntil("hero", CombatState::Injured, 80));
+    ASSERT_TRUE(arena.FramesUntil("hero", character::CombatState::Injured, 80));
     EXPECT_FLOAT_EQ(arena.Combat("hero")->GetHealth(), 60.0f);
     arena.Key(kKeyF, false);
-    ASSERT_TRUE(arena.FramesUntil("guard", CombatState::Idle));
-    ASSERT_TRUE(arena.FramesUntil("hero", CombatState::Idle));
+    ASSERT_TRUE(arena.FramesUntil("guard", character::CombatState::Idle));
+    ASSERT_TRUE(arena.FramesUntil("hero", character::CombatState::Idle));
 
     // Two more, and the player's hero falls: the front end is asked for the death screen.
     EXPECT_FALSE(DeathScreenAsked());
     press("attack_button_2");
-    ASSERT_TRUE(arena.FramesUntil("guard", CombatState::Idle));
-    ASSERT_TRUE(arena.FramesUntil("hero", CombatState::Idle));
+    ASSERT_TRUE(arena.FramesUntil("guard", character::CombatState::Idle));
+    ASSERT_TRUE(arena.FramesUntil("hero", character::CombatState::Idle));
     EXPECT_FLOAT_EQ(arena.Combat("hero")->GetHealth(), 20.0f);
     press("attack_button_2");
-    ASSERT_TRUE(arena.FramesUntil("hero", CombatState::Dead, 80));
+    ASSERT_TRUE(arena.FramesUntil("hero", character::CombatState::Dead, 80));
     arena.Frames(1);
     EXPECT_TRUE(DeathScreenAsked());
     EXPECT_TRUE(arena.MetaState("hero", "dead_actions"));
     // The guard, its opponent gone, sheathes.
-    ASSERT_TRUE(arena.FramesUntil("guard", CombatState::Sheathe));
-    ASSERT_TRUE(arena.FramesUntil("guard", CombatState::None));
+    ASSERT_TRUE(arena.FramesUntil("guard", character::CombatState::Sheathe));
+    ASSERT_TRUE(arena.FramesUntil("guard", character::CombatState::None));
     arena.Frames(40);
     arena.Shot("combat_lost");
     EXPECT_TRUE(arena.Stop());
@@ -195,7 +196,7 @@ TEST(CombatRoadTest, AStepBackIntoTheGuardMovesTheHeroByTheWholeStep) {
     arena.Call("guard", "set_npc_off");
     arena.Call("guard", "start_combat");
     arena.Tap(kKeyR);
-    ASSERT_TRUE(arena.FramesUntil("hero", CombatState::Idle));
+    ASSERT_TRUE(arena.FramesUntil("hero", character::CombatState::Idle));
     arena.Frames(2);
     const TQ before = arena.Transf("hero");
     // F with S: the step back, 0.6 m against the hero's facing (+x) over most of its half second.
@@ -205,16 +206,16 @@ TEST(CombatRoadTest, AStepBackIntoTheGuardMovesTheHeroByTheWholeStep) {
     ASSERT_NE(arena.Combat("hero")->GetCurrentMove(), nullptr);
     EXPECT_EQ(arena.Combat("hero")->GetCurrentMove()->id, 11);
     arena.Key(kKeyS, false);
-    ASSERT_TRUE(arena.FramesUntil("hero", CombatState::Idle, 60));
+    ASSERT_TRUE(arena.FramesUntil("hero", character::CombatState::Idle, 60));
     arena.Frames(5);
     const TQ after = arena.Transf("hero");
     EXPECT_NEAR(after.t.x - before.t.x, -0.6f, 2e-3f);
     EXPECT_NEAR(after.t.y - before.t.y, 0.0f, 2e-3f);
-    EXPECT_EQ(arena.Combat("hero")->GetStance(), CombatStanceDefensive);
+    EXPECT_EQ(arena.Combat("hero")->GetStance(), character::CombatStanceDefensive);
     // F let go: the guard comes down, where the hero stands.
     arena.Key(kKeyF, false);
     arena.Frames(30);
-    EXPECT_EQ(arena.Combat("hero")->GetStance(), CombatStanceIdle);
+    EXPECT_EQ(arena.Combat("hero")->GetStance(), character::CombatStanceIdle);
     EXPECT_NEAR(arena.Transf("hero").t.x, after.t.x, 1e-3f);
     EXPECT_TRUE(arena.Stop());
 }
@@ -257,8 +258,8 @@ TEST(CombatRoadTest, TheGuardsSeededAIAdvancesAttacksAndDefendsTheSameWayOnEvery
     for (const FightFrame& f : first) {
         nearest = std::min(nearest, distance(f));
         attacked = attacked || f.guardMove == 3 || f.guardMove == 5 || f.guardMove == 6;
-        defended =
-            defended || f.guardStance == CombatStanceDefensive || f.guardState == static_cast<int>(CombatState::Block);
+        defended = defended || f.guardStance == character::CombatStanceDefensive ||
+                   f.guardState == static_cast<int>(character::CombatState::Block);
     }
     EXPECT_LT(nearest, 1.65f) << "the guard came within a blow's reach";
     EXPECT_TRUE(attacked);
@@ -278,7 +279,7 @@ TEST(CombatRoadTest, TheStickAndTheMouseGiveAttackDirectionsOnTheScreenOfTheView
     arena.Call("guard", "set_npc_off");
     arena.Call("guard", "start_combat");
     arena.Tap(kKeyR);
-    ASSERT_TRUE(arena.FramesUntil("hero", CombatState::Idle));
+    ASSERT_TRUE(arena.FramesUntil("hero", character::CombatState::Idle));
     v3d_CFrmActor* pad = arena.Actor("/client/hero_pad");
     v3d_CFrmActor* mouse = arena.Actor("/client/hero_mouse");
     v3d_CFrmActor* guardPos = arena.Actor("/client/guard_pos");
@@ -286,7 +287,7 @@ TEST(CombatRoadTest, TheStickAndTheMouseGiveAttackDirectionsOnTheScreenOfTheView
     ASSERT_NE(mouse, nullptr);
     pad->call("test", nullptr, "activate");
     pad->callActor("test", nullptr, "set_focus", guardPos);
-    using namespace CombatInputBits;
+    using namespace character::CombatInputBits;
     const auto directions = [&] { return arena.Combat("hero")->GetInputMask() & kDirections; };
     /// Frames until the hero's directions are the wanted ones; a pad is read on a thread of the input
     /// driver, so the frames wait a little.
@@ -321,7 +322,7 @@ TEST(CombatRoadTest, TheStickAndTheMouseGiveAttackDirectionsOnTheScreenOfTheView
     // the walk's direction is the attack's: forward. Pulled back, the walk stops, and so does the
     // direction. That is so in the mouse mode whose camera turns only while its button is held: in the
     // other, the default, the mouse always turns the camera.
-    Globals().prefs.mouseMode = 0;
+    base::Globals().prefs.mouseMode = 0;
     mouse->call("test", nullptr, "activate");
     mouse->callActor("test", nullptr, "set_focus", guardPos);
     const TQ before = arena.Transf("hero");

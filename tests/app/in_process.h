@@ -223,7 +223,7 @@ public:
                 Frame(ms);
                 platform::inject::Key(Window(), kReturn, false);
             });
-        for (int i = 0; playing && i < 100 && Globals().ScreenFader.level > 0.0f; ++i) Frame(ms);
+        for (int i = 0; playing && i < 100 && base::Globals().ScreenFader.level > 0.0f; ++i) Frame(ms);
         return playing;
     }
     /// The regular shutdown; answers its exit code, or -1 when nothing was started.

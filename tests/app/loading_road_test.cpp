@@ -52,11 +52,11 @@ LoadRecord& Record() {
 /// The program's hook for pack reads, counting what the loading screen draws from them.
 void CountingProgress() {
     LoadRecord& r = Record();
-    const std::uint32_t before = LoadingScreen_LastDraw();
-    LoadingScreen_DrawFromRead();
+    const std::uint32_t before = frontend::LoadingScreen_LastDraw();
+    frontend::LoadingScreen_DrawFromRead();
     if (!r.building) return;
     ++r.hookCalls;
-    if (LoadingScreen_LastDraw() != before) r.draws.push_back(LoadingScreen_LastDraw());
+    if (frontend::LoadingScreen_LastDraw() != before) r.draws.push_back(frontend::LoadingScreen_LastDraw());
 }
 
 /// While the far level builds, every look at the clock finds it a little later.
@@ -201,13 +201,13 @@ protected:
 TEST_F(LoadingRoadTest, ASlowLevelLoadPresentsTheLoadingScreenFromInsideItsReadsThenTheGameFadesIn) {
     program = std::make_unique<in_process::Program>(folder.Root(), SlowProgram());
     ASSERT_TRUE(program->Start()) << program->Err();
-    auto* levels = dynamic_cast<LevelManager*>(Actor("levelmanager"));
+    auto* levels = dynamic_cast<world::LevelManager*>(Actor("levelmanager"));
     auto* world = dynamic_cast<SlowWorld*>(Actor("slow_world"));
     ASSERT_NE(levels, nullptr);
     ASSERT_NE(world, nullptr);
     // The first level comes with the start and sets the loading screen up; nothing is shown yet.
     levels->callInt("test", nullptr, "activate_level", 0);
-    EXPECT_FALSE(LoadingScreen().IsShown());
+    EXPECT_FALSE(base::LoadingScreen().IsShown());
     Frames(10);
     const Shot before = Screenshot("before");
     ASSERT_EQ(before.width, 800);
@@ -218,7 +218,7 @@ TEST_F(LoadingRoadTest, ASlowLevelLoadPresentsTheLoadingScreenFromInsideItsReads
     const std::uint32_t spent = in_process::Clock() - start;
     EXPECT_EQ(levels->GetCurrent(), 1);
     EXPECT_EQ(world->read, kBigSize) << "the whole file was read";
-    EXPECT_TRUE(LoadingScreen().IsShown());
+    EXPECT_TRUE(base::LoadingScreen().IsShown());
     const LoadRecord& r = Record();
     EXPECT_GE(r.hookCalls, 96) << "every block of the read reached the loading screen";
     // At most one draw, each presented, in every 40 ms of the load, and not far fewer.
@@ -239,13 +239,13 @@ TEST_F(LoadingRoadTest, ASlowLevelLoadPresentsTheLoadingScreenFromInsideItsReads
 
     // Until the location's set-up is done the loading screen stays; then the game fades in.
     Frames(3);
-    EXPECT_EQ(Globals().ScreenFader.level, 1.0f);
-    LoadingScreen().Hide();
+    EXPECT_EQ(base::Globals().ScreenFader.level, 1.0f);
+    base::LoadingScreen().Hide();
     Frames(25);
-    EXPECT_NEAR(Globals().ScreenFader.level, 0.5f, 0.05f);
+    EXPECT_NEAR(base::Globals().ScreenFader.level, 0.5f, 0.05f);
     const Shot half = Screenshot("half");
     Frames(30);
-    EXPECT_EQ(Globals().ScreenFader.level, 0.0f);
+    EXPECT_EQ(base::Globals().ScreenFader.level, 0.0f);
     const Shot after = Screenshot("after");
     EXPECT_GT(Changed(half, after), 10000);
     EXPECT_LT(Dark(after, 0, 0, 800, 40), 800 * 40 / 2) << "the scene shows again";

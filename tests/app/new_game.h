@@ -21,20 +21,21 @@ inline constexpr int kFirstLevelId = 100331;
 
 /// Whether the main menu is the screen on top, ready for keys.
 inline bool MainMenuOnTop() {
-    const FrontEnd* frontEnd = FrontEnd::Current();
-    return frontEnd != nullptr && !frontEnd->GetStack().empty() && frontEnd->GetStack().back() == ScreenId::kMainMenu;
+    const frontend::FrontEnd* frontEnd = frontend::FrontEnd::Current();
+    return frontEnd != nullptr && !frontEnd->GetStack().empty() &&
+           frontEnd->GetStack().back() == frontend::ScreenId::kMainMenu;
 }
 
 /// Whether the run plays in a location that is not the menu's: the level manager has made another level
 /// current, the location is built and its loading screen has ended: its first frame of play, from which
 /// the picture fades in over a second.
 inline bool InPlay(v3d_CFrmAdmin* scope) {
-    const auto* levels = dynamic_cast<LevelManager*>(Actor_FindByPath("levelmanager", scope));
+    const auto* levels = dynamic_cast<world::LevelManager*>(Actor_FindByPath("levelmanager", scope));
     const auto* location = dynamic_cast<v3d_CModCoreExtern*>(Actor_FindByPath("location", scope));
     if (levels == nullptr || location == nullptr || levels->GetCurrent() < 0) return false;
     const int id = levels->GetLevels()[static_cast<std::size_t>(levels->GetCurrent())].id;
-    return !Globals().firstLevelActivation && id != LevelManager::kMainMenuLevelId && location->GetChild() != nullptr &&
-           !location->IsRequestPending() && !LoadingScreen().IsShown();
+    return !base::Globals().firstLevelActivation && id != world::LevelManager::kMainMenuLevelId &&
+           location->GetChild() != nullptr && !location->IsRequestPending() && !base::LoadingScreen().IsShown();
 }
 
 /// Steps the run with `frame` and presses Return every `pressEvery` frames while the main menu is on top,

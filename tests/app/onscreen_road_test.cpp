@@ -125,7 +125,7 @@ TEST_F(OnscreenRoadTest, TheSampleDrawsSubtitlesAndHintsThatFollowTheLanguageAnd
     // The tree made the interface's actors, each finding what it needs of the ones before it.
     ASSERT_NE(GUIRender::Current(), nullptr);
     EXPECT_NE(render::GuiGfx_GetDriver(), nullptr);
-    EXPECT_NE(Display().GetGraphics(), nullptr) << "the interface renderer fills the display port";
+    EXPECT_NE(prefs::Display().GetGraphics(), nullptr) << "the interface renderer fills the display port";
     EXPECT_EQ(TextDatabase::GetLanguage(), "en") << "the preferences selected the text language";
     for (int type = 1; type <= 3; ++type) EXPECT_NE(gui::GetFontOfType(type), nullptr) << type;
     ASSERT_NE(Subtitle::Current(), nullptr);
@@ -146,7 +146,7 @@ TEST_F(OnscreenRoadTest, TheSampleDrawsSubtitlesAndHintsThatFollowTheLanguageAnd
 
     // The hint: "Press E to look around", with the key bound to "interaction" now, as the keyboard
     // shows it once the player uses keyboard and mouse.
-    Globals().prefs.controller = 1;
+    base::Globals().prefs.controller = 1;
     hint->FadeIn(0, 0, 0.001f);
     const Shot english = Screenshot("hint_en");
     EXPECT_GT(Bright(english, 150, 280, 650, 320), Bright(plain, 150, 280, 650, 320) + 80);
@@ -182,9 +182,9 @@ TEST_F(OnscreenRoadTest, TheLetterboxAndTheTextFadeComeBackFromASave) {
     EXPECT_GT(Dark(barred, 0, 0, 800, 70), 800 * 70 * 95 / 100);
     EXPECT_GT(Dark(barred, 0, 530, 800, 600), 800 * 70 * 95 / 100);
 
-    const v3d_CUtilPtr<SaveGame> bars = new SaveGame(1);
+    const v3d_CUtilPtr<world::SaveGame> bars = new world::SaveGame(1);
     letterbox->callObj("test", nullptr, "save", bars.Get());
-    SaveGame text(1);
+    world::SaveGame text(1);
     hint->Save(text);
     letterbox->call("test", nullptr, "hide");
     hint->FadeOut(0.001f);
@@ -204,11 +204,11 @@ TEST_F(OnscreenRoadTest, TheLetterboxAndTheTextFadeComeBackFromASave) {
 TEST_F(OnscreenRoadTest, ASlowLoadAnimatesTheLoadingScreenAtMost25TimesASecondThenFadesIn) {
     ASSERT_TRUE(Start());
     Frames(5);
-    LoadingScreen().Init();
-    LoadingScreen().Show();
+    base::LoadingScreen().Init();
+    base::LoadingScreen().Show();
     Actor("/client/io/gfx/gfxeng")->call("test", nullptr, "store_next_screenshot");
     in_process::Clock() += 50;
-    LoadingScreen_DrawFromRead();
+    frontend::LoadingScreen_DrawFromRead();
     const Shot loading = Stored("loading");
     ASSERT_EQ(loading.width, 800) << "the loading screen presented its frame";
     // The logo's letters in the middle, the caption below it (clip space's y goes down the screen),
@@ -218,13 +218,13 @@ TEST_F(OnscreenRoadTest, ASlowLoadAnimatesTheLoadingScreenAtMost25TimesASecondTh
 
     // A level's files read for two seconds, one every 10 ms, all on the main thread.
     int draws = 0;
-    std::uint32_t last = LoadingScreen_LastDraw();
+    std::uint32_t last = frontend::LoadingScreen_LastDraw();
     for (int i = 0; i < 200; ++i) {
         in_process::Clock() += 10;
         v3d_CUtilPtr<v3d_CUtilStream> stream;
         PackFile_OpenStream(stream, "data/config/client/main.cdr");
-        if (LoadingScreen_LastDraw() != last) ++draws;
-        last = LoadingScreen_LastDraw();
+        if (frontend::LoadingScreen_LastDraw() != last) ++draws;
+        last = frontend::LoadingScreen_LastDraw();
     }
     EXPECT_GE(draws, 38) << "one draw in every 50 ms of 10 ms reads";
     EXPECT_LE(draws, 50) << "at most 25 a second";
@@ -239,13 +239,13 @@ TEST_F(OnscreenRoadTest, ASlowLoadAnimatesTheLoadingScreenAtMost25TimesASecondTh
     // Done: the game fades in over one second, the pictures fading with it. The frames that follow a
     // load measure the load's time; the fader stands still until the loading ends.
     Frames(2);
-    EXPECT_EQ(Globals().ScreenFader.level, 1.0f);
-    LoadingScreen().Hide();
+    EXPECT_EQ(base::Globals().ScreenFader.level, 1.0f);
+    base::LoadingScreen().Hide();
     Frames(25);
-    EXPECT_NEAR(Globals().ScreenFader.level, 0.5f, 0.05f);
+    EXPECT_NEAR(base::Globals().ScreenFader.level, 0.5f, 0.05f);
     const Shot half = Screenshot("loading_half");
     Frames(30);
-    EXPECT_EQ(Globals().ScreenFader.level, 0.0f);
+    EXPECT_EQ(base::Globals().ScreenFader.level, 0.0f);
     const Shot after = Screenshot("loaded");
     EXPECT_GT(Changed(half, after, 0, 0, 800, 600), 10000);
     EXPECT_LT(Dark(after, 0, 0, 800, 40), 800 * 40 / 2) << "the scene shows again";
@@ -256,7 +256,7 @@ TEST_F(OnscreenRoadTest, ALowerTextureQualityReloadsTheScenesTexturesWithFewerLe
     Frames(5);
     v3d_CDrvGfxEng* gfx = render::GuiGfx_GetDriver();
     ASSERT_NE(gfx, nullptr);
-    Preference* prefs = Preference::GetInstance();
+    prefs::Preference* prefs = prefs::Preference::GetInstance();
     ASSERT_NE(prefs, nullptr);
     /// How many of the driver's textures are of each width.
     const auto widths = [&] {
@@ -301,7 +301,7 @@ const v3d_AppProgram& SwitchedShadowProgram() {
     static const v3d_AppProgram program = [] {
         v3d_AppHooks hooks = App_GameProgram().hooks;
         hooks.frameStart = [](v3d_CAppPlayer&) {
-            Globals().realFrameTime = AppFrameTime;
+            base::Globals().realFrameTime = AppFrameTime;
             if (ShadowQuadOn()) render::ShadowQuad_Register();
         };
         return v3d_AppProgram{App_GameProgram().modules, hooks, App_GameProgram().openPacks};

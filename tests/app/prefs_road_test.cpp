@@ -76,33 +76,33 @@ TEST_F(PrefsRoadTest, AFirstStartWritesTheFileAndTheNextOpensInTheStoredSizeWith
     }
     const int first =
         InNewProcess("first", [&](in_process::Program& program, v3d_CFrmAdmin* scope, PhaseChecks& check) {
-            auto* prefs = dynamic_cast<Preference*>(Actor_FindByPath("preference", scope));
+            auto* prefs = dynamic_cast<prefs::Preference*>(Actor_FindByPath("preference", scope));
             if (prefs == nullptr) return check(false, "the tree lacks the preferences");
             check(fs::exists(PrefsFile()), "the first start writes prefs.dat");
             const auto [width, height] = ScreenSize(scope);
             check(width == 1024 && height == 768, "the first start opens in the default size, not " +
                                                       std::to_string(width) + "x" + std::to_string(height));
-            Globals().prefs.fullscreen = false;
-            Globals().prefs.subtitles = false;
+            base::Globals().prefs.fullscreen = false;
+            base::Globals().prefs.subtitles = false;
             prefs->SetDisplaySize(1280, 720, 32);
-            GetSoundEngState().userLevels[1] = 0.5f;
-            Globals().prefs.audioChannelConfig = 2;
+            sound::GetSoundEngState().userLevels[1] = 0.5f;
+            base::Globals().prefs.audioChannelConfig = 2;
             prefs->callStr("test", nullptr, "set_menu_level_name", "meridel_menu");
             for (int frame = 0; frame < 5; ++frame) program.Frame();
         });
     ASSERT_EQ(first, 0);
 
     const int second = InNewProcess("second", [&](in_process::Program&, v3d_CFrmAdmin* scope, PhaseChecks& check) {
-        auto* prefs = dynamic_cast<Preference*>(Actor_FindByPath("preference", scope));
+        auto* prefs = dynamic_cast<prefs::Preference*>(Actor_FindByPath("preference", scope));
         if (prefs == nullptr) return check(false, "the tree lacks the preferences");
         const auto [width, height] = ScreenSize(scope);
         check(width == 1280 && height == 720,
               "the next start opens in the stored size, not " + std::to_string(width) + "x" + std::to_string(height));
-        check(!Globals().prefs.fullscreen && !Globals().prefs.subtitles, "the settings are back");
-        check(GetSoundEngState().userLevels[1] == 0.5f, "the music level is back");
+        check(!base::Globals().prefs.fullscreen && !base::Globals().prefs.subtitles, "the settings are back");
+        check(sound::GetSoundEngState().userLevels[1] == 0.5f, "the music level is back");
         check(prefs->GetAudioChannelConfig() == 2, "the speaker configuration is back");
         // Without a sound device (as under Xvfb) no driver opens; with one, it opens in the stored setting.
-        const SoundEngState& sound = GetSoundEngState();
+        const sound::SoundEngState& sound = sound::GetSoundEngState();
         check(sound.primary == nullptr || sound.speakerConfiguration == 2,
               "the sound engine opens with the stored speakers, not " + std::to_string(sound.speakerConfiguration));
         check(prefs->strCall("test", nullptr, "get_menu_level_name") == "meridel_menu", "the variable is back");
@@ -112,7 +112,7 @@ TEST_F(PrefsRoadTest, AFirstStartWritesTheFileAndTheNextOpensInTheStoredSizeWith
 
 TEST_F(PrefsRoadTest, BindingsAndTheTextLanguageSurvivePrefsDatAndAnUnknownLanguageFallsBack) {
     const int first = InNewProcess("bind", [&](in_process::Program& program, v3d_CFrmAdmin* scope, PhaseChecks& check) {
-        auto* prefs = dynamic_cast<Preference*>(Actor_FindByPath("preference", scope));
+        auto* prefs = dynamic_cast<prefs::Preference*>(Actor_FindByPath("preference", scope));
         if (prefs == nullptr) return check(false, "the tree lacks the preferences");
         CmdConverter* converter = CmdConverter::GetInstance();
         CmdConverter::InputEntry* use = converter->FindCommandEntry("key_use");

@@ -148,10 +148,10 @@ TEST_F(SampleBundleTest, TheRoomFromTheBundleLooksAndCollidesAsFromStandardModel
         SCOPED_TRACE(bundled != 0 ? "from the bundle" : "from standard models");
         const SamplePacks packs(bundled != 0 ? Files{} : StandardGatehouse());
         ASSERT_TRUE(EnterGatehouse(packs)) << m_out.str();
-        EXPECT_EQ(LocationModel_GetBlock() != nullptr, bundled != 0);
+        EXPECT_EQ(world::LocationModel_GetBlock() != nullptr, bundled != 0);
         if (bundled != 0) {
             for (const char* node : {"room", "room_ceiling", "room_floor", "room_lantern"}) {
-                const LoadTree::Instance* found = LoadTree::FindNode("gatehouse_tr", node);
+                const world::LoadTree::Instance* found = world::LoadTree::FindNode("gatehouse_tr", node);
                 ASSERT_NE(found, nullptr) << node;
                 EXPECT_TRUE(found->model && found->inst) << node << " has its model from the bundle";
             }
@@ -253,7 +253,7 @@ TEST_F(SampleBundleTest, ADamagedBundleIsRefusedWithAReportAndTheProgramGoesOn) 
         SCOPED_TRACE(cases[k].what);
         Actor("location")->callStr("test", nullptr, "load", kGatehouse);
         Frames(10);
-        ASSERT_NE(LocationModel_GetBlock(), nullptr) << "the sound bundle's block";
+        ASSERT_NE(world::LocationModel_GetBlock(), nullptr) << "the sound bundle's block";
         const std::size_t before = m_rec.errors.size();
         const std::string name = "data/config/client/damaged_" + std::to_string(k) + ".cdr";
         Actor("location")->callStr("test", nullptr, "load", name.c_str());
@@ -265,7 +265,7 @@ TEST_F(SampleBundleTest, ADamagedBundleIsRefusedWithAReportAndTheProgramGoesOn) 
         }
         EXPECT_EQ(m_rec.errors.size(), before + 1) << "one report: " << reports;
         EXPECT_NE(reports.find("vorak_ext/mod/engobj/locationinit.bundle_damaged"), std::string::npos) << reports;
-        EXPECT_EQ(LocationModel_GetBlock(), nullptr) << "no model block";
+        EXPECT_EQ(world::LocationModel_GetBlock(), nullptr) << "no model block";
         EXPECT_NE(Actor("locationinit"), nullptr) << "the damaged gatehouse is set up all the same";
     }
     // The program goes on: the courtyard loads after them, and the program ends as usual, with the

@@ -93,9 +93,10 @@ SamplePacks* SampleCharacterTest::s_packs = nullptr;
 TEST_F(SampleCharacterTest, TheFigureIsTheMainCharacterAndTheActionCameraShowsIt) {
     ASSERT_TRUE(Start());
     Frames(60);
-    auto* player = dynamic_cast<Character*>(ObjectManager::Get()->GetObject(Identity(kPlayerId)));
+    auto* player =
+        dynamic_cast<character::Character*>(world::ObjectManager::Get()->GetObject(world::Identity(kPlayerId)));
     ASSERT_NE(player, nullptr);
-    EXPECT_EQ(MainCharacter().GetMainCharacter(), player);
+    EXPECT_EQ(base::MainCharacter().GetMainCharacter(), player);
     ASSERT_NE(player->GetMotionServer(), nullptr);
     EXPECT_FALSE(player->GetMotionServer()->IsNpc());
     // The action camera stands behind and above the figure, within its band of 3 to 3.5 m.
@@ -244,7 +245,7 @@ TEST_F(SampleCharacterTest, ThePlatformCarriesTheCharacterUpToTheTerrace) {
 
 TEST_F(SampleCharacterTest, IlsaWalksHerRoundAlongTheGraphAndEndsItExactlyOnTheWestEnd) {
     ASSERT_TRUE(Start());
-    auto* ilsa = dynamic_cast<Character*>(ObjectManager::Get()->GetObject(Identity(kIlsaId)));
+    auto* ilsa = dynamic_cast<character::Character*>(world::ObjectManager::Get()->GetObject(world::Identity(kIlsaId)));
     ASSERT_NE(ilsa, nullptr);
     ASSERT_NE(ilsa->GetMotionServer(), nullptr);
     EXPECT_TRUE(ilsa->GetMotionServer()->IsNpc());

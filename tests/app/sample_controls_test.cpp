@@ -287,7 +287,7 @@ TEST_F(SampleControlsTest, TheMenuPointerIsTheCursorActorWhichTheInterfaceMovesA
     Frames(5);
     // Played with the mouse, a menu asks for the pointer every frame it shows it; the interface moves
     // it, asks where it is and has it updated and painted.
-    Globals().prefs.controller = 1;
+    base::Globals().prefs.controller = 1;
     GUIRender_WarpCursor(-0.5f, 0.25f);
     float x = 0, y = 0;
     GUIRender_GetCursorPos(x, y);
@@ -296,7 +296,7 @@ TEST_F(SampleControlsTest, TheMenuPointerIsTheCursorActorWhichTheInterfaceMovesA
     for (int frame = 0; frame < 3; ++frame) {
         Actor("/client/mousecursor")->call("test", nullptr, "show_mouse");
         Frames(1);
-        EXPECT_FALSE(Globals().cursorRequest) << "the interface took the request";
+        EXPECT_FALSE(base::Globals().cursorRequest) << "the interface took the request";
     }
     EXPECT_EQ(m_rec.ErrorCount(), 0) << "every question and command reaches an actor that answers it";
 }
@@ -306,7 +306,7 @@ TEST_F(SampleControlsTest, TheMenuPointerIsDrawnWithItsTipWhereTheInterfacePutIt
     const InFolder folder;
     ASSERT_TRUE(Start());
     FadeIn();
-    Globals().prefs.controller = 1;
+    base::Globals().prefs.controller = 1;
     // The action camera settles behind the character over its first frames.
     Frames(200);
     v3d_CFrmActor* pointer = Actor("/client/mousecursor");

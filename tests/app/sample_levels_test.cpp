@@ -115,17 +115,17 @@ TEST(SampleLevelsTest, FiftyLevelChangesEndTheLoadingScreenAndLeaveNoTrace) {
     auto* first = dynamic_cast<location::LocationInit*>(Actor_FindByPath("locationinit", scope));
     ASSERT_NE(first, nullptr) << "the courtyard has its set-up";
     EXPECT_EQ(first->GetPointCount(), 2);
-    EXPECT_FALSE(LoadingScreen().IsShown()) << "the courtyard's \"init_done\" came with the new game";
+    EXPECT_FALSE(base::LoadingScreen().IsShown()) << "the courtyard's \"init_done\" came with the new game";
 
     const auto change = [&](int k) {
         const bool toGatehouse = k % 2 == 0;
         // As the level manager does before it has a level loaded.
-        LoadingScreen().Show();
-        ASSERT_TRUE(LoadingScreen().IsShown());
+        base::LoadingScreen().Show();
+        ASSERT_TRUE(base::LoadingScreen().IsShown());
         level->callStr("test", nullptr, "load", toGatehouse ? kGatehouse : kCourtyard);
         for (int frame = 0; frame < kFramesPerChange; ++frame) ASSERT_TRUE(program.Frame());
-        EXPECT_FALSE(LoadingScreen().IsShown()) << "change " << k << ": the location's \"init_done\" ends it";
-        const Fader& fader = Globals().ScreenFader;
+        EXPECT_FALSE(base::LoadingScreen().IsShown()) << "change " << k << ": the location's \"init_done\" ends it";
+        const base::Fader& fader = base::Globals().ScreenFader;
         // The courtyard fades in over a second; the gatehouse's story fades in from the black of the
         // courtyard's way out over 1.6 s.
         EXPECT_FLOAT_EQ(fader.speed, toGatehouse ? -1.0f / 1.6f : -1.0f) << "change " << k << ": and it fades in";
@@ -136,7 +136,7 @@ TEST(SampleLevelsTest, FiftyLevelChangesEndTheLoadingScreenAndLeaveNoTrace) {
         EXPECT_EQ(set->GetPointCount(), toGatehouse ? 1 : 2) << "change " << k;
         EXPECT_EQ(Actor_FindByPath(toGatehouse ? "world_scene" : "world_modes", scope) != nullptr, !toGatehouse)
             << "change " << k << ": only the new location's actors";
-        EXPECT_EQ(LocationModel_GetBlock() != nullptr, toGatehouse)
+        EXPECT_EQ(world::LocationModel_GetBlock() != nullptr, toGatehouse)
             << "change " << k << ": the gatehouse's bundle gives it a model block, which each reload drops";
         EXPECT_TRUE(figure->IsValid()) << "change " << k << ": the figure outlives the level";
     };
@@ -243,7 +243,7 @@ TEST(SampleLevelsTest, AChildOnRealTimeKeepsRunningWhileTheGameIsPaused) {
     ASSERT_TRUE(program.NewGame()) << program.Err();
     v3d_CFrmAdmin* scope = program.Player()->m_root->GetInner()->GetScope();
     // The pause holds nothing while the picture still fades in after the new game: wait until it has.
-    for (int frame = 0; frame < 100 && Globals().ScreenFader.level > 0.0f; ++frame) ASSERT_TRUE(program.Frame());
+    for (int frame = 0; frame < 100 && base::Globals().ScreenFader.level > 0.0f; ++frame) ASSERT_TRUE(program.Frame());
     for (int frame = 0; frame < 10; ++frame) ASSERT_TRUE(program.Frame());
     v3d_CFrmActor* level = Actor_FindByPath("location", scope);
     v3d_CFrmActor* pause = Actor_FindByPath("pause_switch", scope);
@@ -277,7 +277,7 @@ TEST(SampleLevelsTest, TheLevelManagerChangesBetweenTheSamplesLocationsBehindThe
     ASSERT_TRUE(program.Start()) << program.Err();
     v3d_CFrmAdmin* scope = program.Player()->m_root->GetInner()->GetScope();
     ASSERT_TRUE(program.NewGame()) << program.Err();
-    auto* levels = dynamic_cast<LevelManager*>(Actor_FindByPath("levelmanager", scope));
+    auto* levels = dynamic_cast<world::LevelManager*>(Actor_FindByPath("levelmanager", scope));
     ASSERT_NE(levels, nullptr);
     struct Change {
         const char* through;  // "levelmanager" with a level id, or "levelmgr" with a front end's command
@@ -300,15 +300,15 @@ TEST(SampleLevelsTest, TheLevelManagerChangesBetweenTheSamplesLocationsBehindThe
         } else {
             Actor_FindByPath(c.through, scope)->call("test", nullptr, c.command);
         }
-        EXPECT_TRUE(LoadingScreen().IsShown()) << "from the change on";
-        for (int frame = 0; frame < kFramesPerChange && LoadingScreen().IsShown(); ++frame)
+        EXPECT_TRUE(base::LoadingScreen().IsShown()) << "from the change on";
+        for (int frame = 0; frame < kFramesPerChange && base::LoadingScreen().IsShown(); ++frame)
             ASSERT_TRUE(program.Frame());
-        EXPECT_FALSE(LoadingScreen().IsShown()) << "until the location's \"init_done\"";
+        EXPECT_FALSE(base::LoadingScreen().IsShown()) << "until the location's \"init_done\"";
         auto* set = dynamic_cast<location::LocationInit*>(Actor_FindByPath("locationinit", scope));
         ASSERT_NE(set, nullptr);
         EXPECT_EQ(set->GetPointCount(), c.points);
         EXPECT_NE(Actor_FindByPath(c.actor, scope), nullptr);
-        EXPECT_EQ(Globals().menuLevel, c.menuLevel);
+        EXPECT_EQ(base::Globals().menuLevel, c.menuLevel);
     }
     program.FlushLog();
     EXPECT_EQ(program.ErrorCount(), 0) << program.Err();

@@ -117,10 +117,11 @@ TEST_F(SampleMenuTest, APlayerStartsSavesGoesBackToTheMenuLoadsAndQuitsWithKeysA
     const Bmp saveScreen = Shot("save");
     Keys({"Return"}, 3000);
     const std::string file = home.Path("play/saves/velmora_01.sav");
-    SaveSlot slot;
-    ASSERT_TRUE(SaveFile::ReadHeader(nullptr, file.c_str(), slot)) << file;
+    world::SaveSlot slot;
+    ASSERT_TRUE(world::SaveFile::ReadHeader(nullptr, file.c_str(), slot)) << file;
     ASSERT_TRUE(slot.hasThumbnail);
-    const auto thumbnail = SaveFile::ReadThumbnail(nullptr, file.c_str(), slot.thumbnailWidth, slot.thumbnailHeight);
+    const auto thumbnail =
+        world::SaveFile::ReadThumbnail(nullptr, file.c_str(), slot.thumbnailWidth, slot.thumbnailHeight);
     ASSERT_TRUE(thumbnail);
     std::set<std::uint32_t> colours(thumbnail->GetPixels().begin(), thumbnail->GetPixels().end());
     EXPECT_GT(colours.size(), 100u) << "the thumbnail is a picture of the courtyard";

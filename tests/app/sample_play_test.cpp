@@ -75,17 +75,17 @@ const ScreenTest kBackByTheDoor{
 
 // What a row awaits of the run
 
-const RunTest kSaved{"the first slot's save written whole, with a thumbnail of the courtyard", [](const PlayRun& run) {
-                         const std::string file = run.PlayerFile("saves/velmora_01.sav");
-                         SaveSlot slot;
-                         if (!SaveFile::ReadHeader(nullptr, file.c_str(), slot) || !slot.hasThumbnail) return false;
-                         const auto thumbnail =
-                             SaveFile::ReadThumbnail(nullptr, file.c_str(), slot.thumbnailWidth, slot.thumbnailHeight);
-                         if (!thumbnail) return false;
-                         const std::set<std::uint32_t> colours(thumbnail->GetPixels().begin(),
-                                                               thumbnail->GetPixels().end());
-                         return colours.size() > 100;
-                     }};
+const RunTest kSaved{
+    "the first slot's save written whole, with a thumbnail of the courtyard", [](const PlayRun& run) {
+        const std::string file = run.PlayerFile("saves/velmora_01.sav");
+        world::SaveSlot slot;
+        if (!world::SaveFile::ReadHeader(nullptr, file.c_str(), slot) || !slot.hasThumbnail) return false;
+        const auto thumbnail =
+            world::SaveFile::ReadThumbnail(nullptr, file.c_str(), slot.thumbnailWidth, slot.thumbnailHeight);
+        if (!thumbnail) return false;
+        const std::set<std::uint32_t> colours(thumbnail->GetPixels().begin(), thumbnail->GetPixels().end());
+        return colours.size() > 100;
+    }};
 /// The courtyard's ambience never stops once its sound has faded in, a second after its picture; the
 /// door's rollers squeal as it opens, far above everything else at their pitch.
 const RunTest kCourtyardHeard{

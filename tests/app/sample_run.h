@@ -183,7 +183,7 @@ protected:
     /// Frames until the picture has faded in after the loading screen (a second), so that nothing of the
     /// loading screen's veil is left over it.
     void FadeIn() {
-        for (int i = 0; i < 100 && Globals().ScreenFader.level > 0.0f; ++i) Frames(1);
+        for (int i = 0; i < 100 && base::Globals().ScreenFader.level > 0.0f; ++i) Frames(1);
     }
     /// The regular shutdown; answers the program's exit code. The packs, which the process keeps open
     /// in the program, are closed too, so that each run opens them afresh.

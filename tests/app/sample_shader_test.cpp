@@ -195,7 +195,7 @@ TEST(SampleShaderTest, TheScreenEffectLeavesTheCourtyardAloneAtItsDefaultsAndGlo
     Keep(idle, "effect_defaults");
     EXPECT_EQ(Differing(idle, plain), 0) << "at the defaults the picture is the scene's, pixel for pixel";
 
-    ScreenEffectParams& effects = Globals().effects;
+    base::ScreenEffectParams& effects = base::Globals().effects;
     // Glow: a halo about the fire and the lanterns' flares, and the dark paving far from them as it was.
     effects.glowLevel = 1;
     effects.glowIterations = 3;
@@ -245,7 +245,7 @@ TEST(SampleShaderTest, OnAMultisampledScreenSaturationZeroStillGivesGrey) {
     auto* gfx = dynamic_cast<v3d_CModIoGfxEng*>(run.Actor("/client/io/gfx/gfxeng"));
     ASSERT_TRUE(gfx != nullptr && gfx->GetEngine() != nullptr);
     if (!gfx->GetEngine()->IsMultisampled()) GTEST_SKIP() << "the device here draws without multisampling";
-    Globals().effects.saturationLevel = 0;
+    base::Globals().effects.saturationLevel = 0;
     const Shot grey = run.Frames(3);
     Keep(grey, "effect_grey_multisampled");
     const int coloured = grey.Count(0, 0, grey.width, grey.height, [](const std::array<int, 3>& c) {
@@ -255,7 +255,7 @@ TEST(SampleShaderTest, OnAMultisampledScreenSaturationZeroStillGivesGrey) {
     // Each pixel the grey of the scene's, the pool's mirror too, which its sub-view draws before the
     // scene: the scene is drawn on the screen, not into the mirror's target.
     EXPECT_LT(NotItsGrey(grey, plain), grey.width * grey.height / 200);
-    Globals().effects.saturationLevel = 0.5f;
+    base::Globals().effects.saturationLevel = 0.5f;
     EXPECT_LT(Differing(run.Frames(3), plain, 3), 20) << "back to the scene's colours";
 }
 
@@ -361,12 +361,12 @@ TEST(SampleShaderTest, ARoomLightFadesOverItsTimeAndItsGrownMultiplierSurvivesAS
     const Courtyard::Files files = {{kTree, TreeWithCamera(SampleText(kTree), kInRoom)}};
     // The middle of the picture: the room's wall, floor and the door, all lit by the room's light.
     const auto brightness = [](const Shot& shot) { return MeanLuma(shot, 200, 150, 600, 450); };
-    v3d_CUtilPtr<SaveGame> save = new SaveGame(QlmChunk_New(), 1);
+    v3d_CUtilPtr<world::SaveGame> save = new world::SaveGame(QlmChunk_New(), 1);
     double grown = 0;
     Shot grownShot;
     {
         Courtyard run(files);
-        auto* light = dynamic_cast<LightSource*>(run.Actor("100600"));
+        auto* light = dynamic_cast<world::LightSource*>(run.Actor("100600"));
         ASSERT_NE(light, nullptr) << "the room's light source";
         const Shot full = run.Frames(kSettle);
         Keep(full, "light_full");
@@ -395,10 +395,10 @@ TEST(SampleShaderTest, ARoomLightFadesOverItsTimeAndItsGrownMultiplierSurvivesAS
     }
     // A new run starts the light afresh; the load brings back its largest multiplier and its light.
     Courtyard run(files);
-    auto* light = dynamic_cast<LightSource*>(run.Actor("100600"));
+    auto* light = dynamic_cast<world::LightSource*>(run.Actor("100600"));
     ASSERT_NE(light, nullptr);
     run.Frames(kSettle);
-    EXPECT_EQ(light->GetMaxMultiplier(), LightSource::kInitialMaxMultiplier);
+    EXPECT_EQ(light->GetMaxMultiplier(), world::LightSource::kInitialMaxMultiplier);
     light->Load(*save);
     EXPECT_EQ(light->GetMaxMultiplier(), 150.0f);
     const Shot loaded = run.Frames(kSettle);

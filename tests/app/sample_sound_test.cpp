@@ -80,7 +80,7 @@ protected:
     }
     /// Only the classes given are heard; the others' user levels go to 0.
     void Hear(std::initializer_list<SoundClass> classes) {
-        auto& levels = GetSoundEngState().userLevels;
+        auto& levels = sound::GetSoundEngState().userLevels;
         for (int c = 0; c < 6; ++c) levels[c] = 0;
         for (const SoundClass c : classes) levels[c] = 1;
     }
@@ -206,13 +206,13 @@ TEST_F(CourtyardSoundTest, TheFiguresStepsAreItsCharacterSoundsOnTheCourtyardsSt
 
     // The figure's character sound took the courtyard's defaults: event 1 is a step on stone, event 2
     // a knock on wood.
-    auto* steps = dynamic_cast<CharacterSound*>(Actor("/client/player_sound"));
+    auto* steps = dynamic_cast<sound::CharacterSound*>(Actor("/client/player_sound"));
     ASSERT_NE(steps, nullptr);
-    const SoundGroupPlayers& events = steps->GetEventPlayers();
+    const sound::SoundGroupPlayers& events = steps->GetEventPlayers();
     ASSERT_EQ(events.size(), 2u);
     ASSERT_TRUE(events.contains(1) && events.contains(2));
-    const SoundGroup* stone = events.at(1)->current.Get();
-    const SoundGroup* wood = events.at(2)->current.Get();
+    const sound::SoundGroup* stone = events.at(1)->current.Get();
+    const sound::SoundGroup* wood = events.at(2)->current.Get();
     ASSERT_NE(stone, nullptr);
     ASSERT_NE(wood, nullptr);
     EXPECT_EQ(stone->id, 1001);

@@ -119,11 +119,11 @@ protected:
     /// The courtyard's ambience and music play beside the video: only the voice class, the video's,
     /// is heard from here on.
     void HearOnlyTheVideo() {
-        auto& levels = GetSoundEngState().userLevels;
+        auto& levels = sound::GetSoundEngState().userLevels;
         for (int c = 0; c < 6; ++c) levels[c] = c == 2 ? 1.0f : 0.0f;
     }
     BinkObject* Video() {
-        ObjectManager* objects = ObjectManager::Find();
+        world::ObjectManager* objects = world::ObjectManager::Find();
         return objects != nullptr ? dynamic_cast<BinkObject*>(objects->GetObject(kVideoId)) : nullptr;
     }
     /// Frames of the program, each followed by its 20 ms of sound; answers the output's RMS level.
@@ -182,7 +182,7 @@ TEST_F(SampleVideoTest, TheScreenShowsFrameKAtKOverTheRateWithItsSoundThenTheVid
     ASSERT_EQ(video->GetDecodeCount(), before + 1);
     // The action camera is the sound's listener: the engine has its place from the first frames.
     const TQ camera = Transf("/client/action_camera");
-    const auto& listener = GetSoundEngState().listener;
+    const auto& listener = sound::GetSoundEngState().listener;
     EXPECT_NEAR(listener[0], camera.t.x, 0.01f);
     EXPECT_NEAR(listener[1], camera.t.y, 0.01f);
     EXPECT_NEAR(listener[2], camera.t.z, 0.01f);
@@ -200,7 +200,7 @@ TEST_F(SampleVideoTest, TheScreenShowsFrameKAtKOverTheRateWithItsSoundThenTheVid
     // halving the voice level halves what is heard.
     const double full = Play(10);
     EXPECT_GT(full, 0.05);
-    GetSoundEngState().userLevels[2] = 0.5f;
+    sound::GetSoundEngState().userLevels[2] = 0.5f;
     const double half = Play(10);
     EXPECT_NEAR(half / full, 0.5, 0.05);
 
@@ -220,7 +220,7 @@ TEST_F(SampleVideoTest, ASaveInMidPlayResumesAtTheSavedFrame) {
     BinkObject* video = Video();
     ASSERT_NE(video, nullptr);
     Play(60);
-    SaveGame save(1);
+    world::SaveGame save(1);
     video->Save(save);
     int frame = 0;
     ASSERT_TRUE(save.ReadInt("frame", frame));
@@ -244,7 +244,7 @@ TEST_F(SampleVideoTest, ASaveInMidPlayResumesAtTheSavedFrame) {
     // A save of a stopped video loads as stopped, at the first frame.
     Play(kClipFrames * 1000 / kFramesPerSecond / int(kFrameMs));
     ASSERT_FALSE(video->IsPlaying());
-    SaveGame stopped(1);
+    world::SaveGame stopped(1);
     video->Save(stopped);
     video->Load(save);
     video->Load(stopped);
@@ -266,21 +266,21 @@ TEST_F(SampleVideoTest, WhileTheGameIsPausedTheVideoNeitherDecodesNorSoundsAndTh
     pause->call("test", nullptr, "set_value_on");
     // The pause actor pauses the sound engine in its next step.
     Play(1);
-    EXPECT_TRUE(GetSoundEngState().paused) << "the player's pause pauses the sound engine";
+    EXPECT_TRUE(sound::GetSoundEngState().paused) << "the player's pause pauses the sound engine";
     const int decodes = video->GetDecodeCount();
     const int frame = video->GetVideo()->CurrentFrame();
     EXPECT_LT(Play(20), 1e-4) << "its sound stands with its picture";
     EXPECT_EQ(video->GetDecodeCount(), decodes);
     EXPECT_EQ(video->GetVideo()->CurrentFrame(), frame);
     // A save made now keeps it playing: the game's pause is not the video's own.
-    SaveGame save(1);
+    world::SaveGame save(1);
     video->Save(save);
     int paused = 1;
     EXPECT_TRUE(save.ReadInt("paused", paused) && paused == 0);
 
     pause->call("test", nullptr, "set_value_off");
     EXPECT_GT(Play(10), 0.05) << "the sound goes on";
-    EXPECT_FALSE(GetSoundEngState().paused);
+    EXPECT_FALSE(sound::GetSoundEngState().paused);
     EXPECT_GT(video->GetDecodeCount(), decodes) << "and the pictures with it";
     EXPECT_LE(video->GetVideo()->CurrentFrame(), frame + 10 * int(kFrameMs) * kFramesPerSecond / 1000 + 1)
         << "from where they stood";
@@ -319,7 +319,7 @@ TEST_F(SampleSoundDeviceTest, WithoutAnyDeviceTheProgramRunsWholeAndSilent) {
     audio::SimulateNoDevice(false);
     ASSERT_TRUE(started);
     FadeIn();
-    EXPECT_EQ(GetSoundEngState().primary, nullptr);
+    EXPECT_EQ(sound::GetSoundEngState().primary, nullptr);
     BinkObject* video = Video();
     ASSERT_NE(video, nullptr);
     ASSERT_NE(video->GetVideo(), nullptr);

@@ -243,11 +243,11 @@ TEST_F(SampleWalkTest, TheGamesPathsReachTheirActorsInTheSampleTree) {
         bool (*kind)(v3d_CFrmActor*);
     } paths[] = {
         {"/client/dispatch", Is<v3d_CModCoreDispatch>},
-        {"/client/pause_switch", Is<Pause>},
-        {"/client/savegame_manager", Is<SaveGameManager>},
+        {"/client/pause_switch", Is<frontend::Pause>},
+        {"/client/savegame_manager", Is<world::SaveGameManager>},
         {"/client/frontend_fsm", Is<zt_CModFSM>},
         {"/client/state_display", Is<v3d_CModEngBaseState>},
-        {"levelmanager", Is<LevelManager>},
+        {"levelmanager", Is<world::LevelManager>},
         {"levelmgr", Is<v3d_CModCoreDispatch>},
         {"/root/client/config", Is<v3d_CModQlmData>},
         {"/client/evtmgr", Is<v3d_CModCoreEvtMgr>},

@@ -43,7 +43,7 @@ std::vector<std::string>& RoadLog() {
 
 /// A data object that saves "value" when it has one, and takes it back or returns to 0. Its id is the
 /// "id" number, or the word of "word", as a game class that names its objects by words reads it.
-class RoadObject : public DataObjectBase {
+class RoadObject : public world::DataObjectBase {
 public:
     void InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) override {
         v3d_CFrmConfig cfg(*this, scope, param);
@@ -53,13 +53,13 @@ public:
     }
     void InitDataObject(v3d_CFrmAdmin* scope, v3d_CUtilQlmExtract& fields) override {
         const v3d_CUtilStr word = fields.ExtractStr("word", false, {});
-        if (word.IsEmpty()) return DataObjectBase::InitDataObject(scope, fields);
-        RegisterDataObject(scope, Identity::FromName(word.View()), "RoadObject");
+        if (word.IsEmpty()) return world::DataObjectBase::InitDataObject(scope, fields);
+        RegisterDataObject(scope, world::Identity::FromName(word.View()), "RoadObject");
     }
-    void Save(SaveGame& save) override {
+    void Save(world::SaveGame& save) override {
         if (value != 0) save.SetInt("value", value);
     }
-    void Load(SaveGame& save) override {
+    void Load(world::SaveGame& save) override {
         value = 0;
         save.ReadInt("value", value);
         RoadLog().push_back("load " + std::to_string(GetIdentity().Get()) + " " + std::to_string(value));
@@ -69,7 +69,7 @@ public:
 };
 
 /// A data object standing on the position of its "selectpos_actor".
-class RoadPositioned : public PositionBase {
+class RoadPositioned : public world::PositionBase {
 public:
     void InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) override {
         v3d_CFrmConfig cfg(*this, scope, param);
@@ -150,7 +150,7 @@ constexpr const char* kGameActors = R"(
         actors_paths "levelmanager" "gamestate" "positionregister" "objectmanager" } }
 )";
 
-constexpr Identity kStoryInt{100900};
+constexpr world::Identity kStoryInt{100900};
 
 class SaveRoadTest : public ::testing::Test {
 protected:
@@ -178,14 +178,15 @@ protected:
     int InNewProcess(const char* name, const Phase& phase) { return phases.InNewProcess(name, RoadProgram(), phase); }
 
     static RoadObject* Object(int id) {
-        return dynamic_cast<RoadObject*>(ObjectManager::Find() ? ObjectManager::Find()->GetObject(id) : nullptr);
+        return dynamic_cast<RoadObject*>(world::ObjectManager::Find() ? world::ObjectManager::Find()->GetObject(id)
+                                                                      : nullptr);
     }
 
     /// The engine objects of the road's positions and mode, and its positioned object a.
     struct Scene {
         v3d_CUtilPtr<v3d_CEngPos> a, b, c, d;
         v3d_CUtilPtr<v3d_CEngMode> mode;
-        PositionBase* standing = nullptr;
+        world::PositionBase* standing = nullptr;
         bool Complete() const { return a && b && c && d && mode && standing != nullptr; }
     };
     static Scene SceneOf(v3d_CFrmAdmin* scope, v3d_CFrmActor* requester) {
@@ -195,7 +196,7 @@ protected:
         scene.c = v3d_ModEngUtilGetPosObj("test", requester, Actor_FindByPath("road_pos_c", scope));
         scene.d = v3d_ModEngUtilGetPosObj("test", requester, Actor_FindByPath("road_pos_d", scope));
         scene.mode = v3d_ModEngUtilGetModeObj("test", requester, Actor_FindByPath("road_mode", scope));
-        scene.standing = dynamic_cast<PositionBase*>(ObjectManager::Find()->GetObject(100120));
+        scene.standing = dynamic_cast<world::PositionBase*>(world::ObjectManager::Find()->GetObject(100120));
         return scene;
     }
 
@@ -224,7 +225,7 @@ std::string EastDate(int date) {
 
 TEST_F(SaveRoadTest, ASaveMadeBeforeQuittingLoadsInANewProcessWithEverythingBack) {
     const int saved = InNewProcess("save", [&](in_process::Program& program, v3d_CFrmAdmin* scope, PhaseChecks& check) {
-        auto* saves = dynamic_cast<SaveGameManager*>(Actor_FindByPath("savegame_manager", scope));
+        auto* saves = dynamic_cast<world::SaveGameManager*>(Actor_FindByPath("savegame_manager", scope));
         v3d_CFrmActor* gfx = Actor_FindByPath("/client/io/gfx", scope);
         RoadObject* kept = Object(100100);
         RoadObject* empty = Object(100101);
@@ -234,7 +235,7 @@ TEST_F(SaveRoadTest, ASaveMadeBeforeQuittingLoadsInANewProcessWithEverythingBack
         }
         for (int frame = 0; frame < 30; ++frame) program.Frame();
         kept->value = 7;
-        GameState::Get()->vars.SetInt(kStoryInt, 42);
+        world::GameState::Get()->vars.SetInt(kStoryInt, 42);
         const Scene scene = SceneOf(scope, saves);
         if (!scene.Complete()) {
             check(false, "the tree lacks the road's positions, mode or positioned object");
@@ -246,7 +247,7 @@ TEST_F(SaveRoadTest, ASaveMadeBeforeQuittingLoadsInANewProcessWithEverythingBack
         scene.d->SetParentCount(0);
         scene.standing->SetAlpha(0.25f);
         scene.mode->JumpPhase(0.375f);
-        GameState::Get()->vars.floats[v3d_CUtilStr(SaveFile::kChapter)] = 3.0f;
+        world::GameState::Get()->vars.floats[v3d_CUtilStr(world::SaveFile::kChapter)] = 3.0f;
 
         saves->callInt("test", nullptr, "save", 3);
         const std::string file = Saves() + "/velmora_03.sav";
@@ -256,7 +257,7 @@ TEST_F(SaveRoadTest, ASaveMadeBeforeQuittingLoadsInANewProcessWithEverythingBack
             if (step == 2) gfx->call("test", nullptr, "store_next_screenshot");
             program.Frame();
             check(fs::exists(file) == (step >= 5), "the file is written in step 5, not " + std::to_string(step));
-            check(Globals().pause.SaveLoadPause == (step <= 5),
+            check(base::Globals().pause.SaveLoadPause == (step <= 5),
                   "the pause ends in step 6, not " + std::to_string(step));
         }
         saves->call("test", nullptr, "save_checkpoint");
@@ -268,13 +269,14 @@ TEST_F(SaveRoadTest, ASaveMadeBeforeQuittingLoadsInANewProcessWithEverythingBack
     // The file is the chunk and the thumbnail behind it, and the thumbnail shows the screen upright:
     // the window's own screenshot of the same picture, sampled the same way.
     const std::string file = Saves() + "/velmora_03.sav";
-    SaveSlot slot;
-    ASSERT_TRUE(SaveFile::ReadHeader(nullptr, file.c_str(), slot));
+    world::SaveSlot slot;
+    ASSERT_TRUE(world::SaveFile::ReadHeader(nullptr, file.c_str(), slot));
     ASSERT_TRUE(slot.hasThumbnail);
     EXPECT_EQ(slot.version, 3);
     EXPECT_EQ(slot.chapter, 3.0f);
     EXPECT_EQ(slot.locationName, 100301);
-    const auto thumbnail = SaveFile::ReadThumbnail(nullptr, file.c_str(), slot.thumbnailWidth, slot.thumbnailHeight);
+    const auto thumbnail =
+        world::SaveFile::ReadThumbnail(nullptr, file.c_str(), slot.thumbnailWidth, slot.thumbnailHeight);
     ASSERT_TRUE(thumbnail);
     std::string shotPath;
     for (const auto& entry : fs::recursive_directory_iterator(phases.Root()))
@@ -309,8 +311,8 @@ TEST_F(SaveRoadTest, ASaveMadeBeforeQuittingLoadsInANewProcessWithEverythingBack
 
     const int loaded = InNewProcess("load", [&](in_process::Program& program, v3d_CFrmAdmin* scope,
                                                 PhaseChecks& check) {
-        auto* saves = dynamic_cast<SaveGameManager*>(Actor_FindByPath("savegame_manager", scope));
-        auto* levels = dynamic_cast<LevelManager*>(Actor_FindByPath("levelmanager", scope));
+        auto* saves = dynamic_cast<world::SaveGameManager*>(Actor_FindByPath("savegame_manager", scope));
+        auto* levels = dynamic_cast<world::LevelManager*>(Actor_FindByPath("levelmanager", scope));
         RoadObject* kept = Object(100100);
         RoadObject* empty = Object(100101);
         if (saves == nullptr || levels == nullptr || kept == nullptr || empty == nullptr) {
@@ -321,12 +323,12 @@ TEST_F(SaveRoadTest, ASaveMadeBeforeQuittingLoadsInANewProcessWithEverythingBack
 
         // The list shows the slot and the checkpoint with their dates in local time, in the sample's
         // English texts.
-        std::vector<SaveSlot> list;
+        std::vector<world::SaveSlot> list;
         saves->ListSaves(list);
         check(list.size() == 2, "two saves listed, not " + std::to_string(list.size()));
-        for (SaveSlot& entry : list) {
+        for (world::SaveSlot& entry : list) {
             const std::string label(saves->FormatSlotLabel(entry).View());
-            const std::string expected = entry.kind == SaveKind::Checkpoint
+            const std::string expected = entry.kind == world::SaveKind::Checkpoint
                                              ? "Chapter 3  -  Checkpoint\n" + EastDate(entry.date)
                                              : "Chapter 3\n" + EastDate(entry.date);
             check(label.ends_with(expected), "label \"" + label + "\" ends in \"" + expected + "\"");
@@ -337,7 +339,7 @@ TEST_F(SaveRoadTest, ASaveMadeBeforeQuittingLoadsInANewProcessWithEverythingBack
         check(levels->GetCurrent() == 1, "the yard is current");
         kept->value = 1;
         empty->value = 5;
-        GameState::Get()->vars.SetInt(kStoryInt, 0);
+        world::GameState::Get()->vars.SetInt(kStoryInt, 0);
         const Scene scene = SceneOf(scope, saves);
         if (!scene.Complete()) {
             check(false, "the tree lacks the road's positions, mode or positioned object");
@@ -354,7 +356,7 @@ TEST_F(SaveRoadTest, ASaveMadeBeforeQuittingLoadsInANewProcessWithEverythingBack
         check(kept->value == 7, "the saved value is back, not " + std::to_string(kept->value));
         check(empty->value == 0, "an object that saved nothing is reset, not " + std::to_string(empty->value));
         int story = -1;
-        GameState::Get()->vars.ints.Get(kStoryInt, story);
+        world::GameState::Get()->vars.ints.Get(kStoryInt, story);
         check(story == 42, "the game variable is back, not " + std::to_string(story));
         check(levels->GetCurrent() == 0, "the saved level is current again");
         const v3d_EngTranslQuatf moved = scene.a->GetTransf();
@@ -403,15 +405,15 @@ TEST_F(SaveWordsTest, IdentitiesNamedByWordsKeepTheirMeaningInARunThatMetTheWord
         const std::string lantern = c.words ? "lantern_count" : "100950";
         const std::string door = c.words ? "door_open" : "100951";
         // Words are met in the phases, after the program has started.
-        const auto gateId = [&] { return c.words ? Identity::FromName("road_gate") : Identity(100960); };
-        const auto object = [&] { return Object(c.words ? Identity::FromName("road_lamp").Get() : 100100); };
+        const auto gateId = [&] { return c.words ? world::Identity::FromName("road_gate") : world::Identity(100960); };
+        const auto object = [&] { return Object(c.words ? world::Identity::FromName("road_lamp").Get() : 100100); };
         const auto gate = [](v3d_CFrmAdmin* scope, v3d_CFrmActor* requester) {
             return v3d_ModEngUtilGetPosObj("test", requester, Actor_FindByPath("road_pos_e", scope));
         };
         const std::string save = std::string("ids_save_") + c.name;
         const int saved =
             InNewProcess(save.c_str(), [&](in_process::Program& program, v3d_CFrmAdmin* scope, PhaseChecks& check) {
-                auto* saves = dynamic_cast<SaveGameManager*>(Actor_FindByPath("savegame_manager", scope));
+                auto* saves = dynamic_cast<world::SaveGameManager*>(Actor_FindByPath("savegame_manager", scope));
                 auto* state = Actor_FindByPath("gamestate", scope);
                 RoadObject* lamp = object();
                 const v3d_CUtilPtr<v3d_CEngPos> pos = gate(scope, saves);
@@ -423,7 +425,7 @@ TEST_F(SaveWordsTest, IdentitiesNamedByWordsKeepTheirMeaningInARunThatMetTheWord
                 state->callStr("test", nullptr, "setint", v3d_CUtilStr(lantern + "|41"));
                 state->callStr("test", nullptr, "setbool", v3d_CUtilStr(door + "|1"));
                 state->callStr("test", nullptr, "setstr", "ferry_note|paid at the jetty");
-                PositionRegister::Get()->RegisterInitial(pos.Get(), gateId());
+                world::PositionRegister::Get()->RegisterInitial(pos.Get(), gateId());
                 pos->SetTransf({{3, 0, 2}, {0, 0, 0, 1}});
                 lamp->value = 100777;
                 saves->callInt("test", nullptr, "save", 3);
@@ -435,11 +437,11 @@ TEST_F(SaveWordsTest, IdentitiesNamedByWordsKeepTheirMeaningInARunThatMetTheWord
         const std::string file = Saves() + "/velmora_03.sav";
         if (!phases.InPhase()) {
             v3d_CUtilQlmChunkPtr chunk;
-            ASSERT_EQ(SaveFile::LoadChunk(nullptr, file.c_str(), chunk), SaveFileLoad::Read) << c.name;
-            const v3d_CUtilQlmField* names = chunk->FindField(SaveFile::kIdNames);
+            ASSERT_EQ(world::SaveFile::LoadChunk(nullptr, file.c_str(), chunk), world::SaveFileLoad::Read) << c.name;
+            const v3d_CUtilQlmField* names = chunk->FindField(world::SaveFile::kIdNames);
             if (c.words) {
                 ASSERT_NE(names, nullptr) << c.name;
-                EXPECT_EQ(chunk->m_Fields.GetAt(chunk->m_Fields.GetCount() - 1)->m_Name, SaveFile::kIdNames)
+                EXPECT_EQ(chunk->m_Fields.GetAt(chunk->m_Fields.GetCount() - 1)->m_Name, world::SaveFile::kIdNames)
                     << "the words are the last field";
                 ASSERT_EQ(names->m_Strs.GetCount(), 1) << "the words are one string, each ended by a newline";
                 std::set<std::string> words;
@@ -450,59 +452,59 @@ TEST_F(SaveWordsTest, IdentitiesNamedByWordsKeepTheirMeaningInARunThatMetTheWord
                     EXPECT_TRUE(words.contains(word)) << c.name << ": " << word;
             }
             if (c.withoutNames) {
-                SaveSlot slot;
-                ASSERT_TRUE(SaveFile::ReadHeader(nullptr, file.c_str(), slot));
+                world::SaveSlot slot;
+                ASSERT_TRUE(world::SaveFile::ReadHeader(nullptr, file.c_str(), slot));
                 const auto thumbnail =
-                    SaveFile::ReadThumbnail(nullptr, file.c_str(), slot.thumbnailWidth, slot.thumbnailHeight);
+                    world::SaveFile::ReadThumbnail(nullptr, file.c_str(), slot.thumbnailWidth, slot.thumbnailHeight);
                 for (int i = chunk->m_Fields.GetCount() - 1; i >= 0; --i)
-                    if (chunk->m_Fields.GetAt(i)->m_Name == SaveFile::kIdNames) chunk->m_Fields.RemoveAt(i);
-                ASSERT_TRUE(SaveFile::Write(nullptr, file.c_str(), *chunk, thumbnail.Get()));
+                    if (chunk->m_Fields.GetAt(i)->m_Name == world::SaveFile::kIdNames) chunk->m_Fields.RemoveAt(i);
+                ASSERT_TRUE(world::SaveFile::Write(nullptr, file.c_str(), *chunk, thumbnail.Get()));
             }
         }
 
         const std::string load = std::string("ids_load_") + c.name;
         // Only the process of this load interns B's words before the program starts.
         if (const char* phase = std::getenv("VELMORA_ROAD_PHASE"); c.otherOrder && phase != nullptr && load == phase) {
-            for (const char* word : {"ferry_paid", "road_b_only_word", "door_open_b"}) Identity::FromName(word);
+            for (const char* word : {"ferry_paid", "road_b_only_word", "door_open_b"}) world::Identity::FromName(word);
         }
-        const int loaded =
-            InNewProcess(load.c_str(), [&](in_process::Program& program, v3d_CFrmAdmin* scope, PhaseChecks& check) {
-                auto* saves = dynamic_cast<SaveGameManager*>(Actor_FindByPath("savegame_manager", scope));
-                auto* state = Actor_FindByPath("gamestate", scope);
-                RoadObject* lamp = object();
-                const v3d_CUtilPtr<v3d_CEngPos> pos = gate(scope, saves);
-                if (saves == nullptr || state == nullptr || lamp == nullptr || !pos) {
-                    check(false, "the tree lacks the manager, the game state, the object or the position");
-                    return;
-                }
-                for (int frame = 0; frame < 10; ++frame) program.Frame();
-                if (c.otherOrder) {
-                    state->callStr("test", nullptr, "setbool", "ferry_paid|1");
-                } else {
-                    // The words in the order run A met them.
-                    Identity::FromName(lantern);
-                    Identity::FromName(door);
-                }
-                PositionRegister::Get()->RegisterInitial(pos.Get(), gateId());
-                lamp->value = 5;
-                saves->callInt("test", nullptr, "load", 3);
-                for (int frame = 0; frame < 6; ++frame) program.Frame();
+        const int loaded = InNewProcess(load.c_str(), [&](in_process::Program& program, v3d_CFrmAdmin* scope,
+                                                          PhaseChecks& check) {
+            auto* saves = dynamic_cast<world::SaveGameManager*>(Actor_FindByPath("savegame_manager", scope));
+            auto* state = Actor_FindByPath("gamestate", scope);
+            RoadObject* lamp = object();
+            const v3d_CUtilPtr<v3d_CEngPos> pos = gate(scope, saves);
+            if (saves == nullptr || state == nullptr || lamp == nullptr || !pos) {
+                check(false, "the tree lacks the manager, the game state, the object or the position");
+                return;
+            }
+            for (int frame = 0; frame < 10; ++frame) program.Frame();
+            if (c.otherOrder) {
+                state->callStr("test", nullptr, "setbool", "ferry_paid|1");
+            } else {
+                // The words in the order run A met them.
+                world::Identity::FromName(lantern);
+                world::Identity::FromName(door);
+            }
+            world::PositionRegister::Get()->RegisterInitial(pos.Get(), gateId());
+            lamp->value = 5;
+            saves->callInt("test", nullptr, "load", 3);
+            for (int frame = 0; frame < 6; ++frame) program.Frame();
 
-                VariableSet& vars = GameState::Get()->vars;
-                const int* count = vars.ints.FindValue(Identity::FromName(lantern));
-                check(count != nullptr && *count == 41, "the int is back under its own name");
-                int holders = 0;
-                for (const auto& [id, value] : vars.ints) holders += value == 41 ? 1 : 0;
-                check(holders == 1, "and under no other: " + std::to_string(holders));
-                bool open = false;
-                check(vars.GetBool(Identity::FromName(door), open) && open, "the bool is back under its own name");
-                check(!vars.HasBool(Identity::FromName("ferry_paid")), "B's own word took nothing from the save");
-                v3d_CUtilStr note;
-                check(vars.GetString("ferry_note", note) && note == "paid at the jetty", "the string is back");
-                check(lamp->value == 100777, "the object's value is back, not " + std::to_string(lamp->value));
-                const v3d_EngTranslQuatf moved = pos->GetTransf();
-                check(moved.t.x == 3 && moved.t.z == 2, "the position is back where run A moved it");
-            });
+            world::VariableSet& vars = world::GameState::Get()->vars;
+            const int* count = vars.ints.FindValue(world::Identity::FromName(lantern));
+            check(count != nullptr && *count == 41, "the int is back under its own name");
+            int holders = 0;
+            for (const auto& [id, value] : vars.ints) holders += value == 41 ? 1 : 0;
+            check(holders == 1, "and under no other: " + std::to_string(holders));
+            bool open = false;
+            check(vars.GetBool(world::Identity::FromName(door), open) && open, "the bool is back under its own name");
+            check(!vars.HasBool(world::Identity::FromName("ferry_paid")), "B's own word took nothing from the save");
+            v3d_CUtilStr note;
+            check(vars.GetString("ferry_note", note) && note == "paid at the jetty", "the string is back");
+            check(lamp->value == 100777, "the object's value is back, not " + std::to_string(lamp->value));
+            const v3d_EngTranslQuatf moved = pos->GetTransf();
+            check(moved.t.x == 3 && moved.t.z == 2, "the position is back where run A moved it");
+        });
         EXPECT_EQ(loaded, 0) << c.name;
     }
 }

@@ -92,12 +92,12 @@ Files CommandLevel(const std::string& extra = "") {
 
 int IntOf(int variable) {
     int value = 0;
-    GameState::Get()->vars.ints.Get(variable, value);
+    world::GameState::Get()->vars.ints.Get(variable, value);
     return value;
 }
 
-ScriptObject* ScriptOf(int id) {
-    return dynamic_cast<ScriptObject*>(ObjectManager::Get()->GetObject(id));
+story::ScriptObject* ScriptOf(int id) {
+    return dynamic_cast<story::ScriptObject*>(world::ObjectManager::Get()->GetObject(id));
 }
 
 TQ Turned(float x, float y, float z, float heading) {
@@ -135,7 +135,7 @@ TEST_F(StoryCommandsRoadTest, CheckVisibilityIsBlockedByTheCourtyardsWestWall) {
     const SamplePacks packs(CommandLevel());
     ASSERT_TRUE(Start(packs));
     Frames(3);
-    ScriptObject* look = ScriptOf(171903);
+    story::ScriptObject* look = ScriptOf(171903);
     ASSERT_NE(look, nullptr);
     look->StartScript();
     // The source looks west (-x) at the height of the video's screen on the west wall, 2 m in front of
@@ -163,17 +163,17 @@ TEST_F(StoryCommandsRoadTest, DieNamingAPlayerCharacterOpensTheDeathScreen) {
     const SamplePacks packs(CommandLevel());
     ASSERT_TRUE(Start(packs));
     Frames(5);
-    FrontEnd* front = FrontEnd::Current();
+    frontend::FrontEnd* front = frontend::FrontEnd::Current();
     ASSERT_NE(front, nullptr);
     front->CloseAllScreens();
     Frames(2);
-    ASSERT_FALSE(front->IsOnStack(ScreenId::kDeath));
-    ScriptObject* die = ScriptOf(171904);
+    ASSERT_FALSE(front->IsOnStack(frontend::ScreenId::kDeath));
+    story::ScriptObject* die = ScriptOf(171904);
     ASSERT_NE(die, nullptr);
     die->StartScript();
     Frames(3);
     EXPECT_EQ(IntOf(100971), 1) << "the script went on behind the death";
-    EXPECT_TRUE(front->IsOnStack(ScreenId::kDeath));
+    EXPECT_TRUE(front->IsOnStack(frontend::ScreenId::kDeath));
     for (const auto& e : m_rec.errors) ADD_FAILURE() << e.msg.FormatText().View();
 }
 
@@ -204,7 +204,7 @@ TEST_F(StoryCommandsRoadTest, MoveToAndTheFourLinkModesGiveTheirWorldPlacements)
         Actor("/client/probe_moved")->callTranslquatf("test", nullptr, "update_transf", source);
         Actor("/client/probe_parent")->callTranslquatf("test", nullptr, "update_transf", parent);
         Frames(1);
-        ScriptObject* script = ScriptOf(c.script);
+        story::ScriptObject* script = ScriptOf(c.script);
         ASSERT_NE(script, nullptr);
         script->StartScript();
         Frames(2);

@@ -49,19 +49,19 @@ constexpr const char* kOld = R"(actors
 /// The story's state as text, one line a part.
 std::string Story(v3d_CFrmAdmin* scope) {
     std::ostringstream out;
-    const StoryGlobals* story = StoryGlobals::Find();
+    const story::StoryGlobals* story = story::StoryGlobals::Find();
     if (story != nullptr) {
         for (const auto& [character, info] : story->journals) {
             out << "journal " << character.Get() << " read " << info.read << ":";
-            for (Identity entry : info.entries) out << " " << entry.Get();
+            for (world::Identity entry : info.entries) out << " " << entry.Get();
             out << "\n";
         }
-        for (const MessageEntry& m : story->messages)
+        for (const story::MessageEntry& m : story->messages)
             out << "message " << m.subject.Get() << " " << m.body.Get() << (m.read ? " read" : " unread") << "\n";
     }
-    if (auto* logs = dynamic_cast<ConversationLog*>(Actor_FindByPath("conversationlog", scope))) {
-        for (int character : ConversationLog::kCharacters) {
-            const ConversationLog::Ring* ring = logs->GetLog(character);
+    if (auto* logs = dynamic_cast<story::ConversationLog*>(Actor_FindByPath("conversationlog", scope))) {
+        for (int character : story::ConversationLog::kCharacters) {
+            const story::ConversationLog::Ring* ring = logs->GetLog(character);
             if (ring == nullptr || ring->GetCount() == 0) continue;
             out << "log " << character << ":";
             for (int e = 0; e < ring->GetCount(); ++e)
@@ -100,8 +100,8 @@ protected:
 };
 
 /// Loads the slot and runs the frames that carry the request out.
-SaveGameManager* LoadSlot(in_process::Program& program, v3d_CFrmAdmin* scope, int slot, PhaseChecks& check) {
-    auto* saves = dynamic_cast<SaveGameManager*>(Actor_FindByPath("savegame_manager", scope));
+world::SaveGameManager* LoadSlot(in_process::Program& program, v3d_CFrmAdmin* scope, int slot, PhaseChecks& check) {
+    auto* saves = dynamic_cast<world::SaveGameManager*>(Actor_FindByPath("savegame_manager", scope));
     check(saves != nullptr, "the tree lacks the manager");
     if (saves == nullptr) return nullptr;
     for (int frame = 0; frame < 3; ++frame) program.Frame();
@@ -122,13 +122,13 @@ TEST_F(StoryLogsRoadTest, LogsJournalsAndMessagesSurviveASaveWithTheirReadStateA
         "log 1265857752: 171020/171021 171022/171023\n"
         "log 550869452: 171024/171025\n";
     const int saved = InNewProcess("save", [&](in_process::Program& program, v3d_CFrmAdmin* scope, PhaseChecks& check) {
-        SaveGameManager* saves = LoadSlot(program, scope, 5, check);
+        world::SaveGameManager* saves = LoadSlot(program, scope, 5, check);
         if (saves == nullptr) return;
         const std::string state = Story(scope);
         check(state == loaded, "the written save loaded as\n" + state);
         // The player reads on: the last journal entry and the first message.
-        StoryGlobals::Get().journals[Identity(550869452)].read = 3;
-        StoryGlobals::Get().messages[0].read = true;
+        story::StoryGlobals::Get().journals[world::Identity(550869452)].read = 3;
+        story::StoryGlobals::Get().messages[0].read = true;
         saves->callInt("test", nullptr, "save", 3);
         for (int frame = 0; frame < 10; ++frame) program.Frame();
         std::ofstream(StatePath()) << Story(scope);

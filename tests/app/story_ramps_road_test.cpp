@@ -58,7 +58,7 @@ Files RampLevel() {
 
 int IntOf(int variable) {
     int value = 0;
-    GameState::Get()->vars.ints.Get(variable, value);
+    world::GameState::Get()->vars.ints.Get(variable, value);
     return value;
 }
 
@@ -79,16 +79,16 @@ TEST_F(StoryRampsRoadTest, EachRampLandsOnItsTargetInTheFrameThatUsesItsTimeUp) 
     const SamplePacks packs(RampLevel());
     ASSERT_TRUE(Start(packs));
     Frames(5);
-    auto* faded = dynamic_cast<PositionBase*>(ObjectManager::Get()->GetObject(kFaded));
-    auto* script = dynamic_cast<ScriptObject*>(ObjectManager::Get()->GetObject(171802));
+    auto* faded = dynamic_cast<world::PositionBase*>(world::ObjectManager::Get()->GetObject(kFaded));
+    auto* script = dynamic_cast<story::ScriptObject*>(world::ObjectManager::Get()->GetObject(171802));
     ASSERT_NE(faded, nullptr);
     ASSERT_NE(script, nullptr);
     ASSERT_NE(faded->GetEngPos().Get(), nullptr);
-    Globals().effects = ScreenEffectParams{};
-    Globals().timeAdjustment = 0.0f;
-    const ScreenEffectParams before = Globals().effects;
+    base::Globals().effects = base::ScreenEffectParams{};
+    base::Globals().timeAdjustment = 0.0f;
+    const base::ScreenEffectParams before = base::Globals().effects;
     const float alphaBefore = faded->GetAlpha();
-    auto* camera = dynamic_cast<camera::CameraInterface*>(ObjectManager::Get()->GetObject(171803));
+    auto* camera = dynamic_cast<camera::CameraInterface*>(world::ObjectManager::Get()->GetObject(171803));
     ASSERT_NE(camera, nullptr);
     ASSERT_NE(camera->GetCamera(), nullptr);
     const float fovBefore = camera->GetCamera()->GetFov();
@@ -98,10 +98,10 @@ TEST_F(StoryRampsRoadTest, EachRampLandsOnItsTargetInTheFrameThatUsesItsTimeUp) 
     std::vector<Sample> samples;
     for (int frame = 0; frame < 25; ++frame) {
         Frames(1);
-        const ScreenEffectParams& e = Globals().effects;
+        const base::ScreenEffectParams& e = base::Globals().effects;
         samples.push_back({IntOf(100960), e.glowLevel, e.glowIterations, e.contrastLevel, e.saturationLevel,
-                           e.saturationColor[0], e.saturationColor[1], Globals().timeAdjustment, faded->GetAlpha(),
-                           camera->GetCamera()->GetFov()});
+                           e.saturationColor[0], e.saturationColor[1], base::Globals().timeAdjustment,
+                           faded->GetAlpha(), camera->GetCamera()->GetFov()});
     }
     // Frame 0 reaches the filter's ramp; it moves in frames 1 to 5 and the script goes on in frame 5,
     // reaching the next ramp there, which moves in frames 6 to 10, and so on.
@@ -148,6 +148,6 @@ TEST_F(StoryRampsRoadTest, EachRampLandsOnItsTargetInTheFrameThatUsesItsTimeUp) 
             << k;
     EXPECT_EQ(samples[19].fov, 40.0f);
     EXPECT_EQ(samples[24].fov, 40.0f);
-    Globals().timeAdjustment = 0.0f;
+    base::Globals().timeAdjustment = 0.0f;
     for (const auto& e : m_rec.errors) ADD_FAILURE() << e.msg.FormatText().View();
 }

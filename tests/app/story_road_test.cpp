@@ -50,7 +50,7 @@ std::string Trace(in_process::Program& program, int frames) {
         program.Frame();
         for (int v = 0; v < 3; ++v) {
             int value = 0;
-            GameState::Get()->vars.ints.Get(100901 + v, value);
+            world::GameState::Get()->vars.ints.Get(100901 + v, value);
             out << value << (v < 2 ? " " : "\n");
         }
     }
@@ -85,9 +85,9 @@ protected:
 
 TEST_F(StoryRoadTest, AScriptSavedInsideADelayWithTwoForksResumesInANewProcessOnTheSameFrames) {
     const int saved = InNewProcess("save", [&](in_process::Program& program, v3d_CFrmAdmin* scope, PhaseChecks& check) {
-        auto* saves = dynamic_cast<SaveGameManager*>(Actor_FindByPath("savegame_manager", scope));
-        if (saves == nullptr || ObjectManager::Find() == nullptr ||
-            ObjectManager::Find()->GetObject(100200) == nullptr) {
+        auto* saves = dynamic_cast<world::SaveGameManager*>(Actor_FindByPath("savegame_manager", scope));
+        if (saves == nullptr || world::ObjectManager::Find() == nullptr ||
+            world::ObjectManager::Find()->GetObject(100200) == nullptr) {
             check(false, "the tree lacks the manager or the script object");
             return;
         }
@@ -103,7 +103,7 @@ TEST_F(StoryRoadTest, AScriptSavedInsideADelayWithTwoForksResumesInANewProcessOn
 
     const int loaded = InNewProcess("load", [&](in_process::Program& program, v3d_CFrmAdmin* scope,
                                                 PhaseChecks& check) {
-        auto* saves = dynamic_cast<SaveGameManager*>(Actor_FindByPath("savegame_manager", scope));
+        auto* saves = dynamic_cast<world::SaveGameManager*>(Actor_FindByPath("savegame_manager", scope));
         if (saves == nullptr) {
             check(false, "the tree lacks the manager");
             return;

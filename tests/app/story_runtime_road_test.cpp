@@ -59,13 +59,13 @@ constexpr const char* kGameActors = R"(
 
 int IntOf(int variable) {
     int value = 0;
-    GameState::Get()->vars.ints.Get(variable, value);
+    world::GameState::Get()->vars.ints.Get(variable, value);
     return value;
 }
 
-ScriptObject* ScriptOf(int id) {
-    ObjectManager* manager = ObjectManager::Find();
-    return manager != nullptr ? dynamic_cast<ScriptObject*>(manager->GetObject(id)) : nullptr;
+story::ScriptObject* ScriptOf(int id) {
+    world::ObjectManager* manager = world::ObjectManager::Find();
+    return manager != nullptr ? dynamic_cast<story::ScriptObject*>(manager->GetObject(id)) : nullptr;
 }
 
 std::string FileBytes(const std::string& path) {
@@ -94,7 +94,7 @@ protected:
     int InNewProcess(const char* name, const Phase& phase) {
         return phases.InNewProcess(name, App_GameProgram(), phase);
     }
-    std::string CheckpointPath() const { return phases.Root() + "/saves/" + SaveFile::kCheckpoint; }
+    std::string CheckpointPath() const { return phases.Root() + "/saves/" + world::SaveFile::kCheckpoint; }
 
     PhaseRuns phases{"StoryRuntimeRoadTest", "VELMORA_STORY_RUNTIME_PHASE", "VELMORA_STORY_RUNTIME_FOLDER"};
 };
@@ -104,7 +104,7 @@ protected:
 TEST_F(StoryRuntimeRoadTest, AScriptThatRestartsAndStopsItselfForksTheRunningContextAndLeavesNothingBehind) {
     const int run = InNewProcess("self", [&](in_process::Program& program, v3d_CFrmAdmin*, PhaseChecks& check) {
         program.Frame();
-        ScriptObject* script = ScriptOf(171500);
+        story::ScriptObject* script = ScriptOf(171500);
         if (script == nullptr) {
             check(false, "the tree lacks the script object");
             return;
@@ -125,8 +125,8 @@ TEST_F(StoryRuntimeRoadTest, AScriptThatRestartsAndStopsItselfForksTheRunningCon
 
         // Started as a criterion is asked: one step of the main context outside the frame, which
         // restarts the script it runs; the fork it leaves is a copy of that context, at its branch.
-        GameState::Get()->vars.ints[100910] = 0;
-        const StoryPort::CriterionRun first = Story().RunCriterionScript(script);
+        world::GameState::Get()->vars.ints[100910] = 0;
+        const base::StoryPort::CriterionRun first = base::Story().RunCriterionScript(script);
         check(first.isScript && !first.finished, "the restart inside the criterion's step ended the script");
         check(IntOf(100910) == 1, "the criterion's step did not count");
         check(
@@ -139,11 +139,11 @@ TEST_F(StoryRuntimeRoadTest, AScriptThatRestartsAndStopsItselfForksTheRunningCon
                   " " + std::to_string(IntOf(100912)) + " " + std::to_string(IntOf(100913)));
 
         // The last visit, run as a criterion: it stops the forks from inside the one step and ends.
-        GameState::Get()->vars.ints[100910] = 2;
+        world::GameState::Get()->vars.ints[100910] = 2;
         script->StartScript();
         program.Frame();
         check(script->GetRunner().GetForkedCount() == 1, "the visit left no fork");
-        const StoryPort::CriterionRun last = Story().RunCriterionScript(script);
+        const base::StoryPort::CriterionRun last = base::Story().RunCriterionScript(script);
         check(last.finished && !script->GetRunner().HasContexts(), "the stopping step left contexts behind");
         check(IntOf(100913) == 3, "the criterion's stop did not count");
         for (int i = 0; i < 3; ++i) program.Frame();
@@ -153,9 +153,9 @@ TEST_F(StoryRuntimeRoadTest, AScriptThatRestartsAndStopsItselfForksTheRunningCon
 
 TEST_F(StoryRuntimeRoadTest, ACheckpointScriptSavesOnceAndAfterLoadingGoesOnWithoutSavingAgain) {
     const int saved = InNewProcess("save", [&](in_process::Program& program, v3d_CFrmAdmin* scope, PhaseChecks& check) {
-        auto* saves = dynamic_cast<SaveGameManager*>(Actor_FindByPath("savegame_manager", scope));
+        auto* saves = dynamic_cast<world::SaveGameManager*>(Actor_FindByPath("savegame_manager", scope));
         program.Frame();
-        ScriptObject* script = ScriptOf(171501);
+        story::ScriptObject* script = ScriptOf(171501);
         if (saves == nullptr || script == nullptr) {
             check(false, "the tree lacks the manager or the script object");
             return;
@@ -163,9 +163,9 @@ TEST_F(StoryRuntimeRoadTest, ACheckpointScriptSavesOnceAndAfterLoadingGoesOnWith
         script->StartScript();
         int requests = 0;
         for (int frame = 0; frame < 30; ++frame) {
-            const bool idle = saves->GetRequest() == SaveGameManager::Request::None;
+            const bool idle = saves->GetRequest() == world::SaveGameManager::Request::None;
             program.Frame();
-            if (idle && saves->GetRequest() == SaveGameManager::Request::SaveCheckpoint) ++requests;
+            if (idle && saves->GetRequest() == world::SaveGameManager::Request::SaveCheckpoint) ++requests;
         }
         check(requests == 1, "checkpoint requests: " + std::to_string(requests));
         check(fs::exists(CheckpointPath()), "no checkpoint was written");
@@ -178,7 +178,7 @@ TEST_F(StoryRuntimeRoadTest, ACheckpointScriptSavesOnceAndAfterLoadingGoesOnWith
 
     const int loaded =
         InNewProcess("load", [&](in_process::Program& program, v3d_CFrmAdmin* scope, PhaseChecks& check) {
-            auto* saves = dynamic_cast<SaveGameManager*>(Actor_FindByPath("savegame_manager", scope));
+            auto* saves = dynamic_cast<world::SaveGameManager*>(Actor_FindByPath("savegame_manager", scope));
             if (saves == nullptr) {
                 check(false, "the tree lacks the manager");
                 return;
@@ -188,11 +188,11 @@ TEST_F(StoryRuntimeRoadTest, ACheckpointScriptSavesOnceAndAfterLoadingGoesOnWith
             saves->call("test", nullptr, "load_last");
             int requests = 0;
             for (int frame = 0; frame < 30; ++frame) {
-                const bool idle = saves->GetRequest() == SaveGameManager::Request::None;
+                const bool idle = saves->GetRequest() == world::SaveGameManager::Request::None;
                 program.Frame();
-                if (idle && saves->GetRequest() == SaveGameManager::Request::SaveCheckpoint) ++requests;
+                if (idle && saves->GetRequest() == world::SaveGameManager::Request::SaveCheckpoint) ++requests;
             }
-            ScriptObject* script = ScriptOf(171501);
+            story::ScriptObject* script = ScriptOf(171501);
             check(script != nullptr && script->GetRunner().GetMain() != nullptr &&
                       script->GetRunner().GetMain()->GetCurrent().Get() == 100004,
                   "the loaded script does not wait behind its checkpoint");

@@ -60,7 +60,7 @@ Files SensorLevel() {
 
 int IntOf(int variable) {
     int value = 0;
-    GameState::Get()->vars.ints.Get(variable, value);
+    world::GameState::Get()->vars.ints.Get(variable, value);
     return value;
 }
 
@@ -71,11 +71,11 @@ class StorySensorRoadTest : public Fixture {};
 TEST_F(StorySensorRoadTest, AWalkingCharacterIsEnteringAndLeavingAVolumeForOneStepEach) {
     const SamplePacks packs(SensorLevel());
     ASSERT_TRUE(Start(packs));
-    auto* volume = dynamic_cast<SensorVolume*>(ObjectManager::Get()->GetObject(kVolume));
+    auto* volume = dynamic_cast<story::SensorVolume*>(world::ObjectManager::Get()->GetObject(kVolume));
     ASSERT_NE(volume, nullptr);
     Place(-3, 0, kPi / 2);
     Frames(5);
-    EXPECT_EQ(volume->GetFlags(kCharacter), SensorVolume::kOutside);
+    EXPECT_EQ(volume->GetFlags(kCharacter), story::SensorVolume::kOutside);
 
     // Towards the doorway and back, one frame at a time: the flags the volume holds after each frame.
     std::vector<int> flags;
@@ -112,15 +112,15 @@ TEST_F(StorySensorRoadTest, AWalkingCharacterIsEnteringAndLeavingAVolumeForOneSt
     };
     std::string seen;
     for (int f : flags) seen += std::to_string(f) + " ";
-    EXPECT_TRUE(heldOneStep(SensorVolume::kEntered)) << seen;
-    EXPECT_TRUE(heldOneStep(SensorVolume::kLeft)) << seen;
-    EXPECT_GT(framesWith(SensorVolume::kInside), 20) << seen;
-    EXPECT_EQ(flags.back(), SensorVolume::kOutside) << seen;
+    EXPECT_TRUE(heldOneStep(story::SensorVolume::kEntered)) << seen;
+    EXPECT_TRUE(heldOneStep(story::SensorVolume::kLeft)) << seen;
+    EXPECT_GT(framesWith(story::SensorVolume::kInside), 20) << seen;
+    EXPECT_EQ(flags.back(), story::SensorVolume::kOutside) << seen;
 
     // The script asks once a frame, before the volume steps: in the two frames after the crossing,
     // up to the step that clears the bit, it sees the bit, and never again.
     EXPECT_EQ(IntOf(100930), 2);
     EXPECT_EQ(IntOf(100931), 2);
-    EXPECT_EQ(IntOf(100932), framesWith(SensorVolume::kInside));
+    EXPECT_EQ(IntOf(100932), framesWith(story::SensorVolume::kInside));
     for (const auto& e : m_rec.errors) ADD_FAILURE() << e.msg.FormatText().View();
 }

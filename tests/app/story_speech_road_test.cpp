@@ -65,7 +65,7 @@ Files SpeechLevel(const std::string& saves, const char* wave) {
 
 int IntOf(int variable) {
     int value = 0;
-    GameState::Get()->vars.ints.Get(variable, value);
+    world::GameState::Get()->vars.ints.Get(variable, value);
     return value;
 }
 
@@ -75,14 +75,15 @@ void OpenVoicedPacks() {
     OpenPacks();
     PackFile_ScanVoiceLanguages();
     PackFile_SelectVoiceLanguage("en");
-    Stream_SetVoiceFinder([](std::string_view name, const platform::File* inPack) -> std::optional<VoiceEntry> {
-        for (const VoicePack& voice : PackFile_GetVoicePacks()) {
-            if (inPack != nullptr && &voice.pack->file != inPack) continue;
-            if (const auto span = voice.index.Find(name))
-                return VoiceEntry{&voice.pack->file, span->offset, span->size};
-        }
-        return std::nullopt;
-    });
+    sound::Stream_SetVoiceFinder(
+        [](std::string_view name, const platform::File* inPack) -> std::optional<sound::VoiceEntry> {
+            for (const VoicePack& voice : PackFile_GetVoicePacks()) {
+                if (inPack != nullptr && &voice.pack->file != inPack) continue;
+                if (const auto span = voice.index.Find(name))
+                    return sound::VoiceEntry{&voice.pack->file, span->offset, span->size};
+            }
+            return std::nullopt;
+        });
     zt_ConnectGamePorts();
 }
 
@@ -97,10 +98,10 @@ protected:
             fs::copy_file(fs::path(VELMORA_PROGRAM).parent_path() / "bin" / "res" / "vox_en_00.pak",
                           fs::path(packs->Dir()) / "vox_en_00.pak");
         if (!Start(*packs)) return false;
-        Globals().prefs.subtitles = true;
+        base::Globals().prefs.subtitles = true;
         Frames(3);
-        script = dynamic_cast<ScriptObject*>(ObjectManager::Get()->GetObject(172002));
-        speech = dynamic_cast<Speech*>(ObjectManager::Get()->GetObject(kSpeechId));
+        script = dynamic_cast<story::ScriptObject*>(world::ObjectManager::Get()->GetObject(172002));
+        speech = dynamic_cast<story::Speech*>(world::ObjectManager::Get()->GetObject(kSpeechId));
         if (script == nullptr || speech == nullptr) return false;
         script->StartScript();
         return true;
@@ -111,15 +112,15 @@ protected:
     bool voiced = false;
     TempDir saves;
     std::unique_ptr<SamplePacks> packs;
-    ScriptObject* script = nullptr;
-    Speech* speech = nullptr;
+    story::ScriptObject* script = nullptr;
+    story::Speech* speech = nullptr;
 };
 
 }  // namespace
 
 TEST_F(StorySpeechRoadTest, ALineWithoutItsVoiceIsTimedByItsTextWithItsSubtitleShown) {
     ASSERT_TRUE(StartSpeaking());
-    const v3d_CUtilStr text = Texts().GetText(kLineText);
+    const v3d_CUtilStr text = base::Texts().GetText(kLineText);
     const std::string_view chars = text.View();
     ASSERT_FALSE(chars.empty());
     ASSERT_FALSE(chars.ends_with("...") || chars.ends_with("--")) << chars;
@@ -132,41 +133,41 @@ TEST_F(StorySpeechRoadTest, ALineWithoutItsVoiceIsTimedByItsTextWithItsSubtitleS
     int subtitled = 0;
     for (int frame = 0; frame < expected + 50 && released < 0; ++frame) {
         Frames(1);
-        if (Subtitles().GetShownSubtitle() != 0) ++subtitled;
+        if (base::Subtitles().GetShownSubtitle() != 0) ++subtitled;
         if (IntOf(100980) > 0) released = frame;
     }
     EXPECT_NEAR(released, expected, 2) << "a line of " << blanks << " blanks: " << chars;
     EXPECT_NEAR(subtitled, expected, 2) << "the subtitle shows while the line is timed";
-    EXPECT_EQ(Subtitles().GetShownSubtitle(), 0);
+    EXPECT_EQ(base::Subtitles().GetShownSubtitle(), 0);
     for (const auto& e : m_rec.errors) ADD_FAILURE() << e.msg.FormatText().View();
 }
 
 TEST_F(StorySpeechRoadTest, ASkipEndsTheLineAtOnce) {
     ASSERT_TRUE(StartSpeaking());
     Frames(20);
-    EXPECT_NE(Subtitles().GetShownSubtitle(), 0);
+    EXPECT_NE(base::Subtitles().GetShownSubtitle(), 0);
     EXPECT_EQ(IntOf(100980), 0);
     speech->call("test", nullptr, "skip_speech");
     Frames(3);
     EXPECT_EQ(IntOf(100980), 1) << "the waiting script went on";
-    EXPECT_EQ(Subtitles().GetShownSubtitle(), 0);
+    EXPECT_EQ(base::Subtitles().GetShownSubtitle(), 0);
     for (const auto& e : m_rec.errors) ADD_FAILURE() << e.msg.FormatText().View();
 }
 
 TEST_F(StorySpeechRoadTest, LoadingDuringALineLeavesNoSubtitleAndNoPlayingSpeech) {
     ASSERT_TRUE(StartSpeaking());
     Frames(20);
-    ASSERT_NE(Subtitles().GetShownSubtitle(), 0);
-    auto* manager = dynamic_cast<SaveGameManager*>(Actor("/client/speech_saves"));
+    ASSERT_NE(base::Subtitles().GetShownSubtitle(), 0);
+    auto* manager = dynamic_cast<world::SaveGameManager*>(Actor("/client/speech_saves"));
     ASSERT_NE(manager, nullptr);
     manager->callInt("test", nullptr, "load", 7);
     Frames(10);
-    EXPECT_EQ(manager->GetRequest(), SaveGameManager::Request::None);
-    EXPECT_EQ(Subtitles().GetShownSubtitle(), 0) << "the subtitle stayed behind";
+    EXPECT_EQ(manager->GetRequest(), world::SaveGameManager::Request::None);
+    EXPECT_EQ(base::Subtitles().GetShownSubtitle(), 0) << "the subtitle stayed behind";
     EXPECT_FALSE(script->GetRunner().HasContexts()) << "the loaded script had no context";
     // Long past the line's end nothing shows it again.
     Frames(300);
-    EXPECT_EQ(Subtitles().GetShownSubtitle(), 0);
+    EXPECT_EQ(base::Subtitles().GetShownSubtitle(), 0);
     EXPECT_EQ(IntOf(100980), 0);
     for (const auto& e : m_rec.errors) ADD_FAILURE() << e.msg.FormatText().View();
 }
@@ -188,7 +189,7 @@ protected:
     }
     void TearDown() override {
         Stop();
-        Stream_SetVoiceFinder({});
+        sound::Stream_SetVoiceFinder({});
         platform::audio::CloseOutput();
     }
 };
@@ -197,7 +198,7 @@ protected:
 
 TEST_F(StorySpeechVoicedRoadTest, AVoicedLineEndsWithItsVoiceNotWithItsTextsTime) {
     ASSERT_TRUE(StartSpeaking());
-    const v3d_CUtilStr text = Texts().GetText(kLineText);
+    const v3d_CUtilStr text = base::Texts().GetText(kLineText);
     int blanks = 0;
     for (char c : text.View()) blanks += c == ' ' ? 1 : 0;
     const int textFrames = static_cast<int>((3.0f + 0.25f * static_cast<float>(blanks)) * 1000.0f / kFrameMs);
@@ -209,13 +210,13 @@ TEST_F(StorySpeechVoicedRoadTest, AVoicedLineEndsWithItsVoiceNotWithItsTextsTime
         Frames(1);
         platform::audio::RenderOutput(out);
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        if (Subtitles().GetShownSubtitle() != 0) ++subtitled;
+        if (base::Subtitles().GetShownSubtitle() != 0) ++subtitled;
         if (IntOf(100980) > 0) released = frame;
     }
     // "Who goes there?" lasts about a second.
     EXPECT_GT(released, 10) << "the line ended before its voice could play";
     EXPECT_LT(released, textFrames - 40) << "the line waited for its text's time, not for its voice";
     EXPECT_GE(subtitled, released - 1);
-    EXPECT_EQ(Subtitles().GetShownSubtitle(), 0);
+    EXPECT_EQ(base::Subtitles().GetShownSubtitle(), 0);
     for (const auto& e : m_rec.errors) ADD_FAILURE() << e.msg.FormatText().View();
 }

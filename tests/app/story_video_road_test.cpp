@@ -73,7 +73,7 @@ protected:
 
 int IntOf(int variable) {
     int value = 0;
-    GameState::Get()->vars.ints.Get(variable, value);
+    world::GameState::Get()->vars.ints.Get(variable, value);
     return value;
 }
 
@@ -99,8 +99,8 @@ TEST_F(StoryVideoRoadTest, StartWithWaitHoldsTheScriptUntilTheVideoHasStoppedAnd
         platform::audio::SimulateNoDevice(false);
         ASSERT_TRUE(started);
         Frames(5);
-        auto* video = dynamic_cast<video::BinkObject*>(ObjectManager::Get()->GetObject(kVideoId));
-        auto* script = dynamic_cast<ScriptObject*>(ObjectManager::Get()->GetObject(171700));
+        auto* video = dynamic_cast<video::BinkObject*>(world::ObjectManager::Get()->GetObject(kVideoId));
+        auto* script = dynamic_cast<story::ScriptObject*>(world::ObjectManager::Get()->GetObject(171700));
         ASSERT_NE(video, nullptr);
         ASSERT_NE(script, nullptr);
         ASSERT_FALSE(video->IsPlaying());

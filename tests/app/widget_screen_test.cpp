@@ -238,8 +238,8 @@ public:
 
 private:
     void Build() {
-        Globals().prefs.controller = 1;
-        Globals().prefs.hardwareMouse = true;
+        base::Globals().prefs.controller = 1;
+        base::Globals().prefs.hardwareMouse = true;
         const v3d_CUtilPtr<v3d_CEngTex> white = GUIRender_LoadTexture("s/white.dds");
         const v3d_CUtilPtr<v3d_CEngTex> halves = GUIRender_LoadTexture("s/halves.dds");
         if (!white || !halves) return;

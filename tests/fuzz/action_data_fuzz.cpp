@@ -257,7 +257,7 @@ void CheckVisemes(const v3d_CUtilQlmChunk* root) {
         const std::string_view name = field->m_Strs.GetAt(i).View();
         const int group = action::VisemeGroupIndex(name);
         if (group != -1 && (group < 1 || group > 13)) std::abort();
-        const int channel = Character::LipSyncIndex(name);
+        const int channel = character::Character::LipSyncIndex(name);
         if (channel != -1 && (channel < 1 || channel > 12)) std::abort();
     }
 }
@@ -270,7 +270,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    ResetGameBase();
+    base::ResetGameBase();
     {
         MsgRecorder rec;
         const v3d_CUtilPtr<ByteStream> stream = FuzzStream(data, size, rec.Handler());
@@ -289,6 +289,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (const v3d_CUtilQlmChunk* param = ChunkOf(root.Get(), "metastates")) CheckStates(scope, param, root.Get());
         CheckVisemes(root.Get());
     }
-    ResetGameBase();
+    base::ResetGameBase();
     return 0;
 }

@@ -80,7 +80,7 @@ public:
         return Save();
     }
     std::vector<std::uint8_t> Save() {
-        const v3d_CUtilPtr<SaveGame> save = new SaveGame(1);
+        const v3d_CUtilPtr<world::SaveGame> save = new world::SaveGame(1);
         m_actor->callObj("fuzz", nullptr, "save", save.Get());
         const v3d_CUtilPtr<v3d_CUtilMemStream> stream = new v3d_CUtilMemStream(nullptr, "save", "save");
         v3d_UtilQlmStoreChunk(rec.Handler(), "save", stream.Get(), false, v3d_UtilQlmFormatBinary, save->GetChunk());
@@ -92,7 +92,7 @@ public:
         stream->SetPos(0);
         const v3d_CUtilQlmChunkPtr chunk = v3d_UtilQlmLoadChunk(rec.Handler(), "load", stream.Get(), false);
         if (!chunk) std::abort();  // what the actor saved is a chunk
-        const v3d_CUtilPtr<SaveGame> save = new SaveGame(chunk, 1);
+        const v3d_CUtilPtr<world::SaveGame> save = new world::SaveGame(chunk, 1);
         m_actor->callObj("fuzz", nullptr, "load", save.Get());
     }
 

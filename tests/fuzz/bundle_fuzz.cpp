@@ -5,13 +5,13 @@
 #include "util/mem/mem_stack.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    LocationBundleContent content;
+    world::LocationBundleContent content;
     std::string error;
-    if (!LocationBundle_Read({data, size}, content, error) || !content.block) return 0;
+    if (!world::LocationBundle_Read({data, size}, content, error) || !content.block) return 0;
     v3d_CUtilMemStackStd mem;
-    for (const LocationModelFile& file : content.block->GetFiles()) {
-        for (const LocationModel& model : file.models) {
-            const v3d_CUtilPtr<ModelDef> def = new ModelDef(content.block, model);
+    for (const world::LocationModelFile& file : content.block->GetFiles()) {
+        for (const world::LocationModel& model : file.models) {
+            const v3d_CUtilPtr<world::ModelDef> def = new world::ModelDef(content.block, model);
             for (int i = 0; i < def->GetTexCount(true); ++i) def->GetTexName(true, i);
             const v3d_CUtilPtr<v3d_CEngModelInst> inst = def->CreateInst();
             const v3d_CUtilMemStackFrame frame(mem);

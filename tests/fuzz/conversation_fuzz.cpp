@@ -53,27 +53,27 @@ void Check(bool holds) {
     if (!holds) std::abort();
 }
 
-void PlayConversation(Conversation& talk, const v3d_CUtilQlmChunk* param, CountingDispatch& dispatch) {
+void PlayConversation(story::Conversation& talk, const v3d_CUtilQlmChunk* param, CountingDispatch& dispatch) {
     Check(static_cast<int>(talk.GetLists().size()) <= ChunkCount(param, "choicelists"));
     int choices = 0;
     for (const auto& list : talk.GetLists()) choices += static_cast<int>(list->choices.size());
     Check(choices <= NestedCount(param, "choicelists", "choices"));
-    talk.Start(kNoIdentity);
+    talk.Start(world::kNoIdentity);
     Check(dispatch.pushes <= 1);
     for (int frame = 0; frame < 16; ++frame) {
         talk.Update(0.1f);
         Check(talk.GetCurrentList() >= 0 && talk.GetCurrentList() <= static_cast<int>(talk.GetLists().size()));
-        if (const conv::Action* action = talk.GetCurrentAction()) {
+        if (const story::conv::Action* action = talk.GetCurrentAction()) {
             Check(action->cutScene.next >= 0);
             Check(action->cutScene.next <= static_cast<int>(action->cutScene.actions.size()));
         }
     }
     Check(dispatch.pushes <= 1);
-    talk.Load(*v3d_CUtilPtr<SaveGame>(new SaveGame(10)));
+    talk.Load(*v3d_CUtilPtr<world::SaveGame>(new world::SaveGame(10)));
     Check(!talk.IsBusy());
 }
 
-void PlaySpeech(Speech& speech, const v3d_CUtilQlmChunk* param) {
+void PlaySpeech(story::Speech& speech, const v3d_CUtilQlmChunk* param) {
     const int lines = static_cast<int>(speech.GetLines().size());
     Check(lines <= ChunkCount(param, "subtitles"));
     speech.Start();
@@ -84,14 +84,14 @@ void PlaySpeech(Speech& speech, const v3d_CUtilQlmChunk* param) {
     }
     Check(!speech.IsActive());
     speech.Start();
-    speech.Load(*v3d_CUtilPtr<SaveGame>(new SaveGame(10)));
+    speech.Load(*v3d_CUtilPtr<world::SaveGame>(new world::SaveGame(10)));
     Check(!speech.IsActive() && speech.GetVoiceStream() == -1);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    ResetGameBase();
+    base::ResetGameBase();
     {
         MsgRecorder rec;
         const v3d_CUtilPtr<ByteStream> stream = FuzzStream(data, size, rec.Handler());
@@ -114,18 +114,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         {
             const v3d_FrmActorPtr made =
                 v3d_FrmCreateActor(env.Get(), "fuzz", "mod_engobj_zantor.conversation", level.Get(), param.Get());
-            auto* talk = dynamic_cast<Conversation*>(made.Get());
+            auto* talk = dynamic_cast<story::Conversation*>(made.Get());
             Check(talk != nullptr);
             PlayConversation(*talk, param.Get(), *dispatch);
         }
         {
             const v3d_FrmActorPtr made =
                 v3d_FrmCreateActor(env.Get(), "fuzz", "mod_engobj_zantor.speech", level.Get(), param.Get());
-            auto* speech = dynamic_cast<Speech*>(made.Get());
+            auto* speech = dynamic_cast<story::Speech*>(made.Get());
             Check(speech != nullptr);
             PlaySpeech(*speech, param.Get());
         }
     }
-    ResetGameBase();
+    base::ResetGameBase();
     return 0;
 }

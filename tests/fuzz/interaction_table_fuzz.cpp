@@ -27,9 +27,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         InteractionTable::ReadTable(*owner, table, root.Get());
         for (std::size_t i = 1; i < table.GetEntries().size(); ++i)
             if (!(table.GetEntries()[i - 1].id < table.GetEntries()[i].id)) std::abort();
-        InteractionTable::VerifyShow(*ObjectManager::Get(), table, *owner);
+        InteractionTable::VerifyShow(*world::ObjectManager::Get(), table, *owner);
         for (const int id : InteractionTable::GetShownIds(table))
-            InteractionTable::DoInteraction(id, table, *ObjectManager::Get());
+            InteractionTable::DoInteraction(id, table, *world::ObjectManager::Get());
     } catch (const v3d_CUtilMsg&) {
     }
     return 0;

@@ -6,19 +6,19 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     MsgRecorder rec;
-    LightingVolume volume;
+    world::LightingVolume volume;
     if (!volume.Read(FuzzBytes(data, size), rec.Handler(), "fuzz.lvol")) return 0;
-    LightingState& state = LightingState::Get();
+    world::LightingState& state = world::LightingState::Get();
     state.Install(&volume);
-    for (const LightingPoint& point : volume.GetPoints()) state.Sample(point.pos);
+    for (const world::LightingPoint& point : volume.GetPoints()) state.Sample(point.pos);
     const auto& points = volume.GetPoints();
-    for (const LightingCell& cell : volume.GetCells()) {
-        const LightVec3f& lo = points[std::size_t(cell.corners[0])].pos;
-        const LightVec3f& hi = points[std::size_t(cell.corners[7])].pos;
-        state.Sample(LightVec3f{(lo.x + hi.x) / 2, (lo.y + hi.y) / 2, (lo.z + hi.z) / 2});
+    for (const world::LightingCell& cell : volume.GetCells()) {
+        const base::LightVec3f& lo = points[std::size_t(cell.corners[0])].pos;
+        const base::LightVec3f& hi = points[std::size_t(cell.corners[7])].pos;
+        state.Sample(base::LightVec3f{(lo.x + hi.x) / 2, (lo.y + hi.y) / 2, (lo.z + hi.z) / 2});
     }
-    state.Sample(LightVec3f{1e30f, -1e30f, 1e30f});
-    float records[2 * LightingState::kRecordFloats];
+    state.Sample(base::LightVec3f{1e30f, -1e30f, 1e30f});
+    float records[2 * world::LightingState::kRecordFloats];
     state.PackRecords(records);
     state.Uninstall(&volume);
     return 0;

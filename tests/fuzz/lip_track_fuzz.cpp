@@ -18,8 +18,8 @@ namespace {
 constexpr int kMaxWeight = 3 * (63 * 100 / 32);
 
 /// The weights of one frame as the format's description gives them.
-LipWeights OneFrame(std::uint32_t frame) {
-    LipWeights sums{};
+story::LipWeights OneFrame(std::uint32_t frame) {
+    story::LipWeights sums{};
     int pairs = 0;
     for (int shift = 0; shift < 30; shift += 10) pairs += ((frame >> shift) & 0xFu) != 0 ? 1 : 0;
     for (int p = 0; p < pairs; ++p) {
@@ -69,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const float frameTime : {0.0f, 1.0f / 60.0f, 1.0f / 30.0f, 0.1f, 1.0f}) {
         for (int step = 0; step <= 2 * static_cast<int>(frames.size()) + 4 && step < 2000; ++step) {
             const float t = static_cast<float>(step) / 60.0f;
-            const LipWeights weights = LipSyncWeights(frames, t, frameTime);
+            const story::LipWeights weights = story::LipSyncWeights(frames, t, frameTime);
             if (weights[0] != 0) std::abort();
             bool any = false;
             for (int v = 1; v <= 12; ++v) {
@@ -77,20 +77,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 any = any || weights[v] != 0;
             }
             if (any && closed) std::abort();
-            const LipFrameRange range = LipSyncFrames(static_cast<int>(frames.size()), t, frameTime);
+            const story::LipFrameRange range = story::LipSyncFrames(static_cast<int>(frames.size()), t, frameTime);
             if (range.first <= range.last && (range.first < 0 || range.last >= static_cast<int>(frames.size())))
                 std::abort();
         }
         // Past the end there is nothing to say.
         for (const float past : {length + 0.2f, length + 10.0f, 1e9f}) {
-            const LipWeights weights = LipSyncWeights(frames, past, frameTime);
+            const story::LipWeights weights = story::LipSyncWeights(frames, past, frameTime);
             for (const int w : weights)
                 if (w != 0) std::abort();
         }
     }
     if (!frames.empty()) {
         const std::array<std::uint32_t, 1> first{frames[0]};
-        if (LipSyncWeights(first, 0.0f, 0.0f) != OneFrame(frames[0])) std::abort();
+        if (story::LipSyncWeights(first, 0.0f, 0.0f) != OneFrame(frames[0])) std::abort();
     }
     return 0;
 }

@@ -26,7 +26,7 @@ data { root { name "root" transl 0. 1. 0. quat 0. 0. 0. 1.
 )";
 
 bool SameName(std::string_view a, std::string_view b) {
-    return a.substr(0, LoadTree::kNameLen) == b.substr(0, LoadTree::kNameLen);
+    return a.substr(0, world::LoadTree::kNameLen) == b.substr(0, world::LoadTree::kNameLen);
 }
 
 bool SameBits(const v3d_EngVec3f& a, const v3d_EngVec3f& b) {
@@ -50,15 +50,15 @@ public:
             return;
         }
         files->files.erase(file);
-        auto* tree = dynamic_cast<LoadTree*>(actor.Get());
+        auto* tree = dynamic_cast<world::LoadTree*>(actor.Get());
         if (tree == nullptr) std::abort();
         Check(*tree);
         actor->DoneActor();
-        if (LoadTree::GetListedCount() != 0) std::abort();
+        if (world::LoadTree::GetListedCount() != 0) std::abort();
     }
 
 private:
-    static void Check(LoadTree& tree) {
+    static void Check(world::LoadTree& tree) {
         const auto& nodes = tree.GetNodes();
         const int count = nodes.GetCount();
         if (count == 0) return;
@@ -75,7 +75,7 @@ private:
             tree.callStr("fuzz", nullptr, "select_pos", v3d_CUtilStr(std::string_view(name)));
             if (tree.GetSelectedPos() != first) std::abort();
             if (tree.objCall("fuzz", nullptr, "get_posobj").Get() != nodes[first].pos.Get()) std::abort();
-            if (LoadTree::FindNode("tree_xx", name) != &nodes[first]) std::abort();
+            if (world::LoadTree::FindNode("tree_xx", name) != &nodes[first]) std::abort();
             if (v3d_CEngPos* pos = nodes[first].pos.Get()) {
                 const v3d_EngVec3f before = pos->GetTransf().t;
                 tree.callQuatf("fuzz", nullptr, "update_transf_quat_only", {0, 0, 1, 0});

@@ -81,7 +81,7 @@ public:
 
     void Run(v3d_CUtilQlmChunk& param) {
         rec.errors.clear();
-        const int ambientsBefore = AmbientSound_TableCount();
+        const int ambientsBefore = sound::AmbientSound_TableCount();
 
         v3d_FrmActorPtr location;
         try {
@@ -95,12 +95,12 @@ public:
         CheckAmbients(*set);
 
         location->DoneActor();
-        if (set->GetPointCount() != 0 || !SoundEng_EventDefaults().empty() ||
+        if (set->GetPointCount() != 0 || !sound::SoundEng_EventDefaults().empty() ||
             location::LocationInit_PreloadedSoundCount() != 0 || !location::LocationInit_PreloadedAnimations().empty())
             std::abort();
         for (const int id : set->GetAmbientIds())
-            if (id != -1 && AmbientSound_Find(id) != nullptr) std::abort();
-        if (AmbientSound_TableCount() != ambientsBefore) std::abort();
+            if (id != -1 && sound::AmbientSound_Find(id) != nullptr) std::abort();
+        if (sound::AmbientSound_TableCount() != ambientsBefore) std::abort();
     }
 
 private:
@@ -153,7 +153,7 @@ private:
         std::set<int> ids;
         for (const int id : set.GetAmbientIds()) {
             if (id == -1) continue;
-            if (!ids.insert(id).second || AmbientSound_Find(id) == nullptr) std::abort();
+            if (!ids.insert(id).second || sound::AmbientSound_Find(id) == nullptr) std::abort();
         }
     }
 
@@ -167,11 +167,11 @@ Location& World() {
     static Location& location = *[] {
         setenv("ALSOFT_DRIVERS", "null", 0);
         if (!platform::audio::OpenOutput(platform::audio::OutputKind::Loopback)) std::abort();
-        if (!SoundEng_StartUp(kSpeakersStereo)) std::abort();
+        if (!sound::SoundEng_StartUp(sound::kSpeakersStereo)) std::abort();
         auto* made = new Location;
         // The sound layer's thread stops before the process's statics go.
         std::atexit([] {
-            SoundEng_Reset();
+            sound::SoundEng_Reset();
             platform::audio::CloseOutput();
         });
         return made;
@@ -198,8 +198,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (!param) return 0;
     location.Run(*param);
-    AmbientSound_ResetTable();
-    SoundGroup_Reset();
+    sound::AmbientSound_ResetTable();
+    sound::SoundGroup_Reset();
     location::LocationInit_Reset();
     return 0;
 }

@@ -9,7 +9,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     MsgRecorder rec;
-    Preference* prefs = Preference::GetInstance();
+    prefs::Preference* prefs = prefs::Preference::GetInstance();
     prefs->InitDefaults();
     v3d_CUtilPtr<ByteStream> stream = FuzzStream(data, size, rec.Handler());
     if (!prefs->Load(*stream)) return 0;

@@ -25,15 +25,16 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
         for (int y = 0; y < 3; ++y)
             for (int x = 0; x < 4; ++x) picture->At(x, y) = 0xFF000000u | std::uint32_t(y << 8 | x);
         for (const bool thumbnail : {false, true}) {
-            const v3d_CUtilPtr<SaveGame> save = new SaveGame(3);
-            SaveFile::WriteHeader(*save,
-                                  SaveHeader{3, 20260101, 2.5f, 100417, 100999, thumbnail ? picture.Get() : nullptr});
+            const v3d_CUtilPtr<world::SaveGame> save = new world::SaveGame(3);
+            world::SaveFile::WriteHeader(
+                *save, world::SaveHeader{3, 20260101, 2.5f, 100417, 100999, thumbnail ? picture.Get() : nullptr});
             v3d_CUtilQlmChunkPtr chunk = save->GetChunkPtr();
-            QlmChunk_GetOrAddField(chunk.Get(), SaveFile::kActors);
+            QlmChunk_GetOrAddField(chunk.Get(), world::SaveFile::kActors);
             v3d_UtilQlmAddIntField(chunk.Get(), "lantern_count", 41);
             v3d_UtilQlmAddStrField(chunk.Get(), "ferry", "paid");
             const std::string path = std::string(thumbnail ? "with" : "without") + "_thumbnail.sav";
-            if (!SaveFile::Write(rec.Handler(), path.c_str(), *chunk, thumbnail ? picture.Get() : nullptr)) continue;
+            if (!world::SaveFile::Write(rec.Handler(), path.c_str(), *chunk, thumbnail ? picture.Get() : nullptr))
+                continue;
             std::ifstream in(path, std::ios::binary);
             const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
             put(path, bytes);
@@ -49,10 +50,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (fd < 0 || ftruncate(fd, 0) != 0) return 0;
     if (size != 0 && pwrite(fd, data, size, 0) != static_cast<ssize_t>(size)) return 0;
     MsgRecorder rec;
-    SaveSlot slot;
-    if (SaveFile::ReadHeader(rec.Handler(), path.c_str(), slot) && slot.thumbnailWidth > 0)
-        SaveFile::ReadThumbnail(rec.Handler(), path.c_str(), slot.thumbnailWidth, slot.thumbnailHeight);
+    world::SaveSlot slot;
+    if (world::SaveFile::ReadHeader(rec.Handler(), path.c_str(), slot) && slot.thumbnailWidth > 0)
+        world::SaveFile::ReadThumbnail(rec.Handler(), path.c_str(), slot.thumbnailWidth, slot.thumbnailHeight);
     v3d_CUtilQlmChunkPtr chunk;
-    if (SaveFile::LoadChunk(rec.Handler(), path.c_str(), chunk) == SaveFileLoad::Damaged && chunk) std::abort();
+    if (world::SaveFile::LoadChunk(rec.Handler(), path.c_str(), chunk) == world::SaveFileLoad::Damaged && chunk)
+        std::abort();
     return 0;
 }

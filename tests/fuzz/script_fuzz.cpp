@@ -35,7 +35,7 @@ int ListedCommands(const std::uint8_t* data, std::size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    ResetGameBase();
+    base::ResetGameBase();
     const int listed = ListedCommands(data, size);
     {
         MsgRecorder rec;
@@ -60,18 +60,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         try {
             made = v3d_FrmCreateActor(env.Get(), "fuzz", "mod_engobj_zantor.scriptobject", scope.Get(), param.Get());
         } catch (const v3d_CUtilMsg&) {
-            ResetGameBase();
+            base::ResetGameBase();
             return 0;
         }
-        auto* object = dynamic_cast<ScriptObject*>(made.Get());
+        auto* object = dynamic_cast<story::ScriptObject*>(made.Get());
         if (object == nullptr) std::abort();
         if (object->GetProgram().GetCommandCount() > listed) std::abort();
         for (int frame = 0; frame < 8; ++frame) {
             object->Update(0.1f);
-            if (object->GetRunner().GetForkedCount() > 2 * ScriptRunner::kMaxForked) std::abort();
+            if (object->GetRunner().GetForkedCount() > 2 * story::ScriptRunner::kMaxForked) std::abort();
         }
         if (object->GetProgram().GetCommandCount() == 0 && object->GetRunner().HasContexts()) std::abort();
     }
-    ResetGameBase();
+    base::ResetGameBase();
     return 0;
 }

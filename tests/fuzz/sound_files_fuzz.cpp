@@ -26,7 +26,7 @@ namespace {
 namespace audio = platform::audio;
 
 /// Serves the input as the one file the game asks for.
-class InputLoads final : public SoundFileLoadPort {
+class InputLoads final : public sound::SoundFileLoadPort {
 public:
     Result Request(std::string_view name, std::vector<std::byte>& bytes) override {
         if (name != "sound/loaded.wav") return Result::Missing;
@@ -38,7 +38,7 @@ public:
 };
 
 /// The image's bytes, empty without data.
-std::vector<std::uint8_t> Bytes(const SoundImage* image) {
+std::vector<std::uint8_t> Bytes(const sound::SoundImage* image) {
     if (image == nullptr || image->GetData() == nullptr) return {};
     const auto* data = static_cast<const std::uint8_t*>(image->GetData());
     return {data, data + image->GetSize()};
@@ -53,7 +53,7 @@ std::vector<std::uint8_t> ToneWav() {
 
 bool StartSound() {
     setenv("ALSOFT_DRIVERS", "null", 0);
-    return audio::OpenOutput(audio::OutputKind::Loopback) && SoundEng_StartUp(kSpeakersStereo);
+    return audio::OpenOutput(audio::OutputKind::Loopback) && sound::SoundEng_StartUp(sound::kSpeakersStereo);
 }
 
 }  // namespace
@@ -75,9 +75,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!StartSound()) std::abort();
         // The streaming thread stops before the process's statics go: the table of virtual files is
         // made first, so that it goes after.
-        (void)SoundFile_OpenCount();
+        (void)sound::SoundFile_OpenCount();
         std::atexit([] {
-            SoundEng_Reset();
+            sound::SoundEng_Reset();
             audio::CloseOutput();
         });
         return true;
@@ -88,39 +88,40 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     resources->files["sound/in.wav"] = {input.begin(), input.end()};
     const v3d_CUtilStr name("sound/in.wav");
     {
-        const v3d_CUtilPtr<SoundImage> image = SoundImage_Get(resources.Get(), name);
+        const v3d_CUtilPtr<sound::SoundImage> image = sound::SoundImage_Get(resources.Get(), name);
         if (!image) std::abort();  // the resource is there and a driver is open
         const std::vector<std::uint8_t> decoded = Bytes(image.Get());
         if (!decoded.empty() && audio::DetectFileType(decoded) != audio::FileType::Pcm) std::abort();
-        if (SoundImage_FindCached(name) != image.Get()) std::abort();
+        if (sound::SoundImage_FindCached(name) != image.Get()) std::abort();
         const int loads = resources->loads;
-        if (SoundImage_Get(resources.Get(), name).Get() != image.Get() || resources->loads != loads) std::abort();
+        if (sound::SoundImage_Get(resources.Get(), name).Get() != image.Get() || resources->loads != loads)
+            std::abort();
 
         // The same bytes through the load port, as a sound played from memory gets them.
         InputLoads port;
         port.input = input;
-        GamePort<SoundFileLoadPort>::Set(&port);
-        v3d_CUtilPtr<SoundImage> loaded;
+        base::GamePort<sound::SoundFileLoadPort>::Set(&port);
+        v3d_CUtilPtr<sound::SoundImage> loaded;
         const v3d_CUtilStr loadedName("sound/loaded.wav");
-        if (SoundFile_LoadImage(loadedName, loaded) != SoundFileLoadPort::Result::Loaded) std::abort();
-        GamePort<SoundFileLoadPort>::Clear(&port);
+        if (sound::SoundFile_LoadImage(loadedName, loaded) != sound::SoundFileLoadPort::Result::Loaded) std::abort();
+        base::GamePort<sound::SoundFileLoadPort>::Clear(&port);
         // An empty file makes no image at all (its sounds fail as for one without sound).
         if (!loaded && !input.empty()) std::abort();
         if (Bytes(loaded.Get()) != decoded) std::abort();
-        if (SoundImage_FindCached(loadedName) != loaded.Get()) std::abort();
+        if (sound::SoundImage_FindCached(loadedName) != loaded.Get()) std::abort();
     }
-    if (SoundImage_FindCached(name) != nullptr) std::abort();  // the cache keeps no image alive
-    if (SoundImage_Get(resources.Get(), v3d_CUtilStr("sound/none.wav")) ||
-        SoundImage_FindCached(v3d_CUtilStr("sound/none.wav")) != nullptr)
+    if (sound::SoundImage_FindCached(name) != nullptr) std::abort();  // the cache keeps no image alive
+    if (sound::SoundImage_Get(resources.Get(), v3d_CUtilStr("sound/none.wav")) ||
+        sound::SoundImage_FindCached(v3d_CUtilStr("sound/none.wav")) != nullptr)
         std::abort();
 
     // Streamed: the virtual file's name tells its kind by the first bytes, and the stream reads it.
     v3d_CUtilStr virtualName;
-    if (!SoundFile_RegisterStream(resources.Get(), name, virtualName)) std::abort();
+    if (!sound::SoundFile_RegisterStream(resources.Get(), name, virtualName)) std::abort();
     const bool riff = size >= 4 && std::memcmp(data, "RIFF", 4) == 0;
     const std::string_view text = virtualName.View();
     if (text.size() < 5 || text.substr(text.size() - 4) != (riff ? ".wav" : ".mp3")) std::abort();
-    if (audio::Stream* stream = audio::OpenStream(GetSoundEngState().primary, std::string(text))) {
+    if (audio::Stream* stream = audio::OpenStream(sound::GetSoundEngState().primary, std::string(text))) {
         audio::CloseStream(stream);
     }
     // The table is not emptied: the streaming thread closes its file later, by number.

@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const v3d_CUtilPtr<v3d_CUtilQlmSeqRead> reader =
             v3d_UtilQlmOpenSeqRead(rec.Handler(), "sound_groups.qlm", stream.Get(), true);
         if (!reader) return 0;
-        const std::vector<std::unique_ptr<SoundGroup>> groups = SoundGroup_ReadFile(*reader);
+        const std::vector<std::unique_ptr<sound::SoundGroup>> groups = sound::SoundGroup_ReadFile(*reader);
         reader->Finish();
     } catch (const v3d_CUtilMsg&) {
     }

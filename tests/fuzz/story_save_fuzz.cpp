@@ -19,22 +19,22 @@
 namespace {
 
 struct StoryRecords {
-    ConversationLog log;
-    ScriptRunner runner;
-    SensorVolume volume;
+    story::ConversationLog log;
+    story::ScriptRunner runner;
+    story::SensorVolume volume;
 
-    void Load(SaveGame& save) {
+    void Load(world::SaveGame& save) {
         log.Load(save);
-        Journal::Load(save);
-        MessageLog::Load(save);
+        story::Journal::Load(save);
+        story::MessageLog::Load(save);
         runner.Load(save, 100200);
         volume.Load(save);
     }
     std::vector<std::uint8_t> Save() {
-        const v3d_CUtilPtr<SaveGame> save = new SaveGame(10);
+        const v3d_CUtilPtr<world::SaveGame> save = new world::SaveGame(10);
         log.Save(*save);
-        Journal::Save(*save);
-        MessageLog::Save(*save);
+        story::Journal::Save(*save);
+        story::MessageLog::Save(*save);
         runner.Save(*save);
         volume.Save(*save);
         save->WriteNames();
@@ -56,7 +56,7 @@ v3d_CUtilQlmChunkPtr Read(std::span<const std::uint8_t> bytes, v3d_CUtilMsgHandl
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    ResetGameBase();
+    base::ResetGameBase();
     for (const int version : {8, 10}) {
         MsgRecorder rec;
         // Saves are binary; the text form is read as well, so that a corpus can start from text.
@@ -68,21 +68,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             continue;
         }
         if (!chunk) continue;  // the manager loads nothing from a file that does not read
-        const v3d_CUtilPtr<SaveGame> save = new SaveGame(chunk, version);
+        const v3d_CUtilPtr<world::SaveGame> save = new world::SaveGame(chunk, version);
         if (!save->ReadNames()) continue;
         StoryRecords first;
         first.Load(*save);
-        for (const int character : ConversationLog::kCharacters) {
-            const ConversationLog::Ring* ring = first.log.GetLog(character);
+        for (const int character : story::ConversationLog::kCharacters) {
+            const story::ConversationLog::Ring* ring = first.log.GetLog(character);
             if (ring->GetCount() > ring->GetCapacity()) std::abort();
         }
         const std::vector<std::uint8_t> written = first.Save();
-        const v3d_CUtilPtr<SaveGame> again = new SaveGame(Read(written, rec.Handler()), 10);
+        const v3d_CUtilPtr<world::SaveGame> again = new world::SaveGame(Read(written, rec.Handler()), 10);
         if (!again->ReadNames()) std::abort();
         StoryRecords second;
         second.Load(*again);
         if (second.Save() != written) std::abort();
     }
-    ResetGameBase();
+    base::ResetGameBase();
     return 0;
 }

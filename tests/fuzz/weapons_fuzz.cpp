@@ -10,9 +10,9 @@
 
 namespace {
 
-void Walk(const InputArray& inputs, const Weapon& weapon, int depth) {
+void Walk(const character::InputArray& inputs, const character::Weapon& weapon, int depth) {
     if (depth > 64) std::abort();
-    for (const AttackInput& input : inputs.entries) {
+    for (const character::AttackInput& input : inputs.entries) {
         weapon.GetMove(input.normalMove);
         inputs.FindInput(input.mask, input.stance, input.held);
         Walk(input.followUps, weapon, depth + 1);
@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         const v3d_CUtilQlmChunkPtr root = v3d_UtilQlmLoadChunk(rec.Handler(), "weapons.qlm", stream.Get(), true);
         if (!root) return 0;
-        for (const v3d_CUtilPtr<Weapon>& weapon : ReadWeapons(rec.Handler(), root.Get())) {
+        for (const v3d_CUtilPtr<character::Weapon>& weapon : character::ReadWeapons(rec.Handler(), root.Get())) {
             for (const auto& [id, move] : weapon->moves) {
                 if (!(move->deltaPhaseBegin >= 0.0f && move->deltaPhaseBegin < move->deltaPhaseEnd &&
                       move->deltaPhaseEnd <= 1.0f))
@@ -37,7 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 move->ReachTest({{0, 0, 0}, {0, 0, 0, 1}}, {0.5f, 1.0f, 0.0f}, true);
             }
             for (int type = 0; type <= 7; ++type)
-                weapon->FindMove(static_cast<CombatMoveType>(type), CombatAttackType::Heavy, CombatImpactType::Blue);
+                weapon->FindMove(static_cast<character::CombatMoveType>(type), character::CombatAttackType::Heavy,
+                                 character::CombatImpactType::Blue);
             Walk(weapon->inputs, *weapon, 0);
         }
     } catch (const v3d_CUtilMsg&) {

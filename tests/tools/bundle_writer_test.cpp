@@ -89,7 +89,7 @@ public:
 
 class BundleWriterTest : public ::testing::Test {
 protected:
-    void TearDown() override { LocationModel_SetBlock(nullptr); }
+    void TearDown() override { world::LocationModel_SetBlock(nullptr); }
 
     v3d_CUtilMemStackStd mem;
 };
@@ -97,22 +97,22 @@ protected:
 TEST_F(BundleWriterTest, TheBundlesModelsAnswerAsTheStandardModelsTheyWereMadeFrom) {
     const BundleBuild built = BundleOf({{"art/room.smr", kRoom}, {"art/lamp.smr", kLamp}}, "tex/");
     ASSERT_EQ(built.error, "");
-    LocationBundleContent content;
+    world::LocationBundleContent content;
     std::string error;
-    ASSERT_TRUE(LocationBundle_Read(built.bytes, content, error)) << error;
+    ASSERT_TRUE(world::LocationBundle_Read(built.bytes, content, error)) << error;
     ASSERT_TRUE(content.block);
     // The shared texture is named once, in order of first use.
     ASSERT_EQ(content.names.size(), 2u);
     EXPECT_EQ(content.names[0], "tex/stone.dds");
     EXPECT_EQ(content.names[1], "tex/wood.dds");
     EXPECT_EQ(content.block->GetBuffersUsed(), 2);
-    LocationModel_SetBlock(content.block);
+    world::LocationModel_SetBlock(content.block);
 
     const v3d_EngModelStdDataMap room = StdModels(kRoom);
     const v3d_CEngModelStdModelData& std = *room.begin()->second;
-    const v3d_CUtilPtr<ModelDef> def = ModelDef::Find("art/room.smr", "room");
+    const v3d_CUtilPtr<world::ModelDef> def = world::ModelDef::Find("art/room.smr", "room");
     ASSERT_TRUE(def);
-    EXPECT_FALSE(ModelDef::Find("art/lamp.smr", "room"));
+    EXPECT_FALSE(world::ModelDef::Find("art/lamp.smr", "room"));
     EXPECT_EQ(def->GetTexCount(true), 2);
     EXPECT_EQ(def->GetTexName(true, 1), "tex/wood.dds");
     EXPECT_EQ(def->GetTexName(true, 2), "");
@@ -121,7 +121,7 @@ TEST_F(BundleWriterTest, TheBundlesModelsAnswerAsTheStandardModelsTheyWereMadeFr
     def->GetBound(c, h, {}, true);
     EXPECT_EQ(c, std.boundCentre);
     EXPECT_EQ(h, std.boundHalfExtents);
-    EXPECT_EQ(ModelDef::Find("art/lamp.smr", "lamp")->GetTexName(true, 0), "tex/wood.dds");
+    EXPECT_EQ(world::ModelDef::Find("art/lamp.smr", "lamp")->GetTexName(true, 0), "tex/wood.dds");
 
     const v3d_CUtilPtr<v3d_CEngModelInst> inst = def->CreateInst();
     const v3d_CUtilMemStackFrame frame(mem);
@@ -163,13 +163,13 @@ TEST_F(BundleWriterTest, TheBundlesModelsAnswerAsTheStandardModelsTheyWereMadeFr
 
 TEST_F(BundleWriterTest, CollisionQueriesGatherTheSameTrianglesAsTheStandardModel) {
     const BundleBuild built = BundleOf({{"room.smr", kRoom}});
-    LocationBundleContent content;
+    world::LocationBundleContent content;
     std::string error;
-    ASSERT_TRUE(LocationBundle_Read(built.bytes, content, error)) << error;
-    LocationModel_SetBlock(content.block);
+    ASSERT_TRUE(world::LocationBundle_Read(built.bytes, content, error)) << error;
+    world::LocationModel_SetBlock(content.block);
     const v3d_EngModelStdDataMap room = StdModels(kRoom);
     const v3d_CEngModelStdModelData& std = *room.begin()->second;
-    const v3d_CUtilPtr<v3d_CEngModelInst> inst = ModelDef::Find("room.smr", "room")->CreateInst();
+    const v3d_CUtilPtr<v3d_CEngModelInst> inst = world::ModelDef::Find("room.smr", "room")->CreateInst();
     const v3d_CUtilMemStackFrame frame(mem);
 
     const struct {
@@ -196,7 +196,7 @@ TEST_F(BundleWriterTest, CollisionQueriesGatherTheSameTrianglesAsTheStandardMode
 
     // The physics mesh is the same, and so is every segment's first hit.
     MeshWorld ours, theirs;
-    EXPECT_EQ(ModelDef::Find("room.smr", "room")->AddCollisionShape(ours), 7);
+    EXPECT_EQ(world::ModelDef::Find("room.smr", "room")->AddCollisionShape(ours), 7);
     const v3d_CUtilPtr<v3d_CEngModelStdModelData> data = room.begin()->second;
     theirs.CreateMeshShape({}, {}, {data->variants[0].points.data(), std::size_t(data->variants[0].vertexCount)},
                            {data->variants[0].indices.data(), data->variants[0].indices.size()});
@@ -221,13 +221,13 @@ TEST_F(BundleWriterTest, TheSamplesCourtyardModelsBundleAndDrawTheSameVertices) 
     ASSERT_EQ(BundleWriter_ReadModels(files[0].bytes, files[0].path, in.models), "");
     const BundleBuild built = BundleWriter_Build({in}, "data/world/tex/");
     ASSERT_EQ(built.error, "");
-    LocationBundleContent content;
+    world::LocationBundleContent content;
     std::string error;
-    ASSERT_TRUE(LocationBundle_Read(built.bytes, content, error)) << error;
-    LocationModel_SetBlock(content.block);
+    ASSERT_TRUE(world::LocationBundle_Read(built.bytes, content, error)) << error;
+    world::LocationModel_SetBlock(content.block);
     int compared = 0;
     for (const auto& [name, data] : in.models) {
-        const v3d_CUtilPtr<ModelDef> def = ModelDef::Find(in.name, name.View());
+        const v3d_CUtilPtr<world::ModelDef> def = world::ModelDef::Find(in.name, name.View());
         ASSERT_TRUE(def) << name.View();
         EXPECT_EQ(def->GetMethodMask(true), data->methods) << name.View();
         const v3d_CUtilMemStackFrame frame(mem);
@@ -292,11 +292,11 @@ TEST_F(BundleWriterTest, AModelTheBundleCannotHoldIsRefusedWithItsNameAndANaNCol
     variant.colours[1].x = std::numeric_limits<float>::infinity();
     const BundleBuild built = BundleWriter_Build({{"art/room.smr", models}}, "");
     ASSERT_EQ(built.error, "");
-    LocationBundleContent content;
+    world::LocationBundleContent content;
     std::string error;
-    ASSERT_TRUE(LocationBundle_Read(built.bytes, content, error)) << error;
-    LocationModel_SetBlock(content.block);
-    const v3d_CUtilPtr<ModelDef> def = ModelDef::Find("art/room.smr", "room");
+    ASSERT_TRUE(world::LocationBundle_Read(built.bytes, content, error)) << error;
+    world::LocationModel_SetBlock(content.block);
+    const v3d_CUtilPtr<world::ModelDef> def = world::ModelDef::Find("art/room.smr", "room");
     ASSERT_TRUE(def);
     const v3d_CUtilPtr<v3d_CEngModelInst> inst = def->CreateInst();
     const v3d_CUtilMemStackFrame frame(mem);

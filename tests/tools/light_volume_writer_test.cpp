@@ -53,13 +53,13 @@ TEST(LightVolumeWriterTest, TheReaderSamplesWhatTheWriterLit) {
     EXPECT_EQ(built.cells[1].skip, 9);
 
     MsgRecorder rec;
-    LightingVolume volume;
+    world::LightingVolume volume;
     ASSERT_TRUE(volume.Read(LightVol_Write(built), rec.Handler(), "room.lvol"));
     ASSERT_EQ(volume.GetPoints().size(), built.points.size());
-    LightingState& state = LightingState::Get();
+    world::LightingState& state = world::LightingState::Get();
     state.Install(&volume);
     for (const LightVolPoint& p : built.points) {
-        const LightVec3f at{p.pos[0], p.pos[1], p.pos[2]};
+        const base::LightVec3f at{p.pos[0], p.pos[1], p.pos[2]};
         ASSERT_TRUE(state.Sample(at));
         const auto want = LightVol_Light(scene, p.pos);
         for (int d = 0; d < 8; ++d) {

@@ -131,8 +131,8 @@ constexpr v3d_CompTableEntry kModActionTable[] = {
     v3d_CompEntry<zt_CModBonesSkelExtend>("boneskel_extended"),
     v3d_CompEntry<anim::BoneAttachOffset>("boneattachoffset"),
     v3d_CompEntry<action::RNDStateChanger>("rndstatechanger"),
-    v3d_CompEntry<ModeManager>("modemanager"),
-    v3d_CompEntry<NewMotionManager>("motionmanager"),
+    v3d_CompEntry<world::ModeManager>("modemanager"),
+    v3d_CompEntry<character::NewMotionManager>("motionmanager"),
     v3d_CompEntry<input::MotionInputLock>("motioninputlock"),
     v3d_CompEntry<anim::IKDebugActor>("ikdebugactor"),
     v3d_CompEntry<zt_CAnimIKActor>("boneskel_ik"),
@@ -150,75 +150,75 @@ constexpr v3d_CompTableEntry kModEngObjTable[] = {
     v3d_CompEntry<zt_CModDelayedAction>("delayed_action"),
     v3d_CompInstanceEntry<input::CmdConverter>("cmdconverter"),
     v3d_CompEntry<Letterbox>("letterbox"),
-    v3d_CompEntry<CombatControl>("combatcontrol"),
-    v3d_CompEntry<CombatManager>("combatmanager"),
-    v3d_CompInstanceEntry<Pause>("pause"),
-    v3d_CompEntry<MultiTexChange>("multitexchange"),
+    v3d_CompEntry<character::CombatControl>("combatcontrol"),
+    v3d_CompEntry<character::CombatManager>("combatmanager"),
+    v3d_CompInstanceEntry<frontend::Pause>("pause"),
+    v3d_CompEntry<world::MultiTexChange>("multitexchange"),
     v3d_CompEntry<Subtitle>("subtitle"),
-    v3d_CompEntry<LoadTree>("loadtree"),
+    v3d_CompEntry<world::LoadTree>("loadtree"),
     v3d_CompEntry<GUIRender>("guirender"),
     v3d_CompEntry<Hacking>("hacking"),
     v3d_CompEntry<gui::FontMgr>("fontmgr"),
-    v3d_CompEntry<ConversationLog>("conversationlog"),
-    v3d_CompEntry<FrontEnd>("frontend"),
+    v3d_CompEntry<story::ConversationLog>("conversationlog"),
+    v3d_CompEntry<frontend::FrontEnd>("frontend"),
     v3d_CompEntry<DisplayText>("displaytext"),
     v3d_CompEntry<input::MouseCursor>("mousecursor"),
-    v3d_CompEntry<Conversation>("conversation"),
+    v3d_CompEntry<story::Conversation>("conversation"),
     v3d_CompEntry<RadialActor>("radialmenu"),
-    v3d_CompEntry<MenuManager>("menumanager"),
+    v3d_CompEntry<story::MenuManager>("menumanager"),
     v3d_CompEntry<focus::InteractionMenu>("interactionmenu"),
     v3d_CompEntry<focus::InteractionManager>("interactionmanager"),
-    v3d_CompEntry<ScriptObject>("scriptobject"),
+    v3d_CompEntry<story::ScriptObject>("scriptobject"),
     v3d_CompEntry<InfoToggle>("infotoggle"),
     v3d_CompEntry<video::BinkObject>("binkobject"),
     v3d_CompInstanceEntry<camera::CameraControl>("cameracontrol"),
-    v3d_CompInstanceEntry<ObjectManager>("objectmanager"),
+    v3d_CompInstanceEntry<world::ObjectManager>("objectmanager"),
     v3d_CompInstanceEntry<focus::FocusFieldManager>("focusfieldmanager"),
-    v3d_CompInstanceEntry<PositionRegister>("positionregister"),
+    v3d_CompInstanceEntry<world::PositionRegister>("positionregister"),
     v3d_CompEntry<focus::Item>("item"),
     v3d_CompEntry<inventory::InventoryItem>("inventoryitem"),
     v3d_CompEntry<inventory::Inventory>("inventory"),
     v3d_CompEntry<inventory::InventoryRender>("inventoryrender"),
-    v3d_CompEntry<Journal>("journal"),
-    v3d_CompEntry<MessageLog>("messagelog"),
-    v3d_CompEntry<Character>("character"),
-    v3d_CompEntry<LevelManager>("levelmanager"),
-    v3d_CompEntry<Bookmark>("bookmark"),
+    v3d_CompEntry<story::Journal>("journal"),
+    v3d_CompEntry<story::MessageLog>("messagelog"),
+    v3d_CompEntry<character::Character>("character"),
+    v3d_CompEntry<world::LevelManager>("levelmanager"),
+    v3d_CompEntry<world::Bookmark>("bookmark"),
     v3d_CompEntry<camera::CameraInterface>("camerainterface"),
-    v3d_CompEntry<LightSource>("lightsource"),
-    v3d_CompEntry<LevelPlayerController>("levelplayercontroller"),
-    v3d_CompEntry<SensorVolume>("sensorvolume"),
+    v3d_CompEntry<world::LightSource>("lightsource"),
+    v3d_CompEntry<character::LevelPlayerController>("levelplayercontroller"),
+    v3d_CompEntry<story::SensorVolume>("sensorvolume"),
     v3d_CompEntry<TextDatabase>("textdatabase"),
-    v3d_CompEntry<Speech>("speech"),
-    v3d_CompEntry<LightingActor>("lighting"),
+    v3d_CompEntry<story::Speech>("speech"),
+    v3d_CompEntry<world::LightingActor>("lighting"),
     v3d_CompEntry<render::TexFactory>("texfactory"),
     v3d_CompEntry<focus::FocusPoint>("focuspoint"),
-    v3d_CompInstanceEntry<GameState>("gamestate"),
-    v3d_CompInstanceEntry<Preference>("preference"),
-    v3d_CompEntry<ModeBase>("modebase"),
-    v3d_CompEntry<SaveGameManager>("savegamemanager"),
+    v3d_CompInstanceEntry<world::GameState>("gamestate"),
+    v3d_CompInstanceEntry<prefs::Preference>("preference"),
+    v3d_CompEntry<world::ModeBase>("modebase"),
+    v3d_CompEntry<world::SaveGameManager>("savegamemanager"),
     v3d_CompEntry<zt_Extern>("extern"),
     v3d_CompEntry<zt_ExternDel>("extern_del"),
     v3d_CompEntry<zt_Group>("group"),
     v3d_CompEntry<location::LocationInit>("locationinit"),
-    v3d_CompEntry<VariableInit>("variableinit"),
-    v3d_CompEntry<AmbientSoundActor>("ambient_sound"),
-    v3d_CompEntry<Sound>("sound"),
-    v3d_CompEntry<SoundGroupMgr>("sound_group_mgr"),
-    v3d_CompEntry<SoundVolume>("sound_volume"),
-    v3d_CompEntry<CreatePosition>("createposition"),
-    v3d_CompEntry<SoundEng>("soundeng"),
-    v3d_CompEntry<CharacterSound>("character_sound"),
-    v3d_CompEntry<SoundMufflerVolume>("soundmufflervolume"),
+    v3d_CompEntry<world::VariableInit>("variableinit"),
+    v3d_CompEntry<sound::AmbientSoundActor>("ambient_sound"),
+    v3d_CompEntry<sound::Sound>("sound"),
+    v3d_CompEntry<sound::SoundGroupMgr>("sound_group_mgr"),
+    v3d_CompEntry<sound::SoundVolume>("sound_volume"),
+    v3d_CompEntry<world::CreatePosition>("createposition"),
+    v3d_CompEntry<sound::SoundEng>("soundeng"),
+    v3d_CompEntry<sound::CharacterSound>("character_sound"),
+    v3d_CompEntry<sound::SoundMufflerVolume>("soundmufflervolume"),
     v3d_CompEntry<camera::CameraShaker>("camerashaker"),
-    v3d_CompEntry<DeltaTimeModifier>("deltatimemodifier"),
+    v3d_CompEntry<world::DeltaTimeModifier>("deltatimemodifier"),
     v3d_CompEntry<nav::PathFinderMakeGraph>("pathfindermakegraph"),
     v3d_CompEntry<nav::NavigationGraphActor>("navigationgraphactor"),
-    v3d_CompEntry<Nullactor>("realtimeprofiledisplay"),
-    v3d_CompEntry<Nullactor>("realtimeprofiler"),
-    v3d_CompEntry<InitPosition>("initposition"),
-    v3d_CompEntry<ScriptExecutor>("scriptexecutor"),
-    v3d_CompEntry<Activator>("activator"),
+    v3d_CompEntry<world::Nullactor>("realtimeprofiledisplay"),
+    v3d_CompEntry<world::Nullactor>("realtimeprofiler"),
+    v3d_CompEntry<world::InitPosition>("initposition"),
+    v3d_CompEntry<story::ScriptExecutor>("scriptexecutor"),
+    v3d_CompEntry<story::Activator>("activator"),
     v3d_CompEntry<input::JoyinputCombat>("joyinput_combat"),
     v3d_CompEntry<input::JoyinputFocus>("joyinput_focus"),
     v3d_CompEntry<input::MouseinputCombat>("mouseinput_combat"),
@@ -226,26 +226,26 @@ constexpr v3d_CompTableEntry kModEngObjTable[] = {
     v3d_CompEntry<input::MouseinputWalk>("mouseinput_walk"),
     v3d_CompEntry<input::MultiinputMinigame>("multiinput_minigame"),
     v3d_CompEntry<input::MovementHelper>("movementhelper"),
-    v3d_CompEntry<Nullactor>("nullactor"),
+    v3d_CompEntry<world::Nullactor>("nullactor"),
     v3d_CompEntry<PackFileMgr>("packfilemgr"),
-    v3d_CompInstanceEntry<WindManager>("windmanager"),
-    v3d_CompEntry<Nullactor>("godcontroller"),
-    v3d_CompEntry<Nullactor>("cameracreator"),
-    v3d_CompEntry<Nullactor>("inputconsole"),
-    v3d_CompEntry<Nullactor>("debugrenderingtoggler"),
-    v3d_CompEntry<Nullactor>("multiinput_god"),
-    v3d_CompEntry<Nullactor>("debuglinedrawer"),
+    v3d_CompInstanceEntry<world::WindManager>("windmanager"),
+    v3d_CompEntry<world::Nullactor>("godcontroller"),
+    v3d_CompEntry<world::Nullactor>("cameracreator"),
+    v3d_CompEntry<world::Nullactor>("inputconsole"),
+    v3d_CompEntry<world::Nullactor>("debugrenderingtoggler"),
+    v3d_CompEntry<world::Nullactor>("multiinput_god"),
+    v3d_CompEntry<world::Nullactor>("debuglinedrawer"),
 };
 constexpr v3d_CompTable kModEngObj{kModEngObjTable};
 
 /// The level manager opens the packages of levels among the pack files.
-class PackLevelPackages final : public LevelPackagePort {
+class PackLevelPackages final : public world::LevelPackagePort {
 public:
     bool OpenLevelPackage(std::string_view fileName) override { return PackFile_SetLevelPackage(fileName); }
 };
 
 /// Sounds played from memory read their files with the pack files' asynchronous loads.
-class PackSoundFileLoads final : public SoundFileLoadPort {
+class PackSoundFileLoads final : public sound::SoundFileLoadPort {
 public:
     Result Request(std::string_view name, std::vector<std::byte>& bytes) override {
         std::optional<AsyncFileBuffer> buffer;
@@ -270,7 +270,7 @@ public:
 };
 
 /// The preferences list and select the voice languages among the pack files.
-class PackVoiceLanguages final : public VoiceLanguagePort {
+class PackVoiceLanguages final : public prefs::VoiceLanguagePort {
 public:
     std::vector<std::string> ScanVoiceLanguages() override {
         PackFile_ScanVoiceLanguages();
@@ -282,7 +282,7 @@ public:
 
 /// The display options act on the interface renderer's display: its driver, its aspect ratio, the
 /// world's view and the render targets of the screen-space effects.
-class InterfaceDisplay final : public DisplayPort {
+class InterfaceDisplay final : public prefs::DisplayPort {
 public:
     v3d_CDrvGfxEng* GetGraphics() override { return render::GuiGfx_GetDriver(); }
     void UpdateAspectRatio() override { GUIRender_UpdateAspectRatio(); }
@@ -317,14 +317,14 @@ v3d_CCompModuleEntry* zt_ModActionZantorEntry(const char* buildTag) {
 v3d_CCompModuleEntry* zt_ModEngObjZantorEntry(const char* buildTag) {
     static v3d_CCompTableModule module("mod_engobj_zantor", kModEngObj);
     // The script command groups this program holds.
-    RegisterFlowCommands(ScriptCommandRegistry::Get());
-    RegisterAnimationCommands(ScriptCommandRegistry::Get());
-    RegisterCameraCommands(ScriptCommandRegistry::Get());
-    RegisterCharacterCommands(ScriptCommandRegistry::Get());
-    RegisterInterfaceCommands(ScriptCommandRegistry::Get());
-    RegisterMovementCommands(ScriptCommandRegistry::Get());
-    RegisterStateCommands(ScriptCommandRegistry::Get());
-    RegisterWorldCommands(ScriptCommandRegistry::Get());
+    story::RegisterFlowCommands(story::ScriptCommandRegistry::Get());
+    story::RegisterAnimationCommands(story::ScriptCommandRegistry::Get());
+    story::RegisterCameraCommands(story::ScriptCommandRegistry::Get());
+    story::RegisterCharacterCommands(story::ScriptCommandRegistry::Get());
+    story::RegisterInterfaceCommands(story::ScriptCommandRegistry::Get());
+    story::RegisterMovementCommands(story::ScriptCommandRegistry::Get());
+    story::RegisterStateCommands(story::ScriptCommandRegistry::Get());
+    story::RegisterWorldCommands(story::ScriptCommandRegistry::Get());
     return module.Admit(buildTag);
 }
 
@@ -343,17 +343,17 @@ v3d_CompTable zt_ModEngObjZantorComponents() {
 
 void zt_ConnectGamePorts() {
     static PackLevelPackages packages;
-    GamePort<LevelPackagePort>::Set(&packages);
+    base::GamePort<world::LevelPackagePort>::Set(&packages);
     static PackVoiceLanguages voices;
-    GamePort<VoiceLanguagePort>::Set(&voices);
+    base::GamePort<prefs::VoiceLanguagePort>::Set(&voices);
     static PackVideoFiles videos;
-    GamePort<video::VideoFilesPort>::Set(&videos);
+    base::GamePort<video::VideoFilesPort>::Set(&videos);
     static PackSoundFileLoads soundFiles;
-    GamePort<SoundFileLoadPort>::Set(&soundFiles);
-    EventSound_ServeSoundGroups();
+    base::GamePort<sound::SoundFileLoadPort>::Set(&soundFiles);
+    sound::EventSound_ServeSoundGroups();
     static InterfaceDisplay display;
-    GamePort<DisplayPort>::Set(&display);
-    LoadingScreen_SetFileSource(OpenPackFile);
-    LoadingScreen_Connect();
-    InputDisplay_Connect();
+    base::GamePort<prefs::DisplayPort>::Set(&display);
+    frontend::LoadingScreen_SetFileSource(OpenPackFile);
+    frontend::LoadingScreen_Connect();
+    frontend::InputDisplay_Connect();
 }

@@ -10,7 +10,6 @@
 #include "game/base/actor_paths.h"
 #include "game/base/globals.h"
 #include "game/base/singletons.h"
-#include "game/sound/sound_driver.h"
 #include "platform/clock.h"
 #include "platform/instance_lock.h"
 #include "util/base/number_text.h"
@@ -21,11 +20,11 @@ namespace {
 
 // Looked up in every frame while they are missing: split once, they cost no heap memory each time.
 const v3d_CFrmActorPath& DeltaTimeModifierPath() {
-    static const v3d_CFrmActorPath path(GameActorPath::kDeltaTimeModifier);
+    static const v3d_CFrmActorPath path(base::GameActorPath::kDeltaTimeModifier);
     return path;
 }
 const v3d_CFrmActorPath& PauseSwitchPath() {
-    static const v3d_CFrmActorPath path(GameActorPath::kPauseSwitch);
+    static const v3d_CFrmActorPath path(base::GameActorPath::kPauseSwitch);
     return path;
 }
 
@@ -122,7 +121,7 @@ int App_Shutdown(v3d_CAppPlayer& player) {
     if (player.m_program.hooks.beforeShutdown != nullptr) player.m_program.hooks.beforeShutdown(player);
     // Whatever program runs, the game's singletons go with it: one that outlived the tree would be
     // handed to the next start's tree still holding this tree's id, and refused there.
-    ReleaseGameSingletons();
+    base::ReleaseGameSingletons();
     if (player.m_root) {
         player.m_root->GetInner()->ReleaseChild();
         player.m_root = nullptr;
@@ -132,10 +131,11 @@ int App_Shutdown(v3d_CAppPlayer& player) {
         player.m_resMgr = nullptr;
     }
     AppEnv = nullptr;
-    // The game's plain values (the first level activation, pauses, fades, settings, the user's sound
-    // levels) start again as at the start of the process, for the next start in it.
-    ResetGlobals();
-    SoundEng_ResetUserLevels();
+    // The game's plain values (the first level activation, pauses, fades, settings) start again as at
+    // the start of the process, for the next start in it, and so does what the sound and video kept
+    // beside the drivers that the tree's sound engine has closed (the user's sound levels among it).
+    base::ResetGlobals();
+    base::ReleaseGameDriverSingletons();
     v3d_UtilMsgInfo(player.m_msgHandler, kAppShutdownDone);
     int exitCode = 0;
     if (player.m_logger != nullptr) {

@@ -59,7 +59,7 @@ v3d_CUtilPtr<v3d_CCompFactoryDisp> RegisterStaticModules(const v3d_CUtilStr& inf
 }
 
 bool App_HasGraphicsDevice(v3d_CFrmAdmin* scope) {
-    const v3d_CFrmActorHold gfx(Actor_FindByPath(GameActorPath::kGfx, scope));
+    const v3d_CFrmActorHold gfx(Actor_FindByPath(base::GameActorPath::kGfx, scope));
     return gfx && gfx->objCall("", nullptr, "get_gfxengobj");
 }
 

@@ -73,21 +73,21 @@ constexpr v3d_AppModule kModules[] = {
 
 /// The shadow quad runs in every frame of the main view; the screen fader runs on unscaled time.
 void StartFrame(v3d_CAppPlayer&) {
-    Globals().realFrameTime = AppFrameTime;
+    base::Globals().realFrameTime = AppFrameTime;
     render::ShadowQuad_Register();
 }
 
 /// The sound engine is stepped after the root, with the scaled frame time.
 void StepSound(v3d_CAppPlayer&, float scaledFrameTime) {
-    SoundEng_Update(scaledFrameTime);
+    sound::SoundEng_Update(scaledFrameTime);
 }
 
 /// A voice-line file in the voice packs of the chosen language, in their order (or in one of them).
-std::optional<VoiceEntry> FindVoice(std::string_view name, const platform::File* inPack) {
+std::optional<sound::VoiceEntry> FindVoice(std::string_view name, const platform::File* inPack) {
     for (const VoicePack& voicePack : PackFile_GetVoicePacks()) {
         if (voicePack.pack == nullptr || (inPack != nullptr && &voicePack.pack->file != inPack)) continue;
         if (const std::optional<PackSpan> span = voicePack.index.Find(name))
-            return VoiceEntry{&voicePack.pack->file, span->offset, span->size};
+            return sound::VoiceEntry{&voicePack.pack->file, span->offset, span->size};
     }
     return std::nullopt;
 }
@@ -97,7 +97,7 @@ void OpenPacks() {
     if (PackFile_ScanPacks() == 0) std::_Exit(1);
     PackFile_ScanVoiceLanguages();
     zt_ConnectGamePorts();
-    Stream_SetVoiceFinder(FindVoice);
+    sound::Stream_SetVoiceFinder(FindVoice);
 }
 
 }  // namespace
@@ -109,7 +109,7 @@ std::span<const v3d_AppModule> App_StaticModules() {
 const v3d_AppProgram& App_GameProgram() {
     static const v3d_AppProgram program{
         kModules,
-        {.frameStart = StartFrame, .afterAction = StepSound, .loadingProgress = LoadingScreen_DrawFromRead},
+        {.frameStart = StartFrame, .afterAction = StepSound, .loadingProgress = frontend::LoadingScreen_DrawFromRead},
         OpenPacks};
     return program;
 }

@@ -33,7 +33,7 @@ public:
     virtual void Refresh() = 0;
 };
 
-using zt_CritValues = StrFlatMap<int>;
+using zt_CritValues = world::StrFlatMap<int>;
 
 /// Values set by hand; refreshing does nothing.
 class zt_CUtilCriteriaManual final : public zt_CUtilCriteriaLookupEntry {
@@ -117,5 +117,5 @@ public:
 private:
     v3d_CUtilEye<v3d_CFrmActor> m_owner;
     v3d_CUtilPtr<v3d_CUtilMsgHandler> m_handler;
-    StrFlatMap<zt_CritEntryPtr> m_collections;
+    world::StrFlatMap<zt_CritEntryPtr> m_collections;
 };

@@ -143,12 +143,12 @@ void zt_CModFSM::callObj(V3D_FRM_SLOT_PARAMS(, v3d_CCompObj* param)) {
     static constexpr v3d_FrmCmdRow<Self, v3d_CCompObj*> kRows[] = {
         {"save",
          [](Self& self, v3d_FrmCaller, v3d_CCompObj* save) {
-             if (SaveGame* game = AsSaveGame(save); game != nullptr && game->GetChunk() != nullptr)
+             if (world::SaveGame* game = world::AsSaveGame(save); game != nullptr && game->GetChunk() != nullptr)
                  self.m_fsm->Save(*game->GetChunk());
          }},
         {"load",
          [](Self& self, v3d_FrmCaller, v3d_CCompObj* load) {
-             if (SaveGame* game = AsSaveGame(load); game != nullptr && game->GetChunk() != nullptr)
+             if (world::SaveGame* game = world::AsSaveGame(load); game != nullptr && game->GetChunk() != nullptr)
                  self.m_fsm->Load(*game->GetChunk());
          }},
     };

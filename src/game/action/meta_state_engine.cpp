@@ -19,7 +19,7 @@ struct DumpWidth {
 };
 
 v3d_CUtilStr PadToDumpWidth(const v3d_CUtilStr& text) {
-    int& width = GameValue<DumpWidth>().width;
+    int& width = base::GameValue<DumpWidth>().width;
     if (text.GetLength() >= width) {
         width = text.GetLength();
         return text;
@@ -33,7 +33,7 @@ v3d_CUtilStr PadToDumpWidth(const v3d_CUtilStr& text) {
 }  // namespace
 
 void zt_CModMetaStateEngine::ResetDumpWidth() noexcept {
-    if (DumpWidth* dump = FindGameValue<DumpWidth>()) dump->width = 0;
+    if (DumpWidth* dump = base::FindGameValue<DumpWidth>()) dump->width = 0;
 }
 
 void zt_CModMetaStateEngine::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
@@ -298,12 +298,12 @@ void zt_CModMetaStateEngine::callObj(V3D_FRM_SLOT_PARAMS(, v3d_CCompObj* param))
     static constexpr v3d_FrmCmdRow<Self, v3d_CCompObj*> kRows[] = {
         {"save",
          [](Self& self, v3d_FrmCaller, v3d_CCompObj* save) {
-             if (SaveGame* game = AsSaveGame(save); game != nullptr && game->GetChunk() != nullptr)
+             if (world::SaveGame* game = world::AsSaveGame(save); game != nullptr && game->GetChunk() != nullptr)
                  self.SaveActiveStates(*game->GetChunk());
          }},
         {"load",
          [](Self& self, v3d_FrmCaller, v3d_CCompObj* load) {
-             if (SaveGame* game = AsSaveGame(load); game != nullptr && game->GetChunk() != nullptr)
+             if (world::SaveGame* game = world::AsSaveGame(load); game != nullptr && game->GetChunk() != nullptr)
                  self.LoadActiveStates(*game->GetChunk());
          }},
     };

@@ -21,7 +21,7 @@ struct Generator {
 };
 
 Generator& Random() noexcept {
-    return GameValue<Generator>();
+    return base::GameValue<Generator>();
 }
 
 // Days from 1970-01-01 to the civil date (proleptic Gregorian).

@@ -143,7 +143,7 @@ void zt_CAlteredBoneSkelDef::Generate(v3d_CUtilMemStack& stack, v3d_CUtilMemStac
                                       const v3d_CEngPosGenInput& input, v3d_CUtilPtr<v3d_CCompObj>& /*state*/) {
     zt_CAlteredBoneSkelData* skel = GetSkel(finalData);
     if (skel == nullptr) return;
-    const WindManager* wind = WindManager::Find();
+    const world::WindManager* wind = world::WindManager::Find();
     std::optional<std::uint32_t> frame;
     if (g_frameSource != nullptr) frame = g_frameSource();
     const auto pose = zt_AltBoneSkelPose(*skel, input.modePhases, input.parents, frame,

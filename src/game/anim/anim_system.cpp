@@ -377,13 +377,13 @@ void zt_CModAnimationSystem::StopAll() {
         }
 }
 
-void zt_CModAnimationSystem::Save(SaveGame& save) const {
+void zt_CModAnimationSystem::Save(world::SaveGame& save) const {
     if (!m_def) return;
     for (const v3d_CUtilPtr<zt_CAnimPackageDef>& package : m_def->packages) {
         if (package->channel == nullptr) continue;
         v3d_CEngMode* mode = package->channel->animMode.Get();
         const v3d_CUtilQlmChunkPtr record = QlmChunk_New();
-        const v3d_CUtilPtr<SaveGame> entry = save.PartOver(record);
+        const v3d_CUtilPtr<world::SaveGame> entry = save.PartOver(record);
         entry->SetStr("packagename", package->packageName);
         entry->SetFloat("modephase", mode != nullptr ? mode->GetPhase() : 0.0f);
         entry->SetFloat("modevel", mode != nullptr ? mode->GetVel() : 0.0f);
@@ -391,7 +391,7 @@ void zt_CModAnimationSystem::Save(SaveGame& save) const {
     }
 }
 
-void zt_CModAnimationSystem::Load(const SaveGame& save) {
+void zt_CModAnimationSystem::Load(const world::SaveGame& save) {
     if (!m_def) return;
     StopAll();
     RunUpdateStep();
@@ -401,8 +401,8 @@ void zt_CModAnimationSystem::Load(const SaveGame& save) {
         const v3d_CUtilQlmChunk* record = field->m_Chunks.GetAt(i);
         v3d_CUtilStr name;
         float phase = 0, vel = 0;
-        if (!QlmReadStr(record, "packagename", name) || !QlmReadFloat(record, "modephase", phase) ||
-            !QlmReadFloat(record, "modevel", vel))
+        if (!world::QlmReadStr(record, "packagename", name) || !world::QlmReadFloat(record, "modephase", phase) ||
+            !world::QlmReadFloat(record, "modevel", vel))
             continue;
         for (const v3d_CUtilPtr<zt_CAnimPackageDef>& package : m_def->packages) {
             if (package->packageName != name || package->channel == nullptr) continue;
@@ -548,11 +548,13 @@ void zt_CModAnimationSystem::callObj(V3D_FRM_SLOT_PARAMS(, v3d_CCompObj* param))
     static constexpr v3d_FrmCmdRow<Self, v3d_CCompObj*> kRows[] = {
         {"save",
          [](Self& self, v3d_FrmCaller, v3d_CCompObj* object) {
-             if (SaveGame* save = AsSaveGame(object); save != nullptr && save->GetChunk() != nullptr) self.Save(*save);
+             if (world::SaveGame* save = world::AsSaveGame(object); save != nullptr && save->GetChunk() != nullptr)
+                 self.Save(*save);
          }},
         {"load",
          [](Self& self, v3d_FrmCaller, v3d_CCompObj* object) {
-             if (SaveGame* save = AsSaveGame(object); save != nullptr && save->GetChunk() != nullptr) self.Load(*save);
+             if (world::SaveGame* save = world::AsSaveGame(object); save != nullptr && save->GetChunk() != nullptr)
+                 self.Load(*save);
          }},
     };
     if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, param))

@@ -40,7 +40,9 @@
 #include "mod/engbase/pos_base.h"
 #include "util/base/ptr.h"
 
+namespace world {
 class SaveGame;
+}  // namespace world
 
 class zt_CModAnimationSystem final : public v3d_CModEngUtilPosBase, public zt_CAnimChannelView {
 public:
@@ -62,8 +64,8 @@ public:
     void Update();
     /// Every package off its channel, every channel silent and stopped.
     void StopAll();
-    void Save(SaveGame& save) const;
-    void Load(const SaveGame& save);
+    void Save(world::SaveGame& save) const;
+    void Load(const world::SaveGame& save);
 
     /// Null before a set-up that made the animation position.
     zt_CAnimSystemDef* GetSystemDef() const noexcept { return m_def.Get(); }

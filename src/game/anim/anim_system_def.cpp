@@ -247,7 +247,7 @@ void zt_CAnimSystemDef::ReadPackage(v3d_CFrmActor& owner, v3d_CUtilQlmChunk* chu
 
     if (v3d_CFrmActor* mgr = v3d_FrmFindActorReq(scope.Get(), modeMgrInfo, modeMgrPath)) {
         package->modeManager =
-            FrmActorUtil_CallObj<ModeManagerDef>(owner.GetMsgHandler(), modeMgrInfo, mgr, &owner, "get_modemgr");
+            FrmActorUtil_CallObj<world::ModeManagerDef>(owner.GetMsgHandler(), modeMgrInfo, mgr, &owner, "get_modemgr");
         if (package->modeGroup == -1) package->modeGroup = 1;
     }
 

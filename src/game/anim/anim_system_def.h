@@ -126,7 +126,7 @@ public:
     int groupIdx = 2;
     int directModeIdx = -1;
     zt_SAnimGroup* group = nullptr;
-    v3d_CUtilPtr<ModeManagerDef> modeManager;
+    v3d_CUtilPtr<world::ModeManagerDef> modeManager;
 };
 
 /// Builds the group data from the bone animation's table, once.

@@ -22,11 +22,11 @@ const char* OnOff(bool on) {
 }  // namespace
 
 IkToggles& GetIkToggles() noexcept {
-    return GameValue<IkToggles>();
+    return base::GameValue<IkToggles>();
 }
 
 void ResetIkToggles() noexcept {
-    if (IkToggles* toggles = FindGameValue<IkToggles>()) *toggles = {};
+    if (IkToggles* toggles = base::FindGameValue<IkToggles>()) *toggles = {};
 }
 
 void IKDebugActor::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {

@@ -5,6 +5,8 @@
 /// skips the step that needs it).
 #pragma once
 
+namespace base {
+
 namespace GameActorPath {
 
 /// The graphics actor and its engine.
@@ -49,3 +51,5 @@ inline constexpr const char* kDisplayViewport = "viewport_display";
 inline constexpr const char* kWorldViewportFromTop = "/root/client/io/gfx/viewport_world";
 
 }  // namespace GameActorPath
+
+}  // namespace base

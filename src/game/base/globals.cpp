@@ -2,6 +2,8 @@
 
 #include "platform/clock.h"
 
+namespace base {
+
 namespace {
 
 GameGlobals StartingGlobals() noexcept {
@@ -44,3 +46,5 @@ float DisplayAspectRatio(int aspect, int screenWidth, int screenHeight) noexcept
         default: return k4by3;
     }
 }
+
+}  // namespace base

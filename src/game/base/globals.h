@@ -12,6 +12,8 @@
 
 #include <cstdint>
 
+namespace base {
+
 /// The five reasons for which the object manager does not step the game world.
 struct PauseFlags {
     /// A front-end screen (menu, in-game menu, mobile screen) is open.
@@ -179,3 +181,5 @@ struct GameGlobals {
 GameGlobals& Globals() noexcept;
 /// Every value back to its start.
 void ResetGlobals() noexcept;
+
+}  // namespace base

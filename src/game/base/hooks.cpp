@@ -4,6 +4,8 @@
 
 #include "game/base/singletons.h"
 
+namespace base {
+
 namespace {
 
 /// The last key handed out by any list. A list made afresh after the release goes on from it, so
@@ -84,3 +86,5 @@ void ResetHooks() noexcept {
          {&lists->levelSetUp, &lists->levelTearDown, &lists->afterLoad, &lists->childReload, &lists->interfaceReady})
         list->RemoveAll();
 }
+
+}  // namespace base

@@ -17,6 +17,8 @@
 #include <functional>
 #include <vector>
 
+namespace base {
+
 using HookKey = std::uint64_t;
 
 class HookList {
@@ -57,3 +59,5 @@ HookList& InterfaceReadyHooks() noexcept;
 
 /// Empties the five lists where they live, for tests.
 void ResetHooks() noexcept;
+
+}  // namespace base

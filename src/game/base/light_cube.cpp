@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace base {
+
 namespace {
 
 constexpr float kAxis = 0.57735026f;
@@ -80,3 +82,5 @@ void LightCube_ExtractDirectional(LightCube& cube, const LightVec3f& direction) 
     }
     if (s > 0.0f) cube.directional *= 1.0f / s;
 }
+
+}  // namespace base

@@ -9,6 +9,8 @@
 
 #include "util/math/vec.h"
 
+namespace base {
+
 using LightVec3f = v3d_CUtilVec3<float>;
 
 /// Red, green, blue and a fourth component that stays 0.
@@ -41,3 +43,5 @@ void LightCube_AddPointLight(LightCube& cube, const LightVec3f& color, const Lig
 /// Moves the part of A facing the direction into D (the average over the facing directions); a zero
 /// direction gives D = 0 and keeps A.
 void LightCube_ExtractDirectional(LightCube& cube, const LightVec3f& direction);
+
+}  // namespace base

@@ -1,5 +1,7 @@
 #include "game/base/lighting_port.h"
 
+namespace base {
+
 const v3d_CUtilVec3<float>& LightingPort::Direction(int index) {
     return LightCube_Directions()[static_cast<std::size_t>(index)];
 }
@@ -42,3 +44,5 @@ const LightingResult& LightingPort::GetDefault() {
     }();
     return result;
 }
+
+}  // namespace base

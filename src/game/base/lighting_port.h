@@ -17,6 +17,8 @@
 #include "game/base/ports.h"
 #include "util/math/vec.h"
 
+namespace base {
+
 struct LightingResult {
     static constexpr int kDirections = 8;
     /// Ambient A: what remains after the directional part was taken out.
@@ -65,3 +67,5 @@ private:
 inline LightingPort& Lighting() noexcept {
     return GamePort<LightingPort>::Get();
 }
+
+}  // namespace base

@@ -6,6 +6,8 @@
 #include <limits>
 #include <string>
 
+namespace base {
+
 namespace {
 
 bool IsCSpace(char c) noexcept {
@@ -97,3 +99,5 @@ float ParseFloatOr0(std::string_view text) noexcept {
         return value < 0 ? -std::numeric_limits<float>::max() : std::numeric_limits<float>::max();
     return static_cast<float>(value);
 }
+
+}  // namespace base

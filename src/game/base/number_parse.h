@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <string_view>
 
+namespace base {
+
 /// The longest decimal int prefix after white space, clamped; `used` counts the characters it took
 /// (white space included), 0 when no digit follows.
 int ParseIntPrefix(std::string_view text, std::size_t& used) noexcept;
@@ -17,3 +19,5 @@ int ParseIntOr0(std::string_view text) noexcept;
 /// `atof`: the longest decimal float prefix (digits with an optional point and exponent), 0.0 without
 /// one; a value beyond the float range gives the largest float of its sign.
 float ParseFloatOr0(std::string_view text) noexcept;
+
+}  // namespace base

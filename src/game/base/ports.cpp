@@ -2,6 +2,8 @@
 
 #include "game/base/lighting_port.h"
 
+namespace base {
+
 void ResetPorts() noexcept {
     GamePort<MainCharacterPort>::Set(nullptr);
     GamePort<LoadingScreenPort>::Set(nullptr);
@@ -17,3 +19,5 @@ void ResetPorts() noexcept {
     GamePort<LightingPort>::Set(nullptr);
     GamePort<LightingPort>::Get().Reset();
 }
+
+}  // namespace base

@@ -21,6 +21,8 @@ class v3d_CEngPos;
 class v3d_CFrmActor;
 class v3d_CUtilPtrBase;
 
+namespace base {
+
 template <class P>
 class GamePort {
 public:
@@ -247,3 +249,5 @@ inline FrontEndScreensPort& FrontEndScreens() noexcept {
 
 /// Clears every port of this header.
 void ResetPorts() noexcept;
+
+}  // namespace base

@@ -1,5 +1,7 @@
 #include "game/base/report_watch.h"
 
+namespace base {
+
 ReportWatch::ReportWatch(v3d_CUtilMsgHandler* forward, Errors errors, const v3d_UtilMsgDef* warning)
     : m_local(new v3d_CUtilMsgHandler), m_forward(forward), m_errors(errors), m_warning(warning) {
     Attach(m_local.Get());
@@ -18,3 +20,5 @@ void ReportWatch::Error(const v3d_CUtilMsg& msg) {
     else
         m_forward->Error(msg);
 }
+
+}  // namespace base

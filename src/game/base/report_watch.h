@@ -11,6 +11,8 @@
 #include "util/base/msg_handler.h"
 #include "util/base/ptr.h"
 
+namespace base {
+
 class ReportWatch final : public v3d_CUtilMsgEval {
 public:
     enum class Errors { AsErrors, AsInfo };
@@ -39,3 +41,5 @@ private:
     const v3d_UtilMsgDef* m_warning;
     bool m_failed = false;
 };
+
+}  // namespace base

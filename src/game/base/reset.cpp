@@ -5,9 +5,14 @@
 #include "game/base/ports.h"
 #include "game/base/singletons.h"
 
+namespace base {
+
 void ResetGameBase() {
     ReleaseGameSingletons();
+    ReleaseGameDriverSingletons();
     ResetGlobals();
     ResetPorts();
     ResetHooks();
 }
+
+}  // namespace base

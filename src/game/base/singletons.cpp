@@ -1,12 +1,18 @@
 #include "game/base/singletons.h"
 
+#include <array>
+#include <cstddef>
 #include <cstdlib>
 #include <vector>
 
+namespace base {
+
 namespace {
 
+constexpr std::size_t kStageCount = 3;
+
 struct ReleaseList {
-    std::vector<void (*)()> releases;
+    std::array<std::vector<void (*)()>, kStageCount> releases;
     bool releasedAtExit = false;  ///< whether the end of the process releases what is left
 };
 
@@ -16,13 +22,23 @@ ReleaseList& List() {
     return list;
 }
 
-std::vector<void (*)()>& Releases() {
-    return List().releases;
+void ReleaseStage(GameRelease stage) {
+    // A release may destroy objects that make or release other singletons: take one at a time.
+    std::vector<void (*)()>& releases = List().releases[static_cast<std::size_t>(stage)];
+    while (!releases.empty()) {
+        void (*release)() = releases.back();
+        releases.pop_back();
+        release();
+    }
+}
+
+void ReleaseAtExit() {
+    for (const GameRelease stage : {GameRelease::Game, GameRelease::Drivers, GameRelease::Process}) ReleaseStage(stage);
 }
 
 }  // namespace
 
-void AddGameSingletonRelease(void (*release)()) {
+void AddGameSingletonRelease(void (*release)(), GameRelease stage) {
     ReleaseList& list = List();
     // A program that ends without the regular shutdown (a fuzz target, a tool, a test that never
     // releases) still releases its singletons in the defined order, before the static holders go:
@@ -32,17 +48,17 @@ void AddGameSingletonRelease(void (*release)()) {
     // registered.
     if (!list.releasedAtExit) {
         list.releasedAtExit = true;
-        std::atexit(&ReleaseGameSingletons);
+        std::atexit(&ReleaseAtExit);
     }
-    list.releases.push_back(release);
+    list.releases[static_cast<std::size_t>(stage)].push_back(release);
 }
 
 void ReleaseGameSingletons() {
-    // A release may destroy objects that make or release other singletons: take one at a time.
-    std::vector<void (*)()>& releases = Releases();
-    while (!releases.empty()) {
-        void (*release)() = releases.back();
-        releases.pop_back();
-        release();
-    }
+    ReleaseStage(GameRelease::Game);
 }
+
+void ReleaseGameDriverSingletons() {
+    ReleaseStage(GameRelease::Drivers);
+}
+
+}  // namespace base

@@ -80,13 +80,13 @@ bool Beyond(float value) {
     return value > kInputThreshold || value < -kInputThreshold;
 }
 
-void WriteTransf(SaveGame& save, const char* name, const Transf& t) {
+void WriteTransf(world::SaveGame& save, const char* name, const Transf& t) {
     v3d_CUtilQlmField* field = save.GetOrAddField(name);
     field->m_Floats.Clear();
     for (const float f : {t.t.x, t.t.y, t.t.z, t.q.x, t.q.y, t.q.z, t.q.w}) field->m_Floats.PushBack(f);
 }
 
-void ReadBool(const SaveGame& save, const char* name, bool& out) {
+void ReadBool(const world::SaveGame& save, const char* name, bool& out) {
     int value = 0;
     if (save.ReadInt(name, value)) out = value != 0;
 }
@@ -125,7 +125,7 @@ ActionCamera::ActionCamera() {
 }
 
 ActionCamera* ActionCamera::Current() noexcept {
-    CameraProcessState* state = GameSingleton<CameraProcessState>::Find();
+    CameraProcessState* state = base::GameSingleton<CameraProcessState>::Find();
     return state != nullptr ? dynamic_cast<ActionCamera*>(state->actionCamera.Get()) : nullptr;
 }
 
@@ -170,7 +170,7 @@ void ActionCamera::call(V3D_FRM_SLOT_PARAMS()) {
 }
 
 bool ActionCamera::CharacterTransf(Transf& out) {
-    auto* character = dynamic_cast<PositionBase*>(MainCharacter().GetMainCharacter());
+    auto* character = dynamic_cast<world::PositionBase*>(base::MainCharacter().GetMainCharacter());
     if (character == nullptr) return false;
     const v3d_CUtilPtr<v3d_CEngPos> pos = character->GetEngPos();
     if (!pos) return false;
@@ -240,10 +240,10 @@ void ActionCamera::Snap(const Transf& c) {
 }
 
 bool ActionCamera::ReadOpponent() {
-    auto* character = dynamic_cast<Character*>(MainCharacter().GetMainCharacter());
-    auto* combat = character != nullptr ? dynamic_cast<CombatControl*>(character->GetCombat()) : nullptr;
-    if (combat == nullptr || combat->GetState() == CombatState::None) return false;
-    CombatControl* target = combat->GetTarget();
+    auto* character = dynamic_cast<character::Character*>(base::MainCharacter().GetMainCharacter());
+    auto* combat = character != nullptr ? dynamic_cast<character::CombatControl*>(character->GetCombat()) : nullptr;
+    if (combat == nullptr || combat->GetState() == character::CombatState::None) return false;
+    character::CombatControl* target = combat->GetTarget();
     v3d_CFrmActor* targetPos = target != nullptr ? target->GetPosActor() : nullptr;
     if (targetPos == nullptr) return false;
     m_opponent = targetPos->translquatfCall(GetName(), this, "get_totaltransf").t;
@@ -266,13 +266,13 @@ void ActionCamera::UpdateStateFlags(const Frame& f) {
         m_lockCameraPosition = false;
     }
     m_cameraIsTeleported = false;
-    if (Globals().prefs.controller == 1 && m_isInCombat) CameraState().verticalReturnRequest = true;
+    if (base::Globals().prefs.controller == 1 && m_isInCombat) CameraState().verticalReturnRequest = true;
 }
 
 void ActionCamera::UpdateRotationAssist(const Frame& f) {
     m_assistTurn = 0.0f;
     m_assistSide = 0.0f;
-    const PreferenceValues& prefs = Globals().prefs;
+    const base::PreferenceValues& prefs = base::Globals().prefs;
     const bool automatic = prefs.controller == 1 ? prefs.fixedCameraMouse : prefs.fixedCameraPad;
     const bool gateOpen = m_isInCombat ? !m_cameraIsBeingRotated
                                        : !m_cameraIsBeingRotated && !m_lockCameraPosition && automatic &&
@@ -285,7 +285,7 @@ void ActionCamera::UpdateRotationAssist(const Frame& f) {
         if (a > kAssistAngle) m_assistTurn = 1.0f;
         return;
     }
-    if (Globals().playerInput.assistMode != 1) return;
+    if (base::Globals().playerInput.assistMode != 1) return;
     const float a = SignedHeadingAngle(view, f.facing);
     if (a < -kPathAssistTurnAngle) m_assistTurn = -1.0f;
     if (a > kPathAssistTurnAngle) m_assistTurn = 1.0f;
@@ -415,7 +415,7 @@ Quat ActionCamera::LookAt(const Vec3& eye, const Vec3& focus) const {
 void ActionCamera::Place(const Transf& position) {
     m_cameraIsTeleported = true;
     m_timeSinceRotate = 0.0f;
-    if (auto* character = dynamic_cast<PositionBase*>(MainCharacter().GetMainCharacter())) {
+    if (auto* character = dynamic_cast<world::PositionBase*>(base::MainCharacter().GetMainCharacter())) {
         const v3d_CUtilPtr<v3d_CEngPos> pos = character->GetEngPos();
         m_targetTransf = pos ? pos->GetTotalTransf() : Transf{{0, 0, 0}, {0, 0, 0, 0}};
     }
@@ -427,7 +427,7 @@ void ActionCamera::Place(const Transf& position) {
     m_timeSinceRotate = 0.0f;
 }
 
-void ActionCamera::Save(SaveGame& save) {
+void ActionCamera::Save(world::SaveGame& save) {
     WriteTransf(save, "previouscameratransf", m_cameraTransf);
     WriteTransf(save, "previoustargettransf", m_targetTransf);
     WriteTransf(save, "previousoptimalcameratransf", m_optimalTransf);
@@ -444,7 +444,7 @@ void ActionCamera::Save(SaveGame& save) {
     save.SetFloat("TimeSinceRotate", m_timeSinceRotate);
 }
 
-void ActionCamera::Load(SaveGame& save) {
+void ActionCamera::Load(world::SaveGame& save) {
     CameraReadTransf(save, "previouscameratransf", m_cameraTransf);
     CameraReadTransf(save, "previoustargettransf", m_targetTransf);
     CameraReadTransf(save, "previousoptimalcameratransf", m_optimalTransf);

@@ -37,8 +37,8 @@ public:
     void Action(float frameTime) override;
     void call(V3D_FRM_SLOT_PARAMS()) override;
     v3d_CUtilPtr<v3d_CEngPos> GetPos(v3d_CFrmActor* requester) override;
-    void Save(SaveGame& save) override;
-    void Load(SaveGame& save) override;
+    void Save(world::SaveGame& save) override;
+    void Load(world::SaveGame& save) override;
     void Activate() override;
     void Deactivate() override {}
 

@@ -29,7 +29,7 @@ constexpr float kSmallestFov = 0.0001f;
 constexpr float kBlendArrived = 0.01f;
 constexpr float kBlendTooFar = 100.0f;
 
-bool ReadVec3(const SaveGame& save, const char* name, Vec3& out) {
+bool ReadVec3(const world::SaveGame& save, const char* name, Vec3& out) {
     Vec3 v;
     if (!CameraReadFloat(save, name, v.x, 0) || !CameraReadFloat(save, name, v.y, 1) ||
         !CameraReadFloat(save, name, v.z, 2))
@@ -38,7 +38,7 @@ bool ReadVec3(const SaveGame& save, const char* name, Vec3& out) {
     return true;
 }
 
-void WriteFloats(SaveGame& save, const char* name, std::initializer_list<float> values) {
+void WriteFloats(world::SaveGame& save, const char* name, std::initializer_list<float> values) {
     v3d_CUtilQlmField* field = save.GetOrAddField(name);
     field->m_Floats.Clear();
     for (const float f : values) field->m_Floats.PushBack(f);
@@ -47,7 +47,7 @@ void WriteFloats(SaveGame& save, const char* name, std::initializer_list<float> 
 }  // namespace
 
 CameraProcessState& CameraState() {
-    return *GameSingleton<CameraProcessState>::Get();
+    return *base::GameSingleton<CameraProcessState>::Get();
 }
 
 bool CameraLookRotation(const Vec3& look, Quat& out) {
@@ -61,14 +61,14 @@ bool CameraLookRotation(const Vec3& look, Quat& out) {
     return true;
 }
 
-bool CameraReadFloat(const SaveGame& save, const char* name, float& out, int i) {
+bool CameraReadFloat(const world::SaveGame& save, const char* name, float& out, int i) {
     float value = 0.0f;
     if (!save.ReadFloat(name, value, i) || !std::isfinite(value)) return false;
     out = value;
     return true;
 }
 
-bool CameraReadTransf(const SaveGame& save, const char* name, Transf& out) {
+bool CameraReadTransf(const world::SaveGame& save, const char* name, Transf& out) {
     float v[7];
     for (int i = 0; i < 7; ++i)
         if (!CameraReadFloat(save, name, v[i], i)) return false;
@@ -85,12 +85,12 @@ v3d_CFrmActor* CameraFindConfiguredActor(v3d_CFrmAdmin* scope, const v3d_CUtilSt
 }
 
 CameraBase* GetActiveCamera() noexcept {
-    CameraProcessState* state = GameSingleton<CameraProcessState>::Find();
+    CameraProcessState* state = base::GameSingleton<CameraProcessState>::Find();
     return state != nullptr ? state->activeCamera.Get() : nullptr;
 }
 
 void SetActiveCamera(CameraBase* camera) noexcept {
-    if (camera == nullptr && GameSingleton<CameraProcessState>::Find() == nullptr) return;
+    if (camera == nullptr && base::GameSingleton<CameraProcessState>::Find() == nullptr) return;
     CameraState().activeCamera = camera;
 }
 
@@ -146,7 +146,7 @@ float CameraBase::GetMaxAcceleration() const {
     return 0.0f;
 }
 
-void CameraBase::Load(SaveGame& save) {
+void CameraBase::Load(world::SaveGame& save) {
     if (!save.HasFields()) return;
     m_lock = false;
     m_eye = {0.0f, 0.0f, 0.0f};
@@ -161,7 +161,7 @@ void CameraBase::Load(SaveGame& save) {
     m_fovDirty = true;
 }
 
-void CameraBase::Save(SaveGame& save) {
+void CameraBase::Save(world::SaveGame& save) {
     save.SetInt("lock", m_lock ? 1 : 0);
     WriteFloats(save, "eye", {m_eye.x, m_eye.y, m_eye.z});
     WriteFloats(save, "focus", {m_focus.x, m_focus.y, m_focus.z});
@@ -186,21 +186,21 @@ Transf CameraBase::GetPosTotalTransf() {
 // --- CameraControl ------------------------------------------------------------------------------
 
 CameraControl::CameraControl() {
-    m_reloadHook = ChildReloadHooks().Add([this] { SendSetCamera(nullptr); });
-    GamePort<CameraSwitchPort>::Set(this);
+    m_reloadHook = base::ChildReloadHooks().Add([this] { SendSetCamera(nullptr); });
+    base::GamePort<base::CameraSwitchPort>::Set(this);
 }
 
 CameraControl::~CameraControl() {
-    ChildReloadHooks().Remove(m_reloadHook);
-    GamePort<CameraSwitchPort>::Clear(this);
+    base::ChildReloadHooks().Remove(m_reloadHook);
+    base::GamePort<base::CameraSwitchPort>::Clear(this);
 }
 
 CameraControl* CameraControl::GetInstance() {
-    return GameSingleton<CameraControl>::Get();
+    return base::GameSingleton<CameraControl>::Get();
 }
 
 CameraControl* CameraControl::Find() noexcept {
-    return GameSingleton<CameraControl>::Find();
+    return base::GameSingleton<CameraControl>::Find();
 }
 
 void CameraControl::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
@@ -252,11 +252,11 @@ void CameraControl::call(V3D_FRM_SLOT_PARAMS()) {
 }
 
 void CameraControl::callObj(V3D_FRM_SLOT_PARAMS(, v3d_CCompObj* param)) {
-    static constexpr v3d_FrmCmdRow<CameraControl, SaveGame*> kRows[] = {
-        {"save", [](CameraControl& self, v3d_FrmCaller, SaveGame* save) { self.Save(*save); }},
-        {"load", [](CameraControl& self, v3d_FrmCaller, SaveGame* save) { self.Load(*save); }},
+    static constexpr v3d_FrmCmdRow<CameraControl, world::SaveGame*> kRows[] = {
+        {"save", [](CameraControl& self, v3d_FrmCaller, world::SaveGame* save) { self.Save(*save); }},
+        {"load", [](CameraControl& self, v3d_FrmCaller, world::SaveGame* save) { self.Load(*save); }},
     };
-    SaveGame* save = AsSaveGame(param);
+    world::SaveGame* save = world::AsSaveGame(param);
     if (v3d_FrmFindCmd(kRows, cmd) != nullptr) {
         if (save != nullptr) v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, save);
         return;
@@ -344,7 +344,7 @@ CameraInterface* CameraControl::GetStored() const noexcept {
     return m_stored.Get();
 }
 
-void CameraControl::Save(SaveGame& save) const {
+void CameraControl::Save(world::SaveGame& save) const {
     if (m_blending) {
         save.SetInt("type", m_blendType);
         const Transf& b = m_blendTransf;
@@ -352,11 +352,11 @@ void CameraControl::Save(SaveGame& save) const {
         save.SetFloat("speed", m_blendSpeed);
     }
     const CameraInterface* current = m_current.Get();
-    save.SetStr("cameraid", current != nullptr ? Identity::ToStr(current->GetIdentity()) : v3d_CUtilStr());
+    save.SetStr("cameraid", current != nullptr ? world::Identity::ToStr(current->GetIdentity()) : v3d_CUtilStr());
     if (const CameraInterface* stored = m_stored.Get()) save.SetId("storedid", stored->GetIdentity());
 }
 
-void CameraControl::Load(const SaveGame& save) {
+void CameraControl::Load(const world::SaveGame& save) {
     m_blending = false;
     if (save.ReadInt("type", m_blendType)) {
         m_blending = true;
@@ -366,8 +366,8 @@ void CameraControl::Load(const SaveGame& save) {
     SetActiveCamera(nullptr);
     v3d_CUtilStr idText;
     save.ReadStr("cameraid", idText);
-    const Identity id = Identity::FromName(idText.View());
-    ObjectManager* objects = ObjectManager::Find();
+    const world::Identity id = world::Identity::FromName(idText.View());
+    world::ObjectManager* objects = world::ObjectManager::Find();
     m_current = !id.IsNull() && objects != nullptr ? dynamic_cast<CameraInterface*>(objects->GetObject(id)) : nullptr;
     CameraBase* camera = m_current ? m_current->GetCamera() : nullptr;
     if (camera != nullptr) {
@@ -378,7 +378,7 @@ void CameraControl::Load(const SaveGame& save) {
         SendSetCamera(nullptr);
     }
     m_stored = nullptr;
-    Identity storedId = kNoIdentity;
+    world::Identity storedId = world::kNoIdentity;
     if (save.ReadId("storedid", storedId) && objects != nullptr)
         m_stored = dynamic_cast<CameraInterface*>(objects->GetObject(storedId));
 }

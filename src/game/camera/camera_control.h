@@ -31,7 +31,9 @@ namespace camera {
 class CameraInterface;
 
 }  // namespace camera
+namespace world {
 class SaveGame;
+}  // namespace world
 
 namespace camera {
 
@@ -68,8 +70,8 @@ public:
     virtual float GetMaxAcceleration() const;
     /// "lock", "eye", "focus" and "fov"; a chunk without fields loads nothing, a field of view of
     /// magnitude below 0.0001 loads as 70.
-    virtual void Load(SaveGame& save);
-    virtual void Save(SaveGame& save);
+    virtual void Load(world::SaveGame& save);
+    virtual void Save(world::SaveGame& save);
     virtual void Activate() = 0;
     virtual void Deactivate() = 0;
 
@@ -106,9 +108,9 @@ v3d_CFrmActor* CameraFindConfiguredActor(v3d_CFrmAdmin* scope, const v3d_CUtilSt
 
 /// Value i of a saved float field when it is there and finite; a value that is not finite counts as
 /// absent, so that a damaged save cannot leave a camera stuck on a position that is no number.
-bool CameraReadFloat(const SaveGame& save, const char* name, float& out, int i = 0);
+bool CameraReadFloat(const world::SaveGame& save, const char* name, float& out, int i = 0);
 /// The 7 values of a saved transformation, all there and finite, or false with out unchanged.
-bool CameraReadTransf(const SaveGame& save, const char* name, v3d_CUtilTranslQuat<float>& out);
+bool CameraReadTransf(const world::SaveGame& save, const char* name, v3d_CUtilTranslQuat<float>& out);
 
 /// The camera being rendered, null when none; it reads null once its camera is gone.
 CameraBase* GetActiveCamera() noexcept;
@@ -116,7 +118,7 @@ void SetActiveCamera(CameraBase* camera) noexcept;
 
 /// While it lives, the control is the game's camera switch (`CameraSwitch()`), and a location reload
 /// (`ChildReloadHooks`) tells the command target that no camera is left to render from.
-class CameraControl final : public v3d_CFrmActor, public CameraSwitchPort {
+class CameraControl final : public v3d_CFrmActor, public base::CameraSwitchPort {
 public:
     CameraControl();
     ~CameraControl() override;
@@ -154,13 +156,13 @@ public:
     v3d_CFrmActor* GetActiveCamera() override;
 
 private:
-    void Save(SaveGame& save) const;
-    void Load(const SaveGame& save);
+    void Save(world::SaveGame& save) const;
+    void Load(const world::SaveGame& save);
     void UpdateCameraTransf();
     /// Turns the blend's rotation to look at the focus; a look that gives no rotation keeps it.
     void TurnBlendToward(const v3d_CUtilVec3<float>& focus);
 
-    HookKey m_reloadHook = 0;
+    base::HookKey m_reloadHook = 0;
     v3d_CFrmAdminEntry m_entry;
     v3d_CUtilEye<v3d_CFrmActor> m_cmdTarget;
     v3d_CUtilStr m_setCameraCmd;

@@ -27,19 +27,19 @@ float Inverted(float value, bool invert) {
 
 /// The camera's sensitivity as the cursor uses it.
 float CameraSensitivity() {
-    return Globals().prefs.cameraSensitivity + 0.5f;
+    return base::Globals().prefs.cameraSensitivity + 0.5f;
 }
 
 /// Whether the focus looks for an object to act on, in which case the mouse keeps its pointer. Without
 /// a focus-field manager nothing is searched.
 bool FocusIsSearching() {
-    const focus::FocusFieldManager* focus = GameSingleton<focus::FocusFieldManager>::Find();
+    const focus::FocusFieldManager* focus = base::GameSingleton<focus::FocusFieldManager>::Find();
     return focus != nullptr && focus->GetMode() == focus::FocusFieldManager::Mode::Search;
 }
 
 /// Without a converter nothing is held.
 bool MouseCameraHeld() {
-    const input::CmdConverter* converter = GameSingleton<input::CmdConverter>::Find();
+    const input::CmdConverter* converter = base::GameSingleton<input::CmdConverter>::Find();
     const int action = input::CmdConverter::FindAction("mouse_camera_on");
     return converter != nullptr && action >= 0 && converter->IsActionOn(action);
 }
@@ -55,9 +55,9 @@ void CameraInput::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
 }
 
 void CameraInput::Action(float frameTime) {
-    PlayerInputValues& input = Globals().playerInput;
+    base::PlayerInputValues& input = base::Globals().playerInput;
     if (input.mouseCamera && !MouseCameraHeld()) input.mouseCamera = false;
-    if (Globals().prefs.mouseMode == 1 && !FocusIsSearching()) input.mouseCamera = true;
+    if (base::Globals().prefs.mouseMode == 1 && !FocusIsSearching()) input.mouseCamera = true;
     ActionCamera* camera = ActionCamera::Current();
     if (m_movedThisFrame) {
         if (camera != nullptr) camera->SetTurnInput(0.0f);
@@ -76,11 +76,11 @@ void CameraInput::Action(float frameTime) {
 
 void CameraInput::call(V3D_FRM_SLOT_PARAMS()) {
     static constexpr v3d_FrmCmdRow<CameraInput> kRows[] = {
-        {"activate_mouse_camera", [](CameraInput&, v3d_FrmCaller) { Globals().playerInput.mouseCamera = true; }},
+        {"activate_mouse_camera", [](CameraInput&, v3d_FrmCaller) { base::Globals().playerInput.mouseCamera = true; }},
         {"deactivate_mouse_camera",
          [](CameraInput& self, v3d_FrmCaller) {
-             if (Globals().prefs.mouseMode == 1) return;
-             Globals().playerInput.mouseCamera = false;
+             if (base::Globals().prefs.mouseMode == 1) return;
+             base::Globals().playerInput.mouseCamera = false;
              if (ActionCamera* camera = ActionCamera::Current()) {
                  camera->SetTurnInput(0.0f);
                  camera->SetPitchInput(0.0f);
@@ -96,12 +96,12 @@ void CameraInput::callFloat(V3D_FRM_SLOT_PARAMS(, float param)) {
         {"rot_cam_x",
          [](CameraInput&, v3d_FrmCaller, float value) {
              if (ActionCamera* camera = ActionCamera::Current())
-                 camera->SetTurnInput(Inverted(value, Globals().prefs.invertCameraX));
+                 camera->SetTurnInput(Inverted(value, base::Globals().prefs.invertCameraX));
          }},
         {"rot_cam_y",
          [](CameraInput&, v3d_FrmCaller, float value) {
              if (ActionCamera* camera = ActionCamera::Current())
-                 camera->SetPitchInput(Inverted(value, Globals().prefs.invertCameraY));
+                 camera->SetPitchInput(Inverted(value, base::Globals().prefs.invertCameraY));
          }},
         {"rot_cam_reset",
          [](CameraInput&, v3d_FrmCaller, float) {
@@ -117,8 +117,8 @@ void CameraInput::callFloat(V3D_FRM_SLOT_PARAMS(, float param)) {
 }
 
 void CameraInput::CursorX(float value) {
-    if (!Globals().playerInput.mouseCamera) return;
-    const float v = Inverted(value * CameraSensitivity(), Globals().prefs.invertCameraX) * kCursorTurnScale;
+    if (!base::Globals().playerInput.mouseCamera) return;
+    const float v = Inverted(value * CameraSensitivity(), base::Globals().prefs.invertCameraX) * kCursorTurnScale;
     const float turn = std::clamp(v, -kLargestCursorTurn, kLargestCursorTurn);
     if (ActionCamera* camera = ActionCamera::Current()) camera->SetTurnInput(turn);
     m_movedThisFrame = true;
@@ -126,8 +126,8 @@ void CameraInput::CursorX(float value) {
 
 void CameraInput::CursorY(float value) {
     // The accumulator lasts: a value that is not a number would stay in it for good.
-    if (!Globals().playerInput.mouseCamera || !std::isfinite(value)) return;
-    const float v = Inverted(value * CameraSensitivity(), Globals().prefs.invertCameraY);
+    if (!base::Globals().playerInput.mouseCamera || !std::isfinite(value)) return;
+    const float v = Inverted(value * CameraSensitivity(), base::Globals().prefs.invertCameraY);
     m_vertical = std::clamp(m_vertical + v * kVerticalScale, -1.0f, 1.0f);
     if (ActionCamera* camera = ActionCamera::Current()) camera->SetPitchInput(m_vertical);
 }

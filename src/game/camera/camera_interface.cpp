@@ -13,23 +13,23 @@ constexpr const char* kKind = "camerainterface";
 }  // namespace
 
 CameraInterface::~CameraInterface() {
-    if (ObjectManager* objects = ObjectManager::Find()) objects->UnregisterKinds(this);
+    if (world::ObjectManager* objects = world::ObjectManager::Find()) objects->UnregisterKinds(this);
 }
 
 void CameraInterface::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
     v3d_CFrmConfig cfg(*this, scope, param);
     InitDataObject(scope, cfg);
     cfg.Finish();
-    ObjectManager::Get()->RegisterKind(v3d_CUtilStr(kKind), this);
+    world::ObjectManager::Get()->RegisterKind(v3d_CUtilStr(kKind), this);
 }
 
-void CameraInterface::Save(SaveGame& save) {
-    PositionBase::Save(save);
+void CameraInterface::Save(world::SaveGame& save) {
+    world::PositionBase::Save(save);
     if (CameraBase* camera = GetCamera()) camera->Save(save);
 }
 
-void CameraInterface::Load(SaveGame& save) {
-    PositionBase::Load(save);
+void CameraInterface::Load(world::SaveGame& save) {
+    world::PositionBase::Load(save);
     if (CameraBase* camera = GetCamera()) camera->Load(save);
 }
 

@@ -14,23 +14,25 @@ namespace camera {
 
 class CameraBase;
 
-class CameraInterface final : public PositionBase, public SoundVolumeListener, public SoundEnvironmentHolder {
+class CameraInterface final : public world::PositionBase,
+                              public sound::SoundVolumeListener,
+                              public sound::SoundEnvironmentHolder {
 public:
     ~CameraInterface() override;
     void InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) override;
-    void Save(SaveGame& save) override;
-    void Load(SaveGame& save) override;
+    void Save(world::SaveGame& save) override;
+    void Load(world::SaveGame& save) override;
 
     /// The position actor taken as a camera, or null when it is none.
     CameraBase* GetCamera() const;
 
-    void EnterSoundVolume(SoundVolume& volume) override { m_soundVolumes.Enter(volume); }
-    void LeaveSoundVolume(SoundVolume& volume) override { m_soundVolumes.Leave(volume); }
-    const SoundVolumeList& GetSoundVolumes() const noexcept { return m_soundVolumes; }
+    void EnterSoundVolume(sound::SoundVolume& volume) override { m_soundVolumes.Enter(volume); }
+    void LeaveSoundVolume(sound::SoundVolume& volume) override { m_soundVolumes.Leave(volume); }
+    const sound::SoundVolumeList& GetSoundVolumes() const noexcept { return m_soundVolumes; }
     int GetSoundEnvironmentSlot() const override { return m_soundVolumes.GetEnvironmentSlot(); }
 
 private:
-    SoundVolumeList m_soundVolumes;
+    sound::SoundVolumeList m_soundVolumes;
 };
 
 }  // namespace camera

@@ -65,7 +65,7 @@ void ShowUnshaken() {
 }  // namespace
 
 CameraShaker::~CameraShaker() {
-    if (CameraProcessState* state = GameSingleton<CameraProcessState>::Find()) state->shakerPos = nullptr;
+    if (CameraProcessState* state = base::GameSingleton<CameraProcessState>::Find()) state->shakerPos = nullptr;
 }
 
 void CameraShaker::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
@@ -158,18 +158,18 @@ void CameraShaker::call(V3D_FRM_SLOT_PARAMS()) {
 }
 
 void CameraShaker::callObj(V3D_FRM_SLOT_PARAMS(, v3d_CCompObj* param)) {
-    static constexpr v3d_FrmCmdRow<CameraShaker, SaveGame*> kRows[] = {
-        {"save", [](CameraShaker& self, v3d_FrmCaller, SaveGame* save) { self.Save(*save); }},
-        {"load", [](CameraShaker& self, v3d_FrmCaller, SaveGame* save) { self.Load(*save); }},
+    static constexpr v3d_FrmCmdRow<CameraShaker, world::SaveGame*> kRows[] = {
+        {"save", [](CameraShaker& self, v3d_FrmCaller, world::SaveGame* save) { self.Save(*save); }},
+        {"load", [](CameraShaker& self, v3d_FrmCaller, world::SaveGame* save) { self.Load(*save); }},
     };
     if (v3d_FrmFindCmd(kRows, cmd) != nullptr) {
-        if (SaveGame* save = AsSaveGame(param)) v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, save);
+        if (world::SaveGame* save = world::AsSaveGame(param)) v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, save);
         return;
     }
     v3d_CFrmActor::callObj(info, sender, cmd, param);
 }
 
-void CameraShaker::Save(SaveGame& save) const {
+void CameraShaker::Save(world::SaveGame& save) const {
     const CameraShake& s = CameraState().shake;
     save.SetFloat("maxvel", s.maxVel);
     save.SetFloat("maxrndacc", s.maxRndAcc);
@@ -178,7 +178,7 @@ void CameraShaker::Save(SaveGame& save) const {
     save.SetInt("active", s.shaking ? 1 : 0);
 }
 
-void CameraShaker::Load(const SaveGame& save) {
+void CameraShaker::Load(const world::SaveGame& save) {
     CameraShake& s = CameraState().shake;
     CameraReadFloat(save, "maxvel", s.maxVel);
     CameraReadFloat(save, "maxrndacc", s.maxRndAcc);

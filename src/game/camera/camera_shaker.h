@@ -19,7 +19,9 @@
 #include "frm/actor/actor.h"
 #include "frm/actor/admin.h"
 
+namespace world {
 class SaveGame;
+}  // namespace world
 
 namespace camera {
 
@@ -39,8 +41,8 @@ public:
     static void StopShake();
 
 private:
-    void Save(SaveGame& save) const;
-    void Load(const SaveGame& save);
+    void Save(world::SaveGame& save) const;
+    void Load(const world::SaveGame& save);
     void Advance(float frameTime);
 
     v3d_CFrmAdminEntry m_entry;

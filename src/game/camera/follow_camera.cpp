@@ -83,7 +83,7 @@ int SegmentSphere(const Vec3& a, const Vec3& b, const Vec3& centre, float r, Vec
     return out[0] == out[1] ? 1 : 2;
 }
 
-void ReadBool(const SaveGame& save, const char* name, bool& out) {
+void ReadBool(const world::SaveGame& save, const char* name, bool& out) {
     int value = 0;
     if (save.ReadInt(name, value)) out = value != 0;
 }
@@ -385,7 +385,7 @@ void Camera::UpdateOrientation() {
     m_oriented = true;
 }
 
-void Camera::Save(SaveGame& save) {
+void Camera::Save(world::SaveGame& save) {
     CameraBase::Save(save);
     save.SetFloat("currfoltime", m_followTime);
     save.SetInt("scptpwctf", m_jumpedWhileOff ? 1 : 0);
@@ -396,12 +396,12 @@ void Camera::Save(SaveGame& save) {
     save.SetFloat("curvel", m_pathVel);
     save.SetFloat("prevpathtarpos", m_prevPathTargetPos);
     const v3d_CEngPos* target = m_target.Get();
-    const PositionRegister* positions = PositionRegister::Find();
+    const world::PositionRegister* positions = world::PositionRegister::Find();
     if (target != nullptr && positions != nullptr && positions->IsRegistered(target))
-        save.SetInt("realtarpos", PositionRegister::HandleOf(target));
+        save.SetInt("realtarpos", world::PositionRegister::HandleOf(target));
 }
 
-void Camera::Load(SaveGame& save) {
+void Camera::Load(world::SaveGame& save) {
     CameraBase::Load(save);
     m_target = nullptr;
     m_followTime = 0.5f;
@@ -417,7 +417,7 @@ void Camera::Load(SaveGame& save) {
     CameraReadFloat(save, "curvel", m_pathVel);
     CameraReadFloat(save, "prevpathtarpos", m_prevPathTargetPos);
     int handle = 0;
-    const PositionRegister* positions = PositionRegister::Find();
+    const world::PositionRegister* positions = world::PositionRegister::Find();
     if (save.ReadInt("realtarpos", handle) && positions != nullptr) m_target = positions->GetPosition(handle);
 }
 

@@ -41,8 +41,8 @@ public:
     float GetSpeed() const override;
     float GetMaxSpeed() const override;
     float GetMaxAcceleration() const override;
-    void Load(SaveGame& save) override;
-    void Save(SaveGame& save) override;
+    void Load(world::SaveGame& save) override;
+    void Save(world::SaveGame& save) override;
     void Activate() override;
     void Deactivate() override;
 

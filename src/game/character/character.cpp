@@ -19,6 +19,8 @@
 #include "mod/engbase/cmd_table.h"
 #include "mod/engbase/pos_base.h"
 
+namespace character {
+
 namespace {
 
 constexpr const char* kKind = "Character";
@@ -50,16 +52,16 @@ int Character::LipSyncIndex(std::string_view packageName) {
 namespace {
 
 /// A sub-record of the save (sharing its identity words), added as a chunk field once written.
-v3d_CUtilPtr<SaveGame> NewRecord(const SaveGame& save) {
+v3d_CUtilPtr<world::SaveGame> NewRecord(const world::SaveGame& save) {
     return save.NewPart();
 }
 
-void AddRecord(SaveGame& save, const char* name, const SaveGame& record) {
+void AddRecord(world::SaveGame& save, const char* name, const world::SaveGame& record) {
     v3d_UtilQlmAddChunkField(save.GetChunk(), name, record.GetChunkPtr());
 }
 
 /// The record of that name as a `SaveGame` over the saved chunk, or null when absent.
-v3d_CUtilPtr<SaveGame> ReadRecord(const SaveGame& save, const char* name) {
+v3d_CUtilPtr<world::SaveGame> ReadRecord(const world::SaveGame& save, const char* name) {
     v3d_CUtilQlmChunk* chunk = save.ReadChunk(name);
     if (chunk == nullptr) return nullptr;
     return save.PartOver(v3d_CUtilQlmChunkPtr(chunk));
@@ -77,7 +79,7 @@ Character::Character() {
 }
 
 Character::~Character() {
-    if (ObjectManager* manager = ObjectManager::Find()) manager->UnregisterKinds(this);
+    if (world::ObjectManager* manager = world::ObjectManager::Find()) manager->UnregisterKinds(this);
     m_focusPoint = nullptr;
     m_lipSyncModes.clear();
 }
@@ -92,7 +94,7 @@ void Character::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
     cfg.ExtractInt(m_nameId, fieldInfo, "name_id", true, 0);
     cfg.ExtractStr(meshToShow, meshInfo, "mesh_to_show", true, {});
     cfg.Finish();
-    ObjectManager::Get()->RegisterKind(kKind, this);
+    world::ObjectManager::Get()->RegisterKind(kKind, this);
     SetActorState(v3d_FrmActorState::Active);
     v3d_ModEngGuarded(*this, [&] { MakeFocusPoint(); });
     ShowMesh(meshToShow, meshInfo);
@@ -117,7 +119,7 @@ void Character::ReadLinks(v3d_CUtilQlmExtract& cfg) {
     m_inventory = find("inventory_actor", false);
     m_movementHelper = dynamic_cast<input::MovementHelper*>(find("movementhelper_actor", false));
     m_skeleton = find("boneskel_actor", false);
-    m_sound = dynamic_cast<CharacterSound*>(find("character_sound", false));
+    m_sound = dynamic_cast<sound::CharacterSound*>(find("character_sound", false));
 }
 
 void Character::MakeFocusPoint() {
@@ -168,9 +170,9 @@ v3d_CUtilPtr<v3d_CEngPos> Character::GetFocusPos() {
     return GetEngPos();
 }
 
-Character* Character::FindCharacter(v3d_CFrmActor* requester, Identity id) {
+Character* Character::FindCharacter(v3d_CFrmActor* requester, world::Identity id) {
     if (id.IsNull()) return LevelPlayerController::CurrentMainCharacterReportError(requester);
-    return dynamic_cast<Character*>(ObjectManager::Get()->GetObjectReportError(id));
+    return dynamic_cast<Character*>(world::ObjectManager::Get()->GetObjectReportError(id));
 }
 
 void Character::HideShownMesh() {
@@ -193,10 +195,11 @@ void Character::ShowMesh(const v3d_CUtilStr& name, const v3d_CUtilStr& info) {
 
 void Character::AliasFocusPoint(const v3d_CUtilStr& meshName) {
     if (!m_focusPoint) return;
-    const LoadTree::Instance* root = LoadTree::FindNodeInScope(meshName.View(), m_scope.Get(), kSceneRoot);
+    const world::LoadTree::Instance* root =
+        world::LoadTree::FindNodeInScope(meshName.View(), m_scope.Get(), kSceneRoot);
     if (root == nullptr) return;
     if (root->pos) m_focusPoint->SetAlias(root->pos->GetId());
-    const LoadTree::Instance* hair = LoadTree::FindNodeInScope(meshName.View(), m_scope.Get(), kHair);
+    const world::LoadTree::Instance* hair = world::LoadTree::FindNodeInScope(meshName.View(), m_scope.Get(), kHair);
     if (hair != nullptr && hair->pos) m_focusPoint->SetAlias(hair->pos->GetId());
     NewMotionManager* motion = GetMotionServer();
     if (motion == nullptr) return;
@@ -291,64 +294,64 @@ zt_CModAnimationSystem* Character::GetAnimSystem() const {
     return dynamic_cast<zt_CModAnimationSystem*>(m_scope->FindActor(kAnimSystemName));
 }
 
-void Character::EnterSoundVolume(SoundVolume& volume) {
-    CharacterSound_EnterVolume(m_sound.Get(), volume);
+void Character::EnterSoundVolume(sound::SoundVolume& volume) {
+    sound::CharacterSound_EnterVolume(m_sound.Get(), volume);
 }
 
-void Character::LeaveSoundVolume(SoundVolume& volume) {
-    CharacterSound_LeaveVolume(m_sound.Get(), volume);
+void Character::LeaveSoundVolume(sound::SoundVolume& volume) {
+    sound::CharacterSound_LeaveVolume(m_sound.Get(), volume);
 }
 
-void Character::Save(SaveGame& save) {
+void Character::Save(world::SaveGame& save) {
     focus::FocusBase::Save(save);
     if (zt_CModMetaStateEngine* meta = GetMetaStates()) {
-        const v3d_CUtilPtr<SaveGame> record = NewRecord(save);
+        const v3d_CUtilPtr<world::SaveGame> record = NewRecord(save);
         meta->SaveActiveStates(*record->GetChunk());
         AddRecord(save, "metastates", *record);
     }
     if (NewMotionManager* motion = GetMotionServer()) {
-        const v3d_CUtilPtr<SaveGame> record = NewRecord(save);
+        const v3d_CUtilPtr<world::SaveGame> record = NewRecord(save);
         motion->Save(*record);
         AddRecord(save, "motionredif", *record);
     }
     if (zt_CModAnimationSystem* anim = GetAnimSystem()) {
-        const v3d_CUtilPtr<SaveGame> record = NewRecord(save);
+        const v3d_CUtilPtr<world::SaveGame> record = NewRecord(save);
         anim->Save(*record);
         AddRecord(save, "animsystem", *record);
     }
     if (v3d_CFrmActor* combat = GetCombat()) {
-        const v3d_CUtilPtr<SaveGame> record = NewRecord(save);
+        const v3d_CUtilPtr<world::SaveGame> record = NewRecord(save);
         const v3d_CFrmActorHold hold(combat);
         combat->callObj(GetName(), this, "save", record.Get());
         if (record->HasFields()) AddRecord(save, "combat", *record);
     }
     save.SetStr("clothes", m_shownMesh);
-    if (CharacterSound* sound = GetCharacterSound()) {
-        const v3d_CUtilPtr<SaveGame> record = NewRecord(save);
-        CharacterSound_SaveEvents(*sound, *record);
+    if (sound::CharacterSound* sound = GetCharacterSound()) {
+        const v3d_CUtilPtr<world::SaveGame> record = NewRecord(save);
+        sound::CharacterSound_SaveEvents(*sound, *record);
         AddRecord(save, "character_sound", *record);
     }
 }
 
-void Character::Load(SaveGame& save) {
+void Character::Load(world::SaveGame& save) {
     focus::FocusBase::Load(save);
     zt_CModMetaStateEngine* meta = GetMetaStates();
-    if (const v3d_CUtilPtr<SaveGame> record = ReadRecord(save, "metastates"); record && meta != nullptr)
+    if (const v3d_CUtilPtr<world::SaveGame> record = ReadRecord(save, "metastates"); record && meta != nullptr)
         meta->LoadActiveStates(*record->GetChunk());
-    if (const v3d_CUtilPtr<SaveGame> record = ReadRecord(save, "motionredif")) {
+    if (const v3d_CUtilPtr<world::SaveGame> record = ReadRecord(save, "motionredif")) {
         if (NewMotionManager* motion = GetMotionServer()) motion->Load(*record);
     }
-    if (const v3d_CUtilPtr<SaveGame> record = ReadRecord(save, "combat")) {
+    if (const v3d_CUtilPtr<world::SaveGame> record = ReadRecord(save, "combat")) {
         const v3d_CFrmActorHold combat(GetCombat());
         if (combat) combat->callObj(GetName(), this, "load", record.Get());
     }
-    if (const v3d_CUtilPtr<SaveGame> record = ReadRecord(save, "animsystem")) {
+    if (const v3d_CUtilPtr<world::SaveGame> record = ReadRecord(save, "animsystem")) {
         if (zt_CModAnimationSystem* anim = GetAnimSystem()) anim->Load(*record);
     }
     v3d_CUtilStr clothes;
     if (save.ReadStr("clothes", clothes)) ShowMesh(clothes);
-    if (const v3d_CUtilPtr<SaveGame> record = ReadRecord(save, "character_sound")) {
-        if (CharacterSound* sound = GetCharacterSound()) CharacterSound_LoadEvents(*sound, *record);
+    if (const v3d_CUtilPtr<world::SaveGame> record = ReadRecord(save, "character_sound")) {
+        if (sound::CharacterSound* sound = GetCharacterSound()) sound::CharacterSound_LoadEvents(*sound, *record);
     }
     if (auto* skeleton = dynamic_cast<zt_CModBonesSkelExtend*>(m_skeleton.Get())) {
         const v3d_CFrmActorHold hold(skeleton);
@@ -357,3 +360,5 @@ void Character::Load(SaveGame& save) {
     }
     m_lipSyncRebuild = 2;
 }
+
+}  // namespace character

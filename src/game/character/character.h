@@ -42,13 +42,16 @@
 #include "util/base/ptr.h"
 #include "util/base/str.h"
 
-class NewMotionManager;
 class zt_CModAnimationSystem;
+
+namespace character {
+
+class NewMotionManager;
 
 class Character final : public focus::FocusBase,
                         public focus::FocusCharacter,
-                        public CharacterSoundOwner,
-                        public SoundVolumeListener {
+                        public sound::CharacterSoundOwner,
+                        public sound::SoundVolumeListener {
 public:
     /// The lip-sync table's first capacity: the viseme indices 0 to 12.
     static constexpr int kLipSyncSlots = 13;
@@ -62,8 +65,8 @@ public:
     void Action(float frameTime) override;
     /// "get_character_obj" answers the character; the rest goes to the bases.
     v3d_FrmObjPtr objCall(V3D_FRM_SLOT_PARAMS()) override;
-    void Save(SaveGame& save) override;
-    void Load(SaveGame& save) override;
+    void Save(world::SaveGame& save) override;
+    void Load(world::SaveGame& save) override;
 
     /// The point at which the character is looked at: the camera look-at actor's position when that is
     /// a position actor, else the focus point, else the character's own position (null without one).
@@ -72,7 +75,7 @@ public:
     /// The character of the id: any negative id is the main character (reported when there is none);
     /// another id is looked up with the object manager's reporting look-up. Null when either fails, and
     /// silently when the object is no `Character`.
-    static Character* FindCharacter(v3d_CFrmActor* requester, Identity id);
+    static Character* FindCharacter(v3d_CFrmActor* requester, world::Identity id);
 
     /// Hides the shown mesh and shows the named one ("scene_root" of its actor), then aliases the focus
     /// point to the mesh tree's "scene_root", "hair" and the motion manager's position. An unknown name
@@ -103,10 +106,10 @@ public:
     v3d_CFrmActor* GetMotionActor() const override;
     v3d_CFrmActor* GetInventoryActor() const override { return m_inventory.Get(); }
 
-    CharacterSound* GetCharacterSound() const override { return m_sound.Get(); }
+    sound::CharacterSound* GetCharacterSound() const override { return m_sound.Get(); }
     /// A sound volume passes itself on to the character sound; nothing without one.
-    void EnterSoundVolume(SoundVolume& volume) override;
-    void LeaveSoundVolume(SoundVolume& volume) override;
+    void EnterSoundVolume(sound::SoundVolume& volume) override;
+    void LeaveSoundVolume(sound::SoundVolume& volume) override;
 
     v3d_CFrmAdmin* GetScope() const noexcept { return m_scope.Get(); }
     v3d_CFrmActor* GetCombat() const noexcept { return m_combat.Get(); }
@@ -147,7 +150,7 @@ private:
     v3d_CUtilEye<v3d_CFrmActor> m_criteria;
     v3d_CUtilEye<v3d_CFrmActor> m_dispatch;
     v3d_CUtilPtr<v3d_CFrmActor> m_skeleton;
-    v3d_CUtilEye<CharacterSound> m_sound;
+    v3d_CUtilEye<sound::CharacterSound> m_sound;
     bool m_lastPosEnabled = false;
     int m_lipSyncRebuild = 1;
     std::vector<v3d_CUtilPtr<v3d_CEngMode>> m_lipSyncModes;
@@ -159,3 +162,5 @@ private:
     int m_nameId = -1;
     v3d_CUtilPtr<v3d_CEngPos> m_focusPoint;
 };
+
+}  // namespace character

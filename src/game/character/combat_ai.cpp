@@ -4,6 +4,8 @@
 #include "game/character/motion_manager.h"
 #include "platform/random.h"
 
+namespace character {
+
 namespace {
 
 bool InCombat(CombatState state) {
@@ -205,3 +207,5 @@ void CombatControl::MovementStep(float dt) {
         default: break;
     }
 }
+
+}  // namespace character

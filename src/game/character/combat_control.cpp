@@ -22,6 +22,8 @@
 #include "util/quilm/tree.h"
 #include "util/stream/stream.h"
 
+namespace character {
+
 namespace {
 
 constexpr v3d_UtilMsgDef kResourceMissing{"CombatControl::LoadWeaponResource", "[0:] Resource not found. \"[1]\"."};
@@ -168,9 +170,9 @@ bool CombatControl::SetWeapon(int weaponId) {
 
 void CombatControl::StartWeaponScript(int scriptId) {
     if (scriptId < 0) return;
-    if (DataObjectBase* object = ObjectManager::Get()->GetObjectReportError(scriptId)) {
+    if (world::DataObjectBase* object = world::ObjectManager::Get()->GetObjectReportError(scriptId)) {
         const v3d_CFrmActorHold hold(object);
-        Story().StartScript(object);
+        base::Story().StartScript(object);
     }
 }
 
@@ -219,11 +221,11 @@ void CombatControl::callObj(V3D_FRM_SLOT_PARAMS(, v3d_CCompObj* param)) {
     static constexpr v3d_FrmCmdRow<Self, v3d_CCompObj*> kRows[] = {
         {"save",
          [](Self& self, v3d_FrmCaller, v3d_CCompObj* obj) {
-             if (SaveGame* save = AsSaveGame(obj)) self.Save(*save);
+             if (world::SaveGame* save = world::AsSaveGame(obj)) self.Save(*save);
          }},
         {"load",
          [](Self& self, v3d_FrmCaller, v3d_CCompObj* obj) {
-             if (SaveGame* save = AsSaveGame(obj)) self.Load(*save);
+             if (world::SaveGame* save = world::AsSaveGame(obj)) self.Load(*save);
          }},
     };
     if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, param)) v3d_CFrmActor::callObj(info, sender, cmd, param);
@@ -242,7 +244,7 @@ void CombatControl::Die() {
     if (death == nullptr) return;
     SetState(CombatState::Dead, death);
     SetTarget(nullptr);
-    if (!m_npc) Globals().frontEnd.FrontEndRequest = FrontEndCode::OpenDeathScreen;
+    if (!m_npc) base::Globals().frontEnd.FrontEndRequest = base::FrontEndCode::OpenDeathScreen;
 }
 
 void CombatControl::ExitCombat() {
@@ -747,7 +749,7 @@ void CombatControl::StartAnimation(CombatMove* move) {
 // ---------------------------------------------------------------------------------------------------
 // Saving
 
-void CombatControl::Save(SaveGame& save) {
+void CombatControl::Save(world::SaveGame& save) {
     save.SetFloat("health", m_health);
     save.SetFloat("max", m_maxHealth);
     save.SetInt("npc", m_npc ? 1 : 0);
@@ -755,7 +757,7 @@ void CombatControl::Save(SaveGame& save) {
     if (m_weapon) save.SetInt("currentw", m_weapon->id);
 }
 
-void CombatControl::Load(SaveGame& save) {
+void CombatControl::Load(world::SaveGame& save) {
     float value = 0.0f;
     if (save.ReadFloat("health", value) && std::isfinite(value)) m_health = value;
     if (save.ReadFloat("max", value) && std::isfinite(value)) m_maxHealth = value;
@@ -775,3 +777,5 @@ void CombatControl::Load(SaveGame& save) {
         deleg->call(GetName(), this, "set_enable_on");
     }
 }
+
+}  // namespace character

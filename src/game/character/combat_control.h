@@ -43,9 +43,14 @@
 #include "util/math/transl_quat.h"
 #include "util/math/vec.h"
 
-class NewMotionManager;
+namespace world {
 class SaveGame;
+}  // namespace world
 class zt_CModMetaStateEngine;
+
+namespace character {
+
+class NewMotionManager;
 
 /// The combat states.
 enum class CombatState : int {
@@ -133,8 +138,8 @@ public:
     void callObj(V3D_FRM_SLOT_PARAMS(, v3d_CCompObj* param)) override;
 
     /// The "combat" record of the character's save.
-    void Save(SaveGame& save);
-    void Load(SaveGame& save);
+    void Save(world::SaveGame& save);
+    void Load(world::SaveGame& save);
 
     /// Reads the weapons of the resource and makes each current in turn, then the first.
     void LoadWeaponResource(const v3d_CUtilStr& name);
@@ -292,3 +297,5 @@ private:
     /// Where the configuration named the weapons resource, for the report of a missing one.
     v3d_CUtilStr m_weaponResInfo;
 };
+
+}  // namespace character

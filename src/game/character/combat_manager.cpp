@@ -4,8 +4,10 @@
 #include "game/base/singletons.h"
 #include "game/character/combat_control.h"
 
+namespace character {
+
 CombatManager::~CombatManager() {
-    if (CombatManagerCurrent* current = GameSingleton<CombatManagerCurrent>::Find())
+    if (CombatManagerCurrent* current = base::GameSingleton<CombatManagerCurrent>::Find())
         if (current->manager.Get() == this) current->manager = nullptr;
 }
 
@@ -16,7 +18,7 @@ void CombatManager::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
     cfg.Finish();
     cfg.Register(m_entry);
     SetActorState(v3d_FrmActorState::Active);
-    GameSingleton<CombatManagerCurrent>::Get()->manager = this;
+    base::GameSingleton<CombatManagerCurrent>::Get()->manager = this;
 }
 
 void CombatManager::Action(float) {
@@ -24,7 +26,7 @@ void CombatManager::Action(float) {
 }
 
 CombatManager* CombatManager::Current() noexcept {
-    CombatManagerCurrent* current = GameSingleton<CombatManagerCurrent>::Find();
+    CombatManagerCurrent* current = base::GameSingleton<CombatManagerCurrent>::Find();
     return current != nullptr ? current->manager.Get() : nullptr;
 }
 
@@ -88,3 +90,5 @@ std::vector<CombatControl*> CombatManager::GetCombatants() const {
         if (c.Get() != nullptr) out.push_back(c.Get());
     return out;
 }
+
+}  // namespace character

@@ -20,6 +20,8 @@
 #include "util/base/eye.h"
 #include "util/base/ptr.h"
 
+namespace character {
+
 class CombatControl;
 
 class CombatManager final : public v3d_CFrmActor {
@@ -54,3 +56,5 @@ class CombatManagerCurrent final : public v3d_CUtilPtrBase, public v3d_CUtilEyeB
 public:
     v3d_CUtilEye<CombatManager> manager;
 };
+
+}  // namespace character

@@ -5,6 +5,8 @@
 
 using nav::NavVec3f;
 
+namespace character {
+
 float SignedHeading(const NavVec3f& a, const NavVec3f& b) {
     const NavVec3f u = nav::NormalisedOrZero({a.x, a.y, 0.0f});
     const NavVec3f v = nav::NormalisedOrZero({b.x, b.y, 0.0f});
@@ -25,3 +27,5 @@ NavVec3f TurnedBy(const NavVec3f& v, float angle) {
     const float c = std::cos(angle), s = std::sin(angle);
     return {v.x * c - v.y * s, v.x * s + v.y * c, v.z};
 }
+
+}  // namespace character

@@ -5,6 +5,8 @@
 #include "game/nav/segment_geometry.h"
 #include "util/math/quat.h"
 
+namespace character {
+
 using HeadingQuat = v3d_CUtilQuat<float>;
 
 /// The signed angle from a to b taken in x and y only: 0 when either is a zero vector or not finite,
@@ -17,3 +19,5 @@ HeadingQuat HeadingTurn(float angle);
 nav::NavVec3f FacingOf(const HeadingQuat& q);
 /// The vector turned about +z by the angle.
 nav::NavVec3f TurnedBy(const nav::NavVec3f& v, float angle);
+
+}  // namespace character

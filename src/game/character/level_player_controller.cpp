@@ -19,6 +19,8 @@
 #include "platform/key_state.h"
 #include "util/base/msg.h"
 
+namespace character {
+
 namespace {
 
 constexpr v3d_UtilMsgDef kNoMainCharacter{"LevelPlayerController::GetMainCharacterReportError",
@@ -68,15 +70,17 @@ void SetPlayerControl(Character& character, bool player, const v3d_CUtilStr& inf
 // The current controller is the main-character port's implementation: the newest controller, until it
 // goes.
 LevelPlayerController::LevelPlayerController() {
-    GamePort<MainCharacterPort>::Set(this);
+    base::GamePort<base::MainCharacterPort>::Set(this);
 }
 
 LevelPlayerController::~LevelPlayerController() {
-    GamePort<MainCharacterPort>::Clear(this);
+    base::GamePort<base::MainCharacterPort>::Clear(this);
 }
 
 LevelPlayerController* LevelPlayerController::GetCurrent() noexcept {
-    return GamePort<MainCharacterPort>::IsSet() ? dynamic_cast<LevelPlayerController*>(&MainCharacter()) : nullptr;
+    return base::GamePort<base::MainCharacterPort>::IsSet()
+               ? dynamic_cast<LevelPlayerController*>(&base::MainCharacter())
+               : nullptr;
 }
 
 void LevelPlayerController::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
@@ -106,13 +110,14 @@ void LevelPlayerController::Action(float frameTime) {
 }
 
 void LevelPlayerController::ReadSkipInput() {
-    if (!Globals().menuLevel) return;
+    if (!base::Globals().menuLevel) return;
     if (ActionOn("system_1") || ActionOn("action_1") || platform::IsVirtualKeyDown(kVirtualKeyEscape))
         m_skipRequested = true;
 }
 
 void LevelPlayerController::StepSkipPrompt() {
-    if (!m_skipFsm) m_skipFsm = dynamic_cast<zt_CModFSM*>(Actor_FindByPath(GameActorPath::kSkipFsm, m_scope.Get()));
+    if (!m_skipFsm)
+        m_skipFsm = dynamic_cast<zt_CModFSM*>(Actor_FindByPath(base::GameActorPath::kSkipFsm, m_scope.Get()));
     const bool on = m_skipPromptFrames > 1;
     if (on) --m_skipPromptFrames;
     const v3d_CFrmActorHold fsm(m_skipFsm.Get());
@@ -122,7 +127,7 @@ void LevelPlayerController::StepSkipPrompt() {
 bool LevelPlayerController::IsGameBusy() {
     if (!m_playFsmLookedUp) {
         m_playFsmLookedUp = true;
-        m_playFsm = dynamic_cast<zt_CModFSM*>(Actor_FindByPath(GameActorPath::kPlayFsm, m_scope.Get()));
+        m_playFsm = dynamic_cast<zt_CModFSM*>(Actor_FindByPath(base::GameActorPath::kPlayFsm, m_scope.Get()));
     }
     if (!m_playFsm) return false;
     const v3d_CUtilStr state = m_playFsm->GetFSM().GetCurrentName();
@@ -131,19 +136,19 @@ bool LevelPlayerController::IsGameBusy() {
 
 void LevelPlayerController::StepNotices(float frameTime) {
     const bool busy = IsGameBusy();
-    if (!Globals().pause.Any()) {
+    if (!base::Globals().pause.Any()) {
         m_blinkTime += 2.0f * frameTime;
         if (m_blinkTime > kBlinkWrap) m_blinkTime = 0.0f;
     }
     const float blink = BlinkValue(m_blinkTime);
-    const bool unreadMessage = Story().HasUnreadMessage();
+    const bool unreadMessage = base::Story().HasUnreadMessage();
     Character* main = GetMainChar();
     if (!busy && m_messageIconTime < kNoticeTime && unreadMessage && main != nullptr &&
-        main->GetIdentity().Get() == kMessageIconCharacter && Globals().activeWorld == 1) {
+        main->GetIdentity().Get() == kMessageIconCharacter && base::Globals().activeWorld == 1) {
         PaintIcon(*m_messageIcon, gui::SharedTex::kMobile, blink);
     }
     if (unreadMessage && !busy) m_messageIconTime += frameTime;
-    if (!busy && m_journalIconTime < kNoticeTime && Story().HasUnreadJournalEntry()) {
+    if (!busy && m_journalIconTime < kNoticeTime && base::Story().HasUnreadJournalEntry()) {
         PaintIcon(*m_journalIcon, gui::SharedTex::kJournal, blink);
         m_journalIconTime += frameTime;
     }
@@ -162,8 +167,8 @@ void LevelPlayerController::call(V3D_FRM_SLOT_PARAMS()) {
     static constexpr v3d_FrmCmdRow<LevelPlayerController> kRows[] = {
         {"changelevel_ready",
          [](LevelPlayerController&, v3d_FrmCaller) {
-             Globals().timeAdjustment = 0.0f;
-             Globals().frontEnd.levelChange = 0.0f;
+             base::Globals().timeAdjustment = 0.0f;
+             base::Globals().frontEnd.levelChange = 0.0f;
          }},
         {"skip_command", [](LevelPlayerController& self, v3d_FrmCaller) { self.m_skipRequested = true; }},
         {"quit", [](LevelPlayerController& self, v3d_FrmCaller) { self.Quit(); }},
@@ -188,11 +193,11 @@ void LevelPlayerController::callActor(V3D_FRM_SLOT_PARAMS(, v3d_CFrmActor* param
 }
 
 void LevelPlayerController::callObj(V3D_FRM_SLOT_PARAMS(, v3d_CCompObj* param)) {
-    static constexpr v3d_FrmCmdRow<LevelPlayerController, SaveGame&> kRows[] = {
-        {"save", [](LevelPlayerController& self, v3d_FrmCaller, SaveGame& save) { self.Save(save); }},
-        {"load", [](LevelPlayerController& self, v3d_FrmCaller, SaveGame& save) { self.Load(save); }},
+    static constexpr v3d_FrmCmdRow<LevelPlayerController, world::SaveGame&> kRows[] = {
+        {"save", [](LevelPlayerController& self, v3d_FrmCaller, world::SaveGame& save) { self.Save(save); }},
+        {"load", [](LevelPlayerController& self, v3d_FrmCaller, world::SaveGame& save) { self.Load(save); }},
     };
-    SaveGame* save = AsSaveGame(param);
+    world::SaveGame* save = world::AsSaveGame(param);
     if (v3d_FrmFindCmd(kRows, cmd) == nullptr) return v3d_CFrmActor::callObj(info, sender, cmd, param);
     if (save != nullptr) v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, *save);
 }
@@ -244,7 +249,7 @@ void LevelPlayerController::RepointDelegation(Character& character, v3d_CFrmActo
         deleg->callActor(GetName(), this, "set_deleg_target", capsule);
     const v3d_FrmActorPtr target = deleg->actorCall(GetName(), this, "get_deleg_target");
     if (target) target->callActor(GetName(), this, "set_levelplayer_deleg_target", local);
-    InventoryDisplay().SetInventory(character.GetInventory());
+    base::InventoryDisplay().SetInventory(character.GetInventory());
 }
 
 Character* LevelPlayerController::GetMainChar() const noexcept {
@@ -274,27 +279,31 @@ bool LevelPlayerController::IsMainCharacterFree() {
     return main != nullptr && main->IsFreeToAct();
 }
 
-void LevelPlayerController::Save(SaveGame& save) {
+void LevelPlayerController::Save(world::SaveGame& save) {
     Character* main = GetMainChar();
-    save.SetStr("mainchar", main != nullptr ? v3d_CUtilStr(Identity::GetName(main->GetIdentity())) : v3d_CUtilStr());
-    const v3d_CUtilPtr<SaveGame> gui = save.NewPart();
+    save.SetStr("mainchar",
+                main != nullptr ? v3d_CUtilStr(world::Identity::GetName(main->GetIdentity())) : v3d_CUtilStr());
+    const v3d_CUtilPtr<world::SaveGame> gui = save.NewPart();
     GUIRender_SaveEffectParams(*gui);
     v3d_UtilQlmAddChunkField(save.GetChunk(), "guirender", gui->GetChunkPtr());
 }
 
-void LevelPlayerController::Load(SaveGame& save) {
+void LevelPlayerController::Load(world::SaveGame& save) {
     v3d_CUtilStr name;
     if (save.ReadStr("mainchar", name)) {
-        const Identity id = Identity::FromName(name.View());
+        const world::Identity id = world::Identity::FromName(name.View());
         Character* main = GetMainChar();
         if (main == nullptr || main->GetIdentity() != id) {
-            ObjectManager* objects = ObjectManager::Get();
-            if (DataObjectBase* object = objects != nullptr ? objects->GetObject(id) : nullptr) SetMainChar(object);
+            world::ObjectManager* objects = world::ObjectManager::Get();
+            if (world::DataObjectBase* object = objects != nullptr ? objects->GetObject(id) : nullptr)
+                SetMainChar(object);
         }
     }
     if (v3d_CUtilQlmChunk* gui = save.ReadChunk("guirender")) {
-        const v3d_CUtilPtr<SaveGame> sub = save.PartOver(v3d_CUtilQlmChunkPtr(gui));
+        const v3d_CUtilPtr<world::SaveGame> sub = save.PartOver(v3d_CUtilQlmChunkPtr(gui));
         GUIRender_LoadEffectParams(*sub);
     }
     if (Subtitle* subtitle = Subtitle::Current()) subtitle->Reset();
 }
+
+}  // namespace character

@@ -34,11 +34,16 @@
 #include "util/base/ptr.h"
 #include "util/base/str.h"
 
-class Character;
+namespace world {
 class SaveGame;
+}  // namespace world
 class zt_CModFSM;
 
-class LevelPlayerController final : public v3d_CFrmActor, public MainCharacterPort {
+namespace character {
+
+class Character;
+
+class LevelPlayerController final : public v3d_CFrmActor, public base::MainCharacterPort {
 public:
     /// The level whose skip keys the controller reads: the main menu's.
     static constexpr int kSkipKeyLevel = 1202653835;
@@ -67,8 +72,8 @@ public:
     /// The current controller's main character, reported as above; null without a controller.
     static Character* CurrentMainCharacterReportError(v3d_CFrmActor* requester);
 
-    void Save(SaveGame& save);
-    void Load(SaveGame& save);
+    void Save(world::SaveGame& save);
+    void Load(world::SaveGame& save);
 
     // The main-character port.
     v3d_CFrmActor* GetMainCharacter() override;
@@ -121,3 +126,5 @@ private:
     v3d_CUtilEye<zt_CModFSM> m_playFsm;
     bool m_playFsmLookedUp = false;
 };
+
+}  // namespace character

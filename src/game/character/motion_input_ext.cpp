@@ -31,7 +31,7 @@ bool ActionOn(std::string_view name) {
 
 /// The previous smoothed movement, which every extension and the game's other input parts share.
 float (&PreviousMovement())[3] {
-    return Globals().playerInput.previousMovement;
+    return base::Globals().playerInput.previousMovement;
 }
 
 bool AllFinite(const Axes& v) {
@@ -251,22 +251,22 @@ void zt_CModEntityMotionInputExt::Update(float time) {
 bool zt_CModEntityMotionInputExt::IsPlayStateNormal() {
     if (!m_playFsmLookedUp) {
         m_playFsmLookedUp = true;
-        m_playFsm = dynamic_cast<zt_CModFSM*>(Actor_FindByPath(GameActorPath::kPlayFsm, m_scope.Get()));
+        m_playFsm = dynamic_cast<zt_CModFSM*>(Actor_FindByPath(base::GameActorPath::kPlayFsm, m_scope.Get()));
     }
     return m_playFsm && m_playFsm->GetFSM().GetCurrentName() == "normal";
 }
 
 void zt_CModEntityMotionInputExt::SneakSwitch() {
-    const focus::FocusFieldManager* field = GameSingleton<focus::FocusFieldManager>::Find();
+    const focus::FocusFieldManager* field = base::GameSingleton<focus::FocusFieldManager>::Find();
     const bool searching = field != nullptr && field->GetMode() == focus::FocusFieldManager::Mode::Search;
     const bool wanted = ActionOn("sneak") && !searching && IsPlayStateNormal();
-    LevelPlayerController* controller = LevelPlayerController::GetCurrent();
-    Character* main = controller != nullptr ? controller->GetMainChar() : nullptr;
+    character::LevelPlayerController* controller = character::LevelPlayerController::GetCurrent();
+    character::Character* main = controller != nullptr ? controller->GetMainChar() : nullptr;
     zt_CModMetaStateEngine* meta = main != nullptr ? main->GetMetaStates() : nullptr;
     if (meta == nullptr) return;
     const int sneak = meta->FindState("sneak_actions");
     if (sneak < 0) return;
-    NewMotionManager* motion = main->GetMotionServer();
+    character::NewMotionManager* motion = main->GetMotionServer();
     if (wanted && meta->IsStateActive("normal_actions")) {
         meta->SetStateActive(sneak);
         if (motion != nullptr) motion->GetRetargeting().SetMode("sneak");

@@ -15,6 +15,8 @@
 #include "util/cont/range_error.h"
 #include "util/quilm/tree.h"
 
+namespace character {
+
 namespace {
 
 using Self = NewMotionManager;
@@ -85,7 +87,7 @@ public:
 }  // namespace
 
 MotionTuning& GetMotionTuning() {
-    return GameSingleton<MotionTuningStore>::Get()->values;
+    return base::GameSingleton<MotionTuningStore>::Get()->values;
 }
 
 void ResetMotionTuning() {
@@ -139,7 +141,8 @@ void NewMotionManager::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param)
 
     m_extraMode = mode(extra);
     if (v3d_CFrmActor* actor = find(modeMgr))
-        m_modeManager = FrmActorUtil_CallObj<ModeManagerDef>(GetMsgHandler(), modeMgr.info, actor, this, "get_modemgr");
+        m_modeManager =
+            FrmActorUtil_CallObj<world::ModeManagerDef>(GetMsgHandler(), modeMgr.info, actor, this, "get_modemgr");
     m_metaStates = dynamic_cast<zt_CModMetaStateEngine*>(find(metaStates));
     try {
         m_retargeting.Init(*this, scope, segments, m_metaStates.Get());
@@ -332,8 +335,8 @@ bool NewMotionManager::WalkTo(v3d_CFrmActor* destination, FindPathMode mode, boo
     return true;
 }
 
-void NewMotionManager::Patrol(std::vector<v3d_CUtilPtr<v3d_CEngPos>> waypoints, PositionBase* escort, float speed,
-                              bool wait, bool loop) {
+void NewMotionManager::Patrol(std::vector<v3d_CUtilPtr<v3d_CEngPos>> waypoints, world::PositionBase* escort,
+                              float speed, bool wait, bool loop) {
     int first = 0;
     while (std::size_t(first) < waypoints.size() && !waypoints[std::size_t(first)]) ++first;
     if (std::size_t(first) >= waypoints.size()) return;
@@ -436,8 +439,8 @@ NewMotionManager::Vec3 NewMotionManager::GetCurrentSpeed() const {
 
 // --- saving ----------------------------------------------------------------------------------------
 
-void NewMotionManager::Save(SaveGame& save) const {
-    const v3d_CUtilPtr<SaveGame> walk = save.NewPart();
+void NewMotionManager::Save(world::SaveGame& save) const {
+    const v3d_CUtilPtr<world::SaveGame> walk = save.NewPart();
     m_moveTo->Save(*walk);
     save.SetInt("movementtype", m_movementType);
     QlmField_SetChunk(save.GetOrAddField("moveto"), walk->GetChunkPtr());
@@ -462,7 +465,7 @@ void NewMotionManager::ResetForLoad() {
     m_extraStarting = true;
 }
 
-void NewMotionManager::Load(const SaveGame& save) {
+void NewMotionManager::Load(const world::SaveGame& save) {
     ResetForLoad();
     int value = 0;
     if (save.ReadInt("isnpc", value)) m_isNpc = value != 0;
@@ -480,3 +483,5 @@ void NewMotionManager::Load(const SaveGame& save) {
     m_moveTo->SetOwnPosition(m_pos.Get());
     m_moveTo->Load(*save.PartOver(walk));
 }
+
+}  // namespace character

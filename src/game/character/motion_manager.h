@@ -55,8 +55,12 @@
 #include "util/math/mat3x3.h"
 #include "util/mem/mem_stack.h"
 
+namespace world {
 class ModeManagerDef;
 class SaveGame;
+}  // namespace world
+
+namespace character {
 
 /// The movement types of a motion manager.
 enum class MovementType { Normal = 0, Path = 1, Combat = 2, ExtraAction = 3, Dead = 5 };
@@ -147,7 +151,7 @@ public:
     bool WalkTo(v3d_CFrmActor* destination, FindPathMode mode, bool avoid, bool turnAtEnd, float minDistance,
                 float maxDistance, bool follow, float speed, bool wait);
     /// Walks the waypoints (null entries passed over), the escort as leash.
-    void Patrol(std::vector<v3d_CUtilPtr<v3d_CEngPos>> waypoints, PositionBase* escort, float speed, bool wait,
+    void Patrol(std::vector<v3d_CUtilPtr<v3d_CEngPos>> waypoints, world::PositionBase* escort, float speed, bool wait,
                 bool loop);
     /// Walks to the start of an extra action from source to destination, which then carries the
     /// character to its end point and returns to the given movement type.
@@ -176,8 +180,8 @@ public:
     /// Stops the walk goal.
     void Stop();
 
-    void Save(SaveGame& save) const;
-    void Load(const SaveGame& save);
+    void Save(world::SaveGame& save) const;
+    void Load(const world::SaveGame& save);
 
     MoveTo& GetMoveTo() noexcept { return *m_moveTo; }
     const MoveTo& GetMoveTo() const noexcept { return *m_moveTo; }
@@ -276,7 +280,7 @@ private:
     v3d_CUtilPtr<v3d_CEngMode> m_lookHMode;
     v3d_CUtilPtr<v3d_CEngMode> m_lookVMode;
     v3d_CUtilPtr<v3d_CEngMode> m_extraMode;
-    v3d_CUtilPtr<ModeManagerDef> m_modeManager;
+    v3d_CUtilPtr<world::ModeManagerDef> m_modeManager;
     v3d_CUtilEye<nav::NavigationGraphActor> m_navGraph;
     v3d_CUtilPtr<MoveTo> m_moveTo;
     Retargeting m_retargeting;
@@ -334,3 +338,5 @@ private:
 
     MotionStateIndices m_states;
 };
+
+}  // namespace character

@@ -20,6 +20,8 @@
 
 using nav::NormalisedOrZero;
 
+namespace character {
+
 namespace {
 
 constexpr float kPi = std::numbers::pi_v<float>;
@@ -101,7 +103,8 @@ void NewMotionManager::Update() {
     const v3d_CUtilPtr<v3d_CEngPos> pos = m_pos;
     m_current = pos->GetTransf();
     m_output = m_current;
-    if (!m_isNpc) Globals().playerInput.assistMode = m_movementType == static_cast<int>(MovementType::Path) ? 1 : 0;
+    if (!m_isNpc)
+        base::Globals().playerInput.assistMode = m_movementType == static_cast<int>(MovementType::Path) ? 1 : 0;
     const float dt = m_time;
     switch (static_cast<MovementType>(m_movementType)) {
         case MovementType::Path: UpdatePath(dt); break;
@@ -196,7 +199,7 @@ void NewMotionManager::UpdatePath(float dt) {
         const Vec3 along = NormalisedOrZero(m_pathEnd.point - m_pathStart.point);
         float sign = 0.0f;
         if (m_directRequest) {
-            const float w = Globals().playerInput.mouseHeading[1];
+            const float w = base::Globals().playerInput.mouseHeading[1];
             m_motion.t.z = w;
             sign = w * along.z;
         } else {
@@ -600,7 +603,7 @@ void NewMotionManager::AnglesTowards(const Vec3& point) {
 
 void NewMotionManager::LookModes() {
     const MotionTuning& tuning = GetMotionTuning();
-    if (ModeManagerDef* modes = m_modeManager.Get()) {
+    if (world::ModeManagerDef* modes = m_modeManager.Get()) {
         const float speed = m_retargeting.GetOutputSpeed();
         modes->SetSpeed(m_motion.t.z < 0.0f ? -speed : speed, m_rate > 0.0f ? m_rate : 1.0f);
     }
@@ -689,3 +692,5 @@ void NewMotionManager::ResetPerUpdate() {
     m_floorHit = false;
     m_wasMoving = IsActive(m_states.moving);
 }
+
+}  // namespace character

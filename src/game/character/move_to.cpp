@@ -10,6 +10,8 @@
 using nav::NavigationGraphActor;
 using nav::NavVec3f;
 
+namespace character {
+
 namespace {
 
 constexpr float kReachedNear = 0.31f;
@@ -31,14 +33,14 @@ bool HasRotation(const v3d_EngTranslQuatf& t) {
     return !t.q.IsZero();
 }
 
-void WriteTransf(SaveGame& save, std::string_view name, const v3d_EngTranslQuatf& t) {
+void WriteTransf(world::SaveGame& save, std::string_view name, const v3d_EngTranslQuatf& t) {
     v3d_CUtilQlmField* field = save.GetOrAddField(name);
     QlmField_Clear(field);
     for (const float v : {t.t.x, t.t.y, t.t.z, t.q.x, t.q.y, t.q.z, t.q.w}) field->m_Floats.PushBack(v);
 }
 
 /// Seven floats, else false and out unchanged.
-bool ReadTransf(const SaveGame& save, std::string_view name, v3d_EngTranslQuatf& out) {
+bool ReadTransf(const world::SaveGame& save, std::string_view name, v3d_EngTranslQuatf& out) {
     const v3d_CUtilQlmField* field = save.FindField(name);
     if (field == nullptr || field->m_Floats.GetCount() < 7) return false;
     const float* v = field->m_Floats.GetData();
@@ -46,21 +48,22 @@ bool ReadTransf(const SaveGame& save, std::string_view name, v3d_EngTranslQuatf&
     return true;
 }
 
-void ReadBool(const SaveGame& save, std::string_view name, bool& out) {
+void ReadBool(const world::SaveGame& save, std::string_view name, bool& out) {
     int value = 0;
     if (save.ReadInt(name, value)) out = value != 0;
 }
 
-v3d_CEngPos* ReadPosition(const SaveGame& save, std::string_view name) {
+v3d_CEngPos* ReadPosition(const world::SaveGame& save, std::string_view name) {
     int handle = 0;
     if (!save.ReadInt(name, handle)) return nullptr;
-    PositionRegister* reg = PositionRegister::Find();
+    world::PositionRegister* reg = world::PositionRegister::Find();
     return reg != nullptr ? reg->GetPosition(handle) : nullptr;
 }
 
-void WritePosition(SaveGame& save, std::string_view name, const v3d_CEngPos* pos) {
-    PositionRegister* reg = PositionRegister::Find();
-    if (pos != nullptr && reg != nullptr && reg->IsRegistered(pos)) save.SetInt(name, PositionRegister::HandleOf(pos));
+void WritePosition(world::SaveGame& save, std::string_view name, const v3d_CEngPos* pos) {
+    world::PositionRegister* reg = world::PositionRegister::Find();
+    if (pos != nullptr && reg != nullptr && reg->IsRegistered(pos))
+        save.SetInt(name, world::PositionRegister::HandleOf(pos));
 }
 
 }  // namespace
@@ -172,7 +175,8 @@ void MoveTo::EndPatrol() {
     m_leash = nullptr;
 }
 
-void MoveTo::SetPatrol(std::vector<v3d_CUtilPtr<v3d_CEngPos>> waypoints, PositionBase* leash, bool loop, int index) {
+void MoveTo::SetPatrol(std::vector<v3d_CUtilPtr<v3d_CEngPos>> waypoints, world::PositionBase* leash, bool loop,
+                       int index) {
     m_waypoints = std::move(waypoints);
     m_waypointIndex = index;
     m_leash = leash;
@@ -197,10 +201,10 @@ bool MoveTo::SweepFree(const NavVec3f& from, const NavVec3f& to) const {
 
 void MoveTo::BlockOtherCharacters() {
     NavigationGraphActor* graph = Graph();
-    ObjectManager* objects = ObjectManager::Find();
+    world::ObjectManager* objects = world::ObjectManager::Find();
     if (graph == nullptr || objects == nullptr) return;
-    objects->ForEachOfKind(m_characterKind, [&](DataObjectBase& object) {
-        auto* positioned = dynamic_cast<PositionBase*>(&object);
+    objects->ForEachOfKind(m_characterKind, [&](world::DataObjectBase& object) {
+        auto* positioned = dynamic_cast<world::PositionBase*>(&object);
         if (positioned == nullptr) return;
         const v3d_CUtilPtr<v3d_CEngPos> pos = positioned->GetEngPos();
         if (!pos || !pos->GetEnable() || pos.Get() == m_walker.Get() || pos.Get() == m_aimObject.Get()) return;
@@ -306,7 +310,7 @@ void MoveTo::Step(float dt, NavVec3f& displacement, NavVec3f& facing) {
     const NavVec3f walker = walkerTransf.t;
 
     if (m_patrol) {
-        PositionBase* leash = m_leash.Get();
+        world::PositionBase* leash = m_leash.Get();
         const v3d_CUtilPtr<v3d_CEngPos> leashPos = leash != nullptr ? leash->GetEngPos() : nullptr;
         if (leashPos && Distance(leashPos->GetTotalTransf().t, walker) > kLeashReach) {
             m_stuck.timer = 0.0f;
@@ -395,7 +399,7 @@ float MoveTo::Next(int& movementType) {
     return 0.0f;
 }
 
-void MoveTo::Save(SaveGame& save) const {
+void MoveTo::Save(world::SaveGame& save) const {
     WritePosition(save, "aimid", m_aimObject.Get());
     WritePosition(save, "fromid", m_walker.Get());
     WriteTransf(save, "lasttransf", m_result.lastTransf);
@@ -411,7 +415,7 @@ void MoveTo::Save(SaveGame& save) const {
     save.SetFloat("mindist", m_minDistance);
 }
 
-void MoveTo::Load(const SaveGame& save) {
+void MoveTo::Load(const world::SaveGame& save) {
     m_aimObject = ReadPosition(save, "aimid");
     m_walker = ReadPosition(save, "fromid");
     if (!m_walker) m_walker = m_ownPos;
@@ -437,3 +441,5 @@ void MoveTo::Load(const SaveGame& save) {
         Replan();
     }
 }
+
+}  // namespace character

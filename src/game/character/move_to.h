@@ -31,7 +31,11 @@
 #include "util/base/ptr.h"
 #include "util/base/str.h"
 
+namespace world {
 class SaveGame;
+}  // namespace world
+
+namespace character {
 
 /// The script texts of the find-path mode: "none" and "false" 0, "dynamic" and "true" 1, "static" 2.
 enum class FindPathMode { None = 0, Dynamic = 1, Static = 2 };
@@ -88,8 +92,8 @@ public:
     /// Shortens the path where a straight way is free.
     void Smooth();
 
-    void Save(SaveGame& save) const;
-    void Load(const SaveGame& save);
+    void Save(world::SaveGame& save) const;
+    void Load(const world::SaveGame& save);
 
     /// The parameters of a walk-to or a patrol, set by the owner after a start.
     struct WalkParams {
@@ -104,7 +108,8 @@ public:
     void SetParams(const WalkParams& params);
     /// A patrol's waypoints (positions taken counted; null entries are kept and passed over), escort,
     /// loop and the index walked to now; patrolling.
-    void SetPatrol(std::vector<v3d_CUtilPtr<v3d_CEngPos>> waypoints, PositionBase* leash, bool loop, int index = 0);
+    void SetPatrol(std::vector<v3d_CUtilPtr<v3d_CEngPos>> waypoints, world::PositionBase* leash, bool loop,
+                   int index = 0);
     /// No longer patrolling: patrol, loop and leash cleared (the waypoints stay, unused).
     void EndPatrol();
 
@@ -147,7 +152,7 @@ private:
     void DropTracker();
     void SetTracker(const nav::NavVec3f& start, const nav::NavVec3f& end, const nav::Path* path);
 
-    v3d_CUtilEye<PositionBase> m_leash;
+    v3d_CUtilEye<world::PositionBase> m_leash;
     std::vector<v3d_CUtilPtr<v3d_CEngPos>> m_waypoints;
     bool m_patrol = false;
     bool m_loop = false;
@@ -182,3 +187,5 @@ private:
     int m_lastSweeps = 0;
     v3d_CUtilStr m_characterKind;
 };
+
+}  // namespace character

@@ -9,6 +9,8 @@
 
 using nav::NavVec3f;
 
+namespace character {
+
 namespace {
 
 constexpr float kFarthest = 5.0f;
@@ -88,9 +90,9 @@ NavVec3f ObstacleAvoider::Steer(float dt, const NavVec3f& target) {
     float nearest = 1000.0f;
     NavVec3f nearestPos{0, 0, 0};
     bool hasNearest = false;
-    if (ObjectManager* objects = ObjectManager::Find()) {
-        objects->ForEachOfKind(m_kind, [&](DataObjectBase& object) {
-            auto* positioned = dynamic_cast<PositionBase*>(&object);
+    if (world::ObjectManager* objects = world::ObjectManager::Find()) {
+        objects->ForEachOfKind(m_kind, [&](world::DataObjectBase& object) {
+            auto* positioned = dynamic_cast<world::PositionBase*>(&object);
             if (positioned == nullptr) return;
             const v3d_CUtilPtr<v3d_CEngPos> pos = positioned->GetEngPos();
             if (!pos || pos.Get() == m_walker.Get() || !pos->GetEnable()) return;
@@ -165,3 +167,5 @@ NavVec3f ObstacleAvoider::WallPush() {
     if (g > 0.0f) push += m * (1.0f - g);
     return push * kWallPush;
 }
+
+}  // namespace character

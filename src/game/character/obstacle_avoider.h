@@ -19,6 +19,8 @@
 #include "util/base/ptr.h"
 #include "util/base/str.h"
 
+namespace character {
+
 /// The push of one other character, and the distance it reports for the side step (-1 when none).
 struct Repulsion {
     nav::NavVec3f push{0, 0, 0};
@@ -63,3 +65,5 @@ private:
     nav::NavVec3f m_lastSideStep{0, 0, 0};
     v3d_CUtilStr m_kind;
 };
+
+}  // namespace character

@@ -4,6 +4,8 @@
 
 using nav::NavVec3f;
 
+namespace character {
+
 void AppendPortalPoints(const nav::Path& path, PathPointArray& points) {
     const nav::NavGraphNode* here = nullptr;
     bool first = true;
@@ -66,3 +68,5 @@ void PathTracker::Advance() {
 void PathTracker::Skip(int n) {
     if (m_index + 1 < Count()) m_index = std::uint16_t(std::min(int(m_index) + n, Count() - 1));
 }
+
+}  // namespace character

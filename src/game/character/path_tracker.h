@@ -13,6 +13,8 @@
 #include "game/nav/segment_geometry.h"
 #include "util/base/ptr.h"
 
+namespace character {
+
 using PathPointArray = std::vector<nav::NavVec3f>;
 
 /// Appends the portal points of a path of polygons p0 .. pn: for each consecutive pair, the centre of
@@ -54,3 +56,5 @@ private:
     nav::NavVec3f m_end;
     std::uint16_t m_index = 1;
 };
+
+}  // namespace character

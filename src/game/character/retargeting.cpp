@@ -8,6 +8,8 @@
 #include "util/cont/range_error.h"
 #include "util/quilm/tree.h"
 
+namespace character {
+
 void Retargeting::Init(v3d_CFrmActor& owner, v3d_CFrmAdmin* scope, const v3d_CUtilQlmChunkArray& chunks,
                        const zt_CModMetaStateEngine* engine) {
     m_groups.clear();
@@ -136,3 +138,5 @@ void Retargeting::StepUp(float s) {
     }
     ChooseFirst();
 }
+
+}  // namespace character

@@ -32,6 +32,8 @@ class v3d_CFrmAdmin;
 class v3d_CUtilQlmChunkArray;
 class zt_CModMetaStateEngine;
 
+namespace character {
+
 /// One speed segment of a group.
 struct RetargetSegmentChunk {
     float speedMin = -1.0f;
@@ -100,3 +102,5 @@ private:
     float m_outputSpeed = 0.0f;
     bool m_changed = false;
 };
+
+}  // namespace character

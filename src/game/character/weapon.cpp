@@ -9,6 +9,8 @@
 
 using nav::NavVec3f;
 
+namespace character {
+
 namespace {
 
 struct Word {
@@ -274,3 +276,5 @@ std::vector<v3d_CUtilPtr<Weapon>> ReadWeapons(v3d_CUtilMsgHandler* handler, v3d_
     for (const v3d_CUtilQlmChunkPtr& chunk : chunks) weapons.push_back(ReadWeapon(handler, chunk));
     return weapons;
 }
+
+}  // namespace character

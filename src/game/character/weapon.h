@@ -29,6 +29,8 @@
 class v3d_CUtilMsgHandler;
 class v3d_CUtilQlmChunk;
 
+namespace character {
+
 enum class CombatMoveType : int {
     None = 0,
     Movement = 1,
@@ -163,3 +165,5 @@ public:
 
 /// The weapons of a resource's root chunk, in order; every fault is reported through the handler.
 std::vector<v3d_CUtilPtr<Weapon>> ReadWeapons(v3d_CUtilMsgHandler* handler, v3d_CUtilQlmChunk* root);
+
+}  // namespace character

@@ -16,7 +16,7 @@ FocusBase::~FocusBase() {
 }
 
 void FocusBase::InitDataObject(v3d_CFrmAdmin* scope, v3d_CUtilQlmExtract& fields) {
-    PositionBase::InitDataObject(scope, fields);
+    world::PositionBase::InitDataObject(scope, fields);
     v3d_CUtilStr managerName;
     v3d_CUtilStr managerInfo;
     fields.ExtractStr(managerName, managerInfo, "focusfieldmanager", true, {});
@@ -44,7 +44,7 @@ v3d_CUtilPtr<v3d_CEngPos> FocusBase::GetFocusPos() {
 
 bool FocusBase::UpdateShownInteractions() {
     const v3d_CFrmActorHold hold(this);
-    return InteractionTable::VerifyShow(*ObjectManager::Get(), m_interactions, *this);
+    return InteractionTable::VerifyShow(*world::ObjectManager::Get(), m_interactions, *this);
 }
 
 void Item::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
@@ -54,7 +54,7 @@ void Item::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
 }
 
 bool Focus_MainCharacterBusy() {
-    const FocusCharacter* character = AsFocusCharacter(MainCharacter().GetMainCharacter());
+    const FocusCharacter* character = AsFocusCharacter(base::MainCharacter().GetMainCharacter());
     return character != nullptr && !character->IsFreeToAct();
 }
 

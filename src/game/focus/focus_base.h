@@ -25,7 +25,7 @@ namespace focus {
 
 class FocusFieldManager;
 
-class FocusBase : public PositionBase {
+class FocusBase : public world::PositionBase {
 public:
     /// The distance of an object before its test.
     static constexpr float kNoDistance = 9999.9f;

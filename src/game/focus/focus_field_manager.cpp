@@ -92,7 +92,7 @@ struct FocusFieldManager::Viewer {
 };
 
 FocusFieldManager* FocusFieldManager::GetInstance() {
-    return GameSingleton<FocusFieldManager>::Get();
+    return base::GameSingleton<FocusFieldManager>::Get();
 }
 
 FocusFieldManager::FocusFieldManager() = default;
@@ -174,7 +174,7 @@ void FocusFieldManager::call(V3D_FRM_SLOT_PARAMS()) {
              if (character == nullptr) return;
              const zt_CModMetaStateEngine* states = character->GetMetaStateEngine();
              if (states != nullptr && states->IsStateActive("ladder_actions")) return;
-             if (platform::TickCount() - Globals().lastSkipTime <= kSpeechQuiet) return;
+             if (platform::TickCount() - base::Globals().lastSkipTime <= kSpeechQuiet) return;
              const v3d_CFrmActorHold target(self.FindDispatchInput());
              if (target) target->call(self.GetName(), &self, "set_focus_on");
          }},
@@ -201,7 +201,7 @@ void FocusFieldManager::callActor(V3D_FRM_SLOT_PARAMS(, v3d_CFrmActor* param)) {
     static constexpr v3d_FrmCmdRow<Self, v3d_CFrmActor*> kRows[] = {
         {"set_main_char",
          [](Self& self, v3d_FrmCaller, v3d_CFrmActor* actor) {
-             auto* character = dynamic_cast<PositionBase*>(actor);
+             auto* character = dynamic_cast<world::PositionBase*>(actor);
              self.m_mainChar = AsFocusCharacter(actor) != nullptr ? character : nullptr;
              if (!self.m_focusMeshPos || character == nullptr || !self.m_mainChar) return;
              const v3d_CUtilPtr<v3d_CEngPos> parent = character->GetEngPos();
@@ -227,7 +227,7 @@ void FocusFieldManager::Register(FocusBase* object) {
     const v3d_CUtilPtr<v3d_CEngPos> pos = object->GetEngPos();
     if (!pos) return;
     const v3d_CUtilStr name = pos->GetName();
-    const LoadTree::Instance* node = LoadTree::FindNode("instset_volumes", name.View());
+    const world::LoadTree::Instance* node = world::LoadTree::FindNode("instset_volumes", name.View());
     v3d_CEngState* state = node != nullptr && node->inst ? node->inst->GetState() : nullptr;
     if (state == nullptr) return;
     object->hasVolume = FocusVolume_FromInstance(*state, *node->inst, object->volume);
@@ -241,7 +241,7 @@ void FocusFieldManager::Unregister(FocusBase* object) {
         m_registered.Erase(object->GetIdentity());
     } else if (entry == nullptr && GetMsgHandler() != nullptr) {
         // Objects unregister from their destructors: without a handler the report is dropped, not thrown.
-        ReportError(kNotRegistered, GetName(), Identity::ToStr(object->GetIdentity()));
+        ReportError(kNotRegistered, GetName(), world::Identity::ToStr(object->GetIdentity()));
     }
     RemoveFromField(object);
 }
@@ -416,7 +416,7 @@ void FocusFieldManager::SetFocus(FocusBase* object) {
 // The test of one object.
 
 bool FocusFieldManager::TestObject(FocusBase& object) {
-    PositionBase* character = m_mainChar.Get();
+    world::PositionBase* character = m_mainChar.Get();
     if (character == nullptr || object.GetIdentity() == character->GetIdentity()) return false;
     object.lastDistance = FocusBase::kNoDistance;
     const v3d_CUtilPtr<v3d_CEngPos> focusPos = object.GetFocusPos();
@@ -693,7 +693,7 @@ v3d_CFrmActor* FocusFieldManager::FindViewport() {
 v3d_CFrmActor* FocusFieldManager::FindDispatchInput() {
     if (!m_dispatchLooked && m_scope) {
         m_dispatchLooked = true;
-        m_dispatchInput = m_scope->FindActor(GameActorPath::kDispatchInput);
+        m_dispatchInput = m_scope->FindActor(base::GameActorPath::kDispatchInput);
     }
     return m_dispatchInput.Get();
 }

@@ -39,7 +39,9 @@ namespace focus {
 class InteractionTable;
 
 }  // namespace focus
+namespace world {
 class PositionBase;
+}  // namespace world
 
 namespace focus {
 
@@ -165,8 +167,8 @@ private:
     v3d_CUtilEye<v3d_CFrmActor> m_dispatchInput;
 
     v3d_CUtilPtr<v3d_CEngPos> m_focusMeshPos;
-    v3d_CUtilEye<PositionBase> m_mainChar;
-    FlatMap<Identity, v3d_CUtilEye<FocusBase>> m_registered;
+    v3d_CUtilEye<world::PositionBase> m_mainChar;
+    world::FlatMap<world::Identity, v3d_CUtilEye<FocusBase>> m_registered;
     v3d_CUtilEye<FocusBase> m_focus;
     v3d_CUtilEye<FocusBase> m_lookAtTarget;
     v3d_CUtilEye<v3d_CEngState> m_state;

@@ -44,7 +44,7 @@ void InteractionManager::RebuildMenu(const InteractionTable* table) {
         if (current == nullptr || !InteractionTable::GetDisplayInfo(*current, id, entry)) continue;
         menu->callInt(GetName(), this, "imenu_new", id);
         menu->callStr(GetName(), this, "imenu_category", entry.category);
-        menu->callStr(GetName(), this, "imenu_desc", Identity::ToStr(entry.desc));
+        menu->callStr(GetName(), this, "imenu_desc", world::Identity::ToStr(entry.desc));
         menu->callStr(GetName(), this, "imenu_icon", entry.icon);
     }
     menu->call(GetName(), this, "imenu_enable");
@@ -66,7 +66,7 @@ void InteractionManager::DoInteraction(int id) {
     if (std::find(shown.begin(), shown.end(), id) == shown.end()) return;
     // The focused object is held: its script may end the focus or the object.
     const v3d_CFrmActorHold hold(dynamic_cast<FocusFieldManager*>(m_focusField.Get())->GetFocus());
-    InteractionTable::DoInteraction(id, *table, *ObjectManager::Get());
+    InteractionTable::DoInteraction(id, *table, *world::ObjectManager::Get());
 }
 
 void InteractionManager::call(V3D_FRM_SLOT_PARAMS()) {

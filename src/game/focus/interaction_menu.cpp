@@ -102,7 +102,7 @@ void ActionIcon::Paint(float frameTime) {
 }
 
 InteractionMenu* InteractionMenu::Current() {
-    InteractionMenuCurrent* current = GameSingleton<InteractionMenuCurrent>::Find();
+    InteractionMenuCurrent* current = base::GameSingleton<InteractionMenuCurrent>::Find();
     return current != nullptr ? current->menu.Get() : nullptr;
 }
 
@@ -111,11 +111,11 @@ const std::array<const char*, InteractionMenu::kIconCount>& InteractionMenu::Ico
 }
 
 InteractionMenu::InteractionMenu() {
-    GameSingleton<InteractionMenuCurrent>::Get()->menu = this;
+    base::GameSingleton<InteractionMenuCurrent>::Get()->menu = this;
 }
 
 InteractionMenu::~InteractionMenu() {
-    InteractionMenuCurrent* current = GameSingleton<InteractionMenuCurrent>::Find();
+    InteractionMenuCurrent* current = base::GameSingleton<InteractionMenuCurrent>::Find();
     if (current != nullptr && current->menu.Get() == this) current->menu = nullptr;
 }
 
@@ -233,7 +233,7 @@ void InteractionMenu::Action(float frameTime) {
     }
     const float width = GuiState().refHeight * GuiState().proj.aspect;
     const float x = 0.96f * width;
-    if (Globals().prefs.controller == 1) {
+    if (base::Globals().prefs.controller == 1) {
         if (shown == 1) {
             m_pulsePhase = std::fmod(m_pulsePhase + frameTime / 2, std::numbers::pi_v<float>);
             const float alpha = (1 - 0.4f * std::fabs(std::sin(m_pulsePhase))) * 255;

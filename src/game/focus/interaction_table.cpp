@@ -38,7 +38,7 @@ InteractionEntry ReadEntry(v3d_CUtilMsgHandler* handler, const v3d_CUtilQlmChunk
 
 /// The main character's motion stops before any interaction is tried.
 void HaltMainCharacter() {
-    if (FocusCharacter* character = AsFocusCharacter(MainCharacter().GetMainCharacter())) character->HaltMotion();
+    if (FocusCharacter* character = AsFocusCharacter(base::MainCharacter().GetMainCharacter())) character->HaltMotion();
 }
 
 }  // namespace
@@ -65,29 +65,30 @@ void InteractionTable::ReadTable(v3d_CFrmActor& owner, InteractionTable& table, 
     v3d_CUtilMsgHandler* handler = owner.GetMsgHandler();
     v3d_CUtilQlmExtract fields(handler, root);
     const v3d_CUtilStr radius = fields.ExtractStr("near_radius_override", false, {});
-    table.m_nearRadiusOverride = ParseFloatOr0(radius.View());
+    table.m_nearRadiusOverride = base::ParseFloatOr0(radius.View());
     v3d_CUtilQlmChunkArray chunks;
     fields.ExtractChunkArray(chunks, "interactiontable", true);
     // The root's other fields belong to whoever else reads the resource: they are not checked.
     for (const v3d_CUtilQlmChunkPtr& chunk : chunks) {
         InteractionEntry entry = ReadEntry(handler, chunk);
-        entry.id = GameSingleton<InteractionIdCounter>::Get()->Next();
+        entry.id = base::GameSingleton<InteractionIdCounter>::Get()->Next();
         entry.shown = true;
         table.m_entries.push_back(std::move(entry));
     }
 }
 
-bool InteractionTable::VerifyShow(ObjectManager& objects, InteractionTable& table, v3d_CFrmActor& owner) {
+bool InteractionTable::VerifyShow(world::ObjectManager& objects, InteractionTable& table, v3d_CFrmActor& owner) {
     bool any = false;
     for (std::size_t i = 0; i < table.m_entries.size(); ++i) {
         // A script may load tables: the entry is found again by index after each run.
         table.m_entries[i].shown = true;
-        const Identity script = table.m_entries[i].criterionScript;
+        const world::Identity script = table.m_entries[i].criterionScript;
         if (!script.IsNull()) {
-            DataObjectBase* object = objects.GetObjectReportError(script);
-            const StoryPort::CriterionRun run = Story().RunCriterionScript(object);
+            world::DataObjectBase* object = objects.GetObjectReportError(script);
+            const base::StoryPort::CriterionRun run = base::Story().RunCriterionScript(object);
             if (run.isScript) {
-                if (!run.finished) owner.ReportError(kScriptUnfinished, owner.GetName(), Identity::ToStr(script));
+                if (!run.finished)
+                    owner.ReportError(kScriptUnfinished, owner.GetName(), world::Identity::ToStr(script));
                 // An unfinished pass leaves no answer: the interaction is then hidden.
                 if (i < table.m_entries.size()) table.m_entries[i].shown = run.finished && run.result;
             }
@@ -113,18 +114,18 @@ bool InteractionTable::GetDisplayInfo(const InteractionTable& table, int id, Int
     return true;
 }
 
-bool InteractionTable::DoInteraction(int id, InteractionTable& table, ObjectManager& objects) {
+bool InteractionTable::DoInteraction(int id, InteractionTable& table, world::ObjectManager& objects) {
     HaltMainCharacter();
     const InteractionEntry* entry = table.FindEntry(id);
     if (entry == nullptr || entry->actionScript.IsNull() || !entry->shown) return false;
-    DataObjectBase* object = objects.GetObjectReportError(entry->actionScript);
+    world::DataObjectBase* object = objects.GetObjectReportError(entry->actionScript);
     if (object == nullptr) return false;
     const v3d_CFrmActorHold hold(object);
-    return Story().StartActionScript(object);
+    return base::Story().StartActionScript(object);
 }
 
 int InteractionTable::PeekNextId() {
-    return GameSingleton<InteractionIdCounter>::Get()->Peek();
+    return base::GameSingleton<InteractionIdCounter>::Get()->Peek();
 }
 
 const InteractionEntry* InteractionTable::FindEntry(int id) const {

@@ -25,7 +25,9 @@
 #include "util/base/ptr.h"
 #include "util/base/str.h"
 
+namespace world {
 class ObjectManager;
+}  // namespace world
 class v3d_CUtilQlmChunk;
 
 namespace focus {
@@ -33,9 +35,9 @@ namespace focus {
 struct InteractionEntry {
     int id = 0;
     /// Null (negative): always shown.
-    Identity criterionScript = -1;
-    Identity actionScript = -1;
-    Identity actionDesc = -1;
+    world::Identity criterionScript = -1;
+    world::Identity actionScript = -1;
+    world::Identity actionDesc = -1;
     v3d_CUtilStr visualRes;
     v3d_CUtilStr category;
     /// Kept with the entry; it orders nothing.
@@ -48,7 +50,7 @@ struct InteractionEntry {
 struct InteractionDisplayInfo {
     v3d_CUtilStr icon;
     v3d_CUtilStr category;
-    Identity desc = -1;
+    world::Identity desc = -1;
 };
 
 class InteractionTable {
@@ -60,14 +62,14 @@ public:
     static void ReadTable(v3d_CFrmActor& owner, InteractionTable& table, v3d_CUtilQlmChunk* root);
     /// Runs each entry's criterion script once and refreshes its shown flag; true when any entry is
     /// shown. An empty table answers false.
-    static bool VerifyShow(ObjectManager& objects, InteractionTable& table, v3d_CFrmActor& owner);
+    static bool VerifyShow(world::ObjectManager& objects, InteractionTable& table, v3d_CFrmActor& owner);
     /// The ids of the shown entries, ascending.
     static std::vector<int> GetShownIds(const InteractionTable& table);
     /// False when the id is not in the table.
     static bool GetDisplayInfo(const InteractionTable& table, int id, InteractionDisplayInfo& out);
     /// Halts the main character's motion, then starts the entry's action script when the entry is
     /// shown; true when the script was started.
-    static bool DoInteraction(int id, InteractionTable& table, ObjectManager& objects);
+    static bool DoInteraction(int id, InteractionTable& table, world::ObjectManager& objects);
 
     /// The next id the counter gives.
     static int PeekNextId();

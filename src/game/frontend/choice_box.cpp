@@ -5,6 +5,8 @@
 #include "game/frontend/screen_support.h"
 #include "game/gui/font_mgr.h"
 
+namespace frontend {
+
 namespace {
 
 gui::LabelButton* MakeButton(gui::Widget* target, const char* command, int align) {
@@ -70,3 +72,5 @@ void ChoiceBox::FocusLeft() {
     gui::SetFocus(m_left.Get());
     m_left->WarpCursor();
 }
+
+}  // namespace frontend

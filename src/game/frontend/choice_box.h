@@ -12,6 +12,8 @@
 #include "game/gui/label.h"
 #include "game/gui/window.h"
 
+namespace frontend {
+
 class ChoiceBox : public gui::Screen {
 public:
     ChoiceBox(const char* leftCommand, const char* rightCommand);
@@ -37,3 +39,5 @@ protected:
     v3d_CUtilPtr<gui::LabelButton> m_left;
     v3d_CUtilPtr<gui::LabelButton> m_right;
 };
+
+}  // namespace frontend

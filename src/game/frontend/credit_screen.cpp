@@ -13,6 +13,8 @@
 #include "game/gui/font_mgr.h"
 #include "game/gui/gui_render.h"
 
+namespace frontend {
+
 namespace {
 
 namespace Code = FrontEndRequestCode;
@@ -110,7 +112,7 @@ bool CreditScreen::OnInput(std::string_view command) {
              return true;
          }},
     };
-    const bool ending = Globals().frontEnd.CreditsFromScript;
+    const bool ending = base::Globals().frontEnd.CreditsFromScript;
     bool handled = false;
     if (v3d_FrmRunNamed(kRows, *this, command, handled, ending) && handled) return true;
     return Screen::OnInput(gui::ClickAsPointer(command));
@@ -118,7 +120,7 @@ bool CreditScreen::OnInput(std::string_view command) {
 
 bool CreditScreen::Open() {
     m_target = {320.0f, 480.0f};
-    Globals().frontEnd.CreditsRunning = true;
+    base::Globals().frontEnd.CreditsRunning = true;
     m_text->SetPos(m_target);
     m_text->Layout();
     m_text->SetAlign(gui::Align::kCentreX | gui::Align::kTop);
@@ -129,13 +131,13 @@ bool CreditScreen::Open() {
 }
 
 void CreditScreen::Close() {
-    Globals().frontEnd.CreditsFromScript = false;
-    Globals().frontEnd.CreditsRunning = false;
+    base::Globals().frontEnd.CreditsFromScript = false;
+    base::Globals().frontEnd.CreditsRunning = false;
     Show(false);
 }
 
 void CreditScreen::Tick(float frameTime) {
-    GameGlobals& g = Globals();
+    base::GameGlobals& g = base::Globals();
     const bool ending = g.frontEnd.CreditsFromScript;
     if (!ending) {
         ShowPointer();
@@ -158,7 +160,7 @@ void CreditScreen::Tick(float frameTime) {
     m_column->SetVisible(!ending);
     if (!ending) return;
     if (FrontEnd* frontEnd = m_frontEnd.Get()) {
-        const v3d_CFrmActorHold machine(Actor_FindByPath(GameActorPath::kFrontEndFsm, frontEnd->GetScope()));
+        const v3d_CFrmActorHold machine(Actor_FindByPath(base::GameActorPath::kFrontEndFsm, frontEnd->GetScope()));
         if (machine) machine->callStr(frontEnd->GetName(), frontEnd, "set_state", v3d_CUtilStr("off"));
     }
     g.pause.PlayerPause = false;
@@ -170,3 +172,5 @@ void CreditScreen::Tick(float frameTime) {
     GUIRender_DrawClippedRect(nullptr, 0.0f, 0.0f, 640.0f, 480.0f, 0.0f, 0.0f, 1.0f, 1.0f, 0xFF000000u);
     gs.drawPriority = priority;
 }
+
+}  // namespace frontend

@@ -15,6 +15,8 @@
 #include "game/gui/window.h"
 #include "util/base/eye.h"
 
+namespace frontend {
+
 class FrontEnd;
 
 class CreditScreen final : public gui::Screen {
@@ -42,3 +44,5 @@ private:
     gui::Vec2 m_target{320.0f, 480.0f};
     v3d_CUtilEye<FrontEnd> m_frontEnd;
 };
+
+}  // namespace frontend

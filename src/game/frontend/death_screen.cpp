@@ -14,6 +14,8 @@
 #include "game/sound/sound_driver.h"
 #include "game/world/save_game_manager.h"
 
+namespace frontend {
+
 namespace {
 
 namespace Code = FrontEndRequestCode;
@@ -25,10 +27,11 @@ constexpr int kMasterLevel = 6;
 constexpr float kSlowMotion = -0.8f;
 constexpr float kMusicVolume = 0.9f;
 
-SaveGameManager* FindSaves() {
+world::SaveGameManager* FindSaves() {
     const FrontEnd* frontEnd = FrontEnd::Current();
     if (frontEnd == nullptr) return nullptr;
-    return dynamic_cast<SaveGameManager*>(Actor_FindByPath(GameActorPath::kSaveGameManager, frontEnd->GetScope()));
+    return dynamic_cast<world::SaveGameManager*>(
+        Actor_FindByPath(base::GameActorPath::kSaveGameManager, frontEnd->GetScope()));
 }
 
 float Towards(float saved, float target, float p) {
@@ -49,13 +52,13 @@ void DeathScreen::RefreshTexts() {
 
 bool DeathScreen::Open() {
     FrontEndValues::DeathSaved& saved = FrontEndShared().death;
-    ScreenEffectParams& effects = Globals().effects;
+    base::ScreenEffectParams& effects = base::Globals().effects;
     saved.glowLevel = effects.glowLevel;
     saved.saturationLevel = effects.saturationLevel;
     std::copy(std::begin(effects.saturationColor), std::end(effects.saturationColor), saved.saturationColor.begin());
     effects.screenLevel = 1.0f;
     saved.screenLevel = 1.0f;
-    const SoundEngState& sound = GetSoundEngState();
+    const sound::SoundEngState& sound = sound::GetSoundEngState();
     std::copy(sound.gameLevels.begin(), sound.gameLevels.end(), saved.soundLevels.begin());
     m_reloadRequested = false;
     Layout();
@@ -70,9 +73,9 @@ bool DeathScreen::Open() {
 }
 
 void DeathScreen::StartMusic() {
-    AmbientSound* music = AmbientSound_Find(kMusicId);
+    sound::AmbientSound* music = sound::AmbientSound_Find(kMusicId);
     if (music == nullptr) {
-        music = AmbientSound_Create(kMusicId);
+        music = sound::AmbientSound_Create(kMusicId);
         // Without a sound driver there is no music: the screen works silently.
         if (music == nullptr) return;
         music->soundClass = kGuiSoundClass;
@@ -87,13 +90,13 @@ void DeathScreen::StartMusic() {
 void DeathScreen::UpdateEffects() {
     const FrontEndValues::DeathSaved& saved = FrontEndShared().death;
     const float p = 1.0f - std::max(m_timer, 0.0f) / kDarkenTime;
-    ScreenEffectParams& effects = Globals().effects;
+    base::ScreenEffectParams& effects = base::Globals().effects;
     effects.glowLevel = Towards(saved.glowLevel, 1.0f, p);
     effects.saturationLevel = Towards(saved.saturationLevel, 0.0f, p);
     effects.screenLevel = Towards(saved.screenLevel, 0.0f, p);
     for (int c = 0; c < 3; ++c) effects.saturationColor[c] = Towards(saved.saturationColor[c], 0.7f, p);
-    SoundEngState& sound = GetSoundEngState();
-    for (int c = 0; c < kSoundClassCount; ++c) {
+    sound::SoundEngState& sound = sound::GetSoundEngState();
+    for (int c = 0; c < sound::kSoundClassCount; ++c) {
         if (c == kGuiSoundClass || c == kMasterLevel) continue;
         sound.gameLevels[static_cast<std::size_t>(c)] =
             Towards(saved.soundLevels[static_cast<std::size_t>(c)], 0.0f, p);
@@ -101,7 +104,7 @@ void DeathScreen::UpdateEffects() {
 }
 
 void DeathScreen::Paint(float frameTime) {
-    Globals().timeAdjustment = kSlowMotion;
+    base::Globals().timeAdjustment = kSlowMotion;
     if (m_counting && !m_expired) {
         m_timer -= frameTime;
         if (m_timer <= 0.0f) m_expired = true;
@@ -125,8 +128,8 @@ void DeathScreen::Paint(float frameTime) {
         }
     }
     if (m_reloadRequested) {
-        const SaveGameManager* saves = FindSaves();
-        if (saves != nullptr && saves->GetRequest() != SaveGameManager::Request::None) return;
+        const world::SaveGameManager* saves = FindSaves();
+        if (saves != nullptr && saves->GetRequest() != world::SaveGameManager::Request::None) return;
         m_reloadRequested = false;
         PostFrontEndRequest(Code::kCloseTop);
         return;
@@ -140,7 +143,7 @@ bool DeathScreen::OnCommand(std::string_view command, int value) {
          [](DeathScreen& self) {
              self.m_reloadRequested = true;
              if (FrontEnd* frontEnd = FrontEnd::Current())
-                 frontEnd->SendTo(GameActorPath::kSaveGameManager, "load_last");
+                 frontEnd->SendTo(base::GameActorPath::kSaveGameManager, "load_last");
              return true;
          }},
         {"main",
@@ -161,13 +164,15 @@ void DeathScreen::Tick(float /*frameTime*/) {
 
 void DeathScreen::Close() {
     const FrontEndValues::DeathSaved& saved = FrontEndShared().death;
-    Globals().timeAdjustment = 0.0f;
-    ScreenEffectParams& effects = Globals().effects;
+    base::Globals().timeAdjustment = 0.0f;
+    base::ScreenEffectParams& effects = base::Globals().effects;
     effects.screenLevel = 1.0f;
     std::copy(saved.saturationColor.begin(), saved.saturationColor.end(), std::begin(effects.saturationColor));
-    SoundEngState& sound = GetSoundEngState();
+    sound::SoundEngState& sound = sound::GetSoundEngState();
     std::copy(saved.soundLevels.begin(), saved.soundLevels.end(), sound.gameLevels.begin());
     effects.glowLevel = saved.glowLevel;
     effects.saturationLevel = saved.saturationLevel;
     Show(false);
 }
+
+}  // namespace frontend

@@ -12,7 +12,11 @@
 
 #include "game/frontend/choice_box.h"
 
+namespace sound {
 class AmbientSound;
+}  // namespace sound
+
+namespace frontend {
 
 class DeathScreen final : public ChoiceBox {
 public:
@@ -46,3 +50,5 @@ private:
     bool m_expired = false;
     bool m_reloadRequested = false;
 };
+
+}  // namespace frontend

@@ -14,6 +14,8 @@
 #include "game/world/save_game_manager.h"
 #include "platform/file_replacement.h"
 
+namespace frontend {
+
 namespace {
 
 constexpr gui::Vec2 kViewSize{400.0f, 300.0f};
@@ -135,8 +137,8 @@ void FileView::ClearRowTexts() {
 }
 
 void FileView::ReleaseThumbnails() {
-    SaveGameManager* saves = m_saves.Get();
-    for (SaveSlot& entry : m_entries) {
+    world::SaveGameManager* saves = m_saves.Get();
+    for (world::SaveSlot& entry : m_entries) {
         if (saves != nullptr && entry.thumbnailTexture != 0) saves->ReleaseThumbnail(entry);
         entry.thumbnailTexture = 0;
     }
@@ -159,21 +161,21 @@ void FileView::Show(bool shown) {
 
 void FileView::Reload() {
     m_entries.clear();
-    if (SaveGameManager* saves = m_saves.Get()) {
+    if (world::SaveGameManager* saves = m_saves.Get()) {
         const v3d_CUtilStr folder = saves->GetSaveDir();
         if (!folder.IsEmpty()) RemoveAbandonedSaveFiles(folder.View());
         saves->ListSaves(m_entries);
         if (m_mode == Mode::Save) {
-            std::vector<bool> used(kMaxSaveSlot + 1, false);
-            std::erase_if(m_entries, [](const SaveSlot& e) { return e.kind != SaveKind::Slot; });
-            for (const SaveSlot& e : m_entries) {
-                if (e.number >= 1 && e.number <= kMaxSaveSlot) used[static_cast<std::size_t>(e.number)] = true;
+            std::vector<bool> used(world::kMaxSaveSlot + 1, false);
+            std::erase_if(m_entries, [](const world::SaveSlot& e) { return e.kind != world::SaveKind::Slot; });
+            for (const world::SaveSlot& e : m_entries) {
+                if (e.number >= 1 && e.number <= world::kMaxSaveSlot) used[static_cast<std::size_t>(e.number)] = true;
             }
             if (!saves->IsSaveDisabled()) {
-                for (int n = 1; n <= kMaxSaveSlot; ++n) {
+                for (int n = 1; n <= world::kMaxSaveSlot; ++n) {
                     if (used[static_cast<std::size_t>(n)]) continue;
-                    SaveSlot fresh;
-                    fresh.kind = SaveKind::Slot;
+                    world::SaveSlot fresh;
+                    fresh.kind = world::SaveKind::Slot;
                     fresh.number = n;
                     fresh.placeholder = true;
                     m_entries.insert(m_entries.begin(), fresh);
@@ -193,8 +195,8 @@ void FileView::Reload() {
 const std::string& FileView::EntryText(int index) {
     std::string& text = m_entryTexts[static_cast<std::size_t>(index)];
     if (!text.empty()) return text;
-    SaveSlot& entry = m_entries[static_cast<std::size_t>(index)];
-    SaveGameManager* saves = m_saves.Get();
+    world::SaveSlot& entry = m_entries[static_cast<std::size_t>(index)];
+    world::SaveGameManager* saves = m_saves.Get();
     if (!entry.placeholder && saves != nullptr) {
         text.assign(saves->FormatSlotLabel(entry).View().substr(0, 255));
     } else {
@@ -207,9 +209,9 @@ void FileView::RefreshRows() {
     if (m_confirmShown) return;
     for (const auto& row : m_rows) row->SetVisible(false);
     const int first = static_cast<int>(m_displayedScroll);
-    SaveGameManager* saves = m_saves.Get();
+    world::SaveGameManager* saves = m_saves.Get();
     for (int i = 0; i < GetCount(); ++i) {
-        SaveSlot& entry = m_entries[static_cast<std::size_t>(i)];
+        world::SaveSlot& entry = m_entries[static_cast<std::size_t>(i)];
         if ((i < first || i > first + kRows - 1) && entry.thumbnailTexture != 0) {
             if (saves != nullptr) saves->ReleaseThumbnail(entry);
             entry.thumbnailTexture = 0;
@@ -218,7 +220,7 @@ void FileView::RefreshRows() {
     for (int r = 0; r < kRows; ++r) {
         const int index = first + r;
         if (index < 0 || index >= GetCount()) break;
-        SaveSlot& entry = m_entries[static_cast<std::size_t>(index)];
+        world::SaveSlot& entry = m_entries[static_cast<std::size_t>(index)];
         FileViewButton& row = *m_rows[r];
         const std::string& text = EntryText(index);
         if (row.GetLabel().GetText() != text) row.GetLabel().SetText(text);
@@ -352,17 +354,17 @@ void FileView::MoveSelection(bool up) {
 
 bool FileView::LoadEntry(int i) {
     if (i < 0 || i >= GetCount()) return false;
-    SaveSlot& entry = m_entries[static_cast<std::size_t>(i)];
-    SaveGameManager* saves = m_saves.Get();
+    world::SaveSlot& entry = m_entries[static_cast<std::size_t>(i)];
+    world::SaveGameManager* saves = m_saves.Get();
     if (!entry.usable || entry.placeholder || saves == nullptr) return false;
     saves->callStr("fileview", nullptr, "load", entry.GetFileName());
-    SoundEng_StopAll();
+    sound::SoundEng_StopAll();
     return true;
 }
 
 void FileView::SaveEntry(int i) {
     if (i < 0 || i >= GetCount()) return;
-    if (SaveGameManager* saves = m_saves.Get())
+    if (world::SaveGameManager* saves = m_saves.Get())
         saves->callStr("fileview", nullptr, "save", m_entries[static_cast<std::size_t>(i)].GetFileName());
 }
 
@@ -400,3 +402,5 @@ void FileView::HideConfirm() {
     m_confirmShown = false;
     LimitPointer(0.0f, 0.0f, 640.0f, 480.0f);
 }
+
+}  // namespace frontend

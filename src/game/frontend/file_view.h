@@ -23,8 +23,13 @@
 #include "game/world/save_slot.h"
 #include "util/base/eye.h"
 
-class FileView;
+namespace world {
 class SaveGameManager;
+}  // namespace world
+
+namespace frontend {
+
+class FileView;
 
 class FileViewButton final : public gui::GfxButton {
 public:
@@ -62,7 +67,7 @@ public:
     void RefreshTexts() override;
 
     /// Binds the view to the save-game manager (null: none).
-    void Bind(SaveGameManager* saves) noexcept { m_saves = saves; }
+    void Bind(world::SaveGameManager* saves) noexcept { m_saves = saves; }
     /// Asks the save-game manager to load or save entry i; false when there is no such entry, or (to
     /// load) its version is not accepted.
     bool LoadEntry(int i);
@@ -70,7 +75,7 @@ public:
     void MoveSelection(bool up);
 
     int GetCount() const noexcept { return static_cast<int>(m_entries.size()); }
-    const std::vector<SaveSlot>& GetEntries() const noexcept { return m_entries; }
+    const std::vector<world::SaveSlot>& GetEntries() const noexcept { return m_entries; }
     int GetSelection() const noexcept { return m_selection; }
     void SetSelection(int index) noexcept { m_selection = index; }
     float GetTargetScroll() const noexcept { return m_targetScroll; }
@@ -93,8 +98,8 @@ private:
     void ClearRowTexts();
 
     v3d_CUtilPtr<FileViewButton> m_rows[kRows];
-    v3d_CUtilEye<SaveGameManager> m_saves;
-    std::vector<SaveSlot> m_entries;
+    v3d_CUtilEye<world::SaveGameManager> m_saves;
+    std::vector<world::SaveSlot> m_entries;
     int m_selection = -1;
     int m_remembered = -1;
     bool m_focused = false;
@@ -115,3 +120,5 @@ private:
 /// Removes the temporary files of interrupted saves from the saves folder: names "<save>~<suffix>.tmp"
 /// of a ".sav" file that no save in progress holds. Answers how many were removed.
 int RemoveAbandonedSaveFiles(std::string_view folder);
+
+}  // namespace frontend

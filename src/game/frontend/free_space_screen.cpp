@@ -7,6 +7,8 @@
 #include "game/frontend/front_end_values.h"
 #include "game/frontend/screen_support.h"
 
+namespace frontend {
+
 namespace {
 
 constexpr int kWarningText = 163;
@@ -36,11 +38,12 @@ bool FreeSpaceScreen::OnCommand(std::string_view command, int value) {
         {"continue",
          [](FreeSpaceScreen&) {
              if (FrontEnd* frontEnd = FrontEnd::Current())
-                 frontEnd->SendTo(GameActorPath::kSaveGameManager, "disable_save");
-             FrontEndRequests& requests = Globals().frontEnd;
-             const FrontEndCode held = requests.FrontEndScreenAfterFreeSpace;
-             PostFrontEndRequest(held == FrontEndCode::None ? FrontEndRequestCode::kCloseTop : static_cast<int>(held));
-             requests.FrontEndScreenAfterFreeSpace = FrontEndCode::None;
+                 frontEnd->SendTo(base::GameActorPath::kSaveGameManager, "disable_save");
+             base::FrontEndRequests& requests = base::Globals().frontEnd;
+             const base::FrontEndCode held = requests.FrontEndScreenAfterFreeSpace;
+             PostFrontEndRequest(held == base::FrontEndCode::None ? FrontEndRequestCode::kCloseTop
+                                                                  : static_cast<int>(held));
+             requests.FrontEndScreenAfterFreeSpace = base::FrontEndCode::None;
              FrontEndShared().freeSpaceScreenOff = true;
              return true;
          }},
@@ -58,3 +61,5 @@ bool FreeSpaceScreen::OnCommand(std::string_view command, int value) {
 void FreeSpaceScreen::Tick(float /*frameTime*/) {
     HoldPointer();
 }
+
+}  // namespace frontend

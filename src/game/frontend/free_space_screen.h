@@ -10,6 +10,8 @@
 
 #include "game/frontend/choice_box.h"
 
+namespace frontend {
+
 class FreeSpaceScreen final : public ChoiceBox {
 public:
     FreeSpaceScreen();
@@ -20,3 +22,5 @@ public:
     bool Open() override;
     void Close() override;
 };
+
+}  // namespace frontend

@@ -30,6 +30,8 @@
 #include "game/world/game_state.h"
 #include "game/world/save_game_manager.h"
 
+namespace frontend {
+
 namespace {
 
 namespace Code = FrontEndRequestCode;
@@ -75,7 +77,7 @@ void FreePointer() {
 
 }  // namespace
 
-FrontEnd::FrontEnd() : m_soundEng(SoundEng::Find()) {
+FrontEnd::FrontEnd() : m_soundEng(sound::SoundEng::Find()) {
     FrontEndValues& values = FrontEndShared();
     if (!values.frontEnd) values.frontEnd = this;
 }
@@ -84,7 +86,7 @@ FrontEnd::~FrontEnd() {
     FrontEndValues* values = FindFrontEndShared();
     if (values != nullptr && values->frontEnd.Get() == this) {
         values->frontEnd = nullptr;
-        Globals().frontEnd.frontEndExists = false;
+        base::Globals().frontEnd.frontEndExists = false;
         MessageScreen_Disconnect();
         FrontEndScreenTable_Stop();
     }
@@ -104,7 +106,7 @@ void FrontEnd::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
     cfg.Register(m_entry);
     PostFrontEndRequest(startAction == "start_new_game" ? Code::kStartNewGame : Code::kGotoMainMenuLocation);
     if (Current() == this) {
-        Globals().frontEnd.frontEndExists = true;
+        base::Globals().frontEnd.frontEndExists = true;
         MessageScreen_Connect();
         FrontEndScreenTable_Serve();
     }
@@ -134,7 +136,7 @@ void FrontEnd::BuildScreens() {
 
 void FrontEnd::Action(float frameTime) {
     FrontEndValues& values = FrontEndShared();
-    const float fader = Globals().ScreenFader.level;
+    const float fader = base::Globals().ScreenFader.level;
     if (GetFrontEndRequest() == Code::kNone && values.deferredRequest != Code::kNone && fader >= 1.0f) {
         PostFrontEndRequest(values.deferredRequest);
         values.deferredRequest = Code::kNone;
@@ -170,10 +172,11 @@ void FrontEnd::Perform(int code, float /*faderLevel*/) {
         case Code::kOpenFreeSpace:
             if (!FrontEndShared().freeSpaceScreenOff) OpenScreen(ScreenId::kFreeSpace);
             return;
-        case Code::kQuit: return SendTo(GameActorPath::kDispatchInput, "quit");
-        case Code::kLoadNewest: CloseAllScreens(); return SendTo(GameActorPath::kSaveGameManager, "load_last");
+        case Code::kQuit: return SendTo(base::GameActorPath::kDispatchInput, "quit");
+        case Code::kLoadNewest: CloseAllScreens(); return SendTo(base::GameActorPath::kSaveGameManager, "load_last");
         case Code::kLoadSelected:
-            if (gui::Screen* load = GetScreen(ScreenId::kLoad)) load->OnCommand("load_ok", Globals().selectedSave);
+            if (gui::Screen* load = GetScreen(ScreenId::kLoad))
+                load->OnCommand("load_ok", base::Globals().selectedSave);
             return CloseAllScreens();
         default: return;
     }
@@ -181,8 +184,8 @@ void FrontEnd::Perform(int code, float /*faderLevel*/) {
 
 void FrontEnd::DeferUntilFaded(int code) {
     FrontEndShared().deferredRequest = code;
-    Globals().ScreenFader.speed = 2.0f;
-    GetSoundEngState().masterFadeRate = -2.0f;
+    base::Globals().ScreenFader.speed = 2.0f;
+    sound::GetSoundEngState().masterFadeRate = -2.0f;
 }
 
 void FrontEnd::PaintScreens(float frameTime) {
@@ -206,18 +209,18 @@ void FrontEnd::call(V3D_FRM_SLOT_PARAMS()) {
         {"frontend_goto_debug_menu", [](Self&, v3d_FrmCaller) { post(Code::kOpenDebugMenu); }},
         {"frontend_goto_ingame_menu",
          [](Self&, v3d_FrmCaller) {
-             if (!Globals().menuLevel) post(Code::kOpenIngame);
+             if (!base::Globals().menuLevel) post(Code::kOpenIngame);
          }},
         {"frontend_load_game",
          [](Self&, v3d_FrmCaller) {
-             Globals().pause.FrontEndPause = true;
+             base::Globals().pause.FrontEndPause = true;
              post(Code::kOpenLoad);
          }},
         // The input goes to the mouse interaction menu only when the focus offers something.
         {"try_set_state_mouseinteractionmenu",
          [](Self& self, v3d_FrmCaller) {
              if (MouseInteractionMenu::FocusHasInteractions())
-                 self.SendTo(GameActorPath::kDispatchInput, "set_state_mouseinteractionmenu");
+                 self.SendTo(base::GameActorPath::kDispatchInput, "set_state_mouseinteractionmenu");
          }},
         {"frontend_goto_mouseinteractionmenu", [](Self&, v3d_FrmCaller) { post(Code::kOpenMouseInteractionMenu); }},
         {"frontend_goto_radialmenu", [](Self&, v3d_FrmCaller) { post(Code::kOpenRadial); }},
@@ -226,7 +229,7 @@ void FrontEnd::call(V3D_FRM_SLOT_PARAMS()) {
         {"frontend_back", [](Self&, v3d_FrmCaller) { post(Code::kCloseTop); }},
         {"frontend_open_mobile",
          [](Self&, v3d_FrmCaller) {
-             if (!Globals().menuLevel) post(Code::kOpenMobile);
+             if (!base::Globals().menuLevel) post(Code::kOpenMobile);
          }},
         {"frontend_close_mobile",
          [](Self& self, v3d_FrmCaller) {
@@ -296,7 +299,7 @@ void FrontEnd::SendTo(std::string_view path, const char* command) {
 }
 
 void FrontEnd::SetMenuState(const char* state) {
-    const v3d_CFrmActorHold machine(Actor_FindByPath(GameActorPath::kFrontEndFsm, m_scope.Get()));
+    const v3d_CFrmActorHold machine(Actor_FindByPath(base::GameActorPath::kFrontEndFsm, m_scope.Get()));
     if (machine) machine->callStr(GetName(), this, "set_state", v3d_CUtilStr(state));
 }
 
@@ -334,7 +337,7 @@ void FrontEnd::CloseTopScreen() {
 
 void FrontEnd::AfterClose() {
     if (m_stack.empty()) {
-        Globals().pause.FrontEndPause = false;
+        base::Globals().pause.FrontEndPause = false;
         FreePointer();
         SetMenuState("off");
     } else if (gui::Screen* top = TopScreen()) {
@@ -349,7 +352,7 @@ void FrontEnd::CloseAllScreens() {
     }
     m_stack.clear();
     m_stack.shrink_to_fit();
-    Globals().pause.FrontEndPause = false;
+    base::Globals().pause.FrontEndPause = false;
     FreePointer();
     SetMenuState("off");
 }
@@ -362,18 +365,18 @@ void FrontEnd::ShowMainMenu() {
 void FrontEnd::GotoMainMenuLocation() {
     FrontEndValues& values = FrontEndShared();
     values.startPromptPassed = false;
-    SendTo(GameActorPath::kJournal, "clear");
-    SendTo(GameActorPath::kConversationLog, "clear");
-    SoundEng_StopAll();
-    if (GameState* state = GameState::Get()) {
+    SendTo(base::GameActorPath::kJournal, "clear");
+    SendTo(base::GameActorPath::kConversationLog, "clear");
+    sound::SoundEng_StopAll();
+    if (world::GameState* state = world::GameState::Get()) {
         state->vars.Clear();
         const bool first = !values.mainMenuLocationReached;
-        state->vars.SetBool(Identity(kMenuVariableA), false);
-        state->vars.SetBool(Identity(kMenuVariableB), false);
-        state->vars.SetBool(Identity(kFirstMenuVisit), first);
+        state->vars.SetBool(world::Identity(kMenuVariableA), false);
+        state->vars.SetBool(world::Identity(kMenuVariableB), false);
+        state->vars.SetBool(world::Identity(kFirstMenuVisit), first);
     }
     values.mainMenuLocationReached = true;
-    const v3d_CFrmActorHold levels(Actor_FindByPath(GameActorPath::kLevelDispatch, m_scope.Get()));
+    const v3d_CFrmActorHold levels(Actor_FindByPath(base::GameActorPath::kLevelDispatch, m_scope.Get()));
     if (!levels) return;
     levels->call(GetName(), this, "goto_main_menu_location");
     CloseAllScreens();
@@ -381,11 +384,11 @@ void FrontEnd::GotoMainMenuLocation() {
 
 void FrontEnd::StartNewGame() {
     CloseAllScreens();
-    const v3d_CFrmActorHold manager(Actor_FindByPath(GameActorPath::kSaveGameManager, m_scope.Get()));
-    auto* saves = dynamic_cast<SaveGameManager*>(manager.Get());
-    if (!Globals().prefs.present && saves != nullptr && !saves->IsSaveDisabled()) {
+    const v3d_CFrmActorHold manager(Actor_FindByPath(base::GameActorPath::kSaveGameManager, m_scope.Get()));
+    auto* saves = dynamic_cast<world::SaveGameManager*>(manager.Get());
+    if (!base::Globals().prefs.present && saves != nullptr && !saves->IsSaveDisabled()) {
         saves->ShowMessage(kFirstStartText, 1.0f, 1.0f);
-        if (Preference* prefs = GameSingleton<Preference>::Find()) prefs->RequestSave();
+        if (prefs::Preference* prefs = base::GameSingleton<prefs::Preference>::Find()) prefs->RequestSave();
     }
     if (auto* menu = dynamic_cast<MainMenuScreen*>(GetScreen(ScreenId::kMainMenu))) menu->StartGame();
 }
@@ -398,3 +401,5 @@ bool FrontEnd::ChangeLanguage(std::string_view name) {
     }
     return true;
 }
+
+}  // namespace frontend

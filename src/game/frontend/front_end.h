@@ -27,6 +27,8 @@
 #include "game/gui/window.h"
 #include "util/base/ptr.h"
 
+namespace frontend {
+
 /// Places of the screen table.
 namespace ScreenId {
 inline constexpr int kMainMenu = 0;
@@ -129,3 +131,5 @@ private:
     std::vector<v3d_CUtilPtr<gui::Screen>> m_screens;
     std::vector<int> m_stack;
 };
+
+}  // namespace frontend

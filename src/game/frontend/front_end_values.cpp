@@ -3,18 +3,22 @@
 #include "game/base/globals.h"
 #include "game/base/singletons.h"
 
+namespace frontend {
+
 FrontEndValues& FrontEndShared() {
-    return *GameSingleton<FrontEndValues>::Get();
+    return *base::GameSingleton<FrontEndValues>::Get();
 }
 
 FrontEndValues* FindFrontEndShared() noexcept {
-    return GameSingleton<FrontEndValues>::Find();
+    return base::GameSingleton<FrontEndValues>::Find();
 }
 
 void PostFrontEndRequest(int code) noexcept {
-    Globals().frontEnd.FrontEndRequest = static_cast<FrontEndCode>(code);
+    base::Globals().frontEnd.FrontEndRequest = static_cast<base::FrontEndCode>(code);
 }
 
 int GetFrontEndRequest() noexcept {
-    return static_cast<int>(Globals().frontEnd.FrontEndRequest);
+    return static_cast<int>(base::Globals().frontEnd.FrontEndRequest);
 }
+
+}  // namespace frontend

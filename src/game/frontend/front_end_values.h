@@ -13,6 +13,8 @@
 #include "util/base/eye.h"
 #include "util/base/ptr.h"
 
+namespace frontend {
+
 class FrontEnd;
 
 struct FrontEndValues : public v3d_CUtilPtrBase, public v3d_CUtilEyeBase {
@@ -80,3 +82,5 @@ FrontEndValues* FindFrontEndShared() noexcept;
 /// Sets the front-end request (the ints of the front end's table; -1 for none).
 void PostFrontEndRequest(int code) noexcept;
 int GetFrontEndRequest() noexcept;
+
+}  // namespace frontend

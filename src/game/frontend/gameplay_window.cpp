@@ -7,21 +7,23 @@
 #include "game/gui/text_database.h"
 #include "game/prefs/preference.h"
 
+namespace frontend {
+
 namespace {
 
 struct SwitchRow {
     const char* command;
-    bool PreferenceValues::*setting;
+    bool base::PreferenceValues::*setting;
     int onText;
     int offText;
 };
 constexpr SwitchRow kSwitchRows[GameplayWindow::kSwitchCount] = {
-    {"subtitle", &PreferenceValues::subtitles, 133, 132},
-    {"tutor", &PreferenceValues::tutorial, 133, 132},
-    {"fixed_pad", &PreferenceValues::fixedCameraPad, 104, 130},
-    {"fixed_mouse", &PreferenceValues::fixedCameraMouse, 104, 130},
-    {"swapcamx", &PreferenceValues::invertCameraX, 113, 130},
-    {"swapcamy", &PreferenceValues::invertCameraY, 113, 130},
+    {"subtitle", &base::PreferenceValues::subtitles, 133, 132},
+    {"tutor", &base::PreferenceValues::tutorial, 133, 132},
+    {"fixed_pad", &base::PreferenceValues::fixedCameraPad, 104, 130},
+    {"fixed_mouse", &base::PreferenceValues::fixedCameraMouse, 104, 130},
+    {"swapcamx", &base::PreferenceValues::invertCameraX, 113, 130},
+    {"swapcamy", &base::PreferenceValues::invertCameraY, 113, 130},
 };
 /// The captions; the two fixed-camera rows join the camera's text and the tab's ("%s (%s)").
 constexpr int kCaptions[GameplayWindow::kSwitchCount] = {145, 151, 93, 93, 94, 97};
@@ -32,7 +34,7 @@ constexpr float kCaptionPad = 30.0f;
 constexpr std::size_t kLabelLimit = 255;
 
 bool& Setting(int row) {
-    return Globals().prefs.*kSwitchRows[row].setting;
+    return base::Globals().prefs.*kSwitchRows[row].setting;
 }
 
 std::string Joined(std::string_view first, std::string_view second, const char* separator, const char* close) {
@@ -43,10 +45,10 @@ std::string Joined(std::string_view first, std::string_view second, const char* 
 }
 
 /// The languages of the preferences; none without them.
-std::span<const v3d_CUtilStr> TextCodes(const Preference* prefs) {
+std::span<const v3d_CUtilStr> TextCodes(const prefs::Preference* prefs) {
     return prefs != nullptr ? prefs->GetTextLanguages() : std::span<const v3d_CUtilStr>{};
 }
-std::span<const v3d_CUtilStr> VoiceCodes(const Preference* prefs) {
+std::span<const v3d_CUtilStr> VoiceCodes(const prefs::Preference* prefs) {
     return prefs != nullptr ? prefs->GetAudioLanguages() : std::span<const v3d_CUtilStr>{};
 }
 
@@ -54,7 +56,7 @@ std::span<const v3d_CUtilStr> VoiceCodes(const Preference* prefs) {
 
 GameplayWindow::GameplayWindow() {
     AddChild(options::MakeSpacer(10.0f, 5.0f));
-    Preference* prefs = options::FindPreferences();
+    prefs::Preference* prefs = options::FindPreferences();
     if (TextCodes(prefs).size() > 1) BuildLanguageRow(m_text, "lang_prev", "lang_next", "lang_apply");
     if (VoiceCodes(prefs).size() > 1) BuildLanguageRow(m_voice, "audio_prev", "audio_next", "audio_apply");
     for (int i = 0; i < kSwitchCount; ++i) {
@@ -107,7 +109,7 @@ void GameplayWindow::LinkNeighbours() {
 
 void GameplayWindow::LoadSettings() {
     for (int i = 0; i < kSwitchCount; ++i) m_revertSwitches[static_cast<std::size_t>(i)] = Setting(i);
-    Preference* prefs = options::FindPreferences();
+    prefs::Preference* prefs = options::FindPreferences();
     m_text.chosen = m_text.revert = prefs != nullptr ? prefs->GetTextLanguageIndex() : 0;
     m_voice.chosen = m_voice.revert = prefs != nullptr ? prefs->GetAudioLanguageIndex() : 0;
     gui::BoxSizer::Arrange(kVertical, this);
@@ -115,8 +117,8 @@ void GameplayWindow::LoadSettings() {
 }
 
 void GameplayWindow::ApplyText() {
-    Globals().optionsChanged = true;
-    Preference* prefs = options::FindPreferences();
+    base::Globals().optionsChanged = true;
+    prefs::Preference* prefs = options::FindPreferences();
     const auto languages = TextCodes(prefs);
     if (m_text.chosen < 0 || m_text.chosen >= static_cast<int>(languages.size())) return;
     const v3d_CUtilStr code = languages[static_cast<std::size_t>(m_text.chosen)];
@@ -125,24 +127,24 @@ void GameplayWindow::ApplyText() {
 }
 
 void GameplayWindow::ApplyVoice() {
-    Globals().optionsChanged = true;
-    Preference* prefs = options::FindPreferences();
+    base::Globals().optionsChanged = true;
+    prefs::Preference* prefs = options::FindPreferences();
     const auto languages = VoiceCodes(prefs);
     if (m_voice.chosen < 0 || m_voice.chosen >= static_cast<int>(languages.size())) return;
     const v3d_CUtilStr code = languages[static_cast<std::size_t>(m_voice.chosen)];
     prefs->SetAudioCode(code);
-    VoiceLanguages().SelectVoiceLanguage(code.View());
+    prefs::VoiceLanguages().SelectVoiceLanguage(code.View());
 }
 
 bool GameplayWindow::OnCommand(std::string_view command, int value) {
     for (int i = 0; i < kSwitchCount; ++i) {
         if (command == kSwitchRows[i].command) {
             Setting(i) = !Setting(i);
-            Globals().optionsChanged = true;
+            base::Globals().optionsChanged = true;
             return true;
         }
     }
-    Preference* prefs = options::FindPreferences();
+    prefs::Preference* prefs = options::FindPreferences();
     const int texts = static_cast<int>(TextCodes(prefs).size());
     const int voices = static_cast<int>(VoiceCodes(prefs).size());
     const struct {
@@ -179,7 +181,7 @@ bool GameplayWindow::OnCommand(std::string_view command, int value) {
 
 void GameplayWindow::Revert() {
     for (int i = 0; i < kSwitchCount; ++i) Setting(i) = m_revertSwitches[static_cast<std::size_t>(i)];
-    Preference* prefs = options::FindPreferences();
+    prefs::Preference* prefs = options::FindPreferences();
     // Also when the choice was stepped back after applying: the applied language is what counts.
     if (prefs == nullptr) return;
     if (m_text.chosen != m_text.revert || prefs->GetTextLanguageIndex() != m_text.revert) {
@@ -205,7 +207,7 @@ void GameplayWindow::PaintLanguageRow(LanguageRow& row, int caption, int count, 
 }
 
 void GameplayWindow::Paint(float frameTime) {
-    Preference* prefs = options::FindPreferences();
+    prefs::Preference* prefs = options::FindPreferences();
     const auto texts = TextCodes(prefs);
     const auto voices = VoiceCodes(prefs);
     const auto codeOf = [](std::span<const v3d_CUtilStr> list, int index) {
@@ -274,3 +276,5 @@ void GameplayWindow::Show(bool shown) {
     }
     Window::Show(shown);
 }
+
+}  // namespace frontend

@@ -9,6 +9,8 @@
 
 #include "game/frontend/option_window.h"
 
+namespace frontend {
+
 class GameplayWindow final : public OptionWindow {
 public:
     static constexpr int kSwitchCount = 6;
@@ -56,3 +58,5 @@ private:
     std::array<v3d_CUtilPtr<gui::LabelButton>, kSwitchCount> m_switches;
     std::array<bool, kSwitchCount> m_revertSwitches{};
 };
+
+}  // namespace frontend

@@ -12,6 +12,8 @@
 #include "game/frontend/screen_support.h"
 #include "game/gui/font_mgr.h"
 
+namespace frontend {
+
 namespace {
 
 namespace Code = FrontEndRequestCode;
@@ -66,18 +68,20 @@ void IngameScreen::RefreshTexts() {
 
 bool IngameScreen::SavingAllowed() const {
     const FrontEnd* frontEnd = FrontEnd::Current();
-    auto* machine = frontEnd != nullptr
-                        ? dynamic_cast<zt_CModFSM*>(Actor_FindByPath(GameActorPath::kPlayFsm, frontEnd->GetScope()))
-                        : nullptr;
+    auto* machine =
+        frontEnd != nullptr
+            ? dynamic_cast<zt_CModFSM*>(Actor_FindByPath(base::GameActorPath::kPlayFsm, frontEnd->GetScope()))
+            : nullptr;
     if (machine == nullptr) return false;
     const v3d_CUtilStr state = machine->GetFSM().GetCurrentName();
     if (state == "combat" || state == "cinematic" || state == "conversation") return false;
-    if (MainCharacter().GetMainCharacter() != nullptr && !MainCharacter().IsMainCharacterFree()) return false;
+    if (base::MainCharacter().GetMainCharacter() != nullptr && !base::MainCharacter().IsMainCharacterFree())
+        return false;
     return true;
 }
 
 bool IngameScreen::Open() {
-    if (Globals().menuLevel) return false;
+    if (base::Globals().menuLevel) return false;
     m_savingNotAllowed = !SavingAllowed();
     gui::LabelButton& save = *m_buttons[kSaveButton];
     if (m_savingNotAllowed) {
@@ -89,14 +93,14 @@ bool IngameScreen::Open() {
         save.SetClickable(true);
         save.SetAlpha(1.0f);
     }
-    Globals().pause.FrontEndPause = true;
+    base::Globals().pause.FrontEndPause = true;
     Show(true);
     return true;
 }
 
 void IngameScreen::Show(bool shown) {
     if (shown) {
-        Globals().frontEnd.FrontEndPendingScreen = FrontEndCode::None;
+        base::Globals().frontEnd.FrontEndPendingScreen = base::FrontEndCode::None;
         gui::BoxSizer::Arrange(gui::BoxSizer::kVertical, m_column.Get());
         gui::Widget* focus = m_lastFocus.Get() != nullptr ? m_lastFocus.Get() : m_buttons[0].Get();
         gui::SetFocus(focus);
@@ -157,25 +161,27 @@ bool IngameScreen::OnCommand(std::string_view command, int value) {
 }
 
 void IngameScreen::ConfirmMainMenu(int answer) {
-    FrontEndRequests& requests = Globals().frontEnd;
+    base::FrontEndRequests& requests = base::Globals().frontEnd;
     if (answer == 1) {
         PostFrontEndRequest(Code::kOpenSave);
-        requests.FrontEndPendingScreen = FrontEndCode::GotoMainMenuLocation;
+        requests.FrontEndPendingScreen = base::FrontEndCode::GotoMainMenuLocation;
     } else if (answer == 2) {
         PostFrontEndRequest(Code::kGotoMainMenuLocation);
     } else {
-        requests.FrontEndPendingScreen = FrontEndCode::None;
+        requests.FrontEndPendingScreen = base::FrontEndCode::None;
     }
 }
 
 void IngameScreen::ConfirmQuit(int answer) {
-    FrontEndRequests& requests = Globals().frontEnd;
+    base::FrontEndRequests& requests = base::Globals().frontEnd;
     if (answer == 1) {
         PostFrontEndRequest(Code::kOpenSave);
-        requests.FrontEndPendingScreen = static_cast<FrontEndCode>(Code::kQuit);
+        requests.FrontEndPendingScreen = static_cast<base::FrontEndCode>(Code::kQuit);
     } else if (answer == 2) {
         PostFrontEndRequest(Code::kQuit);
     } else {
-        requests.FrontEndPendingScreen = FrontEndCode::None;
+        requests.FrontEndPendingScreen = base::FrontEndCode::None;
     }
 }
+
+}  // namespace frontend

@@ -15,6 +15,8 @@
 #include "game/gui/window.h"
 #include "util/base/eye.h"
 
+namespace frontend {
+
 class IngameScreen final : public gui::Screen {
 public:
     static constexpr int kButtonCount = 8;
@@ -45,3 +47,5 @@ private:
     v3d_CUtilEye<gui::Widget> m_lastFocus;
     bool m_savingNotAllowed = false;
 };
+
+}  // namespace frontend

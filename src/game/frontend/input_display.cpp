@@ -5,6 +5,8 @@
 
 using input::CmdConverter;
 
+namespace frontend {
+
 bool ConverterInputDisplay::GetBoundInput(std::string_view command, int index, v3d_CUtilStr& input) {
     const int action = CmdConverter::FindAction(command);
     if (action < 0 || index < 0) return false;
@@ -39,5 +41,7 @@ gui::InputDisplayItem ConverterInputDisplay::GetItem(const v3d_CUtilStr& input) 
 
 void InputDisplay_Connect() {
     static ConverterInputDisplay display;  // process-wide: stateless, the port's server for the run
-    GamePort<gui::InputDisplay>::Set(&display);
+    base::GamePort<gui::InputDisplay>::Set(&display);
 }
+
+}  // namespace frontend

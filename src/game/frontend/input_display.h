@@ -11,6 +11,8 @@
 
 #include "game/gui/gui_ports.h"
 
+namespace frontend {
+
 class ConverterInputDisplay final : public gui::InputDisplay {
 public:
     bool GetBoundInput(std::string_view command, int index, v3d_CUtilStr& input) override;
@@ -18,3 +20,5 @@ public:
 };
 
 void InputDisplay_Connect();
+
+}  // namespace frontend

@@ -8,6 +8,8 @@
 
 using input::CmdConverter;
 
+namespace frontend {
+
 namespace {
 
 /// The capture's prompt: a format with one "%s", the action's name.
@@ -62,7 +64,7 @@ bool KeySetup::OnCommand(std::string_view command, int value) {
              // A row the converter has no binding for has nothing to capture.
              CmdConverter::InputEntry* entry = self.m_entry.Get();
              if (entry == nullptr) return true;
-             Globals().optionsChanged = true;
+             base::Globals().optionsChanged = true;
              self.m_capturing = true;
              CmdConverter::GetInstance()->BeginCapture(entry, kKeyboardDevice, false);
              if (gui::Label* hint = self.m_hint.Get())
@@ -111,14 +113,14 @@ void KeySetup::UpdateKeyLabel() {
 void KeySetup::ResetToDefault() {
     CmdConverter::InputEntry* entry = m_entry.Get();
     if (entry == nullptr) return;
-    Globals().optionsChanged = true;
+    base::Globals().optionsChanged = true;
     CmdConverter::GetInstance()->SetEntryInput(entry, entry->defaultInput, entry->flip);
 }
 
 void KeySetup::Revert() {
     CmdConverter::InputEntry* entry = m_entry.Get();
     if (entry == nullptr) return;
-    Globals().optionsChanged = true;
+    base::Globals().optionsChanged = true;
     CmdConverter::GetInstance()->SetEntryInput(entry, m_revertInput, entry->flip);
 }
 
@@ -274,11 +276,11 @@ void MouseWindow::LoadSettings() {
     ArrangeRows();
     SetVisible(false);
     for (const auto& slider : m_sliders) slider->SaveValue();
-    m_revertMode = Globals().prefs.mouseMode;
+    m_revertMode = base::Globals().prefs.mouseMode;
 }
 
 void MouseWindow::Revert() {
-    Globals().prefs.mouseMode = m_revertMode >= 2 ? 0 : m_revertMode;
+    base::Globals().prefs.mouseMode = m_revertMode >= 2 ? 0 : m_revertMode;
     for (const auto& slider : m_sliders) slider->RevertValue();
 }
 
@@ -286,9 +288,9 @@ bool MouseWindow::OnCommand(std::string_view command, int value) {
     static constexpr v3d_FrmNamedRow<MouseWindow, bool> kRows[] = {
         {"mousemode",
          [](MouseWindow&) {
-             int& mode = Globals().prefs.mouseMode;
+             int& mode = base::Globals().prefs.mouseMode;
              mode = mode + 1 >= 2 ? 0 : mode + 1;
-             Globals().optionsChanged = true;
+             base::Globals().optionsChanged = true;
              return true;
          }},
     };
@@ -298,9 +300,9 @@ bool MouseWindow::OnCommand(std::string_view command, int value) {
 }
 
 void MouseWindow::Paint(float frameTime) {
-    const int mode = Globals().prefs.mouseMode;
+    const int mode = base::Globals().prefs.mouseMode;
     m_mode->SetText(options::Text(kModeTexts[mode == 1 ? 1 : 0]));
-    m_rows[kCursorRow]->SetVisible(!Globals().prefs.hardwareMouse);
+    m_rows[kCursorRow]->SetVisible(!base::Globals().prefs.hardwareMouse);
     gui::BoxSizer::Arrange(kVertical, this);
     PaintChildren(frameTime);
 }
@@ -337,3 +339,5 @@ void MouseWindow::Show(bool shown) {
     if (!shown) m_mode->ClearText();
     Window::Show(shown);
 }
+
+}  // namespace frontend

@@ -17,6 +17,8 @@
 #include "game/input/cmd_converter.h"
 #include "util/base/eye.h"
 
+namespace frontend {
+
 class KeySetup final : public gui::BoxSizer {
 public:
     KeySetup(const char* command, int caption, gui::Label* hint);
@@ -113,3 +115,5 @@ private:
     std::array<v3d_CUtilPtr<gui::MouseSensSlider>, kSliderCount> m_sliders;
     int m_revertMode = 0;
 };
+
+}  // namespace frontend

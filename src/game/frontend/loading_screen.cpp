@@ -12,6 +12,8 @@
 #include "platform/clock.h"
 #include "util/stream/stream.h"
 
+namespace frontend {
+
 namespace {
 
 /// At most one draw in this many milliseconds while loading.
@@ -41,10 +43,10 @@ struct LoadingState {
 };
 
 LoadingState& State() {
-    return GameValue<LoadingState>();
+    return base::GameValue<LoadingState>();
 }
 
-class LoadingScreenService final : public LoadingScreenPort {
+class LoadingScreenService final : public base::LoadingScreenPort {
 public:
     void Init() override { LoadingScreen_Init(); }
     void Show() override { LoadingScreen_Show(); }
@@ -57,7 +59,7 @@ void ListRelease() {
     LoadingState& s = State();
     if (s.releaseListed) return;
     s.releaseListed = true;
-    AddGameSingletonRelease([] {
+    base::AddGameSingletonRelease([] {
         State().releaseListed = false;
         LoadingScreen_Release();
     });
@@ -151,7 +153,7 @@ void LoadingScreen_Init() {
 }
 
 void LoadingScreen_Show() {
-    Fader& fader = Globals().ScreenFader;
+    base::Fader& fader = base::Globals().ScreenFader;
     fader.level = 1.0f;
     fader.speed = 0.0f;
     State().loading = true;
@@ -160,7 +162,7 @@ void LoadingScreen_Show() {
 
 void LoadingScreen_Hide() {
     State().loading = false;
-    Globals().ScreenFader.speed = -1.0f;
+    base::Globals().ScreenFader.speed = -1.0f;
 }
 
 bool LoadingScreen_IsLoading() noexcept {
@@ -170,7 +172,7 @@ bool LoadingScreen_IsLoading() noexcept {
 void LoadingScreen_Draw() {
     LoadingState& s = State();
     v3d_CDrvGfxEng* gfx = render::GuiGfx_GetDriver();
-    const float fader = Globals().ScreenFader.level;
+    const float fader = base::Globals().ScreenFader.level;
     if (gfx == nullptr || fader == 0.0f || s.drawing) return;
     const std::uint32_t now = platform::TickCount();
     if (s.loading && now - s.lastDraw <= kThrottleMs) return;
@@ -203,7 +205,7 @@ std::uint32_t LoadingScreen_LastDraw() noexcept {
 
 void LoadingScreen_Connect() {
     static LoadingScreenService service;  // process-wide: stateless, the port's server for the run
-    GamePort<LoadingScreenPort>::Set(&service);
+    base::GamePort<base::LoadingScreenPort>::Set(&service);
 }
 
 void LoadingScreen_Release() {
@@ -226,3 +228,5 @@ void LoadingScreen_Reset() {
     s.lastDraw = 0;
     s.source = nullptr;
 }
+
+}  // namespace frontend

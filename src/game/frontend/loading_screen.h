@@ -32,6 +32,8 @@
 
 class v3d_CUtilStream;
 
+namespace frontend {
+
 /// Opens a file of the packs as a stream; false when it is missing.
 using LoadingFileSource = bool (*)(v3d_CUtilPtr<v3d_CUtilStream>& stream, std::string_view name);
 
@@ -55,3 +57,5 @@ std::uint32_t LoadingScreen_LastDraw() noexcept;
 void LoadingScreen_Connect();
 void LoadingScreen_Release();
 void LoadingScreen_Reset();
+
+}  // namespace frontend

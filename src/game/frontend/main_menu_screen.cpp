@@ -16,6 +16,8 @@
 #include "game/world/game_state.h"
 #include "game/world/save_game_manager.h"
 
+namespace frontend {
+
 namespace {
 
 namespace Code = FrontEndRequestCode;
@@ -68,14 +70,15 @@ MainMenuScreen::MainMenuScreen(FrontEnd* frontEnd)
     RefreshTexts();
 }
 
-SaveGameManager* MainMenuScreen::FindSaves() const {
+world::SaveGameManager* MainMenuScreen::FindSaves() const {
     const FrontEnd* frontEnd = m_frontEnd.Get();
     if (frontEnd == nullptr) return nullptr;
-    return dynamic_cast<SaveGameManager*>(Actor_FindByPath(GameActorPath::kSaveGameManager, frontEnd->GetScope()));
+    return dynamic_cast<world::SaveGameManager*>(
+        Actor_FindByPath(base::GameActorPath::kSaveGameManager, frontEnd->GetScope()));
 }
 
 void MainMenuScreen::SendLevelManager(const char* command) {
-    if (FrontEnd* frontEnd = m_frontEnd.Get()) frontEnd->SendTo(GameActorPath::kLevelDispatch, command);
+    if (FrontEnd* frontEnd = m_frontEnd.Get()) frontEnd->SendTo(base::GameActorPath::kLevelDispatch, command);
 }
 
 bool MainMenuScreen::OnInput(std::string_view command) {
@@ -114,9 +117,9 @@ bool MainMenuScreen::OnCommand(std::string_view command, int value) {
 }
 
 void MainMenuScreen::PassPrompt() {
-    int needed = Globals().prefs.present ? 2 : 3;
-    SaveGameManager* saves = FindSaves();
-    SaveSlot newest;
+    int needed = base::Globals().prefs.present ? 2 : 3;
+    world::SaveGameManager* saves = FindSaves();
+    world::SaveSlot newest;
     if (saves != nullptr && saves->GetNewestSave(newest)) --needed;
     const bool short_ = saves != nullptr && !saves->HasFreeDiskSpace(needed);
     PostFrontEndRequest(short_ ? Code::kOpenFreeSpace : Code::kCloseTop);
@@ -131,7 +134,7 @@ void MainMenuScreen::ButtonAction(int n) {
     switch (n) {
         case 0: return PostFrontEndRequest(Code::kLoadNewest);
         case 1: {
-            SaveGameManager* saves = FindSaves();
+            world::SaveGameManager* saves = FindSaves();
             if (saves != nullptr && saves->HasLastSave()) {
                 MessageScreen::Setup(GuiText(181), GuiText(21), {}, GuiText(8), &MainMenuScreen::ConfirmNewGame);
                 return PostFrontEndRequest(Code::kOpenMessage);
@@ -161,7 +164,7 @@ void MainMenuScreen::ConfirmQuit(int answer) {
 
 void MainMenuScreen::StartGame() {
     if (FrontEnd* frontEnd = m_frontEnd.Get()) frontEnd->CloseScreen(ScreenId::kMainMenu);
-    if (GameState* state = GameState::Get()) state->vars.Clear();
+    if (world::GameState* state = world::GameState::Get()) state->vars.Clear();
     SendLevelManager("goto_first_location");
 }
 
@@ -179,8 +182,8 @@ bool MainMenuScreen::Open() {
     m_column->SetVisible(false);
     m_logo->SetAlpha(0.0f);
     m_prompt->SetAlpha(0.0f);
-    SaveSlot newest;
-    SaveGameManager* saves = FindSaves();
+    world::SaveSlot newest;
+    world::SaveGameManager* saves = FindSaves();
     m_buttons[0]->SetVisible(saves != nullptr && saves->GetNewestSave(newest));
     LimitPointer(0.0f, 0.0f, 640.0f, 480.0f);
     LinkFocusRing();
@@ -269,7 +272,7 @@ void MainMenuScreen::Tick(float frameTime) {
     m_textLine->SetPos({m_frame->GetSize().x * 0.5f, m_frame->GetSize().y + 35.0f});
     LimitPointerTo(m_prompt->IsVisible() ? static_cast<gui::Widget&>(*m_prompt) : *m_frame);
     if (m_prompt->IsVisible()) {
-        const input::CmdConverter* converter = GameSingleton<input::CmdConverter>::Find();
+        const input::CmdConverter* converter = base::GameSingleton<input::CmdConverter>::Find();
         if (converter != nullptr && converter->IsActionOn(kStartAction)) OnCommand("start", 1);
     }
     if (!values.mainMenuTicked) {
@@ -291,15 +294,18 @@ void MainMenuScreen::Tick(float frameTime) {
         m_idleExpired = false;
         m_inputSeen = false;
     }
-    if (!Globals().pause.DeviceLostPause && m_idleCounting) {
+    if (!base::Globals().pause.DeviceLostPause && m_idleCounting) {
         m_idleTimer -= frameTime;
         if (m_idleTimer <= 0.0f) m_idleExpired = true;
     }
     if (m_idleExpired) {
         m_idleTimer = kIdleTime;
         m_idleExpired = false;
-        if (GameState* state = GameState::Get()) state->vars.SetBool(Identity(kIdleVariable), true);
+        if (world::GameState* state = world::GameState::Get())
+            state->vars.SetBool(world::Identity(kIdleVariable), true);
         PostFrontEndRequest(Code::kCloseAll);
     }
     m_lastFocus = gui::GetFocus();
 }
+
+}  // namespace frontend

@@ -18,8 +18,13 @@
 #include "game/gui/window.h"
 #include "util/base/eye.h"
 
-class FrontEnd;
+namespace world {
 class SaveGameManager;
+}  // namespace world
+
+namespace frontend {
+
+class FrontEnd;
 
 class MainMenuScreen final : public gui::Screen {
 public:
@@ -55,7 +60,7 @@ private:
     void LinkFocusRing();
     void PlaceWidgets();
     void ButtonAction(int n);
-    SaveGameManager* FindSaves() const;
+    world::SaveGameManager* FindSaves() const;
     void SendLevelManager(const char* command);
 
     v3d_CUtilEye<FrontEnd> m_frontEnd;
@@ -72,3 +77,5 @@ private:
     bool m_idleExpired = false;
     v3d_CUtilEye<gui::Widget> m_lastFocus;
 };
+
+}  // namespace frontend

@@ -9,13 +9,15 @@
 #include "game/gui/font_mgr.h"
 #include "game/world/save_game_manager.h"
 
+namespace frontend {
+
 namespace {
 
 constexpr gui::Vec2 kStartSize{500.0f, 400.0f};
 constexpr gui::Vec2 kMessageMaxSize{320.0f, 250.0f};
 
 /// The save-game manager's reports, shown as a message with one button.
-class MessageScreenService final : public MessageScreenPort {
+class MessageScreenService final : public world::MessageScreenPort {
 public:
     void Prepare(const v3d_CUtilStr& heading, const v3d_CUtilStr& middleButton, int /*result*/,
                  void (*onClose)()) override {
@@ -113,7 +115,7 @@ void MessageScreen::Show(bool shown) {
 }
 
 void MessageScreen::Tick(float /*frameTime*/) {
-    Fader& fader = Globals().ScreenFader;
+    base::Fader& fader = base::Globals().ScreenFader;
     if (fader.level > 0.0f) fader.level = 0.0f;
     ShowPointer();
     LimitPointerTo(*this);
@@ -161,9 +163,11 @@ void MessageScreen::Close() {
 }
 
 void MessageScreen_Connect() {
-    GamePort<MessageScreenPort>::Set(&Service());
+    base::GamePort<world::MessageScreenPort>::Set(&Service());
 }
 
 void MessageScreen_Disconnect() {
-    GamePort<MessageScreenPort>::Clear(&Service());
+    base::GamePort<world::MessageScreenPort>::Clear(&Service());
 }
+
+}  // namespace frontend

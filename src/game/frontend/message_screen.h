@@ -17,6 +17,8 @@
 #include "game/gui/label.h"
 #include "game/gui/window.h"
 
+namespace frontend {
+
 class MessageScreen final : public gui::Screen {
 public:
     using Answer = std::function<void(int button)>;
@@ -50,3 +52,5 @@ private:
 /// Serves the save-game manager's message screen port with `MessageScreen::Setup`.
 void MessageScreen_Connect();
 void MessageScreen_Disconnect();
+
+}  // namespace frontend

@@ -22,6 +22,8 @@
 #include "game/story/message_log.h"
 #include "game/story/story_globals.h"
 
+namespace frontend {
+
 namespace {
 
 namespace Code = FrontEndRequestCode;
@@ -63,27 +65,27 @@ constexpr float kStickScroll = 0.8f;
 constexpr float kScrollBound = 6.0f;
 constexpr int kCameraAxisY = 21;
 
-std::string TextOf(Identity id) {
-    return std::string(Texts().GetText(id.Get()).View());
+std::string TextOf(world::Identity id) {
+    return std::string(base::Texts().GetText(id.Get()).View());
 }
 
-bool IsPlayable(Identity id) {
-    return id == Identity(MobileCharacter::kFirst) || id == Identity(MobileCharacter::kSecond) ||
-           id == Identity(MobileCharacter::kMessages);
+bool IsPlayable(world::Identity id) {
+    return id == world::Identity(MobileCharacter::kFirst) || id == world::Identity(MobileCharacter::kSecond) ||
+           id == world::Identity(MobileCharacter::kMessages);
 }
 
-std::vector<MessageEntry>* Messages() {
-    StoryGlobals* story = StoryGlobals::Find();
+std::vector<story::MessageEntry>* Messages() {
+    story::StoryGlobals* story = story::StoryGlobals::Find();
     return story != nullptr ? &story->messages : nullptr;
 }
 
 int MessageCount() {
-    const std::vector<MessageEntry>* messages = Messages();
+    const std::vector<story::MessageEntry>* messages = Messages();
     return messages != nullptr ? static_cast<int>(messages->size()) : 0;
 }
 
-const MessageEntry* MessageAt(int i) {
-    std::vector<MessageEntry>* messages = Messages();
+const story::MessageEntry* MessageAt(int i) {
+    std::vector<story::MessageEntry>* messages = Messages();
     if (messages == nullptr || i < 0 || i >= static_cast<int>(messages->size())) return nullptr;
     return &(*messages)[static_cast<std::size_t>(i)];
 }
@@ -108,10 +110,10 @@ gui::GfxButton* MakeButton(gui::Widget* target, const char* command) {
 class MobileScreen::NavSound final : public gui::NavSound {
 public:
     void Play(float /*position*/) override {
-        if (AmbientSound* sound = AmbientSound_Find(kNavSoundId)) sound->Play(0);
+        if (sound::AmbientSound* sound = sound::AmbientSound_Find(kNavSoundId)) sound->Play(0);
     }
     void Update(float frameTime) {
-        if (AmbientSound* sound = AmbientSound_Find(kNavSoundId)) sound->Update(frameTime);
+        if (sound::AmbientSound* sound = sound::AmbientSound_Find(kNavSoundId)) sound->Update(frameTime);
     }
 };
 
@@ -122,7 +124,7 @@ JournalView::JournalView() {
 }
 
 void JournalView::Reset() {
-    if (const JournalInfo* journal = Journal::GetMainCharEntries()) {
+    if (const story::JournalInfo* journal = story::Journal::GetMainCharEntries()) {
         entryCount = static_cast<int>(journal->entries.size());
         firstEntry = std::clamp(journal->read, 0, entryCount);
     }
@@ -131,7 +133,7 @@ void JournalView::Reset() {
 }
 
 std::string JournalView::GetEntryText(int entry, gui::LabelButton& line) {
-    const JournalInfo* journal = Journal::GetMainCharEntries();
+    const story::JournalInfo* journal = story::Journal::GetMainCharEntries();
     if (journal == nullptr || entry < 0 || entry >= static_cast<int>(journal->entries.size())) return {};
     line.GetImage(gui::kNormalImage).SetColor(entry < journal->read ? kSeenBox : kNewBox);
     return TextOf(journal->entries[static_cast<std::size_t>(entry)]);
@@ -140,24 +142,23 @@ std::string JournalView::GetEntryText(int entry, gui::LabelButton& line) {
 void LogView::Reset() {
     linesSelectable = false;
     const FrontEnd* frontEnd = FrontEnd::Current();
-    m_log =
-        frontEnd != nullptr
-            ? dynamic_cast<ConversationLog*>(Actor_FindByPath(GameActorPath::kConversationLog, frontEnd->GetScope()))
-            : nullptr;
-    const ConversationLog* log = m_log.Get();
-    const ConversationLog::Ring* ring = log != nullptr ? log->GetMainCharLog() : nullptr;
+    m_log = frontEnd != nullptr ? dynamic_cast<story::ConversationLog*>(
+                                      Actor_FindByPath(base::GameActorPath::kConversationLog, frontEnd->GetScope()))
+                                : nullptr;
+    const story::ConversationLog* log = m_log.Get();
+    const story::ConversationLog::Ring* ring = log != nullptr ? log->GetMainCharLog() : nullptr;
     entryCount = ring != nullptr ? ring->GetCount() : 0;
     firstEntry = entryCount - 3;
     offset = 0.0f;
 }
 
 std::string LogView::GetEntryText(int entry, gui::LabelButton& line) {
-    const ConversationLog* log = m_log.Get();
-    const ConversationLog::Ring* ring = log != nullptr ? log->GetMainCharLog() : nullptr;
+    const story::ConversationLog* log = m_log.Get();
+    const story::ConversationLog::Ring* ring = log != nullptr ? log->GetMainCharLog() : nullptr;
     if (ring == nullptr || entry < 0 || entry >= ring->GetCount()) return {};
-    const ConversationLog::Entry& said = ring->GetEntry(entry);
-    const auto* character = dynamic_cast<const Character*>(MainCharacter().GetMainCharacter());
-    const bool own = character != nullptr && said.actor == Identity(character->GetNameId());
+    const story::ConversationLog::Entry& said = ring->GetEntry(entry);
+    const auto* character = dynamic_cast<const character::Character*>(base::MainCharacter().GetMainCharacter());
+    const bool own = character != nullptr && said.actor == world::Identity(character->GetNameId());
     line.SetNormalColor(own ? kOwnLine : kOtherLine);
     line.SetFocusColor(own ? kOwnLine : kOtherLine);
     return TextOf(said.actor) + ": " + TextOf(said.text);
@@ -172,8 +173,8 @@ MessageView::MessageView() : m_ok(MakeButton(this, "ok")) {
 }
 
 std::string MessageView::GetEntryText(int entry, gui::LabelButton& line) {
-    if (m_openMessage != -1) return TextOf(Identity(m_openMessage));
-    const MessageEntry* message = MessageAt(entry);
+    if (m_openMessage != -1) return TextOf(world::Identity(m_openMessage));
+    const story::MessageEntry* message = MessageAt(entry);
     if (message == nullptr) return {};
     line.SetNormalColor(message->read ? kReadSubject : kUnreadSubject);
     line.SetFocusColor(message->read ? kReadSubject : kUnreadSubject);
@@ -181,9 +182,9 @@ std::string MessageView::GetEntryText(int entry, gui::LabelButton& line) {
 }
 
 void MessageView::OpenMessage(int i) {
-    std::vector<MessageEntry>* messages = Messages();
+    std::vector<story::MessageEntry>* messages = Messages();
     if (messages == nullptr || i < 0 || i >= static_cast<int>(messages->size())) return;
-    MessageEntry& message = (*messages)[static_cast<std::size_t>(i)];
+    story::MessageEntry& message = (*messages)[static_cast<std::size_t>(i)];
     m_openMessage = message.body.Get();
     message.read = true;
     m_savedFirstEntry = firstEntry;
@@ -271,9 +272,9 @@ MobileScreen::MobileScreen()
         view->SetVisible(false);
 
     // Without a sound driver the screen works silently.
-    m_keptImage = SoundImage_Get(nullptr, v3d_CUtilStr(kNavSoundFile));
-    AmbientSound* sound = AmbientSound_Find(kNavSoundId);
-    if (sound == nullptr) sound = AmbientSound_Create(kNavSoundId);
+    m_keptImage = sound::SoundImage_Get(nullptr, v3d_CUtilStr(kNavSoundFile));
+    sound::AmbientSound* sound = sound::AmbientSound_Find(kNavSoundId);
+    if (sound == nullptr) sound = sound::AmbientSound_Create(kNavSoundId);
     if (sound != nullptr) {
         sound->inMemory = true;
         sound->soundClass = kGuiSoundClass;
@@ -299,22 +300,24 @@ gui::GfxButton& MobileScreen::GetTab(int view) noexcept {
 }
 
 bool MobileScreen::OpensIntoMessages() {
-    return MessageLog::HasUnread() && MainCharacterIdentity() == Identity(MobileCharacter::kMessages) &&
-           Globals().activeWorld == kMessageWorld;
+    return story::MessageLog::HasUnread() &&
+           story::MainCharacterIdentity() == world::Identity(MobileCharacter::kMessages) &&
+           base::Globals().activeWorld == kMessageWorld;
 }
 
 bool MobileScreen::Open() {
     const FrontEnd* frontEnd = FrontEnd::Current();
-    auto* machine = frontEnd != nullptr
-                        ? dynamic_cast<zt_CModFSM*>(Actor_FindByPath(GameActorPath::kPlayFsm, frontEnd->GetScope()))
-                        : nullptr;
+    auto* machine =
+        frontEnd != nullptr
+            ? dynamic_cast<zt_CModFSM*>(Actor_FindByPath(base::GameActorPath::kPlayFsm, frontEnd->GetScope()))
+            : nullptr;
     if (machine == nullptr) return false;
     const v3d_CUtilStr state = machine->GetFSM().GetCurrentName();
     if (state == "combat" || state == "cinematic" || state == "conversation") return false;
     m_journalShown = false;
-    if (!IsPlayable(MainCharacterIdentity())) return false;
+    if (!IsPlayable(story::MainCharacterIdentity())) return false;
     PrepareLayout();
-    Globals().pause.FrontEndPause = true;
+    base::Globals().pause.FrontEndPause = true;
     Show(true);
     m_exit->WarpCursor();
     m_journalView->Reset();
@@ -326,7 +329,8 @@ bool MobileScreen::Open() {
 }
 
 void MobileScreen::PrepareLayout() {
-    if (Globals().activeWorld != kMeridelWorld && MainCharacterIdentity() == Identity(MobileCharacter::kMessages)) {
+    if (base::Globals().activeWorld != kMeridelWorld &&
+        story::MainCharacterIdentity() == world::Identity(MobileCharacter::kMessages)) {
         m_logTab->SetNeighbour(gui::kRightward, m_messageTab.Get(), true);
         m_messageTab->SetNeighbour(gui::kRightward, m_exit.Get(), true);
         m_messageTab->SetVisible(true);
@@ -388,7 +392,7 @@ void MobileScreen::ShowView(int view) {
     m_rememberedFocus = &tab;
     page->SetVisible(true);
     page->SetNeighbour(gui::kUpward, this, true);
-    if (view == kMessages && OpensIntoMessages()) m_messageView->OpenMessage(MessageLog::FirstUnread());
+    if (view == kMessages && OpensIntoMessages()) m_messageView->OpenMessage(story::MessageLog::FirstUnread());
 }
 
 void MobileScreen::Tick(float frameTime) {
@@ -404,7 +408,8 @@ void MobileScreen::Tick(float frameTime) {
 
 void MobileScreen::Close() {
     if (m_journalShown) {
-        if (JournalInfo* journal = Journal::GetMainCharEntries()) journal->read = m_journalView->entryCount;
+        if (story::JournalInfo* journal = story::Journal::GetMainCharEntries())
+            journal->read = m_journalView->entryCount;
     }
     SetStyle(kReleaseStyle);
     Show(false);
@@ -415,7 +420,7 @@ void MobileScreen::SetStyle(int style) {
     v3d_CUtilPtr<v3d_CEngTex>& sheet = gui::MobileDeviceTexture();
     if (style == kReleaseStyle) {
         sheet = nullptr;
-    } else if (Globals().activeWorld == kMeridelWorld) {
+    } else if (base::Globals().activeWorld == kMeridelWorld) {
         sheet = GUIRender_LoadTexture(v3d_CUtilStr(kSheetMeridel));
         color = kTabColorMeridel;
     } else {
@@ -495,3 +500,5 @@ bool MobileScreen::FocusDefault() {
     if (m_navSound) m_navSound->Play(0.0f);
     return false;
 }
+
+}  // namespace frontend

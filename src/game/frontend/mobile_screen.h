@@ -25,8 +25,14 @@
 #include "util/base/eye.h"
 #include "util/base/ptr.h"
 
+namespace story {
 class ConversationLog;
+}  // namespace story
+namespace sound {
 class SoundImage;
+}  // namespace sound
+
+namespace frontend {
 
 /// The three playable characters.
 namespace MobileCharacter {
@@ -51,7 +57,7 @@ public:
     void Reset();
 
 private:
-    v3d_CUtilEye<ConversationLog> m_log;
+    v3d_CUtilEye<story::ConversationLog> m_log;
 };
 
 class MessageView final : public TextPage {
@@ -131,5 +137,7 @@ private:
     v3d_CUtilEye<gui::Widget> m_rememberedFocus;
     bool m_journalShown = false;
     std::unique_ptr<NavSound> m_navSound;
-    v3d_CUtilPtr<SoundImage> m_keptImage;
+    v3d_CUtilPtr<sound::SoundImage> m_keptImage;
 };
+
+}  // namespace frontend

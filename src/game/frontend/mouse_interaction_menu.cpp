@@ -19,6 +19,8 @@
 
 using focus::FocusFieldManager;
 
+namespace frontend {
+
 namespace {
 
 constexpr float kMenuSize = 115.5f;
@@ -140,7 +142,7 @@ bool MouseInteractionMenu::OnInput(std::string_view command) {
 
 void MouseInteractionMenu::Show(bool shown) {
     const v3d_CUtilPtr<gui::Widget> self(this);
-    const v3d_CFrmActorHold machine(Actor_FindByPath(GameActorPath::kMouseInteractionMenuFsm, m_scope.Get()));
+    const v3d_CFrmActorHold machine(Actor_FindByPath(base::GameActorPath::kMouseInteractionMenuFsm, m_scope.Get()));
     if (machine) machine->callStr(v3d_CUtilStr(), m_frontEnd.Get(), "set_state", v3d_CUtilStr(shown ? "on" : "off"));
     gui::Window::Show(shown);
 }
@@ -151,7 +153,8 @@ void MouseInteractionMenu::PlaceAtFocus() {
     if (focus::FocusBase* object = focus != nullptr ? focus->GetFocus() : nullptr) {
         v3d_EngTranslQuatf transf = v3d_EngTranslQuatf::Identity();
         object->GetTotalTransf(transf);
-        if (!m_worldViewport) m_worldViewport = Actor_FindByPath(GameActorPath::kWorldViewportFromTop, m_scope.Get());
+        if (!m_worldViewport)
+            m_worldViewport = Actor_FindByPath(base::GameActorPath::kWorldViewportFromTop, m_scope.Get());
         const v3d_CFrmActorHold viewport(m_worldViewport.Get());
         nav::NavVec3f projected;
         if (viewport && nav::ProjectToScreen(viewport.Get(), transf.t, projected)) screen = {projected.x, projected.y};
@@ -183,7 +186,7 @@ void MouseInteractionMenu::KeepButtonsOnScreen() {
 }
 
 bool MouseInteractionMenu::Open() {
-    if (MainCharacter().GetMainCharacter() != nullptr && !MainCharacter().IsMainCharacterFree()) {
+    if (base::MainCharacter().GetMainCharacter() != nullptr && !base::MainCharacter().IsMainCharacterFree()) {
         Show(false);
         return false;
     }
@@ -277,6 +280,8 @@ void MouseInteractionMenu::Perform(int interactionId) {
     FocusFieldManager* focus = FocusFieldManager::GetInstance();
     if (focus == nullptr || focus->GetFocus() == nullptr) return;
     focus::InteractionTable* table = focus->GetFocusedInteractionTable();
-    ObjectManager* objects = ObjectManager::Get();
+    world::ObjectManager* objects = world::ObjectManager::Get();
     if (table != nullptr && objects != nullptr) focus::InteractionTable::DoInteraction(interactionId, *table, *objects);
 }
+
+}  // namespace frontend

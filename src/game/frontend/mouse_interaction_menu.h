@@ -22,6 +22,8 @@
 #include "util/base/eye.h"
 #include "util/base/ptr.h"
 
+namespace frontend {
+
 /// A picture button hit only inside the ellipse inscribed in its rectangle.
 class CircleButton final : public gui::GfxButton {
 public:
@@ -70,3 +72,5 @@ private:
     v3d_CUtilEye<v3d_CFrmAdmin> m_scope;
     v3d_CUtilEye<v3d_CFrmActor> m_frontEnd;
 };
+
+}  // namespace frontend

@@ -19,6 +19,8 @@
 #include "game/prefs/preference.h"
 #include "game/world/save_game_manager.h"
 
+namespace frontend {
+
 namespace {
 
 namespace Code = FrontEndRequestCode;
@@ -48,9 +50,10 @@ constexpr int kSavesOfRoom = 1;
 constexpr float kClosedRight = 648.0f;
 constexpr float kSeparatorHeight = 8.0f;
 
-SaveGameManager* FindSaves(const FrontEnd* frontEnd) {
+world::SaveGameManager* FindSaves(const FrontEnd* frontEnd) {
     if (frontEnd == nullptr) return nullptr;
-    return dynamic_cast<SaveGameManager*>(Actor_FindByPath(GameActorPath::kSaveGameManager, frontEnd->GetScope()));
+    return dynamic_cast<world::SaveGameManager*>(
+        Actor_FindByPath(base::GameActorPath::kSaveGameManager, frontEnd->GetScope()));
 }
 
 }  // namespace
@@ -198,7 +201,7 @@ void OptionScreen::Close() {
 }
 
 void OptionScreen::Show(bool shown) {
-    m_frame->SetStyle(!shown ? 14 : Globals().menuLevel ? 3 : 1);
+    m_frame->SetStyle(!shown ? 14 : base::Globals().menuLevel ? 3 : 1);
     Window::Show(shown);
 }
 
@@ -232,13 +235,13 @@ bool OptionScreen::OnInput(std::string_view command) {
 }
 
 bool OptionScreen::ShouldAsk() const {
-    SaveGameManager* saves = FindSaves(m_frontEnd.Get());
+    world::SaveGameManager* saves = FindSaves(m_frontEnd.Get());
     if (saves != nullptr && saves->HasFreeDiskSpace(kSavesOfRoom)) return true;
-    return Globals().prefs.present;
+    return base::Globals().prefs.present;
 }
 
 void OptionScreen::Leave() {
-    if (!Globals().optionsChanged || !ShouldAsk()) return PostFrontEndRequest(Code::kCloseTop);
+    if (!base::Globals().optionsChanged || !ShouldAsk()) return PostFrontEndRequest(Code::kCloseTop);
     constexpr int value = 0;
     MessageScreen::Setup(GuiText(kLeaveQuestion), GuiText(kKeepText), {}, GuiText(kRevertText),
                          [](int answer) { OnLeaveAnswer(answer, value); });
@@ -253,9 +256,9 @@ void OptionScreen::OnLeaveAnswer(int answer, int value) {
     }
     PostFrontEndRequest(value);
     if (answer == 1) {
-        if (Preference* prefs = options::FindPreferences()) prefs->RequestSave();
-        if (SaveGameManager* saves = FindSaves(frontEnd)) saves->ShowMessage(kKeptText, 1.0f, 1.0f);
-        Globals().optionsChanged = false;
+        if (prefs::Preference* prefs = options::FindPreferences()) prefs->RequestSave();
+        if (world::SaveGameManager* saves = FindSaves(frontEnd)) saves->ShowMessage(kKeptText, 1.0f, 1.0f);
+        base::Globals().optionsChanged = false;
         return;
     }
     auto* screen = frontEnd != nullptr ? dynamic_cast<OptionScreen*>(frontEnd->GetScreen(ScreenId::kOptions)) : nullptr;
@@ -264,5 +267,7 @@ void OptionScreen::OnLeaveAnswer(int answer, int value) {
 
 void OptionScreen::RevertAll() {
     for (const auto& window : m_windows) window->Revert();
-    Globals().optionsChanged = false;
+    base::Globals().optionsChanged = false;
 }
+
+}  // namespace frontend

@@ -20,6 +20,8 @@
 #include "game/gui/window.h"
 #include "util/base/eye.h"
 
+namespace frontend {
+
 class FrontEnd;
 class GameplayWindow;
 class KeyboardWindow;
@@ -80,3 +82,5 @@ private:
     v3d_CUtilEye<gui::Widget> m_rememberedTab;
     v3d_CUtilEye<OptionWindow> m_current;
 };
+
+}  // namespace frontend

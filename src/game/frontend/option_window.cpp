@@ -10,6 +10,8 @@
 #include "game/gui/font_mgr.h"
 #include "game/prefs/preference.h"
 
+namespace frontend {
+
 namespace options {
 
 namespace {
@@ -51,8 +53,8 @@ gui::BoxSizer* MakeRow(std::initializer_list<gui::Widget*> widgets) {
     return row;
 }
 
-Preference* FindPreferences() noexcept {
-    return GameSingleton<Preference>::Find();
+prefs::Preference* FindPreferences() noexcept {
+    return base::GameSingleton<prefs::Preference>::Find();
 }
 
 const std::string& Text(int number) {
@@ -99,3 +101,5 @@ bool FocusIsOneOf(std::initializer_list<const gui::Widget*> widgets) {
 }
 
 }  // namespace options
+
+}  // namespace frontend

@@ -14,7 +14,11 @@
 #include "game/gui/label.h"
 #include "game/gui/window.h"
 
+namespace prefs {
 class Preference;
+}  // namespace prefs
+
+namespace frontend {
 
 class OptionWindow : public gui::BoxSizer {
 public:
@@ -57,7 +61,7 @@ gui::Widget* MakeSpacer(float width, float height);
 gui::BoxSizer* MakeRow(std::initializer_list<gui::Widget*> widgets);
 
 /// The preferences actor when it exists; the windows never make it (that would reset the settings).
-Preference* FindPreferences() noexcept;
+prefs::Preference* FindPreferences() noexcept;
 
 /// Interface text n as the windows paint it every frame: read once and kept until `ForgetTexts`, so
 /// that painting allocates nothing from frame to frame. Empty outside 0 to 191.
@@ -75,3 +79,5 @@ bool FocusAndWarp(gui::Widget* widget);
 bool FocusIsOneOf(std::initializer_list<const gui::Widget*> widgets);
 
 }  // namespace options
+
+}  // namespace frontend

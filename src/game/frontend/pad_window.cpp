@@ -10,6 +10,8 @@
 
 using input::CmdConverter;
 
+namespace frontend {
+
 namespace {
 
 constexpr int kPadDevice = 1;
@@ -119,7 +121,7 @@ bool PadSetup::OnCommand(std::string_view command, int value) {
         {"button",
          [](PadSetup& self, int) {
              if (!self.IsKnown()) return true;
-             Globals().optionsChanged = true;
+             base::Globals().optionsChanged = true;
              self.m_phase = kFirst;
              Converter().BeginCapture(self.m_first.Get(), kPadDevice, self.m_hasSecond);
              self.SetHint(self.m_prompts[0]);
@@ -219,7 +221,7 @@ void PadSetup::Layout() {
 
 void PadSetup::ResetToDefault() {
     if (!IsKnown()) return;
-    Globals().optionsChanged = true;
+    base::Globals().optionsChanged = true;
     for (CmdConverter::InputEntry* entry : {m_first.Get(), m_second.Get()})
         if (entry != nullptr) Converter().SetEntryInput(entry, entry->defaultInput, false);
 }
@@ -231,7 +233,7 @@ void PadSetup::LoadSettings() {
 
 void PadSetup::Revert() {
     if (!IsKnown()) return;
-    Globals().optionsChanged = true;
+    base::Globals().optionsChanged = true;
     if (CmdConverter::InputEntry* first = m_first.Get())
         Converter().SetEntryInput(first, m_keptFirst.input, m_keptFirst.flip);
     if (CmdConverter::InputEntry* second = m_second.Get())
@@ -418,3 +420,5 @@ bool PadWindow::OnInput(std::string_view command) {
 bool PadWindow::FocusDefault() {
     return options::FocusAndWarp(m_reset.Get());
 }
+
+}  // namespace frontend

@@ -19,6 +19,8 @@
 #include "game/input/cmd_converter.h"
 #include "util/base/eye.h"
 
+namespace frontend {
+
 class PadSetup final : public gui::BoxSizer {
 public:
     enum Phase : int { kIdle, kFirst, kCentre, kSecond };
@@ -139,3 +141,5 @@ private:
     /// the sizer holding them.
     std::array<v3d_CUtilPtr<gui::BoxSizer>, 6> m_sizers;
 };
+
+}  // namespace frontend

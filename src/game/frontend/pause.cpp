@@ -14,6 +14,8 @@
 #include "game/sound/sound_driver.h"
 #include "game/sound/sound_engine.h"
 
+namespace frontend {
+
 namespace {
 
 constexpr int kOverlayPriority = 39004;
@@ -21,7 +23,7 @@ constexpr int kControllerLostPriority = 39008;
 constexpr std::uint32_t kOverlayColor = 0x99000000u;
 
 void SwitchInputState(const char* state, bool on) {
-    input::CmdConverter* converter = GameSingleton<input::CmdConverter>::Find();
+    input::CmdConverter* converter = base::GameSingleton<input::CmdConverter>::Find();
     if (converter == nullptr) return;
     if (on) {
         converter->ActivateState(v3d_CUtilStr(state));
@@ -40,7 +42,7 @@ bool IsDeviceLost() {
 Pause::~Pause() = default;
 
 Pause* Pause::GetInstance() {
-    return GameSingleton<Pause>::Get();
+    return base::GameSingleton<Pause>::Get();
 }
 
 void Pause::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
@@ -56,12 +58,12 @@ void Pause::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
 }
 
 int Pause::GetValue() noexcept {
-    if (Globals().ScreenFader.level > 0.0f) return 0;
-    return Globals().pause.Any() ? 1 : 0;
+    if (base::Globals().ScreenFader.level > 0.0f) return 0;
+    return base::Globals().pause.Any() ? 1 : 0;
 }
 
 bool Pause::AcknowledgeLostController() {
-    PauseFlags& flags = Globals().pause;
+    base::PauseFlags& flags = base::Globals().pause;
     if (!flags.ControllerLostPause) return false;
     flags.ControllerLostPause = false;
     return true;
@@ -82,16 +84,16 @@ void Pause::call(V3D_FRM_SLOT_PARAMS()) {
         {"toggle_value",
          [](Self&, v3d_FrmCaller) {
              if (AcknowledgeLostController()) return;
-             GameGlobals& g = Globals();
+             base::GameGlobals& g = base::Globals();
              if (!g.menuLevel && !g.pause.FrontEndPause) g.pause.PlayerPause = !g.pause.PlayerPause;
          }},
         {"set_value_on",
          [](Self&, v3d_FrmCaller) {
-             if (!AcknowledgeLostController()) Globals().pause.PlayerPause = true;
+             if (!AcknowledgeLostController()) base::Globals().pause.PlayerPause = true;
          }},
         {"set_value_off",
          [](Self&, v3d_FrmCaller) {
-             if (!AcknowledgeLostController()) Globals().pause.PlayerPause = false;
+             if (!AcknowledgeLostController()) base::Globals().pause.PlayerPause = false;
          }},
     };
     if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd)) v3d_CFrmActor::call(info, sender, cmd);
@@ -102,19 +104,19 @@ void Pause::callObj(V3D_FRM_SLOT_PARAMS(, v3d_CCompObj* param)) {
     static constexpr v3d_FrmCmdRow<Self, v3d_CCompObj*> kRows[] = {
         {"input_dev_lost",
          [](Self&, v3d_FrmCaller, v3d_CCompObj*) {
-             if (FrontEndShared().startPromptPassed) Globals().pause.ControllerLostPause = true;
+             if (FrontEndShared().startPromptPassed) base::Globals().pause.ControllerLostPause = true;
          }},
         {"input_dev_found",
          [](Self&, v3d_FrmCaller, v3d_CCompObj*) {
-             if (Globals().ScreenFader.level >= 0.5f) Globals().pause.ControllerLostPause = false;
+             if (base::Globals().ScreenFader.level >= 0.5f) base::Globals().pause.ControllerLostPause = false;
          }},
     };
     if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, param)) v3d_CFrmActor::callObj(info, sender, cmd, param);
 }
 
 void Pause::Action(float frameTime) {
-    GameGlobals& g = Globals();
-    PauseFlags& flags = g.pause;
+    base::GameGlobals& g = base::Globals();
+    base::PauseFlags& flags = g.pause;
     FrontEndValues& values = FrontEndShared();
     flags.DeviceLostPause = IsDeviceLost();
     if (g.menuLevel) {
@@ -125,7 +127,7 @@ void Pause::Action(float frameTime) {
     int textId = 0;
     if (flags.DeviceLostPause) {
         shown = true;
-        if (input::CmdConverter* converter = GameSingleton<input::CmdConverter>::Find())
+        if (input::CmdConverter* converter = base::GameSingleton<input::CmdConverter>::Find())
             converter->callInt(GetName(), this, "Ctrl", 0);
     } else if (flags.ControllerLostPause) {
         if (values.startPromptPassed) {
@@ -157,7 +159,7 @@ void Pause::ShowOverlay(int textId, float frameTime) {
     GuiRenderState& gs = GuiState();
     gs.refWidth = 640.0f;
     gs.refHeight = 480.0f;
-    gs.drawPriority = Globals().pause.ControllerLostPause ? kControllerLostPriority : kOverlayPriority;
+    gs.drawPriority = base::Globals().pause.ControllerLostPause ? kControllerLostPriority : kOverlayPriority;
     GUIRender_DrawClippedRect(nullptr, 0.0f, 0.0f, 640.0f, 480.0f, 0.0f, 0.0f, 1.0f, 1.0f, kOverlayColor);
     const v3d_CUtilPtr<gui::Label> label(FrontEndShared().pause.label.Get());
     if (textId != 0 && label) label->Paint(frameTime);
@@ -166,18 +168,18 @@ void Pause::ShowOverlay(int textId, float frameTime) {
 
 void Pause::UpdateSound(bool shown) {
     FrontEndValues::PauseState& state = FrontEndShared().pause;
-    if (shown != state.wasShown && SoundEng::Find() != nullptr && GetSoundEngState().paused != shown) {
+    if (shown != state.wasShown && sound::SoundEng::Find() != nullptr && sound::GetSoundEngState().paused != shown) {
         if (shown) {
-            SoundEng_Pause();
+            sound::SoundEng_Pause();
         } else {
-            SoundEng_Resume();
+            sound::SoundEng_Resume();
         }
     }
     state.wasShown = shown;
 }
 
 void Pause::UpdateInputStates(int textId) {
-    const PauseFlags& flags = Globals().pause;
+    const base::PauseFlags& flags = base::Globals().pause;
     FrontEndValues& values = FrontEndShared();
     FrontEndValues::PauseState& state = values.pause;
     if (values.startPromptPassed && flags.ControllerLostPause != state.wasControllerLost) {
@@ -194,3 +196,5 @@ void Pause::UpdateInputStates(int textId) {
         }
     }
 }
+
+}  // namespace frontend

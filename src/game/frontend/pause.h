@@ -22,6 +22,8 @@
 #include "frm/actor/actor.h"
 #include "frm/actor/admin.h"
 
+namespace frontend {
+
 class Pause final : public v3d_CFrmActor {
 public:
     /// Interface texts of the label.
@@ -52,3 +54,5 @@ private:
 
     v3d_CFrmAdminEntry m_entry;
 };
+
+}  // namespace frontend

@@ -14,6 +14,8 @@
 #include "game/gui/font_mgr.h"
 #include "game/world/save_game_manager.h"
 
+namespace frontend {
+
 namespace {
 
 namespace Code = FrontEndRequestCode;
@@ -120,8 +122,8 @@ bool SaveListScreen::OnInput(std::string_view command) {
 
 void SaveListScreen::PrepareView() {
     const FrontEnd* frontEnd = m_frontEnd.Get();
-    m_view->Bind(frontEnd != nullptr ? dynamic_cast<SaveGameManager*>(
-                                           Actor_FindByPath(GameActorPath::kSaveGameManager, frontEnd->GetScope()))
+    m_view->Bind(frontEnd != nullptr ? dynamic_cast<world::SaveGameManager*>(Actor_FindByPath(
+                                           base::GameActorPath::kSaveGameManager, frontEnd->GetScope()))
                                      : nullptr);
     gui::BoxSizer::Arrange(gui::BoxSizer::kHorizontal, m_mainBox.Get());
     SetSize(m_mainBox->GetSize());
@@ -132,7 +134,7 @@ void SaveListScreen::PrepareView() {
 void SaveListScreen::Show(bool shown) {
     PrepareView();
     Screen::Show(shown);
-    m_frame->SetStyle(!shown ? 14 : Globals().menuLevel ? 3 : 1);
+    m_frame->SetStyle(!shown ? 14 : base::Globals().menuLevel ? 3 : 1);
 }
 
 void SaveListScreen::Tick(float /*frameTime*/) {
@@ -174,7 +176,7 @@ bool LoadScreen::OnCommand(std::string_view command, int value) {
 }
 
 void LoadScreen::Load(int index) {
-    GameGlobals& g = Globals();
+    base::GameGlobals& g = base::Globals();
     if (g.selectedSave != -1) return;
     g.selectedSave = index;
     if (g.menuLevel) return PostFrontEndRequest(Code::kLoadSelected);
@@ -187,19 +189,19 @@ void LoadScreen::ConfirmLoad(int answer) {
     if (frontEnd != nullptr) frontEnd->CloseScreen(ScreenId::kMessage);
     if (answer == 1) {
         gui::Screen* load = frontEnd != nullptr ? frontEnd->GetScreen(ScreenId::kLoad) : nullptr;
-        if (load != nullptr) load->OnCommand("load_ok", Globals().selectedSave);
+        if (load != nullptr) load->OnCommand("load_ok", base::Globals().selectedSave);
     } else {
-        Globals().selectedSave = -1;
+        base::Globals().selectedSave = -1;
     }
     PostFrontEndRequest(Code::kCloseAll);
 }
 
 void LoadScreen::LoadNow(int index) {
     if (!m_view->LoadEntry(index)) {
-        Globals().ScreenFader.level = 0.0f;
+        base::Globals().ScreenFader.level = 0.0f;
         PostFrontEndRequest(Code::kCloseAll);
     }
-    Globals().selectedSave = -1;
+    base::Globals().selectedSave = -1;
 }
 
 // ---- Save -----------------------------------------------------------------------------------------
@@ -226,3 +228,5 @@ bool SaveScreen::OnCommand(std::string_view command, int value) {
     if (v3d_FrmRunNamed(kRows, *this, command, handled, value)) return handled;
     return SaveListScreen::OnCommand(command, value);
 }
+
+}  // namespace frontend

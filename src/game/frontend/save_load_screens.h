@@ -16,6 +16,8 @@
 #include "game/gui/window.h"
 #include "util/base/eye.h"
 
+namespace frontend {
+
 class FrontEnd;
 
 /// What both screens share.
@@ -69,3 +71,5 @@ public:
     bool OnCommand(std::string_view command, int value) override;
     void Show(bool shown) override;
 };
+
+}  // namespace frontend

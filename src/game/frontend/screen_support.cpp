@@ -7,8 +7,10 @@
 
 using input::MouseCursor;
 
+namespace frontend {
+
 std::string GuiText(int number) {
-    return std::string(Texts().GetGuiText(number).View());
+    return std::string(base::Texts().GetGuiText(number).View());
 }
 
 void ShowPointer() {
@@ -73,3 +75,5 @@ std::string FormatGuiText(std::string_view format, std::string_view text, std::s
 std::string FormatGuiNumber(std::string_view format, int number, std::size_t limit) {
     return Substitute(format, 'd', std::to_string(number), limit);
 }
+
+}  // namespace frontend

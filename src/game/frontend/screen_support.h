@@ -9,6 +9,8 @@
 
 #include "game/gui/widget.h"
 
+namespace frontend {
+
 /// Interface text n (0 to 191) through the game's text port; empty without texts or for another number.
 std::string GuiText(int number);
 
@@ -26,3 +28,5 @@ void PointerHiddenByNavigation();
 /// file can neither read arguments that are not there nor cut the text. At most `limit` bytes.
 std::string FormatGuiText(std::string_view format, std::string_view text, std::size_t limit = 255);
 std::string FormatGuiNumber(std::string_view format, int number, std::size_t limit = 255);
+
+}  // namespace frontend

@@ -7,10 +7,13 @@
 #include "game/gui/radial_menu.h"
 #include "game/input/cmd_converter.h"
 
+namespace frontend {
+
 namespace {
 
-class ScreenTable final : public FrontEndScreensPort {
+class ScreenTable final : public base::FrontEndScreensPort {
 public:
+    ~ScreenTable() override { base::GamePort<base::FrontEndScreensPort>::Clear(this); }
     bool IsPresent() override { return FrontEnd::Current() != nullptr; }
     void PutScreen(int id, v3d_CUtilPtrBase* screen) override {
         FrontEnd* frontEnd = FrontEnd::Current();
@@ -32,6 +35,7 @@ public:
 /// commands.
 class RadialStick final : public RadialStickPort {
 public:
+    ~RadialStick() override { base::GamePort<RadialStickPort>::Clear(this); }
     v3d_CUtilPtr<gui::Widget> MakeStick(std::string_view axisX, std::string_view axisY) override {
         input::CmdConverter* converter = input::CmdConverter::GetInstance();
         if (converter == nullptr) return {};
@@ -43,11 +47,14 @@ public:
 }  // namespace
 
 void FrontEndScreenTable_Serve() {
-    GamePort<FrontEndScreensPort>::Set(&GameValue<ScreenTable>());
-    GamePort<RadialStickPort>::Set(&GameValue<RadialStick>());
+    base::GamePort<base::FrontEndScreensPort>::Set(&base::GameValue<ScreenTable>());
+    base::GamePort<RadialStickPort>::Set(&base::GameValue<RadialStick>());
 }
 
 void FrontEndScreenTable_Stop() {
-    if (ScreenTable* table = FindGameValue<ScreenTable>()) GamePort<FrontEndScreensPort>::Clear(table);
-    if (RadialStick* stick = FindGameValue<RadialStick>()) GamePort<RadialStickPort>::Clear(stick);
+    if (ScreenTable* table = base::FindGameValue<ScreenTable>())
+        base::GamePort<base::FrontEndScreensPort>::Clear(table);
+    if (RadialStick* stick = base::FindGameValue<RadialStick>()) base::GamePort<RadialStickPort>::Clear(stick);
 }
+
+}  // namespace frontend

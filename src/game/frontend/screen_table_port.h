@@ -5,7 +5,11 @@
 /// (`RadialStickPort`, game/gui/radial_menu.h), the pad window's stick widget. Main thread only.
 #pragma once
 
+namespace frontend {
+
 /// Serves the ports with the process-wide front end and the stick widget.
 void FrontEndScreenTable_Serve();
 /// Takes the ports back; another owner's setting stays.
 void FrontEndScreenTable_Stop();
+
+}  // namespace frontend

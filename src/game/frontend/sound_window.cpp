@@ -10,6 +10,8 @@
 #include "game/sound/sound_files.h"
 #include "platform/audio/output.h"
 
+namespace frontend {
+
 namespace {
 
 /// The rows of sliders: caption and the user level each edits.
@@ -26,11 +28,11 @@ constexpr gui::Vec2 kLogoSize{153.6f, 76.8f};
 constexpr float kCaptionPad = 30.0f;
 
 int& StoredConfiguration() {
-    return Globals().prefs.audioChannelConfig;
+    return base::Globals().prefs.audioChannelConfig;
 }
 
 v3d_CDrvResMgr* EngineResources() {
-    SoundEng* engine = SoundEng::Find();
+    sound::SoundEng* engine = sound::SoundEng::Find();
     return engine != nullptr && engine->GetEnv() != nullptr ? engine->GetEnv()->GetResMgr() : nullptr;
 }
 
@@ -61,13 +63,13 @@ SoundWindow::SoundWindow()
       m_apply(options::MakeButton(this, "apply")),
       m_logo(new gui::Tex({0.0f, 0.0f}, gui::GetSharedTex(gui::SharedTex::kEaxLogo), kLogoSize)) {
     // Kept in memory so that a preview starts at once.
-    m_testImage = SoundImage_Get(EngineResources(), v3d_CUtilStr(kTestSound));
+    m_testImage = sound::SoundImage_Get(EngineResources(), v3d_CUtilStr(kTestSound));
     for (int i = 0; i < kSliderCount; ++i) {
         const auto at = static_cast<std::size_t>(i);
         m_captions[at] = options::MakeLabel();
         m_sliders[at] = new gui::VolumeSlider(kSliderRows[i].level);
         m_sliders[at]->SetStyle(gui::Slider::kOptionStyle);
-        m_previews[at] = std::make_unique<AmbientSound>();
+        m_previews[at] = std::make_unique<sound::AmbientSound>();
         m_previews[at]->inMemory = true;
         m_sliders[at]->SetPreview(m_previews[at].get(), kTestSound);
         AddChild(options::MakeRow({m_captions[at].Get(), m_sliders[at].Get()}));
@@ -143,7 +145,7 @@ bool SoundWindow::Apply(bool withMessage) {
             return false;
         }
         platform::audio::CloseDriver(test);
-        Globals().optionsChanged = true;
+        base::Globals().optionsChanged = true;
         StoredConfiguration() = configuration;
     }
     if (withMessage) options::ShowNotice(options::kRestartText);
@@ -231,3 +233,5 @@ void SoundWindow::Show(bool shown) {
     if (!shown) m_value->ClearText();
     Window::Show(shown);
 }
+
+}  // namespace frontend

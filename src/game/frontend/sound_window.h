@@ -17,7 +17,11 @@
 #include "game/gui/gui_tex.h"
 #include "game/sound/sound_image.h"
 
+namespace sound {
 class AmbientSound;
+}  // namespace sound
+
+namespace frontend {
 
 class SoundWindow final : public OptionWindow {
 public:
@@ -62,8 +66,8 @@ private:
 
     std::array<v3d_CUtilPtr<gui::Label>, kSliderCount> m_captions;
     std::array<v3d_CUtilPtr<gui::VolumeSlider>, kSliderCount> m_sliders;
-    std::array<std::unique_ptr<AmbientSound>, kSliderCount> m_previews;
-    v3d_CUtilPtr<SoundImage> m_testImage;
+    std::array<std::unique_ptr<sound::AmbientSound>, kSliderCount> m_previews;
+    v3d_CUtilPtr<sound::SoundImage> m_testImage;
     v3d_CUtilPtr<gui::GfxButton> m_left;
     v3d_CUtilPtr<gui::GfxButton> m_right;
     v3d_CUtilPtr<gui::Label> m_speakerCaption;
@@ -75,3 +79,5 @@ private:
     /// The stored configuration when the settings were loaded.
     int m_revertConfiguration = 0;
 };
+
+}  // namespace frontend

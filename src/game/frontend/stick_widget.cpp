@@ -10,6 +10,8 @@
 #include "game/gui/gui_render.h"
 #include "util/math/quat_convert.h"
 
+namespace frontend {
+
 namespace {
 
 constexpr float kTilt = std::numbers::pi_v<float> / 6.0f;
@@ -78,3 +80,5 @@ void StickWidget::Show(bool shown) {
     if (m_stickNode) m_stickNode->SetEnable(shown);
     if (m_baseNode) m_baseNode->SetEnable(shown);
 }
+
+}  // namespace frontend

@@ -19,6 +19,8 @@
 class v3d_CEngInst;
 class v3d_CEngPos;
 
+namespace frontend {
+
 class StickWidget final : public gui::Widget {
 public:
     StickWidget(input::CmdConverter::InputEntry* first, input::CmdConverter::InputEntry* second);
@@ -60,3 +62,5 @@ private:
     v3d_EngTranslQuatf m_stickTransf = v3d_EngTranslQuatf::Identity();
     v3d_EngTranslQuatf m_baseTransf = v3d_EngTranslQuatf::Identity();
 };
+
+}  // namespace frontend

@@ -7,6 +7,8 @@
 #include "game/gui/font_mgr.h"
 #include "game/gui/gui_render.h"
 
+namespace frontend {
+
 namespace {
 
 constexpr float kArrowScroll = 4.0f;
@@ -243,3 +245,5 @@ void TextPage::SetStyle(int style) {
         line->SetFocusColor(kLineTextColor);
     }
 }
+
+}  // namespace frontend

@@ -18,6 +18,8 @@
 #include "util/base/eye.h"
 #include "util/base/ptr.h"
 
+namespace frontend {
+
 class TextPage : public gui::Window {
 public:
     static constexpr int kLineCount = 9;
@@ -70,3 +72,5 @@ private:
     v3d_CUtilPtr<gui::BoxSizer> m_sizer;
     v3d_CUtilEye<gui::Widget> m_remembered;
 };
+
+}  // namespace frontend

@@ -8,6 +8,8 @@
 #include "game/frontend/screen_support.h"
 #include "game/prefs/preference.h"
 
+namespace frontend {
+
 namespace {
 
 struct ArrowCommands {
@@ -34,14 +36,14 @@ constexpr const char* kError = "Error";
 
 /// The aspect setting, clamped to the table, and the display told (as the preferences do).
 void SetAspect(int aspect) {
-    if (Preference* prefs = options::FindPreferences()) return prefs->SetAspect(aspect);
-    Globals().prefs.aspect = std::clamp(aspect, 0, 3);
-    Display().UpdateAspectRatio();
+    if (prefs::Preference* prefs = options::FindPreferences()) return prefs->SetAspect(aspect);
+    base::Globals().prefs.aspect = std::clamp(aspect, 0, 3);
+    prefs::Display().UpdateAspectRatio();
 }
 
 /// The place of the stored size in the list of modes; 0 without preferences, which list none.
 int CurrentModeIndex() {
-    Preference* prefs = options::FindPreferences();
+    prefs::Preference* prefs = options::FindPreferences();
     return prefs != nullptr ? prefs->GetDisplayModeIndex() : 0;
 }
 
@@ -111,7 +113,7 @@ void VideoWindow::LinkNeighbours() {
 }
 
 std::span<const v3d_CDrvGfxEnumEntry> VideoWindow::Modes() {
-    Preference* prefs = options::FindPreferences();
+    prefs::Preference* prefs = options::FindPreferences();
     return prefs != nullptr ? prefs->GetDisplayModes() : std::span<const v3d_CDrvGfxEnumEntry>{};
 }
 
@@ -122,7 +124,7 @@ const v3d_CDrvGfxEnumEntry* VideoWindow::ChosenMode() const {
 }
 
 VideoWindow::Choices VideoWindow::Applied() {
-    const PreferenceValues& prefs = Globals().prefs;
+    const base::PreferenceValues& prefs = base::Globals().prefs;
     return {CurrentModeIndex(), std::clamp(prefs.textureQuality, 0, kTextureQualityTop),
             std::clamp(prefs.effectsQuality, 0, kEffectsQualityTop), prefs.multisample, prefs.verticalSync};
 }
@@ -130,7 +132,7 @@ VideoWindow::Choices VideoWindow::Applied() {
 void VideoWindow::LoadSettings() {
     m_chosen = Applied();
     m_revert = m_chosen;
-    m_revertAspect = Globals().prefs.aspect;
+    m_revertAspect = base::Globals().prefs.aspect;
     gui::BoxSizer::Arrange(kVertical, this);
     SetVisible(false);
 }
@@ -138,8 +140,8 @@ void VideoWindow::LoadSettings() {
 void VideoWindow::Step(Row row, int direction) {
     switch (row) {
         case kAspect:
-            SetAspect(Globals().prefs.aspect + direction);
-            Globals().optionsChanged = true;
+            SetAspect(base::Globals().prefs.aspect + direction);
+            base::Globals().optionsChanged = true;
             (direction < 0 ? m_arrows[kAspect].left : m_arrows[kAspect].right)->WarpCursor();
             return;
         case kResolution: {
@@ -170,7 +172,7 @@ void VideoWindow::Step(Row row, int direction) {
 }
 
 void VideoWindow::Apply() {
-    PreferenceValues& prefs = Globals().prefs;
+    base::PreferenceValues& prefs = base::Globals().prefs;
     const bool modeChanged = m_chosen.mode != CurrentModeIndex() || prefs.multisample != m_chosen.multisample ||
                              prefs.verticalSync != m_chosen.verticalSync;
     // Only a listed mode can be switched to.
@@ -178,9 +180,9 @@ void VideoWindow::Apply() {
         !options::FindPreferences()->ApplyDisplayMode(m_chosen.mode, m_chosen.multisample, m_chosen.verticalSync)) {
         return options::ShowNotice(kRefusedText);
     }
-    Globals().optionsChanged = true;
+    base::Globals().optionsChanged = true;
     if (m_chosen.textureQuality != prefs.textureQuality) {
-        if (Preference* preferences = options::FindPreferences())
+        if (prefs::Preference* preferences = options::FindPreferences())
             preferences->SetTextureQuality(m_chosen.textureQuality);
         else
             prefs.textureQuality = m_chosen.textureQuality;
@@ -205,7 +207,7 @@ bool VideoWindow::OnCommand(std::string_view command, int value) {
         {"vsync", [](VideoWindow& w) { w.m_chosen.verticalSync = !w.m_chosen.verticalSync; }},
         {"hwmouse",
          [](VideoWindow& w) {
-             Globals().prefs.hardwareMouse = !Globals().prefs.hardwareMouse;
+             base::Globals().prefs.hardwareMouse = !base::Globals().prefs.hardwareMouse;
              w.m_mouse->WarpCursor();
          }},
         {"apply", [](VideoWindow& w) { w.Apply(); }},
@@ -230,7 +232,7 @@ void VideoWindow::Revert() {
 
 void VideoWindow::Paint(float frameTime) {
     const auto modes = Modes();
-    const PreferenceValues& prefs = Globals().prefs;
+    const base::PreferenceValues& prefs = base::Globals().prefs;
     const v3d_CDrvGfxEnumEntry* mode = ChosenMode();
     if (modes.empty()) {
         m_values[kResolution]->SetText(kError);
@@ -238,7 +240,7 @@ void VideoWindow::Paint(float frameTime) {
         m_shownWidth = m_shownHeight = m_shownLevel = -1;
     } else {
         // A mode is listed only by the preferences, so they exist here.
-        const Preference& preferences = *options::FindPreferences();
+        const prefs::Preference& preferences = *options::FindPreferences();
         const int width = mode != nullptr ? mode->width : preferences.GetWidth();
         const int height = mode != nullptr ? mode->height : preferences.GetHeight();
         // Formatted again only when what is shown changes.
@@ -307,3 +309,5 @@ void VideoWindow::Show(bool shown) {
     }
     Window::Show(shown);
 }
+
+}  // namespace frontend

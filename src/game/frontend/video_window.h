@@ -16,6 +16,8 @@
 #include "drv/interf/gfx_mode.h"
 #include "game/frontend/option_window.h"
 
+namespace frontend {
+
 class VideoWindow final : public OptionWindow {
 public:
     /// The message of a refused mode.
@@ -80,3 +82,5 @@ private:
     int m_shownHeight = -1;
     int m_shownLevel = -1;
 };
+
+}  // namespace frontend

@@ -37,7 +37,7 @@ struct MobileDevice {
 }  // namespace
 
 v3d_CUtilPtr<v3d_CEngTex>& MobileDeviceTexture() noexcept {
-    return GameValue<MobileDevice>().texture;
+    return base::GameValue<MobileDevice>().texture;
 }
 
 // ---- GfxButton ----------------------------------------------------------------------------------

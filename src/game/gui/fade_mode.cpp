@@ -13,14 +13,14 @@ void Mode::Step(float dt) noexcept {
     }
 }
 
-void Mode_Save(const Mode& mode, SaveGame& save) {
+void Mode_Save(const Mode& mode, world::SaveGame& save) {
     save.SetFloat("phase", mode.phase);
     save.SetFloat("target", mode.target);
     save.SetInt("enable", mode.enable ? 1 : 0);
     save.SetFloat("velocity", mode.velocity);
 }
 
-void Mode_Load(Mode& mode, const SaveGame& save) {
+void Mode_Load(Mode& mode, const world::SaveGame& save) {
     if (save.ReadFloat("phase", mode.phase)) mode.target = mode.phase;
     save.ReadFloat("target", mode.target);
     int enable = 0;

@@ -9,7 +9,9 @@
 
 #include "util/base/ptr.h"
 
+namespace world {
 class SaveGame;
+}  // namespace world
 
 class Mode final : public v3d_CUtilPtrBase {
 public:
@@ -25,5 +27,5 @@ public:
     void Step(float dt) noexcept;
 };
 
-void Mode_Save(const Mode& mode, SaveGame& save);
-void Mode_Load(Mode& mode, const SaveGame& save);
+void Mode_Save(const Mode& mode, world::SaveGame& save);
+void Mode_Load(Mode& mode, const world::SaveGame& save);

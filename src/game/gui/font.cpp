@@ -69,7 +69,7 @@ struct ByCodePoint {
 };
 
 v3d_CUtilStr ItemText(const InputDisplayItem& item) {
-    return item.kind == InputDisplayItem::Kind::GuiText ? Texts().GetGuiText(item.guiText) : item.keyName;
+    return item.kind == InputDisplayItem::Kind::GuiText ? base::Texts().GetGuiText(item.guiText) : item.keyName;
 }
 
 }  // namespace

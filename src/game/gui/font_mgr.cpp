@@ -26,7 +26,7 @@ struct FontTables {
 };
 
 FontTables& Tables() {
-    return GameValue<FontTables>();
+    return base::GameValue<FontTables>();
 }
 
 int HexDigit(char c) noexcept {

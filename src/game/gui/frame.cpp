@@ -26,7 +26,7 @@ struct SecondSetTextures {
 };
 
 std::array<v3d_CUtilPtr<v3d_CEngTex>, Frame::kPieceCount + 1>& SecondSet() {
-    return GameValue<SecondSetTextures>().textures;
+    return base::GameValue<SecondSetTextures>().textures;
 }
 
 struct TutorViewHolder {
@@ -42,11 +42,11 @@ v3d_CUtilPtr<Tex> MakePiece(Widget* frame) {
 }  // namespace
 
 v3d_CUtilPtr<TutorView>& CurrentTutorView() noexcept {
-    return GameValue<TutorViewHolder>().view;
+    return base::GameValue<TutorViewHolder>().view;
 }
 
 void ReleaseFrameSecondSet() noexcept {
-    if (SecondSetTextures* set = FindGameValue<SecondSetTextures>())
+    if (SecondSetTextures* set = base::FindGameValue<SecondSetTextures>())
         for (auto& texture : set->textures) texture.Reset();
 }
 
@@ -160,7 +160,7 @@ void TutorView::Paint(float frameTime) {
             m_label->ClearText();
         }
     }
-    if (Globals().prefs.tutorial) Window::Paint(frameTime);
+    if (base::Globals().prefs.tutorial) Window::Paint(frameTime);
 }
 
 }  // namespace gui

@@ -74,10 +74,10 @@ public:
 };
 
 inline Painter& GetPainter() noexcept {
-    return GamePort<Painter>::Get();
+    return base::GamePort<Painter>::Get();
 }
 inline InputDisplay& GetInputDisplay() noexcept {
-    return GamePort<InputDisplay>::Get();
+    return base::GamePort<InputDisplay>::Get();
 }
 
 }  // namespace gui

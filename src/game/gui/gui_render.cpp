@@ -56,12 +56,12 @@ struct Shared {
     Shared() = default;
     Shared(const Shared&) = delete;
     Shared& operator=(const Shared&) = delete;
-    ~Shared() { GamePort<gui::Painter>::Clear(&painter); }
+    ~Shared() { base::GamePort<gui::Painter>::Clear(&painter); }
 
     GUIRender* actor = nullptr;
     v3d_CUtilPtr<v3d_CFrmAdmin> scope;
     /// The play modes' machine, asked every frame whether the focus marker shows: split once.
-    const v3d_CFrmActorPath playFsmPath{GameActorPath::kPlayFsm};
+    const v3d_CFrmActorPath playFsmPath{base::GameActorPath::kPlayFsm};
     v3d_CUtilPtr<v3d_CFrmInfoCollect> infoCollect;
     v3d_CUtilStr worldStatePath;
     v3d_CUtilStr displayStatePath;
@@ -79,19 +79,19 @@ struct Shared {
     bool systemCursorShown = false;
     bool speedTrailsReady = false;
     bool releaseListed = false;
-    HookKey tearDownHook = 0;
-    HookKey childReloadHook = 0;
+    base::HookKey tearDownHook = 0;
+    base::HookKey childReloadHook = 0;
     DisplayPainter painter;
     /// The last step's frame time, for the paint's minigame step.
     float frameTime = 0.0f;
 };
 
 Shared& Held() {
-    return GameValue<Shared>();
+    return base::GameValue<Shared>();
 }
 
 GuiRenderState& StateValues() {
-    return GameValue<GuiRenderState>();
+    return base::GameValue<GuiRenderState>();
 }
 
 const v3d_CUtilStr& SenderInfo() {
@@ -100,7 +100,7 @@ const v3d_CUtilStr& SenderInfo() {
 }
 
 SystemPointer& Pointer() {
-    return GamePort<SystemPointer>::Get();
+    return base::GamePort<SystemPointer>::Get();
 }
 
 void DisplaySize(int& width, int& height) {
@@ -202,18 +202,18 @@ v3d_CUtilPtr<T> FetchObj(GUIRender& self, v3d_CFrmAdmin* scope, const v3d_CUtilS
 }
 
 void StepFaders(float dt) {
-    GameGlobals& g = Globals();
-    Fader& screen = g.ScreenFader;
+    base::GameGlobals& g = base::Globals();
+    base::Fader& screen = g.ScreenFader;
     screen.level += screen.speed * g.realFrameTime;
     if (screen.level > 1.0f) {
-        if (g.selectedSave == -1) g.frontEnd.FrontEndRequest = static_cast<FrontEndCode>(5);
+        if (g.selectedSave == -1) g.frontEnd.FrontEndRequest = static_cast<base::FrontEndCode>(5);
         g.pause.PlayerPause = false;
         screen.level = 1.0f;
         screen.speed = 0.0f;
     } else if (screen.level < 0.0f) {
         screen = {};
     }
-    Fader& scene = g.SceneFader;
+    base::Fader& scene = g.SceneFader;
     scene.level += scene.speed * dt;
     if (scene.level > 1.0f) {
         scene = {1.0f, 0.0f};
@@ -242,7 +242,7 @@ void DrawLetterbox() {
 }
 
 void DrawSceneFade() {
-    const float level = Globals().SceneFader.level;
+    const float level = base::Globals().SceneFader.level;
     if (level == 0) return;
     const float alpha = std::clamp(level * 255.0f, 0.0f, 255.0f);
     const std::uint32_t argb = static_cast<std::uint32_t>(alpha) << 24;
@@ -260,7 +260,7 @@ void ListRelease() {
     Shared& s = Held();
     if (s.releaseListed) return;
     s.releaseListed = true;
-    AddGameSingletonRelease([] {
+    base::AddGameSingletonRelease([] {
         Held().releaseListed = false;
         GUIRender_ReleaseAll();
     });
@@ -319,11 +319,11 @@ GUIRender::GUIRender() {
 }
 
 GUIRender::~GUIRender() {
-    if (Shared* s = FindGameValue<Shared>(); s != nullptr && s->actor == this) s->actor = nullptr;
+    if (Shared* s = base::FindGameValue<Shared>(); s != nullptr && s->actor == this) s->actor = nullptr;
 }
 
 GUIRender* GUIRender::Current() noexcept {
-    const Shared* s = FindGameValue<Shared>();
+    const Shared* s = base::FindGameValue<Shared>();
     return s != nullptr ? s->actor : nullptr;
 }
 
@@ -352,19 +352,19 @@ void GUIRender::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
     s.cursor = v3d_FrmFindActorReq(scope, cursorInfo, cursorName);
     SetActorState(v3d_FrmActorState::Active);
 
-    GamePort<gui::Painter>::Set(&s.painter);
+    base::GamePort<gui::Painter>::Set(&s.painter);
     gui::LoadSharedTextures();
     // A location's tear-down gives the quad batches' storage back.
-    if (s.tearDownHook == 0) s.tearDownHook = LevelTearDownHooks().Add([] { render::PaintQuadBatch_ResetAll(); });
+    if (s.tearDownHook == 0) s.tearDownHook = base::LevelTearDownHooks().Add([] { render::PaintQuadBatch_ResetAll(); });
     // A replaced location leaves spatial nodes behind in the world's partition, kept for reuse.
     if (s.childReloadHook == 0) {
-        s.childReloadHook = ChildReloadHooks().Add([] {
+        s.childReloadHook = base::ChildReloadHooks().Add([] {
             if (v3d_CEngState* state = Held().worldState.Get()) state->FreeSpareNodes();
         });
     }
     GUIRender_UpdateAspectRatio();
     Lockpick_ServePort();
-    InterfaceReadyHooks().Run();
+    base::InterfaceReadyHooks().Run();
 }
 
 void GUIRender::DoneActor() {
@@ -480,7 +480,7 @@ void GUIRender_DrawTexturedRectUV(v3d_CEngTex* texture, float x, float y, float 
 
 void GUIRender_GetCursorPos(float& x, float& y) {
     Shared& s = Held();
-    if (Globals().prefs.hardwareMouse) {
+    if (base::Globals().prefs.hardwareMouse) {
         int px = 0, py = 0, w = 0, h = 0;
         if (!Pointer().GetClientPos(px, py, w, h)) return;
         x = 2.0f * static_cast<float>(px) / static_cast<float>(w) - 1.0f;
@@ -495,7 +495,7 @@ void GUIRender_GetCursorPos(float& x, float& y) {
 
 void GUIRender_WarpCursor(float x, float y) {
     Shared& s = Held();
-    if (Globals().prefs.hardwareMouse) {
+    if (base::Globals().prefs.hardwareMouse) {
         int px = 0, py = 0, w = 0, h = 0;
         if (!Pointer().GetClientPos(px, py, w, h)) return;
         const float cx = (x + 1.0f) * static_cast<float>(w) * 0.5f;
@@ -522,16 +522,16 @@ void GUIRender_ResolveStates() {
 
 void GUIRender_UpdateAspectRatio() {
     Shared& s = Held();
-    if (!s.worldViewport) s.worldViewport = Actor_FindByPath(GameActorPath::kWorldViewport, s.scope.Get());
-    if (!s.displayViewport) s.displayViewport = Actor_FindByPath(GameActorPath::kDisplayViewport, s.scope.Get());
+    if (!s.worldViewport) s.worldViewport = Actor_FindByPath(base::GameActorPath::kWorldViewport, s.scope.Get());
+    if (!s.displayViewport) s.displayViewport = Actor_FindByPath(base::GameActorPath::kDisplayViewport, s.scope.Get());
     render::GuiGfx_SetWorldViewport(s.worldViewport.Get());
     if (!s.worldViewport || !s.displayViewport) return;
-    const int setting = Globals().prefs.aspect;
+    const int setting = base::Globals().prefs.aspect;
     int w = 0, h = 0;
     DisplaySize(w, h);
     // The automatic setting follows the back buffer; without one the ratio stays as it is.
     if (setting == 0 && (w <= 0 || h <= 0)) return;
-    const float aspect = DisplayAspectRatio(setting, w, h);
+    const float aspect = base::DisplayAspectRatio(setting, w, h);
     GuiProjParams& proj = StateValues().proj;
     if (aspect == proj.aspect) return;
     proj.aspect = aspect;
@@ -598,7 +598,7 @@ void KeepPointerInArea() {
 void GUIRender_Paint() {
     // The lock-pick steps and draws before the pointer, which it may ask for.
     Lockpick_Update(Held().frameTime);
-    GameGlobals& g = Globals();
+    base::GameGlobals& g = base::Globals();
     bool justShown = false;
     if (g.cursorRequest && g.prefs.controller == 1) {
         g.cursorRequest = false;
@@ -613,7 +613,7 @@ void GUIRender_Paint() {
     }
     if (!justShown) SetSystemCursorShown(false);
     // The loading screen fades out over the game as it fades in.
-    LoadingScreen().Draw();
+    base::LoadingScreen().Draw();
 }
 
 void GUIRender_LoadDialogCentrepiece() {
@@ -654,45 +654,45 @@ namespace {
 
 struct EffectField {
     const char* name;
-    float ScreenEffectParams::*value;
+    float base::ScreenEffectParams::*value;
     /// Taken when the field is missing; a required one keeps its value.
     bool required;
     float fallback;
 };
 
 constexpr EffectField kEffectFields[] = {
-    {"GIt", &ScreenEffectParams::glowIterations, true, 0},
-    {"SIt", &ScreenEffectParams::streakIterations, true, 0},
-    {"GLev", &ScreenEffectParams::glowLevel, true, 0},
-    {"GInt", &ScreenEffectParams::glowIntensity, true, 0},
-    {"GSFac", &ScreenEffectParams::glowScreenFactor, false, 0.5f},
-    {"GGFac", &ScreenEffectParams::glowGeometryFactor, false, 0.5f},
-    {"SWei", &ScreenEffectParams::streakWeight, true, 0},
-    {"SLev", &ScreenEffectParams::streakLevel, true, 0},
-    {"SSFac", &ScreenEffectParams::streakScreenFactor, false, 1.0f},
-    {"SGFac", &ScreenEffectParams::streakGeometryFactor, false, 0.0f},
-    {"SInt", &ScreenEffectParams::streakIntensity, true, 0},
-    {"SAng0", &ScreenEffectParams::streakAngle0, true, 0},
-    {"SAng1", &ScreenEffectParams::streakAngle1, true, 0},
-    {"DLev", &ScreenEffectParams::distortionLevel, false, 0.0f},
-    {"CLev", &ScreenEffectParams::contrastLevel, false, 0.5f},
-    {"SatLev", &ScreenEffectParams::saturationLevel, false, 0.5f},
-    {"ScrLev", &ScreenEffectParams::screenLevel, false, 1.0f},
+    {"GIt", &base::ScreenEffectParams::glowIterations, true, 0},
+    {"SIt", &base::ScreenEffectParams::streakIterations, true, 0},
+    {"GLev", &base::ScreenEffectParams::glowLevel, true, 0},
+    {"GInt", &base::ScreenEffectParams::glowIntensity, true, 0},
+    {"GSFac", &base::ScreenEffectParams::glowScreenFactor, false, 0.5f},
+    {"GGFac", &base::ScreenEffectParams::glowGeometryFactor, false, 0.5f},
+    {"SWei", &base::ScreenEffectParams::streakWeight, true, 0},
+    {"SLev", &base::ScreenEffectParams::streakLevel, true, 0},
+    {"SSFac", &base::ScreenEffectParams::streakScreenFactor, false, 1.0f},
+    {"SGFac", &base::ScreenEffectParams::streakGeometryFactor, false, 0.0f},
+    {"SInt", &base::ScreenEffectParams::streakIntensity, true, 0},
+    {"SAng0", &base::ScreenEffectParams::streakAngle0, true, 0},
+    {"SAng1", &base::ScreenEffectParams::streakAngle1, true, 0},
+    {"DLev", &base::ScreenEffectParams::distortionLevel, false, 0.0f},
+    {"CLev", &base::ScreenEffectParams::contrastLevel, false, 0.5f},
+    {"SatLev", &base::ScreenEffectParams::saturationLevel, false, 0.5f},
+    {"ScrLev", &base::ScreenEffectParams::screenLevel, false, 1.0f},
 };
 constexpr const char* kSaturationColor = "SatCol";
 
 }  // namespace
 
-void GUIRender_SaveEffectParams(SaveGame& save) {
-    const ScreenEffectParams& e = Globals().effects;
+void GUIRender_SaveEffectParams(world::SaveGame& save) {
+    const base::ScreenEffectParams& e = base::Globals().effects;
     for (const EffectField& f : kEffectFields) save.SetFloat(f.name, e.*f.value);
     v3d_CUtilQlmField* color = save.GetOrAddField(kSaturationColor);
     QlmField_Clear(color);
     for (const float c : e.saturationColor) color->m_Floats.PushBack(c);
 }
 
-void GUIRender_LoadEffectParams(const SaveGame& save) {
-    ScreenEffectParams& e = Globals().effects;
+void GUIRender_LoadEffectParams(const world::SaveGame& save) {
+    base::ScreenEffectParams& e = base::Globals().effects;
     for (const EffectField& f : kEffectFields) {
         if (!save.ReadFloat(f.name, e.*f.value) && !f.required) e.*f.value = f.fallback;
     }
@@ -711,14 +711,14 @@ gui::Painter& GUIRender_GetPainter() {
 
 void GUIRender_ReleaseAll() {
     Shared& s = Held();
-    GamePort<gui::Painter>::Clear(&s.painter);
+    base::GamePort<gui::Painter>::Clear(&s.painter);
     render::GuiGfx_Set(nullptr);
     render::SpeedTrail_Release();
     shader::RenderTarget_Forget();
     s.speedTrailsReady = false;
-    LevelTearDownHooks().Remove(s.tearDownHook);
+    base::LevelTearDownHooks().Remove(s.tearDownHook);
     s.tearDownHook = 0;
-    ChildReloadHooks().Remove(s.childReloadHook);
+    base::ChildReloadHooks().Remove(s.childReloadHook);
     s.childReloadHook = 0;
     if (s.systemCursorShown) SetSystemCursorShown(false);
     s.scope.Reset();
@@ -742,5 +742,5 @@ void ResetGuiRender() {
     Held().worldStatePath = {};
     Held().displayStatePath = {};
     StateValues() = {};
-    GamePort<SystemPointer>::Set(nullptr);
+    base::GamePort<SystemPointer>::Set(nullptr);
 }

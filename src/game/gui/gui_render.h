@@ -29,7 +29,9 @@
 #include "game/base/ports.h"
 #include "util/base/ptr.h"
 
+namespace world {
 class SaveGame;
+}  // namespace world
 class v3d_CEngModel;
 class v3d_CEngShader;
 class v3d_CEngState;
@@ -155,8 +157,8 @@ v3d_CEngState* GUIRender_GetDisplayState();
 v3d_CEngModel* GUIRender_GetCentrepieceModel(int which);
 v3d_CEngShader* GUIRender_GetCentrepieceShader(int which);
 
-void GUIRender_SaveEffectParams(SaveGame& save);
-void GUIRender_LoadEffectParams(const SaveGame& save);
+void GUIRender_SaveEffectParams(world::SaveGame& save);
+void GUIRender_LoadEffectParams(const world::SaveGame& save);
 
 namespace gui {
 class Painter;

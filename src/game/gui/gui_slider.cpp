@@ -118,7 +118,7 @@ bool Slider::OnInput(std::string_view command) {
         {"lmb_press",
          [](Slider& self) {
              self.m_dragging = true;
-             Globals().optionsChanged = true;
+             base::Globals().optionsChanged = true;
              return true;
          }},
         {"lmb_release",
@@ -143,7 +143,7 @@ bool Slider::OnInput(std::string_view command) {
 }
 
 void Slider::Step(float step) {
-    Globals().optionsChanged = true;
+    base::Globals().optionsChanged = true;
     SetValue(GetValue() + step);
 }
 
@@ -202,27 +202,27 @@ void Slider::PaintBar() {
 VolumeSlider::VolumeSlider(int level) : m_level(level) {}
 
 float VolumeSlider::GetValue() const {
-    if (m_level < 0 || m_level >= kSoundClassCount) return 0.0f;
-    return GetSoundEngState().userLevels[static_cast<std::size_t>(m_level)];
+    if (m_level < 0 || m_level >= sound::kSoundClassCount) return 0.0f;
+    return sound::GetSoundEngState().userLevels[static_cast<std::size_t>(m_level)];
 }
 
 void VolumeSlider::SetValue(float value) {
-    if (m_level < 0 || m_level >= kSoundClassCount) return;
+    if (m_level < 0 || m_level >= sound::kSoundClassCount) return;
     const float v = Clamp01(value);
-    auto& levels = GetSoundEngState().userLevels;
+    auto& levels = sound::GetSoundEngState().userLevels;
     levels[static_cast<std::size_t>(m_level)] = v;
     if (m_level == kEffectsLevel) {
         for (int carried : kCarriedLevels) levels[static_cast<std::size_t>(carried)] = v;
     }
 }
 
-void VolumeSlider::SetPreview(AmbientSound* sound, std::string_view file) {
+void VolumeSlider::SetPreview(sound::AmbientSound* sound, std::string_view file) {
     m_preview = sound;
     m_previewFile = file;
 }
 
 void VolumeSlider::SetFocus() {
-    if (AmbientSound* sound = m_preview) {
+    if (sound::AmbientSound* sound = m_preview) {
         sound->soundClass = m_level;
         sound->targetVolume = 1.0f;
         if (sound->fadeTime == 0.0f) sound->volume = 1.0f;
@@ -236,7 +236,7 @@ void VolumeSlider::SetFocus() {
 }
 
 void VolumeSlider::KillFocus() {
-    if (AmbientSound* sound = m_preview) {
+    if (sound::AmbientSound* sound = m_preview) {
         sound->fadeTime = kPreviewFadeOut;
         sound->Stop();
     }
@@ -246,7 +246,7 @@ void VolumeSlider::KillFocus() {
 // ---- Mouse sensitivity ------------------------------------------------------------------------------
 
 float& MouseSensSlider::Setting() const noexcept {
-    PreferenceValues& prefs = Globals().prefs;
+    base::PreferenceValues& prefs = base::Globals().prefs;
     switch (m_index) {
         case 0: return prefs.mouseSensitivity;
         case 1: return prefs.charSensitivity;

@@ -20,7 +20,9 @@
 #include "util/base/eye.h"
 #include "util/base/ptr.h"
 
+namespace sound {
 class AmbientSound;
+}  // namespace sound
 class CombatHealthSource;
 
 namespace gui {
@@ -92,12 +94,12 @@ public:
 
     /// The sound played while focused (not owned: an ambient sound of the sound engine's table), null
     /// for none, and its file.
-    void SetPreview(AmbientSound* sound, std::string_view file);
-    AmbientSound* GetPreview() const noexcept { return m_preview; }
+    void SetPreview(sound::AmbientSound* sound, std::string_view file);
+    sound::AmbientSound* GetPreview() const noexcept { return m_preview; }
     int GetLevel() const noexcept { return m_level; }
 
 private:
-    AmbientSound* m_preview = nullptr;
+    sound::AmbientSound* m_preview = nullptr;
     int m_level;
     std::string m_previewFile;
 };

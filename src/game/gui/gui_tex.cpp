@@ -73,7 +73,7 @@ struct ButtonColors {
 };
 
 std::array<v3d_CUtilPtr<v3d_CEngTex>, kSharedTexCount>& Shared() {
-    return GameValue<SharedTextures>().textures;
+    return base::GameValue<SharedTextures>().textures;
 }
 
 }  // namespace
@@ -128,20 +128,20 @@ void LoadSharedTextures() {
 
 v3d_CEngTex* GetSharedTex(SharedTex which) noexcept {
     const int i = static_cast<int>(which);
-    const SharedTextures* shared = FindGameValue<SharedTextures>();
+    const SharedTextures* shared = base::FindGameValue<SharedTextures>();
     if (shared == nullptr || i < 0 || i >= kSharedTexCount) return nullptr;
     return shared->textures[static_cast<std::size_t>(i)].Get();
 }
 
 void ReleaseSharedTextures() noexcept {
-    if (SharedTextures* shared = FindGameValue<SharedTextures>())
+    if (SharedTextures* shared = base::FindGameValue<SharedTextures>())
         for (auto& texture : shared->textures) texture.Reset();
     ReleaseFrameSecondSet();
     MobileDeviceTexture().Reset();
 }
 
 std::uint32_t& ButtonFocusColor() noexcept {
-    return GameValue<ButtonColors>().focus;
+    return base::GameValue<ButtonColors>().focus;
 }
 
 }  // namespace gui

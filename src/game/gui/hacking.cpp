@@ -34,12 +34,12 @@ class HackingShared final : public v3d_CUtilPtrBase, public v3d_CUtilEyeBase {
 public:
     v3d_CUtilEye<Hacking> current;
     v3d_CUtilPtr<v3d_CEngTex> texture;
-    std::unique_ptr<AmbientSound> sound;
+    std::unique_ptr<sound::AmbientSound> sound;
     bool made = false;
 };
 
 HackingShared& Shared() {
-    return *GameSingleton<HackingShared>::Get();
+    return *base::GameSingleton<HackingShared>::Get();
 }
 
 void MakeResources() {
@@ -47,7 +47,7 @@ void MakeResources() {
     if (s.made) return;
     s.made = true;
     s.texture = GUIRender_LoadTexture(kTexture);
-    s.sound = std::make_unique<AmbientSound>();
+    s.sound = std::make_unique<sound::AmbientSound>();
     s.sound->inMemory = true;
     s.sound->soundClass = kInterfaceClass;
 }
@@ -74,12 +74,12 @@ std::uint32_t Argb(int r, int g, int b, float a) {
 }  // namespace
 
 Hacking::~Hacking() {
-    if (HackingShared* s = GameSingleton<HackingShared>::Find(); s != nullptr && s->current.Get() == this)
+    if (HackingShared* s = base::GameSingleton<HackingShared>::Find(); s != nullptr && s->current.Get() == this)
         s->current = nullptr;
 }
 
 Hacking* Hacking::Current() noexcept {
-    HackingShared* s = GameSingleton<HackingShared>::Find();
+    HackingShared* s = base::GameSingleton<HackingShared>::Find();
     return s != nullptr ? s->current.Get() : nullptr;
 }
 
@@ -102,7 +102,7 @@ void Hacking::EnsureResources() {
 
 void Hacking::PlaySound(const char* wave) {
     MakeResources();
-    AmbientSound* sound = Shared().sound.get();
+    sound::AmbientSound* sound = Shared().sound.get();
     if (sound == nullptr) return;
     sound->SetWave(v3d_CUtilStr(wave));
     sound->Play(0);
@@ -340,7 +340,7 @@ void Hacking::Action(float t) {
     if (t == 0.0f) return;
     const v3d_CFrmActorHold hold(this);
     EnsureResources();
-    if (AmbientSound* sound = Shared().sound.get()) sound->Update(t);
+    if (sound::AmbientSound* sound = Shared().sound.get()) sound->Update(t);
     m_clock += t;
     m_shiftFreq += params.deltaSfTime * t;
     m_mutateFreq += params.deltaMfTime * t;
@@ -371,7 +371,7 @@ void Hacking::Action(float t) {
             m_repeat = 0.1f;
         }
     }
-    Globals().cursorRequest = true;
+    base::Globals().cursorRequest = true;
     float x = 0.0f, y = 0.0f;
     GUIRender_GetCursorPos(x, y);
     if (m_cursorKnown && (x != m_lastCursorX || y != m_lastCursorY)) {
@@ -508,7 +508,7 @@ void Hacking_Init() {
 }
 
 void Hacking_Release() {
-    HackingShared* s = GameSingleton<HackingShared>::Find();
+    HackingShared* s = base::GameSingleton<HackingShared>::Find();
     if (s == nullptr) return;
     s->texture = nullptr;
     s->sound.reset();

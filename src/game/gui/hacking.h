@@ -29,7 +29,9 @@
 #include "util/base/eye.h"
 #include "util/base/ptr.h"
 
+namespace sound {
 class AmbientSound;
+}  // namespace sound
 
 struct HackingParams {
     int fieldWidth = 14;

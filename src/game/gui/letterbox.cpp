@@ -57,11 +57,11 @@ void Letterbox::callObj(V3D_FRM_SLOT_PARAMS(, v3d_CCompObj* param)) {
     static constexpr v3d_FrmCmdRow<Letterbox, v3d_CCompObj*> kRows[] = {
         {"save",
          [](Letterbox& self, v3d_FrmCaller, v3d_CCompObj* obj) {
-             if (SaveGame* save = AsSaveGame(obj)) Mode_Save(*self.m_fade, *save);
+             if (world::SaveGame* save = world::AsSaveGame(obj)) Mode_Save(*self.m_fade, *save);
          }},
         {"load",
          [](Letterbox& self, v3d_FrmCaller, v3d_CCompObj* obj) {
-             const SaveGame* save = AsSaveGame(obj);
+             const world::SaveGame* save = world::AsSaveGame(obj);
              if (save == nullptr) return;
              Mode_Load(*self.m_fade, *save);
              self.Publish();

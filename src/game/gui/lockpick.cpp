@@ -39,8 +39,8 @@ public:
     lockpick::State state;
     bool made = false;
     v3d_CUtilPtr<v3d_CEngTex> texture;
-    std::unique_ptr<AmbientSound> wheelSound;
-    std::unique_ptr<AmbientSound> eventSound;
+    std::unique_ptr<sound::AmbientSound> wheelSound;
+    std::unique_ptr<sound::AmbientSound> eventSound;
     v3d_CUtilPtr<gui::Screen> giveUpScreen;
     v3d_CUtilPtr<gui::LabelButton> giveUpButton;
     float lastCursorX = 0.0f;
@@ -49,11 +49,11 @@ public:
 };
 
 LockpickShared& Shared() {
-    return *GameSingleton<LockpickShared>::Get();
+    return *base::GameSingleton<LockpickShared>::Get();
 }
 
-std::unique_ptr<AmbientSound> MakeSound() {
-    auto sound = std::make_unique<AmbientSound>();
+std::unique_ptr<sound::AmbientSound> MakeSound() {
+    auto sound = std::make_unique<sound::AmbientSound>();
     sound->inMemory = true;
     sound->soundClass = kInterfaceClass;
     return sound;
@@ -77,7 +77,7 @@ LockpickShared& Resources() {
     return s;
 }
 
-void PlayOn(AmbientSound* sound, const char* wave) {
+void PlayOn(sound::AmbientSound* sound, const char* wave) {
     if (sound == nullptr) return;
     sound->SetWave(v3d_CUtilStr(wave));
     sound->Play(0);
@@ -214,7 +214,7 @@ void Draw(LockpickShared& s) {
 }
 
 /// Serves the location's preparation of both minigames and the lock-pick's input.
-class GuiMinigames final : public MinigamePort {
+class GuiMinigames final : public base::MinigamePort {
 public:
     void PrepareLockpick() override { Lockpick_Init(); }
     void TearDownLockpick() override { Lockpick_Done(); }
@@ -257,11 +257,11 @@ bool IsSolved() {
 }  // namespace lockpick
 
 void Lockpick_ServePort() {
-    GamePort<MinigamePort>::Set(&g_minigames);
+    base::GamePort<base::MinigamePort>::Set(&g_minigames);
 }
 
 void Lockpick_ClearPort() {
-    GamePort<MinigamePort>::Clear(&g_minigames);
+    base::GamePort<base::MinigamePort>::Clear(&g_minigames);
 }
 
 void Lockpick_Init() {
@@ -305,7 +305,7 @@ void Lockpick_Start(int mode, int n, int k, int steps) {
 }
 
 int Lockpick_GetResult() {
-    return GameSingleton<LockpickShared>::Find() != nullptr ? Shared().state.result : lockpick::kGivenUp;
+    return base::GameSingleton<LockpickShared>::Find() != nullptr ? Shared().state.result : lockpick::kGivenUp;
 }
 
 void Lockpick_Action() {
@@ -342,7 +342,7 @@ void Lockpick_SelectLeft() {
 }
 
 void Lockpick_Update(float t) {
-    if (GameSingleton<LockpickShared>::Find() == nullptr) return;
+    if (base::GameSingleton<LockpickShared>::Find() == nullptr) return;
     LockpickShared& s = Shared();
     lockpick::State& st = s.state;
     if (st.result != lockpick::kRunning) return;
@@ -365,12 +365,12 @@ void Lockpick_Update(float t) {
             (py > 176.0f && py < 304.0f && px > 64.0f && px < 576.0f) ? static_cast<int>((px - 64.0f) / 128.0f) : -1;
     }
     if (solved) st.selected = -1;
-    if (Globals().prefs.controller == 1) {
-        Globals().cursorRequest = true;
+    if (base::Globals().prefs.controller == 1) {
+        base::Globals().cursorRequest = true;
         s.giveUpScreen->Show(true);
         s.giveUpScreen->PaintScreen(t);
     }
-    Globals().cursorRequest = true;
+    base::Globals().cursorRequest = true;
     if (st.turning != -1) {
         lockpick::Wheel& wheel = st.wheels[st.turning];
         wheel.angle += 2.0f * kPi * t;

@@ -60,15 +60,15 @@ bool DisplayText::Update(float) {
     return true;
 }
 
-void DisplayText::Save(SaveGame& save) {
-    const v3d_CUtilPtr<SaveGame> mode = save.NewPart();
+void DisplayText::Save(world::SaveGame& save) {
+    const v3d_CUtilPtr<world::SaveGame> mode = save.NewPart();
     Mode_Save(*m_fade, *mode);
     QlmField_Clear(save.GetOrAddField(kModeField));
     save.GetOrAddField(kModeField)->m_Chunks.PushBack(mode->GetChunkPtr());
     save.SetInt(kEnableField, m_label && m_label->IsVisible() ? 1 : 0);
 }
 
-void DisplayText::Load(SaveGame& save) {
+void DisplayText::Load(world::SaveGame& save) {
     if (!save.HasFields()) {
         if (m_label) m_label->SetVisible(false);
         return;

@@ -28,13 +28,13 @@
 #include "util/base/ptr.h"
 #include "util/base/str.h"
 
-class DisplayText final : public DataObjectBase {
+class DisplayText final : public world::DataObjectBase {
 public:
     void InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) override;
     void Action(float frameTime) override;
     bool Update(float frameTime) override;
-    void Save(SaveGame& save) override;
-    void Load(SaveGame& save) override;
+    void Save(world::SaveGame& save) override;
+    void Load(world::SaveGame& save) override;
 
     /// One coordinate of the label's anchor, keeping the other.
     void SetX(float x);

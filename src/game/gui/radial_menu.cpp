@@ -88,13 +88,14 @@ struct RadialSubtitle {
 };
 
 int& ShownSubtitle() {
-    return GameValue<RadialSubtitle>().showNumber;
+    return base::GameValue<RadialSubtitle>().showNumber;
 }
 
 constexpr float kDegrees = 180.0f / std::numbers::pi_v<float>;
 
 v3d_CUtilPtr<gui::Widget> MakeStick() {
-    v3d_CUtilPtr<gui::Widget> stick = GamePort<RadialStickPort>::Get().MakeStick("pad_move_axis_x", "pad_move_axis_y");
+    v3d_CUtilPtr<gui::Widget> stick =
+        base::GamePort<RadialStickPort>::Get().MakeStick("pad_move_axis_x", "pad_move_axis_y");
     if (!stick) stick = new gui::Widget();
     return stick;
 }
@@ -301,7 +302,7 @@ void RadialScreen::Tick(float /*frameTime*/) {
         area.halfWidth = kAreaHalfWidth;
         area.halfHeight = kAreaHalfHeight;
     }
-    const bool stickShown = Globals().prefs.controller == 0 && !Globals().pause.Any();
+    const bool stickShown = base::Globals().prefs.controller == 0 && !base::Globals().pause.Any();
     m_stick->SetVisible(stickShown);
     m_stick->Show(stickShown);
 
@@ -329,7 +330,7 @@ void RadialScreen::Tick(float /*frameTime*/) {
         }
         m_lastFocus = focused;
     }
-    Globals().pause.FrontEndPause = false;
+    base::Globals().pause.FrontEndPause = false;
 }
 
 bool RadialScreen::OnCommand(std::string_view command, int value) {
@@ -349,7 +350,7 @@ bool RadialScreen::OnInput(std::string_view command) {
     static constexpr v3d_FrmNamedRow<RadialScreen, bool> kRows[] = {
         {"frontend_goto_debug_menu",
          [](RadialScreen&) {
-             Globals().frontEnd.FrontEndRequest = static_cast<FrontEndCode>(kRequestOpenIngame);
+             base::Globals().frontEnd.FrontEndRequest = static_cast<base::FrontEndCode>(kRequestOpenIngame);
              return true;
          }},
     };
@@ -397,18 +398,18 @@ void RadialActor::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
     cfg.Register(m_entry);
     m_screen = new RadialScreen();
     m_screen->SetDispatcher(v3d_FrmFindActorReq(scope, dispatcherInfo, dispatcher));
-    if (FrontEndScreens().IsPresent()) FrontEndScreens().PutScreen(kScreenId, m_screen.Get());
+    if (base::FrontEndScreens().IsPresent()) base::FrontEndScreens().PutScreen(kScreenId, m_screen.Get());
     SetActorState(v3d_FrmActorState::Active);
 }
 
 void RadialActor::call(V3D_FRM_SLOT_PARAMS()) {
     using Self = RadialActor;
     static constexpr auto enable = [](Self&, v3d_FrmCaller) {
-        Globals().frontEnd.FrontEndRequest = static_cast<FrontEndCode>(kRequestOpenRadial);
+        base::Globals().frontEnd.FrontEndRequest = static_cast<base::FrontEndCode>(kRequestOpenRadial);
     };
     static constexpr auto clear = [](Self& self, v3d_FrmCaller) {
         if (self.m_screen) self.m_screen->Clear();
-        Globals().frontEnd.FrontEndRequest = static_cast<FrontEndCode>(kRequestCloseTop);
+        base::Globals().frontEnd.FrontEndRequest = static_cast<base::FrontEndCode>(kRequestCloseTop);
     };
     static constexpr v3d_FrmCmdRow<Self> kRows[] = {
         {"radial_enable", enable}, {"enable", enable},      {"radial_disable", clear},

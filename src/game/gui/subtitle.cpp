@@ -18,7 +18,7 @@ struct RecordedSubtitle {
 };
 
 Subtitle*& Recorded() {
-    return GameValue<RecordedSubtitle>().current;
+    return base::GameValue<RecordedSubtitle>().current;
 }
 
 /// 0xRRGGBBAA as the label's ARGB.
@@ -33,7 +33,7 @@ Subtitle::Subtitle() {
 }
 
 Subtitle::~Subtitle() {
-    GamePort<SubtitlePort>::Clear(this);
+    base::GamePort<base::SubtitlePort>::Clear(this);
     if (Recorded() == this) Recorded() = nullptr;
 }
 
@@ -54,11 +54,11 @@ void Subtitle::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
     m_label->SetMaxSize({m_maxWidth, 300.0f});
     m_label->SetAlign(gui::Align::kCentreX | gui::Align::kBottom);
     m_label->SetVisible(false);
-    if (Recorded() == this) GamePort<SubtitlePort>::Set(this);
+    if (Recorded() == this) base::GamePort<base::SubtitlePort>::Set(this);
 }
 
 void Subtitle::DoneActor() {
-    GamePort<SubtitlePort>::Clear(this);
+    base::GamePort<base::SubtitlePort>::Clear(this);
     v3d_CFrmActor::DoneActor();
 }
 

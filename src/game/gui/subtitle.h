@@ -25,7 +25,7 @@
 #include "game/gui/label_follower.h"
 #include "util/base/ptr.h"
 
-class Subtitle final : public v3d_CFrmActor, public SubtitlePort {
+class Subtitle final : public v3d_CFrmActor, public base::SubtitlePort {
 public:
     Subtitle();
     ~Subtitle() override;

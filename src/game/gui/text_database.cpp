@@ -32,11 +32,11 @@ struct TextState {
 };
 
 TextState& State() {
-    return GameValue<TextState>();
+    return base::GameValue<TextState>();
 }
 
 /// The game's text port over the database's functions.
-class DatabaseTexts final : public TextPort {
+class DatabaseTexts final : public base::TextPort {
 public:
     v3d_CUtilStr GetText(int textId) override { return v3d_CUtilStr(TextDatabase::GetTextById(textId)); }
     v3d_CUtilStr GetGuiText(int number) override { return v3d_CUtilStr(TextDatabase::GetText(number)); }
@@ -65,14 +65,14 @@ v3d_CUtilPtr<v3d_CUtilStream> OpenFile(const TextDatabase& database, const v3d_C
 TextDatabase::~TextDatabase() {
     if (State().database == this) {
         State().database = nullptr;
-        GamePort<TextPort>::Clear(&s_port);
+        base::GamePort<base::TextPort>::Clear(&s_port);
     }
 }
 
 void TextDatabase::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
     TextState& state = State();
     state.database = this;
-    GamePort<TextPort>::Set(&s_port);
+    base::GamePort<base::TextPort>::Set(&s_port);
 
     v3d_CFrmConfig cfg(*this, scope, param);
     cfg.Name();
@@ -108,7 +108,7 @@ void TextDatabase::ReadGuiIds(const v3d_CUtilQlmChunkArray& chunks) {
 void TextDatabase::callStr(V3D_FRM_SLOT_PARAMS(, const v3d_CUtilStr& param)) {
     static constexpr v3d_FrmCmdRow<TextDatabase, const v3d_CUtilStr&> kRows[] = {
         {"select_id", [](TextDatabase& self, v3d_FrmCaller,
-                         const v3d_CUtilStr& id) { self.m_selectedId = Identity::FromName(id).Get(); }},
+                         const v3d_CUtilStr& id) { self.m_selectedId = world::Identity::FromName(id).Get(); }},
     };
     if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, param)) v3d_CFrmActor::callStr(info, sender, cmd, param);
 }
@@ -179,6 +179,6 @@ TextDatabase* TextDatabase::Get() noexcept {
 }
 
 void TextDatabase::Reset() noexcept {
-    GamePort<TextPort>::Clear(&s_port);
+    base::GamePort<base::TextPort>::Clear(&s_port);
     State() = TextState();
 }

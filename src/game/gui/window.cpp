@@ -17,7 +17,7 @@ struct KeyboardFocus {
 };
 
 v3d_CUtilEye<Widget>& FocusRef() {
-    return GameValue<KeyboardFocus>().widget;
+    return base::GameValue<KeyboardFocus>().widget;
 }
 
 constexpr v3d_FrmNameRow kNavigation[] = {

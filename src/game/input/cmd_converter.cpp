@@ -194,7 +194,7 @@ CmdConverter::CmdConverter() {
 CmdConverter::~CmdConverter() = default;
 
 CmdConverter* CmdConverter::GetInstance() {
-    return GameSingleton<CmdConverter>::Get();
+    return base::GameSingleton<CmdConverter>::Get();
 }
 
 void CmdConverter::ClearTables() {
@@ -243,7 +243,7 @@ void CmdConverter::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
     }
     IndexBindings();
     RebuildActiveMap();
-    PreferencesFile().Load();
+    base::PreferencesFile().Load();
     SetActorState(v3d_FrmActorState::Active);
     DeactivateState("hotkeys");
 }
@@ -366,7 +366,7 @@ void CmdConverter::ToggleState(const v3d_CUtilStr& name) {
 void CmdConverter::StateChanged(int index) {
     if (m_states[static_cast<std::size_t>(index)].name == "combat") {
         const bool combat = m_states[static_cast<std::size_t>(index)].active;
-        if (Globals().prefs.mouseMode == 1 && combat) {
+        if (base::Globals().prefs.mouseMode == 1 && combat) {
             ActivateState("combat_mouse");
         } else {
             DeactivateState("combat_mouse");
@@ -430,7 +430,7 @@ const CmdConverter::InputIcon* CmdConverter::GetInputIcon(bool raw, const v3d_CU
     } else if (column != 0) {
         return nullptr;
     }
-    switch (Globals().prefs.controller) {
+    switch (base::Globals().prefs.controller) {
         case 1: return FindIcon(kKeyboardIcons, input.View());
         case 0:
             if (const Icon* icon = FindIcon(kPadButtonIcons, input.View())) return icon;
@@ -698,7 +698,7 @@ void CmdConverter::SetEntryInput(InputEntry* entry, const v3d_CUtilStr& input, b
 
 // Saved bindings
 
-void CmdConverter::Save(SaveGame& save) const {
+void CmdConverter::Save(world::SaveGame& save) const {
     v3d_CUtilQlmField* entries = save.GetOrAddField("entries");
     for (const v3d_CUtilPtr<InputEntry>& entry : m_bindings) {
         if (entry->command.IsEmpty() || (entry->input == entry->defaultInput && !entry->flip)) continue;
@@ -710,7 +710,7 @@ void CmdConverter::Save(SaveGame& save) const {
     }
 }
 
-void CmdConverter::Load(const SaveGame& save) {
+void CmdConverter::Load(const world::SaveGame& save) {
     for (const v3d_CUtilPtr<InputEntry>& entry : m_bindings) entry->input = entry->defaultInput;
     m_previousNavX = 0.0f;
     m_previousNavY = 0.0f;
@@ -723,10 +723,10 @@ void CmdConverter::Load(const SaveGame& save) {
     } else if (const v3d_CUtilQlmField* entries = save.FindField("entries")) {
         for (const v3d_CUtilQlmChunkPtr& chunk : entries->m_Chunks) {
             v3d_CUtilStr command, input;
-            if (!QlmReadStr(chunk.Get(), "command", command)) continue;
+            if (!world::QlmReadStr(chunk.Get(), "command", command)) continue;
             InputEntry* entry = FindCommandEntry(command);
             if (entry == nullptr) continue;
-            if (QlmReadStr(chunk.Get(), "input", input)) entry->input = input;
+            if (world::QlmReadStr(chunk.Get(), "input", input)) entry->input = input;
             if (chunk->FindField("flip") != nullptr) entry->flip = true;
         }
     }

@@ -57,7 +57,9 @@
 #include "util/base/str.h"
 #include "util/quilm/tree.h"
 
+namespace world {
 class SaveGame;
+}  // namespace world
 
 namespace input {
 
@@ -210,9 +212,9 @@ public:
     const InputIcon* GetInputIcon(bool raw, const v3d_CUtilStr& name, int column) const;
 
     /// The bindings that differ from their defaults, into the preferences' record "entries".
-    void Save(SaveGame& save) const;
+    void Save(world::SaveGame& save) const;
     /// Every binding back to its default, then those of the record ("entries", or the older "list").
-    void Load(const SaveGame& save);
+    void Load(const world::SaveGame& save);
 
 private:
     struct NameHash {

@@ -39,7 +39,7 @@ float InputHelper_SignedAngle(const Vec2& a, const Vec2& b) {
 }
 
 v3d_CFrmActor* InputHelper_MainCharacterPosActor() {
-    auto* character = dynamic_cast<PositionBase*>(MainCharacter().GetMainCharacter());
+    auto* character = dynamic_cast<world::PositionBase*>(base::MainCharacter().GetMainCharacter());
     return character != nullptr ? character->GetPosActor() : nullptr;
 }
 

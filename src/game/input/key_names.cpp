@@ -33,7 +33,7 @@ struct KeyNameTable {
 };
 
 std::optional<std::array<v3d_CUtilStr, kRowCount>>& Table() {
-    return GameValue<KeyNameTable>().names;
+    return base::GameValue<KeyNameTable>().names;
 }
 
 char32_t UpperCodePoint(char32_t c) {

@@ -28,7 +28,7 @@ constexpr Names kButtonNames[] = {
 };
 
 bool UsesPad() {
-    return Globals().prefs.controller == 0;
+    return base::Globals().prefs.controller == 0;
 }
 
 }  // namespace
@@ -67,14 +67,14 @@ void MouseButtonController::callFloat(V3D_FRM_SLOT_PARAMS(, float param)) {
         {"pre_move_cursor_x",
          [](MouseButtonController& self, v3d_FrmCaller, float v) {
              if (UsesPad()) return;
-             self.SendCallFloat("move_cursor_x", v * (Globals().prefs.mouseSensitivity + 0.5f));
-             self.SendCallFloat("cur_move_cursor_x", v * (Globals().prefs.cursorSensitivity + 0.5f));
+             self.SendCallFloat("move_cursor_x", v * (base::Globals().prefs.mouseSensitivity + 0.5f));
+             self.SendCallFloat("cur_move_cursor_x", v * (base::Globals().prefs.cursorSensitivity + 0.5f));
          }},
         {"pre_move_cursor_y",
          [](MouseButtonController& self, v3d_FrmCaller, float v) {
              if (UsesPad()) return;
-             self.SendCallFloat("move_cursor_y", v * (Globals().prefs.mouseSensitivity + 0.5f));
-             self.SendCallFloat("cur_move_cursor_y", v * (Globals().prefs.cursorSensitivity + 0.5f));
+             self.SendCallFloat("move_cursor_y", v * (base::Globals().prefs.mouseSensitivity + 0.5f));
+             self.SendCallFloat("cur_move_cursor_y", v * (base::Globals().prefs.cursorSensitivity + 0.5f));
          }},
     };
     if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, param)) v3d_CFrmActor::callFloat(info, sender, cmd, param);

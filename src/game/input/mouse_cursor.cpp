@@ -16,17 +16,17 @@ struct CurrentCursor {
 }  // namespace
 
 MouseCursor::MouseCursor() {
-    MouseCursor*& current = GameValue<CurrentCursor>().cursor;
+    MouseCursor*& current = base::GameValue<CurrentCursor>().cursor;
     if (current == nullptr) current = this;
 }
 
 MouseCursor::~MouseCursor() {
-    if (CurrentCursor* current = FindGameValue<CurrentCursor>(); current != nullptr && current->cursor == this)
+    if (CurrentCursor* current = base::FindGameValue<CurrentCursor>(); current != nullptr && current->cursor == this)
         current->cursor = nullptr;
 }
 
 MouseCursor* MouseCursor::Current() noexcept {
-    const CurrentCursor* current = FindGameValue<CurrentCursor>();
+    const CurrentCursor* current = base::FindGameValue<CurrentCursor>();
     return current != nullptr ? current->cursor : nullptr;
 }
 
@@ -38,8 +38,8 @@ void MouseCursor::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
 }
 
 void MouseCursor::Action(float) {
-    visible = showRequested && !hiddenByNavigation && Globals().prefs.controller == 1;
-    if (visible) Globals().cursorRequest = true;
+    visible = showRequested && !hiddenByNavigation && base::Globals().prefs.controller == 1;
+    if (visible) base::Globals().cursorRequest = true;
     showRequested = false;
 }
 

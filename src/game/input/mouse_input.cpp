@@ -20,7 +20,7 @@ Vec2 UnitOrZero(Vec2 v) {
 }
 
 bool MouseCameraOn() {
-    return Globals().playerInput.mouseCamera;
+    return base::Globals().playerInput.mouseCamera;
 }
 
 // The two cursor axes, x first: both move the cursor, each along its own direction.
@@ -57,7 +57,7 @@ void MouseInput::callFloat(V3D_FRM_SLOT_PARAMS(, float param)) {
     if (axis == nullptr) return InputHelper::callFloat(info, sender, cmd, param);
     const bool isX = axis == &kCursorAxes[0];
     if (!IsActive() || GetCamera() == nullptr || MouseCameraOn() || !std::isfinite(param)) return;
-    const float s = param * (Globals().prefs.charSensitivity + 0.5f);
+    const float s = param * (base::Globals().prefs.charSensitivity + 0.5f);
     if (isX) {
         const Vec2 f = GetFacingX(GetCamera());
         m_push += f * s;
@@ -80,7 +80,7 @@ void MouseInput::ClearInput() {
 }
 
 void MouseInput::WalkUpdate(float t) {
-    const float* previous = Globals().playerInput.previousMovement;
+    const float* previous = base::Globals().playerInput.previousMovement;
     if (previous[0] != 0.0f || previous[1] != 0.0f || previous[2] != 0.0f) return;
     const float l = m_push.GetLength();
     const Vec2 u = UnitOrZero(m_push);
@@ -126,8 +126,8 @@ void MouseinputWalk::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
 void MouseinputWalk::Action(float frameTime) {
     if (GetMotionTarget() == nullptr || frameTime == 0.0f || m_disabled) return;
     WalkUpdate(frameTime);
-    Globals().playerInput.mouseHeading[0] = m_heading.x;
-    Globals().playerInput.mouseHeading[1] = m_heading.y;
+    base::Globals().playerInput.mouseHeading[0] = m_heading.x;
+    base::Globals().playerInput.mouseHeading[1] = m_heading.y;
 }
 
 void MouseinputCombat::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
@@ -192,7 +192,7 @@ void MouseinputFocus::callFloat(V3D_FRM_SLOT_PARAMS(, float param)) {
     if (axis == nullptr) return InputHelper::callFloat(info, sender, cmd, param);
     const bool isX = axis == &kCursorAxes[0];
     if (!IsActive() || MouseCameraOn() || !std::isfinite(param)) return;
-    const float s = param * (Globals().prefs.feedbackSensitivity + 0.5f);
+    const float s = param * (base::Globals().prefs.feedbackSensitivity + 0.5f);
     if (isX)
         m_push += GetFacingX(GetCamera()) * s;
     else
@@ -205,7 +205,7 @@ void MouseinputFocus::ClearInput() {
 }
 
 void MouseinputFocus::Action(float frameTime) {
-    if (GetMotionTarget() == nullptr || frameTime == 0.0f || Globals().prefs.controller != 1) return;
+    if (GetMotionTarget() == nullptr || frameTime == 0.0f || base::Globals().prefs.controller != 1) return;
     m_wanted += m_push * m_scale;
     m_push = {0, 0};
     if (m_wanted.x == 0.0f && m_wanted.y == 0.0f) return;

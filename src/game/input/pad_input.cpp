@@ -176,8 +176,8 @@ v3d_FrmTranslQuatf JoyinputFocus::FocusTurn() {
 
 void JoyinputFocus::Action(float frameTime) {
     (void)frameTime;
-    if (GetMotionTarget() == nullptr || Globals().prefs.controller != 0) return;
-    if (MainCharacter().GetMainCharacter() == nullptr) return;
+    if (GetMotionTarget() == nullptr || base::Globals().prefs.controller != 0) return;
+    if (base::MainCharacter().GetMainCharacter() == nullptr) return;
     const v3d_FrmTranslQuatf motion = FocusTurn();
     if (motion.IsAllZero() || motion == v3d_FrmTranslQuatf::Identity()) return;
     SendMotion(motion);
@@ -198,8 +198,8 @@ void MultiinputMinigame::call(V3D_FRM_SLOT_PARAMS()) {
     static constexpr v3d_FrmCmdRow<Self> kRows[] = {
         {"activate", [](Self& self, v3d_FrmCaller) { self.SetActorState(v3d_FrmActorState::Active); }},
         {"deactivate", [](Self& self, v3d_FrmCaller) { self.SetActorState(v3d_FrmActorState::Deactive); }},
-        {"minigame_action", [](Self&, v3d_FrmCaller) { Minigames().LockpickAction(); }},
-        {"minigame_back", [](Self&, v3d_FrmCaller) { Minigames().LockpickBack(); }},
+        {"minigame_action", [](Self&, v3d_FrmCaller) { base::Minigames().LockpickAction(); }},
+        {"minigame_back", [](Self&, v3d_FrmCaller) { base::Minigames().LockpickBack(); }},
     };
     if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd)) v3d_CFrmActor::call(info, sender, cmd);
 }
@@ -209,11 +209,11 @@ void MultiinputMinigame::callInt(V3D_FRM_SLOT_PARAMS(, int param)) {
     static constexpr v3d_FrmCmdRow<Self, int> kRows[] = {
         {"minigame_key_left",
          [](Self&, v3d_FrmCaller, int down) {
-             if (down != 0) Minigames().LockpickSelectLeft();
+             if (down != 0) base::Minigames().LockpickSelectLeft();
          }},
         {"minigame_key_right",
          [](Self&, v3d_FrmCaller, int down) {
-             if (down != 0) Minigames().LockpickSelectRight();
+             if (down != 0) base::Minigames().LockpickSelectRight();
          }},
     };
     if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, param)) v3d_CFrmActor::callInt(info, sender, cmd, param);
@@ -227,9 +227,9 @@ void MultiinputMinigame::callFloat(V3D_FRM_SLOT_PARAMS(, float param)) {
          [](Self& self, v3d_FrmCaller, float v) {
              const float p = self.m_previousX;
              if (p < 0.5f && v > 0.5f)
-                 Minigames().LockpickSelectRight();
+                 base::Minigames().LockpickSelectRight();
              else if (p > -0.5f && v < -0.5f)
-                 Minigames().LockpickSelectLeft();
+                 base::Minigames().LockpickSelectLeft();
              self.m_previousX = v;
          }},
         {"minigame_vel_pos_y", [](Self&, v3d_FrmCaller, float) {}},

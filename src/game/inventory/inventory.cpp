@@ -32,7 +32,8 @@ void InventoryItem::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
     m_legalWorld = ParseLegalWorld(cfg.ExtractStr("legal_in", true, {}));
     const v3d_CUtilStr mesh = cfg.ExtractStr("mesh", true, {});
     m_scenePos = nullptr;
-    if (const LoadTree::Instance* node = LoadTree::FindNode(mesh.View(), kSceneRoot); node != nullptr && node->pos) {
+    if (const world::LoadTree::Instance* node = world::LoadTree::FindNode(mesh.View(), kSceneRoot);
+        node != nullptr && node->pos) {
         m_scenePos = node->pos;
         m_scenePos->SetEnable(false);
     }
@@ -51,17 +52,17 @@ void Inventory::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
     v3d_CUtilArray<int> ids;
     cfg.ExtractIntArray(ids, "items", true);
     cfg.Finish();
-    ObjectManager* objects = ObjectManager::Get();
-    VariableSet& vars = GameState::Get()->vars;
+    world::ObjectManager* objects = world::ObjectManager::Get();
+    world::VariableSet& vars = world::GameState::Get()->vars;
     for (int i = 0; i < ids.GetCount(); ++i) {
-        const Identity id = ids[i];
+        const world::Identity id = ids[i];
         m_items[id] = dynamic_cast<InventoryItem*>(objects->GetObject(id));
         if (!vars.HasBool(id)) vars.SetBool(id, false);
     }
     if (m_afterLoad == 0) {
         // The eye keeps a hook of a dead inventory harmless until its destructor removes it.
         v3d_CUtilEye<Inventory> self(this);
-        m_afterLoad = AfterLoadHooks().Add([self] {
+        m_afterLoad = base::AfterLoadHooks().Add([self] {
             if (Inventory* inventory = self.Get()) inventory->Refresh();
         });
     }
@@ -69,20 +70,20 @@ void Inventory::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
 
 void Inventory::DoneActor() {
     RemoveHook();
-    DataObjectBase::DoneActor();
+    world::DataObjectBase::DoneActor();
 }
 
 void Inventory::RemoveHook() noexcept {
     if (m_afterLoad == 0) return;
-    AfterLoadHooks().Remove(m_afterLoad);
+    base::AfterLoadHooks().Remove(m_afterLoad);
     m_afterLoad = 0;
 }
 
-Inventory* Inventory::FindOwner(Identity item) {
-    ObjectManager* objects = ObjectManager::Find();
+Inventory* Inventory::FindOwner(world::Identity item) {
+    world::ObjectManager* objects = world::ObjectManager::Find();
     if (objects == nullptr) return nullptr;
     Inventory* owner = nullptr;
-    objects->ForEachOfKind(kCharacterKind, [&](DataObjectBase& object) {
+    objects->ForEachOfKind(kCharacterKind, [&](world::DataObjectBase& object) {
         if (owner != nullptr) return;
         const focus::FocusCharacter* character = dynamic_cast<focus::FocusCharacter*>(&object);
         if (character == nullptr) return;
@@ -92,17 +93,17 @@ Inventory* Inventory::FindOwner(Identity item) {
     return owner;
 }
 
-InventoryItem* Inventory::GetItem(Identity item) const {
+InventoryItem* Inventory::GetItem(world::Identity item) const {
     const auto found = m_items.find(item);
     return found != m_items.end() ? found->second.Get() : nullptr;
 }
 
-void Inventory::SetHasItem(Identity item, bool has) {
+void Inventory::SetHasItem(world::Identity item, bool has) {
     InventoryItem* entry = GetItem(item);
     if (entry == nullptr) return;
     const v3d_CFrmActorHold hold(entry);
-    GameState::Get()->vars.SetBool(item, has);
-    if (has && entry->IsLegalIn(Globals().activeWorld))
+    world::GameState::Get()->vars.SetBool(item, has);
+    if (has && entry->IsLegalIn(base::Globals().activeWorld))
         InventoryRender::AddItem(this, item);
     else
         InventoryRender::RemoveItem(this, item);
@@ -112,12 +113,12 @@ void Inventory::Refresh() {
     const v3d_CFrmActorHold hold(this);
     // The walk copies the ids first: the display's calls may not change the map, but a script run
     // from them could end this inventory.
-    std::vector<Identity> ids;
+    std::vector<world::Identity> ids;
     ids.reserve(m_items.size());
     for (const auto& [id, item] : m_items)
         if (item) ids.push_back(id);
-    const VariableSet& vars = GameState::Get()->vars;
-    for (const Identity id : ids) {
+    const world::VariableSet& vars = world::GameState::Get()->vars;
+    for (const world::Identity id : ids) {
         bool has = false;
         vars.GetBool(id, has);
         SetHasItem(id, has);

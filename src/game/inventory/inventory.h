@@ -36,7 +36,7 @@
 
 namespace inventory {
 
-class InventoryItem final : public DataObjectBase {
+class InventoryItem final : public world::DataObjectBase {
 public:
     /// The world an item may be shown in.
     enum LegalWorld { kBothWorlds = 0, kHalde = 1, kMeridel = 2 };
@@ -61,7 +61,7 @@ private:
     focus::InteractionTable m_interactions;
 };
 
-class Inventory final : public DataObjectBase {
+class Inventory final : public world::DataObjectBase {
 public:
     ~Inventory() override;
 
@@ -70,26 +70,26 @@ public:
 
     /// The first inventory, over the characters in the object manager's kind list, that lists the item;
     /// null when none does.
-    static Inventory* FindOwner(Identity item);
+    static Inventory* FindOwner(world::Identity item);
 
     /// Sets the item's ownership variable and shows or hides it in the display; nothing when this
     /// inventory does not list the item or the item is absent.
-    void SetHasItem(Identity item, bool has);
+    void SetHasItem(world::Identity item, bool has);
     /// Applies every listed item's current variable (false when missing) through `SetHasItem`, in
     /// ascending id order.
     void Refresh();
 
-    bool Lists(Identity item) const { return m_items.contains(item); }
+    bool Lists(world::Identity item) const { return m_items.contains(item); }
     /// The listed item, or null when it is not listed, named no item or has died.
-    InventoryItem* GetItem(Identity item) const;
+    InventoryItem* GetItem(world::Identity item) const;
     /// The listed ids, ascending.
-    const std::map<Identity, v3d_CUtilEye<InventoryItem>>& GetItems() const noexcept { return m_items; }
+    const std::map<world::Identity, v3d_CUtilEye<InventoryItem>>& GetItems() const noexcept { return m_items; }
 
 private:
     void RemoveHook() noexcept;
 
-    std::map<Identity, v3d_CUtilEye<InventoryItem>> m_items;
-    HookKey m_afterLoad = 0;
+    std::map<world::Identity, v3d_CUtilEye<InventoryItem>> m_items;
+    base::HookKey m_afterLoad = 0;
 };
 
 }  // namespace inventory

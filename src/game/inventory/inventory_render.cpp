@@ -68,8 +68,8 @@ void ActivateInput(const char* state, bool on) {
         converter->DeactivateState(state);
 }
 
-ObjectManager& Objects() {
-    return *ObjectManager::Get();
+world::ObjectManager& Objects() {
+    return *world::ObjectManager::Get();
 }
 
 /// The first shown interaction of the category after a criterion pass, or -1.
@@ -111,15 +111,15 @@ std::uint32_t NameColor() {
     return argb == 0 ? 0xFFFFFFFFu : (argb << 8) | (argb >> 24);
 }
 
-std::unique_ptr<AmbientSound> MakeSound(const char* wave) {
-    auto sound = std::make_unique<AmbientSound>();
+std::unique_ptr<sound::AmbientSound> MakeSound(const char* wave) {
+    auto sound = std::make_unique<sound::AmbientSound>();
     sound->inMemory = true;
     sound->soundClass = kInterfaceClass;
     sound->SetWave(v3d_CUtilStr(wave));
     return sound;
 }
 
-void Play(const std::unique_ptr<AmbientSound>& sound) {
+void Play(const std::unique_ptr<sound::AmbientSound>& sound) {
     if (sound) sound->Play(0);
 }
 
@@ -129,11 +129,11 @@ InventoryDisplayState::InventoryDisplayState() = default;
 InventoryDisplayState::~InventoryDisplayState() = default;
 
 InventoryDisplayState& InventoryState() {
-    return *GameSingleton<InventoryDisplayState>::Get();
+    return *base::GameSingleton<InventoryDisplayState>::Get();
 }
 
 InventoryRender::~InventoryRender() {
-    GamePort<InventoryDisplayPort>::Clear(this);
+    base::GamePort<base::InventoryDisplayPort>::Clear(this);
 }
 
 void InventoryRender::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
@@ -144,7 +144,7 @@ void InventoryRender::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) 
     InventoryDisplayState& s = S();
     if (!s.actor) {
         s.actor = this;
-        GamePort<InventoryDisplayPort>::Set(this);
+        base::GamePort<base::InventoryDisplayPort>::Set(this);
     }
     s.boxTexture = GUIRender_LoadTexture(kBoxTexture);
     s.plusTexture = GUIRender_LoadTexture(kPlusTexture);
@@ -160,7 +160,7 @@ void InventoryRender::DoneActor() {
     InventoryDisplayState& s = S();
     if (s.actor.Get() == this) {
         s.actor = nullptr;
-        GamePort<InventoryDisplayPort>::Clear(this);
+        base::GamePort<base::InventoryDisplayPort>::Clear(this);
     }
     v3d_CFrmActor::DoneActor();
 }
@@ -247,7 +247,7 @@ void InventoryRender::NormaliseRing() {
 
 void InventoryRender::HideName() {
     InventoryDisplayState& s = S();
-    if (s.nameToken != 0 && Subtitles().GetShownSubtitle() == s.nameToken) Subtitles().HideSubtitle();
+    if (s.nameToken != 0 && base::Subtitles().GetShownSubtitle() == s.nameToken) base::Subtitles().HideSubtitle();
 }
 
 void InventoryRender::ResetHeld() {
@@ -364,7 +364,7 @@ void InventoryRender::DrawEntry(InventoryEntry& entry, bool indicator, float yOf
 }
 
 bool InventoryRender::OpenMenu() {
-    return FrontEndScreens().OpenScreen(kMenuScreen);
+    return base::FrontEndScreens().OpenScreen(kMenuScreen);
 }
 
 void InventoryRender::Step(float t) {
@@ -396,13 +396,13 @@ void InventoryRender::Step(float t) {
 
 void InventoryRender::StepHousekeeping(float t) {
     InventoryDisplayState& s = S();
-    for (AmbientSound* sound : {s.invalidCombineSound.get(), s.validCombineSound.get()})
+    for (sound::AmbientSound* sound : {s.invalidCombineSound.get(), s.validCombineSound.get()})
         if (sound != nullptr) sound->Update(t);
     for (InventoryEntry& entry : s.ring)
         if (entry.state == 2)
             if (v3d_CEngPos* mesh = entry.mesh.Get()) mesh->SetEnable(false);
-    if (!s.menuPlaced && s.menu && FrontEndScreens().IsPresent()) {
-        FrontEndScreens().PutScreen(kMenuScreen, s.menu.Get());
+    if (!s.menuPlaced && s.menu && base::FrontEndScreens().IsPresent()) {
+        base::FrontEndScreens().PutScreen(kMenuScreen, s.menu.Get());
         s.menuPlaced = true;
     }
 }
@@ -478,7 +478,7 @@ bool InventoryRender::StepTimers(float t) {
         Close();
         return false;
     }
-    if (MainCharacter().GetMainCharacter() != nullptr && !MainCharacter().IsMainCharacterFree()) {
+    if (base::MainCharacter().GetMainCharacter() != nullptr && !base::MainCharacter().IsMainCharacterFree()) {
         Close();
         return false;
     }
@@ -499,8 +499,8 @@ void InventoryRender::StepRing(float t, float offset) {
     InventoryDisplayState& s = S();
     for (std::size_t i = 0; i < s.ring.size(); ++i) {
         InventoryEntry& entry = s.ring[i];
-        if (i == 0 && offset == 0.0f && !entry.IsPlaceholder() && Subtitles().GetShownSubtitle() == 0)
-            s.nameToken = Subtitles().ShowSubtitle(entry.name, 3.0f, NameColor());
+        if (i == 0 && offset == 0.0f && !entry.IsPlaceholder() && base::Subtitles().GetShownSubtitle() == 0)
+            s.nameToken = base::Subtitles().ShowSubtitle(entry.name, 3.0f, NameColor());
         StepEntry(entry, t);
         DrawEntry(entry, false, offset);
     }
@@ -527,7 +527,7 @@ void InventoryRender::Open() {
     InventoryDisplayState& s = S();
     NormaliseRing();
     ActivateInput("inventory", true);
-    FrontEndScreens().CloseScreen(kMenuScreen);
+    base::FrontEndScreens().CloseScreen(kMenuScreen);
     s.visibleTimer = 10.0f;
     s.elapsed = 0.0f;
     s.popup = false;
@@ -546,7 +546,7 @@ void InventoryRender::Close() {
     ActivateInput("inventory", false);
     if (!s.popup) HideName();
     s.visibleTimer = 0.0f;
-    FrontEndScreens().CloseScreen(kMenuScreen);
+    base::FrontEndScreens().CloseScreen(kMenuScreen);
     for (InventoryEntry& entry : s.ring) entry.state = 2;
     s.combineSource = -1;
     s.combinePartner = -1;
@@ -620,7 +620,7 @@ void InventoryRender::StartCombine() {
     InventoryDisplayState& s = S();
     if (s.ring.size() <= 1) return;
     s.combineSource = s.ring.front().itemId;
-    FrontEndScreens().CloseScreen(kMenuScreen);
+    base::FrontEndScreens().CloseScreen(kMenuScreen);
     Layout(kAnimate);
     s.combineTimeout = 3.0f;
 }
@@ -663,7 +663,7 @@ void InventoryRender::Back() {
         s.combineSource = -1;
         Layout(kAnimate);
     } else if (s.menuOpen) {
-        FrontEndScreens().CloseScreen(kMenuScreen);
+        base::FrontEndScreens().CloseScreen(kMenuScreen);
         Layout(kAnimate);
     } else if (s.visibleTimer > 0.25f) {
         s.visibleTimer = 0.25f;
@@ -671,7 +671,7 @@ void InventoryRender::Back() {
     }
 }
 
-void InventoryRender::AddItem(Inventory* inventory, Identity id) {
+void InventoryRender::AddItem(Inventory* inventory, world::Identity id) {
     InventoryDisplayState& s = S();
     if (inventory == nullptr || inventory != s.inventory.Get()) return;
     InventoryItem* item = inventory->GetItem(id);
@@ -688,7 +688,7 @@ void InventoryRender::AddItem(Inventory* inventory, Identity id) {
     s.ring.front().size = 0.12f;
     if (!(s.visibleTimer > 0.0f)) {
         Layout(kJump);
-        FrontEndScreens().CloseScreen(kMenuScreen);
+        base::FrontEndScreens().CloseScreen(kMenuScreen);
         s.visibleTimer = 1.5f;
         s.elapsed = 0.25f;
         for (std::size_t i = 0; i < s.ring.size(); ++i) s.ring[i].y = i == 0 ? -0.3f : -0.9f;
@@ -699,7 +699,7 @@ void InventoryRender::AddItem(Inventory* inventory, Identity id) {
     s.popup = true;
 }
 
-void InventoryRender::RemoveItem(Inventory* inventory, Identity id) {
+void InventoryRender::RemoveItem(Inventory* inventory, world::Identity id) {
     InventoryDisplayState& s = S();
     if (inventory == nullptr) return;
     InventoryItem* item = inventory->GetItem(id);
@@ -759,7 +759,7 @@ bool MouseInventoryMenu::Open() {
     WarpCursor();
     Show(true);
     s.visibleTimer = 60.0f;
-    if (s.nameToken != 0 && Subtitles().GetShownSubtitle() == s.nameToken) Subtitles().HideSubtitle();
+    if (s.nameToken != 0 && base::Subtitles().GetShownSubtitle() == s.nameToken) base::Subtitles().HideSubtitle();
     InventoryRender::Layout(InventoryRender::kAnimate);
     return true;
 }
@@ -786,7 +786,7 @@ void MouseInventoryMenu::Tick(float /*frameTime*/) {
         cursor->area.halfWidth = size.x / 2.0f;
         cursor->area.halfHeight = size.y / 2.0f;
     }
-    Globals().cursorRequest = true;
+    base::Globals().cursorRequest = true;
     for (const auto& button : m_buttons) button->SetVisible(false);
     m_useOnWorld = -1;
     if (!s.held.AtTarget()) return;

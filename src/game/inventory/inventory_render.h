@@ -40,7 +40,9 @@
 #include "util/base/ptr.h"
 #include "util/base/str.h"
 
+namespace sound {
 class AmbientSound;
+}  // namespace sound
 namespace inventory {
 
 class InventoryRender;
@@ -94,8 +96,8 @@ public:
     v3d_CUtilPtr<v3d_CEngTex> boxTexture;
     v3d_CUtilPtr<v3d_CEngTex> plusTexture;
     v3d_CUtilPtr<v3d_CEngTex> refusalTexture;
-    std::unique_ptr<AmbientSound> invalidCombineSound;
-    std::unique_ptr<AmbientSound> validCombineSound;
+    std::unique_ptr<sound::AmbientSound> invalidCombineSound;
+    std::unique_ptr<sound::AmbientSound> validCombineSound;
 
     InventoryDisplayState();
     ~InventoryDisplayState() override;
@@ -103,7 +105,7 @@ public:
 
 InventoryDisplayState& InventoryState();
 
-class InventoryRender final : public v3d_CFrmActor, public InventoryDisplayPort {
+class InventoryRender final : public v3d_CFrmActor, public base::InventoryDisplayPort {
 public:
     /// The front end's id of the menu screen.
     static constexpr int kMenuScreen = 9;
@@ -122,8 +124,8 @@ public:
 
     /// The operations; plain functions over the process-wide state, callable without the actor.
     static void ShowInventory(Inventory* inventory);
-    static void AddItem(Inventory* inventory, Identity item);
-    static void RemoveItem(Inventory* inventory, Identity item);
+    static void AddItem(Inventory* inventory, world::Identity item);
+    static void RemoveItem(Inventory* inventory, world::Identity item);
     /// The front entry's item id, -1 when the ring is empty or holds no item in front.
     static int GetSelectedItem();
     static bool IsShown() { return InventoryState().visibleTimer > 0.0f; }

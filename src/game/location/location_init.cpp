@@ -43,11 +43,11 @@ constexpr int kVoiceSlots = 4;
 struct Preloads {
     std::vector<v3d_CUtilStr> animationNames;  // sorted, without repeats
     std::vector<v3d_CUtilPtr<v3d_CEngPosGen>> animations;
-    std::vector<v3d_CUtilPtr<SoundImage>> sounds;
+    std::vector<v3d_CUtilPtr<sound::SoundImage>> sounds;
 };
 
 Preloads& CurrentPreloads() {
-    return GameValue<Preloads>();
+    return base::GameValue<Preloads>();
 }
 
 std::vector<v3d_CUtilStr> SortedUnique(const v3d_CUtilArray<v3d_CUtilStr>& values) {
@@ -103,7 +103,7 @@ private:
 };
 
 bool HasSoundDriver() {
-    return GetSoundEngState().primary != nullptr;
+    return sound::GetSoundEngState().primary != nullptr;
 }
 
 }  // namespace
@@ -116,7 +116,7 @@ void LocationInit::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
     const Config config = ReadConfig(cfg);
 
     const v3d_CUtilPtr<v3d_CEngState> state =
-        v3d_ModEngObjStateOf(*this, cfg.GetInfo(), Actor_FindByPath(GameActorPath::kStateWorld, scope));
+        v3d_ModEngObjStateOf(*this, cfg.GetInfo(), Actor_FindByPath(base::GameActorPath::kStateWorld, scope));
     if (!state) return;
 
     SetUpSoundLevels(config);
@@ -126,11 +126,11 @@ void LocationInit::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
     CreatePlacementPoints(config, *state);
     PreloadAnimations(config, *state);
     PreloadSounds(config);
-    if (!config.bundle.IsEmpty()) LocationBundle_Load(GetEnv(), state.Get(), this, config.bundle);
+    if (!config.bundle.IsEmpty()) world::LocationBundle_Load(GetEnv(), state.Get(), this, config.bundle);
     LoadAmbientSounds(config.ambientSounds);
-    if (config.lockpickGame != 0) Minigames().PrepareLockpick();
-    if (config.hackingGame != 0) Minigames().PrepareHacking();
-    LevelSetUpHooks().Run();
+    if (config.lockpickGame != 0) base::Minigames().PrepareLockpick();
+    if (config.hackingGame != 0) base::Minigames().PrepareHacking();
+    base::LevelSetUpHooks().Run();
 }
 
 LocationInit::Config LocationInit::ReadConfig(v3d_CFrmConfig& cfg) {
@@ -157,10 +157,10 @@ LocationInit::Config LocationInit::ReadConfig(v3d_CFrmConfig& cfg) {
 }
 
 void LocationInit::SetUpSoundLevels(const Config& config) {
-    SoundEngState& sound = GetSoundEngState();
+    sound::SoundEngState& sound = sound::GetSoundEngState();
     std::copy(config.soundLevels.begin(), config.soundLevels.end(), sound.gameLevels.begin());
-    sound.gameLevels[SoundClass::kMaster] = 1.0f;
-    SoundEng_ResetClassFades();
+    sound.gameLevels[sound::SoundClass::kMaster] = 1.0f;
+    sound::SoundEng_ResetClassFades();
 }
 
 void LocationInit::SetUpEventDefaults(const v3d_CUtilQlmChunkArray& chunks) {
@@ -178,16 +178,16 @@ void LocationInit::SetUpEventDefaults(const v3d_CUtilQlmChunkArray& chunks) {
             .Float("occlusion_level", occlusion);
         if (!fields.IsComplete()) continue;
 
-        EventSoundCfg record;
+        sound::EventSoundCfg record;
         record.groupId = groupId;
-        if (SoundGroup* group = SoundGroupMgr_FindGroup(groupId)) {
+        if (sound::SoundGroup* group = sound::SoundGroupMgr_FindGroup(groupId)) {
             record.group = group;
             record.params = group->params;
         }
         record.params.volume = level;
         record.params.reverb = reverb;
         record.params.occlusion = occlusion;
-        EventSoundCfg_Insert(SoundEng_EventDefaults(), event, record);
+        sound::EventSoundCfg_Insert(sound::SoundEng_EventDefaults(), event, record);
     }
 }
 
@@ -196,16 +196,16 @@ void LocationInit::LoadSoundGroups(const Config& config) {
     std::sort(sorted.begin(), sorted.end());
     sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
     // Finding a group loads its images.
-    for (int id : sorted) SoundGroupMgr_FindGroup(id);
+    for (int id : sorted) sound::SoundGroupMgr_FindGroup(id);
 }
 
 void LocationInit::SetUpReverb(const Config& config) {
     for (int slot = 0; slot < static_cast<int>(config.environments.size()); ++slot)
-        SoundEnv_SetSlot(SoundEnv_PresetFromName(config.environments[slot].View()), slot);
-    if (!HasSoundDriver() || SoundEnv_Current() == 0) return;
-    SoundEnv_Select(0);
-    for (const auto& slot : GetSoundEngState().slots)
-        if (slot->busy) SoundEnv_SendSlotVolumes(*slot);
+        sound::SoundEnv_SetSlot(sound::SoundEnv_PresetFromName(config.environments[slot].View()), slot);
+    if (!HasSoundDriver() || sound::SoundEnv_Current() == 0) return;
+    sound::SoundEnv_Select(0);
+    for (const auto& slot : sound::GetSoundEngState().slots)
+        if (slot->busy) sound::SoundEnv_SendSlotVolumes(*slot);
 }
 
 void LocationInit::CreatePlacementPoints(const Config& config, v3d_CEngState& state) {
@@ -239,10 +239,10 @@ void LocationInit::PreloadAnimations(const Config& config, v3d_CEngState& state)
 
 void LocationInit::PreloadSounds(const Config& config) {
     v3d_CDrvResMgr* resources = GetEnv() != nullptr ? GetEnv()->GetResMgr() : nullptr;
-    std::vector<v3d_CUtilPtr<SoundImage>>& sounds = CurrentPreloads().sounds;
+    std::vector<v3d_CUtilPtr<sound::SoundImage>>& sounds = CurrentPreloads().sounds;
     sounds.clear();
     for (const v3d_CUtilStr& name : SortedUnique(config.waves))
-        if (v3d_CUtilPtr<SoundImage> image = SoundImage_Get(resources, name)) sounds.push_back(image);
+        if (v3d_CUtilPtr<sound::SoundImage> image = sound::SoundImage_Get(resources, name)) sounds.push_back(image);
 }
 
 void LocationInit::LoadAmbientSounds(const v3d_CUtilQlmChunkArray& chunks) {
@@ -262,8 +262,8 @@ void LocationInit::LoadAmbientSounds(const v3d_CUtilQlmChunkArray& chunks) {
             .Float("reverb_dry", dry)
             .Float("reverb_wet", wet)
             .Int("no_stream", noStream);
-        if (!fields.IsComplete() || AmbientSound_Find(id) != nullptr) continue;
-        AmbientSound* sound = AmbientSound_Create(id);
+        if (!fields.IsComplete() || sound::AmbientSound_Find(id) != nullptr) continue;
+        sound::AmbientSound* sound = sound::AmbientSound_Create(id);
         if (sound == nullptr) continue;
         sound->soundClass = soundClass;
         sound->volume = volume;
@@ -282,24 +282,24 @@ void LocationInit::LoadAmbientSounds(const v3d_CUtilQlmChunkArray& chunks) {
 }
 
 void LocationInit::DoneActor() {
-    LevelTearDownHooks().Run();
-    LocationBundle_ReleaseBuffers();
+    base::LevelTearDownHooks().Run();
+    world::LocationBundle_ReleaseBuffers();
     render::PaintQuadBatch_ResetAll();
     EngUtil_ExtraPasses().Reset();
-    SoundEng_EventDefaults().clear();
-    SoundEng_StopAll();
-    SoundGroupMgr_ReleaseImages(SoundGroupMgr::Find());
-    GamePort<SoundFileLoadPort>::Get().WaitAll();
+    sound::SoundEng_EventDefaults().clear();
+    sound::SoundEng_StopAll();
+    sound::SoundGroupMgr_ReleaseImages(sound::SoundGroupMgr::Find());
+    base::GamePort<sound::SoundFileLoadPort>::Get().WaitAll();
     Preloads& preloads = CurrentPreloads();
     preloads.sounds.clear();
     BoneAnim_ClearCache();
     preloads.animationNames.clear();
     preloads.animations.clear();
-    Globals().SceneFader.level = -1000.0f;
-    for (int slot = 0; slot < kVoiceSlots; ++slot) Stream_Close(slot);
+    base::Globals().SceneFader.level = -1000.0f;
+    for (int slot = 0; slot < kVoiceSlots; ++slot) sound::Stream_Close(slot);
     render::SpeedTrail_Clear();
-    Minigames().ReleaseHacking();
-    Minigames().TearDownLockpick();
+    base::Minigames().ReleaseHacking();
+    base::Minigames().TearDownLockpick();
     DestroyAmbientSounds();
     ReleasePlacementPoints();
     v3d_CFrmActor::DoneActor();
@@ -308,15 +308,15 @@ void LocationInit::DoneActor() {
 void LocationInit::DestroyAmbientSounds() {
     if (!HasSoundDriver()) return;
     for (int id : m_ambientIds) {
-        AmbientSound* sound = AmbientSound_Find(id);
+        sound::AmbientSound* sound = sound::AmbientSound_Find(id);
         if (sound == nullptr) continue;
         // A level sound still fading in is left to finish and go by itself.
         const bool fadingIn = sound->state == 2 && sound->fade < 1.0f;
-        if (fadingIn && (sound->flags & AmbientSound::kLevelSound) != 0) {
-            sound->flags |= AmbientSound::kAutoDelete;
+        if (fadingIn && (sound->flags & sound::AmbientSound::kLevelSound) != 0) {
+            sound->flags |= sound::AmbientSound::kAutoDelete;
             continue;
         }
-        AmbientSound_Destroy(id);
+        sound::AmbientSound_Destroy(id);
     }
     m_ambientIds.clear();
 }
@@ -331,8 +331,8 @@ void LocationInit::call(V3D_FRM_SLOT_PARAMS()) {
     static constexpr v3d_FrmCmdRow<LocationInit> kRows[] = {
         {"init_done",
          [](LocationInit& self, v3d_FrmCaller) {
-             LoadingScreen().Hide();
-             const v3d_CFrmActorHold output(Actor_FindByPath(GameActorPath::kPerformOutput, self.m_scope.Get()));
+             base::LoadingScreen().Hide();
+             const v3d_CFrmActorHold output(Actor_FindByPath(base::GameActorPath::kPerformOutput, self.m_scope.Get()));
              if (output) output->call(self.GetName(), &self, "activate");
          }},
     };

@@ -22,6 +22,8 @@
 #include "util/quilm/load_store.h"
 #include "util/stream/cached_file.h"
 
+namespace prefs {
+
 using input::CmdConverter;
 
 /// The display size is the actor's own; the field table reaches them through these.
@@ -53,8 +55,8 @@ struct FieldRow {
     float* (*floatRef)(Preference&);
 };
 
-PreferenceValues& Prefs() {
-    return Globals().prefs;
+base::PreferenceValues& Prefs() {
+    return base::Globals().prefs;
 }
 
 #define V3D_PREF_INT(key, expr)                                            \
@@ -117,16 +119,16 @@ void WriteRow(const FieldRow& row, Preference& self, v3d_CUtilQlmChunk& chunk) {
 void ReadRow(const FieldRow& row, Preference& self, const v3d_CUtilQlmChunk& chunk) {
     int value = 0;
     if (row.intRef != nullptr) {
-        QlmReadInt(&chunk, row.name, *row.intRef(self));
+        world::QlmReadInt(&chunk, row.name, *row.intRef(self));
     } else if (row.boolRef != nullptr) {
-        if (QlmReadInt(&chunk, row.name, value)) *row.boolRef(self) = value != 0;
+        if (world::QlmReadInt(&chunk, row.name, value)) *row.boolRef(self) = value != 0;
     } else {
-        QlmReadFloat(&chunk, row.name, *row.floatRef(self));
+        world::QlmReadFloat(&chunk, row.name, *row.floatRef(self));
     }
 }
 
-SoundLevels& UserLevels() {
-    return GetSoundEngState().userLevels;
+sound::SoundLevels& UserLevels() {
+    return sound::GetSoundEngState().userLevels;
 }
 
 /// Writes the chunk as Quilm text to a temporary file that replaces exactly the path once it is whole.
@@ -157,17 +159,17 @@ Preference::Preference() {
 }
 
 Preference::~Preference() {
-    InterfaceReadyHooks().Remove(m_qualityHook);
-    GamePort<PreferencesPort>::Clear(this);
+    base::InterfaceReadyHooks().Remove(m_qualityHook);
+    base::GamePort<base::PreferencesPort>::Clear(this);
 }
 
 Preference* Preference::GetInstance() {
-    return GameSingleton<Preference>::Get();
+    return base::GameSingleton<Preference>::Get();
 }
 
 void Preference::InitDefaults() {
     const bool present = Prefs().present;
-    Prefs() = PreferenceValues{};
+    Prefs() = base::PreferenceValues{};
     Prefs().present = present;
     m_height = 768;
     m_width = 1024;
@@ -185,7 +187,7 @@ void Preference::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
     cfg.Register(m_entry);
     cfg.Finish();
     SetActorState(v3d_FrmActorState::Active);
-    GamePort<PreferencesPort>::Set(this);
+    base::GamePort<base::PreferencesPort>::Set(this);
     FillLanguageLists();
     LoadFile();
 }
@@ -203,17 +205,17 @@ void Preference::FillLanguageLists() {
 void Preference::Load() {
     if (!platform::FileExists(kFileName)) SaveFile();
     v3d_CUtilQlmChunkPtr chunk;
-    switch (SaveFile::LoadChunk(GetMsgHandler(), kFileName, chunk)) {
-        case SaveFileLoad::Read:
-            if (SaveGame(chunk, 0).ReadNames()) {
+    switch (world::SaveFile::LoadChunk(GetMsgHandler(), kFileName, chunk)) {
+        case world::SaveFileLoad::Read:
+            if (world::SaveGame(chunk, 0).ReadNames()) {
                 Apply(*chunk);
                 break;
             }
             [[fallthrough]];
-        case SaveFileLoad::Damaged:
+        case world::SaveFileLoad::Damaged:
             v3d_UtilMsgError(GetMsgHandler(), v3d_CUtilMsg(kDamagedFile, GetName(), kFileName));
             break;
-        case SaveFileLoad::Missing: break;
+        case world::SaveFileLoad::Missing: break;
     }
 }
 
@@ -231,9 +233,9 @@ void Preference::LoadFile() {
     // Set up before the interface renderer (so that the graphics actor opens in the stored size), the
     // preferences hand both quality levels to its driver once it exists.
     if (!graphics && m_qualityHook == 0) {
-        m_qualityHook = InterfaceReadyHooks().Add([this] {
+        m_qualityHook = base::InterfaceReadyHooks().Add([this] {
             if (Display().GetGraphics() == nullptr) return;
-            InterfaceReadyHooks().Remove(m_qualityHook);
+            base::InterfaceReadyHooks().Remove(m_qualityHook);
             m_qualityHook = 0;
             SendEffectsQuality();
             SetTextureQuality(Prefs().textureQuality);
@@ -264,22 +266,22 @@ void Preference::SelectLanguages() {
 }
 
 bool Preference::Load(v3d_CUtilStream& stream) {
-    ReportWatch watch(GetMsgHandler());
+    base::ReportWatch watch(GetMsgHandler());
     const v3d_CUtilQlmChunkPtr chunk = v3d_UtilQlmLoadChunk(watch.Handler(), kFileName, &stream, true);
     if (!chunk || watch.Failed()) return false;
     // The words of the variables' identities are part of the variables: a damaged table damages the file.
-    if (!SaveGame(chunk, 0).ReadNames()) return false;
+    if (!world::SaveGame(chunk, 0).ReadNames()) return false;
     Apply(*chunk);
     return true;
 }
 
 void Preference::Apply(const v3d_CUtilQlmChunk& chunk) {
-    SaveGame vars(v3d_CUtilQlmChunkPtr(const_cast<v3d_CUtilQlmChunk*>(&chunk)), 0);
+    world::SaveGame vars(v3d_CUtilQlmChunkPtr(const_cast<v3d_CUtilQlmChunk*>(&chunk)), 0);
     if (vars.ReadNames()) m_vars.Load(vars);
     for (const FieldRow& row : kHeadFields) ReadRow(row, *this, chunk);
-    if (const v3d_CUtilQlmChunk* volume = QlmReadChunk(&chunk, "volume")) {
+    if (const v3d_CUtilQlmChunk* volume = world::QlmReadChunk(&chunk, "volume")) {
         UserLevels().fill(1.0f);
-        SoundLevels_Read(UserLevels(), volume);
+        sound::SoundLevels_Read(UserLevels(), volume);
     }
     for (const FieldRow& row : kTailFields) ReadRow(row, *this, chunk);
     if (Prefs().mouseMode >= 2) Prefs().mouseMode = 0;
@@ -287,11 +289,11 @@ void Preference::Apply(const v3d_CUtilQlmChunk& chunk) {
     Prefs().aspect = std::clamp(Prefs().aspect, 0, 3);
     Prefs().textureQuality = std::clamp(Prefs().textureQuality, 0, 3);
     Prefs().effectsQuality = std::clamp(Prefs().effectsQuality, 0, 2);
-    if (v3d_CUtilQlmChunk* input = QlmReadChunk(&chunk, "input"))
-        CmdConverter::GetInstance()->Load(SaveGame(v3d_CUtilQlmChunkPtr(input), 0));
-    if (QlmReadStr(&chunk, "textcode", m_textCode))
+    if (v3d_CUtilQlmChunk* input = world::QlmReadChunk(&chunk, "input"))
+        CmdConverter::GetInstance()->Load(world::SaveGame(v3d_CUtilQlmChunkPtr(input), 0));
+    if (world::QlmReadStr(&chunk, "textcode", m_textCode))
         m_textLanguage = IndexOf(m_textLanguages, m_textCode, m_textLanguage);
-    if (QlmReadStr(&chunk, "audiocode", m_audioCode))
+    if (world::QlmReadStr(&chunk, "audiocode", m_audioCode))
         m_audioLanguage = IndexOf(m_audioLanguages, m_audioCode, m_audioLanguage);
 }
 
@@ -303,12 +305,12 @@ v3d_CUtilQlmChunkPtr Preference::Save() const {
     v3d_UtilQlmAddStrField(chunk.Get(), "audiocode", m_audioCode);
     for (const FieldRow& row : kTailFields) WriteRow(row, self, *chunk);
     const v3d_CUtilQlmChunkPtr volume = QlmChunk_New();
-    SoundLevels_Write(UserLevels(), volume.Get());
+    sound::SoundLevels_Write(UserLevels(), volume.Get());
     v3d_UtilQlmAddChunkField(chunk.Get(), "volume", volume);
-    SaveGame input(0);
+    world::SaveGame input(0);
     CmdConverter::GetInstance()->Save(input);
     v3d_UtilQlmAddChunkField(chunk.Get(), "input", input.GetChunkPtr());
-    SaveGame vars(chunk, 0);
+    world::SaveGame vars(chunk, 0);
     m_vars.Save(vars, GetMsgHandler(), GetName());
     vars.WriteNames();
     return chunk;
@@ -326,10 +328,12 @@ bool Preference::SaveFile() {
 }
 
 void Preference::CheckDiskSpace() {
-    auto* manager = dynamic_cast<SaveGameManager*>(Actor_FindByPath(GameActorPath::kSaveGameManager, m_scope.Get()));
+    auto* manager =
+        dynamic_cast<world::SaveGameManager*>(Actor_FindByPath(base::GameActorPath::kSaveGameManager, m_scope.Get()));
     if (manager == nullptr) return;
     const int files = manager->HasLastSave() ? 1 : 2;
-    if (!manager->HasFreeDiskSpace(files)) Globals().frontEnd.FrontEndRequest = FrontEndCode::OpenFreeSpaceScreen;
+    if (!manager->HasFreeDiskSpace(files))
+        base::Globals().frontEnd.FrontEndRequest = base::FrontEndCode::OpenFreeSpaceScreen;
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -416,8 +420,8 @@ void Preference::callStr(V3D_FRM_SLOT_PARAMS(, const v3d_CUtilStr& param)) {
         {"set_menu_level_name",
          [](Self& self, v3d_FrmCaller, const v3d_CUtilStr& name) {
              self.m_vars.SetString("menu_level_name", name);
-             auto* manager =
-                 dynamic_cast<SaveGameManager*>(Actor_FindByPath(GameActorPath::kSaveGameManager, self.m_scope.Get()));
+             auto* manager = dynamic_cast<world::SaveGameManager*>(
+                 Actor_FindByPath(base::GameActorPath::kSaveGameManager, self.m_scope.Get()));
              if (manager != nullptr)
                  manager->ShowMessage(kMenuLevelText, kMenuLevelMessageSeconds, kMenuLevelMessageSeconds);
              self.RequestSave();
@@ -425,3 +429,5 @@ void Preference::callStr(V3D_FRM_SLOT_PARAMS(, const v3d_CUtilStr& param)) {
     };
     if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, param)) v3d_CFrmActor::callStr(info, sender, cmd, param);
 }
+
+}  // namespace prefs

@@ -52,6 +52,11 @@ class v3d_CDrvGfxEng;
 class v3d_CEngAccessGfxInt;
 class v3d_CEngViewCtx;
 class v3d_CUtilStream;
+namespace gui {
+class Font;
+}
+
+namespace prefs {
 
 /// The voice languages of the pack files. Default: none, and nothing can be selected.
 class VoiceLanguagePort {
@@ -78,15 +83,15 @@ public:
 };
 
 inline VoiceLanguagePort& VoiceLanguages() noexcept {
-    return GamePort<VoiceLanguagePort>::Get();
+    return base::GamePort<VoiceLanguagePort>::Get();
 }
 inline DisplayPort& Display() noexcept {
-    return GamePort<DisplayPort>::Get();
+    return base::GamePort<DisplayPort>::Get();
 }
 
 struct PreferenceFields;
 
-class Preference final : public v3d_CFrmActor, public PreferencesPort {
+class Preference final : public v3d_CFrmActor, public base::PreferencesPort {
 public:
     static constexpr v3d_UtilMsgDef kDamagedFile{
         "game/prefs/preference.damaged_file",
@@ -149,9 +154,9 @@ public:
     int GetHeight() const noexcept { return m_height; }
     int GetDepth() const noexcept { return m_depth; }
     void SetDisplaySize(int width, int height, int depth) noexcept;
-    int GetAudioChannelConfig() const noexcept { return Globals().prefs.audioChannelConfig; }
+    int GetAudioChannelConfig() const noexcept { return base::Globals().prefs.audioChannelConfig; }
 
-    VariableSet& Variables() noexcept { return m_vars; }
+    world::VariableSet& Variables() noexcept { return m_vars; }
 
     /// Display options
 
@@ -190,7 +195,7 @@ private:
     v3d_CFrmAdminEntry m_entry;
     v3d_CUtilPtr<v3d_CFrmAdmin> m_scope;
     std::vector<v3d_CDrvGfxEnumEntry> m_modes;
-    VariableSet m_vars;
+    world::VariableSet m_vars;
     int m_saveCountdown = -1;
     std::vector<v3d_CUtilStr> m_audioLanguages;
     std::vector<v3d_CUtilStr> m_textLanguages;
@@ -203,12 +208,8 @@ private:
     v3d_CUtilStr m_textCode;
     v3d_CUtilStr m_audioCode;
     /// Waits for the interface renderer when the set-up found no graphics engine; 0 otherwise.
-    HookKey m_qualityHook = 0;
+    base::HookKey m_qualityHook = 0;
 };
-
-namespace gui {
-class Font;
-}
 
 /// The font's pixel size and line height (tallest glyph + 2) on the interface's 480-unit scale, for
 /// the display height of the interface renderer's graphics engine (the painter's without one).
@@ -246,3 +247,5 @@ ModeSwitch SwitchMode(v3d_CDrvGfxEng& gfx, const v3d_CDrvGfxEnumEntry& mode, int
 void ReloadStillTextures(v3d_CEngAccessGfxInt& access);
 
 }  // namespace PrefsRules
+
+}  // namespace prefs

@@ -17,6 +17,8 @@
 #include "game/prefs/preference.h"
 #include "mod/io/gfx_eng.h"
 
+namespace prefs {
+
 namespace {
 
 constexpr int kLeastWidth = 640;
@@ -69,7 +71,7 @@ std::vector<v3d_CDrvGfxEnumEntry> UsableModes(std::span<const v3d_CDrvGfxEnumEnt
 }
 
 float AspectRatio(int aspect, int screenWidth, int screenHeight) {
-    return DisplayAspectRatio(aspect, screenWidth, screenHeight);
+    return base::DisplayAspectRatio(aspect, screenWidth, screenHeight);
 }
 
 float GuiSize(int pixelSize, int displayHeight) {
@@ -109,7 +111,7 @@ void ReloadStillTextures(v3d_CEngAccessGfxInt& access) {
 
 std::span<const v3d_CDrvGfxEnumEntry> Preference::GetDisplayModes() {
     if (!m_modes.empty()) return m_modes;
-    auto* gfx = dynamic_cast<v3d_CModIoGfxEng*>(Actor_FindByPath(GameActorPath::kGfxEng, m_scope.Get()));
+    auto* gfx = dynamic_cast<v3d_CModIoGfxEng*>(Actor_FindByPath(base::GameActorPath::kGfxEng, m_scope.Get()));
     if (gfx != nullptr) m_modes = PrefsRules::UsableModes(gfx->GetFullscreenModes());
     return m_modes;
 }
@@ -129,7 +131,7 @@ bool Preference::ApplyDisplayMode(int index, int multisample, bool verticalSync)
     const std::span<const v3d_CDrvGfxEnumEntry> modes = GetDisplayModes();
     if (index < 0 || static_cast<std::size_t>(index) >= modes.size()) return false;
     const v3d_CDrvGfxEnumEntry mode = modes[static_cast<std::size_t>(index)];
-    PreferenceValues& prefs = Globals().prefs;
+    base::PreferenceValues& prefs = base::Globals().prefs;
     PrefsRules::DisplaySettings settings{m_width,           m_height,         m_depth,
                                          prefs.multisample, prefs.fullscreen, prefs.verticalSync};
     v3d_CDrvGfxEng* gfx = Display().GetGraphics();
@@ -150,16 +152,16 @@ bool Preference::ApplyDisplayMode(int index, int multisample, bool verticalSync)
 float Preference::GetAspectRatio() {
     int width = 0, height = 0;
     if (v3d_CDrvGfxEng* gfx = Display().GetGraphics()) gfx->GetScreenSize(width, height);
-    return PrefsRules::AspectRatio(Globals().prefs.aspect, width, height);
+    return PrefsRules::AspectRatio(base::Globals().prefs.aspect, width, height);
 }
 
 void Preference::SetAspect(int value) {
-    Globals().prefs.aspect = std::clamp(value, 0, 3);
+    base::Globals().prefs.aspect = std::clamp(value, 0, 3);
     Display().UpdateAspectRatio();
 }
 
 void Preference::SetTextureQuality(int value) {
-    Globals().prefs.textureQuality = value;
+    base::Globals().prefs.textureQuality = value;
     v3d_CDrvGfxEng* gfx = Display().GetGraphics();
     if (gfx == nullptr) return;
     gfx->Command("quality " + std::to_string(value));
@@ -169,7 +171,7 @@ void Preference::SetTextureQuality(int value) {
 void Preference::ExportGraphicsOptions() {
     const v3d_CFrmActorHold config(m_extConfig.Get());
     if (!config) return;
-    const PreferenceValues& prefs = Globals().prefs;
+    const base::PreferenceValues& prefs = base::Globals().prefs;
     const std::pair<const char*, int> fields[] = {
         {"gfx.width", m_width},
         {"gfx.height", m_height},
@@ -183,3 +185,5 @@ void Preference::ExportGraphicsOptions() {
         config->callInt(GetName(), this, "field_assign_int", value);
     }
 }
+
+}  // namespace prefs

@@ -16,10 +16,10 @@ v3d_CUtilStr VideoTex_Name(int width, int height, unsigned tag) {
 
 bool VideoTex_ParseSize(std::string_view params, int& width, int& height) noexcept {
     std::size_t used = 0;
-    const int w = ParseIntPrefix(params, used);
+    const int w = base::ParseIntPrefix(params, used);
     if (used == 0 || used >= params.size() || params[used] != '|') return false;
     params.remove_prefix(used + 1);
-    const int h = ParseIntPrefix(params, used);
+    const int h = base::ParseIntPrefix(params, used);
     if (used == 0) return false;
     width = w;
     height = h;

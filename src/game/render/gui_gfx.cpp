@@ -20,14 +20,14 @@ struct Held {
 };
 
 v3d_CEngGfxEnv* HeldEnv() noexcept {
-    const Held* held = FindGameValue<Held>();
+    const Held* held = base::FindGameValue<Held>();
     return held != nullptr ? held->env.Get() : nullptr;
 }
 
 }  // namespace
 
 void GuiGfx_Set(v3d_CEngGfxEnv* env) {
-    if (env != nullptr || FindGameValue<Held>() != nullptr) GameValue<Held>().env = env;
+    if (env != nullptr || base::FindGameValue<Held>() != nullptr) base::GameValue<Held>().env = env;
 }
 
 v3d_CEngGfxEnv* GuiGfx_GetEnv() noexcept {
@@ -40,11 +40,11 @@ v3d_CDrvGfxEng* GuiGfx_GetDriver() noexcept {
 }
 
 void GuiGfx_SetWorldViewport(v3d_CFrmActor* viewport) {
-    GameValue<Held>().viewport = viewport;
+    base::GameValue<Held>().viewport = viewport;
 }
 
 v3d_CFrmActor* GuiGfx_GetWorldViewport() noexcept {
-    const Held* held = FindGameValue<Held>();
+    const Held* held = base::FindGameValue<Held>();
     return held != nullptr ? held->viewport.Get() : nullptr;
 }
 

@@ -75,7 +75,7 @@ struct PaintQuadTable {
 };
 
 PaintQuadBatch (&Table())[kPaintQuadBatchCount] {
-    return GameValue<PaintQuadTable>().batches;
+    return base::GameValue<PaintQuadTable>().batches;
 }
 
 /// The batch of the priority, else the last free one claimed for it, else null.

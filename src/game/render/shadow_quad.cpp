@@ -38,7 +38,7 @@ struct UnitQuad {
 };
 
 UnitQuad& Quad() {
-    return GameValue<UnitQuad>();
+    return base::GameValue<UnitQuad>();
 }
 
 void SetPassState(v3d_CDrvGfxEng& gfx) {
@@ -91,7 +91,7 @@ int UnitQuad_GetBatch() {
 }
 
 void ShadowQuad_Release() {
-    if (UnitQuad* quad = FindGameValue<UnitQuad>()) quad->DestroyBatch();
+    if (UnitQuad* quad = base::FindGameValue<UnitQuad>()) quad->DestroyBatch();
 }
 
 }  // namespace render

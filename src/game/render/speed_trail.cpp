@@ -68,7 +68,7 @@ struct Trails {
 };
 
 Trails& All() {
-    return GameValue<Trails>();
+    return base::GameValue<Trails>();
 }
 
 Vec3 PositionOf(v3d_CEngPos& pos) {
@@ -279,7 +279,7 @@ v3d_EngPerformValue SpeedTrailShaderJob::Perform(const v3d_CEngRenderPass&, v3d_
     gfx->ResetTransf(v3d_DrvGfxTransf::TexCoord, 0);
 
     // The scratch buffers of the draw, kept for the next frame.
-    Geometry& g = GameValue<Geometry>();
+    Geometry& g = base::GameValue<Geometry>();
     g.vertexCount = 0;
     g.indexCount = 0;
     for (const Ribbon& r : all.ribbons)

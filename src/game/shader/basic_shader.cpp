@@ -37,8 +37,8 @@ std::vector<int> ReadInts(v3d_CUtilQlmExtract& fields, const char* name) {
     return {values.begin(), values.end()};
 }
 
-void StoreResult(const LightingResult& r, float* block) {
-    for (int k = 0; k < LightingResult::kDirections; ++k) {
+void StoreResult(const base::LightingResult& r, float* block) {
+    for (int k = 0; k < base::LightingResult::kDirections; ++k) {
         const Vec4& a = r.ambientA[k];
         const Vec4& b = r.ambientB[k];
         float* at = block + 4 * k;
@@ -51,8 +51,8 @@ void StoreResult(const LightingResult& r, float* block) {
     block[kDirectionalAt + 2] = r.directional.z;
 }
 
-void StoreCorner(const LightingResult& r, float* record) {
-    for (int k = 0; k < LightingResult::kDirections; ++k) {
+void StoreCorner(const base::LightingResult& r, float* record) {
+    for (int k = 0; k < base::LightingResult::kDirections; ++k) {
         const Vec4& b = r.ambientB[k];
         record[4 * k] = b.x, record[4 * k + 1] = b.y, record[4 * k + 2] = b.z, record[4 * k + 3] = b.w;
     }
@@ -79,7 +79,7 @@ void PositionTransforms(const v3d_CEngRenderJob& job, Transf& alias, Transf& tot
 /// first light's world position, or the camera's without lights. A light at the point is skipped.
 Vec3 AddJobLights(const v3d_CEngRenderJob& job, const Vec3& point) {
     const Transf& camera = job.jobCtx->camera;
-    LightingPort& lighting = Lighting();
+    base::LightingPort& lighting = base::Lighting();
     for (int i = 1; i < job.lights.GetCount(); ++i) {
         const v3d_CDrvGfxLight& light = job.lights[i];
         Vec3 at = camera.TransformPoint(light.position);
@@ -95,7 +95,7 @@ Vec3 AddJobLights(const v3d_CEngRenderJob& job, const Vec3& point) {
 /// The main direction from the light to the point, when there is one.
 void ApplyDirection(const Vec3& point, const Vec3& light) {
     const Vec3 direction = point - light;
-    if (direction.GetSquaredLength() > 0) Lighting().ApplyDirection(direction);
+    if (direction.GetSquaredLength() > 0) base::Lighting().ApplyDirection(direction);
 }
 
 }  // namespace
@@ -133,12 +133,12 @@ ShaderZantorBasicInst::ShaderZantorBasicInst(v3d_CEngShaderEnv* env, ShaderZanto
     : m_env(env), m_data(data) {
     if (variant != nullptr) m_variant = new v3d_CEngUtilPaintVariantInst(variant);
     // Every block starts from the default lighting, whatever the keys: all of it is read and blended.
-    Lighting().Reset();
-    StoreResult(Lighting().GetResult(), m_plain.data());
+    base::Lighting().Reset();
+    StoreResult(base::Lighting().GetResult(), m_plain.data());
     if (m_data->blitzBox) {
         m_box = std::make_unique<float[]>(kBoxFloats);
         for (int k = 0; k < 8; ++k)
-            StoreCorner(LightingPort::GetDefault(), m_box.get() + kBoxHeader + kCornerFloats * k);
+            StoreCorner(base::LightingPort::GetDefault(), m_box.get() + kBoxHeader + kCornerFloats * k);
     }
 }
 
@@ -182,7 +182,7 @@ void ShaderZantorBasicInst::Enlist(v3d_CEngRenderJob* job, std::uint32_t method,
     if (d.specialMethod == 0 && !m_variant->HasMethodBits(selector)) return;
     const float order = OrderOf(*job);
     if (d.useOpacity) {
-        const PositionBase* owner = PositionBase::FromInstanceId(job->instId);
+        const world::PositionBase* owner = world::PositionBase::FromInstanceId(job->instId);
         m_opacity = owner != nullptr ? owner->GetAlpha() : 1.0f;
         EnlistPasses(job, selector, list, order, m_opacity < 1.0f ? d.opacityPassArray : d.defaultPassArray);
         return;
@@ -233,7 +233,7 @@ void ShaderZantorBasicInst::PlainLighting(v3d_CEngRenderJob& job) {
     PositionTransforms(job, alias, total);
     const Vec3 p = alias.t + Vec3{0, 0, m_data->blitzOffset};
     v3d_CUtilMat3x3<float> r = total.q.ToMatrix3();
-    LightingPort& lighting = Lighting();
+    base::LightingPort& lighting = base::Lighting();
     Vec3 light{0, 0, -1};
     if (m_data->blitzDefault) {
         lighting.Reset();
@@ -292,7 +292,7 @@ void ShaderZantorBasicInst::BoxLighting(v3d_CEngRenderJob& job) {
     }
     const Vec3 corners[8] = {{lo.x, lo.y, lo.z}, {lo.x, hi.y, lo.z}, {hi.x, hi.y, lo.z}, {hi.x, lo.y, lo.z},
                              {lo.x, lo.y, hi.z}, {lo.x, hi.y, hi.z}, {hi.x, hi.y, hi.z}, {hi.x, lo.y, hi.z}};
-    LightingPort& lighting = Lighting();
+    base::LightingPort& lighting = base::Lighting();
     float fresh[kCornerFloats];
     for (int k = 0; k < 8; ++k) {
         if (!lighting.Evaluate(corners[k])) continue;

@@ -27,7 +27,7 @@ struct Collector {
 };
 
 Collector& Held() {
-    return GameValue<Collector>();
+    return base::GameValue<Collector>();
 }
 
 }  // namespace

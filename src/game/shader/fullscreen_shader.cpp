@@ -140,7 +140,7 @@ void ShaderZantorFullscreenJob::Enlist(v3d_CEngRenderJob* job, std::uint32_t met
     m_active = false;
     if (job == nullptr || job->jobCtx == nullptr || job->jobCtx->view == nullptr) return;
     if (job->jobCtx->view->recursionLevel > 0) return;
-    const ScreenEffectParams& e = Globals().effects;
+    const base::ScreenEffectParams& e = base::Globals().effects;
     const ShaderZantorFullscreenData& d = m_inst.GetData();
     if (e.glowLevel < kIdle && e.streakLevel < kIdle && (e.distortionLevel < kIdle || d.chipWorkaround) &&
         std::fabs(e.contrastLevel - 0.5f) < kIdle && std::fabs(e.saturationLevel - 0.5f) < kIdle) {
@@ -163,7 +163,7 @@ void ShaderZantorFullscreenJob::Enlist(v3d_CEngRenderJob* job, std::uint32_t met
 void ShaderZantorFullscreenJob::Begin() {
     if (!m_active || m_job == nullptr || m_job->jobCtx == nullptr || m_job->jobCtx->gfx == nullptr) return;
     v3d_CDrvGfxEng& gfx = *m_job->jobCtx->gfx;
-    const bool distort = Globals().effects.distortionLevel > 0 && !m_inst.GetData().chipWorkaround;
+    const bool distort = base::Globals().effects.distortionLevel > 0 && !m_inst.GetData().chipWorkaround;
     const int scene = distort ? 2 : 0;
     int w = 0, h = 0;
     shader::RenderTarget_GetScreenSize(w, h);
@@ -206,7 +206,7 @@ public:
           m_gfx(*ctx.gfx),
           m_stack(*ctx.memStack),
           m_view(*ctx.view),
-          m_e(Globals().effects),
+          m_e(base::Globals().effects),
           m_d(job.m_inst.GetData()),
           m_frame(shader::FullscreenFx_FrameNumber()) {}
 
@@ -300,7 +300,7 @@ private:
 
     /// The glow (right quadrant) and the streak source (left quadrant) extracted into t1.
     void ExtractSources() {
-        const ScreenEffectParams& e = m_e;
+        const base::ScreenEffectParams& e = m_e;
         Push(m_source);
         Into(m_t1);
         ClearColour();
@@ -407,7 +407,7 @@ private:
 
     /// The composite on the screen, and the scene's view back for what draws after.
     void CompositeOnScreen(int streakResult) {
-        const ScreenEffectParams& e = m_e;
+        const base::ScreenEffectParams& e = m_e;
         Push(m_source);
         Push(streakResult);
         Push(PingPong(m_job.m_glowIterations + 1));
@@ -470,7 +470,7 @@ private:
     v3d_CDrvGfxEng& m_gfx;
     v3d_CUtilMemStack& m_stack;
     const v3d_CEngViewRec& m_view;
-    const ScreenEffectParams& m_e;
+    const base::ScreenEffectParams& m_e;
     const ShaderZantorFullscreenData& m_d;
     const std::uint32_t m_frame;
     int m_iw = 0;
@@ -500,9 +500,9 @@ ShaderZantorFullscreenInst::ShaderZantorFullscreenInst(ShaderZantorFullscreenDat
     for (int i = 0; i < 4; ++i)
         if (variants[i] != nullptr) m_variants[i] = new v3d_CEngUtilPaintVariantInst(variants[i]);
     // A new instance starts the effect from its defaults; the screen level is the interface's.
-    ScreenEffectParams& e = Globals().effects;
+    base::ScreenEffectParams& e = base::Globals().effects;
     const float screen = e.screenLevel;
-    e = ScreenEffectParams{};
+    e = base::ScreenEffectParams{};
     e.screenLevel = screen;
 }
 

@@ -91,15 +91,15 @@ Mat4& Optics_SimpleRefractionMatrix() {
 }
 
 int Optics_PickTarget(bool texbem, bool chipWorkaround) {
-    const std::uint32_t k = GameValue<TargetCounter>().next++;
+    const std::uint32_t k = base::GameValue<TargetCounter>().next++;
     if (texbem && chipWorkaround) return 3;
     int choice = 1 + static_cast<int>(k & 1u);
-    if (choice == 2 && Globals().effects.distortionLevel > 0 && !chipWorkaround) choice = 0;
+    if (choice == 2 && base::Globals().effects.distortionLevel > 0 && !chipWorkaround) choice = 0;
     return choice;
 }
 
 void Optics_ResetTargetCounter(std::uint32_t value) {
-    GameValue<TargetCounter>().next = value;
+    base::GameValue<TargetCounter>().next = value;
 }
 
 Mat4 Optics_PlaneScale(const Vec3& n, float d, float coeff) {

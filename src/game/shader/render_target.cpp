@@ -25,7 +25,7 @@ struct Targets {
 };
 
 v3d_CUtilPtr<v3d_CEngUtilGivenTexChanGfx>* Table() {
-    return GameValue<Targets>().table;
+    return base::GameValue<Targets>().table;
 }
 
 void Adjusted(v3d_CDrvGfxEng& gfx, Prop props, int& width, int& height, int& depth) {

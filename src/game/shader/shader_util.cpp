@@ -48,7 +48,7 @@ float ShaderUtil_NextRandom(std::uint32_t& state) {
 }
 
 ShaderUtilOpticsMatrices& ShaderUtil_OpticsMatrices() {
-    return GameValue<ShaderUtilOpticsMatrices>();
+    return base::GameValue<ShaderUtilOpticsMatrices>();
 }
 
 void ShaderUtil_ResetOpticsMatrices() {

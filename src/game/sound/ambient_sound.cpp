@@ -16,13 +16,18 @@
 #include "game/sound/sound_levels.h"
 #include "game/world/save_game.h"
 
+namespace sound {
+
 namespace {
 
 /// Every live sound, table or embedded, so that all can be unloaded before the drivers close.
+struct LiveAmbientSounds {
+    std::vector<AmbientSound*> sounds;
+};
+
 std::vector<AmbientSound*>& LiveAmbients() {
-    // process-wide: embedded sounds outlive the release of the singletons, and the drivers close after it
-    static std::vector<AmbientSound*> live;
-    return live;
+    // Released with the drivers: embedded sounds outlive the game's release, and the drivers close after it.
+    return base::GameValue<LiveAmbientSounds, base::GameRelease::Drivers>().sounds;
 }
 
 /// The numbered sounds, with the flag of a purge that is due.
@@ -38,7 +43,7 @@ struct AmbientTable {
 };
 
 AmbientTable& Table() {
-    return GameValue<AmbientTable>();
+    return base::GameValue<AmbientTable>();
 }
 
 bool HasDriver() {
@@ -256,26 +261,26 @@ void AmbientSound::Save(v3d_CUtilQlmChunk* chunk) {
 void AmbientSound::Load(const v3d_CUtilQlmChunk* chunk) {
     Stop();
     v3d_CUtilStr newWave = wave;
-    QlmReadStr(chunk, "wave", newWave);
+    world::QlmReadStr(chunk, "wave", newWave);
     int noStream = inMemory ? 1 : 0;
-    QlmReadInt(chunk, "nostream", noStream);
-    QlmReadFloat(chunk, "volume", volume);
+    world::QlmReadInt(chunk, "nostream", noStream);
+    world::QlmReadFloat(chunk, "volume", volume);
     targetVolume = volume;
-    QlmReadFloat(chunk, "targetvolume", targetVolume);
+    world::QlmReadFloat(chunk, "targetvolume", targetVolume);
     targetVolume = std::min(targetVolume, 1.0f);
     int playing = 0;
-    QlmReadInt(chunk, "playing", playing);
+    world::QlmReadInt(chunk, "playing", playing);
     int position = 0;
-    QlmReadInt(chunk, "soundpos", position);
-    QlmReadFloat(chunk, "current_fade", fade);
-    QlmReadFloat(chunk, "fade_time", fadeTime);
-    QlmReadInt(chunk, "sound_class", soundClass);
-    QlmReadFloat(chunk, "subwoofer", subwoofer);
-    QlmReadInt(chunk, "flags", flags);
-    QlmReadFloat(chunk, "rev_dry", reverbDry);
-    QlmReadFloat(chunk, "rev_wet", reverbWet);
+    world::QlmReadInt(chunk, "soundpos", position);
+    world::QlmReadFloat(chunk, "current_fade", fade);
+    world::QlmReadFloat(chunk, "fade_time", fadeTime);
+    world::QlmReadInt(chunk, "sound_class", soundClass);
+    world::QlmReadFloat(chunk, "subwoofer", subwoofer);
+    world::QlmReadInt(chunk, "flags", flags);
+    world::QlmReadFloat(chunk, "rev_dry", reverbDry);
+    world::QlmReadFloat(chunk, "rev_wet", reverbWet);
     int savedState = -1;
-    QlmReadInt(chunk, "state", savedState);
+    world::QlmReadInt(chunk, "state", savedState);
     const bool memory = noStream != 0;
     if (!(newWave == wave) || memory != inMemory) {
         inMemory = memory;
@@ -292,7 +297,7 @@ AmbientSound* AmbientSound_Create(int id) {
 }
 
 AmbientSound* AmbientSound_Find(int id) {
-    AmbientTable* table = FindGameValue<AmbientTable>();
+    AmbientTable* table = base::FindGameValue<AmbientTable>();
     if (table == nullptr) return nullptr;
     for (auto& [key, sound] : table->sounds)
         if (key == id) return sound.get();
@@ -364,7 +369,7 @@ void SoundEng_UpdateAmbients(float frameTime) {
     for (std::size_t i = 0; i < sounds.size(); ++i) sounds[i].second->Update(frameTime);
 }
 
-void SoundEng_SaveAmbients(SaveGame& save) {
+void SoundEng_SaveAmbients(world::SaveGame& save) {
     v3d_CUtilQlmField* field = save.GetOrAddField("ambient_sounds");
     QlmField_Clear(field);
     for (auto& [id, sound] : Table().sounds) {
@@ -375,13 +380,13 @@ void SoundEng_SaveAmbients(SaveGame& save) {
     }
 }
 
-void SoundEng_LoadAmbients(SaveGame& save) {
+void SoundEng_LoadAmbients(world::SaveGame& save) {
     const v3d_CUtilQlmField* field = save.FindField("ambient_sounds");
     if (field == nullptr) return;
     for (int i = 0; i < field->m_Chunks.GetCount(); ++i) {
         const v3d_CUtilQlmChunk* chunk = field->m_Chunks.GetData()[i].Get();
         int id = 0;
-        if (!QlmReadInt(chunk, "id", id)) continue;
+        if (!world::QlmReadInt(chunk, "id", id)) continue;
         AmbientSound* sound = AmbientSound_Find(id);
         if (sound == nullptr) sound = AmbientSound_Create(id);
         if (sound != nullptr) sound->Load(chunk);
@@ -394,7 +399,7 @@ void AmbientSound_UnloadAll() {
 }
 
 void AmbientSound_ResetTable() {
-    AmbientTable* table = FindGameValue<AmbientTable>();
+    AmbientTable* table = base::FindGameValue<AmbientTable>();
     if (table == nullptr) return;
     auto doomed = std::move(table->sounds);
     table->sounds.clear();
@@ -402,7 +407,7 @@ void AmbientSound_ResetTable() {
 }
 
 int AmbientSound_TableCount() {
-    const AmbientTable* table = FindGameValue<AmbientTable>();
+    const AmbientTable* table = base::FindGameValue<AmbientTable>();
     return table != nullptr ? int(table->sounds.size()) : 0;
 }
 
@@ -443,7 +448,7 @@ void AmbientSoundActor::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param
 
 void AmbientSoundActor::DoneActor() {
     m_sound.Unload();
-    DataObjectBase::DoneActor();
+    world::DataObjectBase::DoneActor();
 }
 
 bool AmbientSoundActor::Update(float frameTime) {
@@ -458,7 +463,7 @@ int AmbientSoundActor::intCall(V3D_FRM_SLOT_PARAMS()) {
     };
     int answer = 0;
     if (v3d_FrmRunValue(kRows, *this, {info, sender}, cmd, answer)) return answer;
-    return DataObjectBase::intCall(info, sender, cmd);
+    return world::DataObjectBase::intCall(info, sender, cmd);
 }
 
 void AmbientSoundActor::call(V3D_FRM_SLOT_PARAMS()) {
@@ -468,7 +473,7 @@ void AmbientSoundActor::call(V3D_FRM_SLOT_PARAMS()) {
         {"set_looped_on", [](AmbientSoundActor& self, v3d_FrmCaller) { self.m_sound.SetLoopCount(0); }},
         {"set_looped_off", [](AmbientSoundActor& self, v3d_FrmCaller) { self.m_sound.SetLoopCount(1); }},
     };
-    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd)) DataObjectBase::call(info, sender, cmd);
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd)) world::DataObjectBase::call(info, sender, cmd);
 }
 
 void AmbientSoundActor::callFloat(V3D_FRM_SLOT_PARAMS(, float param)) {
@@ -480,12 +485,16 @@ void AmbientSoundActor::callFloat(V3D_FRM_SLOT_PARAMS(, float param)) {
          }},
         {"set_fadetime", [](AmbientSoundActor& self, v3d_FrmCaller, float v) { self.m_sound.fadeTime = v; }},
     };
-    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, param)) DataObjectBase::callFloat(info, sender, cmd, param);
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, param))
+        world::DataObjectBase::callFloat(info, sender, cmd, param);
 }
 
 void AmbientSoundActor::callStr(V3D_FRM_SLOT_PARAMS(, const v3d_CUtilStr& param)) {
     static constexpr v3d_FrmCmdRow<AmbientSoundActor, const v3d_CUtilStr&> kRows[] = {
         {"set_wave", [](AmbientSoundActor& self, v3d_FrmCaller, const v3d_CUtilStr& v) { self.m_sound.SetWave(v); }},
     };
-    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, param)) DataObjectBase::callStr(info, sender, cmd, param);
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, param))
+        world::DataObjectBase::callStr(info, sender, cmd, param);
 }
+
+}  // namespace sound

@@ -24,8 +24,12 @@
 #include "util/base/ptr.h"
 #include "util/base/str.h"
 
+namespace world {
 class SaveGame;
+}  // namespace world
 class v3d_CDrvResMgr;
+
+namespace sound {
 
 class AmbientSound {
 public:
@@ -103,8 +107,8 @@ void SoundEng_StopAmbients();
 void SoundEng_PurgeIfNeeded();
 void SoundEng_UpdateAmbients(float frameTime);
 /// "ambient_sounds": one chunk per table sound with its "id"; a load creates the ids it lacks.
-void SoundEng_SaveAmbients(SaveGame& save);
-void SoundEng_LoadAmbients(SaveGame& save);
+void SoundEng_SaveAmbients(world::SaveGame& save);
+void SoundEng_LoadAmbients(world::SaveGame& save);
 /// Every live ambient sound, table or embedded, unloaded (before the drivers go).
 void AmbientSound_UnloadAll();
 /// The table emptied; for tests.
@@ -119,7 +123,7 @@ int AmbientSound_TableCount();
 /// "reverb_dry" (float 1.0), "reverb_wet" (float 0). Commands: "play", "stop", "set_looped_on",
 /// "set_looped_off"; floats "set_volume", "set_fadetime"; string "set_wave"; answers "get_looped",
 /// "is_playing".
-class AmbientSoundActor final : public DataObjectBase {
+class AmbientSoundActor final : public world::DataObjectBase {
 public:
     ~AmbientSoundActor() override;
     void InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) override;
@@ -135,3 +139,5 @@ public:
 private:
     AmbientSound m_sound;
 };
+
+}  // namespace sound

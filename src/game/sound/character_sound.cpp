@@ -11,10 +11,12 @@
 #include "game/world/save_game.h"
 #include "util/quilm/tree.h"
 
+namespace sound {
+
 namespace {
 
 /// The events of the location's defaults come from no sound volume.
-constexpr Identity kDefaultsSource{-1};
+constexpr world::Identity kDefaultsSource{-1};
 
 /// The id of a player's current group; a player without one counts as -1.
 int CurrentGroupId(const SoundGroupPlayer& player) {
@@ -160,23 +162,23 @@ void CharacterSound_LeaveVolume(CharacterSound* sound, SoundVolume& volume) {
     if (sound != nullptr) sound->LeaveSoundVolume(volume);
 }
 
-void CharacterSound_SaveEvents(const CharacterSound& sound, SaveGame& save) {
+void CharacterSound_SaveEvents(const CharacterSound& sound, world::SaveGame& save) {
     v3d_CUtilQlmField* field = save.GetOrAddField("event_sounds");
     QlmField_Clear(field);
     for (const auto& [event, player] : sound.GetEventPlayers()) {
-        const v3d_CUtilPtr<SaveGame> entry = save.NewPart();
+        const v3d_CUtilPtr<world::SaveGame> entry = save.NewPart();
         entry->SetInt("event", event);
         SoundGroupPlayer_Save(*player, *entry);
         field->m_Chunks.PushBack(entry->GetChunkPtr());
     }
 }
 
-void CharacterSound_LoadEvents(CharacterSound& sound, const SaveGame& save) {
+void CharacterSound_LoadEvents(CharacterSound& sound, const world::SaveGame& save) {
     sound.InitMembers();
     const v3d_CUtilQlmField* field = save.FindField("event_sounds");
     if (field == nullptr) return;
     for (int i = 0; i < field->m_Chunks.GetCount(); ++i) {
-        const v3d_CUtilPtr<SaveGame> entry = save.PartOver(field->m_Chunks.GetData()[i]);
+        const v3d_CUtilPtr<world::SaveGame> entry = save.PartOver(field->m_Chunks.GetData()[i]);
         int event = 0;
         if (!entry->ReadInt("event", event)) continue;
         v3d_CUtilPtr<SoundGroupPlayer> player = new SoundGroupPlayer;
@@ -187,14 +189,16 @@ void CharacterSound_LoadEvents(CharacterSound& sound, const SaveGame& save) {
 
 int SoundEng_ChooseEnvironment() {
     int environment = -1;
-    if (v3d_CFrmActor* character = MainCharacter().GetMainCharacter()) {
+    if (v3d_CFrmActor* character = base::MainCharacter().GetMainCharacter()) {
         const auto* owner = dynamic_cast<const CharacterSoundOwner*>(character);
         const CharacterSound* sound = owner != nullptr ? owner->GetCharacterSound() : nullptr;
         environment = sound != nullptr ? sound->GetEnvironmentSlot() : 0;
     }
-    if (v3d_CFrmActor* camera = CameraSwitch().GetActiveCamera()) {
+    if (v3d_CFrmActor* camera = base::CameraSwitch().GetActiveCamera()) {
         const auto* holder = dynamic_cast<const SoundEnvironmentHolder*>(camera);
         environment = holder != nullptr ? holder->GetSoundEnvironmentSlot() : 0;
     }
     return environment;
 }
+
+}  // namespace sound

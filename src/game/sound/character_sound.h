@@ -28,7 +28,11 @@
 #include "util/base/eye.h"
 #include "util/base/ptr.h"
 
+namespace world {
 class SaveGame;
+}  // namespace world
+
+namespace sound {
 
 class CharacterSound final : public v3d_CFrmActor, public SoundVolumeListener {
 public:
@@ -102,12 +106,14 @@ void CharacterSound_LeaveVolume(CharacterSound* sound, SoundVolume& volume);
 
 /// The event players into the field "event_sounds" of the save: one chunk per player in event order,
 /// "event" and the player's own fields, each a part of the save.
-void CharacterSound_SaveEvents(const CharacterSound& sound, SaveGame& save);
+void CharacterSound_SaveEvents(const CharacterSound& sound, world::SaveGame& save);
 /// Resets the character sound (`InitMembers`) and makes an event player of every "event_sounds" chunk
 /// that names its "event"; other chunks are skipped. A save without "event_sounds" only resets.
-void CharacterSound_LoadEvents(CharacterSound& sound, const SaveGame& save);
+void CharacterSound_LoadEvents(CharacterSound& sound, const world::SaveGame& save);
 
 /// The reverb environment slot for this frame: -1 (keep the current one) with neither a main
 /// character nor an active camera; the main character's (0 when it has no character sound); then the
 /// active camera's, which wins (0 for a camera that keeps no sound volumes).
 int SoundEng_ChooseEnvironment();
+
+}  // namespace sound

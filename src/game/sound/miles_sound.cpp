@@ -8,6 +8,8 @@
 
 namespace audio = platform::audio;
 
+namespace sound {
+
 namespace {
 
 class MilesSample final : public MilesBasicSound {
@@ -101,3 +103,5 @@ MilesSoundPtr MilesStream_Create(const std::string& fileName) {
     if (GetSoundEngState().primary == nullptr) return nullptr;
     return Registered(new MilesStream(fileName));
 }
+
+}  // namespace sound

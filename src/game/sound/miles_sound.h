@@ -16,6 +16,8 @@
 #include "game/sound/sound_image.h"
 #include "util/base/ptr.h"
 
+namespace sound {
+
 class MilesBasicSound {
 public:
     virtual ~MilesBasicSound() = default;
@@ -66,3 +68,5 @@ MilesSoundPtr MilesSample_Create(const v3d_CUtilPtr<SoundImage>& image);
 /// Null without a primary driver. The name is a file that the sound layer's file functions open (a
 /// virtual sound file, as a rule); one that does not open gives a silent wrapper.
 MilesSoundPtr MilesStream_Create(const std::string& fileName);
+
+}  // namespace sound

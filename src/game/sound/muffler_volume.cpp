@@ -7,6 +7,8 @@
 #include "frm/actor/config.h"
 #include "game/world/save_game.h"
 
+namespace sound {
+
 namespace {
 
 /// Case-insensitive equality of ASCII names.
@@ -69,8 +71,8 @@ void SoundMufflerVolume::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* para
         .Get("zsize", sz, 0.0f);
     // The position actor is named after the id, which the data-object set-up reads afterwards.
     int id = -1;
-    QlmReadInt(param, "id", id);
-    const std::string posName = std::string(Identity::ToStr(Identity(id)).View()) + "_position";
+    world::QlmReadInt(param, "id", id);
+    const std::string posName = std::string(world::Identity::ToStr(world::Identity(id)).View()) + "_position";
     m_ownPosActor = CreatePos(scope, v3d_CUtilStr(posName.c_str()), state, x, y, z, rx, ry, rz, this, stateInfo);
     if (m_ownPosActor) SetPosActor(m_ownPosActor.Get());
     InitDataObject(scope, cfg);
@@ -92,7 +94,7 @@ void SoundMufflerVolume::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* para
 }
 
 void SoundMufflerVolume::DoneActor() {
-    PositionBase::DoneActor();
+    world::PositionBase::DoneActor();
     if (m_ownPosActor) {
         m_ownPosActor->DoneActor();
         m_ownPosActor = nullptr;
@@ -145,18 +147,20 @@ float SoundMufflerVolume::PathLength(const v3d_CUtilVec3<float>& from, const v3d
     return (leave - enter) * (to - from).GetLength();
 }
 
-void SoundMufflerVolume::Save(SaveGame& save) {
+void SoundMufflerVolume::Save(world::SaveGame& save) {
     save.SetInt("type", m_type);
     save.SetFloat("max", m_max);
     save.SetFloat("mpm", m_perMeter);
-    PositionBase::Save(save);
+    world::PositionBase::Save(save);
 }
 
-void SoundMufflerVolume::Load(SaveGame& save) {
-    PositionBase::Load(save);
+void SoundMufflerVolume::Load(world::SaveGame& save) {
+    world::PositionBase::Load(save);
     if (!save.HasFields()) return;
     save.ReadInt("type", m_type);
     save.ReadFloat("max", m_max);
     save.ReadFloat("mpm", m_perMeter);
     RebuildBox();
 }
+
+}  // namespace sound

@@ -20,14 +20,16 @@
 #include "game/sound/positional_sound.h"
 #include "game/world/position_base.h"
 
-class SoundMufflerVolume final : public PositionBase, public SoundMuffler {
+namespace sound {
+
+class SoundMufflerVolume final : public world::PositionBase, public SoundMuffler {
 public:
     ~SoundMufflerVolume() override;
     void InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) override;
     void DoneActor() override;
     void Action(float frameTime) override;
-    void Save(SaveGame& save) override;
-    void Load(SaveGame& save) override;
+    void Save(world::SaveGame& save) override;
+    void Load(world::SaveGame& save) override;
 
     int GetMufflingType() const override { return m_type; }
     float GetMufflingPerMeter() const override { return m_perMeter; }
@@ -57,3 +59,5 @@ private:
     std::array<float, 4> m_outline{1, 1, 1, 1};
     std::array<float, 4> m_face{1, 1, 1, 1};
 };
+
+}  // namespace sound

@@ -19,6 +19,8 @@
 
 namespace audio = platform::audio;
 
+namespace sound {
+
 namespace {
 
 constexpr float kMuffleInterval = 0.1f;
@@ -26,10 +28,13 @@ constexpr float kOcclusionEpsilon = 0.00001f;
 const v3d_EngTranslQuatf kIdentity{{0, 0, 0}, {0, 0, 0, 1}};
 
 /// Every live sound, so that all can be stopped before the drivers close.
+struct LiveSoundList {
+    std::vector<SoundBase*> sounds;
+};
+
 std::vector<SoundBase*>& LiveSounds() {
-    // process-wide: configured sounds outlive the release of the singletons, and the drivers close after it
-    static std::vector<SoundBase*> live;
-    return live;
+    // Released with the drivers: configured sounds outlive the game's release, and the drivers close after it.
+    return base::GameValue<LiveSoundList, base::GameRelease::Drivers>().sounds;
 }
 
 /// The event sounds that play on by themselves, and the registered mufflers.
@@ -40,7 +45,7 @@ struct PositionalState {
 };
 
 PositionalState& Positional() {
-    return GameValue<PositionalState>();
+    return base::GameValue<PositionalState>();
 }
 
 bool HasDriver() {
@@ -382,8 +387,8 @@ void SoundBase::ApplyEnvironmentFromVolumes() {
     }
 }
 
-void SoundBase::Save(SaveGame& save) {
-    PositionBase::Save(save);
+void SoundBase::Save(world::SaveGame& save) {
+    world::PositionBase::Save(save);
     save.SetStr("wave", wave);
     if (loopCount != 0) save.SetInt("orgloopcount", loopCount);
     if (eax2Room != 0) save.SetInt("eax", eax2Room);
@@ -409,8 +414,8 @@ void SoundBase::Save(SaveGame& save) {
     }
 }
 
-void SoundBase::Load(SaveGame& save) {
-    PositionBase::Load(save);
+void SoundBase::Load(world::SaveGame& save) {
+    world::PositionBase::Load(save);
     Stop();
     muffleTimer = 0;
     if (!save.HasFields()) return;
@@ -492,7 +497,7 @@ void Sound::DoneActor() {
     ReleaseSlot();
     state = 4;
     image = nullptr;
-    PositionBase::DoneActor();
+    world::PositionBase::DoneActor();
 }
 
 int Sound::intCall(V3D_FRM_SLOT_PARAMS()) {
@@ -680,12 +685,12 @@ SoundBase* SoundEng_GetPositional(int index) {
 }
 
 void SoundBase_StopAllNow() {
-    if (PositionalState* state = FindGameValue<PositionalState>()) state->list.clear();
+    if (PositionalState* state = base::FindGameValue<PositionalState>()) state->list.clear();
     for (SoundBase* sound : LiveSounds()) sound->StopNow();
 }
 
 void SoundBase_ForgetAllSlots() {
-    if (PositionalState* state = FindGameValue<PositionalState>()) state->list.clear();
+    if (PositionalState* state = base::FindGameValue<PositionalState>()) state->list.clear();
     for (SoundBase* sound : LiveSounds()) sound->ForgetSlot();
 }
 
@@ -698,7 +703,7 @@ void SoundMuffle_Register(SoundMuffler* muffler) {
 }
 
 void SoundMuffle_Unregister(SoundMuffler* muffler) {
-    if (PositionalState* state = FindGameValue<PositionalState>()) std::erase(state->mufflers, muffler);
+    if (PositionalState* state = base::FindGameValue<PositionalState>()) std::erase(state->mufflers, muffler);
 }
 
 int SoundMuffle_Count() {
@@ -730,3 +735,5 @@ void EventSound_ServeSoundGroups() {
                 sound->Play(0);
         });
 }
+
+}  // namespace sound

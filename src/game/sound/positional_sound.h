@@ -29,9 +29,11 @@
 #include "util/base/ptr.h"
 #include "util/base/str.h"
 
+namespace sound {
+
 struct SampleSlot;
 
-class SoundBase : public PositionBase, public SoundVolumeListener {
+class SoundBase : public world::PositionBase, public SoundVolumeListener {
 public:
     SoundBase();
     ~SoundBase() override;
@@ -67,8 +69,8 @@ public:
     void EnterSoundVolume(SoundVolume& volume) override;
     void LeaveSoundVolume(SoundVolume& volume) override;
 
-    void Save(SaveGame& save) override;
-    void Load(SaveGame& save) override;
+    void Save(world::SaveGame& save) override;
+    void Load(world::SaveGame& save) override;
     /// The alias's world transformation of the position, evaluated now, or the identity without one.
     void GetTotalTransf(v3d_EngTranslQuatf& out) override;
 
@@ -179,3 +181,5 @@ struct SoundMuffling {
 SoundMuffling SoundMuffle_Compute(const v3d_CUtilVec3<float>& a, const v3d_CUtilVec3<float>& b);
 /// How many muffling computations ran (each over every muffler); for tests and benchmarks.
 std::uint64_t SoundMuffle_ComputeCount();
+
+}  // namespace sound

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/base/singletons.h"
 #include "game/sound/ambient_sound.h"
 #include "game/sound/positional_sound.h"
 #include "game/sound/voice_streams.h"
@@ -11,6 +12,8 @@
 #include "platform/audio/stream.h"
 
 namespace audio = platform::audio;
+
+namespace sound {
 
 namespace {
 
@@ -120,13 +123,17 @@ void FillPool(SoundEngState& s) {
     }
 }
 
+/// Told when the drivers close, which is after the game's release.
+struct DriverCloseHooks {
+    base::HookList hooks;
+};
+
 }  // namespace
 
 SoundEngState& GetSoundEngState() noexcept {
-    // process-wide: the drivers and the slots that sounds borrow stay until the engine's shutdown or
-    // SoundEng_Reset, after the release of the singletons; the state goes back to its start with them
-    static SoundEngState state;
-    return state;
+    // Released with the drivers: the engine closes them after the game's release, and the slots that
+    // sounds borrow stay until then.
+    return base::GameValue<SoundEngState, base::GameRelease::Drivers>();
 }
 
 bool SoundEng_StartUp(int preferredSpeakers) {
@@ -191,14 +198,8 @@ void SoundEng_ShutDown() {
     audio::CloseOutput();
 }
 
-HookList& SoundEng_DriverCloseHooks() noexcept {
-    // process-wide: told when the drivers close, after the release of the singletons
-    static HookList hooks;
-    return hooks;
-}
-
-void SoundEng_ResetUserLevels() noexcept {
-    GetSoundEngState().userLevels.fill(1.0f);
+base::HookList& SoundEng_DriverCloseHooks() noexcept {
+    return base::GameValue<DriverCloseHooks, base::GameRelease::Drivers>().hooks;
 }
 
 void SoundEng_Reset() {
@@ -313,3 +314,5 @@ void SampleSlot_Start(SampleSlot& slot, std::uint32_t samplePosition) {
         audio::StartSample(slot.sample);
     }
 }
+
+}  // namespace sound

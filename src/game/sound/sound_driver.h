@@ -2,6 +2,11 @@
 /// the sound layer, the drivers opened for a speaker configuration and the pool of sample slots that
 /// positional sounds borrow, with the helpers that send a slot's parameters.
 ///
+/// The state and the driver-close hooks are singletons released with the drivers (game/base/
+/// singletons.h): after the actor tree, whose sound engine closes the drivers as it goes. So the
+/// user's levels of the sound classes, settings read before the engine is made, are full again after
+/// the shell's shutdown, as a new process has them.
+///
 /// Without a primary driver (no device, or before start-up) every operation does nothing and the
 /// acquiring ones answer null: the game runs silently. A slot's parameters reach the sound layer only
 /// when they differ from the last ones sent. Main thread only.
@@ -20,6 +25,8 @@ namespace platform::audio {
 struct Driver;
 struct Sample;
 }  // namespace platform::audio
+
+namespace sound {
 
 class MilesBasicSound;
 
@@ -100,13 +107,9 @@ int SoundEng_InitDrivers(int speakers);
 void SoundEng_ShutDown();
 /// Back to the state before start-up, whatever is busy; for tests.
 void SoundEng_Reset();
-/// The user's levels of the sound classes back to full, as a new process has them before the
-/// preferences are read. They are settings that outlive the sound engine: the program's shutdown puts
-/// them back once the tree, and the preferences it saved, have gone.
-void SoundEng_ResetUserLevels() noexcept;
 /// Told just before the drivers close (in the shutdown that closes them, and in the reset), while
 /// samples that others made on them may still be released.
-HookList& SoundEng_DriverCloseHooks() noexcept;
+base::HookList& SoundEng_DriverCloseHooks() noexcept;
 
 /// The first free slot, in pool order, whose driver index is at least the minimum; null when none
 /// (a full pool is not an error: the sound does not play).
@@ -130,3 +133,5 @@ void SampleSlot_Start(SampleSlot& slot, std::uint32_t samplePosition);
 /// reaches the layer through these, which turn y over.
 void SoundListener_SendPosition(platform::audio::Sample* sample, const std::array<float, 3>& position);
 void SoundListener_SendVelocity(platform::audio::Sample* sample, const std::array<float, 3>& velocity);
+
+}  // namespace sound

@@ -21,13 +21,15 @@
 #include "platform/audio/sample.h"
 #include "util/base/eye.h"
 
+namespace sound {
+
 namespace {
 
 /// The voice slots as the speech component reaches them; lip frames are copied out of the read
 /// buffer, where they lie unaligned. Released with the singletons, it takes itself out of the port.
-class SoundVoicePort final : public VoicePort {
+class SoundVoicePort final : public base::VoicePort {
 public:
-    ~SoundVoicePort() override { GamePort<VoicePort>::Clear(this); }
+    ~SoundVoicePort() override { base::GamePort<base::VoicePort>::Clear(this); }
 
     int Open(const v3d_CUtilStr& file, v3d_CEngPos* pos, float dry, float wet, int voice, bool plain) override {
         return Stream_Open(file, pos, dry, wet, voice, plain ? kStreamPlain : 0);
@@ -59,19 +61,20 @@ struct CurrentEngine {
 }  // namespace
 
 SoundEng* SoundEng::Find() noexcept {
-    const CurrentEngine* current = FindGameValue<CurrentEngine>();
+    const CurrentEngine* current = base::FindGameValue<CurrentEngine>();
     return current != nullptr ? current->engine.Get() : nullptr;
 }
 
 SoundEng::~SoundEng() {
-    if (SoundVoicePort* port = FindGameValue<SoundVoicePort>()) GamePort<VoicePort>::Clear(port);
-    if (CurrentEngine* current = FindGameValue<CurrentEngine>(); current != nullptr && current->engine.Get() == this)
+    if (SoundVoicePort* port = base::FindGameValue<SoundVoicePort>()) base::GamePort<base::VoicePort>::Clear(port);
+    if (CurrentEngine* current = base::FindGameValue<CurrentEngine>();
+        current != nullptr && current->engine.Get() == this)
         current->engine = nullptr;
     SoundEng_ShutDown();
 }
 
 void SoundEng::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
-    GameValue<CurrentEngine>().engine = this;
+    base::GameValue<CurrentEngine>().engine = this;
     v3d_CFrmConfig cfg(*this, scope, param);
     cfg.Name();
     cfg.ExtractBool("software_only", false, false);
@@ -83,8 +86,8 @@ void SoundEng::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
     cfg.Register(m_entry);
     // The preferences are read before the sound engine is made: the drivers open with the stored
     // speaker configuration, and in stereo when it is refused.
-    SoundEng_StartUp(Globals().prefs.audioChannelConfig);
-    GamePort<VoicePort>::Set(&GameValue<SoundVoicePort>());
+    SoundEng_StartUp(base::Globals().prefs.audioChannelConfig);
+    base::GamePort<base::VoicePort>::Set(&base::GameValue<SoundVoicePort>());
     SetActorState(v3d_FrmActorState::Active);
 }
 
@@ -122,11 +125,11 @@ void SoundEng::callObj(V3D_FRM_SLOT_PARAMS(, v3d_CCompObj* param)) {
     static constexpr v3d_FrmCmdRow<SoundEng, v3d_CCompObj*> kRows[] = {
         {"save",
          [](SoundEng&, v3d_FrmCaller, v3d_CCompObj* obj) {
-             if (SaveGame* save = AsSaveGame(obj)) SoundEng_Save(*save);
+             if (world::SaveGame* save = world::AsSaveGame(obj)) SoundEng_Save(*save);
          }},
         {"load",
          [](SoundEng&, v3d_FrmCaller, v3d_CCompObj* obj) {
-             if (SaveGame* save = AsSaveGame(obj)) SoundEng_Load(*save);
+             if (world::SaveGame* save = world::AsSaveGame(obj)) SoundEng_Load(*save);
          }},
     };
     if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, param)) v3d_CFrmActor::callObj(info, sender, cmd, param);
@@ -174,12 +177,14 @@ void SoundEng_Resume() {
     s.pausedWrappers.clear();
 }
 
-void SoundEng_Save(SaveGame& save) {
+void SoundEng_Save(world::SaveGame& save) {
     SoundLevels_Write(GetSoundEngState().gameLevels, save.GetChunk());
     SoundEng_SaveAmbients(save);
 }
 
-void SoundEng_Load(SaveGame& save) {
+void SoundEng_Load(world::SaveGame& save) {
     SoundLevels_Read(GetSoundEngState().gameLevels, save.GetChunk());
     SoundEng_LoadAmbients(save);
 }
+
+}  // namespace sound

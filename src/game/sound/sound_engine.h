@@ -22,7 +22,11 @@
 #include "frm/actor/actor.h"
 #include "frm/actor/admin.h"
 
+namespace world {
 class SaveGame;
+}  // namespace world
+
+namespace sound {
 
 class SoundEng final : public v3d_CFrmActor {
 public:
@@ -50,5 +54,7 @@ void SoundEng_Pause();
 void SoundEng_Resume();
 /// The game's sound levels and the ambient table's sounds ("ambient_sounds") into and out of a saved
 /// game; absent fields keep their values, and sounds the save does not name keep their state.
-void SoundEng_Save(SaveGame& save);
-void SoundEng_Load(SaveGame& save);
+void SoundEng_Save(world::SaveGame& save);
+void SoundEng_Load(world::SaveGame& save);
+
+}  // namespace sound

@@ -3,6 +3,8 @@
 #include "game/sound/sound_driver.h"
 #include "platform/audio/output.h"
 
+namespace sound {
+
 namespace {
 
 constexpr std::string_view kPresetNames[kReverbPresetCount] = {
@@ -89,3 +91,5 @@ int SoundEnv_Current() {
 int SoundEnv_SlotPreset(int slot) {
     return IsSlot(slot) ? GetSoundEngState().environmentPresets[std::size_t(slot)] : -1;
 }
+
+}  // namespace sound

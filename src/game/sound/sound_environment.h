@@ -10,6 +10,8 @@
 
 #include <string_view>
 
+namespace sound {
+
 struct SampleSlot;
 
 inline constexpr int kEnvironmentSlotCount = 3;
@@ -33,3 +35,5 @@ void SoundEnv_SendSlotVolumes(SampleSlot& slot);
 int SoundEnv_Current();
 /// The preset a slot holds, -1 before its first `SoundEnv_SetSlot`.
 int SoundEnv_SlotPreset(int slot);
+
+}  // namespace sound

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "comp/core/res_mgr.h"
@@ -14,6 +15,8 @@
 #include "platform/audio/stream.h"
 #include "util/base/msg.h"
 #include "util/stream/stream.h"
+
+namespace sound {
 
 namespace {
 
@@ -27,15 +30,20 @@ struct VirtualFile {
 
 /// The virtual files, under the sound lock.
 struct SoundFiles {
+    std::recursive_mutex lock;
     std::map<std::uint32_t, VirtualFile> table;
     std::uint32_t nextNumber = 1;
 };
 
+/// The virtual files of the run, a singleton released with the drivers. The file functions that the
+/// streaming thread calls share the record, so the thread never reaches a singleton, and a stream
+/// still open at the release goes on reading the record it was opened on.
+struct SoundFilesRecord {
+    std::shared_ptr<SoundFiles> files = std::make_shared<SoundFiles>();
+};
+
 SoundFiles& Files() {
-    // process-wide: the streaming thread reads it under the lock, and the game's singletons are
-    // reached from the main thread only
-    static SoundFiles files;
-    return files;
+    return *base::GameValue<SoundFilesRecord, base::GameRelease::Drivers>().files;
 }
 
 /// The decoded images by name; they do not stay alive for it.
@@ -44,26 +52,26 @@ struct ImageCache {
 };
 
 /// The entry of a number; a number that is not in the table gets an empty one.
-VirtualFile& Entry(std::uint32_t number) {
-    return Files().table[number];
+VirtualFile& Entry(SoundFiles& files, std::uint32_t number) {
+    return files.table[number];
 }
 
-std::intptr_t OpenFile(const std::string& name) {
+std::intptr_t OpenFile(SoundFiles& files, const std::string& name) {
     std::uint32_t number = 0;
     std::from_chars(name.data(), name.data() + name.size(), number);
-    std::lock_guard lock(SoundLock());
-    Entry(number);
+    std::lock_guard lock(files.lock);
+    Entry(files, number);
     return std::intptr_t(number);
 }
 
-void CloseFile(std::intptr_t number) {
-    std::lock_guard lock(SoundLock());
-    Files().table.erase(std::uint32_t(number));
+void CloseFile(SoundFiles& files, std::intptr_t number) {
+    std::lock_guard lock(files.lock);
+    files.table.erase(std::uint32_t(number));
 }
 
-std::int64_t SeekFile(std::intptr_t number, std::int64_t offset, int whence) {
-    std::lock_guard lock(SoundLock());
-    VirtualFile& file = Entry(std::uint32_t(number));
+std::int64_t SeekFile(SoundFiles& files, std::intptr_t number, std::int64_t offset, int whence) {
+    std::lock_guard lock(files.lock);
+    VirtualFile& file = Entry(files, std::uint32_t(number));
     try {
         if (file.stream) {
             const std::int64_t size = file.stream->GetSize();
@@ -79,9 +87,9 @@ std::int64_t SeekFile(std::intptr_t number, std::int64_t offset, int whence) {
     return file.position;
 }
 
-std::size_t ReadFile(std::intptr_t number, void* buffer, std::size_t count) {
-    std::lock_guard lock(SoundLock());
-    VirtualFile& file = Entry(std::uint32_t(number));
+std::size_t ReadFile(SoundFiles& files, std::intptr_t number, void* buffer, std::size_t count) {
+    std::lock_guard lock(files.lock);
+    VirtualFile& file = Entry(files, std::uint32_t(number));
     const int wanted = int(std::min<std::size_t>(count, 1 << 30));
     if (file.stream) {
         try {
@@ -94,6 +102,18 @@ std::size_t ReadFile(std::intptr_t number, void* buffer, std::size_t count) {
     if (n > 0) std::memcpy(buffer, file.memory + file.position, n);
     file.position += std::int64_t(n);
     return n;
+}
+
+/// The four file functions over the live record, each holding it.
+platform::audio::FileFunctions FileFunctionsOf(const std::shared_ptr<SoundFiles>& files) {
+    return {[files](const std::string& name) { return OpenFile(*files, name); },
+            [files](std::intptr_t number, void* buffer, std::size_t count) {
+                return ReadFile(*files, number, buffer, count);
+            },
+            [files](std::intptr_t number, std::int64_t offset, int whence) {
+                return SeekFile(*files, number, offset, whence);
+            },
+            [files](std::intptr_t number) { CloseFile(*files, number); }};
 }
 
 v3d_CUtilPtr<v3d_CUtilStream> OpenResource(v3d_CDrvResMgr* resources, const v3d_CUtilStr& name) {
@@ -128,21 +148,18 @@ void* ReadWhole(v3d_CUtilStream& stream, std::size_t& size) {
 
 v3d_CUtilPtr<SoundImage> Cache(const v3d_CUtilStr& name, void* block, std::size_t size) {
     v3d_CUtilPtr<SoundImage> image = SoundImage::Decode(block, size, name);
-    GameValue<ImageCache>().images[std::string(name.View())] = image.Get();
+    base::GameValue<ImageCache>().images[std::string(name.View())] = image.Get();
     return image;
 }
 
 }  // namespace
 
 std::recursive_mutex& SoundLock() {
-    // process-wide: the streaming thread may take it until the sound layer has shut down, which is
-    // after the release of the singletons
-    static std::recursive_mutex lock;
-    return lock;
+    return Files().lock;
 }
 
 void SoundImage_Forget(const SoundImage* image) {
-    ImageCache* cache = FindGameValue<ImageCache>();
+    ImageCache* cache = base::FindGameValue<ImageCache>();
     if (cache == nullptr) return;
     auto& images = cache->images;
     const auto found = images.find(image->GetName().View());
@@ -168,7 +185,7 @@ v3d_CUtilPtr<SoundImage> SoundImage_FromMemory(const v3d_CUtilStr& name, std::sp
 }
 
 SoundImage* SoundImage_FindCached(const v3d_CUtilStr& name) {
-    const ImageCache* cache = FindGameValue<ImageCache>();
+    const ImageCache* cache = base::FindGameValue<ImageCache>();
     if (cache == nullptr) return nullptr;
     const auto found = cache->images.find(name.View());
     return found == cache->images.end() ? nullptr : found->second;
@@ -177,11 +194,12 @@ SoundImage* SoundImage_FindCached(const v3d_CUtilStr& name) {
 bool SoundFile_RegisterStream(v3d_CDrvResMgr* resources, const v3d_CUtilStr& name, v3d_CUtilStr& virtualName) {
     v3d_CUtilPtr<v3d_CUtilStream> stream = OpenResource(resources, name);
     if (!stream) return false;
+    const std::shared_ptr<SoundFiles> files = base::GameValue<SoundFilesRecord, base::GameRelease::Drivers>().files;
     std::uint32_t number = 0;
     {
-        std::lock_guard lock(SoundLock());
-        number = Files().nextNumber++;
-        Entry(number).stream = stream;
+        std::lock_guard lock(files->lock);
+        number = files->nextNumber++;
+        Entry(*files, number).stream = stream;
     }
     char head[4] = {};
     bool riff = false;
@@ -191,30 +209,34 @@ bool SoundFile_RegisterStream(v3d_CDrvResMgr* resources, const v3d_CUtilStr& nam
     } catch (const v3d_CUtilMsg&) {
     }
     virtualName = v3d_CUtilStr((std::to_string(number) + (riff ? ".wav" : ".mp3")).c_str());
-    platform::audio::SetFileFunctions({OpenFile, ReadFile, SeekFile, CloseFile});
+    platform::audio::SetFileFunctions(FileFunctionsOf(files));
     return true;
 }
 
 int SoundFile_OpenCount() {
-    std::lock_guard lock(SoundLock());
-    return int(Files().table.size());
+    SoundFiles& files = Files();
+    std::lock_guard lock(files.lock);
+    return int(files.table.size());
 }
 
 void SoundFile_Reset() {
-    std::lock_guard lock(SoundLock());
-    Files().table.clear();
-    Files().nextNumber = 1;
-    if (ImageCache* cache = FindGameValue<ImageCache>()) cache->images.clear();
+    SoundFiles& files = Files();
+    std::lock_guard lock(files.lock);
+    files.table.clear();
+    files.nextNumber = 1;
+    if (ImageCache* cache = base::FindGameValue<ImageCache>()) cache->images.clear();
 }
 
 SoundFileLoadPort::Result SoundFile_LoadImage(const v3d_CUtilStr& name, v3d_CUtilPtr<SoundImage>& image) {
     std::vector<std::byte> bytes;
-    const SoundFileLoadPort::Result result = GamePort<SoundFileLoadPort>::Get().Request(name.View(), bytes);
+    const SoundFileLoadPort::Result result = base::GamePort<SoundFileLoadPort>::Get().Request(name.View(), bytes);
     if (result == SoundFileLoadPort::Result::Loaded)
         image = SoundImage_FromMemory(name, {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
     return result;
 }
 
 void SoundFile_DiscardLoad(const v3d_CUtilStr& name) {
-    GamePort<SoundFileLoadPort>::Get().Discard(name.View());
+    base::GamePort<SoundFileLoadPort>::Get().Discard(name.View());
 }
+
+}  // namespace sound

@@ -6,7 +6,8 @@
 /// stream. The sound layer's streaming thread reads it through the four file functions installed here,
 /// each of which takes the sound lock around the table; so the sound lock comes first, and whatever
 /// lock the resource stream takes inside comes after it, never the other way round. A number that is
-/// not in the table reads as an empty file.
+/// not in the table reads as an empty file. The table and its lock are a singleton released with the
+/// drivers; the file functions share it, so a stream still open at the release reads on from its own.
 #pragma once
 
 #include <cstddef>
@@ -21,6 +22,8 @@
 #include "util/base/str.h"
 
 class v3d_CDrvResMgr;
+
+namespace sound {
 
 /// The lock around the table of virtual sound files.
 std::recursive_mutex& SoundLock();
@@ -66,3 +69,5 @@ public:
 /// The load port's answer for the name: Loaded makes the image (cached under the name) and answers it.
 SoundFileLoadPort::Result SoundFile_LoadImage(const v3d_CUtilStr& name, v3d_CUtilPtr<SoundImage>& image);
 void SoundFile_DiscardLoad(const v3d_CUtilStr& name);
+
+}  // namespace sound

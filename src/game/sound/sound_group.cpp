@@ -15,6 +15,8 @@
 #include "util/quilm/load_store.h"
 #include "util/quilm/seq.h"
 
+namespace sound {
+
 namespace {
 
 constexpr const char* kInfo = "sound_group_mgr";
@@ -24,17 +26,17 @@ struct GroupState {
     EventSoundMap defaults;
     SoundGroupStarter starter = nullptr;
     /// The manager's images go when a location is left.
-    HookKey tearDown = 0;
+    base::HookKey tearDown = 0;
 };
 
 GroupState& State() {
-    return GameValue<GroupState>();
+    return base::GameValue<GroupState>();
 }
 
 void ForgetManager() {
     GroupState& state = State();
     state.manager = nullptr;
-    LevelTearDownHooks().Remove(state.tearDown);
+    base::LevelTearDownHooks().Remove(state.tearDown);
     state.tearDown = 0;
 }
 
@@ -78,10 +80,10 @@ void ReadGroupChunk(v3d_CUtilQlmSeqRead& in, std::vector<std::unique_ptr<SoundGr
 
 /// The configuration of the event given by the source: its sound volume's when the identity names
 /// a live object that configures event sounds, otherwise the location's defaults.
-const EventSoundCfg* FindSourceCfg(Identity source, int event) {
+const EventSoundCfg* FindSourceCfg(world::Identity source, int event) {
     const EventSoundMap* map = &State().defaults;
     if (!source.IsNull()) {
-        if (ObjectManager* objects = ObjectManager::Find()) {
+        if (world::ObjectManager* objects = world::ObjectManager::Find()) {
             if (const auto* volume = dynamic_cast<const SoundEventSource*>(objects->GetObject(source)))
                 map = &volume->GetEventSounds();
         }
@@ -113,7 +115,7 @@ bool ReadSavedGroup(const v3d_CUtilQlmChunk* sub, v3d_CUtilEye<SoundGroup>& grou
     if (sub == nullptr) return false;
     int id = -1;
     bool found = false;
-    if (QlmReadInt(sub, "groupid", id)) {
+    if (world::QlmReadInt(sub, "groupid", id)) {
         group = SoundGroupMgr_FindGroup(id);
         found = group.Get() != nullptr;
     }
@@ -123,7 +125,7 @@ bool ReadSavedGroup(const v3d_CUtilQlmChunk* sub, v3d_CUtilEye<SoundGroup>& grou
 
 void ReadFlag(const v3d_CUtilQlmChunk* chunk, std::string_view name, bool& flag) {
     int value = 0;
-    if (QlmReadInt(chunk, name, value)) flag = value != 0;
+    if (world::QlmReadInt(chunk, name, value)) flag = value != 0;
 }
 
 }  // namespace
@@ -145,7 +147,7 @@ std::vector<std::unique_ptr<SoundGroup>> SoundGroup_ReadFile(v3d_CUtilQlmSeqRead
 }
 
 SoundGroupMgr* SoundGroupMgr::Find() noexcept {
-    const GroupState* state = FindGameValue<GroupState>();
+    const GroupState* state = base::FindGameValue<GroupState>();
     return state != nullptr ? state->manager.Get() : nullptr;
 }
 
@@ -160,7 +162,7 @@ v3d_CDrvResMgr* SoundGroupMgr::GetResources() const noexcept {
 void SoundGroupMgr::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
     if (State().manager.Get() == nullptr) {
         State().manager = this;
-        State().tearDown = LevelTearDownHooks().Add([] { SoundGroupMgr_ReleaseImages(SoundGroupMgr::Find()); });
+        State().tearDown = base::LevelTearDownHooks().Add([] { SoundGroupMgr_ReleaseImages(SoundGroupMgr::Find()); });
     }
     v3d_CFrmConfig cfg(*this, scope, param);
     cfg.Name();
@@ -218,7 +220,8 @@ EventSoundMap& SoundEng_EventDefaults() {
     return State().defaults;
 }
 
-void SoundGroupPlayer_ApplyCfg(SoundGroupPlayers& players, Identity source, int event, const EventSoundCfg& cfg) {
+void SoundGroupPlayer_ApplyCfg(SoundGroupPlayers& players, world::Identity source, int event,
+                               const EventSoundCfg& cfg) {
     SoundGroupPlayer& player = FindOrAddPlayer(players, event);
     player.sources.push_back(source);
     player.local = cfg.group.Get() != nullptr ? cfg.group.Get() : SoundGroupMgr_FindGroup(cfg.groupId);
@@ -230,7 +233,7 @@ void SoundGroupPlayer_ApplyCfg(SoundGroupPlayers& players, Identity source, int 
     UseLevel(player);
 }
 
-void SoundGroupPlayer_RemoveSource(SoundGroupPlayers& players, Identity source, int event) {
+void SoundGroupPlayer_RemoveSource(SoundGroupPlayers& players, world::Identity source, int event) {
     const auto found = players.find(event);
     if (found == players.end()) return;
     // The map entry may be replaced below: hold the player itself.
@@ -240,7 +243,7 @@ void SoundGroupPlayer_RemoveSource(SoundGroupPlayers& players, Identity source, 
         players.erase(found);
         return;
     }
-    const Identity oldest = player->sources.front();
+    const world::Identity oldest = player->sources.front();
     player->sources.erase(player->sources.begin());
     if (const EventSoundCfg* cfg = FindSourceCfg(oldest, event)) {
         const EventSoundCfg copy = *cfg;
@@ -282,7 +285,7 @@ void SoundGroupPlayer_PickVariant(SoundGroupPlayer& player, v3d_CFrmActor* posit
     if (State().starter != nullptr) State().starter(image->GetName(), positionActor, player.currentParams, envSlot);
 }
 
-void SoundGroupPlayer_Save(const SoundGroupPlayer& player, SaveGame& save) {
+void SoundGroupPlayer_Save(const SoundGroupPlayer& player, world::SaveGame& save) {
     v3d_CUtilQlmChunk* chunk = save.GetChunk();
     WriteGroupChunk(chunk, "current", player.current.Get(), player.currentParams);
     WriteGroupChunk(chunk, "local", player.local.Get(), player.localParams);
@@ -292,25 +295,27 @@ void SoundGroupPlayer_Save(const SoundGroupPlayer& player, SaveGame& save) {
     SoundParams_Write(player.fixedLevel, fixed.Get());
     QlmField_SetChunk(QlmChunk_GetOrAddField(chunk, "fixed"), fixed);
     v3d_CUtilQlmField* volumes = QlmChunk_GetOrAddField(chunk, "volumes");
-    for (const Identity source : player.sources) {
+    for (const world::Identity source : player.sources) {
         v3d_CUtilQlmChunkPtr entry = QlmChunk_New();
         QlmField_SetInt(QlmChunk_GetOrAddField(entry.Get(), "id"), save.WriteId(source));
         volumes->m_Chunks.PushBack(entry);
     }
 }
 
-void SoundGroupPlayer_Load(SoundGroupPlayer& player, const SaveGame& save) {
+void SoundGroupPlayer_Load(SoundGroupPlayer& player, const world::SaveGame& save) {
     const v3d_CUtilQlmChunk* chunk = save.GetChunk();
-    if (ReadSavedGroup(QlmReadChunk(chunk, "current"), player.current, player.currentParams)) player.lastIndex = -1;
-    ReadSavedGroup(QlmReadChunk(chunk, "local"), player.local, player.localParams);
+    if (ReadSavedGroup(world::QlmReadChunk(chunk, "current"), player.current, player.currentParams))
+        player.lastIndex = -1;
+    ReadSavedGroup(world::QlmReadChunk(chunk, "local"), player.local, player.localParams);
     ReadFlag(chunk, "has_fixed_group", player.hasFixedGroup);
     ReadFlag(chunk, "has_fixed_level", player.hasFixedLevel);
-    if (const v3d_CUtilQlmChunk* fixed = QlmReadChunk(chunk, "fixed")) SoundParams_Read(player.fixedLevel, fixed);
+    if (const v3d_CUtilQlmChunk* fixed = world::QlmReadChunk(chunk, "fixed"))
+        SoundParams_Read(player.fixedLevel, fixed);
     const v3d_CUtilQlmField* volumes = chunk->FindField("volumes");
     if (volumes == nullptr) return;
     for (int i = 0; i < volumes->m_Chunks.GetCount(); ++i) {
         int id = 0;
-        if (QlmReadInt(volumes->m_Chunks.GetAt(i), "id", id)) player.sources.push_back(save.LoadId(id));
+        if (world::QlmReadInt(volumes->m_Chunks.GetAt(i), "id", id)) player.sources.push_back(save.LoadId(id));
     }
 }
 
@@ -323,3 +328,5 @@ void SoundGroup_Reset() {
     State().defaults.clear();
     State().starter = nullptr;
 }
+
+}  // namespace sound

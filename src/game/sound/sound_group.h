@@ -36,9 +36,13 @@
 #include "util/base/ptr.h"
 #include "util/base/str.h"
 
+namespace world {
 class SaveGame;
+}  // namespace world
 class v3d_CDrvResMgr;
 class v3d_CUtilQlmSeqRead;
+
+namespace sound {
 
 class SoundGroup final : public v3d_CUtilEyeBase {
 public:
@@ -117,15 +121,15 @@ public:
     bool hasFixedLevel = false;
     SoundParams fixedLevel;
     /// The configuration sources, oldest first.
-    std::vector<Identity> sources;
+    std::vector<world::Identity> sources;
 };
 using SoundGroupPlayers = std::map<int, v3d_CUtilPtr<SoundGroupPlayer>>;
 
 /// The source's configuration of the event given to its player (made when missing).
-void SoundGroupPlayer_ApplyCfg(SoundGroupPlayers& players, Identity source, int event, const EventSoundCfg& cfg);
+void SoundGroupPlayer_ApplyCfg(SoundGroupPlayers& players, world::Identity source, int event, const EventSoundCfg& cfg);
 /// The source dropped from the event's player; without sources left the player goes, otherwise the
 /// oldest source left configures it again (from its sound volume, or from the location's defaults).
-void SoundGroupPlayer_RemoveSource(SoundGroupPlayers& players, Identity source, int event);
+void SoundGroupPlayer_RemoveSource(SoundGroupPlayers& players, world::Identity source, int event);
 /// Fixes the event's group and level offset (null releases either back to the configuration).
 void SoundGroupPlayer_SetFixed(SoundGroupPlayers& players, int event, SoundGroup* group, const SoundParams* level);
 /// Plays a variant of the event's current group, when the event has a player.
@@ -136,10 +140,10 @@ void SoundGroupPlayer_PickVariant(SoundGroupPlayer& player, v3d_CFrmActor* posit
 
 /// The player's state as the fields "current", "local", "has_fixed_group", "has_fixed_level",
 /// "fixed" and "volumes" of the save's chunk; the sources through the save's identity calls.
-void SoundGroupPlayer_Save(const SoundGroupPlayer& player, SaveGame& save);
+void SoundGroupPlayer_Save(const SoundGroupPlayer& player, world::SaveGame& save);
 /// Reads every field the chunk has; absent, empty or short fields keep their values and the sources
 /// read are appended, as this run's identities.
-void SoundGroupPlayer_Load(SoundGroupPlayer& player, const SaveGame& save);
+void SoundGroupPlayer_Load(SoundGroupPlayer& player, const world::SaveGame& save);
 
 /// How a picked variant is started: the positional sounds install the function that makes an event
 /// sound from the file, the actor and the parameters and plays it in the slot. Without one nothing
@@ -150,3 +154,5 @@ void SoundGroup_SetStarter(SoundGroupStarter starter) noexcept;
 
 /// The defaults map emptied, the manager forgotten and no starter; for tests.
 void SoundGroup_Reset();
+
+}  // namespace sound

@@ -8,6 +8,8 @@
 #include "platform/audio/memory.h"
 #include "platform/audio/wav.h"
 
+namespace sound {
+
 namespace {
 
 /// A decoded image in a block of the sound layer's own; null when nothing decoded.
@@ -46,3 +48,5 @@ SoundImage::~SoundImage() {
     SoundImage_Forget(this);
     platform::audio::FreeBlock(m_data);
 }
+
+}  // namespace sound

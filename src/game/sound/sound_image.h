@@ -13,6 +13,8 @@
 #include "util/base/ptr.h"
 #include "util/base/str.h"
 
+namespace sound {
+
 class SoundImage final : public v3d_CUtilPtrBase {
 public:
     /// Takes the block over (null allowed: an image without data).
@@ -33,3 +35,5 @@ private:
     std::size_t m_size = 0;
     v3d_CUtilStr m_name;
 };
+
+}  // namespace sound

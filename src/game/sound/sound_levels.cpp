@@ -5,6 +5,8 @@
 #include "game/sound/sound_driver.h"
 #include "game/world/save_game.h"
 
+namespace sound {
+
 namespace {
 
 constexpr const char* kLevelKeys[7] = {"soundlevel_sfx",   "soundlevel_music",     "soundlevel_voice",
@@ -43,7 +45,7 @@ void SoundLevels_Write(const SoundLevels& levels, v3d_CUtilQlmChunk* chunk) {
 }
 
 void SoundLevels_Read(SoundLevels& levels, const v3d_CUtilQlmChunk* chunk) {
-    for (std::size_t i = 0; i < levels.size(); ++i) QlmReadFloat(chunk, kLevelKeys[i], levels[i]);
+    for (std::size_t i = 0; i < levels.size(); ++i) world::QlmReadFloat(chunk, kLevelKeys[i], levels[i]);
 }
 
 float SoundClass_Volume(int soundClass, float ownVolume) {
@@ -89,16 +91,16 @@ void SoundParams_Write(const SoundParams& p, v3d_CUtilQlmChunk* chunk) {
 
 void SoundParams_Read(SoundParams& p, const v3d_CUtilQlmChunk* chunk) {
     p = SoundParams{};
-    QlmReadFloat(chunk, "mindist", p.minDistance);
-    QlmReadFloat(chunk, "maxdist", p.maxDistance);
-    QlmReadFloat(chunk, "sound", p.volume);
-    QlmReadFloat(chunk, "reverb", p.reverb);
-    QlmReadFloat(chunk, "obstruction", p.obstruction);
-    QlmReadFloat(chunk, "exclusion", p.exclusion);
-    QlmReadFloat(chunk, "occlusion", p.occlusion);
-    QlmReadFloat(chunk, "pitch", p.pitch);
-    QlmReadFloat(chunk, "pitchrange", p.pitchRange);
-    QlmReadInt(chunk, "soundclass", p.soundClass);
+    world::QlmReadFloat(chunk, "mindist", p.minDistance);
+    world::QlmReadFloat(chunk, "maxdist", p.maxDistance);
+    world::QlmReadFloat(chunk, "sound", p.volume);
+    world::QlmReadFloat(chunk, "reverb", p.reverb);
+    world::QlmReadFloat(chunk, "obstruction", p.obstruction);
+    world::QlmReadFloat(chunk, "exclusion", p.exclusion);
+    world::QlmReadFloat(chunk, "occlusion", p.occlusion);
+    world::QlmReadFloat(chunk, "pitch", p.pitch);
+    world::QlmReadFloat(chunk, "pitchrange", p.pitchRange);
+    world::QlmReadInt(chunk, "soundclass", p.soundClass);
 }
 
 void SoundParams_AddOffset(SoundParams& p, const SoundParams& offset) {
@@ -112,3 +114,5 @@ void SoundParams_AddOffset(SoundParams& p, const SoundParams& offset) {
     p.occlusion = sum(p.occlusion, offset.occlusion);
     p.pitch += offset.pitch;
 }
+
+}  // namespace sound

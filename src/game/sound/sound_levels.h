@@ -10,6 +10,8 @@
 
 #include "util/quilm/tree.h"
 
+namespace sound {
+
 /// Sound classes; level index 6 is the master level of a set.
 namespace SoundClass {
 inline constexpr int kSfx = 0;
@@ -59,3 +61,5 @@ void SoundParams_Write(const SoundParams& params, v3d_CUtilQlmChunk* chunk);
 void SoundParams_Read(SoundParams& params, const v3d_CUtilQlmChunk* chunk);
 /// Distances from the offset; levels summed and clamped to 0..1; pitch summed; range and class kept.
 void SoundParams_AddOffset(SoundParams& params, const SoundParams& offset);
+
+}  // namespace sound

@@ -6,6 +6,8 @@
 #include "frm/actor/config.h"
 #include "game/world/save_game.h"
 
+namespace sound {
+
 namespace {
 
 void Tell(v3d_CFrmActor* sender, SoundVolume& volume, bool entering) {
@@ -55,7 +57,7 @@ void SoundVolume::call(V3D_FRM_SLOT_PARAMS()) {
         {"volume_enter", [](SoundVolume& self, v3d_FrmCaller caller) { Tell(caller.sender, self, true); }},
         {"volume_leave", [](SoundVolume& self, v3d_FrmCaller caller) { Tell(caller.sender, self, false); }},
     };
-    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd)) PositionBase::call(info, sender, cmd);
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd)) world::PositionBase::call(info, sender, cmd);
 }
 
 void EventSoundMap_ReadMappings(EventSoundMap& map, const v3d_CUtilQlmChunkArray& chunks) {
@@ -63,17 +65,19 @@ void EventSoundMap_ReadMappings(EventSoundMap& map, const v3d_CUtilQlmChunkArray
         const v3d_CUtilQlmChunk* chunk = chunks.GetAt(i);
         if (chunk == nullptr) continue;
         int event = 0;
-        QlmReadInt(chunk, "event", event);
+        world::QlmReadInt(chunk, "event", event);
         EventSoundCfg cfg;
-        QlmReadInt(chunk, "sound_group", cfg.groupId);
+        world::QlmReadInt(chunk, "sound_group", cfg.groupId);
         cfg.group = SoundGroupMgr_FindGroup(cfg.groupId);
         if (const SoundGroup* group = cfg.group.Get()) cfg.params = group->params;
         cfg.params.volume = 1.0f;
-        QlmReadFloat(chunk, "sound_level", cfg.params.volume);
+        world::QlmReadFloat(chunk, "sound_level", cfg.params.volume);
         cfg.params.reverb = 0;
-        QlmReadFloat(chunk, "reverb_level", cfg.params.reverb);
+        world::QlmReadFloat(chunk, "reverb_level", cfg.params.reverb);
         cfg.params.occlusion = 0;
-        QlmReadFloat(chunk, "occlusion_level", cfg.params.occlusion);
+        world::QlmReadFloat(chunk, "occlusion_level", cfg.params.occlusion);
         EventSoundCfg_Insert(map, event, cfg);
     }
 }
+
+}  // namespace sound

@@ -21,8 +21,11 @@
 #include "game/world/position_base.h"
 #include "util/base/eye.h"
 
-class SoundVolume;
 class v3d_CUtilQlmChunkArray;
+
+namespace sound {
+
+class SoundVolume;
 
 /// What a sound volume tells the sounds inside it.
 class SoundEnvironmentSource {
@@ -70,7 +73,7 @@ private:
     int m_environmentSlot = 0;
 };
 
-class SoundVolume final : public PositionBase, public SoundEventSource, public SoundEnvironmentSource {
+class SoundVolume final : public world::PositionBase, public SoundEventSource, public SoundEnvironmentSource {
 public:
     void InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) override;
     void call(V3D_FRM_SLOT_PARAMS()) override;
@@ -89,3 +92,5 @@ private:
 /// "reverb_level" and "occlusion_level" (floats, 0). Each starts from its group's parameters, or the
 /// default parameters without a group, takes the three levels and replaces an earlier one of its event.
 void EventSoundMap_ReadMappings(EventSoundMap& map, const v3d_CUtilQlmChunkArray& chunks);
+
+}  // namespace sound

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "eng/interf/eng_pos.h"
+#include "game/base/singletons.h"
 #include "game/sound/sound_driver.h"
 #include "game/sound/sound_levels.h"
 #include "platform/async_read.h"
@@ -15,6 +16,8 @@
 #include "util/base/eye.h"
 
 namespace audio = platform::audio;
+
+namespace sound {
 
 namespace {
 
@@ -46,10 +49,9 @@ struct VoiceStreams {
 };
 
 VoiceStreams& Voices() {
-    // process-wide: its samples and reads in flight close with the drivers (Stream_CloseAll), after the
-    // release of the singletons
-    static VoiceStreams voices;
-    return voices;
+    // Released with the drivers: its samples and reads in flight close with them (Stream_CloseAll),
+    // after the game's release.
+    return base::GameValue<VoiceStreams, base::GameRelease::Drivers>();
 }
 
 void Empty(StreamSlot& slot) {
@@ -236,3 +238,5 @@ StreamSlotView Stream_GetSlot(int index) {
     }
     return view;
 }
+
+}  // namespace sound

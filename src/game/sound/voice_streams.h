@@ -22,6 +22,8 @@ namespace platform {
 class File;
 }
 
+namespace sound {
+
 /// Where a file lies in a voice pack.
 struct VoiceEntry {
     const platform::File* pack = nullptr;
@@ -56,3 +58,5 @@ struct StreamSlotView {
     std::span<const std::uint8_t> lip;
 };
 StreamSlotView Stream_GetSlot(int slot);
+
+}  // namespace sound

@@ -3,6 +3,8 @@
 #include "frm/actor/cmd_table.h"
 #include "frm/actor/config.h"
 
+namespace story {
+
 void Activator::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
     v3d_CFrmConfig cfg(*this, scope, param);
     v3d_CUtilQlmChunkArray entries;
@@ -80,3 +82,5 @@ void Activator::ClearMode(const std::string& mode) {
     Notify(next, "activate");
     m_current = next;
 }
+
+}  // namespace story

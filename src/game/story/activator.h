@@ -21,6 +21,8 @@
 #include "util/base/eye.h"
 #include "util/base/str.h"
 
+namespace story {
+
 class Activator final : public v3d_CFrmActor {
 public:
     void InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) override;
@@ -41,3 +43,5 @@ private:
     std::set<std::string> m_requested;
     std::map<std::string, std::vector<v3d_CUtilEye<v3d_CFrmActor>>> m_actors;
 };
+
+}  // namespace story

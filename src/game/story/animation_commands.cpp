@@ -15,6 +15,8 @@
 #include "game/world/object_manager.h"
 #include "util/quilm/extract.h"
 
+namespace story {
+
 namespace {
 
 /// Local bool of a "startanimationchoice" that has set its state.
@@ -22,7 +24,7 @@ constexpr int kChoiceSet = 5;
 
 class AnimSyncStartCommand final : public ScriptCommandBase {
 public:
-    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity&) override {
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const world::Identity&) override {
         m_character = ReadIdentityField(fields, "character", false);
         fields.Require("metastate", m_metaState, v3d_CUtilStr());
         fields.Require("directmode", m_directMode, v3d_CUtilStr());
@@ -30,7 +32,7 @@ public:
         m_nextFalse = ReadIdentityField(fields, "next_false");
         m_test.Read(fields);
     }
-    Identity Execute(Context& context, float) override {
+    world::Identity Execute(Context& context, float) override {
         const v3d_CUtilPtr<v3d_CEngMode> sync = m_test.FindMode(context);
         if (sync == nullptr) return m_nextTrue;
         const float current = sync->GetPhase();
@@ -44,7 +46,7 @@ public:
             if (!std::isfinite(t)) t = 0.0f;
         }
         ScriptObject* object = context.GetScriptObject();
-        Character* character = Character::FindCharacter(object, m_character);
+        character::Character* character = character::Character::FindCharacter(object, m_character);
         zt_CModMetaStateEngine* meta = character != nullptr ? character->GetMetaStates() : nullptr;
         if (meta == nullptr) return m_nextTrue;
         meta->SetStateActiveByName(m_metaState.View());
@@ -67,17 +69,17 @@ public:
     }
 
 private:
-    Identity m_character = kNoIdentity;
+    world::Identity m_character = world::kNoIdentity;
     v3d_CUtilStr m_metaState;
     v3d_CUtilStr m_directMode;
-    Identity m_nextTrue = kNoIdentity;
-    Identity m_nextFalse = kNoIdentity;
+    world::Identity m_nextTrue = world::kNoIdentity;
+    world::Identity m_nextFalse = world::kNoIdentity;
     ModeTest m_test;
 };
 
 class AnimChoiceStartCommand final : public ScriptCommandBase {
 public:
-    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity& id) override {
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const world::Identity& id) override {
         m_character = ReadIdentityField(fields, "character", false);
         fields.Require("left_metastate", m_left, v3d_CUtilStr());
         fields.Require("right_metastate", m_right, v3d_CUtilStr());
@@ -85,9 +87,9 @@ public:
         m_next = ReadNext(fields);
         m_self = id;
     }
-    Identity Execute(Context& context, float) override {
+    world::Identity Execute(Context& context, float) override {
         ScriptObject* object = context.GetScriptObject();
-        Character* character = Character::FindCharacter(object, m_character);
+        character::Character* character = character::Character::FindCharacter(object, m_character);
         zt_CModMetaStateEngine* meta = character != nullptr ? character->GetMetaStates() : nullptr;
         if (meta == nullptr) return LeaveWait(context, m_next, kChoiceSet);
         const v3d_CUtilStr& name = ChosenSide(*object, *character) ? m_left : m_right;
@@ -104,12 +106,12 @@ public:
 private:
     /// True for the left side: the reach target lies to the left of the character's +y axis, or
     /// straight ahead.
-    static bool ChosenSide(ScriptObject& object, Character& character) {
+    static bool ChosenSide(ScriptObject& object, character::Character& character) {
         v3d_CFrmActor* skeleton = character.GetSkeleton();
         if (skeleton == nullptr) return false;
         const v3d_CFrmActorHold hold(skeleton);
         const v3d_EngTranslQuatf r = skeleton->translquatfCall(object.GetName(), &object, "get_reach_to");
-        NewMotionManager* motion = character.GetMotionServer();
+        character::NewMotionManager* motion = character.GetMotionServer();
         const v3d_EngTranslQuatf c =
             motion != nullptr ? motion->GetTotalTransf() : v3d_EngTranslQuatf{{0, 0, 0}, {0, 0, 0, 0}};
         const auto finite = [](const v3d_EngTranslQuatf& x) {
@@ -124,42 +126,42 @@ private:
         return s >= 0.0f;
     }
 
-    Identity m_character = kNoIdentity;
+    world::Identity m_character = world::kNoIdentity;
     v3d_CUtilStr m_left;
     v3d_CUtilStr m_right;
     bool m_wait = false;
-    Identity m_next = kNoIdentity;
-    Identity m_self = kNoIdentity;
+    world::Identity m_next = world::kNoIdentity;
+    world::Identity m_self = world::kNoIdentity;
 };
 
 class AnimWaitCommand final : public ScriptCommandBase {
 public:
-    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity&) override {
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const world::Identity&) override {
         m_character = ReadIdentityField(fields, "character");
         fields.Get("animation", m_animation, 1.0f);
         m_next = ReadNext(fields);
     }
-    Identity Execute(Context&, float) override { return m_next; }
+    world::Identity Execute(Context&, float) override { return m_next; }
 
 private:
-    Identity m_character = kNoIdentity;
+    world::Identity m_character = world::kNoIdentity;
     float m_animation = 1.0f;
-    Identity m_next = kNoIdentity;
+    world::Identity m_next = world::kNoIdentity;
 };
 
 class AnimResetCommand final : public ScriptCommandBase {
 public:
     enum class Mode { Update = 0, Reset = 1, Both = 2 };
 
-    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity&) override {
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const world::Identity&) override {
         m_character = ReadIdentityField(fields, "character", false);
         v3d_CUtilStr mode;
         fields.Require("resetmode", mode, v3d_CUtilStr());
         m_mode = mode == "update" ? Mode::Update : mode == "reset" ? Mode::Reset : Mode::Both;
         m_next = ReadNext(fields);
     }
-    Identity Execute(Context& context, float) override {
-        Character* character = Character::FindCharacter(context.GetScriptObject(), m_character);
+    world::Identity Execute(Context& context, float) override {
+        character::Character* character = character::Character::FindCharacter(context.GetScriptObject(), m_character);
         if (character == nullptr) return m_next;
         v3d_CFrmAdmin* scope = character->GetScope();
         auto* animation =
@@ -174,22 +176,23 @@ public:
     }
 
 private:
-    Identity m_character = kNoIdentity;
+    world::Identity m_character = world::kNoIdentity;
     Mode m_mode = Mode::Both;
-    Identity m_next = kNoIdentity;
+    world::Identity m_next = world::kNoIdentity;
 };
 
 class AvatarActionCommand final : public ScriptCommandBase {
 public:
-    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity&) override {
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const world::Identity&) override {
         m_character = ReadIdentityField(fields, "character");
         fields.Require("command", m_command, v3d_CUtilStr());
         m_next = ReadNext(fields);
         fields.Get("param", m_param, v3d_CUtilStr());
     }
-    Identity Execute(Context& context, float) override {
-        ObjectManager* manager = context.GetObjectManager();
-        auto* character = manager != nullptr ? dynamic_cast<Character*>(manager->GetObject(m_character)) : nullptr;
+    world::Identity Execute(Context& context, float) override {
+        world::ObjectManager* manager = context.GetObjectManager();
+        auto* character =
+            manager != nullptr ? dynamic_cast<character::Character*>(manager->GetObject(m_character)) : nullptr;
         v3d_CFrmActor* dispatch = character != nullptr ? character->GetDispatch() : nullptr;
         if (dispatch == nullptr) return m_next;
         ScriptObject* sender = context.GetScriptObject();
@@ -203,50 +206,50 @@ public:
     }
 
 private:
-    Identity m_character = kNoIdentity;
+    world::Identity m_character = world::kNoIdentity;
     v3d_CUtilStr m_command;
-    Identity m_next = kNoIdentity;
+    world::Identity m_next = world::kNoIdentity;
     v3d_CUtilStr m_param;
 };
 
 class SetRetargetingCommand final : public ScriptCommandBase {
 public:
-    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity&) override {
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const world::Identity&) override {
         m_character = ReadIdentityField(fields, "character", false);
         fields.Require("retargetgroup", m_group, v3d_CUtilStr());
         m_next = ReadNext(fields);
     }
-    Identity Execute(Context& context, float) override {
-        Character* character = Character::FindCharacter(context.GetScriptObject(), m_character);
-        if (NewMotionManager* motion = character != nullptr ? character->GetMotionServer() : nullptr)
+    world::Identity Execute(Context& context, float) override {
+        character::Character* character = character::Character::FindCharacter(context.GetScriptObject(), m_character);
+        if (character::NewMotionManager* motion = character != nullptr ? character->GetMotionServer() : nullptr)
             motion->GetRetargeting().SetMode(m_group.View());
         return m_next;
     }
 
 private:
-    Identity m_character = kNoIdentity;
+    world::Identity m_character = world::kNoIdentity;
     v3d_CUtilStr m_group;
-    Identity m_next = kNoIdentity;
+    world::Identity m_next = world::kNoIdentity;
 };
 
 class ChangeClothesCommand final : public ScriptCommandBase {
 public:
-    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity&) override {
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const world::Identity&) override {
         m_character = ReadIdentityField(fields, "character");
         m_clothes = ReadIdentityField(fields, "clothes");
         m_next = ReadNext(fields);
     }
-    Identity Execute(Context& context, float) override {
+    world::Identity Execute(Context& context, float) override {
         ScriptObject* sender = context.GetScriptObject();
-        if (Character* character = Character::FindCharacter(sender, m_character))
-            character->ShowMesh(Identity::ToStr(m_clothes), sender->GetName());
+        if (character::Character* character = character::Character::FindCharacter(sender, m_character))
+            character->ShowMesh(world::Identity::ToStr(m_clothes), sender->GetName());
         return m_next;
     }
 
 private:
-    Identity m_character = kNoIdentity;
-    Identity m_clothes = kNoIdentity;
-    Identity m_next = kNoIdentity;
+    world::Identity m_character = world::kNoIdentity;
+    world::Identity m_clothes = world::kNoIdentity;
+    world::Identity m_next = world::kNoIdentity;
 };
 
 constexpr ScriptCommandRow kAnimationRows[] = {
@@ -264,3 +267,5 @@ constexpr ScriptCommandRow kAnimationRows[] = {
 void RegisterAnimationCommands(ScriptCommandRegistry& registry) {
     registry.Register(kAnimationRows);
 }
+
+}  // namespace story

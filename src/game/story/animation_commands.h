@@ -6,7 +6,11 @@
 /// are those of the script format (docs/scripts.md).
 #pragma once
 
+namespace story {
+
 class ScriptCommandRegistry;
 
 /// Registers the group's command types.
 void RegisterAnimationCommands(ScriptCommandRegistry& registry);
+
+}  // namespace story

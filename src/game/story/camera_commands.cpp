@@ -17,6 +17,8 @@
 
 using camera::CameraInterface;
 
+namespace story {
+
 namespace {
 
 constexpr int kDefaultCamera = 1343548206;
@@ -30,35 +32,35 @@ const v3d_CUtilStr& StartFovKey() {
     return key;
 }
 
-CameraInterface* FindCamera(Context& context, Identity camera) {
-    ObjectManager* manager = context.GetObjectManager();
+CameraInterface* FindCamera(Context& context, world::Identity camera) {
+    world::ObjectManager* manager = context.GetObjectManager();
     if (manager == nullptr) return nullptr;
     return dynamic_cast<CameraInterface*>(manager->GetObjectReportError(camera, context.GetCurrent()));
 }
 
 /// The actor that a camera looks at for the target: a character's camera look-at actor when it has
 /// one, else the target's position actor; null when the target does not resolve.
-v3d_CFrmActor* LookAtActorOf(Context& context, Identity target) {
-    PositionBase* object = PositionBase::FromIdentity(target, context.GetCurrent());
+v3d_CFrmActor* LookAtActorOf(Context& context, world::Identity target) {
+    world::PositionBase* object = world::PositionBase::FromIdentity(target, context.GetCurrent());
     if (object == nullptr) return nullptr;
-    if (auto* character = dynamic_cast<Character*>(object))
+    if (auto* character = dynamic_cast<character::Character*>(object))
         if (v3d_CFrmActor* lookAt = character->GetCameraLookAt()) return lookAt;
     return object->GetPosActor();
 }
 
 class ChangeCameraCommand final : public ScriptCommandBase {
 public:
-    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity&) override {
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const world::Identity&) override {
         v3d_CUtilStr camera;
         fields.Get("camera", camera, v3d_CUtilStr());
-        m_camera = camera.IsEmpty() ? Identity(kDefaultCamera) : Identity::FromName(camera.View());
+        m_camera = camera.IsEmpty() ? world::Identity(kDefaultCamera) : world::Identity::FromName(camera.View());
         v3d_CUtilStr transition;
         fields.Get("transitiontype", transition, v3d_CUtilStr("off"));
         m_linear = transition == "linear";
         fields.Get("transitionspeed", m_speed, 1.0f);
         m_next = ReadNext(fields);
     }
-    Identity Execute(Context& context, float) override {
+    world::Identity Execute(Context& context, float) override {
         if (camera::CameraBase* active = camera::GetActiveCamera(); active != nullptr && active->IsLocked())
             return m_next;
         if (CameraInterface* camera = FindCamera(context, m_camera))
@@ -67,65 +69,69 @@ public:
     }
 
 private:
-    Identity m_camera = kNoIdentity;
+    world::Identity m_camera = world::kNoIdentity;
     bool m_linear = false;
     float m_speed = 1.0f;
-    Identity m_next = kNoIdentity;
+    world::Identity m_next = world::kNoIdentity;
 };
 
 class LockActiveCameraCommand final : public ScriptCommandBase {
 public:
-    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity&) override {
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const world::Identity&) override {
         fields.Require("locked", m_locked, false);
         m_next = ReadNext(fields);
     }
-    Identity Execute(Context&, float) override {
+    world::Identity Execute(Context&, float) override {
         if (camera::CameraBase* active = camera::GetActiveCamera()) active->SetLocked(m_locked);
         return m_next;
     }
 
 private:
     bool m_locked = false;
-    Identity m_next = kNoIdentity;
+    world::Identity m_next = world::kNoIdentity;
 };
 
 class StoreCameraCommand final : public ScriptCommandBase {
 public:
-    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity&) override { m_next = ReadNext(fields); }
-    Identity Execute(Context&, float) override {
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const world::Identity&) override {
+        m_next = ReadNext(fields);
+    }
+    world::Identity Execute(Context&, float) override {
         camera::CameraControl::GetInstance()->StoreCamera();
         return m_next;
     }
 
 private:
-    Identity m_next = kNoIdentity;
+    world::Identity m_next = world::kNoIdentity;
 };
 
 class RestoreCameraCommand final : public ScriptCommandBase {
 public:
-    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity&) override { m_next = ReadNext(fields); }
-    Identity Execute(Context&, float) override {
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const world::Identity&) override {
+        m_next = ReadNext(fields);
+    }
+    world::Identity Execute(Context&, float) override {
         camera::CameraControl::GetInstance()->RestoreCamera();
         return m_next;
     }
 
 private:
-    Identity m_next = kNoIdentity;
+    world::Identity m_next = world::kNoIdentity;
 };
 
 /// The field of view moves linearly from where it stood to "fov_horiz" over "fade_time"; the frame that
 /// uses up the time sets the target exactly.
 class CameraSetFovCommand final : public ScriptCommandBase {
 public:
-    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity& id) override {
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const world::Identity& id) override {
         m_camera = ReadIdentityField(fields, "camera");
-        if (m_camera.IsNull()) m_camera = Identity(kDefaultCamera);
+        if (m_camera.IsNull()) m_camera = world::Identity(kDefaultCamera);
         fields.Get("fov_horiz", m_fov, 80.0f);
         fields.Require("fade_time", m_fadeTime, 0.0f);
         m_self = id;
         m_next = ReadNext(fields);
     }
-    Identity Execute(Context& context, float dt) override {
+    world::Identity Execute(Context& context, float dt) override {
         CameraInterface* object = FindCamera(context, m_camera);
         camera::CameraBase* camera = object != nullptr ? object->GetCamera() : nullptr;
         if (camera == nullptr) return Leave(context);
@@ -148,24 +154,24 @@ public:
     }
 
 private:
-    Identity Leave(Context& context) const {
+    world::Identity Leave(Context& context) const {
         context.Vars().floats.Erase(RemainingKey());
         context.Vars().floats.Erase(StartFovKey());
         return m_next;
     }
 
-    Identity m_camera = kNoIdentity;
+    world::Identity m_camera = world::kNoIdentity;
     float m_fov = 80.0f;
     float m_fadeTime = 0.0f;
-    Identity m_self = kNoIdentity;
-    Identity m_next = kNoIdentity;
+    world::Identity m_self = world::kNoIdentity;
+    world::Identity m_next = world::kNoIdentity;
 };
 
 class SetCamerapathPositionCommand final : public ScriptCommandBase {
 public:
     static constexpr float kCloseEnough = 0.1f;
 
-    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity& id) override {
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const world::Identity& id) override {
         m_camera = ReadIdentityField(fields, "camera");
         fields.Require("pathposition", m_position, 0.0f);
         v3d_CUtilStr mode;
@@ -176,7 +182,7 @@ public:
         m_self = id;
         m_next = ReadNext(fields);
     }
-    Identity Execute(Context& context, float) override {
+    world::Identity Execute(Context& context, float) override {
         CameraInterface* object = FindCamera(context, m_camera);
         camera::CameraBase* camera = object != nullptr ? object->GetCamera() : nullptr;
         if (camera == nullptr) return m_next;
@@ -185,23 +191,23 @@ public:
     }
 
 private:
-    Identity m_camera = kNoIdentity;
+    world::Identity m_camera = world::kNoIdentity;
     float m_position = 0.0f;
     bool m_teleport = false;
     bool m_wait = false;
-    Identity m_self = kNoIdentity;
-    Identity m_next = kNoIdentity;
+    world::Identity m_self = world::kNoIdentity;
+    world::Identity m_next = world::kNoIdentity;
 };
 
 class CameraLookAtCommand final : public ScriptCommandBase {
 public:
-    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity&) override {
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const world::Identity&) override {
         m_camera = ReadIdentityField(fields, "camera");
         m_target = ReadIdentityField(fields, "target", false);
         m_secondTarget = ReadIdentityField(fields, "second_target", false);
         m_next = ReadNext(fields);
     }
-    Identity Execute(Context& context, float) override {
+    world::Identity Execute(Context& context, float) override {
         CameraInterface* object = FindCamera(context, m_camera);
         if (object == nullptr) return m_next;
         v3d_CFrmActor* camera = object->GetPosActor();
@@ -223,15 +229,15 @@ public:
     }
 
 private:
-    Identity m_camera = kNoIdentity;
-    Identity m_target = kNoIdentity;
-    Identity m_secondTarget = kNoIdentity;
-    Identity m_next = kNoIdentity;
+    world::Identity m_camera = world::kNoIdentity;
+    world::Identity m_target = world::kNoIdentity;
+    world::Identity m_secondTarget = world::kNoIdentity;
+    world::Identity m_next = world::kNoIdentity;
 };
 
 class CameraShakerCommand final : public ScriptCommandBase {
 public:
-    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity&) override {
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const world::Identity&) override {
         v3d_CUtilStr operation;
         fields.Require("operation", operation, v3d_CUtilStr());
         m_start = operation == "start";
@@ -241,7 +247,7 @@ public:
         fields.Get("amplitude", m_amplitude, 1.0f);
         m_next = ReadNext(fields);
     }
-    Identity Execute(Context&, float) override {
+    world::Identity Execute(Context&, float) override {
         if (m_start) {
             camera::CameraShaker::Start(m_maxVelocity, m_maxAcceleration, m_newAccelerationTime, m_amplitude);
         } else {
@@ -256,7 +262,7 @@ private:
     float m_maxAcceleration = 1.2f;
     float m_newAccelerationTime = 1.0f;
     float m_amplitude = 1.0f;
-    Identity m_next = kNoIdentity;
+    world::Identity m_next = world::kNoIdentity;
 };
 
 class ModifyActionCameraCommand final : public ScriptCommandBase {
@@ -264,13 +270,13 @@ public:
     static constexpr float kDefaultFocusHeight = 1.5f;
     static constexpr float kDefaultCameraHeight = 2.0f;
 
-    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity&) override {
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const world::Identity&) override {
         fields.Get("focus_height", m_focusHeight, 0.0f);
         fields.Get("camera_height", m_cameraHeight, 0.0f);
         m_destination = ReadIdentityField(fields, "destination", false);
         m_next = ReadNext(fields);
     }
-    Identity Execute(Context& context, float) override {
+    world::Identity Execute(Context& context, float) override {
         const bool hasDestination = !m_destination.IsNull();
         if (hasDestination) PlaceAtDestination(context);
         camera::ActionCameraSettings& settings = camera::CameraState().actionSettings;
@@ -289,7 +295,7 @@ public:
 
 private:
     void PlaceAtDestination(Context& context) const {
-        PositionBase* destination = PositionBase::FromIdentity(m_destination, context.GetCurrent());
+        world::PositionBase* destination = world::PositionBase::FromIdentity(m_destination, context.GetCurrent());
         v3d_CFrmActor* posActor = destination != nullptr ? destination->GetPosActor() : nullptr;
         camera::ActionCamera* camera = camera::ActionCamera::Current();
         if (posActor == nullptr || camera == nullptr) return;
@@ -304,8 +310,8 @@ private:
 
     float m_focusHeight = 0.0f;
     float m_cameraHeight = 0.0f;
-    Identity m_destination = kNoIdentity;
-    Identity m_next = kNoIdentity;
+    world::Identity m_destination = world::kNoIdentity;
+    world::Identity m_next = world::kNoIdentity;
 };
 
 constexpr ScriptCommandRow kCameraRows[] = {
@@ -325,3 +331,5 @@ constexpr ScriptCommandRow kCameraRows[] = {
 void RegisterCameraCommands(ScriptCommandRegistry& registry) {
     registry.Register(kCameraRows);
 }
+
+}  // namespace story

@@ -10,7 +10,11 @@
 /// its starting field of view in the context's local floats "current_remaining" and "start_fov_horiz".
 #pragma once
 
+namespace story {
+
 class ScriptCommandRegistry;
 
 /// Registers the group's command types.
 void RegisterCameraCommands(ScriptCommandRegistry& registry);
+
+}  // namespace story

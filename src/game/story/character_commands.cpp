@@ -27,6 +27,8 @@
 #include "util/cont/array.h"
 #include "util/quilm/extract.h"
 
+namespace story {
+
 namespace {
 
 using Transf = v3d_EngTranslQuatf;
@@ -41,12 +43,12 @@ constexpr v3d_UtilMsgDef kWeaponNotFound{"SetCurrentWeaponCommand::Execute",
                                          "[0:] Unable to find the weapon on any of the scenes characters= \"[1]\"."};
 
 /// The character's combat control, or null without the character or its combat link.
-CombatControl* CombatOf(Character* character) {
-    return character != nullptr ? dynamic_cast<CombatControl*>(character->GetCombat()) : nullptr;
+character::CombatControl* CombatOf(character::Character* character) {
+    return character != nullptr ? dynamic_cast<character::CombatControl*>(character->GetCombat()) : nullptr;
 }
 
-CombatControl* FindCombat(Context& context, Identity id) {
-    return CombatOf(Character::FindCharacter(context.GetScriptObject(), id));
+character::CombatControl* FindCombat(Context& context, world::Identity id) {
+    return CombatOf(character::Character::FindCharacter(context.GetScriptObject(), id));
 }
 
 /// A test's two continuations.
@@ -56,47 +58,47 @@ protected:
         m_nextTrue = ReadIdentityField(fields, "next_true");
         m_nextFalse = ReadIdentityField(fields, "next_false");
     }
-    Identity Branch(bool holds) const { return holds ? m_nextTrue : m_nextFalse; }
+    world::Identity Branch(bool holds) const { return holds ? m_nextTrue : m_nextFalse; }
 
-    Identity m_nextTrue = kNoIdentity;
-    Identity m_nextFalse = kNoIdentity;
+    world::Identity m_nextTrue = world::kNoIdentity;
+    world::Identity m_nextFalse = world::kNoIdentity;
 };
 
 class SetAlignmentCommand final : public ScriptCommandBase {
 public:
-    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity&) override {
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const world::Identity&) override {
         m_character = ReadIdentityField(fields, "character");
         v3d_CUtilStr alignment;
         fields.Require("alignment", alignment, v3d_CUtilStr());
-        m_alignment = CombatControl::ParseAlignment(alignment.View());
+        m_alignment = character::CombatControl::ParseAlignment(alignment.View());
         m_next = ReadNext(fields);
     }
-    Identity Execute(Context& context, float) override {
-        if (CombatControl* combat = FindCombat(context, m_character)) combat->SetAlignment(m_alignment);
+    world::Identity Execute(Context& context, float) override {
+        if (character::CombatControl* combat = FindCombat(context, m_character)) combat->SetAlignment(m_alignment);
         return m_next;
     }
 
 private:
-    Identity m_character = kNoIdentity;
-    CombatAlignment m_alignment = CombatAlignment::Neutral;
-    Identity m_next = kNoIdentity;
+    world::Identity m_character = world::kNoIdentity;
+    character::CombatAlignment m_alignment = character::CombatAlignment::Neutral;
+    world::Identity m_next = world::kNoIdentity;
 };
 
 /// "health" is a number, a change ("+" or "-" anywhere in it) or a share of the maximum ("%").
 class SetHealthCommand final : public ScriptCommandBase {
 public:
-    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity&) override {
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const world::Identity&) override {
         m_character = ReadIdentityField(fields, "character");
         fields.Get("health", m_health, v3d_CUtilStr()).Get("max_health", m_maxHealth, 0.0f);
         m_next = ReadNext(fields);
     }
-    Identity Execute(Context& context, float) override {
-        CombatControl* combat = FindCombat(context, m_character);
+    world::Identity Execute(Context& context, float) override {
+        character::CombatControl* combat = FindCombat(context, m_character);
         if (combat == nullptr) return m_next;
         if (m_maxHealth != 0.0f) combat->SetMaxHealth(m_maxHealth);
         if (m_health.IsEmpty()) return m_next;
         const std::string_view text = m_health.View();
-        float value = ParseFloatOr0(text);
+        float value = base::ParseFloatOr0(text);
         if (text.find('%') != std::string_view::npos) value = combat->GetMaxHealth() * value * 0.01f;
         const bool relative = text.find_first_of("+-") != std::string_view::npos;
         combat->SetHealth(relative ? combat->GetHealth() + value : value);
@@ -104,131 +106,132 @@ public:
     }
 
 private:
-    Identity m_character = kNoIdentity;
+    world::Identity m_character = world::kNoIdentity;
     v3d_CUtilStr m_health;
     float m_maxHealth = 0.0f;
-    Identity m_next = kNoIdentity;
+    world::Identity m_next = world::kNoIdentity;
 };
 
 /// "percent" is compared with the ratio of health to maximum itself: 0.25 is a quarter.
 class CheckHealthBelowCommand final : public CharacterBranchCommand {
 public:
-    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity&) override {
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const world::Identity&) override {
         m_character = ReadIdentityField(fields, "character", false);
         fields.Require("percent", m_percent, 0.0f);
         ReadBranches(fields);
     }
-    Identity Execute(Context& context, float) override {
-        const CombatControl* combat = FindCombat(context, m_character);
+    world::Identity Execute(Context& context, float) override {
+        const character::CombatControl* combat = FindCombat(context, m_character);
         if (combat == nullptr) return m_nextFalse;
         return Branch(m_percent > combat->GetHealth() / combat->GetMaxHealth());
     }
 
 private:
-    Identity m_character = kNoIdentity;
+    world::Identity m_character = world::kNoIdentity;
     float m_percent = 0.0f;
 };
 
 /// Makes the weapon current on the first character, in the object manager's order, that carries it.
 class SetCurrentWeaponCommand final : public ScriptCommandBase {
 public:
-    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity&) override {
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const world::Identity&) override {
         m_weapon = ReadIdentityField(fields, "weapon", false);
         m_next = ReadNext(fields);
     }
-    Identity Execute(Context& context, float) override {
+    world::Identity Execute(Context& context, float) override {
         bool accepted = false;
-        if (ObjectManager* manager = context.GetObjectManager()) {
-            manager->ForEachOfKind(v3d_CUtilStr(kCharacterKind), [&](DataObjectBase& object) {
+        if (world::ObjectManager* manager = context.GetObjectManager()) {
+            manager->ForEachOfKind(v3d_CUtilStr(kCharacterKind), [&](world::DataObjectBase& object) {
                 if (accepted) return;
-                if (CombatControl* combat = CombatOf(dynamic_cast<Character*>(&object)))
+                if (character::CombatControl* combat = CombatOf(dynamic_cast<character::Character*>(&object)))
                     accepted = combat->SetWeapon(m_weapon.Get());
             });
         }
         if (!accepted) {
             ScriptObject* object = context.GetScriptObject();
-            v3d_UtilMsgError(object->GetMsgHandler(), kWeaponNotFound, object->GetName(), Identity::ToStr(m_weapon));
+            v3d_UtilMsgError(object->GetMsgHandler(), kWeaponNotFound, object->GetName(),
+                             world::Identity::ToStr(m_weapon));
         }
         return m_next;
     }
 
 private:
-    Identity m_weapon = kNoIdentity;
-    Identity m_next = kNoIdentity;
+    world::Identity m_weapon = world::kNoIdentity;
+    world::Identity m_next = world::kNoIdentity;
 };
 
 /// An empty "target" is the main character; a target without a combat control clears the target.
 class CombatTargetCommand final : public ScriptCommandBase {
 public:
-    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity&) override {
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const world::Identity&) override {
         m_character = ReadIdentityField(fields, "character", false);
         m_target = ReadIdentityField(fields, "target", false);
         m_next = ReadNext(fields);
     }
-    Identity Execute(Context& context, float) override {
+    world::Identity Execute(Context& context, float) override {
         ScriptObject* sender = context.GetScriptObject();
-        Character* character = Character::FindCharacter(sender, m_character);
-        Character* target = Character::FindCharacter(sender, m_target);
+        character::Character* character = character::Character::FindCharacter(sender, m_character);
+        character::Character* target = character::Character::FindCharacter(sender, m_target);
         if (character == nullptr || target == nullptr) return m_next;
-        if (CombatControl* combat = CombatOf(character)) combat->SetTarget(CombatOf(target));
+        if (character::CombatControl* combat = CombatOf(character)) combat->SetTarget(CombatOf(target));
         return m_next;
     }
 
 private:
-    Identity m_character = kNoIdentity;
-    Identity m_target = kNoIdentity;
-    Identity m_next = kNoIdentity;
+    world::Identity m_character = world::kNoIdentity;
+    world::Identity m_target = world::kNoIdentity;
+    world::Identity m_next = world::kNoIdentity;
 };
 
 class CheckAttackResultCommand final : public CharacterBranchCommand {
 public:
-    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity&) override {
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const world::Identity&) override {
         m_character = ReadIdentityField(fields, "character", false);
         v3d_CUtilStr result;
         fields.Require("hit_result", result, v3d_CUtilStr());
         m_result = result == "hit" ? 0 : result == "miss" ? 1 : 2;
         ReadBranches(fields);
     }
-    Identity Execute(Context& context, float) override {
-        const CombatControl* combat = FindCombat(context, m_character);
+    world::Identity Execute(Context& context, float) override {
+        const character::CombatControl* combat = FindCombat(context, m_character);
         return Branch(combat != nullptr && combat->GetHitResult() == m_result);
     }
 
 private:
-    Identity m_character = kNoIdentity;
+    world::Identity m_character = world::kNoIdentity;
     int m_result = 0;
 };
 
 /// Waits while the character fights, without a limit.
 class WaitForNoCombatCommand final : public ScriptCommandBase {
 public:
-    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity& id) override {
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const world::Identity& id) override {
         m_character = ReadIdentityField(fields, "character");
         m_next = ReadNext(fields);
         m_self = id;
     }
-    Identity Execute(Context& context, float) override {
-        const CombatControl* combat = FindCombat(context, m_character);
-        return combat != nullptr && combat->GetState() != CombatState::None ? m_self : m_next;
+    world::Identity Execute(Context& context, float) override {
+        const character::CombatControl* combat = FindCombat(context, m_character);
+        return combat != nullptr && combat->GetState() != character::CombatState::None ? m_self : m_next;
     }
 
 private:
-    Identity m_character = kNoIdentity;
-    Identity m_next = kNoIdentity;
-    Identity m_self = kNoIdentity;
+    world::Identity m_character = world::kNoIdentity;
+    world::Identity m_next = world::kNoIdentity;
+    world::Identity m_self = world::kNoIdentity;
 };
 
 /// Whether the focusable object lies within its near distance: the command's, else the object's own,
 /// else the focus field's.
 class CheckNearFocusCommand final : public CharacterBranchCommand {
 public:
-    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity&) override {
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const world::Identity&) override {
         m_focus = ReadIdentityField(fields, "focus");
         fields.Get("near_distance", m_near, -1.0f);
         ReadBranches(fields);
     }
-    Identity Execute(Context& context, float) override {
-        ObjectManager* manager = context.GetObjectManager();
+    world::Identity Execute(Context& context, float) override {
+        world::ObjectManager* manager = context.GetObjectManager();
         const auto* object =
             manager != nullptr
                 ? dynamic_cast<focus::FocusBase*>(manager->GetObjectReportError(m_focus, context.GetCurrent()))
@@ -245,21 +248,21 @@ public:
     }
 
 private:
-    Identity m_focus = kNoIdentity;
+    world::Identity m_focus = world::kNoIdentity;
     float m_near = -1.0f;
 };
 
 class SetMainCharCommand final : public ScriptCommandBase {
 public:
-    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity&) override {
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const world::Identity&) override {
         m_character = ReadIdentityField(fields, "character");
         m_next = ReadNext(fields);
     }
-    Identity Execute(Context& context, float) override {
-        ObjectManager* manager = context.GetObjectManager();
+    world::Identity Execute(Context& context, float) override {
+        world::ObjectManager* manager = context.GetObjectManager();
         auto* character =
             manager != nullptr
-                ? dynamic_cast<Character*>(manager->GetObjectReportError(m_character, context.GetCurrent()))
+                ? dynamic_cast<character::Character*>(manager->GetObjectReportError(m_character, context.GetCurrent()))
                 : nullptr;
         StoryGlobals* story = StoryGlobals::Find();
         v3d_CFrmActor* dispatcher = story != nullptr ? story->dispatcher.Get() : nullptr;
@@ -271,42 +274,42 @@ public:
     }
 
 private:
-    Identity m_character = kNoIdentity;
-    Identity m_next = kNoIdentity;
+    world::Identity m_character = world::kNoIdentity;
+    world::Identity m_next = world::kNoIdentity;
 };
 
 class CheckMainCharCommand final : public ScriptCommandBase {
 public:
-    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity&) override {
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const world::Identity&) override {
         m_character = ReadIdentityField(fields, "character", false);
         m_nextTrue = ReadIdentityField(fields, "next_true");
         m_nextFalse = ReadIdentityField(fields, "next_false");
     }
-    Identity Execute(Context& context, float) override {
-        ObjectManager* manager = context.GetObjectManager();
+    world::Identity Execute(Context& context, float) override {
+        world::ObjectManager* manager = context.GetObjectManager();
         const v3d_CFrmActor* named = manager != nullptr ? manager->GetObject(m_character) : nullptr;
-        LevelPlayerController* controller = LevelPlayerController::GetCurrent();
+        character::LevelPlayerController* controller = character::LevelPlayerController::GetCurrent();
         const v3d_CFrmActor* main = controller != nullptr ? controller->GetMainChar() : nullptr;
         return named == main ? m_nextTrue : m_nextFalse;
     }
 
 private:
-    Identity m_character = kNoIdentity;
-    Identity m_nextTrue = kNoIdentity;
-    Identity m_nextFalse = kNoIdentity;
+    world::Identity m_character = world::kNoIdentity;
+    world::Identity m_nextTrue = world::kNoIdentity;
+    world::Identity m_nextFalse = world::kNoIdentity;
 };
 
 class DieCommand final : public ScriptCommandBase {
 public:
-    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity&) override {
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const world::Identity&) override {
         m_next = ReadNext(fields);
         m_character = ReadIdentityField(fields, "character", false);
         fields.Get("states", m_states);
     }
-    Identity Execute(Context& context, float) override {
-        Character* character = Character::FindCharacter(context.GetScriptObject(), m_character);
+    world::Identity Execute(Context& context, float) override {
+        character::Character* character = character::Character::FindCharacter(context.GetScriptObject(), m_character);
         if (character == nullptr) return m_next;
-        if (NewMotionManager* motion = character->GetMotionServer()) motion->Die();
+        if (character::NewMotionManager* motion = character->GetMotionServer()) motion->Die();
         if (zt_CModMetaStateEngine* meta = character->GetMetaStates()) {
             meta->SetStateActiveByName("Stopped");
             meta->SetStateActiveByName("dead_actions");
@@ -318,28 +321,28 @@ public:
         // The field is tested, not the character found: an empty one never opens the screen.
         if (std::find(std::begin(kDeathScreenCharacters), std::end(kDeathScreenCharacters), m_character.Get()) !=
             std::end(kDeathScreenCharacters))
-            Globals().frontEnd.FrontEndRequest = FrontEndCode::OpenDeathScreen;
+            base::Globals().frontEnd.FrontEndRequest = base::FrontEndCode::OpenDeathScreen;
         return m_next;
     }
 
 private:
-    Identity m_next = kNoIdentity;
-    Identity m_character = kNoIdentity;
+    world::Identity m_next = world::kNoIdentity;
+    world::Identity m_character = world::kNoIdentity;
     v3d_CUtilArray<v3d_CUtilStr> m_states;
 };
 
 class StartCombatCommand final : public ScriptCommandBase {
 public:
-    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity&) override {
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const world::Identity&) override {
         m_character = ReadIdentityField(fields, "character", false);
         m_next = ReadNext(fields);
         v3d_CUtilStr start;
         fields.Require("start", start, v3d_CUtilStr());
         m_start = start == "start";
     }
-    Identity Execute(Context& context, float) override {
+    world::Identity Execute(Context& context, float) override {
         ScriptObject* sender = context.GetScriptObject();
-        Character* character = Character::FindCharacter(sender, m_character);
+        character::Character* character = character::Character::FindCharacter(sender, m_character);
         if (v3d_CFrmActor* combat = character != nullptr ? character->GetCombat() : nullptr) {
             const v3d_CFrmActorHold hold(combat);
             combat->call(sender->GetName(), sender, m_start ? "start_combat" : "exit_combat");
@@ -348,8 +351,8 @@ public:
     }
 
 private:
-    Identity m_character = kNoIdentity;
-    Identity m_next = kNoIdentity;
+    world::Identity m_character = world::kNoIdentity;
+    world::Identity m_next = world::kNoIdentity;
     bool m_start = false;
 };
 
@@ -365,22 +368,22 @@ float AngleFromY(float a, float b) {
 template <bool Raised>
 class CheckVisibilityCommand final : public ScriptCommandBase {
 public:
-    void Init(v3d_CFrmAdmin* scope, v3d_CUtilQlmExtract& fields, const Identity&) override {
+    void Init(v3d_CFrmAdmin* scope, v3d_CUtilQlmExtract& fields, const world::Identity&) override {
         m_source = ReadIdentityField(fields, "source", false);
         m_target = ReadIdentityField(fields, "target", false);
         fields.Require("angle_horiz", m_angleH, 0.0f).Require("angle_vert", m_angleV, 0.0f);
         m_nextTrue = ReadIdentityField(fields, "next_true");
         m_nextFalse = ReadIdentityField(fields, "next_false");
         if (scope == nullptr) return;
-        if (v3d_CFrmActor* world = Actor_FindByPath(GameActorPath::kStateWorld, scope)) {
+        if (v3d_CFrmActor* world = Actor_FindByPath(base::GameActorPath::kStateWorld, scope)) {
             const v3d_CUtilPtr<v3d_CEngState> state = FrmActorUtil_CallObj<v3d_CEngState>(
                 fields.GetMsgHandler(), "CheckVisibilityCommand::Init", world, nullptr, "get_stateobj");
             m_state = state.Get();
         }
     }
-    Identity Execute(Context& context, float) override {
-        PositionBase* source = PositionBase::FromIdentity(m_source, context.GetCurrent());
-        PositionBase* target = PositionBase::FromIdentity(m_target, context.GetCurrent());
+    world::Identity Execute(Context& context, float) override {
+        world::PositionBase* source = world::PositionBase::FromIdentity(m_source, context.GetCurrent());
+        world::PositionBase* target = world::PositionBase::FromIdentity(m_target, context.GetCurrent());
         if (source == nullptr || target == nullptr) return m_nextFalse;
         const v3d_CUtilPtr<v3d_CEngPos> sourcePos = source->GetEngPos();
         const v3d_CUtilPtr<v3d_CEngPos> targetPos = target->GetEngPos();
@@ -409,12 +412,12 @@ private:
                                          nav::CollisionScene{*state, *stack});
     }
 
-    Identity m_source = kNoIdentity;
-    Identity m_target = kNoIdentity;
+    world::Identity m_source = world::kNoIdentity;
+    world::Identity m_target = world::kNoIdentity;
     float m_angleH = 0.0f;
     float m_angleV = 0.0f;
-    Identity m_nextTrue = kNoIdentity;
-    Identity m_nextFalse = kNoIdentity;
+    world::Identity m_nextTrue = world::kNoIdentity;
+    world::Identity m_nextFalse = world::kNoIdentity;
     v3d_CUtilEye<v3d_CEngState> m_state;
 };
 
@@ -440,3 +443,5 @@ constexpr ScriptCommandRow kCharacterRows[] = {
 void RegisterCharacterCommands(ScriptCommandRegistry& registry) {
     registry.Register(kCharacterRows);
 }
+
+}  // namespace story

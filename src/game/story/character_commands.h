@@ -10,7 +10,11 @@
 /// without one is left alone (a test takes its false branch).
 #pragma once
 
+namespace story {
+
 class ScriptCommandRegistry;
 
 /// Registers the group's command types.
 void RegisterCharacterCommands(ScriptCommandRegistry& registry);
+
+}  // namespace story

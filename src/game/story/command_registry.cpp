@@ -8,6 +8,8 @@
 #include "game/base/singletons.h"
 #include "util/quilm/extract.h"
 
+namespace story {
+
 namespace {
 
 constexpr std::array<const char*, ScriptCommandRegistry::kTypeCount> kTypeNames = {
@@ -143,7 +145,7 @@ ScriptCommandRegistry::ScriptCommandRegistry() {
 }
 
 ScriptCommandRegistry& ScriptCommandRegistry::Get() {
-    return *GameSingleton<ScriptCommandRegistry>::Get();
+    return *base::GameSingleton<ScriptCommandRegistry>::Get();
 }
 
 std::span<const char* const, ScriptCommandRegistry::kTypeCount> ScriptCommandRegistry::TypeNames() noexcept {
@@ -180,10 +182,12 @@ std::unique_ptr<ScriptCommandBase> ScriptCommandRegistry::Create(std::string_vie
     return std::make_unique<ContinuationOnlyCommand>();
 }
 
-void ContinuationOnlyCommand::Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity&) {
+void ContinuationOnlyCommand::Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const world::Identity&) {
     m_next = ReadIdentityField(fields, "next", false);
 }
 
-Identity ContinuationOnlyCommand::Execute(Context&, float) {
+world::Identity ContinuationOnlyCommand::Execute(Context&, float) {
     return m_next;
 }
+
+}  // namespace story

@@ -25,6 +25,8 @@
 #include "util/base/eye.h"
 #include "util/base/ptr.h"
 
+namespace story {
+
 using ScriptCommandFactory = std::unique_ptr<ScriptCommandBase> (*)();
 
 /// One command type and how its command is made.
@@ -78,9 +80,11 @@ private:
 /// The command that a listed but unbuilt type loads as: it reads "next" when present and goes on there.
 class ContinuationOnlyCommand final : public ScriptCommandBase {
 public:
-    void Init(v3d_CFrmAdmin* scope, v3d_CUtilQlmExtract& fields, const Identity& id) override;
-    Identity Execute(Context& context, float dt) override;
+    void Init(v3d_CFrmAdmin* scope, v3d_CUtilQlmExtract& fields, const world::Identity& id) override;
+    world::Identity Execute(Context& context, float dt) override;
 
 private:
-    Identity m_next = kNoIdentity;
+    world::Identity m_next = world::kNoIdentity;
 };
+
+}  // namespace story

@@ -13,14 +13,18 @@
 #include "game/story/script_context.h"
 #include "util/base/str.h"
 
+namespace story {
+
 /// The key of the timers' local float.
 const v3d_CUtilStr& DelayLocalKey();
 /// The key of the previous phase that a "has passed" mode test keeps.
 const v3d_CUtilStr& LastPhaseLocalKey();
 
 /// Erases the local bool mark and the timer of the context and answers next.
-inline Identity LeaveWait(Context& context, Identity next, int mark = ScriptLocals::kStarted) {
+inline world::Identity LeaveWait(Context& context, world::Identity next, int mark = ScriptLocals::kStarted) {
     context.Vars().EraseBool(mark);
     context.Vars().floats.Erase(DelayLocalKey());
     return next;
 }
+
+}  // namespace story

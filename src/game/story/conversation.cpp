@@ -7,6 +7,8 @@
 #include "game/base/actor_paths.h"
 #include "game/story/menu_manager.h"
 
+namespace story {
+
 namespace {
 
 constexpr const char* kCinematic = "cinematic";
@@ -25,8 +27,8 @@ void Conversation::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
     m_scope = scope;
     v3d_CFrmConfig cfg(*this, scope, param);
     InitDataObject(scope, cfg);
-    m_dispatcher = Actor_FindByPath(GameActorPath::kDispatchFromConversation, scope);
-    m_menuManager = dynamic_cast<MenuManager*>(Actor_FindByPath(GameActorPath::kMenuManager, scope));
+    m_dispatcher = Actor_FindByPath(base::GameActorPath::kDispatchFromConversation, scope);
+    m_menuManager = dynamic_cast<MenuManager*>(Actor_FindByPath(base::GameActorPath::kMenuManager, scope));
     v3d_CUtilQlmChunkArray lists;
     cfg.Require("choicelists", lists);
     m_lists = conv::ReadChoiceLists(cfg.GetMsgHandler(), lists);
@@ -37,12 +39,12 @@ void Conversation::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
 MenuManager* Conversation::GetMenuManager() {
     // The menu manager may be set up after the conversation: look again while none was found.
     if (!m_menuManager)
-        m_menuManager = dynamic_cast<MenuManager*>(Actor_FindByPath(GameActorPath::kMenuManager, m_scope.Get()));
+        m_menuManager = dynamic_cast<MenuManager*>(Actor_FindByPath(base::GameActorPath::kMenuManager, m_scope.Get()));
     return m_menuManager.Get();
 }
 
-void Conversation::Start(Identity listId) {
-    if (listId == kNoIdentity) {
+void Conversation::Start(world::Identity listId) {
+    if (listId == world::kNoIdentity) {
         Begin(0);
         return;
     }
@@ -81,7 +83,7 @@ void Conversation::Offer(conv::ChoiceList& list) {
         MenuChoice entry;
         entry.keyword = choice->keyword;
         entry.preview = choice->preview;
-        entry.firstLine = choice->selected != nullptr ? choice->selected->firstLine : kNoIdentity;
+        entry.firstLine = choice->selected != nullptr ? choice->selected->firstLine : world::kNoIdentity;
         entry.choice = choice->id;
         entries.push_back(entry);
         last = choice.get();
@@ -115,8 +117,8 @@ bool Conversation::Update(float frameTime) {
 void Conversation::TakeMenuResult(float& frameTime) {
     MenuManager* menu = GetMenuManager();
     if (menu == nullptr) return;
-    const Identity result = menu->GetResult();
-    if (result == kNoIdentity) return;
+    const world::Identity result = menu->GetResult();
+    if (result == world::kNoIdentity) return;
     m_waitingForMenu = false;
     if (m_currentList < 0 || m_currentList >= static_cast<int>(m_lists.size())) return;
     for (const std::unique_ptr<conv::Choice>& choice : m_lists[static_cast<std::size_t>(m_currentList)]->choices) {
@@ -138,7 +140,7 @@ void Conversation::FinishAction() {
     if (index >= 0) ShowList(index);
 }
 
-int Conversation::FindList(Identity id) const {
+int Conversation::FindList(world::Identity id) const {
     for (std::size_t i = 0; i < m_lists.size(); ++i)
         if (m_lists[i]->id == id) return static_cast<int>(i);
     return -1;
@@ -149,6 +151,8 @@ void Conversation::SendPlayState(const char* cmd) {
     if (dispatcher) dispatcher->callStr(GetName(), this, cmd, v3d_CUtilStr(kCinematic));
 }
 
-void Conversation::Load(SaveGame& /*save*/) {
+void Conversation::Load(world::SaveGame& /*save*/) {
     Reset();
 }
+
+}  // namespace story

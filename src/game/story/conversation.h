@@ -33,19 +33,21 @@
 #include "util/base/eye.h"
 #include "util/base/ptr.h"
 
+namespace story {
+
 class MenuManager;
 
-class Conversation final : public DataObjectBase {
+class Conversation final : public world::DataObjectBase {
 public:
     Conversation();
     ~Conversation() override;
 
     void InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) override;
     bool Update(float frameTime) override;
-    void Load(SaveGame& save) override;
+    void Load(world::SaveGame& save) override;
 
     /// -1 starts with the first list, another id with that list; an unknown id does nothing.
-    void Start(Identity listId);
+    void Start(world::Identity listId);
     /// Closes a menu it waits for and forgets where it stands; the play state stays.
     void Reset();
     /// Waits for the menu or plays a record.
@@ -63,7 +65,7 @@ private:
     void TakeMenuResult(float& frameTime);
     void FinishAction();
     /// The index of the first list of the id, or -1.
-    int FindList(Identity id) const;
+    int FindList(world::Identity id) const;
     void SendPlayState(const char* cmd);
     MenuManager* GetMenuManager();
 
@@ -75,3 +77,5 @@ private:
     conv::Action* m_currentAction = nullptr;
     bool m_waitingForMenu = false;
 };
+
+}  // namespace story

@@ -10,22 +10,24 @@
 #include "platform/clock.h"
 #include "util/quilm/extract.h"
 
+namespace story {
+
 namespace conv {
 namespace {
 
 constexpr const char* kChapter = "chapter";
 
-VariableSet& Vars() {
-    return GameState::Get()->vars;
+world::VariableSet& Vars() {
+    return world::GameState::Get()->vars;
 }
 
-bool GameBool(Identity id) {
+bool GameBool(world::Identity id) {
     bool value = false;
     Vars().GetBool(id, value);
     return value;
 }
 
-int GameInt(Identity id) {
+int GameInt(world::Identity id) {
     int value = 0;
     Vars().ints.Get(id, value);
     return value;
@@ -178,7 +180,7 @@ bool Action::IsEnabled() const {
 }
 
 void Action::Apply() {
-    for (Identity keyword : enableKeywords) Vars().SetBool(keyword, true);
+    for (world::Identity keyword : enableKeywords) Vars().SetBool(keyword, true);
     if (exhaust) Vars().SetBool(actionEnabled, false);
     cutScene.next = 0;
     cutScene.running = true;
@@ -189,8 +191,9 @@ bool Choice::ConditionHolds() const {
         case Condition::Always: return true;
         case Condition::IfKeyword: return GameBool(keywordEnabled);
         case Condition::IfScript: {
-            if (criteriaScript == kNoIdentity) return false;
-            auto* script = dynamic_cast<ScriptObject*>(ObjectManager::Get()->GetObjectReportError(criteriaScript));
+            if (criteriaScript == world::kNoIdentity) return false;
+            auto* script =
+                dynamic_cast<ScriptObject*>(world::ObjectManager::Get()->GetObjectReportError(criteriaScript));
             if (script == nullptr) return false;
             const v3d_CFrmActorHold hold(script);
             script->StartScript();
@@ -254,3 +257,5 @@ Action* Choice::Choose() {
 }
 
 }  // namespace conv
+
+}  // namespace story

@@ -29,6 +29,8 @@
 
 class v3d_CUtilMsgHandler;
 
+namespace story {
+
 namespace conv {
 
 /// One step of a cut-scene. Actions report missing objects through the object manager and otherwise
@@ -68,12 +70,12 @@ public:
     /// Enables the keywords, uses up an exhaustible record and starts the cut-scene from its first action.
     void Apply();
 
-    Identity actionEnabled = kNoIdentity;
+    world::Identity actionEnabled = world::kNoIdentity;
     bool exhaust = false;
-    std::vector<Identity> enableKeywords;
+    std::vector<world::Identity> enableKeywords;
     bool quit = false;
-    Identity gotoChoiceList = kNoIdentity;
-    Identity firstLine = kNoIdentity;
+    world::Identity gotoChoiceList = world::kNoIdentity;
+    world::Identity firstLine = world::kNoIdentity;
     CutScene cutScene;
 };
 
@@ -87,14 +89,14 @@ public:
     /// Plays the selected record (none: nothing) and advances the choice's game int; answers the record.
     Action* Choose();
 
-    Identity id = kNoIdentity;
+    world::Identity id = world::kNoIdentity;
     Condition condition = Condition::Always;
-    Identity keywordEnabled = kNoIdentity;
-    Identity criteriaScript = kNoIdentity;
-    Identity criteriaBoolean = kNoIdentity;
+    world::Identity keywordEnabled = world::kNoIdentity;
+    world::Identity criteriaScript = world::kNoIdentity;
+    world::Identity criteriaBoolean = world::kNoIdentity;
     IntervalSet_t chapterRange;
-    Identity keyword = kNoIdentity;
-    Identity preview = kNoIdentity;
+    world::Identity keyword = world::kNoIdentity;
+    world::Identity preview = world::kNoIdentity;
     Select actionSelect = Select::Circular;
     std::vector<std::unique_ptr<Action>> actions;
     bool available = false;
@@ -107,7 +109,7 @@ private:
 
 class ChoiceList {
 public:
-    Identity id = kNoIdentity;
+    world::Identity id = world::kNoIdentity;
     std::vector<std::unique_ptr<Choice>> choices;
 };
 
@@ -120,3 +122,5 @@ ChoiceLists ReadChoiceLists(v3d_CUtilMsgHandler* handler, const v3d_CUtilQlmChun
 int RandomPick(std::int64_t t, int count) noexcept;
 
 }  // namespace conv
+
+}  // namespace story

@@ -5,6 +5,8 @@
 #include "game/story/story_globals.h"
 #include "game/world/save_game.h"
 
+namespace story {
+
 namespace {
 
 constexpr const char* kEntries = "entries";
@@ -16,8 +18,8 @@ constexpr const char* kText = "tid";
 constexpr int kOldVersion = 8;
 
 /// The "aid"/"tid" record, or false when either is missing.
-bool ReadOldEntry(const SaveGame& save, const v3d_CUtilQlmChunkPtr& record, ConversationLog::Entry& entry) {
-    const v3d_CUtilPtr<SaveGame> part = save.PartOver(record);
+bool ReadOldEntry(const world::SaveGame& save, const v3d_CUtilQlmChunkPtr& record, ConversationLog::Entry& entry) {
+    const v3d_CUtilPtr<world::SaveGame> part = save.PartOver(record);
     return part->ReadId(kActor, entry.actor) && part->ReadId(kText, entry.text);
 }
 
@@ -64,9 +66,9 @@ void ConversationLog::call(V3D_FRM_SLOT_PARAMS()) {
 void ConversationLog::callStr(V3D_FRM_SLOT_PARAMS(, const v3d_CUtilStr& param)) {
     static constexpr v3d_FrmCmdRow<ConversationLog, const v3d_CUtilStr&> kRows[] = {
         {"set_actor", [](ConversationLog& self, v3d_FrmCaller,
-                         const v3d_CUtilStr& text) { self.SetActor(Identity::FromName(text.View())); }},
+                         const v3d_CUtilStr& text) { self.SetActor(world::Identity::FromName(text.View())); }},
         {"add_entry", [](ConversationLog& self, v3d_FrmCaller,
-                         const v3d_CUtilStr& text) { self.AddEntry(Identity::FromName(text.View())); }},
+                         const v3d_CUtilStr& text) { self.AddEntry(world::Identity::FromName(text.View())); }},
     };
     if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, param)) v3d_CFrmActor::callStr(info, sender, cmd, param);
 }
@@ -75,23 +77,23 @@ void ConversationLog::callObj(V3D_FRM_SLOT_PARAMS(, v3d_CCompObj* param)) {
     static constexpr v3d_FrmCmdRow<ConversationLog, v3d_CCompObj*> kRows[] = {
         {"save",
          [](ConversationLog& self, v3d_FrmCaller, v3d_CCompObj* object) {
-             if (SaveGame* save = AsSaveGame(object)) self.Save(*save);
+             if (world::SaveGame* save = world::AsSaveGame(object)) self.Save(*save);
          }},
         {"load",
          [](ConversationLog& self, v3d_FrmCaller, v3d_CCompObj* object) {
-             if (SaveGame* save = AsSaveGame(object)) self.Load(*save);
+             if (world::SaveGame* save = world::AsSaveGame(object)) self.Load(*save);
          }},
     };
     if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, param)) v3d_CFrmActor::callObj(info, sender, cmd, param);
 }
 
-ConversationLog::Ring* ConversationLog::FindLog(Identity character) {
+ConversationLog::Ring* ConversationLog::FindLog(world::Identity character) {
     for (std::size_t i = 0; i < kCharacters.size(); ++i)
         if (character.Get() == kCharacters[i]) return &m_logs[i];
     return nullptr;
 }
 
-const ConversationLog::Ring* ConversationLog::GetLog(Identity character) const {
+const ConversationLog::Ring* ConversationLog::GetLog(world::Identity character) const {
     return const_cast<ConversationLog*>(this)->FindLog(character);
 }
 
@@ -103,17 +105,17 @@ void ConversationLog::Clear() noexcept {
     for (Ring& ring : m_logs) ring.Empty();
 }
 
-void ConversationLog::AddEntry(Identity text) {
-    if (m_pendingActor == kNoIdentity) return;
+void ConversationLog::AddEntry(world::Identity text) {
+    if (m_pendingActor == world::kNoIdentity) return;
     if (Ring* ring = FindLog(MainCharacterIdentity())) ring->Add({m_pendingActor, text});
-    m_pendingActor = kNoIdentity;
+    m_pendingActor = world::kNoIdentity;
 }
 
-void ConversationLog::Save(SaveGame& save) const {
+void ConversationLog::Save(world::SaveGame& save) const {
     for (std::size_t i = 0; i < m_logs.size(); ++i) {
         const Ring& ring = m_logs[i];
-        const v3d_CUtilPtr<SaveGame> record = save.NewPart();
-        record->SetId(kId, Identity(kCharacters[i]));
+        const v3d_CUtilPtr<world::SaveGame> record = save.NewPart();
+        record->SetId(kId, world::Identity(kCharacters[i]));
         for (int e = 0; e < ring.GetCount(); ++e) {
             record->AppendId(kList, ring.GetEntry(e).actor);
             record->AppendId(kList, ring.GetEntry(e).text);
@@ -122,7 +124,7 @@ void ConversationLog::Save(SaveGame& save) const {
     }
 }
 
-void ConversationLog::Load(const SaveGame& save) {
+void ConversationLog::Load(const world::SaveGame& save) {
     Clear();
     const v3d_CUtilQlmField* entries = save.FindField(kEntries);
     if (entries == nullptr) return;
@@ -135,8 +137,8 @@ void ConversationLog::Load(const SaveGame& save) {
         return;
     }
     for (const v3d_CUtilQlmChunkPtr& chunk : entries->m_Chunks) {
-        const v3d_CUtilPtr<SaveGame> record = save.PartOver(chunk);
-        Identity character;
+        const v3d_CUtilPtr<world::SaveGame> record = save.PartOver(chunk);
+        world::Identity character;
         Ring* ring = record->ReadId(kId, character) ? FindLog(character) : nullptr;
         if (ring == nullptr) continue;
         if (const v3d_CUtilQlmField* log = record->FindField(kLog)) {
@@ -153,3 +155,5 @@ void ConversationLog::Load(const SaveGame& save) {
                 {record->LoadId(list->m_Ints.GetData()[2 * p]), record->LoadId(list->m_Ints.GetData()[2 * p + 1])});
     }
 }
+
+}  // namespace story

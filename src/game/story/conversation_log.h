@@ -26,13 +26,17 @@
 #include "frm/actor/admin.h"
 #include "game/world/identity.h"
 
+namespace world {
 class SaveGame;
+}  // namespace world
+
+namespace story {
 
 class ConversationLog final : public v3d_CFrmActor {
 public:
     struct Entry {
-        Identity actor = kNoIdentity;
-        Identity text = kNoIdentity;
+        world::Identity actor = world::kNoIdentity;
+        world::Identity text = world::kNoIdentity;
         bool operator==(const Entry&) const = default;
     };
 
@@ -67,23 +71,25 @@ public:
     void callObj(V3D_FRM_SLOT_PARAMS(, v3d_CCompObj* param)) override;
 
     /// The ring of the character, or null for any other character.
-    const Ring* GetLog(Identity character) const;
+    const Ring* GetLog(world::Identity character) const;
     /// The ring of the current main character, or null.
     const Ring* GetMainCharLog() const;
     /// Empties the three rings, as a new game begins.
     void Clear() noexcept;
 
-    void SetActor(Identity actor) noexcept { m_pendingActor = actor; }
+    void SetActor(world::Identity actor) noexcept { m_pendingActor = actor; }
     /// Stores the pending actor with the text for the current main character.
-    void AddEntry(Identity text);
+    void AddEntry(world::Identity text);
 
-    void Save(SaveGame& save) const;
-    void Load(const SaveGame& save);
+    void Save(world::SaveGame& save) const;
+    void Load(const world::SaveGame& save);
 
 private:
-    Ring* FindLog(Identity character);
+    Ring* FindLog(world::Identity character);
 
     v3d_CFrmAdminEntry m_entry;
     std::vector<Ring> m_logs;
-    Identity m_pendingActor = kNoIdentity;
+    world::Identity m_pendingActor = world::kNoIdentity;
 };
+
+}  // namespace story

@@ -14,6 +14,8 @@
 #include "game/world/object_manager.h"
 #include "util/quilm/extract.h"
 
+namespace story {
+
 namespace conv {
 namespace {
 
@@ -21,12 +23,12 @@ enum class ActionType : int { Speech, Script, CameraChange, Anim, SetBool, Wait,
 constexpr int kLastType = static_cast<int>(ActionType::StartSound);
 constexpr float kShortestWait = 0.001f;
 
-DataObjectBase* FindReporting(Identity id) {
-    return ObjectManager::Get()->GetObjectReportError(id);
+world::DataObjectBase* FindReporting(world::Identity id) {
+    return world::ObjectManager::Get()->GetObjectReportError(id);
 }
 
-DataObjectBase* FindQuietly(Identity id) {
-    ObjectManager* manager = ObjectManager::Find();
+world::DataObjectBase* FindQuietly(world::Identity id) {
+    world::ObjectManager* manager = world::ObjectManager::Find();
     return manager != nullptr ? manager->GetObject(id) : nullptr;
 }
 
@@ -37,7 +39,7 @@ void ReadBlocking(v3d_CUtilQlmExtract& fields, CutSceneAction& action) {
 
 class SpeechAction final : public CutSceneAction {
 public:
-    SpeechAction(Identity speech, float delayToNext, bool canSkip)
+    SpeechAction(world::Identity speech, float delayToNext, bool canSkip)
         : m_speech(speech), m_delayToNext(delayToNext), m_canSkip(canSkip) {}
 
     void Start() override {
@@ -59,14 +61,14 @@ public:
     bool BlocksExit() const override { return true; }
 
 private:
-    Identity m_speech;
+    world::Identity m_speech;
     float m_delayToNext;
     bool m_canSkip;
 };
 
 class ScriptAction final : public CutSceneAction {
 public:
-    explicit ScriptAction(Identity script) : m_script(script) {}
+    explicit ScriptAction(world::Identity script) : m_script(script) {}
 
     void Start() override {
         auto* script = dynamic_cast<ScriptObject*>(FindReporting(m_script));
@@ -86,29 +88,29 @@ public:
     }
 
 private:
-    Identity m_script;
+    world::Identity m_script;
 };
 
 class CameraChangeAction final : public CutSceneAction {
 public:
-    explicit CameraChangeAction(Identity camera) : m_camera(camera) {}
+    explicit CameraChangeAction(world::Identity camera) : m_camera(camera) {}
 
     void Start() override {
-        if (CameraSwitch().IsActiveCameraLocked()) return;
+        if (base::CameraSwitch().IsActiveCameraLocked()) return;
         auto* camera = dynamic_cast<camera::CameraInterface*>(FindReporting(m_camera));
         if (camera == nullptr) return;
         const v3d_CFrmActorHold hold(camera);
-        CameraSwitch().SwitchCamera(camera, 0);
+        base::CameraSwitch().SwitchCamera(camera, 0);
         if (camera::CameraBase* base = camera->GetCamera()) base->RunPath();
     }
 
 private:
-    Identity m_camera;
+    world::Identity m_camera;
 };
 
 class AnimAction final : public CutSceneAction {
 public:
-    AnimAction(Identity character, v3d_CUtilStr state) : m_character(character), m_state(std::move(state)) {}
+    AnimAction(world::Identity character, v3d_CUtilStr state) : m_character(character), m_state(std::move(state)) {}
 
     void Start() override {
         zt_CModMetaStateEngine* states = States();
@@ -125,11 +127,11 @@ public:
 
 private:
     zt_CModMetaStateEngine* States() const {
-        auto* character = dynamic_cast<Character*>(FindQuietly(m_character));
+        auto* character = dynamic_cast<character::Character*>(FindQuietly(m_character));
         return character != nullptr ? character->GetMetaStates() : nullptr;
     }
 
-    Identity m_character;
+    world::Identity m_character;
     v3d_CUtilStr m_state;
     /// Unset until a start has found the state.
     int m_index = -1;
@@ -137,12 +139,12 @@ private:
 
 class SetBoolAction final : public CutSceneAction {
 public:
-    SetBoolAction(Identity variable, bool value) : m_variable(variable), m_value(value) {}
+    SetBoolAction(world::Identity variable, bool value) : m_variable(variable), m_value(value) {}
 
-    void Start() override { GameState::Get()->vars.SetBool(m_variable, m_value); }
+    void Start() override { world::GameState::Get()->vars.SetBool(m_variable, m_value); }
 
 private:
-    Identity m_variable;
+    world::Identity m_variable;
     bool m_value;
 };
 
@@ -163,17 +165,17 @@ private:
 
 class StartSoundAction final : public CutSceneAction {
 public:
-    StartSoundAction(Identity sound, float fadeTime) : m_sound(sound), m_fadeTime(fadeTime) {}
+    StartSoundAction(world::Identity sound, float fadeTime) : m_sound(sound), m_fadeTime(fadeTime) {}
 
     void Start() override {
-        if (AmbientSound* ambient = AmbientSound_Find(m_sound.Get())) {
+        if (sound::AmbientSound* ambient = sound::AmbientSound_Find(m_sound.Get())) {
             m_kind = Kind::Ambient;
             ambient->fadeTime = m_fadeTime;
             ambient->Play(0);
             if (ambient->loopCount == 0) ClearBlocking();
             return;
         }
-        auto* positional = dynamic_cast<SoundBase*>(FindQuietly(m_sound));
+        auto* positional = dynamic_cast<sound::SoundBase*>(FindQuietly(m_sound));
         if (positional == nullptr) return;
         m_kind = Kind::Positional;
         const v3d_CFrmActorHold hold(positional);
@@ -183,22 +185,22 @@ public:
     }
     void Stop() override {
         if (m_kind == Kind::Ambient) {
-            if (AmbientSound* ambient = AmbientSound_Find(m_sound.Get())) {
+            if (sound::AmbientSound* ambient = sound::AmbientSound_Find(m_sound.Get())) {
                 ambient->fadeTime = m_fadeTime;
                 ambient->Stop();
             }
-        } else if (auto* positional = dynamic_cast<SoundBase*>(FindQuietly(m_sound))) {
+        } else if (auto* positional = dynamic_cast<sound::SoundBase*>(FindQuietly(m_sound))) {
             positional->fadeTime = m_fadeTime;
             positional->Stop();
         }
     }
     bool IsRunning() override {
         if (m_kind == Kind::Ambient) {
-            AmbientSound* ambient = AmbientSound_Find(m_sound.Get());
+            sound::AmbientSound* ambient = sound::AmbientSound_Find(m_sound.Get());
             return ambient != nullptr && ambient->IsPlaying();
         }
         if (m_kind == Kind::Positional) {
-            auto* positional = dynamic_cast<SoundBase*>(FindQuietly(m_sound));
+            auto* positional = dynamic_cast<sound::SoundBase*>(FindQuietly(m_sound));
             return positional != nullptr && positional->IsPlaying();
         }
         return false;
@@ -212,7 +214,7 @@ private:
         blockExit = false;
     }
 
-    Identity m_sound;
+    world::Identity m_sound;
     float m_fadeTime;
     Kind m_kind = Kind::None;
 };
@@ -278,3 +280,5 @@ bool ReadCutSceneAction(v3d_CUtilQlmExtract& fields, bool canSkip, std::unique_p
 }
 
 }  // namespace conv
+
+}  // namespace story

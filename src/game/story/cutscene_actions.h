@@ -12,6 +12,8 @@
 
 class v3d_CUtilQlmExtract;
 
+namespace story {
+
 namespace conv {
 
 /// Reads one action chunk of a cut-scene whose "canskip" is canSkip. False when its "actiontype" is
@@ -19,3 +21,5 @@ namespace conv {
 bool ReadCutSceneAction(v3d_CUtilQlmExtract& fields, bool canSkip, std::unique_ptr<CutSceneAction>& action);
 
 }  // namespace conv
+
+}  // namespace story

@@ -28,6 +28,8 @@
 
 #include <cmath>
 
+namespace story {
+
 namespace {
 
 using namespace ScriptLocals;
@@ -44,17 +46,17 @@ float DrawUnit() {
 }
 
 /// The script object of the id, reported when missing, with the running command as requester.
-ScriptObject* FindScriptObject(Context& context, Identity id) {
-    ObjectManager* manager = context.GetObjectManager();
+ScriptObject* FindScriptObject(Context& context, world::Identity id) {
+    world::ObjectManager* manager = context.GetObjectManager();
     if (manager == nullptr) return nullptr;
     return dynamic_cast<ScriptObject*>(manager->GetObjectReportError(id, context.GetCurrent()));
 }
 
-VariableSet& StoryVariables() {
-    return GameState::Get()->vars;
+world::VariableSet& StoryVariables() {
+    return world::GameState::Get()->vars;
 }
 
-int StoryInt(Identity id) {
+int StoryInt(world::Identity id) {
     int value = 0;
     StoryVariables().ints.Get(id, value);
     return value;
@@ -73,11 +75,13 @@ int ReadTruncatedInt(v3d_CUtilQlmExtract& fields, const char* name) {
 /// Commands with one continuation and nothing else.
 class NextCommand : public ScriptCommandBase {
 public:
-    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity&) override { m_next = ReadNext(fields); }
-    Identity Execute(Context&, float) override { return m_next; }
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const world::Identity&) override {
+        m_next = ReadNext(fields);
+    }
+    world::Identity Execute(Context&, float) override { return m_next; }
 
 private:
-    Identity m_next = kNoIdentity;
+    world::Identity m_next = world::kNoIdentity;
 };
 
 class NoopCommand final : public NextCommand {};
@@ -86,8 +90,8 @@ class TestCommand final : public NextCommand {};
 
 class EndCommand final : public ScriptCommandBase {
 public:
-    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract&, const Identity&) override {}
-    Identity Execute(Context&, float) override { return kNoIdentity; }
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract&, const world::Identity&) override {}
+    world::Identity Execute(Context&, float) override { return world::kNoIdentity; }
 };
 
 /// Commands that choose between two continuations.
@@ -97,16 +101,16 @@ protected:
         m_nextTrue = ReadIdentityField(fields, "next_true");
         m_nextFalse = ReadIdentityField(fields, "next_false");
     }
-    Identity Branch(bool condition) const { return condition ? m_nextTrue : m_nextFalse; }
+    world::Identity Branch(bool condition) const { return condition ? m_nextTrue : m_nextFalse; }
 
-    Identity m_nextTrue = kNoIdentity;
-    Identity m_nextFalse = kNoIdentity;
+    world::Identity m_nextTrue = world::kNoIdentity;
+    world::Identity m_nextFalse = world::kNoIdentity;
 };
 
 class ForkCommand final : public BranchCommand {
 public:
-    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity&) override { ReadBranches(fields); }
-    Identity Execute(Context& context, float) override {
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const world::Identity&) override { ReadBranches(fields); }
+    world::Identity Execute(Context& context, float) override {
         if (m_nextTrue.IsNull()) return m_nextFalse;
         if (m_nextFalse.IsNull()) return m_nextTrue;
         if (Context* fork = context.GetScriptObject()->GetRunner().Fork()) fork->SetCurrent(m_nextFalse);
@@ -116,13 +120,13 @@ public:
 
 class StartScriptCommand final : public ScriptCommandBase {
 public:
-    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity& id) override {
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const world::Identity& id) override {
         m_script = ReadIdentityField(fields, "script");
         fields.Require("wait", m_wait, false);
         m_next = ReadNext(fields);
         m_self = id;
     }
-    Identity Execute(Context& context, float) override {
+    world::Identity Execute(Context& context, float) override {
         ScriptObject* target = FindScriptObject(context, m_script);
         if (target == nullptr) {
             context.Vars().EraseBool(kStarted);
@@ -143,32 +147,32 @@ public:
     }
 
 private:
-    Identity m_script = kNoIdentity;
+    world::Identity m_script = world::kNoIdentity;
     bool m_wait = false;
-    Identity m_next = kNoIdentity;
-    Identity m_self = kNoIdentity;
+    world::Identity m_next = world::kNoIdentity;
+    world::Identity m_self = world::kNoIdentity;
 };
 
 class StopScriptCommand final : public ScriptCommandBase {
 public:
-    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity&) override {
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const world::Identity&) override {
         m_script = ReadIdentityField(fields, "script");
         m_next = ReadNext(fields);
     }
-    Identity Execute(Context& context, float) override {
+    world::Identity Execute(Context& context, float) override {
         if (ScriptObject* target = FindScriptObject(context, m_script)) target->GetRunner().Stop(&context);
         return m_next;
     }
 
 private:
-    Identity m_script = kNoIdentity;
-    Identity m_next = kNoIdentity;
+    world::Identity m_script = world::kNoIdentity;
+    world::Identity m_next = world::kNoIdentity;
 };
 
 /// The timers: the wait time is set when the command is reached and counted down from the next frame.
 class TimerCommand : public ScriptCommandBase {
 public:
-    Identity Execute(Context& context, float dt) override {
+    world::Identity Execute(Context& context, float dt) override {
         float* remaining = context.Vars().floats.FindValue(DelayKey());
         if (remaining == nullptr) {
             context.Vars().floats[DelayKey()] = WaitTime();
@@ -186,13 +190,13 @@ public:
 protected:
     virtual float WaitTime() const = 0;
 
-    Identity m_next = kNoIdentity;
-    Identity m_self = kNoIdentity;
+    world::Identity m_next = world::kNoIdentity;
+    world::Identity m_self = world::kNoIdentity;
 };
 
 class DelayCommand final : public TimerCommand {
 public:
-    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity& id) override {
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const world::Identity& id) override {
         fields.Require("delay", m_delay, 0.0f);
         m_next = ReadNext(fields);
         m_self = id;
@@ -206,7 +210,7 @@ private:
 
 class RandomWaitCommand final : public TimerCommand {
 public:
-    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity& id) override {
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const world::Identity& id) override {
         fields.Require("min", m_min, 0.0f).Require("max", m_max, 0.0f);
         m_next = ReadNext(fields);
         m_self = id;
@@ -221,11 +225,11 @@ private:
 
 class RandomBranchCommand final : public BranchCommand {
 public:
-    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity&) override {
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const world::Identity&) override {
         fields.Require("chance", m_chance, 0.0f);
         ReadBranches(fields);
     }
-    Identity Execute(Context&, float) override { return Branch(DrawUnit() > m_chance); }
+    world::Identity Execute(Context&, float) override { return Branch(DrawUnit() > m_chance); }
 
 private:
     float m_chance = 0.0f;
@@ -233,38 +237,38 @@ private:
 
 class SetResultCommand final : public ScriptCommandBase {
 public:
-    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity&) override {
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const world::Identity&) override {
         fields.Require("result", m_result, false);
         m_next = ReadNext(fields);
     }
-    Identity Execute(Context& context, float) override {
+    world::Identity Execute(Context& context, float) override {
         context.Vars().SetBool(kResult, m_result);
         return m_next;
     }
 
 private:
     bool m_result = false;
-    Identity m_next = kNoIdentity;
+    world::Identity m_next = world::kNoIdentity;
 };
 
 class ErrorCommand final : public ScriptCommandBase {
 public:
-    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity&) override {
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const world::Identity&) override {
         fields.Require("message", m_message, v3d_CUtilStr());
         m_next = ReadIdentityField(fields, "next", false);
     }
-    Identity Execute(Context&, float) override { return m_next; }
+    world::Identity Execute(Context&, float) override { return m_next; }
 
 private:
     v3d_CUtilStr m_message;
-    Identity m_next = kNoIdentity;
+    world::Identity m_next = world::kNoIdentity;
 };
 
 class DispatchCommand final : public ScriptCommandBase {
 public:
     enum class Param : int { None = 0, Int = 1, Float = 2, String = 3 };
 
-    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity&) override {
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const world::Identity&) override {
         fields.Require("cmd", m_cmd, v3d_CUtilStr());
         v3d_CUtilStr kind;
         fields.Get("paramtype", kind, v3d_CUtilStr());
@@ -280,7 +284,7 @@ public:
         }
         m_next = ReadNext(fields);
     }
-    Identity Execute(Context& context, float) override {
+    world::Identity Execute(Context& context, float) override {
         StoryGlobals* story = StoryGlobals::Find();
         v3d_CFrmActor* dispatcher = story != nullptr ? story->dispatcher.Get() : nullptr;
         if (dispatcher == nullptr) return m_next;
@@ -302,68 +306,68 @@ private:
     int m_int = 0;
     float m_float = 0.0f;
     v3d_CUtilStr m_str;
-    Identity m_next = kNoIdentity;
+    world::Identity m_next = world::kNoIdentity;
 };
 
 class SetBoolCommand final : public ScriptCommandBase {
 public:
-    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity&) override {
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const world::Identity&) override {
         m_variable = ReadIdentityField(fields, "variable");
         fields.Require("newvalue", m_value, false);
         m_next = ReadNext(fields);
     }
-    Identity Execute(Context&, float) override {
+    world::Identity Execute(Context&, float) override {
         StoryVariables().SetBool(m_variable, m_value);
         return m_next;
     }
 
 private:
-    Identity m_variable = kNoIdentity;
+    world::Identity m_variable = world::kNoIdentity;
     bool m_value = false;
-    Identity m_next = kNoIdentity;
+    world::Identity m_next = world::kNoIdentity;
 };
 
 class CheckBoolCommand final : public BranchCommand {
 public:
-    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity&) override {
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const world::Identity&) override {
         m_variable = ReadIdentityField(fields, "variable");
         ReadBranches(fields);
     }
-    Identity Execute(Context&, float) override {
+    world::Identity Execute(Context&, float) override {
         bool value = false;
         return Branch(StoryVariables().GetBool(m_variable, value) && value);
     }
 
 private:
-    Identity m_variable = kNoIdentity;
+    world::Identity m_variable = world::kNoIdentity;
 };
 
 class SetIntCommand final : public ScriptCommandBase {
 public:
-    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity&) override {
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const world::Identity&) override {
         m_variable = ReadIdentityField(fields, "variable");
         m_value = ReadTruncatedInt(fields, "newvalue");
         m_next = ReadNext(fields);
     }
-    Identity Execute(Context&, float) override {
+    world::Identity Execute(Context&, float) override {
         StoryVariables().SetInt(m_variable, m_value);
         return m_next;
     }
 
 private:
-    Identity m_variable = kNoIdentity;
+    world::Identity m_variable = world::kNoIdentity;
     int m_value = 0;
-    Identity m_next = kNoIdentity;
+    world::Identity m_next = world::kNoIdentity;
 };
 
 class AddIntCommand final : public ScriptCommandBase {
 public:
-    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity&) override {
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const world::Identity&) override {
         m_variable = ReadIdentityField(fields, "variable");
         m_value = ReadTruncatedInt(fields, "value");
         m_next = ReadNext(fields);
     }
-    Identity Execute(Context&, float) override {
+    world::Identity Execute(Context&, float) override {
         // The sum wraps around instead of overflowing.
         const auto sum = static_cast<std::uint32_t>(StoryInt(m_variable)) + static_cast<std::uint32_t>(m_value);
         StoryVariables().SetInt(m_variable, static_cast<int>(sum));
@@ -371,53 +375,53 @@ public:
     }
 
 private:
-    Identity m_variable = kNoIdentity;
+    world::Identity m_variable = world::kNoIdentity;
     int m_value = 0;
-    Identity m_next = kNoIdentity;
+    world::Identity m_next = world::kNoIdentity;
 };
 
 /// "checkintequals" and "checkintless": the int variable as a float against a float value.
 template <bool Less>
 class CompareIntCommand final : public BranchCommand {
 public:
-    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity&) override {
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const world::Identity&) override {
         m_variable = ReadIdentityField(fields, "variable");
         fields.Require("value", m_value, 0.0f);
         ReadBranches(fields);
     }
-    Identity Execute(Context&, float) override {
+    world::Identity Execute(Context&, float) override {
         const auto value = static_cast<float>(StoryInt(m_variable));
         return Branch(Less ? value < m_value : value == m_value);
     }
 
 private:
-    Identity m_variable = kNoIdentity;
+    world::Identity m_variable = world::kNoIdentity;
     float m_value = 0.0f;
 };
 
 class SetChapterCommand final : public ScriptCommandBase {
 public:
-    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity&) override {
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const world::Identity&) override {
         fields.Require("newvalue", m_value, 0.0f);
         m_next = ReadNext(fields);
     }
-    Identity Execute(Context&, float) override {
+    world::Identity Execute(Context&, float) override {
         StoryVariables().floats[kChapter] = m_value;
         return m_next;
     }
 
 private:
     float m_value = 0.0f;
-    Identity m_next = kNoIdentity;
+    world::Identity m_next = world::kNoIdentity;
 };
 
 class CheckChapterCommand final : public BranchCommand {
 public:
-    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity&) override {
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const world::Identity&) override {
         fields.Require("min_value", m_min, 0.0f).Require("max_value", m_max, 0.0f);
         ReadBranches(fields);
     }
-    Identity Execute(Context&, float) override {
+    world::Identity Execute(Context&, float) override {
         float chapter = 0.0f;
         StoryVariables().floats.Get(kChapter, chapter);
         return Branch(m_min <= chapter && chapter <= m_max);
@@ -432,7 +436,7 @@ class CheckpointCommand final : public ScriptCommandBase {
 public:
     enum class Operation : int { None = 0, SaveCheckpoint = 1, LoadLast = 2 };
 
-    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity& id) override {
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const world::Identity& id) override {
         v3d_CUtilStr operation;
         fields.Require("operation", operation, v3d_CUtilStr());
         const std::string_view text = operation.View();
@@ -445,15 +449,15 @@ public:
         m_next = ReadNext(fields);
         m_self = id;
     }
-    Identity Execute(Context& context, float) override {
-        auto* manager = dynamic_cast<SaveGameManager*>(
-            Actor_FindByPath(GameActorPath::kSaveGameManager, context.GetScriptObject()->GetScope()));
+    world::Identity Execute(Context& context, float) override {
+        auto* manager = dynamic_cast<world::SaveGameManager*>(
+            Actor_FindByPath(base::GameActorPath::kSaveGameManager, context.GetScriptObject()->GetScope()));
         if (manager == nullptr) {
             context.Vars().EraseBool(kStarted);
             return m_next;
         }
         if (context.Vars().HasBool(kStarted)) {
-            if (manager->GetRequest() != SaveGameManager::Request::None) return m_self;
+            if (manager->GetRequest() != world::SaveGameManager::Request::None) return m_self;
             context.Vars().EraseBool(kStarted);
             return m_next;
         }
@@ -470,20 +474,20 @@ public:
 
 private:
     Operation m_operation = Operation::None;
-    Identity m_description = kNoIdentity;
-    Identity m_next = kNoIdentity;
-    Identity m_self = kNoIdentity;
+    world::Identity m_description = world::kNoIdentity;
+    world::Identity m_next = world::kNoIdentity;
+    world::Identity m_self = world::kNoIdentity;
 };
 
 class CheckJoypadCommand final : public BranchCommand {
 public:
-    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity&) override { ReadBranches(fields); }
-    Identity Execute(Context&, float) override { return Branch(Globals().prefs.controller == 0); }
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const world::Identity&) override { ReadBranches(fields); }
+    world::Identity Execute(Context&, float) override { return Branch(base::Globals().prefs.controller == 0); }
 };
 
 class CheckSensorCommand final : public BranchCommand {
 public:
-    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity&) override {
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const world::Identity&) override {
         m_character = ReadIdentityField(fields, "character", false);
         m_sensor = ReadIdentityField(fields, "sensorvolume");
         v3d_CUtilStr compare;
@@ -499,34 +503,34 @@ public:
             if (compare == m.name) m_mask = m.mask;
         ReadBranches(fields);
     }
-    Identity Execute(Context& context, float) override {
-        ObjectManager* manager = context.GetObjectManager();
+    world::Identity Execute(Context& context, float) override {
+        world::ObjectManager* manager = context.GetObjectManager();
         auto* sensor = manager != nullptr
                            ? dynamic_cast<SensorVolume*>(manager->GetObjectReportError(m_sensor, context.GetCurrent()))
                            : nullptr;
         // An unknown comparison names no state: it is never true.
         if (sensor == nullptr || m_mask == 0) return m_nextFalse;
-        const Identity tested = m_character.IsNull() ? MainCharacterIdentity() : m_character;
+        const world::Identity tested = m_character.IsNull() ? MainCharacterIdentity() : m_character;
         return Branch((sensor->GetFlags(tested) & m_mask) == m_mask);
     }
 
 private:
-    Identity m_character = kNoIdentity;
-    Identity m_sensor = kNoIdentity;
+    world::Identity m_character = world::kNoIdentity;
+    world::Identity m_sensor = world::kNoIdentity;
     int m_mask = 0;
 };
 
 class CheckDistanceCommand final : public BranchCommand {
 public:
-    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity&) override {
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const world::Identity&) override {
         m_source1 = ReadIdentityField(fields, "source1", false);
         m_source2 = ReadIdentityField(fields, "source2", false);
         fields.Require("distance", m_distance, 0.0f);
         ReadBranches(fields);
     }
-    Identity Execute(Context& context, float) override {
-        PositionBase* first = PositionBase::FromIdentity(m_source1, context.GetCurrent());
-        PositionBase* second = PositionBase::FromIdentity(m_source2, context.GetCurrent());
+    world::Identity Execute(Context& context, float) override {
+        world::PositionBase* first = world::PositionBase::FromIdentity(m_source1, context.GetCurrent());
+        world::PositionBase* second = world::PositionBase::FromIdentity(m_source2, context.GetCurrent());
         if (first == nullptr || second == nullptr || !IsEngPosActor(*first) || !IsEngPosActor(*second))
             return m_nextTrue;
         const v3d_CUtilPtr<v3d_CEngPos> a = first->GetEngPos();
@@ -541,12 +545,12 @@ public:
     }
 
 private:
-    static bool IsEngPosActor(const PositionBase& object) {
+    static bool IsEngPosActor(const world::PositionBase& object) {
         return dynamic_cast<v3d_CModEngUtilPosBase*>(object.GetPosActor()) != nullptr;
     }
 
-    Identity m_source1 = kNoIdentity;
-    Identity m_source2 = kNoIdentity;
+    world::Identity m_source1 = world::kNoIdentity;
+    world::Identity m_source2 = world::kNoIdentity;
     float m_distance = 0.0f;
 };
 
@@ -558,7 +562,7 @@ public:
     static constexpr int kPromptText = 170;
     static constexpr float kPromptTime = 3.0f;
 
-    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity& id) override {
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const world::Identity& id) override {
         m_self = id;
         v3d_CUtilStr type;
         fields.Require("type", type, v3d_CUtilStr());
@@ -566,11 +570,11 @@ public:
         m_next = ReadNext(fields);
         m_label = new gui::Label({320.0f, 384.0f}, gui::GetFontOfType(1), gui::Align::kCentreX | gui::Align::kCentreY);
         m_label->SetColor(gui::GetColorOfType(3));
-        m_label->SetText(Texts().GetGuiText(kPromptText).View());
+        m_label->SetText(base::Texts().GetGuiText(kPromptText).View());
     }
-    Identity Execute(Context& context, float dt) override {
+    world::Identity Execute(Context& context, float dt) override {
         bool skip = false;
-        if (LevelPlayerController* controller = LevelPlayerController::GetCurrent()) {
+        if (character::LevelPlayerController* controller = character::LevelPlayerController::GetCurrent()) {
             controller->SetSkipPromptFrames(3);
             skip = controller->IsSkipRequested();
         }
@@ -591,7 +595,7 @@ public:
             m_label->SetAlpha(alpha);
             m_label->Paint(dt);
             if (skip) {
-                Globals().lastSkipTime = platform::TickCount();
+                base::Globals().lastSkipTime = platform::TickCount();
                 return LeaveWait(context, m_next);
             }
         } else if (skip) {
@@ -604,23 +608,23 @@ public:
     const gui::Label& GetPrompt() const noexcept { return *m_label; }
 
 private:
-    Identity m_self = kNoIdentity;
+    world::Identity m_self = world::kNoIdentity;
     bool m_twice = false;
-    Identity m_next = kNoIdentity;
+    world::Identity m_next = world::kNoIdentity;
     v3d_CUtilPtr<gui::Label> m_label;
 };
 
 /// A criteria expression over a character's criteria, refreshed first.
 class CheckCriteriaCommand final : public BranchCommand {
 public:
-    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity&) override {
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const world::Identity&) override {
         m_character = ReadIdentityField(fields, "character", false);
         fields.Require("expression", m_expression, v3d_CUtilStr());
         ReadBranches(fields);
     }
-    Identity Execute(Context& context, float) override {
+    world::Identity Execute(Context& context, float) override {
         ScriptObject* sender = context.GetScriptObject();
-        Character* character = Character::FindCharacter(sender, m_character);
+        character::Character* character = character::Character::FindCharacter(sender, m_character);
         v3d_CFrmActor* collector = character != nullptr ? character->GetCriteria() : nullptr;
         if (collector == nullptr) return m_nextFalse;
         static constexpr const char* kInfo = "CheckCriteriaCommand::Execute";
@@ -632,7 +636,7 @@ public:
     }
 
 private:
-    Identity m_character = kNoIdentity;
+    world::Identity m_character = world::kNoIdentity;
     v3d_CUtilStr m_expression;
 };
 
@@ -682,3 +686,5 @@ const v3d_CUtilStr& LastPhaseLocalKey() {
 void RegisterFlowCommands(ScriptCommandRegistry& registry) {
     registry.Register(kFlowRows);
 }
+
+}  // namespace story

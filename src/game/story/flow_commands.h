@@ -10,7 +10,11 @@
 /// "startscript" with "wait" and for "checkpoint".
 #pragma once
 
+namespace story {
+
 class ScriptCommandRegistry;
 
 /// Registers the group's command types.
 void RegisterFlowCommands(ScriptCommandRegistry& registry);
+
+}  // namespace story

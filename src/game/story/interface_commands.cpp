@@ -24,6 +24,8 @@
 #include "game/world/object_manager.h"
 #include "util/quilm/extract.h"
 
+namespace story {
+
 namespace {
 
 using namespace ScriptLocals;
@@ -43,8 +45,8 @@ float FadeSpeed(float sign, float time) {
 }
 
 template <class T>
-T* FindObject(Context& context, Identity id) {
-    ObjectManager* manager = context.GetObjectManager();
+T* FindObject(Context& context, world::Identity id) {
+    world::ObjectManager* manager = context.GetObjectManager();
     if (manager == nullptr) return nullptr;
     return dynamic_cast<T*>(manager->GetObjectReportError(id, context.GetCurrent()));
 }
@@ -60,7 +62,7 @@ int TruncatedInt(float value) {
 /// Sends the plain command to "/client/dispatch" of the script object's scope; nothing without it.
 void CallDispatcher(Context& context, const char* cmd) {
     ScriptObject* sender = context.GetScriptObject();
-    if (v3d_CFrmActor* dispatcher = Actor_FindByPath(GameActorPath::kDispatch, sender->GetScope())) {
+    if (v3d_CFrmActor* dispatcher = Actor_FindByPath(base::GameActorPath::kDispatch, sender->GetScope())) {
         const v3d_CFrmActorHold hold(dispatcher);
         dispatcher->call(kMinigameInfo, sender, cmd);
     }
@@ -68,15 +70,15 @@ void CallDispatcher(Context& context, const char* cmd) {
 
 class ConversationCommand final : public ScriptCommandBase {
 public:
-    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity& id) override {
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const world::Identity& id) override {
         m_self = id;
         fields.Require("conversation", m_conversation, 0);
         m_list = ReadIdentityField(fields, "choicelist", false);
         fields.Require("wait", m_wait, false);
         m_next = ReadNext(fields);
     }
-    Identity Execute(Context& context, float) override {
-        Conversation* conversation = FindObject<Conversation>(context, Identity(m_conversation));
+    world::Identity Execute(Context& context, float) override {
+        Conversation* conversation = FindObject<Conversation>(context, world::Identity(m_conversation));
         if (conversation == nullptr) return LeaveWait(context, m_next, kConversationRunning);
         bool running = false;
         const bool startNow = !context.Vars().GetBool(kConversationRunning, running) || !running;
@@ -90,23 +92,23 @@ public:
     }
 
 private:
-    Identity m_self = kNoIdentity;
+    world::Identity m_self = world::kNoIdentity;
     int m_conversation = 0;
-    Identity m_list = kNoIdentity;
+    world::Identity m_list = world::kNoIdentity;
     bool m_wait = false;
-    Identity m_next = kNoIdentity;
+    world::Identity m_next = world::kNoIdentity;
 };
 
 /// Stops the record that plays and forgets where the conversation stands; one that waits for its menu
 /// is left alone. The record's exhaust and quit flags are cleared for good.
 class ConversationStopCommand final : public ScriptCommandBase {
 public:
-    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity&) override {
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const world::Identity&) override {
         fields.Require("conversation", m_conversation, 0);
         m_next = ReadNext(fields);
     }
-    Identity Execute(Context& context, float) override {
-        Conversation* conversation = FindObject<Conversation>(context, Identity(m_conversation));
+    world::Identity Execute(Context& context, float) override {
+        Conversation* conversation = FindObject<Conversation>(context, world::Identity(m_conversation));
         if (conversation == nullptr || conversation->IsWaitingForMenu()) return m_next;
         if (conv::Action* action = conversation->GetCurrentAction()) {
             if (action->cutScene.running) action->cutScene.Stop();
@@ -121,18 +123,18 @@ public:
 
 private:
     int m_conversation = 0;
-    Identity m_next = kNoIdentity;
+    world::Identity m_next = world::kNoIdentity;
 };
 
 class SpeechCommand final : public ScriptCommandBase {
 public:
-    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity& id) override {
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const world::Identity& id) override {
         m_self = id;
         m_speech = ReadIdentityField(fields, "speechid");
         m_next = ReadNext(fields);
         fields.Require("wait", m_wait, false).Get("canskip", m_canSkip, true);
     }
-    Identity Execute(Context& context, float) override {
+    world::Identity Execute(Context& context, float) override {
         Speech* speech = FindObject<Speech>(context, m_speech);
         if (speech == nullptr) return LeaveWait(context, m_next);
         if (m_wait && context.Vars().HasBool(kStarted)) {
@@ -147,9 +149,9 @@ public:
     }
 
 private:
-    Identity m_self = kNoIdentity;
-    Identity m_speech = kNoIdentity;
-    Identity m_next = kNoIdentity;
+    world::Identity m_self = world::kNoIdentity;
+    world::Identity m_speech = world::kNoIdentity;
+    world::Identity m_next = world::kNoIdentity;
     bool m_wait = false;
     bool m_canSkip = true;
 };
@@ -157,56 +159,58 @@ private:
 /// The tutorial hint: the text of the text database in the front end's tutorial view, fading in.
 class ShowTutorialCommand final : public ScriptCommandBase {
 public:
-    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity&) override {
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const world::Identity&) override {
         m_text = ReadIdentityField(fields, "text");
         m_next = ReadNext(fields);
     }
-    Identity Execute(Context&, float) override {
+    world::Identity Execute(Context&, float) override {
         if (const v3d_CUtilPtr<gui::TutorView> view = gui::CurrentTutorView()) view->ShowText(m_text.Get());
         return m_next;
     }
 
 private:
-    Identity m_text = kNoIdentity;
-    Identity m_next = kNoIdentity;
+    world::Identity m_text = world::kNoIdentity;
+    world::Identity m_next = world::kNoIdentity;
 };
 
 class HideTutorialCommand final : public ScriptCommandBase {
 public:
-    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity&) override { m_next = ReadNext(fields); }
-    Identity Execute(Context&, float) override {
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const world::Identity&) override {
+        m_next = ReadNext(fields);
+    }
+    world::Identity Execute(Context&, float) override {
         if (const v3d_CUtilPtr<gui::TutorView> view = gui::CurrentTutorView()) view->HideText();
         return m_next;
     }
 
 private:
-    Identity m_next = kNoIdentity;
+    world::Identity m_next = world::kNoIdentity;
 };
 
 /// The player owns an item while the game's bool of the item's id is true.
 class HasInvItemCommand final : public ScriptCommandBase {
 public:
-    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity&) override {
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const world::Identity&) override {
         m_item = ReadIdentityField(fields, "inv_item");
         m_nextTrue = ReadIdentityField(fields, "next_true");
         m_nextFalse = ReadIdentityField(fields, "next_false");
     }
-    Identity Execute(Context&, float) override {
+    world::Identity Execute(Context&, float) override {
         bool owned = false;
-        return GameState::Get()->vars.GetBool(m_item, owned) && owned ? m_nextTrue : m_nextFalse;
+        return world::GameState::Get()->vars.GetBool(m_item, owned) && owned ? m_nextTrue : m_nextFalse;
     }
 
 private:
-    Identity m_item = kNoIdentity;
-    Identity m_nextTrue = kNoIdentity;
-    Identity m_nextFalse = kNoIdentity;
+    world::Identity m_item = world::kNoIdentity;
+    world::Identity m_nextTrue = world::kNoIdentity;
+    world::Identity m_nextFalse = world::kNoIdentity;
 };
 
 /// Whether the inventory display shows the item in front, picked up ("selected": lifted out of the ring
 /// for its menu or a combination) or not.
 class IsInvItemSelectedCommand final : public ScriptCommandBase {
 public:
-    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity&) override {
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const world::Identity&) override {
         m_item = ReadIdentityField(fields, "inv_item");
         v3d_CUtilStr mode;
         fields.Require("mode", mode, v3d_CUtilStr());
@@ -214,7 +218,7 @@ public:
         m_nextTrue = ReadIdentityField(fields, "next_true");
         m_nextFalse = ReadIdentityField(fields, "next_false");
     }
-    Identity Execute(Context&, float) override {
+    world::Identity Execute(Context&, float) override {
         if (!inventory::InventoryRender::IsShown()) return m_nextFalse;
         const inventory::InventoryDisplayState& display = inventory::InventoryState();
         const bool picked = display.menuOpen || display.combineSource != -1;
@@ -223,22 +227,22 @@ public:
     }
 
 private:
-    Identity m_item = kNoIdentity;
+    world::Identity m_item = world::kNoIdentity;
     bool m_picked = false;
-    Identity m_nextTrue = kNoIdentity;
-    Identity m_nextFalse = kNoIdentity;
+    world::Identity m_nextTrue = world::kNoIdentity;
+    world::Identity m_nextFalse = world::kNoIdentity;
 };
 
 /// Starts the lock-pick puzzle once and waits for its result; the started mark is saved with the
 /// context, so a loaded script waits again without a restart.
 class LockpickCommand final : public ScriptCommandBase {
 public:
-    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity& id) override {
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const world::Identity& id) override {
         m_self = id;
         m_nextTrue = ReadIdentityField(fields, "next_true");
         m_nextFalse = ReadIdentityField(fields, "next_false");
     }
-    Identity Execute(Context& context, float) override {
+    world::Identity Execute(Context& context, float) override {
         if (!context.Vars().HasBool(kStarted)) {
             Lockpick_Start(2, 8, 8, 100);
             CallDispatcher(context, "start_minigame");
@@ -252,16 +256,16 @@ public:
     }
 
 private:
-    Identity m_self = kNoIdentity;
-    Identity m_nextTrue = kNoIdentity;
-    Identity m_nextFalse = kNoIdentity;
+    world::Identity m_self = world::kNoIdentity;
+    world::Identity m_nextTrue = world::kNoIdentity;
+    world::Identity m_nextFalse = world::kNoIdentity;
 };
 
 /// Sets the symbol puzzle up with the command's parameters, starts it through the dispatcher and waits
 /// for its result. Without the puzzle there is nothing to solve: the false branch.
 class HackingCommand final : public ScriptCommandBase {
 public:
-    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity& id) override {
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const world::Identity& id) override {
         m_self = id;
         HackingParams& p = m_params;
         float width = 14.0f, height = 9.0f, ciphers = 3.0f;
@@ -296,7 +300,7 @@ public:
         m_nextTrue = ReadIdentityField(fields, "next_true");
         m_nextFalse = ReadIdentityField(fields, "next_false");
     }
-    Identity Execute(Context& context, float) override {
+    world::Identity Execute(Context& context, float) override {
         Hacking* puzzle = Hacking::Current();
         if (!context.Vars().HasBool(kStarted)) {
             if (puzzle == nullptr) return m_nextFalse;
@@ -312,26 +316,26 @@ public:
     }
 
 private:
-    Identity m_self = kNoIdentity;
+    world::Identity m_self = world::kNoIdentity;
     HackingParams m_params;
     /// Read with the rest; the puzzle has no use for them.
     float m_symbolDiversity = 1.0f;
     float m_symbolSimilarity = 0.3f;
-    Identity m_nextTrue = kNoIdentity;
-    Identity m_nextFalse = kNoIdentity;
+    world::Identity m_nextTrue = world::kNoIdentity;
+    world::Identity m_nextFalse = world::kNoIdentity;
 };
 
 class ChoiceListCommand final : public ScriptCommandBase {
 public:
-    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity& id) override {
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const world::Identity& id) override {
         m_self = id;
         m_menu = ReadIdentityField(fields, "menu");
     }
-    Identity Execute(Context& context, float) override {
+    world::Identity Execute(Context& context, float) override {
         ScriptObject* sender = context.GetScriptObject();
         v3d_CFrmActor* menu = FindMenu(context);
         // The command has no continuation of its own: without a menu to ask, the script ends.
-        if (menu == nullptr) return LeaveWait(context, kNoIdentity, kChoicesAsked);
+        if (menu == nullptr) return LeaveWait(context, world::kNoIdentity, kChoicesAsked);
         const v3d_CFrmActorHold hold(menu);
         bool asked = false;
         if (!context.Vars().GetBool(kChoicesAsked, asked) || !asked) {
@@ -339,7 +343,8 @@ public:
             menu->call(sender->GetName(), sender, "ask_choices");
             return m_self;
         }
-        const Identity answer = Identity::FromName(menu->strCall(sender->GetName(), sender, "get_result").View());
+        const world::Identity answer =
+            world::Identity::FromName(menu->strCall(sender->GetName(), sender, "get_result").View());
         if (answer.IsNull()) return m_self;
         if (answer != m_self) context.Vars().EraseBool(kChoicesAsked);
         return answer;
@@ -347,43 +352,43 @@ public:
 
 private:
     v3d_CFrmActor* FindMenu(Context& context) const {
-        ObjectManager* manager = context.GetObjectManager();
+        world::ObjectManager* manager = context.GetObjectManager();
         if (manager != nullptr && !m_menu.IsNull()) {
-            if (DataObjectBase* object = manager->GetObject(m_menu)) return object;
+            if (world::DataObjectBase* object = manager->GetObject(m_menu)) return object;
         }
-        return Actor_FindByPath(GameActorPath::kMenuManager, context.GetScriptObject()->GetScope());
+        return Actor_FindByPath(base::GameActorPath::kMenuManager, context.GetScriptObject()->GetScope());
     }
 
-    Identity m_self = kNoIdentity;
-    Identity m_menu = kNoIdentity;
+    world::Identity m_self = world::kNoIdentity;
+    world::Identity m_menu = world::kNoIdentity;
 };
 
 class FrontEndCommand final : public ScriptCommandBase {
 public:
-    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity& id) override {
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const world::Identity& id) override {
         v3d_CUtilStr operation;
         fields.Require("operation", operation, v3d_CUtilStr());
         static constexpr struct {
             const char* name;
-            FrontEndCode code;
-        } kOperations[] = {{"goto_mainmenu", FrontEndCode::GotoMainMenuLocation},
-                           {"open_mainmenu", FrontEndCode::OpenMainMenu},
-                           {"show_credit", FrontEndCode::OpenCredits},
-                           {"hide_credit", FrontEndCode::CloseTopScreen}};
+            base::FrontEndCode code;
+        } kOperations[] = {{"goto_mainmenu", base::FrontEndCode::GotoMainMenuLocation},
+                           {"open_mainmenu", base::FrontEndCode::OpenMainMenu},
+                           {"show_credit", base::FrontEndCode::OpenCredits},
+                           {"hide_credit", base::FrontEndCode::CloseTopScreen}};
         for (const auto& row : kOperations)
             if (operation == row.name) m_operation = row.code;
         fields.Require("wait", m_wait, false);
         m_next = ReadNext(fields);
         m_self = id;
     }
-    Identity Execute(Context& context, float) override {
-        FrontEndRequests& frontEnd = Globals().frontEnd;
+    world::Identity Execute(Context& context, float) override {
+        base::FrontEndRequests& frontEnd = base::Globals().frontEnd;
         if (!frontEnd.frontEndExists) return LeaveWait(context, m_next);
-        if (m_operation == FrontEndCode::OpenCredits && m_wait) {
+        if (m_operation == base::FrontEndCode::OpenCredits && m_wait) {
             if (!context.Vars().HasBool(kStarted)) {
                 frontEnd.CreditsFromScript = true;
                 context.Vars().SetBool(kStarted, true);
-                frontEnd.FrontEndRequest = FrontEndCode::OpenCredits;
+                frontEnd.FrontEndRequest = base::FrontEndCode::OpenCredits;
                 return m_self;
             }
             if (frontEnd.CreditsRunning) return m_self;
@@ -394,17 +399,17 @@ public:
     }
 
 private:
-    FrontEndCode m_operation = FrontEndCode::None;
+    base::FrontEndCode m_operation = base::FrontEndCode::None;
     bool m_wait = false;
-    Identity m_next = kNoIdentity;
-    Identity m_self = kNoIdentity;
+    world::Identity m_next = world::kNoIdentity;
+    world::Identity m_self = world::kNoIdentity;
 };
 
 class DisplayTextCommand final : public ScriptCommandBase {
 public:
     enum class Action { None = 0, Show = 1, Hide = 2 };
 
-    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity&) override {
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const world::Identity&) override {
         m_text = ReadIdentityField(fields, "displaytextid");
         v3d_CUtilStr action;
         fields.Require("action", action, v3d_CUtilStr());
@@ -412,8 +417,8 @@ public:
         fields.Get("fadetime", m_fadeTime, 0.0f).Get("pos_horiz", m_x, 0.0f).Get("pos_vert", m_y, 0.0f);
         m_next = ReadNext(fields);
     }
-    Identity Execute(Context& context, float) override {
-        ObjectManager* manager = context.GetObjectManager();
+    world::Identity Execute(Context& context, float) override {
+        world::ObjectManager* manager = context.GetObjectManager();
         auto* text = manager != nullptr
                          ? dynamic_cast<DisplayText*>(manager->GetObjectReportError(m_text, context.GetCurrent()))
                          : nullptr;
@@ -424,91 +429,91 @@ public:
     }
 
 private:
-    Identity m_text = kNoIdentity;
+    world::Identity m_text = world::kNoIdentity;
     Action m_action = Action::None;
     float m_fadeTime = 0.0f;
     float m_x = 0.0f;
     float m_y = 0.0f;
-    Identity m_next = kNoIdentity;
+    world::Identity m_next = world::kNoIdentity;
 };
 
 class AddJournalEntryCommand final : public ScriptCommandBase {
 public:
-    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity&) override {
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const world::Identity&) override {
         m_text = ReadIdentityField(fields, "text");
         m_next = ReadNext(fields);
     }
-    Identity Execute(Context& context, float) override {
+    world::Identity Execute(Context& context, float) override {
         ScriptObject* sender = context.GetScriptObject();
-        if (v3d_CFrmActor* journal = Actor_FindByPath(GameActorPath::kJournal, sender->GetScope())) {
+        if (v3d_CFrmActor* journal = Actor_FindByPath(base::GameActorPath::kJournal, sender->GetScope())) {
             const v3d_CFrmActorHold hold(journal);
-            journal->callStr(sender->GetName(), sender, "add_entry", Identity::ToStr(m_text));
+            journal->callStr(sender->GetName(), sender, "add_entry", world::Identity::ToStr(m_text));
         }
         return m_next;
     }
 
 private:
-    Identity m_text = kNoIdentity;
-    Identity m_next = kNoIdentity;
+    world::Identity m_text = world::kNoIdentity;
+    world::Identity m_next = world::kNoIdentity;
 };
 
 class AddMessageEntryCommand final : public ScriptCommandBase {
 public:
-    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity&) override {
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const world::Identity&) override {
         m_subject = ReadIdentityField(fields, "subject");
         m_body = ReadIdentityField(fields, "body");
         m_next = ReadNext(fields);
     }
-    Identity Execute(Context&, float) override {
+    world::Identity Execute(Context&, float) override {
         MessageLog::AddMessage(m_subject, m_body);
         return m_next;
     }
 
 private:
-    Identity m_subject = kNoIdentity;
-    Identity m_body = kNoIdentity;
-    Identity m_next = kNoIdentity;
+    world::Identity m_subject = world::kNoIdentity;
+    world::Identity m_body = world::kNoIdentity;
+    world::Identity m_next = world::kNoIdentity;
 };
 
 /// The black-screen fade is the interface's scene fader, the splash picture's its screen fader.
 class FadeInSplashCommand final : public ScriptCommandBase {
 public:
-    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity& id) override {
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const world::Identity& id) override {
         m_image = ReadIdentityField(fields, "image", false);
         fields.Get("time", m_time, 1.6f).Get("wait", m_wait, true);
         m_next = ReadNext(fields);
         m_self = id;
     }
-    Identity Execute(Context& context, float) override {
-        const bool black = m_image.IsNull() || m_image == Identity(kBlackScreenImage);
-        Fader& fader = black ? Globals().SceneFader : Globals().ScreenFader;
+    world::Identity Execute(Context& context, float) override {
+        const bool black = m_image.IsNull() || m_image == world::Identity(kBlackScreenImage);
+        base::Fader& fader = black ? base::Globals().SceneFader : base::Globals().ScreenFader;
         if (context.Vars().HasBool(kStarted) && !(fader.speed > 0.0f)) return LeaveWait(context, m_next);
         fader.speed = FadeSpeed(1.0f, m_time);
         // The master volume fades out together with the picture.
-        if (black) GetSoundEngState().masterFadeRate = FadeSpeed(-1.0f, m_time);
+        if (black) sound::GetSoundEngState().masterFadeRate = FadeSpeed(-1.0f, m_time);
         if (!m_wait) return m_next;
         context.Vars().SetBool(kStarted, true);
         return m_self;
     }
 
 private:
-    Identity m_image = kNoIdentity;
+    world::Identity m_image = world::kNoIdentity;
     float m_time = 1.6f;
     bool m_wait = true;
-    Identity m_next = kNoIdentity;
-    Identity m_self = kNoIdentity;
+    world::Identity m_next = world::kNoIdentity;
+    world::Identity m_self = world::kNoIdentity;
 };
 
 class FadeOutSplashCommand final : public ScriptCommandBase {
 public:
-    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity& id) override {
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const world::Identity& id) override {
         m_next = ReadNext(fields);
         fields.Get("time", m_time, 1.6f).Get("wait", m_wait, true);
         m_self = id;
     }
-    Identity Execute(Context& context, float) override {
-        Fader& scene = Globals().SceneFader;
-        Fader& fader = scene.level > 0.0f || scene.speed > 0.0f ? scene : Globals().ScreenFader;
+    world::Identity Execute(Context& context, float) override {
+        base::Fader& scene = base::Globals().SceneFader;
+        base::Fader& fader = scene.level > 0.0f || scene.speed > 0.0f ? scene : base::Globals().ScreenFader;
         if (context.Vars().HasBool(kStarted)) {
             if (!(fader.speed < 0.0f)) return LeaveWait(context, m_next);
             return m_self;
@@ -520,19 +525,19 @@ public:
     }
 
 private:
-    Identity m_next = kNoIdentity;
+    world::Identity m_next = world::kNoIdentity;
     float m_time = 1.6f;
     bool m_wait = true;
-    Identity m_self = kNoIdentity;
+    world::Identity m_self = world::kNoIdentity;
 };
 
 class ChangeLocationCommand final : public ScriptCommandBase {
 public:
-    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity&) override {
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const world::Identity&) override {
         m_location = ReadIdentityField(fields, "location");
         m_next = ReadNext(fields);
     }
-    Identity Execute(Context& context, float) override {
+    world::Identity Execute(Context& context, float) override {
         StoryGlobals* story = StoryGlobals::Find();
         if (v3d_CFrmActor* dispatcher = story != nullptr ? story->dispatcher.Get() : nullptr) {
             const v3d_CFrmActorHold hold(dispatcher);
@@ -543,22 +548,22 @@ public:
     }
 
 private:
-    Identity m_location = kNoIdentity;
-    Identity m_next = kNoIdentity;
+    world::Identity m_location = world::kNoIdentity;
+    world::Identity m_next = world::kNoIdentity;
 };
 
 /// Reads its location and goes on: nothing is cached.
 class CacheLocationCommand final : public ScriptCommandBase {
 public:
-    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity&) override {
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const world::Identity&) override {
         m_location = ReadIdentityField(fields, "location");
         m_next = ReadNext(fields);
     }
-    Identity Execute(Context&, float) override { return m_next; }
+    world::Identity Execute(Context&, float) override { return m_next; }
 
 private:
-    Identity m_location = kNoIdentity;
-    Identity m_next = kNoIdentity;
+    world::Identity m_location = world::kNoIdentity;
+    world::Identity m_next = world::kNoIdentity;
 };
 
 constexpr ScriptCommandRow kInterfaceRows[] = {
@@ -587,3 +592,5 @@ constexpr ScriptCommandRow kInterfaceRows[] = {
 void RegisterInterfaceCommands(ScriptCommandRegistry& registry) {
     registry.Register(kInterfaceRows);
 }
+
+}  // namespace story

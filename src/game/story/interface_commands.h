@@ -15,7 +15,11 @@
 /// (`gui::CurrentTutorView`), and the hints do nothing while there is none.
 #pragma once
 
+namespace story {
+
 class ScriptCommandRegistry;
 
 /// Registers the group's command types.
 void RegisterInterfaceCommands(ScriptCommandRegistry& registry);
+
+}  // namespace story

@@ -5,6 +5,8 @@
 
 #include "game/base/number_parse.h"
 
+namespace story {
+
 namespace {
 
 /// The pieces of text between separators, empty ones skipped.
@@ -64,7 +66,7 @@ int ReadEnd(std::string_view part) {
     const std::size_t after = rest.find_first_not_of(" \t");
     rest = after == std::string_view::npos ? std::string_view() : rest.substr(after);
     if (NumberLength(rest) != 0) return -1;
-    const float value = ParseFloatOr0(part.substr(lead, length));
+    const float value = base::ParseFloatOr0(part.substr(lead, length));
     const int hundredths = ChapterHundredths(value);
     return hundredths >= 0 && hundredths <= IntervalSet_t::kLargest ? hundredths : -1;
 }
@@ -112,3 +114,5 @@ bool IntervalSet_t::Contains(int value) const noexcept {
         if (interval.low >= 0 && interval.high >= 0 && interval.low <= value && value <= interval.high) return true;
     return false;
 }
+
+}  // namespace story

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+namespace story {
+
 struct Interval_t {
     int low = -1;
     int high = -1;
@@ -31,3 +33,5 @@ private:
 
 /// The hundredths of a chapter number: the integer part of chapter x 100 + 0.5, saturated.
 int ChapterHundredths(float chapter) noexcept;
+
+}  // namespace story

@@ -5,6 +5,8 @@
 #include "game/base/ports.h"
 #include "game/world/save_game.h"
 
+namespace story {
+
 namespace {
 
 constexpr const char* kEntries = "entries";
@@ -34,8 +36,8 @@ void Journal::callStr(V3D_FRM_SLOT_PARAMS(, const v3d_CUtilStr& param)) {
     static constexpr v3d_FrmCmdRow<Journal, const v3d_CUtilStr&> kRows[] = {
         {"add_entry",
          [](Journal&, v3d_FrmCaller, const v3d_CUtilStr& text) {
-             const Identity character = MainCharacterIdentity();
-             if (!character.IsNull()) AddEntry(character, Identity::FromName(text.View()));
+             const world::Identity character = MainCharacterIdentity();
+             if (!character.IsNull()) AddEntry(character, world::Identity::FromName(text.View()));
          }},
     };
     if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, param)) v3d_CFrmActor::callStr(info, sender, cmd, param);
@@ -45,19 +47,19 @@ void Journal::callObj(V3D_FRM_SLOT_PARAMS(, v3d_CCompObj* param)) {
     static constexpr v3d_FrmCmdRow<Journal, v3d_CCompObj*> kRows[] = {
         {"save",
          [](Journal&, v3d_FrmCaller, v3d_CCompObj* object) {
-             if (SaveGame* save = AsSaveGame(object)) Save(*save);
+             if (world::SaveGame* save = world::AsSaveGame(object)) Save(*save);
          }},
         {"load",
          [](Journal&, v3d_FrmCaller, v3d_CCompObj* object) {
-             if (SaveGame* save = AsSaveGame(object)) Load(*save);
+             if (world::SaveGame* save = world::AsSaveGame(object)) Load(*save);
          }},
     };
     if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, param)) v3d_CFrmActor::callObj(info, sender, cmd, param);
 }
 
-void Journal::AddEntry(Identity character, Identity entry) {
+void Journal::AddEntry(world::Identity character, world::Identity entry) {
     StoryGlobals::Get().journals[character].entries.push_back(entry);
-    MainCharacter().RestartJournalNotice();
+    base::MainCharacter().RestartJournalNotice();
 }
 
 JournalInfo* Journal::GetMainCharEntries() {
@@ -71,19 +73,19 @@ void Journal::Clear() {
     if (StoryGlobals* story = StoryGlobals::Find()) story->journals.clear();
 }
 
-void Journal::Save(SaveGame& save) {
+void Journal::Save(world::SaveGame& save) {
     const StoryGlobals* story = StoryGlobals::Find();
     if (story == nullptr) return;
     for (const auto& [character, info] : story->journals) {
-        const v3d_CUtilPtr<SaveGame> record = save.NewPart();
+        const v3d_CUtilPtr<world::SaveGame> record = save.NewPart();
         record->SetId(kId, character);
         record->SetInt(kRead, info.read);
-        for (Identity entry : info.entries) record->AppendId(kArray, entry);
+        for (world::Identity entry : info.entries) record->AppendId(kArray, entry);
         save.GetOrAddField(kEntries)->m_Chunks.PushBack(record->GetChunkPtr());
     }
 }
 
-void Journal::Load(const SaveGame& save) {
+void Journal::Load(const world::SaveGame& save) {
     Clear();
     const v3d_CUtilQlmField* entries = save.FindField(kEntries);
     if (entries == nullptr) return;
@@ -92,8 +94,8 @@ void Journal::Load(const SaveGame& save) {
         return;
     }
     for (const v3d_CUtilQlmChunkPtr& chunk : entries->m_Chunks) {
-        const v3d_CUtilPtr<SaveGame> record = save.PartOver(chunk);
-        Identity character;
+        const v3d_CUtilPtr<world::SaveGame> record = save.PartOver(chunk);
+        world::Identity character;
         if (!record->ReadId(kId, character)) continue;
         if (const v3d_CUtilQlmField* array = record->FindField(kArray))
             for (int saved : array->m_Ints) AddEntry(character, record->LoadId(saved));
@@ -103,3 +105,5 @@ void Journal::Load(const SaveGame& save) {
         record->ReadInt(kRead, found->second.read);
     }
 }
+
+}  // namespace story

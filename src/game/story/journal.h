@@ -20,7 +20,11 @@
 #include "game/story/story_globals.h"
 #include "game/world/identity.h"
 
+namespace world {
 class SaveGame;
+}  // namespace world
+
+namespace story {
 
 class Journal final : public v3d_CFrmActor {
 public:
@@ -33,15 +37,17 @@ public:
     void callObj(V3D_FRM_SLOT_PARAMS(, v3d_CCompObj* param)) override;
 
     /// Appends the entry to the character's journal, made when missing, and restarts the notice.
-    static void AddEntry(Identity character, Identity entry);
+    static void AddEntry(world::Identity character, world::Identity entry);
     /// The journal of the current main character, or null.
     static JournalInfo* GetMainCharEntries();
     /// Removes every journal, as a new game starts.
     static void Clear();
 
-    static void Save(SaveGame& save);
-    static void Load(const SaveGame& save);
+    static void Save(world::SaveGame& save);
+    static void Load(const world::SaveGame& save);
 
 private:
     v3d_CFrmAdminEntry m_entry;
 };
+
+}  // namespace story

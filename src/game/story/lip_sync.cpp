@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace story {
+
 namespace {
 
 constexpr float kFramesPerSecond = 29.999998f;  // just below 30, so that a whole frame time stays in its frame
@@ -52,3 +54,5 @@ LipWeights LipSyncWeights(std::span<const std::uint32_t> frames, float t, float 
     }
     return weights;
 }
+
+}  // namespace story

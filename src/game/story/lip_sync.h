@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <span>
 
+namespace story {
+
 /// Mouth channel values in hundredths (index 1 to 12; index 0 is unused and stays 0).
 using LipWeights = std::array<int, 13>;
 
@@ -24,3 +26,5 @@ struct LipFrameRange {
 
 LipFrameRange LipSyncFrames(int frameCount, float t, float averageFrameTime) noexcept;
 LipWeights LipSyncWeights(std::span<const std::uint32_t> frames, float t, float averageFrameTime) noexcept;
+
+}  // namespace story

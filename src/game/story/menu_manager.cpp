@@ -6,6 +6,8 @@
 #include "game/base/ports.h"
 #include "game/world/game_state.h"
 
+namespace story {
+
 void MenuManager::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
     v3d_CFrmConfig cfg(*this, scope, param);
     v3d_CUtilStr dispatcher;
@@ -25,14 +27,14 @@ void MenuManager::call(V3D_FRM_SLOT_PARAMS()) {
 void MenuManager::callStr(V3D_FRM_SLOT_PARAMS(, const v3d_CUtilStr& param)) {
     static constexpr v3d_FrmCmdRow<MenuManager, const v3d_CUtilStr&> kRows[] = {
         {"set_result", [](MenuManager& self, v3d_FrmCaller,
-                          const v3d_CUtilStr& text) { self.SetResult(Identity::FromName(text.View())); }},
+                          const v3d_CUtilStr& text) { self.SetResult(world::Identity::FromName(text.View())); }},
     };
     if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, param)) v3d_CFrmActor::callStr(info, sender, cmd, param);
 }
 
 v3d_CUtilStr MenuManager::strCall(V3D_FRM_SLOT_PARAMS()) {
     static constexpr v3d_FrmValueRow<MenuManager, v3d_CUtilStr> kRows[] = {
-        {"get_result", [](MenuManager& self, v3d_FrmCaller) { return Identity::ToStr(self.GetResult()); }},
+        {"get_result", [](MenuManager& self, v3d_FrmCaller) { return world::Identity::ToStr(self.GetResult()); }},
     };
     v3d_CUtilStr answer;
     if (v3d_FrmRunValue(kRows, *this, {info, sender}, cmd, answer)) return answer;
@@ -40,8 +42,8 @@ v3d_CUtilStr MenuManager::strCall(V3D_FRM_SLOT_PARAMS()) {
 }
 
 void MenuManager::AskChoices() {
-    GameState::Get()->vars.EraseBool(Identity(kOfferedFlag));
-    m_result = kNoIdentity;
+    world::GameState::Get()->vars.EraseBool(world::Identity(kOfferedFlag));
+    m_result = world::kNoIdentity;
     if (m_choices.empty()) return;
     Send("radial_clear");
     // An entry's texts are copied before the next is sent: the dispatcher may run anything.
@@ -51,28 +53,28 @@ void MenuManager::AskChoices() {
 }
 
 void MenuManager::PopulateChoice(const MenuChoice& entry) {
-    const v3d_CUtilStr keyword = Texts().GetText(entry.keyword.Get());
-    v3d_CUtilStr text = Texts().GetText(entry.preview.Get());
-    if (text.IsEmpty()) text = Texts().GetText(entry.firstLine.Get());
+    const v3d_CUtilStr keyword = base::Texts().GetText(entry.keyword.Get());
+    v3d_CUtilStr text = base::Texts().GetText(entry.preview.Get());
+    if (text.IsEmpty()) text = base::Texts().GetText(entry.firstLine.Get());
     if (text.IsEmpty()) text = keyword;
     Send("radial_addkeyword", keyword);
     Send("radial_addtext", text);
     Send("radial_addcmd", v3d_CUtilStr("set_menu_choice"));
-    Send("radial_addparam", Identity::ToStr(entry.choice));
+    Send("radial_addparam", world::Identity::ToStr(entry.choice));
 }
 
-Identity MenuManager::GetResult() {
-    if (m_result != kNoIdentity) return m_result;
+world::Identity MenuManager::GetResult() {
+    if (m_result != world::kNoIdentity) return m_result;
     v3d_CUtilStr picked;
-    GameState::Get()->TakeString(v3d_CUtilStr(kChoiceVariable), picked);
-    m_result = Identity::FromName(picked.View());
-    if (m_result != kNoIdentity) Send("radial_disable");
+    world::GameState::Get()->TakeString(v3d_CUtilStr(kChoiceVariable), picked);
+    m_result = world::Identity::FromName(picked.View());
+    if (m_result != world::kNoIdentity) Send("radial_disable");
     return m_result;
 }
 
 void MenuManager::CloseMenu() {
     m_choices.clear();
-    m_result = kNoIdentity;
+    m_result = world::kNoIdentity;
     Send("radial_clear");
 }
 
@@ -85,3 +87,5 @@ void MenuManager::Send(const char* cmd, const v3d_CUtilStr& text) {
     const v3d_CFrmActorHold target(m_dispatcher.Get());
     if (target) target->callStr(GetName(), this, cmd, text);
 }
+
+}  // namespace story

@@ -22,13 +22,15 @@
 #include "game/world/identity.h"
 #include "util/base/eye.h"
 
+namespace story {
+
 /// One offered entry: the texts it shows and the identity that picking it hands back.
 struct MenuChoice {
-    Identity keyword = kNoIdentity;
+    world::Identity keyword = world::kNoIdentity;
     /// The longer text; the first line's text stands in when this one has none, then the keyword's.
-    Identity preview = kNoIdentity;
-    Identity firstLine = kNoIdentity;
-    Identity choice = kNoIdentity;
+    world::Identity preview = world::kNoIdentity;
+    world::Identity firstLine = world::kNoIdentity;
+    world::Identity choice = world::kNoIdentity;
 };
 
 class MenuManager final : public v3d_CFrmActor {
@@ -50,9 +52,9 @@ public:
     /// Forgets the entries and the result and clears the radial menu.
     void CloseMenu();
     /// The picked choice, -1 while none is known; takes the game string on first sight of it.
-    Identity GetResult();
-    void ClearResult() noexcept { m_result = kNoIdentity; }
-    void SetResult(Identity result) noexcept { m_result = result; }
+    world::Identity GetResult();
+    void ClearResult() noexcept { m_result = world::kNoIdentity; }
+    void SetResult(world::Identity result) noexcept { m_result = result; }
 
     const std::vector<MenuChoice>& GetChoices() const noexcept { return m_choices; }
     v3d_CFrmActor* GetDispatcher() const noexcept { return m_dispatcher.Get(); }
@@ -65,5 +67,7 @@ private:
     v3d_CFrmAdminEntry m_entry;
     v3d_CUtilEye<v3d_CFrmActor> m_dispatcher;
     std::vector<MenuChoice> m_choices;
-    Identity m_result = kNoIdentity;
+    world::Identity m_result = world::kNoIdentity;
 };
+
+}  // namespace story

@@ -6,6 +6,8 @@
 #include "game/story/story_globals.h"
 #include "game/world/save_game.h"
 
+namespace story {
+
 namespace {
 
 constexpr const char* kEntries = "entries";
@@ -30,19 +32,19 @@ void MessageLog::callObj(V3D_FRM_SLOT_PARAMS(, v3d_CCompObj* param)) {
     static constexpr v3d_FrmCmdRow<MessageLog, v3d_CCompObj*> kRows[] = {
         {"save",
          [](MessageLog&, v3d_FrmCaller, v3d_CCompObj* object) {
-             if (SaveGame* save = AsSaveGame(object)) Save(*save);
+             if (world::SaveGame* save = world::AsSaveGame(object)) Save(*save);
          }},
         {"load",
          [](MessageLog&, v3d_FrmCaller, v3d_CCompObj* object) {
-             if (SaveGame* save = AsSaveGame(object)) Load(*save);
+             if (world::SaveGame* save = world::AsSaveGame(object)) Load(*save);
          }},
     };
     if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, param)) v3d_CFrmActor::callObj(info, sender, cmd, param);
 }
 
-void MessageLog::AddMessage(Identity subject, Identity body) {
+void MessageLog::AddMessage(world::Identity subject, world::Identity body) {
     StoryGlobals::Get().messages.push_back({subject, body, false});
-    MainCharacter().RestartMessageNotice();
+    base::MainCharacter().RestartMessageNotice();
 }
 
 bool MessageLog::HasUnread() {
@@ -57,11 +59,11 @@ int MessageLog::FirstUnread() {
     return -1;
 }
 
-void MessageLog::Save(SaveGame& save) {
+void MessageLog::Save(world::SaveGame& save) {
     const StoryGlobals* story = StoryGlobals::Find();
     if (story == nullptr) return;
     for (const MessageEntry& message : story->messages) {
-        const v3d_CUtilPtr<SaveGame> record = save.NewPart();
+        const v3d_CUtilPtr<world::SaveGame> record = save.NewPart();
         record->SetId(kSubject, message.subject);
         record->SetId(kBody, message.body);
         record->SetInt(kRead, message.read ? 1 : 0);
@@ -69,13 +71,13 @@ void MessageLog::Save(SaveGame& save) {
     }
 }
 
-void MessageLog::Load(const SaveGame& save) {
+void MessageLog::Load(const world::SaveGame& save) {
     std::vector<MessageEntry>& messages = StoryGlobals::Get().messages;
     messages.clear();
     const v3d_CUtilQlmField* entries = save.FindField(kEntries);
     if (entries == nullptr) return;
     for (const v3d_CUtilQlmChunkPtr& chunk : entries->m_Chunks) {
-        const v3d_CUtilPtr<SaveGame> record = save.PartOver(chunk);
+        const v3d_CUtilPtr<world::SaveGame> record = save.PartOver(chunk);
         MessageEntry message;
         int read = 0;
         if (!record->ReadId(kSubject, message.subject) || !record->ReadId(kBody, message.body) ||
@@ -85,3 +87,5 @@ void MessageLog::Load(const SaveGame& save) {
         messages.push_back(message);
     }
 }
+
+}  // namespace story

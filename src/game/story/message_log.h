@@ -15,7 +15,11 @@
 #include "frm/actor/admin.h"
 #include "game/world/identity.h"
 
+namespace world {
 class SaveGame;
+}  // namespace world
+
+namespace story {
 
 class MessageLog final : public v3d_CFrmActor {
 public:
@@ -25,14 +29,16 @@ public:
     void callObj(V3D_FRM_SLOT_PARAMS(, v3d_CCompObj* param)) override;
 
     /// Appends an unread message and restarts the controller's message notice.
-    static void AddMessage(Identity subject, Identity body);
+    static void AddMessage(world::Identity subject, world::Identity body);
     static bool HasUnread();
     /// The index of the first unread message, or -1.
     static int FirstUnread();
 
-    static void Save(SaveGame& save);
-    static void Load(const SaveGame& save);
+    static void Save(world::SaveGame& save);
+    static void Load(const world::SaveGame& save);
 
 private:
     v3d_CFrmAdminEntry m_entry;
 };
+
+}  // namespace story

@@ -10,6 +10,8 @@
 #include "util/quilm/access.h"
 #include "util/quilm/extract.h"
 
+namespace story {
+
 namespace {
 
 bool IsBlank(char c) {
@@ -36,7 +38,7 @@ std::vector<float> ReadNumberList(std::string_view text) {
             }
         }
         if (!digit) return values;
-        values.push_back(ParseFloatOr0(piece));
+        values.push_back(base::ParseFloatOr0(piece));
         at = end;
     }
     return values;
@@ -72,9 +74,9 @@ void ModeTest::Read(v3d_CUtilQlmExtract& fields) {
 }
 
 v3d_CUtilPtr<v3d_CEngMode> ModeTest::FindMode(Context& context) const {
-    ObjectManager* manager = context.GetObjectManager();
+    world::ObjectManager* manager = context.GetObjectManager();
     auto* object = manager != nullptr
-                       ? dynamic_cast<ModeBase*>(manager->GetObjectReportError(m_mode, context.GetCurrent()))
+                       ? dynamic_cast<world::ModeBase*>(manager->GetObjectReportError(m_mode, context.GetCurrent()))
                        : nullptr;
     return object != nullptr ? object->GetModeObj() : nullptr;
 }
@@ -115,3 +117,5 @@ bool ModeTest::PhaseTest(Context& context, float current, float& passed) const {
     floats[LastPhaseLocalKey()] = current;
     return false;
 }
+
+}  // namespace story

@@ -17,6 +17,8 @@
 
 class v3d_CUtilQlmExtract;
 
+namespace story {
+
 class ModeTest {
 public:
     enum class Status { None, Running, Stopped };
@@ -38,8 +40,10 @@ public:
 private:
     bool PhaseTest(Context& context, float current, float& passed) const;
 
-    Identity m_mode = kNoIdentity;
+    world::Identity m_mode = world::kNoIdentity;
     Compare m_compare = Compare::None;
     Status m_status = Status::None;
     std::vector<float> m_phases;
 };
+
+}  // namespace story

@@ -20,6 +20,8 @@
 #include "game/world/position_base.h"
 #include "util/quilm/extract.h"
 
+namespace story {
+
 namespace {
 
 using Transf = v3d_EngTranslQuatf;
@@ -29,21 +31,21 @@ constexpr int kTurnStarted = 5;
 
 constexpr v3d_UtilMsgDef kNoMetaStates{"vorak_ext/mod/engobj/walkto.waiting_over", "[0:]No pcMetaStateObject."};
 
-Character* FindChar(Context& context, Identity id) {
-    return Character::FindCharacter(context.GetScriptObject(), id);
+character::Character* FindChar(Context& context, world::Identity id) {
+    return character::Character::FindCharacter(context.GetScriptObject(), id);
 }
 
-NewMotionManager* MotionOf(Character* character) {
+character::NewMotionManager* MotionOf(character::Character* character) {
     return character != nullptr ? character->GetMotionServer() : nullptr;
 }
 
 /// The world transform of the object's engine position; all zero without one.
-Transf WorldTransf(PositionBase& object) {
+Transf WorldTransf(world::PositionBase& object) {
     const v3d_CUtilPtr<v3d_CEngPos> pos = object.GetEngPos();
     return pos ? pos->GetTotalTransf() : Transf{{0, 0, 0}, {0, 0, 0, 0}};
 }
 
-std::vector<int> StateList(Character& character, const v3d_CUtilStr& text) {
+std::vector<int> StateList(character::Character& character, const v3d_CUtilStr& text) {
     zt_CModMetaStateEngine::IndexList indices;
     if (zt_CModMetaStateEngine* engine = character.GetMetaStates()) engine->ParseStateList(text.View(), indices);
     return {indices.begin(), indices.end()};
@@ -52,8 +54,8 @@ std::vector<int> StateList(Character& character, const v3d_CUtilStr& text) {
 /// Walks, patrols and paths: started once, then waited for until the character is free again.
 class MovementWaitBase : public ScriptCommandBase {
 public:
-    Identity Execute(Context& context, float) override {
-        Character* character = FindChar(context, m_character);
+    world::Identity Execute(Context& context, float) override {
+        character::Character* character = FindChar(context, m_character);
         if (character == nullptr) return LeaveWait(context, m_next);
         if (context.Vars().HasBool(ScriptLocals::kStarted)) {
             if (ChecksMetaStates() && character->GetMetaStates() == nullptr) {
@@ -61,7 +63,7 @@ public:
                 v3d_UtilMsgError(object->GetMsgHandler(), kNoMetaStates, object->GetName());
                 return LeaveWait(context, m_next);
             }
-            NewMotionManager* motion = MotionOf(character);
+            character::NewMotionManager* motion = MotionOf(character);
             if (motion == nullptr || Over(*character, *motion)) return LeaveWait(context, m_next);
             return m_self;
         }
@@ -73,21 +75,21 @@ public:
 
 protected:
     virtual bool ChecksMetaStates() const { return false; }
-    virtual bool Over(Character& character, NewMotionManager& motion) const {
+    virtual bool Over(character::Character& character, character::NewMotionManager& motion) const {
         (void)motion;
         return character.IsFreeToAct();
     }
-    virtual void Start(Context& context, Character& character) = 0;
+    virtual void Start(Context& context, character::Character& character) = 0;
 
-    Identity m_character = kNoIdentity;
+    world::Identity m_character = world::kNoIdentity;
     bool m_wait = false;
-    Identity m_next = kNoIdentity;
-    Identity m_self = kNoIdentity;
+    world::Identity m_next = world::kNoIdentity;
+    world::Identity m_self = world::kNoIdentity;
 };
 
 class WalkToCommand final : public MovementWaitBase {
 public:
-    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity& id) override {
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const world::Identity& id) override {
         m_character = ReadIdentityField(fields, "character", false);
         m_destination = ReadIdentityField(fields, "destination", false);
         fields.Get("speed", m_speed, 0.55f);
@@ -96,9 +98,9 @@ public:
         v3d_CUtilStr findPath;
         fields.Get("find_path", findPath, v3d_CUtilStr("dynamic"));
         if (findPath == "dynamic" || findPath == "true") {
-            m_findPath = FindPathMode::Dynamic;
+            m_findPath = character::FindPathMode::Dynamic;
         } else if (findPath == "static") {
-            m_findPath = FindPathMode::Static;
+            m_findPath = character::FindPathMode::Static;
         }
         fields.Get("turn_at_end_of_move", m_turnAtEnd, false);
         m_next = ReadNext(fields);
@@ -108,19 +110,19 @@ public:
 
 private:
     bool ChecksMetaStates() const override { return true; }
-    void Start(Context& context, Character& character) override {
-        PositionBase* destination = PositionBase::FromIdentity(m_destination, context.GetCurrent());
-        NewMotionManager* motion = MotionOf(&character);
+    void Start(Context& context, character::Character& character) override {
+        world::PositionBase* destination = world::PositionBase::FromIdentity(m_destination, context.GetCurrent());
+        character::NewMotionManager* motion = MotionOf(&character);
         if (destination == nullptr || motion == nullptr) return;
         motion->WalkTo(destination->GetPosActor(), m_findPath, m_avoid, m_turnAtEnd, m_minDistance, m_maxDistance,
                        m_follow, m_speed, m_wait);
     }
 
-    Identity m_destination = kNoIdentity;
+    world::Identity m_destination = world::kNoIdentity;
     float m_speed = 0.55f;
     bool m_follow = false;
     bool m_avoid = true;
-    FindPathMode m_findPath = FindPathMode::None;
+    character::FindPathMode m_findPath = character::FindPathMode::None;
     bool m_turnAtEnd = false;
     float m_minDistance = 0.0f;
     float m_maxDistance = 0.0f;
@@ -130,15 +132,15 @@ class PatrolCommand final : public MovementWaitBase {
 public:
     static constexpr int kMaxPoints = 10;
 
-    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity& id) override {
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const world::Identity& id) override {
         m_character = ReadIdentityField(fields, "character", false);
         m_escort = ReadIdentityField(fields, "escort", false);
         for (int i = 0; i < kMaxPoints; ++i) {
             const std::string name = "destination" + std::to_string(i);
-            const Identity point = ReadIdentityField(fields, name.c_str(), false);
+            const world::Identity point = ReadIdentityField(fields, name.c_str(), false);
             if (point.IsNull()) break;
             // A point that names no position is left out: the walk has nowhere to go there.
-            if (PositionBase* object = PositionBase::FromIdentity(point, id))
+            if (world::PositionBase* object = world::PositionBase::FromIdentity(point, id))
                 if (v3d_CUtilPtr<v3d_CEngPos> pos = object->GetEngPos()) m_points.push_back(pos);
         }
         fields.Get("speed", m_speed, 0.55f).Get("loop", m_loop, false);
@@ -149,19 +151,19 @@ public:
 
 private:
     bool ChecksMetaStates() const override { return true; }
-    bool Over(Character& character, NewMotionManager& motion) const override {
-        const MoveTo& walk = motion.GetMoveTo();
+    bool Over(character::Character& character, character::NewMotionManager& motion) const override {
+        const character::MoveTo& walk = motion.GetMoveTo();
         return character.IsFreeToAct() && !walk.IsLoop() && walk.GetWaypointIndex() >= walk.GetWaypointCount();
     }
-    void Start(Context& context, Character& character) override {
+    void Start(Context& context, character::Character& character) override {
         // An empty escort is the main character.
-        Character* escort = FindChar(context, m_escort);
-        NewMotionManager* motion = MotionOf(&character);
+        character::Character* escort = FindChar(context, m_escort);
+        character::NewMotionManager* motion = MotionOf(&character);
         if (m_points.empty() || motion == nullptr) return;
         motion->Patrol(m_points, escort, m_speed, m_wait, m_loop);
     }
 
-    Identity m_escort = kNoIdentity;
+    world::Identity m_escort = world::kNoIdentity;
     std::vector<v3d_CUtilPtr<v3d_CEngPos>> m_points;
     float m_speed = 0.55f;
     bool m_loop = false;
@@ -169,7 +171,7 @@ private:
 
 class RigidPathCommand final : public MovementWaitBase {
 public:
-    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity& id) override {
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const world::Identity& id) override {
         m_character = ReadIdentityField(fields, "character", false);
         m_source = ReadIdentityField(fields, "source");
         m_destination = ReadIdentityField(fields, "destination");
@@ -181,17 +183,18 @@ public:
     }
 
 private:
-    void Start(Context& context, Character& character) override {
-        PositionBase* source = PositionBase::FromIdentity(m_source, context.GetCurrent());
-        PositionBase* destination = PositionBase::FromIdentity(m_destination, context.GetCurrent());
-        NewMotionManager* motion = MotionOf(&character);
+    void Start(Context& context, character::Character& character) override {
+        world::PositionBase* source = world::PositionBase::FromIdentity(m_source, context.GetCurrent());
+        world::PositionBase* destination = world::PositionBase::FromIdentity(m_destination, context.GetCurrent());
+        character::NewMotionManager* motion = MotionOf(&character);
         if (source == nullptr || destination == nullptr || motion == nullptr) return;
         motion->SetRigidPath(WorldTransf(*source), WorldTransf(*destination), StateList(character, m_actionStates),
-                             StateList(character, m_exitStates), m_moveToPoint, static_cast<int>(MovementType::Normal));
+                             StateList(character, m_exitStates), m_moveToPoint,
+                             static_cast<int>(character::MovementType::Normal));
     }
 
-    Identity m_source = kNoIdentity;
-    Identity m_destination = kNoIdentity;
+    world::Identity m_source = world::kNoIdentity;
+    world::Identity m_destination = world::kNoIdentity;
     v3d_CUtilStr m_actionStates;
     v3d_CUtilStr m_exitStates;
     bool m_moveToPoint = false;
@@ -199,7 +202,7 @@ private:
 
 class RigidInteractivePathCommand final : public MovementWaitBase {
 public:
-    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity& id) override {
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const world::Identity& id) override {
         m_character = ReadIdentityField(fields, "character", false);
         m_next = ReadNext(fields);
         fields.Require("wait", m_wait, false).Require("movetopoint", m_moveToPoint, false);
@@ -216,14 +219,14 @@ public:
     }
 
 private:
-    void Start(Context& context, Character& character) override {
-        PositionBase* points[4] = {};
-        const Identity ids[4] = {m_sourceStart, m_sourceEnd, m_destStart, m_destEnd};
+    void Start(Context& context, character::Character& character) override {
+        world::PositionBase* points[4] = {};
+        const world::Identity ids[4] = {m_sourceStart, m_sourceEnd, m_destStart, m_destEnd};
         for (int i = 0; i < 4; ++i) {
-            points[i] = PositionBase::FromIdentity(ids[i], context.GetCurrent());
+            points[i] = world::PositionBase::FromIdentity(ids[i], context.GetCurrent());
             if (points[i] == nullptr) return;
         }
-        NewMotionManager* motion = MotionOf(&character);
+        character::NewMotionManager* motion = MotionOf(&character);
         if (motion == nullptr) return;
         motion->SetInteractivePath(WorldTransf(*points[0]), WorldTransf(*points[1]), WorldTransf(*points[2]),
                                    WorldTransf(*points[3]), StateList(character, m_actionStates),
@@ -235,11 +238,11 @@ private:
     bool m_moveToPoint = false;
     v3d_CUtilStr m_exitStates;
     v3d_CUtilStr m_actionStates;
-    Identity m_sourceStart = kNoIdentity;
-    Identity m_sourceEnd = kNoIdentity;
+    world::Identity m_sourceStart = world::kNoIdentity;
+    world::Identity m_sourceEnd = world::kNoIdentity;
     v3d_CUtilStr m_sourceExitStates;
-    Identity m_destStart = kNoIdentity;
-    Identity m_destEnd = kNoIdentity;
+    world::Identity m_destStart = world::kNoIdentity;
+    world::Identity m_destEnd = world::kNoIdentity;
     v3d_CUtilStr m_destExitStates;
     v3d_CUtilStr m_interactiveStates;
 };
@@ -247,20 +250,20 @@ private:
 /// The commands of one character and a continuation.
 class CharacterStepBase : public ScriptCommandBase {
 public:
-    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity&) override {
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const world::Identity&) override {
         m_character = ReadIdentityField(fields, "character", false);
         m_next = ReadNext(fields);
     }
 
 protected:
-    Identity m_character = kNoIdentity;
-    Identity m_next = kNoIdentity;
+    world::Identity m_character = world::kNoIdentity;
+    world::Identity m_next = world::kNoIdentity;
 };
 
 class zt_CStopWalkCommand final : public CharacterStepBase {
 public:
-    Identity Execute(Context& context, float) override {
-        if (NewMotionManager* motion = MotionOf(FindChar(context, m_character))) {
+    world::Identity Execute(Context& context, float) override {
+        if (character::NewMotionManager* motion = MotionOf(FindChar(context, m_character))) {
             const v3d_CFrmActorHold hold(motion);
             ScriptObject* sender = context.GetScriptObject();
             motion->call(sender->GetName(), sender, "stop");
@@ -271,8 +274,8 @@ public:
 
 class zt_CStopReachCommand final : public CharacterStepBase {
 public:
-    Identity Execute(Context& context, float) override {
-        Character* character = FindChar(context, m_character);
+    world::Identity Execute(Context& context, float) override {
+        character::Character* character = FindChar(context, m_character);
         v3d_CFrmActor* skeleton =
             character != nullptr && MotionOf(character) != nullptr ? character->GetSkeleton() : nullptr;
         if (skeleton != nullptr) {
@@ -286,14 +289,14 @@ public:
 
 class ReachToCommand final : public ScriptCommandBase {
 public:
-    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity&) override {
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const world::Identity&) override {
         m_character = ReadIdentityField(fields, "character", false);
         m_destination = ReadIdentityField(fields, "destination", false);
         m_next = ReadNext(fields);
     }
-    Identity Execute(Context& context, float) override {
-        Character* character = FindChar(context, m_character);
-        PositionBase* destination = PositionBase::FromIdentity(m_destination, context.GetCurrent());
+    world::Identity Execute(Context& context, float) override {
+        character::Character* character = FindChar(context, m_character);
+        world::PositionBase* destination = world::PositionBase::FromIdentity(m_destination, context.GetCurrent());
         v3d_CFrmActor* skeleton = character != nullptr ? character->GetSkeleton() : nullptr;
         if (skeleton != nullptr && destination != nullptr) {
             const v3d_CFrmActorHold hold(skeleton);
@@ -304,29 +307,29 @@ public:
     }
 
 private:
-    Identity m_character = kNoIdentity;
-    Identity m_destination = kNoIdentity;
-    Identity m_next = kNoIdentity;
+    world::Identity m_character = world::kNoIdentity;
+    world::Identity m_destination = world::kNoIdentity;
+    world::Identity m_next = world::kNoIdentity;
 };
 
 class MoveToCommand final : public ScriptCommandBase {
 public:
-    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity&) override {
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const world::Identity&) override {
         m_source = ReadIdentityField(fields, "source", false);
         m_destination = ReadIdentityField(fields, "destination", false);
         m_next = ReadNext(fields);
     }
-    Identity Execute(Context& context, float) override {
-        PositionBase* source = PositionBase::FromIdentity(m_source, context.GetCurrent());
-        PositionBase* destination = PositionBase::FromIdentity(m_destination, context.GetCurrent());
+    world::Identity Execute(Context& context, float) override {
+        world::PositionBase* source = world::PositionBase::FromIdentity(m_source, context.GetCurrent());
+        world::PositionBase* destination = world::PositionBase::FromIdentity(m_destination, context.GetCurrent());
         if (source == nullptr || destination == nullptr) return m_next;
         v3d_CFrmActor* destinationActor = destination->GetPosActor();
         v3d_CFrmActor* sourceActor = source->GetPosActor();
         if (destinationActor == nullptr || sourceActor == nullptr) return m_next;
         ScriptObject* sender = context.GetScriptObject();
         const v3d_CFrmActorHold hold(destinationActor);
-        if (auto* character = dynamic_cast<Character*>(source)) {
-            NewMotionManager* motion = MotionOf(character);
+        if (auto* character = dynamic_cast<character::Character*>(source)) {
+            character::NewMotionManager* motion = MotionOf(character);
             if (motion != nullptr && source->GetEngPos())
                 motion->Teleport(destinationActor->translquatfCall(sender->GetName(), sender, "get_totaltransf"));
             return m_next;
@@ -338,25 +341,25 @@ public:
     }
 
 private:
-    Identity m_source = kNoIdentity;
-    Identity m_destination = kNoIdentity;
-    Identity m_next = kNoIdentity;
+    world::Identity m_source = world::kNoIdentity;
+    world::Identity m_destination = world::kNoIdentity;
+    world::Identity m_next = world::kNoIdentity;
 };
 
 class TurnTowardsCommand final : public ScriptCommandBase {
 public:
-    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity& id) override {
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const world::Identity& id) override {
         m_character = ReadIdentityField(fields, "character", false);
         m_position = ReadIdentityField(fields, "position", false);
         m_next = ReadNext(fields);
         fields.Get("wait", m_wait, true).Get("turnspeed", m_turnSpeed, -1.0f);
         m_self = id;
     }
-    Identity Execute(Context& context, float) override {
-        Character* character = FindChar(context, m_character);
-        PositionBase* target = PositionBase::FromIdentity(m_position, context.GetCurrent());
+    world::Identity Execute(Context& context, float) override {
+        character::Character* character = FindChar(context, m_character);
+        world::PositionBase* target = world::PositionBase::FromIdentity(m_position, context.GetCurrent());
         if (character == nullptr || target == nullptr) return LeaveWait(context, m_next, kTurnStarted);
-        NewMotionManager* motion = MotionOf(character);
+        character::NewMotionManager* motion = MotionOf(character);
         if (motion == nullptr) return LeaveWait(context, m_next, kTurnStarted);
         if (context.Vars().HasBool(kTurnStarted)) {
             if (motion->GetPendingTurn() == 0.0f) return LeaveWait(context, m_next, kTurnStarted);
@@ -377,26 +380,27 @@ public:
     }
 
 private:
-    Identity m_character = kNoIdentity;
-    Identity m_position = kNoIdentity;
-    Identity m_next = kNoIdentity;
+    world::Identity m_character = world::kNoIdentity;
+    world::Identity m_position = world::kNoIdentity;
+    world::Identity m_next = world::kNoIdentity;
     bool m_wait = true;
     float m_turnSpeed = -1.0f;
-    Identity m_self = kNoIdentity;
+    world::Identity m_self = world::kNoIdentity;
 };
 
 class LookAtCommand final : public ScriptCommandBase {
 public:
-    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity&) override {
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const world::Identity&) override {
         m_character = ReadIdentityField(fields, "character", false);
         m_focus = ReadIdentityField(fields, "focus", false);
         m_next = ReadNext(fields);
         fields.Get("dampening", m_dampening, 10.0f).Get("useturning", m_useTurning, true);
     }
-    Identity Execute(Context& context, float) override {
-        NewMotionManager* motion = MotionOf(FindChar(context, m_character));
+    world::Identity Execute(Context& context, float) override {
+        character::NewMotionManager* motion = MotionOf(FindChar(context, m_character));
         if (motion == nullptr) return m_next;
-        PositionBase* focus = m_focus.IsNull() ? nullptr : PositionBase::FromIdentity(m_focus, context.GetCurrent());
+        world::PositionBase* focus =
+            m_focus.IsNull() ? nullptr : world::PositionBase::FromIdentity(m_focus, context.GetCurrent());
         if (focus != nullptr) {
             motion->LookAt(focus->GetPosActor(), m_dampening, m_useTurning);
         } else {
@@ -406,42 +410,42 @@ public:
     }
 
 private:
-    Identity m_character = kNoIdentity;
-    Identity m_focus = kNoIdentity;
-    Identity m_next = kNoIdentity;
+    world::Identity m_character = world::kNoIdentity;
+    world::Identity m_focus = world::kNoIdentity;
+    world::Identity m_next = world::kNoIdentity;
     float m_dampening = 10.0f;
     bool m_useTurning = true;
 };
 
 class LookatNearToggleCommand final : public ScriptCommandBase {
 public:
-    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity&) override {
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const world::Identity&) override {
         m_character = ReadIdentityField(fields, "character", false);
         v3d_CUtilStr toggle;
         fields.Require("toggleto", toggle, v3d_CUtilStr());
         m_on = toggle != "off";
         m_next = ReadNext(fields);
     }
-    Identity Execute(Context& context, float) override {
-        if (NewMotionManager* motion = MotionOf(FindChar(context, m_character))) motion->SetLookAtNear(m_on);
+    world::Identity Execute(Context& context, float) override {
+        if (character::NewMotionManager* motion = MotionOf(FindChar(context, m_character))) motion->SetLookAtNear(m_on);
         return m_next;
     }
 
 private:
-    Identity m_character = kNoIdentity;
+    world::Identity m_character = world::kNoIdentity;
     bool m_on = true;
-    Identity m_next = kNoIdentity;
+    world::Identity m_next = world::kNoIdentity;
 };
 
 class InputMotionLockCommand final : public ScriptCommandBase {
 public:
-    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity&) override {
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const world::Identity&) override {
         m_character = ReadIdentityField(fields, "character", false);
         fields.Require("locked", m_locked, false);
         m_next = ReadNext(fields);
     }
-    Identity Execute(Context& context, float) override {
-        Character* character = FindChar(context, m_character);
+    world::Identity Execute(Context& context, float) override {
+        character::Character* character = FindChar(context, m_character);
         v3d_CFrmActor* dispatch = character != nullptr ? character->GetDispatch() : nullptr;
         if (dispatch != nullptr) {
             const v3d_CFrmActorHold hold(dispatch);
@@ -452,15 +456,15 @@ public:
     }
 
 private:
-    Identity m_character = kNoIdentity;
+    world::Identity m_character = world::kNoIdentity;
     bool m_locked = false;
-    Identity m_next = kNoIdentity;
+    world::Identity m_next = world::kNoIdentity;
 };
 
 /// Fades an object in or out over a time, the frame that reaches the command not counting.
 class EnablePosCommand final : public ScriptCommandBase {
 public:
-    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity& id) override {
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const world::Identity& id) override {
         v3d_CUtilStr action;
         fields.Require("action", action, v3d_CUtilStr());
         m_show = action == "show";
@@ -469,7 +473,7 @@ public:
         fields.Get("time", m_time, 0.0f);
         m_self = id;
     }
-    Identity Execute(Context& context, float dt) override {
+    world::Identity Execute(Context& context, float dt) override {
         // An inventory item is made available or taken away at once, without closing the display.
         if (inventory::Inventory* holder = inventory::Inventory::FindOwner(m_object)) {
             const bool closeOnRemoval = inventory::InventoryRender::IsCloseOnRemoval();
@@ -478,7 +482,7 @@ public:
             inventory::InventoryRender::SetCloseOnRemoval(closeOnRemoval);
             return m_next;
         }
-        PositionBase* object = PositionBase::FromIdentity(m_object, context.GetCurrent());
+        world::PositionBase* object = world::PositionBase::FromIdentity(m_object, context.GetCurrent());
         if (object == nullptr) return LeaveWait(context, m_next);
         if (m_time == 0.0f) {
             FadeStep(*object, 1.0f);
@@ -502,14 +506,14 @@ public:
     }
 
 private:
-    void FadeStep(PositionBase& object, float fraction) const {
+    void FadeStep(world::PositionBase& object, float fraction) const {
         const float alpha = object.GetAlpha();
         const float goal = m_show ? 1.0f : 0.0f;
         const float faded = alpha + (goal - alpha) * fraction;
         const v3d_CUtilPtr<v3d_CEngPos> pos = object.GetEngPos();
         if (faded > 0.0001f) {
             if (pos) pos->SetEnable(true);
-            if (auto* character = dynamic_cast<Character*>(&object))
+            if (auto* character = dynamic_cast<character::Character*>(&object))
                 if (zt_CModAnimationSystem* animation = character->GetAnimSystem()) animation->Update();
             object.SetAlpha(faded);
         } else {
@@ -519,17 +523,17 @@ private:
     }
 
     bool m_show = false;
-    Identity m_object = kNoIdentity;
-    Identity m_next = kNoIdentity;
+    world::Identity m_object = world::kNoIdentity;
+    world::Identity m_next = world::kNoIdentity;
     float m_time = 0.0f;
-    Identity m_self = kNoIdentity;
+    world::Identity m_self = world::kNoIdentity;
 };
 
 class LinkPosCommand final : public ScriptCommandBase {
 public:
     enum class Mode { KeepLocal, Snap, KeepWorldPlacement, KeepWorldValues };
 
-    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity&) override {
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const world::Identity&) override {
         m_source = ReadIdentityField(fields, "source", false);
         m_parent = ReadIdentityField(fields, "newparent", false);
         v3d_CUtilStr mode;
@@ -544,14 +548,15 @@ public:
         }
         m_next = ReadNext(fields);
     }
-    Identity Execute(Context& context, float) override {
-        PositionBase* source = PositionBase::FromIdentity(m_source, context.GetCurrent());
+    world::Identity Execute(Context& context, float) override {
+        world::PositionBase* source = world::PositionBase::FromIdentity(m_source, context.GetCurrent());
         if (source == nullptr) return m_next;
-        PositionBase* parent = m_parent.IsNull() ? nullptr : PositionBase::FromIdentity(m_parent, context.GetCurrent());
+        world::PositionBase* parent =
+            m_parent.IsNull() ? nullptr : world::PositionBase::FromIdentity(m_parent, context.GetCurrent());
         if (parent == source) return m_next;
         v3d_CFrmActor* parentActor = nullptr;
         if (parent != nullptr) {
-            auto* character = dynamic_cast<Character*>(parent);
+            auto* character = dynamic_cast<character::Character*>(parent);
             parentActor = character != nullptr && character->GetRightPalm() != nullptr ? character->GetRightPalm()
                                                                                        : parent->GetPosActor();
         }
@@ -592,15 +597,15 @@ public:
     }
 
 private:
-    Identity m_source = kNoIdentity;
-    Identity m_parent = kNoIdentity;
+    world::Identity m_source = world::kNoIdentity;
+    world::Identity m_parent = world::kNoIdentity;
     Mode m_mode = Mode::KeepLocal;
-    Identity m_next = kNoIdentity;
+    world::Identity m_next = world::kNoIdentity;
 };
 
 class SetFloorMaterialCommand final : public ScriptCommandBase {
 public:
-    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity&) override {
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const world::Identity&) override {
         m_character = ReadIdentityField(fields, "character", false);
         v3d_CUtilStr material;
         fields.Require("material", material, v3d_CUtilStr());
@@ -610,18 +615,18 @@ public:
             fields.Require(name, value, 0.0f);
         m_next = ReadNext(fields);
     }
-    Identity Execute(Context&, float) override { return m_next; }
+    world::Identity Execute(Context&, float) override { return m_next; }
 
 private:
-    Identity m_character = kNoIdentity;
-    Identity m_next = kNoIdentity;
+    world::Identity m_character = world::kNoIdentity;
+    world::Identity m_next = world::kNoIdentity;
 };
 
 /// A push over a distance and a time: of the character itself (mode "1."), or else of its combat
 /// target, in the character's frame. An unknown direction moves nothing.
 class ApplyMovementCommand final : public ScriptCommandBase {
 public:
-    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity&) override {
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const world::Identity&) override {
         m_character = ReadIdentityField(fields, "character", false);
         v3d_CUtilStr direction;
         fields.Get("direction", direction, v3d_CUtilStr());
@@ -634,8 +639,8 @@ public:
         m_self = mode.View().starts_with("1.");
         m_next = ReadNext(fields);
     }
-    Identity Execute(Context& context, float) override {
-        Character* character = FindChar(context, m_character);
+    world::Identity Execute(Context& context, float) override {
+        character::Character* character = FindChar(context, m_character);
         if (character == nullptr || m_direction < 0) return m_next;
         if (m_self) {
             // The helper's own motion actor gives the frame.
@@ -643,30 +648,30 @@ public:
                 helper->StartMove(nullptr, m_direction, m_distance, m_time);
             return m_next;
         }
-        const auto* combat = dynamic_cast<CombatControl*>(character->GetCombat());
-        const CombatControl* target = combat != nullptr ? combat->GetTarget() : nullptr;
+        const auto* combat = dynamic_cast<character::CombatControl*>(character->GetCombat());
+        const character::CombatControl* target = combat != nullptr ? combat->GetTarget() : nullptr;
         auto* helper = target != nullptr ? dynamic_cast<input::MovementHelper*>(target->GetMovementHelper()) : nullptr;
         if (helper != nullptr) helper->StartMove(character->GetPosActor(), m_direction, m_distance, m_time);
         return m_next;
     }
 
 private:
-    Identity m_character = kNoIdentity;
+    world::Identity m_character = world::kNoIdentity;
     int m_direction = -1;
     float m_distance = 0.0f;
     float m_time = 0.0f;
     bool m_self = false;
-    Identity m_next = kNoIdentity;
+    world::Identity m_next = world::kNoIdentity;
 };
 
 /// Fixes the sound group and, with "use_levels", the levels of one of the character's sound events.
 /// The group is looked up when the script loads, so it must exist by then.
 class OverrideEventCommand final : public ScriptCommandBase {
 public:
-    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity&) override {
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const world::Identity&) override {
         m_character = ReadIdentityField(fields, "character");
-        const Identity group = ReadIdentityField(fields, "sound_group", false);
-        m_group = SoundGroupMgr_FindGroup(group.Get());
+        const world::Identity group = ReadIdentityField(fields, "sound_group", false);
+        m_group = sound::SoundGroupMgr_FindGroup(group.Get());
         fields.Get("use_levels", m_useLevels, false).Require("event", m_event, 0);
         fields.Get("sound_level", m_levels.volume, 1.0f)
             .Get("min_distance", m_levels.minDistance, 2.0f)
@@ -678,22 +683,22 @@ public:
             .Get("pitch", m_levels.pitch, 0.0f);
         m_next = ReadNext(fields);
     }
-    Identity Execute(Context& context, float) override {
-        Character* character = FindChar(context, m_character);
-        CharacterSound* sound = character != nullptr ? character->GetCharacterSound() : nullptr;
+    world::Identity Execute(Context& context, float) override {
+        character::Character* character = FindChar(context, m_character);
+        sound::CharacterSound* sound = character != nullptr ? character->GetCharacterSound() : nullptr;
         if (sound != nullptr && m_event != 0)
-            SoundGroupPlayer_SetFixed(sound->GetEventPlayers(), m_event, m_group.Get(),
-                                      m_useLevels ? &m_levels : nullptr);
+            sound::SoundGroupPlayer_SetFixed(sound->GetEventPlayers(), m_event, m_group.Get(),
+                                             m_useLevels ? &m_levels : nullptr);
         return m_next;
     }
 
 private:
-    Identity m_character = kNoIdentity;
-    v3d_CUtilEye<SoundGroup> m_group;
+    world::Identity m_character = world::kNoIdentity;
+    v3d_CUtilEye<sound::SoundGroup> m_group;
     bool m_useLevels = false;
     int m_event = 0;
-    SoundParams m_levels;
-    Identity m_next = kNoIdentity;
+    sound::SoundParams m_levels;
+    world::Identity m_next = world::kNoIdentity;
 };
 
 constexpr ScriptCommandRow kMovementRows[] = {
@@ -721,3 +726,5 @@ constexpr ScriptCommandRow kMovementRows[] = {
 void RegisterMovementCommands(ScriptCommandRegistry& registry) {
     registry.Register(kMovementRows);
 }
+
+}  // namespace story

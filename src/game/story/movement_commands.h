@@ -11,7 +11,11 @@
 /// "delay".
 #pragma once
 
+namespace story {
+
 class ScriptCommandRegistry;
 
 /// Registers the group's command types.
 void RegisterMovementCommands(ScriptCommandRegistry& registry);
+
+}  // namespace story

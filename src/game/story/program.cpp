@@ -9,6 +9,8 @@
 #include "util/quilm/load_store.h"
 #include "util/stream/stream.h"
 
+namespace story {
+
 namespace {
 
 constexpr v3d_UtilMsgDef kNotFound{"Program::LoadInstructionset", "[0:] Resource not found. \"[1]\"."};
@@ -27,7 +29,7 @@ constexpr const char* kUnnamed = "Unnamed";
 }  // namespace
 
 void Program::LoadInstructionset(const v3d_CUtilStr& resourceName, v3d_CFrmActor& owner, v3d_CFrmAdmin* scope) {
-    m_start = kNoIdentity;
+    m_start = world::kNoIdentity;
     if (resourceName.IsEmpty()) return;
     v3d_CDrvResMgr* resMgr = owner.GetEnv() != nullptr ? owner.GetEnv()->GetResMgr() : nullptr;
     v3d_CUtilPtr<v3d_CUtilStream> stream;
@@ -46,10 +48,10 @@ void Program::LoadInstructionset(const v3d_CUtilStr& resourceName, v3d_CFrmActor
 
 void Program::LoadFromTree(const v3d_CUtilQlmChunk* root, const v3d_CUtilStr& resourceName, v3d_CFrmActor& owner,
                            v3d_CFrmAdmin* scope) {
-    m_start = kNoIdentity;
-    const v3d_CUtilQlmChunk* script = QlmReadChunk(root, "script");
+    m_start = world::kNoIdentity;
+    const v3d_CUtilQlmChunk* script = world::QlmReadChunk(root, "script");
     m_name = kUnnamed;
-    QlmReadStr(script, "name", m_name);
+    world::QlmReadStr(script, "name", m_name);
     v3d_CUtilMsgHandler* handler = owner.GetMsgHandler();
     const ScriptCommandRegistry& registry = ScriptCommandRegistry::Get();
     // The list is one field of chunks; a list written as several fields of that name reads in order.
@@ -69,9 +71,9 @@ void Program::LoadFromTree(const v3d_CUtilQlmChunk* root, const v3d_CUtilStr& re
             if (kind == ScriptCommandRegistry::TypeKind::Unbuilt)
                 v3d_UtilMsgError(handler, kUnbuiltType, fields.GetInfo(), type, resourceName);
             if (type == "start") m_start = id;
-            command->Init(scope, fields, Identity(id));
-            std::unique_ptr<ScriptCommandBase>& slot = m_commands[Identity(id)];
-            if (slot != nullptr) v3d_UtilMsgError(handler, kDuplicate, owner.GetName(), Identity::ToStr(id));
+            command->Init(scope, fields, world::Identity(id));
+            std::unique_ptr<ScriptCommandBase>& slot = m_commands[world::Identity(id)];
+            if (slot != nullptr) v3d_UtilMsgError(handler, kDuplicate, owner.GetName(), world::Identity::ToStr(id));
             slot = std::move(command);
             // An unbuilt type's other fields are its own: only a built class knows which it reads.
             if (kind == ScriptCommandRegistry::TypeKind::Built) fields.Finish();
@@ -79,3 +81,5 @@ void Program::LoadFromTree(const v3d_CUtilQlmChunk* root, const v3d_CUtilStr& re
     }
     if (m_start.IsNull()) v3d_UtilMsgError(handler, kNoStart, owner.GetName());
 }
+
+}  // namespace story

@@ -32,6 +32,8 @@ class v3d_CFrmActor;
 class v3d_CFrmAdmin;
 class v3d_CUtilQlmChunk;
 
+namespace story {
+
 class Program {
 public:
     /// Fills the program from the named resource of the owner's environment (a program is loaded
@@ -43,16 +45,18 @@ public:
                       v3d_CFrmAdmin* scope);
 
     /// The command of the id, or null.
-    ScriptCommandBase* Find(Identity id) const {
+    ScriptCommandBase* Find(world::Identity id) const {
         const std::unique_ptr<ScriptCommandBase>* found = m_commands.FindValue(id);
         return found != nullptr ? found->get() : nullptr;
     }
-    Identity GetStart() const noexcept { return m_start; }
+    world::Identity GetStart() const noexcept { return m_start; }
     const v3d_CUtilStr& GetName() const noexcept { return m_name; }
     int GetCommandCount() const noexcept { return m_commands.GetCount(); }
 
 private:
-    IdFlatMap<std::unique_ptr<ScriptCommandBase>> m_commands;
-    Identity m_start = kNoIdentity;
+    world::IdFlatMap<std::unique_ptr<ScriptCommandBase>> m_commands;
+    world::Identity m_start = world::kNoIdentity;
     v3d_CUtilStr m_name;
 };
+
+}  // namespace story

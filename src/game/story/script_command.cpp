@@ -2,12 +2,16 @@
 
 #include "util/quilm/extract.h"
 
-Identity ReadIdentityField(v3d_CUtilQlmExtract& fields, const char* name, bool required) {
+namespace story {
+
+world::Identity ReadIdentityField(v3d_CUtilQlmExtract& fields, const char* name, bool required) {
     v3d_CUtilStr text;
     if (required) {
         fields.Require(name, text, v3d_CUtilStr());
     } else {
         fields.Get(name, text, v3d_CUtilStr());
     }
-    return Identity::FromName(text.View());
+    return world::Identity::FromName(text.View());
 }
+
+}  // namespace story

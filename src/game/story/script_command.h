@@ -22,9 +22,12 @@
 
 #include "game/world/identity.h"
 
-class Context;
 class v3d_CFrmAdmin;
 class v3d_CUtilQlmExtract;
+
+namespace story {
+
+class Context;
 
 /// Keys of the context's local variables that commands share; two commands that use one key never
 /// wait at the same time in one context.
@@ -50,14 +53,16 @@ public:
     virtual ~ScriptCommandBase() = default;
 
     /// Reads the command's fields; scope is the owning script object's name scope, id the command's own.
-    virtual void Init(v3d_CFrmAdmin* scope, v3d_CUtilQlmExtract& fields, const Identity& id) = 0;
+    virtual void Init(v3d_CFrmAdmin* scope, v3d_CUtilQlmExtract& fields, const world::Identity& id) = 0;
     /// One step for the context; dt is the frame time in seconds.
-    virtual Identity Execute(Context& context, float dt) = 0;
+    virtual world::Identity Execute(Context& context, float dt) = 0;
 };
 
 /// Reads the identity text field (required unless told otherwise); the empty text gives -1.
-Identity ReadIdentityField(v3d_CUtilQlmExtract& fields, const char* name, bool required = true);
+world::Identity ReadIdentityField(v3d_CUtilQlmExtract& fields, const char* name, bool required = true);
 /// The continuation "next".
-inline Identity ReadNext(v3d_CUtilQlmExtract& fields) {
+inline world::Identity ReadNext(v3d_CUtilQlmExtract& fields) {
     return ReadIdentityField(fields, "next");
 }
+
+}  // namespace story

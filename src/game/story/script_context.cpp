@@ -5,6 +5,8 @@
 #include "game/world/object_manager.h"
 #include "game/world/save_game.h"
 
+namespace story {
+
 namespace {
 
 constexpr v3d_UtilMsgDef kMissingCommand{"Context::Process",
@@ -32,7 +34,7 @@ private:
 
 }  // namespace
 
-Context::Context(Identity script, ObjectManager* manager) : m_script(script), m_objectManager(manager) {}
+Context::Context(world::Identity script, world::ObjectManager* manager) : m_script(script), m_objectManager(manager) {}
 
 Context::Context(const Context& other)
     : m_last(other.m_last),
@@ -49,7 +51,7 @@ bool Context::GetResult() const {
 }
 
 ScriptObject* Context::FindScriptObject() const {
-    ObjectManager* manager = m_objectManager.Get();
+    world::ObjectManager* manager = m_objectManager.Get();
     if (manager == nullptr || m_script.IsNull()) return nullptr;
     return dynamic_cast<ScriptObject*>(manager->GetObjectReportError(m_script));
 }
@@ -58,15 +60,15 @@ bool Context::Process(float frameTime) {
     if (m_depth > 0 || m_discarded) return m_discarded;
     const ProcessingMark mark(m_depth);
     ScriptObject* object = FindScriptObject();
-    if (m_current == kNoIdentity) {
+    if (m_current == world::kNoIdentity) {
         if (object != nullptr) m_current = object->GetProgram().GetStart();
-        m_last = kNoIdentity;
+        m_last = world::kNoIdentity;
     }
-    if (m_script == kNoIdentity && m_current == kNoIdentity) return true;
+    if (m_script == world::kNoIdentity && m_current == world::kNoIdentity) return true;
     if (object == nullptr) return true;
     const v3d_CFrmActorHold hold(object);
     m_scriptObject = object;
-    const bool finished = m_current == kNoIdentity || RunSteps(*object, frameTime);
+    const bool finished = m_current == world::kNoIdentity || RunSteps(*object, frameTime);
     m_scriptObject = nullptr;
     return finished || m_discarded;
 }
@@ -76,25 +78,26 @@ bool Context::RunSteps(ScriptObject& object, float frameTime) {
     for (int steps = 1;; ++steps) {
         ScriptCommandBase* command = program.Find(m_current);
         if (command == nullptr) {
-            object.ReportError(kMissingCommand, object.GetName(), Identity::ToStr(m_script), Identity::ToStr(m_last),
-                               Identity::ToStr(m_current));
+            object.ReportError(kMissingCommand, object.GetName(), world::Identity::ToStr(m_script),
+                               world::Identity::ToStr(m_last), world::Identity::ToStr(m_current));
             return true;
         }
-        const Identity next = command->Execute(*this, frameTime);
+        const world::Identity next = command->Execute(*this, frameTime);
         if (m_discarded) return true;
         if (next == m_current) return false;
         m_last = m_current;
         m_current = next;
         if (steps > kMaxSteps) {
-            object.ReportError(kTooManySteps, object.GetName(), Identity::ToStr(m_script), Identity::ToStr(m_last));
+            object.ReportError(kTooManySteps, object.GetName(), world::Identity::ToStr(m_script),
+                               world::Identity::ToStr(m_last));
             return true;
         }
         if (m_current.IsNull()) return true;
     }
 }
 
-void Context::Save(SaveGame& save) const {
-    const v3d_CUtilPtr<SaveGame> record = save.NewPart();
+void Context::Save(world::SaveGame& save) const {
+    const v3d_CUtilPtr<world::SaveGame> record = save.NewPart();
     record->SetId(kLast, m_last);
     record->SetId(kIp, m_current);
     record->SetId(kScript, m_script);
@@ -104,9 +107,9 @@ void Context::Save(SaveGame& save) const {
     save.GetOrAddField(kCon)->m_Chunks.PushBack(record->GetChunkPtr());
 }
 
-void Context::Load(const SaveGame& save, v3d_CUtilQlmChunk* record) {
+void Context::Load(const world::SaveGame& save, v3d_CUtilQlmChunk* record) {
     if (record == nullptr) return;
-    const v3d_CUtilPtr<SaveGame> saved = save.PartOver(v3d_CUtilQlmChunkPtr(record));
+    const v3d_CUtilPtr<world::SaveGame> saved = save.PartOver(v3d_CUtilQlmChunkPtr(record));
     saved->ReadId(kLast, m_last);
     saved->ReadId(kIp, m_current);
     saved->ReadId(kScript, m_script);
@@ -114,6 +117,8 @@ void Context::Load(const SaveGame& save, v3d_CUtilQlmChunk* record) {
 }
 
 ScriptObject* Context::FindQuietly() const {
-    ObjectManager* manager = m_objectManager.Get();
+    world::ObjectManager* manager = m_objectManager.Get();
     return manager != nullptr ? dynamic_cast<ScriptObject*>(manager->GetObject(m_script)) : nullptr;
 }
+
+}  // namespace story

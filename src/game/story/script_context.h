@@ -22,9 +22,15 @@
 #include "game/world/variable_set.h"
 #include "util/base/eye.h"
 
+namespace world {
 class SaveGame;
-class ScriptObject;
+}  // namespace world
+
 class v3d_CUtilQlmChunk;
+
+namespace story {
+
+class ScriptObject;
 
 class Context {
 public:
@@ -32,7 +38,7 @@ public:
     static constexpr int kMaxSteps = 50;
 
     /// Not started: it begins at its program's start command.
-    Context(Identity script, ObjectManager* manager);
+    Context(world::Identity script, world::ObjectManager* manager);
     /// A copy of the position, the variables and the links; the copy is not being processed.
     Context(const Context& other);
     Context& operator=(const Context&) = delete;
@@ -40,15 +46,15 @@ public:
     /// One frame; true when the context has finished.
     bool Process(float frameTime);
 
-    VariableSet& Vars() noexcept { return m_variables; }
-    const VariableSet& Vars() const noexcept { return m_variables; }
+    world::VariableSet& Vars() noexcept { return m_variables; }
+    const world::VariableSet& Vars() const noexcept { return m_variables; }
     /// The script object found for this frame; null outside `Process`.
     ScriptObject* GetScriptObject() const noexcept { return m_scriptObject; }
-    ObjectManager* GetObjectManager() const noexcept { return m_objectManager.Get(); }
-    Identity GetScript() const noexcept { return m_script; }
-    Identity GetCurrent() const noexcept { return m_current; }
-    Identity GetLast() const noexcept { return m_last; }
-    void SetCurrent(Identity id) noexcept { m_current = id; }
+    world::ObjectManager* GetObjectManager() const noexcept { return m_objectManager.Get(); }
+    world::Identity GetScript() const noexcept { return m_script; }
+    world::Identity GetCurrent() const noexcept { return m_current; }
+    world::Identity GetLast() const noexcept { return m_last; }
+    void SetCurrent(world::Identity id) noexcept { m_current = id; }
     /// The result flag (local bool 1); false when absent.
     bool GetResult() const;
 
@@ -58,9 +64,9 @@ public:
     void MarkDiscarded() noexcept { m_discarded = true; }
 
     /// Appends the record to the "con" field of save.
-    void Save(SaveGame& save) const;
+    void Save(world::SaveGame& save) const;
     /// Reads a record of the save (null: stays as it is).
-    void Load(const SaveGame& save, v3d_CUtilQlmChunk* record);
+    void Load(const world::SaveGame& save, v3d_CUtilQlmChunk* record);
 
     /// The runner's walk that last visited it.
     std::uint64_t walkStamp = 0;
@@ -71,12 +77,14 @@ private:
     ScriptObject* FindQuietly() const;
     bool RunSteps(ScriptObject& object, float frameTime);
 
-    Identity m_last = kNoIdentity;
-    Identity m_script = kNoIdentity;
-    Identity m_current = kNoIdentity;
-    VariableSet m_variables;
+    world::Identity m_last = world::kNoIdentity;
+    world::Identity m_script = world::kNoIdentity;
+    world::Identity m_current = world::kNoIdentity;
+    world::VariableSet m_variables;
     ScriptObject* m_scriptObject = nullptr;
-    v3d_CUtilEye<ObjectManager> m_objectManager;
+    v3d_CUtilEye<world::ObjectManager> m_objectManager;
     int m_depth = 0;
     bool m_discarded = false;
 };
+
+}  // namespace story

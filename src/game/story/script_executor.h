@@ -14,7 +14,11 @@
 #include "util/base/eye.h"
 #include "util/base/ptr.h"
 
+namespace world {
 class ObjectManager;
+}  // namespace world
+
+namespace story {
 
 class ScriptExecutor final : public v3d_CFrmActor {
 public:
@@ -22,10 +26,12 @@ public:
     void callInt(V3D_FRM_SLOT_PARAMS(, int param)) override;
     void callStr(V3D_FRM_SLOT_PARAMS(, const v3d_CUtilStr& param)) override;
 
-    void StartScript(Identity id);
+    void StartScript(world::Identity id);
 
 private:
     v3d_CFrmAdminEntry m_entry;
-    v3d_CUtilEye<ObjectManager> m_objectManager;
+    v3d_CUtilEye<world::ObjectManager> m_objectManager;
     v3d_CUtilPtr<v3d_CFrmAdmin> m_scope;
 };
+
+}  // namespace story

@@ -7,6 +7,8 @@
 #include "game/world/object_manager.h"
 #include "game/world/save_game.h"
 
+namespace story {
+
 namespace {
 
 constexpr const char* kFrame = "frame";
@@ -24,7 +26,7 @@ ScriptObject::StartMode StartModeOf(const v3d_CUtilStr& text) {
 ScriptObject::ScriptObject() = default;
 
 ScriptObject::~ScriptObject() {
-    if (ObjectManager* manager = ObjectManager::Find()) manager->UnregisterKinds(this);
+    if (world::ObjectManager* manager = world::ObjectManager::Find()) manager->UnregisterKinds(this);
     m_runner.Stop(nullptr);
 }
 
@@ -34,14 +36,14 @@ void ScriptObject::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
     v3d_CUtilStr resource;
     v3d_CUtilStr runflag;
     cfg.Require("res", resource, v3d_CUtilStr());
-    StoryGlobals::Get().dispatcher = Actor_FindByPath(GameActorPath::kDispatch, scope);
+    StoryGlobals::Get().dispatcher = Actor_FindByPath(base::GameActorPath::kDispatch, scope);
     cfg.Get("runflag", runflag, v3d_CUtilStr("secondframe"));
     m_startMode = StartModeOf(runflag);
     cfg.Finish();
     m_scope = scope;
     m_program.LoadInstructionset(resource, *this, scope);
     m_phase = 1;
-    ObjectManager::Get()->RegisterKind(kScriptKind, this);
+    world::ObjectManager::Get()->RegisterKind(kScriptKind, this);
 }
 
 bool ScriptObject::Update(float frameTime) {
@@ -56,18 +58,20 @@ bool ScriptObject::Update(float frameTime) {
 }
 
 void ScriptObject::StartScript() {
-    m_runner.Start(GetIdentity(), ObjectManager::Find());
+    m_runner.Start(GetIdentity(), world::ObjectManager::Find());
 }
 
-void ScriptObject::Save(SaveGame& save) {
+void ScriptObject::Save(world::SaveGame& save) {
     if (m_phase != 0) save.SetInt(kFrame, m_phase);
     m_runner.Save(save);
 }
 
-void ScriptObject::Load(SaveGame& save) {
+void ScriptObject::Load(world::SaveGame& save) {
     m_runner.Load(save, GetIdentity());
     if (!save.HasFields()) return;
     int phase = 0;
     // Only the phases the updates pass through mean anything; another value would never move.
     m_phase = save.ReadInt(kFrame, phase) && phase >= 0 && phase <= 2 ? phase : 0;
 }
+
+}  // namespace story

@@ -19,7 +19,9 @@
 #include "game/world/data_object.h"
 #include "util/base/ptr.h"
 
-class ScriptObject final : public DataObjectBase {
+namespace story {
+
+class ScriptObject final : public world::DataObjectBase {
 public:
     enum class StartMode : int { FirstFrame = 1, SecondFrame = 2, LastFrame = 3, NoAutoStart = 4 };
 
@@ -28,8 +30,8 @@ public:
 
     void InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) override;
     bool Update(float frameTime) override;
-    void Save(SaveGame& save) override;
-    void Load(SaveGame& save) override;
+    void Save(world::SaveGame& save) override;
+    void Load(world::SaveGame& save) override;
 
     /// Replaces the main context by a new one on its own script; forked contexts go on.
     void StartScript();
@@ -47,3 +49,5 @@ private:
     StartMode m_startMode = StartMode::SecondFrame;
     int m_phase = 0;
 };
+
+}  // namespace story

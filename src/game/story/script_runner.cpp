@@ -3,6 +3,8 @@
 #include "game/world/object_manager.h"
 #include "game/world/save_game.h"
 
+namespace story {
+
 namespace {
 
 constexpr const char* kRun = "run";
@@ -15,7 +17,7 @@ ScriptRunner::~ScriptRunner() {
     Stop(nullptr);
 }
 
-void ScriptRunner::Start(Identity script, ObjectManager* manager) {
+void ScriptRunner::Start(world::Identity script, world::ObjectManager* manager) {
     Retire(std::move(m_main));
     m_main = std::make_unique<Context>(script, manager);
 }
@@ -126,20 +128,20 @@ void ScriptRunner::Bury() {
     std::erase_if(m_retired, [](const std::unique_ptr<Context>& context) { return !context->IsProcessing(); });
 }
 
-void ScriptRunner::Save(SaveGame& save) const {
+void ScriptRunner::Save(world::SaveGame& save) const {
     save.SetInt(kRun, m_main != nullptr ? 1 : 0);
     if (m_main != nullptr) m_main->Save(save);
     for (const std::unique_ptr<Context>& context : m_forked) {
-        const v3d_CUtilPtr<SaveGame> holder = save.NewPart();
+        const v3d_CUtilPtr<world::SaveGame> holder = save.NewPart();
         context->Save(*holder);
         save.GetOrAddField(kSecondary)->m_Chunks.PushBack(holder->GetChunkPtr());
     }
 }
 
-void ScriptRunner::Load(SaveGame& save, Identity owner) {
+void ScriptRunner::Load(world::SaveGame& save, world::Identity owner) {
     Stop(nullptr);
     if (!save.HasFields()) return;
-    ObjectManager* manager = ObjectManager::Find();
+    world::ObjectManager* manager = world::ObjectManager::Find();
     int run = 0;
     if (save.ReadInt(kRun, run) && run == 1) {
         Start(owner, manager);
@@ -149,7 +151,9 @@ void ScriptRunner::Load(SaveGame& save, Identity owner) {
     if (secondary == nullptr) return;
     for (const v3d_CUtilQlmChunkPtr& chunk : secondary->m_Chunks) {
         auto context = std::make_unique<Context>(owner, manager);
-        context->Load(save, QlmReadChunk(chunk.Get(), kCon));
+        context->Load(save, world::QlmReadChunk(chunk.Get(), kCon));
         m_forked.push_back(std::move(context));
     }
 }
+
+}  // namespace story

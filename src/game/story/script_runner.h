@@ -23,8 +23,12 @@
 #include "game/story/script_context.h"
 #include "game/world/identity.h"
 
+namespace world {
 class ObjectManager;
 class SaveGame;
+}  // namespace world
+
+namespace story {
 
 class ScriptRunner {
 public:
@@ -37,7 +41,7 @@ public:
     ~ScriptRunner();
 
     /// Replaces the main context by a new one, not started; the forked contexts go on.
-    void Start(Identity script, ObjectManager* manager);
+    void Start(world::Identity script, world::ObjectManager* manager);
     /// A copy of the context being processed, appended to the forked list; null outside processing.
     Context* Fork();
     /// One frame of every context; true when none runs any longer.
@@ -48,10 +52,10 @@ public:
     /// Lets go of every context but keep (null: all).
     void Stop(const Context* keep);
 
-    void Save(SaveGame& save) const;
+    void Save(world::SaveGame& save) const;
     /// owner is the identity of the owning script object: a context announced without its record runs
     /// the owner's script.
-    void Load(SaveGame& save, Identity owner);
+    void Load(world::SaveGame& save, world::Identity owner);
 
     Context* GetMain() const noexcept { return m_main.get(); }
     int GetForkedCount() const noexcept { return static_cast<int>(m_forked.size()); }
@@ -77,3 +81,5 @@ private:
     Context* m_current = nullptr;
     std::uint64_t m_walk = 0;
 };
+
+}  // namespace story

@@ -5,6 +5,8 @@
 #include "game/world/object_manager.h"
 #include "game/world/save_game.h"
 
+namespace story {
+
 namespace {
 
 constexpr const char* kCharacterKind = "Character";
@@ -21,11 +23,11 @@ void SensorVolume::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
     SetActorState(v3d_FrmActorState::Active);
 }
 
-Identity SensorVolume::CharacterOf(v3d_CFrmActor* actor) {
-    auto* object = dynamic_cast<DataObjectBase*>(actor);
-    const ObjectManager* manager = ObjectManager::Find();
+world::Identity SensorVolume::CharacterOf(v3d_CFrmActor* actor) {
+    auto* object = dynamic_cast<world::DataObjectBase*>(actor);
+    const world::ObjectManager* manager = world::ObjectManager::Find();
     if (object == nullptr || manager == nullptr || !manager->GetObjectsOfKind(kCharacterKind).Contains(object))
-        return kNoIdentity;
+        return world::kNoIdentity;
     return object->GetIdentity();
 }
 
@@ -33,23 +35,23 @@ void SensorVolume::call(V3D_FRM_SLOT_PARAMS()) {
     static constexpr v3d_FrmCmdRow<SensorVolume> kRows[] = {
         {"volume_enter",
          [](SensorVolume& self, v3d_FrmCaller caller) {
-             if (const Identity c = CharacterOf(caller.sender); !c.IsNull()) self.Enter(c);
+             if (const world::Identity c = CharacterOf(caller.sender); !c.IsNull()) self.Enter(c);
          }},
         {"volume_leave",
          [](SensorVolume& self, v3d_FrmCaller caller) {
-             if (const Identity c = CharacterOf(caller.sender); !c.IsNull()) self.Leave(c);
+             if (const world::Identity c = CharacterOf(caller.sender); !c.IsNull()) self.Leave(c);
          }},
     };
-    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd)) PositionBase::call(info, sender, cmd);
+    if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd)) world::PositionBase::call(info, sender, cmd);
 }
 
-void SensorVolume::Enter(Identity character) {
+void SensorVolume::Enter(world::Identity character) {
     const auto found = m_volume.find(character);
     if (found != m_volume.end() && (found->second.flags & kInside) != 0) return;
     m_volume[character] = Entry{kInside | kEntered, false, false};
 }
 
-void SensorVolume::Leave(Identity character) {
+void SensorVolume::Leave(world::Identity character) {
     const auto found = m_volume.find(character);
     if (found == m_volume.end()) return;
     Entry& entry = found->second;
@@ -57,7 +59,7 @@ void SensorVolume::Leave(Identity character) {
     entry.leftSeen = false;
 }
 
-int SensorVolume::GetFlags(Identity character) const {
+int SensorVolume::GetFlags(world::Identity character) const {
     const auto found = m_volume.find(character);
     return found != m_volume.end() ? found->second.flags : kOutside;
 }
@@ -85,10 +87,10 @@ bool SensorVolume::Update(float) {
     return true;
 }
 
-void SensorVolume::Save(SaveGame& save) {
-    PositionBase::Save(save);
+void SensorVolume::Save(world::SaveGame& save) {
+    world::PositionBase::Save(save);
     for (const auto& [character, entry] : m_volume) {
-        const v3d_CUtilPtr<SaveGame> record = save.NewPart();
+        const v3d_CUtilPtr<world::SaveGame> record = save.NewPart();
         record->SetId(kId, character);
         v3d_CUtilQlmField* values = record->GetOrAddField(kEntry);
         values->m_Ints.PushBack(entry.flags);
@@ -98,14 +100,14 @@ void SensorVolume::Save(SaveGame& save) {
     }
 }
 
-void SensorVolume::Load(SaveGame& save) {
+void SensorVolume::Load(world::SaveGame& save) {
     m_volume.clear();
-    PositionBase::Load(save);
+    world::PositionBase::Load(save);
     const v3d_CUtilQlmField* records = save.FindField(kVolMap);
     if (records == nullptr) return;
     for (const v3d_CUtilQlmChunkPtr& chunk : records->m_Chunks) {
-        const v3d_CUtilPtr<SaveGame> record = save.PartOver(chunk);
-        Identity character;
+        const v3d_CUtilPtr<world::SaveGame> record = save.PartOver(chunk);
+        world::Identity character;
         int flags = 0;
         int enteredSeen = 0;
         int leftSeen = 0;
@@ -115,3 +117,5 @@ void SensorVolume::Load(SaveGame& save) {
         m_volume[character] = Entry{flags, leftSeen != 0, enteredSeen != 0};
     }
 }
+
+}  // namespace story

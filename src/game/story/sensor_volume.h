@@ -21,7 +21,9 @@
 #include "game/world/identity.h"
 #include "game/world/position_base.h"
 
-class SensorVolume final : public PositionBase {
+namespace story {
+
+class SensorVolume final : public world::PositionBase {
 public:
     enum Flag : int { kEntered = 0x1, kLeft = 0x2, kInside = 0x4, kOutside = 0x8 };
 
@@ -35,17 +37,19 @@ public:
     void Action(float frameTime) override;
     void call(V3D_FRM_SLOT_PARAMS()) override;
     bool Update(float frameTime) override;
-    void Save(SaveGame& save) override;
-    void Load(SaveGame& save) override;
+    void Save(world::SaveGame& save) override;
+    void Load(world::SaveGame& save) override;
 
-    void Enter(Identity character);
-    void Leave(Identity character);
+    void Enter(world::Identity character);
+    void Leave(world::Identity character);
     /// The character's flags; 8 (outside) for one without an entry.
-    int GetFlags(Identity character) const;
+    int GetFlags(world::Identity character) const;
 
 private:
     /// The character's id when the actor is a character, else -1.
-    static Identity CharacterOf(v3d_CFrmActor* actor);
+    static world::Identity CharacterOf(v3d_CFrmActor* actor);
 
-    std::map<Identity, Entry> m_volume;
+    std::map<world::Identity, Entry> m_volume;
 };
+
+}  // namespace story

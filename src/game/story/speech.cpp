@@ -18,6 +18,8 @@
 #include "mod/engbase/cmd_table.h"
 #include "platform/clock.h"
 
+namespace story {
+
 namespace {
 
 constexpr int kSubtitleColor = 3;
@@ -33,7 +35,7 @@ constexpr float kLeastChannelChange = 0.0001f;
 /// whose line the subtitle shows.
 class SpeechRegistry final : public v3d_CUtilPtrBase, public v3d_CUtilEyeBase {
 public:
-    static SpeechRegistry& Get() { return *GameSingleton<SpeechRegistry>::Get(); }
+    static SpeechRegistry& Get() { return *base::GameSingleton<SpeechRegistry>::Get(); }
 
     void Add(Speech* speech) {
         Prune();
@@ -66,13 +68,13 @@ std::uint32_t SubtitleColor() {
     return (argb << 8) | (argb >> 24);
 }
 
-Character* FindCharacterQuietly(Identity id) {
-    ObjectManager* manager = ObjectManager::Find();
-    return manager != nullptr && !id.IsNull() ? dynamic_cast<Character*>(manager->GetObject(id)) : nullptr;
+character::Character* FindCharacterQuietly(world::Identity id) {
+    world::ObjectManager* manager = world::ObjectManager::Find();
+    return manager != nullptr && !id.IsNull() ? dynamic_cast<character::Character*>(manager->GetObject(id)) : nullptr;
 }
 
 /// Sets mouth channel v (1 to 12) of the character when the value differs enough from what it is.
-void SetMouthChannel(Character& character, int viseme, float value) {
+void SetMouthChannel(character::Character& character, int viseme, float value) {
     const auto& modes = character.GetLipSyncModes();
     if (viseme >= static_cast<int>(modes.size())) return;
     const v3d_CUtilPtr<v3d_CEngMode>& mode = modes[static_cast<std::size_t>(viseme)];
@@ -82,13 +84,13 @@ void SetMouthChannel(Character& character, int viseme, float value) {
     });
 }
 
-void SetMetaState(Character& character, std::string_view state) {
+void SetMetaState(character::Character& character, std::string_view state) {
     if (zt_CModMetaStateEngine* states = character.GetMetaStates()) states->SetStateActiveByName(state);
 }
 
 }  // namespace
 
-void ResetMouthChannels(Character& character) {
+void ResetMouthChannels(character::Character& character) {
     if (character.GetLipSyncRebuild() > 0) character.ResetLipSyncModes();
     for (int viseme = 1; viseme <= 12; ++viseme) SetMouthChannel(character, viseme, 0.0f);
 }
@@ -96,16 +98,17 @@ void ResetMouthChannels(Character& character) {
 Speech::Speech() = default;
 
 Speech::~Speech() {
-    if (SpeechRegistry* registry = GameSingleton<SpeechRegistry>::Find()) {
+    if (SpeechRegistry* registry = base::GameSingleton<SpeechRegistry>::Find()) {
         registry->Remove(this);
         if (registry->subtitleOwner.Get() == this) {
             registry->subtitleOwner = nullptr;
             // A subtitle shown without time stays until it is taken away: a speech that goes mid-line
             // takes its own.
-            if (m_subtitleNumber > 0 && m_subtitleNumber == Subtitles().GetShownSubtitle()) Subtitles().HideSubtitle();
+            if (m_subtitleNumber > 0 && m_subtitleNumber == base::Subtitles().GetShownSubtitle())
+                base::Subtitles().HideSubtitle();
         }
     }
-    Voices().Close(m_voiceStream);
+    base::Voices().Close(m_voiceStream);
 }
 
 void Speech::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
@@ -149,7 +152,7 @@ void Speech::call(V3D_FRM_SLOT_PARAMS()) {
         {"execute_next", [](Speech& self, v3d_FrmCaller) { self.NextLine(); }},
         {"skip_speech",
          [](Speech& self, v3d_FrmCaller) {
-             Globals().lastSkipTime = platform::TickCount();
+             base::Globals().lastSkipTime = platform::TickCount();
              self.NextLine();
          }},
         {"break", [](Speech& self, v3d_FrmCaller) { self.Break(); }},
@@ -163,14 +166,14 @@ void Speech::Start() {
     m_lineTime = m_pauseTime = 0.0f;
     m_active = false;
     CloseVoice();
-    m_speaker = kNoIdentity;
+    m_speaker = world::kNoIdentity;
     m_active = true;
     if (m_canSkip) {
         const v3d_CFrmActorHold dispatcher(m_dispatcher.Get());
         if (dispatcher) dispatcher->callActor(GetName(), this, "set_active_speech", this);
     }
     if (!m_lines.empty()) m_speaker = m_lines.front().actorId;
-    if (m_speaker != kNoIdentity) {
+    if (m_speaker != world::kNoIdentity) {
         SpeechRegistry& registry = SpeechRegistry::Get();
         registry.Prune();
         // Ending a speech changes the list: walk a copy.
@@ -202,9 +205,9 @@ void Speech::NextLine() {
     CloseVoice();
     const SpeechEntry* current = CurrentLine();
     if (current != nullptr && current->subtitles &&
-        (m_subtitleNumber < 0 || m_subtitleNumber == Subtitles().GetShownSubtitle())) {
-        Subtitles().HideSubtitle();
-        if (SpeechRegistry* registry = GameSingleton<SpeechRegistry>::Find()) registry->subtitleOwner = nullptr;
+        (m_subtitleNumber < 0 || m_subtitleNumber == base::Subtitles().GetShownSubtitle())) {
+        base::Subtitles().HideSubtitle();
+        if (SpeechRegistry* registry = base::GameSingleton<SpeechRegistry>::Find()) registry->subtitleOwner = nullptr;
     }
     ++m_index;
     m_lineTime = m_pauseTime = 0.0f;
@@ -224,27 +227,28 @@ void Speech::PlayLine(SpeechEntry& line) {
 
 void Speech::OpenVoice(SpeechEntry& line) {
     if (line.voicePos == 0) {
-        m_voiceStream = Voices().Open(line.waveFile, nullptr, line.reverbDry, line.reverbWet, 0, true);
+        m_voiceStream = base::Voices().Open(line.waveFile, nullptr, line.reverbDry, line.reverbWet, 0, true);
         return;
     }
-    ObjectManager* manager = ObjectManager::Find();
-    DataObjectBase* speaker = manager != nullptr && !m_speaker.IsNull() ? manager->GetObject(m_speaker) : nullptr;
+    world::ObjectManager* manager = world::ObjectManager::Find();
+    world::DataObjectBase* speaker =
+        manager != nullptr && !m_speaker.IsNull() ? manager->GetObject(m_speaker) : nullptr;
     if (speaker == nullptr) {
         line.lipSync = false;
-        speaker = dynamic_cast<DataObjectBase*>(MainCharacter().GetMainCharacter());
-        if (auto* main = dynamic_cast<Character*>(speaker)) SetMetaState(*main, "dialog_talking");
+        speaker = dynamic_cast<world::DataObjectBase*>(base::MainCharacter().GetMainCharacter());
+        if (auto* main = dynamic_cast<character::Character*>(speaker)) SetMetaState(*main, "dialog_talking");
     }
     const v3d_CFrmActorHold hold(speaker);
     v3d_CUtilPtr<v3d_CEngPos> pos;
-    auto* positioned = dynamic_cast<PositionBase*>(speaker);
+    auto* positioned = dynamic_cast<world::PositionBase*>(speaker);
     if (positioned != nullptr && line.voicePos != 2) pos = positioned->GetEngPos();
-    const auto* character = dynamic_cast<Character*>(speaker);
+    const auto* character = dynamic_cast<character::Character*>(speaker);
     const int voice = character != nullptr ? character->GetVoiceValue() : 0;
-    m_voiceStream = Voices().Open(line.waveFile, pos.Get(), 1.0f, line.reverbWet, voice, false);
+    m_voiceStream = base::Voices().Open(line.waveFile, pos.Get(), 1.0f, line.reverbWet, voice, false);
 }
 
 void Speech::ShowLine(const SpeechEntry& line) {
-    const v3d_CUtilStr text = Texts().GetText(line.text.Get());
+    const v3d_CUtilStr text = base::Texts().GetText(line.text.Get());
     const std::string_view chars = text.View();
     m_lineTime = m_voiceStream >= 0 ? 0.0f : kBaseLineTime + kTimePerBlank * static_cast<float>(CountBlanks(chars));
     if (EndsWith(chars, "--"))
@@ -257,23 +261,23 @@ void Speech::ShowLine(const SpeechEntry& line) {
     if (owner != nullptr && owner != this) owner->Break();
     registry.subtitleOwner = this;
     LogLine(line);
-    if (Globals().prefs.subtitles) m_subtitleNumber = Subtitles().ShowSubtitle(text, 0.0f, SubtitleColor());
+    if (base::Globals().prefs.subtitles) m_subtitleNumber = base::Subtitles().ShowSubtitle(text, 0.0f, SubtitleColor());
 }
 
 void Speech::LogLine(const SpeechEntry& line) {
-    const v3d_CFrmActorHold log(Actor_FindByPath(GameActorPath::kConversationLog, m_scope.Get()));
+    const v3d_CFrmActorHold log(Actor_FindByPath(base::GameActorPath::kConversationLog, m_scope.Get()));
     if (!log) return;
-    log->callStr(GetName(), this, "set_actor", Identity::ToStr(line.actorName));
-    log->callStr(GetName(), this, "add_entry", Identity::ToStr(line.text));
+    log->callStr(GetName(), this, "set_actor", world::Identity::ToStr(line.actorName));
+    log->callStr(GetName(), this, "add_entry", world::Identity::ToStr(line.text));
 }
 
-Character* Speech::FirstSpeaker() const {
+character::Character* Speech::FirstSpeaker() const {
     return m_lines.empty() ? nullptr : FindCharacterQuietly(m_lines.front().actorId);
 }
 
 void Speech::Finish() {
     if (!m_lines.empty() && m_lines.front().lipSync) {
-        if (Character* first = FirstSpeaker()) {
+        if (character::Character* first = FirstSpeaker()) {
             const v3d_CFrmActorHold hold(first);
             ResetMouthChannels(*first);
             SetMetaState(*first, "dialog_silent");
@@ -283,7 +287,7 @@ void Speech::Finish() {
     if (m_canSkip) SendDispatcher("clear_active_speech");
     m_active = false;
     SetActorState(v3d_FrmActorState::Deactive);
-    if (SpeechRegistry* registry = GameSingleton<SpeechRegistry>::Find()) registry->Remove(this);
+    if (SpeechRegistry* registry = base::GameSingleton<SpeechRegistry>::Find()) registry->Remove(this);
 }
 
 void Speech::Action(float frameTime) {
@@ -307,7 +311,7 @@ void Speech::StepLineEnd(float frameTime) {
         }
         return;
     }
-    if (m_voiceStream >= kVoiceSlots || !Voices().IsPlaying(m_voiceStream)) {
+    if (m_voiceStream >= kVoiceSlots || !base::Voices().IsPlaying(m_voiceStream)) {
         m_voiceStream = -1;
         m_pauseTime -= frameTime;
     }
@@ -315,9 +319,9 @@ void Speech::StepLineEnd(float frameTime) {
 
 void Speech::LipSyncStep(const SpeechEntry& line, float t) {
     if (m_voiceStream < 0 || m_voiceStream >= kVoiceSlots) return;
-    const std::span<const std::uint32_t> frames = Voices().GetLipSync(m_voiceStream);
+    const std::span<const std::uint32_t> frames = base::Voices().GetLipSync(m_voiceStream);
     if (frames.empty()) return;
-    Character* speaker = FindCharacterQuietly(line.actorId);
+    character::Character* speaker = FindCharacterQuietly(line.actorId);
     if (speaker == nullptr) return;
     const v3d_CFrmActorHold hold(speaker);
     if (speaker->GetLipSyncRebuild() > 0) speaker->ResetLipSyncModes();
@@ -327,7 +331,7 @@ void Speech::LipSyncStep(const SpeechEntry& line, float t) {
 }
 
 void Speech::CloseVoice() {
-    Voices().Close(m_voiceStream);
+    base::Voices().Close(m_voiceStream);
     m_voiceStream = -1;
 }
 
@@ -336,11 +340,11 @@ void Speech::SendDispatcher(const char* cmd) {
     if (dispatcher) dispatcher->call(GetName(), this, cmd);
 }
 
-void Speech::Load(SaveGame& /*save*/) {
+void Speech::Load(world::SaveGame& /*save*/) {
     const v3d_CFrmActorHold hold(this);
     if (m_active) {
         if (CurrentLine() != nullptr) {
-            if (Character* first = FirstSpeaker()) {
+            if (character::Character* first = FirstSpeaker()) {
                 const v3d_CFrmActorHold speaker(first);
                 ResetMouthChannels(*first);
             }
@@ -348,13 +352,15 @@ void Speech::Load(SaveGame& /*save*/) {
         if (m_canSkip) SendDispatcher("clear_active_speech");
         SpeechRegistry& registry = SpeechRegistry::Get();
         if (registry.subtitleOwner.Get() == this) registry.subtitleOwner = nullptr;
-        Subtitles().HideSubtitle();
+        base::Subtitles().HideSubtitle();
     }
     m_index = -1;
     m_lineTime = m_pauseTime = 0.0f;
     m_active = false;
     CloseVoice();
-    m_speaker = kNoIdentity;
-    if (SpeechRegistry* registry = GameSingleton<SpeechRegistry>::Find()) registry->Remove(this);
+    m_speaker = world::kNoIdentity;
+    if (SpeechRegistry* registry = base::GameSingleton<SpeechRegistry>::Find()) registry->Remove(this);
     SetActorState(v3d_FrmActorState::Deactive);
 }
+
+}  // namespace story

@@ -34,12 +34,16 @@
 #include "util/base/eye.h"
 #include "util/base/str.h"
 
+namespace character {
 class Character;
+}  // namespace character
+
+namespace story {
 
 struct SpeechEntry {
-    Identity actorId = kNoIdentity;
-    Identity actorName = kNoIdentity;
-    Identity text = kNoIdentity;
+    world::Identity actorId = world::kNoIdentity;
+    world::Identity actorName = world::kNoIdentity;
+    world::Identity text = world::kNoIdentity;
     v3d_CUtilStr waveFile;
     bool subtitles = true;
     int voicePos = 0;
@@ -48,7 +52,7 @@ struct SpeechEntry {
     float reverbWet = 0.2f;
 };
 
-class Speech final : public DataObjectBase {
+class Speech final : public world::DataObjectBase {
 public:
     Speech();
     ~Speech() override;
@@ -56,7 +60,7 @@ public:
     void InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) override;
     void Action(float frameTime) override;
     void call(V3D_FRM_SLOT_PARAMS()) override;
-    void Load(SaveGame& save) override;
+    void Load(world::SaveGame& save) override;
 
     void Start();
     /// Ends the current line and plays the next, or ends the speech after the last.
@@ -70,7 +74,7 @@ public:
     bool IsActive() const noexcept { return m_active; }
     bool CanSkip() const noexcept { return m_canSkip; }
     int GetIndex() const noexcept { return m_index; }
-    Identity GetSpeaker() const noexcept { return m_speaker; }
+    world::Identity GetSpeaker() const noexcept { return m_speaker; }
     int GetVoiceStream() const noexcept { return m_voiceStream; }
     int GetSubtitleNumber() const noexcept { return m_subtitleNumber; }
     float GetLineTime() const noexcept { return m_lineTime; }
@@ -90,14 +94,14 @@ private:
     void SendDispatcher(const char* cmd);
     const SpeechEntry* CurrentLine() const;
     /// The first line's speaker, as a character, or null.
-    Character* FirstSpeaker() const;
+    character::Character* FirstSpeaker() const;
 
     v3d_CUtilPtr<v3d_CFrmAdmin> m_scope;
     v3d_CUtilEye<v3d_CFrmActor> m_dispatcher;
     bool m_canSkip = false;
     std::vector<SpeechEntry> m_lines;
     bool m_active = false;
-    Identity m_speaker = kNoIdentity;
+    world::Identity m_speaker = world::kNoIdentity;
     int m_index = -1;
     float m_lineClock = 0.0f;
     float m_lineTime = 0.0f;
@@ -109,4 +113,6 @@ private:
 };
 
 /// Sets the character's twelve mouth channels to zero.
-void ResetMouthChannels(Character& character);
+void ResetMouthChannels(character::Character& character);
+
+}  // namespace story

@@ -19,6 +19,8 @@
 #include "game/world/object_manager.h"
 #include "util/quilm/extract.h"
 
+namespace story {
+
 namespace {
 
 /// Local bool of a "setmetastate" that has set its state.
@@ -32,25 +34,25 @@ bool Accepted(zt_FSMResult result) {
 }
 
 zt_CFSM* FindPlayFsm(Context& context) {
-    auto* actor =
-        dynamic_cast<zt_CModFSM*>(Actor_FindByPath(GameActorPath::kPlayFsm, context.GetScriptObject()->GetScope()));
+    auto* actor = dynamic_cast<zt_CModFSM*>(
+        Actor_FindByPath(base::GameActorPath::kPlayFsm, context.GetScriptObject()->GetScope()));
     return actor != nullptr ? &actor->GetFSM() : nullptr;
 }
 
-zt_CModMetaStateEngine* FindMetaStates(Context& context, Identity character) {
-    Character* found = Character::FindCharacter(context.GetScriptObject(), character);
+zt_CModMetaStateEngine* FindMetaStates(Context& context, world::Identity character) {
+    character::Character* found = character::Character::FindCharacter(context.GetScriptObject(), character);
     return found != nullptr ? found->GetMetaStates() : nullptr;
 }
 
-ModeBase* FindMode(Context& context, Identity mode) {
-    ObjectManager* manager = context.GetObjectManager();
+world::ModeBase* FindMode(Context& context, world::Identity mode) {
+    world::ObjectManager* manager = context.GetObjectManager();
     if (manager == nullptr) return nullptr;
-    return dynamic_cast<ModeBase*>(manager->GetObjectReportError(mode, context.GetCurrent()));
+    return dynamic_cast<world::ModeBase*>(manager->GetObjectReportError(mode, context.GetCurrent()));
 }
 
 class StateBranchBase : public ScriptCommandBase {
 public:
-    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity&) override {
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const world::Identity&) override {
         fields.Require("state", m_state, v3d_CUtilStr());
         m_nextTrue = ReadIdentityField(fields, "next_true");
         m_nextFalse = ReadIdentityField(fields, "next_false");
@@ -58,13 +60,13 @@ public:
 
 protected:
     v3d_CUtilStr m_state;
-    Identity m_nextTrue = kNoIdentity;
-    Identity m_nextFalse = kNoIdentity;
+    world::Identity m_nextTrue = world::kNoIdentity;
+    world::Identity m_nextFalse = world::kNoIdentity;
 };
 
 class SetStateAndBranchCommand final : public StateBranchBase {
 public:
-    Identity Execute(Context& context, float) override {
+    world::Identity Execute(Context& context, float) override {
         zt_CFSM* fsm = FindPlayFsm(context);
         if (fsm == nullptr) return m_nextFalse;
         return Accepted(fsm->SetState(m_state.View())) ? m_nextTrue : m_nextFalse;
@@ -73,7 +75,7 @@ public:
 
 class IfStateCommand final : public StateBranchBase {
 public:
-    Identity Execute(Context& context, float) override {
+    world::Identity Execute(Context& context, float) override {
         zt_CFSM* fsm = FindPlayFsm(context);
         if (fsm == nullptr) return m_nextFalse;
         return fsm->GetCurrentName() == m_state ? m_nextTrue : m_nextFalse;
@@ -82,8 +84,8 @@ public:
 
 class IfInputCommand final : public StateBranchBase {
 public:
-    Identity Execute(Context&, float) override {
-        const float(&movement)[3] = Globals().playerInput.previousMovement;
+    world::Identity Execute(Context&, float) override {
+        const float(&movement)[3] = base::Globals().playerInput.previousMovement;
         return movement[0] != 0.0f || movement[1] != 0.0f || movement[2] != 0.0f ? m_nextTrue : m_nextFalse;
     }
 };
@@ -91,12 +93,12 @@ public:
 /// The play-state commands that repeat their request each frame until the machine takes it.
 class StateWaitBase : public ScriptCommandBase {
 public:
-    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity& id) override {
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const world::Identity& id) override {
         ReadState(fields);
         m_next = ReadNext(fields);
         m_self = id;
     }
-    Identity Execute(Context& context, float) override {
+    world::Identity Execute(Context& context, float) override {
         zt_CFSM* fsm = FindPlayFsm(context);
         if (fsm == nullptr) return m_self;
         return Done(*fsm) ? m_next : m_self;
@@ -107,8 +109,8 @@ protected:
     virtual bool Done(zt_CFSM& fsm) = 0;
 
     v3d_CUtilStr m_state;
-    Identity m_next = kNoIdentity;
-    Identity m_self = kNoIdentity;
+    world::Identity m_next = world::kNoIdentity;
+    world::Identity m_self = world::kNoIdentity;
 };
 
 class SetStateAndWaitCommand final : public StateWaitBase {
@@ -132,7 +134,7 @@ class SingleActionCommand final : public ScriptCommandBase {
 public:
     enum class Effect { None, Normal, Cinematic, ShowLetterbox, HideLetterbox };
 
-    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity&) override {
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const world::Identity&) override {
         v3d_CUtilStr action;
         fields.Require("action", action, v3d_CUtilStr());
         static constexpr struct {
@@ -156,7 +158,7 @@ public:
             if (action == row.action) m_effect = row.effect;
         m_next = ReadNext(fields);
     }
-    Identity Execute(Context& context, float) override {
+    world::Identity Execute(Context& context, float) override {
         ScriptObject* sender = context.GetScriptObject();
         switch (m_effect) {
             case Effect::None: break;
@@ -172,7 +174,7 @@ public:
             }
             case Effect::ShowLetterbox:
             case Effect::HideLetterbox:
-                if (v3d_CFrmActor* letterbox = Actor_FindByPath(GameActorPath::kLetterbox, sender->GetScope())) {
+                if (v3d_CFrmActor* letterbox = Actor_FindByPath(base::GameActorPath::kLetterbox, sender->GetScope())) {
                     const v3d_CFrmActorHold hold(letterbox);
                     letterbox->call(sender->GetName(), sender, m_effect == Effect::ShowLetterbox ? "show" : "hide");
                 }
@@ -183,39 +185,39 @@ public:
 
 private:
     Effect m_effect = Effect::None;
-    Identity m_next = kNoIdentity;
+    world::Identity m_next = world::kNoIdentity;
 };
 
 class CheckMetaStateCommand final : public ScriptCommandBase {
 public:
-    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity&) override {
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const world::Identity&) override {
         m_character = ReadIdentityField(fields, "character", false);
         fields.Require("metastate", m_state, v3d_CUtilStr());
         m_nextTrue = ReadIdentityField(fields, "next_true");
         m_nextFalse = ReadIdentityField(fields, "next_false");
     }
-    Identity Execute(Context& context, float) override {
+    world::Identity Execute(Context& context, float) override {
         zt_CModMetaStateEngine* engine = FindMetaStates(context, m_character);
         return engine != nullptr && engine->IsStateActive(m_state.View()) ? m_nextTrue : m_nextFalse;
     }
 
 private:
-    Identity m_character = kNoIdentity;
+    world::Identity m_character = world::kNoIdentity;
     v3d_CUtilStr m_state;
-    Identity m_nextTrue = kNoIdentity;
-    Identity m_nextFalse = kNoIdentity;
+    world::Identity m_nextTrue = world::kNoIdentity;
+    world::Identity m_nextFalse = world::kNoIdentity;
 };
 
 class SetMetaStateCommand final : public ScriptCommandBase {
 public:
-    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity& id) override {
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const world::Identity& id) override {
         m_character = ReadIdentityField(fields, "character", false);
         fields.Require("metastate", m_state, v3d_CUtilStr());
         m_next = ReadNext(fields);
         fields.Get("wait", m_wait, false);
         m_self = id;
     }
-    Identity Execute(Context& context, float) override {
+    world::Identity Execute(Context& context, float) override {
         zt_CModMetaStateEngine* engine = FindMetaStates(context, m_character);
         if (engine == nullptr) return LeaveWait(context, m_next, kMetaStateSet);
         bool active = engine->IsStateActive(m_state.View());
@@ -229,21 +231,21 @@ public:
     }
 
 private:
-    Identity m_character = kNoIdentity;
+    world::Identity m_character = world::kNoIdentity;
     v3d_CUtilStr m_state;
-    Identity m_next = kNoIdentity;
-    Identity m_self = kNoIdentity;
+    world::Identity m_next = world::kNoIdentity;
+    world::Identity m_self = world::kNoIdentity;
     bool m_wait = false;
 };
 
 class CheckModeCommand final : public ScriptCommandBase {
 public:
-    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity&) override {
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const world::Identity&) override {
         m_test.Read(fields);
         m_nextTrue = ReadIdentityField(fields, "next_true");
         m_nextFalse = ReadIdentityField(fields, "next_false");
     }
-    Identity Execute(Context& context, float) override {
+    world::Identity Execute(Context& context, float) override {
         const v3d_CUtilPtr<v3d_CEngMode> mode = m_test.FindMode(context);
         if (mode == nullptr) return m_nextFalse;
         float passed = 0.0f;
@@ -252,15 +254,15 @@ public:
 
 private:
     ModeTest m_test;
-    Identity m_nextTrue = kNoIdentity;
-    Identity m_nextFalse = kNoIdentity;
+    world::Identity m_nextTrue = world::kNoIdentity;
+    world::Identity m_nextFalse = world::kNoIdentity;
 };
 
 class ModifyModeCommand final : public ScriptCommandBase {
 public:
     enum class Operation { None, PlayForward, PlayBack, Stop };
 
-    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity& id) override {
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const world::Identity& id) override {
         m_mode = ReadIdentityField(fields, "mode");
         fields.Get("target", m_target, kNotGiven);
         v3d_CUtilStr operation;
@@ -288,8 +290,8 @@ public:
         }
         if (m_velocityGiven && m_factorGiven) m_velocityGiven = false;
     }
-    Identity Execute(Context& context, float) override {
-        ModeBase* object = FindMode(context, m_mode);
+    world::Identity Execute(Context& context, float) override {
+        world::ModeBase* object = FindMode(context, m_mode);
         const v3d_CUtilPtr<v3d_CEngMode> mode = object != nullptr ? object->GetModeObj() : nullptr;
         if (mode == nullptr) return LeaveWait(context, m_next);
         const bool cyclic = (mode->GetProperty() & 1) != 0;
@@ -322,7 +324,7 @@ public:
 
 private:
     Operation m_operation = Operation::None;
-    Identity m_mode = kNoIdentity;
+    world::Identity m_mode = world::kNoIdentity;
     float m_target = kNotGiven;
     float m_velocity = kNotGiven;
     float m_factor = kNotGiven;
@@ -332,8 +334,8 @@ private:
     bool m_factorGiven = false;
     bool m_phaseGiven = false;
     bool m_wait = false;
-    Identity m_next = kNoIdentity;
-    Identity m_self = kNoIdentity;
+    world::Identity m_next = world::kNoIdentity;
+    world::Identity m_self = world::kNoIdentity;
 };
 
 constexpr ScriptCommandRow kStateRows[] = {
@@ -356,3 +358,5 @@ constexpr ScriptCommandRow kStateRows[] = {
 void RegisterStateCommands(ScriptCommandRegistry& registry) {
     registry.Register(kStateRows);
 }
+
+}  // namespace story

@@ -9,7 +9,11 @@
 /// "last_phase" for the "has_passed" test of "checkmode".
 #pragma once
 
+namespace story {
+
 class ScriptCommandRegistry;
 
 /// Registers the group's command types.
 void RegisterStateCommands(ScriptCommandRegistry& registry);
+
+}  // namespace story

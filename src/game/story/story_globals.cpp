@@ -5,23 +5,25 @@
 #include "game/world/data_object.h"
 #include "game/world/object_manager.h"
 
+namespace story {
+
 StoryGlobals::StoryGlobals() {
-    GamePort<StoryPort>::Set(this);
+    base::GamePort<base::StoryPort>::Set(this);
 }
 
 StoryGlobals::~StoryGlobals() {
-    GamePort<StoryPort>::Clear(this);
+    base::GamePort<base::StoryPort>::Clear(this);
 }
 
 StoryGlobals& StoryGlobals::Get() {
-    return *GameSingleton<StoryGlobals>::Get();
+    return *base::GameSingleton<StoryGlobals>::Get();
 }
 
 StoryGlobals* StoryGlobals::Find() noexcept {
-    return GameSingleton<StoryGlobals>::Find();
+    return base::GameSingleton<StoryGlobals>::Find();
 }
 
-StoryPort::CriterionRun StoryGlobals::RunCriterionScript(v3d_CFrmActor* object) {
+base::StoryPort::CriterionRun StoryGlobals::RunCriterionScript(v3d_CFrmActor* object) {
     auto* script = dynamic_cast<ScriptObject*>(object);
     if (script == nullptr) return {};
     const v3d_CFrmActorHold hold(script);
@@ -59,7 +61,9 @@ bool StoryGlobals::HasUnreadJournalEntry() {
     return found != journals.end() && found->second.read < static_cast<int>(found->second.entries.size());
 }
 
-Identity MainCharacterIdentity() {
-    const auto* character = dynamic_cast<const DataObjectBase*>(MainCharacter().GetMainCharacter());
-    return character != nullptr ? character->GetIdentity() : kNoIdentity;
+world::Identity MainCharacterIdentity() {
+    const auto* character = dynamic_cast<const world::DataObjectBase*>(base::MainCharacter().GetMainCharacter());
+    return character != nullptr ? character->GetIdentity() : world::kNoIdentity;
 }
+
+}  // namespace story

@@ -14,20 +14,22 @@
 #include "util/base/eye.h"
 #include "util/base/ptr.h"
 
+namespace story {
+
 /// One character's journal: its entry ids in the order they were added, and how many the player saw.
 struct JournalInfo {
-    std::vector<Identity> entries;
+    std::vector<world::Identity> entries;
     int read = 0;
 };
 
 /// One message: the text ids of its subject and body, and whether the player has read it.
 struct MessageEntry {
-    Identity subject = kNoIdentity;
-    Identity body = kNoIdentity;
+    world::Identity subject = world::kNoIdentity;
+    world::Identity body = world::kNoIdentity;
     bool read = false;
 };
 
-class StoryGlobals final : public v3d_CUtilPtrBase, public v3d_CUtilEyeBase, private StoryPort {
+class StoryGlobals final : public v3d_CUtilPtrBase, public v3d_CUtilEyeBase, private base::StoryPort {
 public:
     StoryGlobals();
     ~StoryGlobals() override;
@@ -39,7 +41,7 @@ public:
     /// "/client/dispatch", as the last script object set up found it.
     v3d_CUtilEye<v3d_CFrmActor> dispatcher;
     /// Journals by character id, ascending.
-    std::map<Identity, JournalInfo> journals;
+    std::map<world::Identity, JournalInfo> journals;
     /// Messages in order of arrival.
     std::vector<MessageEntry> messages;
 
@@ -52,4 +54,6 @@ private:
 };
 
 /// The identity of the main character that the player's controller holds; -1 for none.
-Identity MainCharacterIdentity();
+world::Identity MainCharacterIdentity();
+
+}  // namespace story

@@ -22,11 +22,13 @@
 
 using render::SpeedTrailKind;
 
+namespace story {
+
 namespace {
 
 template <class T>
-T* FindObject(Context& context, Identity id) {
-    ObjectManager* manager = context.GetObjectManager();
+T* FindObject(Context& context, world::Identity id) {
+    world::ObjectManager* manager = context.GetObjectManager();
     if (manager == nullptr) return nullptr;
     return dynamic_cast<T*>(manager->GetObjectReportError(id, context.GetCurrent()));
 }
@@ -34,27 +36,27 @@ T* FindObject(Context& context, Identity id) {
 /// Starts an ambient sound of the sound table or a positional sound; with "wait" until it has ended.
 class StartSoundCommand final : public ScriptCommandBase {
 public:
-    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity& id) override {
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const world::Identity& id) override {
         m_sound = ReadIdentityField(fields, "soundsource");
         fields.Get("fadetime", m_fadeTime, 0.0f).Get("wait", m_wait, false).Get("persistent", m_persistent, false);
         m_next = ReadNext(fields);
         m_self = id;
     }
-    Identity Execute(Context& context, float) override {
+    world::Identity Execute(Context& context, float) override {
         if (m_sound.IsNull()) return LeaveWait(context, m_next);
         const bool started = context.Vars().HasBool(ScriptLocals::kStarted);
-        if (AmbientSound* ambient = AmbientSound_Find(m_sound.Get())) {
+        if (sound::AmbientSound* ambient = sound::AmbientSound_Find(m_sound.Get())) {
             if (started) {
-                if (GetSoundEngState().paused || ambient->IsPlaying()) return m_self;
+                if (sound::GetSoundEngState().paused || ambient->IsPlaying()) return m_self;
                 return LeaveWait(context, m_next);
             }
             ambient->fadeTime = m_fadeTime;
             ambient->Play(0);
             // A persistent sound is no level sound: a change of level does not drop it.
-            if (m_persistent) ambient->flags &= ~AmbientSound::kLevelSound;
+            if (m_persistent) ambient->flags &= ~sound::AmbientSound::kLevelSound;
             return Waiting(context);
         }
-        SoundBase* sound = FindObject<SoundBase>(context, m_sound);
+        sound::SoundBase* sound = FindObject<sound::SoundBase>(context, m_sound);
         if (sound == nullptr) return LeaveWait(context, m_next);
         if (started) {
             if (sound->IsPlaying()) return m_self;
@@ -66,35 +68,35 @@ public:
     }
 
 private:
-    Identity Waiting(Context& context) const {
+    world::Identity Waiting(Context& context) const {
         if (!m_wait) return m_next;
         context.Vars().SetBool(ScriptLocals::kStarted, true);
         return m_self;
     }
 
-    Identity m_sound = kNoIdentity;
+    world::Identity m_sound = world::kNoIdentity;
     float m_fadeTime = 0.0f;
     bool m_wait = false;
     bool m_persistent = false;
-    Identity m_next = kNoIdentity;
-    Identity m_self = kNoIdentity;
+    world::Identity m_next = world::kNoIdentity;
+    world::Identity m_self = world::kNoIdentity;
 };
 
 class StopSoundCommand final : public ScriptCommandBase {
 public:
-    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity&) override {
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const world::Identity&) override {
         m_sound = ReadIdentityField(fields, "soundsource");
         fields.Get("fadetime", m_fadeTime, 0.0f);
         m_next = ReadNext(fields);
     }
-    Identity Execute(Context& context, float) override {
-        if (AmbientSound* ambient = AmbientSound_Find(m_sound.Get())) {
+    world::Identity Execute(Context& context, float) override {
+        if (sound::AmbientSound* ambient = sound::AmbientSound_Find(m_sound.Get())) {
             ambient->fadeTime = m_fadeTime;
             ambient->Stop();
             return m_next;
         }
-        ObjectManager* manager = context.GetObjectManager();
-        if (auto* sound = manager != nullptr ? dynamic_cast<SoundBase*>(manager->GetObject(m_sound)) : nullptr) {
+        world::ObjectManager* manager = context.GetObjectManager();
+        if (auto* sound = manager != nullptr ? dynamic_cast<sound::SoundBase*>(manager->GetObject(m_sound)) : nullptr) {
             sound->fadeTime = m_fadeTime;
             sound->Stop();
         }
@@ -102,28 +104,28 @@ public:
     }
 
 private:
-    Identity m_sound = kNoIdentity;
+    world::Identity m_sound = world::kNoIdentity;
     float m_fadeTime = 0.0f;
-    Identity m_next = kNoIdentity;
+    world::Identity m_next = world::kNoIdentity;
 };
 
 class SetSoundVolumeCommand final : public ScriptCommandBase {
 public:
-    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity&) override {
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const world::Identity&) override {
         m_sound = ReadIdentityField(fields, "soundsource");
         fields.Require("volume", m_volume, 0.0f);
         m_volume = std::min(m_volume, 1.0f);
         fields.Get("fadetime", m_fadeTime, 0.0f);
         m_next = ReadNext(fields);
     }
-    Identity Execute(Context& context, float) override {
-        if (AmbientSound* ambient = AmbientSound_Find(m_sound.Get())) {
+    world::Identity Execute(Context& context, float) override {
+        if (sound::AmbientSound* ambient = sound::AmbientSound_Find(m_sound.Get())) {
             ambient->fadeTime = m_fadeTime;
             ambient->targetVolume = m_volume;
             if (m_fadeTime == 0.0f) ambient->volume = m_volume;
             return m_next;
         }
-        ObjectManager* manager = context.GetObjectManager();
+        world::ObjectManager* manager = context.GetObjectManager();
         if (v3d_CFrmActor* target =
                 manager != nullptr ? manager->GetObjectReportError(m_sound, context.GetCurrent()) : nullptr) {
             ScriptObject* sender = context.GetScriptObject();
@@ -135,22 +137,22 @@ public:
     }
 
 private:
-    Identity m_sound = kNoIdentity;
+    world::Identity m_sound = world::kNoIdentity;
     float m_volume = 0.0f;
     float m_fadeTime = 0.0f;
-    Identity m_next = kNoIdentity;
+    world::Identity m_next = world::kNoIdentity;
 };
 
 class SetSoundMufflerVolumeParamsCommand final : public ScriptCommandBase {
 public:
-    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity&) override {
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const world::Identity&) override {
         m_volume = ReadIdentityField(fields, "sound_muffler_volume");
         fields.Require("muffling_type", m_type, v3d_CUtilStr());
         fields.Require("muffling_per_meter", m_perMeter, 0.0f).Require("max_muffling", m_maximum, 0.0f);
         m_next = ReadNext(fields);
     }
-    Identity Execute(Context& context, float) override {
-        if (SoundMufflerVolume* volume = FindObject<SoundMufflerVolume>(context, m_volume)) {
+    world::Identity Execute(Context& context, float) override {
+        if (sound::SoundMufflerVolume* volume = FindObject<sound::SoundMufflerVolume>(context, m_volume)) {
             volume->SetType(m_type.View());
             volume->SetMuffling(m_perMeter, m_maximum);
         }
@@ -158,23 +160,23 @@ public:
     }
 
 private:
-    Identity m_volume = kNoIdentity;
+    world::Identity m_volume = world::kNoIdentity;
     v3d_CUtilStr m_type;
     float m_perMeter = 0.0f;
     float m_maximum = 0.0f;
-    Identity m_next = kNoIdentity;
+    world::Identity m_next = world::kNoIdentity;
 };
 
 class MuteSoundCommand final : public ScriptCommandBase {
 public:
     static constexpr float kShortestFade = 0.00001f;
 
-    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity&) override {
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const world::Identity&) override {
         fields.Require("mute_fadetime", m_fadeTime, 0.0f);
         // The classes in order; the interface and the master level always go back to full.
-        const char* names[kSoundClassCount] = {"mute_sfx",       "mute_music",  "mute_voice", nullptr,
-                                               "mute_footsteps", "mute_combat", nullptr};
-        for (int i = 0; i < kSoundClassCount; ++i) {
+        const char* names[sound::kSoundClassCount] = {"mute_sfx",       "mute_music",  "mute_voice", nullptr,
+                                                      "mute_footsteps", "mute_combat", nullptr};
+        for (int i = 0; i < sound::kSoundClassCount; ++i) {
             if (names[i] == nullptr) continue;
             float muted = 0.0f;
             fields.Require(names[i], muted, 0.0f);
@@ -182,9 +184,9 @@ public:
         }
         m_next = ReadNext(fields);
     }
-    Identity Execute(Context&, float) override {
+    world::Identity Execute(Context&, float) override {
         if (!(m_fadeTime >= kShortestFade)) return m_next;
-        SoundEngState& sound = GetSoundEngState();
+        sound::SoundEngState& sound = sound::GetSoundEngState();
         for (std::size_t i = 0; i < m_levels.size(); ++i) {
             // From where the level stands now, so that a fade under way is neither stalled nor jumped.
             sound.classRates[i] = (m_levels[i] - sound.classLevels[i]) / m_fadeTime;
@@ -195,13 +197,13 @@ public:
 
 private:
     float m_fadeTime = 0.0f;
-    std::array<float, kSoundClassCount> m_levels{1, 1, 1, 1, 1, 1, 1};
-    Identity m_next = kNoIdentity;
+    std::array<float, sound::kSoundClassCount> m_levels{1, 1, 1, 1, 1, 1, 1};
+    world::Identity m_next = world::kNoIdentity;
 };
 
 class SetReverbTypeCommand final : public ScriptCommandBase {
 public:
-    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity&) override {
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const world::Identity&) override {
         static constexpr const char* kNames[] = {
             "GENERIC",     "PADDEDCELL", "ROOM",    "BATHROOM",  "LIVINGROOM",      "STONEROOM", "AUDITORIUM",
             "CONCERTHALL", "CAVE",       "ARENA",   "HANGAR",    "CARPETEDHALLWAY", "HALLWAY",   "STONECORRIDOR",
@@ -213,66 +215,66 @@ public:
             if (name == kNames[i]) m_type = i;
         m_next = ReadNext(fields);
     }
-    Identity Execute(Context&, float) override { return m_next; }
+    world::Identity Execute(Context&, float) override { return m_next; }
 
 private:
     int m_type = 0;
-    Identity m_next = kNoIdentity;
+    world::Identity m_next = world::kNoIdentity;
 };
 
 class SetLightColorCommand final : public ScriptCommandBase {
 public:
-    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity&) override {
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const world::Identity&) override {
         m_light = ReadIdentityField(fields, "lightsource");
         fields.Require("red", m_red, 0.0f).Require("green", m_green, 0.0f).Require("blue", m_blue, 0.0f);
         fields.Get("fadetime", m_fadeTime, 0.0f);
         m_next = ReadNext(fields);
     }
-    Identity Execute(Context& context, float) override {
-        if (LightSource* light = FindObject<LightSource>(context, m_light))
+    world::Identity Execute(Context& context, float) override {
+        if (world::LightSource* light = FindObject<world::LightSource>(context, m_light))
             light->SetColor(m_red, m_green, m_blue, m_fadeTime);
         return m_next;
     }
 
 private:
-    Identity m_light = kNoIdentity;
+    world::Identity m_light = world::kNoIdentity;
     float m_red = 0.0f;
     float m_green = 0.0f;
     float m_blue = 0.0f;
     float m_fadeTime = 0.0f;
-    Identity m_next = kNoIdentity;
+    world::Identity m_next = world::kNoIdentity;
 };
 
 class SetLightMultiplierCommand final : public ScriptCommandBase {
 public:
-    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity&) override {
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const world::Identity&) override {
         m_light = ReadIdentityField(fields, "lightsource");
         fields.Require("multiplier", m_multiplier, 0.0f);
         fields.Get("fadetime", m_fadeTime, 0.0f);
         m_next = ReadNext(fields);
     }
-    Identity Execute(Context& context, float) override {
-        if (LightSource* light = FindObject<LightSource>(context, m_light))
+    world::Identity Execute(Context& context, float) override {
+        if (world::LightSource* light = FindObject<world::LightSource>(context, m_light))
             light->SetMultiplier(m_multiplier, m_fadeTime);
         return m_next;
     }
 
 private:
-    Identity m_light = kNoIdentity;
+    world::Identity m_light = world::kNoIdentity;
     float m_multiplier = 0.0f;
     float m_fadeTime = 0.0f;
-    Identity m_next = kNoIdentity;
+    world::Identity m_next = world::kNoIdentity;
 };
 
 class WindCommand final : public ScriptCommandBase {
 public:
-    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity&) override {
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const world::Identity&) override {
         fields.Require("max_x", m_max[0], 0.0f).Require("max_y", m_max[1], 0.0f).Require("max_z", m_max[2], 0.0f);
         fields.Require("min_x", m_min[0], 0.0f).Require("min_y", m_min[1], 0.0f).Require("min_z", m_min[2], 0.0f);
         m_next = ReadNext(fields);
     }
-    Identity Execute(Context&, float) override {
-        if (WindManager* wind = WindManager::Get()) {
+    world::Identity Execute(Context&, float) override {
+        if (world::WindManager* wind = world::WindManager::Get()) {
             wind->forceMin = {m_min[0], m_min[1], m_min[2]};
             wind->forceMax = {m_max[0], m_max[1], m_max[2]};
         }
@@ -282,14 +284,14 @@ public:
 private:
     float m_max[3] = {0, 0, 0};
     float m_min[3] = {0, 0, 0};
-    Identity m_next = kNoIdentity;
+    world::Identity m_next = world::kNoIdentity;
 };
 
 /// The ramps: the time is set when the command is reached; each later frame moves the values by the
 /// frame's share of the remaining time, the last one onto the targets.
 class RampBase : public ScriptCommandBase {
 public:
-    Identity Execute(Context& context, float dt) override {
+    world::Identity Execute(Context& context, float dt) override {
         auto& floats = context.Vars().floats;
         const float* stored = floats.FindValue(DelayLocalKey());
         if (stored == nullptr) {
@@ -309,8 +311,8 @@ protected:
     virtual void Step(float step, float remaining) = 0;
 
     float m_time = 0.0f;
-    Identity m_next = kNoIdentity;
-    Identity m_self = kNoIdentity;
+    world::Identity m_next = world::kNoIdentity;
+    world::Identity m_self = world::kNoIdentity;
 };
 
 /// The colour of a hexadecimal text's last six characters; black for a text without a hexadecimal number.
@@ -332,9 +334,9 @@ void ReadHexColor(std::string_view text, float (&rgb)[3]) {
 
 class ModifyFsFilterCommand final : public RampBase {
 public:
-    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity& id) override {
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const world::Identity& id) override {
         fields.Require("time", m_time, 0.0f);
-        ScreenEffectParams& t = m_target;
+        base::ScreenEffectParams& t = m_target;
         const struct {
             const char* name;
             float& value;
@@ -365,8 +367,8 @@ public:
 private:
     void Step(float step, float remaining) override {
         const float f = step == 0.0f || remaining == 0.0f ? 1.0f : step / remaining;
-        ScreenEffectParams& e = Globals().effects;
-        const ScreenEffectParams& t = m_target;
+        base::ScreenEffectParams& e = base::Globals().effects;
+        const base::ScreenEffectParams& t = m_target;
         e.glowIterations = t.glowIterations;
         e.streakIterations = t.streakIterations;
         float* moved[] = {&e.glowLevel,          &e.glowIntensity,      &e.glowScreenFactor,
@@ -387,12 +389,12 @@ private:
         }
     }
 
-    ScreenEffectParams m_target;
+    base::ScreenEffectParams m_target;
 };
 
 class ModifyDeltatimeCommand final : public RampBase {
 public:
-    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity& id) override {
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const world::Identity& id) override {
         fields.Get("modifier", m_modifier, 0.0f);
         if (m_modifier < -1.0f) m_modifier = -1.0f;
         m_next = ReadNext(fields);
@@ -402,7 +404,7 @@ public:
 
 private:
     void Step(float step, float remaining) override {
-        float& adjustment = Globals().timeAdjustment;
+        float& adjustment = base::Globals().timeAdjustment;
         if (remaining == 0.0f || step == remaining) {
             adjustment = m_modifier;
         } else {
@@ -417,7 +419,7 @@ class BinkOperateCommand final : public ScriptCommandBase {
 public:
     enum class Action { Start = 0, Stop = 1, Pause = 2, Resume = 3, Preload = 4 };
 
-    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity& id) override {
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const world::Identity& id) override {
         m_video = ReadIdentityField(fields, "bink_anim");
         v3d_CUtilStr action;
         fields.Require("action", action, v3d_CUtilStr());
@@ -434,7 +436,7 @@ public:
         m_self = id;
         m_next = ReadNext(fields);
     }
-    Identity Execute(Context& context, float) override {
+    world::Identity Execute(Context& context, float) override {
         video::BinkObject* video = FindObject<video::BinkObject>(context, m_video);
         if (video == nullptr) return LeaveWait(context, m_next);
         switch (m_action) {
@@ -460,30 +462,30 @@ public:
     }
 
 private:
-    Identity m_video = kNoIdentity;
+    world::Identity m_video = world::kNoIdentity;
     Action m_action = Action::Resume;
     bool m_wait = true;
-    Identity m_self = kNoIdentity;
-    Identity m_next = kNoIdentity;
+    world::Identity m_self = world::kNoIdentity;
+    world::Identity m_next = world::kNoIdentity;
 };
 
 class SetAlphavalueCommand final : public ScriptCommandBase {
 public:
-    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity&) override {
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const world::Identity&) override {
         m_object = ReadIdentityField(fields, "object");
         fields.Require("alpha", m_alpha, 0.0f);
         m_next = ReadNext(fields);
     }
-    Identity Execute(Context& context, float) override {
-        if (PositionBase* object = PositionBase::FromIdentity(m_object, context.GetCurrent()))
+    world::Identity Execute(Context& context, float) override {
+        if (world::PositionBase* object = world::PositionBase::FromIdentity(m_object, context.GetCurrent()))
             object->SetAlpha(m_alpha);
         return m_next;
     }
 
 private:
-    Identity m_object = kNoIdentity;
+    world::Identity m_object = world::kNoIdentity;
     float m_alpha = 0.0f;
-    Identity m_next = kNoIdentity;
+    world::Identity m_next = world::kNoIdentity;
 };
 
 /// A float cut toward zero; beyond the int range it saturates, a NaN gives 0.
@@ -497,7 +499,7 @@ int TruncatedInt(float value) {
 /// A positional sound made for one play at an object's place, with its 3D settings.
 class PlaySoundOnceCommand final : public ScriptCommandBase {
 public:
-    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity&) override {
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const world::Identity&) override {
         fields.Require("sound_res", m_sound, v3d_CUtilStr());
         m_position = ReadIdentityField(fields, "position");
         float* const values[] = {&m_minDistance, &m_maxDistance, &m_volume,      &m_randomPitch, &m_obstruction,
@@ -517,12 +519,12 @@ public:
             if (soundClass == kClasses[i]) m_class = i;
         m_next = ReadNext(fields);
     }
-    Identity Execute(Context& context, float) override {
-        PositionBase* position = PositionBase::FromIdentity(m_position, context.GetCurrent());
+    world::Identity Execute(Context& context, float) override {
+        world::PositionBase* position = world::PositionBase::FromIdentity(m_position, context.GetCurrent());
         if (position == nullptr) return m_next;
         // The environment slot is read but not used: the sound takes its slot from its sound volumes.
-        const v3d_CUtilPtr<SoundBase> sound =
-            EventSound_Create(m_sound, position->GetPosActor(), m_minDistance, m_maxDistance, m_volume, m_class, 0, -1);
+        const v3d_CUtilPtr<sound::SoundBase> sound = sound::EventSound_Create(
+            m_sound, position->GetPosActor(), m_minDistance, m_maxDistance, m_volume, m_class, 0, -1);
         if (!sound) return m_next;
         sound->Play(0);
         sound->SetDopplerFactor(m_doppler);
@@ -540,7 +542,7 @@ public:
 
 private:
     v3d_CUtilStr m_sound;
-    Identity m_position = kNoIdentity;
+    world::Identity m_position = world::kNoIdentity;
     float m_minDistance = 0.0f;
     float m_maxDistance = 0.0f;
     float m_volume = 0.0f;
@@ -553,14 +555,14 @@ private:
     float m_room = 0.0f;
     int m_envSlot = 0;
     int m_class = 0;
-    Identity m_next = kNoIdentity;
+    world::Identity m_next = world::kNoIdentity;
 };
 
 /// A speed-trail effect between two objects' engine positions (a ribbon) or at the first one (a
 /// flash), by the first letter of "type"; any other letter starts nothing.
 class StartSpeedtrailCommand final : public ScriptCommandBase {
 public:
-    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity&) override {
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const world::Identity&) override {
         fields.Require("duration", m_duration, 0.0f).Require("tail_duration", m_tailDuration, 0.0f);
         m_firstEnd = ReadIdentityField(fields, "first_end", false);
         m_secondEnd = ReadIdentityField(fields, "second_end", false);
@@ -574,9 +576,9 @@ public:
                                  : SpeedTrailKind{0};
         m_next = ReadNext(fields);
     }
-    Identity Execute(Context& context, float) override {
-        PositionBase* first = PositionBase::FromIdentity(m_firstEnd, context.GetCurrent());
-        PositionBase* second = PositionBase::FromIdentity(m_secondEnd, context.GetCurrent());
+    world::Identity Execute(Context& context, float) override {
+        world::PositionBase* first = world::PositionBase::FromIdentity(m_firstEnd, context.GetCurrent());
+        world::PositionBase* second = world::PositionBase::FromIdentity(m_secondEnd, context.GetCurrent());
         if (first == nullptr || second == nullptr || m_kind == SpeedTrailKind{0}) return m_next;
         const v3d_CUtilPtr<v3d_CEngPos> a = first->GetEngPos();
         const v3d_CUtilPtr<v3d_CEngPos> b = second->GetEngPos();
@@ -588,10 +590,10 @@ private:
     /// Read, not used: the effects keep their own times.
     float m_duration = 0.0f;
     float m_tailDuration = 0.0f;
-    Identity m_firstEnd = kNoIdentity;
-    Identity m_secondEnd = kNoIdentity;
+    world::Identity m_firstEnd = world::kNoIdentity;
+    world::Identity m_secondEnd = world::kNoIdentity;
     SpeedTrailKind m_kind{0};
-    Identity m_next = kNoIdentity;
+    world::Identity m_next = world::kNoIdentity;
 };
 
 constexpr ScriptCommandRow kWorldRows[] = {
@@ -617,3 +619,5 @@ constexpr ScriptCommandRow kWorldRows[] = {
 void RegisterWorldCommands(ScriptCommandRegistry& registry) {
     registry.Register(kWorldRows);
 }
+
+}  // namespace story

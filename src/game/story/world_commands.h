@@ -9,7 +9,11 @@
 /// them and land exactly on their targets; "binkoperate" waits for its video with local bool 0.
 #pragma once
 
+namespace story {
+
 class ScriptCommandRegistry;
 
 /// Registers the group's command types.
 void RegisterWorldCommands(ScriptCommandRegistry& registry);
+
+}  // namespace story

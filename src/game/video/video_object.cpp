@@ -42,19 +42,18 @@ struct VideoShared {
 };
 
 VideoShared& Shared() {
-    return GameValue<VideoShared>();
+    return base::GameValue<VideoShared>();
 }
 
 /// Every live object, whose sound must go before the sound engine's drivers close.
 struct LiveVideos {
     std::vector<BinkObject*> objects;
-    HookKey driverCloseHook = 0;
+    base::HookKey driverCloseHook = 0;
 };
 
 LiveVideos& Live() {
-    // process-wide: the objects outlive the release of the singletons, and the drivers close after it
-    static LiveVideos live;
-    return live;
+    // Released with the drivers: the objects outlive the game's release, and the drivers close after it.
+    return base::GameValue<LiveVideos, base::GameRelease::Drivers>();
 }
 
 void EnableInstPos(v3d_CEngInst* inst, bool on) {
@@ -74,7 +73,7 @@ void Bink_CheckAdapter(v3d_CDrvGfxEng* driver) {
     VideoShared& s = Shared();
     s.adapterChecked = true;
     if (driver == nullptr) return;
-    if (driver->GetAdapterVendor() == kNvidiaVendor && !Globals().prefs.lowQualityVideo) s.lowResolution = true;
+    if (driver->GetAdapterVendor() == kNvidiaVendor && !base::Globals().prefs.lowQualityVideo) s.lowResolution = true;
 }
 
 bool Bink_IsLowResolution() noexcept {
@@ -83,7 +82,7 @@ bool Bink_IsLowResolution() noexcept {
 
 void ResetVideoObjects() {
     LiveVideos& live = Live();
-    SoundEng_DriverCloseHooks().Remove(live.driverCloseHook);
+    sound::SoundEng_DriverCloseHooks().Remove(live.driverCloseHook);
     live.driverCloseHook = 0;
     Shared() = VideoShared{};
 }
@@ -92,7 +91,7 @@ BinkObject::BinkObject() {
     LiveVideos& live = Live();
     live.objects.push_back(this);
     if (live.driverCloseHook == 0) {
-        live.driverCloseHook = SoundEng_DriverCloseHooks().Add([] {
+        live.driverCloseHook = sound::SoundEng_DriverCloseHooks().Add([] {
             for (BinkObject* object : Live().objects)
                 if (object->m_video) object->m_video->ReleaseSound();
         });
@@ -131,7 +130,7 @@ void BinkObject::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
     VideoShared& s = Shared();
     if (!s.adapterChecked && render::GuiGfx_GetDriver() != nullptr) Bink_CheckAdapter(render::GuiGfx_GetDriver());
     if (!s.border) {
-        if (v3d_CFrmActor* set = Actor_FindByPath(GameActorPath::kDisplayInstanceSet, scope)) {
+        if (v3d_CFrmActor* set = Actor_FindByPath(base::GameActorPath::kDisplayInstanceSet, scope)) {
             const v3d_CUtilStr info("BinkObject");
             s.border = v3d_ModEngUtilSelectInstObj(info, this, set, "fmv_border").Get();
             s.plane = v3d_ModEngUtilSelectInstObj(info, this, set, "fmv_plane").Get();
@@ -154,7 +153,7 @@ void BinkObject::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
 }
 
 std::string BinkObject::VideoPath() const {
-    std::string path = GamePort<VideoFilesPort>::Get().GetPackDir() + m_res;
+    std::string path = base::GamePort<VideoFilesPort>::Get().GetPackDir() + m_res;
     // Configuration writes the folders either way; the file layer reads both.
     std::replace(path.begin(), path.end(), '\\', '/');
     return path;
@@ -164,7 +163,7 @@ void BinkObject::Open() {
     v3d_CEngInst* target = m_target.Get();
     if (target == nullptr || m_video) return;
     const std::string path = VideoPath();
-    platform::audio::Driver* sound = GetSoundEngState().primary;
+    platform::audio::Driver* sound = sound::GetSoundEngState().primary;
     if (Bink_IsLowResolution()) {
         const std::size_t dot = path.rfind('.');
         const std::size_t slash = path.rfind('/');
@@ -225,7 +224,8 @@ void BinkObject::Action(float t) {
 
 void BinkObject::SetVolume() {
     if (!m_video) return;
-    const float scaled = SoundClass_Volume(SoundClass::kVoice, 1.0f) * float(platform::video::kFullVolume);
+    const float scaled =
+        sound::SoundClass_Volume(sound::SoundClass::kVoice, 1.0f) * float(platform::video::kFullVolume);
     const int volume = !(scaled > 0.0f)                                ? 0
                        : scaled >= float(platform::video::kFullVolume) ? platform::video::kFullVolume
                                                                        : int(scaled);
@@ -281,13 +281,13 @@ void BinkObject::UpdateFrame(float) {
     }
 }
 
-void BinkObject::Save(SaveGame& save) {
+void BinkObject::Save(world::SaveGame& save) {
     if (!m_video) return;
     save.SetInt("paused", m_video->Paused() ? 1 : 0);
     save.SetInt("frame", m_video->CurrentFrame());
 }
 
-void BinkObject::Load(SaveGame& save) {
+void BinkObject::Load(world::SaveGame& save) {
     int paused = 1;
     if (!save.HasFields() || !save.ReadInt("paused", paused) || paused != 0) {
         Stop();

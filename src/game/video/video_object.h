@@ -59,7 +59,7 @@ public:
     virtual std::string GetPackDir() { return {}; }
 };
 
-class BinkObject final : public DataObjectBase {
+class BinkObject final : public world::DataObjectBase {
 public:
     BinkObject();
     ~BinkObject() override;
@@ -69,8 +69,8 @@ public:
     void InitDataObject(v3d_CFrmAdmin* scope, v3d_CUtilQlmExtract& fields) override;
     /// The volume every frame; `UpdateFrame` when t is not 0.
     void Action(float t) override;
-    void Save(SaveGame& save) override;
-    void Load(SaveGame& save) override;
+    void Save(world::SaveGame& save) override;
+    void Load(world::SaveGame& save) override;
 
     /// Opens the video and its texture when a target exists and no video is open.
     void Open();

@@ -5,6 +5,8 @@
 #include "game/world/object_manager.h"
 #include "util/quilm/extract.h"
 
+namespace world {
+
 DataObjectBase::~DataObjectBase() {
     if (ObjectManager* manager = ObjectManager::Find()) manager->Unregister(this);
 }
@@ -28,3 +30,5 @@ bool DataObjectBase::Update(float) {
 void DataObjectBase::Save(SaveGame&) {}
 
 void DataObjectBase::Load(SaveGame&) {}
+
+}  // namespace world

@@ -22,8 +22,11 @@
 #include "frm/actor/admin.h"
 #include "game/world/identity.h"
 
-class SaveGame;
 class v3d_CUtilQlmExtract;
+
+namespace world {
+
+class SaveGame;
 
 class DataObjectBase : public v3d_CFrmActor {
 public:
@@ -50,3 +53,5 @@ private:
     v3d_CFrmAdminEntry m_entry;
     Identity m_identity;
 };
+
+}  // namespace world

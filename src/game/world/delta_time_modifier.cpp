@@ -8,6 +8,8 @@
 #include "game/base/globals.h"
 #include "game/world/save_game.h"
 
+namespace world {
+
 void DeltaTimeModifier::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
     v3d_CFrmConfig cfg(*this, scope, param);
     cfg.Name().Finish();
@@ -42,7 +44,7 @@ void DeltaTimeModifier::callObj(V3D_FRM_SLOT_PARAMS(, v3d_CCompObj* param)) {
     static constexpr v3d_FrmCmdRow<DeltaTimeModifier, v3d_CCompObj*> kRows[] = {
         {"save",
          [](DeltaTimeModifier&, v3d_FrmCaller, v3d_CCompObj* obj) {
-             if (SaveGame* game = AsSaveGame(obj)) game->SetFloat("modifier", Globals().timeAdjustment);
+             if (SaveGame* game = AsSaveGame(obj)) game->SetFloat("modifier", base::Globals().timeAdjustment);
          }},
         {"load",
          [](DeltaTimeModifier&, v3d_FrmCaller, v3d_CCompObj* obj) {
@@ -50,7 +52,7 @@ void DeltaTimeModifier::callObj(V3D_FRM_SLOT_PARAMS(, v3d_CCompObj* param)) {
              if (game == nullptr) return;
              float saved = 0.0f;
              // A damaged value that is not finite would stop or break every later frame: it counts as absent.
-             Globals().timeAdjustment = game->ReadFloat("modifier", saved) && std::isfinite(saved) ? saved : 0.0f;
+             base::Globals().timeAdjustment = game->ReadFloat("modifier", saved) && std::isfinite(saved) ? saved : 0.0f;
          }},
     };
     if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, param)) v3d_CFrmActor::callObj(info, sender, cmd, param);
@@ -61,5 +63,7 @@ float DeltaTimeModifier::TakeAdjustment() {
         m_hugeSkip = false;
         return kHugeSkip;
     }
-    return std::max(kSteps[static_cast<std::size_t>(m_step)] + Globals().timeAdjustment, -1.0f);
+    return std::max(kSteps[static_cast<std::size_t>(m_step)] + base::Globals().timeAdjustment, -1.0f);
 }
+
+}  // namespace world

@@ -18,6 +18,8 @@
 #include "frm/actor/actor.h"
 #include "frm/actor/admin.h"
 
+namespace world {
+
 class DeltaTimeModifier final : public v3d_CFrmActor {
 public:
     /// The adjustment of each step, slowest first.
@@ -40,3 +42,5 @@ private:
     int m_step = kNeutralStep;
     bool m_hugeSkip = false;
 };
+
+}  // namespace world

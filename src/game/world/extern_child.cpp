@@ -22,7 +22,7 @@ void zt_Extern::call(V3D_FRM_SLOT_PARAMS()) {
 
 void zt_Extern::OnChildUnloaded() {
     if (v3d_CFrmEnv* env = GetEnv()) env->ClearStrPool();
-    ChildReloadHooks().Run();
+    base::ChildReloadHooks().Run();
     // Definitions made from the old block keep it alive for as long as they are shown.
-    LocationModel_SetBlock(nullptr);
+    world::LocationModel_SetBlock(nullptr);
 }

@@ -16,6 +16,8 @@
 #include "util/base/str.h"
 #include "util/cont/key_array.h"
 
+namespace world {
+
 template <class K, class V>
 class FlatMap {
 public:
@@ -103,3 +105,5 @@ template <class V>
 using IdFlatMap = FlatMap<Identity, V>;
 template <class V>
 using StrFlatMap = FlatMap<v3d_CUtilStr, V>;
+
+}  // namespace world

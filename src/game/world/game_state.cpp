@@ -7,12 +7,14 @@
 #include "game/base/singletons.h"
 #include "game/world/save_game.h"
 
+namespace world {
+
 GameState* GameState::Get() {
-    return GameSingleton<GameState>::Get();
+    return base::GameSingleton<GameState>::Get();
 }
 
 GameState* GameState::Find() noexcept {
-    return GameSingleton<GameState>::Find();
+    return base::GameSingleton<GameState>::Find();
 }
 
 void GameState::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
@@ -103,19 +105,19 @@ void GameState::callStr(V3D_FRM_SLOT_PARAMS(, const v3d_CUtilStr& param)) {
         {"setfloat",
          [](GameState& self, v3d_FrmCaller, Text text) {
              self.SetPair(text, [](VariableSet& vars, Text name, Text value) {
-                 vars.floats[name] = ParseFloatOr0(value.View());
+                 vars.floats[name] = base::ParseFloatOr0(value.View());
              });
          }},
         {"setint",
          [](GameState& self, v3d_FrmCaller, Text text) {
              self.SetPair(text, [](VariableSet& vars, Text name, Text value) {
-                 vars.SetInt(Identity::FromName(name.View()), ParseIntOr0(value.View()));
+                 vars.SetInt(Identity::FromName(name.View()), base::ParseIntOr0(value.View()));
              });
          }},
         {"setbool",
          [](GameState& self, v3d_FrmCaller, Text text) {
              self.SetPair(text, [](VariableSet& vars, Text name, Text value) {
-                 vars.SetBool(Identity::FromName(name.View()), ParseIntOr0(value.View()) != 0);
+                 vars.SetBool(Identity::FromName(name.View()), base::ParseIntOr0(value.View()) != 0);
              });
          }},
     };
@@ -140,7 +142,7 @@ bool GameState::TakeString(const v3d_CUtilStr& name, v3d_CUtilStr& out) {
 
 void GameState::Load(const SaveGame& save) {
     vars.Load(save);
-    AfterLoadHooks().Run();
+    base::AfterLoadHooks().Run();
 }
 
 bool GameState::SplitPair(const v3d_CUtilStr& text, v3d_CUtilStr& name, v3d_CUtilStr& value) {
@@ -158,3 +160,5 @@ void GameState::SetPair(const v3d_CUtilStr& text,
     v3d_CUtilStr value;
     if (SplitPair(text, name, value)) set(vars, name, value);
 }
+
+}  // namespace world

@@ -26,6 +26,8 @@
 #include "game/world/variable_set.h"
 #include "util/base/str.h"
 
+namespace world {
+
 class SaveGame;
 
 class GameState final : public v3d_CFrmActor {
@@ -67,3 +69,5 @@ private:
     v3d_CFrmAdminEntry m_entry;
     v3d_CUtilStr m_selected;
 };
+
+}  // namespace world

@@ -56,7 +56,7 @@ void zt_Group::DoneActor() {
 
 void zt_Group::Action(float frameTime) {
     StepAll(m_normal, frameTime);
-    StepAll(m_realTime, Globals().realFrameTime);
+    StepAll(m_realTime, base::Globals().realFrameTime);
 }
 
 void zt_Group::Serialize(v3d_CCompSerCtx& ctx, const v3d_CUtilStr& info) {

@@ -11,6 +11,9 @@
 #include <vector>
 
 #include "game/base/number_parse.h"
+#include "game/base/singletons.h"
+
+namespace world {
 
 namespace {
 
@@ -55,10 +58,9 @@ struct NameTable {
 };
 
 NameTable& Names() {
-    // process-wide: an identity keeps its number for the run; a reset would give the numbers handed out
-    // to other names
-    static NameTable table;
-    return table;
+    // Released only at the end of the process: an identity keeps its number for the run, and a reset
+    // would give the numbers handed out to other names.
+    return base::GameValue<NameTable, base::GameRelease::Process>();
 }
 
 }  // namespace
@@ -66,7 +68,7 @@ NameTable& Names() {
 Identity Identity::FromName(std::string_view text) {
     if (text.empty()) return -1;
     int number = 0;
-    if (ParseWholeInt(text, number)) return number;
+    if (base::ParseWholeInt(text, number)) return number;
     NameTable& names = Names();
     if (const auto found = names.index.find(text); found != names.index.end()) return found->second;
     const int row = static_cast<int>(names.rows.size());
@@ -124,3 +126,5 @@ std::string_view Identity::GetWordLines(Identity first, int& count) noexcept {
     const char* const text = names.words[static_cast<std::size_t>(from)].data();
     return {text, static_cast<std::size_t>(last.data() + last.size() + 1 - text)};
 }
+
+}  // namespace world

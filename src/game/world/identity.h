@@ -17,6 +17,8 @@
 
 #include "util/base/str.h"
 
+namespace world {
+
 class Identity {
 public:
     constexpr Identity() noexcept = default;
@@ -49,3 +51,5 @@ private:
 };
 
 inline constexpr Identity kNoIdentity{-1};
+
+}  // namespace world

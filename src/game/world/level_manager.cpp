@@ -8,6 +8,8 @@
 #include "game/base/ports.h"
 #include "game/world/save_game.h"
 
+namespace world {
+
 namespace {
 
 constexpr const char* kLevelField = "level";
@@ -66,7 +68,7 @@ v3d_CUtilStr LevelManager::strCall(V3D_FRM_SLOT_PARAMS()) {
     static constexpr v3d_FrmValueRow<LevelManager, v3d_CUtilStr> kRows[] = {
         {"get_loc_name",
          [](LevelManager& self, v3d_FrmCaller) {
-             return self.m_levels.empty() ? v3d_CUtilStr() : Texts().GetText(self.GetLocationNameId().Get());
+             return self.m_levels.empty() ? v3d_CUtilStr() : base::Texts().GetText(self.GetLocationNameId().Get());
          }},
     };
     v3d_CUtilStr answer;
@@ -108,14 +110,14 @@ Identity LevelManager::GetLocationNameId() const noexcept {
 
 void LevelManager::ActivateLevel(int index, bool delayed) {
     if (index < 0 || index >= static_cast<int>(m_levels.size())) return;
-    GameGlobals& globals = Globals();
+    base::GameGlobals& globals = base::Globals();
     if (globals.firstLevelActivation) {
-        LoadingScreen().Init();
+        base::LoadingScreen().Init();
         globals.firstLevelActivation = false;
     } else {
-        const v3d_CFrmActorHold output(Actor_FindByPath(GameActorPath::kPerformOutput, m_scope.Get()));
+        const v3d_CFrmActorHold output(Actor_FindByPath(base::GameActorPath::kPerformOutput, m_scope.Get()));
         if (output) output->call(GetName(), this, "deactivate");
-        LoadingScreen().Show();
+        base::LoadingScreen().Show();
     }
     const Level& level = m_levels[index];
     OpenPackage(level);
@@ -137,7 +139,7 @@ v3d_CUtilStr LevelManager::PackageName(std::string_view param) {
 }
 
 void LevelManager::OpenPackage(const Level& level) {
-    LevelPackagePort& packs = GamePort<LevelPackagePort>::Get();
+    LevelPackagePort& packs = base::GamePort<LevelPackagePort>::Get();
     const v3d_CUtilStr package = PackageName(level.param.View());
     if (!package.IsEmpty() && packs.OpenLevelPackage(package.View())) return;
     packs.OpenLevelPackage(kFallbackPackage);
@@ -157,5 +159,7 @@ void LevelManager::Load(const SaveGame& save) {
     if (index != m_current)
         ActivateLevel(index, false);
     else
-        LoadingScreen().Hide();
+        base::LoadingScreen().Hide();
 }
+
+}  // namespace world

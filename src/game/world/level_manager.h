@@ -31,6 +31,8 @@
 #include "util/base/msg.h"
 #include "util/base/str.h"
 
+namespace world {
+
 /// The world a level belongs to.
 enum class LocEnum : int {
     Other = 0,
@@ -94,3 +96,5 @@ private:
     v3d_CUtilStr m_instantLoadCmd;
     int m_current = 0;
 };
+
+}  // namespace world

@@ -14,6 +14,8 @@
 #include "mod/engobj/actor_refs.h"
 #include "util/quilm/tree.h"
 
+namespace world {
+
 namespace {
 
 constexpr const char* kStdFactory = "eng_shader_std.shaderfactory";
@@ -299,3 +301,5 @@ void LightSource::Load(SaveGame& save) {
     }
     SetLight(s, 0.0f);
 }
+
+}  // namespace world

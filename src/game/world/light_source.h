@@ -39,6 +39,8 @@
 #include "util/base/eye.h"
 #include "util/base/ptr.h"
 
+namespace world {
+
 class LightSource final : public PositionBase {
 public:
     enum Kind : int { kNone = 0, kShadowed = 1, kSimple = 2, kPaint = 3 };
@@ -98,3 +100,5 @@ private:
     float m_maxMul = kInitialMaxMultiplier;
     int m_builds = 0;
 };
+
+}  // namespace world

@@ -12,6 +12,8 @@
 #include "util/base/msg.h"
 #include "util/stream/byte_order.h"
 
+namespace world {
+
 namespace {
 
 constexpr v3d_UtilMsgDef kDamaged{"vorak_ext/mod/engobj/lighting.damaged", "[0:]Lighting volume \"[1]\" refused: [2]."};
@@ -71,17 +73,18 @@ bool LightingVolume::Read(std::span<const std::uint8_t> bytes, v3d_CUtilMsgHandl
     return true;
 }
 
-const std::array<LightVec3f, LightingState::kDirections>& LightingState::kDirection = LightCube_Directions();
+const std::array<base::LightVec3f, LightingState::kDirections>& LightingState::kDirection =
+    base::LightCube_Directions();
 
 LightingState& LightingState::Get() {
-    return GameValue<LightingState>();
+    return base::GameValue<LightingState>();
 }
 
 void LightingState::SetDefault() {
-    LightCube_SetDefault(*this);
+    base::LightCube_SetDefault(*this);
 }
 
-bool LightingState::Sample(const LightVec3f& p) {
+bool LightingState::Sample(const base::LightVec3f& p) {
     if (m_volume == nullptr) {
         SetDefault();
         return false;
@@ -92,8 +95,8 @@ bool LightingState::Sample(const LightVec3f& p) {
     std::size_t i = 0;
     while (i < count) {
         const LightingCell& cell = cells[i];
-        const LightVec3f& lo = points[cell.corners[0]].pos;
-        const LightVec3f& hi = points[cell.corners[7]].pos;
+        const base::LightVec3f& lo = points[cell.corners[0]].pos;
+        const base::LightVec3f& hi = points[cell.corners[7]].pos;
         const bool outside = p.x < lo.x || p.y < lo.y || p.z < lo.z || p.x > hi.x || p.y > hi.y || p.z > hi.z;
         if (outside) {
             if (cell.skip == 0) break;
@@ -128,20 +131,20 @@ bool LightingState::Sample(const LightVec3f& p) {
     return false;
 }
 
-void LightingState::AddPointLight(const LightVec3f& color, const LightVec3f& lightPos, const LightVec3f& objectPos,
-                                  float range) {
-    LightCube_AddPointLight(*this, color, lightPos, objectPos, range);
+void LightingState::AddPointLight(const base::LightVec3f& color, const base::LightVec3f& lightPos,
+                                  const base::LightVec3f& objectPos, float range) {
+    base::LightCube_AddPointLight(*this, color, lightPos, objectPos, range);
 }
 
-void LightingState::ExtractDirectional(const LightVec3f& direction) {
-    LightCube_ExtractDirectional(*this, direction);
+void LightingState::ExtractDirectional(const base::LightVec3f& direction) {
+    base::LightCube_ExtractDirectional(*this, direction);
 }
 
 void LightingState::PackRecords(std::span<float, 2 * kRecordFloats> out) const {
     std::fill(out.begin(), out.end(), 0.0f);
     for (int k = 0; k < kDirections; ++k) {
-        const LightColor& a = ambientA[k];
-        const LightColor& b = ambientB[k];
+        const base::LightColor& a = ambientA[k];
+        const base::LightColor& b = ambientB[k];
         float* ra = &out[4 * k];
         float* rb = &out[kRecordFloats + 8 + 4 * k];
         ra[0] = a.r, ra[1] = a.g, ra[2] = a.b, ra[3] = a.a;
@@ -156,9 +159,9 @@ namespace {
 
 /// The lighting model the game's shaders ask, answered from the installed volume: set in the lighting
 /// port while a volume is installed. Released with the singletons, it takes itself out of the port.
-class VolumeLighting final : public LightingPort {
+class VolumeLighting final : public base::LightingPort {
 public:
-    ~VolumeLighting() override { GamePort<LightingPort>::Clear(this); }
+    ~VolumeLighting() override { base::GamePort<base::LightingPort>::Clear(this); }
 
     void Reset() override {
         LightingState::Get().SetDefault();
@@ -184,7 +187,7 @@ private:
 };
 
 void ClearVolumeLightingPort() {
-    if (VolumeLighting* port = FindGameValue<VolumeLighting>()) GamePort<LightingPort>::Clear(port);
+    if (VolumeLighting* port = base::FindGameValue<VolumeLighting>()) base::GamePort<base::LightingPort>::Clear(port);
 }
 
 }  // namespace
@@ -192,7 +195,7 @@ void ClearVolumeLightingPort() {
 void LightingState::Install(const LightingVolume* volume) {
     m_volume = volume != nullptr && !volume->IsEmpty() ? volume : nullptr;
     if (m_volume != nullptr)
-        GamePort<LightingPort>::Set(&GameValue<VolumeLighting>());
+        base::GamePort<base::LightingPort>::Set(&base::GameValue<VolumeLighting>());
     else
         ClearVolumeLightingPort();
 }
@@ -246,3 +249,5 @@ void LightingActor::DoneActor() {
     m_volume = {};
     v3d_CFrmActor::DoneActor();
 }
+
+}  // namespace world

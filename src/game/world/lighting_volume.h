@@ -41,8 +41,10 @@
 #include "util/base/str.h"
 #include "util/math/vec.h"
 
+namespace world {
+
 struct LightingPoint {
-    LightVec3f pos;
+    base::LightVec3f pos;
     /// Per direction red, green, blue, 0 to 255.
     std::array<std::array<std::uint8_t, 3>, 8> colors{};
 };
@@ -75,12 +77,12 @@ private:
     std::vector<LightingCell> m_cells;
 };
 
-class LightingState : public LightCube {
+class LightingState : public base::LightCube {
 public:
     /// Floats in each of the two records `PackRecords` writes.
     static constexpr int kRecordFloats = 40;
     /// The eight directions of the light cube, unit vectors.
-    static const std::array<LightVec3f, kDirections>& kDirection;
+    static const std::array<base::LightVec3f, kDirections>& kDirection;
 
     /// The live lighting state, made on first use.
     static LightingState& Get();
@@ -90,13 +92,14 @@ public:
     void SetDefault();
     /// Fills A and B from the installed volume at p and answers true; without a leaf cell holding p (or
     /// without a volume) sets the default and answers false.
-    bool Sample(const LightVec3f& p);
+    bool Sample(const base::LightVec3f& p);
     /// Adds a point light of that colour at lightPos to A and B for an object at objectPos: each
     /// direction facing away from the light gains colour × cosine × range² / (16 × distance²). A light at
     /// the object's position adds nothing.
-    void AddPointLight(const LightVec3f& color, const LightVec3f& lightPos, const LightVec3f& objectPos, float range);
+    void AddPointLight(const base::LightVec3f& color, const base::LightVec3f& lightPos,
+                       const base::LightVec3f& objectPos, float range);
     /// Moves the part of A facing the direction into D; a zero direction gives D = 0 and keeps A.
-    void ExtractDirectional(const LightVec3f& direction);
+    void ExtractDirectional(const base::LightVec3f& direction);
 
     /// Record 0: A's eight colours (32 floats), D (3), 0 for the rest; record 1: 8 zeros, then B's eight
     /// colours (32 floats). out holds 2 × kRecordFloats floats.
@@ -129,3 +132,5 @@ private:
     v3d_CFrmAdminEntry m_entry;
     LightingVolume m_volume;
 };
+
+}  // namespace world

@@ -7,6 +7,8 @@
 
 #include "util/math/segment_box.h"
 
+namespace world {
+
 namespace {
 
 constexpr int kGrowthLimit = 1000000;
@@ -321,3 +323,5 @@ bool LinePaintData::IntersectSegment(const LineVec3& p0, const LineVec3& p1, boo
     }
     return found;
 }
+
+}  // namespace world

@@ -24,6 +24,8 @@
 #include "util/math/transl_quat.h"
 #include "util/math/vec.h"
 
+namespace world {
+
 using LineVec3 = v3d_CUtilVec3<float>;
 using LineTransf = v3d_CUtilTranslQuat<float>;
 
@@ -159,3 +161,5 @@ private:
     bool m_closed = false;
     v3d_CUtilPtrArrayBase<LinePaintDataBatch> m_batches;
 };
+
+}  // namespace world

@@ -15,6 +15,8 @@
 #include "util/quilm/load_store.h"
 #include "util/quilm/seq.h"
 
+namespace world {
+
 namespace {
 
 constexpr v3d_UtilMsgDef kShortName{"vorak_ext/mod/engobj/loadtree.short_name",
@@ -30,7 +32,7 @@ struct ListedTrees {
 };
 
 std::vector<LoadTree*>& Listed() {
-    return GameValue<ListedTrees>().trees;
+    return base::GameValue<ListedTrees>().trees;
 }
 
 std::string_view Cut(std::string_view name) {
@@ -49,7 +51,7 @@ LoadTree::~LoadTree() {
 }
 
 void LoadTree::Unlist() noexcept {
-    ListedTrees* listed = FindGameValue<ListedTrees>();
+    ListedTrees* listed = base::FindGameValue<ListedTrees>();
     if (listed == nullptr) return;
     std::vector<LoadTree*>& trees = listed->trees;
     trees.erase(std::remove(trees.begin(), trees.end(), this), trees.end());
@@ -303,3 +305,5 @@ const LoadTree::Instance* LoadTree::FindNodeInScope(std::string_view treeName, c
 int LoadTree::GetListedCount() noexcept {
     return static_cast<int>(Listed().size());
 }
+
+}  // namespace world

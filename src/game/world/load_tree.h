@@ -36,6 +36,8 @@
 
 class v3d_CUtilQlmSeqRead;
 
+namespace world {
+
 class LoadTree final : public v3d_CFrmActor {
 public:
     /// Characters of a tree or node name that count.
@@ -100,3 +102,5 @@ private:
     v3d_CUtilPtr<v3d_CEngShader> m_defaultShader;
     bool m_tooDeep = false;
 };
+
+}  // namespace world

@@ -12,6 +12,8 @@
 #include "util/stream/byte_order.h"
 #include "util/stream/stream.h"
 
+namespace world {
+
 namespace {
 
 constexpr v3d_UtilMsgDef kNotFound{"vorak_ext/mod/engobj/locationinit.bundle_not_found",
@@ -26,7 +28,7 @@ struct BundleState {
 };
 
 BundleState& Bundle() {
-    return GameValue<BundleState>();
+    return base::GameValue<BundleState>();
 }
 
 /// The file's bytes with a running position; every read checks what is left.
@@ -169,3 +171,5 @@ const std::vector<v3d_CUtilStr>& LocationBundle_GetNames() noexcept {
 int LocationBundle_GetResourceCount() noexcept {
     return static_cast<int>(Bundle().resources.size());
 }
+
+}  // namespace world

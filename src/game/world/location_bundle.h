@@ -27,6 +27,8 @@ class v3d_CEngState;
 class v3d_CFrmActor;
 class v3d_CFrmEnv;
 
+namespace world {
+
 /// What one bundle file holds, read into native form.
 struct LocationBundleContent {
     /// In file order; material numbers select them.
@@ -53,3 +55,5 @@ void LocationBundle_ReleaseBuffers() noexcept;
 const std::vector<v3d_CUtilPtr<LocationVertexBuffer>>& LocationBundle_GetBuffers() noexcept;
 const std::vector<v3d_CUtilStr>& LocationBundle_GetNames() noexcept;
 int LocationBundle_GetResourceCount() noexcept;
+
+}  // namespace world

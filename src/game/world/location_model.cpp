@@ -13,6 +13,8 @@
 #include "util/mem/mem_stack.h"
 #include "util/stream/byte_order.h"
 
+namespace world {
+
 namespace {
 
 using Vec2 = v3d_CUtilVec2<float>;
@@ -26,7 +28,7 @@ struct CurrentModelBlock {
 };
 
 v3d_CUtilPtr<LocationModelBlock>& CurrentBlock() {
-    return GameValue<CurrentModelBlock>().block;
+    return base::GameValue<CurrentModelBlock>().block;
 }
 
 /// Whether two names are equal on their first n characters.
@@ -751,3 +753,5 @@ void ModelInst::EnumMeshes(v3d_CUtilMemStackArray<const v3d_CEngModelMesh*>& mes
             meshes.PushBack(mem, FullRecord(mem, *m_def->GetBlock(), m, sm, false, {}));
     }
 }
+
+}  // namespace world

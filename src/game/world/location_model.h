@@ -32,6 +32,8 @@
 #include "util/math/transl_quat.h"
 #include "util/math/vec.h"
 
+namespace world {
+
 /// One vertex buffer of a bundle: the bytes as the file gives them.
 class LocationVertexBuffer final : public v3d_CUtilPtrBase {
 public:
@@ -218,3 +220,5 @@ public:
 private:
     v3d_CUtilPtr<ModelDef> m_def;
 };
+
+}  // namespace world

@@ -4,6 +4,8 @@
 #include "game/world/save_game.h"
 #include "mod/engbase/pos_base.h"
 
+namespace world {
+
 namespace {
 
 /// The five saved values, all present or the record is not used.
@@ -79,3 +81,5 @@ void ModeBase::Load(SaveGame& save) {
     mode->SetEnable(saved.enable != 0);
     mode->SetVel(saved.velocity);
 }
+
+}  // namespace world

@@ -19,6 +19,8 @@
 #include "util/base/eye.h"
 #include "util/base/ptr.h"
 
+namespace world {
+
 class ModeBase final : public DataObjectBase {
 public:
     void InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) override;
@@ -41,3 +43,5 @@ private:
     v3d_CUtilEye<v3d_CFrmActor> m_modeActor;
     float m_refVelocity = 0.0f;
 };
+
+}  // namespace world

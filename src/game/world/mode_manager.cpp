@@ -7,6 +7,8 @@
 #include "frm/actor/cmd_table.h"
 #include "frm/actor/config.h"
 
+namespace world {
+
 void ModeManagerDef::Register(v3d_CEngMode* mode, float factor, const v3d_CUtilStr& name, int tag,
                               float referenceSpeed) {
     if (mode == nullptr) return;
@@ -58,3 +60,5 @@ v3d_FrmObjPtr ModeManager::objCall(V3D_FRM_SLOT_PARAMS()) {
     if (v3d_FrmRunValue(kRows, *this, {info, sender}, cmd, answer)) return answer;
     return v3d_CFrmActor::objCall(info, sender, cmd);
 }
+
+}  // namespace world

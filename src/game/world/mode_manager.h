@@ -21,6 +21,8 @@
 #include "util/base/ptr.h"
 #include "util/base/str.h"
 
+namespace world {
+
 /// One registered mode.
 struct ModeEntry {
     v3d_CUtilPtr<v3d_CEngMode> mode;
@@ -67,3 +69,5 @@ private:
     v3d_CFrmAdminEntry m_entry;
     v3d_CUtilPtr<ModeManagerDef> m_def;
 };
+
+}  // namespace world

@@ -8,6 +8,8 @@
 #include "frm/eng/paint/tex_slot.h"
 #include "mod/engbase/pos_base.h"
 
+namespace world {
+
 namespace {
 
 v3d_CEngModelDef* ModelDefOf(v3d_CEngInst& inst) {
@@ -43,3 +45,5 @@ void MultiTexChange::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
     }
     cfg.Finish();
 }
+
+}  // namespace world

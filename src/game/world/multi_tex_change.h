@@ -17,7 +17,11 @@
 #include "frm/actor/actor.h"
 #include "frm/actor/admin.h"
 
+namespace world {
+
 class MultiTexChange final : public v3d_CFrmActor {
 public:
     void InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) override;
 };
+
+}  // namespace world

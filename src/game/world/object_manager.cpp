@@ -10,6 +10,8 @@
 #include "game/base/singletons.h"
 #include "game/world/save_game.h"
 
+namespace world {
+
 namespace {
 
 constexpr v3d_UtilMsgDef kIdTwice{"ObjectManager::Register", "[0:] ID already existed in the map. ID = \"[1]\"."};
@@ -33,11 +35,11 @@ bool ObjectKindSet::Contains(const DataObjectBase* object) const noexcept {
 }
 
 ObjectManager* ObjectManager::Get() {
-    return GameSingleton<ObjectManager>::Get();
+    return base::GameSingleton<ObjectManager>::Get();
 }
 
 ObjectManager* ObjectManager::Find() noexcept {
-    return GameSingleton<ObjectManager>::Find();
+    return base::GameSingleton<ObjectManager>::Find();
 }
 
 void ObjectManager::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
@@ -192,7 +194,7 @@ DataObjectBase* ObjectManager::NextOfKind(const v3d_CUtilStr& kind, std::uint64_
 }
 
 void ObjectManager::Update(float frameTime) {
-    if (!m_running || Globals().pause.Any()) return;
+    if (!m_running || base::Globals().pause.Any()) return;
     WalkObjects([frameTime](Identity, DataObjectBase& object) { object.Update(frameTime); });
 }
 
@@ -218,3 +220,5 @@ void ObjectManager::Report(const v3d_CFrmActor* fallback, const v3d_UtilMsgDef& 
         return fallback->ReportError(def, args...);
     ReportError(def, args...);
 }
+
+}  // namespace world

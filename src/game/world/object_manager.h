@@ -27,6 +27,8 @@
 #include "util/base/str.h"
 #include "util/cont/map.h"
 
+namespace world {
+
 class SaveGame;
 
 /// The objects registered under one kind name, each once, in the order they were added.
@@ -122,3 +124,5 @@ void ObjectManager::ForEachOfKind(const v3d_CUtilStr& kind, Fn&& fn) {
         fn(*object);
     }
 }
+
+}  // namespace world

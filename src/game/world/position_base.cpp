@@ -10,6 +10,8 @@
 #include "util/cont/map.h"
 #include "util/quilm/extract.h"
 
+namespace world {
+
 namespace {
 
 const v3d_EngTranslQuatf kIdentity{{0, 0, 0}, {0, 0, 0, 1}};
@@ -19,7 +21,7 @@ struct InstanceOwners {
 };
 
 v3d_CUtilMap<int, v3d_CUtilEye<PositionBase>>& InstanceMap() {
-    return GameValue<InstanceOwners>().map;
+    return base::GameValue<InstanceOwners>().map;
 }
 
 }  // namespace
@@ -115,7 +117,7 @@ void PositionBase::SetAlpha(float alpha) {
 }
 
 PositionBase* PositionBase::FromIdentity(Identity id, Identity requester) {
-    if (id.IsNull()) return dynamic_cast<PositionBase*>(MainCharacter().GetMainCharacter());
+    if (id.IsNull()) return dynamic_cast<PositionBase*>(base::MainCharacter().GetMainCharacter());
     return dynamic_cast<PositionBase*>(ObjectManager::Get()->GetObjectReportError(id, requester));
 }
 
@@ -165,3 +167,5 @@ v3d_FrmActorPtr PositionBase::CreatePos(v3d_CFrmAdmin* scope, const v3d_CUtilStr
     for (const auto& step : steps) actor->callFloat(info, requester, step.cmd, step.value);
     return actor;
 }
+
+}  // namespace world

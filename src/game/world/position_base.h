@@ -26,6 +26,8 @@
 #include "util/base/ptr.h"
 #include "util/base/str.h"
 
+namespace world {
+
 class PositionBase : public DataObjectBase {
 public:
     static constexpr float kOpaque = 1.0f;
@@ -79,3 +81,5 @@ private:
     v3d_CUtilEye<v3d_CFrmActor> m_posActor;
     float m_alpha = kOpaque;
 };
+
+}  // namespace world

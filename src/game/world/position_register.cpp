@@ -7,6 +7,8 @@
 #include "util/base/number_text.h"
 #include "util/quilm/tree.h"
 
+namespace world {
+
 namespace {
 
 constexpr int kHandleRange = 0x7FFFFFFF;
@@ -72,11 +74,11 @@ struct PositionRegister::LoadedPos {
 };
 
 PositionRegister* PositionRegister::Get() {
-    return GameSingleton<PositionRegister>::Get();
+    return base::GameSingleton<PositionRegister>::Get();
 }
 
 PositionRegister* PositionRegister::Find() noexcept {
-    return GameSingleton<PositionRegister>::Find();
+    return base::GameSingleton<PositionRegister>::Find();
 }
 
 int PositionRegister::HandleOf(const v3d_CEngPos* pos) noexcept {
@@ -292,3 +294,5 @@ bool PositionRegister::RestoreParent(const LoadedPos& record) {
     pos->SetParentAt(0, parent);
     return true;
 }
+
+}  // namespace world

@@ -33,6 +33,8 @@
 #include "util/base/eye.h"
 #include "util/cont/map.h"
 
+namespace world {
+
 class SaveGame;
 
 class PositionRegister final : public v3d_CFrmActor {
@@ -105,3 +107,5 @@ private:
     /// How many initial-state entries record each position serial.
     v3d_CUtilMap<std::int64_t, int> m_registeredSerials;
 };
+
+}  // namespace world

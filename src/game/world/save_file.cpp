@@ -9,6 +9,8 @@
 #include "util/quilm/load_store.h"
 #include "util/stream/cached_file.h"
 
+namespace world {
+
 namespace {
 
 constexpr int kWriteCache = 8192;
@@ -114,7 +116,7 @@ void WriteHeader(SaveGame& save, const SaveHeader& header) {
 bool Write(v3d_CUtilMsgHandler* handler, const v3d_CUtilStr& path, v3d_CUtilQlmChunk& chunk,
            const v3d_CUtilBitmap* thumbnail) {
     // A float that the writer could not hold is written as 0: a warning, not a failure.
-    ReportWatch watch(handler, ReportWatch::Errors::AsErrors, &v3d_UtilQlmBinaryFloatNotFinite);
+    base::ReportWatch watch(handler, base::ReportWatch::Errors::AsErrors, &v3d_UtilQlmBinaryFloatNotFinite);
     const v3d_CUtilPtr<v3d_CUtilCachedVolatileFile> file =
         new v3d_CUtilCachedVolatileFile(watch.Handler(), path, {}, path, kWriteFlags, kWriteCache);
     if (!file->IsOpen()) return false;
@@ -131,7 +133,7 @@ bool Write(v3d_CUtilMsgHandler* handler, const v3d_CUtilStr& path, v3d_CUtilQlmC
 }
 
 bool ReadHeader(v3d_CUtilMsgHandler* handler, const v3d_CUtilStr& path, SaveSlot& slot) {
-    ReportWatch watch(handler, ReportWatch::Errors::AsInfo);
+    base::ReportWatch watch(handler, base::ReportWatch::Errors::AsInfo);
     const v3d_CUtilPtr<v3d_CUtilCachedFile> file =
         new v3d_CUtilCachedFile(watch.Handler(), path, {}, path, kReadFlags, kReadCache);
     if (!file->IsOpen()) return false;
@@ -154,7 +156,7 @@ bool ReadHeader(v3d_CUtilMsgHandler* handler, const v3d_CUtilStr& path, SaveSlot
 
 SaveFileLoad LoadChunk(v3d_CUtilMsgHandler* handler, const v3d_CUtilStr& path, v3d_CUtilQlmChunkPtr& chunk) {
     chunk = nullptr;
-    ReportWatch watch(handler);
+    base::ReportWatch watch(handler);
     const v3d_CUtilPtr<v3d_CUtilCachedFile> file =
         new v3d_CUtilCachedFile(watch.Handler(), path, {}, path, kReadFlags, kReadCache);
     if (!file->IsOpen()) return SaveFileLoad::Missing;
@@ -168,7 +170,7 @@ SaveFileLoad LoadChunk(v3d_CUtilMsgHandler* handler, const v3d_CUtilStr& path, v
 v3d_CUtilPtr<v3d_CUtilBitmap> ReadThumbnail(v3d_CUtilMsgHandler* handler, const v3d_CUtilStr& path, int width,
                                             int height) {
     if (!IsThumbnailSide(width) || !IsThumbnailSide(height)) return nullptr;
-    ReportWatch watch(handler);
+    base::ReportWatch watch(handler);
     const v3d_CUtilPtr<v3d_CUtilCachedFile> file =
         new v3d_CUtilCachedFile(watch.Handler(), path, {}, path, kReadFlags, kReadCache);
     if (!file->IsOpen()) return nullptr;
@@ -195,3 +197,5 @@ v3d_CUtilPtr<v3d_CUtilBitmap> ReadThumbnail(v3d_CUtilMsgHandler* handler, const 
 }
 
 }  // namespace SaveFile
+
+}  // namespace world

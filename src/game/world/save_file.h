@@ -23,6 +23,8 @@
 #include "util/quilm/tree.h"
 #include "util/stream/stream.h"
 
+namespace world {
+
 /// What a save's header says, as it is written.
 struct SaveHeader {
     int version = 0;
@@ -77,3 +79,5 @@ v3d_CUtilPtr<v3d_CUtilBitmap> ReadThumbnail(v3d_CUtilMsgHandler* handler, const 
                                             int height);
 
 }  // namespace SaveFile
+
+}  // namespace world

@@ -7,6 +7,8 @@
 
 #include "game/base/number_parse.h"
 
+namespace world {
+
 namespace {
 
 const v3d_CUtilQlmField* Field(const v3d_CUtilQlmChunk* chunk, std::string_view name) noexcept {
@@ -184,7 +186,7 @@ bool SaveIdNames::ReadField(const v3d_CUtilQlmChunk& chunk, std::string_view nam
     for (int i = 0; i < count; ++i) {
         const std::string_view word = words[static_cast<std::size_t>(i)];
         int number = 0;
-        if (ints[i] < 0 || word.empty() || ParseWholeInt(word, number)) return false;
+        if (ints[i] < 0 || word.empty() || base::ParseWholeInt(word, number)) return false;
         loaded.emplace_back(ints[i], i);
     }
     if (!std::is_sorted(loaded.begin(), loaded.end())) std::sort(loaded.begin(), loaded.end());
@@ -331,3 +333,5 @@ v3d_CUtilStr SaveFile::SlotFileName(int slot) {
     std::snprintf(name, sizeof name, "velmora_%02d.sav", slot);
     return name;
 }
+
+}  // namespace world

@@ -41,6 +41,8 @@
 #include "util/base/str.h"
 #include "util/quilm/tree.h"
 
+namespace world {
+
 /// The words behind the identities of one save: while saving, the word identities written so far;
 /// while loading, each saved int that had a word and this run's identity of that word. Shared by the
 /// `SaveGame`s of one save.
@@ -186,3 +188,5 @@ inline constexpr const char* kDummy = "dummy.sav";
 v3d_CUtilStr SlotFileName(int slot);
 
 }  // namespace SaveFile
+
+}  // namespace world

@@ -19,6 +19,8 @@
 #include "platform/file_system.h"
 #include "util/os/file_system.h"
 
+namespace world {
+
 namespace {
 
 constexpr const char* kPreferencesFile = "prefs.dat";
@@ -86,11 +88,11 @@ private:
 
 SaveGameManager::SaveGameManager()
     : m_thumbnail(new v3d_CUtilBitmap(SaveFile::kMaxThumbnailSide, SaveFile::kMaxThumbnailSide)) {
-    Globals().frontEnd.FrontEndPendingScreen = FrontEndCode::None;
+    base::Globals().frontEnd.FrontEndPendingScreen = base::FrontEndCode::None;
 }
 
 SaveGameManager::~SaveGameManager() {
-    if (m_labelShown) Subtitles().ShowStatus({});
+    if (m_labelShown) base::Subtitles().ShowStatus({});
     FreeThumbnailTextures();
 }
 
@@ -189,11 +191,11 @@ void SaveGameManager::Queue(Request request, int slot, const v3d_CUtilStr& file,
     m_requestSlot = slot;
     m_requestFile = file;
     ShowMessage(text, display, fade);
-    if (pause) Globals().pause.SaveLoadPause = true;
+    if (pause) base::Globals().pause.SaveLoadPause = true;
 }
 
 void SaveGameManager::ShowMessage(int text, float display, float fade) {
-    m_labelText = Texts().GetGuiText(text);
+    m_labelText = base::Texts().GetGuiText(text);
     m_messageTimer = display;
     m_showing = display != 0.0f;
     m_expired = false;
@@ -210,7 +212,7 @@ void SaveGameManager::ShowMessage(int text, float display, float fade) {
 
 void SaveGameManager::Action(float frameTime) {
     m_paints = 0;
-    PauseFlags& pause = Globals().pause;
+    base::PauseFlags& pause = base::Globals().pause;
     if (pause.SaveLoadPause && m_request == Request::None) pause.SaveLoadPause = false;
     StepDisplay(frameTime);
     if (m_countdown != 0) {
@@ -222,7 +224,7 @@ void SaveGameManager::Action(float frameTime) {
     }
     // The status port shows or hides the text; painting it twice in one step changes nothing there.
     const bool shown = m_paints > 0;
-    if (shown != m_labelShown) Subtitles().ShowStatus(shown ? m_labelText : v3d_CUtilStr());
+    if (shown != m_labelShown) base::Subtitles().ShowStatus(shown ? m_labelText : v3d_CUtilStr());
     m_labelShown = shown;
 }
 
@@ -310,7 +312,7 @@ void SaveGameManager::StoreGame(SaveSlot& slot) {
         m_reportedDamaged.erase(std::string(slot.GetFileName().View()));
     } else {
         v3d_UtilMsgError(GetMsgHandler(), v3d_CUtilMsg(earlier ? kSaveFailed : kSaveFailedNoFile, GetName(), path));
-        Globals().frontEnd.FrontEndPendingScreen = FrontEndCode::None;
+        base::Globals().frontEnd.FrontEndPendingScreen = base::FrontEndCode::None;
     }
     CheckSpaceForLaterSaves();
 }
@@ -321,7 +323,7 @@ v3d_CUtilPtr<SaveGame> SaveGameManager::CollectSave() {
     header.version = m_version;
     header.date = static_cast<int>(static_cast<std::uint32_t>(platform::UnixSecondsNow()));
     header.chapter = ReadChapter();
-    const v3d_CFrmActorHold levels(Actor_FindByPath(GameActorPath::kLevelManager, m_scope.Get()));
+    const v3d_CFrmActorHold levels(Actor_FindByPath(base::GameActorPath::kLevelManager, m_scope.Get()));
     header.locationName = levels ? Identity(levels->intCall(GetName(), this, "get_loc_name_id")) : kNoIdentity;
     header.description = m_description;
     header.thumbnail = m_thumbnailCaptured ? m_thumbnail.Get() : nullptr;
@@ -351,16 +353,16 @@ void SaveGameManager::CheckSpaceForLaterSaves() {
     int needed = 3;
     if (platform::FileExists(kPreferencesFile)) --needed;
     if (HasCheckpoint()) --needed;
-    FrontEndRequests& frontEnd = Globals().frontEnd;
+    base::FrontEndRequests& frontEnd = base::Globals().frontEnd;
     if (!HasFreeDiskSpace(needed)) {
-        if (frontEnd.FrontEndPendingScreen != FrontEndCode::None) {
+        if (frontEnd.FrontEndPendingScreen != base::FrontEndCode::None) {
             frontEnd.FrontEndScreenAfterFreeSpace = frontEnd.FrontEndPendingScreen;
-            frontEnd.FrontEndPendingScreen = FrontEndCode::None;
+            frontEnd.FrontEndPendingScreen = base::FrontEndCode::None;
         }
-        frontEnd.FrontEndRequest = FrontEndCode::OpenFreeSpaceScreen;
-    } else if (frontEnd.FrontEndPendingScreen != FrontEndCode::None) {
+        frontEnd.FrontEndRequest = base::FrontEndCode::OpenFreeSpaceScreen;
+    } else if (frontEnd.FrontEndPendingScreen != base::FrontEndCode::None) {
         frontEnd.FrontEndRequest = frontEnd.FrontEndPendingScreen;
-        frontEnd.FrontEndPendingScreen = FrontEndCode::None;
+        frontEnd.FrontEndPendingScreen = base::FrontEndCode::None;
     }
 }
 
@@ -368,7 +370,7 @@ void SaveGameManager::CheckSpaceForLaterSaves() {
 // Loading
 
 void SaveGameManager::LoadGame(SaveSlot& slot) {
-    Globals().ScreenFader.level = -1000.0f;
+    base::Globals().ScreenFader.level = -1000.0f;
     if (!slot.usable || slot.placeholder) return ShowLoadFailure();
     const v3d_CUtilStr dir = GetSaveDir();
     if (dir.IsEmpty() || slot.GetFileName().IsEmpty()) return;
@@ -411,25 +413,26 @@ void SaveGameManager::LoadState(v3d_CUtilQlmChunk& chunk, const v3d_CUtilStr& pa
         const v3d_CUtilPtr<SaveGame> load = root->PartOver(v3d_CUtilQlmChunkPtr(data));
         actor->callObj(GetName(), this, "load", load.Get());
     }
-    AfterLoadHooks().Run();
+    base::AfterLoadHooks().Run();
 }
 
 void SaveGameManager::ShowLoadFailure() {
-    GamePort<MessageScreenPort>::Get().Prepare(Texts().GetGuiText(kLoadFailedHeading),
-                                               Texts().GetGuiText(kLoadFailedButton), 0, &ReturnFromLoadFailure);
-    Globals().frontEnd.FrontEndRequest = FrontEndCode::OpenMessageScreen;
+    base::GamePort<MessageScreenPort>::Get().Prepare(base::Texts().GetGuiText(kLoadFailedHeading),
+                                                     base::Texts().GetGuiText(kLoadFailedButton), 0,
+                                                     &ReturnFromLoadFailure);
+    base::Globals().frontEnd.FrontEndRequest = base::FrontEndCode::OpenMessageScreen;
 }
 
 void SaveGameManager::ReturnFromLoadFailure() {
-    GameGlobals& globals = Globals();
-    FrontEndRequests& frontEnd = globals.frontEnd;
+    base::GameGlobals& globals = base::Globals();
+    base::FrontEndRequests& frontEnd = globals.frontEnd;
     if (globals.menuLevel) {
-        frontEnd.FrontEndRequest = FrontEndCode::OpenMainMenu;
-    } else if (frontEnd.FrontEndPendingScreen != FrontEndCode::None) {
+        frontEnd.FrontEndRequest = base::FrontEndCode::OpenMainMenu;
+    } else if (frontEnd.FrontEndPendingScreen != base::FrontEndCode::None) {
         frontEnd.FrontEndRequest = frontEnd.FrontEndPendingScreen;
-        frontEnd.FrontEndPendingScreen = FrontEndCode::None;
+        frontEnd.FrontEndPendingScreen = base::FrontEndCode::None;
     } else {
-        frontEnd.FrontEndRequest = FrontEndCode::CloseTopScreen;
+        frontEnd.FrontEndRequest = base::FrontEndCode::CloseTopScreen;
     }
 }
 
@@ -519,7 +522,7 @@ bool SaveGameManager::HasFreeDiskSpace(int n) {
 
 v3d_CUtilStr SaveGameManager::FormatSlotLabel(SaveSlot& slot) {
     const v3d_CUtilStr date = LocalDateText(slot.date);
-    TextPort& texts = Texts();
+    base::TextPort& texts = base::Texts();
     char text[512];
     if (slot.placeholder && !slot.placeholderShownAsSave) {
         std::snprintf(text, sizeof text, "%s\n%s", texts.GetGuiText(kPlaceholderText).GetChars(),
@@ -540,7 +543,7 @@ v3d_CUtilStr SaveGameManager::FormatSlotLabel(SaveSlot& slot) {
 // Thumbnails
 
 void SaveGameManager::MakeThumbnailTextures() {
-    const v3d_CFrmActorHold gfx(Actor_FindByPath(GameActorPath::kGfx, m_scope.Get()));
+    const v3d_CFrmActorHold gfx(Actor_FindByPath(base::GameActorPath::kGfx, m_scope.Get()));
     if (!gfx) return;
     m_gfx = FrmActorUtil_CallObj<v3d_CDrvGfxEng>(GetMsgHandler(), GetName(), gfx.Get(), this, "get_gfxengobj");
     if (!m_gfx) return;
@@ -594,3 +597,5 @@ void SaveGameManager::LoadThumbnail(SaveSlot& slot) {
     free->owner = name;
     slot.thumbnailTexture = free->texture;
 }
+
+}  // namespace world

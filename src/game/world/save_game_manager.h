@@ -57,6 +57,8 @@
 #include "util/base/str.h"
 #include "util/cont/bitmap.h"
 
+namespace world {
+
 class SaveGame;
 
 /// The front end's message screen, which the save-game manager opens when a load fails. Default:
@@ -237,3 +239,5 @@ private:
     bool m_thumbnailCaptured = false;
     std::array<ThumbnailEntry, kThumbnailTextures> m_thumbnails{};
 };
+
+}  // namespace world

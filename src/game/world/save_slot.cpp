@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+namespace world {
+
 v3d_CUtilStr SaveFileName(SaveKind kind, int number) {
     switch (kind) {
         case SaveKind::Slot: {
@@ -26,3 +28,5 @@ bool IsPlainSaveFileName(std::string_view name) {
     if (name.empty() || name == "." || name == "..") return false;
     return name.find_first_of("/\\:") == std::string_view::npos;
 }
+
+}  // namespace world

@@ -9,6 +9,8 @@
 #include "game/world/identity.h"
 #include "util/base/str.h"
 
+namespace world {
+
 /// Which file an entry names.
 enum class SaveKind : int {
     Slot = 0,        // a numbered slot, "velmora_%02d.sav"
@@ -68,3 +70,5 @@ v3d_CUtilStr SaveFileName(SaveKind kind, int number);
 /// nor "..". Names of saves and loads by file name come from scripts and input bindings, so anything
 /// else is refused before it reaches a path.
 bool IsPlainSaveFileName(std::string_view name);
+
+}  // namespace world

@@ -11,6 +11,8 @@
 #include "util/cont/array.h"
 #include "util/quilm/tree.h"
 
+namespace world {
+
 namespace {
 
 constexpr v3d_UtilMsgDef kBadPosRot{"mod_engobj_zantor.createposition.posrot",
@@ -117,3 +119,5 @@ void Bookmark::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
     InitDataObject(scope, cfg);
     cfg.Finish();
 }
+
+}  // namespace world

@@ -25,6 +25,8 @@
 #include "mod/engbase/pos_base.h"
 #include "util/base/ptr.h"
 
+namespace world {
+
 class CreatePosition final : public v3d_CModEngUtilPosBase {
 public:
     void InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) override;
@@ -58,3 +60,5 @@ public:
     /// Exactly what a positioned object reads; unknown fields are reported.
     void InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) override;
 };
+
+}  // namespace world

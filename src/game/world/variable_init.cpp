@@ -3,6 +3,8 @@
 #include "frm/actor/config.h"
 #include "game/world/game_state.h"
 
+namespace world {
+
 void VariableInit::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
     v3d_CFrmConfig cfg(*this, scope, param);
     v3d_CUtilArray<int> ids;
@@ -24,3 +26,5 @@ void VariableInit::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
     cfg.Finish();
     SetActorState(v3d_FrmActorState::Destroy);
 }
+
+}  // namespace world

@@ -11,7 +11,11 @@
 
 #include "frm/actor/actor.h"
 
+namespace world {
+
 class VariableInit final : public v3d_CFrmActor {
 public:
     void InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) override;
 };
+
+}  // namespace world

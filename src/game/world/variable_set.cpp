@@ -4,6 +4,8 @@
 
 #include "game/world/save_game.h"
 
+namespace world {
+
 namespace {
 
 constexpr const char* kTrue = "true";
@@ -120,3 +122,5 @@ void VariableSet::Load(const SaveGame& save) {
         }
     }
 }
+
+}  // namespace world

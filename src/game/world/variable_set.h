@@ -19,6 +19,8 @@
 #include "util/base/msg_handler.h"
 #include "util/base/str.h"
 
+namespace world {
+
 class SaveGame;
 
 class VariableSet {
@@ -47,3 +49,5 @@ public:
     void Save(SaveGame& save, v3d_CUtilMsgHandler* handler = nullptr, const v3d_CUtilStr& info = {}) const;
     void Load(const SaveGame& save);
 };
+
+}  // namespace world

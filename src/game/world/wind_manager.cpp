@@ -8,6 +8,8 @@
 #include "game/world/save_game.h"
 #include "platform/random.h"
 
+namespace world {
+
 namespace {
 
 constexpr float kTimeWrap = 10000.0f;
@@ -41,11 +43,11 @@ bool Read(const v3d_CUtilQlmChunk& chunk, const char* name, WindManager::Vec3f& 
 }  // namespace
 
 WindManager* WindManager::Get() {
-    return GameSingleton<WindManager>::Get();
+    return base::GameSingleton<WindManager>::Get();
 }
 
 WindManager* WindManager::Find() noexcept {
-    return GameSingleton<WindManager>::Find();
+    return base::GameSingleton<WindManager>::Find();
 }
 
 void WindManager::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
@@ -85,3 +87,5 @@ void WindManager::callObj(V3D_FRM_SLOT_PARAMS(, v3d_CCompObj* param)) {
     };
     if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, param)) v3d_CFrmActor::callObj(info, sender, cmd, param);
 }
+
+}  // namespace world

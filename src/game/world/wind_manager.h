@@ -19,6 +19,8 @@
 #include "frm/actor/admin.h"
 #include "util/math/vec.h"
 
+namespace world {
+
 class WindManager final : public v3d_CFrmActor {
 public:
     using Vec3f = v3d_CUtilVec3<float>;
@@ -45,3 +47,5 @@ private:
     v3d_CFrmAdminEntry m_entry;
     float m_time = 0.0f;
 };
+
+}  // namespace world

@@ -113,15 +113,15 @@ TEST(GameModulesTest, TheShaderModuleMakesTheGameShaderFactoryAndConnectsTheDisp
     EXPECT_EQ(rec.ErrorCount(), 0);
     // The video options make the render targets again through the interface's driver.
     zt_ConnectGamePorts();
-    EXPECT_TRUE(GamePort<DisplayPort>::IsSet());
-    EXPECT_EQ(Display().GetGraphics(), render::GuiGfx_GetDriver());
-    GamePort<DisplayPort>::Set(nullptr);
-    GamePort<LevelPackagePort>::Set(nullptr);
-    GamePort<VoiceLanguagePort>::Set(nullptr);
+    EXPECT_TRUE(base::GamePort<prefs::DisplayPort>::IsSet());
+    EXPECT_EQ(prefs::Display().GetGraphics(), render::GuiGfx_GetDriver());
+    base::GamePort<prefs::DisplayPort>::Set(nullptr);
+    base::GamePort<world::LevelPackagePort>::Set(nullptr);
+    base::GamePort<prefs::VoiceLanguagePort>::Set(nullptr);
 }
 
 TEST(GameModulesTest, TheGameObjectModuleAnswersItsProcessWideObjects) {
-    ResetGameBase();
+    base::ResetGameBase();
     MsgRecorder rec;
     v3d_CUtilPtr<v3d_CCompFactoryDisp> disp = new v3d_CCompFactoryDisp;
     for (const GameModule& module : kGameModules)
@@ -130,10 +130,10 @@ TEST(GameModulesTest, TheGameObjectModuleAnswersItsProcessWideObjects) {
         const char* type;
         v3d_CCompObj* (*live)();
     } cases[] = {
-        {"mod_engobj_zantor.objectmanager", [] { return static_cast<v3d_CCompObj*>(ObjectManager::Find()); }},
-        {"mod_engobj_zantor.gamestate", [] { return static_cast<v3d_CCompObj*>(GameState::Find()); }},
+        {"mod_engobj_zantor.objectmanager", [] { return static_cast<v3d_CCompObj*>(world::ObjectManager::Find()); }},
+        {"mod_engobj_zantor.gamestate", [] { return static_cast<v3d_CCompObj*>(world::GameState::Find()); }},
         {"mod_engobj_zantor.focusfieldmanager",
-         [] { return static_cast<v3d_CCompObj*>(GameSingleton<focus::FocusFieldManager>::Find()); }},
+         [] { return static_cast<v3d_CCompObj*>(base::GameSingleton<focus::FocusFieldManager>::Find()); }},
     };
     for (const auto& c : cases) {
         const v3d_CUtilPtr<v3d_CCompObj> first = disp->Create(rec.Handler(), "", c.type, v3d_CompBuildKey);
@@ -148,7 +148,7 @@ TEST(GameModulesTest, TheGameObjectModuleAnswersItsProcessWideObjects) {
         disp->Create(rec.Handler(), "", "mod_engobj_zantor.variableinit", v3d_CompBuildKey);
     EXPECT_NE(a.Get(), b.Get()) << "every other name makes a new object";
     EXPECT_EQ(rec.ErrorCount(), 0);
-    ResetGameBase();
+    base::ResetGameBase();
 }
 
 TEST(GameModulesTest, SoundsPlayedFromMemoryReadTheirFilesThroughTheAsynchronousLoads) {
@@ -159,13 +159,13 @@ TEST(GameModulesTest, SoundsPlayedFromMemoryReadTheirFilesThroughTheAsynchronous
     ASSERT_GT(dir.Scan(), 0);
     ASSERT_TRUE(PackFile_SetLevelPackage("init.pak"));
     zt_ConnectGamePorts();
-    SoundFileLoadPort& port = GamePort<SoundFileLoadPort>::Get();
+    sound::SoundFileLoadPort& port = base::GamePort<sound::SoundFileLoadPort>::Get();
     auto load = [&port](std::string_view name) {
         std::vector<std::byte> bytes;
         for (int tries = 0; tries < 5000; ++tries) {
-            const SoundFileLoadPort::Result result = port.Request(name, bytes);
-            if (result == SoundFileLoadPort::Result::Missing) return std::string("<missing>");
-            if (result == SoundFileLoadPort::Result::Loaded)
+            const sound::SoundFileLoadPort::Result result = port.Request(name, bytes);
+            if (result == sound::SoundFileLoadPort::Result::Missing) return std::string("<missing>");
+            if (result == sound::SoundFileLoadPort::Result::Loaded)
                 return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
@@ -178,5 +178,5 @@ TEST(GameModulesTest, SoundsPlayedFromMemoryReadTheirFilesThroughTheAsynchronous
     port.Request("sound/loose.wav", bytes);
     port.Discard("sound/loose.wav");
     AsyncFileLoad_WaitAll();
-    GamePort<SoundFileLoadPort>::Set(nullptr);
+    base::GamePort<sound::SoundFileLoadPort>::Set(nullptr);
 }

@@ -40,10 +40,10 @@ std::vector<std::uint8_t> StagedFile(const std::string& pack, const std::string&
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
-v3d_CUtilPtr<SoundImage> Decoded(std::span<const std::uint8_t> bytes) {
+v3d_CUtilPtr<sound::SoundImage> Decoded(std::span<const std::uint8_t> bytes) {
     void* block = audio::AllocateBlock(bytes.size());
     if (block != nullptr && !bytes.empty()) std::memcpy(block, bytes.data(), bytes.size());
-    return SoundImage::Decode(block, bytes.size(), v3d_CUtilStr("sample"));
+    return sound::SoundImage::Decode(block, bytes.size(), v3d_CUtilStr("sample"));
 }
 
 /// The pairs of a lip frame as the speech reads them: from bit 0 up, while the viseme is not 0.
@@ -67,13 +67,13 @@ protected:
     void SetUp() override {
         setenv("ALSOFT_DRIVERS", "null", 0);
         ASSERT_TRUE(audio::OpenOutput(audio::OutputKind::Loopback));
-        ASSERT_TRUE(SoundEng_StartUp(kSpeakersStereo));
-        GetSoundEngState().masterFadeLevel = 1.0f;
+        ASSERT_TRUE(sound::SoundEng_StartUp(sound::kSpeakersStereo));
+        sound::GetSoundEngState().masterFadeLevel = 1.0f;
     }
     void TearDown() override {
-        Stream_CloseAll();
-        Stream_SetVoiceFinder({});
-        SoundEng_Reset();
+        sound::Stream_CloseAll();
+        sound::Stream_SetVoiceFinder({});
+        sound::SoundEng_Reset();
         PackFile_Reset();
     }
     /// The voice packs of the language in the directory, found as the program finds them.
@@ -81,23 +81,24 @@ protected:
         if (PackFile_ScanPacksIn(dir.string()) == 0) return false;
         PackFile_ScanVoiceLanguages();
         if (!PackFile_SelectVoiceLanguage("en")) return false;
-        Stream_SetVoiceFinder([](std::string_view name, const platform::File* inPack) -> std::optional<VoiceEntry> {
-            for (const VoicePack& voice : PackFile_GetVoicePacks()) {
-                if (inPack != nullptr && &voice.pack->file != inPack) continue;
-                if (const auto span = voice.index.Find(name))
-                    return VoiceEntry{&voice.pack->file, span->offset, span->size};
-            }
-            return std::nullopt;
-        });
+        sound::Stream_SetVoiceFinder(
+            [](std::string_view name, const platform::File* inPack) -> std::optional<sound::VoiceEntry> {
+                for (const VoicePack& voice : PackFile_GetVoicePacks()) {
+                    if (inPack != nullptr && &voice.pack->file != inPack) continue;
+                    if (const auto span = voice.index.Find(name))
+                        return sound::VoiceEntry{&voice.pack->file, span->offset, span->size};
+                }
+                return std::nullopt;
+            });
         return true;
     }
     /// Opens the line and services it until it plays; the slot, or -1.
     static int PlayLine(const char* path) {
-        const int slot = Stream_Open(v3d_CUtilStr(path), nullptr, 1.0f, 0.0f, 0, kStreamPlain);
+        const int slot = sound::Stream_Open(v3d_CUtilStr(path), nullptr, 1.0f, 0.0f, 0, sound::kStreamPlain);
         // The line is read by a thread, which a busy machine may run late: up to half a minute.
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (slot >= 0 && !Stream_GetSlot(slot).playing && std::chrono::steady_clock::now() < deadline) {
-            Stream_Service(0.01f);
+        while (slot >= 0 && !sound::Stream_GetSlot(slot).playing && std::chrono::steady_clock::now() < deadline) {
+            sound::Stream_Service(0.01f);
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         return slot;
@@ -142,8 +143,8 @@ TEST_F(SampleSoundTest, TheLipWriterRoundTripsThroughAVoicePackAndTheVoiceSlots)
 
     const int slot = PlayLine("v/line.mp3");
     ASSERT_GE(slot, 0);
-    ASSERT_TRUE(Stream_GetSlot(slot).playing);
-    const std::span<const std::uint8_t> shown = Stream_GetSlot(slot).lip;
+    ASSERT_TRUE(sound::Stream_GetSlot(slot).playing);
+    const std::span<const std::uint8_t> shown = sound::Stream_GetSlot(slot).lip;
     ASSERT_EQ(shown.size(), lip.size());
     for (std::size_t k = 0; k < frames.size(); ++k) {
         EXPECT_EQ(LipTrack_Encode(Unpacked(WordAt(shown, k))), LipTrack_Encode(frames[k])) << k;
@@ -159,8 +160,8 @@ TEST_F(SampleSoundTest, TheGeneratedVoiceLinesPlayWithTheirLipTracks) {
         ASSERT_EQ(lip.size() % 4, 0u);
         const int slot = PlayLine(line.path);
         ASSERT_GE(slot, 0) << line.path;
-        ASSERT_TRUE(Stream_GetSlot(slot).playing) << line.path;
-        const std::span<const std::uint8_t> shown = Stream_GetSlot(slot).lip;
+        ASSERT_TRUE(sound::Stream_GetSlot(slot).playing) << line.path;
+        const std::span<const std::uint8_t> shown = sound::Stream_GetSlot(slot).lip;
         EXPECT_TRUE(std::equal(shown.begin(), shown.end(), lip.begin(), lip.end())) << line.path;
         // Speech opens the mouth somewhere in the line.
         bool open = false;
@@ -168,11 +169,11 @@ TEST_F(SampleSoundTest, TheGeneratedVoiceLinesPlayWithTheirLipTracks) {
         EXPECT_TRUE(open) << line.path;
         double loudest = 0;
         for (int i = 0; i < 8; ++i) {
-            Stream_Service(0.05f);
+            sound::Stream_Service(0.05f);
             loudest = std::max(loudest, audio_test::Render(0.05).Level());
         }
         EXPECT_GT(loudest, 0.01) << "the line is heard: " << line.path;
-        Stream_Close(slot);
+        sound::Stream_Close(slot);
     }
 }
 
@@ -204,7 +205,7 @@ TEST_F(SampleSoundTest, EverySampleSoundDecodesAndTheGroupsNameThem) {
     MsgRecorder rec;
     const std::vector<std::uint8_t> file = StagedFile(kSampleSoundPack, kSampleSoundGroupFile);
     v3d_CUtilPtr<ByteStream> in = new ByteStream(file, rec.Handler());
-    const auto groups = SoundGroup_ReadFile(*v3d_UtilQlmOpenSeqRead(rec.Handler(), "groups", in.Get(), true));
+    const auto groups = sound::SoundGroup_ReadFile(*v3d_UtilQlmOpenSeqRead(rec.Handler(), "groups", in.Get(), true));
     EXPECT_TRUE(rec.errors.empty());
     ASSERT_EQ(groups.size(), 3u);
     for (const auto& group : groups) {

@@ -40,7 +40,7 @@ class AppPlayerTest : public ShellTest {};
 /// A process-wide actor as the game's: the factory answers the one instance, made on first use.
 class SingletonProbe final : public v3d_CFrmActor {
 public:
-    static SingletonProbe* Get() { return GameSingleton<SingletonProbe>::Get(); }
+    static SingletonProbe* Get() { return base::GameSingleton<SingletonProbe>::Get(); }
     void InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) override {
         v3d_CFrmConfig cfg(*this, scope, param);
         cfg.Name();
@@ -196,21 +196,21 @@ TEST_F(AppPlayerTest, EachStartBeginsFromTheGamesStartingState) {
     const std::string root = RootFile("  { type \"mod_single.singleton\" param { name \"single\" } }\n");
     for (int run = 1; run <= 2; ++run) {
         Start(root);
-        const v3d_CUtilEye<SingletonProbe> single = GameSingleton<SingletonProbe>::Find();
+        const v3d_CUtilEye<SingletonProbe> single = base::GameSingleton<SingletonProbe>::Find();
         ASSERT_TRUE(single) << "run " << run;
         EXPECT_EQ(player->m_root->GetInner()->GetScope()->FindActor("single"), single.Get()) << "run " << run;
         EXPECT_EQ(ErrorCodes(), std::vector<std::string>{}) << "run " << run;
-        EXPECT_TRUE(Globals().firstLevelActivation) << "run " << run;
+        EXPECT_TRUE(base::Globals().firstLevelActivation) << "run " << run;
         // What a run's first level activation, the player's pause and a voice level turned down leave
         // behind.
-        Globals().firstLevelActivation = false;
-        Globals().pause.PlayerPause = true;
-        GetSoundEngState().userLevels[SoundClass::kVoice] = 0.0f;
+        base::Globals().firstLevelActivation = false;
+        base::Globals().pause.PlayerPause = true;
+        sound::GetSoundEngState().userLevels[sound::SoundClass::kVoice] = 0.0f;
         EXPECT_EQ(App_Shutdown(*player), 0) << "run " << run;
         EXPECT_FALSE(single) << "run " << run << " left its singleton alive";
-        EXPECT_TRUE(Globals().firstLevelActivation) << "run " << run;
-        EXPECT_FALSE(Globals().pause.Any()) << "run " << run;
-        EXPECT_EQ(GetSoundEngState().userLevels[SoundClass::kVoice], 1.0f) << "run " << run;
+        EXPECT_TRUE(base::Globals().firstLevelActivation) << "run " << run;
+        EXPECT_FALSE(base::Globals().pause.Any()) << "run " << run;
+        EXPECT_EQ(sound::GetSoundEngState().userLevels[sound::SoundClass::kVoice], 1.0f) << "run " << run;
     }
 }
 
@@ -287,15 +287,15 @@ v3d_CCompModuleEntry* SampleGameModule(const char* buildTag) {
     }();
     static v3d_CCompTableModule module("mod_engobj_zantor", v3d_CompTable(rows));
     // The script command groups, as the program's module holds them: the sample's scripts use them.
-    ScriptCommandRegistry& registry = ScriptCommandRegistry::Get();
-    RegisterFlowCommands(registry);
-    RegisterAnimationCommands(registry);
-    RegisterCameraCommands(registry);
-    RegisterCharacterCommands(registry);
-    RegisterInterfaceCommands(registry);
-    RegisterMovementCommands(registry);
-    RegisterStateCommands(registry);
-    RegisterWorldCommands(registry);
+    story::ScriptCommandRegistry& registry = story::ScriptCommandRegistry::Get();
+    story::RegisterFlowCommands(registry);
+    story::RegisterAnimationCommands(registry);
+    story::RegisterCameraCommands(registry);
+    story::RegisterCharacterCommands(registry);
+    story::RegisterInterfaceCommands(registry);
+    story::RegisterMovementCommands(registry);
+    story::RegisterStateCommands(registry);
+    story::RegisterWorldCommands(registry);
     return module.Admit(buildTag);
 }
 
@@ -314,13 +314,13 @@ TEST_F(AppPlayerTest, TheGamesPauseActorAsThePauseSwitchFreezesTheFrameExceptDur
     render::GuiGfx_Set(env.Get());
     Start(RootFile(ProbeChild("p") + "  { type \"mod_engobj_zantor.pause\" param { name \"pause_switch\" } }\n"));
     v3d_CFrmActor* pause = Actor_FindByPath("/client/pause_switch", player->m_root->GetInner()->GetScope());
-    ASSERT_NE(dynamic_cast<Pause*>(pause), nullptr);
+    ASSERT_NE(dynamic_cast<frontend::Pause*>(pause), nullptr);
     Frame(20);
     pause->call("test", nullptr, "toggle_value");
     Frame(20);
-    Globals().ScreenFader.level = 0.5f;
+    base::Globals().ScreenFader.level = 0.5f;
     Frame(20);
-    Globals().ScreenFader.level = 0.0f;
+    base::Globals().ScreenFader.level = 0.0f;
     pause->call("test", nullptr, "toggle_value");
     Frame(20);
     EXPECT_EQ(Events("p action"),
@@ -328,7 +328,7 @@ TEST_F(AppPlayerTest, TheGamesPauseActorAsThePauseSwitchFreezesTheFrameExceptDur
     player.reset();
     // The pause actor is the process's one: released here, as the program's shutdown releases it, so
     // that a later tree makes its own.
-    ReleaseGameSingletons();
+    base::ReleaseGameSingletons();
     render::GuiGfx_Set(nullptr);
 }
 

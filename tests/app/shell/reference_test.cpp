@@ -160,7 +160,7 @@ protected:
     // The game's process-wide objects are set up here like every other component: they start and end
     // fresh, so that no other test sees what the set-ups left in them.
     ReferenceTest() {
-        ResetGameBase();
+        base::ResetGameBase();
         modEnv = new v3d_CCompModuleEnv;
         disp = RegisterStaticModules("", rec.Handler(), modEnv.Get(), App_StaticModules());
         env = new v3d_CFrmEnv;
@@ -176,7 +176,7 @@ protected:
         shaderEnv->texPool = new v3d_CEngUtilStdTexPool(rec.Handler(), "reference");
     }
 
-    ~ReferenceTest() override { ResetGameBase(); }
+    ~ReferenceTest() override { base::ResetGameBase(); }
 
     /// The chunk of the fields in the text, at "example.qlm"; null when the text is not well formed.
     v3d_CUtilQlmChunkPtr Chunk(const std::string& text) {

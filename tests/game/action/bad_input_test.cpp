@@ -81,10 +81,10 @@ protected:
         actor->strCall("t", nullptr, "get_dump_string");
         actor->objCall("t", nullptr, "get_criteria_map");
         actor->actorCall("t", nullptr, "get_eyeblinker");
-        const v3d_CUtilPtr<SaveGame> save = new SaveGame(1);
+        const v3d_CUtilPtr<world::SaveGame> save = new world::SaveGame(1);
         actor->callObj("t", nullptr, "save", save.Get());
-        const v3d_CUtilPtr<SaveGame> damaged =
-            new SaveGame(Chunk("activestates 3 state \"x\" stack 1.5 \"y\" 99 state 0"), 1);
+        const v3d_CUtilPtr<world::SaveGame> damaged =
+            new world::SaveGame(Chunk("activestates 3 state \"x\" stack 1.5 \"y\" 99 state 0"), 1);
         for (v3d_CCompObj* arg : {static_cast<v3d_CCompObj*>(nullptr), static_cast<v3d_CCompObj*>(save.Get()),
                                   static_cast<v3d_CCompObj*>(damaged.Get()), static_cast<v3d_CCompObj*>(env.Get())}) {
             actor->callObj("t", nullptr, "load", arg);
@@ -112,8 +112,8 @@ TEST_F(ActionBadInputTest, EveryNameOfTheTableMakesItsActor) {
         {"boneskel_extended", [](v3d_CFrmActor* a) { return dynamic_cast<zt_CModBonesSkelExtend*>(a) != nullptr; }},
         {"boneattachoffset", [](v3d_CFrmActor* a) { return dynamic_cast<anim::BoneAttachOffset*>(a) != nullptr; }},
         {"rndstatechanger", [](v3d_CFrmActor* a) { return dynamic_cast<action::RNDStateChanger*>(a) != nullptr; }},
-        {"modemanager", [](v3d_CFrmActor* a) { return dynamic_cast<ModeManager*>(a) != nullptr; }},
-        {"motionmanager", [](v3d_CFrmActor* a) { return dynamic_cast<NewMotionManager*>(a) != nullptr; }},
+        {"modemanager", [](v3d_CFrmActor* a) { return dynamic_cast<world::ModeManager*>(a) != nullptr; }},
+        {"motionmanager", [](v3d_CFrmActor* a) { return dynamic_cast<character::NewMotionManager*>(a) != nullptr; }},
         {"motioninputlock", [](v3d_CFrmActor* a) { return dynamic_cast<input::MotionInputLock*>(a) != nullptr; }},
         {"ikdebugactor", [](v3d_CFrmActor* a) { return dynamic_cast<anim::IKDebugActor*>(a) != nullptr; }},
         {"boneskel_ik", [](v3d_CFrmActor* a) { return dynamic_cast<zt_CAnimIKActor*>(a) != nullptr; }},

@@ -191,7 +191,7 @@ TEST_F(FsmTest, LoadingFiresOnlyTheEventsMarkedForIt) {
     Def(kModes, "modes");
     const auto saved = Machine();
     saved->GetFSM().PushState("walk");
-    const v3d_CUtilPtr<SaveGame> save = new SaveGame(1);
+    const v3d_CUtilPtr<world::SaveGame> save = new world::SaveGame(1);
     saved->callObj("test", nullptr, "save", save.Get());
     saved->callObj("test", nullptr, "save", save.Get());
     EXPECT_EQ(save->GetChunk()->m_Fields.GetCount(), 2) << "saving again replaces the values";
@@ -199,7 +199,7 @@ TEST_F(FsmTest, LoadingFiresOnlyTheEventsMarkedForIt) {
     Sent();
 
     const auto fresh = Machine();
-    const v3d_CUtilPtr<SaveGame> load = new SaveGame(read, 1);
+    const v3d_CUtilPtr<world::SaveGame> load = new world::SaveGame(read, 1);
     fresh->callObj("test", nullptr, "load", load.Get());
     EXPECT_EQ(fresh->GetFSM().GetCurrentName(), "walk");
     EXPECT_EQ(Stack(fresh->GetFSM()), std::vector<int>{0});

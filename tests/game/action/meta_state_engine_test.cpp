@@ -166,7 +166,7 @@ TEST_F(MetaStateTest, DumpPadsToTheLongestLineOfTheProcess) {
 TEST_F(MetaStateTest, SavedStatesLoadIntoAFreshEngineAsTheyWere) {
     const auto saved = Engine();
     for (const char* name : {"high", "frown", "walk", "relaxed"}) saved->SetStateActiveByName(name);
-    const v3d_CUtilPtr<SaveGame> save = new SaveGame(1);
+    const v3d_CUtilPtr<world::SaveGame> save = new world::SaveGame(1);
     saved->callObj("test", nullptr, "save", save.Get());
     const v3d_CUtilQlmChunkPtr read = Loaded(Stored(save->GetChunk()));
     ASSERT_TRUE(read);
@@ -174,7 +174,7 @@ TEST_F(MetaStateTest, SavedStatesLoadIntoAFreshEngineAsTheyWere) {
     std::string renamed = kTree;
     renamed.replace(renamed.find("metastates"), 10, "fresh");
     const auto fresh = Engine(renamed.c_str());
-    const v3d_CUtilPtr<SaveGame> load = new SaveGame(read, 1);
+    const v3d_CUtilPtr<world::SaveGame> load = new world::SaveGame(read, 1);
     fresh->callObj("test", nullptr, "load", load.Get());
     EXPECT_EQ(Dump(*fresh), Dump(*saved));
     EXPECT_EQ(ActiveLeaves(*fresh), (std::vector<std::string>{"high", "frown", "walk", "relaxed"}));

@@ -244,7 +244,7 @@ TEST_F(AnimSystemTest, SaveAndLoadRestoreThePhase) {
     Frame(0.3f);
     const float saved = Phase(1);
     EXPECT_NEAR(saved, 0.3f, 1e-5);
-    SaveGame save(1);
+    world::SaveGame save(1);
     anim->callObj("t", nullptr, "save", &save);
     for (int step = 0; step < 4; ++step) Frame(0.1f);
     EXPECT_NEAR(Phase(1), 0.7f, 1e-5);
@@ -260,7 +260,7 @@ TEST_F(AnimSystemTest, SaveAndLoadRestoreThePhase) {
                             R"(activeanims { packagename "walk" modephase 0.9 })",
                             R"(activeanims { packagename "run" modephase 0.9 modevel 1.0 })"};
     for (const char* text : broken) {
-        SaveGame bad(Chunk(text), 1);
+        world::SaveGame bad(Chunk(text), 1);
         anim->callObj("t", nullptr, "load", &bad);
         EXPECT_NEAR(Phase(1), 0.0f, 1e-5) << text << ": the load's fresh start stays";
     }
@@ -318,7 +318,7 @@ TEST_F(AnimSystemTest, PackagesAreCheckedAsTheyAreRead) {
 }
 
 TEST_F(AnimSystemTest, AModeManagerPackageSharesAModeGroupAndIsRegistered) {
-    v3d_CUtilPtr<ModeManager> manager = new ModeManager;
+    v3d_CUtilPtr<world::ModeManager> manager = new world::ModeManager;
     manager->SetEnv(env.Get());
     manager->InitActor(scope.Get(), Chunk(R"(name "modemgr")").Get());
     anim = System(R"(
@@ -331,7 +331,7 @@ TEST_F(AnimSystemTest, AModeManagerPackageSharesAModeGroupAndIsRegistered) {
     ASSERT_NE(Package(0).channel, nullptr);
     ASSERT_NE(Package(1).channel, nullptr);
     EXPECT_EQ(Package(0).channel->animMode, Package(1).channel->animMode) << "one mode for the mode group";
-    const ModeEntry* entry = manager->GetDef()->Find(v3d_CUtilStr("walk"));
+    const world::ModeEntry* entry = manager->GetDef()->Find(v3d_CUtilStr("walk"));
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(entry->mode.Get(), Package(0).channel->animMode.Get());
     EXPECT_EQ(entry->tag, 1);

@@ -6,10 +6,10 @@
 namespace {
 
 TEST(HookListTest, RunsInOrderOfAddingAndHooksMayChangeTheListWhileItRuns) {
-    HookList list;
+    base::HookList list;
     std::vector<std::string> told;
-    HookKey second = 0;
-    HookKey self = 0;
+    base::HookKey second = 0;
+    base::HookKey self = 0;
     list.Add([&] {
         told.push_back("a");
         list.Add([&] { told.push_back("added"); });
@@ -32,9 +32,9 @@ TEST(HookListTest, RunsInOrderOfAddingAndHooksMayChangeTheListWhileItRuns) {
 }
 
 TEST(HookListTest, AHookRemovedBeforeItsTurnIsNotTold) {
-    HookList list;
+    base::HookList list;
     std::vector<int> told;
-    HookKey later = 0;
+    base::HookKey later = 0;
     list.Add([&] {
         told.push_back(1);
         list.Remove(later);

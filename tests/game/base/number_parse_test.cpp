@@ -31,7 +31,7 @@ TEST(NumberParseTest, WholeIntsReadAsTheCLibraryReadsThemInDecimal) {
     };
     for (const auto& c : cases) {
         int out = 0;
-        EXPECT_EQ(ParseWholeInt(c.text, out), c.whole) << c.text;
+        EXPECT_EQ(base::ParseWholeInt(c.text, out), c.whole) << c.text;
         if (c.whole) {
             EXPECT_EQ(out, c.value) << c.text;
         }
@@ -53,8 +53,8 @@ TEST(NumberParseTest, PrefixesReadAsFarAsTheirDecimalDigits) {
         {"1e-400", 1, 0.0f},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(ParseIntOr0(c.text), c.asInt) << c.text;
-        EXPECT_EQ(ParseFloatOr0(c.text), c.asFloat) << c.text;
+        EXPECT_EQ(base::ParseIntOr0(c.text), c.asInt) << c.text;
+        EXPECT_EQ(base::ParseFloatOr0(c.text), c.asFloat) << c.text;
     }
 }
 

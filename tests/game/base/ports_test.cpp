@@ -5,55 +5,55 @@
 
 namespace {
 
-class FixedTexts : public TextPort {
+class FixedTexts : public base::TextPort {
 public:
     v3d_CUtilStr GetText(int textId) override { return textId == 100001 ? "door" : ""; }
 };
 
 TEST(PortsTest, EveryPortAnswersItsDefaultUntilAnOwnerIsSet) {
-    ResetGameBase();
-    EXPECT_EQ(MainCharacter().GetMainCharacter(), nullptr);
-    EXPECT_FALSE(LoadingScreen().IsShown());
-    EXPECT_TRUE(Texts().GetText(100001).IsEmpty());
-    EXPECT_EQ(Subtitles().ShowSubtitle("line", 0.0f, 0xFFFFFFFFu), 0);
-    EXPECT_EQ(Voices().Open("a.wav", nullptr, 1.0f, 0.0f, 0, true), -1);
-    EXPECT_TRUE(Voices().GetLipSync(0).empty());
-    EXPECT_FALSE(CameraSwitch().SwitchCamera(nullptr, 1));
+    base::ResetGameBase();
+    EXPECT_EQ(base::MainCharacter().GetMainCharacter(), nullptr);
+    EXPECT_FALSE(base::LoadingScreen().IsShown());
+    EXPECT_TRUE(base::Texts().GetText(100001).IsEmpty());
+    EXPECT_EQ(base::Subtitles().ShowSubtitle("line", 0.0f, 0xFFFFFFFFu), 0);
+    EXPECT_EQ(base::Voices().Open("a.wav", nullptr, 1.0f, 0.0f, 0, true), -1);
+    EXPECT_TRUE(base::Voices().GetLipSync(0).empty());
+    EXPECT_FALSE(base::CameraSwitch().SwitchCamera(nullptr, 1));
 
     FixedTexts texts;
-    GamePort<TextPort>::Set(&texts);
-    EXPECT_EQ(Texts().GetText(100001), "door");
+    base::GamePort<base::TextPort>::Set(&texts);
+    EXPECT_EQ(base::Texts().GetText(100001), "door");
     FixedTexts other;
-    GamePort<TextPort>::Clear(&other);
-    EXPECT_EQ(Texts().GetText(100001), "door") << "only the owner set clears the port";
-    GamePort<TextPort>::Clear(&texts);
-    EXPECT_FALSE(GamePort<TextPort>::IsSet());
+    base::GamePort<base::TextPort>::Clear(&other);
+    EXPECT_EQ(base::Texts().GetText(100001), "door") << "only the owner set clears the port";
+    base::GamePort<base::TextPort>::Clear(&texts);
+    EXPECT_FALSE(base::GamePort<base::TextPort>::IsSet());
 
-    GamePort<TextPort>::Set(&texts);
-    ResetGameBase();
-    EXPECT_FALSE(GamePort<TextPort>::IsSet());
+    base::GamePort<base::TextPort>::Set(&texts);
+    base::ResetGameBase();
+    EXPECT_FALSE(base::GamePort<base::TextPort>::IsSet());
 }
 
 TEST(PortsTest, EachPauseFlagPausesAndTheResetClearsEveryValue) {
-    ResetGameBase();
-    bool PauseFlags::*const flags[] = {&PauseFlags::FrontEndPause, &PauseFlags::PlayerPause,
-                                       &PauseFlags::ControllerLostPause, &PauseFlags::DeviceLostPause,
-                                       &PauseFlags::SaveLoadPause};
-    EXPECT_FALSE(Globals().pause.Any());
-    for (bool PauseFlags::*flag : flags) {
-        PauseFlags pause;
+    base::ResetGameBase();
+    bool base::PauseFlags::*const flags[] = {&base::PauseFlags::FrontEndPause, &base::PauseFlags::PlayerPause,
+                                             &base::PauseFlags::ControllerLostPause, &base::PauseFlags::DeviceLostPause,
+                                             &base::PauseFlags::SaveLoadPause};
+    EXPECT_FALSE(base::Globals().pause.Any());
+    for (bool base::PauseFlags::*flag : flags) {
+        base::PauseFlags pause;
         pause.*flag = true;
         EXPECT_TRUE(pause.Any());
     }
-    Globals().pause.SaveLoadPause = true;
-    Globals().frontEnd.FrontEndRequest = FrontEndCode::OpenCredits;
-    Globals().selectedSave = 3;
-    Globals().timeAdjustment = -0.8f;
-    ResetGameBase();
-    EXPECT_FALSE(Globals().pause.Any());
-    EXPECT_EQ(Globals().frontEnd.FrontEndRequest, FrontEndCode::None);
-    EXPECT_EQ(Globals().selectedSave, -1);
-    EXPECT_EQ(Globals().timeAdjustment, 0.0f);
+    base::Globals().pause.SaveLoadPause = true;
+    base::Globals().frontEnd.FrontEndRequest = base::FrontEndCode::OpenCredits;
+    base::Globals().selectedSave = 3;
+    base::Globals().timeAdjustment = -0.8f;
+    base::ResetGameBase();
+    EXPECT_FALSE(base::Globals().pause.Any());
+    EXPECT_EQ(base::Globals().frontEnd.FrontEndRequest, base::FrontEndCode::None);
+    EXPECT_EQ(base::Globals().selectedSave, -1);
+    EXPECT_EQ(base::Globals().timeAdjustment, 0.0f);
 }
 
 }  // namespace

@@ -25,19 +25,19 @@ constexpr v3d_UtilMsgDef kFault{"test.fault", "A fault."};
 
 TEST(ReportWatchTest, PassesEveryReportOnAndLearnsOfErrors) {
     const struct {
-        ReportWatch::Errors errors;
+        base::ReportWatch::Errors errors;
         bool withError;
         std::vector<std::string> expected;
     } cases[] = {
-        {ReportWatch::Errors::AsErrors, false, {"info test.note"}},
-        {ReportWatch::Errors::AsErrors, true, {"info test.note", "error test.fault"}},
-        {ReportWatch::Errors::AsInfo, true, {"info test.note", "info test.fault"}},
+        {base::ReportWatch::Errors::AsErrors, false, {"info test.note"}},
+        {base::ReportWatch::Errors::AsErrors, true, {"info test.note", "error test.fault"}},
+        {base::ReportWatch::Errors::AsInfo, true, {"info test.note", "info test.fault"}},
     };
     for (const auto& c : cases) {
         const v3d_CUtilPtr<v3d_CUtilMsgHandler> forward = new v3d_CUtilMsgHandler;
         Recorder recorder;
         forward->AddEval(&recorder);
-        ReportWatch watch(forward.Get(), c.errors);
+        base::ReportWatch watch(forward.Get(), c.errors);
         watch.Handler()->Info(v3d_CUtilMsg(kNote));
         if (c.withError) watch.Handler()->Error(v3d_CUtilMsg(kFault));
         EXPECT_EQ(recorder.seen, c.expected);
@@ -46,7 +46,7 @@ TEST(ReportWatchTest, PassesEveryReportOnAndLearnsOfErrors) {
 }
 
 TEST(ReportWatchTest, WithoutAForwardHandlerStillLearnsOfErrors) {
-    ReportWatch watch(nullptr);
+    base::ReportWatch watch(nullptr);
     watch.Handler()->Error(v3d_CUtilMsg(kFault));
     EXPECT_TRUE(watch.Failed());
 }

@@ -25,33 +25,33 @@ public:
 };
 
 TEST(GameSingletonTest, MadeOnceHeldUntilReleasedAndReleasedLastMadeFirst) {
-    ResetGameBase();
+    base::ResetGameBase();
     Deaths().clear();
-    EXPECT_EQ(GameSingleton<First>::Find(), nullptr) << "finding makes nothing";
-    First* first = GameSingleton<First>::Get();
-    EXPECT_EQ(GameSingleton<First>::Get(), first);
-    EXPECT_EQ(GameSingleton<First>::Find(), first);
+    EXPECT_EQ(base::GameSingleton<First>::Find(), nullptr) << "finding makes nothing";
+    First* first = base::GameSingleton<First>::Get();
+    EXPECT_EQ(base::GameSingleton<First>::Get(), first);
+    EXPECT_EQ(base::GameSingleton<First>::Find(), first);
     EXPECT_EQ(first->GetRefCount(), 1);
-    GameSingleton<Second>::Get();
+    base::GameSingleton<Second>::Get();
 
-    ReleaseGameSingletons();
+    base::ReleaseGameSingletons();
     EXPECT_EQ(Deaths(), (std::vector<std::string>{"second", "first"}));
-    EXPECT_EQ(GameSingleton<First>::Find(), nullptr);
-    EXPECT_NE(GameSingleton<First>::Get(), nullptr) << "a new run makes a new one";
-    ReleaseGameSingletons();
+    EXPECT_EQ(base::GameSingleton<First>::Find(), nullptr);
+    EXPECT_NE(base::GameSingleton<First>::Get(), nullptr) << "a new run makes a new one";
+    base::ReleaseGameSingletons();
 }
 
 TEST(GameSingletonTest, AnInstanceHeldElsewhereOutlivesTheReleaseAndStaysTheOnlyOne) {
-    ResetGameBase();
+    base::ResetGameBase();
     Deaths().clear();
-    v3d_CUtilPtr<First> held = GameSingleton<First>::Get();
-    ReleaseGameSingletons();
+    v3d_CUtilPtr<First> held = base::GameSingleton<First>::Get();
+    base::ReleaseGameSingletons();
     EXPECT_TRUE(Deaths().empty());
-    EXPECT_EQ(GameSingleton<First>::Get(), held.Get()) << "never a second live instance";
+    EXPECT_EQ(base::GameSingleton<First>::Get(), held.Get()) << "never a second live instance";
     EXPECT_EQ(held->GetRefCount(), 1) << "after the release only its other holders keep it";
     held.Reset();
     EXPECT_EQ(Deaths(), std::vector<std::string>{"first"});
-    EXPECT_EQ(GameSingleton<First>::Find(), nullptr);
+    EXPECT_EQ(base::GameSingleton<First>::Find(), nullptr);
 }
 
 struct Record {
@@ -60,20 +60,60 @@ struct Record {
 };
 
 TEST(GameValueTest, ARecordLivesUntilTheReleaseInItsPlaceAndStartsAfreshAfterIt) {
-    ResetGameBase();
+    base::ResetGameBase();
     Deaths().clear();
-    EXPECT_EQ(FindGameValue<Record>(), nullptr) << "finding makes nothing";
-    GameSingleton<First>::Get();
-    GameValue<Record>().values.push_back(7);
-    GameSingleton<Second>::Get();
-    EXPECT_EQ(FindGameValue<Record>(), &GameValue<Record>());
-    EXPECT_EQ(GameValue<Record>().values, std::vector<int>{7});
+    EXPECT_EQ(base::FindGameValue<Record>(), nullptr) << "finding makes nothing";
+    base::GameSingleton<First>::Get();
+    base::GameValue<Record>().values.push_back(7);
+    base::GameSingleton<Second>::Get();
+    EXPECT_EQ(base::FindGameValue<Record>(), &base::GameValue<Record>());
+    EXPECT_EQ(base::GameValue<Record>().values, std::vector<int>{7});
 
-    ReleaseGameSingletons();
+    base::ReleaseGameSingletons();
     EXPECT_EQ(Deaths(), (std::vector<std::string>{"second", "record", "first"}));
-    EXPECT_EQ(FindGameValue<Record>(), nullptr);
-    EXPECT_TRUE(GameValue<Record>().values.empty()) << "made afresh by the next use";
-    ReleaseGameSingletons();
+    EXPECT_EQ(base::FindGameValue<Record>(), nullptr);
+    EXPECT_TRUE(base::GameValue<Record>().values.empty()) << "made afresh by the next use";
+    base::ReleaseGameSingletons();
+}
+
+struct DriverRecord {
+    int value = 0;
+    ~DriverRecord() { Deaths().push_back("driver record"); }
+};
+
+struct RunRecord {
+    int value = 0;
+};
+
+// The game's release leaves the drivers' stage alone, so what the drivers' users share survives the
+// objects that let go of it after that release; its own release takes its records in reverse order,
+// a reset for tests gives both stages afresh, and the process stage keeps its record through both.
+TEST(GameValueTest, EachStageGoesOnlyWithItsOwnReleaseAndAResetGivesTheFirstTwoAfresh) {
+    base::ResetGameBase();
+    Deaths().clear();
+    base::GameValue<DriverRecord, base::GameRelease::Drivers>().value = 4;
+    base::GameSingleton<First, base::GameRelease::Drivers>::Get();
+    base::GameValue<Record>().values.push_back(1);
+    base::GameValue<RunRecord, base::GameRelease::Process>().value = 9;
+
+    base::ReleaseGameSingletons();
+    EXPECT_EQ(Deaths(), std::vector<std::string>{"record"});
+    ASSERT_NE((base::FindGameValue<DriverRecord, base::GameRelease::Drivers>()), nullptr);
+    EXPECT_EQ((base::GameValue<DriverRecord, base::GameRelease::Drivers>().value), 4) << "outlives the game's release";
+    EXPECT_EQ(base::FindGameValue<DriverRecord>(), nullptr) << "a stage is part of the record's place";
+
+    base::ReleaseGameDriverSingletons();
+    EXPECT_EQ(Deaths(), (std::vector<std::string>{"record", "first", "driver record"}));
+    EXPECT_EQ((base::FindGameValue<DriverRecord, base::GameRelease::Drivers>()), nullptr);
+
+    base::GameValue<DriverRecord, base::GameRelease::Drivers>().value = 5;
+    base::GameValue<Record>().values.push_back(2);
+    base::ResetGameBase();
+    EXPECT_EQ((base::FindGameValue<DriverRecord, base::GameRelease::Drivers>()), nullptr);
+    EXPECT_EQ(base::FindGameValue<Record>(), nullptr);
+    EXPECT_EQ((base::GameValue<DriverRecord, base::GameRelease::Drivers>().value), 0);
+    EXPECT_EQ((base::GameValue<RunRecord, base::GameRelease::Process>().value), 9) << "kept for the run";
+    base::ResetGameBase();
 }
 
 }  // namespace

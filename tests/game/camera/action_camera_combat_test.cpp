@@ -9,7 +9,7 @@
 
 namespace {
 
-class TestMainCharacter final : public MainCharacterPort {
+class TestMainCharacter final : public base::MainCharacterPort {
 public:
     v3d_CFrmActor* GetMainCharacter() override { return character; }
     v3d_CFrmActor* character = nullptr;
@@ -17,8 +17,8 @@ public:
 
 class ActionCameraCombatTest : public CombatTest {
 protected:
-    ActionCameraCombatTest() { GamePort<MainCharacterPort>::Set(&main); }
-    ~ActionCameraCombatTest() override { GamePort<MainCharacterPort>::Clear(&main); }
+    ActionCameraCombatTest() { base::GamePort<base::MainCharacterPort>::Set(&main); }
+    ~ActionCameraCombatTest() override { base::GamePort<base::MainCharacterPort>::Clear(&main); }
 
     /// The character standing on the first fighter's position with its combat control.
     void MakeHero() {
@@ -30,7 +30,7 @@ protected:
     }
     /// Whether the saved camera reports combat.
     static bool InCombat(camera::ActionCamera& camera) {
-        SaveGame save(1);
+        world::SaveGame save(1);
         camera.Save(save);
         int value = -1;
         EXPECT_TRUE(save.ReadInt("IsInCombat", value));
@@ -38,7 +38,7 @@ protected:
     }
 
     TestMainCharacter main;
-    v3d_CUtilPtr<Character> hero;
+    v3d_CUtilPtr<character::Character> hero;
 };
 
 TEST_F(ActionCameraCombatTest, FightingAnOpponentPutsTheCameraInCombatAndTurnsItTowardTheOpponent) {
@@ -56,7 +56,7 @@ TEST_F(ActionCameraCombatTest, FightingAnOpponentPutsTheCameraInCombatAndTurnsIt
 
     player.combat->call("t", nullptr, "start_combat");
     foe.combat->call("t", nullptr, "start_combat");
-    ASSERT_TRUE(StepUntil(player, CombatState::Idle));
+    ASSERT_TRUE(StepUntil(player, character::CombatState::Idle));
     Step();
     ASSERT_EQ(player.combat->GetTarget(), foe.combat.Get());
     const v3d_CUtilVec3<float> before = camera->GetOptimalTransf().t;

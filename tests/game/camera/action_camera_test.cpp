@@ -143,7 +143,7 @@ TEST_F(ActionCameraTest, TurnsAboutTheFocusOnStickAndMouseInput) {
     EXPECT_EQ(camera.GetTurnInput(), 0.0f);
 
     // A cursor move turns for one frame only, and only with the mouse camera on.
-    Globals().prefs.mouseMode = 0;
+    base::Globals().prefs.mouseMode = 0;
     input.callFloat("t", nullptr, "motion_cursor_x", 0.05f);
     EXPECT_EQ(camera.GetTurnInput(), 0.0f);
     input.call("t", nullptr, "activate_mouse_camera");
@@ -193,7 +193,7 @@ TEST_F(ActionCameraTest, ALoadRestoresTheSharedTuningAndItsState) {
     camera.Action(kFrame);
     CameraState().actionSettings.maxDist = 5.0f;
     CameraState().actionSettings.pullBehind = 0.3f;
-    SaveGame save(1);
+    world::SaveGame save(1);
     camera.Save(save);
     const Transf saved = camera.GetCameraTransf();
     CameraState().actionSettings = {};
@@ -202,14 +202,14 @@ TEST_F(ActionCameraTest, ALoadRestoresTheSharedTuningAndItsState) {
     ActionCamera& other =
         Kept<ActionCamera>("mod_engobj_zantor.action_camera", "name \"other\" state \"world\"", "other");
     EXPECT_EQ(ActionCamera::Current(), &other);
-    SaveGame load(save.GetChunkPtr(), 1);
+    world::SaveGame load(save.GetChunkPtr(), 1);
     camera.Load(load);
     EXPECT_EQ(ActionCamera::Current(), &camera) << "a load makes it the current one";
     EXPECT_EQ(CameraState().actionSettings.maxDist, 5.0f);
     EXPECT_EQ(CameraState().actionSettings.pullBehind, 0.3f);
     EXPECT_EQ(camera.GetCameraTransf(), saved);
 
-    SaveGame damaged(Chunk("previouscameratransf 1.0 2.0 mindist \"far\" camhei 3"), 1);
+    world::SaveGame damaged(Chunk("previouscameratransf 1.0 2.0 mindist \"far\" camhei 3"), 1);
     const Transf before = camera.GetCameraTransf();
     camera.Load(damaged);
     EXPECT_EQ(camera.GetCameraTransf(), before) << "a short transformation counts as absent";
@@ -235,13 +235,13 @@ TEST_F(ActionCameraTest, SwingsBehindTheCharacterOnlyAsThePreferencesAndTheAssis
     };
     for (const auto& c : cases) {
         made.clear();
-        ReleaseGameSingletons();
+        base::ReleaseGameSingletons();
         manager = CameraTest::Make("mod_engobj_zantor.objectmanager", "name \"objectmanager\"", "objectmanager");
         figure = nullptr;
         figurePos = nullptr;
-        Globals().prefs.controller = 0;
-        Globals().prefs.fixedCameraPad = c.automaticPad;
-        Globals().playerInput.assistMode = c.assistMode;
+        base::Globals().prefs.controller = 0;
+        base::Globals().prefs.fixedCameraPad = c.automaticPad;
+        base::Globals().playerInput.assistMode = c.assistMode;
         ActionCamera& camera = MakeCamera();
         Stand(10, 0);
         camera.Action(kFrame);

@@ -63,15 +63,15 @@ protected:
                                    "lock \"yes\" eye 1.0 focus 1.0 2.0 3.0 4.0 fov -0.00001",
                                    "previouscameratransf 1.0 2.0 3.0 0.0 0.0 0.0 0.0 mindist -1.0 maxvel 1e30",
                                    "curpathpos 1e30 realtarpos -7 currfoltime 0.0 active 1"}) {
-            SaveGame load(Chunk(record), 1);
+            world::SaveGame load(Chunk(record), 1);
             actor.callObj("t", nullptr, "load", &load);
             for (int step = 0; step < 2; ++step) actor.Action(0.25f);
         }
         actor.callObj("t", nullptr, "load", nullptr);
         actor.callObj("t", nullptr, "save", view);
-        SaveGame save(1);
+        world::SaveGame save(1);
         actor.callObj("t", nullptr, "save", &save);
-        if (auto* object = dynamic_cast<DataObjectBase*>(&actor)) {
+        if (auto* object = dynamic_cast<world::DataObjectBase*>(&actor)) {
             object->Save(save);
             object->Load(save);
         }
@@ -165,24 +165,24 @@ TEST_F(BadCameraInputTest, DamagedSavedRecordsNeverPutAPositionThatIsNoNumberOnT
     };
     const struct {
         const char* what;
-        std::function<void(SaveGame&)> save;
-        std::function<void(SaveGame&)> load;
+        std::function<void(world::SaveGame&)> save;
+        std::function<void(world::SaveGame&)> load;
     } records[] = {
-        {"control", [&](SaveGame& g) { Control().callObj("t", nullptr, "save", &g); },
-         [&](SaveGame& g) { Control().callObj("t", nullptr, "load", &g); }},
-        {"rail", [&](SaveGame& g) { railView.Save(g); }, [&](SaveGame& g) { railView.Load(g); }},
-        {"action", [&](SaveGame& g) { actionView.Save(g); }, [&](SaveGame& g) { actionView.Load(g); }},
-        {"shaker", [&](SaveGame& g) { shaker.callObj("t", nullptr, "save", &g); },
-         [&](SaveGame& g) { shaker.callObj("t", nullptr, "load", &g); }},
+        {"control", [&](world::SaveGame& g) { Control().callObj("t", nullptr, "save", &g); },
+         [&](world::SaveGame& g) { Control().callObj("t", nullptr, "load", &g); }},
+        {"rail", [&](world::SaveGame& g) { railView.Save(g); }, [&](world::SaveGame& g) { railView.Load(g); }},
+        {"action", [&](world::SaveGame& g) { actionView.Save(g); }, [&](world::SaveGame& g) { actionView.Load(g); }},
+        {"shaker", [&](world::SaveGame& g) { shaker.callObj("t", nullptr, "save", &g); },
+         [&](world::SaveGame& g) { shaker.callObj("t", nullptr, "load", &g); }},
     };
     for (const auto& r : records) {
-        SaveGame saved(1);
+        world::SaveGame saved(1);
         r.save(saved);
         const std::vector<std::uint8_t> image = Stored(saved.GetChunk());
         const MutationReader read = [&](std::span<const std::uint8_t> bytes) {
             v3d_CUtilPtr<ByteStream> in = new ByteStream(bytes, rec.Handler());
             const v3d_CUtilQlmChunkPtr chunk = v3d_UtilQlmLoadChunk(rec.Handler(), "save", in.Get(), false);
-            SaveGame load(chunk, 1);
+            world::SaveGame load(chunk, 1);
             r.load(load);
             steps();
         };

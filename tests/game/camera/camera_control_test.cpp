@@ -52,20 +52,20 @@ TEST_F(CameraControlTest, SwitchesCutThenLockRefusesAndTheFirstSwitchNeverBlends
     EXPECT_FALSE(Control().IsBlending()) << "the first switch of a run cuts";
     EXPECT_TRUE(still.IsCameraActive());
     EXPECT_EQ(ViewCalls(), std::vector<std::string>{"callObj set_camera_pos ptr"});
-    EXPECT_EQ(CameraSwitch().GetActiveCamera(), &stillView);
-    EXPECT_NE(dynamic_cast<SoundEnvironmentHolder*>(CameraSwitch().GetActiveCamera()), nullptr)
+    EXPECT_EQ(base::CameraSwitch().GetActiveCamera(), &stillView);
+    EXPECT_NE(dynamic_cast<sound::SoundEnvironmentHolder*>(base::CameraSwitch().GetActiveCamera()), nullptr)
         << "the sound engine reads the reverb slot through it";
 
     Control().SwitchCamera(stillView, 1);
     EXPECT_TRUE(ViewCalls().empty()) << "switching to the active camera changes nothing";
 
     still.SetLocked(true);
-    EXPECT_TRUE(CameraSwitch().IsActiveCameraLocked());
-    EXPECT_FALSE(CameraSwitch().SwitchCamera(&railView, 0));
+    EXPECT_TRUE(base::CameraSwitch().IsActiveCameraLocked());
+    EXPECT_FALSE(base::CameraSwitch().SwitchCamera(&railView, 0));
     EXPECT_EQ(GetActiveCamera(), &still);
-    EXPECT_FALSE(CameraSwitch().SwitchCamera(manager.Get(), 0)) << "another actor is no camera";
+    EXPECT_FALSE(base::CameraSwitch().SwitchCamera(manager.Get(), 0)) << "another actor is no camera";
     still.SetLocked(false);
-    EXPECT_TRUE(CameraSwitch().SwitchCamera(&railView, 0));
+    EXPECT_TRUE(base::CameraSwitch().SwitchCamera(&railView, 0));
     EXPECT_EQ(GetActiveCamera(), &rail);
     EXPECT_FALSE(still.IsCameraActive());
     EXPECT_TRUE(rail.IsCameraActive());
@@ -136,9 +136,9 @@ TEST_F(CameraControlTest, LoadingInMidBlendContinuesIt) {
     for (int i = 0; i < 120; ++i) Frame(rail);
     ASSERT_TRUE(Control().IsBlending());
 
-    SaveGame controlSave(1);
+    world::SaveGame controlSave(1);
     Control().callObj("t", nullptr, "save", &controlSave);
-    SaveGame railSave(1);
+    world::SaveGame railSave(1);
     railView.Save(railSave);
     EXPECT_EQ(controlSave.FindField("cameraid")->m_Strs[0].View(), "100102");
     std::vector<Vec3> expected;
@@ -150,9 +150,9 @@ TEST_F(CameraControlTest, LoadingInMidBlendContinuesIt) {
     Control().SwitchCamera(stillView, 0);
     ASSERT_EQ(GetActiveCamera(), &still);
     ViewCalls();
-    SaveGame railLoad(railSave.GetChunkPtr(), 1);
+    world::SaveGame railLoad(railSave.GetChunkPtr(), 1);
     railView.Load(railLoad);
-    SaveGame controlLoad(controlSave.GetChunkPtr(), 1);
+    world::SaveGame controlLoad(controlSave.GetChunkPtr(), 1);
     Control().callObj("t", nullptr, "load", &controlLoad);
     EXPECT_EQ(GetActiveCamera(), &rail);
     EXPECT_TRUE(Control().IsBlending());
@@ -168,7 +168,7 @@ TEST_F(CameraControlTest, ALoadWithoutACameraAndALocationReloadTellTheViewOfNone
     CameraInterface& stillView = Interface(100101, "still");
     Control().SwitchCamera(stillView, 0);
     ViewCalls();
-    ChildReloadHooks().Run();
+    base::ChildReloadHooks().Run();
     EXPECT_EQ(ViewCalls(), std::vector<std::string>{"callObj set_camera_pos null"});
 
     const struct {
@@ -181,7 +181,7 @@ TEST_F(CameraControlTest, ALoadWithoutACameraAndALocationReloadTellTheViewOfNone
         {"cameraid \"100101\" storedid \"oops\"", true},
     };
     for (const auto& c : cases) {
-        SaveGame load(Chunk(c.save), 1);
+        world::SaveGame load(Chunk(c.save), 1);
         Control().callObj("t", nullptr, "load", &load);
         EXPECT_EQ(GetActiveCamera() != nullptr, c.active) << c.save;
         EXPECT_EQ(ViewCalls(),
@@ -197,29 +197,29 @@ TEST_F(CameraControlTest, ALoadWithoutACameraAndALocationReloadTellTheViewOfNone
 TEST_F(CameraControlTest, AStoredCameraNamedByAWordIsFoundByItsWordInAnotherRun) {
     Still();
     Still("other");
-    const Identity word = Identity::FromName("camera_test_stored");
+    const world::Identity word = world::Identity::FromName("camera_test_stored");
     CameraInterface& stored = Interface(word.Get(), "still");
     CameraInterface& current = Interface(100102, "other");
     Control().SwitchCamera(stored, 0);
     Control().StoreCamera();
     Control().SwitchCamera(current, 0);
 
-    SaveGame save(1);
+    world::SaveGame save(1);
     Control().callObj("t", nullptr, "save", &save);
     save.WriteNames();
-    const v3d_CUtilQlmField* names = save.FindField(SaveFile::kIdNames);
+    const v3d_CUtilQlmField* names = save.FindField(world::SaveFile::kIdNames);
     ASSERT_NE(names, nullptr) << "the stored camera's word is kept";
     ASSERT_EQ(names->m_Strs.GetCount(), 1);
     EXPECT_EQ(names->m_Strs[0].View(), "camera_test_stored\n");
 
     // As a run that gave the word the number 100777 wrote it.
     const v3d_CUtilQlmChunkPtr other = Chunk("cameraid \"100102\" storedid 100777");
-    v3d_CUtilQlmField* table = QlmChunk_GetOrAddField(other.Get(), SaveFile::kIdNames);
+    v3d_CUtilQlmField* table = QlmChunk_GetOrAddField(other.Get(), world::SaveFile::kIdNames);
     table->m_Ints.PushBack(100777);
     table->m_Strs.PushBack(v3d_CUtilStr("camera_test_stored\n"));
     Control().StoreCamera();
     ASSERT_EQ(Control().GetStored(), &current);
-    SaveGame load(other, 1);
+    world::SaveGame load(other, 1);
     ASSERT_TRUE(load.ReadNames());
     Control().callObj("t", nullptr, "load", &load);
     EXPECT_EQ(Control().GetCurrent(), &current);
@@ -234,7 +234,7 @@ TEST_F(CameraControlTest, TheFieldOfViewReachesTheWorldProjectionAndASavedZeroLo
     EXPECT_EQ(GuiState().proj.fovXDegrees, 90.0f);
     EXPECT_NEAR(GuiState().proj.fovYDegrees, 2 * std::atan(0.5f) * 180 / 3.14159265f, 1e-3f);
 
-    SaveGame load(Chunk("lock 1 fov 0.0 eye 1.0 2.0"), 1);
+    world::SaveGame load(Chunk("lock 1 fov 0.0 eye 1.0 2.0"), 1);
     wide.Load(load);
     EXPECT_EQ(wide.GetFov(), 70.0f);
     EXPECT_TRUE(wide.IsLocked());

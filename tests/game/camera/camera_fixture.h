@@ -33,7 +33,7 @@ using Transf = v3d_CUtilTranslQuat<float>;
 using Triangle = std::array<Vec3, 3>;
 
 /// A positioned data object that stands for the main character.
-class TestFigure final : public PositionBase {
+class TestFigure final : public world::PositionBase {
 public:
     void InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) override {
         v3d_CFrmConfig cfg(*this, scope, param);
@@ -52,7 +52,7 @@ v3d_CCompModuleEntry* CameraTestModule(const char* buildTag) {
 }
 
 /// The main character as the level's controller would hand it out.
-class TestMainCharacter final : public MainCharacterPort {
+class TestMainCharacter final : public base::MainCharacterPort {
 public:
     v3d_CFrmActor* GetMainCharacter() override { return figure; }
     v3d_CFrmActor* figure = nullptr;
@@ -130,24 +130,24 @@ protected:
 
     CameraTest() {
         ResetGuiRender();
-        ResetGameBase();
-        PositionBase::ResetInstanceMap();
+        base::ResetGameBase();
+        world::PositionBase::ResetInstanceMap();
         disp->Admit(rec.Handler(), "shell", "mod_engobj_zantor", zt_ModEngObjZantorEntry, nullptr);
         disp->Admit(rec.Handler(), "shell", "mod_action_zantor", zt_ModActionZantorEntry, nullptr);
         disp->Admit(rec.Handler(), "shell", "cameratest", CameraTestModule, nullptr);
         manager = Make("mod_engobj_zantor.objectmanager", "name \"objectmanager\"", "objectmanager");
         view = AddProbe("view");
-        GamePort<MainCharacterPort>::Set(&mainCharacter);
+        base::GamePort<base::MainCharacterPort>::Set(&mainCharacter);
     }
     ~CameraTest() override {
-        GamePort<MainCharacterPort>::Clear(&mainCharacter);
+        base::GamePort<base::MainCharacterPort>::Clear(&mainCharacter);
         for (const v3d_FrmActorPtr& actor : made) actor->DoneActor();
         made.clear();
         manager = nullptr;
         m_walls.clear();
-        ResetGameBase();
+        base::ResetGameBase();
         ResetGuiRender();
-        PositionBase::ResetInstanceMap();
+        world::PositionBase::ResetInstanceMap();
     }
 
     v3d_FrmActorPtr Keep(v3d_FrmActorPtr actor) {

@@ -31,7 +31,7 @@ protected:
                                              "actioncamera");
         input = &Kept<camera::CameraInput>("mod_engobj_zantor.camera_input", "name \"camerainput\"", "camerainput");
     }
-    static bool MouseCamera() { return Globals().playerInput.mouseCamera; }
+    static bool MouseCamera() { return base::Globals().playerInput.mouseCamera; }
 
     v3d_FrmActorPtr config;
     v3d_FrmActorPtr converter;
@@ -41,7 +41,7 @@ protected:
 
 TEST_F(CameraInputTest, TheMouseCameraFollowsTheModeAndTheHeldAction) {
     ASSERT_EQ(rec.ErrorCount(), 0) << ErrorList();
-    Globals().prefs.mouseMode = 1;
+    base::Globals().prefs.mouseMode = 1;
     input->Action(kFrame);
     EXPECT_TRUE(MouseCamera());
     input->call("t", nullptr, "deactivate_mouse_camera");
@@ -49,7 +49,7 @@ TEST_F(CameraInputTest, TheMouseCameraFollowsTheModeAndTheHeldAction) {
     input->Action(kFrame);
     EXPECT_TRUE(MouseCamera());
 
-    Globals().prefs.mouseMode = 0;
+    base::Globals().prefs.mouseMode = 0;
     input->Action(kFrame);
     EXPECT_FALSE(MouseCamera()) << "mode 0: off once the action is not held";
     converter->callInt("t", nullptr, "ctrl_mouse_right", 1);
@@ -71,7 +71,7 @@ TEST_F(CameraInputTest, TheMouseCameraFollowsTheModeAndTheHeldAction) {
 
 TEST_F(CameraInputTest, InMouseModeTheFocusSearchKeepsThePointer) {
     ASSERT_EQ(rec.ErrorCount(), 0) << ErrorList();
-    Globals().prefs.mouseMode = 1;
+    base::Globals().prefs.mouseMode = 1;
     focus::FocusFieldManager* focus = focus::FocusFieldManager::GetInstance();
     focus->call("t", nullptr, "set_mode_search");
     for (int i = 0; i < 3; ++i) {
@@ -88,8 +88,8 @@ TEST_F(CameraInputTest, InMouseModeTheFocusSearchKeepsThePointer) {
 }
 
 TEST_F(CameraInputTest, CursorTurnsLastAFrameAndTheVerticalOneSaturates) {
-    Globals().prefs.mouseMode = 0;
-    Globals().prefs.cameraSensitivity = 0.5f;
+    base::Globals().prefs.mouseMode = 0;
+    base::Globals().prefs.cameraSensitivity = 0.5f;
     input->call("t", nullptr, "activate_mouse_camera");
     input->callFloat("t", nullptr, "motion_cursor_x", 0.05f);
     EXPECT_EQ(camera->GetTurnInput(), 2.0f) << "0.05 x 1 x 100 = 5, clamped to 2";
@@ -105,8 +105,8 @@ TEST_F(CameraInputTest, CursorTurnsLastAFrameAndTheVerticalOneSaturates) {
     for (int i = 0; i < 20; ++i) input->callFloat("t", nullptr, "motion_cursor_y", -0.2f);
     EXPECT_EQ(input->GetVerticalAccumulator(), -1.0f);
 
-    Globals().prefs.invertCameraX = true;
-    Globals().prefs.invertCameraY = true;
+    base::Globals().prefs.invertCameraX = true;
+    base::Globals().prefs.invertCameraY = true;
     input->callFloat("t", nullptr, "rot_cam_x", 0.7f);
     input->callFloat("t", nullptr, "rot_cam_y", 0.4f);
     EXPECT_EQ(camera->GetTurnInput(), -0.7f);
@@ -118,8 +118,8 @@ TEST_F(CameraInputTest, CursorTurnsLastAFrameAndTheVerticalOneSaturates) {
 }
 
 TEST_F(CameraInputTest, TheVerticalTurnReturnsToLevelOnlyWhenAsked) {
-    Globals().prefs.mouseMode = 0;
-    Globals().prefs.cameraSensitivity = 0.5f;
+    base::Globals().prefs.mouseMode = 0;
+    base::Globals().prefs.cameraSensitivity = 0.5f;
     converter->callInt("t", nullptr, "ctrl_mouse_right", 1);
     input->call("t", nullptr, "activate_mouse_camera");
     input->callFloat("t", nullptr, "motion_cursor_y", 0.5f / 1.4f);

@@ -114,12 +114,12 @@ TEST_F(CameraShakerTest, ResetAndStopWhileIdleHandTheViewBackAndLoadingKeepsTheP
 
     CameraShaker::Start(1.3f, 1.2f, 1.0f, 0.5f);
     for (int i = 0; i < 20; ++i) shaker->Action(kFrame);
-    SaveGame save(1);
+    world::SaveGame save(1);
     shaker->callObj("t", nullptr, "save", &save);
     const float u = CameraState().shake.u;
     CameraState().shake = {};
     CameraState().shake.u = u;
-    SaveGame load(save.GetChunkPtr(), 1);
+    world::SaveGame load(save.GetChunkPtr(), 1);
     shaker->callObj("t", nullptr, "load", &load);
     EXPECT_TRUE(CameraState().shake.shaking);
     EXPECT_EQ(CameraState().shake.radius, 0.5f);
@@ -128,7 +128,7 @@ TEST_F(CameraShakerTest, ResetAndStopWhileIdleHandTheViewBackAndLoadingKeepsTheP
     EXPECT_TRUE(CameraState().shake.rotationValid);
     EXPECT_LT(Tilt(), 1e-3f) << "a flat curve from the present parameter";
 
-    SaveGame damaged(Chunk("maxvel \"fast\" radius 2 active 0"), 1);
+    world::SaveGame damaged(Chunk("maxvel \"fast\" radius 2 active 0"), 1);
     shaker->callObj("t", nullptr, "load", &damaged);
     EXPECT_EQ(CameraState().shake.maxVel, 1.3f);
     EXPECT_EQ(CameraState().shake.radius, 0.5f) << "an int where a float belongs counts as absent";

@@ -84,7 +84,7 @@ TEST_F(FollowCameraTest, OnlyWholeSevenFloatKeysMakeThePathAndFewerThanTwoMakeNo
     };
     for (const auto& c : cases) {
         made.clear();
-        ReleaseGameSingletons();
+        base::ReleaseGameSingletons();
         manager = CameraTest::Make("mod_engobj_zantor.objectmanager", "name \"objectmanager\"", "objectmanager");
         rec.errors.clear();
         Camera& camera = Make(std::string("movement_mode \"whatever\" ") + c.path);
@@ -138,7 +138,7 @@ TEST_F(FollowCameraTest, WithoutATargetItLooksAlongThePathAndNeverTurnsItsOwnRes
     };
     for (const auto& c : cases) {
         made.clear();
-        ReleaseGameSingletons();
+        base::ReleaseGameSingletons();
         manager = CameraTest::Make("mod_engobj_zantor.objectmanager", "name \"objectmanager\"", "objectmanager");
         Camera& camera = Make(c.config);
         camera.Activate();
@@ -172,15 +172,15 @@ TEST_F(FollowCameraTest, SavesItsPathStateAndItsTargetByHandle) {
     camera.Activate();
     camera.SetDistance(7, false);
     for (int i = 0; i < 30; ++i) camera.Action(kFrame);
-    SaveGame save(1);
+    world::SaveGame save(1);
     camera.Save(save);
     ASSERT_NE(save.FindField("realtarpos"), nullptr);
-    EXPECT_EQ(save.FindField("realtarpos")->m_Ints[0], PositionRegister::HandleOf(figurePos.Get()));
+    EXPECT_EQ(save.FindField("realtarpos")->m_Ints[0], world::PositionRegister::HandleOf(figurePos.Get()));
 
     Camera& loaded =
         Kept<Camera>("mod_engobj_zantor.camera",
                      std::string("name \"copy\" state \"world\" movement_mode \"fixed\" ") + kStraightRail, "copy");
-    SaveGame load(save.GetChunkPtr(), 1);
+    world::SaveGame load(save.GetChunkPtr(), 1);
     loaded.Load(load);
     EXPECT_TRUE(loaded.IsCameraActive());
     EXPECT_EQ(loaded.GetPathPos(), camera.GetPathPos());
@@ -193,7 +193,7 @@ TEST_F(FollowCameraTest, SavesItsPathStateAndItsTargetByHandle) {
     EXPECT_EQ(loaded.GetPathPos(), camera.GetPathPos());
     EXPECT_EQ(loaded.GetEye(), camera.GetEye());
 
-    SaveGame damaged(Chunk("curpathpos 1 active \"yes\" realtarpos 12345"), 1);
+    world::SaveGame damaged(Chunk("curpathpos 1 active \"yes\" realtarpos 12345"), 1);
     loaded.Load(damaged);
     EXPECT_FALSE(loaded.IsCameraActive());
     EXPECT_EQ(loaded.GetPathPos(), 0.0f) << "an int where a float belongs counts as absent";

@@ -43,7 +43,7 @@ protected:
     }
     /// A motion manager on the named position actor, with the named meta states and the speed groups
     /// "normal" and "sneak".
-    NewMotionManager& Motion(const char* name, const char* posActor, const char* metaStates) {
+    character::NewMotionManager& Motion(const char* name, const char* posActor, const char* metaStates) {
         const std::string config =
             std::string("name \"") + name + "\" state \"world\" pos_actor \"" + posActor +
             "\" navigationpath_actor \"\" meta_state_actor \"" + metaStates +
@@ -52,7 +52,7 @@ protected:
             " { state \"standing\" speed_min 0.0 speed_max 0.0 trigger_up 0.05 group \"sneak\" }";
         v3d_FrmActorPtr motion = Make("mod_action_zantor.motionmanager", config, name);
         made.push_back(motion);
-        auto* typed = dynamic_cast<NewMotionManager*>(motion.Get());
+        auto* typed = dynamic_cast<character::NewMotionManager*>(motion.Get());
         EXPECT_NE(typed, nullptr);
         return *typed;
     }
@@ -65,16 +65,16 @@ protected:
                " mesh_to_show \"\" " +
                std::string(extra);
     }
-    v3d_CUtilPtr<Character> MakeCharacter(std::string_view config) {
+    v3d_CUtilPtr<character::Character> MakeCharacter(std::string_view config) {
         v3d_FrmActorPtr actor = Make("mod_engobj_zantor.character", config, "hero");
         made.push_back(actor);
-        auto* character = dynamic_cast<Character*>(actor.Get());
+        auto* character = dynamic_cast<character::Character*>(actor.Get());
         EXPECT_NE(character, nullptr);
         return character;
     }
     /// A character of the id standing on a new position actor of its own, with meta states and a
     /// motion manager, and the extra keys.
-    v3d_CUtilPtr<Character> FullCharacter(int id, std::string_view extra = {}) {
+    v3d_CUtilPtr<character::Character> FullCharacter(int id, std::string_view extra = {}) {
         const std::string n = std::to_string(id);
         HeldPos(("pos" + n).c_str(), ("p" + n).c_str());
         MetaStates(("meta" + n).c_str());

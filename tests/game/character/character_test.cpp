@@ -22,16 +22,16 @@ TEST_F(CharacterTest, SetUpWiresTheLinksAndRegistersTheCharacterUnderItsIdAndKin
     EXPECT_EQ(hero->GetMotionServer(), scope->FindActor("motion100401"));
     EXPECT_EQ(hero->GetNameId(), 100900);
     EXPECT_EQ(hero->GetLipSyncRebuild(), 1);
-    EXPECT_EQ(ObjectManager::Get()->GetObjectsOfKind("Character").GetCount(), 1);
-    EXPECT_EQ(Character::FindCharacter(nullptr, 100401), hero.Get());
+    EXPECT_EQ(world::ObjectManager::Get()->GetObjectsOfKind("Character").GetCount(), 1);
+    EXPECT_EQ(character::Character::FindCharacter(nullptr, 100401), hero.Get());
     EXPECT_EQ(hero->objCall("t", nullptr, "get_character_obj").Get(), hero.Get());
 
     // Another kind of object under an id is no character, silently; an unknown id is reported.
     Positioned(100402, "");
     rec.errors.clear();
-    EXPECT_EQ(Character::FindCharacter(nullptr, 100402), nullptr);
+    EXPECT_EQ(character::Character::FindCharacter(nullptr, 100402), nullptr);
     EXPECT_EQ(rec.ErrorCount(), 0);
-    EXPECT_EQ(Character::FindCharacter(nullptr, 100499), nullptr);
+    EXPECT_EQ(character::Character::FindCharacter(nullptr, 100499), nullptr);
     EXPECT_EQ(Codes(), std::vector<std::string>{"ObjectManager::GetObjectReportError"});
 }
 
@@ -42,7 +42,7 @@ TEST_F(CharacterTest, TheFocusFindsTheCharacterFreeOnlyWithItsWalkArrivedAndOffP
     EXPECT_EQ(AsFocusCharacter(scope->FindActor("combat")), nullptr);
     EXPECT_EQ(focus->GetMetaStateEngine(), hero->GetMetaStates());
     EXPECT_EQ(focus->GetMotionActor(), hero->GetMotionServer());
-    NewMotionManager& motion = *hero->GetMotionServer();
+    character::NewMotionManager& motion = *hero->GetMotionServer();
     const struct {
         int type;
         bool free;
@@ -52,7 +52,7 @@ TEST_F(CharacterTest, TheFocusFindsTheCharacterFreeOnlyWithItsWalkArrivedAndOffP
         EXPECT_EQ(focus->IsFreeToAct(), c.free) << c.type;
     }
     motion.SetMovementType(0);
-    motion.GetMoveTo().Start(hero->GetEngPos().Get(), {{5, 0, 0}, {0, 0, 0, 1}}, 0, FindPathMode::None);
+    motion.GetMoveTo().Start(hero->GetEngPos().Get(), {{5, 0, 0}, {0, 0, 0, 1}}, 0, character::FindPathMode::None);
     EXPECT_FALSE(focus->IsFreeToAct()) << "walking to a goal";
     motion.GetMoveTo().Stop();
     EXPECT_TRUE(focus->IsFreeToAct());
@@ -99,15 +99,15 @@ TEST_F(CharacterTest, ACharacterIsAFocusableObjectOfTheFocusField) {
 TEST_F(CharacterTest, ANegativeIdIsTheMainCharacterAndItsAbsenceIsReported) {
     const auto hero = FullCharacter(100401);
     rec.errors.clear();
-    EXPECT_EQ(Character::FindCharacter(nullptr, -1), nullptr) << "no controller: none, silently";
+    EXPECT_EQ(character::Character::FindCharacter(nullptr, -1), nullptr) << "no controller: none, silently";
     EXPECT_EQ(rec.ErrorCount(), 0);
-    const auto controller = MakeAs<LevelPlayerController>(
+    const auto controller = MakeAs<character::LevelPlayerController>(
         "mod_engobj_zantor.levelplayercontroller",
         "name \"lpc\" local_deleg_name \"local\" character_deleg \"deleg\" new_main_char_notify_cmd \"\"", "lpc");
-    EXPECT_EQ(Character::FindCharacter(nullptr, -5), nullptr);
+    EXPECT_EQ(character::Character::FindCharacter(nullptr, -5), nullptr);
     EXPECT_EQ(Codes(), std::vector<std::string>{"LevelPlayerController::GetMainCharacterReportError"});
     controller->SetMainChar(hero.Get());
-    EXPECT_EQ(Character::FindCharacter(nullptr, -1), hero.Get());
+    EXPECT_EQ(character::Character::FindCharacter(nullptr, -1), hero.Get());
     controller->DoneActor();
 }
 
@@ -173,7 +173,7 @@ TEST_F(CharacterTest, ASoundVolumeReachesTheCharacterSoundThroughTheCharacter) {
 
     // The character's record of the sound is its event players; a load starts the sound afresh.
     cave->call("t", hero.Get(), "volume_enter");
-    v3d_CUtilPtr<SaveGame> saved = new SaveGame(1);
+    v3d_CUtilPtr<world::SaveGame> saved = new world::SaveGame(1);
     hero->Save(*saved);
     ASSERT_NE(saved->ReadChunk("character_sound"), nullptr);
     hero->Load(*saved);
@@ -191,7 +191,7 @@ TEST_F(CharacterTest, TheCharacterOwnsTheInstancesItsSkeletonIsShownOn) {
     const auto hero = FullCharacter(100401, "boneskel_actor \"hero_skel\"");
     ASSERT_EQ(rec.ErrorCount(), 0) << Codes()[0];
     EXPECT_EQ(hero->GetSkeleton(), skel.Get());
-    EXPECT_EQ(PositionBase::FromInstanceId(inst->GetId()), hero.Get());
+    EXPECT_EQ(world::PositionBase::FromInstanceId(inst->GetId()), hero.Get());
     EXPECT_EQ(hero->GetFocusPoint(), nullptr) << "a skeleton without a \"_head\" bone gives no focus point";
     EXPECT_EQ(hero->GetFocusPos().Get(), hero->GetEngPos().Get());
 }
@@ -215,7 +215,7 @@ TEST_F(CharacterTest, LipSyncPackagesMapToTheirVisemeIndices) {
         {"lipsync_uw-uh-oy", 11},
         {"LIPSYNC_w", -1},
     };
-    for (const auto& c : cases) EXPECT_EQ(Character::LipSyncIndex(c.package), c.index) << c.package;
+    for (const auto& c : cases) EXPECT_EQ(character::Character::LipSyncIndex(c.package), c.index) << c.package;
 }
 
 TEST_F(CharacterTest, SavingWritesEachPartAndLoadingPutsItBack) {
@@ -225,7 +225,7 @@ TEST_F(CharacterTest, SavingWritesEachPartAndLoadingPutsItBack) {
     hero->ShowMesh(v3d_CUtilStr("coat"));
     hero->GetMetaStates()->SetStateActiveByName("kneeling");
     hero->GetMotionServer()->SetMovementType(2);
-    v3d_CUtilPtr<SaveGame> saved = new SaveGame(1);
+    v3d_CUtilPtr<world::SaveGame> saved = new world::SaveGame(1);
     hero->Save(*saved);
     v3d_CUtilStr clothes;
     EXPECT_TRUE(saved->ReadStr("clothes", clothes));
@@ -247,7 +247,7 @@ TEST_F(CharacterTest, SavingWritesEachPartAndLoadingPutsItBack) {
 
     // An empty record leaves every part as it is.
     hero->ShowMesh(v3d_CUtilStr("cloak"));
-    hero->Load(*v3d_CUtilPtr<SaveGame>(new SaveGame(1)));
+    hero->Load(*v3d_CUtilPtr<world::SaveGame>(new world::SaveGame(1)));
     EXPECT_EQ(hero->GetShownMesh(), "cloak");
     EXPECT_TRUE(hero->GetMetaStates()->IsStateActive("kneeling"));
 }
@@ -257,7 +257,7 @@ class CombatRecord final : public v3d_CFrmActor {
 public:
     void callObj(V3D_FRM_SLOT_PARAMS(, v3d_CCompObj* param)) override {
         v3d_FrmUnused(info, sender);
-        SaveGame* save = AsSaveGame(param);
+        world::SaveGame* save = world::AsSaveGame(param);
         if (save == nullptr) return;
         if (cmd == "save") save->SetFloat("health", health);
         if (cmd == "load") save->ReadFloat("health", health);
@@ -276,10 +276,10 @@ TEST_F(CharacterTest, TheCombatActorWritesAndReadsItsOwnRecord) {
     HeldPos("pos_hero", "hero");
     const auto hero = MakeCharacter(config);
     ASSERT_EQ(hero->GetCombat(), combat.Get());
-    v3d_CUtilPtr<SaveGame> saved = new SaveGame(1);
+    v3d_CUtilPtr<world::SaveGame> saved = new world::SaveGame(1);
     hero->Save(*saved);
     float health = 0;
-    EXPECT_TRUE(QlmReadFloat(saved->ReadChunk("combat"), "health", health));
+    EXPECT_TRUE(world::QlmReadFloat(saved->ReadChunk("combat"), "health", health));
     EXPECT_EQ(health, 40.0f);
     combat->health = 5.0f;
     hero->Load(*saved);
@@ -289,7 +289,7 @@ TEST_F(CharacterTest, TheCombatActorWritesAndReadsItsOwnRecord) {
 TEST_F(CharacterTest, ACharacterWithoutPartsSavesOnlyItsPositionAndClothes) {
     HeldPos("bare_pos", "bare");
     const auto bare = MakeCharacter(CharacterConfig(100405, "bare_pos"));
-    v3d_CUtilPtr<SaveGame> saved = new SaveGame(1);
+    v3d_CUtilPtr<world::SaveGame> saved = new world::SaveGame(1);
     bare->Save(*saved);
     std::vector<std::string> fields;
     for (const v3d_CUtilQlmFieldPtr& field : saved->GetChunk()->m_Fields) fields.emplace_back(field->m_Name.View());
@@ -404,7 +404,7 @@ TEST_F(HeadTest, ShowingAMeshMakesTheFocusPointStandInForItsHairOrRootAndLastThe
     v3d_CEngPos* focus = hero->GetFocusPoint();
     ASSERT_NE(focus, nullptr);
     hero->ShowMesh(v3d_CUtilStr("coat_xx"));
-    const LoadTree::Instance* hairNode = LoadTree::FindNodeInScope("coat_xx", scope.Get(), "hair");
+    const world::LoadTree::Instance* hairNode = world::LoadTree::FindNodeInScope("coat_xx", scope.Get(), "hair");
     ASSERT_NE(hairNode, nullptr);
     ASSERT_TRUE(hairNode->pos);
     EXPECT_EQ(hairNode->pos->GetTotalTransf().t, (v3d_CUtilVec3<float>{1, 2, 4}));

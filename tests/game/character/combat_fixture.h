@@ -86,9 +86,9 @@ struct Fighter {
     std::string n;
     v3d_CEngPos* pos = nullptr;
     zt_CModMetaStateEngine* meta = nullptr;
-    NewMotionManager* motion = nullptr;
+    character::NewMotionManager* motion = nullptr;
     v3d_CUtilPtr<TestLead> lead;
-    v3d_CUtilPtr<CombatControl> combat;
+    v3d_CUtilPtr<character::CombatControl> combat;
 };
 
 class CombatTest : public CharacterTest {
@@ -137,8 +137,8 @@ protected:
         f.lead->SetName(("lead" + f.n).c_str());
         scope->Register("fixture", f.lead->entry, ("lead" + f.n).c_str(), f.lead.Get());
         for (const char* probe : {"msg", "deleg", "producer", "helper"}) AddProbe((probe + f.n).c_str());
-        f.combat =
-            MakeAs<CombatControl>("mod_engobj_zantor.combatcontrol", CombatConfig(f.n, alignment, npc), "combat");
+        f.combat = MakeAs<character::CombatControl>("mod_engobj_zantor.combatcontrol",
+                                                    CombatConfig(f.n, alignment, npc), "combat");
         return f;
     }
 
@@ -148,7 +148,7 @@ protected:
         for (Fighter& f : fighters) f.combat->Action(dt);
     }
     /// Steps until the fighter is in the state, at most the frames; true when it got there.
-    bool StepUntil(Fighter& f, CombatState state, int frames = 100) {
+    bool StepUntil(Fighter& f, character::CombatState state, int frames = 100) {
         for (int i = 0; i < frames; ++i) {
             if (f.combat->GetState() == state) return true;
             Step();

@@ -23,8 +23,8 @@ protected:
         AddFighter("friend", false, 0, 0);
         AddFighter("foe", foeIsNpc, 0, 1.0f, kPi);
         for (Fighter& f : fighters) f.combat->call("t", nullptr, "start_combat");
-        EXPECT_EQ(hero().combat->GetState(), CombatState::Wield);
-        ASSERT_TRUE(StepUntil(hero(), CombatState::Idle));
+        EXPECT_EQ(hero().combat->GetState(), character::CombatState::Wield);
+        ASSERT_TRUE(StepUntil(hero(), character::CombatState::Idle));
         Step();
         ASSERT_EQ(hero().combat->GetTarget(), foe().combat.Get());
         ASSERT_EQ(foe().combat->GetTarget(), hero().combat.Get());
@@ -49,12 +49,12 @@ TEST_F(CombatFlowTest, WieldingStartsCombatAndFindsTheNearestEnemy) {
     AddFighter("foe", false, 0, 12.5f);
     hero().combat->call("t", nullptr, "start_combat");
     neutral.combat->call("t", nullptr, "start_combat");
-    EXPECT_EQ(hero().combat->GetState(), CombatState::Wield);
+    EXPECT_EQ(hero().combat->GetState(), character::CombatState::Wield);
     EXPECT_TRUE(Active(hero(), "sword_wield"));
     EXPECT_TRUE(Active(hero(), "combat_actions"));
     EXPECT_TRUE(Active(hero(), "sword"));  // the weapon's name, when it became current
     EXPECT_EQ(hero().lead->starts, 1);
-    ASSERT_TRUE(StepUntil(hero(), CombatState::Idle));
+    ASSERT_TRUE(StepUntil(hero(), character::CombatState::Idle));
     Step();
     EXPECT_EQ(hero().combat->GetTarget(), fighters[1].combat.Get());
     EXPECT_TRUE(Active(hero(), "has_combat_target"));
@@ -65,7 +65,7 @@ TEST_F(CombatFlowTest, WieldingStartsCombatAndFindsTheNearestEnemy) {
         << ::testing::PrintToString(calls);
     EXPECT_EQ(hero().motion->GetCombatTargetType(), 1);
     EXPECT_EQ(neutral.combat->GetTarget(), nullptr);
-    EXPECT_TRUE(StepUntil(neutral, CombatState::None));  // without an enemy it sheathed
+    EXPECT_TRUE(StepUntil(neutral, character::CombatState::None));  // without an enemy it sheathed
 }
 
 TEST_F(CombatFlowTest, AButtonFourReleaseThatNeverArrivedIsTakenWhenTheConverterHasItOff) {
@@ -81,7 +81,7 @@ TEST_F(CombatFlowTest, ATwoStepComboDamagesOnceAtEachHitPhase) {
     Duel();
     Press(hero(), "button_1");
     Step();
-    ASSERT_EQ(hero().combat->GetState(), CombatState::Move);
+    ASSERT_EQ(hero().combat->GetState(), character::CombatState::Move);
     EXPECT_TRUE(Active(hero(), "sword_slash"));
     EXPECT_EQ(hero().motion->GetCombatTargetType(), 2);  // a fast-tracking attack
     Press(hero(), "button_1", 0);
@@ -101,8 +101,8 @@ TEST_F(CombatFlowTest, ATwoStepComboDamagesOnceAtEachHitPhase) {
     EXPECT_EQ(drops, (std::vector<float>{10.0f, 15.0f}));
     EXPECT_FLOAT_EQ(foe().combat->GetHealth(), 75.0f);
     EXPECT_EQ(Count("msg1", "callInt notify_event 100701"), 1);
-    EXPECT_TRUE(StepUntil(hero(), CombatState::Idle));
-    EXPECT_TRUE(StepUntil(foe(), CombatState::Idle));
+    EXPECT_TRUE(StepUntil(hero(), character::CombatState::Idle));
+    EXPECT_TRUE(StepUntil(foe(), character::CombatState::Idle));
 }
 
 TEST_F(CombatFlowTest, TheDefensiveStanceBlocksLightButNotHeavyAttacks) {
@@ -110,32 +110,32 @@ TEST_F(CombatFlowTest, TheDefensiveStanceBlocksLightButNotHeavyAttacks) {
     Press(foe(), "button_3");  // the guard
     Step();
     Press(foe(), "button_3", 0);
-    ASSERT_TRUE(StepUntil(foe(), CombatState::Idle));
-    ASSERT_EQ(foe().combat->GetStance(), CombatStanceDefensive);
+    ASSERT_TRUE(StepUntil(foe(), character::CombatState::Idle));
+    ASSERT_EQ(foe().combat->GetStance(), character::CombatStanceDefensive);
     EXPECT_TRUE(Active(foe(), "stance_guard"));
     Press(hero(), "button_1");
     Step();
     Press(hero(), "button_1", 0);
-    ASSERT_TRUE(StepUntil(hero(), CombatState::Recovery));
-    EXPECT_EQ(foe().combat->GetState(), CombatState::Block);
+    ASSERT_TRUE(StepUntil(hero(), character::CombatState::Recovery));
+    EXPECT_EQ(foe().combat->GetState(), character::CombatState::Block);
     EXPECT_TRUE(Active(foe(), "sword_block"));
     EXPECT_FLOAT_EQ(foe().combat->GetHealth(), 100.0f);
     EXPECT_EQ(Count("msg2", "callInt notify_event 100702"), 1);
-    ASSERT_TRUE(StepUntil(hero(), CombatState::Idle));
-    ASSERT_TRUE(StepUntil(foe(), CombatState::Idle));
+    ASSERT_TRUE(StepUntil(hero(), character::CombatState::Idle));
+    ASSERT_TRUE(StepUntil(foe(), character::CombatState::Idle));
     Press(hero(), "button_2");  // the heavy smash
     Step();
     Press(hero(), "button_2", 0);
-    ASSERT_TRUE(StepUntil(hero(), CombatState::Recovery));
+    ASSERT_TRUE(StepUntil(hero(), character::CombatState::Recovery));
     EXPECT_FLOAT_EQ(foe().combat->GetHealth(), 70.0f);
-    EXPECT_EQ(foe().combat->GetState(), CombatState::Injured);
+    EXPECT_EQ(foe().combat->GetState(), character::CombatState::Injured);
 }
 
 TEST_F(CombatFlowTest, AStepDisplacesByItsWholeDeltaAlongTheFacing) {
     AddFighter("friend", false, 0, 0, kPi / 2);  // facing -x
     AddFighter("foe", false, 5, 5);
     for (Fighter& f : fighters) f.combat->call("t", nullptr, "start_combat");
-    ASSERT_TRUE(StepUntil(hero(), CombatState::Idle));
+    ASSERT_TRUE(StepUntil(hero(), character::CombatState::Idle));
     Press(hero(), "button_3");
     Press(hero(), "forward");
     v3d_CUtilVec3<float> moved{0, 0, 0};
@@ -146,43 +146,43 @@ TEST_F(CombatFlowTest, AStepDisplacesByItsWholeDeltaAlongTheFacing) {
     }
     EXPECT_NEAR(moved.x, -1.0f, 1e-5f);
     EXPECT_NEAR(moved.y, 0.0f, 1e-5f);
-    EXPECT_EQ(hero().combat->GetState(), CombatState::Idle);
+    EXPECT_EQ(hero().combat->GetState(), character::CombatState::Idle);
 }
 
 TEST_F(CombatFlowTest, ThePlayersDeathAsksForTheDeathScreenAndTheWinnerSheathes) {
     Duel();
     foe().combat->call("t", nullptr, "win");
     EXPECT_FLOAT_EQ(hero().combat->GetHealth(), 0.0f);
-    EXPECT_EQ(hero().combat->GetState(), CombatState::Dead);
+    EXPECT_EQ(hero().combat->GetState(), character::CombatState::Dead);
     EXPECT_TRUE(Active(hero(), "sword_die"));
     EXPECT_TRUE(Active(hero(), "dead_actions"));
-    EXPECT_EQ(hero().motion->GetMovementType(), static_cast<int>(MovementType::Dead));
-    EXPECT_EQ(Globals().frontEnd.FrontEndRequest, FrontEndCode::OpenDeathScreen);
-    EXPECT_EQ(static_cast<int>(Globals().frontEnd.FrontEndRequest), 17);
+    EXPECT_EQ(hero().motion->GetMovementType(), static_cast<int>(character::MovementType::Dead));
+    EXPECT_EQ(base::Globals().frontEnd.FrontEndRequest, base::FrontEndCode::OpenDeathScreen);
+    EXPECT_EQ(static_cast<int>(base::Globals().frontEnd.FrontEndRequest), 17);
     EXPECT_EQ(foe().combat->GetTarget(), nullptr);
     Step();
-    EXPECT_EQ(foe().combat->GetState(), CombatState::Sheathe);
+    EXPECT_EQ(foe().combat->GetState(), character::CombatState::Sheathe);
     EXPECT_TRUE(Active(foe(), "sword_sheathe"));
-    ASSERT_TRUE(StepUntil(foe(), CombatState::None));
+    ASSERT_TRUE(StepUntil(foe(), character::CombatState::None));
     EXPECT_TRUE(Active(foe(), "combat_none"));
     EXPECT_TRUE(Active(foe(), "normal_actions"));
-    ASSERT_TRUE(StepUntil(hero(), CombatState::None));
+    ASSERT_TRUE(StepUntil(hero(), character::CombatState::None));
     EXPECT_TRUE(Active(hero(), "dead_actions"));  // the end of dying leaves the meta states
     hero().combat->call("t", nullptr, "start_combat");
-    EXPECT_EQ(hero().combat->GetState(), CombatState::None);
+    EXPECT_EQ(hero().combat->GetState(), character::CombatState::None);
 }
 
 TEST_F(CombatFlowTest, ExitingSheathesAfterThePresentMoveAndHealthIsClamped) {
     Duel();
     hero().combat->call("t", nullptr, "exit_combat");
-    EXPECT_EQ(hero().combat->GetState(), CombatState::Exiting);
-    ASSERT_TRUE(StepUntil(hero(), CombatState::Sheathe, 3));
+    EXPECT_EQ(hero().combat->GetState(), character::CombatState::Exiting);
+    ASSERT_TRUE(StepUntil(hero(), character::CombatState::Sheathe, 3));
     hero().combat->SetHealth(50.0f);  // only death and the end are taken now
     hero().combat->call("t", nullptr, "start_combat");
-    EXPECT_EQ(hero().combat->GetState(), CombatState::Sheathe);
-    ASSERT_TRUE(StepUntil(hero(), CombatState::None));
+    EXPECT_EQ(hero().combat->GetState(), character::CombatState::Sheathe);
+    ASSERT_TRUE(StepUntil(hero(), character::CombatState::None));
     hero().combat->call("t", nullptr, "exit_combat");
-    EXPECT_EQ(hero().combat->GetState(), CombatState::None);
+    EXPECT_EQ(hero().combat->GetState(), character::CombatState::None);
     hero().combat->SetHealth(250.0f);
     EXPECT_FLOAT_EQ(hero().combat->GetHealth(), 100.0f);
     hero().combat->SetHealth(-3.0f);
@@ -199,14 +199,15 @@ TEST_F(CombatFlowTest, ANewMaximumClampsTheHealthAndAlignmentsParseExactly) {
     EXPECT_FLOAT_EQ(f.combat->GetHealth(), 50.0f) << "a higher maximum heals nothing";
     EXPECT_EQ(f.combat->GetHitResult(), 1) << "no attack yet counts as a miss";
     EXPECT_EQ(f.combat->GetMovementHelper(), scope->FindActor("helper1"));
-    const std::pair<const char*, CombatAlignment> texts[] = {
-        {"neutral", CombatAlignment::Neutral}, {"friend", CombatAlignment::Friend},
-        {"foe", CombatAlignment::Foe},         {"red", CombatAlignment::Red},
-        {"blue", CombatAlignment::Blue},       {"Friend", CombatAlignment::Neutral},
-        {"", CombatAlignment::Neutral}};
-    for (const auto& [text, alignment] : texts) EXPECT_EQ(CombatControl::ParseAlignment(text), alignment) << text;
-    f.combat->SetAlignment(CombatAlignment::Red);
-    EXPECT_EQ(f.combat->GetAlignment(), CombatAlignment::Red);
+    const std::pair<const char*, character::CombatAlignment> texts[] = {
+        {"neutral", character::CombatAlignment::Neutral}, {"friend", character::CombatAlignment::Friend},
+        {"foe", character::CombatAlignment::Foe},         {"red", character::CombatAlignment::Red},
+        {"blue", character::CombatAlignment::Blue},       {"Friend", character::CombatAlignment::Neutral},
+        {"", character::CombatAlignment::Neutral}};
+    for (const auto& [text, alignment] : texts)
+        EXPECT_EQ(character::CombatControl::ParseAlignment(text), alignment) << text;
+    f.combat->SetAlignment(character::CombatAlignment::Red);
+    EXPECT_EQ(f.combat->GetAlignment(), character::CombatAlignment::Red);
     f.combat->SetMaxHealth(0.0f);
     EXPECT_TRUE(f.combat->IsDead()) << "no health left under a maximum of 0";
 }
@@ -217,25 +218,25 @@ TEST_F(CombatFlowTest, WithoutATargetNothingIsDamagedNotifiedOrPushed) {
     Press(hero(), "button_1");
     Step();
     Press(hero(), "button_1", 0);
-    ASSERT_TRUE(StepUntil(hero(), CombatState::Recovery));
+    ASSERT_TRUE(StepUntil(hero(), character::CombatState::Recovery));
     ASSERT_EQ(hero().combat->GetHitResult(), 0);
     ASSERT_FLOAT_EQ(foe().combat->GetHealth(), 90.0f);
     ASSERT_EQ(Count("msg1", "callInt notify_event 100701"), 1);
-    ASSERT_TRUE(StepUntil(hero(), CombatState::Idle));
-    ASSERT_TRUE(StepUntil(foe(), CombatState::Idle));
+    ASSERT_TRUE(StepUntil(hero(), character::CombatState::Idle));
+    ASSERT_TRUE(StepUntil(foe(), character::CombatState::Idle));
     Step();
 
     // The next slash loses its target before its hit phase: the old hit damages and notifies nobody.
     Press(hero(), "button_1");
     Step();
     Press(hero(), "button_1", 0);
-    ASSERT_EQ(hero().combat->GetState(), CombatState::Move);
+    ASSERT_EQ(hero().combat->GetState(), character::CombatState::Move);
     hero().combat->SetTarget(nullptr);
-    ASSERT_TRUE(StepUntil(hero(), CombatState::Recovery));
+    ASSERT_TRUE(StepUntil(hero(), character::CombatState::Recovery));
     EXPECT_FLOAT_EQ(foe().combat->GetHealth(), 90.0f);
     EXPECT_EQ(Count("msg1", "callInt notify_event 100701"), 0);
-    ASSERT_TRUE(StepUntil(hero(), CombatState::Idle));
-    ASSERT_TRUE(StepUntil(foe(), CombatState::Idle));
+    ASSERT_TRUE(StepUntil(hero(), character::CombatState::Idle));
+    ASSERT_TRUE(StepUntil(foe(), character::CombatState::Idle));
 
     // "win" without a target kills nobody.
     hero().combat->SetTarget(nullptr);
@@ -250,11 +251,11 @@ TEST_F(CombatFlowTest, WithoutATargetNothingIsDamagedNotifiedOrPushed) {
     Press(hero(), "button_1");
     Step();
     Press(hero(), "button_1", 0);
-    for (int frame = 0; frame < 100 && hero().combat->GetState() == CombatState::Move; ++frame) {
+    for (int frame = 0; frame < 100 && hero().combat->GetState() == character::CombatState::Move; ++frame) {
         foe().combat->SetTarget(nullptr);
         Step();
     }
-    ASSERT_EQ(foe().combat->GetState(), CombatState::Injured);
+    ASSERT_EQ(foe().combat->GetState(), character::CombatState::Injured);
     EXPECT_FLOAT_EQ(foe().combat->GetHealth(), 80.0f);
     v3d_CUtilVec3<float> pushed{0, 0, 0};
     for (int frame = 0; frame < 30; ++frame) {
@@ -263,13 +264,13 @@ TEST_F(CombatFlowTest, WithoutATargetNothingIsDamagedNotifiedOrPushed) {
         Step();
     }
     EXPECT_EQ(pushed, (v3d_CUtilVec3<float>{0, 0, 0}));
-    EXPECT_EQ(foe().combat->GetState(), CombatState::Idle);
+    EXPECT_EQ(foe().combat->GetState(), character::CombatState::Idle);
 }
 
 TEST_F(CombatFlowTest, ACharacterSavedDeadDiesAgainAndAbsentFieldsKeepTheirValues) {
     Duel();
     hero().combat->SetHealth(40.0f);
-    SaveGame saved(0);
+    world::SaveGame saved(0);
     hero().combat->callObj("t", nullptr, "save", &saved);
     int weapon = 0;
     EXPECT_TRUE(saved.ReadInt("currentw", weapon));
@@ -277,13 +278,13 @@ TEST_F(CombatFlowTest, ACharacterSavedDeadDiesAgainAndAbsentFieldsKeepTheirValue
     v3d_CUtilStr align;
     EXPECT_TRUE(saved.ReadStr("align", align));
     EXPECT_EQ(align.View(), "friend");
-    const v3d_CUtilPtr<SaveGame> partial = Saved("health 0.0 align 7 npc \"x\"");
+    const v3d_CUtilPtr<world::SaveGame> partial = Saved("health 0.0 align 7 npc \"x\"");
     hero().combat->callObj("t", nullptr, "load", partial.Get());
     EXPECT_FLOAT_EQ(hero().combat->GetMaxHealth(), 100.0f);
     EXPECT_FALSE(hero().combat->IsNpc());
-    EXPECT_EQ(hero().combat->GetAlignment(), CombatAlignment::Friend);
+    EXPECT_EQ(hero().combat->GetAlignment(), character::CombatAlignment::Friend);
     EXPECT_TRUE(Active(hero(), "sword_die"));
-    EXPECT_EQ(hero().combat->GetState(), CombatState::None);
+    EXPECT_EQ(hero().combat->GetState(), character::CombatState::None);
     EXPECT_TRUE(hero().combat->IsDead());
     hero().combat->callObj("t", nullptr, "load", &saved);
     EXPECT_FLOAT_EQ(hero().combat->GetHealth(), 40.0f);
@@ -306,10 +307,10 @@ protected:
             if (frame == 40) foe().pos->SetTransf({{0, 1.0f, 0}, {0, 0, 1, 0}});  // arrived
             Press(hero(), "button_1", frame % 30 == 5 ? 1 : 0);
             Step();
-            const CombatControl& npc = *foe().combat;
+            const character::CombatControl& npc = *foe().combat;
             advanced = advanced || !foe().motion->GetMoveTo().IsArrived();
             attacked = attacked || (npc.GetCurrentMove() != nullptr && npc.GetCurrentMove()->IsAttack());
-            defended = defended || npc.GetStance() == CombatStanceDefensive;
+            defended = defended || npc.GetStance() == character::CombatStanceDefensive;
             out.emplace_back(static_cast<int>(hero().combat->GetState()), static_cast<int>(npc.GetState()),
                              hero().combat->GetStance(), npc.GetStance(), hero().combat->GetHealth(), npc.GetHealth(),
                              static_cast<int>(npc.GetAIState().strategy));
@@ -354,29 +355,31 @@ TEST_F(CombatAITest, AttacksWithoutFollowUpsOrARecoveryMoveQueueNothingAndReturn
     EXPECT_LT(std::get<4>(frames.back()), 100.0f) << "the NPC's attacks reached their hit phase";
     int npcAttacks = 0;
     for (std::size_t i = 1; i < frames.size(); ++i)
-        npcAttacks += std::get<1>(frames[i]) == static_cast<int>(CombatState::Move) &&
-                              std::get<1>(frames[i - 1]) != static_cast<int>(CombatState::Move)
+        npcAttacks += std::get<1>(frames[i]) == static_cast<int>(character::CombatState::Move) &&
+                              std::get<1>(frames[i - 1]) != static_cast<int>(character::CombatState::Move)
                           ? 1
                           : 0;
     EXPECT_GE(npcAttacks, 2) << "the NPC came back from a recovery without its move";
 }
 
 TEST(CombatAIDecision, AlertnessAndIdleDecisionsFollowTheFight) {
-    CombatAIState s;
-    const CombatAISettings t{0.0f, 0.8f, true};
+    character::CombatAIState s;
+    const character::CombatAISettings t{0.0f, 0.8f, true};
     s.repeats = 3;  // the same attack three times: v = 2
-    EXPECT_FLOAT_EQ(CombatAI::AlertChance(s, t), 1.0f - 0.2f / 2.0f);
+    EXPECT_FLOAT_EQ(character::CombatAI::AlertChance(s, t), 1.0f - 0.2f / 2.0f);
     s = {};
-    EXPECT_FLOAT_EQ(CombatAI::AlertChance(s, t), 0.8f);
+    EXPECT_FLOAT_EQ(character::CombatAI::AlertChance(s, t), 0.8f);
     // Aggressiveness 0 never attacks; a weapon that cannot move defends an attack in range.
     s.alert = true;
     s.inRange = true;
     platform::SeedRandom(3);
-    for (int i = 0; i < 50; ++i) EXPECT_NE(CombatAI::DoDecideInIdle(s, t), CombatStrategy::Attack);
+    for (int i = 0; i < 50; ++i)
+        EXPECT_NE(character::CombatAI::DoDecideInIdle(s, t), character::CombatStrategy::Attack);
     s.attacked = true;
-    EXPECT_EQ(CombatAI::DoDecideInIdle(s, {0.5f, 0.8f, false}), CombatStrategy::Defend);
+    EXPECT_EQ(character::CombatAI::DoDecideInIdle(s, {0.5f, 0.8f, false}), character::CombatStrategy::Defend);
     int dodges = 0;
-    for (int i = 0; i < 400; ++i) dodges += CombatAI::DoDecideInIdle(s, t) == CombatStrategy::Dodge ? 1 : 0;
+    for (int i = 0; i < 400; ++i)
+        dodges += character::CombatAI::DoDecideInIdle(s, t) == character::CombatStrategy::Dodge ? 1 : 0;
     EXPECT_GT(dodges, 60);  // a quarter of light attacks
     EXPECT_LT(dodges, 140);
 }

@@ -24,14 +24,14 @@ TEST(HeadingTest, SignedHeadingsArePositiveCounterClockwiseAndZeroWithoutADirect
         {{0, 0, 1}, {1, 0, 0}, 0},          // straight up has no heading
         {{nan, 1, 0}, {1, 0, 0}, 0},
     };
-    for (const auto& c : cases) EXPECT_NEAR(SignedHeading(c.a, c.b), c.angle, 1e-5f) << c.angle;
+    for (const auto& c : cases) EXPECT_NEAR(character::SignedHeading(c.a, c.b), c.angle, 1e-5f) << c.angle;
 }
 
 TEST(HeadingTest, APositiveTurnAboutUpIsCounterClockwise) {
-    const nav::NavVec3f f = FacingOf(HeadingTurn(kPi / 2));
+    const nav::NavVec3f f = character::FacingOf(character::HeadingTurn(kPi / 2));
     EXPECT_NEAR(f.x, -1.0f, 1e-6f);
     EXPECT_NEAR(f.y, 0.0f, 1e-6f);
-    const nav::NavVec3f t = TurnedBy({0, 2, 1}, kPi / 2);
+    const nav::NavVec3f t = character::TurnedBy({0, 2, 1}, kPi / 2);
     EXPECT_NEAR(t.x, -2.0f, 1e-6f);
     EXPECT_NEAR(t.y, 0.0f, 1e-6f);
     EXPECT_EQ(t.z, 1.0f);

@@ -26,7 +26,7 @@ public:
 };
 
 /// The story as the notices ask it.
-class UnreadStory final : public StoryPort {
+class UnreadStory final : public base::StoryPort {
 public:
     bool HasUnreadMessage() override { return message; }
     bool HasUnreadJournalEntry() override { return journal; }
@@ -35,7 +35,7 @@ public:
 };
 
 /// The inventory display as the controller feeds it.
-class ShownInventory final : public InventoryDisplayPort {
+class ShownInventory final : public base::InventoryDisplayPort {
 public:
     void SetInventory(v3d_CFrmActor* inventory) override { shown.push_back(inventory); }
     std::vector<v3d_CFrmActor*> shown;
@@ -48,21 +48,22 @@ protected:
         deleg->SetEnv(env.Get());
         deleg->SetName("the_deleg");
         scope->Register("fixture", deleg->entry, "the_deleg", deleg.Get());
-        GamePort<StoryPort>::Set(&story);
-        GamePort<InventoryDisplayPort>::Set(&inventory);
+        base::GamePort<base::StoryPort>::Set(&story);
+        base::GamePort<base::InventoryDisplayPort>::Set(&inventory);
         controller = MakeController("new_main_char");
     }
     ~ControllerTest() override {
-        GamePort<StoryPort>::Clear(&story);
-        GamePort<InventoryDisplayPort>::Clear(&inventory);
+        base::GamePort<base::StoryPort>::Clear(&story);
+        base::GamePort<base::InventoryDisplayPort>::Clear(&inventory);
         platform::ResetKeyState();
     }
-    v3d_CUtilPtr<LevelPlayerController> MakeController(const char* notice) {
-        return MakeAs<LevelPlayerController>("mod_engobj_zantor.levelplayercontroller",
-                                             std::string("name \"lpc\" local_deleg_name \"local\" character_deleg "
-                                                         "\"the_deleg\" new_main_char_notify_cmd \"") +
-                                                 notice + "\"",
-                                             "lpc");
+    v3d_CUtilPtr<character::LevelPlayerController> MakeController(const char* notice) {
+        return MakeAs<character::LevelPlayerController>(
+            "mod_engobj_zantor.levelplayercontroller",
+            std::string("name \"lpc\" local_deleg_name \"local\" character_deleg "
+                        "\"the_deleg\" new_main_char_notify_cmd \"") +
+                notice + "\"",
+            "lpc");
     }
     /// The calls of the delegate, the capsule, the combat actor and the local delegate, in order.
     std::vector<std::string> Delegation() {
@@ -79,12 +80,12 @@ protected:
     v3d_CUtilPtr<Deleg> deleg;
     UnreadStory story;
     ShownInventory inventory;
-    v3d_CUtilPtr<LevelPlayerController> controller;
+    v3d_CUtilPtr<character::LevelPlayerController> controller;
 };
 
 TEST_F(ControllerTest, SettingTheMainCharacterRepointsTheInputAndMakesItThePlayer) {
     ASSERT_EQ(rec.ErrorCount(), 0);
-    EXPECT_EQ(LevelPlayerController::GetCurrent(), controller.Get());
+    EXPECT_EQ(character::LevelPlayerController::GetCurrent(), controller.Get());
     const auto hero = FullCharacter(100401, "inventory_actor \"criteria\"");
     CallLog().clear();
     controller->callActor("t", nullptr, "set_main_char", hero.Get());
@@ -96,7 +97,7 @@ TEST_F(ControllerTest, SettingTheMainCharacterRepointsTheInputAndMakesItThePlaye
                             }));
     EXPECT_EQ(controller->GetMainChar(), hero.Get());
     EXPECT_EQ(deleg->target.Get(), scope->FindActor("capsule"));
-    EXPECT_EQ(MainCharacter().GetMainCharacter(), hero.Get());
+    EXPECT_EQ(base::MainCharacter().GetMainCharacter(), hero.Get());
     EXPECT_FALSE(hero->GetMotionServer()->IsNpc());
     EXPECT_TRUE(hero->GetMotionServer()->IsLookAtNear());
     EXPECT_EQ(inventory.shown, std::vector<v3d_CFrmActor*>{scope->FindActor("criteria")});
@@ -134,11 +135,11 @@ TEST_F(ControllerTest, TheOldMainCharacterBecomesAnNpcAndAnActorThatIsNoCharacte
 }
 
 TEST_F(ControllerTest, TheMainCharacterIsFreeOnlyWithItsWalkArrivedAndOffPathsAndExtraActions) {
-    EXPECT_FALSE(MainCharacter().IsMainCharacterFree()) << "no main character";
+    EXPECT_FALSE(base::MainCharacter().IsMainCharacterFree()) << "no main character";
     HeldPos("bare_pos", "bare");
     const auto bare = MakeCharacter(CharacterConfig(100405, "bare_pos"));
     controller->SetMainChar(bare.Get());
-    EXPECT_TRUE(MainCharacter().IsMainCharacterFree()) << "no motion manager";
+    EXPECT_TRUE(base::MainCharacter().IsMainCharacterFree()) << "no motion manager";
     const auto hero = FullCharacter(100401);
     controller->SetMainChar(hero.Get());
     const struct {
@@ -147,12 +148,12 @@ TEST_F(ControllerTest, TheMainCharacterIsFreeOnlyWithItsWalkArrivedAndOffPathsAn
     } cases[] = {{0, true}, {1, false}, {2, true}, {3, false}, {5, true}};
     for (const auto& c : cases) {
         hero->GetMotionServer()->SetMovementType(c.type);
-        EXPECT_EQ(MainCharacter().IsMainCharacterFree(), c.free) << c.type;
+        EXPECT_EQ(base::MainCharacter().IsMainCharacterFree(), c.free) << c.type;
     }
 }
 
 TEST_F(ControllerTest, TheSaveNamesTheMainCharacterAndALoadSwitchesOnlyToAnotherRegisteredOne) {
-    v3d_CUtilPtr<SaveGame> empty = new SaveGame(1);
+    v3d_CUtilPtr<world::SaveGame> empty = new world::SaveGame(1);
     controller->Save(*empty);
     v3d_CUtilStr name("unset");
     EXPECT_TRUE(empty->ReadStr("mainchar", name));
@@ -162,7 +163,7 @@ TEST_F(ControllerTest, TheSaveNamesTheMainCharacterAndALoadSwitchesOnlyToAnother
     const auto hero = FullCharacter(100401);
     const auto other = FullCharacter(100402);
     controller->SetMainChar(hero.Get());
-    v3d_CUtilPtr<SaveGame> saved = new SaveGame(1);
+    v3d_CUtilPtr<world::SaveGame> saved = new world::SaveGame(1);
     controller->Save(*saved);
     EXPECT_TRUE(saved->ReadStr("mainchar", name));
     EXPECT_EQ(name, "100401");
@@ -191,7 +192,7 @@ TEST_F(ControllerTest, SkipRequestsLastOneFrameAndKeysCountOnlyInTheMenuLevel) {
     platform::NoteKeyState(27, true);
     controller->Action(0.02f);
     EXPECT_FALSE(controller->IsSkipRequested()) << "Escape outside the menu level";
-    Globals().menuLevel = true;
+    base::Globals().menuLevel = true;
     controller->Action(0.02f);
     EXPECT_TRUE(controller->IsSkipRequested());
     platform::NoteKeyState(27, false);
@@ -210,7 +211,7 @@ TEST_F(ControllerTest, SkipRequestsLastOneFrameAndKeysCountOnlyInTheMenuLevel) {
 TEST_F(ControllerTest, TheIconsBlinkWhileTheirNoticeRunsForEightSecondsOfFreePlay) {
     const auto hero = FullCharacter(550869452);
     controller->SetMainChar(hero.Get());
-    Globals().activeWorld = 1;
+    base::Globals().activeWorld = 1;
     story.message = true;
     story.journal = true;
     // Blink values at 0.6, 1.2 and 1.8: 0.6, then mirrored 0.8 and 0.2.
@@ -229,18 +230,18 @@ TEST_F(ControllerTest, TheIconsBlinkWhileTheirNoticeRunsForEightSecondsOfFreePla
     EXPECT_EQ(controller->GetJournalIconTime(), 0.0f);
     EXPECT_EQ(controller->GetMessageIconTime(), 0.0f);
 
-    Globals().pause.PlayerPause = true;
+    base::Globals().pause.PlayerPause = true;
     const float blinkTime = controller->GetBlinkTime();
     controller->Action(0.3f);
     EXPECT_EQ(controller->GetBlinkTime(), blinkTime) << "paused, the blink stands";
 }
 
 TEST_F(ControllerTest, LevelChangeReadyClearsTheTimeAdjustmentAndTheLevelChange) {
-    Globals().timeAdjustment = 0.5f;
-    Globals().frontEnd.levelChange = 2.0f;
+    base::Globals().timeAdjustment = 0.5f;
+    base::Globals().frontEnd.levelChange = 2.0f;
     controller->call("t", nullptr, "changelevel_ready");
-    EXPECT_EQ(Globals().timeAdjustment, 0.0f);
-    EXPECT_EQ(Globals().frontEnd.levelChange, 0.0f);
+    EXPECT_EQ(base::Globals().timeAdjustment, 0.0f);
+    EXPECT_EQ(base::Globals().frontEnd.levelChange, 0.0f);
 }
 
 TEST_F(ControllerTest, ThePlayerIsMovedToANamedActorsPlaceAsAJump) {
@@ -259,11 +260,11 @@ TEST_F(ControllerTest, ThePlayerIsMovedToANamedActorsPlaceAsAJump) {
 }
 
 TEST_F(ControllerTest, TheNewestControllerServesUntilItGoes) {
-    v3d_CUtilPtr<LevelPlayerController> second = MakeController("");
-    EXPECT_EQ(LevelPlayerController::GetCurrent(), second.Get());
+    v3d_CUtilPtr<character::LevelPlayerController> second = MakeController("");
+    EXPECT_EQ(character::LevelPlayerController::GetCurrent(), second.Get());
     second = nullptr;
-    EXPECT_EQ(LevelPlayerController::GetCurrent(), nullptr);
-    EXPECT_EQ(MainCharacter().GetMainCharacter(), nullptr) << "the port answers its default";
+    EXPECT_EQ(character::LevelPlayerController::GetCurrent(), nullptr);
+    EXPECT_EQ(base::MainCharacter().GetMainCharacter(), nullptr) << "the port answers its default";
 }
 
 using ControllerDeathTest = ControllerTest;

@@ -61,7 +61,7 @@ TEST_F(LipSyncTest, TheMouthChannelsFadeModesAreTheWeightsByVisemeAndJumpToSilen
     modes[2]->JumpPhase(0.5f);
     hero->Action(0.02f);
     EXPECT_EQ(modes[2]->GetPhase(), 0.5f);
-    hero->Load(*v3d_CUtilPtr<SaveGame>(new SaveGame(1)));
+    hero->Load(*v3d_CUtilPtr<world::SaveGame>(new world::SaveGame(1)));
     hero->Action(0.02f);
     EXPECT_EQ(modes[2]->GetPhase(), 0.0f);
     EXPECT_EQ(hero->GetLipSyncRebuild(), 1);

@@ -44,12 +44,12 @@ public:
     v3d_CUtilPtr<v3d_CEngBox> box;
     v3d_CUtilPtr<v3d_CEngMode> mode;
     v3d_FrmObjPtr state;
-    v3d_CUtilPtr<ModeManagerDef> modes;
+    v3d_CUtilPtr<world::ModeManagerDef> modes;
     v3d_CFrmAdminEntry entry;
 };
 
 /// A positioned object of the kind "Character", as the walking code finds the others.
-class TestCharacter final : public PositionBase {
+class WalkingCharacter final : public world::PositionBase {
 public:
     void InitActor(v3d_CFrmAdmin*, v3d_CUtilQlmChunk*) override {}
     void Bind(v3d_CFrmActor* posActor) { SetPosActor(posActor); }
@@ -86,8 +86,8 @@ constexpr const char* kSegments = R"(retargetsegments
 class MotionTest : public NavSceneTest {
 protected:
     MotionTest() : env(new v3d_CFrmEnv), disp(new v3d_CCompFactoryDisp), scope(new v3d_CFrmAdmin) {
-        ReleaseGameSingletons();
-        ResetGlobals();
+        base::ReleaseGameSingletons();
+        base::ResetGlobals();
         env->SetMsgHandler(rec.Handler());
         env->SetResMgr(resMgr.Get());
         env->SetMemStack(stack.Get());
@@ -105,14 +105,14 @@ protected:
             Handle(mode)->mode = state->NewMode("test", mode);
             handles.back()->mode->SetEnable(true);
         }
-        Handle("modemgr")->modes = new ModeManagerDef;
+        Handle("modemgr")->modes = new world::ModeManagerDef;
     }
     ~MotionTest() override {
         for (auto& c : characters) {
-            if (ObjectManager* objects = ObjectManager::Find()) objects->UnregisterKinds(c.Get());
+            if (world::ObjectManager* objects = world::ObjectManager::Find()) objects->UnregisterKinds(c.Get());
         }
         characters.clear();
-        ReleaseGameSingletons();
+        base::ReleaseGameSingletons();
     }
 
     v3d_CUtilQlmChunkPtr Chunk(const std::string& config) {
@@ -150,9 +150,9 @@ protected:
     }
     /// Registers the body as a character for the others' avoidance and blocking.
     void AddCharacter(HandleActor& body) {
-        v3d_CUtilPtr<TestCharacter> c = new TestCharacter;
+        v3d_CUtilPtr<WalkingCharacter> c = new WalkingCharacter;
         c->Bind(&body);
-        ObjectManager::Get()->RegisterKind("Character", c.Get());
+        world::ObjectManager::Get()->RegisterKind("Character", c.Get());
         characters.push_back(c);
     }
     /// A floor of kind 0x1 from (lo, lo) to (hi, hi) at height 0.
@@ -198,13 +198,13 @@ protected:
                kSegments + extra;
     }
     /// A motion manager over the body of that name.
-    v3d_CUtilPtr<NewMotionManager> Manager(const std::string& name, const std::string& pos,
-                                           const std::string& extra = {}) {
+    v3d_CUtilPtr<character::NewMotionManager> Manager(const std::string& name, const std::string& pos,
+                                                      const std::string& extra = {}) {
         const v3d_FrmActorPtr actor = Make("mod_action_zantor.motionmanager", ManagerConfig(name, pos, extra));
-        return dynamic_cast<NewMotionManager*>(actor.Get());
+        return dynamic_cast<character::NewMotionManager*>(actor.Get());
     }
     /// One frame: time passes in the manager and the engine's modes, then the update.
-    void Frame(NewMotionManager& m, float dt = 0.05f) {
+    void Frame(character::NewMotionManager& m, float dt = 0.05f) {
         m.Action(dt);
         state->AdvanceTime(dt);
         m.call("t", nullptr, "update");
@@ -224,7 +224,7 @@ protected:
     v3d_CUtilPtr<zt_CModMetaStateEngine> metaStates;
     v3d_FrmActorPtr navGraph;
     std::vector<v3d_CUtilPtr<HandleActor>> handles;
-    std::vector<v3d_CUtilPtr<TestCharacter>> characters;
+    std::vector<v3d_CUtilPtr<WalkingCharacter>> characters;
 };
 
 }  // namespace

@@ -128,7 +128,7 @@ TEST_F(MotionInputTest, ASteadyKeyIsSmoothedTowardsItsStepFromHalfWayInTheFirstF
         EXPECT_EQ(sent[0].t.x, 0.0f);
         EXPECT_EQ(sent[0].q, (v3d_CUtilQuat<float>{0, 0, 0, 1}));
     }
-    EXPECT_NEAR(Globals().playerInput.previousMovement[1], 0.0875f, 1e-6f) << "shared with the other input parts";
+    EXPECT_NEAR(base::Globals().playerInput.previousMovement[1], 0.0875f, 1e-6f) << "shared with the other input parts";
 }
 
 TEST_F(MotionInputTest, TwoKeysShareTheirSwitchAndHeldKeysNeedTheirConverterAction) {
@@ -232,7 +232,7 @@ TEST_F(MotionInputTest, TheMainCharacterSneaksWhileSneakIsHeldInThePlayStateNorm
         MakeAs<zt_CModFSM>("mod_action_zantor.fsm", "name \"play_fsm\" def_actor \"playdef\"", "play");
     client->children["play_fsm"] = v3d_FrmActorPtr(play.Get());
     const auto hero = FullCharacter(100401);
-    const auto controller = MakeAs<LevelPlayerController>(
+    const auto controller = MakeAs<character::LevelPlayerController>(
         "mod_engobj_zantor.levelplayercontroller",
         "name \"lpc\" local_deleg_name \"\" character_deleg \"\" new_main_char_notify_cmd \"\"", "lpc");
     controller->SetMainChar(hero.Get());

@@ -26,7 +26,7 @@ protected:
 };
 
 TEST_F(MotionManagerTest, ASetUpWithPositionAndStateRegistersAndIsActive) {
-    const v3d_CUtilPtr<NewMotionManager> m = Manager("hero_motion", "hero");
+    const v3d_CUtilPtr<character::NewMotionManager> m = Manager("hero_motion", "hero");
     ASSERT_TRUE(m);
     EXPECT_EQ(ErrorKeys(), std::vector<std::string>{"frm/actor/frm_admin.name_not_found"})
         << "only the missing navigation graph is reported";
@@ -41,7 +41,7 @@ TEST_F(MotionManagerTest, WithoutAValidSegmentTheSetUpReportsAndEndsInactive) {
     const v3d_FrmActorPtr actor = Make("mod_action_zantor.motionmanager",
                                        "name \"hero_motion\" state \"state\" pos_actor \"hero\" "
                                        "meta_state_actor \"avatar_metastate\" retargetsegments { state \"walk\" }");
-    const auto* m = dynamic_cast<NewMotionManager*>(actor.Get());
+    const auto* m = dynamic_cast<character::NewMotionManager*>(actor.Get());
     ASSERT_NE(m, nullptr);
     const std::vector<std::string> keys = ErrorKeys();
     EXPECT_NE(std::find(keys.begin(), keys.end(), "util/cont/util_array.idx_out_of_range"), keys.end());
@@ -53,7 +53,7 @@ TEST_F(MotionManagerTest, WithoutAMetaStateEngineTheManagerWorksButHasNoSpeed) {
     const v3d_FrmActorPtr actor = Make("mod_action_zantor.motionmanager",
                                        "name \"hero_motion\" state \"state\" pos_actor \"hero\" "
                                        "retargetsegments { state \"walk\" speed_min 0.0 speed_max 1.0 }");
-    auto* m = dynamic_cast<NewMotionManager*>(actor.Get());
+    auto* m = dynamic_cast<character::NewMotionManager*>(actor.Get());
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(m->GetActorState(), v3d_FrmActorState::Active);
     EXPECT_FALSE(m->GetRetargeting().HasSegment());
@@ -64,7 +64,7 @@ TEST_F(MotionManagerTest, WithoutAMetaStateEngineTheManagerWorksButHasNoSpeed) {
 }
 
 TEST_F(MotionManagerTest, DirectMotionMovesAlongTheFloorAndActivatesTheWalkStates) {
-    const v3d_CUtilPtr<NewMotionManager> m = Manager("hero_motion", "hero");
+    const v3d_CUtilPtr<character::NewMotionManager> m = Manager("hero_motion", "hero");
     for (int i = 0; i < 10; ++i) {
         m->callTranslquatf("t", nullptr, "add_direct_motion", {{0, 0.025f, 0}, {0, 0, 0, 1}});
         Frame(*m);
@@ -83,7 +83,7 @@ TEST_F(MotionManagerTest, DirectMotionMovesAlongTheFloorAndActivatesTheWalkState
 }
 
 TEST_F(MotionManagerTest, AnUpdateWithoutTimeOrWithADisabledPositionDoesNothing) {
-    const v3d_CUtilPtr<NewMotionManager> m = Manager("hero_motion", "hero");
+    const v3d_CUtilPtr<character::NewMotionManager> m = Manager("hero_motion", "hero");
     m->callTranslquatf("t", nullptr, "add_direct_motion", {{0, 0.05f, 0}, {0, 0, 0, 1}});
     m->call("t", nullptr, "update");
     EXPECT_EQ(Where().y, 2.0f) << "no time has passed";
@@ -98,7 +98,7 @@ TEST_F(MotionManagerTest, AnUpdateWithoutTimeOrWithADisabledPositionDoesNothing)
 }
 
 TEST_F(MotionManagerTest, TurningTowardsTheWayNeverExceedsTheCap) {
-    const v3d_CUtilPtr<NewMotionManager> m = Manager("hero_motion", "hero");
+    const v3d_CUtilPtr<character::NewMotionManager> m = Manager("hero_motion", "hero");
     for (const float dt : {0.05f, 0.02f}) {
         hero->pos->SetTransf({{2, 2, 0}, {0, 0, 0, 1}});
         m->callTranslquatf("t", nullptr, "add_direct_motion", {{0, -0.5f * dt, 0}, {0, 0, 0, 1}});
@@ -111,7 +111,7 @@ TEST_F(MotionManagerTest, TurningTowardsTheWayNeverExceedsTheCap) {
 TEST_F(MotionManagerTest, CameraRelativeMotionFollowsTheViewsHeading) {
     // No view has published a matrix: the view looks along +z, its backward direction is -z, which has
     // no heading: requests are taken as they are.
-    const v3d_CUtilPtr<NewMotionManager> m = Manager("hero_motion", "hero");
+    const v3d_CUtilPtr<character::NewMotionManager> m = Manager("hero_motion", "hero");
     m->callTranslquatf("t", nullptr, "add_motion", {{0.05f, 0, 0}, {0, 0, 0, 1}});
     Frame(*m);
     EXPECT_NEAR(Where().x, 2.05f, 1e-5f);
@@ -119,7 +119,7 @@ TEST_F(MotionManagerTest, CameraRelativeMotionFollowsTheViewsHeading) {
 }
 
 TEST_F(MotionManagerTest, TheSlopeStatesFollowTheShareOfHeightInTheMove) {
-    const v3d_CUtilPtr<NewMotionManager> m = Manager("hero_motion", "hero");
+    const v3d_CUtilPtr<character::NewMotionManager> m = Manager("hero_motion", "hero");
     const struct {
         float share;
         const char* state;
@@ -146,14 +146,14 @@ TEST_F(MotionManagerTest, TheSlopeStatesFollowTheShareOfHeightInTheMove) {
 
 TEST_F(MotionManagerTest, StairsAreFloorsWithTheStairsBit) {
     Place("steps", {{NavVec3f{-2, -2, 0.1f}, NavVec3f{6, -2, 0.1f}, NavVec3f{6, 6, 0.1f}}}, Transf::Identity(), 0x11);
-    const v3d_CUtilPtr<NewMotionManager> m = Manager("hero_motion", "hero");
+    const v3d_CUtilPtr<character::NewMotionManager> m = Manager("hero_motion", "hero");
     Frame(*m);
     EXPECT_TRUE(Active("slopetype_stairs"));
     EXPECT_NEAR(Where().z, 0.1f, 1e-5f) << "it stands on the higher floor";
 }
 
 TEST_F(MotionManagerTest, AMoveThatFindsNoFloorIsCancelled) {
-    const v3d_CUtilPtr<NewMotionManager> m = Manager("hero_motion", "hero");
+    const v3d_CUtilPtr<character::NewMotionManager> m = Manager("hero_motion", "hero");
     hero->pos->SetTransf({{19.98f, 2, 0}, {0, 0, 0, 1}});
     for (int i = 0; i < 5; ++i) {
         m->callTranslquatf("t", nullptr, "add_direct_motion", {{0.05f, 0, 0}, {0, 0, 0, 1}});
@@ -167,7 +167,7 @@ TEST_F(MotionManagerTest, AMovingFloorCarriesTheCharacter) {
                                    {NavVec3f{-1, -1, 0.2f}, NavVec3f{1, 1, 0.2f}, NavVec3f{-1, 1, 0.2f}}};
     Place("plate", plate, {{2, 2, 0}, {0, 0, 0, 1}}, 0x1);
     v3d_CEngPos* platePos = m_placed.back().pos.Get();
-    const v3d_CUtilPtr<NewMotionManager> m = Manager("hero_motion", "hero");
+    const v3d_CUtilPtr<character::NewMotionManager> m = Manager("hero_motion", "hero");
     Frame(*m);
     ASSERT_NEAR(Where().z, 0.2f, 1e-5f);
     for (int i = 1; i <= 10; ++i) {
@@ -180,7 +180,7 @@ TEST_F(MotionManagerTest, AMovingFloorCarriesTheCharacter) {
 
 TEST_F(MotionManagerTest, AWallTakenAtAnAngleIsSlidAlongAndOneTakenHeadOnStops) {
     Wall("wall", {-5, 3, 0}, {10, 4, 2});
-    const v3d_CUtilPtr<NewMotionManager> m = Manager("hero_motion", "hero");
+    const v3d_CUtilPtr<character::NewMotionManager> m = Manager("hero_motion", "hero");
     for (int i = 0; i < 60; ++i) {
         m->callTranslquatf("t", nullptr, "add_direct_motion", {{0.031f, 0.026f, 0}, {0, 0, 0, 1}});
         Frame(*m);
@@ -199,7 +199,7 @@ TEST_F(MotionManagerTest, AWallTakenAtAnAngleIsSlidAlongAndOneTakenHeadOnStops) 
 
 TEST_F(MotionManagerTest, CombatStrafesInEightSectorsWithHysteresis) {
     const v3d_CUtilPtr<HandleActor> foe = Body("foe", {2, 10, 0}, false);
-    const v3d_CUtilPtr<NewMotionManager> m = Manager("hero_motion", "hero");
+    const v3d_CUtilPtr<character::NewMotionManager> m = Manager("hero_motion", "hero");
     m->call("t", nullptr, "targettype_combat_on");
     m->callActor("t", nullptr, "set_target", foe.Get());
     EXPECT_EQ(m->GetRetargeting().GetCurrentGroupName(), "combat");
@@ -225,7 +225,7 @@ TEST_F(MotionManagerTest, CombatStrafesInEightSectorsWithHysteresis) {
 
 TEST_F(MotionManagerTest, ALookAtTargetDrivesTheLookModes) {
     const v3d_CUtilPtr<HandleActor> thing = Body("thing", {3, 3, 0}, false);
-    const v3d_CUtilPtr<NewMotionManager> m = Manager("hero_motion", "hero");
+    const v3d_CUtilPtr<character::NewMotionManager> m = Manager("hero_motion", "hero");
     m->LookAt(thing.Get(), 0.5f, false);
     Frame(*m);
     EXPECT_TRUE(Active("look_left") && Active("look_down"));
@@ -239,7 +239,7 @@ TEST_F(MotionManagerTest, ALookAtTargetDrivesTheLookModes) {
 
 TEST_F(MotionManagerTest, ATurnInPlaceFollowsTheExtraActionModesPhase) {
     const v3d_CUtilPtr<HandleActor> thing = Body("thing", {4, 0, 0}, false);
-    const v3d_CUtilPtr<NewMotionManager> m = Manager("hero_motion", "hero");
+    const v3d_CUtilPtr<character::NewMotionManager> m = Manager("hero_motion", "hero");
     m->callActor("t", nullptr, "turn_to", thing.Get());
     EXPECT_NEAR(m->GetPendingTurn(), 3 * kPi / 4, 1e-5f) << "behind and to the right";
     Frame(*m);
@@ -255,7 +255,7 @@ TEST_F(MotionManagerTest, ATurnInPlaceFollowsTheExtraActionModesPhase) {
 }
 
 TEST_F(MotionManagerTest, CollisionCanBeSwitchedOffAndOnThroughTheBoxesKindBit) {
-    const v3d_CUtilPtr<NewMotionManager> m = Manager("hero_motion", "hero");
+    const v3d_CUtilPtr<character::NewMotionManager> m = Manager("hero_motion", "hero");
     m->call("t", nullptr, "set_coll_enable_off");
     EXPECT_EQ(hero->box->GetIlkInt() & 0x40000000, 0x40000000);
     m->Die();
@@ -267,7 +267,7 @@ TEST_F(MotionManagerTest, CollisionCanBeSwitchedOffAndOnThroughTheBoxesKindBit) 
 }
 
 TEST_F(MotionManagerTest, ALadderRunsEntryClimbExitAndWalkAgain) {
-    const v3d_CUtilPtr<NewMotionManager> m = Manager("hero_motion", "hero");
+    const v3d_CUtilPtr<character::NewMotionManager> m = Manager("hero_motion", "hero");
     const auto states = [&](std::string_view names) {
         zt_CModMetaStateEngine::IndexList list;
         metaStates->ParseStateList(names, list);

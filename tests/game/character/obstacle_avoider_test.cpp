@@ -27,7 +27,7 @@ TEST(RepulsionTest, PushesGrowAsOthersComeCloserAndCountBehindAtTwiceTheDistance
         {"height does not count", {1, 0, 7}, {-0.176f, 0, 0}, -1},
     };
     for (const auto& c : cases) {
-        const Repulsion r = RepulsionFrom(walker, c.other, heading);
+        const character::Repulsion r = character::RepulsionFrom(walker, c.other, heading);
         EXPECT_NEAR(r.push.x, c.push.x, 1e-5f) << c.what;
         EXPECT_NEAR(r.push.y, c.push.y, 1e-5f) << c.what;
         EXPECT_EQ(r.push.z, 0.0f) << c.what;
@@ -48,7 +48,7 @@ protected:
 };
 
 TEST_F(ObstacleAvoiderTest, ANearTargetOrABrokenWalkerGivesNoSteering) {
-    ObstacleAvoider avoider(walker->pos.Get(), walker->box.Get(), nullptr);
+    character::ObstacleAvoider avoider(walker->pos.Get(), walker->box.Get(), nullptr);
     EXPECT_FALSE(avoider.Steer(0.05f, {0, 5, 0}).IsZero());
     EXPECT_TRUE(avoider.Steer(0.05f, {0, 0.49f, 0}).IsZero());
     EXPECT_TRUE(avoider.GetLastSteering().IsZero());
@@ -58,7 +58,7 @@ TEST_F(ObstacleAvoiderTest, ANearTargetOrABrokenWalkerGivesNoSteering) {
 }
 
 TEST_F(ObstacleAvoiderTest, APushThatReversesGivesNoSteeringFor0_1Seconds) {
-    ObstacleAvoider avoider(walker->pos.Get(), walker->box.Get(), nullptr);
+    character::ObstacleAvoider avoider(walker->pos.Get(), walker->box.Get(), nullptr);
     const NavVec3f target{0, 5, 0};
     other->pos->SetTransf({{0.5f, 0.1f, 0}, {0, 0, 0, 1}});
     EXPECT_LT(avoider.Steer(0.05f, target).x, 0.0f);
@@ -71,23 +71,23 @@ TEST_F(ObstacleAvoiderTest, APushThatReversesGivesNoSteeringFor0_1Seconds) {
 }
 
 TEST_F(ObstacleAvoiderTest, ASideStepPassesTheNearestAndAChangeOfSidesWaits) {
-    ObstacleAvoider avoider(walker->pos.Get(), walker->box.Get(), nullptr);
+    character::ObstacleAvoider avoider(walker->pos.Get(), walker->box.Get(), nullptr);
     const NavVec3f target{0, 5, 0};
     // Ahead and to the right: it steps left of it, half the push across the way.
-    const NavVec3f push = RepulsionFrom({0, 0, 0}, {0.3f, 1, 0}, target).push;
+    const NavVec3f push = character::RepulsionFrom({0, 0, 0}, {0.3f, 1, 0}, target).push;
     const NavVec3f first = avoider.Steer(0.05f, target);
-    EXPECT_EQ(avoider.GetSide(), ObstacleAvoider::Side::Left);
+    EXPECT_EQ(avoider.GetSide(), character::ObstacleAvoider::Side::Left);
     EXPECT_NEAR(first.x, push.x - 0.5f * push.GetLength(), 1e-5f);
     EXPECT_NEAR(first.y, push.y, 1e-5f);
     // Ahead and to the left: passing on the right waits 0.1 s.
     other->pos->SetTransf({{-0.3f, 1, 0}, {0, 0, 0, 1}});
     avoider.Steer(0.05f, target);
-    EXPECT_EQ(avoider.GetSide(), ObstacleAvoider::Side::None);
+    EXPECT_EQ(avoider.GetSide(), character::ObstacleAvoider::Side::None);
     EXPECT_FLOAT_EQ(avoider.GetSideTimer(), 0.1f);
 }
 
 TEST_F(ObstacleAvoiderTest, OthersWithoutAnEnabledPositionAreIgnored) {
-    ObstacleAvoider avoider(walker->pos.Get(), walker->box.Get(), nullptr);
+    character::ObstacleAvoider avoider(walker->pos.Get(), walker->box.Get(), nullptr);
     other->pos->SetEnable(false);
     EXPECT_TRUE(avoider.Steer(0.05f, {0, 5, 0}).IsZero());
     other->pos->SetEnable(true);

@@ -17,7 +17,7 @@ v3d_CUtilPtr<nav::NavGraphNode> Square(float x0, float y0, float x1, float y1) {
 TEST(PathTrackerTest, PortalPointsOfAPathOfThreePolygons) {
     nav::Path path;
     path.nodes = {Square(0, 0, 1, 1), Square(1, 0, 2, 1), Square(2, 0, 3, 1)};
-    const PathTracker tracker({0.2f, 0.5f, 0}, {2.8f, 0.5f, 0}, path);
+    const character::PathTracker tracker({0.2f, 0.5f, 0}, {2.8f, 0.5f, 0}, path);
     const nav::NavVec3f expected[] = {{0.2f, 0.5f, 0}, {1, 0.5f, 0}, {1.5f, 0.5f, 0}, {2, 0.5f, 0}, {2.8f, 0.5f, 0}};
     ASSERT_EQ(tracker.Count(), 5);
     for (int i = 0; i < 5; ++i) EXPECT_EQ(tracker.GetPoints()[std::size_t(i)], expected[i]) << i;
@@ -28,7 +28,7 @@ TEST(PathTrackerTest, PortalPointsOfAPathOfThreePolygons) {
 TEST(PathTrackerTest, OnePolygonAddsNoPointAndTheIndexStopsAtTheLast) {
     nav::Path path;
     path.nodes = {Square(0, 0, 1, 1)};
-    PathTracker tracker({0.1f, 0.1f, 0}, {0.9f, 0.9f, 0}, path);
+    character::PathTracker tracker({0.1f, 0.1f, 0}, {0.9f, 0.9f, 0}, path);
     ASSERT_EQ(tracker.Count(), 2);
     EXPECT_TRUE(tracker.IsAtLast());
     tracker.Advance();
@@ -40,7 +40,7 @@ TEST(PathTrackerTest, OnePolygonAddsNoPointAndTheIndexStopsAtTheLast) {
 TEST(PathTrackerTest, SkipIsLimitedToTheLastPointAndAheadPastItIsTheEnd) {
     nav::Path path;
     path.nodes = {Square(0, 0, 1, 1), Square(1, 0, 2, 1), Square(2, 0, 3, 1)};
-    PathTracker tracker({0.2f, 0.5f, 0}, {2.8f, 0.5f, 0}, path);
+    character::PathTracker tracker({0.2f, 0.5f, 0}, {2.8f, 0.5f, 0}, path);
     EXPECT_EQ(tracker.Ahead(10), tracker.GetEnd());
     tracker.Skip(2);
     EXPECT_EQ(tracker.GetIndex(), 3);

@@ -7,7 +7,7 @@ namespace {
 class RetargetingTest : public MotionTest {
 protected:
     /// Segments A (0..0.5 onto 0.2..1.2) and B (0.5..1 onto 1.2..4.0) in "normal", and one in "combat".
-    void Build(Retargeting& r, const std::string& segments = R"(
+    void Build(character::Retargeting& r, const std::string& segments = R"(
         { state "walk" speed_min 0.2 speed_max 1.2 trigger_down 0.0 trigger_up 0.5 }
         { state "Run" speed_min 1.2 speed_max 4.0 trigger_down 0.5 trigger_up 1.0 }
         { state "Stopped" speed_min 0.0 speed_max 0.0 group "combat" })") {
@@ -17,14 +17,14 @@ protected:
         read.ExtractChunkArray(chunks, "retargetsegments", true);
         r.Init(*stateActor, scope.Get(), chunks, metaStates.Get());
     }
-    static float Speed(Retargeting& r, float s) {
+    static float Speed(character::Retargeting& r, float s) {
         r.Update({s, 0, 0});
         return r.GetOutputSpeed();
     }
 };
 
 TEST_F(RetargetingTest, SegmentsChangeOnlyWhenTheSpeedLeavesTheirRange) {
-    Retargeting r;
+    character::Retargeting r;
     Build(r);
     const int walk = metaStates->FindState("walk"), run = metaStates->FindState("Run");
     const struct {
@@ -48,18 +48,19 @@ TEST_F(RetargetingTest, SegmentsChangeOnlyWhenTheSpeedLeavesTheirRange) {
 }
 
 TEST_F(RetargetingTest, HeightDoesNotCountButTheOutputKeepsTheDirection) {
-    Retargeting r;
+    character::Retargeting r;
     Build(r);
-    const Retargeting::Vec3 out = r.Update({0.0f, 0.25f, 5.0f});
+    const character::Retargeting::Vec3 out = r.Update({0.0f, 0.25f, 5.0f});
     EXPECT_NEAR(r.GetInputSpeed(), 0.25f, 1e-6f);
-    const Retargeting::Vec3 expected = Retargeting::Vec3{0.0f, 0.25f, 5.0f}.GetNormalized() * 0.7f;
+    const character::Retargeting::Vec3 expected =
+        character::Retargeting::Vec3{0.0f, 0.25f, 5.0f}.GetNormalized() * 0.7f;
     EXPECT_NEAR(out.y, expected.y, 1e-5f);
     EXPECT_NEAR(out.z, expected.z, 1e-5f);
-    EXPECT_EQ(r.Update({0, 0, 0}), (Retargeting::Vec3{0, 0, 0})) << "a zero input is never normalised";
+    EXPECT_EQ(r.Update({0, 0, 0}), (character::Retargeting::Vec3{0, 0, 0})) << "a zero input is never normalised";
 }
 
 TEST_F(RetargetingTest, AStepUpPastTheLastSegmentReturnsToTheFirst) {
-    Retargeting r;
+    character::Retargeting r;
     // B's upper trigger is 0.8: an input of 0.9 finds no faster segment.
     Build(r, R"({ state "walk" speed_min 0.2 speed_max 1.2 trigger_down 0.0 trigger_up 0.5 }
                 { state "Run" speed_min 1.2 speed_max 4.0 trigger_down 0.5 trigger_up 0.8 })");
@@ -70,7 +71,7 @@ TEST_F(RetargetingTest, AStepUpPastTheLastSegmentReturnsToTheFirst) {
 }
 
 TEST_F(RetargetingTest, GroupsSwitchByNameAndUnknownNamesChangeNothing) {
-    Retargeting r;
+    character::Retargeting r;
     Build(r);
     Speed(r, 0.75f);
     EXPECT_FALSE(r.SetMode("swimming"));
@@ -84,7 +85,7 @@ TEST_F(RetargetingTest, GroupsSwitchByNameAndUnknownNamesChangeNothing) {
 }
 
 TEST_F(RetargetingTest, InvalidChunksAreSkippedAndNoValidSegmentIsTheContainersError) {
-    Retargeting r;
+    character::Retargeting r;
     Build(r, R"({ state "" speed_min 0.0 speed_max 1.0 }
                 { state "walk" speed_min 2.0 speed_max 1.0 }
                 { state "walk" speed_min -0.5 speed_max 1.0 }
@@ -93,7 +94,7 @@ TEST_F(RetargetingTest, InvalidChunksAreSkippedAndNoValidSegmentIsTheContainersE
     EXPECT_EQ(r.GetGroups()[0].segments.size(), 1u);
     EXPECT_EQ(r.GetCurrentState(), -1) << "an unknown state name gives the index -1";
 
-    Retargeting none;
+    character::Retargeting none;
     try {
         Build(none, R"({ state "walk" speed_min 1.0 speed_max 0.0 })");
         ADD_FAILURE() << "no error";
@@ -101,7 +102,7 @@ TEST_F(RetargetingTest, InvalidChunksAreSkippedAndNoValidSegmentIsTheContainersE
         EXPECT_EQ(error.m_Code, "util/cont/util_array.idx_out_of_range");
     }
     EXPECT_FALSE(none.HasSegment());
-    EXPECT_EQ(none.Update({1, 0, 0}), (Retargeting::Vec3{0, 0, 0}));
+    EXPECT_EQ(none.Update({1, 0, 0}), (character::Retargeting::Vec3{0, 0, 0}));
 }
 
 }  // namespace

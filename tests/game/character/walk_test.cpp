@@ -38,7 +38,7 @@ protected:
         return std::sqrt(dx * dx + dy * dy) < 0.29f;
     }
     /// Frames until the walk goal has arrived (at most the limit); false when it never did.
-    bool WalkOut(NewMotionManager& m, int limit, bool& touchedWall) {
+    bool WalkOut(character::NewMotionManager& m, int limit, bool& touchedWall) {
         touchedWall = false;
         for (int i = 0; i < limit; ++i) {
             Frame(m);
@@ -54,8 +54,8 @@ protected:
 TEST_F(WalkTest, AWalkGoesRoundTheWallAlongTheGraphAndEndsExactlyOnTheGoal) {
     Yard();
     const v3d_CUtilPtr<HandleActor> goal = Body("goal", {2, 10, 0}, false);
-    const v3d_CUtilPtr<NewMotionManager> m = Manager("hero_motion", "hero");
-    ASSERT_TRUE(m->WalkTo(goal.Get(), FindPathMode::Dynamic, true, false, 0, 0, false, 1.0f, false));
+    const v3d_CUtilPtr<character::NewMotionManager> m = Manager("hero_motion", "hero");
+    ASSERT_TRUE(m->WalkTo(goal.Get(), character::FindPathMode::Dynamic, true, false, 0, 0, false, 1.0f, false));
     ASSERT_NE(m->GetMoveTo().GetPathTracker(), nullptr);
     EXPECT_GT(m->GetMoveTo().GetPathTracker()->Count(), 2) << "the straight way is blocked";
     EXPECT_LE(m->GetMoveTo().GetLastSmoothSweeps(), 10);
@@ -70,8 +70,8 @@ TEST_F(WalkTest, AWalkGoesRoundTheWallAlongTheGraphAndEndsExactlyOnTheGoal) {
 
 TEST_F(WalkTest, AWalkWithoutAGraphGoesStraight) {
     const v3d_CUtilPtr<HandleActor> goal = Body("goal", {2, 5, 0}, false);
-    const v3d_CUtilPtr<NewMotionManager> m = Manager("hero_motion", "hero");
-    ASSERT_TRUE(m->WalkTo(goal.Get(), FindPathMode::Dynamic, true, false, 0, 0, false, 0.5f, false));
+    const v3d_CUtilPtr<character::NewMotionManager> m = Manager("hero_motion", "hero");
+    ASSERT_TRUE(m->WalkTo(goal.Get(), character::FindPathMode::Dynamic, true, false, 0, 0, false, 0.5f, false));
     Frame(*m, 0.1f);
     EXPECT_NEAR(Where(*hero).y, 2.05f, 1e-5f) << "0.5 a second for 0.1 s";
     EXPECT_NEAR(Where(*hero).x, 2.0f, 1e-5f);
@@ -84,8 +84,8 @@ TEST_F(WalkTest, AWalkToWhereTheWalkerAlreadyStandsArrivesWithoutMovingIt) {
     // With and without a graph: the way to the goal has length 0, which gives no direction.
     Graph(Cell(1, 0, 0, {}));
     const v3d_CUtilPtr<HandleActor> goal = Body("here", {2, 2, 0}, false);
-    const v3d_CUtilPtr<NewMotionManager> m = Manager("hero_motion", "hero");
-    for (const FindPathMode mode : {FindPathMode::None, FindPathMode::Dynamic}) {
+    const v3d_CUtilPtr<character::NewMotionManager> m = Manager("hero_motion", "hero");
+    for (const character::FindPathMode mode : {character::FindPathMode::None, character::FindPathMode::Dynamic}) {
         ASSERT_TRUE(m->WalkTo(goal.Get(), mode, true, false, 0, 0, false, 1.0f, false));
         bool touched = false;
         EXPECT_TRUE(WalkOut(*m, 20, touched)) << static_cast<int>(mode);
@@ -98,8 +98,8 @@ TEST_F(WalkTest, AWalkToWhereTheWalkerAlreadyStandsArrivesWithoutMovingIt) {
 
 TEST_F(WalkTest, AWalkToAnActorWithoutAPositionDoesNotStart) {
     const v3d_CUtilPtr<HandleActor> nowhere = Handle("nowhere");
-    const v3d_CUtilPtr<NewMotionManager> m = Manager("hero_motion", "hero");
-    EXPECT_FALSE(m->WalkTo(nowhere.Get(), FindPathMode::Dynamic, true, false, 0, 0, false, 1.0f, false));
+    const v3d_CUtilPtr<character::NewMotionManager> m = Manager("hero_motion", "hero");
+    EXPECT_FALSE(m->WalkTo(nowhere.Get(), character::FindPathMode::Dynamic, true, false, 0, 0, false, 1.0f, false));
     EXPECT_TRUE(m->GetMoveTo().IsArrived());
 }
 
@@ -107,8 +107,8 @@ TEST_F(WalkTest, AWalkerPassesAStandingCharacterOnItsWay) {
     const v3d_CUtilPtr<HandleActor> other = Body("other", {2.1f, 5, 0});
     AddCharacter(*other);
     const v3d_CUtilPtr<HandleActor> goal = Body("goal", {2, 8, 0}, false);
-    const v3d_CUtilPtr<NewMotionManager> m = Manager("hero_motion", "hero");
-    ASSERT_TRUE(m->WalkTo(goal.Get(), FindPathMode::None, true, false, 0, 0, false, 1.0f, false));
+    const v3d_CUtilPtr<character::NewMotionManager> m = Manager("hero_motion", "hero");
+    ASSERT_TRUE(m->WalkTo(goal.Get(), character::FindPathMode::None, true, false, 0, 0, false, 1.0f, false));
     float nearest = 100;
     for (int i = 0; i < 400 && !m->GetMoveTo().IsArrived(); ++i) {
         Frame(*m);
@@ -122,15 +122,15 @@ TEST_F(WalkTest, AWalkerPassesAStandingCharacterOnItsWay) {
 
 TEST_F(WalkTest, FollowingWithWaitEndsInsideTheBandAndWithoutWaitWalksOnToTheAim) {
     const v3d_CUtilPtr<HandleActor> goal = Body("goal", {2, 12, 0}, false);
-    const v3d_CUtilPtr<NewMotionManager> m = Manager("hero_motion", "hero");
-    ASSERT_TRUE(m->WalkTo(goal.Get(), FindPathMode::None, true, false, 1, 2, true, 1.0f, true));
+    const v3d_CUtilPtr<character::NewMotionManager> m = Manager("hero_motion", "hero");
+    ASSERT_TRUE(m->WalkTo(goal.Get(), character::FindPathMode::None, true, false, 1, 2, true, 1.0f, true));
     bool touched = false;
     ASSERT_TRUE(WalkOut(*m, 400, touched));
     EXPECT_LT(12.0f - Where(*hero).y, 2.0f);
     EXPECT_GT(12.0f - Where(*hero).y, 1.9f) << "it ends as soon as it is within 2";
 
     hero->pos->SetTransf({{2, 2, 0}, {0, 0, 0, 1}});
-    ASSERT_TRUE(m->WalkTo(goal.Get(), FindPathMode::None, true, false, 1, 2, true, 1.0f, false));
+    ASSERT_TRUE(m->WalkTo(goal.Get(), character::FindPathMode::None, true, false, 1, 2, true, 1.0f, false));
     ASSERT_TRUE(WalkOut(*m, 400, touched));
     EXPECT_EQ(Where(*hero).y, 12.0f) << "the band only sets and clears the waiting flag";
 }
@@ -138,8 +138,8 @@ TEST_F(WalkTest, FollowingWithWaitEndsInsideTheBandAndWithoutWaitWalksOnToTheAim
 TEST_F(WalkTest, AFollowedGoalThatMovesLittleKeepsTheAimAndAFarMoveReplans) {
     Yard();
     const v3d_CUtilPtr<HandleActor> goal = Body("goal", {2, 10, 0}, false);
-    const v3d_CUtilPtr<NewMotionManager> m = Manager("hero_motion", "hero");
-    ASSERT_TRUE(m->WalkTo(goal.Get(), FindPathMode::Dynamic, true, false, 0, 0, true, 1.0f, false));
+    const v3d_CUtilPtr<character::NewMotionManager> m = Manager("hero_motion", "hero");
+    ASSERT_TRUE(m->WalkTo(goal.Get(), character::FindPathMode::Dynamic, true, false, 0, 0, true, 1.0f, false));
     goal->pos->SetTransf({{2.4f, 10, 0}, {0, 0, 0, 1}});
     for (int i = 0; i < 20; ++i) Frame(*m);
     EXPECT_EQ(m->GetMoveTo().GetAim().t.x, 2.0f) << "0.4 is within the 0.5 it tolerates";
@@ -174,7 +174,7 @@ protected:
         return {points[0]->pos, nullptr, points[1]->pos, points[2]->pos};
     }
     /// The waypoints stood on, in order, over the frames.
-    std::vector<int> Visits(NewMotionManager& m, int frames) {
+    std::vector<int> Visits(character::NewMotionManager& m, int frames) {
         std::vector<int> visits;
         for (int i = 0; i < frames; ++i) {
             Frame(m);
@@ -189,7 +189,7 @@ protected:
 };
 
 TEST_F(PatrolTest, ALoopReturnsToTheFirstWaypointAfterTheLastAndPassesEmptyEntries) {
-    const v3d_CUtilPtr<NewMotionManager> m = Manager("hero_motion", "hero");
+    const v3d_CUtilPtr<character::NewMotionManager> m = Manager("hero_motion", "hero");
     m->Patrol(Waypoints(), nullptr, 1.0f, false, true);
     EXPECT_TRUE(m->GetMoveTo().IsPatrol());
     EXPECT_EQ(Visits(*m, 400), (std::vector<int>{0, 1, 2, 0, 1, 2}));
@@ -197,7 +197,7 @@ TEST_F(PatrolTest, ALoopReturnsToTheFirstWaypointAfterTheLastAndPassesEmptyEntri
 }
 
 TEST_F(PatrolTest, WithoutLoopThePatrolEndsAtTheLastWaypoint) {
-    const v3d_CUtilPtr<NewMotionManager> m = Manager("hero_motion", "hero");
+    const v3d_CUtilPtr<character::NewMotionManager> m = Manager("hero_motion", "hero");
     m->Patrol(Waypoints(), nullptr, 1.0f, false, false);
     EXPECT_EQ(Visits(*m, 400), (std::vector<int>{0, 1, 2}));
     EXPECT_TRUE(m->GetMoveTo().IsArrived());
@@ -207,11 +207,11 @@ TEST_F(PatrolTest, WithoutLoopThePatrolEndsAtTheLastWaypoint) {
 }
 
 TEST_F(PatrolTest, APlainWalkAfterAnInterruptedPatrolEndsAtItsGoal) {
-    const v3d_CUtilPtr<NewMotionManager> m = Manager("hero_motion", "hero");
+    const v3d_CUtilPtr<character::NewMotionManager> m = Manager("hero_motion", "hero");
     m->Patrol(Waypoints(), nullptr, 1.0f, false, true);
     for (int i = 0; i < 20; ++i) Frame(*m);
     const v3d_CUtilPtr<HandleActor> goal = Body("goal", {0, 0, 0}, false);
-    ASSERT_TRUE(m->WalkTo(goal.Get(), FindPathMode::Dynamic, true, false, 0, 0, false, 1.0f, false));
+    ASSERT_TRUE(m->WalkTo(goal.Get(), character::FindPathMode::Dynamic, true, false, 0, 0, false, 1.0f, false));
     EXPECT_FALSE(m->GetMoveTo().IsPatrol());
     EXPECT_EQ(Visits(*m, 300), std::vector<int>{}) << "the old waypoints are not walked again";
     EXPECT_TRUE(m->GetMoveTo().IsArrived());
@@ -221,9 +221,9 @@ TEST_F(PatrolTest, APlainWalkAfterAnInterruptedPatrolEndsAtItsGoal) {
 
 TEST_F(PatrolTest, APatrolWaitsWhileItsEscortIsFarAway) {
     const v3d_CUtilPtr<HandleActor> escortBody = Body("escort", {3, 2, 0}, false);
-    v3d_CUtilPtr<TestCharacter> escort = new TestCharacter;
+    v3d_CUtilPtr<WalkingCharacter> escort = new WalkingCharacter;
     escort->Bind(escortBody.Get());
-    const v3d_CUtilPtr<NewMotionManager> m = Manager("hero_motion", "hero");
+    const v3d_CUtilPtr<character::NewMotionManager> m = Manager("hero_motion", "hero");
     m->Patrol(Waypoints(), escort.Get(), 1.0f, false, true);
     escortBody->pos->SetTransf({{2, 20, 0}, {0, 0, 0, 1}});
     for (int i = 0; i < 40; ++i) Frame(*m);
@@ -235,16 +235,16 @@ TEST_F(PatrolTest, APatrolWaitsWhileItsEscortIsFarAway) {
 
 class WalkSaveTest : public WalkTest {
 protected:
-    SaveGame SaveMidWalk(NewMotionManager& m, const HandleActor& goal) {
-        EXPECT_TRUE(
-            m.WalkTo(const_cast<HandleActor*>(&goal), FindPathMode::Dynamic, true, false, 0, 0, false, 1.0f, false));
+    world::SaveGame SaveMidWalk(character::NewMotionManager& m, const HandleActor& goal) {
+        EXPECT_TRUE(m.WalkTo(const_cast<HandleActor*>(&goal), character::FindPathMode::Dynamic, true, false, 0, 0,
+                             false, 1.0f, false));
         for (int i = 0; i < 30; ++i) Frame(m);
         EXPECT_FALSE(m.GetMoveTo().IsArrived());
-        SaveGame save(0);
+        world::SaveGame save(0);
         m.Save(save);
         return save;
     }
-    static std::vector<std::string> FieldNames(const SaveGame& save) {
+    static std::vector<std::string> FieldNames(const world::SaveGame& save) {
         std::vector<std::string> names;
         const v3d_CUtilQlmChunk* chunk = save.GetChunk();
         for (int i = 0; i < chunk->m_Fields.GetCount(); ++i)
@@ -255,15 +255,15 @@ protected:
 
 TEST_F(WalkSaveTest, AWalkResumesAfterSaveAndLoadAndEndsOnItsGoal) {
     Yard();
-    PositionRegister::Get()->RegisterInitial(hero->pos.Get(), 100001);
+    world::PositionRegister::Get()->RegisterInitial(hero->pos.Get(), 100001);
     const v3d_CUtilPtr<HandleActor> goal = Body("goal", {2, 10, 0}, false);
-    PositionRegister::Get()->RegisterInitial(goal->pos.Get(), 100002);
-    v3d_CUtilPtr<NewMotionManager> m = Manager("hero_motion", "hero");
-    const SaveGame save = SaveMidWalk(*m, *goal);
-    SaveGame positions(0);
-    PositionRegister::Get()->Save(positions);
+    world::PositionRegister::Get()->RegisterInitial(goal->pos.Get(), 100002);
+    v3d_CUtilPtr<character::NewMotionManager> m = Manager("hero_motion", "hero");
+    const world::SaveGame save = SaveMidWalk(*m, *goal);
+    world::SaveGame positions(0);
+    world::PositionRegister::Get()->Save(positions);
     EXPECT_EQ(FieldNames(save), (std::vector<std::string>{"movementtype", "moveto", "ce", "rm", "isnpc"}));
-    const SaveGame walk(save.ReadChunk("moveto"), 0);
+    const world::SaveGame walk(save.ReadChunk("moveto"), 0);
     EXPECT_EQ(FieldNames(walk), (std::vector<std::string>{"aimid", "fromid", "lasttransf", "aimtransf", "follow",
                                                           "enablerot", "enablewalk", "findpath", "avoid", "waitoutside",
                                                           "arrived", "maxdist", "mindist"}));
@@ -272,8 +272,8 @@ TEST_F(WalkSaveTest, AWalkResumesAfterSaveAndLoadAndEndsOnItsGoal) {
     // A new manager over the same body, as after loading the level.
     m = nullptr;
     m = Manager("hero_motion2", "hero");
-    PositionRegister::Get()->Load(positions);
-    m->Load(SaveGame(save.GetChunkPtr(), 0));
+    world::PositionRegister::Get()->Load(positions);
+    m->Load(world::SaveGame(save.GetChunkPtr(), 0));
     EXPECT_FALSE(m->GetMoveTo().IsArrived());
     EXPECT_EQ(m->GetMoveTo().GetWalker(), hero->pos.Get());
     EXPECT_EQ(m->GetMoveTo().GetAimObject(), goal->pos.Get());
@@ -287,13 +287,13 @@ TEST_F(WalkSaveTest, AWalkResumesAfterSaveAndLoadAndEndsOnItsGoal) {
 
 TEST_F(WalkSaveTest, AnUnregisteredWalkerIsNotSavedAndLoadsAsTheManagersOwnPosition) {
     const v3d_CUtilPtr<HandleActor> goal = Body("goal", {2, 6, 0}, false);
-    v3d_CUtilPtr<NewMotionManager> m = Manager("hero_motion", "hero");
-    const SaveGame save = SaveMidWalk(*m, *goal);
-    const SaveGame walk(save.ReadChunk("moveto"), 0);
+    v3d_CUtilPtr<character::NewMotionManager> m = Manager("hero_motion", "hero");
+    const world::SaveGame save = SaveMidWalk(*m, *goal);
+    const world::SaveGame walk(save.ReadChunk("moveto"), 0);
     EXPECT_EQ(walk.FindField("fromid"), nullptr);
     EXPECT_EQ(walk.FindField("aimid"), nullptr);
     m = Manager("hero_motion2", "hero");
-    m->Load(SaveGame(save.GetChunkPtr(), 0));
+    m->Load(world::SaveGame(save.GetChunkPtr(), 0));
     EXPECT_EQ(m->GetMoveTo().GetWalker(), hero->pos.Get());
     bool touched = false;
     ASSERT_TRUE(WalkOut(*m, 400, touched));
@@ -301,7 +301,7 @@ TEST_F(WalkSaveTest, AnUnregisteredWalkerIsNotSavedAndLoadsAsTheManagersOwnPosit
 }
 
 TEST_F(WalkSaveTest, LoadingStartsFromTheResetStateAndSkipsWhatIsAbsentOrBroken) {
-    const v3d_CUtilPtr<NewMotionManager> m = Manager("hero_motion", "hero");
+    const v3d_CUtilPtr<character::NewMotionManager> m = Manager("hero_motion", "hero");
     const struct {
         const char* what;
         const char* fields;
@@ -319,13 +319,13 @@ TEST_F(WalkSaveTest, LoadingStartsFromTheResetStateAndSkipsWhatIsAbsentOrBroken)
         {"a broken walk", "moveto { arrived 0 findpath 9 aimtransf 1.0 2.0 fromid 77 }", 0, true, "normal", true},
     };
     for (const auto& c : cases) {
-        m->Load(SaveGame(Chunk(c.fields), 0));
+        m->Load(world::SaveGame(Chunk(c.fields), 0));
         EXPECT_EQ(m->GetMovementType(), c.movementType) << c.what;
         EXPECT_EQ(m->IsCollisionEnabled(), c.collision) << c.what;
         EXPECT_EQ(m->GetRetargeting().GetCurrentGroupName(), c.group) << c.what;
         EXPECT_EQ(m->IsNpc(), c.npc) << c.what;
         for (int i = 0; i < 3; ++i) Frame(*m);
-        m->Load(SaveGame(Chunk("rm \"normal\" isnpc 1"), 0));
+        m->Load(world::SaveGame(Chunk("rm \"normal\" isnpc 1"), 0));
     }
     EXPECT_EQ(hero->box->GetIlkInt() & 0x40000000, 0);
 }

@@ -17,8 +17,8 @@ namespace {
 
 class WeaponTest : public CombatTest {
 protected:
-    std::vector<v3d_CUtilPtr<Weapon>> Read(std::string_view text) {
-        return ReadWeapons(rec.Handler(), Chunk(text).Get());
+    std::vector<v3d_CUtilPtr<character::Weapon>> Read(std::string_view text) {
+        return character::ReadWeapons(rec.Handler(), Chunk(text).Get());
     }
 };
 
@@ -26,7 +26,7 @@ TEST_F(WeaponTest, TheSampleSwordReadsFieldByField) {
     const auto weapons = Read(SwordText());
     EXPECT_EQ(Codes(), std::vector<std::string>{});
     ASSERT_EQ(weapons.size(), 1u);
-    const Weapon& sword = *weapons[0];
+    const character::Weapon& sword = *weapons[0];
     EXPECT_EQ(sword.id, 100100);
     EXPECT_EQ(sword.name.View(), "sword");
     EXPECT_EQ(sword.res.View(), "weapons/sword_model.qlm");
@@ -34,19 +34,19 @@ TEST_F(WeaponTest, TheSampleSwordReadsFieldByField) {
     EXPECT_TRUE(sword.canMoveInCombat);
     EXPECT_EQ(sword.moves.size(), 13u);
     EXPECT_FLOAT_EQ(sword.reach, 1.5f);  // range 1.2 + hit radius 0.3
-    const CombatMove& slash = *sword.GetMove(3);
-    EXPECT_EQ(slash.moveType, CombatMoveType::Attack);
-    EXPECT_EQ(slash.tracking, CombatTracking::Fast);
-    EXPECT_EQ(slash.impactType, CombatImpactType::Blue);
+    const character::CombatMove& slash = *sword.GetMove(3);
+    EXPECT_EQ(slash.moveType, character::CombatMoveType::Attack);
+    EXPECT_EQ(slash.tracking, character::CombatTracking::Fast);
+    EXPECT_EQ(slash.impactType, character::CombatImpactType::Blue);
     EXPECT_EQ(slash.recoveryMove, 4);
     EXPECT_EQ(slash.impactEvent, 100701);
-    EXPECT_EQ(sword.GetMove(2)->moveType, CombatMoveType::Sheathe);
-    EXPECT_EQ(sword.GetMove(7)->nextStance, CombatStanceDefensive);
+    EXPECT_EQ(sword.GetMove(2)->moveType, character::CombatMoveType::Sheathe);
+    EXPECT_EQ(sword.GetMove(7)->nextStance, character::CombatStanceDefensive);
     EXPECT_TRUE(sword.GetMove(11)->IsSideOrBackStep());
     EXPECT_TRUE(sword.GetMove(13)->IsForwardStep());
-    EXPECT_EQ(sword.GetStance(CombatStanceDefensive)->state.View(), "stance_guard");
+    EXPECT_EQ(sword.GetStance(character::CombatStanceDefensive)->state.View(), "stance_guard");
     ASSERT_EQ(sword.inputs.entries.size(), 6u);
-    const AttackInput& first = sword.inputs.entries[0];
+    const character::AttackInput& first = sword.inputs.entries[0];
     EXPECT_EQ(first.mask, 0x3);
     ASSERT_EQ(first.followUps.entries.size(), 1u);
     EXPECT_EQ(first.followUps.entries[0].normalMove, 5);
@@ -63,7 +63,7 @@ TEST_F(WeaponTest, BrokenFieldsAreReportedAndTakeTheirDefaults) {
       stances { stance_type "hover" }
       input { input_buttons "button_5" input_direction "forward_left" input_held 2 input { } } })");
     ASSERT_EQ(weapons.size(), 1u);
-    const Weapon& w = *weapons[0];
+    const character::Weapon& w = *weapons[0];
     EXPECT_EQ(w.id, -1);
     EXPECT_FLOAT_EQ(w.aggressiveness, 0.0f);
     EXPECT_TRUE(w.canMoveInCombat);
@@ -77,13 +77,13 @@ TEST_F(WeaponTest, BrokenFieldsAreReportedAndTakeTheirDefaults) {
     EXPECT_EQ(count("field_unknown"), 1) << ::testing::PrintToString(codes);
     // The later move of id 1 replaced the first; the move without an id is move 0.
     ASSERT_EQ(w.moves.size(), 2u);
-    const CombatMove& replaced = *w.GetMove(1);
-    EXPECT_EQ(replaced.moveType, CombatMoveType::Attack);
-    EXPECT_EQ(replaced.nextStance, CombatStanceIdle);
+    const character::CombatMove& replaced = *w.GetMove(1);
+    EXPECT_EQ(replaced.moveType, character::CombatMoveType::Attack);
+    EXPECT_EQ(replaced.nextStance, character::CombatStanceIdle);
     EXPECT_FLOAT_EQ(replaced.deltaPhaseBegin, 0.0f);
-    EXPECT_EQ(w.GetMove(0)->moveType, CombatMoveType::Block);
-    EXPECT_EQ(w.GetStance(CombatStanceNone)->stanceType, CombatStanceNone);
-    const AttackInput& input = w.inputs.entries.at(0);
+    EXPECT_EQ(w.GetMove(0)->moveType, character::CombatMoveType::Block);
+    EXPECT_EQ(w.GetStance(character::CombatStanceNone)->stanceType, character::CombatStanceNone);
+    const character::AttackInput& input = w.inputs.entries.at(0);
     EXPECT_EQ(input.mask, 0x20 | 0x80);
     EXPECT_FALSE(input.held);
     EXPECT_EQ(input.normalMove, -1);
@@ -91,21 +91,21 @@ TEST_F(WeaponTest, BrokenFieldsAreReportedAndTakeTheirDefaults) {
     const auto first = Read(R"(weapons { id 1 name "w" aggressiveness 1.0 effectiveness 1.0 stances input
         moves { id 1 move_type "swing" tracking "wobbly" attack_type "huge" impact_type "green" next_stance "crouch"
                 area_attack_arc 400.0 delta_phase_begin 0.6 delta_phase_end 0.4 } })");
-    const CombatMove& odd = *first.at(0)->GetMove(1);
-    EXPECT_EQ(odd.moveType, CombatMoveType::None);
-    EXPECT_EQ(odd.tracking, CombatTracking::None);
-    EXPECT_EQ(odd.attackType, CombatAttackType::Unknown);
-    EXPECT_EQ(odd.impactType, CombatImpactType::None);
-    EXPECT_EQ(odd.nextStance, CombatStanceIdle);
+    const character::CombatMove& odd = *first.at(0)->GetMove(1);
+    EXPECT_EQ(odd.moveType, character::CombatMoveType::None);
+    EXPECT_EQ(odd.tracking, character::CombatTracking::None);
+    EXPECT_EQ(odd.attackType, character::CombatAttackType::Unknown);
+    EXPECT_EQ(odd.impactType, character::CombatImpactType::None);
+    EXPECT_EQ(odd.nextStance, character::CombatStanceIdle);
     EXPECT_FLOAT_EQ(odd.areaAttackArc, 360.0f);
     EXPECT_FLOAT_EQ(odd.deltaPhaseBegin, 0.0f);
     EXPECT_FLOAT_EQ(odd.deltaPhaseEnd, 1.0f);
 }
 
 TEST_F(WeaponTest, InputsMatchByPressedButtonsReleasesAndARetryWithoutDirections) {
-    InputArray array;
-    array.entries.push_back({0x1 | 0x2, CombatStanceNone, false, 3, 1, {}});  // press button_1
-    array.entries.push_back({0x4, CombatStanceDefensive, true, 12, 2, {}});   // button_2 not held, defending
+    character::InputArray array;
+    array.entries.push_back({0x1 | 0x2, character::CombatStanceNone, false, 3, 1, {}});  // press button_1
+    array.entries.push_back({0x4, character::CombatStanceDefensive, true, 12, 2, {}});   // button_2 not held, defending
     struct Case {
         int mask, stance;
         bool held;
@@ -119,10 +119,10 @@ TEST_F(WeaponTest, InputsMatchByPressedButtonsReleasesAndARetryWithoutDirections
         {0x1 | 0x4 | 0x8, 2, false, -1},
     };
     for (const Case& c : cases) {
-        const AttackInput* found = array.FindInput(c.mask, c.stance, c.held);
+        const character::AttackInput* found = array.FindInput(c.mask, c.stance, c.held);
         EXPECT_EQ(found != nullptr ? found->normalMove : -1, c.wanted) << std::hex << c.mask << " " << c.stance;
     }
-    EXPECT_EQ(InputArray{}.RandomEntry(), nullptr);
+    EXPECT_EQ(character::InputArray{}.RandomEntry(), nullptr);
     std::set<int> drawn;
     for (int i = 0; i < 64; ++i) drawn.insert(array.RandomEntry()->id);
     EXPECT_EQ(drawn, (std::set<int>{1, 2}));
@@ -135,20 +135,33 @@ TEST_F(WeaponTest, MovesAreChosenByTheirScoreAndEqualBestOnesAtRandom) {
               { id 3 move_type "injure" tracking "none" next_stance "idle" attack_type "area" impact_type "fast" }
               { id 4 move_type "injure" tracking "none" next_stance "idle" attack_type "light" impact_type "red" }
               { id 5 move_type "block" tracking "none" next_stance "idle" attack_type "heavy" } })");
-    const Weapon& w = *weapons.at(0);
+    const character::Weapon& w = *weapons.at(0);
     std::set<int> light;
     for (int i = 0; i < 64; ++i)
-        light.insert(w.FindMove(CombatMoveType::Injure, CombatAttackType::Light, CombatImpactType::None)->id);
+        light.insert(w.FindMove(character::CombatMoveType::Injure, character::CombatAttackType::Light,
+                                character::CombatImpactType::None)
+                         ->id);
     EXPECT_EQ(light, (std::set<int>{1, 2, 4}));
     // Heavy against impact fast scores 4; red impact wanted adds 2 to move 4 (1 + 2) but not past it.
-    EXPECT_EQ(w.FindMove(CombatMoveType::Injure, CombatAttackType::Heavy, CombatImpactType::None)->id, 3);
-    EXPECT_EQ(w.FindMove(CombatMoveType::Injure, CombatAttackType::Light, CombatImpactType::Red)->id, 4);
-    EXPECT_EQ(w.FindMove(CombatMoveType::Death, CombatAttackType::Light, CombatImpactType::None), nullptr);
-    EXPECT_EQ(w.FindMove(CombatMoveType::Block, CombatAttackType::Light, CombatImpactType::None)->id, 5);
+    EXPECT_EQ(w.FindMove(character::CombatMoveType::Injure, character::CombatAttackType::Heavy,
+                         character::CombatImpactType::None)
+                  ->id,
+              3);
+    EXPECT_EQ(w.FindMove(character::CombatMoveType::Injure, character::CombatAttackType::Light,
+                         character::CombatImpactType::Red)
+                  ->id,
+              4);
+    EXPECT_EQ(w.FindMove(character::CombatMoveType::Death, character::CombatAttackType::Light,
+                         character::CombatImpactType::None),
+              nullptr);
+    EXPECT_EQ(w.FindMove(character::CombatMoveType::Block, character::CombatAttackType::Light,
+                         character::CombatImpactType::None)
+                  ->id,
+              5);
 }
 
 TEST_F(WeaponTest, TheReachTestFollowsTheFacingInThePlaneAndTheArcOfAreaAttacks) {
-    CombatMove slash;
+    character::CombatMove slash;
     slash.range = 1.0f;
     slash.hitRadius = 0.25f;
     slash.deltaY = 0.5f;
@@ -158,8 +171,8 @@ TEST_F(WeaponTest, TheReachTestFollowsTheFacingInThePlaneAndTheArcOfAreaAttacks)
     EXPECT_FALSE(slash.ReachTest(left, {1.0f, 0.0f, 0.0f}, false));
     EXPECT_FALSE(slash.ReachTest(left, {-1.4f, 0.0f, 0.0f}, false));
     EXPECT_TRUE(slash.ReachTest(left, {-1.4f, 0.0f, 0.0f}, true));  // the step forward adds its reach
-    CombatMove area = slash;
-    area.attackType = CombatAttackType::Area;
+    character::CombatMove area = slash;
+    area.attackType = character::CombatAttackType::Area;
     area.areaAttackArc = 90.0f;
     EXPECT_TRUE(area.ReachTest(left, {-1.0f, 0.5f, 0.0f}, false));   // 26.6 degrees off the facing
     EXPECT_FALSE(area.ReachTest(left, {-0.5f, 1.0f, 0.0f}, false));  // 63.4 degrees
@@ -189,10 +202,10 @@ public:
     v3d_CFrmAdminEntry entry;
 };
 
-class StartedScripts final : public StoryPort {
+class StartedScripts final : public base::StoryPort {
 public:
     bool StartScript(v3d_CFrmActor* object) override {
-        const auto* data = dynamic_cast<DataObjectBase*>(object);
+        const auto* data = dynamic_cast<world::DataObjectBase*>(object);
         if (data != nullptr) started.push_back(data->GetIdentity().Get());
         return data != nullptr;
     }
@@ -202,7 +215,7 @@ public:
 TEST_F(WeaponTest, EachWeaponIsProducedOnceAndARepeatedIdActivatesTheNewOne) {
     for (const char* id : {"100801", "100802"}) made.push_back(Make("gametest.plain", std::string("id ") + id));
     StartedScripts story;
-    GamePort<StoryPort>::Set(&story);
+    base::GamePort<base::StoryPort>::Set(&story);
     v3d_CUtilPtr<Maker> maker = new Maker;
     maker->SetEnv(env.Get());
     maker->SetName("maker");
@@ -217,8 +230,8 @@ TEST_F(WeaponTest, EachWeaponIsProducedOnceAndARepeatedIdActivatesTheNewOne) {
     std::string config = CombatConfig("1", "friend", true, "weapons/three.qlm");
     config.replace(0, 14, "name \"armoury\"");
     config.replace(config.find("producer \"producer1\""), 20, "producer \"maker\"");
-    const auto combat = MakeAs<CombatControl>("mod_engobj_zantor.combatcontrol", config);
-    GamePort<StoryPort>::Clear(&story);
+    const auto combat = MakeAs<character::CombatControl>("mod_engobj_zantor.combatcontrol", config);
+    base::GamePort<base::StoryPort>::Clear(&story);
     EXPECT_EQ(Codes(), std::vector<std::string>{});
     EXPECT_EQ(maker->loads, (std::vector<std::string>{"load axe.mdl", "load bow.mdl", "load axe2.mdl"}));
     EXPECT_EQ(story.started, (std::vector<int>{100801, 100802, 100802}));
@@ -236,8 +249,8 @@ TEST_F(WeaponTest, EachWeaponIsProducedOnceAndARepeatedIdActivatesTheNewOne) {
 TEST_F(WeaponTest, AMissingResourceReportsAndLoadsNothing) {
     AddFighter("friend", false, 0, 0);
     rec.errors.clear();
-    const v3d_CUtilPtr<CombatControl> combat =
-        MakeAs<CombatControl>("mod_engobj_zantor.combatcontrol", CombatConfig("1", "foe", true, "weapons/none.qlm"));
+    const v3d_CUtilPtr<character::CombatControl> combat = MakeAs<character::CombatControl>(
+        "mod_engobj_zantor.combatcontrol", CombatConfig("1", "foe", true, "weapons/none.qlm"));
     bool reported = false;
     for (const auto& e : rec.errors)
         reported = reported || (e.msg.m_Code.View() == "CombatControl::LoadWeaponResource" &&
@@ -245,7 +258,7 @@ TEST_F(WeaponTest, AMissingResourceReportsAndLoadsNothing) {
     EXPECT_TRUE(reported) << ::testing::PrintToString(Codes());
     EXPECT_EQ(combat->GetCurrentWeapon(), nullptr);
     combat->call("t", nullptr, "start_combat");
-    EXPECT_EQ(combat->GetState(), CombatState::None);
+    EXPECT_EQ(combat->GetState(), character::CombatState::None);
     combat->DoneActor();
 }
 
@@ -257,7 +270,7 @@ TEST_F(WeaponTest, ADamagedWeaponsResourceIsSurvived) {
     const MutationReader read = [&](std::span<const std::uint8_t> bytes) {
         rec.errors.clear();
         resources->Put("weapons/damaged.qlm", std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
-        const v3d_CUtilPtr<CombatControl> combat = MakeAs<CombatControl>(
+        const v3d_CUtilPtr<character::CombatControl> combat = MakeAs<character::CombatControl>(
             "mod_engobj_zantor.combatcontrol",
             CombatConfig("1", "friend", true, "weapons/damaged.qlm").replace(0, 14, "name \"damaged\""));
         combat->call("t", nullptr, "start_combat");

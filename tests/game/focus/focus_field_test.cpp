@@ -221,7 +221,7 @@ TEST_F(FocusFieldTest, ThePlayersMotionManagerGlancesAtTheLookAtPointWhileTheFoc
         { group_name "speed" states { state_name "Stopped" default 1 } }
         { group_name "lookh" states { state_name "NotLookHorizontal" default 1 } { state_name "look_left" } }
         { group_name "lookv" states { state_name "NotLookVertical" default 1 } { state_name "look_down" } })");
-    auto* motion = dynamic_cast<NewMotionManager*>(
+    auto* motion = dynamic_cast<character::NewMotionManager*>(
         Make("mod_action_zantor.motionmanager",
              R"(name "hero_motion" state "world" pos_actor "hero_pos" navigationpath_actor ""
              meta_state_actor "hero_meta" lookvertical_mode "" lookhorizontal_mode "" extraaction_mode ""

@@ -83,7 +83,7 @@ public:
     int halts = 0;
 };
 
-class TestMainCharacter final : public MainCharacterPort {
+class TestMainCharacter final : public base::MainCharacterPort {
 public:
     v3d_CFrmActor* GetMainCharacter() override { return character; }
     v3d_CFrmActor* character = nullptr;
@@ -91,17 +91,17 @@ public:
 
 /// Criterion and action scripts by the script object's id: a criterion's outcome, and which action
 /// scripts were started.
-class TestStory final : public StoryPort {
+class TestStory final : public base::StoryPort {
 public:
     CriterionRun RunCriterionScript(v3d_CFrmActor* object) override {
-        const auto* data = dynamic_cast<DataObjectBase*>(object);
+        const auto* data = dynamic_cast<world::DataObjectBase*>(object);
         if (data == nullptr) return {};
         ++criterionRuns;
         const auto found = criteria.find(data->GetIdentity().Get());
         return found != criteria.end() ? found->second : CriterionRun{};
     }
     bool StartActionScript(v3d_CFrmActor* object) override {
-        const auto* data = dynamic_cast<DataObjectBase*>(object);
+        const auto* data = dynamic_cast<world::DataObjectBase*>(object);
         if (data == nullptr || !actions.contains(data->GetIdentity().Get())) return false;
         started.push_back(data->GetIdentity().Get());
         return true;
@@ -113,7 +113,7 @@ public:
 };
 
 /// A data object standing for a script object.
-class TestScript final : public DataObjectBase {
+class TestScript final : public world::DataObjectBase {
 public:
     void InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) override {
         v3d_CFrmConfig cfg(*this, scope, param);
@@ -125,8 +125,8 @@ public:
 class FocusTest : public NavSceneTest {
 protected:
     FocusTest() {
-        ResetGameBase();
-        PositionBase::ResetInstanceMap();
+        base::ResetGameBase();
+        world::PositionBase::ResetInstanceMap();
         frm = new v3d_CFrmEnv;
         frm->SetMsgHandler(rec.Handler());
         frm->SetResMgr(resMgr.Get());
@@ -150,16 +150,16 @@ protected:
         camera->SetName("camera");
         camera->LookAlongY({0, -3, 1.5f});
         scope->Register("fixture", camera->entry, "camera", camera.Get());
-        GamePort<StoryPort>::Set(&story);
-        GamePort<MainCharacterPort>::Set(&mainCharacter);
+        base::GamePort<base::StoryPort>::Set(&story);
+        base::GamePort<base::MainCharacterPort>::Set(&mainCharacter);
     }
     ~FocusTest() override {
         for (const v3d_FrmActorPtr& actor : made) actor->DoneActor();
         made.clear();
         character = nullptr;
         field = nullptr;
-        ResetGameBase();
-        PositionBase::ResetInstanceMap();
+        base::ResetGameBase();
+        world::PositionBase::ResetInstanceMap();
     }
 
     /// The text read as a chunk with positions "cfg.qlm|line,column".

@@ -48,7 +48,7 @@ protected:
         scope->Register("fixture", gfxActor->entry, "gfxenv", gfxActor.Get());
     }
     ~GuiPictureTest() override {
-        ReleaseGameSingletons();
+        base::ReleaseGameSingletons();
         ResetGuiRender();
         render::PaintQuadBatch_ResetAll();
         EngUtil_ExtraPasses().Clear();

@@ -1,9 +1,7 @@
 // Interaction tables, the interaction manager and the menu: what a table file gives, criteria that hide
 // a choice, "interaction_1" starting its script through the story port, the menu's slots, and damaged
-// table files and configurations survived.
+// table files survived (broken configuration of every actor is in tests/game/character/bad_data_test.cpp).
 #include <gtest/gtest.h>
-
-#include <limits>
 
 #include "game/focus/focus_fixture.h"
 #include "game/focus/focus_point.h"
@@ -130,17 +128,17 @@ TEST_F(InteractionTest, ATableGivesEachLoadedEntryTheNextIdAndReadsItsFields) {
     EXPECT_EQ(entries[0].id, first);
     EXPECT_EQ(entries[1].id, first + 1);
     EXPECT_EQ(b->GetInteractions().GetEntries()[0].id, first + 2);
-    EXPECT_EQ(entries[0].criterionScript, Identity(-1));
-    EXPECT_EQ(entries[0].actionScript, Identity(100401));
-    EXPECT_EQ(entries[0].actionDesc, Identity(100901));
+    EXPECT_EQ(entries[0].criterionScript, world::Identity(-1));
+    EXPECT_EQ(entries[0].actionScript, world::Identity(100401));
+    EXPECT_EQ(entries[0].actionDesc, world::Identity(100901));
     EXPECT_EQ(entries[0].priority, 3);
-    EXPECT_EQ(entries[1].criterionScript, Identity(100410));
+    EXPECT_EQ(entries[1].criterionScript, world::Identity(100410));
     EXPECT_EQ(entries[1].category, "use");
     EXPECT_EQ(a->GetInteractions().GetNearRadiusOverride(), 2.5f);
     focus::InteractionDisplayInfo info;
     ASSERT_TRUE(InteractionTable::GetDisplayInfo(a->GetInteractions(), first + 1, info));
     EXPECT_EQ(info.icon, kOpen);
-    EXPECT_EQ(info.desc, Identity(100902));
+    EXPECT_EQ(info.desc, world::Identity(100902));
     EXPECT_FALSE(InteractionTable::GetDisplayInfo(a->GetInteractions(), first + 2, info));
 }
 
@@ -151,7 +149,7 @@ TEST_F(InteractionTest, MissingAndUnknownFieldsAndAMissingResourceAreReportedAtT
     EXPECT_EQ(std::count(codes.begin(), codes.end(), "util/quilm/util_qlm_extract.field_not_found"), 3);
     EXPECT_EQ(std::count(codes.begin(), codes.end(), "util/quilm/util_qlm_extract.field_unknown"), 1);
     ASSERT_EQ(item->GetInteractions().GetEntries().size(), 1u);
-    EXPECT_EQ(item->GetInteractions().GetEntries()[0].actionDesc, Identity(-1));
+    EXPECT_EQ(item->GetInteractions().GetEntries()[0].actionDesc, world::Identity(-1));
     EXPECT_EQ(item->GetInteractions().GetNearRadiusOverride(), 0.0f);
 
     FocusBase* lost = MakeItem(100302, {0, 4, 1}, "nowhere.it");
@@ -167,7 +165,7 @@ TEST_F(InteractionTest, ACriterionHidesItsChoiceAndAnUnfinishedOneHidesItWithARe
     const int open = table.GetEntries()[1].id;
     const struct {
         const char* what;
-        StoryPort::CriterionRun run;
+        base::StoryPort::CriterionRun run;
         std::vector<int> shown;
         int reports;
     } cases[] = {
@@ -178,15 +176,15 @@ TEST_F(InteractionTest, ACriterionHidesItsChoiceAndAnUnfinishedOneHidesItWithARe
     };
     for (const auto& c : cases) {
         story.criteria[100410] = c.run;
-        EXPECT_TRUE(InteractionTable::VerifyShow(*ObjectManager::Get(), table, *door)) << c.what;
+        EXPECT_TRUE(InteractionTable::VerifyShow(*world::ObjectManager::Get(), table, *door)) << c.what;
         EXPECT_EQ(InteractionTable::GetShownIds(table), c.shown) << c.what;
         EXPECT_EQ(static_cast<int>(TakeCodes().size()), c.reports) << c.what;
     }
     // A hidden interaction is refused although its id is known; the character is halted either way.
     story.criteria[100410] = {true, true, false};
-    InteractionTable::VerifyShow(*ObjectManager::Get(), table, *door);
-    EXPECT_FALSE(InteractionTable::DoInteraction(open, table, *ObjectManager::Get()));
-    EXPECT_TRUE(InteractionTable::DoInteraction(talk, table, *ObjectManager::Get()));
+    InteractionTable::VerifyShow(*world::ObjectManager::Get(), table, *door);
+    EXPECT_FALSE(InteractionTable::DoInteraction(open, table, *world::ObjectManager::Get()));
+    EXPECT_TRUE(InteractionTable::DoInteraction(talk, table, *world::ObjectManager::Get()));
     EXPECT_EQ(story.started, std::vector<int>{100401});
     EXPECT_EQ(character->halts, 2);
 }
@@ -336,86 +334,14 @@ TEST_F(InteractionTest, ADamagedTableFileIsSurvivedAndGivesEntriesInRisingIdOrde
         if (root) InteractionTable::ReadTable(*door, table, root.Get());
         for (std::size_t i = 1; i < table.GetEntries().size(); ++i)
             EXPECT_LT(table.GetEntries()[i - 1].id, table.GetEntries()[i].id);
-        InteractionTable::VerifyShow(*ObjectManager::Get(), table, *door);
+        InteractionTable::VerifyShow(*world::ObjectManager::Get(), table, *door);
         for (const int id : InteractionTable::GetShownIds(table))
-            InteractionTable::DoInteraction(id, table, *ObjectManager::Get());
+            InteractionTable::DoInteraction(id, table, *world::ObjectManager::Get());
     };
     const MutationReport mutated = RunMutations(image, 29, 300, read);
     EXPECT_TRUE(mutated.failures.empty()) << mutated.Summary();
     const MutationReport truncated = RunTruncations(image, read);
     EXPECT_TRUE(truncated.failures.empty()) << truncated.Summary();
-}
-
-struct BadConfigCase {
-    const char* type;
-    const char* wrongKind;
-    const char* missingActor;
-};
-
-const BadConfigCase kBadCases[] = {
-    {"mod_engobj_zantor.item", "id 100301 focusfieldmanager 4 it_res \"door.it\"",
-     "id 100302 focusfieldmanager \"ghost\" it_res \"door.it\""},
-    {"mod_engobj_zantor.focuspoint", "state \"world\" name \"fp\" transl \"here\"",
-     "state \"ghost\" name \"fp\" transl 1.0 2.0 3.0"},
-    {"mod_engobj_zantor.focusfieldmanager",
-     "name \"focusfield\" focusmesh \"\" state \"world\" viewportname \"camera\" near_focus \"far\"",
-     "name \"focusfield\" focusmesh \"ghost\" state \"ghost\" viewportname \"ghost\""},
-    {"mod_engobj_zantor.interactionmanager", "name \"im\" dispatcher 3 focusfield \"focusfield\"",
-     "name \"im\" dispatcher \"ghost\" focusfield \"ghost\""},
-    {"mod_engobj_zantor.interactionmenu", "name \"menu\" dispatcher \"im\" categorylist 3 slots 4",
-     "name \"menu\" dispatcher \"ghost\" categorylist \"use\" slots { categories \"use\" }"},
-};
-
-TEST_F(InteractionTest, EachActorGivenBrokenConfigurationReportsAtItsPlaceAndSurvives) {
-    const auto survive = [&](v3d_CFrmActor& actor) {
-        for (int step = 0; step < 2; ++step) actor.Action(0.25f);
-        for (const char* cmd : {"enable", "update", "imenu_enable", "interaction_1", "want_focus_on", "disable",
-                                "select_focus_next", "set_mode_search", "update", "imenu_clear", ""})
-            actor.call("t", nullptr, cmd);
-        for (const int v : {0, -1, std::numeric_limits<int>::max()}) {
-            actor.callInt("t", nullptr, "do_interaction", v);
-            actor.callInt("t", nullptr, "imenu_new", v);
-        }
-        for (const char* cmd : {"imenu_desc", "imenu_icon", "select_pos"}) actor.callStr("t", nullptr, cmd, "x");
-        actor.callActor("t", nullptr, "set_main_char", &actor);
-        actor.callActor("t", nullptr, "set_main_char", nullptr);
-        actor.callObj("t", nullptr, "save", nullptr);
-        actor.objCall("t", nullptr, "get_posobj");
-        actor.intCall("t", nullptr, "is_active");
-        for (int step = 0; step < 2; ++step) actor.Action(0.25f);
-        v3d_FrmLines lines;
-        actor.DumpInfo(lines);
-        actor.DoneActor();
-    };
-    for (const BadConfigCase& c : kBadCases) {
-        const struct {
-            const char* what;
-            const char* config;
-            std::string_view code;
-        } configs[] = {
-            {"empty", "", "util/quilm/util_qlm_extract.field_not_found"},
-            {"wrong kind", c.wrongKind, "util/quilm/util_qlm_access."},
-            {"missing actor", c.missingActor, "frm/actor/frm_admin.name_not_found"},
-        };
-        for (const auto& config : configs) {
-            rec.errors.clear();
-            const v3d_FrmActorPtr actor = Make(c.type, config.config, "made");
-            ASSERT_TRUE(actor) << c.type << " " << config.what;
-            bool found = false;
-            for (const auto& e : rec.errors) {
-                const std::string code(e.msg.m_Code.View());
-                found = found || code.starts_with(config.code);
-                if (code.starts_with("util/quilm") || code.starts_with("frm/actor")) {
-                    EXPECT_TRUE(e.msg.GetArg(0).View().starts_with("cfg.qlm"))
-                        << c.type << " " << config.what << ": " << code << " at " << e.msg.GetArg(0).View();
-                }
-            }
-            EXPECT_TRUE(found) << c.type << " " << config.what << " gives no " << config.code;
-            survive(*actor);
-            // The field manager is the process-wide one: the fixture's is configured again.
-            if (std::string_view(c.type) == "mod_engobj_zantor.focusfieldmanager") MakeField();
-        }
-    }
 }
 
 TEST_F(InteractionTest, AFocusPointAnswersItsPositionOnlyWithThreeFloats) {

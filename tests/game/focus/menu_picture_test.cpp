@@ -129,7 +129,7 @@ TEST_F(MenuPictureTest, TheMouseSchemeShowsOneChoiceAsAPulsingIconAndSeveralAsOn
          "name \"imenu\" dispatcher \"interactions\" categorylist \"use\" slots { categories \"use\" } { }");
     auto* menu = dynamic_cast<focus::InteractionMenu*>(made.back().Get());
     ASSERT_NE(menu, nullptr);
-    Globals().prefs.controller = 1;
+    base::Globals().prefs.controller = 1;
     const auto offer = [&](int count) {
         menu->call("t", nullptr, "imenu_clear");
         for (int id = 0; id < count; ++id) {

@@ -15,7 +15,7 @@
 namespace {
 
 /// The main character, free to act unless told otherwise.
-class FreeHero final : public MainCharacterPort {
+class FreeHero final : public base::MainCharacterPort {
 public:
     v3d_CFrmActor* GetMainCharacter() override { return character; }
     bool IsMainCharacterFree() override { return free; }
@@ -54,7 +54,7 @@ protected:
         MakeField();
         MakeCharacter();
         hero.character = character.Get();
-        GamePort<MainCharacterPort>::Set(&hero);
+        base::GamePort<base::MainCharacterPort>::Set(&hero);
         Make("mod_engobj_zantor.interactionmanager",
              "name \"interactions\" dispatcher \"imenu\" focusfield \"focusfield\"");
         client->SetEnv(frm.Get());
@@ -62,7 +62,7 @@ protected:
     }
     ~MouseMenuTest() override {
         menu = nullptr;
-        GamePort<MainCharacterPort>::Clear(&hero);
+        base::GamePort<base::MainCharacterPort>::Clear(&hero);
         gui::ResetFocus();
     }
 
@@ -77,7 +77,7 @@ protected:
         Update();
         ASSERT_EQ(field->GetFocus(), item);
         focus::InteractionTable& interactions = *field->GetFocusedInteractionTable();
-        focus::InteractionTable::VerifyShow(*ObjectManager::Get(), interactions, *item);
+        focus::InteractionTable::VerifyShow(*world::ObjectManager::Get(), interactions, *item);
         for (const focus::InteractionEntry& e : interactions.GetEntries()) {
             world->callInt("t", nullptr, "imenu_new", e.id);
             world->callStr("t", nullptr, "imenu_category", e.category);
@@ -85,11 +85,11 @@ protected:
         }
         world->call("t", nullptr, "imenu_enable");
         world->Action(0.1f);
-        menu = new MouseInteractionMenu(scope.Get(), nullptr);
+        menu = new frontend::MouseInteractionMenu(scope.Get(), nullptr);
     }
     std::vector<bool> IconsShown() {
         std::vector<bool> shown;
-        for (int slot = 0; slot < MouseInteractionMenu::kSlotCount; ++slot)
+        for (int slot = 0; slot < frontend::MouseInteractionMenu::kSlotCount; ++slot)
             shown.push_back(menu->GetIcon(slot).IsVisible());
         return shown;
     }
@@ -99,13 +99,13 @@ protected:
     FreeHero hero;
     v3d_CUtilPtr<ClientNode> client = new ClientNode;
     focus::InteractionMenu* world = nullptr;
-    v3d_CUtilPtr<MouseInteractionMenu> menu;
+    v3d_CUtilPtr<frontend::MouseInteractionMenu> menu;
     input::MouseCursor cursor;
 };
 
 TEST_F(MouseMenuTest, TwoFilledSlotsShowTheirIconsAndRunByDirectionOrClick) {
     Build("{ categories \"talk\" } { categories \"use\" } { } { }");
-    ASSERT_TRUE(MouseInteractionMenu::FocusHasInteractions());
+    ASSERT_TRUE(frontend::MouseInteractionMenu::FocusHasInteractions());
     ASSERT_TRUE(menu->Open());
     EXPECT_TRUE(menu->IsShown());
     menu->Tick(0.1f);
@@ -147,7 +147,7 @@ TEST_F(MouseMenuTest, TheRoundButtonsAreHitInsideTheirCircleOnly) {
     Build("{ categories \"talk\" } { categories \"use\" } { } { }");
     ASSERT_TRUE(menu->Open());
     menu->Tick(0.1f);
-    CircleButton& button = menu->GetButton(0);
+    frontend::CircleButton& button = menu->GetButton(0);
     const gui::Vec2 corner = button.GetScreenRect();
     const struct {
         float dx, dy;
@@ -185,7 +185,7 @@ TEST_F(MouseMenuTest, TheMenuDoesNotOpenWhileTheHeroIsBusyOrNothingIsOffered) {
     // The object leaves the focus: the menu hides itself at its next step.
     field->call("t", nullptr, "disable");
     Update();
-    ASSERT_FALSE(MouseInteractionMenu::FocusHasInteractions());
+    ASSERT_FALSE(frontend::MouseInteractionMenu::FocusHasInteractions());
     menu->Tick(0.1f);
     EXPECT_FALSE(menu->IsShown());
     EXPECT_FALSE(menu->Open());

@@ -51,7 +51,7 @@ protected:
     FrontEndTest() {
         disp->Admit(rec.Handler(), "shell", "mod_engobj_zantor", zt_ModEngObjZantorEntry, nullptr);
         disp->Admit(rec.Handler(), "shell", "mod_action_zantor", zt_ModActionZantorEntry, nullptr);
-        GamePort<TextPort>::Set(&numbered);
+        base::GamePort<base::TextPort>::Set(&numbered);
         FreeBytes() = 1ull << 40;
         platform::SetFreeSpaceSource(TestFreeSpace);
         ResetGuiRender();
@@ -82,21 +82,21 @@ protected:
     }
 
     /// The front end with its screens, from configuration.
-    FrontEnd& MakeFrontEnd(const char* startAction = "goto_main_menu") {
+    frontend::FrontEnd& MakeFrontEnd(const char* startAction = "goto_main_menu") {
         const std::string config = std::string("name \"frontend\" start_action \"") + startAction + "\"";
         frontEndActor = Make("mod_engobj_zantor.frontend", config, "frontend");
-        frontEnd = dynamic_cast<FrontEnd*>(frontEndActor.Get());
+        frontEnd = dynamic_cast<frontend::FrontEnd*>(frontEndActor.Get());
         return *frontEnd;
     }
-    Pause& MakePause() {
+    frontend::Pause& MakePause() {
         pauseActor = Make("mod_engobj_zantor.pause", "name \"pause_switch\"", "pause");
-        pause = dynamic_cast<Pause*>(pauseActor.Get());
+        pause = dynamic_cast<frontend::Pause*>(pauseActor.Get());
         return *pause;
     }
 
     /// Posts the request and lets the front end carry it out.
     void Request(int code, float frameTime = 0.1f) {
-        PostFrontEndRequest(code);
+        frontend::PostFrontEndRequest(code);
         frontEnd->Action(frameTime);
     }
     /// One frame of the front end with nothing posted.
@@ -121,8 +121,8 @@ protected:
     PathNode* client = nullptr;
     v3d_FrmActorPtr frontEndActor;
     v3d_FrmActorPtr pauseActor;
-    FrontEnd* frontEnd = nullptr;
-    Pause* pause = nullptr;
+    frontend::FrontEnd* frontEnd = nullptr;
+    frontend::Pause* pause = nullptr;
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "front_end_fixture.h"
+#include "game/base/singletons.h"
 #include "game/frontend/credit_screen.h"
 #include "game/frontend/front_end_values.h"
 #include "game/frontend/ingame_screen.h"
@@ -11,17 +12,18 @@
 #include "game/frontend/message_screen.h"
 #include "game/frontend/screen_support.h"
 #include "game/gui/frame.h"
+#include "game/gui/radial_menu.h"
 #include "game/world/game_state.h"
 
 namespace {
 
-namespace Code = FrontEndRequestCode;
+namespace Code = frontend::FrontEndRequestCode;
 
 TEST_F(FrontEndTest, TheStackFollowsTheRequestsAndSwitchesTheMenuStateAtItsEnds) {
     MakeFrontEnd();
-    EXPECT_TRUE(Globals().frontEnd.frontEndExists);
+    EXPECT_TRUE(base::Globals().frontEnd.frontEndExists);
     ASSERT_NE(gui::CurrentTutorView().Get(), nullptr) << "the scripts' hints reach the front end's tutorial view";
-    EXPECT_EQ(gui::CurrentTutorView().Get(), FrontEndShared().tutorView.Get());
+    EXPECT_EQ(gui::CurrentTutorView().Get(), frontend::FrontEndShared().tutorView.Get());
     Frame();
     // The first request goes to the main-menu location, which leaves no screen open.
     EXPECT_EQ(Log("levelmgr"), (std::vector<std::string>{"levelmgr goto_main_menu_location"}));
@@ -33,17 +35,17 @@ TEST_F(FrontEndTest, TheStackFollowsTheRequestsAndSwitchesTheMenuStateAtItsEnds)
         std::vector<int> stack;
         std::vector<std::string> machine;
     } steps[] = {
-        {Code::kOpenIngame, {ScreenId::kIngame}, {"set_state on"}},
-        {Code::kOpenLoad, {ScreenId::kIngame, ScreenId::kLoad}, {}},
-        {Code::kOpenIngame, {ScreenId::kIngame, ScreenId::kLoad}, {}},  // already open
-        {Code::kOpenDebugMenu, {ScreenId::kIngame, ScreenId::kLoad}, {}},
-        {Code::kOpenSpare, {ScreenId::kIngame, ScreenId::kLoad}, {}},
-        {Code::kCloseTop, {ScreenId::kIngame}, {}},
+        {Code::kOpenIngame, {frontend::ScreenId::kIngame}, {"set_state on"}},
+        {Code::kOpenLoad, {frontend::ScreenId::kIngame, frontend::ScreenId::kLoad}, {}},
+        {Code::kOpenIngame, {frontend::ScreenId::kIngame, frontend::ScreenId::kLoad}, {}},  // already open
+        {Code::kOpenDebugMenu, {frontend::ScreenId::kIngame, frontend::ScreenId::kLoad}, {}},
+        {Code::kOpenSpare, {frontend::ScreenId::kIngame, frontend::ScreenId::kLoad}, {}},
+        {Code::kCloseTop, {frontend::ScreenId::kIngame}, {}},
         {Code::kCloseTop, {}, {"set_state off"}},
         {Code::kCloseTop, {}, {}},  // nothing open: nothing sent
-        {Code::kShowMainMenu, {ScreenId::kMainMenu}, {"set_state off", "set_state on"}},
-        {Code::kCloseTop, {ScreenId::kMainMenu}, {}},  // never closes the main menu
-        {Code::kOpenOptions, {ScreenId::kMainMenu, ScreenId::kOptions}, {}},
+        {Code::kShowMainMenu, {frontend::ScreenId::kMainMenu}, {"set_state off", "set_state on"}},
+        {Code::kCloseTop, {frontend::ScreenId::kMainMenu}, {}},  // never closes the main menu
+        {Code::kOpenOptions, {frontend::ScreenId::kMainMenu, frontend::ScreenId::kOptions}, {}},
         {Code::kCloseAll, {}, {"set_state off"}},
     };
     for (const auto& step : steps) {
@@ -51,20 +53,20 @@ TEST_F(FrontEndTest, TheStackFollowsTheRequestsAndSwitchesTheMenuStateAtItsEnds)
         Request(step.code);
         EXPECT_EQ(Stack(), step.stack) << "request " << step.code;
         EXPECT_EQ(Log("set_state"), step.machine) << "request " << step.code;
-        EXPECT_EQ(GetFrontEndRequest(), Code::kNone);
+        EXPECT_EQ(frontend::GetFrontEndRequest(), Code::kNone);
     }
 
     // Opening a screen hides the one below; closing shows it again.
     Request(Code::kOpenIngame);
-    EXPECT_TRUE(Globals().pause.FrontEndPause);
+    EXPECT_TRUE(base::Globals().pause.FrontEndPause);
     Request(Code::kOpenSave);
-    EXPECT_FALSE(frontEnd->GetScreen(ScreenId::kIngame)->IsShown());
-    EXPECT_TRUE(frontEnd->GetScreen(ScreenId::kSave)->IsShown());
+    EXPECT_FALSE(frontEnd->GetScreen(frontend::ScreenId::kIngame)->IsShown());
+    EXPECT_TRUE(frontEnd->GetScreen(frontend::ScreenId::kSave)->IsShown());
     Request(Code::kCloseTop);
-    EXPECT_TRUE(frontEnd->GetScreen(ScreenId::kIngame)->IsShown());
+    EXPECT_TRUE(frontEnd->GetScreen(frontend::ScreenId::kIngame)->IsShown());
     Request(Code::kCloseAll);
-    EXPECT_FALSE(Globals().pause.FrontEndPause);
-    EXPECT_FALSE(frontEnd->GetScreen(ScreenId::kIngame)->IsShown());
+    EXPECT_FALSE(base::Globals().pause.FrontEndPause);
+    EXPECT_FALSE(frontEnd->GetScreen(frontend::ScreenId::kIngame)->IsShown());
 
     // The area a screen keeps the pointer in goes with the last screen, however it closes.
     for (const int close : {Code::kCloseTop, Code::kCloseAll}) {
@@ -80,37 +82,50 @@ TEST_F(FrontEndTest, TheStackFollowsTheRequestsAndSwitchesTheMenuStateAtItsEnds)
 
     // Commands: "callback" posts its value; others post what their row says.
     frontEnd->callInt("t", nullptr, "callback", Code::kOpenMobile);
-    EXPECT_EQ(GetFrontEndRequest(), Code::kOpenMobile);
-    Globals().menuLevel = true;
-    PostFrontEndRequest(Code::kNone);
+    EXPECT_EQ(frontend::GetFrontEndRequest(), Code::kOpenMobile);
+    base::Globals().menuLevel = true;
+    frontend::PostFrontEndRequest(Code::kNone);
     frontEnd->call("t", nullptr, "frontend_goto_ingame_menu");
-    EXPECT_EQ(GetFrontEndRequest(), Code::kNone);
+    EXPECT_EQ(frontend::GetFrontEndRequest(), Code::kNone);
     frontEnd->call("t", nullptr, "frontend_open_ingamemenu");
-    EXPECT_EQ(GetFrontEndRequest(), Code::kOpenIngame);
+    EXPECT_EQ(frontend::GetFrontEndRequest(), Code::kOpenIngame);
     // The in-game screen refuses to open on the main-menu level.
     WorldLog().clear();
     Frame();
     EXPECT_TRUE(Stack().empty());
     EXPECT_TRUE(Log("set_state").empty());
     frontEnd->call("t", nullptr, "frontend_load_game");
-    EXPECT_TRUE(Globals().pause.FrontEndPause);
-    EXPECT_EQ(GetFrontEndRequest(), Code::kOpenLoad);
+    EXPECT_TRUE(base::Globals().pause.FrontEndPause);
+    EXPECT_EQ(frontend::GetFrontEndRequest(), Code::kOpenLoad);
     EXPECT_EQ(rec.ErrorCount(), 0);
+}
+
+// The shell releases the game's singletons before the tree: the records that serve the front end's
+// ports leave them as they go, so that a radial menu set up later (another start in the process, or a
+// test) does not reach a record already freed.
+TEST_F(FrontEndTest, ThePortsItServesAreLeftWhenTheirRecordsGoBeforeIt) {
+    MakeFrontEnd();
+    EXPECT_TRUE(base::GamePort<base::FrontEndScreensPort>::IsSet());
+    EXPECT_TRUE(base::GamePort<RadialStickPort>::IsSet());
+    base::ReleaseGameSingletons();
+    EXPECT_FALSE(base::GamePort<base::FrontEndScreensPort>::IsSet());
+    EXPECT_FALSE(base::GamePort<RadialStickPort>::IsSet());
+    EXPECT_FALSE(base::GamePort<RadialStickPort>::Get().MakeStick("pad_move_axis_x", "pad_move_axis_y"));
 }
 
 TEST_F(FrontEndTest, TheMainMenuLocationSetsTheMenuVariablesFirstOnlyOnce) {
     MakeFrontEnd();
-    GameState* state = GameState::Get();
-    state->vars.SetBool(Identity(100700), true);
+    world::GameState* state = world::GameState::Get();
+    state->vars.SetBool(world::Identity(100700), true);
     Frame();
     bool value = false;
-    EXPECT_FALSE(state->GetBool(Identity(100700), value));
-    ASSERT_TRUE(state->GetBool(Identity(176366313), value));
+    EXPECT_FALSE(state->GetBool(world::Identity(100700), value));
+    ASSERT_TRUE(state->GetBool(world::Identity(176366313), value));
     EXPECT_TRUE(value);
-    ASSERT_TRUE(state->GetBool(Identity(1805325867), value));
+    ASSERT_TRUE(state->GetBool(world::Identity(1805325867), value));
     EXPECT_FALSE(value);
     Request(Code::kGotoMainMenuLocation);
-    ASSERT_TRUE(state->GetBool(Identity(176366313), value));
+    ASSERT_TRUE(state->GetBool(world::Identity(176366313), value));
     EXPECT_FALSE(value);
 }
 
@@ -118,16 +133,16 @@ TEST_F(FrontEndTest, ANewGameWaitsUntilTheScreenIsBlack) {
     MakeFrontEnd("start_new_game");
     Frame();
     EXPECT_TRUE(Log("levelmgr").empty());
-    EXPECT_EQ(Globals().ScreenFader.speed, 2.0f);
-    EXPECT_EQ(GetSoundEngState().masterFadeRate, -2.0f);
+    EXPECT_EQ(base::Globals().ScreenFader.speed, 2.0f);
+    EXPECT_EQ(sound::GetSoundEngState().masterFadeRate, -2.0f);
     // A request that does not wait runs at once, the new game stays deferred.
-    Globals().menuLevel = false;
+    base::Globals().menuLevel = false;
     Request(Code::kOpenIngame);
-    EXPECT_EQ(Stack(), std::vector<int>{ScreenId::kIngame});
-    Globals().ScreenFader.level = 0.99f;
+    EXPECT_EQ(Stack(), std::vector<int>{frontend::ScreenId::kIngame});
+    base::Globals().ScreenFader.level = 0.99f;
     Frame();
     EXPECT_TRUE(Log("levelmgr").empty());
-    Globals().ScreenFader.level = 1.0f;
+    base::Globals().ScreenFader.level = 1.0f;
     Frame();
     EXPECT_EQ(Log("levelmgr"), (std::vector<std::string>{"levelmgr goto_first_location"}));
     EXPECT_TRUE(Stack().empty());
@@ -139,10 +154,10 @@ TEST_F(FrontEndTest, TheMessageBoxShowsItsButtonsAndHandsTheAnswerOn) {
     MakeFrontEnd();
     Frame();
     std::vector<int> answers;
-    MessageScreen::Setup("Really?", "Yes", {}, "No", [&](int n) { answers.push_back(n); });
-    Globals().ScreenFader.level = 0.6f;
+    frontend::MessageScreen::Setup("Really?", "Yes", {}, "No", [&](int n) { answers.push_back(n); });
+    base::Globals().ScreenFader.level = 0.6f;
     Request(Code::kOpenMessage);
-    auto& box = ScreenOf<MessageScreen>(ScreenId::kMessage);
+    auto& box = ScreenOf<frontend::MessageScreen>(frontend::ScreenId::kMessage);
     EXPECT_EQ(box.GetMessage().GetText(), "Really?");
     EXPECT_TRUE(box.GetButton(1).IsVisible());
     EXPECT_FALSE(box.GetButton(2).IsVisible());
@@ -152,16 +167,16 @@ TEST_F(FrontEndTest, TheMessageBoxShowsItsButtonsAndHandsTheAnswerOn) {
     EXPECT_EQ(gui::GetFocus(), &box.GetButton(1));
     Frame();
     // The box is never hidden behind a fade.
-    EXPECT_EQ(Globals().ScreenFader.level, 0.0f);
+    EXPECT_EQ(base::Globals().ScreenFader.level, 0.0f);
     frontEnd->callInt("t", nullptr, "button", 3);
     EXPECT_EQ(answers, std::vector<int>{3});
-    EXPECT_EQ(GetFrontEndRequest(), Code::kCloseTop);
+    EXPECT_EQ(frontend::GetFrontEndRequest(), Code::kCloseTop);
     Frame();
     EXPECT_TRUE(Stack().empty());
     EXPECT_TRUE(box.GetMessage().GetText().empty());
 
     // Only the third label: one button, focused, without neighbours.
-    MessageScreen::Setup("Alone", {}, {}, "OK", nullptr);
+    frontend::MessageScreen::Setup("Alone", {}, {}, "OK", nullptr);
     Request(Code::kOpenMessage);
     EXPECT_FALSE(box.GetButton(1).IsVisible());
     EXPECT_EQ(box.GetButton(3).GetNeighbour(gui::kLeftward), nullptr);
@@ -174,7 +189,7 @@ TEST_F(FrontEndTest, TheMessageBoxShowsItsButtonsAndHandsTheAnswerOn) {
     int closed = 0;
     static int* s_closed = nullptr;
     s_closed = &closed;
-    GamePort<MessageScreenPort>::Get().Prepare("Heading", "Back", 0, [] { ++*s_closed; });
+    base::GamePort<world::MessageScreenPort>::Get().Prepare("Heading", "Back", 0, [] { ++*s_closed; });
     Request(Code::kOpenMessage);
     EXPECT_EQ(box.GetMessage().GetText(), "Heading");
     EXPECT_TRUE(box.GetButton(2).IsVisible());
@@ -191,9 +206,9 @@ TEST_F(FrontEndTest, TheInGameScreenGreysSavingOutsideFreePlay) {
     client->children["play_fsm"] = machine;
     MakeFrontEnd();
     Frame();
-    Globals().menuLevel = false;
+    base::Globals().menuLevel = false;
     Request(Code::kOpenIngame);
-    auto& ingame = ScreenOf<IngameScreen>(ScreenId::kIngame);
+    auto& ingame = ScreenOf<frontend::IngameScreen>(frontend::ScreenId::kIngame);
     EXPECT_TRUE(ingame.IsSavingAllowed());
     EXPECT_TRUE(ingame.GetButton(1).IsClickable());
     Request(Code::kCloseTop);
@@ -208,14 +223,14 @@ TEST_F(FrontEndTest, TheInGameScreenGreysSavingOutsideFreePlay) {
     EXPECT_EQ(ingame.GetButton(0).GetNeighbour(gui::kDownward), &ingame.GetButton(2));
     // The quit question offers no save.
     frontEnd->callInt("t", nullptr, "button", 5);
-    EXPECT_TRUE(FrontEndShared().message.labels[0].empty());
-    EXPECT_EQ(FrontEndShared().message.labels[1], "#165");
-    EXPECT_EQ(FrontEndShared().message.text, "#180 #172");
+    EXPECT_TRUE(frontend::FrontEndShared().message.labels[0].empty());
+    EXPECT_EQ(frontend::FrontEndShared().message.labels[1], "#165");
+    EXPECT_EQ(frontend::FrontEndShared().message.text, "#180 #172");
     Frame();
-    EXPECT_EQ(Stack(), (std::vector<int>{ScreenId::kIngame, ScreenId::kMessage}));
+    EXPECT_EQ(Stack(), (std::vector<int>{frontend::ScreenId::kIngame, frontend::ScreenId::kMessage}));
     // Quitting without saving.
     frontEnd->callInt("t", nullptr, "button", 2);
-    EXPECT_EQ(GetFrontEndRequest(), Code::kQuit);
+    EXPECT_EQ(frontend::GetFrontEndRequest(), Code::kQuit);
     WorldLog().clear();
     Frame();
     EXPECT_EQ(Log("dispatch_input"), (std::vector<std::string>{"dispatch_input quit"}));
@@ -224,10 +239,10 @@ TEST_F(FrontEndTest, TheInGameScreenGreysSavingOutsideFreePlay) {
 TEST_F(FrontEndTest, TheEndCreditsRunOnceOverBlackAndCloseThemselves) {
     MakeFrontEnd();
     Frame();
-    Globals().frontEnd.CreditsFromScript = true;
+    base::Globals().frontEnd.CreditsFromScript = true;
     Request(Code::kOpenCredits);
-    auto& credits = ScreenOf<CreditScreen>(ScreenId::kCredits);
-    EXPECT_TRUE(Globals().frontEnd.CreditsRunning);
+    auto& credits = ScreenOf<frontend::CreditScreen>(frontend::ScreenId::kCredits);
+    EXPECT_TRUE(base::Globals().frontEnd.CreditsRunning);
     EXPECT_EQ(credits.GetText().GetText(), "#18");
     // Long frames never carry the text past its target.
     for (int i = 0; i < 3; ++i) {
@@ -243,35 +258,35 @@ TEST_F(FrontEndTest, TheEndCreditsRunOnceOverBlackAndCloseThemselves) {
     // (480 + 5 + the text's height) units at 18 a second, less the 6 s above.
     const float expected = (485.0f + credits.GetText().GetSize().y) / 18.0f - 6.0f;
     EXPECT_NEAR(frames * 0.1f, expected, 0.25f);
-    EXPECT_FALSE(Globals().frontEnd.CreditsFromScript);
-    EXPECT_FALSE(Globals().frontEnd.CreditsRunning);
+    EXPECT_FALSE(base::Globals().frontEnd.CreditsFromScript);
+    EXPECT_FALSE(base::Globals().frontEnd.CreditsRunning);
 }
 
 TEST_F(FrontEndTest, TheMainMenuClosesAfterAMinuteWithoutInput) {
     MakeFrontEnd();
     Frame();
     Request(Code::kShowMainMenu);
-    auto& menu = ScreenOf<MainMenuScreen>(ScreenId::kMainMenu);
+    auto& menu = ScreenOf<frontend::MainMenuScreen>(frontend::ScreenId::kMainMenu);
     EXPECT_TRUE(menu.IsPromptShown());
     frontEnd->callInt("t", nullptr, "start", 1);
     Frame();
     EXPECT_FALSE(menu.IsPromptShown());
-    EXPECT_TRUE(FrontEndShared().startPromptPassed);
+    EXPECT_TRUE(frontend::FrontEndShared().startPromptPassed);
     // Without a save to load, the focus starts at the new game.
     EXPECT_FALSE(menu.GetButton(0).IsVisible());
     EXPECT_EQ(gui::GetFocus(), &menu.GetButton(1));
     // ... which starts without a question.
     frontEnd->callInt("t", nullptr, "button", 1);
-    EXPECT_EQ(GetFrontEndRequest(), Code::kStartNewGame);
-    PostFrontEndRequest(Code::kNone);
-    Globals().pause.DeviceLostPause = true;
+    EXPECT_EQ(frontend::GetFrontEndRequest(), Code::kStartNewGame);
+    frontend::PostFrontEndRequest(Code::kNone);
+    base::Globals().pause.DeviceLostPause = true;
     for (int i = 0; i < 700; ++i) Frame(0.1f);
-    EXPECT_EQ(Stack(), std::vector<int>{ScreenId::kMainMenu});
-    Globals().pause.DeviceLostPause = false;
+    EXPECT_EQ(Stack(), std::vector<int>{frontend::ScreenId::kMainMenu});
+    base::Globals().pause.DeviceLostPause = false;
     for (int i = 0; i < 620 && !Stack().empty(); ++i) Frame(0.1f);
     EXPECT_TRUE(Stack().empty());
     bool idle = false;
-    ASSERT_TRUE(GameState::Get()->GetBool(Identity(MainMenuScreen::kIdleVariable), idle));
+    ASSERT_TRUE(world::GameState::Get()->GetBool(world::Identity(frontend::MainMenuScreen::kIdleVariable), idle));
     EXPECT_TRUE(idle);
 }
 
@@ -283,7 +298,7 @@ TEST(GuiTextFormat, ReplacesOnlyTheFirstConversionAndCopiesStraySigns) {
         {"Key %s", "Key Space"},           {"%s and %s", "Space and %s"}, {"100%% sure %s", "100% sure Space"},
         {"%d %s %n %x", "%d Space %n %x"}, {"trailing %", "trailing %"},  {"", ""},
     };
-    for (const auto& t : texts) EXPECT_EQ(FormatGuiText(t.format, "Space"), t.expected) << t.format;
+    for (const auto& t : texts) EXPECT_EQ(frontend::FormatGuiText(t.format, "Space"), t.expected) << t.format;
     const struct {
         const char* format;
         const char* expected;
@@ -293,8 +308,8 @@ TEST(GuiTextFormat, ReplacesOnlyTheFirstConversionAndCopiesStraySigns) {
         {"%%d", "%d"},
         {"%", "%"},
     };
-    for (const auto& t : numbers) EXPECT_EQ(FormatGuiNumber(t.format, 3), t.expected) << t.format;
-    EXPECT_EQ(FormatGuiText("%s", std::string(400, 'x'), 255).size(), 255u);
+    for (const auto& t : numbers) EXPECT_EQ(frontend::FormatGuiNumber(t.format, 3), t.expected) << t.format;
+    EXPECT_EQ(frontend::FormatGuiText("%s", std::string(400, 'x'), 255).size(), 255u);
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ protected:
         return display.GetBoundInput(action, index, input) ? std::string(input.View()) : "-";
     }
 
-    ConverterInputDisplay display;
+    frontend::ConverterInputDisplay display;
 };
 
 TEST_F(InputDisplayTest, AnActionShowsTheInputsBoundToItNowInTheirOrder) {
@@ -40,7 +40,7 @@ TEST_F(InputDisplayTest, AnActionShowsTheInputsBoundToItNowInTheirOrder) {
 }
 
 TEST_F(InputDisplayTest, AnInputShowsAsTheTableOfTheControllerInUseSays) {
-    Globals().prefs.controller = 1;
+    base::Globals().prefs.controller = 1;
     gui::InputDisplayItem item = display.GetItem("e");
     EXPECT_EQ(item.kind, gui::InputDisplayItem::Kind::KeyName);
     EXPECT_EQ(item.keyName, "E") << "letters show upper case";
@@ -49,14 +49,14 @@ TEST_F(InputDisplayTest, AnInputShowsAsTheTableOfTheControllerInUseSays) {
     EXPECT_EQ(item.guiText, 37);
     EXPECT_EQ(display.GetItem("ctrl_action_1").kind, gui::InputDisplayItem::Kind::None) << "not a keyboard input";
 
-    Globals().prefs.controller = 0;
+    base::Globals().prefs.controller = 0;
     item = display.GetItem("ctrl_action_1");
     EXPECT_EQ(item.kind, gui::InputDisplayItem::Kind::Icon);
     EXPECT_EQ(item.uv.u0, 0.5f);
     EXPECT_EQ(item.uv.u1, 0.75f);
     EXPECT_EQ(display.GetItem("e").kind, gui::InputDisplayItem::Kind::None) << "not a pad input";
 
-    Globals().prefs.controller = 2;
+    base::Globals().prefs.controller = 2;
     EXPECT_EQ(display.GetItem("e").kind, gui::InputDisplayItem::Kind::None);
 }
 

@@ -43,11 +43,11 @@ protected:
         for (const char* name : {"art/gui/loadingscreen/velmora_logo.png", "art/gui/loadingscreen/plane1.png",
                                  "art/gui/loadingscreen/plane2.png"})
             Files()[name] = {1, 2, 3};
-        LoadingScreen_SetFileSource(OpenFile);
-        LoadingScreen_Connect();
+        frontend::LoadingScreen_SetFileSource(OpenFile);
+        frontend::LoadingScreen_Connect();
     }
     ~LoadingScreenTest() override {
-        LoadingScreen_Reset();
+        frontend::LoadingScreen_Reset();
         platform::SetTickSource(nullptr);
     }
 
@@ -57,13 +57,13 @@ protected:
 };
 
 TEST_F(LoadingScreenTest, ThrottlesItsDrawsWhileLoadingAndPresentsEachOne) {
-    LoadingScreen().Init();
+    base::LoadingScreen().Init();
     EXPECT_EQ(Count("CreateTexStream("), 3) << "the caption's file is missing";
     EXPECT_EQ(Draws(), 0) << "set-up draws nothing";
-    LoadingScreen().Show();
-    EXPECT_TRUE(LoadingScreen().IsShown());
-    EXPECT_EQ(Globals().ScreenFader.level, 1.0f);
-    EXPECT_EQ(Globals().ScreenFader.speed, 0.0f);
+    base::LoadingScreen().Show();
+    EXPECT_TRUE(base::LoadingScreen().IsShown());
+    EXPECT_EQ(base::Globals().ScreenFader.level, 1.0f);
+    EXPECT_EQ(base::Globals().ScreenFader.speed, 0.0f);
     EXPECT_EQ(Draws(), 1);
     EXPECT_EQ(Presents(), 1);
     EXPECT_EQ(Count("Paint("), 5) << "the veil and four pictures";
@@ -75,7 +75,7 @@ TEST_F(LoadingScreenTest, ThrottlesItsDrawsWhileLoadingAndPresentsEachOne) {
     int draws = 1;
     for (const auto& s : steps) {
         g_ticks += s.step;
-        LoadingScreen_DrawFromRead();
+        frontend::LoadingScreen_DrawFromRead();
         if (s.drawn) ++draws;
         EXPECT_EQ(Draws(), draws) << "after " << s.step << " ms";
         EXPECT_EQ(Presents(), draws);
@@ -83,16 +83,16 @@ TEST_F(LoadingScreenTest, ThrottlesItsDrawsWhileLoadingAndPresentsEachOne) {
 }
 
 TEST_F(LoadingScreenTest, OutsideLoadingEveryCallDrawsWithoutPresentingAndKeepsTheDriversState) {
-    LoadingScreen().Init();
-    Globals().ScreenFader.level = 0.5f;
-    LoadingScreen().Draw();
-    LoadingScreen().Draw();
+    base::LoadingScreen().Init();
+    base::Globals().ScreenFader.level = 0.5f;
+    base::LoadingScreen().Draw();
+    base::LoadingScreen().Draw();
     EXPECT_EQ(Draws(), 2);
     EXPECT_EQ(Presents(), 0);
     // A read outside loading may come in the middle of another render: it draws too, inside a pair
     // that keeps that render's state.
     const std::size_t mark = gfx->calls.size();
-    LoadingScreen_DrawFromRead();
+    frontend::LoadingScreen_DrawFromRead();
     EXPECT_EQ(Draws(), 3);
     EXPECT_EQ(Presents(), 0);
     EXPECT_EQ(gfx->calls[mark], "SaveState()");
@@ -104,43 +104,43 @@ TEST_F(LoadingScreenTest, OutsideLoadingEveryCallDrawsWithoutPresentingAndKeepsT
 
     // A clear fader draws nothing, also while loading.
     g_ticks += 100;
-    LoadingScreen().Show();
-    Globals().ScreenFader.level = 0.0f;
+    base::LoadingScreen().Show();
+    base::Globals().ScreenFader.level = 0.0f;
     g_ticks += 100;
-    LoadingScreen_DrawFromRead();
-    LoadingScreen().Draw();
+    frontend::LoadingScreen_DrawFromRead();
+    base::LoadingScreen().Draw();
     EXPECT_EQ(Draws(), 4);
 }
 
 TEST_F(LoadingScreenTest, HidingFadesTheFaderOutOverOneSecond) {
-    LoadingScreen().Init();
-    LoadingScreen().Show();
-    LoadingScreen().Hide();
-    EXPECT_FALSE(LoadingScreen().IsShown());
-    EXPECT_EQ(Globals().ScreenFader.level, 1.0f);
-    EXPECT_EQ(Globals().ScreenFader.speed, -1.0f);
+    base::LoadingScreen().Init();
+    base::LoadingScreen().Show();
+    base::LoadingScreen().Hide();
+    EXPECT_FALSE(base::LoadingScreen().IsShown());
+    EXPECT_EQ(base::Globals().ScreenFader.level, 1.0f);
+    EXPECT_EQ(base::Globals().ScreenFader.speed, -1.0f);
 }
 
 TEST_F(LoadingScreenTest, TheThrottleAndTheAngleSurviveTheTickCounterWrapping) {
-    LoadingScreen().Init();
+    base::LoadingScreen().Init();
     g_ticks = 0xFFFFFFF0u;
-    LoadingScreen().Show();
+    base::LoadingScreen().Show();
     g_ticks = 0x10u;  // 32 ms later
-    LoadingScreen_DrawFromRead();
+    frontend::LoadingScreen_DrawFromRead();
     EXPECT_EQ(Draws(), 1);
     g_ticks = 0x19u;  // 41 ms later
-    LoadingScreen_DrawFromRead();
+    frontend::LoadingScreen_DrawFromRead();
     EXPECT_EQ(Draws(), 2);
-    EXPECT_EQ(LoadingScreen_LastDraw(), 0x19u);
+    EXPECT_EQ(frontend::LoadingScreen_LastDraw(), 0x19u);
 }
 
 TEST_F(LoadingScreenTest, ThePlanesGoOnTurningSmoothlyAfterWeeksOfUptime) {
-    LoadingScreen().Init();
-    Globals().ScreenFader.level = 1.0f;
+    base::LoadingScreen().Init();
+    base::Globals().ScreenFader.level = 1.0f;
     const auto firstPlaneAt = [&](std::uint32_t ticks) {
         g_ticks = ticks;
         gfx->calls.clear();
-        LoadingScreen().Draw();
+        base::LoadingScreen().Draw();
         return gfx->CallsStartingWith("SetTransf(1, 0")[0];
     };
     const std::uint32_t weeks = 0x80000000u;  // about 25 days
@@ -150,10 +150,10 @@ TEST_F(LoadingScreenTest, ThePlanesGoOnTurningSmoothlyAfterWeeksOfUptime) {
 
 TEST_F(LoadingScreenTest, PlacesThePicturesForTheAspectRatioAndDrawsAMissingOnePlain) {
     GuiState().proj.aspect = 16.0f / 9.0f;
-    LoadingScreen().Init();
+    base::LoadingScreen().Init();
     g_ticks = 0;  // angle 0: no turn and no pulse
-    Globals().ScreenFader.level = 1.0f;
-    LoadingScreen().Draw();
+    base::Globals().ScreenFader.level = 1.0f;
+    base::LoadingScreen().Draw();
     const std::vector<std::string> transforms = gfx->CallsStartingWith("SetTransf(1, 0");
     ASSERT_EQ(transforms.size(), 4u) << "the veil's view is reset, each picture sets its own";
     // Rows of the planes' scale 0.5 with x narrowed by 9/16, the logo's 0.8 and 0.15, the caption's
@@ -167,14 +167,14 @@ TEST_F(LoadingScreenTest, PlacesThePicturesForTheAspectRatioAndDrawsAMissingOneP
 }
 
 TEST_F(LoadingScreenTest, GivesItsTexturesAndBatchBackBeforeTheDriversGo) {
-    LoadingScreen().Init();
-    LoadingScreen().Init();
+    base::LoadingScreen().Init();
+    base::LoadingScreen().Init();
     EXPECT_EQ(Count("CreateBatch("), 1) << "made once for the driver";
-    ReleaseGameSingletons();
+    base::ReleaseGameSingletons();
     EXPECT_EQ(Count("DestroyTex("), 3);
     EXPECT_EQ(Count("DestroyBatch("), 1);
-    Globals().ScreenFader.level = 1.0f;
-    LoadingScreen().Draw();
+    base::Globals().ScreenFader.level = 1.0f;
+    base::LoadingScreen().Draw();
     EXPECT_EQ(Draws(), 0) << "nothing to draw once given back";
 }
 

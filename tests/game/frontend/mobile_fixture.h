@@ -20,17 +20,17 @@
 
 namespace {
 
-namespace Code = FrontEndRequestCode;
+namespace Code = frontend::FrontEndRequestCode;
 
 /// The main character the port hands out.
-class TestHero final : public MainCharacterPort {
+class TestHero final : public base::MainCharacterPort {
 public:
     v3d_CFrmActor* GetMainCharacter() override { return hero; }
     v3d_CFrmActor* hero = nullptr;
 };
 
 /// Texts "t<id>"; the ids of 100900 and above read as three words on lines of their own.
-class EntryTexts final : public TextPort {
+class EntryTexts final : public base::TextPort {
 public:
     v3d_CUtilStr GetText(int id) override {
         if (id >= 100900) return v3d_CUtilStr(("first\nsecond\nthird " + std::to_string(id)).c_str());
@@ -48,8 +48,8 @@ protected:
     /// With the sample interface, its fonts exist before the front end makes its screens.
     explicit MobileTest(bool sampleInterface = false) {
         disp->Admit(rec.Handler(), "shell", "mod_qlm", v3d_ModQlmEntry, nullptr);
-        GamePort<TextPort>::Set(&texts);
-        GamePort<MainCharacterPort>::Set(&heroPort);
+        base::GamePort<base::TextPort>::Set(&texts);
+        base::GamePort<base::MainCharacterPort>::Set(&heroPort);
         Hold(
             "mod_action_zantor.fsm_def",
             R"(name "play_modes" default "normal" states { name "normal" next "cinematic" } { name "cinematic" next "normal" })");
@@ -58,16 +58,16 @@ protected:
         if (sampleInterface) sampleLoaded = LoadSampleInterface();
         MakeFrontEnd();
         Frame();
-        Globals().activeWorld = 1;
-        mobile = dynamic_cast<MobileScreen*>(frontEnd->GetScreen(ScreenId::kMobile));
+        base::Globals().activeWorld = 1;
+        mobile = dynamic_cast<frontend::MobileScreen*>(frontEnd->GetScreen(frontend::ScreenId::kMobile));
     }
     ~MobileTest() override {
-        GamePort<MainCharacterPort>::Clear(&heroPort);
-        GamePort<gui::Painter>::Clear(&pages);
+        base::GamePort<base::MainCharacterPort>::Clear(&heroPort);
+        base::GamePort<gui::Painter>::Clear(&pages);
         if (oldResources) env->SetResMgr(oldResources.Get());
         gui::ReleaseSharedTextures();
         gui::ResetFontTables();
-        ReleaseGameSingletons();
+        base::ReleaseGameSingletons();
     }
 
     /// The main character of the identity.
@@ -76,8 +76,8 @@ protected:
         heroPort.hero = heroActor;
     }
     /// A journal of n entries (100101...) of which read are seen, for the main character.
-    JournalInfo& Journal(int character, int n, int read) {
-        JournalInfo& journal = StoryGlobals::Get().journals[Identity(character)];
+    story::JournalInfo& Journal(int character, int n, int read) {
+        story::JournalInfo& journal = story::StoryGlobals::Get().journals[world::Identity(character)];
         journal.entries.clear();
         for (int i = 0; i < n; ++i) journal.entries.emplace_back(100101 + i);
         journal.read = read;
@@ -85,12 +85,12 @@ protected:
     }
     bool Open() {
         Request(Code::kOpenMobile);
-        return frontEnd->IsOnStack(ScreenId::kMobile);
+        return frontEnd->IsOnStack(frontend::ScreenId::kMobile);
     }
     /// The visible lines' texts of the page, top to bottom.
-    static std::vector<std::string> Lines(TextPage& page) {
+    static std::vector<std::string> Lines(frontend::TextPage& page) {
         std::vector<std::string> lines;
-        for (int k = 0; k < TextPage::kLineCount; ++k)
+        for (int k = 0; k < frontend::TextPage::kLineCount; ++k)
             if (page.GetLine(k).IsVisible()) lines.push_back(page.GetLine(k).GetLabel().GetText());
         return lines;
     }
@@ -104,12 +104,12 @@ protected:
         if (config.empty()) return false;
         oldResources = env->GetResMgr();
         env->SetResMgr(staged.Get());
-        GamePort<gui::Painter>::Set(&pages);
+        base::GamePort<gui::Painter>::Set(&pages);
         Hold("mod_engobj_zantor.textdatabase", config);
         gui::SwitchLanguage("en");
         Hold("mod_engobj_zantor.fontmgr", "name \"fontmgr\" config \"data/gui/fonts.cdr\"");
         gui::LoadSharedTextures();
-        GamePort<TextPort>::Set(&texts);
+        base::GamePort<base::TextPort>::Set(&texts);
         return gui::GetFontOfType(1) != nullptr;
     }
 
@@ -119,7 +119,7 @@ protected:
     bool sampleLoaded = false;
     TestObject* heroActor = nullptr;
     v3d_FrmActorPtr playFsm;
-    MobileScreen* mobile = nullptr;
+    frontend::MobileScreen* mobile = nullptr;
 };
 
 }  // namespace

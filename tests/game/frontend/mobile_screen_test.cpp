@@ -10,11 +10,11 @@ namespace {
 
 TEST_F(MobileTest, OpensAtTheFirstUnseenEntryScrollsInsideItsClipAndCountsTheJournalSeen) {
     ASSERT_NE(mobile, nullptr);
-    Become(MobileCharacter::kFirst);
-    JournalInfo& journal = Journal(MobileCharacter::kFirst, 10, 7);
+    Become(frontend::MobileCharacter::kFirst);
+    story::JournalInfo& journal = Journal(frontend::MobileCharacter::kFirst, 10, 7);
     ASSERT_TRUE(Open());
-    EXPECT_TRUE(Globals().pause.FrontEndPause);
-    JournalView& view = mobile->GetJournalView();
+    EXPECT_TRUE(base::Globals().pause.FrontEndPause);
+    frontend::JournalView& view = mobile->GetJournalView();
     EXPECT_EQ(mobile->GetActiveView(), &view);
     EXPECT_EQ(view.firstEntry, 7);
     Frame();
@@ -62,16 +62,17 @@ TEST_F(MobileTest, OpensAtTheFirstUnseenEntryScrollsInsideItsClipAndCountsTheJou
     EXPECT_TRUE(Stack().empty());
     EXPECT_EQ(journal.read, 10) << "everything in the journal now counts as seen";
     EXPECT_FALSE(gui::MobileDeviceTexture()) << "the sheet is released";
-    EXPECT_FALSE(Globals().pause.FrontEndPause);
+    EXPECT_FALSE(base::Globals().pause.FrontEndPause);
 }
 
 TEST_F(MobileTest, AnUnreadMessageOpensStraightIntoItAndIsMarkedRead) {
-    Become(MobileCharacter::kMessages);
-    std::vector<MessageEntry>& messages = StoryGlobals::Get().messages;
-    messages = {{Identity(100201), Identity(100301), true}, {Identity(100202), Identity(100302), false}};
+    Become(frontend::MobileCharacter::kMessages);
+    std::vector<story::MessageEntry>& messages = story::StoryGlobals::Get().messages;
+    messages = {{world::Identity(100201), world::Identity(100301), true},
+                {world::Identity(100202), world::Identity(100302), false}};
     ASSERT_TRUE(Open());
-    MessageView& view = mobile->GetMessageView();
-    EXPECT_EQ(mobile->GetCurrentView(), MobileScreen::kMessages);
+    frontend::MessageView& view = mobile->GetMessageView();
+    EXPECT_EQ(mobile->GetCurrentView(), frontend::MobileScreen::kMessages);
     EXPECT_EQ(view.GetOpenMessage(), 100302);
     EXPECT_TRUE(messages[1].read);
     EXPECT_EQ(gui::GetFocus(), &view.GetOkButton());
@@ -82,7 +83,7 @@ TEST_F(MobileTest, AnUnreadMessageOpensStraightIntoItAndIsMarkedRead) {
     Frame();
     EXPECT_EQ(view.GetOpenMessage(), -1);
     EXPECT_EQ(Lines(view), (std::vector<std::string>{"t100201", "t100202"}));
-    EXPECT_EQ(gui::GetFocus(), &mobile->GetTab(MobileScreen::kMessages));
+    EXPECT_EQ(gui::GetFocus(), &mobile->GetTab(frontend::MobileScreen::kMessages));
     EXPECT_EQ(view.GetLine(1).GetLabel().GetColor(), 0xFF8FCCDFu) << "read now";
     // A click on a line opens that message.
     view.OnCommand("button", 0);
@@ -90,18 +91,18 @@ TEST_F(MobileTest, AnUnreadMessageOpensStraightIntoItAndIsMarkedRead) {
     Request(Code::kCloseTop);
 
     // In world 2 the message tab is hidden: "message", "frontend_r1" from the log and view 2 show the log.
-    Globals().activeWorld = 2;
+    base::Globals().activeWorld = 2;
     messages[1].read = false;
     ASSERT_TRUE(Open());
-    EXPECT_FALSE(mobile->GetTab(MobileScreen::kMessages).IsVisible());
-    EXPECT_EQ(mobile->GetCurrentView(), MobileScreen::kLog) << "the view kept from the last opening, clamped";
+    EXPECT_FALSE(mobile->GetTab(frontend::MobileScreen::kMessages).IsVisible());
+    EXPECT_EQ(mobile->GetCurrentView(), frontend::MobileScreen::kLog) << "the view kept from the last opening, clamped";
     mobile->OnCommand("message", 0);
-    EXPECT_EQ(mobile->GetCurrentView(), MobileScreen::kLog);
+    EXPECT_EQ(mobile->GetCurrentView(), frontend::MobileScreen::kLog);
     frontEnd->call("t", nullptr, "frontend_r1");
-    EXPECT_EQ(mobile->GetCurrentView(), MobileScreen::kLog);
+    EXPECT_EQ(mobile->GetCurrentView(), frontend::MobileScreen::kLog);
     frontEnd->call("t", nullptr, "frontend_l1");
     frontEnd->call("t", nullptr, "frontend_l1");
-    EXPECT_EQ(mobile->GetCurrentView(), MobileScreen::kJournal);
+    EXPECT_EQ(mobile->GetCurrentView(), frontend::MobileScreen::kJournal);
     EXPECT_FALSE(messages[1].read);
     frontEnd->call("t", nullptr, "frontend_cancel");
     Frame();
@@ -109,14 +110,14 @@ TEST_F(MobileTest, AnUnreadMessageOpensStraightIntoItAndIsMarkedRead) {
 }
 
 TEST_F(MobileTest, TheLogOpensOnItsLastEntriesAndTheStickScrollsWithinBounds) {
-    Become(MobileCharacter::kSecond);
+    Become(frontend::MobileCharacter::kSecond);
     const v3d_FrmActorPtr logActor = Make("mod_engobj_zantor.conversationlog", "name \"conversationlog\"");
     client->children["conversationlog"] = logActor;
-    auto* log = dynamic_cast<ConversationLog*>(logActor.Get());
+    auto* log = dynamic_cast<story::ConversationLog*>(logActor.Get());
     ASSERT_NE(log, nullptr);
     for (int i = 0; i < 50; ++i) {
-        log->SetActor(Identity(100500));
-        log->AddEntry(Identity(100600 + i));
+        log->SetActor(world::Identity(100500));
+        log->AddEntry(world::Identity(100600 + i));
     }
     const v3d_FrmActorPtr config = Make("mod_qlm.data", "name \"inputconfig\"");
     config->callChunk("test", nullptr, "set_root", Chunk(kInputConfig).Get());
@@ -124,7 +125,7 @@ TEST_F(MobileTest, TheLogOpensOnItsLastEntriesAndTheStickScrollsWithinBounds) {
         Make("mod_engobj_zantor.cmdconverter", "name \"cmdconverter\" config \"inputconfig\" target \"frontend\"");
     ASSERT_TRUE(Open());
     frontEnd->call("t", nullptr, "frontend_r1");
-    LogView& view = mobile->GetLogView();
+    frontend::LogView& view = mobile->GetLogView();
     ASSERT_EQ(mobile->GetActiveView(), &view);
     EXPECT_EQ(view.entryCount, 50);
     EXPECT_EQ(view.firstEntry, 47);
@@ -152,8 +153,8 @@ TEST_F(MobileTest, TheLogOpensOnItsLastEntriesAndTheStickScrollsWithinBounds) {
     Request(Code::kCloseTop);
     log->Clear();
     for (int i = 0; i < 2; ++i) {
-        log->SetActor(Identity(100500));
-        log->AddEntry(Identity(100600 + i));
+        log->SetActor(world::Identity(100500));
+        log->AddEntry(world::Identity(100600 + i));
     }
     stick(0.0f);
     view.pendingScroll = 0.0f;
@@ -166,7 +167,7 @@ TEST_F(MobileTest, TheLogOpensOnItsLastEntriesAndTheStickScrollsWithinBounds) {
 TEST_F(MobileTest, ItDoesNotOpenWithoutThePlayMachineInCinematicOrForAnotherCharacter) {
     Become(100777);
     EXPECT_FALSE(Open()) << "not a playable character";
-    Become(MobileCharacter::kFirst);
+    Become(frontend::MobileCharacter::kFirst);
     playFsm->callStr("t", nullptr, "set_state", v3d_CUtilStr("cinematic"));
     EXPECT_FALSE(Open());
     playFsm->callStr("t", nullptr, "set_state", v3d_CUtilStr("normal"));
@@ -187,7 +188,7 @@ TEST_F(MobileTest, WithNothingInFocusTheMouseMenuIsNeitherTriedNorOpened) {
     WorldLog().clear();
     frontEnd->call("t", nullptr, "try_set_state_mouseinteractionmenu");
     EXPECT_TRUE(Log("dispatch_input").empty());
-    Request(FrontEndRequestCode::kOpenMouseInteractionMenu);
+    Request(frontend::FrontEndRequestCode::kOpenMouseInteractionMenu);
     EXPECT_TRUE(Stack().empty()) << "a refusal leaves the stack as it was";
 }
 
@@ -196,22 +197,22 @@ TEST_F(MobileTest, WithNothingInFocusTheMouseMenuIsNeitherTriedNorOpened) {
 namespace {
 
 TEST_F(MobileTest, TheArrowsAndTabsAreReachedFromTheLinesAndTheLinesNameTheirEntries) {
-    Become(MobileCharacter::kMessages);
-    Journal(MobileCharacter::kMessages, 2, 2);
-    StoryGlobals::Get().messages = {{Identity(100201), Identity(100301), true},
-                                    {Identity(100202), Identity(100302), true},
-                                    {Identity(100203), Identity(100303), true}};
+    Become(frontend::MobileCharacter::kMessages);
+    Journal(frontend::MobileCharacter::kMessages, 2, 2);
+    story::StoryGlobals::Get().messages = {{world::Identity(100201), world::Identity(100301), true},
+                                           {world::Identity(100202), world::Identity(100302), true},
+                                           {world::Identity(100203), world::Identity(100303), true}};
     ASSERT_TRUE(Open());
     // "frontend_l1" on the journal keeps it and moves the focus into it, onto the up arrow.
     frontEnd->call("t", nullptr, "frontend_l1");
-    EXPECT_EQ(mobile->GetCurrentView(), MobileScreen::kJournal);
+    EXPECT_EQ(mobile->GetCurrentView(), frontend::MobileScreen::kJournal);
     EXPECT_EQ(gui::GetFocus(), &mobile->GetJournalView().GetUpArrow());
     // From the journal's arrow, right leaves the page for the screen, which takes the same command.
     frontEnd->call("t", nullptr, "frontend_vel_pos_x");
     EXPECT_FALSE(mobile->GetJournalView().HasFocus());
 
-    mobile->ShowView(MobileScreen::kMessages);
-    MessageView& view = mobile->GetMessageView();
+    mobile->ShowView(frontend::MobileScreen::kMessages);
+    frontend::MessageView& view = mobile->GetMessageView();
     view.firstEntry = 1;
     Frame();
     for (int k = 0; k < 2; ++k) EXPECT_EQ(view.GetLine(k).commandValue, 1 + k) << "line " << k;

@@ -21,7 +21,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-namespace Code = FrontEndRequestCode;
+namespace Code = frontend::FrontEndRequestCode;
 
 fs::path Stage(const std::string& name) {
     return fs::path(VORAK_SAMPLE_STAGE) / "common" / name;
@@ -126,7 +126,7 @@ protected:
         for (const auto& entry : fs::directory_iterator(Stage("art/gui/font")))
             if (entry.path().extension() == ".dat")
                 resources->files["art/gui/font/" + entry.path().filename().string()] = ReadAll(entry.path());
-        GamePort<gui::Painter>::Set(&painter);
+        base::GamePort<gui::Painter>::Set(&painter);
         const std::vector<std::uint8_t>& config = resources->files["data/config/client/gui/textdatabase.cdr"];
         textDatabase = Make("mod_engobj_zantor.textdatabase", std::string(config.begin(), config.end()), "textdb");
         gui::SwitchLanguage("en");
@@ -135,8 +135,8 @@ protected:
         prefsActor =
             Make("mod_engobj_zantor.preference", "name \"preference\" extconfig_actor \"gfxconfig\"", "preference");
         const v3d_CDrvGfxEnumEntry modes[] = {{"a", 1024, 768, 32, 0, 2}, {"a", 1280, 720, 32, 0, 4}};
-        Preference::GetInstance()->SetDisplayModes(modes);
-        Globals().prefs.controller = 1;
+        prefs::Preference::GetInstance()->SetDisplayModes(modes);
+        base::Globals().prefs.controller = 1;
     }
     ~OptionPicturesTest() override {
         frontEnd = nullptr;
@@ -147,8 +147,8 @@ protected:
         textDatabase = nullptr;
         TextDatabase::Reset();
         gui::ReleaseSharedTextures();
-        GamePort<gui::Painter>::Set(nullptr);
-        GamePort<TextPort>::Set(nullptr);
+        base::GamePort<gui::Painter>::Set(nullptr);
+        base::GamePort<base::TextPort>::Set(nullptr);
         fs::current_path(m_saved);
     }
 
@@ -238,9 +238,9 @@ TEST_F(OptionPicturesTest, EveryWindowFitsTheScreenWithoutOverlapAtEachAspectRat
         MakeFrontEnd();
         Frame();
         Request(Code::kOpenOptions);
-        auto& options = ScreenOf<OptionScreen>(ScreenId::kOptions);
-        ASSERT_TRUE(frontEnd->IsOnStack(ScreenId::kOptions));
-        for (int tab = 0; tab < OptionScreen::kWindowCount; ++tab) {
+        auto& options = ScreenOf<frontend::OptionScreen>(frontend::ScreenId::kOptions);
+        ASSERT_TRUE(frontEnd->IsOnStack(frontend::ScreenId::kOptions));
+        for (int tab = 0; tab < frontend::OptionScreen::kWindowCount; ++tab) {
             const std::string where = std::string(tabs[tab]) + " at " + d.name;
             options.OnCommand(tabs[tab], 0);
             Frame();
@@ -266,7 +266,7 @@ TEST_F(OptionPicturesTest, EveryWindowFitsTheScreenWithoutOverlapAtEachAspectRat
             // Nothing overlapping: no two controls of the tab row and the window share any area.
             std::vector<gui::Widget*> controls;
             Controls(options.GetWindow(tab), controls);
-            for (int t = 0; t < OptionScreen::kTabCount; ++t) controls.push_back(&options.GetTab(t));
+            for (int t = 0; t < frontend::OptionScreen::kTabCount; ++t) controls.push_back(&options.GetTab(t));
             for (std::size_t i = 0; i < controls.size(); ++i) {
                 const gui::Vec2 a = controls[i]->GetScreenRect();
                 const gui::Vec2 as = controls[i]->GetSize();

@@ -31,7 +31,7 @@ using input::CmdConverter;
 
 namespace {
 
-namespace Code = FrontEndRequestCode;
+namespace Code = frontend::FrontEndRequestCode;
 namespace audio = platform::audio;
 
 constexpr const char* kBindings = R"(
@@ -51,7 +51,7 @@ constexpr const char* kBindings = R"(
 )";
 
 /// The interface's side of the display options: a driver that lists nothing and may refuse modes.
-class TestDisplay final : public DisplayPort {
+class TestDisplay final : public prefs::DisplayPort {
 public:
     v3d_CDrvGfxEng* GetGraphics() override { return gfx.Get(); }
     void UpdateAspectRatio() override { ++aspectUpdates; }
@@ -60,7 +60,7 @@ public:
 };
 
 /// Interface texts "#<n>", except those a test sets.
-class OptionTexts final : public TextPort {
+class OptionTexts final : public base::TextPort {
 public:
     v3d_CUtilStr GetText(int) override { return {}; }
     v3d_CUtilStr GetGuiText(int number) override {
@@ -84,11 +84,11 @@ protected:
         textDatabase = Make("mod_engobj_zantor.textdatabase",
                             "name \"textdatabase\" language \"en\" \"en\" file \"texts.dat\"", "textdatabase");
         TextDatabase::SelectLanguage("en");
-        GamePort<DisplayPort>::Set(&display);
+        base::GamePort<prefs::DisplayPort>::Set(&display);
         MakeConverter();
         StartPreferences();
-        GamePort<TextPort>::Set(&texts);
-        Globals().prefs.controller = 1;
+        base::GamePort<base::TextPort>::Set(&texts);
+        base::Globals().prefs.controller = 1;
     }
     ~OptionsTest() override {
         frontEnd = nullptr;
@@ -100,9 +100,9 @@ protected:
         inputConfig = nullptr;
         textDatabase = nullptr;
         TextDatabase::Reset();
-        GamePort<DisplayPort>::Set(nullptr);
-        GamePort<TextPort>::Set(nullptr);
-        SoundEng_Reset();
+        base::GamePort<prefs::DisplayPort>::Set(nullptr);
+        base::GamePort<base::TextPort>::Set(nullptr);
+        sound::SoundEng_Reset();
         std::filesystem::current_path(m_saved);
     }
 
@@ -115,17 +115,17 @@ protected:
     }
     /// A new start of the preferences: their values to the defaults, the actor made again, which reads
     /// "prefs.dat".
-    Preference& StartPreferences() {
+    prefs::Preference& StartPreferences() {
         prefsActor = nullptr;
         gfxConfig = nullptr;
-        GamePort<PreferencesPort>::Set(nullptr);
-        Globals().prefs = PreferenceValues{};
-        GetSoundEngState().userLevels.fill(1.0f);
+        base::GamePort<base::PreferencesPort>::Set(nullptr);
+        base::Globals().prefs = base::PreferenceValues{};
+        sound::GetSoundEngState().userLevels.fill(1.0f);
         gfxConfig = Make("mod_qlm.data", "name \"gfxconfig\"", "gfxconfig");
         gfxConfig->callChunk("test", nullptr, "set_root", Chunk("gfx { width 1 }").Get());
         prefsActor =
             Make("mod_engobj_zantor.preference", "name \"preference\" extconfig_actor \"gfxconfig\"", "preference");
-        prefs = dynamic_cast<Preference*>(prefsActor.Get());
+        prefs = dynamic_cast<prefs::Preference*>(prefsActor.Get());
         const v3d_CDrvGfxEnumEntry modes[] = {
             {"a", 1024, 768, 32, 0, 2}, {"a", 1280, 720, 32, 0, 4}, {"a", 1920, 1080, 32, 0, 0}};
         prefs->SetDisplayModes(modes);
@@ -133,31 +133,31 @@ protected:
     }
     void MakeSoundEngine() {
         soundEng = nullptr;
-        SoundEng_Reset();
+        sound::SoundEng_Reset();
         audio::OpenOutput(audio::OutputKind::Loopback);
         soundEng = Make("mod_engobj_zantor.soundeng", "name \"soundeng\"", "soundeng");
     }
 
-    OptionScreen& OpenOptions() {
+    frontend::OptionScreen& OpenOptions() {
         if (frontEnd == nullptr) {
             MakeFrontEnd();
             Frame();
         }
         Request(Code::kOpenOptions);
-        return ScreenOf<OptionScreen>(ScreenId::kOptions);
+        return ScreenOf<frontend::OptionScreen>(frontend::ScreenId::kOptions);
     }
     /// Input as the converter's commands reach the front end.
     void Input(const char* command) { frontEnd->call("t", nullptr, command); }
     /// The answer to the open message screen.
     void Answer(int button) {
-        ScreenOf<MessageScreen>(ScreenId::kMessage).OnCommand("button", button);
+        ScreenOf<frontend::MessageScreen>(frontend::ScreenId::kMessage).OnCommand("button", button);
         Frame();
     }
     /// The preferences step as the frame does, until the delayed write is done.
     void WritePreferences() {
         for (int i = 0; i < 5; ++i) prefs->Action(0.1f);
     }
-    std::string PrefsFile() const { return dir.ReadFile(Preference::kFileName); }
+    std::string PrefsFile() const { return dir.ReadFile(prefs::Preference::kFileName); }
     CmdConverter::InputEntry& Entry(const char* command) { return *converter->FindCommandEntry(v3d_CUtilStr(command)); }
 
     TestDisplay display;
@@ -170,24 +170,24 @@ protected:
     v3d_FrmActorPtr prefsActor;
     v3d_FrmActorPtr soundEng;
     CmdConverter* converter = nullptr;
-    Preference* prefs = nullptr;
+    prefs::Preference* prefs = nullptr;
 
 private:
     std::filesystem::path m_saved;
 };
 
 TEST_F(OptionsTest, TheFirstOpeningShowsTheSoundWindowAndTheTabShownLastStaysCurrent) {
-    OptionScreen& options = OpenOptions();
-    ASSERT_EQ(Stack().back(), ScreenId::kOptions);
-    EXPECT_EQ(options.GetCurrentWindow(), &options.GetWindow(OptionScreen::kSound));
-    EXPECT_TRUE(options.GetWindow(OptionScreen::kSound).IsVisible());
-    EXPECT_FALSE(options.GetWindow(OptionScreen::kVideo).IsVisible());
-    EXPECT_EQ(gui::GetFocus(), &options.GetTab(OptionScreen::kExit));
-    EXPECT_EQ(options.GetTab(OptionScreen::kGameplay).GetLabel().GetText(), "#106");
+    frontend::OptionScreen& options = OpenOptions();
+    ASSERT_EQ(Stack().back(), frontend::ScreenId::kOptions);
+    EXPECT_EQ(options.GetCurrentWindow(), &options.GetWindow(frontend::OptionScreen::kSound));
+    EXPECT_TRUE(options.GetWindow(frontend::OptionScreen::kSound).IsVisible());
+    EXPECT_FALSE(options.GetWindow(frontend::OptionScreen::kVideo).IsVisible());
+    EXPECT_EQ(gui::GetFocus(), &options.GetTab(frontend::OptionScreen::kExit));
+    EXPECT_EQ(options.GetTab(frontend::OptionScreen::kGameplay).GetLabel().GetText(), "#106");
     EXPECT_EQ(options.GetDrawPriority(), 39006);
     options.OnCommand("video", 0);
-    EXPECT_TRUE(options.GetWindow(OptionScreen::kVideo).IsVisible());
-    EXPECT_FALSE(options.GetWindow(OptionScreen::kSound).IsVisible());
+    EXPECT_TRUE(options.GetWindow(frontend::OptionScreen::kVideo).IsVisible());
+    EXPECT_FALSE(options.GetWindow(frontend::OptionScreen::kSound).IsVisible());
     // Leaving without an edit asks nothing and closes only the options.
     std::vector<int> below = Stack();
     below.pop_back();
@@ -203,35 +203,35 @@ TEST_F(OptionsTest, TheFirstOpeningShowsTheSoundWindowAndTheTabShownLastStaysCur
     EXPECT_EQ(cursor.area.right, 648.0f) << "after closing: 648, not 640";
     EXPECT_EQ(cursor.area.bottom, 480.0f);
     OpenOptions();
-    EXPECT_EQ(options.GetCurrentWindow(), &options.GetWindow(OptionScreen::kVideo));
-    EXPECT_TRUE(options.GetWindow(OptionScreen::kVideo).IsVisible());
+    EXPECT_EQ(options.GetCurrentWindow(), &options.GetWindow(frontend::OptionScreen::kVideo));
+    EXPECT_TRUE(options.GetWindow(frontend::OptionScreen::kVideo).IsVisible());
 }
 
 TEST_F(OptionsTest, MovingUpOutOfAWindowFocusesTheTabFocusedLastOrTheExitButton) {
-    OptionScreen& options = OpenOptions();
-    SoundWindow& sound = options.GetSoundWindow();
+    frontend::OptionScreen& options = OpenOptions();
+    frontend::SoundWindow& sound = options.GetSoundWindow();
     options.OnCommand("sound", 0);
     sound.FocusDefault();
     EXPECT_EQ(gui::GetFocus(), &sound.GetSlider(0));
     Input("frontend_vel_pos_y");
-    EXPECT_EQ(gui::GetFocus(), &options.GetTab(OptionScreen::kExit));
-    gui::SetFocus(&options.GetTab(OptionScreen::kPad));
+    EXPECT_EQ(gui::GetFocus(), &options.GetTab(frontend::OptionScreen::kExit));
+    gui::SetFocus(&options.GetTab(frontend::OptionScreen::kPad));
     Frame();
     sound.FocusDefault();
     Input("frontend_vel_pos_y");
-    EXPECT_EQ(gui::GetFocus(), &options.GetTab(OptionScreen::kPad));
+    EXPECT_EQ(gui::GetFocus(), &options.GetTab(frontend::OptionScreen::kPad));
     // Down from a tab reaches the window shown.
     Input("frontend_vel_neg_y");
     EXPECT_EQ(gui::GetFocus(), &sound.GetSlider(0));
 }
 
 TEST_F(OptionsTest, KeepingWritesThePreferencesThatAFreshActorReadsBack) {
-    OptionScreen& options = OpenOptions();
+    frontend::OptionScreen& options = OpenOptions();
     // Volume: the effects slider carries the interface, footstep and combat levels.
-    SoundWindow& sound = options.GetSoundWindow();
+    frontend::SoundWindow& sound = options.GetSoundWindow();
     sound.GetSlider(1).SetValue(0.35f);
     // Language, applied with its row's button.
-    GameplayWindow& gameplay = options.GetGameplayWindow();
+    frontend::GameplayWindow& gameplay = options.GetGameplayWindow();
     ASSERT_TRUE(gameplay.GetTextRow());
     EXPECT_FALSE(gameplay.GetVoiceRow()) << "one voice language: no row";
     gameplay.OnCommand("lang_next", 0);
@@ -241,7 +241,7 @@ TEST_F(OptionsTest, KeepingWritesThePreferencesThatAFreshActorReadsBack) {
     EXPECT_EQ(TextDatabase::GetLanguage(), "de");
     gameplay.OnCommand("subtitle", 0);
     // Mode: listed by height, 1024 x 768 second; the first, 1280 x 720, has four antialiasing levels.
-    VideoWindow& video = options.GetVideoWindow();
+    frontend::VideoWindow& video = options.GetVideoWindow();
     EXPECT_EQ(video.GetChoices().mode, 1);
     video.OnCommand("left", 0);
     video.OnCommand("aaright", 0);
@@ -250,8 +250,8 @@ TEST_F(OptionsTest, KeepingWritesThePreferencesThatAFreshActorReadsBack) {
     EXPECT_EQ(prefs->GetWidth(), 1280);
     // A key, on the keyboard tab.
     options.OnCommand("keyboard", 0);
-    KeyboardWindow& keyboard = options.GetKeyboardWindow();
-    KeySetup& run = keyboard.GetRow(4);
+    frontend::KeyboardWindow& keyboard = options.GetKeyboardWindow();
+    frontend::KeySetup& run = keyboard.GetRow(4);
     ASSERT_EQ(run.GetEntry(), &Entry("run_key"));
     run.OnCommand("button", 0);
     EXPECT_EQ(keyboard.GetHint().GetText(), "#136");
@@ -260,16 +260,16 @@ TEST_F(OptionsTest, KeepingWritesThePreferencesThatAFreshActorReadsBack) {
     EXPECT_FALSE(run.IsCapturing());
     EXPECT_EQ(keyboard.GetHint().GetText(), "");
     EXPECT_EQ(Entry("run_key").input, "r");
-    EXPECT_TRUE(Globals().optionsChanged);
+    EXPECT_TRUE(base::Globals().optionsChanged);
 
     Input("frontend_cancel");
     Frame();
-    ASSERT_EQ(Stack().back(), ScreenId::kMessage);
-    EXPECT_EQ(ScreenOf<MessageScreen>(ScreenId::kMessage).GetMessage().GetText(), "#59");
+    ASSERT_EQ(Stack().back(), frontend::ScreenId::kMessage);
+    EXPECT_EQ(ScreenOf<frontend::MessageScreen>(frontend::ScreenId::kMessage).GetMessage().GetText(), "#59");
     Answer(1);
-    EXPECT_FALSE(frontEnd->IsOnStack(ScreenId::kOptions));
-    EXPECT_FALSE(frontEnd->IsOnStack(ScreenId::kMessage));
-    EXPECT_FALSE(Globals().optionsChanged);
+    EXPECT_FALSE(frontEnd->IsOnStack(frontend::ScreenId::kOptions));
+    EXPECT_FALSE(frontEnd->IsOnStack(frontend::ScreenId::kMessage));
+    EXPECT_FALSE(base::Globals().optionsChanged);
     WritePreferences();
     const std::string file = PrefsFile();
     EXPECT_NE(file.find("width 1280"), std::string::npos) << file;
@@ -278,31 +278,31 @@ TEST_F(OptionsTest, KeepingWritesThePreferencesThatAFreshActorReadsBack) {
     StartPreferences();
     EXPECT_EQ(prefs->GetWidth(), 1280);
     EXPECT_EQ(prefs->GetHeight(), 720);
-    EXPECT_EQ(Globals().prefs.multisample, 1);
+    EXPECT_EQ(base::Globals().prefs.multisample, 1);
     EXPECT_EQ(prefs->GetTextCode(), "de");
-    EXPECT_FALSE(Globals().prefs.subtitles);
-    EXPECT_FLOAT_EQ(GetSoundEngState().userLevels[0], 0.35f);
-    EXPECT_FLOAT_EQ(GetSoundEngState().userLevels[5], 0.35f);
+    EXPECT_FALSE(base::Globals().prefs.subtitles);
+    EXPECT_FLOAT_EQ(sound::GetSoundEngState().userLevels[0], 0.35f);
+    EXPECT_FLOAT_EQ(sound::GetSoundEngState().userLevels[5], 0.35f);
     EXPECT_EQ(Entry("run_key").input, "r");
 }
 
 TEST_F(OptionsTest, RefusingTheChangesRestoresEveryWindow) {
-    Globals().prefs.aspect = 1;
-    OptionScreen& options = OpenOptions();
-    SoundWindow& sound = options.GetSoundWindow();
+    base::Globals().prefs.aspect = 1;
+    frontend::OptionScreen& options = OpenOptions();
+    frontend::SoundWindow& sound = options.GetSoundWindow();
     sound.GetSlider(0).SetValue(0.2f);
     sound.OnCommand("right", 0);
     sound.OnCommand("apply", 0);  // stereo: accepted and stored
     Frame();
     Answer(2);
-    EXPECT_EQ(Globals().prefs.audioChannelConfig, 2);
+    EXPECT_EQ(base::Globals().prefs.audioChannelConfig, 2);
     sound.OnCommand("left", 0);  // stepped back, not applied: stereo stays in force
-    GameplayWindow& gameplay = options.GetGameplayWindow();
+    frontend::GameplayWindow& gameplay = options.GetGameplayWindow();
     gameplay.OnCommand("lang_next", 0);
     gameplay.OnCommand("lang_apply", 0);
     gameplay.OnCommand("lang_prev", 0);  // chosen back, the language still applied
     gameplay.OnCommand("swapcamy", 0);
-    VideoWindow& video = options.GetVideoWindow();
+    frontend::VideoWindow& video = options.GetVideoWindow();
     video.OnCommand("wide_right", 0);
     video.OnCommand("right", 0);
     video.OnCommand("effright", 0);  // 2 is the top: nothing
@@ -310,13 +310,13 @@ TEST_F(OptionsTest, RefusingTheChangesRestoresEveryWindow) {
     video.OnCommand("apply", 0);
     video.OnCommand("left", 0);  // stepped back without applying
     EXPECT_EQ(prefs->GetWidth(), 1920);
-    MouseWindow& mouse = options.GetMouseWindow();
+    frontend::MouseWindow& mouse = options.GetMouseWindow();
     mouse.OnCommand("mousemode", 0);
     mouse.GetSlider(4).SetValue(0.1f);
-    KeyboardWindow& keyboard = options.GetKeyboardWindow();
+    frontend::KeyboardWindow& keyboard = options.GetKeyboardWindow();
     keyboard.GetRow(0).OnCommand("button", 0);
     converter->callInt("input", nullptr, "x", 1);
-    PadWindow& pad = options.GetPadWindow();
+    frontend::PadWindow& pad = options.GetPadWindow();
     pad.OnCommand("reset", 0);
     Entry("pad_action_1").input = v3d_CUtilStr("ctrl_action_4");
     Entry("pad_camera_axis_x").flip = true;
@@ -327,18 +327,18 @@ TEST_F(OptionsTest, RefusingTheChangesRestoresEveryWindow) {
     Frame();
     display.gfx->modes.clear();
     Answer(3);
-    EXPECT_FALSE(Globals().optionsChanged);
-    EXPECT_FALSE(frontEnd->IsOnStack(ScreenId::kOptions));
-    EXPECT_FLOAT_EQ(GetSoundEngState().userLevels[6], 1.0f);
-    EXPECT_EQ(Globals().prefs.audioChannelConfig, 16) << "the applied configuration is reverted";
+    EXPECT_FALSE(base::Globals().optionsChanged);
+    EXPECT_FALSE(frontEnd->IsOnStack(frontend::ScreenId::kOptions));
+    EXPECT_FLOAT_EQ(sound::GetSoundEngState().userLevels[6], 1.0f);
+    EXPECT_EQ(base::Globals().prefs.audioChannelConfig, 16) << "the applied configuration is reverted";
     EXPECT_EQ(TextDatabase::GetLanguage(), "en") << "the applied language is reverted";
-    EXPECT_FALSE(Globals().prefs.invertCameraY);
-    EXPECT_EQ(Globals().prefs.aspect, 1);
+    EXPECT_FALSE(base::Globals().prefs.invertCameraY);
+    EXPECT_EQ(base::Globals().prefs.aspect, 1);
     EXPECT_EQ(display.gfx->modes, std::vector<std::string>{"1024x768x32 ms0 flags 2"});
     EXPECT_EQ(prefs->GetWidth(), 1024);
-    EXPECT_EQ(Globals().prefs.textureQuality, 2);
-    EXPECT_EQ(Globals().prefs.mouseMode, 1);
-    EXPECT_FLOAT_EQ(Globals().prefs.cameraSensitivity, PreferenceValues{}.cameraSensitivity);
+    EXPECT_EQ(base::Globals().prefs.textureQuality, 2);
+    EXPECT_EQ(base::Globals().prefs.mouseMode, 1);
+    EXPECT_FLOAT_EQ(base::Globals().prefs.cameraSensitivity, base::PreferenceValues{}.cameraSensitivity);
     EXPECT_EQ(Entry("up_key").input, "w");
     EXPECT_EQ(Entry("pad_action_1").input, "ctrl_action_1");
     EXPECT_FALSE(Entry("pad_camera_axis_x").flip) << "revert restores the flip flag";
@@ -349,19 +349,19 @@ TEST_F(OptionsTest, RefusingTheChangesRestoresEveryWindow) {
 
 TEST_F(OptionsTest, AKeptSpeakerConfigurationIsTheOneTheSoundEngineOpensNext) {
     MakeSoundEngine();
-    EXPECT_EQ(GetSoundEngState().speakerConfiguration, 16);
-    OptionScreen& options = OpenOptions();
-    SoundWindow& sound = options.GetSoundWindow();
+    EXPECT_EQ(sound::GetSoundEngState().speakerConfiguration, 16);
+    frontend::OptionScreen& options = OpenOptions();
+    frontend::SoundWindow& sound = options.GetSoundWindow();
     EXPECT_EQ(sound.GetChosen(), 0);
     sound.OnCommand("left", 0);
     EXPECT_EQ(sound.GetChosen(), 0) << "nothing before the first entry";
     sound.OnCommand("right", 0);
     sound.OnCommand("apply", 0);
     Frame();
-    ASSERT_EQ(Stack().back(), ScreenId::kMessage);
-    EXPECT_EQ(ScreenOf<MessageScreen>(ScreenId::kMessage).GetMessage().GetText(), "#143");
+    ASSERT_EQ(Stack().back(), frontend::ScreenId::kMessage);
+    EXPECT_EQ(ScreenOf<frontend::MessageScreen>(frontend::ScreenId::kMessage).GetMessage().GetText(), "#143");
     Answer(2);
-    EXPECT_EQ(GetSoundEngState().speakerConfiguration, 16) << "the open driver stays until the next start";
+    EXPECT_EQ(sound::GetSoundEngState().speakerConfiguration, 16) << "the open driver stays until the next start";
     Input("frontend_cancel");
     Frame();
     Answer(1);
@@ -370,26 +370,26 @@ TEST_F(OptionsTest, AKeptSpeakerConfigurationIsTheOneTheSoundEngineOpensNext) {
 
     StartPreferences();
     MakeSoundEngine();
-    EXPECT_EQ(GetSoundEngState().speakerConfiguration, 2);
-    ASSERT_FALSE(GetSoundEngState().drivers.empty());
-    EXPECT_EQ(audio::SpeakerConfiguration(GetSoundEngState().drivers[0].driver), 2);
+    EXPECT_EQ(sound::GetSoundEngState().speakerConfiguration, 2);
+    ASSERT_FALSE(sound::GetSoundEngState().drivers.empty());
+    EXPECT_EQ(audio::SpeakerConfiguration(sound::GetSoundEngState().drivers[0].driver), 2);
 }
 
 TEST_F(OptionsTest, ARefusedSpeakerConfigurationStaysUnavailableAndTheStoredOneIsKept) {
-    OptionScreen& options = OpenOptions();
-    SoundWindow& sound = options.GetSoundWindow();
+    frontend::OptionScreen& options = OpenOptions();
+    frontend::SoundWindow& sound = options.GetSoundWindow();
     // 0x20 is not a configuration the output can open.
     sound.OnCommand("right", 0);
     sound.OnCommand("right", 0);
     ASSERT_EQ(sound.GetChosen(), 2);
     sound.OnCommand("apply", 0);
     Frame();
-    EXPECT_EQ(ScreenOf<MessageScreen>(ScreenId::kMessage).GetMessage().GetText(), "#183");
+    EXPECT_EQ(ScreenOf<frontend::MessageScreen>(frontend::ScreenId::kMessage).GetMessage().GetText(), "#183");
     Answer(2);
     EXPECT_EQ(sound.GetChosen(), 0) << "back to the stored configuration";
-    EXPECT_EQ(Globals().prefs.audioChannelConfig, 16);
-    EXPECT_FALSE(SoundWindow::IsAvailable(2));
-    EXPECT_FALSE(Globals().optionsChanged);
+    EXPECT_EQ(base::Globals().prefs.audioChannelConfig, 16);
+    EXPECT_FALSE(frontend::SoundWindow::IsAvailable(2));
+    EXPECT_FALSE(base::Globals().optionsChanged);
     // The arrows pass over it now, and over the two offered never; "right" stops at the table's end.
     sound.OnCommand("right", 0);
     sound.OnCommand("right", 0);
@@ -401,30 +401,30 @@ TEST_F(OptionsTest, ARefusedSpeakerConfigurationStaysUnavailableAndTheStoredOneI
     for (int i = 0; i < 3; ++i) sound.OnCommand("right", 0);
     EXPECT_EQ(sound.GetChosen(), 13);
     // Applying the stored one only shows the message.
-    Globals().prefs.audioChannelConfig = 0xE0;
+    base::Globals().prefs.audioChannelConfig = 0xE0;
     sound.OnCommand("apply", 0);
     Frame();
-    EXPECT_EQ(ScreenOf<MessageScreen>(ScreenId::kMessage).GetMessage().GetText(), "#143");
-    EXPECT_FALSE(Globals().optionsChanged);
+    EXPECT_EQ(ScreenOf<frontend::MessageScreen>(frontend::ScreenId::kMessage).GetMessage().GetText(), "#143");
+    EXPECT_FALSE(base::Globals().optionsChanged);
     Answer(2);
     // A stored configuration outside the table chooses the first entry when the window loads.
-    Globals().prefs.audioChannelConfig = 0x123;
+    base::Globals().prefs.audioChannelConfig = 0x123;
     sound.LoadSettings();
     EXPECT_EQ(sound.GetChosen(), 0);
 }
 
 TEST_F(OptionsTest, AStickIsReboundThroughItsThreePhases) {
-    OptionScreen& options = OpenOptions();
+    frontend::OptionScreen& options = OpenOptions();
     options.OnCommand("pad", 0);
-    PadWindow& pad = options.GetPadWindow();
-    PadSetup& camera = pad.GetRow(1);
+    frontend::PadWindow& pad = options.GetPadWindow();
+    frontend::PadSetup& camera = pad.GetRow(1);
     ASSERT_TRUE(camera.IsStickRow());
     ASSERT_TRUE(camera.IsKnown());
-    StickWidget* stick = camera.GetStick();
+    frontend::StickWidget* stick = camera.GetStick();
     ASSERT_NE(stick, nullptr);
-    JoyHelp& help = pad.GetHelp();
+    frontend::JoyHelp& help = pad.GetHelp();
     camera.OnCommand("button", 0);
-    EXPECT_EQ(camera.GetPhase(), PadSetup::kFirst);
+    EXPECT_EQ(camera.GetPhase(), frontend::PadSetup::kFirst);
     EXPECT_EQ(pad.GetHint().GetText(), "#159");
     // The first axis: the left stick pushed right and held.
     const auto push = [&](const char* input, float value, int frames) {
@@ -435,30 +435,30 @@ TEST_F(OptionsTest, AStickIsReboundThroughItsThreePhases) {
         }
     };
     push("ctrl_left_stick_x", 0.9f, 3);
-    EXPECT_EQ(camera.GetPhase(), PadSetup::kFirst);
+    EXPECT_EQ(camera.GetPhase(), frontend::PadSetup::kFirst);
     EXPECT_EQ(stick->GetPhase(), 1);
     EXPECT_FLOAT_EQ(stick->GetFirstDeflection(), -0.9f);
-    EXPECT_TRUE(FrontEndShared().options.padCapture);
-    EXPECT_FLOAT_EQ(FrontEndShared().options.helpX, 0.65f);
+    EXPECT_TRUE(frontend::FrontEndShared().options.padCapture);
+    EXPECT_FLOAT_EQ(frontend::FrontEndShared().options.helpX, 0.65f);
     bool blinked = false;
     push("ctrl_left_stick_x", 0.9f, 20);
     blinked = help.MarkerShown();
-    EXPECT_EQ(camera.GetPhase(), PadSetup::kCentre);
+    EXPECT_EQ(camera.GetPhase(), frontend::PadSetup::kCentre);
     EXPECT_EQ(pad.GetHint().GetText(), "#139");
     EXPECT_EQ(Entry("pad_camera_axis_x").input, "ctrl_left_stick_x");
     EXPECT_TRUE(Entry("pad_camera_axis_x").flip);
     EXPECT_EQ(Entry("pad_move_axis_x").input, "") << "taken from the row that held it";
     // The row waits until the stick is back near the centre.
     push("ctrl_left_stick_x", 0.5f, 3);
-    EXPECT_EQ(camera.GetPhase(), PadSetup::kCentre);
+    EXPECT_EQ(camera.GetPhase(), frontend::PadSetup::kCentre);
     push("ctrl_left_stick_x", 0.05f, 1);
-    EXPECT_EQ(camera.GetPhase(), PadSetup::kSecond);
+    EXPECT_EQ(camera.GetPhase(), frontend::PadSetup::kSecond);
     EXPECT_EQ(pad.GetHint().GetText(), "#160");
     // The second axis: pushed up.
     push("ctrl_left_stick_y", -0.95f, 25);
-    EXPECT_EQ(camera.GetPhase(), PadSetup::kIdle);
+    EXPECT_EQ(camera.GetPhase(), frontend::PadSetup::kIdle);
     EXPECT_EQ(pad.GetHint().GetText(), "");
-    EXPECT_FALSE(FrontEndShared().options.padCapture);
+    EXPECT_FALSE(frontend::FrontEndShared().options.padCapture);
     EXPECT_EQ(Entry("pad_camera_axis_y").input, "ctrl_left_stick_y");
     EXPECT_EQ(stick->GetPhase(), 0);
     // The marker blinked while the row captured; now only the picture is drawn.
@@ -485,55 +485,55 @@ TEST_F(OptionsTest, AStickIsReboundThroughItsThreePhases) {
 }
 
 TEST_F(OptionsTest, RowsTheConverterDoesNotKnowShowUnboundAndDoNothing) {
-    OptionScreen& options = OpenOptions();
+    frontend::OptionScreen& options = OpenOptions();
     options.OnCommand("keyboard", 0);
-    KeyboardWindow& keyboard = options.GetKeyboardWindow();
-    KeySetup& attack = keyboard.GetRow(7);  // "attack1_key" has no binding here
+    frontend::KeyboardWindow& keyboard = options.GetKeyboardWindow();
+    frontend::KeySetup& attack = keyboard.GetRow(7);  // "attack1_key" has no binding here
     EXPECT_EQ(attack.GetEntry(), nullptr);
-    Globals().optionsChanged = false;
+    base::Globals().optionsChanged = false;
     attack.OnCommand("button", 0);
     EXPECT_FALSE(converter->IsCapturing());
-    EXPECT_FALSE(Globals().optionsChanged);
+    EXPECT_FALSE(base::Globals().optionsChanged);
     keyboard.OnCommand("reset", 0);
     keyboard.OnCommand("revert", 0);
     Frame();
     EXPECT_EQ(attack.GetKeyLabel().GetText(), "#161");
-    EXPECT_EQ(attack.GetKeyLabel().GetColor(), options::kHintColor);
+    EXPECT_EQ(attack.GetKeyLabel().GetColor(), frontend::options::kHintColor);
     // A one-character input shows through the key names; a longer one as it stands.
     EXPECT_EQ(keyboard.GetRow(4).GetKeyLabel().GetText(), "Shift");
     EXPECT_EQ(keyboard.GetRow(0).GetKeyLabel().GetText(), input::KeyNames_GetDisplayName("w").View());
     options.OnCommand("pad", 0);
-    PadWindow& pad = options.GetPadWindow();
-    PadSetup& nav = pad.GetRow(2);  // neither navigation axis is bound here
+    frontend::PadWindow& pad = options.GetPadWindow();
+    frontend::PadSetup& nav = pad.GetRow(2);  // neither navigation axis is bound here
     EXPECT_FALSE(nav.IsKnown());
     nav.OnCommand("button", 0);
-    EXPECT_EQ(nav.GetPhase(), PadSetup::kIdle);
+    EXPECT_EQ(nav.GetPhase(), frontend::PadSetup::kIdle);
     Frame();
     EXPECT_EQ(nav.GetKeyLabel().GetText(), "#161");
     // A bound button shows its name without "ctrl_"; held, in the held colour.
-    PadSetup& action = pad.GetRow(3);
+    frontend::PadSetup& action = pad.GetRow(3);
     EXPECT_EQ(action.GetKeyLabel().GetText(), "action 1");
     converter->callInt("input", nullptr, "ctrl_action_1", 1);
     Frame();
-    EXPECT_EQ(action.GetKeyLabel().GetColor(), PadSetup::kHeldColor);
+    EXPECT_EQ(action.GetKeyLabel().GetColor(), frontend::PadSetup::kHeldColor);
     converter->callInt("input", nullptr, "ctrl_action_1", 0);
     Frame();
-    EXPECT_EQ(action.GetKeyLabel().GetColor(), options::kWhite);
+    EXPECT_EQ(action.GetKeyLabel().GetColor(), frontend::options::kWhite);
 }
 
 TEST_F(OptionsTest, FormatTextsReplaceOnlyTheirFirstConversion) {
     texts.overrides = {{87, "%d%% x%d %s"}, {136, "%d press %s %s 100%"}, {158, "%s%"}, {159, "%n%s%%s"}, {160, "%"},
                        {127, "Move %s"}};
-    Globals().prefs.multisample = 2;
-    OptionScreen& options = OpenOptions();
+    base::Globals().prefs.multisample = 2;
+    frontend::OptionScreen& options = OpenOptions();
     options.OnCommand("video", 0);
     Frame();
-    EXPECT_EQ(options.GetVideoWindow().GetValue(VideoWindow::kAntialiasing).GetText(), "2% x%d %s");
-    KeyboardWindow& keyboard = options.GetKeyboardWindow();
+    EXPECT_EQ(options.GetVideoWindow().GetValue(frontend::VideoWindow::kAntialiasing).GetText(), "2% x%d %s");
+    frontend::KeyboardWindow& keyboard = options.GetKeyboardWindow();
     keyboard.GetRow(0).OnCommand("button", 0);
     EXPECT_EQ(keyboard.GetHint().GetText(), "%d press #125 %s 100%");
     converter->callInt("input", nullptr, "Escape", 1);
-    PadWindow& pad = options.GetPadWindow();
+    frontend::PadWindow& pad = options.GetPadWindow();
     EXPECT_EQ(pad.GetRow(3).GetPrompt(1), "#83%");
     EXPECT_EQ(pad.GetRow(0).GetPrompt(1), "%nMove %s%s");
     EXPECT_EQ(pad.GetRow(0).GetPrompt(3), "%");
@@ -542,18 +542,18 @@ TEST_F(OptionsTest, FormatTextsReplaceOnlyTheirFirstConversion) {
 
 TEST_F(OptionsTest, TheVideoWindowStepsWithinItsListsAndShowsAnUnlistedSize) {
     prefs->SetDisplaySize(800, 600, 32);
-    OptionScreen& options = OpenOptions();
+    frontend::OptionScreen& options = OpenOptions();
     options.OnCommand("video", 0);
-    VideoWindow& video = options.GetVideoWindow();
+    frontend::VideoWindow& video = options.GetVideoWindow();
     EXPECT_EQ(video.GetChoices().mode, 3) << "no record";
     Frame();
-    EXPECT_EQ(video.GetValue(VideoWindow::kResolution).GetText(), "800 x 600");
+    EXPECT_EQ(video.GetValue(frontend::VideoWindow::kResolution).GetText(), "800 x 600");
     video.OnCommand("apply", 0);
     EXPECT_TRUE(display.gfx->modes.empty()) << "no listed mode chosen: nothing switches";
     video.OnCommand("left", 0);
     EXPECT_EQ(video.GetChoices().mode, 2);
     Frame();
-    EXPECT_EQ(video.GetValue(VideoWindow::kResolution).GetText(), "1920 x 1080");
+    EXPECT_EQ(video.GetValue(frontend::VideoWindow::kResolution).GetText(), "1920 x 1080");
     video.OnCommand("right", 0);
     EXPECT_EQ(video.GetChoices().mode, 2) << "not past the last";
     video.OnCommand("left", 0);
@@ -568,15 +568,15 @@ TEST_F(OptionsTest, TheVideoWindowStepsWithinItsListsAndShowsAnUnlistedSize) {
     for (int i = 0; i < 5; ++i) video.OnCommand("mipright", 0);
     EXPECT_EQ(video.GetChoices().textureQuality, 3);
     for (int i = 0; i < 5; ++i) video.OnCommand("wide_right", 0);
-    EXPECT_EQ(Globals().prefs.aspect, 3);
+    EXPECT_EQ(base::Globals().prefs.aspect, 3);
     EXPECT_GT(display.aspectUpdates, 0);
     // A refused mode: the stored one is set again and the message says so.
     display.gfx->refusesModes = true;
-    Globals().optionsChanged = false;
+    base::Globals().optionsChanged = false;
     video.OnCommand("apply", 0);
     Frame();
-    EXPECT_EQ(ScreenOf<MessageScreen>(ScreenId::kMessage).GetMessage().GetText(), "#184");
-    EXPECT_FALSE(Globals().optionsChanged);
+    EXPECT_EQ(ScreenOf<frontend::MessageScreen>(frontend::ScreenId::kMessage).GetMessage().GetText(), "#184");
+    EXPECT_FALSE(base::Globals().optionsChanged);
     EXPECT_EQ(prefs->GetWidth(), 800);
     Answer(2);
     // Only the effects quality changed: its message, and no mode switch.
@@ -587,20 +587,20 @@ TEST_F(OptionsTest, TheVideoWindowStepsWithinItsListsAndShowsAnUnlistedSize) {
     video.OnCommand("effleft", 0);
     video.OnCommand("apply", 0);
     EXPECT_TRUE(display.gfx->modes.empty());
-    EXPECT_EQ(Globals().prefs.effectsQuality, 1);
+    EXPECT_EQ(base::Globals().prefs.effectsQuality, 1);
     Frame();
-    EXPECT_EQ(ScreenOf<MessageScreen>(ScreenId::kMessage).GetMessage().GetText(), "#143");
+    EXPECT_EQ(ScreenOf<frontend::MessageScreen>(frontend::ScreenId::kMessage).GetMessage().GetText(), "#143");
 }
 
 TEST_F(OptionsTest, WithoutDisplayModesTheResolutionReadsErrorAndTheModeNeverChanges) {
     prefs->SetDisplayModes({});
-    OptionScreen& options = OpenOptions();
+    frontend::OptionScreen& options = OpenOptions();
     options.OnCommand("video", 0);
-    VideoWindow& video = options.GetVideoWindow();
+    frontend::VideoWindow& video = options.GetVideoWindow();
     for (const char* command : {"left", "right", "aaright", "vsync", "apply"}) video.OnCommand(command, 0);
     Frame();
-    EXPECT_EQ(video.GetValue(VideoWindow::kResolution).GetText(), "Error");
-    EXPECT_EQ(video.GetValue(VideoWindow::kAntialiasing).GetText(), "Error");
+    EXPECT_EQ(video.GetValue(frontend::VideoWindow::kResolution).GetText(), "Error");
+    EXPECT_EQ(video.GetValue(frontend::VideoWindow::kAntialiasing).GetText(), "Error");
     EXPECT_TRUE(display.gfx->modes.empty());
     EXPECT_EQ(prefs->GetWidth(), 1024);
 }
@@ -608,49 +608,49 @@ TEST_F(OptionsTest, WithoutDisplayModesTheResolutionReadsErrorAndTheModeNeverCha
 TEST_F(OptionsTest, WithOneLanguageOfEachTheSwitchesAreTheTopRowAndShareOneWidth) {
     TextDatabase::Reset();
     prefs->FillLanguageLists();
-    OptionScreen& options = OpenOptions();
+    frontend::OptionScreen& options = OpenOptions();
     options.OnCommand("gameplay", 0);
-    GameplayWindow& gameplay = options.GetGameplayWindow();
+    frontend::GameplayWindow& gameplay = options.GetGameplayWindow();
     EXPECT_FALSE(gameplay.GetTextRow());
     EXPECT_FALSE(gameplay.GetVoiceRow());
     gameplay.FocusDefault();
     EXPECT_EQ(gui::GetFocus(), &gameplay.GetSwitch(0));
     Frame();
-    for (int row = 1; row < GameplayWindow::kSwitchCount; ++row)
+    for (int row = 1; row < frontend::GameplayWindow::kSwitchCount; ++row)
         EXPECT_EQ(gameplay.GetCaption(row).GetMinSize(), gameplay.GetCaption(0).GetMinSize()) << row;
     // Twice: the setting as it was, the flag set.
-    Globals().optionsChanged = false;
-    const bool subtitles = Globals().prefs.subtitles;
+    base::Globals().optionsChanged = false;
+    const bool subtitles = base::Globals().prefs.subtitles;
     gameplay.OnCommand("subtitle", 0);
     gameplay.OnCommand("subtitle", 0);
-    EXPECT_EQ(Globals().prefs.subtitles, subtitles);
-    EXPECT_TRUE(Globals().optionsChanged);
+    EXPECT_EQ(base::Globals().prefs.subtitles, subtitles);
+    EXPECT_TRUE(base::Globals().optionsChanged);
     EXPECT_EQ(gameplay.GetSwitch(0).GetLabel().GetText(), subtitles ? "#133" : "#132");
 }
 
 TEST_F(OptionsTest, TheMouseWindowCyclesItsModeAndHidesThePointerSpeedWithTheHardwarePointer) {
-    OptionScreen& options = OpenOptions();
+    frontend::OptionScreen& options = OpenOptions();
     options.OnCommand("mouse", 0);
-    MouseWindow& mouse = options.GetMouseWindow();
-    Globals().prefs.hardwareMouse = false;
+    frontend::MouseWindow& mouse = options.GetMouseWindow();
+    base::Globals().prefs.hardwareMouse = false;
     Frame();
-    EXPECT_TRUE(mouse.GetRowSizer(MouseWindow::kCursorRow).IsVisible());
+    EXPECT_TRUE(mouse.GetRowSizer(frontend::MouseWindow::kCursorRow).IsVisible());
     EXPECT_EQ(mouse.GetModeButton().GetLabel().GetText(), "#92");
     mouse.OnCommand("mousemode", 0);
     Frame();
-    EXPECT_EQ(Globals().prefs.mouseMode, 0);
+    EXPECT_EQ(base::Globals().prefs.mouseMode, 0);
     EXPECT_EQ(mouse.GetModeButton().GetLabel().GetText(), "#126");
     mouse.OnCommand("mousemode", 0);
-    EXPECT_EQ(Globals().prefs.mouseMode, 1);
+    EXPECT_EQ(base::Globals().prefs.mouseMode, 1);
     options.OnCommand("video", 0);
     options.GetVideoWindow().OnCommand("hwmouse", 0);
     options.OnCommand("mouse", 0);
     Frame();
-    EXPECT_FALSE(mouse.GetRowSizer(MouseWindow::kCursorRow).IsVisible());
+    EXPECT_FALSE(mouse.GetRowSizer(frontend::MouseWindow::kCursorRow).IsVisible());
 }
 
 /// Two voice languages, as the packs would list them.
-class TwoVoices final : public VoiceLanguagePort {
+class TwoVoices final : public prefs::VoiceLanguagePort {
 public:
     std::vector<std::string> ScanVoiceLanguages() override { return {"en", "de"}; }
     bool SelectVoiceLanguage(std::string_view code) override {
@@ -662,11 +662,11 @@ public:
 
 TEST_F(OptionsTest, TheVoiceLanguageIsAppliedWithItsRowAndRevertedWithTheRest) {
     TwoVoices voices;
-    GamePort<VoiceLanguagePort>::Set(&voices);
+    base::GamePort<prefs::VoiceLanguagePort>::Set(&voices);
     StartPreferences();
-    OptionScreen& options = OpenOptions();
+    frontend::OptionScreen& options = OpenOptions();
     options.OnCommand("gameplay", 0);
-    GameplayWindow& gameplay = options.GetGameplayWindow();
+    frontend::GameplayWindow& gameplay = options.GetGameplayWindow();
     ASSERT_TRUE(gameplay.GetTextRow());
     ASSERT_TRUE(gameplay.GetVoiceRow());
     gameplay.FocusDefault();
@@ -686,45 +686,45 @@ TEST_F(OptionsTest, TheVoiceLanguageIsAppliedWithItsRowAndRevertedWithTheRest) {
     options.RevertAll();
     EXPECT_EQ(voices.selected, (std::vector<std::string>{"de", "en"}));
     EXPECT_EQ(prefs->GetAudioCode(), "en");
-    GamePort<VoiceLanguagePort>::Set(nullptr);
+    base::GamePort<prefs::VoiceLanguagePort>::Set(nullptr);
 }
 
 class NoPreferencesTest : public FrontEndTest {};
 
 TEST_F(NoPreferencesTest, WithoutThePreferencesActorTheScreenWorksAndTheSettingsStay) {
-    Globals().prefs.controller = 1;
-    Globals().prefs.subtitles = false;
+    base::Globals().prefs.controller = 1;
+    base::Globals().prefs.subtitles = false;
     MakeFrontEnd();
     Frame();
     Request(Code::kOpenOptions);
-    auto& options = ScreenOf<OptionScreen>(ScreenId::kOptions);
-    EXPECT_EQ(GameSingleton<Preference>::Find(), nullptr) << "the screen does not make one";
-    EXPECT_EQ(Globals().prefs.controller, 1);
+    auto& options = ScreenOf<frontend::OptionScreen>(frontend::ScreenId::kOptions);
+    EXPECT_EQ(base::GameSingleton<prefs::Preference>::Find(), nullptr) << "the screen does not make one";
+    EXPECT_EQ(base::Globals().prefs.controller, 1);
     EXPECT_FALSE(options.GetGameplayWindow().GetTextRow());
-    for (int tab = 0; tab < OptionScreen::kWindowCount; ++tab) {
+    for (int tab = 0; tab < frontend::OptionScreen::kWindowCount; ++tab) {
         options.OnCommand(std::array{"sound", "gameplay", "video", "keyboard", "mouse", "pad"}[tab], 0);
         Frame();
     }
-    VideoWindow& video = options.GetVideoWindow();
+    frontend::VideoWindow& video = options.GetVideoWindow();
     for (const char* command : {"wide_right", "mipleft", "right", "apply"}) video.OnCommand(command, 0);
-    EXPECT_EQ(Globals().prefs.aspect, 1);
-    EXPECT_EQ(Globals().prefs.textureQuality, 1);
+    EXPECT_EQ(base::Globals().prefs.aspect, 1);
+    EXPECT_EQ(base::Globals().prefs.textureQuality, 1);
     options.GetGameplayWindow().OnCommand("subtitle", 0);
     frontEnd->call("t", nullptr, "frontend_cancel");
     Frame();
-    ScreenOf<MessageScreen>(ScreenId::kMessage).OnCommand("button", 3);
+    ScreenOf<frontend::MessageScreen>(frontend::ScreenId::kMessage).OnCommand("button", 3);
     Frame();
-    EXPECT_FALSE(Globals().prefs.subtitles);
-    EXPECT_EQ(Globals().prefs.aspect, 0);
-    EXPECT_EQ(Globals().prefs.textureQuality, 2);
-    EXPECT_FALSE(frontEnd->IsOnStack(ScreenId::kOptions));
+    EXPECT_FALSE(base::Globals().prefs.subtitles);
+    EXPECT_EQ(base::Globals().prefs.aspect, 0);
+    EXPECT_EQ(base::Globals().prefs.textureQuality, 2);
+    EXPECT_FALSE(frontEnd->IsOnStack(frontend::ScreenId::kOptions));
 }
 
 TEST(StickWidgetTest, TheStickTiltsThirtyDegreesAtFullDeflectionAndScalesWithItsSide) {
     ResetGuiRender();
     const v3d_CUtilPtr<CmdConverter::InputEntry> first = new CmdConverter::InputEntry;
     first->value = 0.5f;
-    const v3d_CUtilPtr<StickWidget> stick = new StickWidget(first.Get(), nullptr);
+    const v3d_CUtilPtr<frontend::StickWidget> stick = new frontend::StickWidget(first.Get(), nullptr);
     EXPECT_FALSE(stick->HasModels()) << "no display state here: nothing to draw with";
     stick->SetPos({240.0f, 120.0f});
     stick->SetSize({22.8f, 40.0f});

@@ -27,87 +27,87 @@ protected:
     int Value() { return pause->intCall("t", nullptr, "get_value"); }
 
     v3d_FrmActorPtr soundEng;
-    ObjectManager* objects = nullptr;
+    world::ObjectManager* objects = nullptr;
 };
 
 TEST_F(PauseTest, ThePlayersPauseHoldsTheWorldTheFrameAndTheSound) {
-    ASSERT_NE(SoundEng::Find(), nullptr);
+    ASSERT_NE(sound::SoundEng::Find(), nullptr);
     EXPECT_TRUE(WorldStepped());
     EXPECT_EQ(Value(), 0);
     pause->call("t", nullptr, "toggle_value");
     EXPECT_FALSE(WorldStepped());
     EXPECT_EQ(Value(), 1);
-    EXPECT_TRUE(GetSoundEngState().paused);
-    EXPECT_EQ(FrontEndShared().pause.textId, Pause::kPausedText);
+    EXPECT_TRUE(sound::GetSoundEngState().paused);
+    EXPECT_EQ(frontend::FrontEndShared().pause.textId, frontend::Pause::kPausedText);
     // Game time runs on while the screen fades.
-    Globals().ScreenFader.level = 0.4f;
+    base::Globals().ScreenFader.level = 0.4f;
     EXPECT_EQ(Value(), 0);
-    Globals().ScreenFader.level = 0.0f;
+    base::Globals().ScreenFader.level = 0.0f;
     pause->call("t", nullptr, "toggle_value");
     EXPECT_TRUE(WorldStepped());
     EXPECT_EQ(Value(), 0);
-    EXPECT_FALSE(GetSoundEngState().paused);
+    EXPECT_FALSE(sound::GetSoundEngState().paused);
 
     // A menu holds the game itself; the player's toggle does nothing then.
-    Globals().pause.FrontEndPause = true;
+    base::Globals().pause.FrontEndPause = true;
     pause->call("t", nullptr, "toggle_value");
-    EXPECT_FALSE(Globals().pause.PlayerPause);
+    EXPECT_FALSE(base::Globals().pause.PlayerPause);
     EXPECT_FALSE(WorldStepped());
-    EXPECT_TRUE(GetSoundEngState().paused);
-    EXPECT_EQ(FrontEndShared().pause.textId, 0);
+    EXPECT_TRUE(sound::GetSoundEngState().paused);
+    EXPECT_EQ(frontend::FrontEndShared().pause.textId, 0);
     // On the main-menu level the actor clears both.
-    Globals().pause.PlayerPause = true;
-    Globals().menuLevel = true;
+    base::Globals().pause.PlayerPause = true;
+    base::Globals().menuLevel = true;
     EXPECT_TRUE(WorldStepped());
-    EXPECT_FALSE(Globals().pause.FrontEndPause);
-    EXPECT_FALSE(Globals().pause.PlayerPause);
+    EXPECT_FALSE(base::Globals().pause.FrontEndPause);
+    EXPECT_FALSE(base::Globals().pause.PlayerPause);
     EXPECT_EQ(rec.ErrorCount(), 0);
 }
 
 TEST_F(PauseTest, ALostControllerIsOnlyAcknowledgedByTheValueCommands) {
     pause->callObj("t", nullptr, "input_dev_lost", nullptr);
-    EXPECT_FALSE(Globals().pause.ControllerLostPause);  // before the start prompt
-    FrontEndShared().startPromptPassed = true;
+    EXPECT_FALSE(base::Globals().pause.ControllerLostPause);  // before the start prompt
+    frontend::FrontEndShared().startPromptPassed = true;
     pause->callObj("t", nullptr, "input_dev_lost", nullptr);
-    EXPECT_TRUE(Globals().pause.ControllerLostPause);
-    Globals().ScreenFader.level = 0.7f;
+    EXPECT_TRUE(base::Globals().pause.ControllerLostPause);
+    base::Globals().ScreenFader.level = 0.7f;
     EXPECT_FALSE(WorldStepped());
     // The message is made visible.
-    EXPECT_EQ(Globals().ScreenFader.level, 0.0f);
-    EXPECT_EQ(FrontEndShared().pause.textId, Pause::kControllerLostText);
+    EXPECT_EQ(base::Globals().ScreenFader.level, 0.0f);
+    EXPECT_EQ(frontend::FrontEndShared().pause.textId, frontend::Pause::kControllerLostText);
     pause->call("t", nullptr, "set_value_on");
-    EXPECT_FALSE(Globals().pause.ControllerLostPause);
-    EXPECT_FALSE(Globals().pause.PlayerPause);
+    EXPECT_FALSE(base::Globals().pause.ControllerLostPause);
+    EXPECT_FALSE(base::Globals().pause.PlayerPause);
     pause->call("t", nullptr, "set_value_on");
-    EXPECT_TRUE(Globals().pause.PlayerPause);
+    EXPECT_TRUE(base::Globals().pause.PlayerPause);
     pause->call("t", nullptr, "set_value_off");
     EXPECT_TRUE(WorldStepped());
     // Found again only while the screen is at least half faded.
     pause->callObj("t", nullptr, "input_dev_lost", nullptr);
     pause->callObj("t", nullptr, "input_dev_found", nullptr);
-    EXPECT_TRUE(Globals().pause.ControllerLostPause);
-    Globals().ScreenFader.level = 0.5f;
+    EXPECT_TRUE(base::Globals().pause.ControllerLostPause);
+    base::Globals().ScreenFader.level = 0.5f;
     pause->callObj("t", nullptr, "input_dev_found", nullptr);
-    EXPECT_FALSE(Globals().pause.ControllerLostPause);
+    EXPECT_FALSE(base::Globals().pause.ControllerLostPause);
 }
 
 TEST_F(PauseTest, WithoutAGraphicsDeviceTheGameIsHeldWithoutOverlay) {
     render::GuiGfx_Set(nullptr);
     EXPECT_FALSE(WorldStepped());
-    EXPECT_TRUE(Globals().pause.DeviceLostPause);
+    EXPECT_TRUE(base::Globals().pause.DeviceLostPause);
     EXPECT_EQ(Value(), 1);
-    EXPECT_TRUE(GetSoundEngState().paused);
-    EXPECT_EQ(FrontEndShared().pause.textId, 0);
+    EXPECT_TRUE(sound::GetSoundEngState().paused);
+    EXPECT_EQ(frontend::FrontEndShared().pause.textId, 0);
     EXPECT_TRUE(EngUtil_ExtraPasses().IsEmpty());
     render::GuiGfx_Set(gfxEnv.Get());
     EXPECT_TRUE(WorldStepped());
-    EXPECT_FALSE(GetSoundEngState().paused);
+    EXPECT_FALSE(sound::GetSoundEngState().paused);
 }
 
 TEST_F(PauseTest, TheFactoryAnswersTheOnePauseActor) {
     const v3d_FrmActorPtr again = Make("mod_engobj_zantor.pause", "name \"pause_again\"", "pause");
     EXPECT_EQ(again.Get(), pause);
-    EXPECT_EQ(Pause::GetInstance(), pause);
+    EXPECT_EQ(frontend::Pause::GetInstance(), pause);
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 
 namespace {
 
-namespace Code = FrontEndRequestCode;
+namespace Code = frontend::FrontEndRequestCode;
 
 /// A system pointer that the test places; warps move it.
 class PlacedPointer final : public SystemPointer {
@@ -39,8 +39,8 @@ protected:
     RadialTest() {
         guiGfx->screenWidth = 640;
         guiGfx->screenHeight = 480;
-        GamePort<SystemPointer>::Set(&pointer);
-        Globals().prefs.hardwareMouse = true;
+        base::GamePort<SystemPointer>::Set(&pointer);
+        base::Globals().prefs.hardwareMouse = true;
         MakeFrontEnd();
         Frame();
         Hold("saves.builder", "name \"dispatch\"");
@@ -49,7 +49,7 @@ protected:
     }
     ~RadialTest() override {
         radialActor = nullptr;
-        GamePort<SystemPointer>::Clear(&pointer);
+        base::GamePort<SystemPointer>::Clear(&pointer);
     }
 
     /// Fills n options "k<i>" with texts "text <i>", command "pick" and parameter "<100100 + i>".
@@ -78,12 +78,12 @@ protected:
 
 TEST_F(RadialTest, AChoiceByStickKeysOrPointerReachesTheDispatcher) {
     ASSERT_NE(radial, nullptr);
-    ASSERT_EQ(frontEnd->GetScreen(ScreenId::kRadial), radial->GetScreen()) << "entered as screen 7";
+    ASSERT_EQ(frontEnd->GetScreen(frontend::ScreenId::kRadial), radial->GetScreen()) << "entered as screen 7";
 
     // Stick: pushed to the right selects option 1 of four (90 degrees); the click sends it.
-    Globals().prefs.controller = 0;
+    base::Globals().prefs.controller = 0;
     RadialScreen& screen = OpenWith(4);
-    EXPECT_EQ(Stack(), std::vector<int>{ScreenId::kRadial});
+    EXPECT_EQ(Stack(), std::vector<int>{frontend::ScreenId::kRadial});
     EXPECT_EQ(screen.GetButton(0).GetPos(), (gui::Vec2{320.0f, 144.0f}));
     EXPECT_EQ(screen.GetButton(1).GetPos(), (gui::Vec2{480.0f, 240.0f}));
     frontEnd->callFloat("t", nullptr, "frontend_vel_pos_x", 1.0f);
@@ -92,7 +92,7 @@ TEST_F(RadialTest, AChoiceByStickKeysOrPointerReachesTheDispatcher) {
     EXPECT_TRUE(screen.GetStick().IsVisible()) << "the pad is in use";
     frontEnd->call("t", nullptr, "frontend_click");
     EXPECT_EQ(Picks(), std::vector<std::string>{"pick 100101"});
-    EXPECT_EQ(Stack(), std::vector<int>{ScreenId::kRadial}) << "closing is the dispatcher's";
+    EXPECT_EQ(Stack(), std::vector<int>{frontend::ScreenId::kRadial}) << "closing is the dispatcher's";
     radial->call("t", nullptr, "radial_disable");
     Frame();
     EXPECT_TRUE(Stack().empty());
@@ -112,7 +112,7 @@ TEST_F(RadialTest, AChoiceByStickKeysOrPointerReachesTheDispatcher) {
 
     // Pointer: the live pointer over option 2 of three focuses it; the release clicks it.
     WorldLog().clear();
-    Globals().prefs.controller = 1;
+    base::Globals().prefs.controller = 1;
     cursor.visible = true;
     OpenWith(3);
     EXPECT_FALSE(screen.GetStick().IsVisible());
@@ -127,7 +127,7 @@ TEST_F(RadialTest, AChoiceByStickKeysOrPointerReachesTheDispatcher) {
 }
 
 TEST_F(RadialTest, MoreThanEightOptionsUseTheFirstEightLaidOutAsEight) {
-    Globals().prefs.controller = 0;
+    base::Globals().prefs.controller = 0;
     RadialScreen& screen = OpenWith(11);
     ASSERT_EQ(screen.GetOptions().size(), 11u);
     const gui::Vec2 ring[8] = {{0, -0.5f}, {0.35f, -0.25f}, {0.5f, 0},     {0.35f, 0.25f},
@@ -235,12 +235,12 @@ TEST_F(RadialTest, TheFocusedOptionShowsItsTextAsSubtitleAndFillingWaitsForTheCl
     screen.FocusOption(0);
     frontEnd->call("t", nullptr, "frontend_click");
     EXPECT_TRUE(Picks().empty());
-    EXPECT_FALSE(Globals().pause.FrontEndPause);
+    EXPECT_FALSE(base::Globals().pause.FrontEndPause);
     subtitleActor->DoneActor();
 }
 
 TEST_F(RadialTest, ThePointerPushedOutsideTheEllipseStaysInside) {
-    Globals().prefs.controller = 1;
+    base::Globals().prefs.controller = 1;
     OpenWith(4);
     const input::MouseCursor::PointerArea& area = cursor.area;
     EXPECT_EQ(area.mode, 1);
@@ -248,7 +248,7 @@ TEST_F(RadialTest, ThePointerPushedOutsideTheEllipseStaysInside) {
         pointer.x = x;
         pointer.y = y;
         Frame();
-        Globals().cursorRequest = true;
+        base::Globals().cursorRequest = true;
         GUIRender_Paint();
         const float u = (static_cast<float>(pointer.x) - 320.0f) / 192.0f;
         const float v = (static_cast<float>(pointer.y) - 240.0f) / 144.0f;
@@ -260,7 +260,7 @@ TEST_F(RadialTest, ThePointerPushedOutsideTheEllipseStaysInside) {
     pointer.y = 250;
     pointer.warps.clear();
     Frame();
-    Globals().cursorRequest = true;
+    base::Globals().cursorRequest = true;
     GUIRender_Paint();
     EXPECT_TRUE(pointer.warps.empty());
 }

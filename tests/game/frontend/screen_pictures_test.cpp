@@ -49,7 +49,7 @@ protected:
     /// the tabs, the arrows and the line boxes, so that the picture shows them.
     void ShowDeviceSheet() {
         gui::MobileDeviceTexture() = new PageTex("sheet");
-        mobile->gui::Screen::SetStyle(TextPage::kDeviceStyle);
+        mobile->gui::Screen::SetStyle(frontend::TextPage::kDeviceStyle);
         for (gui::GfxButton* button :
              {&mobile->GetTab(0), &mobile->GetTab(1), &mobile->GetTab(2), &mobile->GetExitButton()}) {
             button->SetTexture(gui::MobileDeviceTexture().Get(), gui::kNormalImage, 0xFFA0A6F1u);
@@ -73,11 +73,11 @@ protected:
 
 TEST_F(PictureTest, TheTextPageScrollsOverEntriesOfSeveralTextLines) {
     if (!sampleLoaded) GTEST_SKIP() << "the sample is not staged in " << VORAK_SAMPLE_STAGE;
-    Become(MobileCharacter::kFirst);
-    JournalInfo& journal = Journal(MobileCharacter::kFirst, 3, 0);
-    journal.entries.back() = Identity(100900);  // three text lines
+    Become(frontend::MobileCharacter::kFirst);
+    story::JournalInfo& journal = Journal(frontend::MobileCharacter::kFirst, 3, 0);
+    journal.entries.back() = world::Identity(100900);  // three text lines
     ASSERT_TRUE(Open());
-    JournalView& view = mobile->GetJournalView();
+    frontend::JournalView& view = mobile->GetJournalView();
     // The last entry scrolls until its last text line is at the top.
     view.firstEntry = 2;
     Frame();
@@ -112,10 +112,10 @@ TEST_F(PictureTest, TheTextPageScrollsOverEntriesOfSeveralTextLines) {
 
 TEST_F(PictureTest, EachScreenFitsTheDisplayAtEveryAspect) {
     if (!sampleLoaded) GTEST_SKIP() << "the sample is not staged in " << VORAK_SAMPLE_STAGE;
-    Become(MobileCharacter::kMessages);
-    JournalInfo& journal = Journal(MobileCharacter::kMessages, 6, 3);
-    journal.entries[4] = Identity(100900);
-    StoryGlobals::Get().messages = {{Identity(100201), Identity(100301), false}};
+    Become(frontend::MobileCharacter::kMessages);
+    story::JournalInfo& journal = Journal(frontend::MobileCharacter::kMessages, 6, 3);
+    journal.entries[4] = world::Identity(100900);
+    story::StoryGlobals::Get().messages = {{world::Identity(100201), world::Identity(100301), false}};
     const v3d_FrmActorPtr radialActor =
         Make("mod_engobj_zantor.radialmenu",
              "name \"radialmenu\" radial_font \"verdana\" radial_fontsize 18 dispatcher \"frontend\"", "radial");
@@ -129,18 +129,18 @@ TEST_F(PictureTest, EachScreenFitsTheDisplayAtEveryAspect) {
         DrawnPictureQuads(*guiGfx);
 
         // The mobile screen on its journal, then on the open message.
-        Globals().activeWorld = 2;
+        base::Globals().activeWorld = 2;
         journal.read = 3;
         ASSERT_TRUE(Open()) << d.name;
-        mobile->ShowView(MobileScreen::kJournal);
+        mobile->ShowView(frontend::MobileScreen::kJournal);
         ShowDeviceSheet();
         Frame();
         Picture("mobile_journal", d);
         const Rect body = RectOf(mobile->GetBackground());
         EXPECT_TRUE(Inside(body, {0, 0, 640, 480})) << d.name;
-        for (TextPage* page : {static_cast<TextPage*>(&mobile->GetJournalView())}) {
+        for (frontend::TextPage* page : {static_cast<frontend::TextPage*>(&mobile->GetJournalView())}) {
             EXPECT_TRUE(Inside(RectOf(*page), body)) << d.name;
-            for (int k = 0; k < TextPage::kLineCount; ++k) {
+            for (int k = 0; k < frontend::TextPage::kLineCount; ++k) {
                 if (!page->GetLine(k).IsVisible()) continue;
                 EXPECT_FALSE(Overlap(RectOf(page->GetLine(k)), RectOf(page->GetUpArrow()))) << d.name << " line " << k;
                 EXPECT_FALSE(Overlap(RectOf(page->GetLine(k)), RectOf(page->GetDownArrow()))) << d.name;
@@ -153,15 +153,15 @@ TEST_F(PictureTest, EachScreenFitsTheDisplayAtEveryAspect) {
             EXPECT_TRUE(Inside(row[i], body)) << d.name << " tab " << i;
             for (std::size_t j = i + 1; j < row.size(); ++j) EXPECT_FALSE(Overlap(row[i], row[j])) << d.name;
         }
-        Request(FrontEndRequestCode::kCloseTop);
-        Globals().activeWorld = 1;
+        Request(frontend::FrontEndRequestCode::kCloseTop);
+        base::Globals().activeWorld = 1;
         ASSERT_TRUE(Open()) << d.name;
         ShowDeviceSheet();
         Frame();
         Picture("mobile_message", d);
         EXPECT_TRUE(Inside(RectOf(mobile->GetMessageView().GetOkButton()), body));
-        StoryGlobals::Get().messages[0].read = false;
-        Request(FrontEndRequestCode::kCloseTop);
+        story::StoryGlobals::Get().messages[0].read = false;
+        Request(frontend::FrontEndRequestCode::kCloseTop);
 
         // The radial menu with eight options.
         for (const char* keyword : keywords) {
@@ -170,7 +170,7 @@ TEST_F(PictureTest, EachScreenFitsTheDisplayAtEveryAspect) {
         }
         radial->call("t", nullptr, "radial_enable");
         Frame();
-        ASSERT_TRUE(frontEnd->IsOnStack(ScreenId::kRadial)) << d.name;
+        ASSERT_TRUE(frontEnd->IsOnStack(frontend::ScreenId::kRadial)) << d.name;
         Frame();
         Picture("radial", d);
         RadialScreen& screen = *radial->GetScreen();
@@ -185,9 +185,10 @@ TEST_F(PictureTest, EachScreenFitsTheDisplayAtEveryAspect) {
         Frame();
 
         // The mouse interaction menu with all four buttons, at the centre and against the right edge.
-        const v3d_CUtilPtr<MouseInteractionMenu> menu = new MouseInteractionMenu(scope.Get(), frontEndActor.Get());
+        const v3d_CUtilPtr<frontend::MouseInteractionMenu> menu =
+            new frontend::MouseInteractionMenu(scope.Get(), frontEndActor.Get());
         constexpr std::uint32_t kIconColours[] = {0xFFD04040u, 0xFF40A040u, 0xFF4060D0u, 0xFFD0A020u};
-        for (int slot = 0; slot < MouseInteractionMenu::kSlotCount; ++slot) {
+        for (int slot = 0; slot < frontend::MouseInteractionMenu::kSlotCount; ++slot) {
             menu->GetIcon(slot).SetColor(kIconColours[slot]);
             menu->GetIcon(slot).SetVisible(true);
             menu->GetButton(slot).SetVisible(true);
@@ -197,7 +198,7 @@ TEST_F(PictureTest, EachScreenFitsTheDisplayAtEveryAspect) {
             menu->gui::Window::Show(true);
             menu->Paint(0.1f);
             EXPECT_TRUE(Inside(RectOf(*menu), {0, 0, 640, 480})) << d.name;
-            for (int i = 0; i < MouseInteractionMenu::kSlotCount; ++i) {
+            for (int i = 0; i < frontend::MouseInteractionMenu::kSlotCount; ++i) {
                 EXPECT_TRUE(Inside(RectOf(menu->GetIcon(i)), RectOf(*menu))) << d.name << " icon " << i;
                 EXPECT_TRUE(Inside(RectOf(menu->GetButton(i)), {0, 0, 640, 480})) << d.name << " button " << i;
             }

@@ -22,7 +22,7 @@
 
 namespace {
 
-namespace Code = FrontEndRequestCode;
+namespace Code = frontend::FrontEndRequestCode;
 
 class ScreensTest : public FrontEndTest {
 protected:
@@ -32,7 +32,7 @@ protected:
             saves->callInt("t", nullptr, "save", slot);
             Complete();
             // Distinct dates keep the list's order fixed.
-            ASSERT_TRUE(Exists(SaveFileName(SaveKind::Slot, slot).GetChars()));
+            ASSERT_TRUE(Exists(world::SaveFileName(world::SaveKind::Slot, slot).GetChars()));
         }
     }
 };
@@ -41,20 +41,20 @@ TEST_F(ScreensTest, TheDeathScreenDrainsFadesInReloadsAndRestores) {
     SaveSlots(1);
     MakeFrontEnd();
     Frame();
-    Globals().menuLevel = false;
-    ScreenEffectParams& fx = Globals().effects;
+    base::Globals().menuLevel = false;
+    base::ScreenEffectParams& fx = base::Globals().effects;
     fx.glowLevel = 0.2f;
     fx.saturationLevel = 0.5f;
     fx.saturationColor[0] = 1.0f;
-    SoundEngState& sound = GetSoundEngState();
+    sound::SoundEngState& sound = sound::GetSoundEngState();
     sound.gameLevels.fill(1.0f);
     Request(Code::kOpenDeath);
-    auto& death = ScreenOf<DeathScreen>(ScreenId::kDeath);
-    ASSERT_EQ(Stack(), std::vector<int>{ScreenId::kDeath});
+    auto& death = ScreenOf<frontend::DeathScreen>(frontend::ScreenId::kDeath);
+    ASSERT_EQ(Stack(), std::vector<int>{frontend::ScreenId::kDeath});
     // Five seconds in (the opening frame paints once): half way to every target, the game at a fifth of
     // its speed.
     for (int i = 0; i < 49; ++i) Frame(0.1f);
-    EXPECT_EQ(death.GetPhase(), DeathScreen::Phase::Darkening);
+    EXPECT_EQ(death.GetPhase(), frontend::DeathScreen::Phase::Darkening);
     EXPECT_NEAR(fx.glowLevel, 0.6f, 1e-4f);
     EXPECT_NEAR(fx.saturationLevel, 0.25f, 1e-4f);
     EXPECT_NEAR(fx.saturationColor[0], 0.85f, 1e-4f);
@@ -62,14 +62,14 @@ TEST_F(ScreensTest, TheDeathScreenDrainsFadesInReloadsAndRestores) {
     EXPECT_NEAR(sound.gameLevels[0], 0.5f, 1e-4f);
     EXPECT_EQ(sound.gameLevels[3], 1.0f);  // the interface's class: the death music
     EXPECT_EQ(sound.gameLevels[6], 1.0f);
-    EXPECT_EQ(Globals().timeAdjustment, -0.8f);
+    EXPECT_EQ(base::Globals().timeAdjustment, -0.8f);
     // Without a sound driver there is no death music, and the screen goes on silently.
-    EXPECT_EQ(AmbientSound_Find(DeathScreen::kMusicId), nullptr);
+    EXPECT_EQ(sound::AmbientSound_Find(frontend::DeathScreen::kMusicId), nullptr);
     // Nothing is taken before the choice is offered.
     frontEnd->callInt("t", nullptr, "main", 0);
-    EXPECT_EQ(GetFrontEndRequest(), Code::kNone);
+    EXPECT_EQ(frontend::GetFrontEndRequest(), Code::kNone);
     int frames = 50;
-    while (death.GetPhase() == DeathScreen::Phase::Darkening && frames < 200) {
+    while (death.GetPhase() == frontend::DeathScreen::Phase::Darkening && frames < 200) {
         Frame(0.1f);
         ++frames;
     }
@@ -78,7 +78,7 @@ TEST_F(ScreensTest, TheDeathScreenDrainsFadesInReloadsAndRestores) {
     for (int i = 0; i < 10; ++i) Frame(0.1f);
     EXPECT_NEAR(death.GetAlpha(), 0.5f, 0.051f);
     int appearing = 10;
-    while (death.GetPhase() != DeathScreen::Phase::Choosing && appearing < 100) {
+    while (death.GetPhase() != frontend::DeathScreen::Phase::Choosing && appearing < 100) {
         Frame(0.1f);
         ++appearing;
     }
@@ -87,12 +87,12 @@ TEST_F(ScreensTest, TheDeathScreenDrainsFadesInReloadsAndRestores) {
 
     // "reload": the newest save is asked for and the screen closes once it has been carried out.
     frontEnd->callInt("t", nullptr, "reload", 0);
-    EXPECT_EQ(saves->GetRequest(), SaveGameManager::Request::LoadNewest);
+    EXPECT_EQ(saves->GetRequest(), world::SaveGameManager::Request::LoadNewest);
     Frame();
     Frame();
-    EXPECT_EQ(Stack(), std::vector<int>{ScreenId::kDeath});
+    EXPECT_EQ(Stack(), std::vector<int>{frontend::ScreenId::kDeath});
     Complete();
-    EXPECT_EQ(saves->GetRequest(), SaveGameManager::Request::None);
+    EXPECT_EQ(saves->GetRequest(), world::SaveGameManager::Request::None);
     Frame();
     Frame();
     EXPECT_TRUE(Stack().empty());
@@ -101,7 +101,7 @@ TEST_F(ScreensTest, TheDeathScreenDrainsFadesInReloadsAndRestores) {
     EXPECT_EQ(fx.saturationColor[0], 1.0f);
     EXPECT_EQ(fx.screenLevel, 1.0f);
     EXPECT_EQ(sound.gameLevels[0], 1.0f);
-    EXPECT_EQ(Globals().timeAdjustment, 0.0f);
+    EXPECT_EQ(base::Globals().timeAdjustment, 0.0f);
 }
 
 TEST_F(ScreensTest, AFullDiskOpensTheFreeSpaceScreenUntilItIsSwitchedOff) {
@@ -111,36 +111,36 @@ TEST_F(ScreensTest, AFullDiskOpensTheFreeSpaceScreenUntilItIsSwitchedOff) {
     Request(Code::kShowMainMenu);
     frontEnd->callInt("t", nullptr, "start", 1);
     Frame();
-    ASSERT_EQ(Stack(), (std::vector<int>{ScreenId::kMainMenu, ScreenId::kFreeSpace}));
-    auto& box = ScreenOf<FreeSpaceScreen>(ScreenId::kFreeSpace);
+    ASSERT_EQ(Stack(), (std::vector<int>{frontend::ScreenId::kMainMenu, frontend::ScreenId::kFreeSpace}));
+    auto& box = ScreenOf<frontend::FreeSpaceScreen>(frontend::ScreenId::kFreeSpace);
     EXPECT_EQ(box.GetText().GetText(), "#163");
     EXPECT_EQ(gui::GetFocus(), &box.GetLeft());
     frontEnd->callInt("t", nullptr, "continue", 0);
     EXPECT_TRUE(saves->IsSaveDisabled());
     Frame();
-    EXPECT_EQ(Stack(), std::vector<int>{ScreenId::kMainMenu});
+    EXPECT_EQ(Stack(), std::vector<int>{frontend::ScreenId::kMainMenu});
     Request(Code::kOpenFreeSpace);
-    EXPECT_EQ(Stack(), std::vector<int>{ScreenId::kMainMenu});
+    EXPECT_EQ(Stack(), std::vector<int>{frontend::ScreenId::kMainMenu});
 
     // A save that finds the disk short holds its pending screen back for "continue".
-    FrontEndShared().freeSpaceScreenOff = false;
-    Globals().frontEnd.FrontEndScreenAfterFreeSpace = static_cast<FrontEndCode>(Code::kOpenCredits);
+    frontend::FrontEndShared().freeSpaceScreenOff = false;
+    base::Globals().frontEnd.FrontEndScreenAfterFreeSpace = static_cast<base::FrontEndCode>(Code::kOpenCredits);
     Request(Code::kOpenFreeSpace);
     frontEnd->callInt("t", nullptr, "continue", 0);
-    EXPECT_EQ(GetFrontEndRequest(), Code::kOpenCredits);
-    EXPECT_EQ(Globals().frontEnd.FrontEndScreenAfterFreeSpace, FrontEndCode::None);
+    EXPECT_EQ(frontend::GetFrontEndRequest(), Code::kOpenCredits);
+    EXPECT_EQ(base::Globals().frontEnd.FrontEndScreenAfterFreeSpace, base::FrontEndCode::None);
     frontEnd->callInt("t", nullptr, "free", 0);
-    EXPECT_EQ(GetFrontEndRequest(), Code::kQuit);
+    EXPECT_EQ(frontend::GetFrontEndRequest(), Code::kQuit);
 }
 
 TEST_F(ScreensTest, TheSaveScreenListsScrollsShowsThumbnailsAndAsksBeforeReplacing) {
     SaveSlots(6);
     MakeFrontEnd();
     Frame();
-    Globals().menuLevel = false;
+    base::Globals().menuLevel = false;
     Request(Code::kOpenSave);
-    auto& screen = ScreenOf<SaveScreen>(ScreenId::kSave);
-    FileView& view = screen.GetView();
+    auto& screen = ScreenOf<frontend::SaveScreen>(frontend::ScreenId::kSave);
+    frontend::FileView& view = screen.GetView();
     ASSERT_EQ(view.GetCount(), 7);
     // A new entry for the lowest free slot comes first.
     EXPECT_TRUE(view.GetEntries()[0].placeholder);
@@ -148,7 +148,7 @@ TEST_F(ScreensTest, TheSaveScreenListsScrollsShowsThumbnailsAndAsksBeforeReplaci
     Frame();
     EXPECT_EQ(view.GetRow(0).GetLabel().GetText(), "#10");
     EXPECT_FALSE(view.GetRow(0).hasThumbnail);
-    for (int r = 1; r < FileView::kRows; ++r) {
+    for (int r = 1; r < frontend::FileView::kRows; ++r) {
         EXPECT_TRUE(view.GetRow(r).IsVisible()) << r;
         EXPECT_TRUE(view.GetRow(r).hasThumbnail) << r;
         EXPECT_NE(view.GetRow(r).GetThumbnail().texId, 0) << r;
@@ -172,7 +172,7 @@ TEST_F(ScreensTest, TheSaveScreenListsScrollsShowsThumbnailsAndAsksBeforeReplaci
         if (frac < 0.98f && frac > 0.02f) {
             faded = true;
             EXPECT_NEAR(view.GetRow(0).GetAlpha(), frac, 1e-5f);
-            EXPECT_NEAR(view.GetRow(FileView::kRows - 1).GetAlpha(), 1.0f - frac, 1e-5f);
+            EXPECT_NEAR(view.GetRow(frontend::FileView::kRows - 1).GetAlpha(), 1.0f - frac, 1e-5f);
         }
         ++frames;
     }
@@ -201,16 +201,16 @@ TEST_F(ScreensTest, TheSaveScreenListsScrollsShowsThumbnailsAndAsksBeforeReplaci
     ASSERT_EQ(file, "used");
     view.OnCommand("button", chosen);
     EXPECT_TRUE(view.IsConfirmShown());
-    EXPECT_EQ(saves->GetRequest(), SaveGameManager::Request::None);
+    EXPECT_EQ(saves->GetRequest(), world::SaveGameManager::Request::None);
     frontEnd->call("t", nullptr, "frontend_cancel");
     EXPECT_FALSE(view.IsConfirmShown());
-    EXPECT_EQ(GetFrontEndRequest(), Code::kNone);
+    EXPECT_EQ(frontend::GetFrontEndRequest(), Code::kNone);
     view.SetSelection(chosen);
     view.OnCommand("button", chosen);
     view.OnCommand("replace", 0);
     EXPECT_FALSE(view.IsConfirmShown());
-    EXPECT_EQ(saves->GetRequest(), SaveGameManager::Request::SaveFile);
-    EXPECT_EQ(GetFrontEndRequest(), Code::kCloseAll);
+    EXPECT_EQ(saves->GetRequest(), world::SaveGameManager::Request::SaveFile);
+    EXPECT_EQ(frontend::GetFrontEndRequest(), Code::kCloseAll);
     Frame();
     EXPECT_TRUE(Stack().empty());
     Complete();
@@ -219,7 +219,7 @@ TEST_F(ScreensTest, TheSaveScreenListsScrollsShowsThumbnailsAndAsksBeforeReplaci
     Request(Code::kOpenSave);
     view.SetSelection(0);
     view.OnCommand("button", 0);
-    EXPECT_EQ(saves->GetRequest(), SaveGameManager::Request::SaveFile);
+    EXPECT_EQ(saves->GetRequest(), world::SaveGameManager::Request::SaveFile);
     Complete();
     EXPECT_TRUE(Exists("velmora_07.sav"));
     EXPECT_EQ(rec.ErrorCount(), 0);
@@ -228,19 +228,20 @@ TEST_F(ScreensTest, TheSaveScreenListsScrollsShowsThumbnailsAndAsksBeforeReplaci
 TEST_F(ScreensTest, WithEverySlotUsedTheSaveScreenOffersNoNewEntryAndLoadsFewPictures) {
     SaveSlots(1);
     const std::string first = ReadFile("velmora_01.sav");
-    for (int slot = 2; slot <= kMaxSaveSlot; ++slot) WriteFile(SaveFileName(SaveKind::Slot, slot).GetChars(), first);
+    for (int slot = 2; slot <= world::kMaxSaveSlot; ++slot)
+        WriteFile(world::SaveFileName(world::SaveKind::Slot, slot).GetChars(), first);
     MakeFrontEnd();
     Frame();
-    Globals().menuLevel = false;
+    base::Globals().menuLevel = false;
     Request(Code::kOpenSave);
-    FileView& view = ScreenOf<SaveScreen>(ScreenId::kSave).GetView();
-    ASSERT_EQ(view.GetCount(), kMaxSaveSlot);
-    for (const SaveSlot& entry : view.GetEntries()) EXPECT_FALSE(entry.placeholder);
+    frontend::FileView& view = ScreenOf<frontend::SaveScreen>(frontend::ScreenId::kSave).GetView();
+    ASSERT_EQ(view.GetCount(), world::kMaxSaveSlot);
+    for (const world::SaveSlot& entry : view.GetEntries()) EXPECT_FALSE(entry.placeholder);
     Frame();
     // Only the rows in view hold pictures.
     int pictures = 0;
-    for (const SaveSlot& entry : view.GetEntries()) pictures += entry.thumbnailTexture != 0 ? 1 : 0;
-    EXPECT_EQ(pictures, FileView::kRows);
+    for (const world::SaveSlot& entry : view.GetEntries()) pictures += entry.thumbnailTexture != 0 ? 1 : 0;
+    EXPECT_EQ(pictures, frontend::FileView::kRows);
     view.SetSelection(0);
     view.OnCommand("button", 0);
     EXPECT_TRUE(view.IsConfirmShown());
@@ -316,14 +317,14 @@ TEST_F(ScreensTest, TheSaveScreensPictureShowsEachSavesThumbnailInItsRow) {
     SaveSlots(3);
     MakeFrontEnd();
     Frame();
-    Globals().menuLevel = false;
+    base::Globals().menuLevel = false;
     Request(Code::kOpenSave);
-    FileView& view = ScreenOf<SaveScreen>(ScreenId::kSave).GetView();
+    frontend::FileView& view = ScreenOf<frontend::SaveScreen>(frontend::ScreenId::kSave).GetView();
     // Drawing the frames before empties the batches.
     DrawnQuads(*guiGfx);
     Frame();
     std::set<int> thumbnails;
-    for (const SaveSlot& entry : view.GetEntries())
+    for (const world::SaveSlot& entry : view.GetEntries())
         if (entry.thumbnailTexture != 0) thumbnails.insert(entry.thumbnailTexture);
     ASSERT_EQ(thumbnails.size(), 3u);
     const std::vector<std::uint8_t> rgba = Picture(DrawnQuads(*guiGfx), thumbnails);
@@ -353,8 +354,8 @@ TEST_F(ScreensTest, AShortListNeitherScrollsNorTakesTheFocusWhenEmpty) {
         MakeFrontEnd();
         Frame();
         Request(Code::kOpenLoad);
-        auto& screen = ScreenOf<LoadScreen>(ScreenId::kLoad);
-        FileView& view = screen.GetView();
+        auto& screen = ScreenOf<frontend::LoadScreen>(frontend::ScreenId::kLoad);
+        frontend::FileView& view = screen.GetView();
         ASSERT_EQ(view.GetCount(), count);
         Frame();
         frontEnd->callInt("t", nullptr, "down", 0);
@@ -375,24 +376,24 @@ TEST_F(ScreensTest, TheLoadScreenOnTheMenuWaitsForBlackThenLoads) {
     hero->value = 0;
     MakeFrontEnd();
     Frame();
-    Globals().menuLevel = true;
+    base::Globals().menuLevel = true;
     Request(Code::kOpenLoad);
-    FileView& view = ScreenOf<LoadScreen>(ScreenId::kLoad).GetView();
+    frontend::FileView& view = ScreenOf<frontend::LoadScreen>(frontend::ScreenId::kLoad).GetView();
     ASSERT_EQ(view.GetCount(), 2);
     Frame();
     view.SetSelection(1);
     view.OnCommand("button", 1);
-    EXPECT_EQ(Globals().selectedSave, 1);
+    EXPECT_EQ(base::Globals().selectedSave, 1);
     // A second choice while one waits is ignored.
     view.SetSelection(0);
     view.OnCommand("button", 0);
-    EXPECT_EQ(Globals().selectedSave, 1);
+    EXPECT_EQ(base::Globals().selectedSave, 1);
     Frame();
-    EXPECT_EQ(saves->GetRequest(), SaveGameManager::Request::None);
-    Globals().ScreenFader.level = 1.0f;
+    EXPECT_EQ(saves->GetRequest(), world::SaveGameManager::Request::None);
+    base::Globals().ScreenFader.level = 1.0f;
     Frame();
-    EXPECT_EQ(saves->GetRequest(), SaveGameManager::Request::LoadFile);
-    EXPECT_EQ(Globals().selectedSave, -1);
+    EXPECT_EQ(saves->GetRequest(), world::SaveGameManager::Request::LoadFile);
+    EXPECT_EQ(base::Globals().selectedSave, -1);
     EXPECT_TRUE(Stack().empty());
     Complete();
     EXPECT_EQ(hero->value, 7);
@@ -446,7 +447,7 @@ TEST_F(ScreensTest, EachActorReportsBrokenConfigurationAtItsPlaceAndSurvives) {
         EXPECT_TRUE(found) << c.type << " " << c.config << " gives no " << c.code;
         for (int round = 0; round < 2; ++round) {
             for (int code = -3; code <= 25; ++code) {
-                PostFrontEndRequest(code);
+                frontend::PostFrontEndRequest(code);
                 actor->Action(0.25f);
             }
             for (const char* cmd : {"back", "frontend_cancel", "frontend_click", "toggle_value", "", "nosuch"})
@@ -459,7 +460,7 @@ TEST_F(ScreensTest, EachActorReportsBrokenConfigurationAtItsPlaceAndSurvives) {
             actor->callFloat("t", nullptr, "frontend_vel_pos_x", std::numeric_limits<float>::infinity());
             actor->callObj("t", nullptr, "input_dev_lost", nullptr);
             actor->intCall("t", nullptr, "get_value");
-            Globals().menuLevel = !Globals().menuLevel;
+            base::Globals().menuLevel = !base::Globals().menuLevel;
         }
         actor->DoneActor();
     }

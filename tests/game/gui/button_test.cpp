@@ -23,8 +23,8 @@ public:
 /// The painter hands out textures with ids for the names it knows.
 class TexturedTest : public WidgetTest {
 protected:
-    TexturedTest() { GamePort<gui::Painter>::Set(&texPainter); }
-    ~TexturedTest() override { GamePort<gui::Painter>::Set(nullptr); }
+    TexturedTest() { base::GamePort<gui::Painter>::Set(&texPainter); }
+    ~TexturedTest() override { base::GamePort<gui::Painter>::Set(nullptr); }
 
     class TexPainter final : public gui::Painter {
     public:
@@ -294,10 +294,10 @@ TEST_F(TexturedTest, TheTutorialFadesInAndHidesWhenAFadeOutReachesZero) {
     EXPECT_FLOAT_EQ(view->alphaNow, 0.25f);
     EXPECT_TRUE(view->IsVisible());
     EXPECT_FALSE(Drawn().empty());
-    Globals().prefs.tutorial = false;
+    base::Globals().prefs.tutorial = false;
     view->Paint(0.0f);
     EXPECT_TRUE(Drawn().empty()) << "the tutorial preference is off";
-    Globals().prefs.tutorial = true;
+    base::Globals().prefs.tutorial = true;
     view->Paint(1.0f);
     EXPECT_EQ(view->alphaNow, 0.0f);
     EXPECT_FALSE(view->IsVisible());

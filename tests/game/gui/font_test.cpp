@@ -107,14 +107,14 @@ TEST_F(FontTest, MetricsInVirtualUnits) {
     EXPECT_EQ(gui::Font::FileName("", "menu", 24), "art/gui/font/menu_en_24.dat");
 }
 
-class FixedTexts final : public TextPort {
+class FixedTexts final : public base::TextPort {
 public:
     v3d_CUtilStr GetGuiText(int number) override { return number == 12 ? "AA" : ""; }
 };
 
 TEST_F(FontTest, MarkupExpandsBoundInputsIntoIconsAndTexts) {
     FixedTexts texts;
-    GamePort<TextPort>::Set(&texts);
+    base::GamePort<base::TextPort>::Set(&texts);
     painter.textures = {"body_20_0.tga"};
     gui::InputDisplayItem icon;
     icon.kind = gui::InputDisplayItem::Kind::Icon;

@@ -159,8 +159,8 @@ class GuiTest : public ::testing::Test {
 protected:
     GuiTest() {
         Reset();
-        GamePort<gui::Painter>::Set(&painter);
-        GamePort<gui::InputDisplay>::Set(&inputs);
+        base::GamePort<gui::Painter>::Set(&painter);
+        base::GamePort<gui::InputDisplay>::Set(&inputs);
         env = new v3d_CFrmEnv;
         env->SetMsgHandler(rec.Handler());
         disp = new v3d_CCompFactoryDisp;
@@ -178,11 +178,11 @@ protected:
     }
 
     static void Reset() {
-        ResetGameBase();
+        base::ResetGameBase();
         TextDatabase::Reset();
         gui::ResetFontTables();
-        GamePort<gui::Painter>::Set(nullptr);
-        GamePort<gui::InputDisplay>::Set(nullptr);
+        base::GamePort<gui::Painter>::Set(nullptr);
+        base::GamePort<gui::InputDisplay>::Set(nullptr);
     }
 
     v3d_CUtilQlmChunkPtr Chunk(std::string_view text) {

@@ -78,10 +78,10 @@ protected:
         gfxEnv->gfxEng = gfx;
         AddStub("gfxenv", "get_gfxenvobj", gfxEnv.Get());
         cursor = AddStub("cursor", "", nullptr);
-        GamePort<SystemPointer>::Set(&pointer);
+        base::GamePort<SystemPointer>::Set(&pointer);
     }
     ~GuiRenderTest() override {
-        ReleaseGameSingletons();
+        base::ReleaseGameSingletons();
         ResetGuiRender();
         render::PaintQuadBatch_ResetAll();
         EngUtil_ExtraPasses().Clear();
@@ -141,14 +141,14 @@ protected:
 TEST_F(GuiRenderTest, SetUpPublishesTheDisplayAndReportsWhatIsMissing) {
     ASSERT_NE(MakeRender("info"), nullptr);
     EXPECT_EQ(render::GuiGfx_GetDriver(), gfx.Get());
-    EXPECT_EQ(GamePort<gui::Painter>::Get().GetDisplayWidth(), 1280);
-    EXPECT_EQ(GamePort<gui::Painter>::Get().GetDisplayHeight(), 720);
+    EXPECT_EQ(base::GamePort<gui::Painter>::Get().GetDisplayWidth(), 1280);
+    EXPECT_EQ(base::GamePort<gui::Painter>::Get().GetDisplayHeight(), 720);
     // "infocollect" names no actor: reported, and set-up goes on.
     EXPECT_FALSE(rec.errors.empty());
 
-    ReleaseGameSingletons();
+    base::ReleaseGameSingletons();
     EXPECT_EQ(render::GuiGfx_GetDriver(), nullptr);
-    EXPECT_FALSE(GamePort<gui::Painter>::IsSet());
+    EXPECT_FALSE(base::GamePort<gui::Painter>::IsSet());
 }
 
 TEST_F(GuiRenderTest, RectanglesMapReferenceUnitsToScreenFractions) {
@@ -200,7 +200,7 @@ TEST_F(GuiRenderTest, ThePainterDrawsDisplayPixelsAndConvertsTheClipRectangle) {
     MakeRender();
     GuiState().clip = {true, 0, 0, 320, 480};  // the left half of the virtual screen: 640 display pixels
     NamedTex page("page");
-    gui::Painter& painter = GamePort<gui::Painter>::Get();
+    gui::Painter& painter = base::GamePort<gui::Painter>::Get();
     painter.DrawClippedRect(&page, {600, 360, 80, 36}, {0, 0, 1, 1}, 0xFFFFFFFFu);
     painter.DrawClippedRect(nullptr, {0, 0, 10, 10}, {0, 0, 1, 1}, 0xFFFFFFFFu);  // no texture: nothing
     const std::vector<Quad> q = Drawn();
@@ -215,7 +215,7 @@ TEST_F(GuiRenderTest, ThePainterDrawsDisplayPixelsAndConvertsTheClipRectangle) {
 
 TEST_F(GuiRenderTest, TheStepMovesTheFadersAndDrawsLetterboxAndSceneFade) {
     GUIRender* render = MakeRender();
-    GameGlobals& g = Globals();
+    base::GameGlobals& g = base::Globals();
     g.SceneFader = {0.25f, 0.5f};
     GuiState().letterboxHeight = 0.1f;
     render->Action(0.5f);
@@ -235,10 +235,10 @@ TEST_F(GuiRenderTest, TheStepMovesTheFadersAndDrawsLetterboxAndSceneFade) {
 
     const struct {
         int selectedSave;
-        FrontEndCode request;
-    } cases[] = {{-1, static_cast<FrontEndCode>(5)}, {3, FrontEndCode::None}};
+        base::FrontEndCode request;
+    } cases[] = {{-1, static_cast<base::FrontEndCode>(5)}, {3, base::FrontEndCode::None}};
     for (const auto& c : cases) {
-        g.frontEnd.FrontEndRequest = FrontEndCode::None;
+        g.frontEnd.FrontEndRequest = base::FrontEndCode::None;
         g.selectedSave = c.selectedSave;
         g.pause.PlayerPause = true;
         g.ScreenFader = {0.9f, 1.0f};
@@ -253,7 +253,7 @@ TEST_F(GuiRenderTest, TheStepMovesTheFadersAndDrawsLetterboxAndSceneFade) {
 
 TEST_F(GuiRenderTest, TheHardwarePointerIsReadAndWarpedInTheWindowsClientArea) {
     MakeRender();
-    Globals().prefs.hardwareMouse = true;
+    base::Globals().prefs.hardwareMouse = true;
     pointer.x = 150;
     pointer.y = 25;
     float x = 9, y = 9;
@@ -264,7 +264,7 @@ TEST_F(GuiRenderTest, TheHardwarePointerIsReadAndWarpedInTheWindowsClientArea) {
     GUIRender_WarpCursor(1, 0);
     EXPECT_EQ(pointer.warps, (std::vector<std::pair<int, int>>{{0, 0}, {200, 50}}));
 
-    Globals().prefs.hardwareMouse = false;
+    base::Globals().prefs.hardwareMouse = false;
     GUIRender_GetCursorPos(x, y);
     EXPECT_FLOAT_EQ(x, 0.25f);
     EXPECT_FLOAT_EQ(y, -0.5f);
@@ -275,7 +275,7 @@ TEST_F(GuiRenderTest, TheHardwarePointerIsReadAndWarpedInTheWindowsClientArea) {
 
 TEST_F(GuiRenderTest, PaintShowsTheSystemPointerOnlyWhileAskedForAndOtherwisePaintsTheCursorActor) {
     GUIRender* render = MakeRender();
-    GameGlobals& g = Globals();
+    base::GameGlobals& g = base::Globals();
     g.prefs.controller = 1;
     g.prefs.hardwareMouse = true;
     g.cursorRequest = true;
@@ -301,7 +301,7 @@ TEST_F(GuiRenderTest, AWideDisplaySendsBothProjectionsAndA4To3OneSendsNone) {
     GUIRender* render = MakeRender();
     EXPECT_TRUE(world->projections.empty());
 
-    Globals().prefs.aspect = 2;  // 16:9 chosen on a 4:3 screen
+    base::Globals().prefs.aspect = 2;  // 16:9 chosen on a 4:3 screen
     render->Action(0);
     ASSERT_EQ(world->projections.size(), 1u);
     ASSERT_EQ(display->projections.size(), 1u);
@@ -332,7 +332,7 @@ TEST_F(GuiRenderTest, TheAspectSettingChoosesTheRatioAndAutomaticTakesTheNearest
         {0, 800, 600, 4.0f / 3.0f},    {0, 1920, 1200, 1.6f},
     };
     for (const Case& c : cases) {
-        Globals().prefs.aspect = c.aspect;
+        base::Globals().prefs.aspect = c.aspect;
         gfx->screenWidth = c.width;
         gfx->screenHeight = c.height;
         render->Action(0);
@@ -342,13 +342,13 @@ TEST_F(GuiRenderTest, TheAspectSettingChoosesTheRatioAndAutomaticTakesTheNearest
 }
 
 TEST_F(GuiRenderTest, EffectParametersRoundTripAndMissingFieldsFallBackOrKeep) {
-    ScreenEffectParams& e = Globals().effects;
+    base::ScreenEffectParams& e = base::Globals().effects;
     e.glowLevel = 0.75f;
     e.contrastLevel = 0.9f;
     e.saturationColor[1] = 0.25f;
-    SaveGame save(1);
+    world::SaveGame save(1);
     GUIRender_SaveEffectParams(save);
-    Globals().effects = {};
+    base::Globals().effects = {};
     GUIRender_LoadEffectParams(save);
     EXPECT_EQ(e.glowLevel, 0.75f);
     EXPECT_EQ(e.contrastLevel, 0.9f);
@@ -357,7 +357,7 @@ TEST_F(GuiRenderTest, EffectParametersRoundTripAndMissingFieldsFallBackOrKeep) {
     // An empty save: required values stay, the others take their stated defaults.
     e.glowLevel = 0.3f;
     e.contrastLevel = 0.1f;
-    SaveGame empty(1);
+    world::SaveGame empty(1);
     GUIRender_LoadEffectParams(empty);
     EXPECT_EQ(e.glowLevel, 0.3f);
     EXPECT_EQ(e.contrastLevel, 0.5f);
@@ -388,7 +388,7 @@ TEST_F(GuiRenderTest, TheDisplayStateIsFoundLazilyAndBringsTheMarkerAndTheCentre
     EXPECT_EQ(tex->GetState(), state.Get());
     GUIRender_LoadDialogCentrepiece();
     EXPECT_TRUE(GUIRender_HasDialogCentrepiece());
-    ReleaseGameSingletons();  // the handles go before the state
+    base::ReleaseGameSingletons();  // the handles go before the state
     EXPECT_FALSE(GUIRender_HasDialogCentrepiece());
 }
 
@@ -400,17 +400,17 @@ TEST_F(GuiRenderTest, AChildReloadFreesTheWorldStatesSpareNodesUntilTheRendererI
     f.posGen = objs.Get();
     v3d_CUtilPtr<v3d_CEngImpState> state = new v3d_CEngImpState(nullptr, stack.Get(), nullptr, f);
     AddStub("world", "get_stateobj", state.Get());
-    const int before = ChildReloadHooks().GetCount();
+    const int before = base::ChildReloadHooks().GetCount();
     Make<GUIRender>("gui.guirender",
                     "name \"guirender\" gfxenv \"gfxenv\" infocollect \"\" cursor \"\" state_world \"world\"");
-    EXPECT_EQ(ChildReloadHooks().GetCount(), before + 1);
-    ChildReloadHooks().Run();  // before the state is resolved: nothing to free
+    EXPECT_EQ(base::ChildReloadHooks().GetCount(), before + 1);
+    base::ChildReloadHooks().Run();  // before the state is resolved: nothing to free
     GUIRender_ResolveStates();
-    ChildReloadHooks().Run();
-    ReleaseGameSingletons();
-    EXPECT_EQ(ChildReloadHooks().GetCount(), before) << "no hook outlives the renderer";
+    base::ChildReloadHooks().Run();
+    base::ReleaseGameSingletons();
+    EXPECT_EQ(base::ChildReloadHooks().GetCount(), before) << "no hook outlives the renderer";
     state.Reset();
-    ChildReloadHooks().Run();
+    base::ChildReloadHooks().Run();
 }
 
 }  // namespace

@@ -21,12 +21,12 @@ namespace {
 class MinigameTest : public ::testing::Test {
 protected:
     MinigameTest() {
-        ResetGameBase();
+        base::ResetGameBase();
         Lockpick_ServePort();
     }
     ~MinigameTest() override {
         Lockpick_Done();
-        ResetGameBase();
+        base::ResetGameBase();
         // What the puzzles drew stays in the batches until a view draws them.
         render::PaintQuadBatch_ResetAll();
     }
@@ -109,14 +109,14 @@ TEST_F(MinigameTest, ASolverSendingOnlyInputOpensSeededLocksOfBothModes) {
         const std::vector<int> turns = SolveLock(LockView::Seen());
         ASSERT_FALSE(turns.empty());
         for (const int w : turns) {
-            while (lockpick::GetState().selected != w) Minigames().LockpickSelectRight();
-            Minigames().LockpickAction();
-            Minigames().LockpickAction();  // a wheel still turning takes no second turn
+            while (lockpick::GetState().selected != w) base::Minigames().LockpickSelectRight();
+            base::Minigames().LockpickAction();
+            base::Minigames().LockpickAction();  // a wheel still turning takes no second turn
             for (int f = 0; f < 10; ++f) Lockpick_Update(0.05f);
         }
         EXPECT_TRUE(lockpick::IsSolved());
         EXPECT_EQ(Lockpick_GetResult(), lockpick::kRunning) << "success is reported a second later";
-        Minigames().LockpickAction();
+        base::Minigames().LockpickAction();
         EXPECT_EQ(lockpick::GetState().selected, -1);
         for (int f = 0; f < 25; ++f) Lockpick_Update(0.05f);
         EXPECT_EQ(Lockpick_GetResult(), lockpick::kSolved);
@@ -125,21 +125,21 @@ TEST_F(MinigameTest, ASolverSendingOnlyInputOpensSeededLocksOfBothModes) {
 
 TEST_F(MinigameTest, GivingUpEndsTheLockAndBackOnAnOpenLockReportsSuccess) {
     EXPECT_EQ(Lockpick_GetResult(), lockpick::kGivenUp) << "nothing runs before a start";
-    Minigames().LockpickAction();  // input before any preparation makes the resources and does nothing
+    base::Minigames().LockpickAction();  // input before any preparation makes the resources and does nothing
     platform::SeedRandom(100300);
     Lockpick_Start(1, 2, 0, 3);  // no filler symbols: still a lock
-    Minigames().LockpickSelectLeft();
+    base::Minigames().LockpickSelectLeft();
     EXPECT_EQ(lockpick::GetState().selected, 3) << "the selection wraps";
-    Minigames().LockpickBack();
+    base::Minigames().LockpickBack();
     EXPECT_EQ(Lockpick_GetResult(), lockpick::kGivenUp);
-    Minigames().LockpickSelectRight();
+    base::Minigames().LockpickSelectRight();
     EXPECT_EQ(lockpick::GetState().selected, 3) << "no input while not running";
 
     Lockpick_Start(1, 2, 2, 0);
     lockpick::State& s = lockpick::GetState();
     for (int w = 0; w < 4; ++w) s.wheels[w].slots = {s.lower[w], 0, 0, -1}, s.wheels[w].rotation = 0;
     ASSERT_TRUE(lockpick::IsSolved());
-    Minigames().LockpickBack();
+    base::Minigames().LockpickBack();
     EXPECT_EQ(Lockpick_GetResult(), lockpick::kSolved);
 }
 
@@ -299,8 +299,8 @@ public:
 
 TEST_F(HackingTest, ThePointerSelectsAWheelAndPicksAGridCell) {
     TestPointer pointer;
-    GamePort<SystemPointer>::Set(&pointer);
-    Globals().prefs.hardwareMouse = true;
+    base::GamePort<SystemPointer>::Set(&pointer);
+    base::Globals().prefs.hardwareMouse = true;
     platform::SeedRandom(100600);
     Lockpick_Start(1, 4, 4, 4);
     pointer.x = 100, pointer.y = 100;
@@ -313,7 +313,7 @@ TEST_F(HackingTest, ThePointerSelectsAWheelAndPicksAGridCell) {
     EXPECT_EQ(lockpick::GetState().selected, -1);
     Lockpick_Update(0.01f);
     EXPECT_EQ(lockpick::GetState().selected, -1) << "a still pointer leaves the selection to the keys";
-    Minigames().LockpickSelectRight();
+    base::Minigames().LockpickSelectRight();
     Lockpick_Update(0.01f);
     EXPECT_EQ(lockpick::GetState().selected, 0);
 
@@ -326,7 +326,7 @@ TEST_F(HackingTest, ThePointerSelectsAWheelAndPicksAGridCell) {
     pointer.x = 10;
     puzzle->callInt("t", nullptr, "left_click", 1);
     EXPECT_EQ(puzzle->GetCursorX(), 2) << "outside the grid nothing is picked";
-    GamePort<SystemPointer>::Clear(&pointer);
+    base::GamePort<SystemPointer>::Clear(&pointer);
 }
 
 }  // namespace

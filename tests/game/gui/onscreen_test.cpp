@@ -176,27 +176,27 @@ TEST_F(OnscreenTest, SubtitleShowingsExpireAndAreTakenAwayOnlyByTheirOwnNumber) 
     EXPECT_FALSE(subtitle->GetLabel()->IsVisible());
 
     // "reset", and the port.
-    Subtitles().ShowSubtitle("mnop", 5.0f, 0x11223344u);
-    EXPECT_EQ(Subtitles().GetShownSubtitle(), subtitle->GetShowNumber());
+    base::Subtitles().ShowSubtitle("mnop", 5.0f, 0x11223344u);
+    EXPECT_EQ(base::Subtitles().GetShownSubtitle(), subtitle->GetShowNumber());
     EXPECT_EQ(subtitle->GetLabel()->GetColor(), 0x44112233u) << "RRGGBBAA given, ARGB drawn";
     subtitle->call("test", nullptr, "reset");
-    EXPECT_EQ(Subtitles().GetShownSubtitle(), 0);
+    EXPECT_EQ(base::Subtitles().GetShownSubtitle(), 0);
     EXPECT_EQ(Subtitle_Show(nullptr, "x", 1), 0);
 }
 
 TEST_F(OnscreenTest, TheStatusTextStaysUntilTakenAwayAndLeavesTheDisplayTime) {
     auto* subtitle = Make<Subtitle>("onscreen.subtitle", "name \"subtitle\" max_width 544.0");
     ASSERT_NE(subtitle, nullptr);
-    Subtitles().ShowStatus("saving");
+    base::Subtitles().ShowStatus("saving");
     for (int i = 0; i < 30; ++i) Step(*subtitle, 1.0f);
     EXPECT_EQ(subtitle->GetLabel()->GetText(), "saving");
     EXPECT_EQ(subtitle->GetDisplayTime(), 20.0f);
-    Subtitles().ShowStatus({});
+    base::Subtitles().ShowStatus({});
     EXPECT_FALSE(subtitle->GetLabel()->IsVisible());
     // A line shown after it is not taken away with the status.
-    Subtitles().ShowStatus("loading");
+    base::Subtitles().ShowStatus("loading");
     Subtitle_Show(subtitle, "abcd", -1);
-    Subtitles().ShowStatus({});
+    base::Subtitles().ShowStatus({});
     EXPECT_TRUE(subtitle->GetLabel()->IsVisible());
 }
 
@@ -245,7 +245,7 @@ TEST_F(OnscreenTest, TheFadeAndTheVisibilitySurviveSavingAndLoading) {
     DisplayText* shown = MakeText(100501);
     shown->FadeIn(0, 0, 2.0f);
     Step(*shown, 0.5f);
-    SaveGame save(3);
+    world::SaveGame save(3);
     shown->Save(save);
     ASSERT_NE(save.ReadChunk("mode"), nullptr);
     int enable = 0;
@@ -260,7 +260,7 @@ TEST_F(OnscreenTest, TheFadeAndTheVisibilitySurviveSavingAndLoading) {
     EXPECT_TRUE(loaded->GetLabel()->IsVisible());
 
     // The older layout keeps the fade's fields at the top level.
-    SaveGame older(3);
+    world::SaveGame older(3);
     older.SetFloat("phase", 0.5f);
     older.SetFloat("target", 0.0f);
     older.SetInt("enable", 1);
@@ -273,7 +273,7 @@ TEST_F(OnscreenTest, TheFadeAndTheVisibilitySurviveSavingAndLoading) {
     EXPECT_TRUE(old->GetLabel()->IsVisible());
 
     // A phase without a usable target rests on the phase; missing fields keep their values.
-    SaveGame partial(3);
+    world::SaveGame partial(3);
     partial.SetFloat("phase", 0.3f);
     partial.SetStr("target", "none");
     DisplayText* part = MakeText(100504);
@@ -285,7 +285,7 @@ TEST_F(OnscreenTest, TheFadeAndTheVisibilitySurviveSavingAndLoading) {
     EXPECT_FALSE(part->GetLabel()->IsVisible());
 
     // Nothing saved: hidden.
-    SaveGame empty(3);
+    world::SaveGame empty(3);
     loaded->Load(empty);
     EXPECT_FALSE(loaded->GetLabel()->IsVisible());
 }
@@ -390,7 +390,7 @@ TEST_F(LetterboxTest, TheFadeSurvivesSavingAndLoadingAndOtherObjectsDoNothing) {
     Letterbox* box = MakeLetterbox();
     box->call("test", nullptr, "show");
     box->Action(1.0f);
-    v3d_CUtilPtr<SaveGame> save = new SaveGame(3);
+    v3d_CUtilPtr<world::SaveGame> save = new world::SaveGame(3);
     box->callObj("test", nullptr, "save", save.Get());
     float phase = 0, target = 0, velocity = 0;
     int enable = 0;
@@ -403,7 +403,7 @@ TEST_F(LetterboxTest, TheFadeSurvivesSavingAndLoadingAndOtherObjectsDoNothing) {
 
     // Loaded into another letterbox, the height is published at once, without a step.
     GuiState().letterboxHeight = 0;
-    v3d_CUtilPtr<SaveGame> half = new SaveGame(3);
+    v3d_CUtilPtr<world::SaveGame> half = new world::SaveGame(3);
     half->SetFloat("phase", 0.5f);
     half->SetFloat("target", 0.5f);
     Letterbox* other = MakeLetterbox();
@@ -436,12 +436,12 @@ TEST_F(OnscreenTest, DamagedConfigurationIsReportedAtItsPositionAndEveryActorSur
             ASSERT_NE(actor, nullptr) << c.type;
             EXPECT_GT(rec.ErrorCount(), 0) << c.type << " " << config;
             for (const auto& e : rec.errors) EXPECT_EQ(e.msg.GetArg(0).View().substr(0, 7), "cfg.qlm") << c.type;
-            const v3d_CUtilPtr<SaveGame> save = new SaveGame(3);
+            const v3d_CUtilPtr<world::SaveGame> save = new world::SaveGame(3);
             for (const char* cmd : {"show", "hide", "reset", "toggle_info"}) actor->call("t", nullptr, cmd);
             for (int i = 0; i < 3; ++i) actor->Action(0.5f);
             actor->callObj("t", nullptr, "save", save.Get());
             actor->callObj("t", nullptr, "load", save.Get());
-            if (auto* object = dynamic_cast<DataObjectBase*>(actor)) {
+            if (auto* object = dynamic_cast<world::DataObjectBase*>(actor)) {
                 object->Save(*save);
                 object->Load(*save);
             }

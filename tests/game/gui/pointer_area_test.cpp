@@ -15,7 +15,7 @@ protected:
         pointer.x = x;
         pointer.y = y;
         pointer.warps.clear();
-        Globals().cursorRequest = true;
+        base::Globals().cursorRequest = true;
         GUIRender_Paint();
         return pointer.warps.empty() ? std::pair{-1, -1} : pointer.warps.back();
     }
@@ -60,7 +60,7 @@ TEST_F(PointerAreaTest, ThePointerStaysInsideTheRectangleOrEllipseOfItsScreen) {
     // A pointer that is not painted is not moved.
     pointer.warps.clear();
     pointer.x = 0;
-    Globals().cursorRequest = false;
+    base::Globals().cursorRequest = false;
     GUIRender_Paint();
     EXPECT_TRUE(pointer.warps.empty());
 }

@@ -18,7 +18,7 @@ class SliderTest : public WidgetTest {
 protected:
     SliderTest() {
         cursor.visible = true;
-        Globals().optionsChanged = false;
+        base::Globals().optionsChanged = false;
     }
 };
 
@@ -60,8 +60,8 @@ TEST_F(SliderTest, StepsClampAtTheEndsAndSetTheOptionsChangedFlag) {
     gui::MouseSensSlider slider(1);
     slider.SetValue(0.98f);
     EXPECT_TRUE(slider.OnInput("frontend_vel_pos_x"));
-    EXPECT_EQ(Globals().prefs.charSensitivity, 1.0f);
-    EXPECT_TRUE(Globals().optionsChanged);
+    EXPECT_EQ(base::Globals().prefs.charSensitivity, 1.0f);
+    EXPECT_TRUE(base::Globals().optionsChanged);
     slider.SetValue(0.02f);
     slider.OnInput("frontend_vel_neg_x");
     EXPECT_EQ(slider.GetValue(), 0.0f);
@@ -75,14 +75,14 @@ TEST_F(SliderTest, StepsClampAtTheEndsAndSetTheOptionsChangedFlag) {
     // The sensitivities by index; any other index is the camera's.
     const struct {
         int index;
-        float PreferenceValues::*setting;
-    } cases[] = {{0, &PreferenceValues::mouseSensitivity},  {1, &PreferenceValues::charSensitivity},
-                 {2, &PreferenceValues::cursorSensitivity}, {3, &PreferenceValues::feedbackSensitivity},
-                 {4, &PreferenceValues::cameraSensitivity}, {-1, &PreferenceValues::cameraSensitivity}};
+        float base::PreferenceValues::*setting;
+    } cases[] = {{0, &base::PreferenceValues::mouseSensitivity},  {1, &base::PreferenceValues::charSensitivity},
+                 {2, &base::PreferenceValues::cursorSensitivity}, {3, &base::PreferenceValues::feedbackSensitivity},
+                 {4, &base::PreferenceValues::cameraSensitivity}, {-1, &base::PreferenceValues::cameraSensitivity}};
     for (const auto& c : cases) {
         gui::MouseSensSlider s(c.index);
         s.SetValue(0.25f + 0.1f * static_cast<float>(c.index + 1));
-        EXPECT_EQ(Globals().prefs.*c.setting, s.GetValue()) << c.index;
+        EXPECT_EQ(base::Globals().prefs.*c.setting, s.GetValue()) << c.index;
     }
 }
 
@@ -93,7 +93,7 @@ TEST_F(SliderTest, DraggingFollowsThePointerOnTheTrackAndKeepsItOnTheSlider) {
     slider.SetValue(0.5f);
     EXPECT_TRUE(slider.OnInput("lmb_press"));
     EXPECT_TRUE(slider.IsDragging());
-    EXPECT_TRUE(Globals().optionsChanged);
+    EXPECT_TRUE(base::Globals().optionsChanged);
     // Left of the track (x 100 < 112): 0; right of it: 1; on it, the share of the track.
     const struct {
         int x;
@@ -127,7 +127,7 @@ TEST_F(SliderTest, DraggingFollowsThePointerOnTheTrackAndKeepsItOnTheSlider) {
 }
 
 TEST_F(SliderTest, TheEffectsVolumeCarriesTheInterfaceFootstepAndCombatLevels) {
-    auto& levels = GetSoundEngState().userLevels;
+    auto& levels = sound::GetSoundEngState().userLevels;
     levels.fill(1.0f);
     gui::VolumeSlider effects(0);
     effects.SetValue(0.4f);
@@ -216,7 +216,7 @@ class PreviewTest : public SoundObjectsTest {};
 TEST_F(PreviewTest, ThePreviewLoopsAtTheEditedLevelWhileFocusedAndFadesOutAfter) {
     AddTone("sound/gui/effectvolume.wav", 440, 0.2);
     Listen(0, 0, 1);
-    AmbientSound preview;
+    sound::AmbientSound preview;
     preview.inMemory = true;
     preview.SetResources(resources.Get());
     gui::VolumeSlider slider(2);

@@ -45,8 +45,8 @@ TEST_F(TextDatabaseTest, SelectsLanguagesFromTheFile) {
     EXPECT_TRUE(TextDatabase::SelectLanguage(""));
     EXPECT_EQ(FileReads(), reads) << "the current language is not read again";
     ASSERT_TRUE(TextDatabase::SelectLanguage("en"));
-    EXPECT_EQ(Texts().GetText(100136), "Saved %s") << "the game's text port answers from the database";
-    EXPECT_EQ(Texts().GetGuiText(0), "Slot %d");
+    EXPECT_EQ(base::Texts().GetText(100136), "Saved %s") << "the game's text port answers from the database";
+    EXPECT_EQ(base::Texts().GetGuiText(0), "Slot %d");
 }
 
 TEST_F(TextDatabaseTest, InterfaceNumbersOutsideTheTableAreEmpty) {
@@ -80,7 +80,7 @@ TEST_F(TextDatabaseTest, WithoutADatabaseNothingIsSelected) {
     actors.clear();
     EXPECT_EQ(TextDatabase::Get(), nullptr);
     EXPECT_FALSE(TextDatabase::SelectLanguage("de"));
-    EXPECT_EQ(Texts().GetText(100087), "") << "the port is released with the database";
+    EXPECT_EQ(base::Texts().GetText(100087), "") << "the port is released with the database";
 }
 
 TEST_F(TextDatabaseTest, AnswersTheSelectedIdThroughItsCommands) {

@@ -120,9 +120,9 @@ protected:
         gfxEnv->gfxEng = gfx;
         render::GuiGfx_Set(gfxEnv.Get());
         render->callObj("test", nullptr, "set_viewctxobj", viewCtx.Get());
-        GamePort<SystemPointer>::Set(&pointer);
-        Globals().prefs.hardwareMouse = true;
-        Globals().prefs.controller = 1;
+        base::GamePort<SystemPointer>::Set(&pointer);
+        base::Globals().prefs.hardwareMouse = true;
+        base::Globals().prefs.controller = 1;
     }
     ~WidgetTest() override {
         gui::ResetFocus();

@@ -111,7 +111,7 @@ TEST_F(InputBadInputTest, EachFaultIsReportedAtItsPlaceAndTheActorSurvives) {
         for (const auto& config : configs) {
             if (config.config == nullptr) continue;
             rec.errors.clear();
-            ReleaseGameSingletons();
+            base::ReleaseGameSingletons();
             const v3d_FrmActorPtr actor = Make(c.type, config.config, "made");
             ASSERT_TRUE(actor) << c.type << " " << config.what;
             bool found = false;
@@ -152,14 +152,14 @@ TEST_F(InputBadInputTest, DamagedSavedBindingsAreSurvivedAndNeverBindAnUnknownEn
     MakeConverter(kConfig);
     converter->FindCommandEntry("key_forward")->input = v3d_CUtilStr("i");
     converter->FindCommandEntry("pad_x")->flip = true;
-    SaveGame saved(0);
+    world::SaveGame saved(0);
     converter->Save(saved);
     saved.GetOrAddField("list");
     const std::vector<std::uint8_t> image = Stored(saved.GetChunk());
     const MutationReader read = [this](std::span<const std::uint8_t> bytes) {
         v3d_CUtilPtr<ByteStream> in = new ByteStream(bytes, rec.Handler());
         const v3d_CUtilQlmChunkPtr chunk = v3d_UtilQlmLoadChunk(rec.Handler(), "prefs", in.Get(), false);
-        converter->Load(SaveGame(chunk, 0));
+        converter->Load(world::SaveGame(chunk, 0));
         EXPECT_EQ(converter->GetBindings().size(), 3u);
         converter->callInt("t", nullptr, "w", 1);
         converter->callInt("t", nullptr, "w", 0);

@@ -106,7 +106,7 @@ TEST_F(CmdConverterTest, StateCommandsSwitchLayersAndCombatTakesTheMouseLayerAlo
     EXPECT_EQ(Sent(), (Calls{"callInt walk_forward 1", "callInt menu_up 0", "callInt combat_up 1"}));
 
     for (const int mode : {1, 0}) {
-        Globals().prefs.mouseMode = mode;
+        base::Globals().prefs.mouseMode = mode;
         converter->callStr("fight", nullptr, "deactivate_state", "combat");
         converter->callStr("fight", nullptr, "toggle_state", "combat");
         EXPECT_TRUE(converter->FindState("combat").active);
@@ -381,23 +381,23 @@ TEST_F(CmdConverterTest, ACaptureWhoseEntryWentEndsAndAButtonCaptureOnThePadTake
 
 TEST_F(CmdConverterTest, SavingWritesOnlyWhatDiffersFromTheDefaults) {
     Make();
-    SaveGame untouched(0);
+    world::SaveGame untouched(0);
     converter->Save(untouched);
     EXPECT_EQ(untouched.FindField("entries")->m_Chunks.GetCount(), 0);
 
     Binding("key_use").input = v3d_CUtilStr("q");
     Binding("pad_move_y").flip = true;
-    SaveGame changed(0);
+    world::SaveGame changed(0);
     converter->Save(changed);
     const v3d_CUtilQlmField* entries = changed.FindField("entries");
     ASSERT_EQ(entries->m_Chunks.GetCount(), 2);
     v3d_CUtilStr command, input;
     int flip = 0;
-    EXPECT_TRUE(QlmReadStr(entries->m_Chunks[0].Get(), "command", command) && command == "key_use");
-    EXPECT_TRUE(QlmReadStr(entries->m_Chunks[0].Get(), "input", input) && input == "q");
+    EXPECT_TRUE(world::QlmReadStr(entries->m_Chunks[0].Get(), "command", command) && command == "key_use");
+    EXPECT_TRUE(world::QlmReadStr(entries->m_Chunks[0].Get(), "input", input) && input == "q");
     EXPECT_EQ(entries->m_Chunks[0]->FindField("flip"), nullptr);
-    EXPECT_TRUE(QlmReadStr(entries->m_Chunks[1].Get(), "input", input) && input == "ctrl_left_stick_y");
-    EXPECT_TRUE(QlmReadInt(entries->m_Chunks[1].Get(), "flip", flip) && flip == 1);
+    EXPECT_TRUE(world::QlmReadStr(entries->m_Chunks[1].Get(), "input", input) && input == "ctrl_left_stick_y");
+    EXPECT_TRUE(world::QlmReadInt(entries->m_Chunks[1].Get(), "flip", flip) && flip == 1);
 }
 
 TEST_F(CmdConverterTest, LoadingResetsToTheDefaultsAndTakesEitherFormSkippingWhatIsAbsentOrShort) {
@@ -423,7 +423,7 @@ TEST_F(CmdConverterTest, LoadingResetsToTheDefaultsAndTakesEitherFormSkippingWha
         Binding("key_use").input = v3d_CUtilStr("u");
         Binding("key_forward").input = v3d_CUtilStr("");
         Axis("ctrl_pov_x", 0.9f);
-        converter->Load(SaveGame(Chunk(c.record), 0));
+        converter->Load(world::SaveGame(Chunk(c.record), 0));
         EXPECT_EQ(Binding("key_use").input, c.use) << c.what;
         EXPECT_EQ(Binding("key_forward").input, c.forward) << c.what;
         EXPECT_EQ(Binding("key_run").flip, c.runFlip) << c.what;
@@ -436,11 +436,11 @@ TEST_F(CmdConverterTest, LoadingResetsToTheDefaultsAndTakesEitherFormSkippingWha
 }
 
 /// The preferences file, as a record of bindings that the converter reads during its set-up.
-class StoredBindings final : public PreferencesPort {
+class StoredBindings final : public base::PreferencesPort {
 public:
     void Load() override {
         ++loads;
-        if (record) CmdConverter::GetInstance()->Load(SaveGame(record, 0));
+        if (record) CmdConverter::GetInstance()->Load(world::SaveGame(record, 0));
     }
     v3d_CUtilQlmChunkPtr record;
     int loads = 0;
@@ -448,12 +448,12 @@ public:
 
 TEST_F(CmdConverterTest, ARebindingSurvivesARestartThroughThePreferencesFile) {
     StoredBindings file;
-    GamePort<PreferencesPort>::Set(&file);
+    base::GamePort<base::PreferencesPort>::Set(&file);
     MakeConverter(kConfig);
     EXPECT_EQ(file.loads, 1);
     converter->BeginCapture(&Binding("key_use"), 0, false);
     Key("f", 1);
-    SaveGame saved(0);
+    world::SaveGame saved(0);
     converter->Save(saved);
     file.record = saved.GetChunkPtr();
 
@@ -461,7 +461,7 @@ TEST_F(CmdConverterTest, ARebindingSurvivesARestartThroughThePreferencesFile) {
     EXPECT_EQ(Binding("key_use").input, "f");
     Key("f", 1);
     EXPECT_EQ(Sent(), Calls{"call use"});
-    GamePort<PreferencesPort>::Set(nullptr);
+    base::GamePort<base::PreferencesPort>::Set(nullptr);
 }
 
 // Icons
@@ -489,14 +489,14 @@ TEST_F(CmdConverterTest, IconsComeFromTheTableOfTheControlSchemeInUse) {
         {1, false, "no_action", 0, nullptr},
     };
     for (const auto& c : cases) {
-        Globals().prefs.controller = c.controller;
+        base::Globals().prefs.controller = c.controller;
         const CmdConverter::InputIcon* icon = converter->GetInputIcon(c.raw, c.name, c.column);
         EXPECT_EQ(icon != nullptr ? icon->name : "none", std::string(c.icon != nullptr ? c.icon : "none"))
             << c.name << " " << c.column;
     }
-    Globals().prefs.controller = 1;
+    base::Globals().prefs.controller = 1;
     EXPECT_EQ(converter->GetInputIcon(true, "Pause", 0)->iconNumber, 43);
-    Globals().prefs.controller = 0;
+    base::Globals().prefs.controller = 0;
     const CmdConverter::InputIcon* stick = converter->GetInputIcon(true, "ctrl_right_stick_y", 0);
     EXPECT_EQ(stick->u0, 0.5f);
     EXPECT_STREQ(stick->sheet, "art/gui/textures/xbox_buttons2.png");

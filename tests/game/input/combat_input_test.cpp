@@ -135,9 +135,9 @@ TEST_F(CombatInputTest, TheMouseGivesAttackDirectionsRelativeToTheCamera) {
     // The focus target lies on -x: a walk along +y goes to its right.
     EXPECT_EQ(combat().TakeInts(), std::vector<std::string>{"attack_right 1"});
     // While the mouse turns the camera nothing is collected.
-    Globals().playerInput.mouseCamera = true;
+    base::Globals().playerInput.mouseCamera = true;
     mouse->callFloat("t", nullptr, "move_cursor_y", 5.0f);
-    Globals().playerInput.mouseCamera = false;
+    base::Globals().playerInput.mouseCamera = false;
     mouse->Action(0.1f);
     EXPECT_NEAR(motion().motions.back().t.y, 0.1f, 1e-6f);
 }
@@ -150,11 +150,11 @@ TEST_F(CombatInputTest, AMousePushWalksAndAPullBackStops) {
     EXPECT_TRUE(motion().motions.empty());                  // disabled until the first move
     walk->callFloat("t", nullptr, "move_cursor_y", -0.5f);  // up the screen: +y
     walk->Action(0.1f);
-    const float s = 0.5f * (Globals().prefs.charSensitivity + 0.5f);
+    const float s = 0.5f * (base::Globals().prefs.charSensitivity + 0.5f);
     const float speed = 2.0f * s * s * s * s;
     ASSERT_EQ(motion().motions.size(), 1u);
     EXPECT_NEAR(motion().motions[0].t.y, speed * 0.1f, 1e-6f);
-    EXPECT_NEAR(Globals().playerInput.mouseHeading[1], 1.0f, 1e-6f);
+    EXPECT_NEAR(base::Globals().playerInput.mouseHeading[1], 1.0f, 1e-6f);
     for (int i = 0; i < 3; ++i) walk->Action(0.1f);  // the walk goes on by itself
     EXPECT_NEAR(motion().motions.back().t.y, speed * 0.1f, 1e-6f);
     walk->callFloat("t", nullptr, "move_cursor_y", 0.5f);  // pulled straight back
@@ -163,7 +163,7 @@ TEST_F(CombatInputTest, AMousePushWalksAndAPullBackStops) {
     EXPECT_EQ(walk->GetSpeed(), 0.0f);
     // Keys or the pad moving the character take precedence.
     const std::size_t sent = motion().motions.size();
-    Globals().playerInput.previousMovement[1] = 0.5f;
+    base::Globals().playerInput.previousMovement[1] = 0.5f;
     walk->callFloat("t", nullptr, "move_cursor_y", -0.5f);
     walk->Action(0.1f);
     EXPECT_EQ(motion().motions.size(), sent);
@@ -174,17 +174,17 @@ TEST_F(CombatInputTest, TheMouseTurnsTheCharacterTowardsItsPushWithKeyboardAndMo
     const auto turn = Component<input::MouseinputFocus>("mod_engobj_zantor.mouseinput_focus");
     turn->call("t", nullptr, "activate");
     turn->callFloat("t", nullptr, "move_cursor_x", 1.0f);
-    Globals().prefs.controller = 0;
+    base::Globals().prefs.controller = 0;
     turn->Action(0.1f);
     EXPECT_TRUE(motion().motions.empty());
-    Globals().prefs.controller = 1;
+    base::Globals().prefs.controller = 1;
     turn->Action(0.1f);
     ASSERT_EQ(motion().motions.size(), 1u);
     EXPECT_NEAR(motion().motions[0].q.z, -kHalf, 1e-6f);  // a quarter turn to the right
     EXPECT_NEAR(motion().motions[0].q.w, kHalf, 1e-6f);
 }
 
-class CountedLockpick final : public MinigamePort {
+class CountedLockpick final : public base::MinigamePort {
 public:
     void LockpickAction() override { calls.push_back("action"); }
     void LockpickBack() override { calls.push_back("back"); }
@@ -195,7 +195,7 @@ public:
 
 TEST_F(CombatInputTest, TheMinigameInputSelectsOnceACrossingOfTheStick) {
     CountedLockpick lockpick;
-    GamePort<MinigamePort>::Set(&lockpick);
+    base::GamePort<base::MinigamePort>::Set(&lockpick);
     const auto game = MakeAs<input::MultiinputMinigame>("mod_engobj_zantor.multiinput_minigame", "name \"lock\"");
     for (const float x : {0.0f, 0.3f, 0.7f, 1.0f, 1.0f, 0.0f, -0.7f, -1.0f})
         game->callFloat("t", nullptr, "minigame_vel_pos_x", x);
@@ -203,7 +203,7 @@ TEST_F(CombatInputTest, TheMinigameInputSelectsOnceACrossingOfTheStick) {
     game->callInt("t", nullptr, "minigame_key_left", 0);
     game->call("t", nullptr, "minigame_action");
     game->call("t", nullptr, "minigame_back");
-    GamePort<MinigamePort>::Clear(&lockpick);
+    base::GamePort<base::MinigamePort>::Clear(&lockpick);
     EXPECT_EQ(lockpick.calls, (std::vector<std::string>{"right", "left", "left", "action", "back"}));
 }
 

@@ -21,7 +21,7 @@ namespace {
 class InputTest : public ModTest {
 protected:
     InputTest() {
-        ResetGameBase();
+        base::ResetGameBase();
         disp->Admit(rec.Handler(), "shell", "mod_qlm", v3d_ModQlmEntry, nullptr);
         disp->Admit(rec.Handler(), "shell", "mod_engobj_zantor", zt_ModEngObjZantorEntry, nullptr);
         disp->Admit(rec.Handler(), "shell", "mod_action_zantor", zt_ModActionZantorEntry, nullptr);
@@ -29,7 +29,7 @@ protected:
     }
     ~InputTest() override {
         converter = nullptr;
-        ResetGameBase();
+        base::ResetGameBase();
     }
 
     /// The converter set up from the root chunk text of its configuration actor; a new one each time,
@@ -38,7 +38,7 @@ protected:
     input::CmdConverter& MakeConverterFrom(const v3d_CUtilQlmChunkPtr& root) {
         converter = nullptr;
         configActor = nullptr;
-        ReleaseGameSingletons();
+        base::ReleaseGameSingletons();
         configActor = Make("mod_qlm.data", "name \"inputconfig\"", "inputconfig");
         configActor->callChunk("test", nullptr, "set_root", root.Get());
         converter = MakeAs<input::CmdConverter>("mod_engobj_zantor.cmdconverter",

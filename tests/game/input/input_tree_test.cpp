@@ -121,7 +121,7 @@ constexpr const char* kTree = R"(
 class InputTreeTest : public ShellTest {
 protected:
     InputTreeTest() {
-        ResetGameBase();
+        base::ResetGameBase();
         inject::UseHeadlessVideo();
         program.modules = kModules;
         FakeGfxMgr::lastEngine = nullptr;
@@ -132,7 +132,7 @@ protected:
         if (player && player->m_root) App_Shutdown(*player);
         FakeGfxMgr::lastEngine = nullptr;
         for (int pad : pads) inject::DetachVirtualPad(pad);
-        ResetGameBase();
+        base::ResetGameBase();
     }
 
     void StartTree() {

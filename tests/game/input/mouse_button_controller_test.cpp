@@ -9,7 +9,7 @@ using Calls = std::vector<std::string>;
 class MouseButtonTest : public InputTest {
 protected:
     MouseButtonTest() {
-        Globals().prefs.controller = 1;
+        base::Globals().prefs.controller = 1;
         buttons = MakeAs<input::MouseButtonController>("mod_action_zantor.mousebuttonctrl",
                                                        "name \"mousebuttons\" cmdtarget \"target\"", "mousebuttons");
         CallLog().clear();
@@ -88,8 +88,8 @@ TEST_F(MouseButtonTest, TheWheelStepsOnceItsSumPassesOneAndThePointerIsScaledByS
     for (const float notch : {0.4f, 0.4f, 0.4f, -0.4f, -0.4f, -0.4f, -0.4f, -0.4f})
         buttons->callFloat("input", nullptr, "move_cursor_z", notch);
     EXPECT_EQ(Sent(), (Calls{"call mousewheel_up", "call mousewheel_down"}));
-    Globals().prefs.mouseSensitivity = 0.5f;
-    Globals().prefs.cursorSensitivity = 1.5f;
+    base::Globals().prefs.mouseSensitivity = 0.5f;
+    base::Globals().prefs.cursorSensitivity = 1.5f;
     buttons->callFloat("input", nullptr, "pre_move_cursor_x", 2.0f);
     buttons->callFloat("input", nullptr, "pre_move_cursor_y", -1.0f);
     EXPECT_EQ(Sent(), (Calls{"callFloat move_cursor_x 2", "callFloat cur_move_cursor_x 4", "callFloat move_cursor_y -1",
@@ -97,7 +97,7 @@ TEST_F(MouseButtonTest, TheWheelStepsOnceItsSumPassesOneAndThePointerIsScaledByS
 }
 
 TEST_F(MouseButtonTest, WithThePadSchemeTheMouseDoesNothing) {
-    Globals().prefs.controller = 0;
+    base::Globals().prefs.controller = 0;
     Left(1);
     Frames(20);
     Left(0);
@@ -105,7 +105,7 @@ TEST_F(MouseButtonTest, WithThePadSchemeTheMouseDoesNothing) {
     buttons->callFloat("input", nullptr, "pre_move_cursor_x", 1.0f);
     Frames(20);
     EXPECT_EQ(Sent(), Calls{});
-    Globals().prefs.controller = 1;
+    base::Globals().prefs.controller = 1;
     buttons->callFloat("input", nullptr, "move_cursor_z", 0.9f);
     EXPECT_EQ(Sent(), Calls{}) << "the wheel's sum started again from 0";
 }

@@ -9,14 +9,14 @@ namespace {
 class MouseCursorTest : public InputTest {
 protected:
     MouseCursorTest() {
-        Globals().prefs.controller = 1;
+        base::Globals().prefs.controller = 1;
         cursor = MakeAs<MouseCursor>("mod_engobj_zantor.mousecursor", "name \"mousecursor\"", "mousecursor");
     }
     /// One frame of the pointer actor: whether it drew the pointer, the paint request taken.
     bool Frame() {
-        Globals().cursorRequest = false;
+        base::Globals().cursorRequest = false;
         cursor->Action(0.02f);
-        EXPECT_EQ(Globals().cursorRequest, cursor->visible);
+        EXPECT_EQ(base::Globals().cursorRequest, cursor->visible);
         return cursor->visible;
     }
 
@@ -35,7 +35,7 @@ TEST_F(MouseCursorTest, APointerAskedForOnceIsShownForOneFrame) {
 }
 
 TEST_F(MouseCursorTest, ThePadSchemeNeverShowsThePointer) {
-    Globals().prefs.controller = 0;
+    base::Globals().prefs.controller = 0;
     for (int frame = 0; frame < 3; ++frame) {
         cursor->call("menu", nullptr, "show_mouse");
         EXPECT_FALSE(Frame());

@@ -23,13 +23,13 @@ using inventory::InventoryState;
 namespace {
 
 /// A character as the inventory sees one: listed under the kind "Character", with its inventory link.
-class InventoryCharacter final : public DataObjectBase, public focus::FocusCharacter {
+class InventoryCharacter final : public world::DataObjectBase, public focus::FocusCharacter {
 public:
     void InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) override {
         v3d_CFrmConfig cfg(*this, scope, param);
         InitDataObject(scope, cfg);
         cfg.Finish();
-        ObjectManager::Get()->RegisterKind("Character", this);
+        world::ObjectManager::Get()->RegisterKind("Character", this);
     }
     bool IsFreeToAct() const override { return true; }
     void HaltMotion() override {}
@@ -41,7 +41,7 @@ public:
 };
 
 /// The front end's table of screens, as far as the display uses it.
-class TestScreens final : public FrontEndScreensPort {
+class TestScreens final : public base::FrontEndScreensPort {
 public:
     bool IsPresent() override { return true; }
     void PutScreen(int id, v3d_CUtilPtrBase* screen) override { screens[id] = dynamic_cast<gui::Screen*>(screen); }
@@ -100,7 +100,7 @@ protected:
     }
     static bool Owns(int id) {
         bool has = false;
-        return GameState::Get()->vars.GetBool(id, has) && has;
+        return world::GameState::Get()->vars.GetBool(id, has) && has;
     }
     /// The ring's item ids from the front, -1 for placeholders.
     static std::vector<int> Ring() {
@@ -117,20 +117,20 @@ protected:
 };
 
 TEST_F(InventoryTest, OwnershipIsAGameVariableMadeFalseOnceAndKeptWhenSetFirst) {
-    GameState::Get()->vars.SetBool(kLamp, true);
+    world::GameState::Get()->vars.SetBool(kLamp, true);
     Inventory* inv = MakeInventory(100600, "100501 100502 100599");
     ASSERT_NE(inv, nullptr);
-    EXPECT_TRUE(GameState::Get()->vars.HasBool(kKey));
+    EXPECT_TRUE(world::GameState::Get()->vars.HasBool(kKey));
     EXPECT_FALSE(Owns(kKey));
     EXPECT_TRUE(Owns(kLamp)) << "a value set before the inventory wins";
-    EXPECT_TRUE(GameState::Get()->vars.HasBool(kNowhere)) << "an id naming no item still gets its variable";
+    EXPECT_TRUE(world::GameState::Get()->vars.HasBool(kNowhere)) << "an id naming no item still gets its variable";
     EXPECT_TRUE(inv->Lists(kNowhere));
     EXPECT_EQ(inv->GetItem(kNowhere), nullptr);
 
     inv->SetHasItem(kNowhere, true);
     EXPECT_FALSE(Owns(kNowhere)) << "an absent item is ignored";
     inv->SetHasItem(kOil, true);
-    EXPECT_FALSE(GameState::Get()->vars.HasBool(kOil)) << "an item the inventory does not list is ignored";
+    EXPECT_FALSE(world::GameState::Get()->vars.HasBool(kOil)) << "an item the inventory does not list is ignored";
     inv->SetHasItem(kKey, true);
     EXPECT_TRUE(Owns(kKey));
     EXPECT_EQ(TakeCodes(), std::vector<std::string>{});
@@ -168,11 +168,11 @@ TEST_F(InventoryTest, AGivenItemPopsUpInFrontAndAnIllegalOneStaysOwnedButHidden)
     Frames(40);
     EXPECT_FALSE(InventoryRender::IsShown()) << "a pop-up runs out";
 
-    Globals().activeWorld = 1;
+    base::Globals().activeWorld = 1;
     inv->SetHasItem(kMap, true);
     EXPECT_TRUE(Owns(kMap)) << "owned, but not legal in this world";
     EXPECT_EQ(Ring(), (std::vector<int>{kLamp, kKey, -1, -1, -1, -1}));
-    Globals().activeWorld = 2;
+    base::Globals().activeWorld = 2;
     inv->Refresh();
     EXPECT_EQ(Ring().front(), kMap) << "it shows once its world is active";
 }
@@ -260,7 +260,7 @@ TEST_F(InventoryTest, ARightCombinationRunsItsScriptAndTakesBothItemsAWrongOneIs
 
 TEST_F(InventoryTest, TheMenuOpensOnAnItemOffersWhatItsTableShowsAndUseClosesTheRing) {
     TestScreens screens;
-    GamePort<FrontEndScreensPort>::Set(&screens);
+    base::GamePort<base::FrontEndScreensPort>::Set(&screens);
     Inventory* inv = MakeInventory(100600, "100501 100502");
     render->SetInventory(inv);
     InventoryRender::Open();
@@ -290,10 +290,10 @@ TEST_F(InventoryTest, TheMenuOpensOnAnItemOffersWhatItsTableShowsAndUseClosesThe
 
     // Taken by a refresh of the variables, the item closes the display.
     InventoryRender::Open();
-    GameState::Get()->vars.SetBool(kKey, false);
+    world::GameState::Get()->vars.SetBool(kKey, false);
     inv->Refresh();
     EXPECT_FALSE(InventoryRender::IsShown());
-    GamePort<FrontEndScreensPort>::Clear(&screens);
+    base::GamePort<base::FrontEndScreensPort>::Clear(&screens);
 }
 
 TEST_F(InventoryTest, OwnershipSurvivesASaveAndLoadWithTheSameRingAfterBothRuns) {
@@ -301,18 +301,18 @@ TEST_F(InventoryTest, OwnershipSurvivesASaveAndLoadWithTheSameRingAfterBothRuns)
     render->SetInventory(inv);
     inv->SetHasItem(kOil, true);
     inv->SetHasItem(kKey, true);
-    const v3d_CUtilPtr<SaveGame> save = new SaveGame(1);
-    GameState::Get()->callObj("mgr", nullptr, "save", save.Get());
+    const v3d_CUtilPtr<world::SaveGame> save = new world::SaveGame(1);
+    world::GameState::Get()->callObj("mgr", nullptr, "save", save.Get());
     const std::vector<int> before = Ring();
 
     inv->SetHasItem(kOil, false);
     inv->SetHasItem(kLamp, true);
-    GameState::Get()->callObj("mgr", nullptr, "load", save.Get());
+    world::GameState::Get()->callObj("mgr", nullptr, "load", save.Get());
     EXPECT_TRUE(Owns(kOil));
     EXPECT_TRUE(Owns(kKey));
     EXPECT_FALSE(Owns(kLamp));
     const std::vector<int> first = Ring();
-    AfterLoadHooks().Run();  // the second run, after all actors loaded
+    base::AfterLoadHooks().Run();  // the second run, after all actors loaded
     EXPECT_EQ(Ring(), first);
     std::vector<int> owned;
     for (const int id : first)
@@ -328,7 +328,7 @@ TEST_F(InventoryTest, ADeadItemCountsAsAbsentAndAGoneInventoryLeavesNoHook) {
     render->SetInventory(inv);
     inv->SetHasItem(kKey, true);
     inv->SetHasItem(kLamp, true);
-    const int hooks = AfterLoadHooks().GetCount();
+    const int hooks = base::AfterLoadHooks().GetCount();
     for (v3d_FrmActorPtr& actor : made)
         if (auto* item = dynamic_cast<inventory::InventoryItem*>(actor.Get());
             item != nullptr && item->GetIdentity() == kKey) {
@@ -347,7 +347,7 @@ TEST_F(InventoryTest, ADeadItemCountsAsAbsentAndAGoneInventoryLeavesNoHook) {
             actor = nullptr;
         }
     std::erase(made, nullptr);
-    EXPECT_EQ(AfterLoadHooks().GetCount(), hooks - 1);
+    EXPECT_EQ(base::AfterLoadHooks().GetCount(), hooks - 1);
     Frames(3);  // without its inventory the display closes
     EXPECT_FALSE(InventoryRender::IsShown());
 }

@@ -49,11 +49,11 @@ std::vector<std::string>& PortLog() {
     static std::vector<std::string> log;
     return log;
 }
-class LoggedLoadingScreen final : public LoadingScreenPort {
+class LoggedLoadingScreen final : public base::LoadingScreenPort {
 public:
     void Hide() override { PortLog().emplace_back("hide"); }
 };
-class LoggedMinigames final : public MinigamePort {
+class LoggedMinigames final : public base::MinigamePort {
 public:
     void PrepareLockpick() override { PortLog().emplace_back("prepare lockpick"); }
     void PrepareHacking() override { PortLog().emplace_back("prepare hacking"); }
@@ -75,22 +75,22 @@ protected:
         perform->SetEnv(env.Get());
         client->children["perform_output"] = perform.Get();
         scope->Register("fixture", client->entry, "client", client.Get());
-        GamePort<LoadingScreenPort>::Set(&loadingScreen);
-        GamePort<MinigamePort>::Set(&minigames);
+        base::GamePort<base::LoadingScreenPort>::Set(&loadingScreen);
+        base::GamePort<base::MinigamePort>::Set(&minigames);
     }
     ~LocationInitTest() override {
         if (location) location->DoneActor();
         location = nullptr;
-        AmbientSound_ResetTable();
-        SoundGroup_Reset();
-        SoundEng_Reset();
-        SoundFile_Reset();
+        sound::AmbientSound_ResetTable();
+        sound::SoundGroup_Reset();
+        sound::SoundEng_Reset();
+        sound::SoundFile_Reset();
         location::LocationInit_Reset();
     }
     static void StartSound() {
         setenv("ALSOFT_DRIVERS", "null", 0);
         ASSERT_TRUE(platform::audio::OpenOutput(platform::audio::OutputKind::Loopback));
-        ASSERT_TRUE(SoundEng_StartUp(kSpeakersStereo));
+        ASSERT_TRUE(sound::SoundEng_StartUp(sound::kSpeakersStereo));
     }
     LocationInit* Set(const std::string& config) {
         location = Make("mod_engobj_zantor.locationinit", config, "location");
@@ -157,7 +157,7 @@ TEST_F(LocationInitTest, PlacementPointsStandWhereTheirSevenFloatsSayAndAreChose
 
 TEST_F(LocationInitTest, WithoutTheWorldStateItOnlyRegistersItself) {
     client->children.erase("state_world");
-    GetSoundEngState().gameLevels[0] = 0.25f;
+    sound::GetSoundEngState().gameLevels[0] = 0.25f;
     LocationInit* set =
         Set("soundlevel_sfx 0.5 placement_point_names \"gate\" placement_point_transfs "
             "0.0 0.0 0.0 0.0 0.0 0.0 1.0 lockpick_game 1");
@@ -166,7 +166,7 @@ TEST_F(LocationInitTest, WithoutTheWorldStateItOnlyRegistersItself) {
     EXPECT_EQ(Codes(), std::vector<std::string>(4, "util/quilm/util_qlm_extract.field_not_found"))
         << "the configuration is checked all the same";
     EXPECT_EQ(set->GetPointCount(), 0);
-    EXPECT_EQ(GetSoundEngState().gameLevels[0], 0.25f);
+    EXPECT_EQ(sound::GetSoundEngState().gameLevels[0], 0.25f);
     EXPECT_TRUE(PortLog().empty());
     EXPECT_EQ(location->objCall("t", nullptr, "get_posobj").Get(), nullptr);
 }
@@ -182,10 +182,10 @@ TEST_F(LocationInitTest, EnvironmentNamesMatchWithTheirCaseElseGiveTheFirst) {
     StartSound();
     Set("sound_group_list 1 env_slot_0 \"STONEROOM\" env_slot_1 \"cave\" env_slot_2 \"PSYCHOTIC\"");
     EXPECT_EQ(rec.ErrorCount(), 0);
-    EXPECT_EQ(SoundEnv_SlotPreset(0), 5);
-    EXPECT_EQ(SoundEnv_SlotPreset(1), 0) << "\"cave\" is not \"CAVE\"";
-    EXPECT_EQ(SoundEnv_SlotPreset(2), 25);
-    EXPECT_EQ(SoundEnv_Current(), 0) << "slot 0 becomes current with a driver";
+    EXPECT_EQ(sound::SoundEnv_SlotPreset(0), 5);
+    EXPECT_EQ(sound::SoundEnv_SlotPreset(1), 0) << "\"cave\" is not \"CAVE\"";
+    EXPECT_EQ(sound::SoundEnv_SlotPreset(2), 25);
+    EXPECT_EQ(sound::SoundEnv_Current(), 0) << "slot 0 becomes current with a driver";
 }
 
 class LocationSoundTest : public LocationInitTest {
@@ -223,12 +223,12 @@ TEST_F(LocationSoundTest, LevelsDefaultsAndGroupsAreSetUpOnceEach) {
                                                  "eng/posgen/std/eng_posgen_std_BoneAnim.load_failed"}))
         << "event 3 lacks its reverb level; each animation name is loaded once, and there is no such file";
 
-    const auto& levels = GetSoundEngState().gameLevels;
-    EXPECT_EQ(levels, (std::array<float, kSoundClassCount>{1, 0.5f, 1, 1, 1, 0.25f, 1}));
+    const auto& levels = sound::GetSoundEngState().gameLevels;
+    EXPECT_EQ(levels, (std::array<float, sound::kSoundClassCount>{1, 0.5f, 1, 1, 1, 0.25f, 1}));
 
-    const EventSoundMap& defaults = SoundEng_EventDefaults();
+    const sound::EventSoundMap& defaults = sound::SoundEng_EventDefaults();
     ASSERT_EQ(defaults.size(), 2u) << "the incomplete entry is skipped";
-    const EventSoundCfg& first = defaults.at(1);
+    const sound::EventSoundCfg& first = defaults.at(1);
     EXPECT_EQ(first.groupId, 7);
     EXPECT_NE(first.group.Get(), nullptr);
     EXPECT_EQ(first.params.minDistance, 1.5f) << "the group's own settings";
@@ -237,7 +237,7 @@ TEST_F(LocationSoundTest, LevelsDefaultsAndGroupsAreSetUpOnceEach) {
     EXPECT_EQ(first.params.volume, 0.8f);
     EXPECT_EQ(first.params.reverb, 0.3f);
     EXPECT_EQ(first.params.occlusion, 0.1f);
-    const EventSoundCfg& second = defaults.at(2);
+    const sound::EventSoundCfg& second = defaults.at(2);
     EXPECT_EQ(second.groupId, 3) << "a later entry of the event replaces the earlier";
     EXPECT_EQ(second.params.occlusion, 0.5f);
 
@@ -249,15 +249,15 @@ TEST_F(LocationSoundTest, LevelsDefaultsAndGroupsAreSetUpOnceEach) {
 
     location->DoneActor();
     location = nullptr;
-    EXPECT_TRUE(SoundEng_EventDefaults().empty());
+    EXPECT_TRUE(sound::SoundEng_EventDefaults().empty());
     EXPECT_EQ(location::LocationInit_PreloadedSoundCount(), 0);
     EXPECT_TRUE(location::LocationInit_PreloadedAnimations().empty());
-    for (const auto& group : SoundGroupMgr::Find()->GetGroups())
+    for (const auto& group : sound::SoundGroupMgr::Find()->GetGroups())
         EXPECT_TRUE(group->images.empty()) << "the groups let their sounds go";
 }
 
 TEST_F(LocationSoundTest, AmbientSoundsAreMadeForNewCompleteEntriesAndOnlyTheseGoWithTheLocation) {
-    AmbientSound* earlier = AmbientSound_Create(200);
+    sound::AmbientSound* earlier = sound::AmbientSound_Create(200);
     ASSERT_NE(earlier, nullptr);
     earlier->volume = 0.3f;
     LocationInit* set = Set(std::string(kMinimal) +
@@ -275,10 +275,10 @@ TEST_F(LocationSoundTest, AmbientSoundsAreMadeForNewCompleteEntriesAndOnlyTheseG
     ASSERT_NE(set, nullptr);
     EXPECT_EQ(Codes(), std::vector<std::string>{"util/quilm/util_qlm_extract.field_not_found"}) << "102 has no wave";
     EXPECT_EQ(set->GetAmbientIds(), (std::vector<int>{100, 101, -1, -1, -1}));
-    EXPECT_EQ(AmbientSound_TableCount(), 3);
-    EXPECT_EQ(AmbientSound_Find(200)->volume, 0.3f) << "an id already there is left as it was";
+    EXPECT_EQ(sound::AmbientSound_TableCount(), 3);
+    EXPECT_EQ(sound::AmbientSound_Find(200)->volume, 0.3f) << "an id already there is left as it was";
 
-    const AmbientSound* crickets = AmbientSound_Find(100);
+    const sound::AmbientSound* crickets = sound::AmbientSound_Find(100);
     ASSERT_NE(crickets, nullptr);
     EXPECT_EQ(crickets->wave.View(), "sound/crickets.wav");
     EXPECT_EQ(crickets->soundClass, 1);
@@ -289,7 +289,7 @@ TEST_F(LocationSoundTest, AmbientSoundsAreMadeForNewCompleteEntriesAndOnlyTheseG
     EXPECT_EQ(crickets->reverbDry, 0.9f);
     EXPECT_EQ(crickets->reverbWet, 0.2f);
     EXPECT_NE(crickets->state, 4) << "enabled: it plays";
-    const AmbientSound* knock = AmbientSound_Find(101);
+    const sound::AmbientSound* knock = sound::AmbientSound_Find(101);
     ASSERT_NE(knock, nullptr);
     EXPECT_EQ(knock->loopCount, 1);
     EXPECT_FALSE(knock->inMemory);
@@ -297,9 +297,9 @@ TEST_F(LocationSoundTest, AmbientSoundsAreMadeForNewCompleteEntriesAndOnlyTheseG
 
     location->DoneActor();
     location = nullptr;
-    EXPECT_EQ(AmbientSound_Find(100), nullptr);
-    EXPECT_EQ(AmbientSound_Find(101), nullptr);
-    EXPECT_NE(AmbientSound_Find(200), nullptr) << "not the location's";
+    EXPECT_EQ(sound::AmbientSound_Find(100), nullptr);
+    EXPECT_EQ(sound::AmbientSound_Find(101), nullptr);
+    EXPECT_NE(sound::AmbientSound_Find(200), nullptr) << "not the location's";
 }
 
 TEST_F(LocationInitTest, WithoutASoundDriverNoAmbientSoundIsMade) {
@@ -308,7 +308,7 @@ TEST_F(LocationInitTest, WithoutASoundDriverNoAmbientSoundIsMade) {
                             " reverb_dry 0.9 reverb_wet 0.2 no_stream 1 }");
     ASSERT_NE(set, nullptr);
     EXPECT_TRUE(set->GetAmbientIds().empty());
-    EXPECT_EQ(AmbientSound_TableCount(), 0);
+    EXPECT_EQ(sound::AmbientSound_TableCount(), 0);
 }
 
 TEST_F(LocationInitTest, TheEndOfLoadingHidesTheLoadingScreenAndActivatesTheOutput) {
@@ -324,8 +324,8 @@ TEST_F(LocationInitTest, TheEndOfLoadingHidesTheLoadingScreenAndActivatesTheOutp
 
 TEST_F(LocationInitTest, MinigamesArePreparedAsConfiguredAndTornDownWithTheHooksSceneFadeAndExtraPasses) {
     std::vector<std::string> hooks;
-    const HookKey up = LevelSetUpHooks().Add([&] { hooks.emplace_back("set up"); });
-    const HookKey down = LevelTearDownHooks().Add([&] { hooks.emplace_back("tear down"); });
+    const base::HookKey up = base::LevelSetUpHooks().Add([&] { hooks.emplace_back("set up"); });
+    const base::HookKey down = base::LevelTearDownHooks().Add([&] { hooks.emplace_back("tear down"); });
     Set(std::string(kMinimal) + "lockpick_game 1 hacking_game 0");
     EXPECT_EQ(PortLog(), std::vector<std::string>{"prepare lockpick"});
     EXPECT_EQ(hooks, std::vector<std::string>{"set up"});
@@ -336,9 +336,9 @@ TEST_F(LocationInitTest, MinigamesArePreparedAsConfiguredAndTornDownWithTheHooks
     EXPECT_EQ(EngUtil_ExtraPasses().GetCapacity(), 0) << "the extra passes' storage is given back";
     EXPECT_EQ(PortLog(), (std::vector<std::string>{"release hacking", "tear down lockpick"}));
     EXPECT_EQ(hooks, (std::vector<std::string>{"set up", "tear down"}));
-    EXPECT_EQ(Globals().SceneFader.level, -1000.0f);
-    LevelSetUpHooks().Remove(up);
-    LevelTearDownHooks().Remove(down);
+    EXPECT_EQ(base::Globals().SceneFader.level, -1000.0f);
+    base::LevelSetUpHooks().Remove(up);
+    base::LevelTearDownHooks().Remove(down);
 
     PortLog().clear();
     Set(std::string(kMinimal) + "hacking_game 2");

@@ -37,24 +37,24 @@ protected:
     }
 
     /// A new start: the actor made again, the settings back to their defaults first.
-    Preference& Start() {
+    prefs::Preference& Start() {
         prefs = nullptr;
         gfxConfig = nullptr;
-        GamePort<PreferencesPort>::Set(nullptr);
-        Globals().prefs = PreferenceValues{};
-        GetSoundEngState().userLevels.fill(1.0f);
+        base::GamePort<base::PreferencesPort>::Set(nullptr);
+        base::Globals().prefs = base::PreferenceValues{};
+        sound::GetSoundEngState().userLevels.fill(1.0f);
         MakeConverter(kBindings);
         gfxConfig = Make("mod_qlm.data", "name \"gfxconfig\"", "gfxconfig");
         gfxConfig->callChunk("test", nullptr, "set_root", Chunk("gfx { width 1 }").Get());
-        prefs = MakeAs<Preference>("mod_engobj_zantor.preference", "name \"preference\" extconfig_actor \"gfxconfig\"",
-                                   "preference");
+        prefs = MakeAs<prefs::Preference>("mod_engobj_zantor.preference",
+                                          "name \"preference\" extconfig_actor \"gfxconfig\"", "preference");
         return *prefs;
     }
-    std::string File() const { return dir.ReadFile(Preference::kFileName); }
+    std::string File() const { return dir.ReadFile(prefs::Preference::kFileName); }
 
     TempDir dir;
     v3d_FrmActorPtr gfxConfig;
-    v3d_CUtilPtr<Preference> prefs;
+    v3d_CUtilPtr<prefs::Preference> prefs;
 
 private:
     std::filesystem::path m_saved;
@@ -84,18 +84,18 @@ TEST_F(PreferenceTest, AFirstStartWritesTheDefaultsInTheFilesOrder) {
         ASSERT_NE(found, std::string::npos) << field << " in\n" << text;
         at = found;
     }
-    EXPECT_TRUE(Globals().prefs.present);
-    EXPECT_FLOAT_EQ(Globals().prefs.mouseSensitivity, 0.2021070f);
+    EXPECT_TRUE(base::Globals().prefs.present);
+    EXPECT_FLOAT_EQ(base::Globals().prefs.mouseSensitivity, 0.2021070f);
 }
 
 TEST_F(PreferenceTest, ChangedSettingsBindingsVolumesAndVariablesSurviveARestart) {
-    Preference& first = Start();
-    Globals().prefs.subtitles = false;
-    Globals().prefs.cameraSensitivity = 0.25f;
-    Globals().prefs.aspect = 2;
-    Globals().prefs.audioChannelConfig = 6;
+    prefs::Preference& first = Start();
+    base::Globals().prefs.subtitles = false;
+    base::Globals().prefs.cameraSensitivity = 0.25f;
+    base::Globals().prefs.aspect = 2;
+    base::Globals().prefs.audioChannelConfig = 6;
     first.SetDisplaySize(1280, 720, 32);
-    GetSoundEngState().userLevels[2] = 0.375f;
+    sound::GetSoundEngState().userLevels[2] = 0.375f;
     converter->BeginCapture(converter->FindCommandEntry("key_use"), 0, false);
     converter->callInt("input", nullptr, "f", 1);
     first.callStr("test", nullptr, "set_menu_level_name", "halde_menu");
@@ -104,45 +104,45 @@ TEST_F(PreferenceTest, ChangedSettingsBindingsVolumesAndVariablesSurviveARestart
     first.Action(0.1f);
     EXPECT_NE(File().find("halde_menu"), std::string::npos);
 
-    Preference& second = Start();
-    EXPECT_FALSE(Globals().prefs.subtitles);
-    EXPECT_FLOAT_EQ(Globals().prefs.cameraSensitivity, 0.25f);
-    EXPECT_EQ(Globals().prefs.aspect, 2);
+    prefs::Preference& second = Start();
+    EXPECT_FALSE(base::Globals().prefs.subtitles);
+    EXPECT_FLOAT_EQ(base::Globals().prefs.cameraSensitivity, 0.25f);
+    EXPECT_EQ(base::Globals().prefs.aspect, 2);
     EXPECT_EQ(second.GetAudioChannelConfig(), 6);
     EXPECT_EQ(second.GetWidth(), 1280);
     EXPECT_EQ(second.GetHeight(), 720);
-    EXPECT_FLOAT_EQ(GetSoundEngState().userLevels[2], 0.375f);
-    EXPECT_FLOAT_EQ(GetSoundEngState().userLevels[0], 1.0f);
+    EXPECT_FLOAT_EQ(sound::GetSoundEngState().userLevels[2], 0.375f);
+    EXPECT_FLOAT_EQ(sound::GetSoundEngState().userLevels[0], 1.0f);
     EXPECT_EQ(converter->FindCommandEntry("key_use")->input, "f");
     EXPECT_EQ(second.strCall("test", nullptr, "get_menu_level_name"), "halde_menu");
 }
 
 TEST_F(PreferenceTest, TheStoredSizeGoesIntoTheGraphicsConfiguration) {
-    dir.WriteFile(Preference::kFileName, "width 1440 height 900 fullscreen 0 verticalsync 1 aaindex 4");
+    dir.WriteFile(prefs::Preference::kFileName, "width 1440 height 900 fullscreen 0 verticalsync 1 aaindex 4");
     Start();
     const v3d_CUtilQlmChunkPtr root = gfxConfig->chunkCall("test", nullptr, "get_root");
-    const v3d_CUtilQlmChunk* gfx = QlmReadChunk(root.Get(), "gfx");
+    const v3d_CUtilQlmChunk* gfx = world::QlmReadChunk(root.Get(), "gfx");
     ASSERT_NE(gfx, nullptr);
     const std::pair<const char*, int> expected[] = {{"width", 1440},    {"height", 900},   {"depth", 32},
                                                     {"multisample", 4}, {"fullscreen", 0}, {"synch", 1}};
     for (const auto& [field, value] : expected) {
         int read = -1;
-        EXPECT_TRUE(QlmReadInt(gfx, field, read)) << field;
+        EXPECT_TRUE(world::QlmReadInt(gfx, field, read)) << field;
         EXPECT_EQ(read, value) << field;
     }
 }
 
 TEST_F(PreferenceTest, FieldsMissingOrOfTheWrongKindKeepTheirDefaults) {
-    dir.WriteFile(Preference::kFileName,
+    dir.WriteFile(prefs::Preference::kFileName,
                   "subtitle 0 mousemode2 5 width \"wide\" height controller 7 textcode \"xx\" volume 3");
     Start();
-    EXPECT_FALSE(Globals().prefs.subtitles);
-    EXPECT_EQ(Globals().prefs.mouseMode, 0) << "2 or more reads as 0";
+    EXPECT_FALSE(base::Globals().prefs.subtitles);
+    EXPECT_EQ(base::Globals().prefs.mouseMode, 0) << "2 or more reads as 0";
     EXPECT_EQ(prefs->GetWidth(), 1024);
     EXPECT_EQ(prefs->GetHeight(), 768);
-    EXPECT_EQ(Globals().prefs.controller, 7);
+    EXPECT_EQ(base::Globals().prefs.controller, 7);
     EXPECT_EQ(prefs->GetTextCode(), "en") << "an unknown language falls back to the default";
-    EXPECT_FLOAT_EQ(GetSoundEngState().userLevels[0], 1.0f);
+    EXPECT_FLOAT_EQ(sound::GetSoundEngState().userLevels[0], 1.0f);
 }
 
 TEST_F(PreferenceTest, OutOfRangeVideoIndicesAreClampedToTheirTables) {
@@ -155,16 +155,16 @@ TEST_F(PreferenceTest, OutOfRangeVideoIndicesAreClampedToTheirTables) {
         {"aspect 2 gfxquality2 1 effquality 2", 2, 1, 2},
     };
     for (const auto& c : cases) {
-        dir.WriteFile(Preference::kFileName, c.file);
+        dir.WriteFile(prefs::Preference::kFileName, c.file);
         Start();
-        EXPECT_EQ(Globals().prefs.aspect, c.aspect) << c.file;
-        EXPECT_EQ(Globals().prefs.textureQuality, c.texture) << c.file;
-        EXPECT_EQ(Globals().prefs.effectsQuality, c.effects) << c.file;
+        EXPECT_EQ(base::Globals().prefs.aspect, c.aspect) << c.file;
+        EXPECT_EQ(base::Globals().prefs.textureQuality, c.texture) << c.file;
+        EXPECT_EQ(base::Globals().prefs.effectsQuality, c.effects) << c.file;
     }
 }
 
 /// Voice languages as the pack files would list them.
-class TwoVoices final : public VoiceLanguagePort {
+class TwoVoices final : public prefs::VoiceLanguagePort {
 public:
     std::vector<std::string> ScanVoiceLanguages() override { return {"en", "de"}; }
     bool SelectVoiceLanguage(std::string_view code) override {
@@ -176,7 +176,7 @@ public:
 
 TEST_F(PreferenceTest, AVoiceLanguageThatIsNotThereFallsBackToTheDefaultAndIsStoredSo) {
     TwoVoices voices;
-    GamePort<VoiceLanguagePort>::Set(&voices);
+    base::GamePort<prefs::VoiceLanguagePort>::Set(&voices);
     const struct {
         const char* file;
         const char* code;
@@ -188,20 +188,20 @@ TEST_F(PreferenceTest, AVoiceLanguageThatIsNotThereFallsBackToTheDefaultAndIsSto
         {"audiocode \"\"", "", 0, {"en"}},
     };
     for (const auto& c : cases) {
-        dir.WriteFile(Preference::kFileName, c.file);
+        dir.WriteFile(prefs::Preference::kFileName, c.file);
         voices.selected.clear();
         Start();
         EXPECT_EQ(prefs->GetAudioCode(), c.code) << c.file;
         EXPECT_EQ(prefs->GetAudioLanguageIndex(), c.index) << c.file;
         EXPECT_EQ(voices.selected, c.selected) << c.file;
     }
-    GamePort<VoiceLanguagePort>::Set(nullptr);
+    base::GamePort<prefs::VoiceLanguagePort>::Set(nullptr);
 }
 
 TEST_F(PreferenceTest, ADamagedFileIsReportedAndTheDefaultsHold) {
-    dir.WriteFile(Preference::kFileName, "subtitle 0 width { unclosed");
+    dir.WriteFile(prefs::Preference::kFileName, "subtitle 0 width { unclosed");
     Start();
-    EXPECT_TRUE(Globals().prefs.subtitles);
+    EXPECT_TRUE(base::Globals().prefs.subtitles);
     EXPECT_EQ(prefs->GetWidth(), 1024);
     const std::vector<std::string> codes = Codes();
     EXPECT_NE(std::find(codes.begin(), codes.end(), "game/prefs/preference.damaged_file"), codes.end())
@@ -209,9 +209,9 @@ TEST_F(PreferenceTest, ADamagedFileIsReportedAndTheDefaultsHold) {
 }
 
 TEST_F(PreferenceTest, AFailedWriteLeavesTheEarlierFileWhole) {
-    Preference& p = Start();
+    prefs::Preference& p = Start();
     const std::string before = File();
-    Globals().prefs.subtitles = false;
+    base::Globals().prefs.subtitles = false;
     {
         const FileSizeLimit full(64);
         EXPECT_FALSE(p.SaveFile());
@@ -223,37 +223,37 @@ TEST_F(PreferenceTest, AFailedWriteLeavesTheEarlierFileWhole) {
 }
 
 TEST_F(PreferenceTest, ThePadOrTheMouseInUseSetsTheControlScheme) {
-    Preference& p = Start();
+    prefs::Preference& p = Start();
     const struct {
         const char* what;
         float mouse;
         int expected;
     } mouse[] = {{"0.04 stays below 0.03 at the default sensitivity", 0.04f, 0}, {"0.05 is mouse use", 0.05f, 1}};
     for (const auto& c : mouse) {
-        Globals().prefs.controller = 0;
+        base::Globals().prefs.controller = 0;
         p.callFloat("test", nullptr, "mouse_activity", c.mouse);
-        EXPECT_EQ(Globals().prefs.controller, c.expected) << c.what;
+        EXPECT_EQ(base::Globals().prefs.controller, c.expected) << c.what;
     }
     const struct {
         float axis;
         int expected;
     } pad[] = {{0.5f, 1}, {0.51f, 0}, {-0.51f, 0}};
     for (const auto& c : pad) {
-        Globals().prefs.controller = 1;
+        base::Globals().prefs.controller = 1;
         converter->callFloat("input", nullptr, "ctrl_action_1", c.axis);
         p.Action(0.1f);
-        EXPECT_EQ(Globals().prefs.controller, c.expected) << c.axis;
+        EXPECT_EQ(base::Globals().prefs.controller, c.expected) << c.axis;
     }
 }
 
 TEST_F(PreferenceTest, ATruncatedOrMutatedFileIsReadWithoutHarm) {
-    Preference& p = Start();
+    prefs::Preference& p = Start();
     p.Variables().SetString("menu_level_name", "meridel");
     p.SaveFile();
     const std::string text = File();
     const std::vector<std::uint8_t> image(text.begin(), text.end());
     const auto read = [&](std::span<const std::uint8_t> bytes) {
-        std::ofstream(Preference::kFileName, std::ios::binary)
+        std::ofstream(prefs::Preference::kFileName, std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         p.Load();
         rec.errors.clear();
@@ -267,7 +267,7 @@ TEST_F(PreferenceTest, ATruncatedOrMutatedFileIsReadWithoutHarm) {
 TEST_F(PreferenceTest, UsableModesAreSortedOnceAndAtLeastVgaAt32Bits) {
     const v3d_CDrvGfxEnumEntry modes[] = {
         {"a", 800, 600, 16}, {"a", 640, 480, 32}, {"a", 1024, 768, 32}, {"a", 640, 480, 32}, {"a", 320, 240, 32}};
-    const std::vector<v3d_CDrvGfxEnumEntry> usable = PrefsRules::UsableModes(modes);
+    const std::vector<v3d_CDrvGfxEnumEntry> usable = prefs::PrefsRules::UsableModes(modes);
     ASSERT_EQ(usable.size(), 2u);
     EXPECT_EQ(usable[0].width, 640);
     EXPECT_EQ(usable[1].width, 1024);
@@ -280,17 +280,17 @@ TEST_F(PreferenceTest, TheAspectRatioFollowsTheSettingOrTheScreen) {
     } cases[] = {{0, 1280, 1024, 4.0f / 3}, {0, 1440, 900, 1.6f}, {0, 1920, 1080, 16.0f / 9}, {1, 1920, 1080, 4.0f / 3},
                  {2, 640, 480, 16.0f / 9},  {3, 640, 480, 1.6f},  {7, 640, 480, 4.0f / 3},    {0, 0, 0, 4.0f / 3}};
     for (const auto& c : cases)
-        EXPECT_FLOAT_EQ(PrefsRules::AspectRatio(c.aspect, c.width, c.height), c.expected)
+        EXPECT_FLOAT_EQ(prefs::PrefsRules::AspectRatio(c.aspect, c.width, c.height), c.expected)
             << c.aspect << " " << c.width << "x" << c.height;
-    Preference& p = Start();
+    prefs::Preference& p = Start();
     p.SetAspect(7);
-    EXPECT_EQ(Globals().prefs.aspect, 3);
+    EXPECT_EQ(base::Globals().prefs.aspect, 3);
     p.SetAspect(-2);
-    EXPECT_EQ(Globals().prefs.aspect, 0);
+    EXPECT_EQ(base::Globals().prefs.aspect, 0);
 }
 
 /// The interface renderer's side of the display options, over a driver that draws nothing.
-class NullDisplay final : public DisplayPort {
+class NullDisplay final : public prefs::DisplayPort {
 public:
     v3d_CDrvGfxEng* GetGraphics() override { return gfx.Get(); }
     void RecreateRenderTargets() override { ++targetsMade; }
@@ -303,21 +303,24 @@ public:
 TEST_F(PreferenceTest, AModeSwitchTakesTheNewModeAndARefusedOneSetsTheStoredOneAgain) {
     NullDisplay display;
     const v3d_CDrvGfxEnumEntry mode{"a", 1280, 720, 32};
-    PrefsRules::DisplaySettings settings{1024, 768, 32, 0, true, false};
+    prefs::PrefsRules::DisplaySettings settings{1024, 768, 32, 0, true, false};
 
-    EXPECT_EQ(PrefsRules::SwitchMode(*display.gfx, mode, 2, true, settings), PrefsRules::ModeSwitch::Switched);
+    EXPECT_EQ(prefs::PrefsRules::SwitchMode(*display.gfx, mode, 2, true, settings),
+              prefs::PrefsRules::ModeSwitch::Switched);
     EXPECT_EQ(display.gfx->modes, std::vector<std::string>{"1280x720x32 ms2 flags 34"}) << "full screen and sync";
     EXPECT_EQ(std::vector<int>({settings.width, settings.height, settings.multisample}),
               std::vector<int>({1280, 720, 2}));
     EXPECT_TRUE(settings.verticalSync);
 
     display.gfx->modes.clear();
-    EXPECT_EQ(PrefsRules::SwitchMode(*display.gfx, mode, 2, true, settings), PrefsRules::ModeSwitch::Unchanged);
+    EXPECT_EQ(prefs::PrefsRules::SwitchMode(*display.gfx, mode, 2, true, settings),
+              prefs::PrefsRules::ModeSwitch::Unchanged);
     EXPECT_TRUE(display.gfx->modes.empty()) << "the mode set already does not reach the driver";
 
     display.gfx->refusesModes = true;
     const v3d_CDrvGfxEnumEntry refused{"a", 1920, 1080, 32};
-    EXPECT_EQ(PrefsRules::SwitchMode(*display.gfx, refused, 0, false, settings), PrefsRules::ModeSwitch::Refused);
+    EXPECT_EQ(prefs::PrefsRules::SwitchMode(*display.gfx, refused, 0, false, settings),
+              prefs::PrefsRules::ModeSwitch::Refused);
     EXPECT_EQ(display.gfx->modes, (std::vector<std::string>{"1920x1080x32 ms0 flags 2", "1280x720x32 ms2 flags 2"}))
         << "the stored mode is set again";
     EXPECT_EQ(std::vector<int>({settings.width, settings.height, settings.multisample}),
@@ -326,8 +329,8 @@ TEST_F(PreferenceTest, AModeSwitchTakesTheNewModeAndARefusedOneSetsTheStoredOneA
 
 TEST_F(PreferenceTest, TheSetUpSendsTheEffectsAndTextureQualityToTheInterfacesDriver) {
     NullDisplay display;
-    GamePort<DisplayPort>::Set(&display);
-    dir.WriteFile(Preference::kFileName, "effquality 1 gfxquality2 0");
+    base::GamePort<prefs::DisplayPort>::Set(&display);
+    dir.WriteFile(prefs::Preference::kFileName, "effquality 1 gfxquality2 0");
     Start();
     EXPECT_EQ(display.gfx->commands, (std::vector<std::string>{"effects 1", "quality 0"}));
     prefs->SetTextureQuality(3);
@@ -336,33 +339,33 @@ TEST_F(PreferenceTest, TheSetUpSendsTheEffectsAndTextureQualityToTheInterfacesDr
     EXPECT_EQ(prefs->GetDisplayModeIndex(), 0);
     prefs->SetAspect(1);
     EXPECT_EQ(display.aspectUpdates, 1);
-    GamePort<DisplayPort>::Set(nullptr);
+    base::GamePort<prefs::DisplayPort>::Set(nullptr);
 }
 
 TEST_F(PreferenceTest, SetUpBeforeTheInterfaceRendererTheQualityLevelsReachItsDriverOnceItIsReady) {
-    dir.WriteFile(Preference::kFileName, "effquality 1 gfxquality2 0");
+    dir.WriteFile(prefs::Preference::kFileName, "effquality 1 gfxquality2 0");
     Start();
-    EXPECT_EQ(Globals().prefs.textureQuality, 0) << "stored without a driver";
-    InterfaceReadyHooks().Run();  // a renderer without a driver: still waiting
+    EXPECT_EQ(base::Globals().prefs.textureQuality, 0) << "stored without a driver";
+    base::InterfaceReadyHooks().Run();  // a renderer without a driver: still waiting
 
     NullDisplay display;
-    GamePort<DisplayPort>::Set(&display);
-    Globals().prefs.textureQuality = 3;  // changed in between: the level now is the one sent
-    InterfaceReadyHooks().Run();
+    base::GamePort<prefs::DisplayPort>::Set(&display);
+    base::Globals().prefs.textureQuality = 3;  // changed in between: the level now is the one sent
+    base::InterfaceReadyHooks().Run();
     EXPECT_EQ(display.gfx->commands, (std::vector<std::string>{"effects 1", "quality 3"}));
-    InterfaceReadyHooks().Run();
+    base::InterfaceReadyHooks().Run();
     EXPECT_EQ(display.gfx->commands.size(), 2u) << "applied once";
 
     display.gfx->commands.clear();
     Start();  // with the driver there at set-up, nothing waits
-    InterfaceReadyHooks().Run();
+    base::InterfaceReadyHooks().Run();
     EXPECT_EQ(display.gfx->commands, (std::vector<std::string>{"effects 1", "quality 0"}));
-    GamePort<DisplayPort>::Set(nullptr);
+    base::GamePort<prefs::DisplayPort>::Set(nullptr);
 }
 
 TEST_F(PreferenceTest, FontMeasuresUseThe480UnitScale) {
-    EXPECT_FLOAT_EQ(PrefsRules::GuiSize(24, 960), 12.0f);
-    EXPECT_FLOAT_EQ(PrefsRules::GuiLineHeight(30, 960), 16.0f);
+    EXPECT_FLOAT_EQ(prefs::PrefsRules::GuiSize(24, 960), 12.0f);
+    EXPECT_FLOAT_EQ(prefs::PrefsRules::GuiLineHeight(30, 960), 16.0f);
 }
 
 }  // namespace

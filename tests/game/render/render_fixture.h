@@ -23,7 +23,7 @@ protected:
     ~RenderFixture() override {
         render::PaintQuadBatch_ResetAll();
         EngUtil_ExtraPasses().Clear();
-        ResetGameBase();
+        base::ResetGameBase();
     }
 
     /// Draws what is listed as the next view-port render does: in key order, then the list is empty.

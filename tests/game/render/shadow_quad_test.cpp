@@ -27,7 +27,7 @@ TEST_F(ShadowQuadTest, ListedOnceAFrameAndDrawnWithTheUnitQuadLeavingDepthTestin
     render::ShadowQuad_Register();
     RenderExtras();
     EXPECT_EQ(gfx->CallsStartingWith("CreateBatch(").size(), 1u);
-    ReleaseGameSingletons();
+    base::ReleaseGameSingletons();
     EXPECT_EQ(gfx->CallsStartingWith("DestroyBatch(").size(), 1u);
 }
 

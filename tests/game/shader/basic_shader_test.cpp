@@ -13,14 +13,14 @@ namespace {
 
 using Vec3 = v3d_CUtilVec3<float>;
 
-class Shown final : public PositionBase {
+class Shown final : public world::PositionBase {
 public:
     void InitActor(v3d_CFrmAdmin*, v3d_CUtilQlmChunk*) override {}
 };
 
 class BasicShaderTest : public ShaderFixture {
 protected:
-    ~BasicShaderTest() override { PositionBase::ResetInstanceMap(); }
+    ~BasicShaderTest() override { world::PositionBase::ResetInstanceMap(); }
 
     ShaderZantorBasicInst* Make(std::string_view keys) {
         def = Def("basic", std::string(kThreePasses) + " " + std::string(keys));
@@ -81,7 +81,7 @@ TEST_F(BasicShaderTest, OpacityChoosesThePassArray) {
     EXPECT_EQ(Passes(basic), (std::vector<int>{0})) << "no bound object counts as opaque";
     job.instId = 5;
     v3d_CUtilPtr<Shown> shown = new Shown;
-    PositionBase::RegisterInstanceOwner(5, shown.Get());
+    world::PositionBase::RegisterInstanceOwner(5, shown.Get());
     struct Case {
         float alpha;
         std::vector<int> passes;
@@ -123,11 +123,11 @@ TEST_F(BasicShaderTest, TheLightingFollowsTheLightsAndBlendsUnlessTheObjectJumps
     Draw(basic);
     const auto& block = basic->GetPlainBlock();
     // What the lighting model gives for the same lights, written as the block holds it.
-    LightingPort model;
+    base::LightingPort model;
     model.Evaluate({0, 0, 10});
     model.AddLight({1, 0, 0}, {2, 0, 10}, 8);
     model.ApplyDirection(Vec3{0, 0, 10} - Vec3{0, -4, 10});
-    const LightingResult& r = model.GetResult();
+    const base::LightingResult& r = model.GetResult();
     EXPECT_FLOAT_EQ(block[0], r.ambientA[0].x) << "snapped: the object came from the origin";
     EXPECT_FLOAT_EQ(block[4 * 3 + 1], r.ambientA[3].y);
     EXPECT_FLOAT_EQ(block[32], r.directional.x);
@@ -148,7 +148,7 @@ TEST_F(BasicShaderTest, TheLightingFollowsTheLightsAndBlendsUnlessTheObjectJumps
     job.lights.Resize(*stack, 1);
     StandAt({0.5f, 0, 10});
     Draw(basic);
-    LightingPort alone;
+    base::LightingPort alone;
     alone.Evaluate({0.5f, 0, 10});
     alone.ApplyDirection(Vec3{0.5f, 0, 10} - Vec3{0, -4, 10});
     EXPECT_FLOAT_EQ(block[4], 0.75f * before + 0.25f * alone.GetResult().ambientA[1].x);
@@ -179,7 +179,7 @@ TEST_F(BasicShaderTest, LightsAtTheLightingPointAndAZeroDirectionLeaveTheBlocksF
 
 TEST_F(BasicShaderTest, TheBlocksStartFromTheDefaultLightingWhateverTheKeys) {
     ShaderZantorBasicInst* basic = Make("special_method 8 blitz_box 1");
-    const LightingResult& d = LightingPort::GetDefault();
+    const base::LightingResult& d = base::LightingPort::GetDefault();
     EXPECT_EQ(basic->GetOpacity(), 1.0f);
     EXPECT_EQ(basic->GetPlainBlock()[0], d.ambientA[0].x);
     EXPECT_EQ(basic->GetPlainBlock()[32], d.directional.x);

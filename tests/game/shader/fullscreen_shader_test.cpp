@@ -40,7 +40,7 @@ protected:
         return ids;
     }
 
-    ScreenEffectParams& effects = Globals().effects;
+    base::ScreenEffectParams& effects = base::Globals().effects;
     v3d_CEngRenderFrame frame;
     v3d_CUtilMemStackArray<v3d_CEngRenderBegin*> begins;
     v3d_CUtilPtr<v3d_CEngUtilStdRenderCtx> renderCtx = new v3d_CEngUtilStdRenderCtx(msgs.Handler(), "main");
@@ -73,17 +73,20 @@ TEST_F(FullscreenShaderTest, AtItsDefaultsTheEffectIsIdleAndEmptiesTheTables) {
     EXPECT_FALSE(fx->IsActive());
     EXPECT_TRUE(shader::FullscreenFx_GlowJobs().empty());
     struct Case {
-        float ScreenEffectParams::*value;
+        float base::ScreenEffectParams::*value;
         float set;
         bool active;
     };
     const Case cases[] = {
-        {&ScreenEffectParams::glowLevel, 0.0005f, false},     {&ScreenEffectParams::glowLevel, 0.0011f, true},
-        {&ScreenEffectParams::streakLevel, 0.002f, true},     {&ScreenEffectParams::distortionLevel, 0.5f, true},
-        {&ScreenEffectParams::contrastLevel, 0.5009f, false}, {&ScreenEffectParams::saturationLevel, 0.0f, true},
+        {&base::ScreenEffectParams::glowLevel, 0.0005f, false},
+        {&base::ScreenEffectParams::glowLevel, 0.0011f, true},
+        {&base::ScreenEffectParams::streakLevel, 0.002f, true},
+        {&base::ScreenEffectParams::distortionLevel, 0.5f, true},
+        {&base::ScreenEffectParams::contrastLevel, 0.5009f, false},
+        {&base::ScreenEffectParams::saturationLevel, 0.0f, true},
     };
     for (const Case& c : cases) {
-        effects = ScreenEffectParams{};
+        effects = base::ScreenEffectParams{};
         effects.*c.value = c.set;
         EXPECT_EQ(Entries(fx, 0x20000), c.active ? std::vector<int>{0} : std::vector<int>{}) << c.set;
         EXPECT_EQ(Entries(fx, 0x80000), c.active ? std::vector<int>{1} : std::vector<int>{}) << c.set;

@@ -237,13 +237,13 @@ TEST_F(OpticsShaderTest, CoefficientsZeroAndOneLeaveTheCameraAndPaintMethodsFoll
 TEST_F(OpticsShaderTest, ConsecutiveJobsAlternateTargetsAndDistortionTakesTargetZero) {
     EXPECT_EQ(Optics_PickTarget(false, false), 1);
     EXPECT_EQ(Optics_PickTarget(false, false), 2);
-    Globals().effects.distortionLevel = 0.5f;
+    base::Globals().effects.distortionLevel = 0.5f;
     EXPECT_EQ(Optics_PickTarget(false, false), 1);
     EXPECT_EQ(Optics_PickTarget(false, false), 0);
     EXPECT_EQ(Optics_PickTarget(false, true), 1);
     EXPECT_EQ(Optics_PickTarget(false, true), 2) << "the chip workaround keeps target 2";
     EXPECT_EQ(Optics_PickTarget(true, true), 3);
-    Globals().effects.distortionLevel = 0;
+    base::Globals().effects.distortionLevel = 0;
 }
 
 TEST_F(OpticsShaderTest, TheSimpleReflectionPublishesItsTextureMatrix) {

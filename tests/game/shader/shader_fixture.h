@@ -45,7 +45,7 @@ protected:
         stack->EndFrame();
         shader::FullscreenFx_Reset();
         shader::ShaderUtil_ResetOpticsMatrices();
-        ResetGameBase();
+        base::ResetGameBase();
     }
 
     /// A definition of the type from the parameter text, made at the position "test.sdr|1,1".

@@ -53,7 +53,7 @@ void SaveShot(const platform::Frame& frame, const char* name) {
     WritePngFile(std::filesystem::path(dir) / name, frame.width, frame.height, frame.rgba);
 }
 
-class Shown final : public PositionBase {
+class Shown final : public world::PositionBase {
 public:
     void InitActor(v3d_CFrmAdmin*, v3d_CUtilQlmChunk*) override {}
 };
@@ -62,8 +62,8 @@ class GameShaderPixelTest : public EngineWindowFixture {
 protected:
     void TearDown() override {
         Drop();
-        PositionBase::ResetInstanceMap();
-        ResetGameBase();
+        world::PositionBase::ResetInstanceMap();
+        base::ResetGameBase();
         EngineWindowFixture::TearDown();
     }
 
@@ -194,7 +194,7 @@ TEST_F(GameShaderPixelTest, OpacitySwitchesToTheOpacityPasses) {
         use_opacity 1 default_pass_array 0 opacity_pass_array 1)";
     const int id = AddWall(GameDef("basic", passes).Get());
     v3d_CUtilPtr<Shown> shown = new Shown;
-    PositionBase::RegisterInstanceOwner(id, shown.Get());
+    world::PositionBase::RegisterInstanceOwner(id, shown.Get());
     EXPECT_EQ(At(Draw(), 160, 120), (Rgb{255, 255, 255}));
     shown->SetAlpha(0.5f);
     const platform::Frame& frame = Draw();
@@ -325,7 +325,7 @@ TEST_F(GameShaderPixelTest, TheFullScreenEffectKeepsThePictureAtNeutralLevelsAnd
                            FxPass("fx_composite", {2, 1, 0});
     // The effect's instance holds the eye: the box around the camera.
     lit->AddInst("fullscreen", {0, 0, 0}, GameDef("fullscreen", fx).Get(), lit->scene.box.Get());
-    ScreenEffectParams& e = Globals().effects;
+    base::ScreenEffectParams& e = base::Globals().effects;
     const platform::Frame& idle = DrawBegun();
     EXPECT_TRUE(idle.rgba == plain) << "at the defaults nothing is drawn";
 
@@ -380,8 +380,8 @@ TEST_F(GameShaderPixelTest, GlowMakesAHaloAroundTheBrightParts) {
     // The block covers pixels 120 to 199 across and 90 to 149 down.
     const Rgb beside = At(DrawBegun(), 114, 120);
     EXPECT_EQ(beside, (Rgb{0, 0, 0}));
-    Globals().effects.glowLevel = 1;
-    Globals().effects.glowIterations = 3;
+    base::Globals().effects.glowLevel = 1;
+    base::Globals().effects.glowIterations = 3;
     const platform::Frame& glowing = DrawBegun();
     SaveShot(glowing, "fullscreen_glow.png");
     // A halo on every side, six pixels out, about as bright left and right, above and below (the

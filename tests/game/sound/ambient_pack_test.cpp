@@ -31,7 +31,7 @@ TEST_F(AmbientPackTest, AStreamedLoopFromAPackPlaysThroughABlockingLevelLoad) {
     packs->Init(rec.Handler(), "", factories.Get(), nullptr, nullptr, nullptr, nullptr);
 
     Listen(0, 0, 1);
-    AmbientSound sound;
+    sound::AmbientSound sound;
     sound.SetResources(packs.Get());
     sound.SetLoopCount(0);
     sound.SetWave(v3d_CUtilStr("sound/amb/loop.wav"));

@@ -16,14 +16,14 @@ namespace {
 class AmbientSoundTest : public SoundObjectsTest {
 protected:
     /// A free sound of the table, streamed from the resources.
-    AmbientSound* Streamed(int id, const char* wave, float fadeTime = 0) {
-        AmbientSound* sound = AmbientSound_Create(id);
+    sound::AmbientSound* Streamed(int id, const char* wave, float fadeTime = 0) {
+        sound::AmbientSound* sound = sound::AmbientSound_Create(id);
         sound->SetResources(resources.Get());
         sound->fadeTime = fadeTime;
         sound->SetWave(v3d_CUtilStr(wave));
         return sound;
     }
-    static void Step(AmbientSound* sound, float seconds, float frame = 0.1f) {
+    static void Step(sound::AmbientSound* sound, float seconds, float frame = 0.1f) {
         for (float t = 0; t < seconds - 1e-4f; t += frame) sound->Update(frame);
     }
 };
@@ -31,7 +31,7 @@ protected:
 TEST_F(AmbientSoundTest, FadesInAndOutOverTheFadeTimeAndMovesTheVolumeAtTheSamePace) {
     AddTone("sound/amb.wav", 440, 10);
     Listen(0, 0, 1);
-    AmbientSound* sound = Streamed(100470, "sound/amb.wav", 2.0f);
+    sound::AmbientSound* sound = Streamed(100470, "sound/amb.wav", 2.0f);
     ASSERT_TRUE(sound->wrapper);
     sound->Play(0);
     EXPECT_EQ(sound->state, 2);
@@ -83,29 +83,29 @@ TEST_F(AmbientSoundTest, TheMasterFadeReachesASoundByItsFlags) {
     const Case cases[] = {
         {0, 0, true},
         {0, -1, true},
-        {AmbientSound::kLevelSound, 1, true},
-        {AmbientSound::kLevelSound, 0, false},
-        {AmbientSound::kLevelSound, -1, false},
-        {AmbientSound::kAutoDelete, 1, false},
-        {AmbientSound::kAutoDelete | AmbientSound::kLevelSound, 1, false},
+        {sound::AmbientSound::kLevelSound, 1, true},
+        {sound::AmbientSound::kLevelSound, 0, false},
+        {sound::AmbientSound::kLevelSound, -1, false},
+        {sound::AmbientSound::kAutoDelete, 1, false},
+        {sound::AmbientSound::kAutoDelete | sound::AmbientSound::kLevelSound, 1, false},
     };
     AddTone("sound/amb.wav", 440, 2);
     Listen(0, 0, 1);
     for (const Case& c : cases) {
-        AmbientSound* sound = Streamed(1, "sound/amb.wav");
+        sound::AmbientSound* sound = Streamed(1, "sound/amb.wav");
         sound->flags = c.flags;
         SoundState().masterFadeLevel = 0.5f;
         SoundState().masterFadeRate = c.rate;
         sound->Play(0);
         EXPECT_NEAR(sound->wrapper->GetVolume(), c.followsMaster ? 0.5f : 1.0f, 1e-5)
             << "flags " << c.flags << " rate " << c.rate;
-        AmbientSound_Destroy(1);
+        sound::AmbientSound_Destroy(1);
     }
 }
 
 TEST_F(AmbientSoundTest, ASoundWaitsForTheListenerAndAnInMemoryOneForItsFile) {
     AddTone("sound/amb.wav", 440, 3);
-    AmbientSound* streamed = Streamed(1, "sound/amb.wav");
+    sound::AmbientSound* streamed = Streamed(1, "sound/amb.wav");
     streamed->Play(0);
     EXPECT_EQ(streamed->state, 1) << "no listener yet";
     EXPECT_TRUE(streamed->IsPlaying());
@@ -120,7 +120,7 @@ TEST_F(AmbientSoundTest, ASoundWaitsForTheListenerAndAnInMemoryOneForItsFile) {
     EXPECT_NEAR(audio_test::Render(0.2).Frequency(), 440, 15);
     streamed->Stop();
 
-    AmbientSound* memory = AmbientSound_Create(2);
+    sound::AmbientSound* memory = sound::AmbientSound_Create(2);
     memory->inMemory = true;
     memory->SetWave(v3d_CUtilStr("sound/amb.wav"));
     loads.pending.insert("sound/amb.wav");
@@ -135,7 +135,7 @@ TEST_F(AmbientSoundTest, ASoundWaitsForTheListenerAndAnInMemoryOneForItsFile) {
     EXPECT_NEAR(audio_test::Render(0.2).Frequency(), 440, 15);
 
     // Stopping while the file loads abandons the load and stays stopped.
-    AmbientSound* late = AmbientSound_Create(3);
+    sound::AmbientSound* late = sound::AmbientSound_Create(3);
     late->inMemory = true;
     late->SetWave(v3d_CUtilStr("sound/late.wav"));
     loads.pending.insert("sound/late.wav");
@@ -149,12 +149,12 @@ TEST_F(AmbientSoundTest, ASoundWaitsForTheListenerAndAnInMemoryOneForItsFile) {
     EXPECT_EQ(late->state, 4);
 
     // A missing file: stopped, silently.
-    AmbientSound* missing = AmbientSound_Create(4);
+    sound::AmbientSound* missing = sound::AmbientSound_Create(4);
     missing->inMemory = true;
     missing->SetWave(v3d_CUtilStr("sound/none.wav"));
     missing->Play(0);
     EXPECT_EQ(missing->state, 4);
-    AmbientSound* noStream = Streamed(5, "sound/none.wav");
+    sound::AmbientSound* noStream = Streamed(5, "sound/none.wav");
     EXPECT_FALSE(noStream->wrapper);
     noStream->Play(0);
     EXPECT_FALSE(noStream->IsPlaying());
@@ -164,7 +164,7 @@ TEST_F(AmbientSoundTest, TheLoopCountBelongsToTheSoundAndAStopWithoutSoundEndsTh
     AddTone("sound/short.wav", 440, 0.2);
     AddTone("sound/other.wav", 660, 0.2);
     Listen(0, 0, 1);
-    AmbientSound* sound = AmbientSound_Create(1);
+    sound::AmbientSound* sound = sound::AmbientSound_Create(1);
     sound->inMemory = true;
     sound->SetWave(v3d_CUtilStr("sound/short.wav"));
     sound->SetLoopCount(0);  // before any wrapper exists
@@ -185,18 +185,18 @@ TEST_F(AmbientSoundTest, TheLoopCountBelongsToTheSoundAndAStopWithoutSoundEndsTh
     EXPECT_EQ(sound->state, 4);
     // Its sample is stopped, not done: still it neither counts as playing nor comes back with the game.
     EXPECT_FALSE(sound->IsPlaying()) << "nobody waits for a stopped sound";
-    SoundEng_Pause();
-    SoundEng_Resume();
+    sound::SoundEng_Pause();
+    sound::SoundEng_Resume();
     EXPECT_LT(audio_test::Render(0.2).Level(), 1e-4) << "the game's resume leaves it stopped";
     v3d_CUtilQlmChunkPtr saved = QlmChunk_New();
     sound->Save(saved.Get());
     int playing = -1;
-    QlmReadInt(saved.Get(), "playing", playing);
+    world::QlmReadInt(saved.Get(), "playing", playing);
     EXPECT_EQ(playing, 0) << "and a save does not bring it back";
 
     // State 1 without a wrapper (an in-memory sound before any listener): a stop ends it.
     SoundState().listener = {};
-    AmbientSound* waiting = AmbientSound_Create(2);
+    sound::AmbientSound* waiting = sound::AmbientSound_Create(2);
     waiting->inMemory = true;
     waiting->SetWave(v3d_CUtilStr("sound/short.wav"));
     waiting->Play(0);
@@ -216,30 +216,30 @@ TEST_F(AmbientSoundTest, TheLoopCountBelongsToTheSoundAndAStopWithoutSoundEndsTh
 TEST_F(AmbientSoundTest, AutoDeleteSoundsArePurgedOnceStoppedAndLevelSoundsDroppedWithTheLevel) {
     AddTone("sound/amb.wav", 440, 2);
     Listen(0, 0, 1);
-    Streamed(1, "sound/amb.wav")->flags = AmbientSound::kAutoDelete;
-    Streamed(2, "sound/amb.wav")->flags = AmbientSound::kLevelSound;
+    Streamed(1, "sound/amb.wav")->flags = sound::AmbientSound::kAutoDelete;
+    Streamed(2, "sound/amb.wav")->flags = sound::AmbientSound::kLevelSound;
     Streamed(3, "sound/amb.wav");
-    AmbientSound_Find(1)->Play(0);
-    SoundEng_PurgeIfNeeded();
-    EXPECT_EQ(AmbientSound_TableCount(), 3) << "a playing auto-delete sound stays";
-    AmbientSound_Find(1)->Stop();
-    SoundEng_Update(0.02f);  // the engine's frame steps it to stopped
-    ASSERT_NE(AmbientSound_Find(1), nullptr);
-    EXPECT_EQ(AmbientSound_Find(1)->state, 4);
-    SoundEng_Update(0.02f);  // and purges it at the start of the next
-    EXPECT_EQ(AmbientSound_Find(1), nullptr);
-    SoundEng_DropLevelAmbients();
-    EXPECT_EQ(AmbientSound_Find(2), nullptr);
-    ASSERT_NE(AmbientSound_Find(3), nullptr);
-    AmbientSound_Destroy(3);
-    AmbientSound_Destroy(3);
-    EXPECT_EQ(AmbientSound_TableCount(), 0);
+    sound::AmbientSound_Find(1)->Play(0);
+    sound::SoundEng_PurgeIfNeeded();
+    EXPECT_EQ(sound::AmbientSound_TableCount(), 3) << "a playing auto-delete sound stays";
+    sound::AmbientSound_Find(1)->Stop();
+    sound::SoundEng_Update(0.02f);  // the engine's frame steps it to stopped
+    ASSERT_NE(sound::AmbientSound_Find(1), nullptr);
+    EXPECT_EQ(sound::AmbientSound_Find(1)->state, 4);
+    sound::SoundEng_Update(0.02f);  // and purges it at the start of the next
+    EXPECT_EQ(sound::AmbientSound_Find(1), nullptr);
+    sound::SoundEng_DropLevelAmbients();
+    EXPECT_EQ(sound::AmbientSound_Find(2), nullptr);
+    ASSERT_NE(sound::AmbientSound_Find(3), nullptr);
+    sound::AmbientSound_Destroy(3);
+    sound::AmbientSound_Destroy(3);
+    EXPECT_EQ(sound::AmbientSound_TableCount(), 0);
 }
 
 TEST_F(AmbientSoundTest, AStreamedLoopPlaysThroughABlockingLoadPausesWithTheGameAndResumesFromASave) {
     AddTone("sound/loop.wav", 330, 4.0);
     Listen(0, 0, 1);
-    AmbientSound* sound = Streamed(100803, "sound/loop.wav");
+    sound::AmbientSound* sound = Streamed(100803, "sound/loop.wav");
     sound->SetLoopCount(0);
     sound->Play(0);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -263,39 +263,39 @@ TEST_F(AmbientSoundTest, AStreamedLoopPlaysThroughABlockingLoadPausesWithTheGame
         EXPECT_GT(heard.Level(from, from + kTenth), 0.1) << "a gap at frame " << from;
 
     // The game pauses: silence; it resumes: the loop goes on.
-    SoundEng_Pause();
+    sound::SoundEng_Pause();
     audio_test::Render(0.1);
     EXPECT_LT(audio_test::Render(0.2).Level(), 1e-4);
     EXPECT_TRUE(sound->IsPlaying()) << "paused with the game, not stopped";
 
     // Saved while paused, it is saved as playing at its place.
-    v3d_CUtilPtr<SaveGame> save = new SaveGame(1);
-    SoundEng_SaveAmbients(*save);
+    v3d_CUtilPtr<world::SaveGame> save = new world::SaveGame(1);
+    sound::SoundEng_SaveAmbients(*save);
     const v3d_CUtilQlmChunk* saved = save->ReadChunk("ambient_sounds");
     ASSERT_NE(saved, nullptr);
     int playing = 0, position = -1, id = 0;
-    EXPECT_TRUE(QlmReadInt(saved, "id", id));
+    EXPECT_TRUE(world::QlmReadInt(saved, "id", id));
     EXPECT_EQ(id, 100803);
-    EXPECT_TRUE(QlmReadInt(saved, "playing", playing));
+    EXPECT_TRUE(world::QlmReadInt(saved, "playing", playing));
     EXPECT_EQ(playing, 1);
-    EXPECT_TRUE(QlmReadInt(saved, "soundpos", position));
+    EXPECT_TRUE(world::QlmReadInt(saved, "soundpos", position));
     EXPECT_GT(position, 0);
-    SoundEng_Resume();
+    sound::SoundEng_Resume();
     EXPECT_NEAR(audio_test::Render(0.2).Frequency(), 330, 15);
 
     // A fresh table loads it back: the same file, playing on from the saved place.
-    AmbientSound_ResetTable();
-    SoundEng_Reset();
+    sound::AmbientSound_ResetTable();
+    sound::SoundEng_Reset();
     ASSERT_TRUE(audio::OpenOutput(audio::OutputKind::Loopback));
-    ASSERT_TRUE(SoundEng_StartUp(kSpeakersStereo));
+    ASSERT_TRUE(sound::SoundEng_StartUp(sound::kSpeakersStereo));
     SoundState().masterFadeLevel = 1.0f;
     Listen(0, 0, 1);
-    EXPECT_EQ(AmbientSound_Find(100803), nullptr);
+    EXPECT_EQ(sound::AmbientSound_Find(100803), nullptr);
     // The resources reach a table sound through the sound engine; without one it names them itself.
-    AmbientSound* made = AmbientSound_Create(100803);
+    sound::AmbientSound* made = sound::AmbientSound_Create(100803);
     made->SetResources(resources.Get());
-    SoundEng_LoadAmbients(*save);
-    ASSERT_EQ(AmbientSound_Find(100803), made);
+    sound::SoundEng_LoadAmbients(*save);
+    ASSERT_EQ(sound::AmbientSound_Find(100803), made);
     EXPECT_EQ(made->wave, v3d_CUtilStr("sound/loop.wav"));
     ASSERT_TRUE(made->wrapper);
     EXPECT_EQ(made->state, 2);
@@ -308,7 +308,7 @@ TEST_F(AmbientSoundTest, AStreamedLoopPlaysThroughABlockingLoadPausesWithTheGame
 TEST_F(AmbientSoundTest, LoadsKeepWhatASaveLeavesOutAndSurviveDamagedChunks) {
     AddTone("sound/amb.wav", 440, 2);
     Listen(0, 0, 1);
-    AmbientSound* sound = Streamed(7, "sound/amb.wav");
+    sound::AmbientSound* sound = Streamed(7, "sound/amb.wav");
     sound->volume = 0.6f;
     sound->soundClass = 3;
     sound->fadeTime = 0;
@@ -319,27 +319,28 @@ TEST_F(AmbientSoundTest, LoadsKeepWhatASaveLeavesOutAndSurviveDamagedChunks) {
     sound->fadeTime = 1.0f;
     sound->Stop();
     ASSERT_EQ(sound->state, 3);
-    v3d_CUtilPtr<SaveGame> save = new SaveGame(1);
-    SoundEng_SaveAmbients(*save);
+    v3d_CUtilPtr<world::SaveGame> save = new world::SaveGame(1);
+    sound::SoundEng_SaveAmbients(*save);
     int playing = -1;
-    EXPECT_TRUE(QlmReadInt(save->ReadChunk("ambient_sounds"), "playing", playing));
+    EXPECT_TRUE(world::QlmReadInt(save->ReadChunk("ambient_sounds"), "playing", playing));
     EXPECT_EQ(playing, 0);
 
     // Only an id and the playing flag: every other value stays.
-    v3d_CUtilPtr<SaveGame> sparse = new SaveGame(Chunk("ambient_sounds { id 7 playing 0 } { playing 1 }"), 1);
-    SoundEng_LoadAmbients(*sparse);
+    v3d_CUtilPtr<world::SaveGame> sparse =
+        new world::SaveGame(Chunk("ambient_sounds { id 7 playing 0 } { playing 1 }"), 1);
+    sound::SoundEng_LoadAmbients(*sparse);
     EXPECT_EQ(sound->wave, v3d_CUtilStr("sound/amb.wav"));
     EXPECT_EQ(sound->volume, 0.6f);
     EXPECT_EQ(sound->soundClass, 3);
-    EXPECT_EQ(AmbientSound_TableCount(), 1) << "a chunk without an id is skipped";
+    EXPECT_EQ(sound::AmbientSound_TableCount(), 1) << "a chunk without an id is skipped";
 
     // A saved "state" 3 means that the sound is not resumed; an unknown id is created.
-    v3d_CUtilPtr<SaveGame> fading =
-        new SaveGame(Chunk("ambient_sounds { id 9 wave \"sound/amb.wav\" nostream 0 volume 2.0 playing 1 "
-                           "soundpos 0 state 3 }"),
-                     1);
-    SoundEng_LoadAmbients(*fading);
-    AmbientSound* created = AmbientSound_Find(9);
+    v3d_CUtilPtr<world::SaveGame> fading =
+        new world::SaveGame(Chunk("ambient_sounds { id 9 wave \"sound/amb.wav\" nostream 0 volume 2.0 playing 1 "
+                                  "soundpos 0 state 3 }"),
+                            1);
+    sound::SoundEng_LoadAmbients(*fading);
+    sound::AmbientSound* created = sound::AmbientSound_Find(9);
     ASSERT_NE(created, nullptr);
     EXPECT_EQ(created->targetVolume, 1.0f) << "the target is at most 1";
     EXPECT_NE(created->state, 2);
@@ -351,9 +352,9 @@ TEST_F(AmbientSoundTest, LoadsKeepWhatASaveLeavesOutAndSurviveDamagedChunks) {
     auto read = [this](std::span<const std::uint8_t> b) {
         const v3d_CUtilQlmChunkPtr chunk = Chunk(std::string_view(reinterpret_cast<const char*>(b.data()), b.size()));
         if (!chunk) return;
-        v3d_CUtilPtr<SaveGame> damaged = new SaveGame(chunk, 1);
-        SoundEng_LoadAmbients(*damaged);
-        SoundEng_UpdateAmbients(0.1f);
+        v3d_CUtilPtr<world::SaveGame> damaged = new world::SaveGame(chunk, 1);
+        sound::SoundEng_LoadAmbients(*damaged);
+        sound::SoundEng_UpdateAmbients(0.1f);
     };
     const MutationReport mutated = RunMutations(bytes, 17, 300, read);
     EXPECT_TRUE(mutated.failures.empty()) << mutated.Summary();
@@ -362,17 +363,17 @@ TEST_F(AmbientSoundTest, LoadsKeepWhatASaveLeavesOutAndSurviveDamagedChunks) {
 }
 
 TEST_F(AmbientSoundTest, WithoutADeviceNothingIsMadeAndTheEngineStepsSilently) {
-    SoundEng_Reset();
+    sound::SoundEng_Reset();
     audio::SimulateNoDevice(true);
-    EXPECT_FALSE(SoundEng_StartUp(kSpeakersStereo));
-    EXPECT_EQ(AmbientSound_Create(1), nullptr);
-    AmbientSound embedded;
+    EXPECT_FALSE(sound::SoundEng_StartUp(sound::kSpeakersStereo));
+    EXPECT_EQ(sound::AmbientSound_Create(1), nullptr);
+    sound::AmbientSound embedded;
     embedded.SetWave(v3d_CUtilStr("sound/amb.wav"));
     embedded.Play(0);
     embedded.Update(0.1f);
     embedded.Stop();
     EXPECT_FALSE(embedded.IsPlaying());
-    SoundEng_Update(0.1f);
+    sound::SoundEng_Update(0.1f);
     audio::SimulateNoDevice(false);
 }
 

@@ -51,8 +51,8 @@ private:
 };
 
 constexpr v3d_CompTableEntry kComponents[] = {
-    v3d_CompEntry<SoundGroupMgr>("sound_group_mgr"), v3d_CompEntry<SoundVolume>("sound_volume"),
-    v3d_CompEntry<CharacterSound>("character_sound"), v3d_CompEntry<TestPosition>("position")};
+    v3d_CompEntry<sound::SoundGroupMgr>("sound_group_mgr"), v3d_CompEntry<sound::SoundVolume>("sound_volume"),
+    v3d_CompEntry<sound::CharacterSound>("character_sound"), v3d_CompEntry<TestPosition>("position")};
 
 v3d_CCompModuleEntry* Module(const char* buildTag) {
     static v3d_CCompTableModule module("chars", kComponents);
@@ -61,30 +61,34 @@ v3d_CCompModuleEntry* Module(const char* buildTag) {
 
 /// A character as the sound system sees it: it passes the volumes it enters to its character sound,
 /// which it may lack.
-class TestCharacter final : public v3d_CFrmActor, public SoundVolumeListener, public CharacterSoundOwner {
+class TestCharacter final : public v3d_CFrmActor, public sound::SoundVolumeListener, public sound::CharacterSoundOwner {
 public:
-    void EnterSoundVolume(SoundVolume& volume) override { CharacterSound_EnterVolume(sound.Get(), volume); }
-    void LeaveSoundVolume(SoundVolume& volume) override { CharacterSound_LeaveVolume(sound.Get(), volume); }
-    CharacterSound* GetCharacterSound() const override { return sound.Get(); }
-    v3d_CUtilEye<CharacterSound> sound;
+    void EnterSoundVolume(sound::SoundVolume& volume) override {
+        sound::CharacterSound_EnterVolume(sound.Get(), volume);
+    }
+    void LeaveSoundVolume(sound::SoundVolume& volume) override {
+        sound::CharacterSound_LeaveVolume(sound.Get(), volume);
+    }
+    sound::CharacterSound* GetCharacterSound() const override { return sound.Get(); }
+    v3d_CUtilEye<sound::CharacterSound> sound;
 };
 
 /// A camera interface as the sound engine sees it.
-class TestCamera final : public v3d_CFrmActor, public SoundVolumeListener, public SoundEnvironmentHolder {
+class TestCamera final : public v3d_CFrmActor, public sound::SoundVolumeListener, public sound::SoundEnvironmentHolder {
 public:
-    void EnterSoundVolume(SoundVolume& volume) override { volumes.Enter(volume); }
-    void LeaveSoundVolume(SoundVolume& volume) override { volumes.Leave(volume); }
+    void EnterSoundVolume(sound::SoundVolume& volume) override { volumes.Enter(volume); }
+    void LeaveSoundVolume(sound::SoundVolume& volume) override { volumes.Leave(volume); }
     int GetSoundEnvironmentSlot() const override { return volumes.GetEnvironmentSlot(); }
-    SoundVolumeList volumes;
+    sound::SoundVolumeList volumes;
 };
 
-class TestMainCharacter final : public MainCharacterPort {
+class TestMainCharacter final : public base::MainCharacterPort {
 public:
     v3d_CFrmActor* GetMainCharacter() override { return character; }
     v3d_CFrmActor* character = nullptr;
 };
 
-class TestCameraControl final : public CameraSwitchPort {
+class TestCameraControl final : public base::CameraSwitchPort {
 public:
     v3d_CFrmActor* GetActiveCamera() override { return camera; }
     v3d_CFrmActor* camera = nullptr;
@@ -102,7 +106,7 @@ std::vector<Start>& Started() {
     return started;
 }
 
-void RecordStart(const v3d_CUtilStr& file, v3d_CFrmActor* position, const SoundParams& params, int envSlot) {
+void RecordStart(const v3d_CUtilStr& file, v3d_CFrmActor* position, const sound::SoundParams& params, int envSlot) {
     Started().push_back({std::string(file.View()), envSlot, position, params.volume});
 }
 
@@ -121,11 +125,11 @@ v3d_CUtilQlmChunkPtr TextChunk(std::string_view text) {
 class CharacterSoundTest : public ::testing::Test {
 protected:
     CharacterSoundTest() {
-        ResetGameBase();
-        SoundGroup_Reset();
+        base::ResetGameBase();
+        sound::SoundGroup_Reset();
         setenv("ALSOFT_DRIVERS", "null", 0);
         audio::OpenOutput(audio::OutputKind::Loopback);
-        SoundEng_StartUp(kSpeakersStereo);
+        sound::SoundEng_StartUp(sound::kSpeakersStereo);
         resources = new ResFiles;
         for (const char* name : {"s/stone.wav", "s/gravel1.wav", "s/gravel2.wav", "s/mud.wav", "s/x1.wav", "s/x2.wav"})
             resources->files[name] = audio_test::ToneWav(220, 0.05);
@@ -147,37 +151,38 @@ protected:
         own.push_back(Make("position", "name \"hero_pos\""));
         position = dynamic_cast<TestPosition*>(own.back().Get());
         // The location's defaults, set up before the character sounds.
-        EventSoundMap_ReadMappings(SoundEng_EventDefaults(),
-                                   TextChunk("m { event 2 sound_group 1 sound_level 0.5 } { event 1 sound_group 3 }")
-                                       ->FindField("m")
-                                       ->m_Chunks);
+        sound::EventSoundMap_ReadMappings(
+            sound::SoundEng_EventDefaults(),
+            TextChunk("m { event 2 sound_group 1 sound_level 0.5 } { event 1 sound_group 3 }")
+                ->FindField("m")
+                ->m_Chunks);
         Started().clear();
-        SoundGroup_SetStarter(RecordStart);
+        sound::SoundGroup_SetStarter(RecordStart);
         platform::SeedRandom(1);
     }
     ~CharacterSoundTest() override {
         own.clear();
-        SoundGroup_Reset();
-        SoundEng_Reset();
-        SoundFile_Reset();
-        ResetGameBase();
+        sound::SoundGroup_Reset();
+        sound::SoundEng_Reset();
+        sound::SoundFile_Reset();
+        base::ResetGameBase();
     }
 
     v3d_FrmActorPtr Make(const char* type, std::string_view config) {
         return v3d_FrmCreateActor(env.Get(), "made", (std::string("chars.") + type).c_str(), scope.Get(),
                                   TextChunk(config).Get());
     }
-    CharacterSound* MakeSound(std::string_view config = "name \"hero_sound\" selectpos_actor \"hero_pos\"") {
+    sound::CharacterSound* MakeSound(std::string_view config = "name \"hero_sound\" selectpos_actor \"hero_pos\"") {
         own.push_back(Make("character_sound", config));
-        return dynamic_cast<CharacterSound*>(own.back().Get());
+        return dynamic_cast<sound::CharacterSound*>(own.back().Get());
     }
-    SoundVolume* MakeVolume(int id, int slot, std::string_view mapping = {}) {
+    sound::SoundVolume* MakeVolume(int id, int slot, std::string_view mapping = {}) {
         own.push_back(Make("sound_volume", "id " + std::to_string(id) + " env_slot " + std::to_string(slot) + " " +
                                                std::string(mapping)));
-        return dynamic_cast<SoundVolume*>(own.back().Get());
+        return dynamic_cast<sound::SoundVolume*>(own.back().Get());
     }
     /// The file that event 2 plays now and the slot it plays in.
-    static std::string Step(CharacterSound& sound) {
+    static std::string Step(sound::CharacterSound& sound) {
         Started().clear();
         sound.callInt("t", nullptr, "notify_event", 2);
         if (Started().empty()) return "nothing";
@@ -194,13 +199,13 @@ protected:
 };
 
 TEST_F(CharacterSoundTest, SetUpStartsFromTheLocationDefaultsAndPlaysEventsAtItsPosition) {
-    CharacterSound* sound = MakeSound();
+    sound::CharacterSound* sound = MakeSound();
     ASSERT_NE(sound, nullptr);
     EXPECT_TRUE(rec.errors.empty());
     EXPECT_EQ(sound->GetPositionActor(), position);
     EXPECT_FALSE(sound->IsActive()) << "not active until a preview starts";
     ASSERT_EQ(sound->GetEventPlayers().size(), 2u);
-    EXPECT_EQ(sound->GetEventPlayers().at(2)->sources, (std::vector<Identity>{-1}));
+    EXPECT_EQ(sound->GetEventPlayers().at(2)->sources, (std::vector<world::Identity>{-1}));
 
     sound->callInt("t", nullptr, "notify_event", 2);
     ASSERT_EQ(Started().size(), 1u);
@@ -212,37 +217,37 @@ TEST_F(CharacterSoundTest, SetUpStartsFromTheLocationDefaultsAndPlaysEventsAtIts
     EXPECT_EQ(Started().size(), 1u) << "an event without a player plays nothing";
 
     // A position that is not there is reported; the sounds then play at no position.
-    CharacterSound* lost = MakeSound("name \"lost_sound\" selectpos_actor \"nowhere\"");
+    sound::CharacterSound* lost = MakeSound("name \"lost_sound\" selectpos_actor \"nowhere\"");
     EXPECT_FALSE(rec.errors.empty());
     EXPECT_EQ(lost->GetPositionActor(), nullptr);
     EXPECT_EQ(Step(*lost), "s/stone.wav e0");
 }
 
 TEST_F(CharacterSoundTest, EnteringASoundVolumeChangesFootstepsAndReverb) {
-    CharacterSound* sound = MakeSound();
+    sound::CharacterSound* sound = MakeSound();
     v3d_CUtilPtr<TestCharacter> hero = new TestCharacter;
     hero->sound = sound;
     TestMainCharacter mainCharacter;
     mainCharacter.character = hero.Get();
-    GamePort<MainCharacterPort>::Set(&mainCharacter);
-    SoundVolume* gravel = MakeVolume(300100, 2, "sound_event_mapping { event 2 sound_group 2 sound_level 0.9 }");
-    SoundVolume* mud = MakeVolume(300101, 1, "sound_event_mapping { event 2 sound_group 3 }");
+    base::GamePort<base::MainCharacterPort>::Set(&mainCharacter);
+    sound::SoundVolume* gravel = MakeVolume(300100, 2, "sound_event_mapping { event 2 sound_group 2 sound_level 0.9 }");
+    sound::SoundVolume* mud = MakeVolume(300101, 1, "sound_event_mapping { event 2 sound_group 3 }");
 
-    SoundEng_Update(0.02f);
-    EXPECT_EQ(SoundEnv_Current(), 0);
+    sound::SoundEng_Update(0.02f);
+    EXPECT_EQ(sound::SoundEnv_Current(), 0);
     EXPECT_EQ(Step(*sound), "s/stone.wav e0");
 
     gravel->call("t", hero.Get(), "volume_enter");
-    SoundEng_Update(0.02f);
-    EXPECT_EQ(SoundEnv_Current(), 2) << "the volume's reverb";
+    sound::SoundEng_Update(0.02f);
+    EXPECT_EQ(sound::SoundEnv_Current(), 2) << "the volume's reverb";
     const std::string step = Step(*sound);
     EXPECT_TRUE(step == "s/gravel1.wav e2" || step == "s/gravel2.wav e2") << step;
     EXPECT_EQ(Started().back().volume, 0.9f);
     EXPECT_NE(Step(*sound), step) << "gravel variants alternate";
 
     gravel->call("t", hero.Get(), "volume_leave");
-    SoundEng_Update(0.02f);
-    EXPECT_EQ(SoundEnv_Current(), 0);
+    sound::SoundEng_Update(0.02f);
+    EXPECT_EQ(sound::SoundEnv_Current(), 0);
     EXPECT_EQ(Step(*sound), "s/stone.wav e0") << "the default again";
 
     // Both volumes map event 2; leaving the later one re-applies the oldest source left, which is the
@@ -263,9 +268,9 @@ TEST_F(CharacterSoundTest, EnteringASoundVolumeChangesFootstepsAndReverb) {
 }
 
 TEST_F(CharacterSoundTest, TheActiveCameraChoosesTheEnvironmentOverTheMainCharacter) {
-    CharacterSound* sound = MakeSound();
-    SoundVolume* hall = MakeVolume(300200, 1);
-    SoundVolume* cave = MakeVolume(300201, 2);
+    sound::CharacterSound* sound = MakeSound();
+    sound::SoundVolume* hall = MakeVolume(300200, 1);
+    sound::SoundVolume* cave = MakeVolume(300201, 2);
     v3d_CUtilPtr<TestCharacter> withSound = new TestCharacter;
     withSound->sound = sound;
     hall->call("t", withSound.Get(), "volume_enter");
@@ -277,8 +282,8 @@ TEST_F(CharacterSoundTest, TheActiveCameraChoosesTheEnvironmentOverTheMainCharac
 
     TestMainCharacter mainCharacter;
     TestCameraControl cameras;
-    GamePort<MainCharacterPort>::Set(&mainCharacter);
-    GamePort<CameraSwitchPort>::Set(&cameras);
+    base::GamePort<base::MainCharacterPort>::Set(&mainCharacter);
+    base::GamePort<base::CameraSwitchPort>::Set(&cameras);
     const struct {
         v3d_CFrmActor* character;
         v3d_CFrmActor* camera;
@@ -294,17 +299,17 @@ TEST_F(CharacterSoundTest, TheActiveCameraChoosesTheEnvironmentOverTheMainCharac
         {nullptr, plainActor.Get(), 1, 0},      // a camera that keeps no volumes: 0
     };
     for (const auto& c : cases) {
-        SoundEnv_Apply(c.before);
+        sound::SoundEnv_Apply(c.before);
         mainCharacter.character = c.character;
         cameras.camera = c.camera;
-        SoundEng_Update(0.02f);
-        EXPECT_EQ(SoundEnv_Current(), c.expected) << "from " << c.before << " to " << c.expected;
+        sound::SoundEng_Update(0.02f);
+        EXPECT_EQ(sound::SoundEnv_Current(), c.expected) << "from " << c.before << " to " << c.expected;
     }
     hall->call("t", withSound.Get(), "volume_leave");
 }
 
 TEST_F(CharacterSoundTest, WholeGroupsReuseTheirPlayerAndUnknownGroupsPlayNothing) {
-    CharacterSound* sound = MakeSound();
+    sound::CharacterSound* sound = MakeSound();
     std::vector<std::string> files;
     for (int i = 0; i < 20; ++i) {
         sound->callInt("t", nullptr, "play_soundgroup", 4);
@@ -327,11 +332,11 @@ TEST_F(CharacterSoundTest, WholeGroupsReuseTheirPlayerAndUnknownGroupsPlayNothin
 }
 
 TEST_F(CharacterSoundTest, PreviewPlaysEventOneNearTheListenerUntilStopped) {
-    CharacterSound* sound = MakeSound();
+    sound::CharacterSound* sound = MakeSound();
     EXPECT_EQ(sound->intCall("t", nullptr, "is_previewing"), 0);
     // The listener at (1, 2, 3), turned a quarter about z: its local y axis points along -x.
     const float h = std::sqrt(0.5f);
-    GetSoundEngState().listener = {1, 2, 3, 0, 0, h, h};
+    sound::GetSoundEngState().listener = {1, 2, 3, 0, 0, h, h};
     sound->call("t", nullptr, "start_preview");
     EXPECT_EQ(sound->intCall("t", nullptr, "is_previewing"), 1);
     EXPECT_TRUE(sound->IsActive());
@@ -368,58 +373,58 @@ TEST_F(CharacterSoundTest, PreviewPlaysEventOneNearTheListenerUntilStopped) {
 }
 
 TEST_F(CharacterSoundTest, PlaySoundNeedsADriverAndAFileThatGivesASound) {
-    EventSound_ServeSoundGroups();
-    CharacterSound* sound = MakeSound();
-    GetSoundEngState().listener = {0, 0, 0, 0, 0, 0, 1};
+    sound::EventSound_ServeSoundGroups();
+    sound::CharacterSound* sound = MakeSound();
+    sound::GetSoundEngState().listener = {0, 0, 0, 0, 0, 0, 1};
     sound->callStr("t", nullptr, "play_sound", "s/none.wav");
-    SoundEng_Update(0.02f);
-    EXPECT_EQ(SoundEng_PositionalCount(), 0) << "a file that gives no sound plays nothing";
+    sound::SoundEng_Update(0.02f);
+    EXPECT_EQ(sound::SoundEng_PositionalCount(), 0) << "a file that gives no sound plays nothing";
     sound->callStr("t", nullptr, "play_sound", "s/x1.wav");
-    EXPECT_EQ(SoundEng_PositionalCount(), 1);
+    EXPECT_EQ(sound::SoundEng_PositionalCount(), 1);
 
     // Without a driver nothing is made, and events play silently too.
-    SoundEng_Reset();
+    sound::SoundEng_Reset();
     sound->callStr("t", nullptr, "play_sound", "s/x1.wav");
     sound->callInt("t", nullptr, "notify_event", 2);
     sound->callInt("t", nullptr, "play_soundgroup", 4);
-    EXPECT_EQ(SoundEng_PositionalCount(), 0);
+    EXPECT_EQ(sound::SoundEng_PositionalCount(), 0);
 }
 
 TEST_F(CharacterSoundTest, EventPlayersSurviveSaveAndLoadAndALoadStartsAfresh) {
-    CharacterSound* sound = MakeSound();
+    sound::CharacterSound* sound = MakeSound();
     v3d_CUtilPtr<TestCharacter> hero = new TestCharacter;
     hero->sound = sound;
-    SoundVolume* gravel =
+    sound::SoundVolume* gravel =
         MakeVolume(300300, 2, "sound_event_mapping { event 2 sound_group 2 } { event 5 sound_group 4 }");
     gravel->call("t", hero.Get(), "volume_enter");
-    SoundGroupPlayer_SetFixed(sound->GetEventPlayers(), 1, SoundGroupMgr_FindGroup(4), nullptr);
+    sound::SoundGroupPlayer_SetFixed(sound->GetEventPlayers(), 1, sound::SoundGroupMgr_FindGroup(4), nullptr);
     sound->callInt("t", nullptr, "play_soundgroup", 3);
-    SaveGame saved(0);
-    CharacterSound_SaveEvents(*sound, saved);
+    world::SaveGame saved(0);
+    sound::CharacterSound_SaveEvents(*sound, saved);
 
-    CharacterSound* other = MakeSound("name \"other_sound\"");
-    CharacterSound_LoadEvents(*other, saved);
-    const SoundGroupPlayers& players = other->GetEventPlayers();
+    sound::CharacterSound* other = MakeSound("name \"other_sound\"");
+    sound::CharacterSound_LoadEvents(*other, saved);
+    const sound::SoundGroupPlayers& players = other->GetEventPlayers();
     ASSERT_EQ(players.size(), 3u);
-    EXPECT_EQ(players.at(2)->current.Get(), SoundGroupMgr_FindGroup(2));
-    EXPECT_EQ(players.at(2)->sources, (std::vector<Identity>{-1, 300300}));
-    EXPECT_EQ(players.at(5)->current.Get(), SoundGroupMgr_FindGroup(4));
+    EXPECT_EQ(players.at(2)->current.Get(), sound::SoundGroupMgr_FindGroup(2));
+    EXPECT_EQ(players.at(2)->sources, (std::vector<world::Identity>{-1, 300300}));
+    EXPECT_EQ(players.at(5)->current.Get(), sound::SoundGroupMgr_FindGroup(4));
     EXPECT_TRUE(players.at(1)->hasFixedGroup);
-    EXPECT_EQ(players.at(1)->current.Get(), SoundGroupMgr_FindGroup(4));
+    EXPECT_EQ(players.at(1)->current.Get(), sound::SoundGroupMgr_FindGroup(4));
 
     // A load resets what the save does not hold: the volumes, the slot, the whole-group players.
-    CharacterSound_LoadEvents(*sound, saved);
+    sound::CharacterSound_LoadEvents(*sound, saved);
     EXPECT_EQ(sound->GetEnvironmentSlot(), 0);
     EXPECT_TRUE(sound->GetSoundVolumes().GetVolumes().empty());
     EXPECT_TRUE(sound->GetGroupPlayers().empty());
     EXPECT_EQ(sound->GetEventPlayers().size(), 3u);
 
     // Damaged saves: entries without an event are skipped, the others load what they hold.
-    CharacterSound_LoadEvents(*sound,
-                              SaveGame(TextChunk("event_sounds { current { id 3 } } { event 4 } { event \"x\" }"), 0));
+    sound::CharacterSound_LoadEvents(
+        *sound, world::SaveGame(TextChunk("event_sounds { current { id 3 } } { event 4 } { event \"x\" }"), 0));
     ASSERT_EQ(sound->GetEventPlayers().size(), 1u);
     EXPECT_EQ(sound->GetEventPlayers().at(4)->current.Get(), nullptr);
-    CharacterSound_LoadEvents(*sound, SaveGame(nullptr, 0));
+    sound::CharacterSound_LoadEvents(*sound, world::SaveGame(nullptr, 0));
     EXPECT_TRUE(sound->GetEventPlayers().empty());
 
     std::string text = "event_sounds { event 2 current { id 2 mindist 1.0 } volumes { id 300300 } } { event 1 }";
@@ -427,7 +432,7 @@ TEST_F(CharacterSoundTest, EventPlayersSurviveSaveAndLoadAndALoadStartsAfresh) {
     const MutationReader read = [sound](std::span<const std::uint8_t> bytes) {
         const v3d_CUtilQlmChunkPtr chunk =
             TextChunk(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-        CharacterSound_LoadEvents(*sound, SaveGame(chunk, 0));
+        sound::CharacterSound_LoadEvents(*sound, world::SaveGame(chunk, 0));
         EXPECT_LE(sound->GetEventPlayers().size(), 2u);
     };
     const MutationReport mutated = RunMutations(image, 23, 300, read);
@@ -439,16 +444,16 @@ TEST_F(CharacterSoundTest, EventPlayersSurviveSaveAndLoadAndALoadStartsAfresh) {
 // Every event player writes its volumes into the one save, so the save keeps the word of a volume
 // named by one, and a run that numbered its words otherwise loads the volume as its own number.
 TEST_F(CharacterSoundTest, AVolumeNamedByAWordIsKeptByItsWordAcrossRuns) {
-    CharacterSound* sound = MakeSound();
+    sound::CharacterSound* sound = MakeSound();
     v3d_CUtilPtr<TestCharacter> hero = new TestCharacter;
     hero->sound = sound;
-    const Identity moss = Identity::FromName("character_sound_test_moss");
+    const world::Identity moss = world::Identity::FromName("character_sound_test_moss");
     MakeVolume(moss.Get(), 2, "sound_event_mapping { event 2 sound_group 2 } { event 5 sound_group 4 }")
         ->call("t", hero.Get(), "volume_enter");
-    SaveGame saved(0);
-    CharacterSound_SaveEvents(*sound, saved);
+    world::SaveGame saved(0);
+    sound::CharacterSound_SaveEvents(*sound, saved);
     saved.WriteNames();
-    const v3d_CUtilQlmField* names = saved.FindField(SaveFile::kIdNames);
+    const v3d_CUtilQlmField* names = saved.FindField(world::SaveFile::kIdNames);
     ASSERT_NE(names, nullptr) << "the volume's word is kept";
     ASSERT_EQ(names->m_Ints.GetCount(), 1) << "once, for both players it configured";
     EXPECT_EQ(names->m_Ints[0], moss.Get());
@@ -458,15 +463,15 @@ TEST_F(CharacterSoundTest, AVolumeNamedByAWordIsKeptByItsWordAcrossRuns) {
     // As a run that gave the word the number 100777 wrote it.
     const v3d_CUtilQlmChunkPtr other =
         TextChunk("event_sounds { event 2 volumes { id -1 } { id 100777 } } { event 5 volumes { id 100777 } }");
-    v3d_CUtilQlmField* table = QlmChunk_GetOrAddField(other.Get(), SaveFile::kIdNames);
+    v3d_CUtilQlmField* table = QlmChunk_GetOrAddField(other.Get(), world::SaveFile::kIdNames);
     table->m_Ints.PushBack(100777);
     table->m_Strs.PushBack(v3d_CUtilStr("character_sound_test_moss\n"));
-    SaveGame load(other, 0);
+    world::SaveGame load(other, 0);
     ASSERT_TRUE(load.ReadNames());
-    CharacterSound_LoadEvents(*sound, load);
+    sound::CharacterSound_LoadEvents(*sound, load);
     ASSERT_EQ(sound->GetEventPlayers().size(), 2u);
-    EXPECT_EQ(sound->GetEventPlayers().at(2)->sources, (std::vector<Identity>{-1, moss}));
-    EXPECT_EQ(sound->GetEventPlayers().at(5)->sources, (std::vector<Identity>{moss}));
+    EXPECT_EQ(sound->GetEventPlayers().at(2)->sources, (std::vector<world::Identity>{-1, moss}));
+    EXPECT_EQ(sound->GetEventPlayers().at(5)->sources, (std::vector<world::Identity>{moss}));
 }
 
 }  // namespace

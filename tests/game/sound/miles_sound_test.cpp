@@ -23,17 +23,17 @@ protected:
     void SetUp() override {
         setenv("ALSOFT_DRIVERS", "null", 0);
         ASSERT_TRUE(audio::OpenOutput(audio::OutputKind::Loopback));
-        ASSERT_TRUE(SoundEng_StartUp(kSpeakersStereo));
+        ASSERT_TRUE(sound::SoundEng_StartUp(sound::kSpeakersStereo));
     }
     void TearDown() override {
-        SoundEng_Reset();
+        sound::SoundEng_Reset();
         audio::SetFileFunctions({});
     }
 
-    static v3d_CUtilPtr<SoundImage> Image(const std::vector<std::uint8_t>& wav) {
+    static v3d_CUtilPtr<sound::SoundImage> Image(const std::vector<std::uint8_t>& wav) {
         void* block = audio::AllocateBlock(wav.size());
         std::memcpy(block, wav.data(), wav.size());
-        return SoundImage::Decode(block, wav.size(), v3d_CUtilStr("s.wav"));
+        return sound::SoundImage::Decode(block, wav.size(), v3d_CUtilStr("s.wav"));
     }
 };
 
@@ -41,7 +41,7 @@ TEST_F(MilesSoundTest, ASamplePlaysItsImageFromTheStartOrAPosition) {
     // Silent first half, a tone in the second.
     auto pcm = audio_test::Tone(440, 0.4);
     std::fill(pcm.begin(), pcm.begin() + std::ptrdiff_t(pcm.size() / 2), 0);
-    MilesSoundPtr sound = MilesSample_Create(Image(audio::WritePcmWav(pcm, 1, kRate)));
+    sound::MilesSoundPtr sound = sound::MilesSample_Create(Image(audio::WritePcmWav(pcm, 1, kRate)));
     ASSERT_NE(sound, nullptr);
     EXPECT_EQ(sound->GetSubwoofer(), -1.0f);
     sound->Start(0);
@@ -60,7 +60,7 @@ TEST_F(MilesSoundTest, ASamplePlaysItsImageFromTheStartOrAPosition) {
 }
 
 TEST_F(MilesSoundTest, VolumeAndSubwooferAndLoopsAreTheWrappersOwn) {
-    MilesSoundPtr sound = MilesSample_Create(Image(audio_test::ToneWav(440, 0.1)));
+    sound::MilesSoundPtr sound = sound::MilesSample_Create(Image(audio_test::ToneWav(440, 0.1)));
     sound->SetLoopCount(0);
     sound->Start(0);
     const double full = Render(0.2).Level();
@@ -74,23 +74,23 @@ TEST_F(MilesSoundTest, VolumeAndSubwooferAndLoopsAreTheWrappersOwn) {
 }
 
 TEST_F(MilesSoundTest, WrappersAreRegisteredWhileTheyLiveAndNothingIsMadeWithoutADriver) {
-    SoundEngState& s = GetSoundEngState();
-    MilesSoundPtr a = MilesSample_Create(nullptr);
-    MilesSoundPtr b = MilesStream_Create("none.mp3");
+    sound::SoundEngState& s = sound::GetSoundEngState();
+    sound::MilesSoundPtr a = sound::MilesSample_Create(nullptr);
+    sound::MilesSoundPtr b = sound::MilesStream_Create("none.mp3");
     ASSERT_NE(a, nullptr);
     ASSERT_NE(b, nullptr) << "a stream that does not open is still a wrapper, silent";
-    EXPECT_EQ(s.wrappers, (std::vector<MilesBasicSound*>{a.get(), b.get()}));
+    EXPECT_EQ(s.wrappers, (std::vector<sound::MilesBasicSound*>{a.get(), b.get()}));
     s.pausedWrappers.push_back(a.get());
     a.reset();
-    EXPECT_EQ(s.wrappers, (std::vector<MilesBasicSound*>{b.get()}));
+    EXPECT_EQ(s.wrappers, (std::vector<sound::MilesBasicSound*>{b.get()}));
     EXPECT_TRUE(s.pausedWrappers.empty());
     b->Start(0);
     EXPECT_FALSE(b->IsPlaying());
     b.reset();
     EXPECT_TRUE(s.wrappers.empty());
-    SoundEng_Reset();
-    EXPECT_EQ(MilesSample_Create(nullptr), nullptr);
-    EXPECT_EQ(MilesStream_Create("1.wav"), nullptr);
+    sound::SoundEng_Reset();
+    EXPECT_EQ(sound::MilesSample_Create(nullptr), nullptr);
+    EXPECT_EQ(sound::MilesStream_Create("1.wav"), nullptr);
 }
 
 TEST_F(MilesSoundTest, AStreamPausesForStopEndAndPauseAndGoesOnWhereItWas) {
@@ -112,13 +112,14 @@ TEST_F(MilesSoundTest, AStreamPausesForStopEndAndPauseAndGoesOnWhereItWas) {
         },
         [](std::intptr_t) {},
     });
-    MilesSoundPtr stream = MilesStream_Create("7.wav");
+    sound::MilesSoundPtr stream = sound::MilesStream_Create("7.wav");
     ASSERT_NE(stream, nullptr);
     stream->Start(0);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_GT(Render(0.1).Level(), 0.1);
     EXPECT_TRUE(stream->IsPlaying());
-    for (void (MilesBasicSound::*halt)() : {&MilesBasicSound::Stop, &MilesBasicSound::End, &MilesBasicSound::Pause}) {
+    for (void (sound::MilesBasicSound::*halt)() :
+         {&sound::MilesBasicSound::Stop, &sound::MilesBasicSound::End, &sound::MilesBasicSound::Pause}) {
         (stream.get()->*halt)();
         EXPECT_FALSE(stream->IsPlaying());
         EXPECT_LT(Render(0.02).Level(), 1e-4);

@@ -15,7 +15,7 @@
 namespace {
 
 /// A muffler whose path length is whatever the test says, counted per question.
-class FixedMuffler final : public SoundMuffler {
+class FixedMuffler final : public sound::SoundMuffler {
 public:
     FixedMuffler(int type, float perMeter, float maximum, float length)
         : type(type), perMeter(perMeter), maximum(maximum), length(length) {}
@@ -28,7 +28,7 @@ public:
 };
 
 /// A sound volume as the sounds inside it see it: an actor with an environment slot.
-class TestVolume final : public v3d_CFrmActor, public SoundEnvironmentSource {
+class TestVolume final : public v3d_CFrmActor, public sound::SoundEnvironmentSource {
 public:
     explicit TestVolume(int slot) : slot(slot) {}
     int GetEnvironmentSlot() const override { return slot; }
@@ -38,13 +38,13 @@ public:
 class PositionalSoundTest : public SoundObjectsTest {
 protected:
     void TearDown() override {
-        SoundEng_StopPositional();
+        sound::SoundEng_StopPositional();
         SoundObjectsTest::TearDown();
     }
     /// An event sound at the world's origin (no position actor), played.
-    v3d_CUtilPtr<SoundBase> At(const char* wave, float minDistance, float maxDistance) {
-        v3d_CUtilPtr<SoundBase> sound =
-            EventSound_Create(v3d_CUtilStr(wave), nullptr, minDistance, maxDistance, 1.0f, 0, 0, -1);
+    v3d_CUtilPtr<sound::SoundBase> At(const char* wave, float minDistance, float maxDistance) {
+        v3d_CUtilPtr<sound::SoundBase> sound =
+            sound::EventSound_Create(v3d_CUtilStr(wave), nullptr, minDistance, maxDistance, 1.0f, 0, 0, -1);
         sound->looped = true;
         sound->Play(0);
         return sound;
@@ -54,7 +54,7 @@ protected:
 TEST_F(PositionalSoundTest, ASourcePansWithTheListenersTurnAndFallsOffByTheLaw) {
     AddTone("sound/hum.wav", 440, 5);
     Listen(0, 0, -4);
-    v3d_CUtilPtr<SoundBase> sound = At("sound/hum.wav", 1.0f, 20.0f);
+    v3d_CUtilPtr<sound::SoundBase> sound = At("sound/hum.wav", 1.0f, 20.0f);
     ASSERT_EQ(sound->state, 2);
     audio_test::Capture ahead = Run(0.3);
     const double left = ahead.Rms(0, 4410), right = ahead.Rms(1, 4410);
@@ -124,8 +124,8 @@ TEST_F(HeightTest, ASoundAboveTheCameraIsHeardAboveAndOneBelowBelow) {
     // the camera lies at camera y -2.
     for (const float height : {2.0f, -2.0f}) {
         Listen(0, height, -4);
-        v3d_CUtilPtr<SoundBase> sound =
-            EventSound_Create(v3d_CUtilStr("sound/noise.wav"), nullptr, 1.0f, 20.0f, 1.0f, 0, 0, -1);
+        v3d_CUtilPtr<sound::SoundBase> sound =
+            sound::EventSound_Create(v3d_CUtilStr("sound/noise.wav"), nullptr, 1.0f, 20.0f, 1.0f, 0, 0, -1);
         sound->Play(0);
         ASSERT_EQ(sound->state, 2);
         const audio_test::Capture heard = Run(0.2);
@@ -133,7 +133,7 @@ TEST_F(HeightTest, ASoundAboveTheCameraIsHeardAboveAndOneBelowBelow) {
         EXPECT_GT(Alike(heard, up ? above : below), 0.99) << height;
         EXPECT_LT(Alike(heard, up ? below : above), 0.9) << height;
         sound->Stop();
-        SoundEng_StopPositional();
+        sound::SoundEng_StopPositional();
     }
 }
 
@@ -143,56 +143,57 @@ TEST_F(PositionalSoundTest, MufflersMultiplyTheirRemaindersAndDampTheHighBand) {
     FixedMuffler capped(1, 1.0f, 0.3f, 10.0f);
     FixedMuffler touching(2, 1.0f, 1.0f, 0.0f);
     FixedMuffler noMaximum(2, 1.0f, 0.0f, 5.0f);
-    for (SoundMuffler* each : std::initializer_list<SoundMuffler*>{&a, &b, &capped, &touching, &noMaximum})
-        SoundMuffle_Register(each);
-    SoundMuffle_Register(&a);
-    EXPECT_EQ(SoundMuffle_Count(), 5) << "registered once";
-    const SoundMuffling m = SoundMuffle_Compute({0, 0, 0}, {0, 0, 10});
+    for (sound::SoundMuffler* each :
+         std::initializer_list<sound::SoundMuffler*>{&a, &b, &capped, &touching, &noMaximum})
+        sound::SoundMuffle_Register(each);
+    sound::SoundMuffle_Register(&a);
+    EXPECT_EQ(sound::SoundMuffle_Count(), 5) << "registered once";
+    const sound::SoundMuffling m = sound::SoundMuffle_Compute({0, 0, 0}, {0, 0, 10});
     EXPECT_NEAR(m.occlusion, 0.75f, 1e-6);
     EXPECT_NEAR(m.obstruction, 0.3f, 1e-6) << "at most the maximum";
     EXPECT_EQ(m.exclusion, 0.0f) << "a touching path and a maximum of 0 damp nothing";
-    for (SoundMuffler* other : std::initializer_list<SoundMuffler*>{&b, &capped, &touching, &noMaximum})
-        SoundMuffle_Unregister(other);
+    for (sound::SoundMuffler* other : std::initializer_list<sound::SoundMuffler*>{&b, &capped, &touching, &noMaximum})
+        sound::SoundMuffle_Unregister(other);
 
     // Noise heard through the occluding muffler loses its high band; its own occlusion 0.5 combines.
     AddNoise("sound/noise.wav", 5);
     Listen(0, 0, -1);
-    SoundMuffle_Unregister(&a);
-    v3d_CUtilPtr<SoundBase> sound = At("sound/noise.wav", 2.0f, 50.0f);
+    sound::SoundMuffle_Unregister(&a);
+    v3d_CUtilPtr<sound::SoundBase> sound = At("sound/noise.wav", 2.0f, 50.0f);
     Run(0.2);
     const double open = Run(0.3).HighBand();
-    SoundMuffle_Register(&a);
+    sound::SoundMuffle_Register(&a);
     sound->SetOcclusion(0.5f);
     Run(0.2);
     EXPECT_NEAR(sound->totalOcclusion, 0.75f, 1e-6);
     const double muffled = Run(0.3).HighBand();
     EXPECT_LT(muffled, 0.5 * open);
-    SoundMuffle_Unregister(&a);
+    sound::SoundMuffle_Unregister(&a);
 }
 
 TEST_F(PositionalSoundTest, OnlyChangesReachTheLayerAndMufflingRunsTenTimesASecond) {
     AddTone("sound/hum.wav", 440, 5);
     FixedMuffler wall(0, 0.1f, 1.0f, 1.0f);
-    SoundMuffle_Register(&wall);
+    sound::SoundMuffle_Register(&wall);
     Listen(0, 0, -4);
-    v3d_CUtilPtr<SoundBase> sound = At("sound/hum.wav", 1.0f, 20.0f);
-    SoundEng_UpdatePositional(0.016f);
-    const std::uint64_t computed = SoundMuffle_ComputeCount();
+    v3d_CUtilPtr<sound::SoundBase> sound = At("sound/hum.wav", 1.0f, 20.0f);
+    sound::SoundEng_UpdatePositional(0.016f);
+    const std::uint64_t computed = sound::SoundMuffle_ComputeCount();
     const std::uint64_t calls = audio::CallCount();
-    for (int frame = 0; frame < 60; ++frame) SoundEng_UpdatePositional(1.0f / 60);
+    for (int frame = 0; frame < 60; ++frame) sound::SoundEng_UpdatePositional(1.0f / 60);
     EXPECT_EQ(audio::CallCount(), calls) << "nothing changed: nothing sent";
-    EXPECT_LE(SoundMuffle_ComputeCount() - computed, 10u);
-    EXPECT_GE(SoundMuffle_ComputeCount() - computed, 8u) << "every sixth or seventh frame";
+    EXPECT_LE(sound::SoundMuffle_ComputeCount() - computed, 10u);
+    EXPECT_GE(sound::SoundMuffle_ComputeCount() - computed, 8u) << "every sixth or seventh frame";
     Listen(1, 0, -4);
-    SoundEng_UpdatePositional(1.0f / 60);
+    sound::SoundEng_UpdatePositional(1.0f / 60);
     EXPECT_GT(audio::CallCount(), calls) << "a move is sent";
 
     // A silent sound (own volume 0) is not muffled at all.
     sound->ApplyVolume(0);
-    const std::uint64_t before = SoundMuffle_ComputeCount();
-    for (int frame = 0; frame < 60; ++frame) SoundEng_UpdatePositional(1.0f / 60);
-    EXPECT_EQ(SoundMuffle_ComputeCount(), before);
-    SoundMuffle_Unregister(&wall);
+    const std::uint64_t before = sound::SoundMuffle_ComputeCount();
+    for (int frame = 0; frame < 60; ++frame) sound::SoundEng_UpdatePositional(1.0f / 60);
+    EXPECT_EQ(sound::SoundMuffle_ComputeCount(), before);
+    sound::SoundMuffle_Unregister(&wall);
 }
 
 TEST_F(PositionalSoundTest, StatesFadesSlotsAndFiles) {
@@ -201,12 +202,13 @@ TEST_F(PositionalSoundTest, StatesFadesSlotsAndFiles) {
     AddTone("sound/step.wav", 440, 0.1);
 
     // No listener: waiting in state 1, started by the first step with one.
-    v3d_CUtilPtr<SoundBase> sound = EventSound_Create(v3d_CUtilStr("sound/a.wav"), nullptr, 1, 50, 1, 0, 0, -1);
+    v3d_CUtilPtr<sound::SoundBase> sound =
+        sound::EventSound_Create(v3d_CUtilStr("sound/a.wav"), nullptr, 1, 50, 1, 0, 0, -1);
     sound->Play(0);
     EXPECT_EQ(sound->state, 1);
     EXPECT_EQ(sound->GetSlot(), nullptr);
     Listen(0, 0, -2);
-    SoundEng_UpdatePositional(0.02f);
+    sound::SoundEng_UpdatePositional(0.02f);
     EXPECT_EQ(sound->state, 2);
     ASSERT_NE(sound->GetSlot(), nullptr);
     EXPECT_EQ(sound->GetSlot()->environmentSlot, 0) << "no environment: slot 0";
@@ -217,16 +219,17 @@ TEST_F(PositionalSoundTest, StatesFadesSlotsAndFiles) {
     sound->fadeTime = 1.0f;
     sound->Play(0);
     EXPECT_EQ(sound->fade, 0.0f);
-    for (int i = 0; i < 5; ++i) SoundEng_UpdatePositional(0.1f);
+    for (int i = 0; i < 5; ++i) sound::SoundEng_UpdatePositional(0.1f);
     EXPECT_NEAR(sound->fade, 0.5f, 1e-4);
     sound->Stop();
     EXPECT_EQ(sound->state, 3) << "stopped before its fade-in completed: fades out";
-    for (int i = 0; i < 6; ++i) SoundEng_UpdatePositional(0.1f);
+    for (int i = 0; i < 6; ++i) sound::SoundEng_UpdatePositional(0.1f);
     EXPECT_EQ(sound->state, 4);
     EXPECT_EQ(sound->GetSlot(), nullptr) << "and then gives its slot back";
 
     // A new file with a fade time: the slot goes, and the next play plays the new file.
-    v3d_CUtilPtr<SoundBase> changing = EventSound_Create(v3d_CUtilStr("sound/a.wav"), nullptr, 1, 50, 1, 0, 0, -1);
+    v3d_CUtilPtr<sound::SoundBase> changing =
+        sound::EventSound_Create(v3d_CUtilStr("sound/a.wav"), nullptr, 1, 50, 1, 0, 0, -1);
     changing->fadeTime = 2.0f;
     changing->Play(0);
     ASSERT_NE(changing->GetSlot(), nullptr);
@@ -237,51 +240,53 @@ TEST_F(PositionalSoundTest, StatesFadesSlotsAndFiles) {
     changing->Stop();
 
     // A missing ".mp3" plays the ".wav" of the same name; a name too short for an extension is missing.
-    v3d_CUtilPtr<SoundBase> other = EventSound_Create(v3d_CUtilStr("sound/a.mp3"), nullptr, 1, 50, 1, 0, 0, -1);
+    v3d_CUtilPtr<sound::SoundBase> other =
+        sound::EventSound_Create(v3d_CUtilStr("sound/a.mp3"), nullptr, 1, 50, 1, 0, 0, -1);
     other->Play(0);
     EXPECT_EQ(other->state, 2);
     EXPECT_EQ(other->wave, v3d_CUtilStr("sound/a.wav"));
     other->Stop();
-    v3d_CUtilPtr<SoundBase> shortName = EventSound_Create(v3d_CUtilStr("a"), nullptr, 1, 50, 1, 0, 0, -1);
+    v3d_CUtilPtr<sound::SoundBase> shortName = sound::EventSound_Create(v3d_CUtilStr("a"), nullptr, 1, 50, 1, 0, 0, -1);
     shortName->Play(0);
     EXPECT_EQ(shortName->state, 4);
     EXPECT_EQ(loads.requests.back(), "a") << "no second try";
 
     // A finished event sound leaves the list and gives its slot back.
-    const int listed = SoundEng_PositionalCount();
-    v3d_CUtilPtr<SoundBase> step = EventSound_Create(v3d_CUtilStr("sound/step.wav"), nullptr, 1, 50, 1, 0, 0, -1);
+    const int listed = sound::SoundEng_PositionalCount();
+    v3d_CUtilPtr<sound::SoundBase> step =
+        sound::EventSound_Create(v3d_CUtilStr("sound/step.wav"), nullptr, 1, 50, 1, 0, 0, -1);
     step->Play(0);
-    EXPECT_EQ(SoundEng_PositionalCount(), listed + 1);
+    EXPECT_EQ(sound::SoundEng_PositionalCount(), listed + 1);
     Run(0.3);
     EXPECT_EQ(step->state, 4);
     EXPECT_EQ(step->GetSlot(), nullptr);
-    EXPECT_LT(SoundEng_PositionalCount(), listed + 1);
+    EXPECT_LT(sound::SoundEng_PositionalCount(), listed + 1);
 }
 
 TEST_F(PositionalSoundTest, TheFortyNinthSoundIsDroppedAndTheSlotsComeBack) {
     AddTone("sound/a.wav", 440, 5);
     Listen(0, 0, -2);
-    std::vector<v3d_CUtilPtr<SoundBase>> sounds;
+    std::vector<v3d_CUtilPtr<sound::SoundBase>> sounds;
     for (int i = 0; i < 48; ++i) sounds.push_back(At("sound/a.wav", 1, 50));
     for (const auto& s : sounds) EXPECT_EQ(s->state, 2);
-    v3d_CUtilPtr<SoundBase> extra = At("sound/a.wav", 1, 50);
+    v3d_CUtilPtr<sound::SoundBase> extra = At("sound/a.wav", 1, 50);
     EXPECT_EQ(extra->state, 4) << "no slot: stopped, silently";
     EXPECT_EQ(extra->GetSlot(), nullptr);
-    SoundEng_StopPositional();
-    EXPECT_EQ(SoundEng_PositionalCount(), 0);
+    sound::SoundEng_StopPositional();
+    EXPECT_EQ(sound::SoundEng_PositionalCount(), 0);
     for (const auto& s : sounds) EXPECT_EQ(s->GetSlot(), nullptr);
-    v3d_CUtilPtr<SoundBase> again = At("sound/a.wav", 1, 50);
+    v3d_CUtilPtr<sound::SoundBase> again = At("sound/a.wav", 1, 50);
     EXPECT_EQ(again->state, 2);
 }
 
 TEST_F(PositionalSoundTest, ASaveRestoresThePlaceTheLoopsLeftAndWhatItLeftOut) {
     AddTone("sound/a.wav", 440, 1.0);
     Listen(0, 0, -2);
-    v3d_CUtilPtr<SoundBase> sound = At("sound/a.wav", 1, 50);
+    v3d_CUtilPtr<sound::SoundBase> sound = At("sound/a.wav", 1, 50);
     sound->loopCount = 3;
     sound->Play(0);
     Run(1.3);
-    v3d_CUtilPtr<SaveGame> save = new SaveGame(1);
+    v3d_CUtilPtr<world::SaveGame> save = new world::SaveGame(1);
     sound->Save(*save);
     int position = 0, loopsLeft = 0, playing = 0;
     EXPECT_TRUE(save->ReadInt("playing", playing));
@@ -291,7 +296,7 @@ TEST_F(PositionalSoundTest, ASaveRestoresThePlaceTheLoopsLeftAndWhatItLeftOut) {
     EXPECT_EQ(loopsLeft, 2);
     EXPECT_EQ(save->FindField("obst"), nullptr) << "zeros are left out";
 
-    v3d_CUtilPtr<SoundBase> loaded = EventSound_Create(v3d_CUtilStr(), nullptr, 1, 1, 1, 0, 0, -1);
+    v3d_CUtilPtr<sound::SoundBase> loaded = sound::EventSound_Create(v3d_CUtilStr(), nullptr, 1, 1, 1, 0, 0, -1);
     loaded->obstruction = 0.4f;
     loaded->pitch = 2.0f;
     loaded->Load(*save);
@@ -306,12 +311,12 @@ TEST_F(PositionalSoundTest, ASaveRestoresThePlaceTheLoopsLeftAndWhatItLeftOut) {
 
     // Switched to not looping and saved: the load does not loop again.
     loaded->looped = false;
-    v3d_CUtilPtr<SaveGame> second = new SaveGame(1);
+    v3d_CUtilPtr<world::SaveGame> second = new world::SaveGame(1);
     loaded->Save(*second);
     sound->Load(*second);
     EXPECT_FALSE(sound->looped);
     // An empty chunk only stops.
-    v3d_CUtilPtr<SaveGame> empty = new SaveGame(1);
+    v3d_CUtilPtr<world::SaveGame> empty = new world::SaveGame(1);
     sound->Load(*empty);
     EXPECT_EQ(sound->state, 4);
     EXPECT_EQ(sound->wave, v3d_CUtilStr("sound/a.wav"));
@@ -324,9 +329,9 @@ TEST_F(PositionalSoundTest, ASaveRestoresThePlaceTheLoopsLeftAndWhatItLeftOut) {
     auto read = [&](std::span<const std::uint8_t> b) {
         const v3d_CUtilQlmChunkPtr chunk = Chunk(std::string_view(reinterpret_cast<const char*>(b.data()), b.size()));
         if (!chunk) return;
-        v3d_CUtilPtr<SaveGame> damaged = new SaveGame(chunk, 1);
+        v3d_CUtilPtr<world::SaveGame> damaged = new world::SaveGame(chunk, 1);
         sound->Load(*damaged);
-        SoundEng_UpdatePositional(0.05f);
+        sound::SoundEng_UpdatePositional(0.05f);
     };
     const MutationReport mutated = RunMutations(bytes, 5, 300, read);
     EXPECT_TRUE(mutated.failures.empty()) << mutated.Summary();
@@ -337,10 +342,11 @@ TEST_F(PositionalSoundTest, ASaveRestoresThePlaceTheLoopsLeftAndWhatItLeftOut) {
 TEST_F(PositionalSoundTest, TheFirstSoundVolumeEnteredGivesTheEnvironmentSlot) {
     AddTone("sound/a.wav", 440, 5);
     Listen(0, 0, -2);
-    v3d_CUtilPtr<SoundBase> held = At("sound/a.wav", 1, 50);
-    v3d_CUtilPtr<SoundBase> idle = EventSound_Create(v3d_CUtilStr("sound/a.wav"), nullptr, 1, 50, 1, 0, 0, -1);
+    v3d_CUtilPtr<sound::SoundBase> held = At("sound/a.wav", 1, 50);
+    v3d_CUtilPtr<sound::SoundBase> idle =
+        sound::EventSound_Create(v3d_CUtilStr("sound/a.wav"), nullptr, 1, 50, 1, 0, 0, -1);
     v3d_CUtilPtr<TestVolume> cave = new TestVolume(2), hall = new TestVolume(1);
-    for (SoundBase* s : {held.Get(), idle.Get()}) {
+    for (sound::SoundBase* s : {held.Get(), idle.Get()}) {
         s->EnterSoundVolume(cave.Get());
         s->EnterSoundVolume(hall.Get());
         EXPECT_EQ(s->environmentSlot, 2) << "the first one entered";
@@ -365,7 +371,7 @@ TEST_F(PositionalSoundTest, TheFirstSoundVolumeEnteredGivesTheEnvironmentSlot) {
 TEST_F(PositionalSoundTest, ASoundFromAParameterBlockAndStoppingEverything) {
     AddTone("sound/a.wav", 440, 5);
     Listen(0, 0, -2);
-    SoundParams params;
+    sound::SoundParams params;
     params.minDistance = 3;
     params.maxDistance = 40;
     params.volume = 0.5f;
@@ -375,7 +381,8 @@ TEST_F(PositionalSoundTest, ASoundFromAParameterBlockAndStoppingEverything) {
     params.pitchRange = 1;
     params.soundClass = 4;
     for (int i = 0; i < 20; ++i) {
-        v3d_CUtilPtr<SoundBase> s = EventSound_CreateFromParams(v3d_CUtilStr("sound/a.wav"), nullptr, params, 1);
+        v3d_CUtilPtr<sound::SoundBase> s =
+            sound::EventSound_CreateFromParams(v3d_CUtilStr("sound/a.wav"), nullptr, params, 1);
         EXPECT_GE(s->pitch, 1.0f);
         EXPECT_LE(s->pitch, 3.0f);
         EXPECT_EQ(s->reverbLevel, 0.3f);
@@ -385,27 +392,27 @@ TEST_F(PositionalSoundTest, ASoundFromAParameterBlockAndStoppingEverything) {
         EXPECT_EQ(s->dopplerFactor, 0.0f);
         EXPECT_EQ(s->maxDistance, 40.0f);
     }
-    SoundEng_StopPositional();
+    sound::SoundEng_StopPositional();
 
-    v3d_CUtilPtr<SoundBase> fading = At("sound/a.wav", 1, 50);
+    v3d_CUtilPtr<sound::SoundBase> fading = At("sound/a.wav", 1, 50);
     fading->fadeTime = 1.0f;
-    v3d_CUtilPtr<SoundBase> plain = At("sound/a.wav", 1, 50);
-    AmbientSound* level = AmbientSound_Create(1);
-    level->flags = AmbientSound::kLevelSound;
-    AmbientSound* fadingAmbient = AmbientSound_Create(2);
+    v3d_CUtilPtr<sound::SoundBase> plain = At("sound/a.wav", 1, 50);
+    sound::AmbientSound* level = sound::AmbientSound_Create(1);
+    level->flags = sound::AmbientSound::kLevelSound;
+    sound::AmbientSound* fadingAmbient = sound::AmbientSound_Create(2);
     fadingAmbient->SetResources(resources.Get());
     fadingAmbient->SetWave(v3d_CUtilStr("sound/a.wav"));
     fadingAmbient->fadeTime = 2.0f;
     fadingAmbient->Play(0);
     fadingAmbient->Update(0.5f);  // a quarter faded in
-    SoundEng_Pause();
-    SoundEng_StopAll();
-    EXPECT_EQ(SoundEng_PositionalCount(), 0);
+    sound::SoundEng_Pause();
+    sound::SoundEng_StopAll();
+    EXPECT_EQ(sound::SoundEng_PositionalCount(), 0);
     EXPECT_EQ(fading->state, 3) << "a fade time and a slot: fades out";
     EXPECT_NE(fading->GetSlot(), nullptr);
     EXPECT_EQ(plain->state, 4);
     EXPECT_EQ(plain->GetSlot(), nullptr);
-    EXPECT_EQ(AmbientSound_Find(1), nullptr) << "level sounds go";
+    EXPECT_EQ(sound::AmbientSound_Find(1), nullptr) << "level sounds go";
     EXPECT_EQ(fadingAmbient->state, 3) << "faded in part of the way: fades out";
     EXPECT_TRUE(SoundState().pausedSlots.empty());
     EXPECT_TRUE(SoundState().pausedWrappers.empty());
@@ -420,18 +427,18 @@ TEST_F(PositionalSoundTest, ShutdownEndsTheSoundsThatStillHoldSlotsAndClosesTheD
     // they still hold slots, as may a listed sound that fades out.
     AddTone("sound/a.wav", 440, 5);
     Listen(0, 0, -2);
-    v3d_CUtilPtr<SoundBase> listed = At("sound/a.wav", 1, 50);
+    v3d_CUtilPtr<sound::SoundBase> listed = At("sound/a.wav", 1, 50);
     listed->fadeTime = 1.0f;
-    v3d_CUtilPtr<Sound> configured = new Sound;
+    v3d_CUtilPtr<sound::Sound> configured = new sound::Sound;
     configured->wave = v3d_CUtilStr("sound/a.wav");
     configured->Play(0);
     ASSERT_NE(listed->GetSlot(), nullptr);
     ASSERT_NE(configured->GetSlot(), nullptr);
-    SoundEng_ShutDown();
+    sound::SoundEng_ShutDown();
     EXPECT_EQ(SoundState().primary, nullptr) << "nothing keeps the drivers";
     EXPECT_FALSE(audio::HasOutput());
     EXPECT_TRUE(SoundState().slots.empty());
-    for (SoundBase* sound : {listed.Get(), static_cast<SoundBase*>(configured.Get())}) {
+    for (sound::SoundBase* sound : {listed.Get(), static_cast<sound::SoundBase*>(configured.Get())}) {
         EXPECT_EQ(sound->GetSlot(), nullptr);
         EXPECT_EQ(sound->state, 4);
         EXPECT_FALSE(sound->IsPlaying());
@@ -463,13 +470,13 @@ TEST_F(PositionalSoundTest, AnEngineShutDownWhilePausedLeavesTheNextOneToPauseIt
 }
 
 TEST_F(PositionalSoundTest, WithoutADeviceNoEventSoundIsMade) {
-    SoundEng_Reset();
+    sound::SoundEng_Reset();
     audio::SimulateNoDevice(true);
-    EXPECT_FALSE(SoundEng_StartUp(kSpeakersStereo));
-    EXPECT_FALSE(EventSound_Create(v3d_CUtilStr("sound/a.wav"), nullptr, 1, 50, 1, 0, 0, -1));
-    EXPECT_FALSE(EventSound_CreateFromParams(v3d_CUtilStr("sound/a.wav"), nullptr, SoundParams{}, 0));
-    SoundEng_StopAll();
-    SoundEng_UpdatePositional(0.1f);
+    EXPECT_FALSE(sound::SoundEng_StartUp(sound::kSpeakersStereo));
+    EXPECT_FALSE(sound::EventSound_Create(v3d_CUtilStr("sound/a.wav"), nullptr, 1, 50, 1, 0, 0, -1));
+    EXPECT_FALSE(sound::EventSound_CreateFromParams(v3d_CUtilStr("sound/a.wav"), nullptr, sound::SoundParams{}, 0));
+    sound::SoundEng_StopAll();
+    sound::SoundEng_UpdatePositional(0.1f);
     audio::SimulateNoDevice(false);
 }
 

@@ -27,16 +27,16 @@ protected:
     SoundActorsTest() {
         setenv("ALSOFT_DRIVERS", "null", 0);
         audio::OpenOutput(audio::OutputKind::Loopback);
-        SoundEng_StartUp(kSpeakersStereo);
-        GetSoundEngState().masterFadeLevel = 1.0f;
-        GamePort<SoundFileLoadPort>::Set(&loads);
+        sound::SoundEng_StartUp(sound::kSpeakersStereo);
+        sound::GetSoundEngState().masterFadeLevel = 1.0f;
+        base::GamePort<sound::SoundFileLoadPort>::Set(&loads);
     }
     ~SoundActorsTest() override {
         for (const v3d_FrmActorPtr& actor : own) actor->DoneActor();
         own.clear();
-        GamePort<SoundFileLoadPort>::Clear(&loads);
-        SoundEng_Reset();
-        SoundFile_Reset();
+        base::GamePort<sound::SoundFileLoadPort>::Clear(&loads);
+        sound::SoundEng_Reset();
+        sound::SoundFile_Reset();
     }
     template <class T>
     v3d_CUtilPtr<T> Actor(const char* type, std::string_view config) {
@@ -46,20 +46,20 @@ protected:
         EXPECT_NE(typed, nullptr) << type;
         return typed;
     }
-    static void Listen(float x, float y, float z) { GetSoundEngState().listener = {x, y, z, 0, 0, 0, 1}; }
+    static void Listen(float x, float y, float z) { sound::GetSoundEngState().listener = {x, y, z, 0, 0, 0, 1}; }
 
     MemoryLoads loads;
     std::vector<v3d_FrmActorPtr> own;
 };
 
 TEST_F(SoundActorsTest, AMufflerVolumePlacesItsOwnTurnedBoxAndFollowsIt) {
-    auto volume = Actor<SoundMufflerVolume>(
+    auto volume = Actor<sound::SoundMufflerVolume>(
         "soundmufflervolume",
         "id 100900 state \"world\" muffling_type \"EXCLUSION\" max_muffling 0.8 muffling_per_meter 0.5 "
         "zpos 5.0 yrot 1.5707963 xsize 4.0 ysize 3.0 zsize 0.5");
     EXPECT_TRUE(Reports().empty()) << Reports().front();
     EXPECT_EQ(volume->GetMufflingType(), 2);
-    EXPECT_EQ(SoundMuffle_Count(), 1);
+    EXPECT_EQ(sound::SoundMuffle_Count(), 1);
     ASSERT_NE(scope->FindActor(v3d_CUtilStr("100900_position")), nullptr) << "its position actor";
     EXPECT_EQ(volume->GetOutlineColour(), (std::array<float, 4>{0.5f, 0, 0, 1}));
     EXPECT_EQ(volume->GetFaceColour(), (std::array<float, 4>{1, 0, 0, 1}));
@@ -69,7 +69,7 @@ TEST_F(SoundActorsTest, AMufflerVolumePlacesItsOwnTurnedBoxAndFollowsIt) {
     EXPECT_NEAR(volume->PathLength({-10, 0, 5}, {10, 0, 5}), 0.5f, 1e-3);
     EXPECT_EQ(volume->PathLength({0, 0, 0}, {0, 0, 2}), 0.0f) << "ends before the box";
     EXPECT_EQ(volume->PathLength({0, 1.5f, 0}, {0, 1.5f, 10}), 0.0f) << "only touches its top";
-    const SoundMuffling m = SoundMuffle_Compute({0, 0, 0}, {0, 0, 10});
+    const sound::SoundMuffling m = sound::SoundMuffle_Compute({0, 0, 0}, {0, 0, 10});
     EXPECT_NEAR(m.exclusion, 0.8f, 1e-5) << "0.5 per metre over 4 m, at most 0.8";
     EXPECT_EQ(m.occlusion, 0.0f);
 
@@ -90,7 +90,7 @@ TEST_F(SoundActorsTest, AMufflerVolumePlacesItsOwnTurnedBoxAndFollowsIt) {
     EXPECT_EQ(volume->GetOutlineColour(), (std::array<float, 4>{0, 0, 0.5f, 1}));
 
     // Saved and loaded; a field a save lacks keeps its value.
-    v3d_CUtilPtr<SaveGame> save = new SaveGame(1);
+    v3d_CUtilPtr<world::SaveGame> save = new world::SaveGame(1);
     volume->Save(*save);
     EXPECT_EQ(Ints(*save, "type"), std::vector<int>{1});
     EXPECT_EQ(Floats(*save, "max"), std::vector<float>{0.8f});
@@ -105,43 +105,44 @@ TEST_F(SoundActorsTest, AMufflerVolumePlacesItsOwnTurnedBoxAndFollowsIt) {
     EXPECT_EQ(volume->GetMufflingType(), 1);
 
     volume->DoneActor();
-    EXPECT_EQ(SoundMuffle_Count(), 0);
+    EXPECT_EQ(sound::SoundMuffle_Count(), 0);
     EXPECT_EQ(scope->FindActor(v3d_CUtilStr("100900_position")), nullptr);
 }
 
 TEST_F(SoundActorsTest, AMufflerWithoutStateReportsItAndAWallDampsTheHighBand) {
-    auto lost = Actor<SoundMufflerVolume>("soundmufflervolume", "id 100901 zsize 2.0");
+    auto lost = Actor<sound::SoundMufflerVolume>("soundmufflervolume", "id 100901 zsize 2.0");
     EXPECT_FALSE(Reports().empty()) << "the missing state is reported";
     rec.errors.clear();
 
     // Noise ten metres ahead, heard through a 2 m occluding wall halfway.
-    Actor<SoundMufflerVolume>("soundmufflervolume",
-                              "id 100902 state \"world\" muffling_per_meter 0.45 max_muffling 0.9 zpos -5.0 "
-                              "xsize 10.0 ysize 10.0 zsize 2.0");
-    SoundMuffle_Unregister(lost.Get());
+    Actor<sound::SoundMufflerVolume>("soundmufflervolume",
+                                     "id 100902 state \"world\" muffling_per_meter 0.45 max_muffling 0.9 zpos -5.0 "
+                                     "xsize 10.0 ysize 10.0 zsize 2.0");
+    sound::SoundMuffle_Unregister(lost.Get());
     loads.files["sound/noise.wav"] = audio::WritePcmWav(audio_test::Noise(3), 1, audio_test::kRate);
     Listen(0, 0, -10);
-    v3d_CUtilPtr<SoundBase> sound = EventSound_Create(v3d_CUtilStr("sound/noise.wav"), nullptr, 20, 100, 1, 0, 0, -1);
+    v3d_CUtilPtr<sound::SoundBase> sound =
+        sound::EventSound_Create(v3d_CUtilStr("sound/noise.wav"), nullptr, 20, 100, 1, 0, 0, -1);
     sound->Play(0);
     EXPECT_NEAR(sound->totalOcclusion, 0.9f, 1e-5);
     audio_test::Render(0.1);
     const double muffled = audio_test::Render(0.3).HighBand();
     Listen(8, 0, -6);  // as far, but beside the wall: the path misses it
-    for (int i = 0; i < 10; ++i) SoundEng_UpdatePositional(0.02f);
+    for (int i = 0; i < 10; ++i) sound::SoundEng_UpdatePositional(0.02f);
     EXPECT_EQ(sound->totalOcclusion, 0.0f);
     audio_test::Render(0.1);
     const double open = audio_test::Render(0.3).HighBand();
     EXPECT_LT(muffled, 0.5 * open);
-    SoundEng_StopPositional();
+    sound::SoundEng_StopPositional();
 }
 
 TEST_F(SoundActorsTest, ASoundActorStartsWithAListenerAnswersItsCommandsAndSavesItsFields) {
     loads.files["sound/fountain.wav"] = audio_test::ToneWav(440, 2);
     const v3d_CUtilPtr<v3d_CEngPos> place = NewPos("fountain", 0, 0, 3);
     Holder("fountain_pos", place.Get());
-    auto sound = Actor<Sound>("sound",
-                              "id 100801 selectpos_actor \"fountain_pos\" wave \"sound/fountain.mp3\" "
-                              "min_distance 2.0 max_distance 30.0 enable 1 occlusion 0.25 pitch 12.0");
+    auto sound = Actor<sound::Sound>("sound",
+                                     "id 100801 selectpos_actor \"fountain_pos\" wave \"sound/fountain.mp3\" "
+                                     "min_distance 2.0 max_distance 30.0 enable 1 occlusion 0.25 pitch 12.0");
     EXPECT_TRUE(Reports().empty()) << Reports().front();
     EXPECT_EQ(sound->state, 1);
     EXPECT_TRUE(sound->looped) << "looped by default";
@@ -168,7 +169,7 @@ TEST_F(SoundActorsTest, ASoundActorStartsWithAListenerAnswersItsCommandsAndSaves
     sound->callFloat("t", nullptr, "set_volume", 0.5f);
     EXPECT_NEAR(sound->GetSlot()->volume, 0.25f, 1e-5);
 
-    v3d_CUtilPtr<SaveGame> save = new SaveGame(1);
+    v3d_CUtilPtr<world::SaveGame> save = new world::SaveGame(1);
     sound->Save(*save);
     EXPECT_EQ(Ints(*save, "looped"), std::vector<int>{}) << "false is left out";
     EXPECT_EQ(Floats(*save, "maxdist"), std::vector<float>{40.0f});
@@ -191,11 +192,11 @@ TEST_F(SoundActorsTest, ASoundActorStartsWithAListenerAnswersItsCommandsAndSaves
 TEST_F(SoundActorsTest, AnAmbientSoundActorPlaysFromMemoryAndTakesItsCommands) {
     loads.files["sound/gui/valid.wav"] = audio_test::ToneWav(660, 0.3);
     Listen(0, 0, 1);
-    auto actor = Actor<AmbientSoundActor>(
+    auto actor = Actor<sound::AmbientSoundActor>(
         "ambient_sound",
         "id 100470 wave \"sound/gui/valid.wav\" no_stream 1 volume 2.0 looped 0 enable 1 soundclass 3");
     EXPECT_TRUE(Reports().empty()) << Reports().front();
-    AmbientSound& sound = actor->GetSound();
+    sound::AmbientSound& sound = actor->GetSound();
     EXPECT_EQ(sound.volume, 1.0f) << "at most 1";
     EXPECT_EQ(sound.state, 2);
     EXPECT_EQ(actor->intCall("t", nullptr, "get_looped"), 0);
@@ -229,21 +230,21 @@ TEST_F(SoundActorsTest, AVoiceFollowsItsSpeakerIsSilentFarAwayAndGoesOnWhenTheSp
     dir.WriteFile("vox.pak", std::string(line.begin(), line.end()));
     platform::File pack;
     ASSERT_FALSE(pack.Open(dir.Path("vox.pak"), platform::OpenMode::Read));
-    Stream_SetVoiceFinder([&](std::string_view name, const platform::File*) -> std::optional<VoiceEntry> {
+    sound::Stream_SetVoiceFinder([&](std::string_view name, const platform::File*) -> std::optional<sound::VoiceEntry> {
         if (name != "v/line.mp3") return std::nullopt;
-        return VoiceEntry{&pack, 0, std::uint32_t(line.size())};
+        return sound::VoiceEntry{&pack, 0, std::uint32_t(line.size())};
     });
     Listen(0, 0, 0);
     v3d_CUtilPtr<v3d_CEngPos> speaker = NewPos("speaker", 3, 0, 0);
-    const int slot = Stream_Open(v3d_CUtilStr("v/line.mp3"), speaker.Get(), 1.0f, 0.0f, 0, 0);
+    const int slot = sound::Stream_Open(v3d_CUtilStr("v/line.mp3"), speaker.Get(), 1.0f, 0.0f, 0, 0);
     ASSERT_GE(slot, 0);
-    for (int i = 0; i < 200 && !Stream_GetSlot(slot).playing; ++i) {
-        Stream_Service(0.01f);
+    for (int i = 0; i < 200 && !sound::Stream_GetSlot(slot).playing; ++i) {
+        sound::Stream_Service(0.01f);
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    ASSERT_TRUE(Stream_GetSlot(slot).playing);
+    ASSERT_TRUE(sound::Stream_GetSlot(slot).playing);
     auto heard = [](float frame = 0.02f) {
-        Stream_Service(frame);
+        sound::Stream_Service(frame);
         audio_test::Render(0.05);
         return audio_test::Render(0.1);
     };
@@ -262,9 +263,9 @@ TEST_F(SoundActorsTest, AVoiceFollowsItsSpeakerIsSilentFarAwayAndGoesOnWhenTheSp
     speaker = nullptr;
     ASSERT_EQ(gone.Get(), nullptr);
     EXPECT_GT(heard().Level(), 0.01);
-    for (int i = 0; i < 100 && Stream_GetSlot(slot).inUse; ++i) heard();
-    EXPECT_FALSE(Stream_GetSlot(slot).inUse);
-    Stream_SetVoiceFinder({});
+    for (int i = 0; i < 100 && sound::Stream_GetSlot(slot).inUse; ++i) heard();
+    EXPECT_FALSE(sound::Stream_GetSlot(slot).inUse);
+    sound::Stream_SetVoiceFinder({});
 }
 
 }  // namespace

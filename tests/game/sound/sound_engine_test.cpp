@@ -28,7 +28,7 @@ namespace {
 
 namespace audio = platform::audio;
 
-constexpr v3d_CompTableEntry kSoundComponents[] = {v3d_CompEntry<SoundEng>("soundeng")};
+constexpr v3d_CompTableEntry kSoundComponents[] = {v3d_CompEntry<sound::SoundEng>("soundeng")};
 
 v3d_CCompModuleEntry* SoundModule(const char* buildTag) {
     static v3d_CCompTableModule module("sound", kSoundComponents);
@@ -39,7 +39,7 @@ v3d_CCompModuleEntry* SoundModule(const char* buildTag) {
 class SoundEngTest : public ::testing::Test {
 protected:
     SoundEngTest() {
-        ResetGameBase();
+        base::ResetGameBase();
         env = new v3d_CFrmEnv;
         env->SetMsgHandler(rec.Handler());
         disp = new v3d_CCompFactoryDisp;
@@ -53,8 +53,8 @@ protected:
     }
     ~SoundEngTest() override {
         engine.Reset();
-        SoundEng_Reset();
-        ResetGameBase();
+        sound::SoundEng_Reset();
+        base::ResetGameBase();
     }
 
     void Make(std::string_view config = "name \"soundeng\"") {
@@ -68,11 +68,11 @@ protected:
     }
     void Call(const char* cmd) { engine->call("t", nullptr, cmd); }
 
-    static v3d_CUtilPtr<SoundImage> Tone(double seconds) {
+    static v3d_CUtilPtr<sound::SoundImage> Tone(double seconds) {
         const auto wav = audio_test::ToneWav(440, seconds);
         void* block = audio::AllocateBlock(wav.size());
         std::memcpy(block, wav.data(), wav.size());
-        return SoundImage::Decode(block, wav.size(), v3d_CUtilStr("tone.wav"));
+        return sound::SoundImage::Decode(block, wav.size(), v3d_CUtilStr("tone.wav"));
     }
 
     MsgRecorder rec;
@@ -85,80 +85,83 @@ protected:
 TEST_F(SoundEngTest, SetUpStartsTheSoundAndTheMasterFadesInOverASecond) {
     Make("name \"soundeng\" software_only 1");
     ASSERT_NE(engine.Get(), nullptr);
-    EXPECT_EQ(SoundEng::Find(), engine.Get());
+    EXPECT_EQ(sound::SoundEng::Find(), engine.Get());
     EXPECT_TRUE(rec.errors.empty());
-    const SoundEngState& s = GetSoundEngState();
+    const sound::SoundEngState& s = sound::GetSoundEngState();
     EXPECT_NE(s.primary, nullptr);
     EXPECT_EQ(s.slotCount, 48u);
     EXPECT_EQ(s.masterFadeLevel, 0.0f);
-    for (int i = 0; i < 5; ++i) SoundEng_Update(0.1f);
+    for (int i = 0; i < 5; ++i) sound::SoundEng_Update(0.1f);
     EXPECT_NEAR(s.masterFadeLevel, 0.5f, 1e-5);
-    SoundEng_Update(1.0f);
+    sound::SoundEng_Update(1.0f);
     EXPECT_EQ(s.masterFadeLevel, 1.0f);
 
-    GetSoundEngState().masterFadeLevel = 0.4f;
+    sound::GetSoundEngState().masterFadeLevel = 0.4f;
     Call("master_fade_out");
-    SoundEng_Update(0.2f);
+    sound::SoundEng_Update(0.2f);
     EXPECT_NEAR(s.masterFadeLevel, 0.2f, 1e-5);
-    SoundEng_Update(0.2f);
+    sound::SoundEng_Update(0.2f);
     EXPECT_EQ(s.masterFadeLevel, 0.0f) << "at 0 after 0.4 s";
     Call("master_fade_in");
     EXPECT_EQ(s.masterFadeLevel, 0.0f);
-    SoundEng_Update(0.25f);
+    sound::SoundEng_Update(0.25f);
     EXPECT_NEAR(s.masterFadeLevel, 0.25f, 1e-5);
     Call("master_zero");
-    SoundEng_Update(1.0f);
+    sound::SoundEng_Update(1.0f);
     EXPECT_EQ(s.masterFadeLevel, 0.0f);
 
-    EXPECT_TRUE(GamePort<VoicePort>::IsSet()) << "the engine serves the voice slots";
-    EXPECT_EQ(Voices().Open(v3d_CUtilStr("none.mp3"), nullptr, 1, 0, 0, false), -1) << "no voice packs here";
-    EXPECT_FALSE(Voices().IsPlaying(0));
+    EXPECT_TRUE(base::GamePort<base::VoicePort>::IsSet()) << "the engine serves the voice slots";
+    EXPECT_EQ(base::Voices().Open(v3d_CUtilStr("none.mp3"), nullptr, 1, 0, 0, false), -1) << "no voice packs here";
+    EXPECT_FALSE(base::Voices().IsPlaying(0));
     engine->callTranslquatf("t", nullptr, "set_transf", v3d_FrmTranslQuatf{{1, 2, 3}, {0, 0, 0, 1}});
     EXPECT_EQ(s.listener, (std::array<float, 7>{1, 2, 3, 0, 0, 0, 1}));
     engine.Reset();
-    EXPECT_EQ(SoundEng::Find(), nullptr);
-    EXPECT_EQ(GetSoundEngState().primary, nullptr) << "the engine's death shuts the sound down";
-    EXPECT_FALSE(GamePort<VoicePort>::IsSet());
+    EXPECT_EQ(sound::SoundEng::Find(), nullptr);
+    EXPECT_EQ(sound::GetSoundEngState().primary, nullptr) << "the engine's death shuts the sound down";
+    EXPECT_FALSE(base::GamePort<base::VoicePort>::IsSet());
 }
 
 TEST_F(SoundEngTest, TheDriversOpenWithTheStoredSpeakerConfigurationAndInStereoWhenItIsRefused) {
     const struct {
         int stored;
         int opened;
-    } cases[] = {
-        {6, 6}, {0x10, 0x10}, {kSpeakersStereo, kSpeakersStereo}, {0x20, kSpeakersStereo}, {-3, kSpeakersStereo}};
+    } cases[] = {{6, 6},
+                 {0x10, 0x10},
+                 {sound::kSpeakersStereo, sound::kSpeakersStereo},
+                 {0x20, sound::kSpeakersStereo},
+                 {-3, sound::kSpeakersStereo}};
     for (const auto& c : cases) {
-        Globals().prefs.audioChannelConfig = c.stored;
+        base::Globals().prefs.audioChannelConfig = c.stored;
         Make();
         ASSERT_NE(engine.Get(), nullptr);
-        const SoundEngState& s = GetSoundEngState();
+        const sound::SoundEngState& s = sound::GetSoundEngState();
         EXPECT_EQ(s.speakerConfiguration, c.opened) << c.stored;
         ASSERT_EQ(s.drivers.size(), 1u) << c.stored;
         EXPECT_EQ(audio::SpeakerConfiguration(s.drivers[0].driver), c.opened) << c.stored;
         engine.Reset();
-        SoundEng_Reset();
+        sound::SoundEng_Reset();
         audio::OpenOutput(audio::OutputKind::Loopback);
     }
 }
 
 TEST_F(SoundEngTest, PauseHoldsPlayingSlotsAndFlatSoundsAndResumeLetsThemGoOn) {
     Make();
-    SampleSlot* playing = SampleSlot_Acquire(0);
-    SampleSlot_SetImage(*playing, Tone(2.0));
-    SampleSlot_Start(*playing, 0);
-    SampleSlot* finished = SampleSlot_Acquire(0);
-    SampleSlot_SetImage(*finished, Tone(0.01));
-    SampleSlot_Start(*finished, 0);
+    sound::SampleSlot* playing = sound::SampleSlot_Acquire(0);
+    sound::SampleSlot_SetImage(*playing, Tone(2.0));
+    sound::SampleSlot_Start(*playing, 0);
+    sound::SampleSlot* finished = sound::SampleSlot_Acquire(0);
+    sound::SampleSlot_SetImage(*finished, Tone(0.01));
+    sound::SampleSlot_Start(*finished, 0);
     audio_test::Render(0.05);
-    MilesSoundPtr flat = MilesSample_Create(Tone(2.0));
+    sound::MilesSoundPtr flat = sound::MilesSample_Create(Tone(2.0));
     flat->Start(0);
-    MilesSoundPtr ended = MilesSample_Create(Tone(2.0));
+    sound::MilesSoundPtr ended = sound::MilesSample_Create(Tone(2.0));
     ended->Start(0);
     ended->End();
 
     Call("pause");
     Call("pause");
-    const SoundEngState& s = GetSoundEngState();
+    const sound::SoundEngState& s = sound::GetSoundEngState();
     EXPECT_TRUE(s.paused);
     EXPECT_TRUE(playing->paused);
     EXPECT_FALSE(finished->paused) << "a finished sample is not paused";
@@ -175,20 +178,20 @@ TEST_F(SoundEngTest, PauseHoldsPlayingSlotsAndFlatSoundsAndResumeLetsThemGoOn) {
 
 TEST_F(SoundEngTest, TheGameLevelsAreSavedAndLoadedAndOtherObjectsAreIgnored) {
     Make();
-    GetSoundEngState().gameLevels = {0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 0.7f};
-    v3d_CUtilPtr<SaveGame> save = new SaveGame(1);
+    sound::GetSoundEngState().gameLevels = {0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 0.7f};
+    v3d_CUtilPtr<world::SaveGame> save = new world::SaveGame(1);
     engine->callObj("t", nullptr, "save", save.Get());
-    GetSoundEngState().gameLevels.fill(1.0f);
+    sound::GetSoundEngState().gameLevels.fill(1.0f);
     engine->callObj("t", nullptr, "load", save.Get());
-    EXPECT_EQ(GetSoundEngState().gameLevels, (SoundLevels{0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 0.7f}));
-    GetSoundEngState().gameLevels.fill(1.0f);
-    v3d_CUtilPtr<SaveGame> empty = new SaveGame(1);
+    EXPECT_EQ(sound::GetSoundEngState().gameLevels, (sound::SoundLevels{0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 0.7f}));
+    sound::GetSoundEngState().gameLevels.fill(1.0f);
+    v3d_CUtilPtr<world::SaveGame> empty = new world::SaveGame(1);
     engine->callObj("t", nullptr, "load", empty.Get());
-    EXPECT_EQ(GetSoundEngState().gameLevels[3], 1.0f) << "absent fields keep their values";
+    EXPECT_EQ(sound::GetSoundEngState().gameLevels[3], 1.0f) << "absent fields keep their values";
     v3d_CUtilPtr<v3d_CFrmEnv> other = new v3d_CFrmEnv;
     engine->callObj("t", nullptr, "load", other.Get());
     engine->callObj("t", nullptr, "save", nullptr);
-    EXPECT_EQ(GetSoundEngState().gameLevels[3], 1.0f);
+    EXPECT_EQ(sound::GetSoundEngState().gameLevels[3], 1.0f);
 }
 
 TEST_F(SoundEngTest, WithoutADeviceEverythingRunsSilently) {
@@ -198,19 +201,19 @@ TEST_F(SoundEngTest, WithoutADeviceEverythingRunsSilently) {
     audio::SimulateNoDevice(false);
     ASSERT_NE(engine.Get(), nullptr);
     EXPECT_TRUE(rec.errors.empty());
-    const SoundEngState& s = GetSoundEngState();
+    const sound::SoundEngState& s = sound::GetSoundEngState();
     EXPECT_EQ(s.primary, nullptr);
-    EXPECT_EQ(SampleSlot_Acquire(0), nullptr);
-    EXPECT_EQ(MilesSample_Create(Tone(0.1)), nullptr);
-    for (int i = 0; i < 3; ++i) SoundEng_Update(0.1f);
+    EXPECT_EQ(sound::SampleSlot_Acquire(0), nullptr);
+    EXPECT_EQ(sound::MilesSample_Create(Tone(0.1)), nullptr);
+    for (int i = 0; i < 3; ++i) sound::SoundEng_Update(0.1f);
     Call("master_fade_in");
     Call("pause");
     Call("unpause");
-    v3d_CUtilPtr<SaveGame> save = new SaveGame(1);
+    v3d_CUtilPtr<world::SaveGame> save = new world::SaveGame(1);
     engine->callObj("t", nullptr, "save", save.Get());
     engine->callObj("t", nullptr, "load", save.Get());
     engine.Reset();
-    EXPECT_EQ(SoundEng::Find(), nullptr);
+    EXPECT_EQ(sound::SoundEng::Find(), nullptr);
 }
 
 }  // namespace

@@ -14,10 +14,10 @@ protected:
     void SetUp() override {
         setenv("ALSOFT_DRIVERS", "null", 0);
         ASSERT_TRUE(audio::OpenOutput(audio::OutputKind::Loopback));
-        ASSERT_TRUE(SoundEng_StartUp(kSpeakersStereo));
+        ASSERT_TRUE(sound::SoundEng_StartUp(sound::kSpeakersStereo));
     }
-    void TearDown() override { SoundEng_Reset(); }
-    static audio::Driver* Driver() { return GetSoundEngState().drivers[0].driver; }
+    void TearDown() override { sound::SoundEng_Reset(); }
+    static audio::Driver* Driver() { return sound::GetSoundEngState().drivers[0].driver; }
 };
 
 TEST_F(SoundEnvironmentTest, PresetNamesAreTheLocationDatasAndUnknownOnesAreGeneric) {
@@ -26,55 +26,55 @@ TEST_F(SoundEnvironmentTest, PresetNamesAreTheLocationDatasAndUnknownOnesAreGene
         int preset;
     } cases[] = {{"GENERIC", 0},    {"CAVE", 8},       {"FOREST", 15}, {"UNDERWATER", 22},
                  {"PSYCHOTIC", 25}, {"underwater", 0}, {"", 0},        {"CAVES", 0}};
-    for (const auto& c : cases) EXPECT_EQ(SoundEnv_PresetFromName(c.name), c.preset) << c.name;
+    for (const auto& c : cases) EXPECT_EQ(sound::SoundEnv_PresetFromName(c.name), c.preset) << c.name;
     const struct {
         int environment;
         float wet;
     } wets[] = {{15, 0.05f}, {16, 0.1f}, {17, 0.1f}, {20, 0.1f}, {21, 0.3f}, {22, 0.4f}, {0, 0.15f}, {8, 0.15f}};
-    for (const auto& w : wets) EXPECT_EQ(SoundEnv_WetLevel(w.environment), w.wet) << w.environment;
+    for (const auto& w : wets) EXPECT_EQ(sound::SoundEnv_WetLevel(w.environment), w.wet) << w.environment;
 }
 
 TEST_F(SoundEnvironmentTest, SelectingASlotSetsItsRoomAndWetLevelAndKeepsTheDryLevel) {
-    EXPECT_EQ(SoundEnv_Current(), -1);
-    EXPECT_EQ(SoundEnv_SlotPreset(0), -1);
-    SoundEnv_SetSlot(SoundEnv_PresetFromName("ROOM"), 0);
-    SoundEnv_SetSlot(SoundEnv_PresetFromName("UNDERWATER"), 1);
+    EXPECT_EQ(sound::SoundEnv_Current(), -1);
+    EXPECT_EQ(sound::SoundEnv_SlotPreset(0), -1);
+    sound::SoundEnv_SetSlot(sound::SoundEnv_PresetFromName("ROOM"), 0);
+    sound::SoundEnv_SetSlot(sound::SoundEnv_PresetFromName("UNDERWATER"), 1);
     audio::SetMasterReverbLevels(Driver(), 0.8f, 1.0f);
-    SoundEnv_Select(1);
-    EXPECT_EQ(SoundEnv_Current(), 1);
+    sound::SoundEnv_Select(1);
+    EXPECT_EQ(sound::SoundEnv_Current(), 1);
     EXPECT_EQ(audio::RoomType(Driver()), 22);
-    EXPECT_EQ(audio::RoomType(GetSoundEngState().primary), 22);
+    EXPECT_EQ(audio::RoomType(sound::GetSoundEngState().primary), 22);
     float dry = 0, wet = 0;
     audio::MasterReverbLevels(Driver(), dry, wet);
     EXPECT_EQ(dry, 0.8f);
     EXPECT_EQ(wet, 0.4f);
     const std::uint64_t before = audio::CallCount();
-    SoundEnv_Select(1);
+    sound::SoundEnv_Select(1);
     EXPECT_EQ(audio::CallCount(), before) << "the current slot again sends nothing";
-    SoundEnv_Select(3);
-    SoundEnv_Select(-1);
-    EXPECT_EQ(SoundEnv_Current(), 1);
-    SoundEnv_Select(0);
+    sound::SoundEnv_Select(3);
+    sound::SoundEnv_Select(-1);
+    EXPECT_EQ(sound::SoundEnv_Current(), 1);
+    sound::SoundEnv_Select(0);
     EXPECT_EQ(audio::RoomType(Driver()), 2);
     audio::MasterReverbLevels(Driver(), dry, wet);
     EXPECT_EQ(wet, 0.15f);
 }
 
 TEST_F(SoundEnvironmentTest, SettingTheCurrentSlotMakesTheNextChoiceApplyItAgain) {
-    SoundEnv_SetSlot(SoundEnv_PresetFromName("CAVE"), 2);
-    SoundEnv_Select(2);
+    sound::SoundEnv_SetSlot(sound::SoundEnv_PresetFromName("CAVE"), 2);
+    sound::SoundEnv_Select(2);
     ASSERT_EQ(audio::RoomType(Driver()), 8);
-    SoundEnv_SetSlot(SoundEnv_PresetFromName("FOREST"), 2);
-    EXPECT_EQ(SoundEnv_Current(), -1);
-    SoundEnv_Select(2);
+    sound::SoundEnv_SetSlot(sound::SoundEnv_PresetFromName("FOREST"), 2);
+    EXPECT_EQ(sound::SoundEnv_Current(), -1);
+    sound::SoundEnv_Select(2);
     EXPECT_EQ(audio::RoomType(Driver()), 15);
-    SoundEnv_SetSlot(99, 1);
-    EXPECT_EQ(SoundEnv_SlotPreset(1), 0) << "out of range: generic";
-    SoundEnv_SetSlot(3, 5);
-    EXPECT_EQ(SoundEnv_SlotPreset(5), -1);
-    SoundEng_Reset();
-    SoundEnv_Select(0);
-    EXPECT_EQ(SoundEnv_Current(), -1) << "no driver: nothing";
+    sound::SoundEnv_SetSlot(99, 1);
+    EXPECT_EQ(sound::SoundEnv_SlotPreset(1), 0) << "out of range: generic";
+    sound::SoundEnv_SetSlot(3, 5);
+    EXPECT_EQ(sound::SoundEnv_SlotPreset(5), -1);
+    sound::SoundEng_Reset();
+    sound::SoundEnv_Select(0);
+    EXPECT_EQ(sound::SoundEnv_Current(), -1) << "no driver: nothing";
 }
 
 }  // namespace

@@ -14,10 +14,10 @@ namespace {
 
 namespace audio = platform::audio;
 
-v3d_CUtilPtr<SoundImage> FromBytes(std::span<const std::uint8_t> bytes) {
+v3d_CUtilPtr<sound::SoundImage> FromBytes(std::span<const std::uint8_t> bytes) {
     void* block = audio::AllocateBlock(bytes.size());
     if (block != nullptr) std::memcpy(block, bytes.data(), bytes.size());
-    return SoundImage::Decode(block, bytes.size(), v3d_CUtilStr("s"));
+    return sound::SoundImage::Decode(block, bytes.size(), v3d_CUtilStr("s"));
 }
 
 TEST(SoundImageTest, PcmIsKeptAsItIsAndAdpcmAndMp3BecomePcm) {
@@ -38,7 +38,7 @@ TEST(SoundImageTest, PcmIsKeptAsItIsAndAdpcmAndMp3BecomePcm) {
     }
     const std::vector<std::uint8_t> text = {'h', 'e', 'l', 'l', 'o'};
     EXPECT_EQ(FromBytes(text)->GetData(), nullptr) << "no sound: no data";
-    EXPECT_EQ(SoundImage::Decode(nullptr, 0, v3d_CUtilStr("none"))->GetData(), nullptr);
+    EXPECT_EQ(sound::SoundImage::Decode(nullptr, 0, v3d_CUtilStr("none"))->GetData(), nullptr);
 }
 
 TEST(SoundImageTest, DamagedFilesGiveAnImageWithOrWithoutData) {

@@ -29,7 +29,7 @@ namespace {
 namespace audio = platform::audio;
 
 /// Whole files from memory; a pending name answers "ask again" until it is released.
-class MemoryLoads final : public SoundFileLoadPort {
+class MemoryLoads final : public sound::SoundFileLoadPort {
 public:
     Result Request(std::string_view name, std::vector<std::byte>& bytes) override {
         requests.emplace_back(name);
@@ -51,23 +51,23 @@ public:
 class SoundObjectsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ResetGameBase();
+        base::ResetGameBase();
         setenv("ALSOFT_DRIVERS", "null", 0);
         ASSERT_TRUE(audio::OpenOutput(outputKind));
-        ASSERT_TRUE(SoundEng_StartUp(kSpeakersStereo));
+        ASSERT_TRUE(sound::SoundEng_StartUp(sound::kSpeakersStereo));
         SoundState().masterFadeLevel = 1.0f;
         resources = new ResFiles;
-        GamePort<SoundFileLoadPort>::Set(&loads);
+        base::GamePort<sound::SoundFileLoadPort>::Set(&loads);
     }
     void TearDown() override {
-        GamePort<SoundFileLoadPort>::Clear(&loads);
-        SoundEng_Reset();
-        SoundFile_Reset();
+        base::GamePort<sound::SoundFileLoadPort>::Clear(&loads);
+        sound::SoundEng_Reset();
+        sound::SoundFile_Reset();
         audio::SetFileFunctions({});
-        ResetGameBase();
+        base::ResetGameBase();
     }
 
-    static SoundEngState& SoundState() { return GetSoundEngState(); }
+    static sound::SoundEngState& SoundState() { return sound::GetSoundEngState(); }
     /// A listener at the place, turned by the angle about the up axis (positive turns right).
     static void Listen(float x, float y, float z, float yaw = 0) {
         SoundState().listener = {x, y, z, 0, std::sin(yaw / 2), 0, std::cos(yaw / 2)};
@@ -84,8 +84,8 @@ protected:
     static audio_test::Capture Run(double seconds, float frame = 0.02f) {
         audio_test::Capture all;
         for (double t = 0; t < seconds - 1e-9; t += frame) {
-            SoundEng_UpdatePositional(frame);
-            SoundEng_UpdateAmbients(frame);
+            sound::SoundEng_UpdatePositional(frame);
+            sound::SoundEng_UpdateAmbients(frame);
             audio_test::Capture c = audio_test::Render(frame);
             all.frames.insert(all.frames.end(), c.frames.begin(), c.frames.end());
         }

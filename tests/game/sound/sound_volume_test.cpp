@@ -20,8 +20,8 @@ namespace {
 
 namespace audio = platform::audio;
 
-constexpr v3d_CompTableEntry kVolumeComponents[] = {v3d_CompEntry<SoundGroupMgr>("sound_group_mgr"),
-                                                    v3d_CompEntry<SoundVolume>("sound_volume")};
+constexpr v3d_CompTableEntry kVolumeComponents[] = {v3d_CompEntry<sound::SoundGroupMgr>("sound_group_mgr"),
+                                                    v3d_CompEntry<sound::SoundVolume>("sound_volume")};
 
 v3d_CCompModuleEntry* VolumeModule(const char* buildTag) {
     static v3d_CCompTableModule module("volumes", kVolumeComponents);
@@ -29,21 +29,21 @@ v3d_CCompModuleEntry* VolumeModule(const char* buildTag) {
 }
 
 /// Something inside volumes, as the camera interface keeps them.
-class TestListener final : public v3d_CFrmActor, public SoundVolumeListener {
+class TestListener final : public v3d_CFrmActor, public sound::SoundVolumeListener {
 public:
-    void EnterSoundVolume(SoundVolume& volume) override { volumes.Enter(volume); }
-    void LeaveSoundVolume(SoundVolume& volume) override { volumes.Leave(volume); }
-    SoundVolumeList volumes;
+    void EnterSoundVolume(sound::SoundVolume& volume) override { volumes.Enter(volume); }
+    void LeaveSoundVolume(sound::SoundVolume& volume) override { volumes.Leave(volume); }
+    sound::SoundVolumeList volumes;
 };
 
 class SoundVolumeTest : public ::testing::Test {
 protected:
     SoundVolumeTest() {
-        ResetGameBase();
-        SoundGroup_Reset();
+        base::ResetGameBase();
+        sound::SoundGroup_Reset();
         setenv("ALSOFT_DRIVERS", "null", 0);
         audio::OpenOutput(audio::OutputKind::Loopback);
-        SoundEng_StartUp(kSpeakersStereo);
+        sound::SoundEng_StartUp(sound::kSpeakersStereo);
         resources = new ResFiles;
         resources->files["s/a.wav"] = audio_test::ToneWav(220, 0.05);
         resources->files["groups.qlm"] = ResText(
@@ -62,10 +62,10 @@ protected:
     }
     ~SoundVolumeTest() override {
         manager.Reset();
-        SoundGroup_Reset();
-        SoundEng_Reset();
-        SoundFile_Reset();
-        ResetGameBase();
+        sound::SoundGroup_Reset();
+        sound::SoundEng_Reset();
+        sound::SoundFile_Reset();
+        base::ResetGameBase();
     }
 
     v3d_FrmActorPtr Make(const char* type, std::string_view config) {
@@ -78,9 +78,9 @@ protected:
         return v3d_FrmCreateActor(env.Get(), "made", (std::string("volumes.") + type).c_str(), scope.Get(),
                                   chunk.Get());
     }
-    SoundVolume* MakeVolume(int id, int slot) {
+    sound::SoundVolume* MakeVolume(int id, int slot) {
         volumes.push_back(Make("sound_volume", "id " + std::to_string(id) + " env_slot " + std::to_string(slot)));
-        return dynamic_cast<SoundVolume*>(volumes.back().Get());
+        return dynamic_cast<sound::SoundVolume*>(volumes.back().Get());
     }
 
     MsgRecorder rec;
@@ -98,16 +98,16 @@ TEST_F(SoundVolumeTest, MappingsGiveEachEventItsGroupAndLevelsAndAbsentKeysTheir
             { event 3 sound_group 1002 sound_level 0.6 reverb_level 0.3 occlusion_level 0.4 }
             { event 4 sound_group 555 sound_level 0.5 }
             { })"));
-    const auto* volume = dynamic_cast<SoundVolume*>(volumes.back().Get());
+    const auto* volume = dynamic_cast<sound::SoundVolume*>(volumes.back().Get());
     ASSERT_NE(volume, nullptr);
     EXPECT_TRUE(rec.errors.empty());
     EXPECT_EQ(volume->GetEnvironmentSlot(), 2);
-    const EventSoundMap& events = volume->GetEventSounds();
+    const sound::EventSoundMap& events = volume->GetEventSounds();
     ASSERT_EQ(events.size(), 3u);
 
-    const EventSoundCfg& gravel = events.at(3);
+    const sound::EventSoundCfg& gravel = events.at(3);
     EXPECT_EQ(gravel.groupId, 1002);
-    EXPECT_EQ(gravel.group.Get(), SoundGroupMgr_FindGroup(1002));
+    EXPECT_EQ(gravel.group.Get(), sound::SoundGroupMgr_FindGroup(1002));
     EXPECT_EQ(gravel.params.volume, 0.6f) << "the later chunk of an event replaces the earlier";
     EXPECT_EQ(gravel.params.reverb, 0.3f);
     EXPECT_EQ(gravel.params.occlusion, 0.4f);
@@ -115,13 +115,13 @@ TEST_F(SoundVolumeTest, MappingsGiveEachEventItsGroupAndLevelsAndAbsentKeysTheir
     EXPECT_EQ(gravel.params.pitchRange, 2.0f);
     EXPECT_EQ(gravel.params.soundClass, 4);
 
-    const EventSoundCfg& unknown = events.at(4);
+    const sound::EventSoundCfg& unknown = events.at(4);
     EXPECT_EQ(unknown.group.Get(), nullptr) << "no such group";
     EXPECT_EQ(unknown.params.minDistance, 2.0f);
     EXPECT_EQ(unknown.params.maxDistance, 15.0f);
     EXPECT_EQ(unknown.params.volume, 0.5f);
 
-    const EventSoundCfg& empty = events.at(0);
+    const sound::EventSoundCfg& empty = events.at(0);
     EXPECT_EQ(empty.groupId, -1);
     EXPECT_EQ(empty.params.volume, 1.0f);
     EXPECT_EQ(empty.params.reverb, 0.0f);
@@ -129,14 +129,14 @@ TEST_F(SoundVolumeTest, MappingsGiveEachEventItsGroupAndLevelsAndAbsentKeysTheir
 
     volumes.push_back(Make("sound_volume", "id 200101"));
     EXPECT_FALSE(rec.errors.empty()) << "\"env_slot\" is required";
-    EXPECT_EQ(dynamic_cast<SoundVolume*>(volumes.back().Get())->GetEnvironmentSlot(), 0);
+    EXPECT_EQ(dynamic_cast<sound::SoundVolume*>(volumes.back().Get())->GetEnvironmentSlot(), 0);
 }
 
 TEST_F(SoundVolumeTest, TheFirstVolumeStillEnteredGivesTheSlot) {
-    SoundVolume* a = MakeVolume(200110, 2);
-    SoundVolume* b = MakeVolume(200111, 1);
+    sound::SoundVolume* a = MakeVolume(200110, 2);
+    sound::SoundVolume* b = MakeVolume(200111, 1);
     v3d_CUtilPtr<TestListener> listener = new TestListener;
-    const SoundVolumeList& list = listener->volumes;
+    const sound::SoundVolumeList& list = listener->volumes;
     EXPECT_EQ(list.GetEnvironmentSlot(), 0);
     a->call("t", listener.Get(), "volume_enter");
     b->call("t", listener.Get(), "volume_enter");
@@ -170,15 +170,15 @@ TEST_F(SoundVolumeTest, LeavingAVolumeGivesAPlayerTheConfigurationOfTheVolumeEnt
     volumes.push_back(Make("sound_volume", "id 200120 env_slot 1 sound_event_mapping { event 3 sound_level 0.3 }"));
     volumes.push_back(
         Make("sound_volume", "id 200121 env_slot 1 sound_event_mapping { event 3 sound_group 1002 sound_level 0.7 }"));
-    const auto* first = dynamic_cast<SoundVolume*>(volumes[0].Get());
-    const auto* second = dynamic_cast<SoundVolume*>(volumes[1].Get());
-    SoundGroupPlayers players;
-    SoundGroupPlayer_ApplyCfg(players, Identity(200120), 3, first->GetEventSounds().at(3));
-    SoundGroupPlayer_ApplyCfg(players, Identity(200121), 3, second->GetEventSounds().at(3));
+    const auto* first = dynamic_cast<sound::SoundVolume*>(volumes[0].Get());
+    const auto* second = dynamic_cast<sound::SoundVolume*>(volumes[1].Get());
+    sound::SoundGroupPlayers players;
+    sound::SoundGroupPlayer_ApplyCfg(players, world::Identity(200120), 3, first->GetEventSounds().at(3));
+    sound::SoundGroupPlayer_ApplyCfg(players, world::Identity(200121), 3, second->GetEventSounds().at(3));
     EXPECT_EQ(players.at(3)->currentParams.volume, 0.7f);
-    SoundGroupPlayer_RemoveSource(players, Identity(200121), 3);
+    sound::SoundGroupPlayer_RemoveSource(players, world::Identity(200121), 3);
     EXPECT_EQ(players.at(3)->currentParams.volume, 0.3f) << "from the first volume's own map";
-    EXPECT_EQ(players.at(3)->current.Get(), SoundGroupMgr_FindGroup(1002)) << "its map names no group";
+    EXPECT_EQ(players.at(3)->current.Get(), sound::SoundGroupMgr_FindGroup(1002)) << "its map names no group";
 }
 
 }  // namespace

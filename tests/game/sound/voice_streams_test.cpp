@@ -24,8 +24,8 @@ protected:
     void SetUp() override {
         setenv("ALSOFT_DRIVERS", "null", 0);
         ASSERT_TRUE(audio::OpenOutput(audio::OutputKind::Loopback));
-        ASSERT_TRUE(SoundEng_StartUp(kSpeakersStereo));
-        GetSoundEngState().masterFadeLevel = 1.0f;
+        ASSERT_TRUE(sound::SoundEng_StartUp(sound::kSpeakersStereo));
+        sound::GetSoundEngState().masterFadeLevel = 1.0f;
         std::string bytes(100, 'x');
         auto add = [&](const std::string& name, const std::vector<std::uint8_t>& data) {
             entries[name] = {std::uint32_t(bytes.size()), std::uint32_t(data.size())};
@@ -39,21 +39,22 @@ protected:
         add("v/noise.mp3", std::vector<std::uint8_t>(3000, 0x55));
         dir.WriteFile("vox.pak", bytes);
         ASSERT_FALSE(pack.Open(dir.Path("vox.pak"), platform::OpenMode::Read));
-        Stream_SetVoiceFinder([this](std::string_view name, const platform::File* inPack) -> std::optional<VoiceEntry> {
-            const auto found = entries.find(std::string(name));
-            if (found == entries.end() || (inPack != nullptr && inPack != &pack)) return std::nullopt;
-            return VoiceEntry{&pack, found->second.first, found->second.second};
-        });
+        sound::Stream_SetVoiceFinder(
+            [this](std::string_view name, const platform::File* inPack) -> std::optional<sound::VoiceEntry> {
+                const auto found = entries.find(std::string(name));
+                if (found == entries.end() || (inPack != nullptr && inPack != &pack)) return std::nullopt;
+                return sound::VoiceEntry{&pack, found->second.first, found->second.second};
+            });
     }
     void TearDown() override {
-        Stream_CloseAll();
-        Stream_SetVoiceFinder({});
-        SoundEng_Reset();
+        sound::Stream_CloseAll();
+        sound::Stream_SetVoiceFinder({});
+        sound::SoundEng_Reset();
     }
     /// Frames of 10 ms, rendered, until the slot plays or a second has passed.
     static void ServiceUntilPlaying(int slot) {
-        for (int i = 0; i < 100 && !Stream_GetSlot(slot).playing; ++i) {
-            Stream_Service(0.01f);
+        for (int i = 0; i < 100 && !sound::Stream_GetSlot(slot).playing; ++i) {
+            sound::Stream_Service(0.01f);
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
     }
@@ -66,57 +67,57 @@ protected:
 };
 
 TEST_F(VoiceStreamsTest, ALinePlaysWithItsLipTrackAndFreesItsSlotAtTheEnd) {
-    const int slot = Stream_Open(v3d_CUtilStr("v/line.mp3"), nullptr, 1.0f, 0.0f, 0, 0);
+    const int slot = sound::Stream_Open(v3d_CUtilStr("v/line.mp3"), nullptr, 1.0f, 0.0f, 0, 0);
     ASSERT_GE(slot, 0);
-    EXPECT_TRUE(Stream_GetSlot(slot).inUse);
-    EXPECT_EQ(Stream_GetSlot(slot).readSize, (voice.size() + lip.size() + 2047) / 2048 * 2048);
+    EXPECT_TRUE(sound::Stream_GetSlot(slot).inUse);
+    EXPECT_EQ(sound::Stream_GetSlot(slot).readSize, (voice.size() + lip.size() + 2047) / 2048 * 2048);
     ServiceUntilPlaying(slot);
-    ASSERT_TRUE(Stream_GetSlot(slot).playing);
-    const auto shown = Stream_GetSlot(slot).lip;
+    ASSERT_TRUE(sound::Stream_GetSlot(slot).playing);
+    const auto shown = sound::Stream_GetSlot(slot).lip;
     ASSERT_EQ(shown.size(), lip.size());
     EXPECT_TRUE(std::equal(shown.begin(), shown.end(), lip.begin()));
-    Stream_Service(0.01f);
+    sound::Stream_Service(0.01f);
     EXPECT_NEAR(audio_test::Render(0.1).Frequency(), 440, 15);
-    for (int i = 0; i < 50 && Stream_GetSlot(slot).inUse; ++i) {
+    for (int i = 0; i < 50 && sound::Stream_GetSlot(slot).inUse; ++i) {
         audio_test::Render(0.02);
-        Stream_Service(0.02f);
+        sound::Stream_Service(0.02f);
     }
-    EXPECT_FALSE(Stream_GetSlot(slot).inUse) << "the slot is free once the line has played";
+    EXPECT_FALSE(sound::Stream_GetSlot(slot).inUse) << "the slot is free once the line has played";
 }
 
 TEST_F(VoiceStreamsTest, AFrameWithoutTimeHoldsTheVoiceAndTheNextOneGoesOn) {
-    const int slot = Stream_Open(v3d_CUtilStr("v/bare.mp3"), nullptr, 1.0f, 0.0f, 0, kStreamPlain);
+    const int slot = sound::Stream_Open(v3d_CUtilStr("v/bare.mp3"), nullptr, 1.0f, 0.0f, 0, sound::kStreamPlain);
     ServiceUntilPlaying(slot);
-    ASSERT_TRUE(Stream_GetSlot(slot).playing);
-    EXPECT_TRUE(Stream_GetSlot(slot).lip.empty()) << "no lip file";
-    EXPECT_EQ(Stream_GetSlot(slot).readSize, (voice.size() + 2047) / 2048 * 2048);
-    Stream_Service(0.0f);
-    Stream_Service(0.0f);
+    ASSERT_TRUE(sound::Stream_GetSlot(slot).playing);
+    EXPECT_TRUE(sound::Stream_GetSlot(slot).lip.empty()) << "no lip file";
+    EXPECT_EQ(sound::Stream_GetSlot(slot).readSize, (voice.size() + 2047) / 2048 * 2048);
+    sound::Stream_Service(0.0f);
+    sound::Stream_Service(0.0f);
     EXPECT_LT(audio_test::Render(0.05).Level(), 1e-4);
-    EXPECT_TRUE(Stream_GetSlot(slot).inUse) << "held, not done";
-    Stream_Service(0.02f);
+    EXPECT_TRUE(sound::Stream_GetSlot(slot).inUse) << "held, not done";
+    sound::Stream_Service(0.02f);
     EXPECT_GT(audio_test::Render(0.05).Level(), 0.05);
 }
 
 TEST_F(VoiceStreamsTest, AFifthLineCutsOffTheFirstAndMissingOrDamagedVoicesEndAtOnce) {
     std::set<int> taken;
-    for (int i = 0; i < 4; ++i) taken.insert(Stream_Open(v3d_CUtilStr("v/line.mp3"), nullptr, 1, 0, 0, 0));
+    for (int i = 0; i < 4; ++i) taken.insert(sound::Stream_Open(v3d_CUtilStr("v/line.mp3"), nullptr, 1, 0, 0, 0));
     EXPECT_EQ(taken, (std::set<int>{0, 1, 2, 3})) << "four lines take the four slots";
-    EXPECT_EQ(Stream_Open(v3d_CUtilStr("v/bare.mp3"), nullptr, 1, 0, 0, 0), 0) << "all busy: slot 0 is cut off";
-    EXPECT_EQ(Stream_Open(v3d_CUtilStr("v/none.mp3"), nullptr, 1, 0, 0, 0), -1);
-    Stream_CloseAll();
-    const int bad = Stream_Open(v3d_CUtilStr("v/noise.mp3"), nullptr, 1, 0, 0, 0);
+    EXPECT_EQ(sound::Stream_Open(v3d_CUtilStr("v/bare.mp3"), nullptr, 1, 0, 0, 0), 0) << "all busy: slot 0 is cut off";
+    EXPECT_EQ(sound::Stream_Open(v3d_CUtilStr("v/none.mp3"), nullptr, 1, 0, 0, 0), -1);
+    sound::Stream_CloseAll();
+    const int bad = sound::Stream_Open(v3d_CUtilStr("v/noise.mp3"), nullptr, 1, 0, 0, 0);
     ASSERT_GE(bad, 0);
-    for (int i = 0; i < 100 && Stream_GetSlot(bad).inUse; ++i) {
-        Stream_Service(0.01f);
+    for (int i = 0; i < 100 && sound::Stream_GetSlot(bad).inUse; ++i) {
+        sound::Stream_Service(0.01f);
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    EXPECT_FALSE(Stream_GetSlot(bad).inUse) << "a voice that does not decode empties its slot";
-    EXPECT_EQ(Stream_Open(v3d_CUtilStr("ab"), nullptr, 1, 0, 0, 0), -1) << "a name too short for a lip file";
-    Stream_Close(7);
-    Stream_Close(-1);
-    SoundEng_Reset();
-    EXPECT_EQ(Stream_Open(v3d_CUtilStr("v/line.mp3"), nullptr, 1, 0, 0, 0), -1) << "no driver";
+    EXPECT_FALSE(sound::Stream_GetSlot(bad).inUse) << "a voice that does not decode empties its slot";
+    EXPECT_EQ(sound::Stream_Open(v3d_CUtilStr("ab"), nullptr, 1, 0, 0, 0), -1) << "a name too short for a lip file";
+    sound::Stream_Close(7);
+    sound::Stream_Close(-1);
+    sound::SoundEng_Reset();
+    EXPECT_EQ(sound::Stream_Open(v3d_CUtilStr("v/line.mp3"), nullptr, 1, 0, 0, 0), -1) << "no driver";
 }
 
 }  // namespace

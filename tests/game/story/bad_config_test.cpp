@@ -40,7 +40,7 @@ TEST_F(BadConfigTest, EveryActorReportsWithThePositionAndSurvives) {
             for (const auto& e : rec.errors)
                 EXPECT_EQ(e.msg.GetArg(0).View().substr(0, 7), "cfg.qlm")
                     << c.type << " \"" << config << "\": " << e.msg.FormatText().View();
-            const v3d_CUtilPtr<SaveGame> save = new SaveGame(10);
+            const v3d_CUtilPtr<world::SaveGame> save = new world::SaveGame(10);
             for (v3d_CCompObj* object :
                  {static_cast<v3d_CCompObj*>(save.Get()), static_cast<v3d_CCompObj*>(manager.Get()),
                   static_cast<v3d_CCompObj*>(nullptr)}) {
@@ -56,7 +56,7 @@ TEST_F(BadConfigTest, EveryActorReportsWithThePositionAndSurvives) {
                 actor->callActor("t", manager.Get(), cmd, nullptr);
             actor->callInt("t", manager.Get(), "start_script", 100100);
             actor->Action(0.1f);
-            if (auto* object = dynamic_cast<DataObjectBase*>(actor.Get())) {
+            if (auto* object = dynamic_cast<world::DataObjectBase*>(actor.Get())) {
                 object->Update(0.1f);
                 object->Save(*save);
                 object->Load(*save);

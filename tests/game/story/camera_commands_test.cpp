@@ -43,30 +43,30 @@ v3d_CCompModuleEntry* PathModule(const char* buildTag) {
 class CameraCommandsTest : public CameraTest {
 protected:
     CameraCommandsTest() {
-        RegisterFlowCommands(ScriptCommandRegistry::Get());
-        RegisterCameraCommands(ScriptCommandRegistry::Get());
-        RegisterCharacterCommands(ScriptCommandRegistry::Get());
+        story::RegisterFlowCommands(story::ScriptCommandRegistry::Get());
+        story::RegisterCameraCommands(story::ScriptCommandRegistry::Get());
+        story::RegisterCharacterCommands(story::ScriptCommandRegistry::Get());
         env->SetResMgr(files.Get());
     }
 
-    ScriptObject* Script(int id, std::initializer_list<std::string_view> commands) {
+    story::ScriptObject* Script(int id, std::initializer_list<std::string_view> commands) {
         std::string text = "script { commands { id 100001 cmdtype \"start\" next \"100002\" }";
         for (std::string_view c : commands) text += " {\n" + std::string(c) + "\n}";
         text += " }";
         const std::string file = std::to_string(id) + ".qlm";
         files->files[file] = ResText(text);
-        return dynamic_cast<ScriptObject*>(
+        return dynamic_cast<story::ScriptObject*>(
             Keep(Make("mod_engobj_zantor.scriptobject",
                       "id " + std::to_string(id) + " res \"" + file + "\" runflag \"firstframe\"", "script"))
                 .Get());
     }
-    static int At(ScriptObject* script) {
-        const Context* main = script->GetRunner().GetMain();
+    static int At(story::ScriptObject* script) {
+        const story::Context* main = script->GetRunner().GetMain();
         return main != nullptr ? main->GetCurrent().Get() : -1;
     }
     static int Marked() {
         int value = 0;
-        GameState::Get()->vars.ints.Get(100900, value);
+        world::GameState::Get()->vars.ints.Get(100900, value);
         return value;
     }
     static std::string Mark(int id, int value) {
@@ -82,15 +82,15 @@ TEST_F(CameraCommandsTest, TheFieldOfViewRampEndsExactlyOnTargetOnItsLastFrame) 
     Camera& still = Still("still");
     Interface(100500, "still");
     ASSERT_FLOAT_EQ(still.GetFov(), 70.0f);
-    ScriptObject* ramp = Script(101000, {"id 100002 cmdtype \"camera_fov\" camera \"100500\" fov_horiz 90.0 "
-                                         "fade_time 1.0 next \"100003\"",
-                                         "id 100003 cmdtype \"camera_fov\" camera \"100500\" fov_horiz 33.3 "
-                                         "fade_time 0.0 next \"100004\"",
-                                         "id 100004 cmdtype \"camera_fov\" camera \"100599\" fade_time 2.0 "
-                                         "next \"100005\"",
-                                         "id 100005 cmdtype \"setint\" variable \"100900\" newvalue 1.0 "
-                                         "next \"100006\"",
-                                         "id 100006 cmdtype \"delay\" delay 100.0 next \"\""});
+    story::ScriptObject* ramp = Script(101000, {"id 100002 cmdtype \"camera_fov\" camera \"100500\" fov_horiz 90.0 "
+                                                "fade_time 1.0 next \"100003\"",
+                                                "id 100003 cmdtype \"camera_fov\" camera \"100500\" fov_horiz 33.3 "
+                                                "fade_time 0.0 next \"100004\"",
+                                                "id 100004 cmdtype \"camera_fov\" camera \"100599\" fade_time 2.0 "
+                                                "next \"100005\"",
+                                                "id 100005 cmdtype \"setint\" variable \"100900\" newvalue 1.0 "
+                                                "next \"100006\"",
+                                                "id 100006 cmdtype \"delay\" delay 100.0 next \"\""});
     const float expected[] = {75.0f, 80.0f, 85.0f};
     for (const float fov : expected) {
         ramp->Update(0.25f);
@@ -111,16 +111,17 @@ TEST_F(CameraCommandsTest, ChangeLockStoreAndRestoreTheActiveCamera) {
     Camera& second = Still("second");
     Interface(100500, "first");
     Interface(100501, "second");
-    ScriptObject* script = Script(101100, {"id 100002 cmdtype \"changecamera\" camera \"100500\" next \"100003\"",
-                                           "id 100003 cmdtype \"storecamera\" next \"100004\"",
-                                           "id 100004 cmdtype \"lockactivecamera\" locked 1 next \"100005\"",
-                                           "id 100005 cmdtype \"changecamera\" camera \"100501\" next \"100006\"",
-                                           "id 100006 cmdtype \"delay\" delay 0.0 next \"100007\"",
-                                           "id 100007 cmdtype \"lockactivecamera\" locked 0 next \"100008\"",
-                                           "id 100008 cmdtype \"changecamera\" camera \"100501\" "
-                                           "transitiontype \"linear\" next \"100009\"",
-                                           "id 100009 cmdtype \"delay\" delay 0.0 next \"100010\"",
-                                           "id 100010 cmdtype \"restorecamera\" next \"100011\"", Mark(100011, 1)});
+    story::ScriptObject* script =
+        Script(101100, {"id 100002 cmdtype \"changecamera\" camera \"100500\" next \"100003\"",
+                        "id 100003 cmdtype \"storecamera\" next \"100004\"",
+                        "id 100004 cmdtype \"lockactivecamera\" locked 1 next \"100005\"",
+                        "id 100005 cmdtype \"changecamera\" camera \"100501\" next \"100006\"",
+                        "id 100006 cmdtype \"delay\" delay 0.0 next \"100007\"",
+                        "id 100007 cmdtype \"lockactivecamera\" locked 0 next \"100008\"",
+                        "id 100008 cmdtype \"changecamera\" camera \"100501\" "
+                        "transitiontype \"linear\" next \"100009\"",
+                        "id 100009 cmdtype \"delay\" delay 0.0 next \"100010\"",
+                        "id 100010 cmdtype \"restorecamera\" next \"100011\"", Mark(100011, 1)});
     script->Update(0.1f);
     EXPECT_EQ(camera::GetActiveCamera(), &first) << "the locked camera refused the second";
     EXPECT_TRUE(first.IsLocked());
@@ -141,7 +142,7 @@ TEST_F(CameraCommandsTest, APathPositionIsWaitedForUnlessItIsJumpedTo) {
                                 "8.0 0.0 3.0 0.0 0.0 0.0 1.0",
                                 "rail");
     Control().SwitchCamera(Interface(100500, "rail"), 0);
-    ScriptObject* script =
+    story::ScriptObject* script =
         Script(101200, {"id 100002 cmdtype \"set_camerapath_position\" camera \"100500\" pathposition 4.0 "
                         "movementmode \"normal\" wait 1 next \"100003\"",
                         "id 100003 cmdtype \"set_camerapath_position\" camera \"100500\" pathposition 0.25 "
@@ -162,7 +163,7 @@ TEST_F(CameraCommandsTest, APathPositionIsWaitedForUnlessItIsJumpedTo) {
 }
 
 TEST_F(CameraCommandsTest, TheShakerAndTheActionCameraHeights) {
-    ScriptObject* script =
+    story::ScriptObject* script =
         Script(101300, {"id 100002 cmdtype \"camerashaker\" operation \"start\" amplitude 0.5 next \"100003\"",
                         "id 100003 cmdtype \"modifyactioncamera\" focus_height 3.0 next \"100004\"",
                         "id 100004 cmdtype \"delay\" delay 0.0 next \"100005\"",
@@ -213,8 +214,8 @@ TEST_F(CameraCommandsTest, CheckVisibilityLooksAlongThePlusYAxisAndIsBlockedByAR
     const auto visible = [&](int target, float angle, const char* type = "checkvisibility", float vertical = -1) {
         if (vertical < 0) vertical = angle;
         static int id = 101400;
-        GameState::Get()->vars.Clear();
-        ScriptObject* script =
+        world::GameState::Get()->vars.Clear();
+        story::ScriptObject* script =
             Script(++id, {std::string("id 100002 cmdtype \"") + type + "\" source \"100801\" target \"" +
                               std::to_string(target) + "\" angle_horiz " + std::to_string(angle) + " angle_vert " +
                               std::to_string(vertical) + " next_true \"100003\" next_false \"\"",

@@ -14,21 +14,21 @@ class CheckpointTest : public SavesTest {
 protected:
     CheckpointTest() {
         disp->Admit(rec.Handler(), "shell", "mod_engobj_zantor", zt_ModEngObjZantorEntry, nullptr);
-        RegisterFlowCommands(ScriptCommandRegistry::Get());
+        story::RegisterFlowCommands(story::ScriptCommandRegistry::Get());
         resources = new ResFiles;
         env->SetResMgr(resources.Get());
     }
 
     /// One frame: the scripts, then the manager.
     void Frame() {
-        const bool wasIdle = saves->GetRequest() == SaveGameManager::Request::None;
+        const bool wasIdle = saves->GetRequest() == world::SaveGameManager::Request::None;
         script->Update(0.1f);
-        if (wasIdle && saves->GetRequest() == SaveGameManager::Request::SaveCheckpoint) ++checkpointRequests;
+        if (wasIdle && saves->GetRequest() == world::SaveGameManager::Request::SaveCheckpoint) ++checkpointRequests;
         Step();
     }
 
     v3d_CUtilPtr<ResFiles> resources;
-    ScriptObject* script = nullptr;
+    story::ScriptObject* script = nullptr;
     int checkpointRequests = 0;
 };
 
@@ -42,20 +42,20 @@ TEST_F(CheckpointTest, ACheckpointScriptSavesOnceAndGoesOnAfterLoadingWithoutSav
         " { id 100002 cmdtype \"checkpoint\" operation \"1.save\" description \"100700\" next \"100003\" }"
         " { id 100003 cmdtype \"addint\" variable \"100900\" value 1.0 next \"100004\" }"
         " { id 100004 cmdtype \"delay\" delay 100.0 next \"\" } }");
-    script = dynamic_cast<ScriptObject*>(
+    script = dynamic_cast<story::ScriptObject*>(
         Hold("mod_engobj_zantor.scriptobject", "id 100200 res \"gate.qlm\" runflag \"firstframe\"").Get());
     ASSERT_NE(script, nullptr);
     const auto counted = [] {
         int value = 0;
-        GameState::Get()->vars.ints.Get(100900, value);
+        world::GameState::Get()->vars.ints.Get(100900, value);
         return value;
     };
     for (int frame = 0; frame < 10; ++frame) Frame();
     EXPECT_EQ(checkpointRequests, 1);
-    EXPECT_TRUE(Exists(SaveFile::kCheckpoint));
+    EXPECT_TRUE(Exists(world::SaveFile::kCheckpoint));
     EXPECT_EQ(counted(), 1) << "the script went on once the save was written";
 
-    GameState::Get()->vars.Clear();
+    world::GameState::Get()->vars.Clear();
     saves->call("test", nullptr, "load_last");
     for (int frame = 0; frame < 10; ++frame) Frame();
     EXPECT_EQ(checkpointRequests, 1) << "no second save";

@@ -25,10 +25,10 @@ constexpr int kSword = 100100;
 class CombatCommandsTest : public CombatTest {
 protected:
     CombatCommandsTest() {
-        ScriptCommandRegistry& registry = ScriptCommandRegistry::Get();
-        RegisterFlowCommands(registry);
-        RegisterCharacterCommands(registry);
-        RegisterMovementCommands(registry);
+        story::ScriptCommandRegistry& registry = story::ScriptCommandRegistry::Get();
+        story::RegisterFlowCommands(registry);
+        story::RegisterCharacterCommands(registry);
+        story::RegisterMovementCommands(registry);
     }
 
     /// A fighter with a real movement helper ("helper" n, moving its position actor), and the character
@@ -50,8 +50,8 @@ protected:
         for (const char* probe : {"msg", "deleg", "producer"}) AddProbe((probe + f.n).c_str());
         made.push_back(Make("mod_engobj_zantor.movementhelper",
                             "name \"helper" + f.n + "\" motion_actor \"pos" + f.n + "\"", "helper"));
-        f.combat = MakeAs<CombatControl>("mod_engobj_zantor.combatcontrol",
-                                         CombatConfig(f.n, alignment, false, weapons), "combat");
+        f.combat = MakeAs<character::CombatControl>("mod_engobj_zantor.combatcontrol",
+                                                    CombatConfig(f.n, alignment, false, weapons), "combat");
         std::string config = CharacterConfig(id, ("pos" + f.n).c_str(), "movementhelper_actor \"helper" + f.n + "\"");
         const auto replace = [&](const std::string& from, const std::string& to) {
             config.replace(config.find(from), from.size(), to);
@@ -67,7 +67,7 @@ protected:
     }
 
     /// A script object of the id over the command chunks, from "start" at 100001 to 100002 on.
-    ScriptObject* Script(int id, std::initializer_list<std::string_view> commands) {
+    story::ScriptObject* Script(int id, std::initializer_list<std::string_view> commands) {
         std::string text = "script { commands { id 100001 cmdtype \"start\" next \"100002\" }";
         for (std::string_view c : commands) text += " {\n" + std::string(c) + "\n}";
         text += " }";
@@ -75,31 +75,31 @@ protected:
         PutText(file, text);
         made.push_back(Make("mod_engobj_zantor.scriptobject",
                             "id " + std::to_string(id) + " res \"" + file + "\" runflag \"firstframe\"", "script"));
-        return dynamic_cast<ScriptObject*>(made.back().Get());
+        return dynamic_cast<story::ScriptObject*>(made.back().Get());
     }
     /// Runs the one command of a new script, which branches to 100003 (true: sets 100900 to 1) or
     /// 100004 (false: 2); the mark, 0 when neither ran.
     int RunTest(std::string_view command) {
-        GameState::Get()->vars.ints.Erase(Identity(100900));
-        ScriptObject* script =
+        world::GameState::Get()->vars.ints.Erase(world::Identity(100900));
+        story::ScriptObject* script =
             Script(++scriptId,
                    {std::string("id 100002 ") + std::string(command) + " next_true \"100003\" next_false \"100004\"",
                     "id 100003 cmdtype \"setint\" variable \"100900\" newvalue 1.0 next \"\"",
                     "id 100004 cmdtype \"setint\" variable \"100900\" newvalue 2.0 next \"\""});
         script->Update(0.1f);
         int mark = 0;
-        GameState::Get()->vars.ints.Get(Identity(100900), mark);
+        world::GameState::Get()->vars.ints.Get(world::Identity(100900), mark);
         return mark;
     }
     void RunCommand(const std::string& command) {
         Script(++scriptId, {"id 100002 " + command + " next \"\""})->Update(0.1f);
     }
-    static int At(ScriptObject* script) {
-        const Context* main = script->GetRunner().GetMain();
+    static int At(story::ScriptObject* script) {
+        const story::Context* main = script->GetRunner().GetMain();
         return main != nullptr ? main->GetCurrent().Get() : -1;
     }
 
-    std::vector<v3d_CUtilPtr<Character>> characters;
+    std::vector<v3d_CUtilPtr<character::Character>> characters;
     int scriptId = 101400;
 };
 
@@ -139,9 +139,9 @@ TEST_F(CombatCommandsTest, AlignmentsAttackResultsWeaponsAndTargets) {
     Fighter& hero = Armed(101501, "friend", 0, 0);
     Fighter& foe = Armed(101502, "foe", 0, 1.0f, kPi);
     RunCommand("cmdtype \"setalignment\" character \"101501\" alignment \"red\"");
-    EXPECT_EQ(hero.combat->GetAlignment(), CombatAlignment::Red);
+    EXPECT_EQ(hero.combat->GetAlignment(), character::CombatAlignment::Red);
     RunCommand("cmdtype \"setalignment\" character \"101501\" alignment \"Friend\"");
-    EXPECT_EQ(hero.combat->GetAlignment(), CombatAlignment::Neutral) << "names are exact";
+    EXPECT_EQ(hero.combat->GetAlignment(), character::CombatAlignment::Neutral) << "names are exact";
     RunCommand("cmdtype \"setalignment\" character \"101501\" alignment \"friend\"");
 
     EXPECT_EQ(RunTest("cmdtype \"checkattackresult\" character \"101501\" hit_result \"miss\""), 1)
@@ -173,14 +173,15 @@ TEST_F(CombatCommandsTest, AlignmentsAttackResultsWeaponsAndTargets) {
 TEST_F(CombatCommandsTest, AScriptWaitsForTheEndOfTheFightAndPushesGoThroughTheMovementHelpers) {
     Fighter& hero = Armed(101501, "friend", 0, 0, kPi / 2);  // facing -x
     Fighter& foe = Armed(101502, "foe", -1.0f, 0, -kPi / 2);
-    ScriptObject* wait = Script(101450, {"id 100002 cmdtype \"waitfornocombat\" character \"101501\" next \"100003\"",
-                                         "id 100003 cmdtype \"setint\" variable \"100900\" newvalue 7.0 next \"\""});
+    story::ScriptObject* wait =
+        Script(101450, {"id 100002 cmdtype \"waitfornocombat\" character \"101501\" next \"100003\"",
+                        "id 100003 cmdtype \"setint\" variable \"100900\" newvalue 7.0 next \"\""});
     hero.combat->call("t", nullptr, "start_combat");
     wait->Update(0.1f);
     EXPECT_EQ(At(wait), 100002) << "in combat";
-    ASSERT_TRUE(StepUntil(hero, CombatState::Idle));
+    ASSERT_TRUE(StepUntil(hero, character::CombatState::Idle));
     hero.combat->call("t", nullptr, "exit_combat");
-    ASSERT_TRUE(StepUntil(hero, CombatState::None));
+    ASSERT_TRUE(StepUntil(hero, character::CombatState::None));
     wait->Update(0.1f);
     EXPECT_EQ(At(wait), -1) << "the fight is over";
 

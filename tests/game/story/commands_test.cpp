@@ -113,21 +113,21 @@ class CommandsTest : public CharacterTest {
 protected:
     CommandsTest() {
         disp->Admit(rec.Handler(), "shell", "cmdtest", CommandTestModule, nullptr);
-        RegisterFlowCommands(ScriptCommandRegistry::Get());
-        RegisterAnimationCommands(ScriptCommandRegistry::Get());
-        RegisterCameraCommands(ScriptCommandRegistry::Get());
-        RegisterInterfaceCommands(ScriptCommandRegistry::Get());
-        RegisterCharacterCommands(ScriptCommandRegistry::Get());
-        RegisterMovementCommands(ScriptCommandRegistry::Get());
-        RegisterStateCommands(ScriptCommandRegistry::Get());
-        RegisterWorldCommands(ScriptCommandRegistry::Get());
+        story::RegisterFlowCommands(story::ScriptCommandRegistry::Get());
+        story::RegisterAnimationCommands(story::ScriptCommandRegistry::Get());
+        story::RegisterCameraCommands(story::ScriptCommandRegistry::Get());
+        story::RegisterInterfaceCommands(story::ScriptCommandRegistry::Get());
+        story::RegisterCharacterCommands(story::ScriptCommandRegistry::Get());
+        story::RegisterMovementCommands(story::ScriptCommandRegistry::Get());
+        story::RegisterStateCommands(story::ScriptCommandRegistry::Get());
+        story::RegisterWorldCommands(story::ScriptCommandRegistry::Get());
         env->SetResMgr(files.Get());
         client = MakeAs<ClientNode>("cmdtest.node", "name \"client\"", "client");
     }
     ~CommandsTest() override { platform::SetTickSource(nullptr); }
 
     /// A script object of the id over the command chunks, started at once; held by the fixture.
-    ScriptObject* Script(int id, std::initializer_list<std::string_view> commands) {
+    story::ScriptObject* Script(int id, std::initializer_list<std::string_view> commands) {
         std::string text = "script { commands";
         for (std::string_view c : commands) text += " {\n" + std::string(c) + "\n}";
         text += " }";
@@ -137,16 +137,16 @@ protected:
             Make("mod_engobj_zantor.scriptobject",
                  "id " + std::to_string(id) + " res \"" + file + "\" runflag \"firstframe\"", "script");
         made.push_back(object);
-        return dynamic_cast<ScriptObject*>(object.Get());
+        return dynamic_cast<story::ScriptObject*>(object.Get());
     }
     /// The command the script's main context stands at, -1 once it has ended.
-    static int At(ScriptObject* script) {
-        const Context* main = script->GetRunner().GetMain();
+    static int At(story::ScriptObject* script) {
+        const story::Context* main = script->GetRunner().GetMain();
         return main != nullptr ? main->GetCurrent().Get() : -1;
     }
     static int StoryInt(int id) {
         int value = 0;
-        GameState::Get()->vars.ints.Get(id, value);
+        world::GameState::Get()->vars.ints.Get(id, value);
         return value;
     }
     /// "setint" of the value to 100900, then the end.
@@ -351,14 +351,14 @@ TEST_F(CommandsTest, EveryTypeIsBuiltAndLoadsItsWholeFieldListWithoutAReport) {
         EXPECT_EQ(rec.ErrorCount(), 0) << row.type << ": " << (Errors().empty() ? "" : Errors()[0]);
     }
     // Every type is built and the table holds them all: none is skipped.
-    const ScriptCommandRegistry& registry = ScriptCommandRegistry::Get();
-    for (const char* type : ScriptCommandRegistry::TypeNames()) {
-        ScriptCommandRegistry::TypeKind kind = ScriptCommandRegistry::TypeKind::Unknown;
+    const story::ScriptCommandRegistry& registry = story::ScriptCommandRegistry::Get();
+    for (const char* type : story::ScriptCommandRegistry::TypeNames()) {
+        story::ScriptCommandRegistry::TypeKind kind = story::ScriptCommandRegistry::TypeKind::Unknown;
         (void)registry.Create(type, kind);
-        EXPECT_EQ(kind, ScriptCommandRegistry::TypeKind::Built) << type;
+        EXPECT_EQ(kind, story::ScriptCommandRegistry::TypeKind::Built) << type;
         EXPECT_TRUE(listed.contains(type)) << type;
     }
-    EXPECT_EQ(listed.size(), std::size_t{ScriptCommandRegistry::kTypeCount});
+    EXPECT_EQ(listed.size(), std::size_t{story::ScriptCommandRegistry::kTypeCount});
 }
 
 TEST_F(CommandsTest, MalformedFieldsAreReportedAtTheirPlaceAndTheScriptGoesOn) {
@@ -387,9 +387,9 @@ TEST_F(CommandsTest, MalformedFieldsAreReportedAtTheirPlaceAndTheScriptGoesOn) {
     int id = 101100;
     for (const auto& c : cases) {
         rec.errors.clear();
-        GameState::Get()->vars.Clear();
-        ScriptObject* script = Script(++id, {"id 100001 cmdtype \"start\" next \"100002\"",
-                                             std::string("id 100002 ") + c.command, Mark(100003, 5)});
+        world::GameState::Get()->vars.Clear();
+        story::ScriptObject* script = Script(++id, {"id 100001 cmdtype \"start\" next \"100002\"",
+                                                    std::string("id 100002 ") + c.command, Mark(100003, 5)});
         ASSERT_EQ(rec.ErrorCount(), 1) << c.name << ": " << testing::PrintToString(Errors());
         const std::string report = Errors()[0];
         EXPECT_TRUE(std::regex_search(report, std::regex(R"(^\w+\|[0-9]+,[0-9]+: )"))) << c.name << ": " << report;
@@ -404,10 +404,11 @@ TEST_F(CommandsTest, MalformedFieldsAreReportedAtTheirPlaceAndTheScriptGoesOn) {
     }
     // "phase" holding ints is no list: the test has no phase and never holds.
     rec.errors.clear();
-    ScriptObject* ints = Script(101190, {"id 100001 cmdtype \"start\" next \"100002\"",
-                                         "id 100002 cmdtype \"checkmode\" mode \"100400\" compare \"above\" status \"\""
-                                         " phase 0 next_true \"100003\" next_false \"100004\"",
-                                         Mark(100003, 1), Mark(100004, 2)});
+    story::ScriptObject* ints =
+        Script(101190, {"id 100001 cmdtype \"start\" next \"100002\"",
+                        "id 100002 cmdtype \"checkmode\" mode \"100400\" compare \"above\" status \"\""
+                        " phase 0 next_true \"100003\" next_false \"100004\"",
+                        Mark(100003, 1), Mark(100004, 2)});
     EXPECT_EQ(rec.ErrorCount(), 0) << testing::PrintToString(Errors());
     (void)ints;
 }
@@ -415,7 +416,7 @@ TEST_F(CommandsTest, MalformedFieldsAreReportedAtTheirPlaceAndTheScriptGoesOn) {
 TEST_F(CommandsTest, PlayStateCommandsBranchWaitAndRetryOnTheRealMachine) {
     zt_CFSM& fsm = PlayFsm();
     // Branches: a refused change and a test.
-    ScriptObject* branch =
+    story::ScriptObject* branch =
         Script(101200, {"id 100001 cmdtype \"start\" next \"100002\"",
                         "id 100002 cmdtype \"setstateandbranch\" state \"cinematic\" next_true \"100003\" "
                         "next_false \"100009\"",
@@ -428,7 +429,7 @@ TEST_F(CommandsTest, PlayStateCommandsBranchWaitAndRetryOnTheRealMachine) {
     EXPECT_EQ(fsm.GetCurrentName(), "cinematic");
 
     // Waiting: a pop on an empty stack waits until something pushes; a refused set retries each frame.
-    ScriptObject* wait = Script(
+    story::ScriptObject* wait = Script(
         101201, {"id 100001 cmdtype \"start\" next \"100002\"", "id 100002 cmdtype \"popstateandwait\" next \"100003\"",
                  "id 100003 cmdtype \"setstateandwait\" state \"locked\" next \"100004\"",
                  "id 100004 cmdtype \"waitforstate\" state \"cinematic\" next \"100005\"", Mark(100005, 2)});
@@ -453,12 +454,12 @@ TEST_F(CommandsTest, PlayStateCommandsBranchWaitAndRetryOnTheRealMachine) {
     // Without the machine the branches take next_false and the waits keep waiting, silently.
     client->children.erase("play_fsm");
     rec.errors.clear();
-    ScriptObject* none = Script(101202, {"id 100001 cmdtype \"start\" next \"100002\"",
-                                         "id 100002 cmdtype \"ifstate\" state \"\" next_true \"100003\" "
-                                         "next_false \"100004\"",
-                                         Mark(100003, 3),
-                                         "id 100004 cmdtype \"pushstateandwait\" state \"normal\" "
-                                         "next \"100003\""});
+    story::ScriptObject* none = Script(101202, {"id 100001 cmdtype \"start\" next \"100002\"",
+                                                "id 100002 cmdtype \"ifstate\" state \"\" next_true \"100003\" "
+                                                "next_false \"100004\"",
+                                                Mark(100003, 3),
+                                                "id 100004 cmdtype \"pushstateandwait\" state \"normal\" "
+                                                "next \"100003\""});
     for (int frame = 0; frame < 3; ++frame) none->Update(0.1f);
     EXPECT_EQ(At(none), 100004);
     EXPECT_EQ(rec.ErrorCount(), 0);
@@ -470,7 +471,7 @@ TEST_F(CommandsTest, SingleActionSendsThePlayStateAndTheLetterbox) {
     // Script objects find the dispatcher and the letterbox under "/client".
     client->children["dispatch"] = scope->FindActor("dispatch_probe");
     client->children["letterbox"] = scope->FindActor("letterbox");
-    ScriptObject* script =
+    story::ScriptObject* script =
         Script(101300, {"id 100001 cmdtype \"start\" next \"100002\"",
                         "id 100002 cmdtype \"singleaction\" action \"Movement disable\" next "
                         "\"100003\"",
@@ -493,10 +494,10 @@ TEST_F(CommandsTest, SingleActionSendsThePlayStateAndTheLetterbox) {
 }
 
 TEST_F(CommandsTest, MetaStatesAreTestedAndSetWithAWaitUntilReplaced) {
-    const v3d_CUtilPtr<Character> hero = FullCharacter(100100);
+    const v3d_CUtilPtr<character::Character> hero = FullCharacter(100100);
     zt_CModMetaStateEngine* meta = hero->GetMetaStates();
     ASSERT_NE(meta, nullptr);
-    ScriptObject* script = Script(
+    story::ScriptObject* script = Script(
         101400, {"id 100001 cmdtype \"start\" next \"100002\"",
                  "id 100002 cmdtype \"checkmetastate\" character \"100100\" metastate \"sneak_actions\" "
                  "next_true \"100009\" next_false \"100003\"",
@@ -518,7 +519,7 @@ TEST_F(CommandsTest, MetaStatesAreTestedAndSetWithAWaitUntilReplaced) {
 
     // No such character: the test is false, the set goes on; both reported by the look-up.
     rec.errors.clear();
-    ScriptObject* missing = Script(
+    story::ScriptObject* missing = Script(
         101401, {"id 100001 cmdtype \"start\" next \"100002\"",
                  "id 100002 cmdtype \"setmetastate\" character \"100199\" metastate \"x\" wait 1 next \"100003\"",
                  "id 100003 cmdtype \"checkmetastate\" character \"100199\" metastate \"x\" "
@@ -532,10 +533,10 @@ TEST_F(CommandsTest, MetaStatesAreTestedAndSetWithAWaitUntilReplaced) {
 TEST_F(CommandsTest, ModeCommandsDriveAndTestARealEngineMode) {
     for (const char* actor : {"door_mode", "wheel_mode"})
         made.push_back(Make("mod_engobj.mode", std::string("name \"") + actor + "\" state \"world\"", actor));
-    const v3d_CUtilPtr<ModeBase> door =
-        MakeAs<ModeBase>("mod_engobj_zantor.modebase", "id 100400 mode_actor \"door_mode\"", "door");
-    const v3d_CUtilPtr<ModeBase> wheel =
-        MakeAs<ModeBase>("mod_engobj_zantor.modebase", "id 100401 mode_actor \"wheel_mode\"", "wheel");
+    const v3d_CUtilPtr<world::ModeBase> door =
+        MakeAs<world::ModeBase>("mod_engobj_zantor.modebase", "id 100400 mode_actor \"door_mode\"", "door");
+    const v3d_CUtilPtr<world::ModeBase> wheel =
+        MakeAs<world::ModeBase>("mod_engobj_zantor.modebase", "id 100401 mode_actor \"wheel_mode\"", "wheel");
     ASSERT_TRUE(door && wheel);
     made.push_back(door.Get());
     made.push_back(wheel.Get());
@@ -546,7 +547,7 @@ TEST_F(CommandsTest, ModeCommandsDriveAndTestARealEngineMode) {
     doorMode->SetProperty(0);
     door->SetRefVelocity(2.0f);
 
-    ScriptObject* script = Script(
+    story::ScriptObject* script = Script(
         101500, {"id 100001 cmdtype \"start\" next \"100002\"",
                  "id 100002 cmdtype \"modifymode\" mode \"100401\" operation \"play_forw\" wait 1 next \"100003\"",
                  "id 100003 cmdtype \"modifymode\" mode \"100400\" operation \"play_forw\" velocity 5.0 "
@@ -568,18 +569,19 @@ TEST_F(CommandsTest, ModeCommandsDriveAndTestARealEngineMode) {
     EXPECT_EQ(StoryInt(100900), 1);
     EXPECT_EQ(doorMode->GetTarget(), 0.0f) << "1234 is no target: the operation counts";
     EXPECT_FALSE(script->GetRunner().GetMain() != nullptr &&
-                 script->GetRunner().GetMain()->Vars().HasBool(ScriptLocals::kStarted));
+                 script->GetRunner().GetMain()->Vars().HasBool(story::ScriptLocals::kStarted));
 
     // "has_passed": the first test only notes the phase; 0.4 -> 0.6 passes 0.5, 0.5 -> 0.5 does not.
     const auto passed = [&](float from, float to) {
-        GameState::Get()->vars.Clear();
+        world::GameState::Get()->vars.Clear();
         static int id = 101510;
-        ScriptObject* test = Script(++id, {"id 100001 cmdtype \"start\" next \"100002\"",
-                                           "id 100002 cmdtype \"checkmode\" mode \"100400\" compare \"has_passed\" "
-                                           "status \"\" phase \"0.5 0.9 x 0.2\" next_true \"100004\" "
-                                           "next_false \"100003\"",
-                                           "id 100003 cmdtype \"addint\" variable \"100901\" value 1.0 next \"100005\"",
-                                           "id 100005 cmdtype \"delay\" delay 0.0 next \"100002\"", Mark(100004, 1)});
+        story::ScriptObject* test =
+            Script(++id, {"id 100001 cmdtype \"start\" next \"100002\"",
+                          "id 100002 cmdtype \"checkmode\" mode \"100400\" compare \"has_passed\" "
+                          "status \"\" phase \"0.5 0.9 x 0.2\" next_true \"100004\" "
+                          "next_false \"100003\"",
+                          "id 100003 cmdtype \"addint\" variable \"100901\" value 1.0 next \"100005\"",
+                          "id 100005 cmdtype \"delay\" delay 0.0 next \"100002\"", Mark(100004, 1)});
         doorMode->JumpPhase(from);
         test->Update(0.1f);
         test->Update(0.1f);
@@ -595,7 +597,7 @@ TEST_F(CommandsTest, ModeCommandsDriveAndTestARealEngineMode) {
     // Status and phase together; no phase with a comparison is false; a missing mode is false.
     doorMode->JumpPhase(0.7f);
     doorMode->SetTarget(1.0f);
-    ScriptObject* both =
+    story::ScriptObject* both =
         Script(101520, {"id 100001 cmdtype \"start\" next \"100002\"",
                         "id 100002 cmdtype \"checkmode\" mode \"100400\" compare \"above\" status \"stopped\" "
                         "phase 0.6 next_true \"100009\" next_false \"100003\"",
@@ -612,13 +614,13 @@ TEST_F(CommandsTest, ModeCommandsDriveAndTestARealEngineMode) {
 }
 
 TEST_F(CommandsTest, WaitForSkipEndsOnASkipOrInTheTwiceModeOnASkipWhileThePromptShows) {
-    const v3d_CUtilPtr<LevelPlayerController> controller = MakeAs<LevelPlayerController>(
+    const v3d_CUtilPtr<character::LevelPlayerController> controller = MakeAs<character::LevelPlayerController>(
         "mod_engobj_zantor.levelplayercontroller",
         "name \"lpc\" local_deleg_name \"local\" character_deleg \"deleg\" new_main_char_notify_cmd \"\"", "lpc");
     ASSERT_NE(controller, nullptr);
     platform::SetTickSource(Ticks);
     g_ticks = 5000;
-    ScriptObject* once =
+    story::ScriptObject* once =
         Script(101600, {"id 100001 cmdtype \"start\" next \"100002\"",
                         "id 100002 cmdtype \"waitforskip\" type \"twice\" next \"100003\"", Mark(100003, 1)});
     controller->SetSkipRequested(true);
@@ -628,8 +630,8 @@ TEST_F(CommandsTest, WaitForSkipEndsOnASkipOrInTheTwiceModeOnASkipWhileThePrompt
     once->Update(0.1f);
     EXPECT_EQ(StoryInt(100900), 1);
 
-    GameState::Get()->vars.Clear();
-    ScriptObject* twice =
+    world::GameState::Get()->vars.Clear();
+    story::ScriptObject* twice =
         Script(101601, {"id 100001 cmdtype \"start\" next \"100002\"",
                         "id 100002 cmdtype \"waitforskip\" type \"twize\" next \"100003\"", Mark(100003, 2)});
     controller->SetSkipRequested(false);
@@ -647,19 +649,20 @@ TEST_F(CommandsTest, WaitForSkipEndsOnASkipOrInTheTwiceModeOnASkipWhileThePrompt
     g_ticks = 7000;
     twice->Update(0.5f);
     EXPECT_EQ(StoryInt(100900), 2);
-    EXPECT_EQ(Globals().lastSkipTime, 7000U);
+    EXPECT_EQ(base::Globals().lastSkipTime, 7000U);
 }
 
 TEST_F(CommandsTest, CheckCriteriaRefreshesTheCollectorAndEvaluatesItsMap) {
-    const v3d_CUtilPtr<Character> hero = FullCharacter(100100);
-    ScriptObject* script = Script(101700, {"id 100001 cmdtype \"start\" next \"100002\"",
-                                           "id 100002 cmdtype \"checkcriteria\" character \"100100\" "
-                                           "expression \"hp <1\" next_true \"100003\" next_false \"100009\"",
-                                           "id 100003 cmdtype \"checkcriteria\" character \"100100\" "
-                                           "expression \"hp >1\" next_true \"100009\" next_false \"100004\"",
-                                           "id 100004 cmdtype \"checkcriteria\" character \"100199\" expression \"\" "
-                                           "next_true \"100009\" next_false \"100005\"",
-                                           Mark(100005, 5), Mark(100009, 9)});
+    const v3d_CUtilPtr<character::Character> hero = FullCharacter(100100);
+    story::ScriptObject* script =
+        Script(101700, {"id 100001 cmdtype \"start\" next \"100002\"",
+                        "id 100002 cmdtype \"checkcriteria\" character \"100100\" "
+                        "expression \"hp <1\" next_true \"100003\" next_false \"100009\"",
+                        "id 100003 cmdtype \"checkcriteria\" character \"100100\" "
+                        "expression \"hp >1\" next_true \"100009\" next_false \"100004\"",
+                        "id 100004 cmdtype \"checkcriteria\" character \"100199\" expression \"\" "
+                        "next_true \"100009\" next_false \"100005\"",
+                        Mark(100005, 5), Mark(100009, 9)});
     CallLog().clear();
     script->Update(0.1f);
     EXPECT_EQ(StoryInt(100900), 5) << "no map: every criterion is 0; a missing character is false";
@@ -670,50 +673,52 @@ TEST_F(CommandsTest, CheckCriteriaRefreshesTheCollectorAndEvaluatesItsMap) {
 }
 
 TEST_F(CommandsTest, FrontEndRequestsAndTheCreditsWait) {
-    FrontEndRequests& fe = Globals().frontEnd;
-    ScriptObject* none = Script(101800, {"id 100001 cmdtype \"start\" next \"100002\"",
-                                         "id 100002 cmdtype \"frontend\" operation \"goto_mainmenu\" wait 0 next "
-                                         "\"100003\"",
-                                         Mark(100003, 1)});
+    base::FrontEndRequests& fe = base::Globals().frontEnd;
+    story::ScriptObject* none =
+        Script(101800, {"id 100001 cmdtype \"start\" next \"100002\"",
+                        "id 100002 cmdtype \"frontend\" operation \"goto_mainmenu\" wait 0 next "
+                        "\"100003\"",
+                        Mark(100003, 1)});
     none->Update(0.1f);
     EXPECT_EQ(StoryInt(100900), 1);
-    EXPECT_EQ(fe.FrontEndRequest, FrontEndCode::None) << "no front end: nothing asked";
+    EXPECT_EQ(fe.FrontEndRequest, base::FrontEndCode::None) << "no front end: nothing asked";
 
     fe.frontEndExists = true;
     const struct {
         const char* operation;
-        FrontEndCode code;
-    } codes[] = {{"goto_mainmenu", FrontEndCode::GotoMainMenuLocation},
-                 {"open_mainmenu", FrontEndCode::OpenMainMenu},
-                 {"show_credit", FrontEndCode::OpenCredits},
-                 {"hide_credit", FrontEndCode::CloseTopScreen},
-                 {"other", FrontEndCode::None}};
+        base::FrontEndCode code;
+    } codes[] = {{"goto_mainmenu", base::FrontEndCode::GotoMainMenuLocation},
+                 {"open_mainmenu", base::FrontEndCode::OpenMainMenu},
+                 {"show_credit", base::FrontEndCode::OpenCredits},
+                 {"hide_credit", base::FrontEndCode::CloseTopScreen},
+                 {"other", base::FrontEndCode::None}};
     int id = 101810;
     for (const auto& c : codes) {
-        fe.FrontEndRequest = FrontEndCode::OpenMessageScreen;
-        ScriptObject* s = Script(
+        fe.FrontEndRequest = base::FrontEndCode::OpenMessageScreen;
+        story::ScriptObject* s = Script(
             ++id, {"id 100001 cmdtype \"start\" next \"100002\"",
                    std::string("id 100002 cmdtype \"frontend\" operation \"") + c.operation + "\" wait 1 next \"\""});
-        if (c.code == FrontEndCode::OpenCredits) continue;
+        if (c.code == base::FrontEndCode::OpenCredits) continue;
         s->Update(0.1f);
         EXPECT_EQ(fe.FrontEndRequest, c.code) << c.operation;
         EXPECT_EQ(At(s), -1) << c.operation << ": only the credits are waited for";
     }
 
-    fe.FrontEndRequest = FrontEndCode::None;
-    ScriptObject* credits = Script(101820, {"id 100001 cmdtype \"start\" next \"100002\"",
-                                            "id 100002 cmdtype \"frontend\" operation \"show_credit\" wait 1 next "
-                                            "\"100003\"",
-                                            Mark(100003, 3)});
+    fe.FrontEndRequest = base::FrontEndCode::None;
+    story::ScriptObject* credits =
+        Script(101820, {"id 100001 cmdtype \"start\" next \"100002\"",
+                        "id 100002 cmdtype \"frontend\" operation \"show_credit\" wait 1 next "
+                        "\"100003\"",
+                        Mark(100003, 3)});
     credits->Update(0.1f);
-    EXPECT_EQ(fe.FrontEndRequest, FrontEndCode::OpenCredits);
+    EXPECT_EQ(fe.FrontEndRequest, base::FrontEndCode::OpenCredits);
     EXPECT_TRUE(fe.CreditsFromScript);
-    fe.FrontEndRequest = FrontEndCode::None;
+    fe.FrontEndRequest = base::FrontEndCode::None;
     fe.CreditsRunning = true;
     credits->Update(0.1f);
     credits->Update(0.1f);
     EXPECT_EQ(At(credits), 100002);
-    EXPECT_EQ(fe.FrontEndRequest, FrontEndCode::None) << "posted once";
+    EXPECT_EQ(fe.FrontEndRequest, base::FrontEndCode::None) << "posted once";
     fe.CreditsRunning = false;
     credits->Update(0.1f);
     EXPECT_EQ(StoryInt(100900), 3);
@@ -722,8 +727,8 @@ TEST_F(CommandsTest, FrontEndRequestsAndTheCreditsWait) {
 TEST_F(CommandsTest, ChoiceListAsksOnceAndGoesToTheChosenCommand) {
     const v3d_CUtilPtr<MenuProbe> menu = MakeAs<MenuProbe>("cmdtest.menu", "", "menu");
     client->children["menumanager"] = menu;
-    ScriptObject* script = Script(101900, {"id 100001 cmdtype \"start\" next \"100002\"",
-                                           "id 100002 cmdtype \"choicelist\" menu \"\"", Mark(100003, 3)});
+    story::ScriptObject* script = Script(101900, {"id 100001 cmdtype \"start\" next \"100002\"",
+                                                  "id 100002 cmdtype \"choicelist\" menu \"\"", Mark(100003, 3)});
     script->Update(0.1f);
     script->Update(0.1f);
     EXPECT_EQ(menu->asked, 1);
@@ -735,24 +740,24 @@ TEST_F(CommandsTest, ChoiceListAsksOnceAndGoesToTheChosenCommand) {
 
     // Without a menu the command, which has no continuation, ends its script.
     client->children.erase("menumanager");
-    ScriptObject* alone =
+    story::ScriptObject* alone =
         Script(101901, {"id 100001 cmdtype \"start\" next \"100002\"", "id 100002 cmdtype \"choicelist\" menu \"\""});
     alone->Update(0.1f);
     EXPECT_EQ(At(alone), -1);
 }
 
 TEST_F(CommandsTest, AWalkWithWaitReleasesItsScriptOnlyWhenTheCharacterIsFreeAgain) {
-    const v3d_CUtilPtr<Character> hero = FullCharacter(100100);
+    const v3d_CUtilPtr<character::Character> hero = FullCharacter(100100);
     HeldPos("goal_pos", "goal", 0);
-    const v3d_CUtilPtr<PositionBase> goal = Positioned(100301, "goal_pos");
+    const v3d_CUtilPtr<world::PositionBase> goal = Positioned(100301, "goal_pos");
     positions.back()->SetTransf(Moved(3, 4, 0));
-    ScriptObject* script = Script(102000, {"id 100001 cmdtype \"start\" next \"100002\"",
-                                           "id 100002 cmdtype \"walkto\" character \"100100\" destination "
-                                           "\"100301\" find_path \"none\" wait 0 follow 0 next \"100003\"",
-                                           "id 100003 cmdtype \"walkto\" character \"100100\" destination "
-                                           "\"100301\" find_path \"none\" wait 1 follow 0 next \"100004\"",
-                                           Mark(100004, 4)});
-    NewMotionManager* motion = hero->GetMotionServer();
+    story::ScriptObject* script = Script(102000, {"id 100001 cmdtype \"start\" next \"100002\"",
+                                                  "id 100002 cmdtype \"walkto\" character \"100100\" destination "
+                                                  "\"100301\" find_path \"none\" wait 0 follow 0 next \"100003\"",
+                                                  "id 100003 cmdtype \"walkto\" character \"100100\" destination "
+                                                  "\"100301\" find_path \"none\" wait 1 follow 0 next \"100004\"",
+                                                  Mark(100004, 4)});
+    character::NewMotionManager* motion = hero->GetMotionServer();
     ASSERT_NE(motion, nullptr);
     script->Update(0.1f);
     EXPECT_EQ(At(script), 100003) << "without wait it went on in the same frame; with wait it waits";
@@ -766,16 +771,16 @@ TEST_F(CommandsTest, AWalkWithWaitReleasesItsScriptOnlyWhenTheCharacterIsFreeAga
 }
 
 TEST_F(CommandsTest, PatrolPointsThatNameNoPositionAreLeftOut) {
-    const v3d_CUtilPtr<Character> hero = FullCharacter(100100);
+    const v3d_CUtilPtr<character::Character> hero = FullCharacter(100100);
     HeldPos("a_pos", "a", 0);
-    const v3d_CUtilPtr<PositionBase> a = Positioned(100301, "a_pos");
+    const v3d_CUtilPtr<world::PositionBase> a = Positioned(100301, "a_pos");
     HeldPos("b_pos", "b", 0);
-    const v3d_CUtilPtr<PositionBase> b = Positioned(100302, "b_pos");
+    const v3d_CUtilPtr<world::PositionBase> b = Positioned(100302, "b_pos");
     rec.errors.clear();
-    ScriptObject* script = Script(102100, {"id 100001 cmdtype \"start\" next \"100002\"",
-                                           "id 100002 cmdtype \"patrol\" character \"100100\" escort \"100100\" "
-                                           "destination0 \"100301\" destination1 \"100399\" destination2 "
-                                           "\"100302\" destination4 \"100301\" wait 0 next \"\""});
+    story::ScriptObject* script = Script(102100, {"id 100001 cmdtype \"start\" next \"100002\"",
+                                                  "id 100002 cmdtype \"patrol\" character \"100100\" escort \"100100\" "
+                                                  "destination0 \"100301\" destination1 \"100399\" destination2 "
+                                                  "\"100302\" destination4 \"100301\" wait 0 next \"\""});
     EXPECT_EQ(rec.ErrorCount(), 2) << "the missing point, and destination4 behind the gap is not read";
     script->Update(0.1f);
     EXPECT_EQ(hero->GetMotionServer()->GetMoveTo().GetWaypointCount(), 2);
@@ -785,13 +790,13 @@ TEST_F(CommandsTest, PatrolPointsThatNameNoPositionAreLeftOut) {
 TEST_F(CommandsTest, MoveToPlacesAnObjectAtTheDestination) {
     HeldPos("src_pos", "src", 0);
     v3d_CEngPos* sourcePos = positions.back().Get();
-    const v3d_CUtilPtr<PositionBase> source = Positioned(100301, "src_pos");
+    const v3d_CUtilPtr<world::PositionBase> source = Positioned(100301, "src_pos");
     HeldPos("dst_pos", "dst", 0);
     positions.back()->SetTransf({{5, -2, 1}, {0, 0, 0.6f, 0.8f}});
-    const v3d_CUtilPtr<PositionBase> destination = Positioned(100302, "dst_pos");
-    ScriptObject* script = Script(102200, {"id 100001 cmdtype \"start\" next \"100002\"",
-                                           "id 100002 cmdtype \"moveto\" source \"100301\" destination "
-                                           "\"100302\" next \"\""});
+    const v3d_CUtilPtr<world::PositionBase> destination = Positioned(100302, "dst_pos");
+    story::ScriptObject* script = Script(102200, {"id 100001 cmdtype \"start\" next \"100002\"",
+                                                  "id 100002 cmdtype \"moveto\" source \"100301\" destination "
+                                                  "\"100302\" next \"\""});
     script->Update(0.1f);
     const v3d_EngTranslQuatf placed = sourcePos->GetTotalTransf();
     EXPECT_EQ(placed.t.x, 5.0f);
@@ -819,12 +824,12 @@ TEST_F(CommandsTest, TheFourLinkModesGiveTheirWorldPlacement) {
         const std::string n = std::to_string(id);
         HeldPos(("p" + n).c_str(), ("parent" + n).c_str(), 0);
         positions.back()->SetTransf({{10, 0, 0}, {0, 0, h, h}});
-        const v3d_CUtilPtr<PositionBase> parent = Positioned(id * 10 + 1, ("p" + n).c_str());
+        const v3d_CUtilPtr<world::PositionBase> parent = Positioned(id * 10 + 1, ("p" + n).c_str());
         HeldPos(("s" + n).c_str(), ("source" + n).c_str(), 0);
         v3d_CEngPos* sourcePos = positions.back().Get();
         sourcePos->SetTransf({{1, 2, 3}, {0, 0, h, h}});
-        const v3d_CUtilPtr<PositionBase> source = Positioned(id * 10 + 2, ("s" + n).c_str());
-        ScriptObject* script =
+        const v3d_CUtilPtr<world::PositionBase> source = Positioned(id * 10 + 2, ("s" + n).c_str());
+        story::ScriptObject* script =
             Script(id, {"id 100001 cmdtype \"start\" next \"100002\"",
                         "id 100002 cmdtype \"linkpos\" source \"" + std::to_string(id * 10 + 2) + "\" newparent \"" +
                             std::to_string(id * 10 + 1) + "\" mode \"" + c.mode + "\" next \"\""});
@@ -839,14 +844,14 @@ TEST_F(CommandsTest, TheFourLinkModesGiveTheirWorldPlacement) {
 TEST_F(CommandsTest, EnablePosFadesOverItsTimeAndEndsExactlyOnTheGoal) {
     HeldPos("lamp_pos", "lamp", 0);
     v3d_CEngPos* pos = positions.back().Get();
-    const v3d_CUtilPtr<PositionBase> lamp = Positioned(100301, "lamp_pos");
+    const v3d_CUtilPtr<world::PositionBase> lamp = Positioned(100301, "lamp_pos");
     lamp->SetAlpha(0.0f);
-    ScriptObject* script = Script(102400, {"id 100001 cmdtype \"start\" next \"100002\"",
-                                           "id 100002 cmdtype \"enablepos\" action \"show\" object \"100301\" "
-                                           "time 1.0 next \"100003\"",
-                                           "id 100003 cmdtype \"enablepos\" action \"hide\" object \"100301\" "
-                                           "next \"100004\"",
-                                           Mark(100004, 4)});
+    story::ScriptObject* script = Script(102400, {"id 100001 cmdtype \"start\" next \"100002\"",
+                                                  "id 100002 cmdtype \"enablepos\" action \"show\" object \"100301\" "
+                                                  "time 1.0 next \"100003\"",
+                                                  "id 100003 cmdtype \"enablepos\" action \"hide\" object \"100301\" "
+                                                  "next \"100004\"",
+                                                  Mark(100004, 4)});
     const float expected[] = {0.0f, 0.25f, 0.5f, 0.75f};
     for (const float alpha : expected) {
         script->Update(0.25f);
@@ -862,23 +867,23 @@ TEST_F(CommandsTest, EnablePosFadesOverItsTimeAndEndsExactlyOnTheGoal) {
 
 TEST_F(CommandsTest, DieStopsTheCharacterAndOpensTheDeathScreenForTheStorysMainCharacters) {
     for (const int id : {100100, 550869452}) {
-        Globals().frontEnd.FrontEndRequest = FrontEndCode::None;
-        const v3d_CUtilPtr<Character> victim = FullCharacter(id);
-        ScriptObject* script = Script(id + 1, {"id 100001 cmdtype \"start\" next \"100002\"",
-                                               "id 100002 cmdtype \"die\" character \"" + std::to_string(id) +
-                                                   "\" states \"nosuch\" \"kneeling\" next \"\""});
+        base::Globals().frontEnd.FrontEndRequest = base::FrontEndCode::None;
+        const v3d_CUtilPtr<character::Character> victim = FullCharacter(id);
+        story::ScriptObject* script = Script(id + 1, {"id 100001 cmdtype \"start\" next \"100002\"",
+                                                      "id 100002 cmdtype \"die\" character \"" + std::to_string(id) +
+                                                          "\" states \"nosuch\" \"kneeling\" next \"\""});
         script->Update(0.1f);
-        EXPECT_EQ(victim->GetMotionServer()->GetMovementType(), static_cast<int>(MovementType::Dead)) << id;
+        EXPECT_EQ(victim->GetMotionServer()->GetMovementType(), static_cast<int>(character::MovementType::Dead)) << id;
         EXPECT_TRUE(victim->GetMetaStates()->IsStateActive("kneeling")) << id << ": an unknown state is passed over";
-        EXPECT_EQ(Globals().frontEnd.FrontEndRequest,
-                  id == 550869452 ? FrontEndCode::OpenDeathScreen : FrontEndCode::None)
+        EXPECT_EQ(base::Globals().frontEnd.FrontEndRequest,
+                  id == 550869452 ? base::FrontEndCode::OpenDeathScreen : base::FrontEndCode::None)
             << id;
     }
 }
 
 TEST_F(CommandsTest, TheRampsEndExactlyOnTargetOnTheStatedFrame) {
-    Globals().timeAdjustment = 0.0f;
-    ScriptObject* script = Script(
+    base::Globals().timeAdjustment = 0.0f;
+    story::ScriptObject* script = Script(
         102500, {"id 100001 cmdtype \"start\" next \"100002\"",
                  "id 100002 cmdtype \"modifydeltatime\" modifier -0.3 time 0.25 next \"100003\"",
                  "id 100003 cmdtype \"modifyfsfilter\" time 1.0 glow_iterations 7.0 streak_iterations 5.0 "
@@ -889,14 +894,14 @@ TEST_F(CommandsTest, TheRampsEndExactlyOnTargetOnTheStatedFrame) {
                  "id 100004 cmdtype \"modifydeltatime\" modifier -7.0 time 0.0 next \"100005\"", Mark(100005, 5)});
     // The time ramp: set up, then steps of 0.125 s; the second lands on -0.3.
     script->Update(0.125f);
-    EXPECT_EQ(Globals().timeAdjustment, 0.0f);
+    EXPECT_EQ(base::Globals().timeAdjustment, 0.0f);
     script->Update(0.125f);
-    EXPECT_FLOAT_EQ(Globals().timeAdjustment, -0.15f);
+    EXPECT_FLOAT_EQ(base::Globals().timeAdjustment, -0.15f);
     EXPECT_EQ(At(script), 100002);
     script->Update(0.125f);
-    EXPECT_EQ(Globals().timeAdjustment, -0.3f);
+    EXPECT_EQ(base::Globals().timeAdjustment, -0.3f);
     EXPECT_EQ(At(script), 100003) << "it went on and set up the filter ramp in the same frame";
-    const ScreenEffectParams& e = Globals().effects;
+    const base::ScreenEffectParams& e = base::Globals().effects;
     for (int frame = 0; frame < 3; ++frame) script->Update(0.25f);
     EXPECT_EQ(e.glowIterations, 7.0f) << "the counts at once";
     EXPECT_NE(e.glowLevel, 0.3f);
@@ -913,17 +918,18 @@ TEST_F(CommandsTest, TheRampsEndExactlyOnTargetOnTheStatedFrame) {
     EXPECT_EQ(e.saturationColor[1], 128.0f / 255.0f);
     EXPECT_EQ(e.saturationColor[2], 0.0f);
     script->Update(0.25f);
-    EXPECT_EQ(Globals().timeAdjustment, -1.0f) << "a time of 0 sets the modifier, raised to -1, in its second frame";
+    EXPECT_EQ(base::Globals().timeAdjustment, -1.0f)
+        << "a time of 0 sets the modifier, raised to -1, in its second frame";
     EXPECT_EQ(StoryInt(100900), 5);
 }
 
 TEST_F(CommandsTest, MuteSoundFadesFromTheCurrentLevelAndTheSmallWorldCommands) {
-    SoundEngState& sound = GetSoundEngState();
+    sound::SoundEngState& sound = sound::GetSoundEngState();
     sound.classLevels[1] = 0.6f;  // music half way through an earlier fade towards 0.2
     sound.classTargets[1] = 0.2f;
     HeldPos("lamp_pos", "lamp", 0);
-    const v3d_CUtilPtr<PositionBase> lamp = Positioned(100301, "lamp_pos");
-    ScriptObject* script =
+    const v3d_CUtilPtr<world::PositionBase> lamp = Positioned(100301, "lamp_pos");
+    story::ScriptObject* script =
         Script(102600, {"id 100001 cmdtype \"start\" next \"100002\"",
                         "id 100002 cmdtype \"mute_sound\" mute_fadetime 2.0 mute_sfx 0.0 mute_music 1.0 "
                         "mute_voice 0.25 mute_footsteps 2.0 mute_combat -1.0 next \"100003\"",
@@ -940,9 +946,9 @@ TEST_F(CommandsTest, MuteSoundFadesFromTheCurrentLevelAndTheSmallWorldCommands) 
     EXPECT_EQ(sound.classTargets[5], 1.0f) << "clamped";
     EXPECT_EQ(sound.classTargets[0], 1.0f) << "a fade time of 0 changed nothing";
     EXPECT_EQ(lamp->GetAlpha(), 0.25f);
-    ASSERT_NE(WindManager::Find(), nullptr);
-    EXPECT_EQ(WindManager::Find()->forceMax.z, 3.0f);
-    EXPECT_EQ(WindManager::Find()->forceMin.x, -1.0f);
+    ASSERT_NE(world::WindManager::Find(), nullptr);
+    EXPECT_EQ(world::WindManager::Find()->forceMax.z, 3.0f);
+    EXPECT_EQ(world::WindManager::Find()->forceMin.x, -1.0f);
 }
 
 TEST_F(CommandsTest, AVideoWhoseFileIsMissingDoesNotHoldItsScript) {
@@ -950,10 +956,10 @@ TEST_F(CommandsTest, AVideoWhoseFileIsMissingDoesNotHoldItsScript) {
                         "platform \"pc\" id 100600 res \"video/none.bik\" autoplay 0 loop 0 in_memory 0 tex_slot 0 "
                         "inst_actor \"\" inst_name \"\"",
                         "video"));
-    ScriptObject* script = Script(102700, {"id 100001 cmdtype \"start\" next \"100002\"",
-                                           "id 100002 cmdtype \"binkoperate\" bink_anim \"100600\" action "
-                                           "\"start\" next \"100003\"",
-                                           Mark(100003, 3)});
+    story::ScriptObject* script = Script(102700, {"id 100001 cmdtype \"start\" next \"100002\"",
+                                                  "id 100002 cmdtype \"binkoperate\" bink_anim \"100600\" action "
+                                                  "\"start\" next \"100003\"",
+                                                  Mark(100003, 3)});
     script->Update(0.1f);
     EXPECT_EQ(At(script), 100002) << "the frame that starts it waits";
     script->Update(0.1f);
@@ -961,11 +967,11 @@ TEST_F(CommandsTest, AVideoWhoseFileIsMissingDoesNotHoldItsScript) {
 }
 
 TEST_F(CommandsTest, SyncStartJumpsTheDirectModeToWhereItWouldStandAndAStillSyncModeGivesPhaseZero) {
-    const v3d_CUtilPtr<Character> hero = FullCharacter(100100);
+    const v3d_CUtilPtr<character::Character> hero = FullCharacter(100100);
     for (const char* actor : {"sync_mode", "walk_mode"})
         made.push_back(Make("mod_engobj.mode", std::string("name \"") + actor + "\" state \"world\"", actor));
-    const v3d_CUtilPtr<ModeBase> sync =
-        MakeAs<ModeBase>("mod_engobj_zantor.modebase", "id 100400 mode_actor \"sync_mode\"", "sync");
+    const v3d_CUtilPtr<world::ModeBase> sync =
+        MakeAs<world::ModeBase>("mod_engobj_zantor.modebase", "id 100400 mode_actor \"sync_mode\"", "sync");
     made.push_back(sync.Get());
     const v3d_CUtilPtr<v3d_CEngMode> syncMode = sync->GetModeObj();
     const v3d_CUtilPtr<v3d_CEngMode> walk = FrmActorUtil_CallObj<v3d_CEngMode>(
@@ -984,12 +990,12 @@ TEST_F(CommandsTest, SyncStartJumpsTheDirectModeToWhereItWouldStandAndAStillSync
         walk->SetTarget(1.0f);
         hero->GetMetaStates()->SetStateActiveByName("normal_actions");
         ++id;
-        ScriptObject* script = Script(id, {"id 100001 cmdtype \"start\" next \"100002\"",
-                                           "id 100002 cmdtype \"syncstartanimation\" character \"100100\" "
-                                           "metastate \"sneak_actions\" directmode \"walk_mode\" "
-                                           "next_true \"100003\" next_false \"\" mode \"100400\" "
-                                           "compare \"above\" status \"\" phase 0.5",
-                                           Mark(100003, id)});
+        story::ScriptObject* script = Script(id, {"id 100001 cmdtype \"start\" next \"100002\"",
+                                                  "id 100002 cmdtype \"syncstartanimation\" character \"100100\" "
+                                                  "metastate \"sneak_actions\" directmode \"walk_mode\" "
+                                                  "next_true \"100003\" next_false \"\" mode \"100400\" "
+                                                  "compare \"above\" status \"\" phase 0.5",
+                                                  Mark(100003, id)});
         script->Update(0.1f);
         EXPECT_EQ(StoryInt(100900), id);
         EXPECT_TRUE(hero->GetMetaStates()->IsStateActive("sneak_actions"));
@@ -1000,16 +1006,16 @@ TEST_F(CommandsTest, SyncStartJumpsTheDirectModeToWhereItWouldStandAndAStillSync
 }
 
 TEST_F(CommandsTest, AFadeOfNoTimeIsOneStepWithAFiniteSpeedAndTheFadeOutFollowsTheBlackScreen) {
-    Fader& black = Globals().SceneFader;
-    Fader& splash = Globals().ScreenFader;
-    ScriptObject* script = Script(102900, {"id 100001 cmdtype \"start\" next \"100002\"",
-                                           "id 100002 cmdtype \"fadeinsplash\" time 0.0 next \"100003\"",
-                                           "id 100003 cmdtype \"fadeoutsplash\" time 0.0 wait 0 next \"100004\"",
-                                           "id 100004 cmdtype \"fadeinsplash\" image \"100705\" time 2.0 wait 0 "
-                                           "next \"\""});
+    base::Fader& black = base::Globals().SceneFader;
+    base::Fader& splash = base::Globals().ScreenFader;
+    story::ScriptObject* script = Script(102900, {"id 100001 cmdtype \"start\" next \"100002\"",
+                                                  "id 100002 cmdtype \"fadeinsplash\" time 0.0 next \"100003\"",
+                                                  "id 100003 cmdtype \"fadeoutsplash\" time 0.0 wait 0 next \"100004\"",
+                                                  "id 100004 cmdtype \"fadeinsplash\" image \"100705\" time 2.0 wait 0 "
+                                                  "next \"\""});
     script->Update(0.1f);
     EXPECT_EQ(black.speed, FLT_MAX) << "finite: a frame time of 0 leaves the level a number";
-    EXPECT_EQ(GetSoundEngState().masterFadeRate, -FLT_MAX);
+    EXPECT_EQ(sound::GetSoundEngState().masterFadeRate, -FLT_MAX);
     EXPECT_EQ(At(script), 100002);
     script->Update(0.1f);
     EXPECT_EQ(At(script), 100002) << "waits while the fade runs";
@@ -1026,11 +1032,12 @@ TEST_F(CommandsTest, JournalMessagesAndTheChangeOfLocationGoWhereTheyBelong) {
     AddProbe("dispatch_probe");
     client->children["journal"] = scope->FindActor("journal_probe");
     client->children["dispatch"] = scope->FindActor("dispatch_probe");
-    ScriptObject* script = Script(103000, {"id 100001 cmdtype \"start\" next \"100002\"",
-                                           "id 100002 cmdtype \"addjournalentry\" text \"100701\" next \"100003\"",
-                                           "id 100003 cmdtype \"addmessageentry\" subject \"100702\" body "
-                                           "\"100703\" next \"100004\"",
-                                           "id 100004 cmdtype \"changelocation\" location \"100704\" next \"\""});
+    story::ScriptObject* script =
+        Script(103000, {"id 100001 cmdtype \"start\" next \"100002\"",
+                        "id 100002 cmdtype \"addjournalentry\" text \"100701\" next \"100003\"",
+                        "id 100003 cmdtype \"addmessageentry\" subject \"100702\" body "
+                        "\"100703\" next \"100004\"",
+                        "id 100004 cmdtype \"changelocation\" location \"100704\" next \"\""});
     CallLog().clear();
     script->Update(0.1f);
     const std::string all = testing::PrintToString(CallLog());
@@ -1039,7 +1046,7 @@ TEST_F(CommandsTest, JournalMessagesAndTheChangeOfLocationGoWhereTheyBelong) {
     EXPECT_NE(all.find("dispatch_probe callInt ChangeLocationCommand::Execute change_location 100704"),
               std::string::npos)
         << all;
-    EXPECT_TRUE(MessageLog::HasUnread());
+    EXPECT_TRUE(story::MessageLog::HasUnread());
 }
 
 }  // namespace
@@ -1054,7 +1061,7 @@ TEST_F(CommandsTest, TheMinigamesStartOnceThroughTheDispatcherAndBranchOnTheirRe
                            "id 100002 " + command + " next_true \"100003\" next_false \"100004\"", Mark(100003, 1),
                            Mark(100004, 2)});
     };
-    ScriptObject* lock = branches(101600, "cmdtype \"lockpick\"");
+    story::ScriptObject* lock = branches(101600, "cmdtype \"lockpick\"");
     CallLog().clear();
     lock->Update(0.1f);
     EXPECT_EQ(At(lock), 100002);
@@ -1065,10 +1072,10 @@ TEST_F(CommandsTest, TheMinigamesStartOnceThroughTheDispatcherAndBranchOnTheirRe
     EXPECT_EQ(lockpick::GetState().selected, 3) << "the started lock is not set up again";
     EXPECT_EQ(CallsOf("dispatch_probe"), std::vector<std::string>{});
     // The started mark is saved with the context: a loaded script waits for the result again.
-    SaveGame save(10);
+    world::SaveGame save(10);
     lock->Save(save);
-    lock->GetRunner().GetMain()->Vars().EraseBool(ScriptLocals::kStarted);  // only the saved one holds it
-    SaveGame load(save.GetChunkPtr(), 10);
+    lock->GetRunner().GetMain()->Vars().EraseBool(story::ScriptLocals::kStarted);  // only the saved one holds it
+    world::SaveGame load(save.GetChunkPtr(), 10);
     lock->Load(load);
     lock->Update(0.1f);
     EXPECT_EQ(At(lock), 100002);
@@ -1078,21 +1085,22 @@ TEST_F(CommandsTest, TheMinigamesStartOnceThroughTheDispatcherAndBranchOnTheirRe
     lock->Update(0.1f);
     EXPECT_EQ(StoryInt(100900), 1);
     EXPECT_EQ(CallsOf("dispatch_probe"), std::vector<std::string>{"call end_minigame"});
-    ScriptObject* givenUp = branches(101601, "cmdtype \"lockpick\"");
+    story::ScriptObject* givenUp = branches(101601, "cmdtype \"lockpick\"");
     givenUp->Update(0.1f);
     lockpick::GetState().result = lockpick::kGivenUp;
     givenUp->Update(0.1f);
     EXPECT_EQ(StoryInt(100900), 2);
 
     // Without the symbol puzzle there is nothing to solve.
-    GameState::Get()->vars.Clear();
+    world::GameState::Get()->vars.Clear();
     branches(101602, "cmdtype \"hacking\"")->Update(0.1f);
     EXPECT_EQ(StoryInt(100900), 2);
     CallLog().clear();
     made.push_back(Make("mod_engobj_zantor.hacking", "name \"hacking\""));
     auto* puzzle = dynamic_cast<Hacking*>(made.back().Get());
     ASSERT_EQ(Hacking::Current(), puzzle);
-    ScriptObject* hack = branches(101603, "cmdtype \"hacking\" field_width 4.0 cipher_count 2.9 time_limit 12.0");
+    story::ScriptObject* hack =
+        branches(101603, "cmdtype \"hacking\" field_width 4.0 cipher_count 2.9 time_limit 12.0");
     hack->Update(0.1f);
     EXPECT_EQ(puzzle->params.fieldWidth, 4);
     EXPECT_EQ(puzzle->params.fieldHeight, 9) << "the default";
@@ -1109,21 +1117,21 @@ TEST_F(CommandsTest, TheMinigamesStartOnceThroughTheDispatcherAndBranchOnTheirRe
 }
 
 TEST_F(CommandsTest, TutorialHintsFadeTheFrontEndsViewInAndOut) {
-    ScriptObject* none = Script(101610, {"id 100001 cmdtype \"start\" next \"100002\"",
-                                         "id 100002 cmdtype \"show_tutor\" text \"100705\" next \"100003\"",
-                                         "id 100003 cmdtype \"hide_tutor\" next \"100004\"", Mark(100004, 4)});
+    story::ScriptObject* none = Script(101610, {"id 100001 cmdtype \"start\" next \"100002\"",
+                                                "id 100002 cmdtype \"show_tutor\" text \"100705\" next \"100003\"",
+                                                "id 100003 cmdtype \"hide_tutor\" next \"100004\"", Mark(100004, 4)});
     none->Update(0.1f);
     EXPECT_EQ(StoryInt(100900), 4) << "without a view the hints do nothing";
     const v3d_CUtilPtr<gui::TutorView> view = new gui::TutorView();
     gui::CurrentTutorView() = view;
     view->alphaNow = 0.6f;
-    ScriptObject* show = Script(101611, {"id 100001 cmdtype \"start\" next \"100002\"",
-                                         "id 100002 cmdtype \"show_tutor\" text \"100705\" next \"\""});
+    story::ScriptObject* show = Script(101611, {"id 100001 cmdtype \"start\" next \"100002\"",
+                                                "id 100002 cmdtype \"show_tutor\" text \"100705\" next \"\""});
     show->Update(0.1f);
     EXPECT_TRUE(view->IsShown());
     EXPECT_EQ(view->alphaNow, 0.0f) << "the fade starts from nothing";
     EXPECT_EQ(view->alphaTarget, 1.0f);
-    ScriptObject* hide =
+    story::ScriptObject* hide =
         Script(101612, {"id 100001 cmdtype \"start\" next \"100002\"", "id 100002 cmdtype \"hide_tutor\" next \"\""});
     hide->Update(0.1f);
     EXPECT_EQ(view->alphaTarget, 0.0f);
@@ -1136,9 +1144,9 @@ TEST_F(CommandsTest, InventoryItemsAreTestedPickedAndMadeAvailableWithoutClosing
     made.push_back(Make("mod_engobj_zantor.inventory", "id 100610 items 100601"));
     HeldPos("pos_owner", "p_owner");
     MakeCharacter(CharacterConfig(100620, "pos_owner", "inventory_actor \"100610\""));
-    ASSERT_NE(inventory::Inventory::FindOwner(Identity(100601)), nullptr);
+    ASSERT_NE(inventory::Inventory::FindOwner(world::Identity(100601)), nullptr);
     const auto test = [&](int id, const std::string& command) {
-        GameState::Get()->vars.ints.Erase(Identity(100900));
+        world::GameState::Get()->vars.ints.Erase(world::Identity(100900));
         Script(id, {"id 100001 cmdtype \"start\" next \"100002\"",
                     "id 100002 " + command + " next_true \"100003\" next_false \"100004\"", Mark(100003, 1),
                     Mark(100004, 2)})
@@ -1162,7 +1170,7 @@ TEST_F(CommandsTest, InventoryItemsAreTestedPickedAndMadeAvailableWithoutClosing
     inventory::InventoryDisplayState& display = inventory::InventoryState();
     inventory::InventoryEntry entry;
     entry.itemId = 100601;
-    entry.item = inventory::Inventory::FindOwner(Identity(100601))->GetItem(Identity(100601));
+    entry.item = inventory::Inventory::FindOwner(world::Identity(100601))->GetItem(world::Identity(100601));
     display.ring.push_front(entry);
     EXPECT_EQ(test(101623, front), 2) << "the display is hidden";
     display.visibleTimer = 1.0f;
@@ -1188,7 +1196,7 @@ namespace {
 class WorldCommandsTest : public CommandsTest {
 protected:
     int RunTest(const std::string& command) {
-        GameState::Get()->vars.ints.Erase(Identity(100900));
+        world::GameState::Get()->vars.ints.Erase(world::Identity(100900));
         Script(++scriptId, {"id 100001 cmdtype \"start\" next \"100002\"",
                             "id 100002 " + command + " next_true \"100003\" next_false \"100004\"", Mark(100003, 1),
                             Mark(100004, 2)})
@@ -1237,20 +1245,20 @@ TEST_F(WorldCommandsTest, AOneShotSoundIsMadeAtItsPositionOnlyWithASoundEngine) 
         "random_pitch 0.5 obstruction 0.1 exclusion 0.2 occlusion 0.3 reverb_level 0.5 doppler_factor 1.0 "
         "eax2_sample_room 1.0 position ";
     RunCommand(once + "\"100652\"");
-    EXPECT_EQ(SoundEng_PositionalCount(), 0) << "no sound engine";
+    EXPECT_EQ(sound::SoundEng_PositionalCount(), 0) << "no sound engine";
     setenv("ALSOFT_DRIVERS", "null", 0);
     ASSERT_TRUE(platform::audio::OpenOutput(platform::audio::OutputKind::Loopback));
-    ASSERT_TRUE(SoundEng_StartUp(kSpeakersStereo));
+    ASSERT_TRUE(sound::SoundEng_StartUp(sound::kSpeakersStereo));
     rec.errors.clear();
     RunCommand(once + "\"100699\"");
-    EXPECT_EQ(SoundEng_PositionalCount(), 0) << "no position";
+    EXPECT_EQ(sound::SoundEng_PositionalCount(), 0) << "no position";
     EXPECT_EQ(rec.ErrorCount(), 1) << "the missing position is reported";
     platform::SeedRandom(7);
     RunCommand(once + "\"100652\"");
     RunCommand(once + "\"100652\"");
-    EXPECT_EQ(SoundEng_PositionalCount(), 2) << "one new sound each time";
-    SoundBase* first = SoundEng_GetPositional(0);
-    SoundBase* second = SoundEng_GetPositional(1);
+    EXPECT_EQ(sound::SoundEng_PositionalCount(), 2) << "one new sound each time";
+    sound::SoundBase* first = sound::SoundEng_GetPositional(0);
+    sound::SoundBase* second = sound::SoundEng_GetPositional(1);
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(first->wave, "sound/bell.wav");
@@ -1259,11 +1267,11 @@ TEST_F(WorldCommandsTest, AOneShotSoundIsMadeAtItsPositionOnlyWithASoundEngine) 
               (std::array<float, 8>{1.0f, 10.0f, 0.5f, 0.1f, 0.2f, 0.3f, 0.5f, 1.0f}));
     EXPECT_EQ(first->eax2Room, 1);
     EXPECT_EQ(first->soundClass, 0) << "\"sfx\" when not given";
-    for (const SoundBase* sound : {first, second})
+    for (const sound::SoundBase* sound : {first, second})
         EXPECT_TRUE(sound->pitch >= -6.0f && sound->pitch <= 6.0f) << "half an octave either way: " << sound->pitch;
     EXPECT_NE(first->pitch, second->pitch) << "drawn for each sound";
     EXPECT_NE(first->state, 4) << "playing, not stopped";
-    SoundEng_Reset();
+    sound::SoundEng_Reset();
 }
 
 TEST_F(WorldCommandsTest, NearFocusTakesTheCommandsDistanceTheObjectsOwnOrTheFieldsNear) {
@@ -1305,7 +1313,7 @@ TEST_F(WorldCommandsTest, OverrideEventFixesTheGroupAndWithUseLevelsTheLevelsOfO
     made.push_back(Make("mod_engobj_zantor.sound_group_mgr", "name \"groups\" datafile \"groups.qlm\""));
     HeldPos("pos_walker", "p_walker");
     made.push_back(Make("mod_engobj_zantor.character_sound", "name \"walker_sound\" selectpos_actor \"pos_walker\""));
-    auto* sound = dynamic_cast<CharacterSound*>(made.back().Get());
+    auto* sound = dynamic_cast<sound::CharacterSound*>(made.back().Get());
     ASSERT_NE(sound, nullptr);
     MakeCharacter(CharacterConfig(100670, "pos_walker", "character_sound \"walker_sound\""));
     RunCommand(
@@ -1314,13 +1322,13 @@ TEST_F(WorldCommandsTest, OverrideEventFixesTheGroupAndWithUseLevelsTheLevelsOfO
         "reverb 0.4 pitch 2.0");
     RunCommand("cmdtype \"override_event\" character \"100670\" sound_group \"100472\" event 4");
     RunCommand("cmdtype \"override_event\" character \"100670\" sound_group \"100472\" use_levels 1 event 0");
-    const SoundGroupPlayers& players = sound->GetEventPlayers();
+    const sound::SoundGroupPlayers& players = sound->GetEventPlayers();
     ASSERT_EQ(players.count(3), 1u);
-    const SoundGroupPlayer& levelled = *players.at(3);
-    EXPECT_EQ(levelled.current.Get(), SoundGroupMgr_FindGroup(100472));
+    const sound::SoundGroupPlayer& levelled = *players.at(3);
+    EXPECT_EQ(levelled.current.Get(), sound::SoundGroupMgr_FindGroup(100472));
     EXPECT_TRUE(levelled.hasFixedGroup);
     ASSERT_TRUE(levelled.hasFixedLevel);
-    const SoundParams& p = levelled.fixedLevel;
+    const sound::SoundParams& p = levelled.fixedLevel;
     EXPECT_EQ((std::array<float, 8>{p.minDistance, p.maxDistance, p.volume, p.reverb, p.obstruction, p.exclusion,
                                     p.occlusion, p.pitch}),
               (std::array<float, 8>{1.0f, 9.0f, 0.5f, 0.4f, 0.1f, 0.2f, 0.3f, 2.0f}));
@@ -1328,7 +1336,7 @@ TEST_F(WorldCommandsTest, OverrideEventFixesTheGroupAndWithUseLevelsTheLevelsOfO
     EXPECT_TRUE(players.at(4)->hasFixedGroup);
     EXPECT_FALSE(players.at(4)->hasFixedLevel) << "levels only with use_levels";
     EXPECT_EQ(players.count(0), 0u) << "event 0 changes nothing";
-    SoundGroup_Reset();
+    sound::SoundGroup_Reset();
 }
 
 }  // namespace

@@ -18,7 +18,7 @@
 namespace {
 
 /// Texts "t<id>" for every id above 100,000, with a few given their own wording.
-class SpelledTexts final : public TextPort {
+class SpelledTexts final : public base::TextPort {
 public:
     v3d_CUtilStr GetText(int id) override {
         const auto found = words.find(id);
@@ -75,7 +75,7 @@ public:
 class ConversationTest : public StoryTest {
 protected:
     ConversationTest() {
-        GamePort<TextPort>::Set(&texts);
+        base::GamePort<base::TextPort>::Set(&texts);
         dispatch->SetEnv(env.Get());
         scope->Register("test", dispatch->entry, "dispatch", dispatch.Get());
         client->SetEnv(env.Get());
@@ -95,20 +95,20 @@ protected:
         level->SetParent(scope.Get());
     }
     ~ConversationTest() override {
-        GamePort<TextPort>::Clear(&texts);
+        base::GamePort<base::TextPort>::Clear(&texts);
         client->children.clear();
     }
 
     /// The menu manager at "/client/menumanager", sending to "dispatch".
-    MenuManager* AddMenuManager() {
+    story::MenuManager* AddMenuManager() {
         const v3d_FrmActorPtr made = Make("menumanager", "name \"menumanager\" dispatcher \"dispatch\"");
         client->children["menumanager"] = made;
-        return dynamic_cast<MenuManager*>(made.Get());
+        return dynamic_cast<story::MenuManager*>(made.Get());
     }
-    ConversationLog* AddConversationLog() {
+    story::ConversationLog* AddConversationLog() {
         const v3d_FrmActorPtr made = Make("conversationlog", "name \"conversationlog\"");
         client->children["conversationlog"] = made;
-        return dynamic_cast<ConversationLog*>(made.Get());
+        return dynamic_cast<story::ConversationLog*>(made.Get());
     }
     /// A data object of the type set up in the level scope.
     v3d_FrmActorPtr MakeInLevel(const char* type, std::string_view config) {
@@ -118,8 +118,8 @@ protected:
         if (made) actors.push_back(made);
         return made;
     }
-    Conversation* AddConversation(std::string_view config) {
-        return dynamic_cast<Conversation*>(MakeInLevel("conversation", config).Get());
+    story::Conversation* AddConversation(std::string_view config) {
+        return dynamic_cast<story::Conversation*>(MakeInLevel("conversation", config).Get());
     }
     /// The actor of the type over configuration bytes as they come, read with the recorded handler so
     /// that a damaged text still gives what it holds; null when nothing reads.
@@ -136,11 +136,11 @@ protected:
     std::string PlayState() const { return std::string(dispatch->playFsm->GetFSM().GetCurrentName().View()); }
     /// The player picks the choice as the radial menu's routes leave it.
     static void Pick(int choice) {
-        GameState::Get()->vars.SetString(v3d_CUtilStr("menu_choice"), Identity::ToStr(choice));
+        world::GameState::Get()->vars.SetString(v3d_CUtilStr("menu_choice"), world::Identity::ToStr(choice));
     }
     static bool StoryBool(int id) {
         bool value = false;
-        GameState::Get()->vars.GetBool(id, value);
+        world::GameState::Get()->vars.GetBool(id, value);
         return value;
     }
 

@@ -40,7 +40,7 @@ std::vector<std::string> Offer(std::initializer_list<std::array<const char*, 3>>
 class ConversationRunTest : public ConversationTest {
 protected:
     /// Updates until the conversation waits for the menu or is idle, at most n frames.
-    int RunUntilSettled(Conversation& conversation, int n = 50) {
+    int RunUntilSettled(story::Conversation& conversation, int n = 50) {
         for (int frame = 1; frame <= n; ++frame) {
             Manager()->Action(0.1f);
             if (!conversation.IsBusy() || conversation.IsWaitingForMenu()) return frame;
@@ -52,12 +52,12 @@ protected:
 TEST_F(ConversationRunTest, KeywordsExhaustedAndCircularRecordsGotoAndQuitWithOnePushAndOnePop) {
     AddMenuManager();
     Manager()->Start();
-    GameState::Get()->vars.SetBool(100904, true);
-    Conversation* talk = AddConversation(kGate);
+    world::GameState::Get()->vars.SetBool(100904, true);
+    story::Conversation* talk = AddConversation(kGate);
     ASSERT_NE(talk, nullptr);
     ASSERT_EQ(rec.ErrorCount(), 0) << Errors()[0];
 
-    talk->Start(kNoIdentity);
+    talk->Start(world::kNoIdentity);
     EXPECT_EQ(PlayState(), "cinematic");
     EXPECT_TRUE(talk->IsWaitingForMenu());
     const std::vector<std::string> first = dispatch->Take();
@@ -86,8 +86,8 @@ TEST_F(ConversationRunTest, KeywordsExhaustedAndCircularRecordsGotoAndQuitWithOn
     // Choosing advances the position past the record played; the next offer stores where it stopped.
     const int expectedPosition[] = {1, 0, 1};
     for (int turn = 0; turn < 3; ++turn) {
-        GameState::Get()->vars.EraseBool(100950);
-        GameState::Get()->vars.EraseBool(100951);
+        world::GameState::Get()->vars.EraseBool(100950);
+        world::GameState::Get()->vars.EraseBool(100951);
         Pick(100711);
         EXPECT_GT(RunUntilSettled(*talk), 0);
         EXPECT_TRUE(StoryBool(expectedBool[turn])) << turn;
@@ -110,8 +110,8 @@ TEST_F(ConversationRunTest, KeywordsExhaustedAndCircularRecordsGotoAndQuitWithOn
 TEST_F(ConversationRunTest, AScriptWaitsForItsConversationAndAStopEndsThePlayingRecordButNotTheMenu) {
     AddMenuManager();
     Manager()->Start();
-    GameState::Get()->vars.SetBool(100904, true);
-    Conversation* talk = AddConversation(kGate);
+    world::GameState::Get()->vars.SetBool(100904, true);
+    story::Conversation* talk = AddConversation(kGate);
     ASSERT_NE(talk, nullptr);
     AddScript(101700, ScriptText({"id 100001 cmdtype \"start\" next \"100002\"",
                                   "id 100002 cmdtype \"start_conversation\" conversation 100700 wait 1 next \"100003\"",
@@ -130,7 +130,7 @@ TEST_F(ConversationRunTest, AScriptWaitsForItsConversationAndAStopEndsThePlaying
 
     Pick(100711);
     Manager()->Action(0.1f);
-    conv::Action* record = talk->GetCurrentAction();
+    story::conv::Action* record = talk->GetCurrentAction();
     ASSERT_NE(record, nullptr) << "the record's delay plays";
     ASSERT_TRUE(record->cutScene.running);
     record->exhaust = true;
@@ -147,13 +147,13 @@ TEST_F(ConversationRunTest, AScriptWaitsForItsConversationAndAStopEndsThePlaying
     EXPECT_EQ(PlayState(), "cinematic") << "a stop never pops the play state";
 
     // A start that leaves the conversation idle goes on in the same frame without a mark.
-    ScriptObject* idle = AddScript(
+    story::ScriptObject* idle = AddScript(
         101703, ScriptText({"id 100001 cmdtype \"start\" next \"100002\"",
                             "id 100002 cmdtype \"start_conversation\" conversation 100700 choicelist \"100799\" "
                             "wait 1 next \"100003\"",
                             "id 100003 cmdtype \"delay\" delay 10.0 next \"\""}));
     idle->Update(0.1f);
-    const Context* main = idle->GetRunner().GetMain();
+    const story::Context* main = idle->GetRunner().GetMain();
     ASSERT_NE(main, nullptr);
     EXPECT_EQ(main->GetCurrent().Get(), 100003);
     EXPECT_FALSE(main->Vars().HasBool(2));
@@ -165,7 +165,7 @@ TEST_F(ConversationRunTest, TheCutScenePacesItsActionsAndAPausedFrameChangesNoth
     Manager()->Start();
     // One choice: it plays at once. A wait of 1 s holds the bool after it; a blocking meta state of a
     // character that does not exist never runs, so it holds nothing.
-    Conversation* talk = AddConversation(R"(id 100700 choicelists { id 100710 choices
+    story::Conversation* talk = AddConversation(R"(id 100700 choicelists { id 100710 choices
       { id 100711 keyword_enabled -1 keyword 100801 preview -1 actions
         { action_enabled -1 enable_keywords quit 1 goto_choicelist -1 firstline -1 cutscene
           { canskip 0 actions { actiontype 3 character 100990 metastate "dialog_talking" blocknext 1 blockexit 1 }
@@ -173,7 +173,7 @@ TEST_F(ConversationRunTest, TheCutScenePacesItsActionsAndAPausedFrameChangesNoth
     talk->Start(100710);
     EXPECT_EQ(dispatch->Take(), std::vector<std::string>{"client_play_push_state cinematic"}) << "no menu";
     ASSERT_NE(talk->GetCurrentAction(), nullptr);
-    const conv::CutScene& scene = talk->GetCurrentAction()->cutScene;
+    const story::conv::CutScene& scene = talk->GetCurrentAction()->cutScene;
     talk->Update(0.0f);
     EXPECT_EQ(scene.next, 0) << "a paused frame starts nothing";
     talk->Update(0.25f);
@@ -195,14 +195,14 @@ TEST_F(ConversationRunTest, TheCutScenePacesItsActionsAndAPausedFrameChangesNoth
 
 TEST_F(ConversationRunTest, WithoutMenuManagerTwoChoicesLeaveItIdleAndANegativePositionStartsAtTheFirstRecord) {
     Manager()->Start();
-    GameState::Get()->vars.SetBool(100904, true);
-    GameState::Get()->vars.SetInt(100711, -5);
-    Conversation* talk = AddConversation(kGate);
-    talk->Start(kNoIdentity);
+    world::GameState::Get()->vars.SetBool(100904, true);
+    world::GameState::Get()->vars.SetInt(100711, -5);
+    story::Conversation* talk = AddConversation(kGate);
+    talk->Start(world::kNoIdentity);
     EXPECT_FALSE(talk->IsWaitingForMenu());
     EXPECT_FALSE(talk->IsBusy());
     EXPECT_EQ(PlayState(), "cinematic") << "a dead end stays in the cinematic state";
-    const conv::Choice& ask = *talk->GetLists()[0]->choices[0];
+    const story::conv::Choice& ask = *talk->GetLists()[0]->choices[0];
     EXPECT_EQ(ask.selected, ask.actions[0].get());
     EXPECT_EQ(StoryInt(100711), 0);
     Manager()->Action(0.1f);
@@ -215,14 +215,14 @@ TEST_F(ConversationRunTest, WithoutMenuManagerTwoChoicesLeaveItIdleAndANegativeP
 }
 
 TEST_F(ConversationRunTest, LoadingWhileTheMenuIsOpenClosesItAndLeavesTheConversationIdle) {
-    MenuManager* menu = AddMenuManager();
+    story::MenuManager* menu = AddMenuManager();
     Manager()->Start();
-    GameState::Get()->vars.SetBool(100904, true);
-    Conversation* talk = AddConversation(kGate);
-    talk->Start(kNoIdentity);
+    world::GameState::Get()->vars.SetBool(100904, true);
+    story::Conversation* talk = AddConversation(kGate);
+    talk->Start(world::kNoIdentity);
     ASSERT_TRUE(talk->IsWaitingForMenu());
     dispatch->Take();
-    talk->Load(*v3d_CUtilPtr<SaveGame>(new SaveGame(1)));
+    talk->Load(*v3d_CUtilPtr<world::SaveGame>(new world::SaveGame(1)));
     EXPECT_FALSE(talk->IsBusy());
     EXPECT_TRUE(menu->GetChoices().empty());
     EXPECT_EQ(dispatch->Take(), std::vector<std::string>{"radial_clear"});
@@ -232,14 +232,14 @@ TEST_F(ConversationRunTest, LoadingWhileTheMenuIsOpenClosesItAndLeavesTheConvers
 }
 
 TEST_F(ConversationTest, TheMenuManagerSendsEntriesAndAnswersThePick) {
-    MenuManager* menu = AddMenuManager();
+    story::MenuManager* menu = AddMenuManager();
     ASSERT_NE(menu, nullptr);
-    GameState::Get()->vars.SetBool(MenuManager::kOfferedFlag, true);
+    world::GameState::Get()->vars.SetBool(story::MenuManager::kOfferedFlag, true);
     menu->AskChoices();
     EXPECT_TRUE(dispatch->heard.empty()) << "no entries, nothing sent";
-    EXPECT_FALSE(GameState::Get()->vars.HasBool(MenuManager::kOfferedFlag));
+    EXPECT_FALSE(world::GameState::Get()->vars.HasBool(story::MenuManager::kOfferedFlag));
 
-    const MenuChoice entries[] = {
+    const story::MenuChoice entries[] = {
         {100801, 100802, 100803, 100711}, {100804, -1, 100805, 100712}, {100806, -1, -1, 100713}};
     menu->SetChoices(entries);
     menu->AskChoices();
@@ -251,17 +251,17 @@ TEST_F(ConversationTest, TheMenuManagerSendsEntriesAndAnswersThePick) {
     Pick(100512);
     EXPECT_EQ(menu->strCall("t", nullptr, "get_result"), v3d_CUtilStr("100512"));
     v3d_CUtilStr left;
-    EXPECT_FALSE(GameState::Get()->vars.GetString(v3d_CUtilStr("menu_choice"), left)) << "the string is taken";
+    EXPECT_FALSE(world::GameState::Get()->vars.GetString(v3d_CUtilStr("menu_choice"), left)) << "the string is taken";
     EXPECT_EQ(dispatch->Take(), std::vector<std::string>{"radial_disable"});
     EXPECT_EQ(menu->strCall("t", nullptr, "get_result"), v3d_CUtilStr("100512")) << "the result stays";
 
     menu->callStr("t", nullptr, "set_result", v3d_CUtilStr("100505"));
     Pick(100507);
-    EXPECT_EQ(menu->GetResult(), Identity(100505)) << "an answer from outside wins over the game string";
+    EXPECT_EQ(menu->GetResult(), world::Identity(100505)) << "an answer from outside wins over the game string";
     menu->call("t", nullptr, "clear_result");
-    EXPECT_EQ(menu->GetResult(), Identity(100507));
+    EXPECT_EQ(menu->GetResult(), world::Identity(100507));
     menu->CloseMenu();
-    EXPECT_EQ(menu->GetResult(), kNoIdentity);
+    EXPECT_EQ(menu->GetResult(), world::kNoIdentity);
     EXPECT_TRUE(menu->GetChoices().empty());
     EXPECT_EQ(rec.ErrorCount(), 0) << Errors()[0];
 }
@@ -269,7 +269,7 @@ TEST_F(ConversationTest, TheMenuManagerSendsEntriesAndAnswersThePick) {
 TEST_F(ConversationRunTest, DamagedConversationsLoadAndRunWithoutHarm) {
     AddMenuManager();
     Manager()->Start();
-    GameState::Get()->vars.SetBool(100904, true);
+    world::GameState::Get()->vars.SetBool(100904, true);
     // Every kind of cut-scene action, and a chapter condition.
     const std::string config = std::string(kGate) + R"(
       { id 100720 choices { id 100721 keyword_enabled -1 keyword 100808 preview -1 condition "if Chapter in range"
@@ -283,20 +283,20 @@ TEST_F(ConversationRunTest, DamagedConversationsLoadAndRunWithoutHarm) {
     const auto read = [&](std::span<const std::uint8_t> bytes) {
         rec.errors.clear();
         const v3d_FrmActorPtr made = MakeFromBytes("conversation", bytes, level.Get());
-        auto* talk = dynamic_cast<Conversation*>(made.Get());
+        auto* talk = dynamic_cast<story::Conversation*>(made.Get());
         if (talk == nullptr) return;
         const int pushes = dispatch->Count("client_play_push_state cinematic");
-        talk->Start(kNoIdentity);
+        talk->Start(world::kNoIdentity);
         for (int frame = 0; frame < 12; ++frame) {
             Pick(frame % 2 == 0 ? 100711 : 100712);
             talk->Update(0.1f);
             ASSERT_LE(talk->GetCurrentList(), static_cast<int>(talk->GetLists().size()));
-            if (const conv::Action* action = talk->GetCurrentAction()) {
+            if (const story::conv::Action* action = talk->GetCurrentAction()) {
                 ASSERT_LE(action->cutScene.next, static_cast<int>(action->cutScene.actions.size()));
             }
         }
         ASSERT_LE(dispatch->Count("client_play_push_state cinematic") - pushes, 1) << "one start pushes once";
-        talk->Load(*v3d_CUtilPtr<SaveGame>(new SaveGame(1)));
+        talk->Load(*v3d_CUtilPtr<world::SaveGame>(new world::SaveGame(1)));
         ASSERT_FALSE(talk->IsBusy());
         dispatch->heard.clear();
     };
@@ -324,26 +324,26 @@ TEST(IntervalSetTest, ChapterRangesParseMergeAndRefuse) {
         {"", true, {}},
     };
     for (const auto& c : cases) {
-        IntervalSet_t set;
+        story::IntervalSet_t set;
         EXPECT_EQ(set.Parse(c.text), c.valid) << c.text;
         std::vector<std::pair<int, int>> got;
-        for (const Interval_t& interval : set.GetIntervals()) got.emplace_back(interval.low, interval.high);
+        for (const story::Interval_t& interval : set.GetIntervals()) got.emplace_back(interval.low, interval.high);
         EXPECT_EQ(got, c.intervals) << c.text;
     }
-    IntervalSet_t range;
+    story::IntervalSet_t range;
     range.Parse("1-3, 5");
     for (const auto& [chapter, in] : std::vector<std::pair<float, bool>>{
              {1.0f, true}, {3.0f, true}, {3.01f, false}, {5.0f, true}, {0.99f, false}, {4.2f, false}})
-        EXPECT_EQ(range.Contains(ChapterHundredths(chapter)), in) << chapter;
+        EXPECT_EQ(range.Contains(story::ChapterHundredths(chapter)), in) << chapter;
 }
 
 TEST(ConversationDataTest, TheRandomPickHashesTheCalendarSecond) {
     // By hand: t = 1, n = 1 ^ (1 << 13) = 8193; n * n * 15731 + 789221 and the rest wrap in 32 bits.
     const std::uint32_t n = 8193u;
     const std::uint32_t v = (n * (n * n * 15731u + 789221u) + 1376312589u) & 0x7FFFFFFFu;
-    EXPECT_EQ(conv::RandomPick(1, 3), static_cast<int>(v % 3u));
-    EXPECT_EQ(conv::RandomPick(1, 3), conv::RandomPick(1, 3));
-    EXPECT_EQ(conv::RandomPick(12345, 1), 0);
+    EXPECT_EQ(story::conv::RandomPick(1, 3), static_cast<int>(v % 3u));
+    EXPECT_EQ(story::conv::RandomPick(1, 3), story::conv::RandomPick(1, 3));
+    EXPECT_EQ(story::conv::RandomPick(12345, 1), 0);
 }
 
 }  // namespace

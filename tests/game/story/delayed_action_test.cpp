@@ -11,7 +11,7 @@ namespace {
 class DelayedActionTest : public EngObjTest {
 protected:
     DelayedActionTest() {
-        ResetGameBase();
+        base::ResetGameBase();
         disp->Admit(rec.Handler(), "shell", "mod_engobj_zantor", zt_ModEngObjZantorEntry, nullptr);
         events = Make("mod_core.evtmgr", "name \"events\" extconfig_actor \"\" extconfig_entry_log \"\"");
         mode = Make("mod_engobj.mode", "name \"door_mode\" state \"world\" vel 0.5");
@@ -19,7 +19,7 @@ protected:
         rec.errors.clear();
         CallLog().clear();
     }
-    ~DelayedActionTest() override { ResetGameBase(); }
+    ~DelayedActionTest() override { base::ResetGameBase(); }
 
     /// The door's calls after stepping the events by dt, n times.
     std::vector<std::string> Step(int n, float dt) {

@@ -46,7 +46,7 @@ TEST_F(ProgramTest, LoadsCommandsByIdAndReportsWhatIsWrongAsTheFormatSays) {
     for (const auto& c : cases) {
         rec.errors.clear();
         resources->files["100200.qlm"] = ResText(c.script);
-        Program program;
+        story::Program program;
         program.LoadInstructionset("100200.qlm", *owner, scope.Get());
         EXPECT_EQ(program.GetCommandCount(), c.commands) << c.name;
         EXPECT_EQ(program.GetStart().Get(), c.start) << c.name;
@@ -56,11 +56,11 @@ TEST_F(ProgramTest, LoadsCommandsByIdAndReportsWhatIsWrongAsTheFormatSays) {
 
 TEST_F(ProgramTest, NamesAnEmptyResourceNothingAndAMissingOneOnce) {
     v3d_FrmActorPtr owner = Make("nullactor", "name \"owner\"", "script");
-    Program empty;
+    story::Program empty;
     empty.LoadInstructionset("", *owner, scope.Get());
     EXPECT_EQ(rec.ErrorCount(), 0);
     EXPECT_EQ(empty.GetCommandCount(), 0);
-    Program missing;
+    story::Program missing;
     missing.LoadInstructionset("gone.qlm", *owner, scope.Get());
     EXPECT_EQ(Errors(), std::vector<std::string>{"script:  Resource not found. \"gone.qlm\"."});
 }
@@ -69,7 +69,7 @@ TEST_F(ProgramTest, TheNameIsTheScriptsOrUnnamedAndUnreadFieldsAreReported) {
     v3d_FrmActorPtr owner = Make("nullactor", "name \"owner\"", "script");
     resources->files["a.qlm"] = ResText(
         ScriptText({"id 100001 cmdtype \"start\" next \"100002\" colour 3", "id 100002 cmdtype \"end\""}, "gate"));
-    Program named;
+    story::Program named;
     named.LoadInstructionset("a.qlm", *owner, scope.Get());
     EXPECT_EQ(named.GetName(), "gate");
     ASSERT_EQ(rec.ErrorCount(), 1);
@@ -77,20 +77,20 @@ TEST_F(ProgramTest, TheNameIsTheScriptsOrUnnamedAndUnreadFieldsAreReported) {
 
     rec.errors.clear();
     resources->files["b.qlm"] = ResText(ScriptText({"id 100001 cmdtype \"start\" next \"\""}));
-    Program unnamed;
+    story::Program unnamed;
     unnamed.LoadInstructionset("b.qlm", *owner, scope.Get());
     EXPECT_EQ(unnamed.GetName(), "Unnamed");
     EXPECT_EQ(rec.ErrorCount(), 0);
 }
 
 TEST_F(ProgramTest, EveryListedTypeLoadsAndTypeLookUpBisectsTheNames) {
-    const auto names = ScriptCommandRegistry::TypeNames();
-    const ScriptCommandRegistry& registry = ScriptCommandRegistry::Get();
-    for (int i = 0; i < ScriptCommandRegistry::kTypeCount; ++i) {
+    const auto names = story::ScriptCommandRegistry::TypeNames();
+    const story::ScriptCommandRegistry& registry = story::ScriptCommandRegistry::Get();
+    for (int i = 0; i < story::ScriptCommandRegistry::kTypeCount; ++i) {
         EXPECT_EQ(registry.FindType(names[static_cast<std::size_t>(i)]), i) << names[static_cast<std::size_t>(i)];
-        ScriptCommandRegistry::TypeKind kind = ScriptCommandRegistry::TypeKind::Unknown;
+        story::ScriptCommandRegistry::TypeKind kind = story::ScriptCommandRegistry::TypeKind::Unknown;
         EXPECT_NE(registry.Create(names[static_cast<std::size_t>(i)], kind), nullptr);
-        EXPECT_NE(kind, ScriptCommandRegistry::TypeKind::Unknown);
+        EXPECT_NE(kind, story::ScriptCommandRegistry::TypeKind::Unknown);
     }
     for (const char* other : {"", "Start", "start ", "zzz", "aaa", "checkvisibility3"})
         EXPECT_EQ(registry.FindType(other), -1) << other;
@@ -99,12 +99,12 @@ TEST_F(ProgramTest, EveryListedTypeLoadsAndTypeLookUpBisectsTheNames) {
 TEST_F(ProgramTest, AnUnbuiltTypeIsReportedAndOnlyGoesOn) {
     // A program that links the flow group alone: the module set-up registered every group, so start
     // from a fresh game floor and registry.
-    ResetGameBase();
-    RegisterFlowCommands(ScriptCommandRegistry::Get());
+    base::ResetGameBase();
+    story::RegisterFlowCommands(story::ScriptCommandRegistry::Get());
     v3d_FrmActorPtr owner = Make("nullactor", "name \"owner\"", "script");
     resources->files["a.qlm"] = ResText(ScriptText(
         {"id 100001 cmdtype \"start\" next \"100002\"", "id 100002 cmdtype \"hacking\" field_width 4.0 next \"\""}));
-    Program program;
+    story::Program program;
     program.LoadInstructionset("a.qlm", *owner, scope.Get());
     EXPECT_EQ(program.GetCommandCount(), 2);
     ASSERT_EQ(rec.ErrorCount(), 1) << "one report for the type, none for its own fields";
@@ -131,10 +131,10 @@ TEST_F(ProgramTest, DamagedScriptsLoadAndRunWithoutHarm) {
         resources->files[file] = ResBytes(bytes.begin(), bytes.end());
         v3d_FrmActorPtr made =
             Make("scriptobject", "id " + std::to_string(id) + " res \"" + file + "\" runflag \"firstframe\"", "script");
-        auto* object = dynamic_cast<ScriptObject*>(made.Get());
+        auto* object = dynamic_cast<story::ScriptObject*>(made.Get());
         ASSERT_NE(object, nullptr);
         for (int frame = 0; frame < 4; ++frame) object->Update(0.1f);
-        ASSERT_LE(object->GetRunner().GetForkedCount(), 2 * ScriptRunner::kMaxForked);
+        ASSERT_LE(object->GetRunner().GetForkedCount(), 2 * story::ScriptRunner::kMaxForked);
         actors.clear();
     };
     const MutationReport mutated = RunMutations(image, 31, 300, read);
@@ -162,8 +162,8 @@ TEST_F(ProgramTest, MalformedFieldsAreReportedAtTheirPlaceAndTheScriptGoesOn) {
     int id = 100600;
     for (const auto& c : cases) {
         rec.errors.clear();
-        GameState::Get()->vars.Clear();
-        ScriptObject* object = AddScript(
+        world::GameState::Get()->vars.Clear();
+        story::ScriptObject* object = AddScript(
             ++id, ScriptText({"id 100001 cmdtype \"start\" next \"100002\"", std::string("id 100002 ") + c.command,
                               "id 100003 cmdtype \"setint\" variable \"100901\" newvalue 5.0 next \"\""}));
         ASSERT_EQ(rec.ErrorCount(), 1) << c.name;

@@ -37,7 +37,7 @@ public:
     }
     void callStr(V3D_FRM_SLOT_PARAMS(, const v3d_CUtilStr& param)) override {
         if (cmd == "set_menu_choice") {
-            GameState::Get()->vars.SetString(v3d_CUtilStr(MenuManager::kChoiceVariable), param);
+            world::GameState::Get()->vars.SetString(v3d_CUtilStr(story::MenuManager::kChoiceVariable), param);
             ++choices;
         } else if (radial) {
             radial->callStr(info, sender, cmd, param);
@@ -55,14 +55,14 @@ protected:
         router->SetEnv(env.Get());
         scope->Register("test", router->entry, "router", router.Get());
         frontEndActor = Make("frontend", "name \"frontend\" start_action \"goto_main_menu\"");
-        frontEnd = dynamic_cast<FrontEnd*>(frontEndActor.Get());
+        frontEnd = dynamic_cast<frontend::FrontEnd*>(frontEndActor.Get());
         router->radial = Make("radialmenu",
                               "name \"radialmenu\" radial_font \"verdana\" radial_fontsize 18 "
                               "dispatcher \"router\"");
         radial = dynamic_cast<RadialActor*>(router->radial.Get());
         menuActor = Make("menumanager", "name \"menumanager\" dispatcher \"router\"");
         client->children["menumanager"] = menuActor;
-        Globals().prefs.controller = 0;
+        base::Globals().prefs.controller = 0;
     }
     ~RadialConversationTest() override {
         router->radial = nullptr;
@@ -74,7 +74,7 @@ protected:
         Manager()->Action(0.1f);
         frontEnd->Action(0.1f);
     }
-    bool RadialOpen() const { return frontEnd->IsOnStack(ScreenId::kRadial); }
+    bool RadialOpen() const { return frontEnd->IsOnStack(frontend::ScreenId::kRadial); }
     /// The keywords on the shown buttons.
     std::vector<std::string> Shown() {
         std::vector<std::string> keywords;
@@ -107,10 +107,10 @@ protected:
 
     v3d_CUtilPtr<Router> router = new Router;
     v3d_FrmActorPtr frontEndActor;
-    FrontEnd* frontEnd = nullptr;
+    frontend::FrontEnd* frontEnd = nullptr;
     RadialActor* radial = nullptr;
     v3d_FrmActorPtr menuActor;
-    Conversation* talk = nullptr;
+    story::Conversation* talk = nullptr;
 };
 
 TEST_F(RadialConversationTest, AConversationRunsThroughTheRealRadialMenu) {
@@ -118,12 +118,12 @@ TEST_F(RadialConversationTest, AConversationRunsThroughTheRealRadialMenu) {
     ASSERT_NE(radial, nullptr);
     Manager()->Start();
     frontEnd->Action(0.1f);
-    GameState::Get()->vars.SetBool(100904, true);
+    world::GameState::Get()->vars.SetBool(100904, true);
     talk = AddConversation(kGate);
     ASSERT_NE(talk, nullptr);
     ASSERT_EQ(rec.ErrorCount(), 0) << Errors()[0];
 
-    talk->Start(kNoIdentity);
+    talk->Start(world::kNoIdentity);
     Frame();
     EXPECT_EQ(PlayState(), "cinematic");
     ASSERT_TRUE(RadialOpen());
@@ -139,8 +139,8 @@ TEST_F(RadialConversationTest, AConversationRunsThroughTheRealRadialMenu) {
     // "ask" plays its records in turn, coming back to the list each time.
     const int expectedBool[] = {100950, 100951, 100950};
     for (int turn = 0; turn < 3; ++turn) {
-        GameState::Get()->vars.EraseBool(100950);
-        GameState::Get()->vars.EraseBool(100951);
+        world::GameState::Get()->vars.EraseBool(100950);
+        world::GameState::Get()->vars.EraseBool(100951);
         Choose("t100801");
         EXPECT_TRUE(StoryBool(expectedBool[turn])) << turn;
         EXPECT_TRUE(RadialOpen()) << turn;

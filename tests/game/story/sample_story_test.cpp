@@ -205,7 +205,7 @@ TEST_F(SampleStoryTest, EveryStoryFileReadsThroughTheGamesReadersWithoutAReport)
     // Each script object holds its whole script, and the speeches and the conversation are there.
     int scripts = 0;
     for (const v3d_FrmActorPtr& actor : actors) {
-        if (auto* script = dynamic_cast<ScriptObject*>(actor.Get())) {
+        if (auto* script = dynamic_cast<story::ScriptObject*>(actor.Get())) {
             EXPECT_GT(script->GetProgram().GetCommandCount(), 1) << script->GetName().View();
             EXPECT_FALSE(script->GetProgram().GetStart().IsNull()) << script->GetName().View();
             ++scripts;
@@ -213,8 +213,8 @@ TEST_F(SampleStoryTest, EveryStoryFileReadsThroughTheGamesReadersWithoutAReport)
     }
     EXPECT_EQ(scripts, 20);
     for (const int id : {732001, 732002, 732003, 732004, 732005, 732006, 732007, 732008})
-        EXPECT_NE(dynamic_cast<Speech*>(Manager()->GetObject(id)), nullptr) << id;
-    EXPECT_NE(dynamic_cast<Conversation*>(Manager()->GetObject(732100)), nullptr);
+        EXPECT_NE(dynamic_cast<story::Speech*>(Manager()->GetObject(id)), nullptr) << id;
+    EXPECT_NE(dynamic_cast<story::Conversation*>(Manager()->GetObject(732100)), nullptr);
 }
 
 TEST_F(SampleStoryTest, WhatTheStoryNamesExists) {
@@ -384,38 +384,38 @@ TEST_F(SampleStoryTest, TheCourtyardsScriptsGreetKeepTheLatchAndLeaveForTheGateh
     // The arrival: the first chapter and the note on the mobile, once.
     run(30);
     float chapter = 0.0f;
-    EXPECT_TRUE(GameState::Get()->vars.floats.Get(v3d_CUtilStr("chapter"), chapter));
+    EXPECT_TRUE(world::GameState::Get()->vars.floats.Get(v3d_CUtilStr("chapter"), chapter));
     EXPECT_EQ(chapter, 1.0f);
-    ASSERT_EQ(StoryGlobals::Get().messages.size(), 1u);
-    EXPECT_EQ(StoryGlobals::Get().messages[0].subject, Identity(731450));
-    EXPECT_EQ(StoryGlobals::Get().messages[0].body, Identity(731451));
-    EXPECT_FALSE(StoryGlobals::Get().messages[0].read);
+    ASSERT_EQ(story::StoryGlobals::Get().messages.size(), 1u);
+    EXPECT_EQ(story::StoryGlobals::Get().messages[0].subject, world::Identity(731450));
+    EXPECT_EQ(story::StoryGlobals::Get().messages[0].body, world::Identity(731451));
+    EXPECT_FALSE(story::StoryGlobals::Get().messages[0].read);
 
     // The side room's latch stays shut until the lock is picked, then it is kept open (after the
     // hint's six seconds).
     run(60);
     EXPECT_EQ(dispatch->Count("side_door_unlock"), 0);
-    GameState::Get()->vars.SetBool(732212, true);
+    world::GameState::Get()->vars.SetBool(732212, true);
     run(12);
     EXPECT_GE(dispatch->Count("side_door_unlock"), 1);
     EXPECT_EQ(dispatch->Count("client_play_set_state cinematic"), 0) << "nothing leaves before the seal and the lamp";
 
     // With the seal and the lit lamp, and no guard in the way: the checkpoint, the cut-scene, black,
     // the gatehouse. The way out asks the inventory, whose command this program may not build yet.
-    ScriptCommandRegistry::TypeKind kind = ScriptCommandRegistry::TypeKind::Unknown;
-    ScriptCommandRegistry::Get().Create("hasinvitem", kind);
-    if (kind != ScriptCommandRegistry::TypeKind::Built) GTEST_SKIP() << "\"hasinvitem\" only goes on here";
-    GameState::Get()->vars.SetBool(732404, true);
-    GameState::Get()->vars.SetBool(732403, true);
+    story::ScriptCommandRegistry::TypeKind kind = story::ScriptCommandRegistry::TypeKind::Unknown;
+    story::ScriptCommandRegistry::Get().Create("hasinvitem", kind);
+    if (kind != story::ScriptCommandRegistry::TypeKind::Built) GTEST_SKIP() << "\"hasinvitem\" only goes on here";
+    world::GameState::Get()->vars.SetBool(732404, true);
+    world::GameState::Get()->vars.SetBool(732403, true);
     run(80);
     EXPECT_FALSE(StoryBool(732220)) << "no fight without the guard";
     EXPECT_EQ(dispatch->Count("client_play_set_state cinematic"), 1);
     EXPECT_TRUE(StoryBool(732217)) << "the cut-scene has played";
-    EXPECT_GT(Globals().SceneFader.speed, 0.0f) << "the picture fades to black";
+    EXPECT_GT(base::Globals().SceneFader.speed, 0.0f) << "the picture fades to black";
     EXPECT_EQ(dispatch->Count("change_location 100332"), 0) << "not before it is black";
     // The interface brings the fade to its end.
-    Globals().SceneFader.level = 1.0f;
-    Globals().SceneFader.speed = 0.0f;
+    base::Globals().SceneFader.level = 1.0f;
+    base::Globals().SceneFader.speed = 0.0f;
     run(2);
     EXPECT_EQ(dispatch->Count("client_play_set_state normal"), 1);
     EXPECT_EQ(dispatch->Count("change_location 100332"), 1);
@@ -432,12 +432,12 @@ TEST_F(SampleStoryTest, TheCourtyardsScriptsGreetKeepTheLatchAndLeaveForTheGateh
 class IlsaConversationTest : public SampleStoryTest {
 protected:
     /// Runs frames of 0.1 s until the conversation waits for the menu or is idle; the frames run, or -1.
-    int RunUntilSettled(Conversation& talk, int limit = 2000) {
+    int RunUntilSettled(story::Conversation& talk, int limit = 2000) {
         for (int frame = 1; frame <= limit; ++frame) {
             Manager()->Action(0.1f);
             // The speeches step in their own actor step, as the location's group gives it.
             for (const v3d_FrmActorPtr& actor : actors)
-                if (auto* speech = dynamic_cast<Speech*>(actor.Get())) speech->Action(0.1f);
+                if (auto* speech = dynamic_cast<story::Speech*>(actor.Get())) speech->Action(0.1f);
             if (!talk.IsBusy() || talk.IsWaitingForMenu()) return frame;
         }
         return -1;
@@ -456,14 +456,14 @@ TEST_F(IlsaConversationTest, EachChoiceOnTheRadialMenuPlaysItsRecordsAndFarewell
     MakeStoryActors("init/data/config/client/story/courtyard.cdr");
     Manager()->Start();
     Manager()->Action(0.1f);
-    auto* talk = dynamic_cast<Conversation*>(Manager()->GetObject(732100));
+    auto* talk = dynamic_cast<story::Conversation*>(Manager()->GetObject(732100));
     ASSERT_NE(talk, nullptr);
     EXPECT_TRUE(StoryBool(732201)) << "the gate's record plays once";
     EXPECT_TRUE(StoryBool(732203)) << "the request plays once";
     const std::vector<std::string> reports = ReportsBeyondUnbuiltCommands();
     ASSERT_TRUE(reports.empty()) << reports.front();
 
-    talk->Start(kNoIdentity);
+    talk->Start(world::kNoIdentity);
     EXPECT_EQ(PlayState(), "cinematic");
     // The radial menu's entries: each choice's keyword and preview (texts spelt "t<id>" here).
     const std::vector<std::string> first = dispatch->heard;

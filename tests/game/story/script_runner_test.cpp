@@ -9,33 +9,35 @@
 namespace {
 
 /// A command whose step is the case's own: it stands in for the types of later groups.
-std::function<void(Context&)>& ProbeStep() {
-    static std::function<void(Context&)> step;
+std::function<void(story::Context&)>& ProbeStep() {
+    static std::function<void(story::Context&)> step;
     return step;
 }
 
-class ProbeCommand final : public ScriptCommandBase {
+class ProbeCommand final : public story::ScriptCommandBase {
 public:
     ProbeCommand() { ++alive; }
     ~ProbeCommand() override { --alive; }
     static inline int alive = 0;
 
-    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const Identity&) override { m_next = ReadNext(fields); }
-    Identity Execute(Context& context, float) override {
+    void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const world::Identity&) override {
+        m_next = story::ReadNext(fields);
+    }
+    world::Identity Execute(story::Context& context, float) override {
         if (ProbeStep()) ProbeStep()(context);
         return m_next;
     }
 
 private:
-    Identity m_next = kNoIdentity;
+    world::Identity m_next = world::kNoIdentity;
 };
 
-constexpr ScriptCommandRow kProbeRows[] = {ScriptCommandOf<ProbeCommand>("die")};
+constexpr story::ScriptCommandRow kProbeRows[] = {story::ScriptCommandOf<ProbeCommand>("die")};
 
 class ScriptRunnerTest : public StoryTest {
 protected:
     ScriptRunnerTest() {
-        ScriptCommandRegistry::Get().Register(kProbeRows);
+        story::ScriptCommandRegistry::Get().Register(kProbeRows);
         ProbeStep() = nullptr;
     }
     ~ScriptRunnerTest() override { ProbeStep() = nullptr; }
@@ -59,8 +61,8 @@ TEST_F(ScriptRunnerTest, FiftyTransitionsRunInOneFrameAndTheFiftyFirstEndsTheScr
         for (std::string_view c : views) text += " {\n" + std::string(c) + "\n}";
         text += " }";
         const int id = 100200 + chain;
-        ScriptObject* object = AddScript(id, text);
-        GameState::Get()->vars.Clear();
+        story::ScriptObject* object = AddScript(id, text);
+        world::GameState::Get()->vars.Clear();
         object->Update(0.1f);
         EXPECT_EQ(StoryInt(100900), chain - 1) << chain;
         if (chain == 50) {
@@ -84,8 +86,8 @@ TEST_F(ScriptRunnerTest, TimersCountFromTheFrameAfterTheyAreReached) {
     } cases[] = {{"1.0", 0.25f, 5}, {"0.0", 0.25f, 2}, {"0.5", 0.125f, 5}};
     int id = 100300;
     for (const auto& c : cases) {
-        GameState::Get()->vars.Clear();
-        ScriptObject* object = AddScript(
+        world::GameState::Get()->vars.Clear();
+        story::ScriptObject* object = AddScript(
             ++id, ScriptText({"id 100001 cmdtype \"start\" next \"100002\"",
                               "id 100002 cmdtype \"delay\" delay " + std::string(c.delay) + " next \"100003\"",
                               Count(100003, 100900, -1)}));
@@ -101,7 +103,7 @@ TEST_F(ScriptRunnerTest, TimersCountFromTheFrameAfterTheyAreReached) {
 }
 
 TEST_F(ScriptRunnerTest, AMissingCommandEndsTheScriptWithItsReport) {
-    ScriptObject* object = AddScript(100200, ScriptText({"id 100001 cmdtype \"start\" next \"100777\""}));
+    story::ScriptObject* object = AddScript(100200, ScriptText({"id 100001 cmdtype \"start\" next \"100777\""}));
     EXPECT_TRUE(object->Update(0.1f));
     EXPECT_EQ(Errors(), std::vector<std::string>{"script:  Script 100200: Command 100001 refers to nonexistent command "
                                                  "100777"});
@@ -109,14 +111,14 @@ TEST_F(ScriptRunnerTest, AMissingCommandEndsTheScriptWithItsReport) {
 }
 
 TEST_F(ScriptRunnerTest, AForkCopiesTheExecutingContextAndRunsFromTheNextFrame) {
-    ScriptObject* object =
+    story::ScriptObject* object =
         AddScript(100200, ScriptText({"id 100001 cmdtype \"start\" next \"100002\"",
                                       "id 100002 cmdtype \"setresult\" result 1 next \"100003\"",
                                       "id 100003 cmdtype \"fork\" next_true \"100004\" next_false \"100005\"",
                                       "id 100004 cmdtype \"delay\" delay 10.0 next \"\"", Count(100005, 100900, 100006),
                                       "id 100006 cmdtype \"delay\" delay 10.0 next \"\""}));
     object->Update(0.1f);
-    ScriptRunner& runner = object->GetRunner();
+    story::ScriptRunner& runner = object->GetRunner();
     ASSERT_EQ(runner.GetForkedCount(), 1);
     EXPECT_EQ(StoryInt(100900), 0) << "forked by the main context: runs next frame";
     EXPECT_TRUE(runner.GetForked(0)->GetResult()) << "the copy has the local variables";
@@ -128,7 +130,7 @@ TEST_F(ScriptRunnerTest, AForkCopiesTheExecutingContextAndRunsFromTheNextFrame) 
 
 TEST_F(ScriptRunnerTest, MoreThanThirtyTwoForksAreAllDropped) {
     // The main context forks once a frame until it has made 33.
-    ScriptObject* object = AddScript(
+    story::ScriptObject* object = AddScript(
         100200, ScriptText({"id 100001 cmdtype \"start\" next \"100002\"", Count(100002, 100901, 100003),
                             "id 100003 cmdtype \"fork\" next_true \"100004\" next_false \"100006\"",
                             "id 100004 cmdtype \"delay\" delay 0.0 next \"100005\"",
@@ -144,21 +146,21 @@ TEST_F(ScriptRunnerTest, MoreThanThirtyTwoForksAreAllDropped) {
 }
 
 TEST_F(ScriptRunnerTest, ForksThatForkAndEndRunAtMostAThousandAndTwentyFourInAFrame) {
-    ScriptObject* object =
+    story::ScriptObject* object =
         AddScript(100200, ScriptText({"id 100001 cmdtype \"start\" next \"100002\"", Count(100002, 100900, 100003),
                                       "id 100003 cmdtype \"fork\" next_true \"100004\" next_false \"100002\"",
                                       "id 100004 cmdtype \"end\""}));
     object->Update(0.1f);
     EXPECT_EQ(StoryInt(100900), 1);
     EXPECT_FALSE(object->Update(0.1f));
-    EXPECT_EQ(StoryInt(100900), 1 + ScriptRunner::kMaxForkedRunsPerFrame);
+    EXPECT_EQ(StoryInt(100900), 1 + story::ScriptRunner::kMaxForkedRunsPerFrame);
     EXPECT_EQ(object->GetRunner().GetForkedCount(), 1) << "the last fork waits for the next frame";
     object->Update(0.1f);
-    EXPECT_EQ(StoryInt(100900), 1 + 2 * ScriptRunner::kMaxForkedRunsPerFrame);
+    EXPECT_EQ(StoryInt(100900), 1 + 2 * story::ScriptRunner::kMaxForkedRunsPerFrame);
 }
 
 TEST_F(ScriptRunnerTest, AScriptThatRestartsItselfEndsItsStepAndRunsAgainNextFrame) {
-    ScriptObject* object =
+    story::ScriptObject* object =
         AddScript(100200, ScriptText({"id 100001 cmdtype \"start\" next \"100002\"", Count(100002, 100900, 100003),
                                       "id 100003 cmdtype \"startscript\" script \"100200\" wait 0 next \"100004\"",
                                       "id 100004 cmdtype \"setint\" variable \"100901\" newvalue 7.0 next \"\""}));
@@ -171,7 +173,7 @@ TEST_F(ScriptRunnerTest, AScriptThatRestartsItselfEndsItsStepAndRunsAgainNextFra
 }
 
 TEST_F(ScriptRunnerTest, StoppingOrRestartingFromANestedMainStepIsSafe) {
-    ScriptObject* object =
+    story::ScriptObject* object =
         AddScript(100200,
                   ScriptText({"id 100001 cmdtype \"start\" next \"100002\"", Count(100002, 100900, 100003),
                               "id 100003 cmdtype \"fork\" next_true \"100004\" next_false \"100006\"",
@@ -179,9 +181,9 @@ TEST_F(ScriptRunnerTest, StoppingOrRestartingFromANestedMainStepIsSafe) {
                               "id 100005 cmdtype \"setint\" variable \"100901\" newvalue 7.0 next \"\"",
                               "id 100006 cmdtype \"die\" next \"100005\""}),
                   "noautostart");
-    ScriptRunner& runner = object->GetRunner();
+    story::ScriptRunner& runner = object->GetRunner();
     int probes = 0;
-    ProbeStep() = [&](Context&) {
+    ProbeStep() = [&](story::Context&) {
         ++probes;
         bool result = false;
         if (probes == 1) {
@@ -205,12 +207,12 @@ TEST_F(ScriptRunnerTest, StoppingOrRestartingFromANestedMainStepIsSafe) {
 }
 
 /// (variable 100901, 100902, 100903) after each frame.
-std::vector<std::array<int, 3>> Trace(ScriptObject& object, int frames) {
+std::vector<std::array<int, 3>> Trace(story::ScriptObject& object, int frames) {
     std::vector<std::array<int, 3>> trace;
     for (int i = 0; i < frames; ++i) {
         object.Update(0.1f);
         int values[3] = {};
-        for (int v = 0; v < 3; ++v) GameState::Get()->vars.ints.Get(100901 + v, values[v]);
+        for (int v = 0; v < 3; ++v) world::GameState::Get()->vars.ints.Get(100901 + v, values[v]);
         trace.push_back({values[0], values[1], values[2]});
     }
     return trace;
@@ -229,32 +231,32 @@ std::string TwoForksScript() {
 }
 
 TEST_F(ScriptRunnerTest, AScriptSavedInsideADelayWithTwoForksResumesOnTheSameFrames) {
-    ScriptObject* straight = AddScript(100200, TwoForksScript());
+    story::ScriptObject* straight = AddScript(100200, TwoForksScript());
     const std::vector<std::array<int, 3>> expected = Trace(*straight, 30);
     ASSERT_EQ(expected.back()[2], 1);
 
     actors.clear();
     manager.Reset();
-    ResetGameBase();
-    RegisterFlowCommands(ScriptCommandRegistry::Get());
+    base::ResetGameBase();
+    story::RegisterFlowCommands(story::ScriptCommandRegistry::Get());
     manager = Make("objectmanager", "name \"objectmanager\"");
-    ScriptObject* before = AddScript(100200, TwoForksScript());
+    story::ScriptObject* before = AddScript(100200, TwoForksScript());
     std::vector<std::array<int, 3>> resumed = Trace(*before, 4);
     ASSERT_EQ(before->GetRunner().GetForkedCount(), 2);
-    SaveGame save(10);
+    world::SaveGame save(10);
     before->Save(save);
-    GameState::Get()->Save(save);
+    world::GameState::Get()->Save(save);
     const v3d_CUtilQlmChunkPtr saved = save.GetChunkPtr();
 
     // A new world: nothing of the first one remains.
     actors.clear();
     manager.Reset();
-    ResetGameBase();
-    RegisterFlowCommands(ScriptCommandRegistry::Get());
+    base::ResetGameBase();
+    story::RegisterFlowCommands(story::ScriptCommandRegistry::Get());
     manager = Make("objectmanager", "name \"objectmanager\"");
-    ScriptObject* after = AddScript(100200, TwoForksScript());
-    SaveGame load(saved, 10);
-    GameState::Get()->Load(load);
+    story::ScriptObject* after = AddScript(100200, TwoForksScript());
+    world::SaveGame load(saved, 10);
+    world::GameState::Get()->Load(load);
     after->Load(load);
     EXPECT_EQ(after->GetRunner().GetForkedCount(), 2);
     for (const auto& row : Trace(*after, 26)) resumed.push_back(row);
@@ -263,10 +265,10 @@ TEST_F(ScriptRunnerTest, AScriptSavedInsideADelayWithTwoForksResumesOnTheSameFra
 }
 
 TEST_F(ScriptRunnerTest, AnnouncedContextsWithoutRecordsStartAtTheStartAndDamagedRecordsKeepTheirDefaults) {
-    ScriptObject* object = AddScript(
+    story::ScriptObject* object = AddScript(
         100200, ScriptText({"id 100001 cmdtype \"start\" next \"100002\"", Count(100002, 100900, -1)}), "noautostart");
     const v3d_CUtilQlmChunkPtr chunk = QlmText("run 1 secondary { } { con { ip \"x\" } } frame 7");
-    SaveGame load(chunk, 10);
+    world::SaveGame load(chunk, 10);
     object->Load(load);
     EXPECT_EQ(object->GetPhase(), 0) << "a phase the updates never pass through";
     ASSERT_NE(object->GetRunner().GetMain(), nullptr);
@@ -283,8 +285,8 @@ TEST_F(ScriptRunnerTest, UpdatesWithoutTimeNeitherStartNorStepAndTheRunFlagChoos
     } cases[] = {{"firstframe", 1}, {"secondframe", 2}, {"secondfrane", 2}, {"lastframe", 0}, {"noautostart", 0}};
     int id = 100400;
     for (const auto& c : cases) {
-        GameState::Get()->vars.Clear();
-        ScriptObject* object = AddScript(
+        world::GameState::Get()->vars.Clear();
+        story::ScriptObject* object = AddScript(
             ++id, ScriptText({"id 100001 cmdtype \"start\" next \"100002\"", Count(100002, 100900, -1)}), c.runflag);
         EXPECT_FALSE(object->Update(0.0f));
         int started = 0;
@@ -306,7 +308,7 @@ TEST_F(ScriptRunnerTest, UpdatesWithoutTimeNeitherStartNorStepAndTheRunFlagChoos
 namespace {
 
 TEST_F(ScriptRunnerTest, TheStoryPortRunsCriterionAndActionScripts) {
-    ScriptObject* criterion =
+    story::ScriptObject* criterion =
         AddScript(100200,
                   ScriptText({"id 100001 cmdtype \"start\" next \"100002\"", Count(100002, 100900, 100003),
                               "id 100003 cmdtype \"checkintless\" variable \"100900\" value 2.0 next_true \"100004\" "
@@ -314,22 +316,22 @@ TEST_F(ScriptRunnerTest, TheStoryPortRunsCriterionAndActionScripts) {
                               "id 100004 cmdtype \"setresult\" result 1 next \"\"",
                               "id 100005 cmdtype \"delay\" delay 1.0 next \"\""}),
                   "noautostart");
-    StoryPort::CriterionRun run = Story().RunCriterionScript(criterion);
+    base::StoryPort::CriterionRun run = base::Story().RunCriterionScript(criterion);
     EXPECT_TRUE(run.isScript && run.finished && run.result) << "the first pass ends with its result";
-    run = Story().RunCriterionScript(criterion);
+    run = base::Story().RunCriterionScript(criterion);
     EXPECT_TRUE(run.isScript && !run.finished) << "the second waits in its delay";
 
-    ScriptObject* action = AddScript(
+    story::ScriptObject* action = AddScript(
         100201, ScriptText({"id 100001 cmdtype \"start\" next \"100002\"", Count(100002, 100901, -1)}), "noautostart");
-    EXPECT_TRUE(Story().StartActionScript(action));
+    EXPECT_TRUE(base::Story().StartActionScript(action));
     EXPECT_EQ(StoryInt(100901), 1) << "run at once";
-    EXPECT_TRUE(Story().StartScript(action));
+    EXPECT_TRUE(base::Story().StartScript(action));
     EXPECT_EQ(StoryInt(100901), 1) << "from the next frame";
     action->Update(0.1f);
     EXPECT_EQ(StoryInt(100901), 2);
     v3d_FrmActorPtr other = Make("nullactor", "name \"other\"");
-    EXPECT_FALSE(Story().StartScript(other.Get()));
-    EXPECT_FALSE(Story().RunCriterionScript(other.Get()).isScript);
+    EXPECT_FALSE(base::Story().StartScript(other.Get()));
+    EXPECT_FALSE(base::Story().RunCriterionScript(other.Get()).isScript);
     EXPECT_EQ(rec.ErrorCount(), 0);
 }
 
@@ -339,7 +341,7 @@ namespace {
 
 TEST_F(ScriptRunnerTest, ACommandReplacedByARepeatedIdIsDestroyed) {
     ProbeCommand::alive = 0;
-    ScriptObject* object =
+    story::ScriptObject* object =
         AddScript(100200, ScriptText({"id 100001 cmdtype \"start\" next \"100002\"",
                                       "id 100002 cmdtype \"die\" next \"\"", "id 100002 cmdtype \"die\" next \"\""}));
     EXPECT_EQ(ProbeCommand::alive, 1) << "the replaced command is gone at once";
@@ -351,10 +353,10 @@ TEST_F(ScriptRunnerTest, ACommandReplacedByARepeatedIdIsDestroyed) {
 TEST_F(ScriptRunnerTest, AWaitWhoseObjectHasGoneLeavesNoMarkForTheNextWait) {
     const std::string longScript = ScriptText(
         {"id 100001 cmdtype \"start\" next \"100002\"", "id 100002 cmdtype \"delay\" delay 100.0 next \"\""});
-    ScriptObject* first = AddScript(100201, longScript, "noautostart");
+    story::ScriptObject* first = AddScript(100201, longScript, "noautostart");
     AddScript(100202, ScriptText({"id 100001 cmdtype \"start\" next \"100002\"", Count(100002, 100902, -1)}),
               "noautostart");
-    ScriptObject* waiting =
+    story::ScriptObject* waiting =
         AddScript(100200, ScriptText({"id 100001 cmdtype \"start\" next \"100002\"",
                                       "id 100002 cmdtype \"startscript\" script \"100201\" wait 1 next \"100003\"",
                                       "id 100003 cmdtype \"startscript\" script \"100202\" wait 1 next \"100004\"",
@@ -365,7 +367,7 @@ TEST_F(ScriptRunnerTest, AWaitWhoseObjectHasGoneLeavesNoMarkForTheNextWait) {
     rec.errors.clear();
     for (int frame = 0; frame < 4; ++frame) {
         waiting->Update(0.1f);
-        if (DataObjectBase* second = Manager()->GetObject(100202)) second->Update(0.1f);
+        if (world::DataObjectBase* second = Manager()->GetObject(100202)) second->Update(0.1f);
     }
     EXPECT_EQ(StoryInt(100902), 1) << "the second script was started, not taken for started";
     EXPECT_EQ(StoryInt(100900), 1);
@@ -405,11 +407,11 @@ TEST_F(ScriptRunnerTest, VariableCommandsAgainstHandEvaluatedResults) {
     };
     int id = 100700;
     for (const auto& c : cases) {
-        VariableSet& vars = GameState::Get()->vars;
+        world::VariableSet& vars = world::GameState::Get()->vars;
         vars.Clear();
         if (c.preset != 0) vars.SetInt(100900, c.preset);
         if (c.chapter >= 0) vars.floats["chapter"] = c.chapter;
-        ScriptObject* object =
+        story::ScriptObject* object =
             AddScript(++id, ScriptText({"id 100001 cmdtype \"start\" next \"100002\"", c.command,
                                         "id 100003 cmdtype \"setint\" variable \"100950\" newvalue 1.0 next \"\"",
                                         "id 100004 cmdtype \"setint\" variable \"100950\" newvalue 2.0 next \"\""}));

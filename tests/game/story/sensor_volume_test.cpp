@@ -8,13 +8,13 @@
 namespace {
 
 /// A data object that the object manager knows as a character.
-class StubCharacter final : public DataObjectBase {
+class StubCharacter final : public world::DataObjectBase {
 public:
     void InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) override {
         v3d_CFrmConfig cfg(*this, scope, param);
         InitDataObject(scope, cfg);
         cfg.Finish();
-        if (character) ObjectManager::Get()->RegisterKind("Character", this);
+        if (character) world::ObjectManager::Get()->RegisterKind("Character", this);
     }
     bool character = true;
 };
@@ -22,7 +22,7 @@ public:
 class SensorVolumeTest : public StoryTest {
 protected:
     SensorVolumeTest() {
-        volume = dynamic_cast<SensorVolume*>(Make("sensorvolume", "id 100300").Get());
+        volume = dynamic_cast<story::SensorVolume*>(Make("sensorvolume", "id 100300").Get());
         for (int id : {100401, 100402}) {
             v3d_CUtilPtr<StubCharacter>& c = characters[id];
             c = new StubCharacter;
@@ -36,7 +36,7 @@ protected:
     }
     void Send(int id, const char* cmd) { volume->call("notifier", characters[id].Get(), cmd); }
 
-    SensorVolume* volume = nullptr;
+    story::SensorVolume* volume = nullptr;
     std::map<int, v3d_CUtilPtr<StubCharacter>> characters;
     v3d_CUtilPtr<StubCharacter> stranger;
 };
@@ -55,7 +55,7 @@ TEST_F(SensorVolumeTest, TransientBitsLastOneFullStep) {
         {"leave without entering", {"volume_leave"}, {0x8, 0x8, 0x8}},
     };
     for (const auto& c : cases) {
-        SaveGame empty(10);
+        world::SaveGame empty(10);
         volume->Load(empty);
         for (const char* send : c.sends) Send(100401, send);
         std::vector<int> seen = {volume->GetFlags(100401)};
@@ -75,12 +75,12 @@ TEST_F(SensorVolumeTest, SavedStateKeepsPendingBitsAndTheirSeenMarks) {
     volume->Action(0.1f);
     Send(100402, "volume_enter");
     Send(100402, "volume_leave");
-    const v3d_CUtilPtr<SaveGame> save = new SaveGame(10);
+    const v3d_CUtilPtr<world::SaveGame> save = new world::SaveGame(10);
     volume->Save(*save);
-    SaveGame empty(10);
+    world::SaveGame empty(10);
     volume->Load(empty);
     EXPECT_EQ(volume->GetFlags(100401), 0x8);
-    const v3d_CUtilPtr<SaveGame> load = new SaveGame(save->GetChunkPtr(), 10);
+    const v3d_CUtilPtr<world::SaveGame> load = new world::SaveGame(save->GetChunkPtr(), 10);
     volume->Load(*load);
     EXPECT_EQ(volume->GetFlags(100401), 0x5);
     EXPECT_EQ(volume->GetFlags(100402), 0xB);
@@ -90,14 +90,14 @@ TEST_F(SensorVolumeTest, SavedStateKeepsPendingBitsAndTheirSeenMarks) {
 
     const v3d_CUtilQlmChunkPtr damaged =
         QlmText("volmap { id 100401 entry 5 0 } { entry 5 0 0 } { id 100402 entry 4 0 0 }");
-    const v3d_CUtilPtr<SaveGame> partial = new SaveGame(damaged, 10);
+    const v3d_CUtilPtr<world::SaveGame> partial = new world::SaveGame(damaged, 10);
     volume->Load(*partial);
     EXPECT_EQ(volume->GetFlags(100401), 0x8) << "an incomplete record is skipped";
     EXPECT_EQ(volume->GetFlags(100402), 0x4);
 }
 
 TEST_F(SensorVolumeTest, ScriptsAskTheVolumeAboutACharacter) {
-    ScriptObject* script =
+    story::ScriptObject* script =
         AddScript(100200, ScriptText({"id 100001 cmdtype \"start\" next \"100002\"",
                                       "id 100002 cmdtype \"checksensor\" character \"100401\" sensorvolume \"100300\" "
                                       "compare \"entering\" next_true \"100003\" next_false \"100004\"",
@@ -124,7 +124,7 @@ TEST_F(SensorVolumeTest, DamagedSavedRecordsNeverBreakTheLoad) {
     Send(100401, "volume_enter");
     Send(100402, "volume_enter");
     Send(100402, "volume_leave");
-    const v3d_CUtilPtr<SaveGame> save = new SaveGame(10);
+    const v3d_CUtilPtr<world::SaveGame> save = new world::SaveGame(10);
     volume->Save(*save);
     const v3d_CUtilPtr<v3d_CUtilMemStream> out = new v3d_CUtilMemStream(nullptr, "save", "save");
     v3d_UtilQlmStoreChunkBinary(nullptr, "save", out.Get(), false, save->GetChunk());
@@ -136,7 +136,7 @@ TEST_F(SensorVolumeTest, DamagedSavedRecordsNeverBreakTheLoad) {
         in->SetPos(0);
         v3d_CUtilQlmChunkPtr chunk;
         v3d_UtilQlmLoadChunkBinary(chunk, quiet.Handler(), "save", in.Get(), true, false);
-        const v3d_CUtilPtr<SaveGame> load = new SaveGame(chunk, 10);
+        const v3d_CUtilPtr<world::SaveGame> load = new world::SaveGame(chunk, 10);
         volume->Load(*load);
         volume->Action(0.1f);
     };

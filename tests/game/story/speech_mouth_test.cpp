@@ -30,7 +30,7 @@ constexpr const char* kPackages = R"(
 )";
 
 /// One voice file that opens as slot 1 with its lip track and plays until the test ends it.
-class OneVoice final : public VoicePort {
+class OneVoice final : public base::VoicePort {
 public:
     int Open(const v3d_CUtilStr& file, v3d_CEngPos*, float, float, int, bool) override {
         if (file != "vox/hero_01.mp3") return -1;
@@ -50,8 +50,8 @@ public:
 
 class SpeechMouthTest : public TalkingCharacterTest {
 protected:
-    SpeechMouthTest() : TalkingCharacterTest(kAnim) { GamePort<VoicePort>::Set(&voice); }
-    ~SpeechMouthTest() override { GamePort<VoicePort>::Clear(&voice); }
+    SpeechMouthTest() : TalkingCharacterTest(kAnim) { base::GamePort<base::VoicePort>::Set(&voice); }
+    ~SpeechMouthTest() override { base::GamePort<base::VoicePort>::Clear(&voice); }
 
     OneVoice voice;
 };
@@ -70,7 +70,7 @@ TEST_F(SpeechMouthTest, AVoicedLineSetsTheMouthChannelsFromItsLipTrackAndTheEndC
                                       R"(id 100500 dispatcher "" subtitles
                                          { actor_id 100401 text 100601 wavefile "vox/hero_01.mp3" voice_pos 2 })",
                                       "speech");
-    auto* speech = dynamic_cast<Speech*>(made.Get());
+    auto* speech = dynamic_cast<story::Speech*>(made.Get());
     ASSERT_NE(speech, nullptr);
     speech->Start();
     const auto& modes = hero->GetLipSyncModes();
@@ -105,15 +105,15 @@ TEST_F(CharacterTest, ACutScenesMetaStateHoldsWhileActiveAndAnUnknownOneNeverRun
                               { actiontype 3 character 100401 metastate "kneeling" blocknext 1 }
                               { actiontype 4 variable 100951 value 1 } } } } })",
                                       "talk");
-    auto* talk = dynamic_cast<Conversation*>(ObjectManager::Get()->GetObject(100700));
+    auto* talk = dynamic_cast<story::Conversation*>(world::ObjectManager::Get()->GetObject(100700));
     ASSERT_NE(talk, nullptr);
     ASSERT_EQ(rec.ErrorCount(), 0) << Codes()[0];
     const auto storyBool = [](int id) {
         bool value = false;
-        GameState::Get()->vars.GetBool(id, value);
+        world::GameState::Get()->vars.GetBool(id, value);
         return value;
     };
-    talk->Start(kNoIdentity);
+    talk->Start(world::kNoIdentity);
     for (int frame = 0; frame < 3; ++frame) talk->Update(0.1f);
     EXPECT_TRUE(storyBool(100950)) << "the unknown state held nothing";
     EXPECT_TRUE(hero->GetMetaStates()->IsStateActive("kneeling"));
@@ -122,6 +122,34 @@ TEST_F(CharacterTest, ACutScenesMetaStateHoldsWhileActiveAndAnUnknownOneNeverRun
     hero->GetMetaStates()->SetStateActiveByName("standing");
     talk->Update(0.1f);
     EXPECT_TRUE(storyBool(100951));
+}
+
+// The state index of a meta-state action is unset until a start has found the state: an action that
+// started before its character existed never counts as running, although the character's first state
+// ("normal_actions") is active once it does exist.
+TEST_F(CharacterTest, AMetaStateActionStartedBeforeItsCharacterNeverHoldsTheNext) {
+    const v3d_FrmActorPtr held = Make("mod_engobj_zantor.conversation", R"(id 100700 choicelists { id 100710 choices
+      { id 100711 keyword_enabled -1 keyword 100801 preview -1 actions
+        { action_enabled -1 enable_keywords quit 1 goto_choicelist -1 firstline -1 cutscene
+          { canskip 0 actions { actiontype 3 character 100402 metastate "kneeling" blocknext 1 blockexit 1 }
+                              { actiontype 4 variable 100950 value 1 } } } } })",
+                                      "talk");
+    auto* talk = dynamic_cast<story::Conversation*>(world::ObjectManager::Get()->GetObject(100700));
+    ASSERT_NE(talk, nullptr);
+    talk->Start(world::kNoIdentity);
+    talk->Update(0.1f);
+    const auto hero = FullCharacter(100402);
+    ASSERT_TRUE(hero->GetMetaStates()->IsStateActiveIndex(0));
+    ASSERT_FALSE(hero->GetMetaStates()->IsStateActive("kneeling"));
+    bool set = false;
+    for (int frame = 0; frame < 3 && !set; ++frame) {
+        talk->Update(0.1f);
+        world::GameState::Get()->vars.GetBool(100950, set);
+    }
+    EXPECT_TRUE(set) << "the action that never found its state holds nothing";
+    for (int frame = 0; frame < 3 && talk->IsBusy(); ++frame) talk->Update(0.1f);
+    EXPECT_FALSE(talk->IsBusy()) << "nor does it hold the end of the cut-scene";
+    EXPECT_EQ(rec.ErrorCount(), 0) << Codes()[0];
 }
 
 }  // namespace

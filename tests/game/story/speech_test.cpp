@@ -17,7 +17,7 @@ namespace {
 constexpr int kMain = 550869452;
 
 /// Voice slots: the listed files open (slot 1, 2, ... in turn) and play until the test stops them.
-class RecordingVoices final : public VoicePort {
+class RecordingVoices final : public base::VoicePort {
 public:
     int Open(const v3d_CUtilStr& file, v3d_CEngPos* pos, float dry, float wet, int /*voice*/, bool plain) override {
         opened.push_back(std::string(file.View()) + (pos != nullptr ? " at" : "") + (plain ? " plain" : "") + " " +
@@ -46,7 +46,7 @@ public:
     std::vector<int> closed;
 };
 
-class RecordingSubtitles final : public SubtitlePort {
+class RecordingSubtitles final : public base::SubtitlePort {
 public:
     int ShowSubtitle(const v3d_CUtilStr& text, float /*time*/, std::uint32_t /*color*/) override {
         shown = std::string(text.View());
@@ -62,14 +62,14 @@ public:
     int hides = 0;
 };
 
-class MainCharacterStub final : public MainCharacterPort {
+class MainCharacterStub final : public base::MainCharacterPort {
 public:
     v3d_CFrmActor* GetMainCharacter() override { return character; }
     v3d_CFrmActor* character = nullptr;
 };
 
 /// A data object standing for a character of the id.
-class StubCharacter final : public DataObjectBase {
+class StubCharacter final : public world::DataObjectBase {
 public:
     void InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) override {
         v3d_CFrmConfig cfg(*this, scope, param);
@@ -86,9 +86,9 @@ std::uint32_t Ticks() {
 class SpeechTest : public ConversationTest {
 protected:
     SpeechTest() {
-        GamePort<VoicePort>::Set(&voices);
-        GamePort<SubtitlePort>::Set(&subtitles);
-        GamePort<MainCharacterPort>::Set(&main);
+        base::GamePort<base::VoicePort>::Set(&voices);
+        base::GamePort<base::SubtitlePort>::Set(&subtitles);
+        base::GamePort<base::MainCharacterPort>::Set(&main);
         platform::SetTickSource(&Ticks);
         hero = new StubCharacter;
         hero->InitActor(scope.Get(), QlmText("id " + std::to_string(kMain)).Get());
@@ -97,18 +97,18 @@ protected:
     }
     ~SpeechTest() override {
         platform::SetTickSource(nullptr);
-        GamePort<VoicePort>::Clear(&voices);
-        GamePort<SubtitlePort>::Clear(&subtitles);
-        GamePort<MainCharacterPort>::Clear(&main);
+        base::GamePort<base::VoicePort>::Clear(&voices);
+        base::GamePort<base::SubtitlePort>::Clear(&subtitles);
+        base::GamePort<base::MainCharacterPort>::Clear(&main);
     }
 
-    Speech* AddSpeech(int id, std::string_view lines, bool canSkip = false) {
+    story::Speech* AddSpeech(int id, std::string_view lines, bool canSkip = false) {
         const std::string config = "id " + std::to_string(id) + " dispatcher \"dispatch\" can_skip " +
                                    (canSkip ? "1" : "0") + " subtitles " + std::string(lines);
-        return dynamic_cast<Speech*>(Make("speech", config, "speech").Get());
+        return dynamic_cast<story::Speech*>(Make("speech", config, "speech").Get());
     }
     /// Steps of dt until the speech has ended, at most 200.
-    static int FramesUntilEnd(Speech& speech, float dt) {
+    static int FramesUntilEnd(story::Speech& speech, float dt) {
         int frames = 0;
         while (speech.IsActive() && frames < 200) {
             speech.Action(dt);
@@ -140,7 +140,7 @@ TEST_F(SpeechTest, ALineWithoutVoiceIsTimedByItsText) {
     };
     int id = 100500;
     for (const auto& c : cases) {
-        Speech* speech = AddSpeech(++id, c.line);
+        story::Speech* speech = AddSpeech(++id, c.line);
         ASSERT_NE(speech, nullptr);
         speech->SetDelayToNext(0.5f);
         speech->call("t", nullptr, "execute");
@@ -156,7 +156,7 @@ TEST_F(SpeechTest, ALineWithoutVoiceIsTimedByItsText) {
 
 TEST_F(SpeechTest, ScriptsPlayASpeechWithTheirSkipPermissionAndWaitForItsEnd) {
     texts.words = {{100602, "alone"}};
-    Speech* speech = AddSpeech(100501, "{ text 100602 } { text 100602 }");
+    story::Speech* speech = AddSpeech(100501, "{ text 100602 } { text 100602 }");
     ASSERT_NE(speech, nullptr);
     AddScript(101710, ScriptText({"id 100001 cmdtype \"start\" next \"100002\"",
                                   "id 100002 cmdtype \"playspeech\" speechid \"100501\" next \"100003\" wait 1",
@@ -192,13 +192,13 @@ TEST_F(SpeechTest, ScriptsPlayASpeechWithTheirSkipPermissionAndWaitForItsEnd) {
 }
 
 TEST_F(SpeechTest, AVoicedLineShowsItsSubtitleIsLoggedAndCanBeSkipped) {
-    ConversationLog* log = AddConversationLog();
+    story::ConversationLog* log = AddConversationLog();
     voices.tracks["vox/a.mp3"] = {0x200u | 3u, 0x200u | 3u};
     voices.tracks["vox/b.mp3"] = {};
-    Speech* speech = AddSpeech(100501,
-                               "{ actor_id 100400 actor_name 100701 text 100602 wavefile \"vox/a.mp3\" }"
-                               "{ actor_id 100400 actor_name 100701 text 100603 wavefile \"vox/b.mp3\" }",
-                               true);
+    story::Speech* speech = AddSpeech(100501,
+                                      "{ actor_id 100400 actor_name 100701 text 100602 wavefile \"vox/a.mp3\" }"
+                                      "{ actor_id 100400 actor_name 100701 text 100603 wavefile \"vox/b.mp3\" }",
+                                      true);
     ASSERT_NE(speech, nullptr);
     ASSERT_EQ(speech->GetVoiceStream(), -1);
     ASSERT_EQ(speech->GetSubtitleNumber(), -1);
@@ -214,7 +214,7 @@ TEST_F(SpeechTest, AVoicedLineShowsItsSubtitleIsLoggedAndCanBeSkipped) {
 
     s_ticks = 123456;
     speech->call("t", nullptr, "skip_speech");
-    EXPECT_EQ(Globals().lastSkipTime, 123456u);
+    EXPECT_EQ(base::Globals().lastSkipTime, 123456u);
     EXPECT_EQ(voices.closed, std::vector<int>{first});
     EXPECT_EQ(speech->GetIndex(), 1);
     EXPECT_EQ(subtitles.shown, "t100603");
@@ -230,19 +230,19 @@ TEST_F(SpeechTest, AVoicedLineShowsItsSubtitleIsLoggedAndCanBeSkipped) {
     EXPECT_TRUE(subtitles.shown.empty());
     EXPECT_EQ(dispatch->Take(), std::vector<std::string>{"clear_active_speech"});
 
-    const ConversationLog::Ring* ring = log->GetLog(kMain);
+    const story::ConversationLog::Ring* ring = log->GetLog(kMain);
     ASSERT_NE(ring, nullptr);
     ASSERT_EQ(ring->GetCount(), 2);
-    EXPECT_EQ(ring->GetEntry(0), (ConversationLog::Entry{100701, 100602}));
-    EXPECT_EQ(ring->GetEntry(1), (ConversationLog::Entry{100701, 100603}));
+    EXPECT_EQ(ring->GetEntry(0), (story::ConversationLog::Entry{100701, 100602}));
+    EXPECT_EQ(ring->GetEntry(1), (story::ConversationLog::Entry{100701, 100603}));
     EXPECT_EQ(rec.ErrorCount(), 0) << Errors()[0];
 }
 
 TEST_F(SpeechTest, ASecondSpeechOfTheSameSpeakerOrSubtitleEndsTheFirst) {
-    Speech* a = AddSpeech(100501, "{ actor_id 100400 text 100602 }");
-    Speech* b = AddSpeech(100502, "{ actor_id 100400 text 100603 }");
-    Speech* c = AddSpeech(100503, "{ actor_id 100410 text 100604 }");
-    Speech* quiet = AddSpeech(100504, "{ actor_id 100420 text 100605 subtitles 0 }");
+    story::Speech* a = AddSpeech(100501, "{ actor_id 100400 text 100602 }");
+    story::Speech* b = AddSpeech(100502, "{ actor_id 100400 text 100603 }");
+    story::Speech* c = AddSpeech(100503, "{ actor_id 100410 text 100604 }");
+    story::Speech* quiet = AddSpeech(100504, "{ actor_id 100420 text 100605 subtitles 0 }");
     a->Start();
     b->Start();
     EXPECT_FALSE(a->IsActive()) << "the same speaker";
@@ -260,12 +260,12 @@ TEST_F(SpeechTest, ASecondSpeechOfTheSameSpeakerOrSubtitleEndsTheFirst) {
 
 TEST_F(SpeechTest, LoadingDuringALineLeavesNoSubtitleVoiceOrRegistrationBehind) {
     voices.tracks["vox/a.mp3"] = {0x200u | 3u};
-    Speech* speech = AddSpeech(100501, "{ actor_id 100400 text 100602 wavefile \"vox/a.mp3\" }", true);
+    story::Speech* speech = AddSpeech(100501, "{ actor_id 100400 text 100602 wavefile \"vox/a.mp3\" }", true);
     speech->Start();
     speech->Action(0.1f);
     ASSERT_FALSE(subtitles.shown.empty());
     dispatch->Take();
-    speech->Load(*v3d_CUtilPtr<SaveGame>(new SaveGame(1)));
+    speech->Load(*v3d_CUtilPtr<world::SaveGame>(new world::SaveGame(1)));
     EXPECT_FALSE(speech->IsActive());
     EXPECT_TRUE(subtitles.shown.empty());
     EXPECT_TRUE(voices.playing.empty()) << "the voice is closed";
@@ -275,12 +275,12 @@ TEST_F(SpeechTest, LoadingDuringALineLeavesNoSubtitleVoiceOrRegistrationBehind) 
     EXPECT_TRUE(subtitles.shown.empty()) << "nothing comes back";
 
     // Without a subtitle preference nothing is shown, and the line is still logged and timed.
-    Globals().prefs.subtitles = false;
+    base::Globals().prefs.subtitles = false;
     speech->Start();
     EXPECT_TRUE(subtitles.shown.empty());
 
     // A speech that goes in mid-line takes its subtitle and its voice with it.
-    Globals().prefs.subtitles = true;
+    base::Globals().prefs.subtitles = true;
     speech->Start();
     ASSERT_FALSE(subtitles.shown.empty());
     ASSERT_FALSE(voices.playing.empty());
@@ -291,12 +291,12 @@ TEST_F(SpeechTest, LoadingDuringALineLeavesNoSubtitleVoiceOrRegistrationBehind) 
 
 TEST_F(SpeechTest, ASpeechInACutSceneHoldsTheNextActionAndAStopEndsIt) {
     AddSpeech(100501, "{ actor_id 100400 text 100602 }");
-    Conversation* talk = AddConversation(R"(id 100700 choicelists { id 100710 choices
+    story::Conversation* talk = AddConversation(R"(id 100700 choicelists { id 100710 choices
       { id 100711 keyword_enabled -1 keyword 100801 preview -1 actions
         { action_enabled -1 enable_keywords quit 1 goto_choicelist -1 firstline -1 cutscene
           { canskip 1 actions { actiontype 0 speech 100501 delay_to_next 0.25 } { actiontype 4 variable 100950 value 1 } } } } })");
-    talk->Start(kNoIdentity);
-    auto* speech = dynamic_cast<Speech*>(ObjectManager::Get()->GetObject(100501));
+    talk->Start(world::kNoIdentity);
+    auto* speech = dynamic_cast<story::Speech*>(world::ObjectManager::Get()->GetObject(100501));
     talk->Update(0.1f);
     EXPECT_TRUE(speech->IsActive());
     EXPECT_TRUE(speech->CanSkip()) << "the cut-scene's canskip";
@@ -318,7 +318,7 @@ TEST_F(SpeechTest, DamagedSpeechesLoadAndPlayWithoutHarm) {
     const auto read = [&](std::span<const std::uint8_t> bytes) {
         rec.errors.clear();
         const v3d_FrmActorPtr made = MakeFromBytes("speech", bytes, scope.Get());
-        auto* speech = dynamic_cast<Speech*>(made.Get());
+        auto* speech = dynamic_cast<story::Speech*>(made.Get());
         if (speech == nullptr) return;
         speech->Start();
         // A text line lasts 3 s, 12 frames; the voices end from frame 20 on.
@@ -341,30 +341,30 @@ TEST_F(SpeechTest, DamagedSpeechesLoadAndPlayWithoutHarm) {
 TEST(LipSyncTest, FramesAroundTheTimeGiveTheMeanWeightPerViseme) {
     // Pairs (viseme 3, weight 32) and (viseme 7, weight 16): 100 to viseme 3 and 50 to viseme 7.
     const std::uint32_t both = (3u | (32u << 4)) | ((7u | (16u << 4)) << 10);
-    LipWeights one = LipSyncWeights(std::vector<std::uint32_t>{both}, 0.0f, 0.05f);
+    story::LipWeights one = story::LipSyncWeights(std::vector<std::uint32_t>{both}, 0.0f, 0.05f);
     EXPECT_EQ(one[3], 100);
     EXPECT_EQ(one[7], 50);
 
     // At 1 s with a frame time of 0.05 s: frames 29 and 30 (29.999998 frames a second).
-    const LipFrameRange range = LipSyncFrames(60, 1.0f, 0.05f);
+    const story::LipFrameRange range = story::LipSyncFrames(60, 1.0f, 0.05f);
     EXPECT_EQ(range.first, 29);
     EXPECT_EQ(range.last, 30);
     std::vector<std::uint32_t> track(60, 0u);
     track[29] = 5u | (8u << 4);   // 25
     track[30] = 5u | (16u << 4);  // 50
-    EXPECT_EQ(LipSyncWeights(track, 1.0f, 0.05f)[5], 37);
+    EXPECT_EQ(story::LipSyncWeights(track, 1.0f, 0.05f)[5], 37);
     // A pair whose viseme field is 0 counts no pair; a mean below 2 is 0; a viseme above 12 is ignored.
     track[29] = (0u | (63u << 4)) | ((4u | (1u << 4)) << 10);
     track[30] = 13u | (63u << 4);
-    const LipWeights odd = LipSyncWeights(track, 1.0f, 0.05f);
+    const story::LipWeights odd = story::LipSyncWeights(track, 1.0f, 0.05f);
     EXPECT_EQ(odd[4], 0) << "one non-zero viseme field reads only the first pair, viseme 0";
     for (int v = 1; v <= 12; ++v) EXPECT_EQ(odd[static_cast<std::size_t>(v)], 0) << v;
 
     // Past the track's end, and an empty track: no frames, every channel 0, no division by zero.
-    const LipFrameRange past = LipSyncFrames(3, 5.0f, 0.05f);
+    const story::LipFrameRange past = story::LipSyncFrames(3, 5.0f, 0.05f);
     EXPECT_GT(past.first, past.last);
-    const LipWeights after = LipSyncWeights(std::vector<std::uint32_t>(3, both), 5.0f, 0.05f);
-    const LipWeights none = LipSyncWeights({}, 0.0f, 0.05f);
+    const story::LipWeights after = story::LipSyncWeights(std::vector<std::uint32_t>(3, both), 5.0f, 0.05f);
+    const story::LipWeights none = story::LipSyncWeights({}, 0.0f, 0.05f);
     for (int v = 0; v <= 12; ++v) {
         EXPECT_EQ(after[static_cast<std::size_t>(v)], 0) << v;
         EXPECT_EQ(none[static_cast<std::size_t>(v)], 0) << v;

@@ -62,7 +62,7 @@ TEST_F(StoryActorsTest, TheActivatorsCurrentModeIsTheFirstListedRequestedMode) {
     };
     v3d_FrmActorPtr first = make("A");
     ASSERT_EQ(rec.ErrorCount(), 1) << "the missing actor";
-    auto* act = dynamic_cast<Activator*>(first.Get());
+    auto* act = dynamic_cast<story::Activator*>(first.Get());
     EXPECT_EQ(Take(), (Lines{"a activate", "c activate"}));
     const struct {
         const char* cmd;

@@ -51,8 +51,8 @@ inline std::string ScriptText(std::initializer_list<std::string_view> commands, 
 class StoryTest : public ::testing::Test {
 protected:
     StoryTest() {
-        ResetGameBase();
-        RegisterFlowCommands(ScriptCommandRegistry::Get());
+        base::ResetGameBase();
+        story::RegisterFlowCommands(story::ScriptCommandRegistry::Get());
         env = new v3d_CFrmEnv;
         env->SetMsgHandler(rec.Handler());
         disp = new v3d_CCompFactoryDisp;
@@ -68,7 +68,7 @@ protected:
     ~StoryTest() override {
         actors.clear();
         manager.Reset();
-        ResetGameBase();
+        base::ResetGameBase();
     }
 
     v3d_FrmActorPtr Make(const char* type, std::string_view config, const char* info = "made") {
@@ -80,15 +80,15 @@ protected:
     }
 
     /// A script object of the id over the script text, served as "<id>.qlm".
-    ScriptObject* AddScript(int id, const std::string& script, std::string_view runflag = "firstframe") {
+    story::ScriptObject* AddScript(int id, const std::string& script, std::string_view runflag = "firstframe") {
         const std::string file = std::to_string(id) + ".qlm";
         resources->files[file] = ResText(script);
         const std::string config =
             "id " + std::to_string(id) + " res \"" + file + "\" runflag \"" + std::string(runflag) + "\"";
-        return dynamic_cast<ScriptObject*>(Make("scriptobject", config, "script").Get());
+        return dynamic_cast<story::ScriptObject*>(Make("scriptobject", config, "script").Get());
     }
 
-    ObjectManager* Manager() { return dynamic_cast<ObjectManager*>(manager.Get()); }
+    world::ObjectManager* Manager() { return dynamic_cast<world::ObjectManager*>(manager.Get()); }
     /// Drops the fixture's reference to the actor, which then dies.
     void Destroy(const v3d_CFrmActor* actor) {
         std::erase_if(actors, [&](const v3d_FrmActorPtr& held) { return held.Get() == actor; });
@@ -96,7 +96,7 @@ protected:
 
     static int StoryInt(int id) {
         int value = 0;
-        GameState::Get()->vars.ints.Get(id, value);
+        world::GameState::Get()->vars.ints.Get(id, value);
         return value;
     }
 

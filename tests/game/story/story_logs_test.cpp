@@ -15,7 +15,7 @@ constexpr int kRing0 = 1265857752;
 constexpr int kRing2 = 550869452;
 
 /// The main character the player's controller would hold, and the notices it restarted.
-class MainCharacterStub final : public MainCharacterPort {
+class MainCharacterStub final : public base::MainCharacterPort {
 public:
     v3d_CFrmActor* GetMainCharacter() override { return character; }
     void RestartJournalNotice() override { ++journalNotices; }
@@ -27,7 +27,7 @@ public:
 };
 
 /// A data object standing for a character of the id.
-class StubCharacter final : public DataObjectBase {
+class StubCharacter final : public world::DataObjectBase {
 public:
     void InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) override {
         v3d_CFrmConfig cfg(*this, scope, param);
@@ -36,7 +36,7 @@ public:
     }
 };
 
-std::vector<std::uint8_t> SaveBytes(const SaveGame& save) {
+std::vector<std::uint8_t> SaveBytes(const world::SaveGame& save) {
     const v3d_CUtilPtr<v3d_CUtilMemStream> out = new v3d_CUtilMemStream(nullptr, "save", "save");
     v3d_UtilQlmStoreChunkBinary(nullptr, "save", out.Get(), false, save.GetChunk());
     return {out->GetData().begin(), out->GetData().end()};
@@ -44,26 +44,26 @@ std::vector<std::uint8_t> SaveBytes(const SaveGame& save) {
 
 /// Loads the log, the journal and the messages from a binary save image, as the save-game manager
 /// hands them their part; a refused image loads nothing.
-void LoadAll(std::span<const std::uint8_t> bytes, ConversationLog& log) {
+void LoadAll(std::span<const std::uint8_t> bytes, story::ConversationLog& log) {
     MsgRecorder rec;
     const v3d_CUtilPtr<v3d_CUtilMemStream> in = new v3d_CUtilMemStream(nullptr, "save", "save");
     in->Write(static_cast<int>(bytes.size()), bytes.data());
     in->SetPos(0);
     v3d_CUtilQlmChunkPtr chunk;
     v3d_UtilQlmLoadChunkBinary(chunk, rec.Handler(), "save", in.Get(), true, false);
-    const v3d_CUtilPtr<SaveGame> save = new SaveGame(chunk, 10);
+    const v3d_CUtilPtr<world::SaveGame> save = new world::SaveGame(chunk, 10);
     log.Load(*save);
-    Journal::Load(*save);
-    MessageLog::Load(*save);
-    if (const ConversationLog::Ring* ring = log.GetLog(550869452)) {
+    story::Journal::Load(*save);
+    story::MessageLog::Load(*save);
+    if (const story::ConversationLog::Ring* ring = log.GetLog(550869452)) {
         ASSERT_LE(ring->GetCount(), ring->GetCapacity());
     }
 }
 
 class StoryLogsTest : public StoryTest {
 protected:
-    StoryLogsTest() { GamePort<MainCharacterPort>::Set(&main); }
-    ~StoryLogsTest() override { GamePort<MainCharacterPort>::Clear(&main); }
+    StoryLogsTest() { base::GamePort<base::MainCharacterPort>::Set(&main); }
+    ~StoryLogsTest() override { base::GamePort<base::MainCharacterPort>::Clear(&main); }
 
     void BecomeMain(int id) {
         auto& held = characters[id];
@@ -74,13 +74,13 @@ protected:
         main.character = held.Get();
     }
 
-    ConversationLog* Log() {
+    story::ConversationLog* Log() {
         if (log == nullptr)
-            log = dynamic_cast<ConversationLog*>(Make("conversationlog", "name \"conversationlog\"").Get());
+            log = dynamic_cast<story::ConversationLog*>(Make("conversationlog", "name \"conversationlog\"").Get());
         return log;
     }
 
-    static std::vector<std::pair<int, int>> Entries(const ConversationLog::Ring& ring) {
+    static std::vector<std::pair<int, int>> Entries(const story::ConversationLog::Ring& ring) {
         std::vector<std::pair<int, int>> entries;
         for (int i = 0; i < ring.GetCount(); ++i)
             entries.emplace_back(ring.GetEntry(i).actor.Get(), ring.GetEntry(i).text.Get());
@@ -89,12 +89,12 @@ protected:
 
     MainCharacterStub main;
     std::map<int, v3d_CUtilPtr<StubCharacter>> characters;
-    ConversationLog* log = nullptr;
+    story::ConversationLog* log = nullptr;
 };
 
 TEST_F(StoryLogsTest, TheConversationLogKeepsEachMainCharactersLinesInABoundedRing) {
     BecomeMain(kRing0);
-    ConversationLog* l = Log();
+    story::ConversationLog* l = Log();
     l->callStr("speech", nullptr, "add_entry", "100700");
     EXPECT_EQ(l->GetLog(kRing0)->GetCount(), 0) << "no speaker set";
     for (int line = 0; line < 1025; ++line) {
@@ -102,7 +102,7 @@ TEST_F(StoryLogsTest, TheConversationLogKeepsEachMainCharactersLinesInABoundedRi
         l->callStr("speech", nullptr, "add_entry", std::to_string(200000 + line).c_str());
         l->callStr("speech", nullptr, "add_entry", "100999");
     }
-    const ConversationLog::Ring& ring = *l->GetMainCharLog();
+    const story::ConversationLog::Ring& ring = *l->GetMainCharLog();
     EXPECT_EQ(ring.GetCount(), 1024);
     EXPECT_EQ(ring.GetEntry(0).text.Get(), 200001) << "the oldest is the second line";
     EXPECT_EQ(ring.GetEntry(1023).text.Get(), 201024);
@@ -116,82 +116,82 @@ TEST_F(StoryLogsTest, TheConversationLogKeepsEachMainCharactersLinesInABoundedRi
 
 TEST_F(StoryLogsTest, TheFrontEndsClearEmptiesEveryJournalAndConversationLog) {
     BecomeMain(kRing0);
-    ConversationLog* l = Log();
+    story::ConversationLog* l = Log();
     l->callStr("speech", nullptr, "set_actor", "100500");
     l->callStr("speech", nullptr, "add_entry", "100700");
-    Journal::AddEntry(kRing0, 100801);
-    Journal::AddEntry(kRing2, 100802);
+    story::Journal::AddEntry(kRing0, 100801);
+    story::Journal::AddEntry(kRing2, 100802);
     ASSERT_EQ(l->GetMainCharLog()->GetCount(), 1);
     v3d_CUtilPtr<v3d_CFrmActor> journal = Make("journal", "name \"journal\"");
     ASSERT_NE(journal, nullptr);
     journal->call("frontend", nullptr, "clear");
     l->call("frontend", nullptr, "clear");
     EXPECT_EQ(l->GetMainCharLog()->GetCount(), 0);
-    const JournalInfo* entries = Journal::GetMainCharEntries();
+    const story::JournalInfo* entries = story::Journal::GetMainCharEntries();
     EXPECT_TRUE(entries == nullptr || entries->entries.empty());
-    EXPECT_TRUE(StoryGlobals::Get().journals.empty());
+    EXPECT_TRUE(story::StoryGlobals::Get().journals.empty());
     EXPECT_EQ(rec.ErrorCount(), 0);
 }
 
 TEST_F(StoryLogsTest, LogsJournalAndMessagesSurviveASaveWithTheirReadState) {
     BecomeMain(kRing2);
-    ConversationLog* l = Log();
+    story::ConversationLog* l = Log();
     for (int line = 0; line < 2050; ++line) {
         l->SetActor(100500 + line % 3);
         l->AddEntry(300000 + line);
     }
     Make("journal", "name \"journal\"")->callStr("script", nullptr, "add_entry", "100801");
-    Journal::AddEntry(kRing2, 100802);
-    Journal::AddEntry(kRing2, 100801);
-    Journal::AddEntry(kRing0, 100803);
-    Journal::GetMainCharEntries()->read = 2;
+    story::Journal::AddEntry(kRing2, 100802);
+    story::Journal::AddEntry(kRing2, 100801);
+    story::Journal::AddEntry(kRing0, 100803);
+    story::Journal::GetMainCharEntries()->read = 2;
     EXPECT_EQ(main.journalNotices, 4);
     v3d_FrmActorPtr messages = Make("messagelog", "name \"messagelog\"");
-    for (int m = 0; m < 3; ++m) MessageLog::AddMessage(100900 + m, 101900 + m);
-    StoryGlobals::Get().messages[1].read = true;
+    for (int m = 0; m < 3; ++m) story::MessageLog::AddMessage(100900 + m, 101900 + m);
+    story::StoryGlobals::Get().messages[1].read = true;
     EXPECT_EQ(main.messageNotices, 3);
-    EXPECT_EQ(MessageLog::FirstUnread(), 0);
+    EXPECT_EQ(story::MessageLog::FirstUnread(), 0);
 
-    SaveGame save(10);
+    world::SaveGame save(10);
     l->callObj("mgr", nullptr, "save", &save);
-    Journal::Save(save);
-    MessageLog::Save(save);
+    story::Journal::Save(save);
+    story::MessageLog::Save(save);
     const auto logBefore = Entries(*l->GetLog(kRing2));
-    const std::vector<Identity> journalBefore = Journal::GetMainCharEntries()->entries;
+    const std::vector<world::Identity> journalBefore = story::Journal::GetMainCharEntries()->entries;
 
     l->Clear();
-    Journal::Clear();
-    StoryGlobals::Get().messages.clear();
-    SaveGame load(save.GetChunkPtr(), 10);
+    story::Journal::Clear();
+    story::StoryGlobals::Get().messages.clear();
+    world::SaveGame load(save.GetChunkPtr(), 10);
     l->callObj("mgr", nullptr, "load", &load);
-    Journal::Load(load);
-    MessageLog::Load(load);
+    story::Journal::Load(load);
+    story::MessageLog::Load(load);
     EXPECT_EQ(Entries(*l->GetLog(kRing2)), logBefore);
     EXPECT_EQ(l->GetLog(kRing0)->GetCount(), 0);
-    ASSERT_NE(Journal::GetMainCharEntries(), nullptr);
-    EXPECT_EQ(Journal::GetMainCharEntries()->entries, journalBefore);
-    EXPECT_EQ(Journal::GetMainCharEntries()->read, 2);
-    EXPECT_TRUE(Story().HasUnreadJournalEntry());
-    ASSERT_EQ(StoryGlobals::Get().messages.size(), 3u);
-    EXPECT_FALSE(StoryGlobals::Get().messages[0].read);
-    EXPECT_TRUE(StoryGlobals::Get().messages[1].read);
-    EXPECT_EQ(StoryGlobals::Get().messages[2].body.Get(), 101902);
-    EXPECT_TRUE(Story().HasUnreadMessage());
+    ASSERT_NE(story::Journal::GetMainCharEntries(), nullptr);
+    EXPECT_EQ(story::Journal::GetMainCharEntries()->entries, journalBefore);
+    EXPECT_EQ(story::Journal::GetMainCharEntries()->read, 2);
+    EXPECT_TRUE(base::Story().HasUnreadJournalEntry());
+    ASSERT_EQ(story::StoryGlobals::Get().messages.size(), 3u);
+    EXPECT_FALSE(story::StoryGlobals::Get().messages[0].read);
+    EXPECT_TRUE(story::StoryGlobals::Get().messages[1].read);
+    EXPECT_EQ(story::StoryGlobals::Get().messages[2].body.Get(), 101902);
+    EXPECT_TRUE(base::Story().HasUnreadMessage());
     EXPECT_EQ(rec.ErrorCount(), 0);
 }
 
 TEST_F(StoryLogsTest, TheVersionEightLayoutLoadsIntoTheCharactersOfThatTime) {
     BecomeMain(kRing0);
-    ConversationLog* l = Log();
+    story::ConversationLog* l = Log();
     const v3d_CUtilQlmChunkPtr chunk =
         QlmText("entries { aid 100500 tid 100600 } { aid 100501 } { aid 100502 tid 100602 } 100801 100802");
-    SaveGame old(chunk, 8);
+    world::SaveGame old(chunk, 8);
     l->Load(old);
-    Journal::Load(old);
+    story::Journal::Load(old);
     EXPECT_EQ(Entries(*l->GetLog(kRing0)), (std::vector<std::pair<int, int>>{{100500, 100600}, {100502, 100602}}));
-    const auto found = StoryGlobals::Get().journals.find(Identity(kRing2));
-    ASSERT_NE(found, StoryGlobals::Get().journals.end());
-    EXPECT_EQ(found->second.entries, (std::vector<Identity>{100801, 100802}));
+    const auto found = story::StoryGlobals::Get().journals.find(world::Identity(kRing2));
+    ASSERT_NE(found, story::StoryGlobals::Get().journals.end());
+    EXPECT_EQ(found->second.entries, (std::vector<world::Identity>{100801, 100802}));
     EXPECT_EQ(found->second.read, 0);
 
     // The current layout with the older "log" records of a ring, and records that are incomplete.
@@ -199,31 +199,31 @@ TEST_F(StoryLogsTest, TheVersionEightLayoutLoadsIntoTheCharactersOfThatTime) {
         "entries { id 1265857752 log { aid 100510 tid 100610 } { tid 100611 } } { id 895116688 list 100520 100620 "
         "100521 } { id 100123 list 1 2 } { list 3 4 } { id 550869452 read 1 } { read 2 array 100803 } "
         "{ subj 100901 body 101901 } { subj 100902 body 101902 read 1 }");
-    SaveGame current(mixed, 10);
+    world::SaveGame current(mixed, 10);
     l->Load(current);
-    Journal::Load(current);
-    MessageLog::Load(current);
+    story::Journal::Load(current);
+    story::MessageLog::Load(current);
     EXPECT_EQ(Entries(*l->GetLog(kRing0)), (std::vector<std::pair<int, int>>{{100510, 100610}}));
     EXPECT_EQ(Entries(*l->GetLog(895116688)), (std::vector<std::pair<int, int>>{{100520, 100620}}));
-    EXPECT_TRUE(StoryGlobals::Get().journals.empty()) << "no entries, no id: no journal";
-    ASSERT_EQ(StoryGlobals::Get().messages.size(), 1u);
-    EXPECT_TRUE(StoryGlobals::Get().messages[0].read);
+    EXPECT_TRUE(story::StoryGlobals::Get().journals.empty()) << "no entries, no id: no journal";
+    ASSERT_EQ(story::StoryGlobals::Get().messages.size(), 1u);
+    EXPECT_TRUE(story::StoryGlobals::Get().messages[0].read);
     EXPECT_EQ(rec.ErrorCount(), 0);
 }
 
 TEST_F(StoryLogsTest, DamagedRecordsNeverBreakTheLoads) {
     BecomeMain(kRing2);
-    ConversationLog* l = Log();
+    story::ConversationLog* l = Log();
     for (int line = 0; line < 5; ++line) {
         l->SetActor(100500);
         l->AddEntry(300000 + line);
     }
-    Journal::AddEntry(kRing2, 100801);
-    MessageLog::AddMessage(100901, 101901);
-    const v3d_CUtilPtr<SaveGame> save = new SaveGame(10);
+    story::Journal::AddEntry(kRing2, 100801);
+    story::MessageLog::AddMessage(100901, 101901);
+    const v3d_CUtilPtr<world::SaveGame> save = new world::SaveGame(10);
     l->Save(*save);
-    Journal::Save(*save);
-    MessageLog::Save(*save);
+    story::Journal::Save(*save);
+    story::MessageLog::Save(*save);
     const std::vector<std::uint8_t> bytes = SaveBytes(*save);
     const auto read = [&](std::span<const std::uint8_t> damaged) { LoadAll(damaged, *l); };
     const MutationReport mutated = RunMutations(bytes, 28, 600, read);
@@ -239,16 +239,16 @@ namespace {
 TEST_F(StoryLogsTest, WithoutAMainCharacterNothingIsAddedOrStored) {
     v3d_FrmActorPtr journal = Make("journal", "name \"journal\"");
     journal->callStr("script", nullptr, "add_entry", "100801");
-    EXPECT_TRUE(StoryGlobals::Get().journals.empty());
+    EXPECT_TRUE(story::StoryGlobals::Get().journals.empty());
     EXPECT_EQ(main.journalNotices, 0);
-    EXPECT_EQ(Journal::GetMainCharEntries(), nullptr);
-    EXPECT_FALSE(Story().HasUnreadJournalEntry());
-    ConversationLog* l = Log();
+    EXPECT_EQ(story::Journal::GetMainCharEntries(), nullptr);
+    EXPECT_FALSE(base::Story().HasUnreadJournalEntry());
+    story::ConversationLog* l = Log();
     l->callStr("speech", nullptr, "set_actor", "100500");
     l->callStr("speech", nullptr, "add_entry", "100600");
-    for (const int character : ConversationLog::kCharacters) EXPECT_EQ(l->GetLog(character)->GetCount(), 0);
-    EXPECT_FALSE(MessageLog::HasUnread());
-    EXPECT_EQ(MessageLog::FirstUnread(), -1);
+    for (const int character : story::ConversationLog::kCharacters) EXPECT_EQ(l->GetLog(character)->GetCount(), 0);
+    EXPECT_FALSE(story::MessageLog::HasUnread());
+    EXPECT_EQ(story::MessageLog::FirstUnread(), -1);
     EXPECT_EQ(rec.ErrorCount(), 0);
 }
 

@@ -43,7 +43,7 @@ namespace {
 using platform::video::ClipLayout;
 
 constexpr v3d_CompTableEntry kVideoComponents[] = {
-    v3d_CompInstanceEntry<ObjectManager>("objectmanager"),
+    v3d_CompInstanceEntry<world::ObjectManager>("objectmanager"),
     v3d_CompEntry<BinkObject>("binkobject"),
 };
 
@@ -111,7 +111,7 @@ class VideoObjectTest : public D3dFixture {
 protected:
     void SetUp() override {
         D3dFixture::SetUp();
-        ResetGameBase();
+        base::ResetGameBase();
         video::ResetVideoObjects();
         Make();
         gfxEnv->gfxEng = eng.Get();
@@ -136,7 +136,7 @@ protected:
         for (const char* name : {"fmv_border", "fmv_plane", "fmv_plane_wide"}) fmv->instances[name] = Instance(name);
         gui = new GUIRender;
         gui->callObj("test", nullptr, "set_viewctxobj_display", sides.Get());
-        GamePort<video::VideoFilesPort>::Set(&files);
+        base::GamePort<video::VideoFilesPort>::Set(&files);
         GuiState().proj.aspect = 16.0f / 9.0f;
     }
 
@@ -149,10 +149,10 @@ protected:
         ResetGuiRender();
         gui.Reset();
         state.Reset();
-        GamePort<video::VideoFilesPort>::Clear(&files);
-        SoundEng_Reset();
+        base::GamePort<video::VideoFilesPort>::Clear(&files);
+        sound::SoundEng_Reset();
         video::ResetVideoObjects();
-        ResetGameBase();
+        base::ResetGameBase();
         D3dFixture::TearDown();
     }
 
@@ -379,7 +379,7 @@ TEST_F(VideoObjectTest, ASaveInMidPlayResumesAtThatFrameAndOtherSavesComeBackSto
     const std::string clip = WriteClip("saved.bik", {.width = 16, .height = 16, .frames = 20, .framesPerSecond = 24});
     BinkObject* video = OnScreen(clip);
     GiveDeviceSide(*video);
-    SaveGame closed(10);
+    world::SaveGame closed(10);
     OnScreen("missing.bik")->Save(closed);
     EXPECT_FALSE(closed.HasFields()) << "no video, nothing saved";
 
@@ -388,7 +388,7 @@ TEST_F(VideoObjectTest, ASaveInMidPlayResumesAtThatFrameAndOtherSavesComeBackSto
         video->Action(0.01f);
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    SaveGame save(10);
+    world::SaveGame save(10);
     video->Save(save);
     int paused = -1, frame = -1;
     ASSERT_TRUE(save.ReadInt("paused", paused));
@@ -408,7 +408,7 @@ TEST_F(VideoObjectTest, ASaveInMidPlayResumesAtThatFrameAndOtherSavesComeBackSto
     };
     for (const auto& c : cases) {
         BinkObject* loaded = OnScreen(clip);
-        SaveGame from(Chunk(c.fields), 10);
+        world::SaveGame from(Chunk(c.fields), 10);
         loaded->Load(from);
         EXPECT_EQ(loaded->IsPlaying(), c.plays) << c.fields;
         EXPECT_EQ(loaded->GetVideo()->CurrentFrame(), c.frame) << c.fields;
@@ -418,7 +418,7 @@ TEST_F(VideoObjectTest, ASaveInMidPlayResumesAtThatFrameAndOtherSavesComeBackSto
 
 TEST_F(VideoObjectTest, TheVolumeFollowsTheVoiceLevelAndEveryFadeEachFrame) {
     BinkObject* video = OnScreen(WriteClip("tone.bik", {.width = 16, .height = 16, .frames = 4}));
-    SoundEngState& sound = GetSoundEngState();
+    sound::SoundEngState& sound = sound::GetSoundEngState();
     sound.masterFadeLevel = 1.0f;
     video->Action(0.0f);
     EXPECT_EQ(video->GetVideo()->Volume(), 32768);
@@ -434,8 +434,8 @@ TEST_F(VideoObjectTest, TheVolumeFollowsTheVoiceLevelAndEveryFadeEachFrame) {
 TEST_F(VideoObjectTest, ItsSoundPlaysOnTheSoundEnginesDriverAtTheVoiceLevel) {
     setenv("ALSOFT_DRIVERS", "null", 0);
     ASSERT_TRUE(platform::audio::OpenOutput(platform::audio::OutputKind::Loopback));
-    ASSERT_TRUE(SoundEng_StartUp(kSpeakersStereo));
-    GetSoundEngState().masterFadeLevel = 1.0f;
+    ASSERT_TRUE(sound::SoundEng_StartUp(sound::kSpeakersStereo));
+    sound::GetSoundEngState().masterFadeLevel = 1.0f;
     BinkObject* video = OnScreen(WriteClip("tone.bik", {.frames = 48, .framesPerSecond = 24, .toneHertz = 440}));
     ASSERT_TRUE(video->GetVideo()->HasSound());
     GiveDeviceSide(*video);
@@ -444,20 +444,20 @@ TEST_F(VideoObjectTest, ItsSoundPlaysOnTheSoundEnginesDriverAtTheVoiceLevel) {
     video->Action(0.01f);
     const auto full = audio_test::Render(0.2);
     EXPECT_NEAR(full.Frequency(), 440, 10);
-    GetSoundEngState().classLevels[SoundClass::kVoice] = 0.25f;
+    sound::GetSoundEngState().classLevels[sound::SoundClass::kVoice] = 0.25f;
     video->Action(0.01f);
     audio_test::Render(0.02);
     EXPECT_NEAR(audio_test::Render(0.2).Level() / full.Level(), 0.25, 0.04) << "the voice class fade";
     video->Stop();
     audio_test::Render(0.02);
     EXPECT_LT(audio_test::Render(0.05).Level(), 1e-4) << "stopped";
-    SoundEng_ShutDown();  // the drivers close under a live video: it lets go of its sound first
+    sound::SoundEng_ShutDown();  // the drivers close under a live video: it lets go of its sound first
     EXPECT_FALSE(video->GetVideo()->HasSound());
     video->Play();
     video->Action(0.01f);
     EXPECT_TRUE(video->IsPlaying()) << "and plays on silently";
     objects.clear();
-    SoundEng_Reset();
+    sound::SoundEng_Reset();
 }
 
 TEST_F(VideoObjectTest, XboxObjectsGoAtOnceAndTheLowResolutionFileIsTriedFirstOnTheFlaggedAdapter) {
@@ -478,7 +478,7 @@ TEST_F(VideoObjectTest, XboxObjectsGoAtOnceAndTheLowResolutionFileIsTriedFirstOn
     for (const auto& a : adapters) {
         video::ResetVideoObjects();
         d3d->vendorId = a.vendor;
-        Globals().prefs.lowQualityVideo = a.lowQualityPreference;
+        base::Globals().prefs.lowQualityVideo = a.lowQualityPreference;
         video::Bink_CheckAdapter(eng.Get());
         EXPECT_EQ(video::Bink_IsLowResolution(), a.lowResolution) << a.vendor;
         BinkObject* intro = OnScreen(clip);
@@ -516,7 +516,7 @@ TEST_F(VideoObjectTest, BadConfigurationIsReportedAndTheObjectSurvivesStepsSaves
         video->Play();
         EXPECT_EQ(video->IsPlaying(), c.plays) << c.config;
         video->Action(0.02f);
-        SaveGame save(10);
+        world::SaveGame save(10);
         video->Save(save);
         video->Load(save);
         video->Stop();
@@ -540,7 +540,7 @@ TEST_F(VideoObjectTest, DamagedFilesAreRefusedOrPlayAsFarAsTheyGoAndHangNothing)
                 video->GetVideo()->NextFrame();  // faster than its clock: the frames, not the waiting, are tested
             }
             ++played;
-            SaveGame save(10);
+            world::SaveGame save(10);
             video->Save(save);
             video->Load(save);
         }

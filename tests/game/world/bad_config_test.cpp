@@ -60,7 +60,7 @@ protected:
             EXPECT_EQ(e.msg.GetArg(0).View().substr(0, 7), "cfg.qlm")
                 << c.type << " " << what << ": " << e.msg.m_Code.View() << " at " << e.msg.GetArg(0).View();
         }
-        const v3d_CUtilPtr<SaveGame> save = new SaveGame(1);
+        const v3d_CUtilPtr<world::SaveGame> save = new world::SaveGame(1);
         for (v3d_CCompObj* object : {static_cast<v3d_CCompObj*>(save.Get()), static_cast<v3d_CCompObj*>(pos.Get()),
                                      static_cast<v3d_CCompObj*>(nullptr)}) {
             actor->callObj("t", world.Get(), "save", object);
@@ -69,12 +69,12 @@ protected:
         for (const char* cmd : {"start", "increase_time", "huge_skip", "update"}) actor->call("t", world.Get(), cmd);
         (void)actor->floatCall("t", world.Get(), "get_adjustment");
         (void)actor->objCall("t", world.Get(), "get_modemgr");
-        if (auto* object = dynamic_cast<DataObjectBase*>(actor.Get())) {
+        if (auto* object = dynamic_cast<world::DataObjectBase*>(actor.Get())) {
             object->Update(0.1f);
             object->Save(*save);
             object->Load(*save);
         }
-        if (auto* positioned = dynamic_cast<PositionBase*>(actor.Get())) {
+        if (auto* positioned = dynamic_cast<world::PositionBase*>(actor.Get())) {
             positioned->SetTransf(Moved(1, 2, 3));
             v3d_EngTranslQuatf total;
             positioned->GetTotalTransf(total);

@@ -57,9 +57,9 @@ protected:
         actor->floatCall("t", nullptr, "gamestate_get");
         actor->strCall("t", nullptr, "gamestate_get");
         actor->actorCall("t", nullptr, "gamestate_get_ptr");
-        const v3d_CUtilPtr<SaveGame> save = new SaveGame(1);
+        const v3d_CUtilPtr<world::SaveGame> save = new world::SaveGame(1);
         actor->callObj("t", nullptr, "save", save.Get());
-        const v3d_CUtilPtr<SaveGame> damaged = new SaveGame(
+        const v3d_CUtilPtr<world::SaveGame> damaged = new world::SaveGame(
             Chunk("objects { id 1.5 } { } { id \"x\" value 2 } { id 100001 value \"v\" } true 1.5 false \"x\" "
                   "idint 7 bools { name 1 } ints { value 2 } floats { name 3 value \"v\" } strings { }"),
             1);
@@ -80,13 +80,13 @@ TEST_F(WorldBadInputTest, EveryWorldNameMakesItsActor) {
         const char* name;
         bool (*isRight)(v3d_CFrmActor*);
     } expected[] = {
-        {"objectmanager", [](v3d_CFrmActor* a) { return a == ObjectManager::Find(); }},
-        {"gamestate", [](v3d_CFrmActor* a) { return a == GameState::Find(); }},
-        {"variableinit", [](v3d_CFrmActor* a) { return dynamic_cast<VariableInit*>(a) != nullptr; }},
-        {"levelmanager", [](v3d_CFrmActor* a) { return dynamic_cast<LevelManager*>(a) != nullptr; }},
-        {"savegamemanager", [](v3d_CFrmActor* a) { return dynamic_cast<SaveGameManager*>(a) != nullptr; }},
-        {"lighting", [](v3d_CFrmActor* a) { return dynamic_cast<LightingActor*>(a) != nullptr; }},
-        {"lightsource", [](v3d_CFrmActor* a) { return dynamic_cast<LightSource*>(a) != nullptr; }},
+        {"objectmanager", [](v3d_CFrmActor* a) { return a == world::ObjectManager::Find(); }},
+        {"gamestate", [](v3d_CFrmActor* a) { return a == world::GameState::Find(); }},
+        {"variableinit", [](v3d_CFrmActor* a) { return dynamic_cast<world::VariableInit*>(a) != nullptr; }},
+        {"levelmanager", [](v3d_CFrmActor* a) { return dynamic_cast<world::LevelManager*>(a) != nullptr; }},
+        {"savegamemanager", [](v3d_CFrmActor* a) { return dynamic_cast<world::SaveGameManager*>(a) != nullptr; }},
+        {"lighting", [](v3d_CFrmActor* a) { return dynamic_cast<world::LightingActor*>(a) != nullptr; }},
+        {"lightsource", [](v3d_CFrmActor* a) { return dynamic_cast<world::LightSource*>(a) != nullptr; }},
     };
     for (const auto& e : expected) {
         const v3d_CUtilStr type(std::string("mod_engobj_zantor.") + e.name);

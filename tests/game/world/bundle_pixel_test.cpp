@@ -59,7 +59,7 @@ class BundlePixelTest : public EngineWindowFixture {
 protected:
     void TearDown() override {
         lit.reset();
-        LocationModel_SetBlock(nullptr);
+        world::LocationModel_SetBlock(nullptr);
         EngineWindowFixture::TearDown();
     }
 
@@ -102,13 +102,13 @@ TEST_F(BundlePixelTest, ARoomFromTheBundleLooksAsTheRoomFromItsStandardModel) {
     BundleFileIn in{"room_mr", {}};
     ASSERT_EQ(BundleWriter_ReadModels(file, "room.smr", in.models), "");
     const BundleBuild bundle = BundleWriter_Build({in}, "");
-    LocationBundleContent content;
+    world::LocationBundleContent content;
     std::string error;
-    ASSERT_TRUE(LocationBundle_Read(bundle.bytes, content, error)) << error;
-    LocationModel_SetBlock(content.block);
+    ASSERT_TRUE(world::LocationBundle_Read(bundle.bytes, content, error)) << error;
+    world::LocationModel_SetBlock(content.block);
     v3d_CUtilPtr<v3d_CEngModel> bundled;
     const platform::Frame fromBundle = Draw("bundle", [&](LitScene& scene) {
-        const v3d_CUtilPtr<ModelDef> def = ModelDef::Find("room_mr", "room");
+        const v3d_CUtilPtr<world::ModelDef> def = world::ModelDef::Find("room_mr", "room");
         EXPECT_TRUE(def);
         bundled = scene.scene.state->NewModelFromDef("scene", def.Get());
         return bundled.Get();

@@ -19,11 +19,11 @@ TEST_F(DamagedSaveTest, EveryDamagedSaveLoads) {
     // The intact file loads back what was saved.
     positions[1]->SetTransf(Moved(0, 0, 0));
     holders[1]->callObj("test", nullptr, "set_posobj", positions[1].Get());
-    Globals().timeAdjustment = 0.0f;
+    base::Globals().timeAdjustment = 0.0f;
     ASSERT_TRUE(Load(image));
     EXPECT_EQ(positions[1]->GetTransf().t.x, 7.0f);
     EXPECT_EQ(holders[1]->objCall("test", nullptr, "get_posobj").Get(), positions[2].Get());
-    EXPECT_EQ(Globals().timeAdjustment, 0.5f);
+    EXPECT_EQ(base::Globals().timeAdjustment, 0.5f);
     EXPECT_EQ(rec.ErrorCount(), 0);
     EXPECT_EQ(Save(), image) << "a load keeps what it read";
 

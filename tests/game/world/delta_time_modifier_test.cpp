@@ -30,7 +30,7 @@ TEST_F(DeltaTimeModifierTest, StepsMoveAlongTheLadderAndStopAtItsEnds) {
     for (const auto& c : cases) {
         Reset();
         const v3d_FrmActorPtr m = Modifier();
-        Globals().timeAdjustment = c.adjustment;
+        base::Globals().timeAdjustment = c.adjustment;
         Send(*m, "decrease_time", c.down);
         Send(*m, "increase_time", c.up);
         EXPECT_FLOAT_EQ(Answer(*m), c.want) << c.down << " down, " << c.up << " up, adjustment " << c.adjustment;
@@ -52,32 +52,32 @@ TEST_F(DeltaTimeModifierTest, AHugeSkipJumpsOneFrameOnly) {
 TEST_F(DeltaTimeModifierTest, OnlyTheTimeAdjustmentIsSaved) {
     const v3d_FrmActorPtr m = Modifier();
     Send(*m, "increase_time", 3);
-    Globals().timeAdjustment = -0.25f;
-    const v3d_CUtilPtr<SaveGame> save = new SaveGame(1);
+    base::Globals().timeAdjustment = -0.25f;
+    const v3d_CUtilPtr<world::SaveGame> save = new world::SaveGame(1);
     m->callObj("test", nullptr, "save", save.Get());
     EXPECT_EQ(Floats(*save, "modifier"), std::vector<float>{-0.25f});
     EXPECT_EQ(save->GetChunk()->m_Fields.GetCount(), 1);
 
-    Globals().timeAdjustment = 3.0f;
+    base::Globals().timeAdjustment = 3.0f;
     m->callObj("test", nullptr, "load", save.Get());
-    EXPECT_EQ(Globals().timeAdjustment, -0.25f);
+    EXPECT_EQ(base::Globals().timeAdjustment, -0.25f);
     EXPECT_EQ(Answer(*m), 2.0f - 0.25f) << "the step stays";
 
     const float nan = std::numeric_limits<float>::quiet_NaN();
     for (const char* text : {"", "modifier", "modifier 2", "other 1.0"}) {
-        Globals().timeAdjustment = 3.0f;
+        base::Globals().timeAdjustment = 3.0f;
         m->callObj("test", nullptr, "load", Saved(text).Get());
-        EXPECT_EQ(Globals().timeAdjustment, 0.0f) << "\"" << text << "\": no float counts as none";
+        EXPECT_EQ(base::Globals().timeAdjustment, 0.0f) << "\"" << text << "\": no float counts as none";
     }
     for (const float bad : {nan, std::numeric_limits<float>::infinity()}) {
-        const v3d_CUtilPtr<SaveGame> damaged = new SaveGame(1);
+        const v3d_CUtilPtr<world::SaveGame> damaged = new world::SaveGame(1);
         damaged->SetFloat("modifier", bad);
         m->callObj("test", nullptr, "load", damaged.Get());
-        EXPECT_EQ(Globals().timeAdjustment, 0.0f) << bad;
+        EXPECT_EQ(base::Globals().timeAdjustment, 0.0f) << bad;
     }
-    Globals().timeAdjustment = 3.0f;
+    base::Globals().timeAdjustment = 3.0f;
     m->callObj("test", nullptr, "load", m.Get());
-    EXPECT_EQ(Globals().timeAdjustment, 3.0f) << "another object is ignored";
+    EXPECT_EQ(base::Globals().timeAdjustment, 3.0f) << "another object is ignored";
 }
 
 }  // namespace

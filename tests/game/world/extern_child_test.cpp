@@ -17,9 +17,9 @@ protected:
         Res("a.qlm", "actor_type \"loctest.step\"\nactor_param { name \"kid_a\" }");
         Res("b.qlm", "actor_type \"loctest.step\"\nactor_param { name \"kid_b\" }");
         hub = AddProbe("hub");
-        dropKey = ChildReloadHooks().Add([this] { StepLog().push_back("drops, child " + ChildName(watching)); });
+        dropKey = base::ChildReloadHooks().Add([this] { StepLog().push_back("drops, child " + ChildName(watching)); });
     }
-    ~ExternTest() override { ChildReloadHooks().Remove(dropKey); }
+    ~ExternTest() override { base::ChildReloadHooks().Remove(dropKey); }
 
     zt_Extern* MakeExtern(std::string_view more = "") {
         ext = Make("mod_engobj_zantor.extern",
@@ -47,7 +47,7 @@ protected:
 
     Probe* hub = nullptr;
     zt_Extern* watching = nullptr;
-    HookKey dropKey = 0;
+    base::HookKey dropKey = 0;
     v3d_FrmActorPtr ext;
 };
 
@@ -150,17 +150,17 @@ TEST_F(ExternTest, AReloadKeepsWhatLivesOutsideTheChild) {
 }
 
 TEST_F(ExternTest, AReloadDropsTheLocationsModelBlockButNotTheDefinitionsMadeFromIt) {
-    LocationBundleContent content;
+    world::LocationBundleContent content;
     std::string error;
-    ASSERT_TRUE(LocationBundle_Read(BundleOf({{"room.smr", kRoom}}).bytes, content, error)) << error;
-    LocationModel_SetBlock(content.block);
+    ASSERT_TRUE(world::LocationBundle_Read(BundleOf({{"room.smr", kRoom}}).bytes, content, error)) << error;
+    world::LocationModel_SetBlock(content.block);
     content = {};
-    const v3d_CUtilPtr<ModelDef> def = ModelDef::Find("room.smr", "room");
+    const v3d_CUtilPtr<world::ModelDef> def = world::ModelDef::Find("room.smr", "room");
     ASSERT_TRUE(def);
     zt_Extern* e = MakeExtern();
     e->call("t", hub, "reload");
     e->Action(0.0f);
-    EXPECT_FALSE(LocationModel_GetBlock());
+    EXPECT_FALSE(world::LocationModel_GetBlock());
     EXPECT_EQ(def->GetTexName(true, 0), "stone.dds");
     EXPECT_EQ(def->GetModel().subMeshes[0].indices.size(), 36u);
 }

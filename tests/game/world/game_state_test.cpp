@@ -7,8 +7,8 @@
 namespace {
 
 constexpr v3d_CompTableEntry kStateComponents[] = {
-    v3d_CompInstanceEntry<GameState>("gamestate"),
-    v3d_CompEntry<VariableInit>("variableinit"),
+    v3d_CompInstanceEntry<world::GameState>("gamestate"),
+    v3d_CompEntry<world::VariableInit>("variableinit"),
 };
 
 v3d_CCompModuleEntry* StateModule(const char* buildTag) {
@@ -22,13 +22,13 @@ protected:
         disp->Admit(rec.Handler(), "shell", "state", StateModule, nullptr);
         state = Make("state.gamestate", "name \"gamestate\"", "gamestate");
     }
-    VariableSet& Vars() { return GameState::Get()->vars; }
+    world::VariableSet& Vars() { return world::GameState::Get()->vars; }
 
     v3d_FrmActorPtr state;
 };
 
 TEST_F(GameStateTest, TheSelectedNameAddressesOneVariablePerTable) {
-    ASSERT_EQ(state.Get(), GameState::Get()) << "the factory answers the one game state";
+    ASSERT_EQ(state.Get(), world::GameState::Get()) << "the factory answers the one game state";
     EXPECT_EQ(state->actorCall("t", nullptr, "gamestate_get_ptr").Get(), state.Get());
     EXPECT_EQ(state->strCall("t", nullptr, "gamestate_get"), "");
     EXPECT_EQ(state->intCall("t", nullptr, "gamestate_get"), 0);
@@ -40,7 +40,7 @@ TEST_F(GameStateTest, TheSelectedNameAddressesOneVariablePerTable) {
     state->callStr("t", nullptr, "gamestate_set", "ajar");
     EXPECT_EQ(state->strCall("t", nullptr, "gamestate_select"), "door_open-gstest");
     EXPECT_EQ(state->intCall("t", nullptr, "gamestate_get"), 3);
-    EXPECT_EQ(*Vars().ints.FindValue(Identity::FromName("door_open-gstest")), 3);
+    EXPECT_EQ(*Vars().ints.FindValue(world::Identity::FromName("door_open-gstest")), 3);
     EXPECT_EQ(state->floatCall("t", nullptr, "gamestate_get"), 0.5f);
     EXPECT_EQ(state->strCall("t", nullptr, "gamestate_get"), "ajar");
 
@@ -52,8 +52,8 @@ TEST_F(GameStateTest, TheSelectedNameAddressesOneVariablePerTable) {
 }
 
 TEST_F(GameStateTest, PairCommandsSetOnlyWhenBothPartsArePresent) {
-    const Identity count = Identity::FromName("count-gstest");
-    const Identity flag = Identity::FromName("flag-gstest");
+    const world::Identity count = world::Identity::FromName("count-gstest");
+    const world::Identity flag = world::Identity::FromName("flag-gstest");
     const struct {
         const char* cmd;
         const char* text;
@@ -77,10 +77,10 @@ TEST_F(GameStateTest, PairCommandsSetOnlyWhenBothPartsArePresent) {
 
 TEST_F(GameStateTest, SaveAndLoadCarryTheVariablesAndTellTheAfterLoadHooks) {
     int told = 0;
-    AfterLoadHooks().Add([&] { ++told; });
+    base::AfterLoadHooks().Add([&] { ++told; });
     Vars().SetBool(100001, true);
     Vars().SetString("hero", "Ada");
-    const v3d_CUtilPtr<SaveGame> save = new SaveGame(12);
+    const v3d_CUtilPtr<world::SaveGame> save = new world::SaveGame(12);
     state->callObj("mgr", nullptr, "save", save.Get());
     Vars().Clear();
     Vars().SetInt(100002, 5);
@@ -89,9 +89,9 @@ TEST_F(GameStateTest, SaveAndLoadCarryTheVariablesAndTellTheAfterLoadHooks) {
     EXPECT_TRUE(Vars().HasBool(100001));
     EXPECT_FALSE(Vars().ints.Contains(100002));
     v3d_CUtilStr hero;
-    EXPECT_TRUE(GameState::Get()->TakeString("hero", hero));
+    EXPECT_TRUE(world::GameState::Get()->TakeString("hero", hero));
     EXPECT_EQ(hero, "Ada");
-    EXPECT_FALSE(GameState::Get()->TakeString("hero", hero));
+    EXPECT_FALSE(world::GameState::Get()->TakeString("hero", hero));
 
     const v3d_CUtilPtr<v3d_CCompObj> other = new v3d_CCompObj;
     state->callObj("mgr", nullptr, "load", other.Get());

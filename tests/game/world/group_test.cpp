@@ -29,7 +29,7 @@ TEST_F(GroupTest, StepsActiveChildrenInOrderAndRealTimeChildrenWithTheRealFrameT
     EXPECT_TRUE(g->IsActive());
 
     // Paused: the game's frame time is 0, the shell's real one goes on.
-    Globals().realFrameTime = 0.05f;
+    base::Globals().realFrameTime = 0.05f;
     g->Action(0.0f);
     g->Action(0.0f);
     EXPECT_EQ(StepLog(), (std::vector<std::string>{"a 0", "b 0", "menu 0.05", "a 0", "b 0", "menu 0.05"}));
@@ -73,7 +73,7 @@ TEST_F(GroupTest, ActivateNowFalseLeavesTheGroupInactive) {
 }
 
 TEST_F(GroupTest, ARestoredGroupStepsBothListsAgain) {
-    Globals().realFrameTime = 0.25f;
+    base::Globals().realFrameTime = 0.25f;
     MakeGroup(
         "{ type \"loctest.step\" param { name \"a\" } }\n"
         "{ type \"loctest.step\" param { name \"m\" } special_delta 1 }\n");

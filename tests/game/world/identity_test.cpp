@@ -5,7 +5,7 @@
 namespace {
 
 TEST(IdentityTest, NumbersStandForThemselvesAndTouchNoTable) {
-    const int words = Identity::GetWordCount();
+    const int words = world::Identity::GetWordCount();
     const struct {
         const char* text;
         int id;
@@ -13,54 +13,54 @@ TEST(IdentityTest, NumbersStandForThemselvesAndTouchNoTable) {
         {"", -1},   {"1234", 1234}, {"  1234", 1234},           {"+1234", 1234},
         {"-7", -7}, {"007", 7},     {"2147483648", 2147483647}, {"-2147483649", -2147483647 - 1},
     };
-    for (const auto& c : cases) EXPECT_EQ(Identity::FromName(c.text).Get(), c.id) << c.text;
-    EXPECT_EQ(Identity::GetWordCount(), words);
+    for (const auto& c : cases) EXPECT_EQ(world::Identity::FromName(c.text).Get(), c.id) << c.text;
+    EXPECT_EQ(world::Identity::GetWordCount(), words);
     for (int negative : {-1, -7, -2147483647 - 1}) {
-        EXPECT_STREQ(Identity::GetName(negative), "") << negative;
-        EXPECT_TRUE(Identity::ToStr(negative).IsEmpty()) << negative;
-        EXPECT_TRUE(Identity(negative).IsNull());
+        EXPECT_STREQ(world::Identity::GetName(negative), "") << negative;
+        EXPECT_TRUE(world::Identity::ToStr(negative).IsEmpty()) << negative;
+        EXPECT_TRUE(world::Identity(negative).IsNull());
     }
 }
 
 TEST(IdentityTest, OtherTextsAreWordsInternedOnceEach) {
-    const int before = Identity::GetWordCount();
+    const int before = world::Identity::GetWordCount();
     const char* words[] = {"12abc-idtest", "0x10", "1e3", " ", "-", "door_open-idtest", "Door_open-idtest"};
     std::vector<int> ids;
-    for (const char* word : words) ids.push_back(Identity::FromName(word).Get());
+    for (const char* word : words) ids.push_back(world::Identity::FromName(word).Get());
     for (std::size_t i = 0; i < ids.size(); ++i) {
-        EXPECT_EQ(Identity::FromName(words[i]).Get(), ids[i]) << words[i] << " keeps its id";
-        EXPECT_STREQ(Identity::GetName(ids[i]), words[i]);
-        EXPECT_EQ(Identity::ToStr(ids[i]), words[i]);
+        EXPECT_EQ(world::Identity::FromName(words[i]).Get(), ids[i]) << words[i] << " keeps its id";
+        EXPECT_STREQ(world::Identity::GetName(ids[i]), words[i]);
+        EXPECT_EQ(world::Identity::ToStr(ids[i]), words[i]);
         for (std::size_t j = 0; j < i; ++j) EXPECT_NE(ids[i], ids[j]) << words[i] << " and " << words[j];
     }
     // Rows are numbered from 0 in the order words are first seen, sharing the range with numbers.
     EXPECT_EQ(ids.front(), before);
-    EXPECT_EQ(Identity::GetWordCount(), before + 7);
-    EXPECT_STREQ(Identity::GetName(Identity::FromName(std::to_string(before + 1))), "0x10");
+    EXPECT_EQ(world::Identity::GetWordCount(), before + 7);
+    EXPECT_STREQ(world::Identity::GetName(world::Identity::FromName(std::to_string(before + 1))), "0x10");
 }
 
 TEST(IdentityTest, NumbersBeyondTheTableShareOneBufferThatToStrDoesNot) {
-    const Identity a = 2000001;
-    const Identity b = 2000002;
-    const char* first = Identity::GetName(a);
+    const world::Identity a = 2000001;
+    const world::Identity b = 2000002;
+    const char* first = world::Identity::GetName(a);
     const std::string copied = first;
-    Identity::GetName(b);
+    world::Identity::GetName(b);
     EXPECT_EQ(copied, "2000001");
     EXPECT_STREQ(first, "2000002") << "the next call overwrites the shared buffer";
-    const v3d_CUtilStr own = Identity::ToStr(a);
-    Identity::GetName(b);
+    const v3d_CUtilStr own = world::Identity::ToStr(a);
+    world::Identity::GetName(b);
     EXPECT_EQ(own, "2000001");
-    EXPECT_LT(Identity(5), Identity(100001));
+    EXPECT_LT(world::Identity(5), world::Identity(100001));
 }
 
 }  // namespace
 
 TEST(IdentityTest, StretchesOfPlainWordsComeAsOneText) {
-    const int first = Identity::FromName("lines_a-idtest").Get();
-    Identity::FromName("lines_b-idtest");
-    Identity::FromName("lines\nc-idtest");
-    Identity::FromName("lines_d-idtest");
-    Identity::FromName("lines\\e-idtest");
+    const int first = world::Identity::FromName("lines_a-idtest").Get();
+    world::Identity::FromName("lines_b-idtest");
+    world::Identity::FromName("lines\nc-idtest");
+    world::Identity::FromName("lines_d-idtest");
+    world::Identity::FromName("lines\\e-idtest");
     const struct {
         int from;
         int count;
@@ -78,21 +78,21 @@ TEST(IdentityTest, StretchesOfPlainWordsComeAsOneText) {
     };
     for (const auto& c : cases) {
         int count = c.count;
-        EXPECT_EQ(Identity::GetWordLines(c.from, count), c.text) << c.from - first << " " << c.count;
+        EXPECT_EQ(world::Identity::GetWordLines(c.from, count), c.text) << c.from - first << " " << c.count;
         EXPECT_EQ(count, c.given) << c.from - first << " " << c.count;
     }
     // Many words run across the store's blocks: the stretches cover them all, in order.
-    const int many = Identity::FromName("lines_many_0-idtest").Get();
+    const int many = world::Identity::FromName("lines_many_0-idtest").Get();
     std::string all = "lines_many_0-idtest\n";
     for (int i = 1; i < 6000; ++i) {
         const std::string word = "lines_many_" + std::to_string(i) + "-idtest";
-        Identity::FromName(word);
+        world::Identity::FromName(word);
         all += word + "\n";
     }
     std::string joined;
     for (int row = many; row < many + 6000;) {
         int count = many + 6000 - row;
-        joined += Identity::GetWordLines(row, count);
+        joined += world::Identity::GetWordLines(row, count);
         ASSERT_GT(count, 0);
         row += count;
     }

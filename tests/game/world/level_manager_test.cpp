@@ -6,8 +6,8 @@ namespace {
 
 class LevelManagerTest : public SavesTest {
 protected:
-    LevelManager* Place() {
-        levels = dynamic_cast<LevelManager*>(Hold("saves.levelmanager", kLevels).Get());
+    world::LevelManager* Place() {
+        levels = dynamic_cast<world::LevelManager*>(Hold("saves.levelmanager", kLevels).Get());
         builder = Hold("saves.builder", "name \"world\"");
         perform = Hold("saves.builder", "name \"perform_output\"");
         auto client = dynamic_cast<PathNode*>(Hold("saves.node", "name \"client\"").Get());
@@ -34,7 +34,7 @@ TEST_F(LevelManagerTest, ThePackageIsTheParamsFileWithPakOrNothingForAShortName)
         {"lvl/", ""},
         {"", ""},
     };
-    for (const auto& c : cases) EXPECT_EQ(LevelManager::PackageName(c.param), c.package) << c.param;
+    for (const auto& c : cases) EXPECT_EQ(world::LevelManager::PackageName(c.param), c.package) << c.param;
 }
 
 TEST_F(LevelManagerTest, TheFirstActivationOnlyPreparesTheLoadingScreenAndLaterOnesShowIt) {
@@ -44,8 +44,8 @@ TEST_F(LevelManagerTest, TheFirstActivationOnlyPreparesTheLoadingScreenAndLaterO
     EXPECT_EQ(WorldLog(), (std::vector<std::string>{"loading init", "package forest.pak",
                                                     "load_delayed data/levels/halde/forest.cdr"}));
     EXPECT_EQ(levels->GetCurrent(), 1);
-    EXPECT_EQ(Globals().activeWorld, static_cast<int>(LocEnum::Halde));
-    EXPECT_FALSE(Globals().menuLevel);
+    EXPECT_EQ(base::Globals().activeWorld, static_cast<int>(world::LocEnum::Halde));
+    EXPECT_FALSE(base::Globals().menuLevel);
     EXPECT_EQ(levels->intCall("test", nullptr, "get_loc_name_id"), 100301);
     EXPECT_EQ(levels->strCall("test", nullptr, "get_loc_name"), "Forest");
 
@@ -53,8 +53,8 @@ TEST_F(LevelManagerTest, TheFirstActivationOnlyPreparesTheLoadingScreenAndLaterO
     levels->callInt("test", nullptr, "activate_levelid", 1202653835);
     EXPECT_EQ(WorldLog(), (std::vector<std::string>{"perform_output deactivate", "loading show", "package menu.pak",
                                                     "package zerovude.der", "load_delayed data/levels/menu.cdr"}));
-    EXPECT_TRUE(Globals().menuLevel);
-    EXPECT_EQ(Globals().activeWorld, static_cast<int>(LocEnum::Other));
+    EXPECT_TRUE(base::Globals().menuLevel);
+    EXPECT_EQ(base::Globals().activeWorld, static_cast<int>(world::LocEnum::Other));
 
     WorldLog().clear();
     for (int bad : {2, -1}) levels->callInt("test", nullptr, "activate_level", bad);
@@ -69,12 +69,12 @@ TEST_F(LevelManagerTest, WithoutItsTargetTheCurrentLevelStays) {
     builder.Reset();
     levels->callInt("test", nullptr, "activate_level", 1);
     EXPECT_EQ(levels->GetCurrent(), 0);
-    EXPECT_TRUE(Globals().menuLevel) << "recomputed from the level that stays current";
+    EXPECT_TRUE(base::Globals().menuLevel) << "recomputed from the level that stays current";
 }
 
 TEST_F(LevelManagerTest, LoadingSwitchesToTheSavedLevelOrHidesTheLoadingScreen) {
     Place();
-    const v3d_CUtilPtr<SaveGame> save = new SaveGame(3);
+    const v3d_CUtilPtr<world::SaveGame> save = new world::SaveGame(3);
     levels->callObj("test", nullptr, "save", save.Get());
     int saved = 0;
     ASSERT_TRUE(save->ReadInt("level", saved));
@@ -103,15 +103,15 @@ TEST_F(LevelManagerTest, LoadingSwitchesToTheSavedLevelOrHidesTheLoadingScreen) 
 }
 
 TEST_F(LevelManagerTest, ALevelManagerWithoutLevelsIsReportedAndAnswersNoLocation) {
-    auto empty = dynamic_cast<LevelManager*>(
+    auto empty = dynamic_cast<world::LevelManager*>(
         Hold("saves.levelmanager", "name \"lm\" target \"world\" delayed_load_cmd \"a\" instant_load_cmd \"b\" levels")
             .Get());
-    EXPECT_EQ(rec.LastCode(), LevelManager::kNoLevels.code);
+    EXPECT_EQ(rec.LastCode(), world::LevelManager::kNoLevels.code);
     EXPECT_NE(std::string(rec.errors.back().msg.FormatText().View()).find("cfg"), std::string::npos)
         << "with the position of \"levels\"";
     EXPECT_EQ(empty->intCall("test", nullptr, "get_loc_name_id"), -1);
     EXPECT_EQ(empty->strCall("test", nullptr, "get_loc_name"), "");
-    const v3d_CUtilPtr<SaveGame> save = new SaveGame(3);
+    const v3d_CUtilPtr<world::SaveGame> save = new world::SaveGame(3);
     empty->callObj("test", nullptr, "save", save.Get());
     EXPECT_FALSE(save->HasFields());
     empty->callInt("test", nullptr, "activate_level", 0);

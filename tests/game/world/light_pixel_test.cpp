@@ -54,13 +54,13 @@ protected:
         made.clear();
         manager = nullptr;
         lit.reset();
-        ResetGameBase();
-        PositionBase::ResetInstanceMap();
+        base::ResetGameBase();
+        world::PositionBase::ResetInstanceMap();
         EngineWindowFixture::TearDown();
     }
 
     bool Make() {
-        ResetGameBase();
+        base::ResetGameBase();
         if (!MakeEngine(kWidth, kHeight)) return false;
         lit = std::make_unique<LitScene>(eng.Get(), rec.Handler());
         v3d_CEngModel* wall = lit->AddModel("wall.smr", WallSource(-10, -7.5f, 10, 7.5f, 10));
@@ -102,7 +102,7 @@ protected:
     }
 
     /// A white light of intensity 1 and range 4 before the wall's middle.
-    LightSource* Light(int id) {
+    world::LightSource* Light(int id) {
         v3d_FrmActorPtr actor =
             Create("mod_engobj_zantor.lightsource",
                    "id " + std::to_string(id) +
@@ -113,11 +113,11 @@ protected:
                        " xrot 0. yrot 0. zrot 0. bitmapparser_path \"\" texfactory_path \"\""
                        " shaderprogfactory_path \"\" gfxbatchmgr_path \"\" shaderfactory_path \"\"");
         made.push_back(actor);
-        return dynamic_cast<LightSource*>(actor.Get());
+        return dynamic_cast<world::LightSource*>(actor.Get());
     }
 
     /// The scene's graphics side of the light's current shader, as a client image would make it.
-    void Show(LightSource& light) {
+    void Show(world::LightSource& light) {
         const int id = light.GetInst()->GetId();
         if (static_cast<int>(lit->scene.access->shaders.size()) <= id) lit->scene.access->shaders.resize(id + 1);
         lit->scene.access->shaders[id] = nullptr;
@@ -155,7 +155,7 @@ protected:
 
 TEST_F(LightPixelTest, AFadeChangesThePixelsOverItsTimeAndAGrownMultiplierSurvivesALoad) {
     if (!Make()) GTEST_SKIP() << "no OpenGL device can be made here";
-    LightSource* light = Light(100500);
+    world::LightSource* light = Light(100500);
     ASSERT_NE(light, nullptr);
     Show(*light);
     lit->scene.state->AdvanceTime(0.01f);
@@ -176,14 +176,14 @@ TEST_F(LightPixelTest, AFadeChangesThePixelsOverItsTimeAndAGrownMultiplierSurviv
     lit->scene.state->AdvanceTime(0.01f);
     const int half = Brightness("grown");
     EXPECT_NEAR(half, full / 2, 6);
-    const v3d_CUtilPtr<SaveGame> save = new SaveGame(QlmChunk_New(), 1);
+    const v3d_CUtilPtr<world::SaveGame> save = new world::SaveGame(QlmChunk_New(), 1);
     light->Save(*save);
     lit->scene.access->shaders[light->GetInst()->GetId()] = nullptr;
     light->DoneActor();
     std::erase_if(made, [&](const v3d_FrmActorPtr& a) { return a.Get() == light; });
 
     // A fresh light starts from M 100; the load brings M 150 and the same brightness.
-    LightSource* loaded = Light(100501);
+    world::LightSource* loaded = Light(100501);
     ASSERT_NE(loaded, nullptr);
     EXPECT_EQ(loaded->GetMaxMultiplier(), 100.0f);
     loaded->Load(*save);

@@ -34,14 +34,14 @@ protected:
                " gfxbatchmgr_path \"batches\" shaderfactory_path \"\"";
     }
 
-    LightSource* Light(int id, const std::string& more = "range 8. multiplier 2.") {
+    world::LightSource* Light(int id, const std::string& more = "range 8. multiplier 2.") {
         v3d_FrmActorPtr actor = Make("mod_engobj_zantor.lightsource", Config(id, more), "light");
         made.push_back(actor);
-        return dynamic_cast<LightSource*>(actor.Get());
+        return dynamic_cast<world::LightSource*>(actor.Get());
     }
 
     /// Each channel mode's target against the wanted colour × multiplier / M.
-    static void ExpectTargets(const LightSource& light, float r, float g, float b, float mul) {
+    static void ExpectTargets(const world::LightSource& light, float r, float g, float b, float mul) {
         const float want[3] = {r, g, b};
         for (int c = 0; c < 3; ++c) {
             ASSERT_NE(light.GetMode(c), nullptr);
@@ -51,10 +51,10 @@ protected:
 };
 
 TEST_F(LightSourceTest, AConfiguredLightIsASimpleLightAtItsOwnPosition) {
-    LightSource* light = Light(100300);
+    world::LightSource* light = Light(100300);
     ASSERT_NE(light, nullptr);
     EXPECT_TRUE(rec.errors.empty()) << (rec.errors.empty() ? "" : rec.errors[0].msg.FormatText().View());
-    EXPECT_EQ(light->GetSettings().kind, LightSource::kSimple);
+    EXPECT_EQ(light->GetSettings().kind, world::LightSource::kSimple);
     EXPECT_EQ(light->GetMaxMultiplier(), 100.0f);
     ASSERT_NE(light->GetInst(), nullptr);
     EXPECT_NE(light->GetShader(), nullptr);
@@ -75,11 +75,11 @@ TEST_F(LightSourceTest, AConfiguredLightIsASimpleLightAtItsOwnPosition) {
     light->GetTotalTransf(at);
     EXPECT_EQ(at.t, (v3d_CUtilVec3<float>{1, 2, 3}));
     EXPECT_EQ(light->GetInst()->GetPos(), light->GetEngPos().Get());
-    EXPECT_EQ(ObjectManager::Get()->GetObject(Identity(100300)), light);
+    EXPECT_EQ(world::ObjectManager::Get()->GetObject(world::Identity(100300)), light);
 }
 
 TEST_F(LightSourceTest, ChangesWithinTheMultiplierRebuildNoShader) {
-    LightSource* light = Light(100301);
+    world::LightSource* light = Light(100301);
     ASSERT_NE(light, nullptr);
     v3d_CEngShader* first = light->GetShader();
     state->AdvanceTime(0.01f);  // at the configured colour
@@ -113,37 +113,37 @@ TEST_F(LightSourceTest, ChangesWithinTheMultiplierRebuildNoShader) {
 }
 
 TEST_F(LightSourceTest, RangeZeroHasNoShaderUntilARangeReturns) {
-    LightSource* light = Light(100302, "range 0. multiplier 1.");
+    world::LightSource* light = Light(100302, "range 0. multiplier 1.");
     ASSERT_NE(light, nullptr);
     EXPECT_EQ(light->GetShader(), nullptr);
     EXPECT_EQ(light->GetInst()->GetShader(), nullptr);
-    LightSource::Settings s = light->GetSettings();
+    world::LightSource::Settings s = light->GetSettings();
     s.range = 5.0f;
     light->SetLight(s, 0.0f);
     EXPECT_NE(light->GetShader(), nullptr);
     EXPECT_EQ(light->GetInst()->GetShader(), light->GetShader());
     // Another kind takes other factories: the paint light nests a light.
     light->SetLightOfKind("paintlight", light->GetSettings(), 0.0f);
-    EXPECT_EQ(light->GetSettings().kind, LightSource::kPaint);
+    EXPECT_EQ(light->GetSettings().kind, world::LightSource::kPaint);
     EXPECT_NE(light->GetShader(), nullptr);
     light->SetLightOfKind("SIMPLE", light->GetSettings(), 0.0f);
-    EXPECT_EQ(light->GetSettings().kind, LightSource::kSimple);
+    EXPECT_EQ(light->GetSettings().kind, world::LightSource::kSimple);
     EXPECT_TRUE(rec.errors.empty()) << (rec.errors.empty() ? "" : rec.errors[0].msg.FormatText().View());
 }
 
 TEST_F(LightSourceTest, AGrownMultiplierSurvivesSaveAndLoad) {
-    LightSource* light = Light(100303);
+    world::LightSource* light = Light(100303);
     ASSERT_NE(light, nullptr);
     light->SetMultiplier(300.0f, 1.0f);  // M grows to 300
     ASSERT_EQ(light->GetMaxMultiplier(), 300.0f);
-    v3d_CUtilPtr<SaveGame> save = new SaveGame(QlmChunk_New(), 1);
+    v3d_CUtilPtr<world::SaveGame> save = new world::SaveGame(QlmChunk_New(), 1);
     light->Save(*save);
     EXPECT_EQ(Floats(*save, "maxmul"), std::vector<float>{300.0f});
-    EXPECT_EQ(Ints(*save, "type"), std::vector<int>{LightSource::kSimple});
+    EXPECT_EQ(Ints(*save, "type"), std::vector<int>{world::LightSource::kSimple});
 
     // A fresh light of the same configuration (M 100) takes the saved M, rebuilds and is at its colour
     // at once.
-    LightSource* again = Light(100304);
+    world::LightSource* again = Light(100304);
     ASSERT_NE(again, nullptr);
     v3d_CEngShader* before = again->GetShader();
     again->Load(*save);
@@ -157,7 +157,7 @@ TEST_F(LightSourceTest, AGrownMultiplierSurvivesSaveAndLoad) {
     EXPECT_NEAR(again->GetMode(0)->GetPhase(), 0.0f, 1e-5f);
 
     // Only M differs from the light's own settings: still rebuilt and retargeted.
-    v3d_CUtilPtr<SaveGame> onlyMax = Saved("maxmul 600.");
+    v3d_CUtilPtr<world::SaveGame> onlyMax = Saved("maxmul 600.");
     again->Load(*onlyMax);
     EXPECT_EQ(again->GetMaxMultiplier(), 600.0f);
     EXPECT_EQ(again->GetShaderBuilds(), 3);
@@ -179,7 +179,7 @@ TEST_F(LightSourceTest, BadDataIsReportedAtItsPlaceAndTheLightSurvives) {
     std::string config = Config(100307, "range \"far\" multiplier 2.");
     v3d_FrmActorPtr actor = Make("mod_engobj_zantor.lightsource", config + " colour 1", "light");
     made.push_back(actor);
-    auto* light = dynamic_cast<LightSource*>(actor.Get());
+    auto* light = dynamic_cast<world::LightSource*>(actor.Get());
     ASSERT_NE(light, nullptr);
     ASSERT_EQ(rec.errors.size(), 2u);  // the wrong kind and the unknown key, each at its place
     for (const auto& e : rec.errors) EXPECT_TRUE(e.msg.GetArg(0).View().starts_with("cfg")) << e.msg.FormatText();
@@ -192,12 +192,12 @@ TEST_F(LightSourceTest, BadDataIsReportedAtItsPlaceAndTheLightSurvives) {
         rec.errors.clear();
         light->Load(*Saved(text));
         EXPECT_EQ(light->GetMaxMultiplier(), 100.0f) << text;
-        EXPECT_EQ(light->GetSettings().kind, LightSource::kSimple) << text;
+        EXPECT_EQ(light->GetSettings().kind, world::LightSource::kSimple) << text;
         EXPECT_TRUE(rec.errors.empty()) << text;
     }
     light->SetColor(1, 1, 1, 1);
     light->SetMultiplier(2, 1);
-    LightSource::Settings s = light->GetSettings();
+    world::LightSource::Settings s = light->GetSettings();
     s.range = 3;
     light->SetLight(s, 0);
     EXPECT_NE(light->GetShader(), nullptr);
@@ -210,20 +210,20 @@ TEST_F(LightSourceTest, WithoutAStateTheLightIsInert) {
         config.replace(config.find("\"world\""), 7, std::string("\"") + state + "\"");
         v3d_FrmActorPtr actor = Make("mod_engobj_zantor.lightsource", config, "light");
         made.push_back(actor);
-        auto* light = dynamic_cast<LightSource*>(actor.Get());
+        auto* light = dynamic_cast<world::LightSource*>(actor.Get());
         ASSERT_NE(light, nullptr) << state;
         EXPECT_EQ(light->GetInst(), nullptr) << state;
         EXPECT_EQ(light->GetPosActor(), nullptr) << state;
-        EXPECT_EQ(ObjectManager::Get()->GetObject(Identity(100305)), nullptr) << state;
+        EXPECT_EQ(world::ObjectManager::Get()->GetObject(world::Identity(100305)), nullptr) << state;
         light->SetColor(1, 1, 1, 1);
-        v3d_CUtilPtr<SaveGame> save = new SaveGame(QlmChunk_New(), 1);
+        v3d_CUtilPtr<world::SaveGame> save = new world::SaveGame(QlmChunk_New(), 1);
         light->Save(*save);
         light->Load(*save);
     }
 }
 
 TEST_F(LightSourceTest, DoneActorEndsThePositionActor) {
-    LightSource* light = Light(100306);
+    world::LightSource* light = Light(100306);
     ASSERT_NE(light, nullptr);
     v3d_CUtilEye<v3d_CFrmActor> pos(light->GetPosActor());
     ASSERT_NE(pos.Get(), nullptr);

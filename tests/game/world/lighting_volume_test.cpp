@@ -28,7 +28,7 @@ constexpr float kAxis = 0.57735026f;
 /// A volume file written field by field, little-endian.
 struct VolumeImage {
     struct Point {
-        LightVec3f pos;
+        base::LightVec3f pos;
         /// One grey level per direction.
         std::array<std::uint8_t, 8> grey{};
     };
@@ -42,7 +42,8 @@ struct VolumeImage {
 
     /// The eight corners of the box lo..hi as points, each with its own grey (the same in every
     /// direction); answers the corner indices.
-    std::array<int, 8> AddBox(const LightVec3f& lo, const LightVec3f& hi, const std::array<std::uint8_t, 8>& greys) {
+    std::array<int, 8> AddBox(const base::LightVec3f& lo, const base::LightVec3f& hi,
+                              const std::array<std::uint8_t, 8>& greys) {
         std::array<int, 8> idx{};
         for (int k = 0; k < 8; ++k) {
             Point p;
@@ -98,23 +99,23 @@ VolumeImage TwoRooms() {
 
 class LightingTest : public ::testing::Test {
 protected:
-    LightingTest() { LightingState::Get().Reset(); }
-    ~LightingTest() override { LightingState::Get().Reset(); }
+    LightingTest() { world::LightingState::Get().Reset(); }
+    ~LightingTest() override { world::LightingState::Get().Reset(); }
 
-    LightingState& state = LightingState::Get();
+    world::LightingState& state = world::LightingState::Get();
     MsgRecorder rec;
 };
 
-void ExpectColour(const LightColor& c, float r, float g, float b) {
+void ExpectColour(const base::LightColor& c, float r, float g, float b) {
     EXPECT_NEAR(c.r, r, 1e-5f);
     EXPECT_NEAR(c.g, g, 1e-5f);
     EXPECT_NEAR(c.b, b, 1e-5f);
     EXPECT_EQ(c.a, 0.0f);
 }
 
-bool Finite(const LightingState& s) {
+bool Finite(const world::LightingState& s) {
     for (const auto* block : {&s.ambientA, &s.ambientB}) {
-        for (const LightColor& c : *block) {
+        for (const base::LightColor& c : *block) {
             if (!std::isfinite(c.r) || !std::isfinite(c.g) || !std::isfinite(c.b)) return false;
         }
     }
@@ -132,7 +133,7 @@ TEST_F(LightingTest, DefaultAmbientSplitsOffTheLightFromPlusY) {
     // +y faces directions 0, 1, 4 and 5 with the same cosine: each keeps 1 - cos of itself.
     const float keep = 1.0f - kAxis;
     for (const int k : {0, 1, 4, 5}) {
-        const LightColor& b = state.ambientB[k];
+        const base::LightColor& b = state.ambientB[k];
         ExpectColour(state.ambientA[k], b.r * keep, b.g * keep, b.b * keep);
     }
     for (const int k : {2, 3, 6, 7})
@@ -145,11 +146,11 @@ TEST_F(LightingTest, ALeafInterpolatesItsCornersWithTheBoundsInside) {
     VolumeImage v;
     const auto c = v.AddBox({0, 0, 0}, {2, 4, 8}, {0, 10, 20, 30, 40, 50, 60, 70});
     v.cells = {{1, 1, c}};
-    LightingVolume volume;
+    world::LightingVolume volume;
     ASSERT_TRUE(volume.Read(v.Bytes(), rec.Handler(), "v"));
     state.Install(&volume);
     struct Case {
-        LightVec3f p;
+        base::LightVec3f p;
         float grey;
     };
     const Case cases[] = {
@@ -173,7 +174,7 @@ TEST_F(LightingTest, ALeafInterpolatesItsCornersWithTheBoundsInside) {
 }
 
 TEST_F(LightingTest, AnObjectCrossingTheVolumeChangesColour) {
-    LightingVolume volume;
+    world::LightingVolume volume;
     ASSERT_TRUE(volume.Read(TwoRooms().Bytes(), rec.Handler(), "v"));
     state.Install(&volume);
     std::vector<float> seen;
@@ -188,17 +189,17 @@ TEST_F(LightingTest, AnObjectCrossingTheVolumeChangesColour) {
     EXPECT_FLOAT_EQ(state.ambientB[3].r, 50 / 255.0f);
     EXPECT_FALSE(state.Sample({5, 1, 1}));
     // The game's shaders ask the same volume through the lighting port while it is installed.
-    ASSERT_TRUE(Lighting().Evaluate({0.5f, 1, 1}));
-    EXPECT_NEAR(Lighting().GetResult().ambientB[0].x, 10 / 255.0f, 1e-6f);
-    ASSERT_TRUE(Lighting().Evaluate({3.5f, 1, 1}));
-    EXPECT_NEAR(Lighting().GetResult().ambientB[0].x, 200 / 255.0f, 1e-6f);
+    ASSERT_TRUE(base::Lighting().Evaluate({0.5f, 1, 1}));
+    EXPECT_NEAR(base::Lighting().GetResult().ambientB[0].x, 10 / 255.0f, 1e-6f);
+    ASSERT_TRUE(base::Lighting().Evaluate({3.5f, 1, 1}));
+    EXPECT_NEAR(base::Lighting().GetResult().ambientB[0].x, 200 / 255.0f, 1e-6f);
     state.Uninstall(&volume);
-    EXPECT_TRUE(Lighting().Evaluate({5, 1, 1})) << "without a volume the whole world takes the default";
+    EXPECT_TRUE(base::Lighting().Evaluate({5, 1, 1})) << "without a volume the whole world takes the default";
     state.Install(&volume);
     // A cell that is left with skip 0 ends the search.
     VolumeImage stop = TwoRooms();
     stop.cells[0].skip = 0;
-    LightingVolume stopped;
+    world::LightingVolume stopped;
     ASSERT_TRUE(stopped.Read(stop.Bytes(), rec.Handler(), "v"));
     state.Install(&stopped);
     EXPECT_FALSE(state.Sample({10.5f, 10.5f, 10.5f}));
@@ -208,7 +209,7 @@ TEST_F(LightingTest, DegenerateGeometryGivesNoNaN) {
     VolumeImage v;
     const auto flat = v.AddBox({0, 0, 0}, {2, 2, 0}, {0, 0, 0, 0, 100, 100, 100, 100});
     v.cells = {{1, 1, flat}};
-    LightingVolume volume;
+    world::LightingVolume volume;
     ASSERT_TRUE(volume.Read(v.Bytes(), rec.Handler(), "v"));
     state.Install(&volume);
     ASSERT_TRUE(state.Sample({1, 1, 0}));
@@ -220,7 +221,7 @@ TEST_F(LightingTest, DegenerateGeometryGivesNoNaN) {
     state.ExtractDirectional({0, 0, 0});
     EXPECT_TRUE(Finite(state));
     EXPECT_EQ(std::memcmp(before.data(), state.ambientA.data(), sizeof before), 0);
-    EXPECT_EQ(state.directional, (LightVec3f{0, 0, 0}));
+    EXPECT_EQ(state.directional, (base::LightVec3f{0, 0, 0}));
 }
 
 TEST_F(LightingTest, APointLightAtAQuarterOfItsRangeWeighsOne) {
@@ -228,8 +229,8 @@ TEST_F(LightingTest, APointLightAtAQuarterOfItsRangeWeighsOne) {
     state.ambientB = state.ambientA;
     // The light at -x-y-z of the object: the light travels along +x+y+z, direction 0 takes it fully.
     const float range = 8.0f;
-    const LightVec3f obj{1, 1, 1};
-    const LightVec3f light = obj - LightVec3f{kAxis, kAxis, kAxis} * (range / 4.0f);
+    const base::LightVec3f obj{1, 1, 1};
+    const base::LightVec3f light = obj - base::LightVec3f{kAxis, kAxis, kAxis} * (range / 4.0f);
     state.AddPointLight({0.5f, 0.25f, 1.0f}, light, obj, range);
     ExpectColour(state.ambientA[0], 0.5f, 0.25f, 1.0f);
     ExpectColour(state.ambientB[0], 0.5f, 0.25f, 1.0f);
@@ -237,13 +238,13 @@ TEST_F(LightingTest, APointLightAtAQuarterOfItsRangeWeighsOne) {
     for (const int k : {2, 5, 6, 7}) ExpectColour(state.ambientA[k], 0, 0, 0);
     // Twice as far: a quarter.
     for (auto& c : state.ambientA) c = {};
-    state.AddPointLight({1, 1, 1}, obj - LightVec3f{kAxis, kAxis, kAxis} * (range / 2.0f), obj, range);
+    state.AddPointLight({1, 1, 1}, obj - base::LightVec3f{kAxis, kAxis, kAxis} * (range / 2.0f), obj, range);
     EXPECT_NEAR(state.ambientA[0].r, 0.25f, 1e-5f);
 
     // Splitting along +x+y+z moves all of direction 0 and part of 1, 3, 4 into D.
     state.ExtractDirectional({2, 2, 2});
     EXPECT_NEAR(state.ambientA[0].r, 0.0f, 1e-6f);
-    float records[2 * LightingState::kRecordFloats];
+    float records[2 * world::LightingState::kRecordFloats];
     state.PackRecords(records);
     EXPECT_FLOAT_EQ(records[32], state.directional.x);
     EXPECT_FLOAT_EQ(records[4 * 1], state.ambientA[1].r);
@@ -282,7 +283,7 @@ TEST_F(LightingTest, DamagedVolumesAreRefused) {
     };
     for (const Case& c : cases) {
         rec.errors.clear();
-        LightingVolume volume;
+        world::LightingVolume volume;
         EXPECT_FALSE(volume.Read(c.bytes, rec.Handler(), "lv")) << c.what;
         EXPECT_TRUE(volume.IsEmpty()) << c.what;
         EXPECT_EQ(rec.errors.size(), 1u) << c.what;
@@ -292,14 +293,14 @@ TEST_F(LightingTest, DamagedVolumesAreRefused) {
     // Trailing bytes are no damage.
     std::vector<std::uint8_t> longer = TwoRooms().Bytes();
     longer.resize(longer.size() + 5);
-    LightingVolume volume;
+    world::LightingVolume volume;
     EXPECT_TRUE(volume.Read(longer, rec.Handler(), "lv"));
 }
 
 TEST_F(LightingTest, MutatedVolumesAreRefusedOrSampleSafely) {
     const std::vector<std::uint8_t> image = TwoRooms().Bytes();
     const auto read = [&](std::span<const std::uint8_t> bytes) {
-        LightingVolume volume;
+        world::LightingVolume volume;
         if (!volume.Read(bytes, nullptr, "lv")) throw v3d_CUtilMsg("refused", "refused");
         state.Install(&volume);
         for (float x = -1; x < 12; x += 0.75f) state.Sample({x, x * 0.5f, x * 0.25f});
@@ -367,7 +368,7 @@ protected:
 TEST_F(LightingActorTest, InstallsItsVolumeUntilItsEnd) {
     resMgr->files["art/rooms.lvol"] = TwoRooms().Bytes();
     v3d_FrmActorPtr actor = Make("name \"lighting\" res \"art/rooms.lvol\"");
-    ASSERT_NE(dynamic_cast<LightingActor*>(actor.Get()), nullptr);
+    ASSERT_NE(dynamic_cast<world::LightingActor*>(actor.Get()), nullptr);
     EXPECT_TRUE(rec.errors.empty());
     ASSERT_NE(state.GetVolume(), nullptr);
     EXPECT_TRUE(state.Sample({3, 1, 1}));

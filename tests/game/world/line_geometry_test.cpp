@@ -10,7 +10,7 @@
 
 namespace {
 
-using V = LineVec3;
+using V = world::LineVec3;
 
 std::vector<V> Ramp(int count) {
     std::vector<V> points;
@@ -18,7 +18,7 @@ std::vector<V> Ramp(int count) {
     return points;
 }
 
-std::vector<int> BatchSizes(const LinePaintData& shape) {
+std::vector<int> BatchSizes(const world::LinePaintData& shape) {
     std::vector<int> sizes;
     for (const auto& batch : shape.GetBatches()) sizes.push_back(batch->GetVertexCount());
     return sizes;
@@ -31,45 +31,45 @@ void ExpectNear(const V& got, const V& want, const char* what) {
 }
 
 TEST(LineGeometryTest, StartsAsAnOpenLineListAndBoxesHaveTheirPointCounts) {
-    LinePaintData shape;
-    EXPECT_EQ(shape.GetPrimitiveType(), LinePrimitive::Lines);
+    world::LinePaintData shape;
+    EXPECT_EQ(shape.GetPrimitiveType(), world::LinePrimitive::Lines);
     EXPECT_EQ(shape.GetVerticesPerPrimitive(), 2);
     EXPECT_FALSE(shape.IsClosed());
 
     shape.SetBox(true, {2, 4, 6});
     EXPECT_EQ(BatchSizes(shape), std::vector<int>{24});
-    EXPECT_EQ(shape.GetPrimitiveType(), LinePrimitive::Lines);
+    EXPECT_EQ(shape.GetPrimitiveType(), world::LinePrimitive::Lines);
     EXPECT_TRUE(shape.IsClosed());
     ExpectNear(shape.GetLocalBox().min, {-1, -2, -3}, "outline minimum");
     ExpectNear(shape.GetLocalBox().max, {1, 2, 3}, "outline maximum");
 
     shape.SetBox(false, {2, 4, 6});
     ASSERT_EQ(BatchSizes(shape), std::vector<int>{36});
-    const LinePaintDataBatch& solid = *shape.GetBatches()[0];
-    EXPECT_EQ(solid.GetPrimitiveType(), LinePrimitive::Triangles);
+    const world::LinePaintDataBatch& solid = *shape.GetBatches()[0];
+    EXPECT_EQ(solid.GetPrimitiveType(), world::LinePrimitive::Triangles);
     EXPECT_TRUE(solid.IsClosed());
     ASSERT_EQ(solid.GetIndexCount(), 36);
     for (int i = 0; i < 36; ++i) EXPECT_EQ(solid.GetIndices()[i], i);
 }
 
 TEST(LineGeometryTest, ListsFillBatchesOfWholePrimitivesAndStripsCarryTheirLastPointOn) {
-    LinePaintData list;
+    world::LinePaintData list;
     list.AddPoints(Ramp(1200));
     EXPECT_EQ(BatchSizes(list), (std::vector<int>{512, 512, 176}));
 
-    LinePaintData strip;
-    strip.SetPrimitive(LinePrimitive::Lines, 0);
+    world::LinePaintData strip;
+    strip.SetPrimitive(world::LinePrimitive::Lines, 0);
     const std::vector<V> points = Ramp(1200);
     strip.AddPoints(points);
     ASSERT_EQ(BatchSizes(strip), (std::vector<int>{512, 512, 178}));
     EXPECT_EQ(strip.GetBatches()[1]->GetPoints()[0], points[511]) << "the strip goes on from the 512th point";
     EXPECT_EQ(strip.GetBatches()[2]->GetPoints()[0], points[1022]);
-    const LinePaintDataBatch& last = *strip.GetBatches()[2];
+    const world::LinePaintDataBatch& last = *strip.GetBatches()[2];
     ASSERT_EQ(last.GetIndexCount(), 2 * 178 - 2);
     for (int j = 0; j < last.GetIndexCount(); ++j) EXPECT_EQ(last.GetIndices()[j], (j + 1) / 2) << j;
 
-    LinePaintData triangles;
-    triangles.SetPrimitive(LinePrimitive::Triangles, 3);
+    world::LinePaintData triangles;
+    triangles.SetPrimitive(world::LinePrimitive::Triangles, 3);
     triangles.AddPoints(Ramp(1200));
     EXPECT_EQ(BatchSizes(triangles), (std::vector<int>{510, 510, 180}));
 }
@@ -86,8 +86,8 @@ TEST(LineGeometryTest, PointsThatCannotCompleteAPrimitiveAreDropped) {
         {600, 700, {}},
     };
     for (const auto& c : cases) {
-        LinePaintData shape;
-        shape.SetPrimitive(LinePrimitive::Triangles, c.perPrimitive);
+        world::LinePaintData shape;
+        shape.SetPrimitive(world::LinePrimitive::Triangles, c.perPrimitive);
         shape.AddPoints(Ramp(c.count));
         std::vector<int> sizes = BatchSizes(shape);
         std::erase(sizes, 0);
@@ -97,7 +97,7 @@ TEST(LineGeometryTest, PointsThatCannotCompleteAPrimitiveAreDropped) {
 }
 
 TEST(LineGeometryTest, BoxesFollowTheTransformAndANegativeBoxKeepsItsTrueMaximum) {
-    LinePaintData shape;
+    world::LinePaintData shape;
     shape.SetScale({2, 1, 1});
     shape.SetBox(false, {1, 1, 1});
     // A quarter turn about z, then far into negative space.
@@ -113,7 +113,7 @@ TEST(LineGeometryTest, BoxesFollowTheTransformAndANegativeBoxKeepsItsTrueMaximum
 }
 
 TEST(LineGeometryTest, ASegmentMeetsASolidBoxWhereItEntersAndLeaves) {
-    LinePaintData box;
+    world::LinePaintData box;
     box.SetBox(false, {2, 2, 2});
     box.SetTransf({{10, 0, 0}, {0, 0, 0, 1}});
     const struct {
@@ -134,7 +134,7 @@ TEST(LineGeometryTest, ASegmentMeetsASolidBoxWhereItEntersAndLeaves) {
         {{5, 3, 0}, {15, 3, 0}, false, {}, {}, 0, 0},
     };
     for (const auto& c : cases) {
-        LineSegmentHits hits;
+        world::LineSegmentHits hits;
         ASSERT_EQ(box.IntersectSegment(c.p0, c.p1, true, hits), c.hit) << c.p0.x << " " << c.p1.x;
         if (!c.hit) continue;
         ExpectNear(hits.nearest.point, c.nearest, "nearest");
@@ -144,17 +144,17 @@ TEST(LineGeometryTest, ASegmentMeetsASolidBoxWhereItEntersAndLeaves) {
     }
 
     // The face diagonals are edges shared by two triangles: crossing there is one crossing.
-    LineSegmentHits hits;
+    world::LineSegmentHits hits;
     ASSERT_TRUE(box.IntersectSegment({9.5f, -5, 0.5f}, {9.5f, 0, 0.5f}, false, hits));
     ExpectNear(hits.nearest.point, {9.5f, -1, 0.5f}, "diagonal entry");
     EXPECT_EQ(hits.second.ratio, 1.0f) << "no second hit from the neighbouring triangle";
 }
 
 TEST(LineGeometryTest, ASegmentMeetsLinesAtItsPointNearestToThem) {
-    LinePaintData lines;
+    world::LinePaintData lines;
     lines.AddPoints(
         std::vector<V>{{4, -1, -0.01f}, {4, 1, -0.01f}, {2, -1, 0.01f}, {2, 1, 0.01f}, {9, 5, 0}, {9, 6, 0}});
-    LineSegmentHits hits;
+    world::LineSegmentHits hits;
     ASSERT_TRUE(lines.IntersectSegment({0, 0, 0}, {10, 0, 0}, false, hits));
     // The farther line comes first; the nearer one then moves it to second place.
     ExpectNear(hits.nearest.point, {2, 0, 0}, "nearest line");

@@ -25,18 +25,18 @@ std::size_t ModelBlockSize(const std::vector<std::uint8_t>& b) {
 
 class LoadTreeTest : public LocationsTest {
 protected:
-    ~LoadTreeTest() override { LocationModel_SetBlock(nullptr); }
+    ~LoadTreeTest() override { world::LocationModel_SetBlock(nullptr); }
 
     /// A tree actor over the root text; named "tree_xx" unless told otherwise.
-    LoadTree* Tree(std::string_view root, const char* name = "tree_xx", const char* file = "t.tre") {
+    world::LoadTree* Tree(std::string_view root, const char* name = "tree_xx", const char* file = "t.tre") {
         files->files[file] = ResText(EngObjTest::Tree(root));
         const v3d_FrmActorPtr actor =
             Make("mod_engobj_zantor.loadtree",
                  std::string("name \"") + name + "\" state \"world\" tree \"" + file + "\"", "made");
         made.push_back(actor);
-        return dynamic_cast<LoadTree*>(actor.Get());
+        return dynamic_cast<world::LoadTree*>(actor.Get());
     }
-    std::vector<std::string> Names(const LoadTree& t) {
+    std::vector<std::string> Names(const world::LoadTree& t) {
         std::vector<std::string> out;
         for (int i = 0; i < t.GetNodes().GetCount(); ++i) out.push_back(t.GetNodes()[i].name);
         return out;
@@ -44,7 +44,7 @@ protected:
 };
 
 TEST_F(LoadTreeTest, RecordsFollowTheLoadOrderWithTheRootLastAndBothSelectionsOnIt) {
-    LoadTree* t = Tree(R"(name "root" child_array { name "child1" } { name "child2" child_array { } })");
+    world::LoadTree* t = Tree(R"(name "root" child_array { name "child1" } { name "child2" child_array { } })");
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(Names(*t), (std::vector<std::string>{"child1", "", "child2", "root"}));
     EXPECT_EQ(t->GetSelectedPos(), 3);
@@ -53,11 +53,11 @@ TEST_F(LoadTreeTest, RecordsFollowTheLoadOrderWithTheRootLastAndBothSelectionsOn
     // The nameless grandchild has no position; nothing of its own has a parent.
     EXPECT_FALSE(t->GetNodes()[1].pos);
     EXPECT_TRUE(rec.errors.empty());
-    EXPECT_EQ(LoadTree::GetListedCount(), 1);
+    EXPECT_EQ(world::LoadTree::GetListedCount(), 1);
 }
 
 TEST_F(LoadTreeTest, SelectionsPickTheFirstOfANameAndCommandsWithoutPositionDoNothing) {
-    LoadTree* t = Tree(R"(child_array { name "twin" transl 1. 0. 0. } { name "twin" transl 2. 0. 0. })");
+    world::LoadTree* t = Tree(R"(child_array { name "twin" transl 1. 0. 0. } { name "twin" transl 2. 0. 0. })");
     ASSERT_NE(t, nullptr);
     // The nameless root is selected and has no position.
     EXPECT_EQ(t->objCall("test", nullptr, "get_posobj").Get(), nullptr);
@@ -78,7 +78,7 @@ TEST_F(LoadTreeTest, SelectionsPickTheFirstOfANameAndCommandsWithoutPositionDoNo
 }
 
 TEST_F(LoadTreeTest, TurningKeepsTheTranslationExactlyAndChildrenSitRelativeToTheirParent) {
-    LoadTree* t = Tree(R"(name "root" transl 0.1 -3.7 1e-3 quat 0. 0. 0.7071068 0.7071068
+    world::LoadTree* t = Tree(R"(name "root" transl 0.1 -3.7 1e-3 quat 0. 0. 0.7071068 0.7071068
         child_array { name "arm" transl 2. 0. 0. model "sleeve" posgen "swing" })");
     ASSERT_NE(t, nullptr);
     // Without a model block, models and generators are named after the tree's own name.
@@ -112,37 +112,37 @@ TEST_F(LoadTreeTest, ModelsComeFromTheLoadedBlockAndAMissingOneLeavesNeitherMode
     };
     v3d_UtilEncodeU32LE(&bytes[modelAt(0) + 4], std::bit_cast<std::uint32_t>(4.0f));
     v3d_UtilEncodeU32LE(&bytes[modelAt(1) + 4], std::bit_cast<std::uint32_t>(-2.0f));
-    LocationBundleContent content;
+    world::LocationBundleContent content;
     std::string error;
-    ASSERT_TRUE(LocationBundle_Read(bytes, content, error)) << error;
-    LocationModel_SetBlock(content.block);
-    LoadTree* t =
+    ASSERT_TRUE(world::LocationBundle_Read(bytes, content, error)) << error;
+    world::LocationModel_SetBlock(content.block);
+    world::LoadTree* t =
         Tree(R"(name "root" child_array { name "walls" model "room" ilkint 7 } { name "ghost" model "nothing" })",
              "room_tr");
     ASSERT_NE(t, nullptr);
-    const LoadTree::Instance& walls = t->GetNodes()[0];
+    const world::LoadTree::Instance& walls = t->GetNodes()[0];
     ASSERT_TRUE(walls.model);
     ASSERT_TRUE(walls.inst);
     EXPECT_EQ(walls.inst->GetPos(), walls.pos.Get());
     EXPECT_EQ(walls.inst->GetIlkInt(), 7);
     EXPECT_EQ(walls.model->GetTexName(1), "wood.dds");
     EXPECT_EQ(walls.pos->GetTransf().q, (v3d_FrmQuatf{0, 0, 0, 0.5f}));
-    const LoadTree::Instance& ghost = t->GetNodes()[1];
+    const world::LoadTree::Instance& ghost = t->GetNodes()[1];
     EXPECT_FALSE(ghost.model);
     EXPECT_FALSE(ghost.inst);
     EXPECT_TRUE(rec.errors.empty());
 
     // The look-ups find nodes by tree and node name, the scoped one only in its scope.
-    EXPECT_EQ(LoadTree::FindNode("room_tr", "walls"), &walls);
-    EXPECT_EQ(LoadTree::FindNode("room_tr", "nobody"), nullptr);
-    EXPECT_EQ(LoadTree::FindNodeInScope("room_tr", scope.Get(), "ghost"), &ghost);
-    EXPECT_EQ(LoadTree::FindNodeInScope("room_tr", nullptr, "ghost"), nullptr);
+    EXPECT_EQ(world::LoadTree::FindNode("room_tr", "walls"), &walls);
+    EXPECT_EQ(world::LoadTree::FindNode("room_tr", "nobody"), nullptr);
+    EXPECT_EQ(world::LoadTree::FindNodeInScope("room_tr", scope.Get(), "ghost"), &ghost);
+    EXPECT_EQ(world::LoadTree::FindNodeInScope("room_tr", nullptr, "ghost"), nullptr);
 
     // A nameless node with a model: its instance stands nowhere and its child has no parent.
-    LoadTree* lamp = Tree(R"(model "lamp" child_array { name "kid" })", "lamp_tr", "l.tre");
+    world::LoadTree* lamp = Tree(R"(model "lamp" child_array { name "kid" })", "lamp_tr", "l.tre");
     ASSERT_NE(lamp, nullptr);
     ASSERT_EQ(lamp->GetNodes().GetCount(), 2);
-    const LoadTree::Instance& root = lamp->GetNodes()[1];
+    const world::LoadTree::Instance& root = lamp->GetNodes()[1];
     ASSERT_TRUE(root.inst);
     EXPECT_EQ(root.inst->GetPos(), nullptr);
     EXPECT_EQ(lamp->GetNodes()[0].pos->GetParentAt(0), nullptr);
@@ -151,16 +151,16 @@ TEST_F(LoadTreeTest, ModelsComeFromTheLoadedBlockAndAMissingOneLeavesNeitherMode
 
 TEST_F(LoadTreeTest, ShortNamesDamagedTreesAndTheEndLeaveNothingBehind) {
     // A name too short to give a model file is reported and loads nothing.
-    LoadTree* shortName = Tree(R"(name "root")", "x");
+    world::LoadTree* shortName = Tree(R"(name "root")", "x");
     ASSERT_NE(shortName, nullptr);
     EXPECT_EQ(shortName->GetNodes().GetCount(), 0);
     ASSERT_EQ(rec.errors.size(), 1u);
     EXPECT_EQ(rec.errors[0].msg.m_Code, "vorak_ext/mod/engobj/loadtree.short_name");
     rec.errors.clear();
-    EXPECT_EQ(LoadTree::GetListedCount(), 0);
+    EXPECT_EQ(world::LoadTree::GetListedCount(), 0);
 
     // Missing floats keep the defaults; "posgen" before "name" has no position to go on.
-    LoadTree* damaged = Tree(R"(posgen "walk" transl 1. quat 0. 0. name "n")", "damaged_xx", "d.tre");
+    world::LoadTree* damaged = Tree(R"(posgen "walk" transl 1. quat 0. 0. name "n")", "damaged_xx", "d.tre");
     ASSERT_NE(damaged, nullptr);
     ASSERT_EQ(damaged->GetNodes().GetCount(), 1);
     EXPECT_FALSE(damaged->GetNodes()[0].posgen);
@@ -170,23 +170,23 @@ TEST_F(LoadTreeTest, ShortNamesDamagedTreesAndTheEndLeaveNothingBehind) {
     std::string deep;
     for (int i = 0; i < 1200; ++i) deep += "child_array { ";
     for (int i = 0; i < 1200; ++i) deep += "} ";
-    LoadTree* tooDeep = Tree(deep, "deep_xx", "deep.tre");
+    world::LoadTree* tooDeep = Tree(deep, "deep_xx", "deep.tre");
     ASSERT_NE(tooDeep, nullptr);
     EXPECT_LE(tooDeep->GetNodes().GetCount(), 1001);
 
     // A missing resource leaves an unlisted tree; the end of a tree unlists it without DoneActor.
-    const int listed = LoadTree::GetListedCount();
+    const int listed = world::LoadTree::GetListedCount();
     const v3d_FrmActorPtr missing =
         Make("mod_engobj_zantor.loadtree", "name \"miss_xx\" state \"world\" tree \"none.tre\"", "made");
-    EXPECT_EQ(LoadTree::GetListedCount(), listed);
-    EXPECT_EQ(dynamic_cast<LoadTree*>(missing.Get())->GetSelectedPos(), -1);
+    EXPECT_EQ(world::LoadTree::GetListedCount(), listed);
+    EXPECT_EQ(dynamic_cast<world::LoadTree*>(missing.Get())->GetSelectedPos(), -1);
     {
         v3d_FrmActorPtr extra =
             Make("mod_engobj_zantor.loadtree", "name \"extra_xx\" state \"world\" tree \"d.tre\"", "made");
-        EXPECT_EQ(LoadTree::GetListedCount(), listed + 1);
+        EXPECT_EQ(world::LoadTree::GetListedCount(), listed + 1);
     }
-    EXPECT_EQ(LoadTree::GetListedCount(), listed);
-    EXPECT_EQ(LoadTree::FindNode("extra_xx", "n"), nullptr);
+    EXPECT_EQ(world::LoadTree::GetListedCount(), listed);
+    EXPECT_EQ(world::LoadTree::FindNode("extra_xx", "n"), nullptr);
 }
 
 }  // namespace

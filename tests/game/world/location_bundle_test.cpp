@@ -33,10 +33,10 @@ void SetWord(std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t v) {
 class LocationBundleTest : public LocationsTest {
 protected:
     ~LocationBundleTest() override {
-        LocationModel_SetBlock(nullptr);
-        LocationBundle_ReleaseBuffers();
+        world::LocationModel_SetBlock(nullptr);
+        world::LocationBundle_ReleaseBuffers();
     }
-    bool Load(const char* name) { return LocationBundle_Load(env.Get(), state.Get(), world.Get(), name); }
+    bool Load(const char* name) { return world::LocationBundle_Load(env.Get(), state.Get(), world.Get(), name); }
 };
 
 TEST_F(LocationBundleTest, TruncatedAndMutatedBundlesAreRefusedOrReadSafely) {
@@ -44,19 +44,19 @@ TEST_F(LocationBundleTest, TruncatedAndMutatedBundlesAreRefusedOrReadSafely) {
     ASSERT_EQ(built.error, "");
     v3d_CUtilMemStackStd mem;
     const auto read = [&](std::span<const std::uint8_t> bytes) {
-        LocationBundleContent content;
+        world::LocationBundleContent content;
         std::string error;
-        if (!LocationBundle_Read(bytes, content, error)) {
+        if (!world::LocationBundle_Read(bytes, content, error)) {
             EXPECT_FALSE(error.empty());
             EXPECT_FALSE(content.block);
             throw v3d_CUtilMsg("refused", "refused");
         }
         if (!content.block) return;
         // Whatever is accepted answers every query within its arrays.
-        for (const LocationModelFile& file : content.block->GetFiles()) {
-            for (const LocationModel& model : file.models) {
+        for (const world::LocationModelFile& file : content.block->GetFiles()) {
+            for (const world::LocationModel& model : file.models) {
                 const v3d_CUtilMemStackFrame frame(mem);
-                const v3d_CUtilPtr<ModelDef> def = new ModelDef(content.block, model);
+                const v3d_CUtilPtr<world::ModelDef> def = new world::ModelDef(content.block, model);
                 for (int i = -1; i <= def->GetTexCount(true); ++i) def->GetTexName(true, i);
                 const v3d_CUtilPtr<v3d_CEngModelInst> inst = def->CreateInst();
                 v3d_CUtilMemStackArray<const v3d_CEngModelMesh*> meshes;
@@ -108,31 +108,31 @@ TEST_F(LocationBundleTest, EveryNumberOfTheBlockIsCheckedAgainstTheFile) {
     for (const auto& c : cases) {
         std::vector<std::uint8_t> bytes = built.bytes;
         SetWord(bytes, c.at, c.value);
-        LocationBundleContent content;
+        world::LocationBundleContent content;
         std::string error;
-        EXPECT_FALSE(LocationBundle_Read(bytes, content, error)) << c.why;
+        EXPECT_FALSE(world::LocationBundle_Read(bytes, content, error)) << c.why;
         EXPECT_EQ(error, c.why);
     }
     // A material number beyond the names.
     std::vector<std::uint8_t> bytes = built.bytes;
     SetWord(bytes, block + Word(bytes, model + 72), 2);
-    LocationBundleContent content;
+    world::LocationBundleContent content;
     std::string error;
-    EXPECT_FALSE(LocationBundle_Read(bytes, content, error));
+    EXPECT_FALSE(world::LocationBundle_Read(bytes, content, error));
     EXPECT_EQ(error, "material number");
     // A buffer shorter than the vertices its sub-mesh reads.
     bytes = built.bytes;
     const std::size_t buffer0 = 4 + Word(bytes, 0) + 4;
     SetWord(bytes, buffer0 + 4, Word(bytes, buffer0 + 4) - 1);
-    EXPECT_FALSE(LocationBundle_Read(bytes, content, error));
+    EXPECT_FALSE(world::LocationBundle_Read(bytes, content, error));
 }
 
 TEST_F(LocationBundleTest, ABundleWithoutNamesStillLoadsItsBuffersAndBlock) {
     const char* const plain = "model bare\nusage 0x1\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 0 1 2\n";
     const BundleBuild built = BundleOf({{"bare.smr", plain}});
-    LocationBundleContent content;
+    world::LocationBundleContent content;
     std::string error;
-    ASSERT_TRUE(LocationBundle_Read(built.bytes, content, error)) << error;
+    ASSERT_TRUE(world::LocationBundle_Read(built.bytes, content, error)) << error;
     EXPECT_TRUE(content.names.empty());
     EXPECT_EQ(content.buffers.size(), 1u);
     ASSERT_TRUE(content.block);
@@ -143,49 +143,49 @@ TEST_F(LocationBundleTest, LoadingReportsAndKeepsTheNamedTexturesAndAnEmptyRestK
     const BundleBuild built = BundleOf({{"room.smr", kRoom}}, "tex/");
     files->files["good.bundle"] = built.bytes;
     ASSERT_TRUE(Load("good.bundle"));
-    const v3d_CUtilPtr<LocationModelBlock> block = LocationModel_GetBlock();
+    const v3d_CUtilPtr<world::LocationModelBlock> block = world::LocationModel_GetBlock();
     ASSERT_TRUE(block);
-    EXPECT_EQ(LocationBundle_GetResourceCount(), 2);
-    EXPECT_EQ(LocationBundle_GetNames()[0], "tex/stone.dds");
-    EXPECT_EQ(LocationBundle_GetBuffers().size(), 1u);
+    EXPECT_EQ(world::LocationBundle_GetResourceCount(), 2);
+    EXPECT_EQ(world::LocationBundle_GetNames()[0], "tex/stone.dds");
+    EXPECT_EQ(world::LocationBundle_GetBuffers().size(), 1u);
 
     // Names and buffers only: the block stays as it was.
     std::vector<std::uint8_t> head(built.bytes.begin(), built.bytes.begin() + std::ptrdiff_t(BlockStart(built.bytes)));
     files->files["head.bundle"] = head;
     EXPECT_TRUE(Load("head.bundle"));
-    EXPECT_EQ(LocationModel_GetBlock().Get(), block.Get());
+    EXPECT_EQ(world::LocationModel_GetBlock().Get(), block.Get());
     EXPECT_TRUE(rec.errors.empty());
 
     std::vector<std::uint8_t> bad = built.bytes;
     bad.resize(bad.size() - 3);
     files->files["bad.bundle"] = bad;
     EXPECT_FALSE(Load("bad.bundle"));
-    EXPECT_FALSE(LocationModel_GetBlock());
+    EXPECT_FALSE(world::LocationModel_GetBlock());
     ASSERT_EQ(rec.errors.size(), 1u);
     EXPECT_EQ(rec.errors[0].msg.m_Code, "vorak_ext/mod/engobj/locationinit.bundle_damaged");
     rec.errors.clear();
 
     ASSERT_TRUE(Load("good.bundle"));
     EXPECT_FALSE(Load("none.bundle"));
-    EXPECT_FALSE(LocationModel_GetBlock());
-    EXPECT_EQ(LocationBundle_GetResourceCount(), 0);
-    EXPECT_TRUE(LocationBundle_GetNames().empty());
+    EXPECT_FALSE(world::LocationModel_GetBlock());
+    EXPECT_EQ(world::LocationBundle_GetResourceCount(), 0);
+    EXPECT_TRUE(world::LocationBundle_GetNames().empty());
     rec.errors.clear();
 }
 
 TEST_F(LocationBundleTest, DefinitionsOutliveTheReleasedBlockAndBuffers) {
     files->files["room.bundle"] = BundleOf({{"room.smr", kRoom}}).bytes;
     ASSERT_TRUE(Load("room.bundle"));
-    v3d_CUtilPtr<ModelDef> def = ModelDef::Find("room.smr", "room");
+    v3d_CUtilPtr<world::ModelDef> def = world::ModelDef::Find("room.smr", "room");
     ASSERT_TRUE(def);
     const v3d_CUtilPtr<v3d_CEngModel> model = state->NewModelFromDef({}, def.Get());
     const v3d_CUtilPtr<v3d_CEngModelInst> inst = def->CreateInst();
     def = nullptr;
 
     // The location's tear-down and the reload of the next location release the process-wide ones.
-    LocationBundle_ReleaseBuffers();
-    LocationModel_SetBlock(nullptr);
-    EXPECT_FALSE(ModelDef::Find("room.smr", "room"));
+    world::LocationBundle_ReleaseBuffers();
+    world::LocationModel_SetBlock(nullptr);
+    EXPECT_FALSE(world::ModelDef::Find("room.smr", "room"));
     v3d_CUtilMemStackStd mem;
     const v3d_CUtilMemStackFrame frame(mem);
     v3d_CUtilMemStackArray<const v3d_CEngModelMesh*> meshes;

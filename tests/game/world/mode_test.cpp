@@ -20,19 +20,19 @@ protected:
         return m;
     }
     /// A mode actor ("mod_engobj.mode") of the state and a mode object over it.
-    v3d_CUtilPtr<ModeBase> Bound(const char* actor, const char* extra = "") {
+    v3d_CUtilPtr<world::ModeBase> Bound(const char* actor, const char* extra = "") {
         made.push_back(Make("mod_engobj.mode", std::string("name \"") + actor + "\" state \"world\" " + extra, actor));
         return ModeObject(std::string("id 100400 mode_actor \"") + actor + "\"");
     }
-    v3d_CUtilPtr<ModeBase> ModeObject(const std::string& config) {
+    v3d_CUtilPtr<world::ModeBase> ModeObject(const std::string& config) {
         v3d_FrmActorPtr object = Make("mod_engobj_zantor.modebase", config, "modebase");
         made.push_back(object);
-        return dynamic_cast<ModeBase*>(object.Get());
+        return dynamic_cast<world::ModeBase*>(object.Get());
     }
 };
 
 TEST_F(ModeTest, SpeedSetsEveryModesVelocityFromItsReferenceSpeed) {
-    const v3d_CUtilPtr<ModeManagerDef> def = new ModeManagerDef;
+    const v3d_CUtilPtr<world::ModeManagerDef> def = new world::ModeManagerDef;
     const Mode walk = NewMode(0.5f, 1), turn = NewMode(2.0f), step = NewMode(1.0f, 1);
     def->Register(walk.Get(), 2.0f, "walk", 1, 4.0f);
     def->Register(turn.Get(), 3.0f, "turn", -1, 0.0f);
@@ -68,8 +68,8 @@ TEST_F(ModeTest, SpeedSetsEveryModesVelocityFromItsReferenceSpeed) {
 
 TEST_F(ModeTest, TheManagerAnswersANewRegistry) {
     const v3d_FrmActorPtr manager = Make("mod_action_zantor.modemanager", "name \"modemgr\"");
-    const v3d_CUtilPtr<ModeManagerDef> def =
-        FrmActorUtil_CallObj<ModeManagerDef>(rec.Handler(), "t", manager, nullptr, "get_modemgr");
+    const v3d_CUtilPtr<world::ModeManagerDef> def =
+        FrmActorUtil_CallObj<world::ModeManagerDef>(rec.Handler(), "t", manager, nullptr, "get_modemgr");
     ASSERT_TRUE(def);
     EXPECT_TRUE(def->GetEntries().empty());
     EXPECT_EQ(scope->FindActor("modemgr"), manager.Get());
@@ -81,13 +81,13 @@ TEST_F(ModeTest, AModeObjectSavesItsModeAndLoadsItBack) {
     const auto object = Bound("door", "vel 0.5 cyclic 1");
     ASSERT_TRUE(object->GetModeObj());
     EXPECT_EQ(object->GetRefVelocity(), 0.5f) << "the mode actor's \"get_vel\"";
-    EXPECT_EQ(ObjectManager::Get()->GetObject(100400), object.Get());
+    EXPECT_EQ(world::ObjectManager::Get()->GetObject(100400), object.Get());
     const Mode mode = object->GetModeObj();
     mode->JumpPhase(0.25f);
     mode->SetTarget(0.75f);
     mode->SetEnable(true);
 
-    const v3d_CUtilPtr<SaveGame> save = new SaveGame(1);
+    const v3d_CUtilPtr<world::SaveGame> save = new world::SaveGame(1);
     object->Save(*save);
     std::vector<std::string> names;
     for (const auto& field : save->GetChunk()->m_Fields) names.emplace_back(field->m_Name.View());
@@ -121,7 +121,7 @@ TEST_F(ModeTest, WithoutModeActorNothingIsSavedOrLoaded) {
     const auto missing = ModeObject("id 100401 mode_actor \"nobody\"");
     EXPECT_EQ(missing->GetModeActor(), nullptr);
     EXPECT_EQ(missing->GetRefVelocity(), 0.0f);
-    const v3d_CUtilPtr<SaveGame> save = new SaveGame(1);
+    const v3d_CUtilPtr<world::SaveGame> save = new world::SaveGame(1);
     missing->Save(*save);
     EXPECT_FALSE(save->HasFields());
     missing->Load(*Saved("phase 0.5 target 0.5 enable 0 velocity 1.0 prop 0"));

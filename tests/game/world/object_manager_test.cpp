@@ -13,9 +13,9 @@ std::vector<std::string> Log(std::initializer_list<const char*> lines) {
 
 TEST_F(ObjectManagerTest, TheFactoryAnswersTheOneManagerThatDataObjectsRegisterWith) {
     TestObject* early = AddObject(100005);
-    ObjectManager* placed = PlaceManager();
+    world::ObjectManager* placed = PlaceManager();
     ASSERT_NE(placed, nullptr);
-    EXPECT_EQ(placed, ObjectManager::Get());
+    EXPECT_EQ(placed, world::ObjectManager::Get());
     EXPECT_EQ(placed->GetObject(100005), early) << "the object registered before the manager was placed";
     EXPECT_EQ(scope->FindActor("objectmanager"), placed);
     EXPECT_EQ(scope->FindActor("100005"), early) << "data objects are named by their id";
@@ -24,22 +24,22 @@ TEST_F(ObjectManagerTest, TheFactoryAnswersTheOneManagerThatDataObjectsRegisterW
 }
 
 TEST_F(ObjectManagerTest, ObjectsStepInIdOrderOnlyWhileRunningAndUnpaused) {
-    ObjectManager* om = PlaceManager();
+    world::ObjectManager* om = PlaceManager();
     for (int id : {100030, 100010, 100020}) AddObject(id);
     om->Action(0.02f);
     EXPECT_TRUE(WorldLog().empty()) << "stopped at creation";
     om->call("cfg", nullptr, "start");
     EXPECT_EQ(WorldLog(), Log({"update 100010 start", "update 100020 start", "update 100030 start"}));
 
-    bool PauseFlags::*const flags[] = {&PauseFlags::FrontEndPause, &PauseFlags::PlayerPause,
-                                       &PauseFlags::ControllerLostPause, &PauseFlags::DeviceLostPause,
-                                       &PauseFlags::SaveLoadPause};
-    for (bool PauseFlags::*flag : flags) {
+    bool base::PauseFlags::*const flags[] = {&base::PauseFlags::FrontEndPause, &base::PauseFlags::PlayerPause,
+                                             &base::PauseFlags::ControllerLostPause, &base::PauseFlags::DeviceLostPause,
+                                             &base::PauseFlags::SaveLoadPause};
+    for (bool base::PauseFlags::*flag : flags) {
         WorldLog().clear();
-        Globals().pause.*flag = true;
+        base::Globals().pause.*flag = true;
         om->Action(0.02f);
         EXPECT_TRUE(WorldLog().empty());
-        Globals().pause.*flag = false;
+        base::Globals().pause.*flag = false;
         om->Action(0.02f);
         EXPECT_EQ(WorldLog().size(), 3u) << "resumes without catching up";
     }
@@ -52,7 +52,7 @@ TEST_F(ObjectManagerTest, ObjectsStepInIdOrderOnlyWhileRunningAndUnpaused) {
 }
 
 TEST_F(ObjectManagerTest, ObjectsMadeOrDestroyedDuringTheWalkKeepTheIdOrder) {
-    ObjectManager* om = PlaceManager();
+    world::ObjectManager* om = PlaceManager();
     TestObject* a = AddObject(100020);
     TestObject* doomed = AddObject(100030);
     AddObject(100040);
@@ -79,7 +79,7 @@ TEST_F(ObjectManagerTest, ObjectsMadeOrDestroyedDuringTheWalkKeepTheIdOrder) {
 }
 
 TEST_F(ObjectManagerTest, ARefusedDuplicateLeavesTheFirstObjectRegisteredWhenItDies) {
-    ObjectManager* om = PlaceManager();
+    world::ObjectManager* om = PlaceManager();
     TestObject* first = AddObject(100007);
     TestObject* second = AddObject(100007);
     ASSERT_EQ(rec.ErrorCount(), 2) << "the manager's and the scope's reports";
@@ -93,7 +93,7 @@ TEST_F(ObjectManagerTest, ARefusedDuplicateLeavesTheFirstObjectRegisteredWhenItD
 }
 
 TEST_F(ObjectManagerTest, NegativeIdsLeaveTheMapAndTheKindSetsWithTheirObject) {
-    ObjectManager* om = PlaceManager();
+    world::ObjectManager* om = PlaceManager();
     TestObject* lost = AddObject(-5);
     EXPECT_EQ(om->GetObject(-5), lost);
     om->RegisterKind("script", lost);
@@ -109,7 +109,7 @@ TEST_F(ObjectManagerTest, NegativeIdsLeaveTheMapAndTheKindSetsWithTheirObject) {
 }
 
 TEST_F(ObjectManagerTest, KindsKeepTheOrderOfRegistrationAndAnUnknownKindIsEmpty) {
-    ObjectManager* om = PlaceManager();
+    world::ObjectManager* om = PlaceManager();
     TestObject* late = AddObject(100003);
     TestObject* early = AddObject(100001);
     EXPECT_TRUE(om->GetObjectsOfKind("Character").IsEmpty());
@@ -118,19 +118,19 @@ TEST_F(ObjectManagerTest, KindsKeepTheOrderOfRegistrationAndAnUnknownKindIsEmpty
     om->RegisterKind("Character", late);
     EXPECT_EQ(om->GetObjectsOfKind("Character").GetCount(), 2);
     std::vector<int> seen;
-    om->ForEachOfKind("Character", [&](DataObjectBase& o) {
+    om->ForEachOfKind("Character", [&](world::DataObjectBase& o) {
         seen.push_back(o.GetIdentity().Get());
         if (&o == late) Destroy(early);  // removed before its turn: not visited
     });
     EXPECT_EQ(seen, std::vector<int>{100003});
-    om->ForEachOfKind("camerainterface", [&](DataObjectBase&) { ADD_FAILURE(); });
+    om->ForEachOfKind("camerainterface", [&](world::DataObjectBase&) { ADD_FAILURE(); });
 }
 
 TEST_F(ObjectManagerTest, LookupsReportTheMissingIdAndTheRequester) {
-    ObjectManager* om = PlaceManager();
+    world::ObjectManager* om = PlaceManager();
     EXPECT_EQ(om->GetObject(100009), nullptr);
     EXPECT_EQ(om->GetObjectReportError(100009), nullptr);
-    EXPECT_EQ(om->GetObjectReportError(100009, Identity::FromName("opener-omtest")), nullptr);
+    EXPECT_EQ(om->GetObjectReportError(100009, world::Identity::FromName("opener-omtest")), nullptr);
     ASSERT_EQ(rec.ErrorCount(), 2);
     EXPECT_EQ(rec.errors[0].msg.FormatText(), "objectmanager:  Object not found. ID =\"100009\".");
     EXPECT_EQ(rec.errors[1].msg.FormatText(),
@@ -138,11 +138,11 @@ TEST_F(ObjectManagerTest, LookupsReportTheMissingIdAndTheRequester) {
 }
 
 TEST_F(ObjectManagerTest, SaveWritesSavingObjectsInIdOrderWithTheirIdLast) {
-    ObjectManager* om = PlaceManager();
+    world::ObjectManager* om = PlaceManager();
     AddObject(100030, "value 3");
     AddObject(100020);  // writes nothing
     AddObject(100010, "value 1");
-    const v3d_CUtilPtr<SaveGame> save = new SaveGame(12);
+    const v3d_CUtilPtr<world::SaveGame> save = new world::SaveGame(12);
     om->callObj("mgr", nullptr, "save", save.Get());
 
     const v3d_CUtilQlmField* objects = save->FindField("objects");
@@ -160,11 +160,11 @@ TEST_F(ObjectManagerTest, SaveWritesSavingObjectsInIdOrderWithTheirIdLast) {
 }
 
 TEST_F(ObjectManagerTest, LoadReadsSavedEntriesAndResetsEveryObjectThatHasNone) {
-    ObjectManager* om = PlaceManager();
+    world::ObjectManager* om = PlaceManager();
     AddObject(100010, "value 1");
     AddObject(100020, "value 2");
     AddObject(100030, "value 3");
-    const v3d_CUtilPtr<SaveGame> save = new SaveGame(12);
+    const v3d_CUtilPtr<world::SaveGame> save = new world::SaveGame(12);
     om->SaveAll(*save);
     // A saved object that no longer exists, an entry without an id and one whose id is a float.
     v3d_CUtilQlmField* entries = save->FindField("objects");
@@ -179,7 +179,7 @@ TEST_F(ObjectManagerTest, LoadReadsSavedEntriesAndResetsEveryObjectThatHasNone) 
     EXPECT_EQ(WorldLog(), Log({"load 100010 value=1", "load 100030 value=3", "load 100020 value=0"}));
 
     WorldLog().clear();
-    const v3d_CUtilPtr<SaveGame> bare = new SaveGame(12);
+    const v3d_CUtilPtr<world::SaveGame> bare = new world::SaveGame(12);
     om->LoadAll(*bare);
     EXPECT_EQ(WorldLog(), Log({"load 100010 value=0", "load 100020 value=0", "load 100030 value=0"}));
 
@@ -192,7 +192,7 @@ TEST_F(ObjectManagerTest, LoadReadsSavedEntriesAndResetsEveryObjectThatHasNone) 
 }
 
 TEST_F(ObjectManagerTest, DumpListsLiveObjectsInIdOrderAndTheStatus) {
-    ObjectManager* om = PlaceManager();
+    world::ObjectManager* om = PlaceManager();
     AddObject(100002, "value 2");
     AddObject(100001, "value 1");
     Destroy(AddObject(-3));

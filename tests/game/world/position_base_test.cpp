@@ -9,20 +9,20 @@ class PositionBaseTest : public PositionsTest {
 protected:
     /// Saves the register and the object manager the way the save-game manager does: one game each.
     struct Snapshot {
-        v3d_CUtilPtr<SaveGame> positions = new SaveGame(1);
-        v3d_CUtilPtr<SaveGame> objects = new SaveGame(1);
+        v3d_CUtilPtr<world::SaveGame> positions = new world::SaveGame(1);
+        v3d_CUtilPtr<world::SaveGame> objects = new world::SaveGame(1);
     };
     Snapshot SaveAll() {
         Snapshot saved;
         Register().Save(*saved.positions);
-        ObjectManager::Get()->SaveAll(*saved.objects);
+        world::ObjectManager::Get()->SaveAll(*saved.objects);
         return saved;
     }
     void LoadAll(const Snapshot& saved) {
         Register().Load(*saved.positions);
-        ObjectManager::Get()->LoadAll(*saved.objects);
+        world::ObjectManager::Get()->LoadAll(*saved.objects);
     }
-    static v3d_CEngPos* OnPos(PositionBase& object) { return object.GetEngPos().Get(); }
+    static v3d_CEngPos* OnPos(world::PositionBase& object) { return object.GetEngPos().Get(); }
 };
 
 TEST_F(PositionBaseTest, AnObjectWithoutPositionSavesOnlyItsOpacity) {
@@ -32,17 +32,17 @@ TEST_F(PositionBaseTest, AnObjectWithoutPositionSavesOnlyItsOpacity) {
     EXPECT_TRUE(TransfNear(total, Moved(0, 0, 0))) << "the identity transformation";
     object->SetTransf(Moved(1, 2, 3));
 
-    const v3d_CUtilPtr<SaveGame> opaque = new SaveGame(1);
+    const v3d_CUtilPtr<world::SaveGame> opaque = new world::SaveGame(1);
     object->Save(*opaque);
     EXPECT_FALSE(opaque->HasFields()) << "alpha 1 is never saved";
 
     object->SetAlpha(0.25f);
-    const v3d_CUtilPtr<SaveGame> faded = new SaveGame(1);
+    const v3d_CUtilPtr<world::SaveGame> faded = new world::SaveGame(1);
     object->Save(*faded);
     EXPECT_EQ(Floats(*faded, "alp"), std::vector<float>{0.25f});
     EXPECT_EQ(Ints(*faded, "posid"), std::vector<int>{});
 
-    object->Load(*v3d_CUtilPtr<SaveGame>(new SaveGame(1)));
+    object->Load(*v3d_CUtilPtr<world::SaveGame>(new world::SaveGame(1)));
     EXPECT_EQ(object->GetAlpha(), 1.0f) << "a load without \"alp\" makes the object opaque";
     object->Load(*faded);
     EXPECT_EQ(object->GetAlpha(), 0.25f);
@@ -65,8 +65,8 @@ TEST_F(PositionBaseTest, AnObjectMovedOntoAnotherRegisteredPositionComesBackTher
     const v3d_CUtilQlmChunk* xChunk = saved.objects->ReadChunk("objects", 0);
     ASSERT_NE(xChunk, nullptr);
     int posid = 0;
-    EXPECT_TRUE(QlmReadInt(xChunk, "posid", posid));
-    EXPECT_EQ(posid, PositionRegister::HandleOf(py.Get()));
+    EXPECT_TRUE(world::QlmReadInt(xChunk, "posid", posid));
+    EXPECT_EQ(posid, world::PositionRegister::HandleOf(py.Get()));
     EXPECT_EQ(saved.objects->ReadChunk("objects", 1), nullptr) << "y stands on its own position: nothing saved";
 
     x->GetPosActor()->callObj("test", nullptr, "set_posobj", px.Get());
@@ -108,7 +108,7 @@ TEST_F(PositionBaseTest, AGonePositionActorLeavesTheObjectWithoutOne) {
     v3d_FrmLines lines;
     x->DumpInfo(lines);
     EXPECT_EQ(lines.GetCount(), 0);
-    const v3d_CUtilPtr<SaveGame> save = new SaveGame(1);
+    const v3d_CUtilPtr<world::SaveGame> save = new world::SaveGame(1);
     x->Save(*save);
     EXPECT_EQ(Ints(*save, "posid"), std::vector<int>{});
     x->Load(*save);
@@ -121,31 +121,31 @@ TEST_F(PositionBaseTest, ObjectsAreFoundByIdentityAndByTheInstanceTheyShow) {
     holder->callObj("test", nullptr, "set_instobj", inst.Get());
     auto shown = Positioned(100001, "hi");
     EXPECT_EQ(OnPos(*shown), pos.Get()) << "an instance actor's position is the instance's";
-    EXPECT_EQ(PositionBase::FromInstanceId(inst->GetId()), shown.Get());
-    EXPECT_EQ(PositionBase::FromInstanceId(inst->GetId() + 1), nullptr);
+    EXPECT_EQ(world::PositionBase::FromInstanceId(inst->GetId()), shown.Get());
+    EXPECT_EQ(world::PositionBase::FromInstanceId(inst->GetId() + 1), nullptr);
 
-    EXPECT_EQ(PositionBase::FromIdentity(100001, 7), shown.Get());
+    EXPECT_EQ(world::PositionBase::FromIdentity(100001, 7), shown.Get());
     made.push_back(Make("gametest.plain", "id 100002"));
-    EXPECT_EQ(PositionBase::FromIdentity(100002, 7), nullptr) << "a data object that is not positioned";
-    EXPECT_EQ(PositionBase::FromIdentity(-1, 7), nullptr) << "no main character";
-    struct Main final : MainCharacterPort {
+    EXPECT_EQ(world::PositionBase::FromIdentity(100002, 7), nullptr) << "a data object that is not positioned";
+    EXPECT_EQ(world::PositionBase::FromIdentity(-1, 7), nullptr) << "no main character";
+    struct Main final : base::MainCharacterPort {
         v3d_CFrmActor* GetMainCharacter() override { return actor; }
         v3d_CFrmActor* actor = nullptr;
     } main;
     main.actor = shown.Get();
-    GamePort<MainCharacterPort>::Set(&main);
-    EXPECT_EQ(PositionBase::FromIdentity(-1, 7), shown.Get());
-    GamePort<MainCharacterPort>::Clear(&main);
+    base::GamePort<base::MainCharacterPort>::Set(&main);
+    EXPECT_EQ(world::PositionBase::FromIdentity(-1, 7), shown.Get());
+    base::GamePort<base::MainCharacterPort>::Clear(&main);
     EXPECT_EQ(rec.ErrorCount(), 0);
 
-    EXPECT_EQ(PositionBase::FromIdentity(100999, 7), nullptr);
+    EXPECT_EQ(world::PositionBase::FromIdentity(100999, 7), nullptr);
     EXPECT_EQ(Codes(), std::vector<std::string>{"ObjectManager::GetObjectReportError"});
 
     // Once the object is gone its instance shows nobody.
     shown->DoneActor();
     std::erase(made, v3d_FrmActorPtr(shown.Get()));
     shown = nullptr;
-    EXPECT_EQ(PositionBase::FromInstanceId(inst->GetId()), nullptr);
+    EXPECT_EQ(world::PositionBase::FromInstanceId(inst->GetId()), nullptr);
 }
 
 TEST_F(PositionBaseTest, ARefusedDuplicateLeavesTheFirstObjectsInitialPosition) {
@@ -200,7 +200,8 @@ class CreatePosTest : public ModTest {};
 TEST_F(CreatePosTest, TurnsAboutZThenYThenXBeforeItMoves) {
     disp->Admit(rec.Handler(), "shell", "mod_engobj", PosProbeModule, nullptr);
     PosProbe::Log().clear();
-    const v3d_FrmActorPtr made = PositionBase::CreatePos(scope.Get(), "lamp_pos", "world", 1, 2, 3, 4, 5, 6, nullptr);
+    const v3d_FrmActorPtr made =
+        world::PositionBase::CreatePos(scope.Get(), "lamp_pos", "world", 1, 2, 3, 4, 5, 6, nullptr);
     ASSERT_TRUE(made);
     EXPECT_EQ(scope->FindActor("lamp_pos"), made.Get());
     EXPECT_EQ(PosProbe::Log(),
@@ -208,7 +209,7 @@ TEST_F(CreatePosTest, TurnsAboutZThenYThenXBeforeItMoves) {
                                         "add_motion_rot_x 4", "update_transf_transl_x 1", "update_transf_transl_y 2",
                                         "update_transf_transl_z 3"}));
     EXPECT_EQ(rec.ErrorCount(), 0);
-    EXPECT_FALSE(PositionBase::CreatePos(nullptr, "p", "world", 0, 0, 0, 0, 0, 0, nullptr));
+    EXPECT_FALSE(world::PositionBase::CreatePos(nullptr, "p", "world", 0, 0, 0, 0, 0, 0, nullptr));
 }
 
 }  // namespace

@@ -44,12 +44,12 @@ protected:
         EXPECT_EQ(pe->GetParentCount(), 0) << "detached from its initial parent";
         EXPECT_EQ(pf->GetParentAt(0), pa.Get()) << "its initial parent";
     }
-    v3d_CUtilPtr<SaveGame> SaveNow() {
-        v3d_CUtilPtr<SaveGame> save = new SaveGame(1);
+    v3d_CUtilPtr<world::SaveGame> SaveNow() {
+        v3d_CUtilPtr<world::SaveGame> save = new world::SaveGame(1);
         Register().Save(*save);
         return save;
     }
-    static int H(const Pos& p) { return PositionRegister::HandleOf(p.Get()); }
+    static int H(const Pos& p) { return world::PositionRegister::HandleOf(p.Get()); }
 
     Pos a, b, c, d, e, f, u;
 };
@@ -63,13 +63,13 @@ TEST_F(PositionRegisterTest, HandlesAreNonZeroAndDifferForEveryPosition) {
         EXPECT_EQ(handle, H(p)) << "from the position alone";
         EXPECT_TRUE(seen.insert(handle).second) << "handle " << handle << " given twice";
     }
-    EXPECT_EQ(PositionRegister::HandleOf(nullptr), 0);
+    EXPECT_EQ(world::PositionRegister::HandleOf(nullptr), 0);
 }
 
 TEST_F(PositionRegisterTest, ASaveHoldsOnlyWhatDiffersFromTheInitialStates) {
     BuildScene();
     ChangeScene();
-    const v3d_CUtilPtr<SaveGame> save = SaveNow();
+    const v3d_CUtilPtr<world::SaveGame> save = SaveNow();
     EXPECT_EQ(Ints(*save, "list"), (std::vector<int>{100001, H(a), 0, 100002, H(b), 10, 100003, H(c), 4,  //
                                                      100004, H(d), 0, 100005, H(e), 4, 100006, H(f), 0}));
     EXPECT_EQ(Floats(*save, "pos"), (std::vector<float>{3, 0, 0, 0, 0, 0, 1}));
@@ -85,7 +85,7 @@ TEST_F(PositionRegisterTest, ASaveHoldsOnlyWhatDiffersFromTheInitialStates) {
 TEST_F(PositionRegisterTest, ALoadRestoresTheSavedStateAndResetsEverythingElse) {
     BuildScene();
     ChangeScene();
-    const v3d_CUtilPtr<SaveGame> save = SaveNow();
+    const v3d_CUtilPtr<world::SaveGame> save = SaveNow();
     a->SetTransf(Moved(9, 9, 9));
     a->SetEnable(false);
     b->SetTransf(Moved(2, 0, 0));
@@ -109,8 +109,8 @@ TEST_F(PositionRegisterTest, AGameSavedBeforeLoadsIntoTheNewPositionsOfTheSameId
     v3d_CUtilPtr<v3d_CUtilMemStream> file = new v3d_CUtilMemStream(nullptr, "save", "save");
     v3d_UtilQlmStoreChunk(rec.Handler(), "save", file.Get(), false, v3d_UtilQlmFormatBinary, SaveNow()->GetChunk());
     file->SetPos(0);
-    const v3d_CUtilPtr<SaveGame> loaded =
-        new SaveGame(v3d_UtilQlmLoadChunk(rec.Handler(), "load", file.Get(), false), 1);
+    const v3d_CUtilPtr<world::SaveGame> loaded =
+        new world::SaveGame(v3d_UtilQlmLoadChunk(rec.Handler(), "load", file.Get(), false), 1);
     const int oldB = H(b);
 
     // The next run: the same level set up again makes new positions under the same ids.
@@ -187,7 +187,7 @@ TEST_F(PositionRegisterTest, ParentsThatSwappedSinceTheSaveAreRestored) {
     pa->SetParentAt(0, pb.Get());
     Register().RegisterInitial(pa.Get(), 100001);
     Register().RegisterInitial(pb.Get(), 100002);
-    const v3d_CUtilPtr<SaveGame> save = SaveNow();
+    const v3d_CUtilPtr<world::SaveGame> save = SaveNow();
     pa->SetParentCount(0);
     pb->SetParentAt(0, pa.Get());
     Register().Load(*save);
@@ -227,7 +227,7 @@ TEST_F(PositionRegisterTest, TheActorTakesOnlySaveGames) {
     ASSERT_EQ(actor.Get(), &Register()) << "the factory hands out the one register";
     EXPECT_EQ(scope->FindActor("positionregister"), actor.Get());
     b->SetTransf(Moved(3, 0, 0));
-    const v3d_CUtilPtr<SaveGame> save = new SaveGame(1);
+    const v3d_CUtilPtr<world::SaveGame> save = new world::SaveGame(1);
     actor->callObj("test", nullptr, "save", save.Get());
     EXPECT_EQ(Floats(*save, "pos").size(), 7U);
     b->SetTransf(Moved(8, 0, 0));

@@ -24,7 +24,7 @@ namespace {
 using Pos = v3d_CUtilPtr<v3d_CEngPos>;
 
 /// The smallest positioned data object: an id and a position actor.
-class TestPositioned final : public PositionBase {
+class TestPositioned final : public world::PositionBase {
 public:
     void InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) override {
         v3d_CFrmConfig cfg(*this, scope, param);
@@ -34,7 +34,7 @@ public:
 };
 
 /// A data object that stands nowhere.
-class TestPlain final : public DataObjectBase {
+class TestPlain final : public world::DataObjectBase {
 public:
     void InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) override {
         v3d_CFrmConfig cfg(*this, scope, param);
@@ -69,10 +69,10 @@ protected:
     }
 
     static void Reset() {
-        ResetGameBase();
-        PositionBase::ResetInstanceMap();
+        base::ResetGameBase();
+        world::PositionBase::ResetInstanceMap();
     }
-    static PositionRegister& Register() { return *PositionRegister::Get(); }
+    static world::PositionRegister& Register() { return *world::PositionRegister::Get(); }
 
     /// A position of the fixture's state at the place, enabled.
     v3d_CUtilPtr<v3d_CEngPos> NewPos(const char* name, float x = 0, float y = 0, float z = 0) {
@@ -91,22 +91,22 @@ protected:
         return actor;
     }
     /// A positioned object of the id on the named position actor (none for an empty name).
-    v3d_CUtilPtr<PositionBase> Positioned(int id, const char* posActor) {
+    v3d_CUtilPtr<world::PositionBase> Positioned(int id, const char* posActor) {
         std::string config = "id " + std::to_string(id);
         if (*posActor != 0) config += std::string(" selectpos_actor \"") + posActor + "\"";
         v3d_FrmActorPtr actor = Make("gametest.positioned", config, "positioned");
         made.push_back(actor);
-        return dynamic_cast<PositionBase*>(actor.Get());
+        return dynamic_cast<world::PositionBase*>(actor.Get());
     }
 
     /// The ints or floats of a saved field, empty when it is missing.
-    static std::vector<int> Ints(const SaveGame& save, const char* name) {
+    static std::vector<int> Ints(const world::SaveGame& save, const char* name) {
         const v3d_CUtilQlmField* field = save.FindField(name);
         return field == nullptr
                    ? std::vector<int>{}
                    : std::vector<int>(field->m_Ints.GetData(), field->m_Ints.GetData() + field->m_Ints.GetCount());
     }
-    static std::vector<float> Floats(const SaveGame& save, const char* name) {
+    static std::vector<float> Floats(const world::SaveGame& save, const char* name) {
         const v3d_CUtilQlmField* field = save.FindField(name);
         return field == nullptr ? std::vector<float>{}
                                 : std::vector<float>(field->m_Floats.GetData(),
@@ -114,7 +114,7 @@ protected:
     }
 
     /// A load over the Quilm text.
-    v3d_CUtilPtr<SaveGame> Saved(std::string_view text) { return new SaveGame(Chunk(text), 1); }
+    v3d_CUtilPtr<world::SaveGame> Saved(std::string_view text) { return new world::SaveGame(Chunk(text), 1); }
 
     /// The object manager, placed in the scope as configuration places it.
     v3d_FrmActorPtr manager;

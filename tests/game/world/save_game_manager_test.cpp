@@ -19,7 +19,7 @@
 
 namespace {
 
-using FrontEnd = FrontEndCode;
+using FrontEnd = base::FrontEndCode;
 
 /// The calendar that the next save takes its date from.
 platform::CalendarTime g_now{2026, 12, 29, 12, 0, 0};
@@ -45,7 +45,7 @@ TEST_F(SaveGameManagerTest, ASaveCapturesInStepTwoWritesInStepFiveAndUnpausesInS
     PlaceManager();
     EXPECT_EQ(gfx.CallsStartingWith("CreateTex(").size(), 5u) << "the thumbnail textures are made at set-up";
     saves->callInt("test", nullptr, "save", 3);
-    EXPECT_TRUE(Globals().pause.SaveLoadPause);
+    EXPECT_TRUE(base::Globals().pause.SaveLoadPause);
     EXPECT_EQ(saves->GetLabelText(), "Saving");
 
     const struct {
@@ -65,15 +65,15 @@ TEST_F(SaveGameManagerTest, ASaveCapturesInStepTwoWritesInStepFiveAndUnpausesInS
         // Twice while the countdown and the display time both paint it.
         EXPECT_EQ(saves->GetPaintsInLastStep(), expected.paints) << step;
         EXPECT_EQ(Exists("velmora_03.sav"), expected.written) << step;
-        EXPECT_EQ(Globals().pause.SaveLoadPause, expected.paused) << step;
+        EXPECT_EQ(base::Globals().pause.SaveLoadPause, expected.paused) << step;
     }
     EXPECT_EQ(gfx.CallsStartingWith("GetScreenshot(").front(), "GetScreenshot(256, 256, 0, 0, 64, 48)");
 
     // The thumbnail is the screen upright: red rows on top, blue below.
-    SaveSlot slot;
-    ASSERT_TRUE(SaveFile::ReadHeader(rec.Handler(), FilePath("velmora_03.sav").c_str(), slot));
+    world::SaveSlot slot;
+    ASSERT_TRUE(world::SaveFile::ReadHeader(rec.Handler(), FilePath("velmora_03.sav").c_str(), slot));
     ASSERT_TRUE(slot.hasThumbnail);
-    const auto thumbnail = SaveFile::ReadThumbnail(rec.Handler(), FilePath("velmora_03.sav").c_str(), 256, 256);
+    const auto thumbnail = world::SaveFile::ReadThumbnail(rec.Handler(), FilePath("velmora_03.sav").c_str(), 256, 256);
     ASSERT_TRUE(thumbnail);
     EXPECT_EQ(thumbnail->At(10, 0), kRed);
     EXPECT_EQ(thumbnail->At(10, 127), kRed);
@@ -87,15 +87,15 @@ TEST_F(SaveGameManagerTest, ALoadBringsEveryConfiguredActorBackAndIgnoresOthers)
     g_now = {2026, 12, 29, 12, 0, 0};
     saves->callStr("test", nullptr, "set_desc_id", "100500");
     SaveTo(2);
-    EXPECT_EQ(saves->GetDescription(), kNoIdentity) << "reset after every request";
+    EXPECT_EQ(saves->GetDescription(), world::kNoIdentity) << "reset after every request";
 
     hero->value = 99;
     saves->callInt("test", nullptr, "load", 2);
     Complete();
     EXPECT_EQ(hero->value, 7);
 
-    SaveSlot slot;
-    ASSERT_TRUE(SaveFile::ReadHeader(rec.Handler(), FilePath("velmora_02.sav").c_str(), slot));
+    world::SaveSlot slot;
+    ASSERT_TRUE(world::SaveFile::ReadHeader(rec.Handler(), FilePath("velmora_02.sav").c_str(), slot));
     EXPECT_EQ(slot.locationName, 100300) << "the current level's name";
     EXPECT_EQ(slot.description, 100500);
     EXPECT_FALSE(slot.hasThumbnail) << "no device, no capture";
@@ -124,13 +124,13 @@ TEST_F(SaveGameManagerTest, TheListIsNewestFirstWithLabelsInLocalTime) {
     saves->call("test", nullptr, "save_checkpoint");
     Complete();
     g_now = {2026, 12, 29, 12, 5, 0};
-    GameState::Get()->vars.floats[v3d_CUtilStr(SaveFile::kChapter)] = 2.7f;
+    world::GameState::Get()->vars.floats[v3d_CUtilStr(world::SaveFile::kChapter)] = 2.7f;
     SaveTo(4);
-    GameState::Get()->vars.floats[v3d_CUtilStr(SaveFile::kChapter)] = -0.5f;
+    world::GameState::Get()->vars.floats[v3d_CUtilStr(world::SaveFile::kChapter)] = -0.5f;
     g_now = {2026, 12, 29, 12, 5, 0};
     SaveTo(9);
 
-    std::vector<SaveSlot> list;
+    std::vector<world::SaveSlot> list;
     saves->ListSaves(list);
     ASSERT_EQ(list.size(), 3u);
     EXPECT_EQ(list[0].GetFileName(), "velmora_04.sav");
@@ -140,11 +140,11 @@ TEST_F(SaveGameManagerTest, TheListIsNewestFirstWithLabelsInLocalTime) {
     EXPECT_EQ(saves->FormatSlotLabel(list[0]), "Chapter 2\n2026-12-29 14:05:00") << "the chapter truncated";
     EXPECT_EQ(saves->FormatSlotLabel(list[1]), "Chapter 0\n2026-12-29 14:05:00");
     EXPECT_EQ(saves->FormatSlotLabel(list[2]), "Chapter 0  -  Checkpoint\n2026-12-29 14:00:00");
-    SaveSlot empty;
+    world::SaveSlot empty;
     empty.placeholder = true;
     empty.extraText = "new";
     EXPECT_EQ(saves->FormatSlotLabel(empty), "Empty slot\nnew");
-    SaveSlot damaged;
+    world::SaveSlot damaged;
     damaged.usable = false;
     damaged.date = -1;
     damaged.chapter = std::numeric_limits<float>::quiet_NaN();
@@ -161,7 +161,7 @@ TEST_F(SaveGameManagerTest, TheListIsNewestFirstWithLabelsInLocalTime) {
     Step();
     hero->value = 1;
     saves->call("test", nullptr, "load_last");
-    EXPECT_FALSE(Globals().pause.SaveLoadPause);
+    EXPECT_FALSE(base::Globals().pause.SaveLoadPause);
     Complete();
     EXPECT_EQ(saves->GetRequestFile(), "velmora_04.sav");
     EXPECT_EQ(hero->value, 7);
@@ -170,7 +170,7 @@ TEST_F(SaveGameManagerTest, TheListIsNewestFirstWithLabelsInLocalTime) {
 TEST_F(SaveGameManagerTest, VersionsThatAreNotAllowedAreListedUnusableAndNeverLoaded) {
     PlaceManager(R"("levelmanager" "hero")", "version 5 allowed_versions 3 4");
     SaveTo(1);
-    std::vector<SaveSlot> list;
+    std::vector<world::SaveSlot> list;
     saves->ListSaves(list);
     ASSERT_EQ(list.size(), 1u);
     EXPECT_FALSE(list[0].usable) << "the written version is not allowed implicitly";
@@ -181,13 +181,13 @@ TEST_F(SaveGameManagerTest, VersionsThatAreNotAllowedAreListedUnusableAndNeverLo
     saves->callInt("test", nullptr, "load", 1);
     Complete();
     EXPECT_EQ(hero->value, 3);
-    EXPECT_EQ(Globals().frontEnd.FrontEndRequest, FrontEnd::None) << "no message beyond the status text";
+    EXPECT_EQ(base::Globals().frontEnd.FrontEndRequest, FrontEnd::None) << "no message beyond the status text";
 
     // "load_last" with nothing usable does nothing at all.
     saves->call("test", nullptr, "load_last");
     Step(6);
-    EXPECT_FALSE(Globals().pause.SaveLoadPause);
-    EXPECT_EQ(Globals().frontEnd.FrontEndRequest, FrontEnd::None);
+    EXPECT_FALSE(base::Globals().pause.SaveLoadPause);
+    EXPECT_EQ(base::Globals().frontEnd.FrontEndRequest, FrontEnd::None);
     EXPECT_EQ(hero->value, 3);
 }
 
@@ -196,9 +196,9 @@ TEST_F(SaveGameManagerTest, NamesThatLeaveTheFolderAndSlotsOutsideOneTo300AreRef
     for (const char* bad : {"../outside.sav", "a/b.sav", "a\\b.sav", "c:x.sav", ".", ".."}) {
         for (const char* cmd : {"save", "load"}) {
             saves->callStr("test", nullptr, cmd, bad);
-            EXPECT_EQ(saves->GetRequest(), SaveGameManager::Request::None) << cmd << " " << bad;
-            EXPECT_FALSE(Globals().pause.SaveLoadPause) << bad;
-            EXPECT_EQ(rec.LastCode(), SaveGameManager::kBadFileName.code) << bad;
+            EXPECT_EQ(saves->GetRequest(), world::SaveGameManager::Request::None) << cmd << " " << bad;
+            EXPECT_FALSE(base::Globals().pause.SaveLoadPause) << bad;
+            EXPECT_EQ(rec.LastCode(), world::SaveGameManager::kBadFileName.code) << bad;
         }
     }
     Step(6);
@@ -222,11 +222,11 @@ TEST_F(SaveGameManagerTest, NamesThatLeaveTheFolderAndSlotsOutsideOneTo300AreRef
             saves->callStr("test", nullptr, c.cmd, c.name);
         else
             saves->callInt("test", nullptr, c.cmd, c.slot);
-        ASSERT_EQ(rec.LastCode(), SaveGameManager::kBadSlot.code) << c.cmd << " " << c.slot;
+        ASSERT_EQ(rec.LastCode(), world::SaveGameManager::kBadSlot.code) << c.cmd << " " << c.slot;
         const std::string text(rec.errors.back().msg.FormatText().View());
         EXPECT_NE(text.find(c.says), std::string::npos) << text;
         EXPECT_NE(text.find("from 1 to 300"), std::string::npos) << text;
-        EXPECT_EQ(saves->GetRequest(), SaveGameManager::Request::SaveSlot) << "the pending save stays";
+        EXPECT_EQ(saves->GetRequest(), world::SaveGameManager::Request::SaveSlot) << "the pending save stays";
     }
     hero->value = 99;
     Complete();
@@ -246,22 +246,23 @@ TEST_F(SaveGameManagerTest, AFailedSaveKeepsTheOldFileReportsAndDropsThePendingS
     const std::string old = ReadFile("velmora_05.sav");
     ASSERT_FALSE(old.empty());
     hero->value = 123456;
-    Globals().frontEnd.FrontEndPendingScreen = FrontEnd::OpenCredits;
+    base::Globals().frontEnd.FrontEndPendingScreen = FrontEnd::OpenCredits;
     {
         const FileSizeLimit full(64);
         SaveTo(5);
     }
     EXPECT_EQ(ReadFile("velmora_05.sav"), old);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Folder()), {}), 1) << "no temporary file is left";
-    EXPECT_EQ(Globals().frontEnd.FrontEndPendingScreen, FrontEnd::None);
-    EXPECT_NE(Globals().frontEnd.FrontEndRequest, FrontEnd::OpenCredits) << "the pending screen is not posted";
+    EXPECT_EQ(base::Globals().frontEnd.FrontEndPendingScreen, FrontEnd::None);
+    EXPECT_NE(base::Globals().frontEnd.FrontEndRequest, FrontEnd::OpenCredits) << "the pending screen is not posted";
     const auto codes = Codes();
-    EXPECT_NE(std::find(codes.begin(), codes.end(), std::string(SaveGameManager::kSaveFailed.code)), codes.end());
+    EXPECT_NE(std::find(codes.begin(), codes.end(), std::string(world::SaveGameManager::kSaveFailed.code)),
+              codes.end());
 
     // A successful save posts the pending screen.
-    Globals().frontEnd.FrontEndPendingScreen = FrontEnd::OpenCredits;
+    base::Globals().frontEnd.FrontEndPendingScreen = FrontEnd::OpenCredits;
     SaveTo(5);
-    EXPECT_EQ(Globals().frontEnd.FrontEndRequest, FrontEnd::OpenCredits);
+    EXPECT_EQ(base::Globals().frontEnd.FrontEndRequest, FrontEnd::OpenCredits);
     EXPECT_NE(ReadFile("velmora_05.sav"), old);
 
     // Without an earlier file the report says that no file was written, not that one stays.
@@ -271,9 +272,10 @@ TEST_F(SaveGameManagerTest, AFailedSaveKeepsTheOldFileReportsAndDropsThePendingS
         SaveTo(8);
     }
     EXPECT_FALSE(Exists("velmora_08.sav"));
-    EXPECT_EQ(rec.LastCode(), SaveGameManager::kSaveFailedNoFile.code);
+    EXPECT_EQ(rec.LastCode(), world::SaveGameManager::kSaveFailedNoFile.code);
     const auto again = Codes();
-    EXPECT_EQ(std::find(again.begin(), again.end(), std::string(SaveGameManager::kSaveFailed.code)), again.end());
+    EXPECT_EQ(std::find(again.begin(), again.end(), std::string(world::SaveGameManager::kSaveFailed.code)),
+              again.end());
 }
 
 TEST_F(SaveGameManagerTest, ANonFiniteFloatIsSavedAsZeroWithAWarningAndTheSaveIsMade) {
@@ -282,8 +284,8 @@ TEST_F(SaveGameManagerTest, ANonFiniteFloatIsSavedAsZeroWithAWarningAndTheSaveIs
     SaveTo(5);
     const std::string old = ReadFile("velmora_05.sav");
     // As a loaded save can carry it: "1e39" reads as infinity.
-    GameState::Get()->vars.floats[v3d_CUtilStr("lamp_oil")] = std::numeric_limits<float>::infinity();
-    GameState::Get()->vars.floats[v3d_CUtilStr("chapter")] = std::numeric_limits<float>::quiet_NaN();
+    world::GameState::Get()->vars.floats[v3d_CUtilStr("lamp_oil")] = std::numeric_limits<float>::infinity();
+    world::GameState::Get()->vars.floats[v3d_CUtilStr("chapter")] = std::numeric_limits<float>::quiet_NaN();
     hero->value = 100999;
     rec.errors.clear();
     rec.infos.clear();
@@ -296,14 +298,14 @@ TEST_F(SaveGameManagerTest, ANonFiniteFloatIsSavedAsZeroWithAWarningAndTheSaveIs
     EXPECT_NE(warnings.find("\"chapter\""), std::string::npos) << warnings;
 
     hero->value = 1;
-    GameState::Get()->vars.floats[v3d_CUtilStr("lamp_oil")] = 5.0f;
+    world::GameState::Get()->vars.floats[v3d_CUtilStr("lamp_oil")] = 5.0f;
     saves->callInt("test", nullptr, "load", 5);
     Complete();
     EXPECT_EQ(hero->value, 100999);
-    ASSERT_NE(GameState::Get()->vars.floats.FindValue(v3d_CUtilStr("lamp_oil")), nullptr);
-    EXPECT_EQ(*GameState::Get()->vars.floats.FindValue(v3d_CUtilStr("lamp_oil")), 0.0f);
+    ASSERT_NE(world::GameState::Get()->vars.floats.FindValue(v3d_CUtilStr("lamp_oil")), nullptr);
+    EXPECT_EQ(*world::GameState::Get()->vars.floats.FindValue(v3d_CUtilStr("lamp_oil")), 0.0f);
     // The header's chapter, which is not finite either, is 0 in the list and saving again still works.
-    std::vector<SaveSlot> list;
+    std::vector<world::SaveSlot> list;
     saves->ListSaves(list);
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0].chapter, 0.0f);
@@ -315,7 +317,7 @@ TEST_F(SaveGameManagerTest, ADamagedSlotIsReportedOnceAndNotByEveryListingAfterA
     const std::string cut = ReadFile("velmora_07.sav").substr(0, 40);
     WriteFile("velmora_07.sav", cut);
     rec.infos.clear();
-    std::vector<SaveSlot> list;
+    std::vector<world::SaveSlot> list;
     saves->ListSaves(list);
     const std::size_t first = rec.infos.size();
     EXPECT_GT(first, 0u) << "reported when it is read";
@@ -345,7 +347,7 @@ TEST_F(SaveGameManagerTest, AReadOnlyFolderGivesTheFailurePathAndKeepsTheOldFile
     fs::permissions(FilePath("velmora_06.sav"), fs::perms::others_read, fs::perm_options::add);
     fs::permissions(dir.Root(), fs::perms::others_exec, fs::perm_options::add);
     hero->value = 8;
-    Globals().frontEnd.FrontEndPendingScreen = FrontEnd::OpenCredits;
+    base::Globals().frontEnd.FrontEndPendingScreen = FrontEnd::OpenCredits;
     // The super-user writes anywhere, so the save runs in a child that has given up its rights.
     const pid_t child = fork();
     ASSERT_GE(child, 0);
@@ -354,9 +356,9 @@ TEST_F(SaveGameManagerTest, AReadOnlyFolderGivesTheFailurePathAndKeepsTheOldFile
         SaveTo(6);
         const auto codes = Codes();
         const bool reported =
-            std::find(codes.begin(), codes.end(), std::string(SaveGameManager::kSaveFailed.code)) != codes.end();
-        const bool dropped = Globals().frontEnd.FrontEndPendingScreen == FrontEnd::None &&
-                             Globals().frontEnd.FrontEndRequest != FrontEnd::OpenCredits;
+            std::find(codes.begin(), codes.end(), std::string(world::SaveGameManager::kSaveFailed.code)) != codes.end();
+        const bool dropped = base::Globals().frontEnd.FrontEndPendingScreen == FrontEnd::None &&
+                             base::Globals().frontEnd.FrontEndRequest != FrontEnd::OpenCredits;
         _exit(reported && dropped ? 0 : 1);
     }
     int status = 0;
@@ -368,11 +370,11 @@ TEST_F(SaveGameManagerTest, AReadOnlyFolderGivesTheFailurePathAndKeepsTheOldFile
 
 TEST_F(SaveGameManagerTest, TooLittleSpaceAfterASaveAsksForTheFreeSpaceScreen) {
     PlaceManager();
-    Globals().frontEnd.FrontEndPendingScreen = FrontEnd::OpenCredits;
+    base::Globals().frontEnd.FrontEndPendingScreen = FrontEnd::OpenCredits;
     SaveTo(1);
     // This machine has room; the question itself is answered by the volume of the folder.
     ASSERT_TRUE(saves->HasFreeDiskSpace(3));
-    EXPECT_EQ(Globals().frontEnd.FrontEndRequest, FrontEnd::OpenCredits);
+    EXPECT_EQ(base::Globals().frontEnd.FrontEndRequest, FrontEnd::OpenCredits);
     EXPECT_FALSE(saves->HasFreeDiskSpace(std::numeric_limits<int>::max()));
     EXPECT_TRUE(saves->HasFreeDiskSpace(0));
 }
@@ -381,8 +383,8 @@ TEST_F(SaveGameManagerTest, AMissingFileShowsTheLoadFailureAndItsReturnStepFollo
     PlaceManager();
     saves->callInt("test", nullptr, "load", 17);
     Complete();
-    EXPECT_EQ(Globals().frontEnd.FrontEndRequest, FrontEnd::OpenMessageScreen);
-    EXPECT_EQ(Globals().ScreenFader.level, -1000.0f);
+    EXPECT_EQ(base::Globals().frontEnd.FrontEndRequest, FrontEnd::OpenMessageScreen);
+    EXPECT_EQ(base::Globals().ScreenFader.level, -1000.0f);
 
     const struct {
         bool menu;
@@ -394,18 +396,18 @@ TEST_F(SaveGameManagerTest, AMissingFileShowsTheLoadFailureAndItsReturnStepFollo
         {false, FrontEnd::None, FrontEnd::CloseTopScreen},
     };
     for (const auto& c : cases) {
-        Globals().menuLevel = c.menu;
-        Globals().frontEnd.FrontEndPendingScreen = c.pending;
-        SaveGameManager::ReturnFromLoadFailure();
-        EXPECT_EQ(Globals().frontEnd.FrontEndRequest, c.request);
-        EXPECT_EQ(Globals().frontEnd.FrontEndPendingScreen, c.menu ? c.pending : FrontEnd::None);
+        base::Globals().menuLevel = c.menu;
+        base::Globals().frontEnd.FrontEndPendingScreen = c.pending;
+        world::SaveGameManager::ReturnFromLoadFailure();
+        EXPECT_EQ(base::Globals().frontEnd.FrontEndRequest, c.request);
+        EXPECT_EQ(base::Globals().frontEnd.FrontEndPendingScreen, c.menu ? c.pending : FrontEnd::None);
     }
 }
 
 TEST_F(SaveGameManagerTest, BadSavesChangeNothingAndListWithoutThumbnailOrNotAtAll) {
     PlaceGfx();
     PlaceManager();
-    hero->word = Identity::FromName("save_manager_test_lantern");
+    hero->word = world::Identity::FromName("save_manager_test_lantern");
     SaveTo(1);
     const std::string good = ReadFile("velmora_01.sav");
     ASSERT_GT(good.size(), 256u * 256u * 4u);
@@ -414,24 +416,26 @@ TEST_F(SaveGameManagerTest, BadSavesChangeNothingAndListWithoutThumbnailOrNotAtA
     /// Rewrites the header field's int in a copy of the good file's chunk.
     const auto withField = [&](const char* name, int value, bool drop) {
         v3d_CUtilQlmChunkPtr chunk;
-        EXPECT_EQ(SaveFile::LoadChunk(rec.Handler(), FilePath("velmora_01.sav").c_str(), chunk), SaveFileLoad::Read);
+        EXPECT_EQ(world::SaveFile::LoadChunk(rec.Handler(), FilePath("velmora_01.sav").c_str(), chunk),
+                  world::SaveFileLoad::Read);
         if (drop) {
             for (int i = 0; i < chunk->m_Fields.GetCount(); ++i)
                 if (chunk->m_Fields.GetAt(i)->m_Name == name) chunk->m_Fields.RemoveAt(i);
         } else {
             QlmField_SetInt(chunk->FindField(name), value);
         }
-        SaveFile::Write(rec.Handler(), FilePath("case.sav").c_str(), *chunk, nullptr);
+        world::SaveFile::Write(rec.Handler(), FilePath("case.sav").c_str(), *chunk, nullptr);
         return ReadFile("case.sav") + good.substr(chunkBytes);
     };
     /// The good file with its table of identity names changed.
     const auto withNames = [&](void (*change)(v3d_CUtilQlmField & names)) {
         v3d_CUtilQlmChunkPtr chunk;
-        EXPECT_EQ(SaveFile::LoadChunk(rec.Handler(), FilePath("velmora_01.sav").c_str(), chunk), SaveFileLoad::Read);
-        v3d_CUtilQlmField* names = chunk->FindField(SaveFile::kIdNames);
+        EXPECT_EQ(world::SaveFile::LoadChunk(rec.Handler(), FilePath("velmora_01.sav").c_str(), chunk),
+                  world::SaveFileLoad::Read);
+        v3d_CUtilQlmField* names = chunk->FindField(world::SaveFile::kIdNames);
         EXPECT_NE(names, nullptr) << "the hero's word is kept";
         if (names != nullptr) change(*names);
-        SaveFile::Write(rec.Handler(), FilePath("case.sav").c_str(), *chunk, nullptr);
+        world::SaveFile::Write(rec.Handler(), FilePath("case.sav").c_str(), *chunk, nullptr);
         return ReadFile("case.sav") + good.substr(chunkBytes);
     };
     std::string flipped = good;
@@ -462,9 +466,9 @@ TEST_F(SaveGameManagerTest, BadSavesChangeNothingAndListWithoutThumbnailOrNotAtA
     };
     for (const auto& c : cases) {
         WriteFile("velmora_02.sav", c.bytes);
-        std::vector<SaveSlot> list;
+        std::vector<world::SaveSlot> list;
         saves->ListSaves(list);
-        const auto found = std::find_if(list.begin(), list.end(), [](SaveSlot& s) { return s.number == 2; });
+        const auto found = std::find_if(list.begin(), list.end(), [](world::SaveSlot& s) { return s.number == 2; });
         EXPECT_EQ(found != list.end(), c.listed) << c.what;
         if (found != list.end()) {
             EXPECT_EQ(found->hasThumbnail, c.thumbnail) << c.what;
@@ -477,24 +481,24 @@ TEST_F(SaveGameManagerTest, BadSavesChangeNothingAndListWithoutThumbnailOrNotAtA
         Complete();
         EXPECT_EQ(hero->value, c.loads ? 7 : 42) << c.what;
         if (c.namesDamaged) {
-            EXPECT_EQ(rec.LastCode(), SaveGameManager::kDamagedNames.code) << c.what;
+            EXPECT_EQ(rec.LastCode(), world::SaveGameManager::kDamagedNames.code) << c.what;
         }
     }
     // The whole file loads the hero's word back.
     WriteFile("velmora_02.sav", good);
-    hero->word = kNoIdentity;
+    hero->word = world::kNoIdentity;
     saves->callInt("test", nullptr, "load", 2);
     Complete();
-    EXPECT_EQ(hero->word, Identity::FromName("save_manager_test_lantern"));
+    EXPECT_EQ(hero->word, world::Identity::FromName("save_manager_test_lantern"));
 
     // And the mutation harness, through the manager's whole road: the game keeps its state or gets the
     // saved one, never a mixture, and nothing crashes.
     const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(good.data()), chunkBytes);
     const MutationReport report = RunMutations(bytes, 29, 150, [&](std::span<const std::uint8_t> mutant) {
         WriteFile("velmora_02.sav", std::string_view(reinterpret_cast<const char*>(mutant.data()), mutant.size()));
-        std::vector<SaveSlot> list;
+        std::vector<world::SaveSlot> list;
         saves->ListSaves(list);
-        for (SaveSlot& slot : list) saves->LoadThumbnail(slot);
+        for (world::SaveSlot& slot : list) saves->LoadThumbnail(slot);
         hero->value = 42;
         saves->callInt("test", nullptr, "load", 2);
         Complete();
@@ -503,8 +507,8 @@ TEST_F(SaveGameManagerTest, BadSavesChangeNothingAndListWithoutThumbnailOrNotAtA
         // or field name), whole and with a sound table of identity words, never a damaged one in part.
         v3d_CUtilQlmChunkPtr chunk;
         const bool whole =
-            SaveFile::LoadChunk(nullptr, FilePath("velmora_02.sav").c_str(), chunk) == SaveFileLoad::Read;
-        if (!whole || !v3d_CUtilPtr<SaveGame>(new SaveGame(chunk, 3))->ReadNames())
+            world::SaveFile::LoadChunk(nullptr, FilePath("velmora_02.sav").c_str(), chunk) == world::SaveFileLoad::Read;
+        if (!whole || !v3d_CUtilPtr<world::SaveGame>(new world::SaveGame(chunk, 3))->ReadNames())
             ADD_FAILURE() << "a damaged save gave the hero " << hero->value;
     });
     EXPECT_TRUE(report.failures.empty()) << report.Summary();
@@ -514,7 +518,7 @@ TEST_F(SaveGameManagerTest, ThumbnailsGoToAtMostFiveEntriesByFileNameAndAreFreed
     GfxRecorder& gfx = PlaceGfx();
     PlaceManager();
     for (int slot = 1; slot <= 6; ++slot) SaveTo(slot);
-    std::vector<SaveSlot> list;
+    std::vector<world::SaveSlot> list;
     saves->ListSaves(list);
     ASSERT_EQ(list.size(), 6u);
     std::set<int> textures;
@@ -540,7 +544,7 @@ TEST_F(SaveGameManagerTest, ThumbnailsGoToAtMostFiveEntriesByFileNameAndAreFreed
     EXPECT_EQ(std::count(textures.begin(), textures.end(), list[5].thumbnailTexture), 1);
 
     // The list goes: every entry is free again, however the new list is sorted.
-    std::vector<SaveSlot> again;
+    std::vector<world::SaveSlot> again;
     saves->ListSaves(again);
     for (int i = 0; i < 5; ++i) {
         saves->LoadThumbnail(again[i]);
@@ -581,11 +585,12 @@ TEST_F(SaveGameManagerTest, KilledAtAnyMomentOfSavingTheOldSaveOrTheNewOneIsWhol
         int status = 0;
         waitpid(child, &status, 0);
 
-        SaveSlot slot;
-        ASSERT_TRUE(SaveFile::ReadHeader(rec.Handler(), FilePath("velmora_01.sav").c_str(), slot)) << kill;
+        world::SaveSlot slot;
+        ASSERT_TRUE(world::SaveFile::ReadHeader(rec.Handler(), FilePath("velmora_01.sav").c_str(), slot)) << kill;
         EXPECT_TRUE(slot.hasThumbnail) << kill;
         v3d_CUtilQlmChunkPtr chunk;
-        ASSERT_EQ(SaveFile::LoadChunk(rec.Handler(), FilePath("velmora_01.sav").c_str(), chunk), SaveFileLoad::Read)
+        ASSERT_EQ(world::SaveFile::LoadChunk(rec.Handler(), FilePath("velmora_01.sav").c_str(), chunk),
+                  world::SaveFileLoad::Read)
             << kill;
         hero->value = -1;
         saves->callInt("test", nullptr, "load", 1);
@@ -595,7 +600,7 @@ TEST_F(SaveGameManagerTest, KilledAtAnyMomentOfSavingTheOldSaveOrTheNewOneIsWhol
     }
     EXPECT_EQ(rec.ErrorCount(), 0);
     // Temporary files of interrupted saves stay beside it; they are never listed or loaded.
-    std::vector<SaveSlot> list;
+    std::vector<world::SaveSlot> list;
     saves->ListSaves(list);
     EXPECT_EQ(list.size(), 1u);
     const auto interrupted = std::distance(std::filesystem::directory_iterator(Folder()), {}) - 1;

@@ -134,15 +134,15 @@ protected:
                             "id 100900 state \"world\" muffling_type \"EXCLUSION\" max_muffling 0.8 "
                             "muffling_per_meter 0.5 zpos 5.0 xsize 4.0 ysize 3.0 zsize 0.5",
                             "muffler"));
-        WindManager::Get()->forceMax = {1, 0, 0};
-        WindManager::Get()->Action(1.0f);
-        Globals().timeAdjustment = 0.5f;
+        world::WindManager::Get()->forceMax = {1, 0, 0};
+        world::WindManager::Get()->Action(1.0f);
+        base::Globals().timeAdjustment = 0.5f;
         positions[1]->SetTransf(Moved(7, 0, 0));
         positions[2]->SetEnable(false);
         positions[3]->SetParentAt(0, positions[0].Get());
         letterbox->call("world", nullptr, "show");
         letterbox->Action(1.0f);
-        const v3d_CUtilPtr<SaveGame> active = new SaveGame(1);
+        const v3d_CUtilPtr<world::SaveGame> active = new world::SaveGame(1);
         v3d_CUtilQlmField* leaves = QlmChunk_GetOrAddField(active->GetChunk(), "activestates");
         leaves->m_Strs.PushBack(v3d_CUtilStr("high"));
         leaves->m_Strs.PushBack(v3d_CUtilStr("walk"));
@@ -162,16 +162,16 @@ protected:
         BoneAnim_ClearCache();
         if (sound) sound->DoneActor();
         sound = nullptr;
-        SoundEng_Reset();
-        SoundFile_Reset();
+        sound::SoundEng_Reset();
+        sound::SoundFile_Reset();
         platform::audio::CloseOutput();
     }
 
     /// Every actor's record in one chunk, in the binary form.
     std::vector<std::uint8_t> Save() {
-        const v3d_CUtilPtr<SaveGame> file = new SaveGame(1);
+        const v3d_CUtilPtr<world::SaveGame> file = new world::SaveGame(1);
         for (const auto& [record, actor] : Savers()) {
-            const v3d_CUtilPtr<SaveGame> part = new SaveGame(1);
+            const v3d_CUtilPtr<world::SaveGame> part = new world::SaveGame(1);
             actor->callObj("world", nullptr, "save", part.Get());
             v3d_UtilQlmAddChunkField(file->GetChunk(), record, part->GetChunkPtr());
         }
@@ -194,7 +194,7 @@ protected:
         }
         if (!file) return false;
         for (const auto& [record, actor] : Savers()) {
-            const v3d_CUtilPtr<SaveGame> part = new SaveGame(QlmReadChunk(file.Get(), record), 1);
+            const v3d_CUtilPtr<world::SaveGame> part = new world::SaveGame(world::QlmReadChunk(file.Get(), record), 1);
             actor->callObj("world", nullptr, "load", part.Get());
         }
         return true;
@@ -205,14 +205,14 @@ protected:
         animState->AdvanceTime(0.02f);
         anim->call("world", nullptr, "update");
         for (const v3d_FrmActorPtr& actor : made) actor->Action(0.02f);
-        WindManager::Get()->Action(0.02f);
-        SoundEng_Update(0.02f);
+        world::WindManager::Get()->Action(0.02f);
+        sound::SoundEng_Update(0.02f);
     }
 
     std::vector<std::pair<const char*, v3d_CFrmActor*>> Savers() const {
-        return {{"positions", &*PositionRegister::Get()},
+        return {{"positions", &*world::PositionRegister::Get()},
                 {"objects", manager.Get()},
-                {"wind", WindManager::Get()},
+                {"wind", world::WindManager::Get()},
                 {"modifier", modifier.Get()},
                 {"letterbox", letterbox.Get()},
                 {"states", states.Get()},

@@ -30,18 +30,18 @@ public:
         v3d_CFrmConfig cfg(*this, scope, param);
         v3d_CUtilStr text;
         cfg.Name().Get("value", value, 0).Get("word", text).Finish();
-        word = Identity::FromName(text.View());
+        word = world::Identity::FromName(text.View());
         cfg.Register(m_entry);
     }
     void callObj(V3D_FRM_SLOT_PARAMS(, v3d_CCompObj* param)) override {
-        SaveGame* save = AsSaveGame(param);
+        world::SaveGame* save = world::AsSaveGame(param);
         if (save == nullptr) return v3d_CFrmActor::callObj(info, sender, cmd, param);
         if (cmd == "save") {
             if (value != 0) save->SetInt("value", value);
             if (!word.IsNull()) save->SetId("word", word);
         } else if (cmd == "load") {
             value = 0;
-            word = kNoIdentity;
+            word = world::kNoIdentity;
             save->ReadInt("value", value);
             save->ReadId("word", word);
             WorldLog().push_back("load value " + std::to_string(value));
@@ -49,7 +49,7 @@ public:
     }
 
     int value = 0;
-    Identity word = kNoIdentity;
+    world::Identity word = world::kNoIdentity;
 
 private:
     v3d_CFrmAdminEntry m_entry;
@@ -101,7 +101,7 @@ private:
 };
 
 /// The interface texts that the labels use; every other text is empty.
-class SampleTexts : public TextPort {
+class SampleTexts : public base::TextPort {
 public:
     v3d_CUtilStr GetText(int textId) override {
         return textId == 100300 ? "Main menu" : textId == 100301 ? "Forest" : v3d_CUtilStr();
@@ -119,7 +119,7 @@ public:
 };
 
 /// The loading screen's calls, in the world log.
-class LoggedLoadingScreen : public LoadingScreenPort {
+class LoggedLoadingScreen : public base::LoadingScreenPort {
 public:
     void Init() override { WorldLog().push_back("loading init"); }
     void Show() override { WorldLog().push_back("loading show"); }
@@ -127,7 +127,7 @@ public:
 };
 
 /// The packs that exist; each opening goes to the world log.
-class TestPackages : public LevelPackagePort {
+class TestPackages : public world::LevelPackagePort {
 public:
     bool OpenLevelPackage(std::string_view name) override {
         WorldLog().push_back("package " + std::string(name));
@@ -137,12 +137,12 @@ public:
 };
 
 constexpr v3d_CompTableEntry kSavesComponents[] = {
-    v3d_CompEntry<SaveGameManager>("savegamemanager"),
-    v3d_CompEntry<LevelManager>("levelmanager"),
+    v3d_CompEntry<world::SaveGameManager>("savegamemanager"),
+    v3d_CompEntry<world::LevelManager>("levelmanager"),
     v3d_CompEntry<ValueActor>("value"),
     v3d_CompEntry<LevelBuilder>("builder"),
     v3d_CompEntry<PathNode>("node"),
-    v3d_CompInstanceEntry<GameState>("gamestate"),
+    v3d_CompInstanceEntry<world::GameState>("gamestate"),
 };
 
 v3d_CCompModuleEntry* SavesModule(const char* buildTag) {
@@ -161,13 +161,13 @@ class SavesTest : public WorldTest {
 protected:
     SavesTest() {
         disp->Admit(rec.Handler(), "shell", "saves", SavesModule, nullptr);
-        GamePort<TextPort>::Set(&texts);
-        GamePort<LoadingScreenPort>::Set(&loading);
-        GamePort<LevelPackagePort>::Set(&packages);
+        base::GamePort<base::TextPort>::Set(&texts);
+        base::GamePort<base::LoadingScreenPort>::Set(&loading);
+        base::GamePort<world::LevelPackagePort>::Set(&packages);
     }
     ~SavesTest() override {
         held.clear();
-        GamePort<LevelPackagePort>::Set(nullptr);
+        base::GamePort<world::LevelPackagePort>::Set(nullptr);
     }
 
     /// "/client/io/gfx" with a recording driver of 64 by 48 pixels whose screen is red above and blue
@@ -196,14 +196,14 @@ protected:
     }
 
     /// The level manager, the hero and the save-game manager over the fixture's folder.
-    SaveGameManager* PlaceManager(std::string_view paths = R"("levelmanager" "hero" "nowhere")",
-                                  std::string_view versions = "version 3 allowed_versions 3 2") {
-        levels = dynamic_cast<LevelManager*>(Hold("saves.levelmanager", kLevels).Get());
+    world::SaveGameManager* PlaceManager(std::string_view paths = R"("levelmanager" "hero" "nowhere")",
+                                         std::string_view versions = "version 3 allowed_versions 3 2") {
+        levels = dynamic_cast<world::LevelManager*>(Hold("saves.levelmanager", kLevels).Get());
         builder = Hold("saves.builder", "name \"world\"");
         hero = dynamic_cast<ValueActor*>(Hold("saves.value", "name \"hero\" value 7").Get());
         const std::string config = "name \"savegame_manager\" " + std::string(versions) + " actors_paths " +
                                    std::string(paths) + " saves_folder \"" + Folder() + "\"";
-        saves = dynamic_cast<SaveGameManager*>(Hold("saves.savegamemanager", config).Get());
+        saves = dynamic_cast<world::SaveGameManager*>(Hold("saves.savegamemanager", config).Get());
         return saves;
     }
 
@@ -236,10 +236,10 @@ protected:
     LoggedLoadingScreen loading;
     TestPackages packages;
     std::vector<v3d_FrmActorPtr> held;
-    LevelManager* levels = nullptr;
+    world::LevelManager* levels = nullptr;
     ValueActor* hero = nullptr;
     v3d_FrmActorPtr builder;
-    SaveGameManager* saves = nullptr;
+    world::SaveGameManager* saves = nullptr;
 };
 
 }  // namespace

@@ -13,7 +13,7 @@ TEST_F(SmallActorsTest, CreatePositionMakesItsPositionSwitchedAsConfiguredAndPla
     const v3d_FrmActorPtr made = Make("mod_engobj_zantor.createposition",
                                       "name \"cp\" enable 0 posrot 1.0 2.0 3.0 0.0 0.0 0.6 0.8 state \"world\"", "cp");
     EXPECT_EQ(rec.ErrorCount(), 0);
-    auto* cp = As<CreatePosition>(made);
+    auto* cp = As<world::CreatePosition>(made);
     ASSERT_NE(cp, nullptr);
     const v3d_CUtilPtr<v3d_CEngPos> p = cp->GetPos(nullptr);
     ASSERT_TRUE(p);
@@ -47,7 +47,7 @@ TEST_F(SmallActorsTest, CreatePositionWithoutACompleteFieldReportsItAndHasNoPosi
     for (const auto& c : cases) {
         rec.errors.clear();
         const v3d_FrmActorPtr made = Make("mod_engobj_zantor.createposition", c.config, "cp");
-        auto* cp = As<CreatePosition>(made);
+        auto* cp = As<world::CreatePosition>(made);
         ASSERT_NE(cp, nullptr) << c.config;
         EXPECT_FALSE(cp->GetPos(nullptr)) << c.config;
         ASSERT_FALSE(Codes().empty()) << c.config;
@@ -106,7 +106,7 @@ TEST_F(SmallActorsTest, NullactorAnswersZeroAndIgnoresEveryCommandSilently) {
                              "mod_engobj_zantor.realtimeprofiler", "mod_engobj_zantor.multiinput_god"}) {
         rec.errors.clear();
         const v3d_FrmActorPtr made = Make(type, "name \"stand_in\" anything 5", "null");
-        ASSERT_NE(As<Nullactor>(made), nullptr) << type;
+        ASSERT_NE(As<world::Nullactor>(made), nullptr) << type;
         EXPECT_EQ(scope->FindActor("stand_in"), made.Get()) << type;
         EXPECT_FALSE(made->objCall("t", nullptr, "get_posobj"));
         EXPECT_FALSE(made->actorCall("t", nullptr, "get_child"));
@@ -130,9 +130,9 @@ TEST_F(SmallActorsTest, BookmarkIsAPositionedObjectFoundByItsIdentity) {
     Holder("mark_pos", markPos.Get());
     const v3d_FrmActorPtr mark = Make("mod_engobj_zantor.bookmark", "id 100778 selectpos_actor \"mark_pos\"", "bm");
     EXPECT_EQ(rec.ErrorCount(), 0);
-    auto* bookmark = As<Bookmark>(mark);
+    auto* bookmark = As<world::Bookmark>(mark);
     ASSERT_NE(bookmark, nullptr);
-    EXPECT_EQ(ObjectManager::Get()->GetObject(Identity(100778)), bookmark);
+    EXPECT_EQ(world::ObjectManager::Get()->GetObject(world::Identity(100778)), bookmark);
     v3d_EngTranslQuatf total;
     bookmark->GetTotalTransf(total);
     EXPECT_EQ(total.t, (v3d_CUtilVec3<float>{7, 8, 9}));

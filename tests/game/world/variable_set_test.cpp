@@ -10,12 +10,12 @@
 
 namespace {
 
-std::vector<int> Ints(const SaveGame& save, const char* name) {
+std::vector<int> Ints(const world::SaveGame& save, const char* name) {
     const v3d_CUtilQlmField* field = save.FindField(name);
     return field != nullptr ? std::vector<int>(field->m_Ints.begin(), field->m_Ints.end()) : std::vector<int>{};
 }
 
-std::vector<std::string> FieldNames(const SaveGame& save) {
+std::vector<std::string> FieldNames(const world::SaveGame& save) {
     std::vector<std::string> names;
     for (const v3d_CUtilQlmFieldPtr& field : save.GetChunk()->m_Fields) names.emplace_back(field->m_Name.View());
     return names;
@@ -29,8 +29,8 @@ v3d_CUtilQlmChunkPtr Record(std::initializer_list<std::pair<const char*, int>> i
 }
 
 TEST(VariableSetTest, SavesEachTableInItsFieldsAndLoadsThemBackSorted) {
-    VariableSet vars;
-    const v3d_CUtilPtr<SaveGame> fresh = new SaveGame(12);
+    world::VariableSet vars;
+    const v3d_CUtilPtr<world::SaveGame> fresh = new world::SaveGame(12);
     vars.Save(*fresh);
     EXPECT_FALSE(fresh->HasFields()) << "an empty set writes nothing";
 
@@ -41,14 +41,14 @@ TEST(VariableSetTest, SavesEachTableInItsFieldsAndLoadsThemBackSorted) {
     vars.SetInt(100003, 10);
     vars.floats["chapter"] = 2.5f;
     vars.SetString("Hero", "Ada");
-    const v3d_CUtilPtr<SaveGame> save = new SaveGame(12);
+    const v3d_CUtilPtr<world::SaveGame> save = new world::SaveGame(12);
     vars.Save(*save);
     EXPECT_EQ(FieldNames(*save), (std::vector<std::string>{"true", "false", "idint", "floats", "strings"}));
     EXPECT_EQ(Ints(*save, "true"), (std::vector<int>{100005, 100009}));
     EXPECT_EQ(Ints(*save, "false"), (std::vector<int>{100007}));
     EXPECT_EQ(Ints(*save, "idint"), (std::vector<int>{100003, 10, 100004, -2}));
 
-    VariableSet loaded;
+    world::VariableSet loaded;
     loaded.SetBool(100001, true);  // replaced by the load
     loaded.Load(*save);
     EXPECT_EQ(loaded.bools.GetCount(), 3);
@@ -67,11 +67,11 @@ TEST(VariableSetTest, SavesEachTableInItsFieldsAndLoadsThemBackSorted) {
     EXPECT_TRUE(loaded.GetString("Hero", hero));
     EXPECT_EQ(hero, "Ada");
     loaded.SetBool(100006, true);
-    EXPECT_EQ(loaded.bools.begin()[1].key, Identity(100006)) << "inserted in key order after the load";
+    EXPECT_EQ(loaded.bools.begin()[1].key, world::Identity(100006)) << "inserted in key order after the load";
 }
 
 TEST(VariableSetTest, OlderListsWinAndDamagedFieldsNeverReadPastTheirValues) {
-    const v3d_CUtilPtr<SaveGame> save = new SaveGame(8);
+    const v3d_CUtilPtr<world::SaveGame> save = new world::SaveGame(8);
     save->GetOrAddField("true")->m_Ints.PushBack(100001);
     save->GetOrAddField("idint")->m_Ints.PushBack(100002);
     save->GetOrAddField("idint")->m_Ints.PushBack(20);
@@ -79,13 +79,13 @@ TEST(VariableSetTest, OlderListsWinAndDamagedFieldsNeverReadPastTheirValues) {
     bools->m_Chunks.PushBack(Record({{"name", 100011}, {"value", 7}}));
     bools->m_Chunks.PushBack(Record({{"name", 100012}}));  // no value: skipped
     bools->m_Chunks.PushBack(nullptr);
-    VariableSet vars;
+    world::VariableSet vars;
     vars.Load(*save);
     EXPECT_EQ(vars.bools.GetCount(), 1);
     EXPECT_TRUE(*vars.bools.FindValue(100011));
     EXPECT_EQ(vars.ints.GetCount(), 1) << "without \"ints\" the pairs of \"idint\" load";
 
-    const v3d_CUtilPtr<SaveGame> odd = new SaveGame(12);
+    const v3d_CUtilPtr<world::SaveGame> odd = new world::SaveGame(12);
     for (int v : {100002, 20, 100003}) odd->GetOrAddField("idint")->m_Ints.PushBack(v);
     v3d_CUtilQlmChunkPtr noValue = QlmChunk_New();
     QlmChunk_GetOrAddField(noValue.Get(), "name")->m_Strs.PushBack("speed");
@@ -104,14 +104,14 @@ TEST(VariableSetTest, OlderListsWinAndDamagedFieldsNeverReadPastTheirValues) {
 }
 
 TEST(VariableSetTest, DamagedSavedVariablesLoadWithoutReadingAstray) {
-    VariableSet vars;
+    world::VariableSet vars;
     for (int i = 0; i < 20; ++i) {
         vars.SetBool(100000 + i, i % 3 == 0);
         vars.SetInt(200000 + i, i * 7);
         vars.floats[v3d_CUtilStr(("f" + std::to_string(i)).c_str())] = i * 0.5f;
         vars.SetString(v3d_CUtilStr(("s" + std::to_string(i)).c_str()), "text");
     }
-    const v3d_CUtilPtr<SaveGame> save = new SaveGame(12);
+    const v3d_CUtilPtr<world::SaveGame> save = new world::SaveGame(12);
     vars.Save(*save);
     const v3d_CUtilPtr<v3d_CUtilMemStream> out = new v3d_CUtilMemStream(nullptr, "vars", "vars");
     v3d_UtilQlmStoreChunkBinary(nullptr, "vars", out.Get(), false, save->GetChunk());
@@ -124,8 +124,8 @@ TEST(VariableSetTest, DamagedSavedVariablesLoadWithoutReadingAstray) {
         in->SetPos(0);
         v3d_CUtilQlmChunkPtr chunk;
         v3d_UtilQlmLoadChunkBinary(chunk, rec.Handler(), "vars", in.Get(), true, false);
-        VariableSet loaded;
-        loaded.Load(*v3d_CUtilPtr<SaveGame>(new SaveGame(chunk, 12)));
+        world::VariableSet loaded;
+        loaded.Load(*v3d_CUtilPtr<world::SaveGame>(new world::SaveGame(chunk, 12)));
     };
     const MutationReport mutated = RunMutations(image, 15, 400, read);
     EXPECT_TRUE(mutated.failures.empty()) << mutated.Summary();

@@ -7,12 +7,12 @@
 
 namespace {
 
-using Vec3f = WindManager::Vec3f;
+using Vec3f = world::WindManager::Vec3f;
 
 class WindManagerTest : public PositionsTest {
 protected:
     WindManagerTest() { platform::SeedRandom(5); }
-    static WindManager& Wind() { return *WindManager::Get(); }
+    static world::WindManager& Wind() { return *world::WindManager::Get(); }
 };
 
 TEST_F(WindManagerTest, TheForceFollowsTheGustFormula) {
@@ -61,7 +61,7 @@ TEST_F(WindManagerTest, ALoadedForceHoldsUntilTheNextStep) {
     Wind().forceMin = {-1, 0, 0};
     Wind().Action(1.0f);
     const Vec3f saved = Wind().force;
-    const v3d_CUtilPtr<SaveGame> save = new SaveGame(1);
+    const v3d_CUtilPtr<world::SaveGame> save = new world::SaveGame(1);
     actor->callObj("test", nullptr, "save", save.Get());
     EXPECT_EQ(Floats(*save, "forcemin"), (std::vector<float>{-1, 0, 0}));
 
@@ -80,7 +80,7 @@ TEST_F(WindManagerTest, ALoadedForceHoldsUntilTheNextStep) {
     EXPECT_EQ(Wind().forceMax.z, 3.0f);
     EXPECT_EQ(Wind().forceMin.x, -1.0f);
     EXPECT_EQ(Wind().force.x, 1.0f);
-    const v3d_CUtilPtr<SaveGame> damaged = new SaveGame(1);
+    const v3d_CUtilPtr<world::SaveGame> damaged = new world::SaveGame(1);
     for (const float f : {1.0f, NAN, 1.0f}) damaged->GetOrAddField("forcemax")->m_Floats.PushBack(f);
     actor->callObj("test", nullptr, "load", damaged.Get());
     EXPECT_EQ(Wind().forceMax.z, 3.0f);

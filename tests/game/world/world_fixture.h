@@ -34,7 +34,7 @@ std::vector<std::string>& WorldLog() {
 
 /// A data object that logs its updates and loads, saves "value" when it has one (non-zero) and runs
 /// the case's own step inside `Update`.
-class TestObject : public DataObjectBase {
+class TestObject : public world::DataObjectBase {
 public:
     void InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) override {
         v3d_CFrmConfig cfg(*this, scope, param);
@@ -47,10 +47,10 @@ public:
         if (onUpdate) onUpdate(*this);
         return true;
     }
-    void Save(SaveGame& save) override {
+    void Save(world::SaveGame& save) override {
         if (value != 0) save.SetInt("value", value);
     }
-    void Load(SaveGame& save) override {
+    void Load(world::SaveGame& save) override {
         value = 0;
         save.ReadInt("value", value);
         WorldLog().push_back("load " + std::to_string(GetIdentity().Get()) + " value=" + std::to_string(value));
@@ -64,7 +64,7 @@ public:
 };
 
 constexpr v3d_CompTableEntry kWorldComponents[] = {
-    v3d_CompInstanceEntry<ObjectManager>("objectmanager"),
+    v3d_CompInstanceEntry<world::ObjectManager>("objectmanager"),
     v3d_CompEntry<TestObject>("object"),
 };
 
@@ -76,7 +76,7 @@ v3d_CCompModuleEntry* WorldModule(const char* buildTag) {
 class WorldTest : public ::testing::Test {
 protected:
     WorldTest() {
-        ResetGameBase();
+        base::ResetGameBase();
         WorldLog().clear();
         env = new v3d_CFrmEnv;
         env->SetMsgHandler(rec.Handler());
@@ -90,7 +90,7 @@ protected:
     ~WorldTest() override {
         objects.clear();
         manager.Reset();
-        ResetGameBase();
+        base::ResetGameBase();
     }
 
     v3d_CUtilQlmChunkPtr Chunk(std::string_view text) {
@@ -109,9 +109,9 @@ protected:
     }
 
     /// The manager placed in the scope as configuration places it.
-    ObjectManager* PlaceManager() {
+    world::ObjectManager* PlaceManager() {
         manager = Make("world.objectmanager", "name \"objectmanager\"", "objectmanager");
-        return dynamic_cast<ObjectManager*>(manager.Get());
+        return dynamic_cast<world::ObjectManager*>(manager.Get());
     }
 
     /// A test object with the id (and further configuration), held by the fixture.
@@ -123,7 +123,7 @@ protected:
     }
 
     /// Drops the fixture's reference to the object, which then dies.
-    void Destroy(const DataObjectBase* object) {
+    void Destroy(const world::DataObjectBase* object) {
         std::erase_if(objects, [&](const v3d_FrmActorPtr& held) { return held.Get() == object; });
     }
 
