@@ -233,11 +233,11 @@ TEST_F(SampleControlsTest, APadUnpluggedInPlayLeavesTheGameGoingAndTheKeysWalkin
 
     // Unless the game holds for the lost controller (when the loss reaches the pause actor), it plays
     // on: the keys walk the figure on.
-    if (Globals().pause.ControllerLostPause) {
+    if (base::Globals().pause.ControllerLostPause) {
         Actor("pause_switch")->call("test", nullptr, "set_value_off");
         Frames(2);
     }
-    EXPECT_FALSE(Globals().pause.Any());
+    EXPECT_FALSE(base::Globals().pause.Any());
     EXPECT_GT(KeyRun("w").y, 0.9f * walked);
     EXPECT_EQ(Stop(), 0) << m_out.str();
 }
@@ -261,7 +261,7 @@ TEST_F(SampleControlsTest, TheHintsShowThePadsButtonForTheInteractionUntilTheMou
     const float space = font->Measure("press  to talk");
 
     // A first start plays with the pad: the hint shows the pad's button bound to the interaction.
-    EXPECT_EQ(Globals().prefs.controller, 0);
+    EXPECT_EQ(base::Globals().prefs.controller, 0);
     std::vector<gui::InputDisplayItem> items = shown();
     ASSERT_EQ(items.size(), 1u);
     EXPECT_EQ(items[0].kind, gui::InputDisplayItem::Kind::Icon);
@@ -270,10 +270,10 @@ TEST_F(SampleControlsTest, TheHintsShowThePadsButtonForTheInteractionUntilTheMou
     // A slight stir of the mouse is not yet its use; moving it is, and the hint names the key.
     Move("pre_move_cursor_x", 0.01f);
     Frames(1);
-    EXPECT_EQ(Globals().prefs.controller, 0);
+    EXPECT_EQ(base::Globals().prefs.controller, 0);
     Move("pre_move_cursor_y", -0.1f);
     Frames(1);
-    EXPECT_EQ(Globals().prefs.controller, 1);
+    EXPECT_EQ(base::Globals().prefs.controller, 1);
     items = shown();
     ASSERT_EQ(items.size(), 1u);
     EXPECT_EQ(items[0].kind, gui::InputDisplayItem::Kind::KeyName);

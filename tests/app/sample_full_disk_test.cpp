@@ -65,7 +65,7 @@ protected:
         s_packs = nullptr;
     }
 
-    FrontEnd& Menus() { return *dynamic_cast<FrontEnd*>(Actor("frontend")); }
+    frontend::FrontEnd& Menus() { return *dynamic_cast<frontend::FrontEnd*>(Actor("frontend")); }
     /// Frames until `done` holds, at most `limit`; whether it came to hold. The menus run on real
     /// time, so the frames take a little of it.
     template <class Done>
@@ -87,14 +87,14 @@ protected:
     /// Escape's in-game menu, up to "Resume" where up stays, "Save game" one down, and its list.
     void ToTheSaveScreen() {
         Keys({"Escape", "Up", "Up", "Up", "Up", "Up", "Down", "Return"});
-        ASSERT_TRUE(FramesUntil([&] { return Menus().IsOnStack(ScreenId::kSave); })) << "no save screen";
+        ASSERT_TRUE(FramesUntil([&] { return Menus().IsOnStack(frontend::ScreenId::kSave); })) << "no save screen";
     }
     /// Whether the file is a whole save as the game reads it.
     static bool WholeSave(const char* file) {
-        SaveSlot slot;
+        world::SaveSlot slot;
         v3d_CUtilQlmChunkPtr chunk;
-        return SaveFile::ReadHeader(nullptr, file, slot) &&
-               SaveFile::LoadChunk(nullptr, file, chunk) == SaveFileLoad::Read;
+        return world::SaveFile::ReadHeader(nullptr, file, slot) &&
+               world::SaveFile::LoadChunk(nullptr, file, chunk) == world::SaveFileLoad::Read;
     }
 
     static inline SamplePacks* s_packs = nullptr;
@@ -121,7 +121,7 @@ TEST_F(SampleFullDiskTest, ASaveOntoAFullDiskTellsThePlayerKeepsTheEarlierSaveAn
         const FullDisk full;
         ToTheSaveScreen();
         Keys({"Down", "Return", "Left", "Return"});
-        told = FramesUntil([&] { return Menus().IsOnStack(ScreenId::kFreeSpace); });
+        told = FramesUntil([&] { return Menus().IsOnStack(frontend::ScreenId::kFreeSpace); });
         for (int id : Menus().GetStack()) stack += " " + std::to_string(id);
     }
     EXPECT_TRUE(told) << "the player is told that the disk is full; the screens open:" << stack;
@@ -134,7 +134,7 @@ TEST_F(SampleFullDiskTest, ASaveOntoAFullDiskTellsThePlayerKeepsTheEarlierSaveAn
 
     // "Continue" on the free-space screen, and the game plays on: W walks the figure.
     Keys({"Return"});
-    ASSERT_TRUE(FramesUntil([&] { return Menus().GetStack().empty() && !Globals().pause.Any(); }))
+    ASSERT_TRUE(FramesUntil([&] { return Menus().GetStack().empty() && !base::Globals().pause.Any(); }))
         << "the free-space screen passed, the game unpaused";
     const TQ from = Figure();
     Press("w", 1);

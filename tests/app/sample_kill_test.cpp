@@ -39,11 +39,11 @@ std::string SlotFile(const PlayRun& run) {
 }
 /// Whether the file is a whole save as the game reads it: its header, its thumbnail and its content.
 bool WholeSave(const std::string& file) {
-    SaveSlot slot;
-    if (!SaveFile::ReadHeader(nullptr, file.c_str(), slot) || !slot.hasThumbnail) return false;
-    if (!SaveFile::ReadThumbnail(nullptr, file.c_str(), slot.thumbnailWidth, slot.thumbnailHeight)) return false;
+    world::SaveSlot slot;
+    if (!world::SaveFile::ReadHeader(nullptr, file.c_str(), slot) || !slot.hasThumbnail) return false;
+    if (!world::SaveFile::ReadThumbnail(nullptr, file.c_str(), slot.thumbnailWidth, slot.thumbnailHeight)) return false;
     v3d_CUtilQlmChunkPtr chunk;
-    return SaveFile::LoadChunk(nullptr, file.c_str(), chunk) == SaveFileLoad::Read;
+    return world::SaveFile::LoadChunk(nullptr, file.c_str(), chunk) == world::SaveFileLoad::Read;
 }
 const RunTest kFirstSaved{"the first slot's save written whole",
                           [](const PlayRun& run) { return WholeSave(SlotFile(run)); }};

@@ -177,14 +177,14 @@ bool ToTheGatehouse(in_process::Program& program, in_process::RandomPlayer& play
     v3d_CFrmAdmin* scope = program.Player()->m_root->GetInner()->GetScope();
     v3d_CFrmActor* level = Actor_FindByPath("location", scope);
     if (level == nullptr) return false;
-    LoadingScreen().Show();
+    base::LoadingScreen().Show();
     level->callStr("test", nullptr, "load", "data/config/client/gatehouse.cdr");
     for (int frame = 0; frame < 200; ++frame) {
         player.Play(program.Window(), program.Pads());
         if (!program.Frame()) return false;
         // The gatehouse's set-up has one starting point, the courtyard's two.
         const auto* set = dynamic_cast<location::LocationInit*>(Actor_FindByPath("locationinit", scope));
-        if (!LoadingScreen().IsShown() && set != nullptr && set->GetPointCount() == 1) return true;
+        if (!base::LoadingScreen().IsShown() && set != nullptr && set->GetPointCount() == 1) return true;
     }
     return false;
 }

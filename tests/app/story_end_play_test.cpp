@@ -124,7 +124,8 @@ public:
     using Fixture::Transf;
     bool Bool(int id) {
         bool value = false;
-        return GameState::Find() != nullptr && GameState::Find()->GetBool(Identity(id), value) && value;
+        return world::GameState::Find() != nullptr && world::GameState::Find()->GetBool(world::Identity(id), value) &&
+               value;
     }
     bool Owns(int item) { return Bool(item); }
     /// Whether the inventory's ring has the item in front.
@@ -138,12 +139,12 @@ public:
         return focus != nullptr ? static_cast<long long>(focus->GetIdentity().Get()) : 0;
     }
     bool OnTop(int screen) {
-        const FrontEnd* frontEnd = FrontEnd::Current();
+        const frontend::FrontEnd* frontEnd = frontend::FrontEnd::Current();
         return frontEnd != nullptr && !frontEnd->GetStack().empty() && frontEnd->GetStack().back() == screen;
     }
     /// Whether no screen of the front end is open: the game is played.
     bool InPlay() {
-        const FrontEnd* frontEnd = FrontEnd::Current();
+        const frontend::FrontEnd* frontEnd = frontend::FrontEnd::Current();
         return frontEnd != nullptr && frontEnd->GetStack().empty();
     }
     std::string SubtitleText() {
@@ -158,17 +159,17 @@ public:
         return view && view->alphaTarget > 0.0f && !Text(text).empty() &&
                std::string(view->GetLabel().GetText()).find(Text(text)) != std::string::npos;
     }
-    CombatControl* Combat(const char* who) {
+    character::CombatControl* Combat(const char* who) {
         v3d_CFrmActor* actor = Actor_FindByPath((std::string("/client/") + who + "_combat").c_str(),
                                                 m_player->m_root->GetInner()->GetScope());
-        return dynamic_cast<CombatControl*>(actor);
+        return dynamic_cast<character::CombatControl*>(actor);
     }
-    CombatState StateOf(const char* who) {
-        CombatControl* combat = Combat(who);
-        return combat != nullptr ? combat->GetState() : CombatState::None;
+    character::CombatState StateOf(const char* who) {
+        character::CombatControl* combat = Combat(who);
+        return combat != nullptr ? combat->GetState() : character::CombatState::None;
     }
     float HealthOf(const char* who) {
-        CombatControl* combat = Combat(who);
+        character::CombatControl* combat = Combat(who);
         return combat != nullptr ? combat->GetHealth() : -1.0f;
     }
     /// A fight as a player fights who watches the guard: F held raises the guard against his slashes,
@@ -176,19 +177,20 @@ public:
     void Fight() {
         bool guarding = false;
         for (int i = 0; i < 60 * 50; ++i) {
-            CombatControl* guard = Combat("guard");
-            CombatControl* player = Combat("player");
+            character::CombatControl* guard = Combat("guard");
+            character::CombatControl* player = Combat("player");
             if (guard == nullptr || player == nullptr || guard->IsDead() || player->IsDead()) break;
-            const CombatMove* move = guard->GetCurrentMove();
-            const bool slashes = guard->GetState() == CombatState::Move && move != nullptr && move->IsAttack() &&
-                                 move->attackType == CombatAttackType::Light;
+            const character::CombatMove* move = guard->GetCurrentMove();
+            const bool slashes = guard->GetState() == character::CombatState::Move && move != nullptr &&
+                                 move->IsAttack() && move->attackType == character::CombatAttackType::Light;
             if (slashes != guarding) {
                 guarding = slashes;
                 Press("combat_attack_3", guarding ? 1 : 0);
             }
-            const bool open = guard->GetState() == CombatState::Idle || guard->GetState() == CombatState::Recovery ||
-                              guard->GetState() == CombatState::Injured;
-            if (!guarding && open && player->GetState() == CombatState::Idle)
+            const bool open = guard->GetState() == character::CombatState::Idle ||
+                              guard->GetState() == character::CombatState::Recovery ||
+                              guard->GetState() == character::CombatState::Injured;
+            if (!guarding && open && player->GetState() == character::CombatState::Idle)
                 Click("combat_attack_2");
             else
                 Frame();
@@ -197,13 +199,13 @@ public:
     }
     /// The id of the level played, or -1.
     int Level() {
-        auto* levels = dynamic_cast<LevelManager*>(
+        auto* levels = dynamic_cast<world::LevelManager*>(
             Actor_FindByPath("/client/levelmanager", m_player->m_root->GetInner()->GetScope()));
         if (levels == nullptr || levels->GetCurrent() < 0) return -1;
         return levels->GetLevels()[static_cast<std::size_t>(levels->GetCurrent())].id;
     }
     bool VideoPlays(int id) {
-        auto* video = dynamic_cast<video::BinkObject*>(ObjectManager::Get()->GetObject(id));
+        auto* video = dynamic_cast<video::BinkObject*>(world::ObjectManager::Get()->GetObject(id));
         return video != nullptr && video->IsPlaying();
     }
     /// The saves in the folder the program writes them to.
@@ -218,11 +220,11 @@ public:
     /// seal in the inventory, given as the scripts give them. Only this play starts there; it joins the
     /// play up to the seal once both run as one.
     void AsAtTheSeal() {
-        for (const int id : kDoneBefore) GameState::Get()->vars.SetBool(Identity(id), true);
-        for (const int id : kSpentBefore) GameState::Get()->vars.SetBool(Identity(id), false);
+        for (const int id : kDoneBefore) world::GameState::Get()->vars.SetBool(world::Identity(id), true);
+        for (const int id : kSpentBefore) world::GameState::Get()->vars.SetBool(world::Identity(id), false);
         for (const int item : {kLitLamp, kSeal}) {
-            if (inventory::Inventory* holder = inventory::Inventory::FindOwner(Identity(item)))
-                holder->SetHasItem(Identity(item), true);
+            if (inventory::Inventory* holder = inventory::Inventory::FindOwner(world::Identity(item)))
+                holder->SetHasItem(world::Identity(item), true);
         }
     }
 
@@ -250,7 +252,8 @@ public:
 };
 
 bool Standing(StoryEndPlayTest& t) {
-    return t.HealthOf("player") == 100.0f && t.HealthOf("guard") == 100.0f && t.StateOf("guard") == CombatState::None;
+    return t.HealthOf("player") == 100.0f && t.HealthOf("guard") == 100.0f &&
+           t.StateOf("guard") == character::CombatState::None;
 }
 
 /// Up to the guard and his challenge: he draws and the fight is on.
@@ -259,23 +262,23 @@ const std::vector<StoryStep> kChallenge = {
      [](StoryEndPlayTest& t) { t.PlaceFigure(kBeforeTheGuard[0], kBeforeTheGuard[1], -kPi / 2); },
      [](StoryEndPlayTest& t) { return t.Says(kChallengeLine) && t.HeardSince(t.StepFrame()); }, 60},
     {"the guard draws: the fight is on", nullptr,
-     [](StoryEndPlayTest& t) { return t.StateOf("guard") != CombatState::None; }, 60},
+     [](StoryEndPlayTest& t) { return t.StateOf("guard") != character::CombatState::None; }, 60},
     {"R draws the player's sword", [](StoryEndPlayTest& t) { t.Key("combat_draw"); },
-     [](StoryEndPlayTest& t) { return t.StateOf("player") == CombatState::Idle; }, 10},
+     [](StoryEndPlayTest& t) { return t.StateOf("player") == character::CombatState::Idle; }, 10},
 };
 
 const std::vector<StoryStep> kBeforeTheFight = {
     {"the seal and the lit lamp carried: the hint points to the gatehouse", nullptr,
      [](StoryEndPlayTest& t) { return t.Hints(kToTheGatehouseHint); }, 20},
     {"Escape: the in-game menu", [](StoryEndPlayTest& t) { t.Key("Escape"); },
-     [](StoryEndPlayTest& t) { return t.OnTop(ScreenId::kIngame); }, 10},
+     [](StoryEndPlayTest& t) { return t.OnTop(frontend::ScreenId::kIngame); }, 10},
     {"\"Save game\": the save screen",
      [](StoryEndPlayTest& t) {
          t.Key("Down");
          t.Frame();
          t.Key("Return");
      },
-     [](StoryEndPlayTest& t) { return t.OnTop(ScreenId::kSave); }, 10},
+     [](StoryEndPlayTest& t) { return t.OnTop(frontend::ScreenId::kSave); }, 10},
     {"the first slot: the game is saved and played again", [](StoryEndPlayTest& t) { t.Key("Return"); },
      [](StoryEndPlayTest& t) { return t.Saves() == 1 && t.InPlay(); }, 20},
 };
@@ -283,8 +286,8 @@ const std::vector<StoryStep> kBeforeTheFight = {
 /// The first fight, lost: the player only stands, and falls.
 const std::vector<StoryStep> kLost = {
     {"the player stands and takes the guard's blows: the figure falls", nullptr,
-     [](StoryEndPlayTest& t) { return t.StateOf("player") == CombatState::Dead; }, 90},
-    {"the death screen opens", nullptr, [](StoryEndPlayTest& t) { return t.OnTop(ScreenId::kDeath); }, 10},
+     [](StoryEndPlayTest& t) { return t.StateOf("player") == character::CombatState::Dead; }, 90},
+    {"the death screen opens", nullptr, [](StoryEndPlayTest& t) { return t.OnTop(frontend::ScreenId::kDeath); }, 10},
     {"its choice fades in and Return continues: the last save is loaded, the game is played again",
      [](StoryEndPlayTest& t) { t.Key("Return"); },
      [](StoryEndPlayTest& t) { return t.InPlay() && Standing(t) && t.Level() != -1; }, 60, true},
@@ -301,9 +304,12 @@ const std::vector<StoryStep> kLost = {
 /// The second fight, won with the mouse's smashes and slashes.
 const std::vector<StoryStep> kWon = {
     {"the smashes and slashes fell the guard: his defeat", [](StoryEndPlayTest& t) { t.Fight(); },
-     [](StoryEndPlayTest& t) { return t.StateOf("guard") == CombatState::Dead; }, 5},
+     [](StoryEndPlayTest& t) { return t.StateOf("guard") == character::CombatState::Dead; }, 5},
     {"the player, unbeaten, sheathes", nullptr,
-     [](StoryEndPlayTest& t) { return t.StateOf("player") == CombatState::None && t.HealthOf("player") > 0; }, 20},
+     [](StoryEndPlayTest& t) {
+         return t.StateOf("player") == character::CombatState::None && t.HealthOf("player") > 0;
+     },
+     20},
     {"the guard's defeat is kept and the checkpoint saved", nullptr,
      [](StoryEndPlayTest& t) { return t.Bool(kGuardBeaten) && t.Saves() == 2; }, 20},
     {"the cut-scene: the west wall's video plays between the letterbox's bars", nullptr,
@@ -341,8 +347,9 @@ const std::vector<StoryStep> kGatehouseSteps = {
                 t.Says(kCorinsFirstLine) && t.HeardSince(t.StepFrame());
      },
      30},
-    {"the credits roll", nullptr, [](StoryEndPlayTest& t) { return t.OnTop(ScreenId::kCredits); }, 120},
-    {"after them, the main menu", nullptr, [](StoryEndPlayTest& t) { return t.OnTop(ScreenId::kMainMenu); }, 300},
+    {"the credits roll", nullptr, [](StoryEndPlayTest& t) { return t.OnTop(frontend::ScreenId::kCredits); }, 120},
+    {"after them, the main menu", nullptr, [](StoryEndPlayTest& t) { return t.OnTop(frontend::ScreenId::kMainMenu); },
+     300},
 };
 
 TEST_F(StoryEndPlayTest, WithKeysAndMouseTheStoryGoesFromTheSealThroughTheFightsAndTheGatehouseToTheCredits) {

@@ -144,7 +144,8 @@ public:
     void Key(const char* key) { Trigger(key); }
     bool Bool(int id) {
         bool value = false;
-        return GameState::Find() != nullptr && GameState::Find()->GetBool(Identity(id), value) && value;
+        return world::GameState::Find() != nullptr && world::GameState::Find()->GetBool(world::Identity(id), value) &&
+               value;
     }
     long long Focused() {
         focus::FocusFieldManager* field = focus::FocusFieldManager::GetInstance();
@@ -156,7 +157,7 @@ public:
         return radial != nullptr ? radial->GetScreen() : nullptr;
     }
     bool OnTop(int screen) {
-        const FrontEnd* frontEnd = FrontEnd::Current();
+        const frontend::FrontEnd* frontEnd = frontend::FrontEnd::Current();
         return frontEnd != nullptr && !frontEnd->GetStack().empty() && frontEnd->GetStack().back() == screen;
     }
     /// The subtitle's text while it shows, else "".
@@ -168,7 +169,7 @@ public:
     /// Whether the radial menu is on top and offers the choices, in any order.
     bool Offers(std::initializer_list<int> choices) {
         RadialScreen* radial = Radial();
-        if (radial == nullptr || !OnTop(ScreenId::kRadial) || radial->GetOptions().size() != choices.size()) {
+        if (radial == nullptr || !OnTop(frontend::ScreenId::kRadial) || radial->GetOptions().size() != choices.size()) {
             return false;
         }
         for (const int choice : choices) {
@@ -183,7 +184,7 @@ public:
     /// Whether the choice has the focus on the radial menu: its text shows as the subtitle.
     bool ChoiceFocused(int choice) {
         RadialScreen* radial = Radial();
-        if (radial == nullptr || !OnTop(ScreenId::kRadial)) return false;
+        if (radial == nullptr || !OnTop(frontend::ScreenId::kRadial)) return false;
         for (const RadialMenuOption& option : radial->GetOptions()) {
             if (option.parameter == std::to_string(choice))
                 return !option.text.empty() && SubtitleText() == option.text;
@@ -195,9 +196,9 @@ public:
 
     /// Whether the journal holds the entry.
     static bool InJournal(int entry) {
-        const JournalInfo* journal = Journal::GetMainCharEntries();
-        return journal != nullptr &&
-               std::find(journal->entries.begin(), journal->entries.end(), Identity(entry)) != journal->entries.end();
+        const story::JournalInfo* journal = story::Journal::GetMainCharEntries();
+        return journal != nullptr && std::find(journal->entries.begin(), journal->entries.end(),
+                                               world::Identity(entry)) != journal->entries.end();
     }
     /// Whether the ring holds the item.
     static bool InRing(int item) {
@@ -414,11 +415,11 @@ public:
 const std::vector<StoryStep> kCourtyard = {
     {"the arrival: the journal's first entry and a message on the mobile", nullptr,
      [](StoryPlayTest&) {
-         const JournalInfo* journal = Journal::GetMainCharEntries();
+         const story::JournalInfo* journal = story::Journal::GetMainCharEntries();
          return journal != nullptr &&
-                std::find(journal->entries.begin(), journal->entries.end(), Identity(kFirstJournalEntry)) !=
+                std::find(journal->entries.begin(), journal->entries.end(), world::Identity(kFirstJournalEntry)) !=
                     journal->entries.end() &&
-                MessageLog::HasUnread();
+                story::MessageLog::HasUnread();
      }},
     {"up to Ilsa at the colonnade: she takes the focus",
      [](StoryPlayTest& t) { t.PlaceFigure(kIlsaAt[0], kIlsaAt[1] - 2.0f, 0.0f); },
@@ -459,7 +460,7 @@ const std::vector<StoryStep> kCourtyard = {
     {"Return takes it: the two part, voiced, with its subtitle", [](StoryPlayTest& t) { t.Key("Return"); },
      [](StoryPlayTest& t) { return t.Says(kFarewellLine) && t.HeardSince(t.StepFrame()); }},
     {"the conversation is over: the radial menu is gone and the figure walks again", nullptr,
-     [](StoryPlayTest& t) { return !t.OnTop(ScreenId::kRadial) && t.SubtitleText().empty(); }, 60},
+     [](StoryPlayTest& t) { return !t.OnTop(frontend::ScreenId::kRadial) && t.SubtitleText().empty(); }, 60},
 };
 
 /// From the farewell on: the side room's locked door, its lock picked, the old lamp taken and lit with the
