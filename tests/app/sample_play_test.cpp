@@ -134,6 +134,74 @@ const PlayStep kLoadAfterAStartAgain[] = {
 };
 // clang-format on
 
+// The story's opening
+
+/// The mobile's message box that the arrival brings, under the top fifth: a dark box with a gold rim, its
+/// lines in light text, where the courtyard's first picture shows the sky.
+constexpr Region kMessageBox{180, 120, 440, 44};
+
+/// Light as the message's text is.
+bool Light(const std::array<int, 3>& c) {
+    return c[0] >= 170 && c[1] >= 170 && c[2] >= 160;
+}
+
+const ScreenTest kArrivalMessage{
+    "the arrival's message in its dark box over the sky, in light text",
+    [](const Bmp& b, const PlayRun&) { return Brightness(b, kMessageBox) < 60 && Count(b, kMessageBox, Light) > 300; }};
+/// The pool, in the bottom left corner of the first picture, bright with the sky's reflection.
+constexpr Region kPool{0, kHeight * 3 / 5, kWidth * 3 / 8, kHeight * 2 / 5};
+const ScreenTest kPoolOutOfView{"the pool gone from the bottom left corner", [](const Bmp& b, const PlayRun& run) {
+                                    return DifferingPixels(run.Kept("start"), b, kPool, 24) >
+                                           kPool.width * kPool.height / 2;
+                                }};
+/// The camera swings after the figure for a while: it has come to rest once the figure and the floor
+/// before it, in the middle of the picture, stay as they were at the look before (the lanterns flicker
+/// and Ilsa and the guard walk, elsewhere).
+constexpr Region kFigureAndFloor{kWidth / 2 - 60, kHeight / 3, 120, kHeight * 2 / 3};
+const ScreenTest kCameraAtRest{
+    "the figure and the floor before it as at the look before", [](const Bmp& b, const PlayRun& run) {
+        const int area = kFigureAndFloor.width * kFigureAndFloor.height;
+        return run.Previous().width == kWidth && DifferingPixels(run.Previous(), b, kFigureAndFloor, 32) < area / 50;
+    }};
+constexpr char kColonnadeShot[] = "colonnade";
+const ScreenTest kMenuOverColonnade{"the in-game menu over the darkened game", MenuOver<kColonnadeShot>};
+const ScreenTest kBackAtTheColonnade{
+    "the courtyard faded in again, steady, the figure where it was saved", [](const Bmp& b, const PlayRun& run) {
+        const int area = kFigureAndFloor.width * kFigureAndFloor.height;
+        return Brightness(b) > 30.0 && Steady(b, run.Previous()) &&
+               DifferingPixels(run.Kept("colonnade"), b, kFigureAndFloor, 24) < area * 15 / 100;
+    }};
+const RunTest kStoryHeard{"the courtyard's sound every half second from its first picture to the colonnade",
+                          [](const PlayRun& run) {
+                              const double from = run.HeardAt("start") + 1.0;
+                              const double to = run.HeardAt("colonnade") + 1.0;
+                              const sound_check::Recording heard = run.Heard(from);
+                              return from >= 1.0 && heard.Seconds() >= to && SoundsThroughout(heard, from, to);
+                          }};
+
+// clang-format off
+/// The story's first steps, from the new game's first picture to the colonnade, and a save there.
+const PlayStep kArrivalAndSave[] = {
+    {"the arrival's message on the mobile", {}, {.screen = &kArrivalMessage}, 60, "message"},
+    // W and D held together walk the figure forwards and to the right of the camera, which swings
+    // after it: from the start by the pool it comes to face the colonnade, where Ilsa walks her round.
+    {"W and D to the colonnade", Hold("w d", 2200), {.screen = &kPoolOutOfView}, 60},
+    {"the camera at rest behind the figure", {}, {.screen = &kCameraAtRest}, 60, "colonnade"},
+    {"the courtyard heard with its story", {}, {.check = &kStoryHeard}, 60},
+    {"Escape's in-game menu", Tap("Escape"), {.screen = &kMenuOverColonnade}, 60},
+    {"its save screen", Tap("Up Down Return"), {.screen = &kSaveScreen}, 60, "save"},
+    {"a save into the free first slot", Tap("Return"), {.check = &kSaved}, 60},
+};
+/// From a new start of the program to the save loaded, the figure at the colonnade again.
+const PlayStep kStoryLoaded[] = {
+    {"the main menu at a new start", Start(), {.log = kMenuBuilt, .screen = &kMainMenu}, 120},
+    {"the main menu's load screen", Tap("Return Down Down Return"), {.screen = &kLoadScreen}, 60, "load"},
+    {"the save loaded", Tap("Return"), {.log = kLocationAsked}, 120},
+    {"the game back as it was saved", {}, {.screen = &kBackAtTheColonnade}, 120, "loaded"},
+    {"the courtyard heard again", {}, {.check = &kHeardAfterLoad}, 60},
+};
+// clang-format on
+
 class SamplePlayTest : public PlayTest {};
 
 TEST_F(SamplePlayTest, APlayerWalksToTheDoorSavesQuitsAndLoadsTheSaveAfterAStartAgain) {
@@ -142,6 +210,12 @@ TEST_F(SamplePlayTest, APlayerWalksToTheDoorSavesQuitsAndLoadsTheSaveAfterAStart
     InstallSample({{level, WithoutStory(SampleText(level))}});
     EXPECT_TRUE(Play({.prefix = "play", .width = kWidth, .height = kHeight, .recordSound = true},
                      {kOpening, kWalkAndSave, kQuitThroughTheMenu, kLoadAfterAStartAgain, kQuitThroughTheMenu}));
+}
+
+TEST_F(SamplePlayTest, APlayerStartsTheStoryWalksToTheColonnadeSavesQuitsAndLoadsTheSaveAfterAStartAgain) {
+    InstallSample();
+    EXPECT_TRUE(Play({.prefix = "story", .width = kWidth, .height = kHeight, .recordSound = true},
+                     {kOpening, kArrivalAndSave, kQuitThroughTheMenu, kStoryLoaded, kQuitThroughTheMenu}));
 }
 
 }  // namespace
