@@ -73,6 +73,16 @@ const ScreenTest kBackByTheDoor{
                DifferingPixels(run.Kept("door"), b, kDoorAndFigure, 24) < area * 15 / 100;
     }};
 
+/// The camera swings after the figure for a while: it has come to rest once the figure and the floor
+/// before it, in the middle of the picture, stay as they were at the look before (the lanterns flicker
+/// and Ilsa and the guard walk, elsewhere).
+constexpr Region kFigureAndFloor{kWidth / 2 - 60, kHeight / 3, 120, kHeight * 2 / 3};
+const ScreenTest kCameraAtRest{
+    "the figure and the floor before it as at the look before", [](const Bmp& b, const PlayRun& run) {
+        const int area = kFigureAndFloor.width * kFigureAndFloor.height;
+        return run.Previous().width == kWidth && DifferingPixels(run.Previous(), b, kFigureAndFloor, 32) < area / 50;
+    }};
+
 // What a row awaits of the run
 
 const RunTest kSaved{"the first slot's save written whole, with a thumbnail of the courtyard", [](const PlayRun& run) {
@@ -115,7 +125,9 @@ const PlayStep kWalkAndSave[] = {
     // W in steps held half a second: a busy machine makes the steps no longer, only the walk slower,
     // so the figure stops near the door however late a picture comes.
     {"the walk to the door", Again(Hold("w", 500)), {.screen = &kDoorwayOpen}, 180, "near"},
-    {"the door open", {}, {.screen = &kDoorOpened}, 60, "door"},
+    {"the door open", {}, {.screen = &kDoorOpened}, 60},
+    // The camera is not stored with a save: a load puts it behind the figure, where it comes to rest.
+    {"the camera at rest behind the figure", {}, {.screen = &kCameraAtRest}, 60, "door"},
     {"the courtyard heard", {}, {.check = &kCourtyardHeard}, 60},
     {"Escape's in-game menu", Tap("Escape"), {.screen = &kInGameMenu}, 60, "ingame"},
     // Up to "Resume", where the menu opens at first, stays there; "Save game" is one down.
@@ -154,15 +166,6 @@ const ScreenTest kPoolOutOfView{"the pool gone from the bottom left corner", [](
                                     return DifferingPixels(run.Kept("start"), b, kPool, 24) >
                                            kPool.width * kPool.height / 2;
                                 }};
-/// The camera swings after the figure for a while: it has come to rest once the figure and the floor
-/// before it, in the middle of the picture, stay as they were at the look before (the lanterns flicker
-/// and Ilsa and the guard walk, elsewhere).
-constexpr Region kFigureAndFloor{kWidth / 2 - 60, kHeight / 3, 120, kHeight * 2 / 3};
-const ScreenTest kCameraAtRest{
-    "the figure and the floor before it as at the look before", [](const Bmp& b, const PlayRun& run) {
-        const int area = kFigureAndFloor.width * kFigureAndFloor.height;
-        return run.Previous().width == kWidth && DifferingPixels(run.Previous(), b, kFigureAndFloor, 32) < area / 50;
-    }};
 constexpr char kColonnadeShot[] = "colonnade";
 const ScreenTest kMenuOverColonnade{"the in-game menu over the darkened game", MenuOver<kColonnadeShot>};
 const ScreenTest kBackAtTheColonnade{
