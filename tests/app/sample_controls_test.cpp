@@ -12,9 +12,12 @@
 #include <cmath>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "drv/winctx/ctx.h"
 #include "game/base/globals.h"
+#include "game/gui/font_mgr.h"
+#include "game/gui/gui_ports.h"
 #include "game/gui/gui_render.h"
 #include "game/gui/gui_tex.h"
 #include "mod/io/ctx.h"
@@ -199,6 +202,46 @@ INSTANTIATE_TEST_SUITE_P(ByName, SamplePadTest, ::testing::ValuesIn(kPads), [](c
     }
     return name;
 });
+
+TEST_F(SampleControlsTest, TheHintsShowThePadsButtonForTheInteractionUntilTheMouseMovesThenItsKey) {
+    ASSERT_TRUE(Start());
+    Frames(5);
+    // How the interface's texts show "{input:interaction}", as the story's first hint has it.
+    const auto shown = [] {
+        std::vector<gui::InputDisplayItem> items;
+        gui::InputDisplay& display = gui::GetInputDisplay();
+        v3d_CUtilStr input;
+        for (int i = 0; display.GetBoundInput("interaction", i, input); ++i) {
+            const gui::InputDisplayItem item = display.GetItem(input);
+            if (item.kind != gui::InputDisplayItem::Kind::None) items.push_back(item);
+        }
+        return items;
+    };
+    gui::Font* font = gui::GetFontOfType(1);
+    ASSERT_NE(font, nullptr);
+    const float space = font->Measure("press  to talk");
+
+    // A first start plays with the pad: the hint shows the pad's button bound to the interaction.
+    EXPECT_EQ(Globals().prefs.controller, 0);
+    std::vector<gui::InputDisplayItem> items = shown();
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].kind, gui::InputDisplayItem::Kind::Icon);
+    EXPECT_GT(font->Measure("press {input:interaction} to talk"), space + 5) << "the icon takes its room";
+
+    // A slight stir of the mouse is not yet its use; moving it is, and the hint names the key.
+    Move("pre_move_cursor_x", 0.01f);
+    Frames(1);
+    EXPECT_EQ(Globals().prefs.controller, 0);
+    Move("pre_move_cursor_y", -0.1f);
+    Frames(1);
+    EXPECT_EQ(Globals().prefs.controller, 1);
+    items = shown();
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].kind, gui::InputDisplayItem::Kind::KeyName);
+    EXPECT_EQ(items[0].keyName.View(), "E");
+    EXPECT_FLOAT_EQ(font->Measure("press {input:interaction} to talk"), font->Measure("press E to talk"));
+    EXPECT_EQ(m_rec.ErrorCount(), 0);
+}
 
 TEST_F(SampleControlsTest, TheMenuPointerIsTheCursorActorWhichTheInterfaceMovesAndAsks) {
     ASSERT_TRUE(Start());
