@@ -5,8 +5,9 @@
 // throughout (recorded by OpenAL Soft's wave writer, since there is no sound card here), saves into the
 // first slot and quits from the in-game menu with exit code 0 and no error logged; started again, it
 // loads that save from the main menu's load screen, where the save shows its thumbnail, and is back by
-// the open door; it quits the same way. With VORAK_SHOT_DIR set the kept screenshots are copied there
-// (.ci/play_sample keeps them as PNG files).
+// the open door; it quits the same way. In the story, a player walks up to Ilsa by the keys alone, talks
+// with her by 2 and takes two choices of her ring by the arrows and Return, the last the farewell. With
+// VORAK_SHOT_DIR set the kept screenshots are copied there (.ci/play_sample keeps them as PNG files).
 
 #include "game/world/save_file.h"
 #include "game/world/save_slot.h"
@@ -205,6 +206,70 @@ const PlayStep kStoryLoaded[] = {
 };
 // clang-format on
 
+// Ilsa's talk
+
+/// The conversation's ring of three choices: one at the top, two side by side below it, light boxes
+/// (inside their rims) over the game.
+constexpr Region kTopChoice{290, 190, 220, 40};
+constexpr Region kLeftChoice{130, 362, 230, 44};
+constexpr Region kRightChoice{440, 362, 230, 44};
+/// The subtitle's lines, at the bottom of the picture.
+constexpr Region kSubtitle{60, 455, 680, 95};
+
+bool ChoiceBox(const Bmp& b, Region r) {
+    return Brightness(b, r) > 120;
+}
+bool RingShown(const Bmp& b) {
+    return ChoiceBox(b, kTopChoice) && ChoiceBox(b, kLeftChoice) && ChoiceBox(b, kRightChoice);
+}
+/// The choice with the focus has its label in gold.
+bool ChoiceLit(const Bmp& b, Region r) {
+    return Count(b, r, Gold) > 60;
+}
+bool SubtitleShown(const Bmp& b) {
+    return Count(b, kSubtitle, White) > 200;
+}
+
+const ScreenTest kRing{"the conversation's ring of three choices, none lit yet", [](const Bmp& b, const PlayRun&) {
+                           return RingShown(b) && !ChoiceLit(b, kLeftChoice) && !ChoiceLit(b, kRightChoice);
+                       }};
+const ScreenTest kGateLit{
+    "the right choice, \"The dark gate\", lit and its preview as the subtitle",
+    [](const Bmp& b, const PlayRun&) { return RingShown(b) && ChoiceLit(b, kRightChoice) && SubtitleShown(b); }};
+const ScreenTest kLineSpoken{"the ring gone and a line's subtitle at the bottom", [](const Bmp& b, const PlayRun&) {
+                                 return !ChoiceBox(b, kTopChoice) && SubtitleShown(b);
+                             }};
+/// Back after the gate's lines, the right choice is another: "The side room".
+const ScreenTest kRingAgain{"the ring back, its right choice changed", [](const Bmp& b, const PlayRun& run) {
+                                return RingShown(b) && !ChoiceLit(b, kLeftChoice) &&
+                                       DifferingPixels(run.Kept("ring"), b, kRightChoice, 40) > 200;
+                            }};
+const ScreenTest kFarewellLit{"the left choice, \"Farewell\", lit",
+                              [](const Bmp& b, const PlayRun&) { return RingShown(b) && ChoiceLit(b, kLeftChoice); }};
+const ScreenTest kTalkOver{"the ring and the subtitles gone, steady", [](const Bmp& b, const PlayRun& run) {
+                               return !ChoiceBox(b, kTopChoice) && !SubtitleShown(b) && Steady(b, run.Previous());
+                           }};
+
+// clang-format off
+/// From the new game's start by the pool up to Ilsa at the colonnade's west end, her talk by 2, two
+/// choices on the ring by the arrows and Return, and the farewell.
+const PlayStep kTalkToIlsa[] = {
+    // W walks the figure west, W and D curve it north, W takes it up to her end, where it stops
+    // 2 m short, facing it.
+    {"W to the west side", Hold("w", 2020), {}, 30},
+    {"W and D round to the north", Hold("w d", 1160), {}, 30},
+    {"W up to Ilsa", Hold("w", 2120), {}, 30, "by_ilsa"},
+    // She walks her round and is back at her end within half a minute: 2 starts the talk once she is.
+    {"2 starts her talk: her greeting, then the ring", Again(Tap("2"), 1000), {.screen = &kRing}, 90, "ring"},
+    {"the arrow right lights \"The dark gate\"", Again(Tap("Right"), 1000), {.screen = &kGateLit}, 30, "gate_lit"},
+    {"Return takes it: her line's subtitle", Tap("Return"), {.screen = &kLineSpoken}, 30, "subtitle"},
+    {"the ring back after the gate's lines", {}, {.screen = &kRingAgain}, 60, "ring_again"},
+    {"the arrow left lights \"Farewell\"", Again(Tap("Left"), 1000), {.screen = &kFarewellLit}, 30, "farewell_lit"},
+    {"Return takes it: the farewell's subtitle", Tap("Return"), {.screen = &kLineSpoken}, 30, "farewell"},
+    {"the talk over", {}, {.screen = &kTalkOver}, 60, "over"},
+};
+// clang-format on
+
 class SamplePlayTest : public PlayTest {};
 
 TEST_F(SamplePlayTest, APlayerWalksToTheDoorSavesQuitsAndLoadsTheSaveAfterAStartAgain) {
@@ -219,6 +284,12 @@ TEST_F(SamplePlayTest, APlayerStartsTheStoryWalksToTheColonnadeSavesQuitsAndLoad
     InstallSample();
     EXPECT_TRUE(Play({.prefix = "story", .width = kWidth, .height = kHeight, .recordSound = true},
                      {kOpening, kArrivalAndSave, kQuitThroughTheMenu, kStoryLoaded, kQuitThroughTheMenu}));
+}
+
+TEST_F(SamplePlayTest, APlayerWalksUpToIlsaAndTalksWithHerOnTheRingToTheFarewell) {
+    InstallSample();
+    EXPECT_TRUE(
+        Play({.prefix = "talk", .width = kWidth, .height = kHeight}, {kOpening, kTalkToIlsa, kQuitThroughTheMenu}));
 }
 
 }  // namespace
