@@ -51,11 +51,13 @@ function(vorak_test name)
     # shard runs apart, first of all.
     set(others "")
     foreach(suite ${ARG_APART})
-        set(folder ${CMAKE_CURRENT_BINARY_DIR}/${name}_${suite})
+        # A parameterised suite is named with its instantiation's prefix ("Prefix/Suite").
+        string(REPLACE "/" "_" apart ${suite})
+        set(folder ${CMAKE_CURRENT_BINARY_DIR}/${name}_${apart})
         file(MAKE_DIRECTORY ${folder})
-        add_test(NAME ${name}_${suite} COMMAND ${name} --gtest_brief=1 --gtest_filter=${suite}.*
+        add_test(NAME ${name}_${apart} COMMAND ${name} --gtest_brief=1 --gtest_filter=${suite}.*
                  WORKING_DIRECTORY ${folder})
-        set_tests_properties(${name}_${suite} PROPERTIES COST 2000 ENVIRONMENT "${environment}")
+        set_tests_properties(${name}_${apart} PROPERTIES COST 2000 ENVIRONMENT "${environment}")
         string(APPEND others ":${suite}.*")
     endforeach()
     if(others)

@@ -23,8 +23,8 @@
 // scripts alone and fails on a single heap block); with twenty more characters of the game walking to and fro
 // across the courtyard round each other (the sample's Ilsa made again twenty times, each on a patrol of her
 // own), for what walking adds; and with the in-game menu open over the paused courtyard, for what a menu adds.
-// The story's frame: the courtyard with its three characters (the player's, Ilsa and the guard, who joins
-// from the sample's guard file), a spoken line's subtitle and the hint shown, and the courtyard's sound on.
+// The story's frame: the courtyard as the sample stages it, with its story's three characters (the player's,
+// Ilsa and the guard), a spoken line's subtitle and the hint shown, and the courtyard's sound on.
 //
 // Whose heap blocks a frame takes: BM_OwnHeapBlocks runs frames of the courtyard, the story's frame, the
 // walkers, the fight and the paused menu with the blocks sorted by the stack that took them
@@ -98,12 +98,12 @@ std::string FighterName(int i) {
     return "fighter" + std::to_string(i);
 }
 
-/// The sample's level with the combat manager and the fighters added at its end, with health enough that
-/// nobody falls while the benchmark runs.
+/// The sample's level with the fighters added at its end (the root holds the one combat manager), with
+/// health enough that nobody falls while the benchmark runs.
 void AddFight(in_process::PackFiles& init) {
     using namespace combat_tree;
     std::string level = init["data/config/client/level.cdr"];
-    std::string rows = "  { type \"mod_engobj_zantor.combatmanager\" param { name \"combatmanager\" } }\n";
+    std::string rows;
     for (int i = 0; i < kFighters; ++i) {
         const std::string who = FighterName(i);
         const std::string file = "data/config/client/world/" + who + ".cdr";
@@ -181,22 +181,12 @@ void AddWalkers(in_process::PackFiles& init) {
 /// The id of the level's hint ("Press ... to look around"), a data object of the root.
 constexpr int kHintId = 100500;
 
-/// The story's cast in the courtyard: Ilsa at the colonnade and the player's character are the
-/// sample's own; the guard who challenges the player joins them from the sample's guard file, after
-/// the level's combat manager, standing where his tree puts him.
-void AddGuard(in_process::PackFiles& init) {
-    std::string level = init["data/config/client/level.cdr"];
-    level.insert(level.rfind('}'), "  { type \"mod_engobj_zantor.combatmanager\" param { name \"combatmanager\" } }\n" +
-                                       combat_tree::FighterExtern("guard", combat_tree::kGuardCdr));
-    init["data/config/client/level.cdr"] = level;
-}
-
 /// Whether the story's three characters are characters of the game in the object manager: the
-/// player's (101000), Ilsa (731001) and the guard (100700).
+/// player's (550869452), Ilsa at the colonnade (731001) and the guard who challenges the player (731004).
 bool StoryCastPresent() {
     world::ObjectManager* manager = world::ObjectManager::Find();
     if (manager == nullptr) return false;
-    for (const int id : {101000, 731001, 100700})
+    for (const int id : {550869452, 731001, 731004})
         if (dynamic_cast<character::Character*>(manager->GetObject(id)) == nullptr) return false;
     return true;
 }
@@ -237,7 +227,6 @@ void WritePacks(const TempDir& folder, int subject) {
         display = std::regex_replace(display, std::regex(R"(\bheight \d+)"), "height 480");
         if (subject == kSampleFight || subject == kSampleEightStanding) AddFight(init);
         if (subject == kSampleWalkers) AddWalkers(init);
-        if (subject == kSampleStory) AddGuard(init);
         if (subject == kSampleWaitingScripts) {
             std::string& main = common["data/config/client/main.cdr"];
             const std::string anchor = "    # The current location, which the level manager loads";

@@ -1,13 +1,13 @@
 // The combat tests' run of the real program, in this process: the sample's packs with a level of
-// the courtyard's scene, the one combat manager, a hero made from the sample's guard for the
-// player's side with the player's pad and mouse input of a fight, the guard itself, and rows a test
-// adds. The input reaches the hero as the player's does: keys and mouse buttons sent through the
-// window system's queue (platform/event_inject.h), bound in the sample's bindings to commands that the
-// sample's converter table passes to the hero's combat control: R draws, T sheathes, the left button
-// slashes, the right one smashes, F raises the guard, with S (back) or W (forward) it steps. The run
-// opens at the main menu, and a new game's first location is the arena's level, which takes the
-// courtyard's place; the player's own character stands back to the south and its view looks north
-// over the fight. Every frame is 20 ms.
+// the courtyard's scene, a hero made from the sample's guard for the player's side with the player's
+// pad and mouse input of a fight, the guard itself, and rows a test adds (the one combat manager is
+// the root's). The input reaches the hero as the player's does: keys and mouse buttons sent through
+// the window system's queue (platform/event_inject.h), bound in the sample's bindings to commands that
+// the sample's converter table passes to the player's combat control, here the hero's: R draws, T
+// sheathes, the left button slashes, the right one smashes, F raises the guard, with S (back) or W
+// (forward) it steps. The run opens at the main menu, and a new game's first location is the arena's
+// level, which takes the courtyard's place; the player's own character stands back to the south and
+// its view looks north over the fight. Every frame is 20 ms.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -47,22 +47,13 @@ inline std::string BeforeLastBrace(std::string text, const std::string& rows) {
     return text;
 }
 
-/// The combat rows of the input: the bindings of the keys and buttons, and the converter's routes of
-/// their commands to the hero's combat control (a button's state as "attack_button_...", a trigger as
-/// the command that draws or sheathes).
-inline constexpr const char* kBindingRows = R"(
-  trigger "Keyboard" "r" "combat_draw"
-  trigger "Keyboard" "t" "combat_sheathe"
-  button "Mouse" "Left Button" "combat_attack_1"
-  button "Mouse" "Right Button" "combat_attack_2"
-  button "Keyboard" "f" "combat_attack_3"
-)";
+/// The converter's routes of the hero: the sample's fight commands, which go to the player's combat
+/// control, go to the hero's in its place (a button's state as "attack_button_...", a trigger as the
+/// command that draws or sheathes), and its steps, walk and mouse.
+inline std::string HeroConverter(const std::string& converter) {
+    return ReplaceAll(converter, "targets \"player_combat\"", "targets \"hero_combat_input\"");
+}
 inline constexpr const char* kConverterRows = R"(
-          { cmds "combat_draw" targets "hero_combat_input" newcmd "start_combat" }
-          { cmds "combat_sheathe" targets "hero_combat_input" newcmd "exit_combat" }
-          { cmds "combat_attack_1" targets "hero_combat_input" newcmd "attack_button_1" }
-          { cmds "combat_attack_2" targets "hero_combat_input" newcmd "attack_button_2" }
-          { cmds "combat_attack_3" targets "hero_combat_input" newcmd "attack_button_3" }
           { cmds "w" targets "hero_combat_input" newcmd "attack_forward" }
           { cmds "s" targets "hero_combat_input" newcmd "attack_back" }
           { cmds "ctrl_left_stick_x" targets "hero_pad_input" newcmd "vel_pos_x" }
@@ -85,7 +76,7 @@ inline std::string HeroInputDelegates() {
 }
 
 /// The level, in the courtyard's place as the new game's first location: its set-up, the courtyard's
-/// scene, the one combat manager, the hero with the player's pad and mouse
+/// scene, the hero with the player's pad and mouse
 /// input of a fight (on the screen of the eye the view looks from; the mouse's walk is a direction in
 /// the world, which the motion manager takes as it is), the guard, and the test's rows in place of "@";
 /// its end of loading ends the loading screen.
@@ -95,7 +86,6 @@ actor_param { children
       env_slot_2 "PLAIN" placement_point_names "arena"
       placement_point_transfs 0.0 0.0 0.0 0.0 0.0 0.0 1.0 } }
   { type "mod_core.extern" param { name "world_scene" res "data/config/client/world/scene.cdr" } }
-  { type "mod_engobj_zantor.combatmanager" param { name "combatmanager" } }
   { type "mod_core.extern" param { name "hero_ext" res "data/config/client/world/hero.cdr" } }
   { type "mod_engobj_zantor.joyinput_combat" param { name "hero_pad" motion_target "hero_motion"
       motion_cmd "add_motion" avatar_name "hero_pos" camera_name "player_eye" combat_name "hero_combat" } }
@@ -132,14 +122,18 @@ public:
                    const std::string& converterRows = {}) {
         const fs::path stage = VELMORA_SAMPLE;
         in_process::PackFiles common = in_process::FolderFiles(stage / "common");
-        common["data/config/client/bindings.qlm"] =
-            BeforeLastBrace(common["data/config/client/bindings.qlm"], kBindingRows);
         common["data/config/client/converter.cdr"] =
-            BeforeLastBrace(common["data/config/client/converter.cdr"], kConverterRows + converterRows);
+            BeforeLastBrace(HeroConverter(common["data/config/client/converter.cdr"]), kConverterRows + converterRows);
         std::string& main = common["data/config/client/main.cdr"];
         const std::size_t converter = main.find("    { type \"mod_core.extern\" param { name \"converter_ext\"");
         EXPECT_NE(converter, std::string::npos) << "main.cdr has no converter";
         if (converter != std::string::npos) main.insert(converter, HeroInputDelegates());
+        // The hero stands for the player, so the player's own combat control, a friend a few metres
+        // from the fight, is taken out of it: the guard would find it as its next opponent.
+        std::string& player = common["data/config/client/player/player.cdr"];
+        const std::string playerSide = "name \"player_combat\" health 100.0 alignment \"friend\"";
+        EXPECT_NE(player.find(playerSide), std::string::npos) << "player.cdr has no player's combat control";
+        player = ReplaceAll(player, playerSide, "name \"player_combat\" health 100.0 alignment \"neutral\"");
         in_process::PackFiles init = in_process::FolderFiles(stage / "init");
         init["data/config/client/world/hero.cdr"] =
             FighterCdr(init[kGuardCdr], "hero", "data/config/client/world/hero.tre", 100720, "friend", false);

@@ -30,8 +30,8 @@ inline std::string FighterCdr(const std::string& guard, const std::string& who, 
                               const char* alignment, bool npc) {
     std::string text = ReplaceAll(ReplaceAll(guard, "guard_", who + "_"), "\"guard\"", "\"" + who + "\"");
     text = ReplaceAll(text, "data/config/client/world/guard.tre", tree);
-    text = ReplaceAll(text, "id 100700", "id " + std::to_string(id));
-    text = ReplaceAll(text, "name_id 100701", "name_id " + std::to_string(id + 1));
+    text = ReplaceAll(text, "id 731004", "id " + std::to_string(id));
+    text = ReplaceAll(text, "name_id 731103", "name_id " + std::to_string(id + 1));
     text = ReplaceAll(text, "alignment \"foe\"", std::string("alignment \"") + alignment + "\"");
     return ReplaceAll(text, "npc 1", npc ? "npc 1" : "npc 0");
 }

@@ -34,20 +34,26 @@
 #include "in_process.h"
 #include "mod/engbase/view_port.h"
 #include "platform/temp_dir.h"
+#include "sample_courtyard.h"
 #include "screenshot.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
+constexpr const char* kLevel = "data/config/client/level.cdr";
+
 class OnscreenRoadTest : public ::testing::Test {
 protected:
     OnscreenRoadTest() {
         const fs::path stage = VELMORA_SAMPLE;
+        // The courtyard without its story: its hints and notices would come over the bars and texts
+        // looked at here.
         for (const char* pack : {"common", "init"}) {
             std::string error;
-            folder.WriteFile(std::string("bin/res/") + pack + ".pak",
-                             in_process::PackBytes(in_process::FolderFiles(stage / pack), &error));
+            in_process::PackFiles files = in_process::FolderFiles(stage / pack);
+            if (files.contains(kLevel)) files[kLevel] = WithoutStory(files[kLevel]);
+            folder.WriteFile(std::string("bin/res/") + pack + ".pak", in_process::PackBytes(files, &error));
             EXPECT_EQ(error, "") << pack;
         }
     }

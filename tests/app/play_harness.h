@@ -116,6 +116,10 @@ constexpr Press Tap(const char* keys) {
 constexpr Press Hold(const char* keys, int ms) {
     return {.send = Send::Hold, .keys = keys, .ms = ms};
 }
+/// Nothing pressed for `ms`: the play lets the program run on (a voiced line spoken to its end).
+constexpr Press Wait(int ms) {
+    return {.send = Send::Hold, .ms = ms};
+}
 constexpr Press Move(int x, int y) {
     return {.send = Send::Move, .x = x, .y = y};
 }
@@ -235,6 +239,9 @@ protected:
 
     /// The current run's log, as far as it goes.
     std::string Log() const { return ReadAll(home.Path(m_runName + ".out")); }
+    /// The process of the current run; -1 once it has been seen to end. A play that kills it finds it
+    /// ended at the next look or start.
+    pid_t Program() const { return m_pid; }
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -312,10 +319,10 @@ private:
             case Send::Start: return StartProgram();
             case Send::Tap: return TapKeys(press.keys);
             case Send::Hold:
-                Xdo(std::string("keydown ") + press.keys);
+                if (*press.keys != '\0') Xdo(std::string("keydown ") + press.keys);
                 // The length of the press is what is sent, not what is awaited.
                 std::this_thread::sleep_for(std::chrono::milliseconds(press.ms));
-                Xdo(std::string("keyup ") + press.keys);
+                if (*press.keys != '\0') Xdo(std::string("keyup ") + press.keys);
                 return true;
             case Send::Move: Xdo(PointerAt(press)); return true;
             case Send::Click: Xdo(PointerAt(press) + " click 1"); return true;

@@ -20,6 +20,7 @@
 #include "game/focus/focus_base.h"
 #include "game/focus/focus_field_manager.h"
 #include "game/world/object_manager.h"
+#include "sample_courtyard.h"
 #include "sample_run.h"
 
 namespace {
@@ -27,7 +28,7 @@ namespace {
 using namespace sample_run;
 using Vec3 = v3d_FrmVec3f;
 
-constexpr int kPlayerId = 101000;
+constexpr int kPlayerId = 550869452;
 constexpr int kIlsaId = 731001;
 /// The two ends of Ilsa's round.
 constexpr float kWestEnd[2] = {-8.5f, 8.5f};
@@ -304,8 +305,11 @@ constexpr const char* kLookTable =
     R"(interactiontable { actionscript 101299 actiondesc 100200 visualres "" category "look" }
 )";
 
+/// The courtyard without its story, whose doorway and side room hold things to focus of their own, and
+/// with the two things above.
 Files FocusLevel() {
     std::string level = ReadFile(fs::path(VELMORA_SAMPLE) / "init" / "data/config/client/level.cdr");
+    level = WithoutStory(level);
     const std::size_t end = level.rfind('}');
     level.insert(end, kSeenItem);
     return {{"data/config/client/level.cdr", Bytes(level)}, {"data/test/look.qlm", Bytes(kLookTable)}};

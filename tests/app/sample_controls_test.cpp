@@ -3,7 +3,7 @@
 // before the start, so that the input driver finds and names them as it would real ones and the
 // bindings (sample/common/.../bindings.qlm) are matched against those names. The keys are the
 // measure: they walk the character relative to the camera, a stick pushed fully runs it, and the
-// mouse and the right stick turn the camera about it.
+// mouse and the right stick turn the camera about it. A pad pulled out in play leaves the keys working.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,9 +12,12 @@
 #include <cmath>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "drv/winctx/ctx.h"
 #include "game/base/globals.h"
+#include "game/gui/font_mgr.h"
+#include "game/gui/gui_ports.h"
 #include "game/gui/gui_render.h"
 #include "game/gui/gui_tex.h"
 #include "mod/io/ctx.h"
@@ -199,6 +202,85 @@ INSTANTIATE_TEST_SUITE_P(ByName, SamplePadTest, ::testing::ValuesIn(kPads), [](c
     }
     return name;
 });
+
+TEST_F(SampleControlsTest, APadUnpluggedInPlayLeavesTheGameGoingAndTheKeysWalking) {
+    inject::VirtualPad virtualPad;
+    virtualPad.standard = true;
+    virtualPad.axes = 4;
+    virtualPad.buttons = 10;
+    virtualPad.name = "Xbox 360 Controller";
+    m_pad = inject::AttachVirtualPad(virtualPad);
+    ASSERT_GE(m_pad, 0);
+    ASSERT_TRUE(Start());
+    const float walked = KeyRun("w").y;
+
+    // Pulled out while its stick runs the figure forwards: the run stops, and nothing is reported.
+    Place(0, -4, 0);
+    const TQ from = Figure();
+    inject::SetPadAxis(m_pad, inject::kLeftY, -32768);
+    ASSERT_TRUE(FramesUntil([&] { return Moved(from, Figure(), 0.5f); })) << "the stick runs the figure";
+    inject::DetachVirtualPad(m_pad);
+    m_pad = -1;
+    EXPECT_TRUE(FramesUntil([&] {
+        const TQ before = Figure();
+        Frames(1);
+        return !Moved(before, Figure(), 1e-5f);
+    })) << "a stick that is gone runs nothing";
+    const std::uint32_t clock = g_clock;
+    Frames(100);
+    EXPECT_GT(g_clock, clock);
+    EXPECT_EQ(m_rec.ErrorCount(), 0);
+
+    // Unless the game holds for the lost controller (when the loss reaches the pause actor), it plays
+    // on: the keys walk the figure on.
+    if (base::Globals().pause.ControllerLostPause) {
+        Actor("pause_switch")->call("test", nullptr, "set_value_off");
+        Frames(2);
+    }
+    EXPECT_FALSE(base::Globals().pause.Any());
+    EXPECT_GT(KeyRun("w").y, 0.9f * walked);
+    EXPECT_EQ(Stop(), 0) << m_out.str();
+}
+
+TEST_F(SampleControlsTest, TheHintsShowThePadsButtonForTheInteractionUntilTheMouseMovesThenItsKey) {
+    ASSERT_TRUE(Start());
+    Frames(5);
+    // How the interface's texts show "{input:interaction}", as the story's first hint has it.
+    const auto shown = [] {
+        std::vector<gui::InputDisplayItem> items;
+        gui::InputDisplay& display = gui::GetInputDisplay();
+        v3d_CUtilStr input;
+        for (int i = 0; display.GetBoundInput("interaction", i, input); ++i) {
+            const gui::InputDisplayItem item = display.GetItem(input);
+            if (item.kind != gui::InputDisplayItem::Kind::None) items.push_back(item);
+        }
+        return items;
+    };
+    gui::Font* font = gui::GetFontOfType(1);
+    ASSERT_NE(font, nullptr);
+    const float space = font->Measure("press  to talk");
+
+    // A first start plays with the pad: the hint shows the pad's button bound to the interaction.
+    EXPECT_EQ(base::Globals().prefs.controller, 0);
+    std::vector<gui::InputDisplayItem> items = shown();
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].kind, gui::InputDisplayItem::Kind::Icon);
+    EXPECT_GT(font->Measure("press {input:interaction} to talk"), space + 5) << "the icon takes its room";
+
+    // A slight stir of the mouse is not yet its use; moving it is, and the hint names the key.
+    Move("pre_move_cursor_x", 0.01f);
+    Frames(1);
+    EXPECT_EQ(base::Globals().prefs.controller, 0);
+    Move("pre_move_cursor_y", -0.1f);
+    Frames(1);
+    EXPECT_EQ(base::Globals().prefs.controller, 1);
+    items = shown();
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].kind, gui::InputDisplayItem::Kind::KeyName);
+    EXPECT_EQ(items[0].keyName.View(), "E");
+    EXPECT_FLOAT_EQ(font->Measure("press {input:interaction} to talk"), font->Measure("press E to talk"));
+    EXPECT_EQ(m_rec.ErrorCount(), 0);
+}
 
 TEST_F(SampleControlsTest, TheMenuPointerIsTheCursorActorWhichTheInterfaceMovesAndAsks) {
     ASSERT_TRUE(Start());

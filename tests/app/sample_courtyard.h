@@ -39,6 +39,18 @@ inline std::string Replaced(std::string text, const std::string& from, const std
     return text;
 }
 
+/// The courtyard's level without its story (story/courtyard.cdr): no hints, notices or things to focus
+/// come over the picture, for the tests of the scene itself; fails the test when the level has none.
+inline std::string WithoutStory(std::string level) {
+    const std::string story =
+        "  { type \"mod_core.extern\" param { name \"story_courtyard\" res \"data/config/client/story/courtyard.cdr\" "
+        "} }\n";
+    const std::size_t at = level.find(story);
+    EXPECT_NE(at, std::string::npos) << "the level has no story";
+    if (at != std::string::npos) level.erase(at, story.size());
+    return level;
+}
+
 /// The mean colour of the square of side 2 r + 1 around the world point's pixel.
 inline std::array<double, 3> Around(const Shot& picture, const CourtyardView& view, double x, double y, double z,
                                     int r = 2) {
@@ -62,9 +74,15 @@ inline std::map<std::string, std::string> StillLevel(std::map<std::string, std::
     // a view of the room shows it.
     const std::string moving = "data/config/client/moving/moving.cdr";
     files[moving] = Replaced(SampleText(moving), "vel 0.083333333", "vel 0.0");
-    // The screen's video waits at its first frame.
+    // Nothing of the story shows over the scene.
+    const std::string level = "data/config/client/level.cdr";
+    if (!files.contains(level)) files[level] = WithoutStory(SampleText(level));
+    // The screen's video waits at its first frame, as the sample's does until the story's cut-scene
+    // starts it.
     const std::string video = std::string(kWorld) + "video.cdr";
-    if (!files.contains(video)) files[video] = Replaced(SampleText(video), "autoplay 1", "autoplay 0");
+    if (!files.contains(video)) {
+        EXPECT_NE(SampleText(video).find("autoplay 0"), std::string::npos);
+    }
     const std::string figure = "data/player/player.tre";
     if (!files.contains(figure))
         files[figure] = Replaced(CommonText(figure), "transl -3.0 0.0 0.0", "transl -15.5 2.5 0.0");
@@ -73,6 +91,11 @@ inline std::map<std::string, std::string> StillLevel(std::map<std::string, std::
     if (!files.contains(ilsa))
         files[ilsa] = Replaced(SampleText(ilsa), "package_name \"idle\" groupidx 0 animidx 0 looped 1",
                                "package_name \"idle\" groupidx 0 animidx 0 looped 1 speed_scale 0.0");
+    // The guard at the courtyard's centre, likewise.
+    const std::string guard = std::string(kWorld) + "guard.cdr";
+    if (!files.contains(guard))
+        files[guard] = Replaced(SampleText(guard), "package_name \"idle\" groupidx 0 animidx 0 looped 1",
+                                "package_name \"idle\" groupidx 0 animidx 0 looped 1 speed_scale 0.0");
     const std::string controls = "data/config/client/player/player.cdr";
     if (!files.contains(controls))
         files[controls] = Replaced(CommonText(controls), "package_name \"idle\" groupidx 0 animidx 0 looped 1",

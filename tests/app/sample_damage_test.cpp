@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <memory>
 #include <thread>
@@ -39,8 +40,9 @@ using Packs = std::map<std::string, in_process::PackFiles>;
 
 struct Case {
     std::string what;
-    /// Pack file names to their bytes.
-    std::map<std::string, std::string> packs;
+    /// Pack file names to their bytes, written when the run starts: hundreds of cases of whole packs
+    /// held at once would take many gigabytes.
+    std::function<std::map<std::string, std::string>()> packs;
     /// The undamaged packs, which must run without an error.
     bool intact = false;
 };
@@ -76,7 +78,7 @@ std::string KindOf(const std::string& name) {
 /// each kind are damaged in every way, the others cut to half; with VORAK_DAMAGE_EVERY set (the
 /// stress script), every file in every way.
 std::vector<Case> Cases(const std::string& subject, const Packs& packs) {
-    std::vector<Case> cases = {{subject + ": undamaged", Written(packs), true}};
+    std::vector<Case> cases = {{subject + ": undamaged", [&packs] { return Written(packs); }, true}};
     const Cut cuts[] = {Cut::Remove, Cut::ToNothing, Cut::ToHalf, Cut::OneShort};
     const bool every = std::getenv("VORAK_DAMAGE_EVERY") != nullptr;
     for (const auto& [pack, files] : packs) {
@@ -86,25 +88,30 @@ std::vector<Case> Cases(const std::string& subject, const Packs& packs) {
             for (const Cut cut : cuts) {
                 if (cut == Cut::OneShort && bytes.size() < 2) continue;
                 if (!representative && cut != Cut::ToHalf) continue;
-                Packs damaged = packs;
-                if (cut == Cut::Remove) {
-                    damaged[pack].erase(name);
-                } else {
-                    damaged[pack][name] = Damaged(bytes, cut);
-                }
-                cases.push_back({subject + ": " + pack + " " + name + " " + CutName(cut), Written(damaged)});
+                const auto written = [&packs, pack, name, cut] {
+                    Packs damaged = packs;
+                    if (cut == Cut::Remove) {
+                        damaged[pack].erase(name);
+                    } else {
+                        damaged[pack][name] = Damaged(packs.at(pack).at(name), cut);
+                    }
+                    return Written(damaged);
+                };
+                cases.push_back({subject + ": " + pack + " " + name + " " + CutName(cut), written});
             }
         }
         if (pack == "init.pak") continue;
-        const auto whole = Written(packs);
         for (const Cut cut : cuts) {
-            auto damaged = whole;
-            if (cut == Cut::Remove) {
-                damaged.erase(pack);
-            } else {
-                damaged[pack] = Damaged(whole.at(pack), cut);
-            }
-            cases.push_back({subject + ": the pack " + pack + " " + CutName(cut), damaged});
+            const auto written = [&packs, pack, cut] {
+                auto damaged = Written(packs);
+                if (cut == Cut::Remove) {
+                    damaged.erase(pack);
+                } else {
+                    damaged[pack] = Damaged(damaged.at(pack), cut);
+                }
+                return damaged;
+            };
+            cases.push_back({subject + ": the pack " + pack + " " + CutName(cut), written});
         }
     }
     return cases;
@@ -116,7 +123,7 @@ public:
     Run(const std::string& program, const Case& c) : m_what(c.what), m_intact(c.intact) {
         for (const char* dir : {"run", "state", "play/bin/res"}) m_home.MakeDir(dir);
         fs::permissions(m_home.Path("run"), fs::perms::owner_all, fs::perm_options::replace);
-        for (const auto& [name, bytes] : c.packs) m_home.WriteFile("play/bin/res/" + name, bytes);
+        for (const auto& [name, bytes] : c.packs()) m_home.WriteFile("play/bin/res/" + name, bytes);
         std::vector<std::string> env = {"XDG_RUNTIME_DIR=" + m_home.Path("run"),
                                         "XDG_STATE_HOME=" + m_home.Path("state"), "HOME=" + m_home.Root(),
                                         "PATH=/usr/bin:/bin", "SDL_VIDEODRIVER=offscreen"};

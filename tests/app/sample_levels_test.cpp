@@ -126,7 +126,9 @@ TEST(SampleLevelsTest, FiftyLevelChangesEndTheLoadingScreenAndLeaveNoTrace) {
         for (int frame = 0; frame < kFramesPerChange; ++frame) ASSERT_TRUE(program.Frame());
         EXPECT_FALSE(base::LoadingScreen().IsShown()) << "change " << k << ": the location's \"init_done\" ends it";
         const base::Fader& fader = base::Globals().ScreenFader;
-        EXPECT_EQ(fader.speed, -1.0f) << "change " << k << ": and it fades out in a second";
+        // The courtyard fades in over a second; the gatehouse's story fades in from the black of the
+        // courtyard's way out over 1.6 s.
+        EXPECT_FLOAT_EQ(fader.speed, toGatehouse ? -1.0f / 1.6f : -1.0f) << "change " << k << ": and it fades in";
         EXPECT_GT(fader.level, 0.5f) << "change " << k;
         EXPECT_LT(fader.level, 1.0f) << "change " << k;
         auto* set = dynamic_cast<location::LocationInit*>(Actor_FindByPath("locationinit", scope));

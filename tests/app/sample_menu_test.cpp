@@ -54,6 +54,16 @@ protected:
         }
     }
     Bmp Shot(const std::string& name) { return TakeShot(kRun, "menu_" + name); }
+    /// A screenshot once the location has faded in from its loading screen: taken again each second
+    /// while the picture is still dark, for up to a minute (a loaded machine builds the location slowly).
+    Bmp FadedInShot(const std::string& name) {
+        Bmp shot = Shot(name);
+        for (int i = 0; i < 60 && shot.fault.empty() && Brightness(shot) <= 30.0; ++i) {
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+            shot = Shot(name);
+        }
+        return shot;
+    }
     void Keys(std::initializer_list<const char*> keys, int pauseMs = 1000) {
         for (const char* key : keys) {
             Xdo(std::string("key ") + key);
@@ -90,7 +100,7 @@ TEST_F(SampleMenuTest, APlayerStartsSavesGoesBackToTheMenuLoadsAndQuitsWithKeysA
 
     // New game: the first button (no save yet); the courtyard comes behind the loading screen.
     ASSERT_TRUE(NewGameFromMenu(kRun)) << ReadAll(home.Path("menu.out"));
-    const Bmp courtyard = Shot("courtyard");
+    const Bmp courtyard = FadedInShot("courtyard");
     ASSERT_EQ(courtyard.fault, "");
     EXPECT_GT(Brightness(courtyard), 30.0) << "faded in";
     EXPECT_LT(courtyard.Count(0, 0, kWidth, kHeight / 5, Gold), 500) << "no menu over the game";
@@ -131,8 +141,7 @@ TEST_F(SampleMenuTest, APlayerStartsSavesGoesBackToTheMenuLoadsAndQuitsWithKeysA
     // Return loads the save: the screen fades to black and the courtyard is built again.
     Keys({"Return"});
     ASSERT_TRUE(WaitForCount(kRun, kFirstLocationAsked, 2, 120)) << ReadAll(home.Path("menu.out"));
-    std::this_thread::sleep_for(std::chrono::seconds(4));
-    const Bmp loaded = Shot("loaded");
+    const Bmp loaded = FadedInShot("loaded");
     ASSERT_EQ(loaded.fault, "");
     EXPECT_GT(Brightness(loaded), 30.0) << "faded in";
 

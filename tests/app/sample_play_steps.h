@@ -61,7 +61,7 @@ bool Steady(const Bmp& now, const Bmp& before) {
 
 /// Whether every half second between the two times of the recording is above the floor of the
 /// courtyard's quietest ambience: the sound never stops.
-bool SoundsThroughout(const sound_check::Recording& heard, double from, double to) {
+inline bool SoundsThroughout(const sound_check::Recording& heard, double from, double to) {
     for (double t = from; t + 0.5 <= to; t += 0.5) {
         if (sound_check::Rms(heard, t, t + 0.5) <= 0.005) return false;
     }

@@ -110,7 +110,7 @@ public:
         const fs::path stage = VELMORA_SAMPLE;
         files = StillLevel(std::move(files));
         const std::string level = "data/config/client/level.cdr";
-        files["data/config/client/sample_level.cdr"] = SampleText(level);
+        files["data/config/client/sample_level.cdr"] = files[level];
         files[level] =
             "actor_type \"mod_core.group\"\nactor_param { children\n"
             "{ type \"mod_core.extern\" param { name \"sample_level\" res \"data/config/client/sample_level.cdr\" } }\n"

@@ -15,6 +15,7 @@
 #include "game/sound/positional_sound.h"
 #include "game/sound/sound_driver.h"
 #include "platform/audio/output.h"
+#include "sample_courtyard.h"
 #include "sample_run.h"
 #include "sound_check.h"
 
@@ -141,7 +142,9 @@ TEST_F(CourtyardSoundTest, TheCourtyardSoundsAllTheTimeWithItsAmbienceItsMusicIt
 }
 
 TEST_F(CourtyardSoundTest, TheDoorSoundsAsItOpensAndClosesAndThePlatformHumsWhileItRides) {
-    const SamplePacks packs;
+    // The courtyard's scene alone: its story keeps the door locked until its lock is picked.
+    const std::string level = "data/config/client/level.cdr";
+    const SamplePacks packs({{level, Bytes(WithoutStory(SampleText(level)))}});
     ASSERT_TRUE(Start(packs));
     Play(3 * kSecond);
 

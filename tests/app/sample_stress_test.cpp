@@ -2,8 +2,9 @@
 // and on the smallest tree that draws (with the input actors added): the heap in use at the end is
 // what it was after the first thousand frames, within a small bound, and nothing is reported.
 //
-// The suite runs VORAK_STRESS_FRAMES frames (3,000 by default, which the sanitizers make slow);
-// tests/app/stress.sh runs the full 20,000.
+// The sample plays from a new game in the courtyard, changes level to the gatehouse halfway and plays
+// on there. The suite runs VORAK_STRESS_FRAMES frames (3,000 by default, which the sanitizers make
+// slow); tests/app/stress.sh runs the full 100,000.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +13,8 @@
 #include <string>
 
 #include "frm/actor/actor_path.h"
+#include "game/base/ports.h"
+#include "game/location/location_init.h"
 #include "heap_census.h"
 #include "in_process.h"
 #include "platform/temp_dir.h"
@@ -103,6 +106,89 @@ constexpr long long kForeignFewestBytesKept = 256 * 1024;
 /// rasteriser's scene.
 constexpr long long kFlatBytes = 4 * 1024 * 1024;
 
+/// What the census found over a leg of the run, in one location, from the leg's frame 1,000 on.
+struct Census {
+    std::size_t heapAtThousand = 0;
+    std::size_t heapAtEnd = 0;
+    long long blocksAtThousand = 0;
+    long long blocksAtEnd = 0;
+    heap_census::Survivors survivors;
+    std::vector<long long> recorded;  // the census's live blocks at the start of each stretch after the first
+};
+
+/// Random input for the frames, the census taken from the 1,000th of them on; answers the frames run
+/// (one more than asked when the program went on to the end).
+int PlayLeg(in_process::Program& program, in_process::RandomPlayer& player, int frames, Census& census) {
+    platform::Window* window = program.Window();
+    census.recorded.reserve(kStretches);
+    census.blocksAtThousand = in_process::LiveHeapBlocks();
+    const int stretch = (frames - 1000) / kStretches;
+    int ran = 1;
+    for (; ran <= frames; ++ran) {
+        player.Play(window, program.Pads());
+        if (!program.Frame()) break;
+        if (ran == 1000) {
+            census.heapAtThousand = in_process::HeapInUse();
+            census.blocksAtThousand = in_process::LiveHeapBlocks();
+            heap_census::Begin();
+        } else if (ran > 1000 && (ran - 1000) % stretch == 0 && ran < 1000 + kStretches * stretch) {
+            census.recorded.push_back(heap_census::Mark());
+        }
+    }
+    player.ReleaseAll(window);
+    program.Frame();
+    census.heapAtEnd = in_process::HeapInUse();
+    census.blocksAtEnd = in_process::LiveHeapBlocks();
+    census.survivors = heap_census::End();
+    return ran;
+}
+
+void ExpectFlat(const char* where, int frames, const Census& census) {
+    SCOPED_TRACE(where);
+    const long long growth = static_cast<long long>(census.heapAtEnd) - static_cast<long long>(census.heapAtThousand);
+    const long long blocks = census.blocksAtEnd - census.blocksAtThousand;
+    std::printf("%s: heap %zu bytes at frame 1000, %zu at frame %d (%+lld bytes, %+lld live blocks)\n", where,
+                census.heapAtThousand, census.heapAtEnd, frames, growth, blocks);
+    EXPECT_LT(growth, kFlatBytes) << census.heapAtThousand << " bytes at frame 1000, " << census.heapAtEnd
+                                  << " at frame " << frames;
+    if (!heap_census::Available()) return;
+    const heap_census::Survivors& survivors = census.survivors;
+    std::string marks;
+    for (long long n : census.recorded) marks += " " + std::to_string(n);
+    // The census goes with a failure only: a passing run prints none of it.
+    const std::string report =
+        "census: blocks taken since frame 1000 alive at the marks:" + marks + "; at the end:\n" + survivors.Text();
+    EXPECT_FALSE(survivors.overflowed);
+    EXPECT_LE(survivors.oursBlocks, kOursKept) << report;
+    EXPECT_LE(survivors.oursBytes, kOursBytesKept) << report;
+    for (const heap_census::Group& steady : survivors.Steady(true)) {
+        ADD_FAILURE() << "our own code kept blocks from every stretch: " << steady.where << "\n" << report;
+    }
+    const auto fewest = [](const std::vector<long long>& byStretch) {
+        return *std::min_element(byStretch.begin(), byStretch.end() - 1);
+    };
+    EXPECT_LE(fewest(survivors.foreignByStretch), kForeignFewestKept) << report;
+    EXPECT_LE(fewest(survivors.foreignBytesByStretch), kForeignFewestBytesKept) << report;
+}
+
+/// From the courtyard to the gatehouse as the level manager changes levels, behind the loading screen,
+/// the random input going on meanwhile; false when the gatehouse did not come within 200 frames.
+bool ToTheGatehouse(in_process::Program& program, in_process::RandomPlayer& player) {
+    v3d_CFrmAdmin* scope = program.Player()->m_root->GetInner()->GetScope();
+    v3d_CFrmActor* level = Actor_FindByPath("location", scope);
+    if (level == nullptr) return false;
+    base::LoadingScreen().Show();
+    level->callStr("test", nullptr, "load", "data/config/client/gatehouse.cdr");
+    for (int frame = 0; frame < 200; ++frame) {
+        player.Play(program.Window(), program.Pads());
+        if (!program.Frame()) return false;
+        // The gatehouse's set-up has one starting point, the courtyard's two.
+        const auto* set = dynamic_cast<location::LocationInit*>(Actor_FindByPath("locationinit", scope));
+        if (!base::LoadingScreen().IsShown() && set != nullptr && set->GetPointCount() == 1) return true;
+    }
+    return false;
+}
+
 TEST(SampleStressTest, RandomInputForManyFramesLeavesTheHeapFlatAndReportsNothing) {
     const int frames = StressFrames();
     for (const Subject& subject : Subjects()) {
@@ -118,15 +204,11 @@ TEST(SampleStressTest, RandomInputForManyFramesLeavesTheHeapFlatAndReportsNothin
             ASSERT_EQ(error, "");
             folder.WriteFile(std::string("bin/res/") + pack, bytes);
         }
-        std::size_t atThousand = 0;
-        std::size_t atEnd = 0;
-        long long blocksAtThousand = in_process::LiveHeapBlocks();
-        long long blocksAtEnd = 0;
-        heap_census::Survivors survivors;
-        std::vector<long long> recorded;  // the census's live blocks at the start of each stretch after the first
-        recorded.reserve(kStretches);
-        const int stretch = (frames - 1000) / kStretches;
-        int ran = 0;
+        // The sample's frames are shared between its two locations, each with a census of its own: the
+        // level change keeps the new location's blocks alive, which are no leak.
+        const int legFrames = subject.opensAtMenu ? std::max(frames / 2, 1500) : frames;
+        Census courtyard;
+        Census gatehouse;
         {
             in_process::Program program(folder.Root());
             const bool hasPad = program.AttachPad() >= 0;
@@ -140,50 +222,20 @@ TEST(SampleStressTest, RandomInputForManyFramesLeavesTheHeapFlatAndReportsNothin
             ASSERT_NE(window, nullptr);
             in_process::RandomPlayer player(20261229, window->GetClientRect().Width(),
                                             window->GetClientRect().Height());
-            for (ran = 1; ran <= frames; ++ran) {
-                player.Play(window, program.Pads());
-                if (!program.Frame()) break;
-                if (ran == 1000) {
-                    atThousand = in_process::HeapInUse();
-                    blocksAtThousand = in_process::LiveHeapBlocks();
-                    heap_census::Begin();
-                } else if (ran > 1000 && (ran - 1000) % stretch == 0 && ran < 1000 + kStretches * stretch) {
-                    recorded.push_back(heap_census::Mark());
-                }
+            int ran = PlayLeg(program, player, legFrames, courtyard);
+            EXPECT_EQ(ran, legFrames + 1) << "the program quit in frame " << ran;
+            if (subject.opensAtMenu && ran == legFrames + 1) {
+                ASSERT_TRUE(ToTheGatehouse(program, player)) << program.Err();
+                ran = PlayLeg(program, player, legFrames, gatehouse);
+                EXPECT_EQ(ran, legFrames + 1) << "the program quit in the gatehouse's frame " << ran;
             }
-            player.ReleaseAll(window);
-            program.Frame();
-            atEnd = in_process::HeapInUse();
-            blocksAtEnd = in_process::LiveHeapBlocks();
-            survivors = heap_census::End();
-            EXPECT_EQ(ran, frames + 1) << "the program quit in frame " << ran;
             EXPECT_TRUE(hasPad) << "no virtual pad";
             program.FlushLog();
             EXPECT_EQ(program.ErrorCount(), 0) << program.Err();
             EXPECT_EQ(program.Stop(), 0) << program.Err();
         }
-        const long long growth = static_cast<long long>(atEnd) - static_cast<long long>(atThousand);
-        const long long blocks = blocksAtEnd - blocksAtThousand;
-        std::printf("%s: heap %zu bytes at frame 1000, %zu at frame %d (%+lld bytes, %+lld live blocks)\n",
-                    subject.name, atThousand, atEnd, frames, growth, blocks);
-        EXPECT_LT(growth, kFlatBytes) << atThousand << " bytes at frame 1000, " << atEnd << " at frame " << frames;
-        if (!heap_census::Available()) continue;
-        std::string marks;
-        for (long long n : recorded) marks += " " + std::to_string(n);
-        // The census goes with a failure only: a passing run prints none of it.
-        const std::string report =
-            "census: blocks taken since frame 1000 alive at the marks:" + marks + "; at the end:\n" + survivors.Text();
-        EXPECT_FALSE(survivors.overflowed);
-        EXPECT_LE(survivors.oursBlocks, kOursKept) << report;
-        EXPECT_LE(survivors.oursBytes, kOursBytesKept) << report;
-        for (const heap_census::Group& steady : survivors.Steady(true)) {
-            ADD_FAILURE() << "our own code kept blocks from every stretch: " << steady.where << "\n" << report;
-        }
-        const auto fewest = [](const std::vector<long long>& byStretch) {
-            return *std::min_element(byStretch.begin(), byStretch.end() - 1);
-        };
-        EXPECT_LE(fewest(survivors.foreignByStretch), kForeignFewestKept) << report;
-        EXPECT_LE(fewest(survivors.foreignBytesByStretch), kForeignFewestBytesKept) << report;
+        ExpectFlat(subject.opensAtMenu ? "the courtyard" : "the smallest tree", legFrames, courtyard);
+        if (subject.opensAtMenu) ExpectFlat("the gatehouse", legFrames, gatehouse);
     }
 }
 

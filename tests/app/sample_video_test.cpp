@@ -32,6 +32,7 @@ namespace audio = platform::audio;
 constexpr int kVideoId = 100300;
 constexpr const char* kLevel = "data/config/client/level.cdr";
 constexpr const char* kSampleLevel = "data/config/client/sample_level.cdr";
+constexpr const char* kVideoCdr = "data/config/client/world/video.cdr";
 constexpr int kFramesPerSecond = kSampleVideoClip.framesPerSecond;
 constexpr int kClipFrames = kSampleVideoClip.frames;
 /// The loop-back output's frames in one 20 ms frame of the program.
@@ -42,9 +43,14 @@ std::int64_t VideoClock() {
 }
 
 /// The sample's level under another name, and the fixed camera of world/camera.cdr after it, so that
-/// the view looks over the courtyard from the terrace at the west wall.
+/// the view looks over the courtyard from the terrace at the west wall. The video plays from the level's
+/// start here, not from the story's cut-scene, which waits for the guard's defeat.
 Files FixedCameraLevel(Files files = {}) {
     files[kSampleLevel] = Bytes(ReadFile(fs::path(VELMORA_SAMPLE) / "init" / kLevel));
+    const std::string video = ReadFile(fs::path(VELMORA_SAMPLE) / "init" / kVideoCdr);
+    const std::size_t autoplay = video.find("autoplay 0");
+    EXPECT_NE(autoplay, std::string::npos);
+    if (autoplay != std::string::npos) files[kVideoCdr] = Bytes(std::string(video).replace(autoplay, 10, "autoplay 1"));
     files[kLevel] = Bytes(
         "actor_type \"mod_core.group\"\nactor_param { children\n"
         "{ type \"mod_core.extern\" param { name \"sample_level\" res \"" +

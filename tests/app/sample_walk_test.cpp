@@ -30,6 +30,7 @@
 #include "moving.h"
 #include "platform/event_inject.h"
 #include "platform/temp_dir.h"
+#include "sample_courtyard.h"
 #include "sample_run.h"
 
 namespace {
@@ -45,7 +46,11 @@ bool Is(v3d_CFrmActor* actor) {
 
 class SampleWalkTest : public Fixture {
 protected:
-    static void SetUpTestSuite() { s_packs = new SamplePacks(); }
+    /// The courtyard without its story, whose lock keeps the side room's door shut until it is picked.
+    static void SetUpTestSuite() {
+        const std::string level = "data/config/client/level.cdr";
+        s_packs = new SamplePacks({{level, Bytes(WithoutStory(SampleText(level)))}});
+    }
     static void TearDownTestSuite() {
         delete s_packs;
         s_packs = nullptr;

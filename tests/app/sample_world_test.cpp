@@ -53,7 +53,10 @@ std::map<std::string, std::string> CountedLevel(int frames, const std::vector<in
     }
     level += "}\n";
     files[kFirstLocation] = level;
-    if (!files.contains(kSampleLevel)) files[kSampleLevel] = ReadAll(std::string(VELMORA_SAMPLE) + "/init/" + kLevel);
+    // The level runs under the other name: one given in the sample's level's place is the one that runs.
+    if (!files.contains(kSampleLevel))
+        files[kSampleLevel] =
+            files.contains(kLevel) ? files[kLevel] : ReadAll(std::string(VELMORA_SAMPLE) + "/init/" + kLevel);
     return files;
 }
 

@@ -54,17 +54,13 @@ constexpr struct {
     {171925, "detach", R"(cmdtype "linkpos" source "171911" mode "3.")"},
 };
 
-// Two engine positions of the courtyard's state, each the place of a positioned game object; a
-// character of a player's id, its links naming actors that exist; the scripts.
+// Two engine positions of the courtyard's state, each the place of a positioned game object; the
+// scripts. The character of a player's id that "die" names is the sample's own player.
 constexpr const char* kCommandActors = R"(
   { type "mod_engobj.createpos" param { name "probe_source" state "state_world" } }
   { type "mod_engobj.createpos" param { name "probe_target" state "state_world" } }
   { type "mod_engobj_zantor.sensorvolume" param { id 171901 selectpos_actor "probe_source" } }
   { type "mod_engobj_zantor.sensorvolume" param { id 171902 selectpos_actor "probe_target" } }
-  { type "mod_engobj_zantor.character" param { id 550869452 combat_actor "gamestate" dispatch "gamestate"
-      criteria "gamestate" motionserver_actor "gamestate" metastate_actor "gamestate"
-      capsule_deleg_actor "gamestate" focusfieldmanager "" it_res "" jump_message "" name_id 0
-      mesh_to_show "" } }
   { type "mod_engobj_zantor.scriptobject" param { id 171903 res "data/scripts/look.qlm" runflag "noautostart" } }
   { type "mod_engobj_zantor.scriptobject" param { id 171904 res "data/scripts/die.qlm" runflag "noautostart" } }
   { type "mod_engobj.createpos" param { name "probe_moved" state "state_world" } }

@@ -21,10 +21,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The save-game manager of the run, which keeps the sample root's journal and logs (story/story.cdr).
 constexpr const char* kStoryActors = R"(
-    { type "mod_engobj_zantor.journal" param { name "journal" } }
-    { type "mod_engobj_zantor.conversationlog" param { name "conversationlog" } }
-    { type "mod_engobj_zantor.messagelog" param { name "messagelog" } }
     { type "mod_engobj_zantor.savegamemanager" param { name "savegame_manager" version 9 allowed_versions 9 8
         actors_paths "journal" "conversationlog" "messagelog" } }
 )";

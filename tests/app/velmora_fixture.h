@@ -38,6 +38,7 @@ actor_param { children
   { type "mod_core.dispatch" param { name "player_input" ignore_unknown 1 entries { cmds "none" targets "root" } } }
   { type "mod_core.dispatch" param { name "player_phys" ignore_unknown 1 entries { cmds "none" targets "root" } } }
   { type "mod_core.dispatch" param { name "avatar_metastate" ignore_unknown 1 entries { cmds "none" targets "root" } } }
+  { type "mod_core.dispatch" param { name "player_combat" ignore_unknown 1 entries { cmds "none" targets "root" } } }
 }
 )";
 

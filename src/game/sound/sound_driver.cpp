@@ -140,6 +140,11 @@ bool SoundEng_StartUp(int preferredSpeakers) {
     SoundEngState& s = GetSoundEngState();
     s.slotCount = 0;
     s.slotMaximum = kSampleSlotMaximum;
+    // A new engine holds nothing paused, whatever the one before it was left in: else a pause would
+    // find the engine paused already and leave every sound playing.
+    s.paused = false;
+    s.pausedSlots.clear();
+    s.pausedWrappers.clear();
     audio::OpenOutput(audio::OutputKind::System);
     if (SoundEng_InitDrivers(preferredSpeakers) != 0 && SoundEng_InitDrivers(kSpeakersStereo) != 0)
         return s.primary != nullptr;

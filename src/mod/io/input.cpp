@@ -268,6 +268,23 @@ void v3d_CModIoInput::DropLostDevices() {
         const int at = m_devices.Find(entry.Get());
         if (at >= 0) m_devices.RemoveAt(at);
         i = at >= 0 ? at : i + 1;
+        ReleaseControls(*entry);
+    }
+}
+
+void v3d_CModIoInput::ReleaseControls(const v3d_CModIoInputDevEntry& entry) {
+    // The entry is no longer listed: what its targets register or unregister meanwhile leaves it be.
+    const v3d_CModIoInputDevEntry::Bindings& buttons = entry.buttons;
+    const v3d_CModIoInputDevEntry::Bindings& positions = entry.positions;
+    for (int i = 0; i < positions.GetCount(); ++i) {
+        const v3d_CModIoInputTarget& binding = positions[i].value;
+        const v3d_CFrmActorHold target(binding.target.Get());
+        if (target) target->callFloat(GetName(), this, binding.command, 0.0f);
+    }
+    for (int i = 0; i < buttons.GetCount(); ++i) {
+        const v3d_CModIoInputTarget& binding = buttons[i].value;
+        const v3d_CFrmActorHold target(binding.target.Get());
+        if (target && !binding.trigger) target->callInt(GetName(), this, binding.command, 0);
     }
 }
 

@@ -9,7 +9,8 @@
 /// A driver is made only when its "ctx_pattern" (a wildcard expression) matches the kind of the "ctx"
 /// actor's window context (the empty kind without one). Devices arrive at "update": each new one is
 /// announced in the log, with every control it names, and told to the found target as `callObj`; each
-/// lost one is announced, told to the lost target and dropped with all its bindings.
+/// lost one is announced, told to the lost target and dropped with all its bindings, which then send
+/// their rest values as "unregister" does (0 to buttons, 0.0 to positions).
 ///
 /// Bindings are made by selecting info, device, mode, event, command and target ("select_..."), then
 /// "register" (a missing device is an error) or "register_soft" (only information); the selection
@@ -112,6 +113,9 @@ private:
     void TakeNewDevices();
     void Announce(v3d_CModIoInputDevEntry& entry);
     void DropLostDevices();
+    /// What a lost device's bindings last sent goes back to rest: every position binding gets 0.0 and
+    /// every button binding 0, so that no stick or button of a device that is gone stays held.
+    void ReleaseControls(const v3d_CModIoInputDevEntry& entry);
     void DispatchEvents(v3d_CModIoInputDevEntry& entry);
     void Dispatch(v3d_CDrvInputDev& device, const v3d_CModIoInputDevEntry::Bindings& bindings,
                   const v3d_CDrvInputEvt& evt);

@@ -448,6 +448,27 @@ TEST_F(PositionalSoundTest, ShutdownEndsTheSoundsThatStillHoldSlotsAndClosesTheD
     configured = nullptr;
 }
 
+TEST_F(PositionalSoundTest, AnEngineShutDownWhilePausedLeavesTheNextOneToPauseItsSounds) {
+    AddTone("sound/a.wav", 440, 5);
+    Listen(0, 0, -2);
+    sound::SoundEng_Pause();
+    sound::SoundEng_ShutDown();
+    ASSERT_TRUE(audio::OpenOutput(outputKind));
+    ASSERT_TRUE(sound::SoundEng_StartUp(sound::kSpeakersStereo));
+    EXPECT_FALSE(SoundState().paused) << "a new engine starts unpaused";
+    v3d_CUtilPtr<sound::SoundBase> sound = At("sound/a.wav", 1, 50);
+    ASSERT_NE(sound->GetSlot(), nullptr);
+    EXPECT_GT(Run(0.2).Level(2205), 0.01);
+
+    // Its pause stops what plays, and the resume brings it back.
+    sound::SoundEng_Pause();
+    EXPECT_TRUE(sound->GetSlot()->paused);
+    Run(0.04);
+    EXPECT_LT(Run(0.2).Level(2205), 1e-4);
+    sound::SoundEng_Resume();
+    EXPECT_GT(Run(0.2).Level(2205), 0.01);
+}
+
 TEST_F(PositionalSoundTest, WithoutADeviceNoEventSoundIsMade) {
     sound::SoundEng_Reset();
     audio::SimulateNoDevice(true);

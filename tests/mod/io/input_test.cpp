@@ -222,6 +222,33 @@ TEST_F(InputTest, ALostDeviceIsDroppedWithItsBindingsAndComesBackAsANewOne) {
     EXPECT_EQ(CallLog().size(), 1u) << "the new entry has no bindings";
 }
 
+TEST_F(InputTest, ALostDevicesHeldButtonsAndPositionsGoBackToRestAsItIsDropped) {
+    const auto input = MakeInput();
+    const auto pad = PlugPad();
+    input->call("t", nullptr, "update");
+    Bind(*input, "button", "dev0:Pad One", "Fire", "shoot");
+    Bind(*input, "trigger", "dev0:Pad One", "Jump", "hop");
+    Bind(*input, "motion", "dev0:Pad One", "Wheel", "zoom");
+    Bind(*input, "position", "dev0:Pad One", "X Axis", "steer");
+    using K = v3d_DrvInputKind;
+    pad->Push(K::Button, 0, 1);
+    pad->Push(K::Position, 0, 0, -1.0f);
+    input->call("t", nullptr, "update");
+    CallLog().clear();
+
+    // Pulled out with its button held and its stick pushed fully: what they last sent would stay.
+    pad->lost = true;
+    input->call("t", nullptr, "update");
+    const std::vector<std::string> expected = {"lost callObj input forget_dev ptr", "target callFloat input steer 0",
+                                               "target callInt input shoot 0"};
+    EXPECT_EQ(CallLog(), expected) << "triggers and motions hold nothing";
+    EXPECT_EQ(input->GetDeviceCount(), 0);
+    CallLog().clear();
+    input->call("t", nullptr, "update");
+    EXPECT_TRUE(CallLog().empty()) << "once";
+    EXPECT_EQ(rec.ErrorCount(), 0);
+}
+
 TEST_F(InputTest, RegistrationRefusesWhatTheDeviceDoesNotOffer) {
     const auto input = MakeInput();
     PlugPad();
