@@ -195,9 +195,9 @@ bool StoryCastPresent() {
 /// level's hint faded in, as the conversation and the scripts show them.
 bool ShowStoryInterface() {
     world::ObjectManager* manager = world::ObjectManager::Find();
-    auto* hint = manager != nullptr ? dynamic_cast<DisplayText*>(manager->GetObject(kHintId)) : nullptr;
-    if (hint == nullptr || Subtitle::Current() == nullptr) return false;
-    Subtitle::Current()->Show("Ilsa: The gate stays shut until the lamp in the side room burns again.", 0.0f);
+    auto* hint = manager != nullptr ? dynamic_cast<gui::DisplayText*>(manager->GetObject(kHintId)) : nullptr;
+    if (hint == nullptr || gui::Subtitle::Current() == nullptr) return false;
+    gui::Subtitle::Current()->Show("Ilsa: The gate stays shut until the lamp in the side room burns again.", 0.0f);
     hint->FadeIn(0.0f, 0.0f, 0.5f);
     return true;
 }

@@ -141,7 +141,7 @@ public:
         render::GuiGfx_Set(nullptr);
         render::PaintQuadBatch_ResetAll();
         EngUtil_ExtraPasses().Clear();
-        ResetGuiRender();
+        gui::ResetGuiRender();
         base::ResetGameBase();
         std::error_code ignored;
         fs::remove_all(m_folder, ignored);

@@ -39,20 +39,20 @@ namespace {
 using bench::AllocationCounter;
 using bench::Allocations;
 
-constexpr int kRecords = FontFileData::kLargeCapacity;
+constexpr int kRecords = gui::FontFileData::kLargeCapacity;
 constexpr int kFirstCodePoint = 0x4E00;
 constexpr int kCharacters = 2000;
 
 /// A full large font: one record per code point from U+4E00, listed in shuffled order as a
 /// generator that packs pages by size would list them; advances 10 to 29.
-const FontFileData& LargeFont() {
-    static const FontFileData data = [] {
-        FontFileData d;
+const gui::FontFileData& LargeFont() {
+    static const gui::FontFileData data = [] {
+        gui::FontFileData d;
         d.faceName = "bench";
         d.pixelSize = 24;
         d.pageCount = 4;
         for (int i = 0; i < kRecords; ++i) {
-            FontGlyph g;
+            gui::FontGlyph g;
             g.codePoint = kFirstCodePoint + i;
             g.advance = 10 + i % 20;
             g.width = 20;
@@ -81,11 +81,11 @@ const std::string& Text() {
 }
 
 /// The width by a scan of every record for every character, as the file lists them.
-float LinearMeasure(const std::vector<FontGlyph>& glyphs, const std::string& text) {
+float LinearMeasure(const std::vector<gui::FontGlyph>& glyphs, const std::string& text) {
     float width = 0.0f;
     const char* cursor = text.c_str();
     for (int c = v3d_UtilUnicodeGetChar(cursor); c != 0; c = v3d_UtilUnicodeGetChar(cursor)) {
-        for (const FontGlyph& g : glyphs)
+        for (const gui::FontGlyph& g : glyphs)
             if (g.codePoint == c) width += static_cast<float>(g.advance);
     }
     return width;
@@ -110,7 +110,7 @@ void GlyphLookupIndexed(benchmark::State& state) {
 BENCHMARK(GlyphLookupIndexed)->Unit(benchmark::kMicrosecond);
 
 void GlyphLookupLinearScan(benchmark::State& state) {
-    const std::vector<FontGlyph>& glyphs = LargeFont().glyphs;
+    const std::vector<gui::FontGlyph>& glyphs = LargeFont().glyphs;
     for (auto _ : state) {
         float width = LinearMeasure(glyphs, Text());
         benchmark::DoNotOptimize(width);
@@ -140,12 +140,12 @@ private:
 
 /// Lower-case letters on one page, 6 pixels apart.
 v3d_CUtilPtr<gui::Font> MenuFont() {
-    FontFileData d;
+    gui::FontFileData d;
     d.faceName = "menu";
     d.pixelSize = 12;
     d.pageCount = 1;
     for (int c = 'a'; c <= 'z'; ++c) {
-        FontGlyph g;
+        gui::FontGlyph g;
         g.codePoint = c;
         g.advance = 6;
         g.width = 5;
@@ -180,11 +180,11 @@ void MenuScreen204Widgets(benchmark::State& state) {
     v3d_CUtilPtr<v3d_CEngGfxEnv> env = new v3d_CEngGfxEnv;
     env->gfxEng = gfx;
     render::GuiGfx_Set(env.Get());
-    v3d_CUtilPtr<GUIRender> render = new GUIRender;
+    v3d_CUtilPtr<gui::GUIRender> render = new gui::GUIRender;
     v3d_CUtilPtr<bench::TexViewCtx> viewCtx = new bench::TexViewCtx;
     render->callObj("bench", nullptr, "set_viewctxobj", viewCtx.Get());
-    GuiState().proj.aspect = 16.0f / 9.0f;
-    NamedTexPainter painter(GUIRender_GetPainter());
+    gui::GuiState().proj.aspect = 16.0f / 9.0f;
+    NamedTexPainter painter(gui::GUIRender_GetPainter());
     base::GamePort<gui::Painter>::Set(&painter);
     gui::LoadSharedTextures();
     const v3d_CUtilPtr<gui::Font> font = MenuFont();
@@ -252,7 +252,7 @@ void MenuScreen204Widgets(benchmark::State& state) {
     screen.Reset();
     base::GamePort<gui::Painter>::Set(nullptr);
     gui::ReleaseSharedTextures();
-    ResetGuiRender();
+    gui::ResetGuiRender();
     render::PaintQuadBatch_ResetAll();
 }
 BENCHMARK(MenuScreen204Widgets)->Unit(benchmark::kMicrosecond);

@@ -54,12 +54,12 @@ private:
 
 /// A font of the printable ASCII range on one page.
 v3d_CUtilPtr<gui::Font> MakeFont(int pixelSize) {
-    FontFileData d;
+    gui::FontFileData d;
     d.faceName = "bench";
     d.pixelSize = pixelSize;
     d.pageCount = 1;
     for (int c = 32; c < 127; ++c) {
-        FontGlyph g;
+        gui::FontGlyph g;
         g.codePoint = c;
         g.advance = pixelSize / 2;
         g.width = pixelSize / 2;
@@ -89,10 +89,10 @@ void TextScreen2000Glyphs(benchmark::State& state) {
     v3d_CUtilPtr<v3d_CEngGfxEnv> env = new v3d_CEngGfxEnv;
     env->gfxEng = gfx;
     render::GuiGfx_Set(env.Get());
-    v3d_CUtilPtr<GUIRender> render = new GUIRender;
+    v3d_CUtilPtr<gui::GUIRender> render = new gui::GUIRender;
     v3d_CUtilPtr<TexViewCtx> viewCtx = new TexViewCtx;
     render->callObj("bench", nullptr, "set_viewctxobj", viewCtx.Get());
-    PagePainter painter(GUIRender_GetPainter());
+    PagePainter painter(gui::GUIRender_GetPainter());
     base::GamePort<gui::Painter>::Set(&painter);
     const v3d_CUtilPtr<gui::Font> body = MakeFont(18);
     const v3d_CUtilPtr<gui::Font> title = MakeFont(34);
@@ -123,7 +123,7 @@ void TextScreen2000Glyphs(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * (kLines * kGlyphsPerLine + 7));
 
     base::GamePort<gui::Painter>::Set(nullptr);
-    ResetGuiRender();
+    gui::ResetGuiRender();
     render::PaintQuadBatch_ResetAll();
 }
 BENCHMARK(TextScreen2000Glyphs)->Unit(benchmark::kMicrosecond);

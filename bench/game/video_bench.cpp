@@ -145,7 +145,7 @@ struct VideoScene {
         state = new v3d_CEngImpState(nullptr, stack.Get(), nullptr, f);
         screen->screen = state->NewInst("bench", "screen");
         scope->Register("bench", screen->entry, "screen", screen.Get());
-        gui = new GUIRender;
+        gui = new gui::GUIRender;
         gui->callObj("bench", nullptr, "set_viewctxobj_display", sides.Get());
         base::GamePort<video::VideoFilesPort>::Set(&files);
         platform::video::WriteClip(dir.Path("clip.bik"),
@@ -162,7 +162,7 @@ struct VideoScene {
     ~VideoScene() {
         actor.Reset();
         sides->gfx.Reset();
-        ResetGuiRender();
+        gui::ResetGuiRender();
         gui.Reset();
         screen->screen.Reset();
         state.Reset();
@@ -192,7 +192,7 @@ struct VideoScene {
     v3d_CUtilPtr<v3d_CEngImpState> state;
     v3d_CUtilPtr<ScreenActor> screen{new ScreenActor};
     v3d_CUtilPtr<DeviceSides> sides{new DeviceSides};
-    v3d_CUtilPtr<GUIRender> gui;
+    v3d_CUtilPtr<gui::GUIRender> gui;
     v3d_FrmActorPtr actor;
     video::BinkObject* video = nullptr;
 };

@@ -123,13 +123,13 @@ protected:
 TEST_F(OnscreenRoadTest, TheSampleDrawsSubtitlesAndHintsThatFollowTheLanguageAndTheBindings) {
     ASSERT_TRUE(Start());
     // The tree made the interface's actors, each finding what it needs of the ones before it.
-    ASSERT_NE(GUIRender::Current(), nullptr);
+    ASSERT_NE(gui::GUIRender::Current(), nullptr);
     EXPECT_NE(render::GuiGfx_GetDriver(), nullptr);
     EXPECT_NE(prefs::Display().GetGraphics(), nullptr) << "the interface renderer fills the display port";
-    EXPECT_EQ(TextDatabase::GetLanguage(), "en") << "the preferences selected the text language";
+    EXPECT_EQ(gui::TextDatabase::GetLanguage(), "en") << "the preferences selected the text language";
     for (int type = 1; type <= 3; ++type) EXPECT_NE(gui::GetFontOfType(type), nullptr) << type;
-    ASSERT_NE(Subtitle::Current(), nullptr);
-    auto* hint = dynamic_cast<DisplayText*>(Actor("100500"));
+    ASSERT_NE(gui::Subtitle::Current(), nullptr);
+    auto* hint = dynamic_cast<gui::DisplayText*>(Actor("100500"));
     ASSERT_NE(hint, nullptr);
     EXPECT_TRUE(fs::exists(fs::path(folder.Root()) / "prefs.dat"));
     Frames(5);
@@ -137,12 +137,12 @@ TEST_F(OnscreenRoadTest, TheSampleDrawsSubtitlesAndHintsThatFollowTheLanguageAnd
     ASSERT_EQ(plain.width, 800);
 
     // A subtitle, centred near the bottom: 470 of 480 units is the bottom of its line.
-    Subtitle_Show(Subtitle::Current(), "Velmora", 0.0f);
+    gui::Subtitle_Show(gui::Subtitle::Current(), "Velmora", 0.0f);
     const Shot subtitled = Screenshot("subtitle");
     EXPECT_GT(Bright(subtitled, 300, 560, 500, 600), Bright(plain, 300, 560, 500, 600) + 80) << "its letters";
     EXPECT_EQ(Bright(subtitled, 0, 560, 250, 600), Bright(plain, 0, 560, 250, 600)) << "centred";
     EXPECT_EQ(Bright(subtitled, 0, 0, 800, 520), Bright(plain, 0, 0, 800, 520)) << "nothing else";
-    Subtitle_HideIfCurrent(Subtitle::Current(), -1);
+    gui::Subtitle_HideIfCurrent(gui::Subtitle::Current(), -1);
 
     // The hint: "Press E to look around", with the key bound to "interaction" now, as the keyboard
     // shows it once the player uses keyboard and mouse.
@@ -170,8 +170,8 @@ TEST_F(OnscreenRoadTest, TheSampleDrawsSubtitlesAndHintsThatFollowTheLanguageAnd
 
 TEST_F(OnscreenRoadTest, TheLetterboxAndTheTextFadeComeBackFromASave) {
     ASSERT_TRUE(Start());
-    auto* letterbox = dynamic_cast<Letterbox*>(Actor("letterbox"));
-    auto* hint = dynamic_cast<DisplayText*>(Actor("100500"));
+    auto* letterbox = dynamic_cast<gui::Letterbox*>(Actor("letterbox"));
+    auto* hint = dynamic_cast<gui::DisplayText*>(Actor("100500"));
     ASSERT_NE(letterbox, nullptr);
     ASSERT_NE(hint, nullptr);
     letterbox->call("test", nullptr, "show");

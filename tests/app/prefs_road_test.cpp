@@ -147,7 +147,8 @@ TEST_F(PrefsRoadTest, BindingsAndTheTextLanguageSurvivePrefsDatAndAnUnknownLangu
         check(use->input == "q", "the rebinding is back, not " + std::string(use->input.View()));
         check(inv->input.IsEmpty(), "and the unbound entry stays unbound");
         check(axis->input == "ctrl_right_stick_y", "the captured axis is back, not " + std::string(axis->input.View()));
-        check(TextDatabase::GetLanguage() == "de", "the texts start in German, not " + TextDatabase::GetLanguage());
+        check(gui::TextDatabase::GetLanguage() == "de",
+              "the texts start in German, not " + gui::TextDatabase::GetLanguage());
     });
     ASSERT_EQ(second, 0);
 
@@ -164,7 +165,8 @@ TEST_F(PrefsRoadTest, BindingsAndTheTextLanguageSurvivePrefsDatAndAnUnknownLangu
         std::ofstream(PrefsFile(), std::ios::binary) << text;
     }
     const int third = InNewProcess("unknown", [&](in_process::Program&, v3d_CFrmAdmin*, PhaseChecks& check) {
-        check(TextDatabase::GetLanguage() == "en", "the default language, not " + TextDatabase::GetLanguage());
+        check(gui::TextDatabase::GetLanguage() == "en",
+              "the default language, not " + gui::TextDatabase::GetLanguage());
         check(CmdConverter::GetInstance()->FindCommandEntry("key_use")->input == "q", "the bindings still read");
     });
     ASSERT_EQ(third, 0);

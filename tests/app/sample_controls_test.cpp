@@ -288,9 +288,9 @@ TEST_F(SampleControlsTest, TheMenuPointerIsTheCursorActorWhichTheInterfaceMovesA
     // Played with the mouse, a menu asks for the pointer every frame it shows it; the interface moves
     // it, asks where it is and has it updated and painted.
     base::Globals().prefs.controller = 1;
-    GUIRender_WarpCursor(-0.5f, 0.25f);
+    gui::GUIRender_WarpCursor(-0.5f, 0.25f);
     float x = 0, y = 0;
-    GUIRender_GetCursorPos(x, y);
+    gui::GUIRender_GetCursorPos(x, y);
     EXPECT_FLOAT_EQ(x, -0.5f);
     EXPECT_FLOAT_EQ(y, 0.25f);
     for (int frame = 0; frame < 3; ++frame) {
@@ -312,7 +312,7 @@ TEST_F(SampleControlsTest, TheMenuPointerIsDrawnWithItsTipWhereTheInterfacePutIt
     v3d_CFrmActor* pointer = Actor("/client/mousecursor");
     const Shot hidden = Screenshot("pointer_hidden");
     // The interface's pointer runs from -1 at the left and top to 1 at the right and bottom.
-    GUIRender_WarpCursor(-0.5f, -0.5f);
+    gui::GUIRender_WarpCursor(-0.5f, -0.5f);
     // The keys that started the game from the main menu hid the pointer until the mouse moves.
     pointer->callFloat("test", nullptr, "move_cursor_x", 0.01f);
     // A menu asks for the pointer every frame; the screenshot is of the frame presented last.

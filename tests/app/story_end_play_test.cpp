@@ -148,10 +148,10 @@ public:
         return frontEnd != nullptr && frontEnd->GetStack().empty();
     }
     std::string SubtitleText() {
-        Subtitle* subtitle = Subtitle::Current();
+        gui::Subtitle* subtitle = gui::Subtitle::Current();
         return subtitle != nullptr && subtitle->GetLabel() != nullptr ? subtitle->GetLabel()->GetText() : std::string();
     }
-    static std::string Text(int id) { return std::string(TextDatabase::GetTextById(id)); }
+    static std::string Text(int id) { return std::string(gui::TextDatabase::GetTextById(id)); }
     bool Says(int text) { return !Text(text).empty() && SubtitleText().find(Text(text)) != std::string::npos; }
     /// Whether the tutorial hint shows the text.
     bool Hints(int text) {
@@ -313,10 +313,10 @@ const std::vector<StoryStep> kWon = {
     {"the guard's defeat is kept and the checkpoint saved", nullptr,
      [](StoryEndPlayTest& t) { return t.Bool(kGuardBeaten) && t.Saves() == 2; }, 20},
     {"the cut-scene: the west wall's video plays between the letterbox's bars", nullptr,
-     [](StoryEndPlayTest& t) { return t.VideoPlays(kWestWallVideo) && GuiState().letterboxHeight > 0.05f; }, 20},
+     [](StoryEndPlayTest& t) { return t.VideoPlays(kWestWallVideo) && gui::GuiState().letterboxHeight > 0.05f; }, 20},
     {"the cut-scene ends: the video stops and the bars go", nullptr,
      [](StoryEndPlayTest& t) {
-         return t.Bool(kCutSceneSeen) && !t.VideoPlays(kWestWallVideo) && GuiState().letterboxHeight == 0.0f;
+         return t.Bool(kCutSceneSeen) && !t.VideoPlays(kWestWallVideo) && gui::GuiState().letterboxHeight == 0.0f;
      },
      30},
 };
@@ -343,7 +343,7 @@ const std::vector<StoryStep> kGatehouseSteps = {
     {"Up gives it to Corin: the seal is gone, the bars come, the end's music and Corin's words",
      [](StoryEndPlayTest& t) { t.Key("Up"); },
      [](StoryEndPlayTest& t) {
-         return !t.Owns(kSeal) && t.Bool(kStoryEnded) && GuiState().letterboxHeight > 0.05f &&
+         return !t.Owns(kSeal) && t.Bool(kStoryEnded) && gui::GuiState().letterboxHeight > 0.05f &&
                 t.Says(kCorinsFirstLine) && t.HeardSince(t.StepFrame());
      },
      30},

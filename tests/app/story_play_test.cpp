@@ -152,8 +152,8 @@ public:
         focus::FocusBase* focus = field != nullptr ? field->GetFocus() : nullptr;
         return focus != nullptr ? static_cast<long long>(focus->GetIdentity().Get()) : 0;
     }
-    RadialScreen* Radial() {
-        auto* radial = dynamic_cast<RadialActor*>(Actor("/client/radialmenu"));
+    gui::RadialScreen* Radial() {
+        auto* radial = dynamic_cast<gui::RadialActor*>(Actor("/client/radialmenu"));
         return radial != nullptr ? radial->GetScreen() : nullptr;
     }
     bool OnTop(int screen) {
@@ -162,20 +162,20 @@ public:
     }
     /// The subtitle's text while it shows, else "".
     std::string SubtitleText() {
-        Subtitle* subtitle = Subtitle::Current();
+        gui::Subtitle* subtitle = gui::Subtitle::Current();
         return subtitle != nullptr && subtitle->GetLabel() != nullptr ? subtitle->GetLabel()->GetText() : std::string();
     }
-    static std::string Text(int id) { return std::string(TextDatabase::GetTextById(id)); }
+    static std::string Text(int id) { return std::string(gui::TextDatabase::GetTextById(id)); }
     /// Whether the radial menu is on top and offers the choices, in any order.
     bool Offers(std::initializer_list<int> choices) {
-        RadialScreen* radial = Radial();
+        gui::RadialScreen* radial = Radial();
         if (radial == nullptr || !OnTop(frontend::ScreenId::kRadial) || radial->GetOptions().size() != choices.size()) {
             return false;
         }
         for (const int choice : choices) {
             const auto& options = radial->GetOptions();
             if (std::none_of(options.begin(), options.end(),
-                             [&](const RadialMenuOption& o) { return o.parameter == std::to_string(choice); })) {
+                             [&](const gui::RadialMenuOption& o) { return o.parameter == std::to_string(choice); })) {
                 return false;
             }
         }
@@ -183,9 +183,9 @@ public:
     }
     /// Whether the choice has the focus on the radial menu: its text shows as the subtitle.
     bool ChoiceFocused(int choice) {
-        RadialScreen* radial = Radial();
+        gui::RadialScreen* radial = Radial();
         if (radial == nullptr || !OnTop(frontend::ScreenId::kRadial)) return false;
-        for (const RadialMenuOption& option : radial->GetOptions()) {
+        for (const gui::RadialMenuOption& option : radial->GetOptions()) {
             if (option.parameter == std::to_string(choice))
                 return !option.text.empty() && SubtitleText() == option.text;
         }
@@ -257,20 +257,20 @@ public:
     }
     static Wheels Seen() {
         Wheels wheels = 0;
-        const lockpick::State& st = lockpick::GetState();
-        for (int w = 0; w < lockpick::kWheels; ++w)
-            for (int p = 0; p < lockpick::kSlots; ++p) Put(wheels, w, p, st.wheels[w].At(p));
+        const gui::lockpick::State& st = gui::lockpick::GetState();
+        for (int w = 0; w < gui::lockpick::kWheels; ++w)
+            for (int p = 0; p < gui::lockpick::kSlots; ++p) Put(wheels, w, p, st.wheels[w].At(p));
         return wheels;
     }
     /// A quarter turn of the wheel: the symbols beside its gap cross from the neighbours, then it turns.
     static Wheels Turned(Wheels wheels, int w) {
-        if (w < lockpick::kWheels - 1 && At(wheels, w, lockpick::kRight) == -1) {
-            Put(wheels, w, lockpick::kRight, At(wheels, w + 1, lockpick::kLeft));
-            Put(wheels, w + 1, lockpick::kLeft, -1);
+        if (w < gui::lockpick::kWheels - 1 && At(wheels, w, gui::lockpick::kRight) == -1) {
+            Put(wheels, w, gui::lockpick::kRight, At(wheels, w + 1, gui::lockpick::kLeft));
+            Put(wheels, w + 1, gui::lockpick::kLeft, -1);
         }
-        if (w > 0 && At(wheels, w, lockpick::kLeft) == -1) {
-            Put(wheels, w, lockpick::kLeft, At(wheels, w - 1, lockpick::kRight));
-            Put(wheels, w - 1, lockpick::kRight, -1);
+        if (w > 0 && At(wheels, w, gui::lockpick::kLeft) == -1) {
+            Put(wheels, w, gui::lockpick::kLeft, At(wheels, w - 1, gui::lockpick::kRight));
+            Put(wheels, w - 1, gui::lockpick::kRight, -1);
         }
         const int was[4] = {At(wheels, w, 0), At(wheels, w, 1), At(wheels, w, 2), At(wheels, w, 3)};
         for (int p = 0; p < 4; ++p) Put(wheels, w, (p + 1) % 4, was[p]);
@@ -278,11 +278,11 @@ public:
     }
     /// The places that do not show their wanted symbols yet.
     static int Wrong(Wheels wheels) {
-        const lockpick::State& st = lockpick::GetState();
+        const gui::lockpick::State& st = gui::lockpick::GetState();
         int wrong = 0;
-        for (int w = 0; w < lockpick::kWheels; ++w) {
-            wrong += At(wheels, w, lockpick::kBottom) != st.lower[w];
-            wrong += st.upper[w] != -1 && At(wheels, w, lockpick::kTop) != st.upper[w];
+        for (int w = 0; w < gui::lockpick::kWheels; ++w) {
+            wrong += At(wheels, w, gui::lockpick::kBottom) != st.lower[w];
+            wrong += st.upper[w] != -1 && At(wheels, w, gui::lockpick::kTop) != st.upper[w];
         }
         return wrong;
     }
@@ -306,7 +306,7 @@ public:
                 std::reverse(plan.begin(), plan.end());
                 return plan;
             }
-            for (int w = 0; w < lockpick::kWheels; ++w) {
+            for (int w = 0; w < gui::lockpick::kWheels; ++w) {
                 const Wheels next = Turned(now, w);
                 if (came.contains(next)) continue;
                 came[next] = {now, w};
@@ -320,11 +320,11 @@ public:
     /// found is given up with Escape and picked again from the door, as a player tries a new one.
     void PickLock() {
         for (int attempt = 0; attempt < 4; ++attempt) {
-            for (int i = 0; i < 500 && Lockpick_GetResult() != lockpick::kRunning; ++i) {
+            for (int i = 0; i < 500 && gui::Lockpick_GetResult() != gui::lockpick::kRunning; ++i) {
                 if (i % 100 == 0 && Focused() == kDoor) Tap("1");
                 Frame();
             }
-            if (Lockpick_GetResult() != lockpick::kRunning) return;
+            if (gui::Lockpick_GetResult() != gui::lockpick::kRunning) return;
             const std::vector<int> plan = LockPlan();
             if (plan.empty()) {
                 Key("Escape");
@@ -333,13 +333,13 @@ public:
             }
             std::printf("  the lock opens in %zu turns\n", plan.size());
             for (const int wheel : plan) {
-                for (int i = 0; i < 8 && lockpick::GetState().selected != wheel; ++i) {
+                for (int i = 0; i < 8 && gui::lockpick::GetState().selected != wheel; ++i) {
                     Key("Right");
                     Frame();
                 }
                 Key("Return");
                 Frame();
-                for (int i = 0; i < 100 && lockpick::GetState().turning != -1; ++i) Frame();
+                for (int i = 0; i < 100 && gui::lockpick::GetState().turning != -1; ++i) Frame();
             }
             return;
         }
@@ -349,8 +349,8 @@ public:
     /// as it runs, so each key is chosen afresh.
     void SolvePanel() {
         for (int i = 0; i < 3000; ++i) {
-            Hacking* puzzle = Hacking::Current();
-            if (puzzle == nullptr || puzzle->GetResult() != Hacking::kRunning || puzzle->IsCompleted()) return;
+            gui::Hacking* puzzle = gui::Hacking::Current();
+            if (puzzle == nullptr || puzzle->GetResult() != gui::Hacking::kRunning || puzzle->IsCompleted()) return;
             const int w = puzzle->GetWidth(), h = puzzle->GetHeight();
             const int wanted = puzzle->GetCipher(puzzle->GetCurrentCipher());
             const auto linked = [&](int cell) {
@@ -476,9 +476,12 @@ const std::vector<StoryStep> kSideRoom = {
          return t.Focused() == kDoor && menu != nullptr && menu->GetSlotChoice(0) != nullptr;
      }},
     {"1 picks the lock: the lock-pick's wheels open over the picture", [](StoryPlayTest& t) { t.Tap("1"); },
-     [](StoryPlayTest&) { return Lockpick_GetResult() == lockpick::kRunning && lockpick::GetState().fade > 0.5f; }},
+     [](StoryPlayTest&) {
+         return gui::Lockpick_GetResult() == gui::lockpick::kRunning && gui::lockpick::GetState().fade > 0.5f;
+     }},
     {"the arrows pick the wheels and Return turns them: the lock is open", [](StoryPlayTest& t) { t.PickLock(); },
-     [](StoryPlayTest& t) { return t.Bool(kDoorUnlocked) && Lockpick_GetResult() != lockpick::kRunning; }, 60},
+     [](StoryPlayTest& t) { return t.Bool(kDoorUnlocked) && gui::Lockpick_GetResult() != gui::lockpick::kRunning; },
+     60},
     {"through the opened door into the room, up to the old lamp: it takes the focus",
      [](StoryPlayTest& t) {
          t.WalkAlong({{-11.5f, 0.0f}, {-14.8f, 0.5f}, {-14.8f, 1.6f}});
@@ -526,13 +529,13 @@ const std::vector<StoryStep> kSideRoom = {
      [](StoryPlayTest& t) { return t.Focused() == kPanel; }},
     {"1 studies it: after its hint the symbol puzzle opens", [](StoryPlayTest& t) { t.Tap("1"); },
      [](StoryPlayTest&) {
-         return Hacking::Current() != nullptr && Hacking::Current()->GetResult() == Hacking::kRunning;
+         return gui::Hacking::Current() != nullptr && gui::Hacking::Current()->GetResult() == gui::Hacking::kRunning;
      }},
     {"the arrows and Return pick the symbols asked for: the panel opens, the seal is owned and noted",
      [](StoryPlayTest& t) { t.SolvePanel(); },
      [](StoryPlayTest& t) {
          return t.Bool(kSeal) && StoryPlayTest::InRing(kSeal) && StoryPlayTest::InJournal(kSealEntry) &&
-                Hacking::Current() != nullptr && Hacking::Current()->GetResult() == Hacking::kSolved;
+                gui::Hacking::Current() != nullptr && gui::Hacking::Current()->GetResult() == gui::Hacking::kSolved;
      },
      60},
     // The guard stands at (2, 2); north of the pool, within 4 m of him, he speaks.

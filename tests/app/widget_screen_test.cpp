@@ -210,10 +210,10 @@ public:
         if (!m_screen) return;
         if (v3d_CFrmActor* cursor = Actor_FindByPath("mousecursor", m_scope)) cursor->call("", this, "show_mouse");
         m_screen->PaintScreen(frameTime);
-        const GuiClipRect kept = GuiState().clip;
-        GuiState().clip = {true, 150, 0, 640, 480};
+        const gui::GuiClipRect kept = gui::GuiState().clip;
+        gui::GuiState().clip = {true, 150, 0, 640, 480};
         m_strip->Paint(frameTime);
-        GuiState().clip = kept;
+        gui::GuiState().clip = kept;
     }
     void call(const v3d_CUtilStr& info, v3d_CFrmActor* sender, v3d_CFrmCmd cmd) override {
         if (m_screen) m_screen->OnInput(cmd.GetChars());
@@ -240,8 +240,8 @@ private:
     void Build() {
         base::Globals().prefs.controller = 1;
         base::Globals().prefs.hardwareMouse = true;
-        const v3d_CUtilPtr<v3d_CEngTex> white = GUIRender_LoadTexture("s/white.dds");
-        const v3d_CUtilPtr<v3d_CEngTex> halves = GUIRender_LoadTexture("s/halves.dds");
+        const v3d_CUtilPtr<v3d_CEngTex> white = gui::GUIRender_LoadTexture("s/white.dds");
+        const v3d_CUtilPtr<v3d_CEngTex> halves = gui::GUIRender_LoadTexture("s/halves.dds");
         if (!white || !halves) return;
         m_screen = new gui::Screen;
         v3d_CUtilPtr<gui::BoxSizer> columns = new gui::BoxSizer(gui::BoxSizer::kHorizontal);

@@ -8,16 +8,16 @@
 namespace {
 
 bool IsSide(int pixels) {
-    return pixels >= 0 && pixels <= FontFileData::kMaxPixels;
+    return pixels >= 0 && pixels <= gui::FontFileData::kMaxPixels;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    FontFileData font;
-    if (FontFile_Parse(FuzzBytes(data, size), font) != nullptr) return 0;
-    for (const FontGlyph& g : font.glyphs) {
-        if (g.page != FontGlyph::kNoPage && g.page >= font.pageCount) std::abort();
+    gui::FontFileData font;
+    if (gui::FontFile_Parse(FuzzBytes(data, size), font) != nullptr) return 0;
+    for (const gui::FontGlyph& g : font.glyphs) {
+        if (g.page != gui::FontGlyph::kNoPage && g.page >= font.pageCount) std::abort();
         if (!IsSide(g.width) || !IsSide(g.height)) std::abort();
     }
     if (font.faceName.size() > 128) std::abort();

@@ -7,9 +7,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     MsgRecorder rec;
     v3d_CUtilPtr<ByteStream> stream = FuzzStream(data, size, rec.Handler());
-    const std::vector<TextLanguage> languages = TextFile_ReadLanguages(*stream, rec.Handler(), "texts.dat");
-    for (const TextLanguage& language : languages) {
-        TextTable table;
+    const std::vector<gui::TextLanguage> languages = gui::TextFile_ReadLanguages(*stream, rec.Handler(), "texts.dat");
+    for (const gui::TextLanguage& language : languages) {
+        gui::TextTable table;
         table.Read(*stream, language, rec.Handler(), "texts.dat");
         for (const std::int32_t id : {100087, 100136, 100001, 0, -1}) (void)table.Find(id).size();
     }

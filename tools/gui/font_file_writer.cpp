@@ -16,7 +16,7 @@ void PutFloat(std::uint8_t* p, float v) {
     v3d_UtilEncodeU32LE(p, std::bit_cast<std::uint32_t>(v));
 }
 
-void PutGlyph(std::uint8_t* r, const FontGlyph& g) {
+void PutGlyph(std::uint8_t* r, const gui::FontGlyph& g) {
     PutInt(r + 0, g.codePoint);
     PutInt(r + 8, g.top);
     PutInt(r + 20, g.advance);
@@ -32,21 +32,21 @@ void PutGlyph(std::uint8_t* r, const FontGlyph& g) {
 
 }  // namespace
 
-std::vector<std::uint8_t> FontFile_Write(const FontFileData& font) {
-    if (font.faceName.size() >= FontFileData::kFaceNameSize) {
+std::vector<std::uint8_t> FontFile_Write(const gui::FontFileData& font) {
+    if (font.faceName.size() >= gui::FontFileData::kFaceNameSize) {
         throw std::invalid_argument("font file: the face name \"" + font.faceName + "\" is too long");
     }
-    if (font.glyphs.size() > FontFileData::kLargeCapacity) {
+    if (font.glyphs.size() > gui::FontFileData::kLargeCapacity) {
         throw std::invalid_argument("font file: " + std::to_string(font.glyphs.size()) + " glyphs do not fit");
     }
-    const bool small = font.glyphs.size() <= FontFileData::kSmallCapacity;
-    std::vector<std::uint8_t> bytes(small ? FontFileData::kSmallSize : FontFileData::kLargeSize, 0);
+    const bool small = font.glyphs.size() <= gui::FontFileData::kSmallCapacity;
+    std::vector<std::uint8_t> bytes(small ? gui::FontFileData::kSmallSize : gui::FontFileData::kLargeSize, 0);
     std::memcpy(bytes.data(), font.faceName.data(), font.faceName.size());
     PutInt(&bytes[128], font.pixelSize);
     PutInt(&bytes[132], font.pageCount);
     PutInt(&bytes[136], static_cast<int>(font.glyphs.size()));
     for (std::size_t i = 0; i < font.glyphs.size(); ++i) {
-        PutGlyph(&bytes[FontFileData::kHeaderSize + i * FontFileData::kRecordSize], font.glyphs[i]);
+        PutGlyph(&bytes[gui::FontFileData::kHeaderSize + i * gui::FontFileData::kRecordSize], font.glyphs[i]);
     }
     return bytes;
 }

@@ -10,4 +10,4 @@
 
 #include "game/gui/font_file.h"
 
-std::vector<std::uint8_t> FontFile_Write(const FontFileData& font);
+std::vector<std::uint8_t> FontFile_Write(const gui::FontFileData& font);

@@ -149,27 +149,27 @@ constexpr v3d_CompTableEntry kModEngObjTable[] = {
     v3d_CompEntry<zt_CModEngObjOnInformSwitchDel>("oninformswitch_del"),
     v3d_CompEntry<zt_CModDelayedAction>("delayed_action"),
     v3d_CompInstanceEntry<input::CmdConverter>("cmdconverter"),
-    v3d_CompEntry<Letterbox>("letterbox"),
+    v3d_CompEntry<gui::Letterbox>("letterbox"),
     v3d_CompEntry<character::CombatControl>("combatcontrol"),
     v3d_CompEntry<character::CombatManager>("combatmanager"),
     v3d_CompInstanceEntry<frontend::Pause>("pause"),
     v3d_CompEntry<world::MultiTexChange>("multitexchange"),
-    v3d_CompEntry<Subtitle>("subtitle"),
+    v3d_CompEntry<gui::Subtitle>("subtitle"),
     v3d_CompEntry<world::LoadTree>("loadtree"),
-    v3d_CompEntry<GUIRender>("guirender"),
-    v3d_CompEntry<Hacking>("hacking"),
+    v3d_CompEntry<gui::GUIRender>("guirender"),
+    v3d_CompEntry<gui::Hacking>("hacking"),
     v3d_CompEntry<gui::FontMgr>("fontmgr"),
     v3d_CompEntry<story::ConversationLog>("conversationlog"),
     v3d_CompEntry<frontend::FrontEnd>("frontend"),
-    v3d_CompEntry<DisplayText>("displaytext"),
+    v3d_CompEntry<gui::DisplayText>("displaytext"),
     v3d_CompEntry<input::MouseCursor>("mousecursor"),
     v3d_CompEntry<story::Conversation>("conversation"),
-    v3d_CompEntry<RadialActor>("radialmenu"),
+    v3d_CompEntry<gui::RadialActor>("radialmenu"),
     v3d_CompEntry<story::MenuManager>("menumanager"),
     v3d_CompEntry<focus::InteractionMenu>("interactionmenu"),
     v3d_CompEntry<focus::InteractionManager>("interactionmanager"),
     v3d_CompEntry<story::ScriptObject>("scriptobject"),
-    v3d_CompEntry<InfoToggle>("infotoggle"),
+    v3d_CompEntry<gui::InfoToggle>("infotoggle"),
     v3d_CompEntry<video::BinkObject>("binkobject"),
     v3d_CompInstanceEntry<camera::CameraControl>("cameracontrol"),
     v3d_CompInstanceEntry<world::ObjectManager>("objectmanager"),
@@ -188,7 +188,7 @@ constexpr v3d_CompTableEntry kModEngObjTable[] = {
     v3d_CompEntry<world::LightSource>("lightsource"),
     v3d_CompEntry<character::LevelPlayerController>("levelplayercontroller"),
     v3d_CompEntry<story::SensorVolume>("sensorvolume"),
-    v3d_CompEntry<TextDatabase>("textdatabase"),
+    v3d_CompEntry<gui::TextDatabase>("textdatabase"),
     v3d_CompEntry<story::Speech>("speech"),
     v3d_CompEntry<world::LightingActor>("lighting"),
     v3d_CompEntry<render::TexFactory>("texfactory"),
@@ -285,9 +285,9 @@ public:
 class InterfaceDisplay final : public prefs::DisplayPort {
 public:
     v3d_CDrvGfxEng* GetGraphics() override { return render::GuiGfx_GetDriver(); }
-    void UpdateAspectRatio() override { GUIRender_UpdateAspectRatio(); }
+    void UpdateAspectRatio() override { gui::GUIRender_UpdateAspectRatio(); }
     void RecreateRenderTargets() override { shader::RenderTarget_RecreateAll(); }
-    v3d_CEngViewCtx* GetWorldView() override { return GUIRender_GetWorldViewCtx(); }
+    v3d_CEngViewCtx* GetWorldView() override { return gui::GUIRender_GetWorldViewCtx(); }
 };
 
 /// The loading screen reads its pictures from the packs.

@@ -170,12 +170,12 @@ void CameraBase::Save(world::SaveGame& save) {
 
 void CameraBase::ApplyFov() {
     m_fovDirty = false;
-    GuiProjParams& proj = GuiState().proj;
+    gui::GuiProjParams& proj = gui::GuiState().proj;
     const float fov = GetFov();
     if (fov == proj.fovXDegrees) return;
     proj.fovXDegrees = fov;
     proj.fovYDegrees = 2.0f * std::atan(std::tan(fov * 0.5f * kPi / 180.0f) / proj.aspect) * 180.0f / kPi;
-    GUIRender_SetProjection();
+    gui::GUIRender_SetProjection();
 }
 
 Transf CameraBase::GetPosTotalTransf() {

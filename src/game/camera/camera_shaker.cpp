@@ -73,7 +73,7 @@ void CameraShaker::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
     cfg.Name();
     cfg.Finish();
     cfg.Register(m_entry);
-    if (v3d_CEngState* world = GUIRender_GetWorldState()) {
+    if (v3d_CEngState* world = gui::GUIRender_GetWorldState()) {
         v3d_CUtilPtr<v3d_CEngPos> pos = world->NewPos(GetName(), GetName());
         pos->SetEnable(true);
         CameraState().shakerPos = pos;

@@ -122,7 +122,7 @@ struct CombatAI {
 /// The kinds of attack notices a target receives.
 enum class CombatNotice : int { Light = 1, Heavy = 2, Area = 3, Over = 4 };
 
-class CombatControl final : public v3d_CFrmActor, public CombatHealthSource {
+class CombatControl final : public v3d_CFrmActor, public gui::CombatHealthSource {
 public:
     CombatControl();
     ~CombatControl() override;

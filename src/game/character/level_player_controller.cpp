@@ -158,9 +158,9 @@ void LevelPlayerController::PaintIcon(gui::Tex& icon, gui::SharedTex texture, fl
     // Taken again at each paint: the interface renderer may have loaded its textures after the set-up.
     icon.texture = gui::GetSharedTex(texture);
     icon.SetAlpha(alpha);
-    GuiState().drawPriority = kIconPriority;
+    gui::GuiState().drawPriority = kIconPriority;
     icon.Paint(0.0f);
-    GuiState().drawPriority = kRestPriority;
+    gui::GuiState().drawPriority = kRestPriority;
 }
 
 void LevelPlayerController::call(V3D_FRM_SLOT_PARAMS()) {
@@ -284,7 +284,7 @@ void LevelPlayerController::Save(world::SaveGame& save) {
     save.SetStr("mainchar",
                 main != nullptr ? v3d_CUtilStr(world::Identity::GetName(main->GetIdentity())) : v3d_CUtilStr());
     const v3d_CUtilPtr<world::SaveGame> gui = save.NewPart();
-    GUIRender_SaveEffectParams(*gui);
+    gui::GUIRender_SaveEffectParams(*gui);
     v3d_UtilQlmAddChunkField(save.GetChunk(), "guirender", gui->GetChunkPtr());
 }
 
@@ -301,9 +301,9 @@ void LevelPlayerController::Load(world::SaveGame& save) {
     }
     if (v3d_CUtilQlmChunk* gui = save.ReadChunk("guirender")) {
         const v3d_CUtilPtr<world::SaveGame> sub = save.PartOver(v3d_CUtilQlmChunkPtr(gui));
-        GUIRender_LoadEffectParams(*sub);
+        gui::GUIRender_LoadEffectParams(*sub);
     }
-    if (Subtitle* subtitle = Subtitle::Current()) subtitle->Reset();
+    if (gui::Subtitle* subtitle = gui::Subtitle::Current()) subtitle->Reset();
 }
 
 }  // namespace character

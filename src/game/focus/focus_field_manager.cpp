@@ -104,7 +104,7 @@ void FocusFieldManager::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param
     ReadConfig(scope, param);
     DrawNextInterval();
     if (m_focusMeshPos) m_focusMeshPos->SetEnable(false);
-    m_highlightTex = GUIRender_LoadTexture(kHighlightTexture);
+    m_highlightTex = gui::GUIRender_LoadTexture(kHighlightTexture);
     MakeRingResources();
     SetActorState(v3d_FrmActorState::Active);
     m_lookAtTimer = 0.0f;
@@ -575,7 +575,7 @@ void FocusFieldManager::RefreshHighlights() {
 }
 
 void FocusFieldManager::DrawRectMarks(const FocusBase& object, bool focused) {
-    const float w = GuiState().proj.aspect;
+    const float w = gui::GuiState().proj.aspect;
     const float side = 0.02f * w;
     const float* r = object.screenRect;
     const float gap = focused ? std::clamp((r[2] - r[0]) * 0.05f, 0.01f, 0.03f) * std::fabs(std::sin(4 * m_time)) : 0;
@@ -591,7 +591,7 @@ void FocusFieldManager::DrawRectMarks(const FocusBase& object, bool focused) {
 }
 
 void FocusFieldManager::DrawPointMarks(float x, float y, bool focused) {
-    const float w = GuiState().proj.aspect;
+    const float w = gui::GuiState().proj.aspect;
     const float m = 0.02f * w;
     const float gap = focused ? 0.01f * std::fabs(std::sin(4 * m_time)) : 0;
     const std::uint32_t colour = focused ? kFocusedColour : kPlainColour;
@@ -606,13 +606,13 @@ void FocusFieldManager::DrawPointMarks(float x, float y, bool focused) {
 void FocusFieldManager::DrawMark(float x, float y, float side, int mirror, std::uint32_t argb) {
     // The marks are placed in an area as wide as the display's aspect ratio and 1 high; the renderer
     // takes the virtual screen.
-    const GuiRenderState& gs = GuiState();
+    const gui::GuiRenderState& gs = gui::GuiState();
     const float sx = gs.refWidth / gs.proj.aspect;
     const float sy = gs.refHeight;
     const bool flipU = (mirror & 1) != 0;
     const bool flipV = (mirror & 2) != 0;
-    GUIRender_DrawTexturedRect(m_highlightTex.Get(), x * sx, y * sy, side * sx, side * sy, flipU ? 1 : 0, flipV ? 1 : 0,
-                               flipU ? 0 : 1, flipV ? 0 : 1, argb, 0);
+    gui::GUIRender_DrawTexturedRect(m_highlightTex.Get(), x * sx, y * sy, side * sx, side * sy, flipU ? 1 : 0,
+                                    flipV ? 1 : 0, flipU ? 0 : 1, flipV ? 0 : 1, argb, 0);
 }
 
 void FocusFieldManager::CreateFocusEffect(FocusBase& object) {

@@ -205,7 +205,7 @@ v3d_CEngTex* InteractionMenu::IconTexture(const v3d_CUtilStr& name) {
     if (!m_iconsLoaded) {
         // The interface renderer may come up after the menu: the icons load when first shown.
         for (std::size_t i = 0; i < kIconNames.size(); ++i)
-            m_iconTextures[i] = GUIRender_LoadTexture(v3d_CUtilStr(kIconNames[i]));
+            m_iconTextures[i] = gui::GUIRender_LoadTexture(v3d_CUtilStr(kIconNames[i]));
         m_iconsLoaded = std::all_of(m_iconTextures.begin(), m_iconTextures.end(),
                                     [](const v3d_CUtilPtr<v3d_CEngTex>& t) { return t; });
     }
@@ -231,29 +231,30 @@ void InteractionMenu::Action(float frameTime) {
         }
         icon.SetSize({kIconSize, kIconSize});
     }
-    const float width = GuiState().refHeight * GuiState().proj.aspect;
+    const float width = gui::GuiState().refHeight * gui::GuiState().proj.aspect;
     const float x = 0.96f * width;
     if (base::Globals().prefs.controller == 1) {
         if (shown == 1) {
             m_pulsePhase = std::fmod(m_pulsePhase + frameTime / 2, std::numbers::pi_v<float>);
             const float alpha = (1 - 0.4f * std::fabs(std::sin(m_pulsePhase))) * 255;
             const auto a = static_cast<std::uint32_t>(std::clamp(alpha, 0.0f, 255.0f));
-            GUIRender_DrawTexturedRect(gui::GetSharedTex(gui::SharedTex::kIconBackgroundCircle), x - 60, 400.8f, 56, 56,
-                                       0, 0, 1, 1, (a << 24) | 0xFFFFFFu, 0);
-            GUIRender_DrawTexturedRect(IconTexture(single->icon), x - 48, 412.8f, 32, 32, 0, 0, 1, 1, 0xFFFFFFFFu, 0);
+            gui::GUIRender_DrawTexturedRect(gui::GetSharedTex(gui::SharedTex::kIconBackgroundCircle), x - 60, 400.8f,
+                                            56, 56, 0, 0, 1, 1, (a << 24) | 0xFFFFFFu, 0);
+            gui::GUIRender_DrawTexturedRect(IconTexture(single->icon), x - 48, 412.8f, 32, 32, 0, 0, 1, 1, 0xFFFFFFFFu,
+                                            0);
         } else if (shown > 1) {
-            GUIRender_DrawTexturedRect(gui::GetSharedTex(gui::SharedTex::kInteractionPossible), x - 64, 396.8f, 64, 64,
-                                       0, 0, 1, 1, 0xFFFFFFFFu, 0);
+            gui::GUIRender_DrawTexturedRect(gui::GetSharedTex(gui::SharedTex::kInteractionPossible), x - 64, 396.8f, 64,
+                                            64, 0, 0, 1, 1, 0xFFFFFFFFu, 0);
         }
         return;
     }
     m_window->SetPos({x, 460.8f});
     m_window->SetVisible(true);
     if (m_window->IsVisible() && shown > 0) {
-        GuiState().drawPriority = kMenuPriority;
+        gui::GuiState().drawPriority = kMenuPriority;
         m_window->Paint(frameTime);
     }
-    GuiState().drawPriority = kAfterMenuPriority;
+    gui::GuiState().drawPriority = kAfterMenuPriority;
 }
 
 void InteractionMenu::call(V3D_FRM_SLOT_PARAMS()) {

@@ -164,12 +164,12 @@ void CreditScreen::Tick(float frameTime) {
         if (machine) machine->callStr(frontEnd->GetName(), frontEnd, "set_state", v3d_CUtilStr("off"));
     }
     g.pause.PlayerPause = false;
-    GuiRenderState& gs = GuiState();
+    gui::GuiRenderState& gs = gui::GuiState();
     gs.refWidth = 640.0f;
     gs.refHeight = 480.0f;
     const int priority = gs.drawPriority;
     gs.drawPriority = 39000;
-    GUIRender_DrawClippedRect(nullptr, 0.0f, 0.0f, 640.0f, 480.0f, 0.0f, 0.0f, 1.0f, 1.0f, 0xFF000000u);
+    gui::GUIRender_DrawClippedRect(nullptr, 0.0f, 0.0f, 640.0f, 480.0f, 0.0f, 0.0f, 1.0f, 1.0f, 0xFF000000u);
     gs.drawPriority = priority;
 }
 

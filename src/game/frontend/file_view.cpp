@@ -234,7 +234,7 @@ void FileView::RefreshRows() {
 }
 
 void FileView::Paint(float frameTime) {
-    GuiClipRect& clip = GuiState().clip;
+    gui::GuiClipRect& clip = gui::GuiState().clip;
     const gui::Vec2 corner = GetScreenRect();
     clip = {true, corner.x - 5.0f, corner.y - 5.0f, corner.x + m_size.x + 5.0f, corner.y + m_size.y + 5.0f};
     RefreshRows();

@@ -150,8 +150,8 @@ void FrontEnd::Action(float frameTime) {
     // Whatever performing the request posted is dropped with it.
     PostFrontEndRequest(Code::kNone);
     if (const v3d_CUtilPtr<gui::TutorView> tutor(values.tutorView.Get()); tutor && tutor->IsShown()) {
-        GuiState().refWidth = 640.0f;
-        GuiState().refHeight = 480.0f;
+        gui::GuiState().refWidth = 640.0f;
+        gui::GuiState().refHeight = 480.0f;
         tutor->Paint(frameTime);
     }
     if (!m_stack.empty()) PaintScreens(frameTime);
@@ -189,8 +189,8 @@ void FrontEnd::DeferUntilFaded(int code) {
 }
 
 void FrontEnd::PaintScreens(float frameTime) {
-    GuiState().refWidth = 640.0f;
-    GuiState().refHeight = 480.0f;
+    gui::GuiState().refWidth = 640.0f;
+    gui::GuiState().refHeight = 480.0f;
     // By index: a screen's paint may open or close screens.
     for (std::size_t i = 0; i < m_stack.size(); ++i) {
         const v3d_CUtilPtr<gui::Screen> screen(GetScreen(m_stack[i]));
@@ -394,7 +394,7 @@ void FrontEnd::StartNewGame() {
 }
 
 bool FrontEnd::ChangeLanguage(std::string_view name) {
-    if (!TextDatabase::SelectLanguage(name)) return false;
+    if (!gui::TextDatabase::SelectLanguage(name)) return false;
     if (gui::FontMgr* fonts = gui::FontMgr::Get()) fonts->ReloadFonts();
     for (const v3d_CUtilPtr<gui::Screen>& screen : m_screens) {
         if (screen) screen->RefreshTexts();

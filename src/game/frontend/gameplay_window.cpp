@@ -197,7 +197,7 @@ void GameplayWindow::Revert() {
 void GameplayWindow::PaintLanguageRow(LanguageRow& row, int caption, int count, int applied, std::string_view code) {
     // Joined again only when the choice changed.
     if (row.shown != row.chosen || row.label->GetText().empty()) {
-        const std::string* name = TextDatabase::GetLanguageName(code);
+        const std::string* name = gui::TextDatabase::GetLanguageName(code);
         row.label->SetText(Joined(options::Text(caption), name != nullptr ? *name : std::string(), ": ", ""));
         row.shown = row.chosen;
     }

@@ -112,7 +112,7 @@ void DrawPictures(v3d_CDrvGfxEng& gfx, std::uint32_t ticks, float fader) {
     // taken within that period: a float of the whole count would lose the milliseconds after some hours.
     const float a = static_cast<float>(ticks % kTurnMs) * 0.001f / 13.0f * std::numbers::pi_v<float>;
     const float pulse = 1.0f + 0.1f * std::sin(a);
-    const float aspect = GuiState().proj.aspect > 0 ? GuiState().proj.aspect : 4.0f / 3.0f;
+    const float aspect = gui::GuiState().proj.aspect > 0 ? gui::GuiState().proj.aspect : 4.0f / 3.0f;
     const float k = 1.0f / aspect;
     // The veil covers the whole target.
     gfx.ResetTex(0);

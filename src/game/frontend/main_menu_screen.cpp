@@ -248,7 +248,7 @@ void MainMenuScreen::Show(bool shown) {
             gui::SetFocus(last);
             last->WarpCursor();
         }
-        m_logo->texture = GUIRender_LoadTexture(v3d_CUtilStr(kLogoTexture));
+        m_logo->texture = gui::GUIRender_LoadTexture(v3d_CUtilStr(kLogoTexture));
         m_frame->SetStyle(3);
     } else {
         m_logo->texture = nullptr;

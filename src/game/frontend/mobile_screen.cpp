@@ -421,10 +421,10 @@ void MobileScreen::SetStyle(int style) {
     if (style == kReleaseStyle) {
         sheet = nullptr;
     } else if (base::Globals().activeWorld == kMeridelWorld) {
-        sheet = GUIRender_LoadTexture(v3d_CUtilStr(kSheetMeridel));
+        sheet = gui::GUIRender_LoadTexture(v3d_CUtilStr(kSheetMeridel));
         color = kTabColorMeridel;
     } else {
-        sheet = GUIRender_LoadTexture(v3d_CUtilStr(kSheetHalde));
+        sheet = gui::GUIRender_LoadTexture(v3d_CUtilStr(kSheetHalde));
         color = kTabColorHalde;
     }
     m_background->texture = sheet;

@@ -66,7 +66,7 @@ MouseInteractionMenu::MouseInteractionMenu(v3d_CFrmAdmin* scope, v3d_CFrmActor* 
     SetSize({kMenuSize, kMenuSize});
     SetAlign(kCentred);
     m_background = new gui::Tex({0.0f, 0.0f}, nullptr, {kMenuSize, kMenuSize});
-    m_background->texture = GUIRender_LoadTexture(v3d_CUtilStr(kCircleTexture));
+    m_background->texture = gui::GUIRender_LoadTexture(v3d_CUtilStr(kCircleTexture));
     AddChild(m_background.Get());
     const gui::Vec2 centre{kMenuSize / 2.0f, kMenuSize / 2.0f};
     v3d_CEngTex* ring = gui::GetSharedTex(gui::SharedTex::kIconBackgroundCircle);

@@ -189,7 +189,7 @@ void OptionScreen::Paint(float frameTime) {
     ShowPointer();
     LimitPointerTo(*this);
     if (!IsShown()) return;
-    GuiRenderState& gs = GuiState();
+    gui::GuiRenderState& gs = gui::GuiState();
     gs.refWidth = 640.0f;
     gs.refHeight = 480.0f;
     PaintChildren(frameTime);

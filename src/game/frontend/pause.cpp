@@ -156,11 +156,11 @@ void Pause::Action(float frameTime) {
 }
 
 void Pause::ShowOverlay(int textId, float frameTime) {
-    GuiRenderState& gs = GuiState();
+    gui::GuiRenderState& gs = gui::GuiState();
     gs.refWidth = 640.0f;
     gs.refHeight = 480.0f;
     gs.drawPriority = base::Globals().pause.ControllerLostPause ? kControllerLostPriority : kOverlayPriority;
-    GUIRender_DrawClippedRect(nullptr, 0.0f, 0.0f, 640.0f, 480.0f, 0.0f, 0.0f, 1.0f, 1.0f, kOverlayColor);
+    gui::GUIRender_DrawClippedRect(nullptr, 0.0f, 0.0f, 640.0f, 480.0f, 0.0f, 0.0f, 1.0f, 1.0f, kOverlayColor);
     const v3d_CUtilPtr<gui::Label> label(FrontEndShared().pause.label.Get());
     if (textId != 0 && label) label->Paint(frameTime);
     gs.drawPriority = 39002;

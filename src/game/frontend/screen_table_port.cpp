@@ -33,9 +33,9 @@ public:
 
 /// The radial menu's centre: the pad window's stick, showing the converter's bindings of the two
 /// commands.
-class RadialStick final : public RadialStickPort {
+class RadialStick final : public gui::RadialStickPort {
 public:
-    ~RadialStick() override { base::GamePort<RadialStickPort>::Clear(this); }
+    ~RadialStick() override { base::GamePort<gui::RadialStickPort>::Clear(this); }
     v3d_CUtilPtr<gui::Widget> MakeStick(std::string_view axisX, std::string_view axisY) override {
         input::CmdConverter* converter = input::CmdConverter::GetInstance();
         if (converter == nullptr) return {};
@@ -48,13 +48,13 @@ public:
 
 void FrontEndScreenTable_Serve() {
     base::GamePort<base::FrontEndScreensPort>::Set(&base::GameValue<ScreenTable>());
-    base::GamePort<RadialStickPort>::Set(&base::GameValue<RadialStick>());
+    base::GamePort<gui::RadialStickPort>::Set(&base::GameValue<RadialStick>());
 }
 
 void FrontEndScreenTable_Stop() {
     if (ScreenTable* table = base::FindGameValue<ScreenTable>())
         base::GamePort<base::FrontEndScreensPort>::Clear(table);
-    if (RadialStick* stick = base::FindGameValue<RadialStick>()) base::GamePort<RadialStickPort>::Clear(stick);
+    if (RadialStick* stick = base::FindGameValue<RadialStick>()) base::GamePort<gui::RadialStickPort>::Clear(stick);
 }
 
 }  // namespace frontend

@@ -35,16 +35,16 @@ StickWidget::~StickWidget() {
 }
 
 void StickWidget::MakeModels() {
-    GUIRender_LoadDialogCentrepiece();
-    v3d_CEngState* state = GUIRender_GetDisplayState();
-    if (state == nullptr || !GUIRender_HasDialogCentrepiece()) return;
+    gui::GUIRender_LoadDialogCentrepiece();
+    v3d_CEngState* state = gui::GUIRender_GetDisplayState();
+    if (state == nullptr || !gui::GUIRender_HasDialogCentrepiece()) return;
     const auto make = [state](const char* name, int model, v3d_CUtilPtr<v3d_CEngPos>& node,
                               v3d_CUtilPtr<v3d_CEngInst>& inst) {
         node = state->NewPos({}, v3d_CUtilStr(name));
         node->SetEnable(false);
         inst = state->NewInst({}, v3d_CUtilStr(name));
-        inst->SetModel(GUIRender_GetCentrepieceModel(model));
-        inst->SetShader(GUIRender_GetCentrepieceShader(kShader));
+        inst->SetModel(gui::GUIRender_GetCentrepieceModel(model));
+        inst->SetShader(gui::GUIRender_GetCentrepieceShader(kShader));
         inst->SetPos(node.Get());
     };
     make("stick_widget_stick", kStickModel, m_stickNode, m_stickModel);

@@ -74,7 +74,7 @@ void TextPage::Paint(float frameTime) {
     if (!IsShown() || !IsVisible()) return;
     const gui::Vec2 corner = GetScreenRect();
     const gui::Vec2 size = GetSize();
-    GuiClipRect& clip = GuiState().clip;
+    gui::GuiClipRect& clip = gui::GuiState().clip;
     clip.active = true;
     clip.left = corner.x - 2.0f;
     clip.top = corner.y;

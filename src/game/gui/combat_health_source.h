@@ -4,6 +4,8 @@
 /// while it has none.
 #pragma once
 
+namespace gui {
+
 class CombatHealthSource {
 public:
     virtual float GetHealthValue() const = 0;
@@ -15,3 +17,5 @@ public:
 protected:
     virtual ~CombatHealthSource() = default;
 };
+
+}  // namespace gui

@@ -2,6 +2,8 @@
 
 #include "game/world/save_game.h"
 
+namespace gui {
+
 void Mode::Step(float dt) noexcept {
     if (!IsMoving()) return;
     const float step = velocity * dt;
@@ -27,3 +29,5 @@ void Mode_Load(Mode& mode, const world::SaveGame& save) {
     if (save.ReadInt("enable", enable)) mode.enable = enable != 0;
     save.ReadFloat("velocity", mode.velocity);
 }
+
+}  // namespace gui

@@ -13,6 +13,8 @@ namespace world {
 class SaveGame;
 }  // namespace world
 
+namespace gui {
+
 class Mode final : public v3d_CUtilPtrBase {
 public:
     bool enable = true;
@@ -29,3 +31,5 @@ public:
 
 void Mode_Save(const Mode& mode, world::SaveGame& save);
 void Mode_Load(Mode& mode, const world::SaveGame& save);
+
+}  // namespace gui

@@ -6,6 +6,8 @@
 
 #include "util/stream/byte_order.h"
 
+namespace gui {
+
 namespace {
 
 std::int32_t Int(const std::uint8_t* p) noexcept {
@@ -85,3 +87,5 @@ const char* FontFile_Parse(std::span<const std::uint8_t> bytes, FontFileData& ou
     out = std::move(data);
     return nullptr;
 }
+
+}  // namespace gui

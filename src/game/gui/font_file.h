@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace gui {
+
 struct FontGlyph {
     /// No page holds the glyph's pixels.
     static constexpr int kNoPage = -1;
@@ -60,3 +62,5 @@ int FontFile_Capacity(std::size_t size) noexcept;
 
 /// Why the bytes are no font file; null when `out` now holds them.
 const char* FontFile_Parse(std::span<const std::uint8_t> bytes, FontFileData& out);
+
+}  // namespace gui

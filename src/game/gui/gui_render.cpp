@@ -34,6 +34,8 @@
 #include "platform/window.h"
 #include "util/base/eye.h"
 
+namespace gui {
+
 namespace {
 
 constexpr std::uint32_t kOpaqueBlack = 0xFF000000u;
@@ -744,3 +746,5 @@ void ResetGuiRender() {
     StateValues() = {};
     base::GamePort<SystemPointer>::Set(nullptr);
 }
+
+}  // namespace gui

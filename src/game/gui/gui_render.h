@@ -39,6 +39,8 @@ class v3d_CEngTex;
 class v3d_CEngTexGfx;
 class v3d_CEngViewCtx;
 
+namespace gui {
+
 /// The world view's projection parameters; the vertical field of view follows the aspect ratio.
 struct GuiProjParams {
     float nearDist = 0.05f;
@@ -160,9 +162,7 @@ v3d_CEngShader* GUIRender_GetCentrepieceShader(int which);
 void GUIRender_SaveEffectParams(world::SaveGame& save);
 void GUIRender_LoadEffectParams(const world::SaveGame& save);
 
-namespace gui {
 class Painter;
-}
 /// The painter that the set-up gives the fonts: display pixels, clipped by the clip rectangle, at
 /// the current priority.
 gui::Painter& GUIRender_GetPainter();
@@ -171,3 +171,5 @@ gui::Painter& GUIRender_GetPainter();
 void GUIRender_ReleaseAll();
 /// `GUIRender_ReleaseAll`, then every value of `GuiState` back to its start.
 void ResetGuiRender();
+
+}  // namespace gui

@@ -23,9 +23,10 @@
 namespace sound {
 class AmbientSound;
 }  // namespace sound
-class CombatHealthSource;
 
 namespace gui {
+
+class CombatHealthSource;
 
 class Slider : public Widget {
 public:

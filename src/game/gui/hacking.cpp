@@ -13,6 +13,8 @@
 #include "game/sound/ambient_sound.h"
 #include "platform/random.h"
 
+namespace gui {
+
 namespace {
 
 constexpr const char* kTexture = "art/gui/textures/hacking_symbols.png";
@@ -514,3 +516,5 @@ void Hacking_Release() {
     s->sound.reset();
     s->made = false;
 }
+
+}  // namespace gui

@@ -33,6 +33,8 @@ namespace sound {
 class AmbientSound;
 }  // namespace sound
 
+namespace gui {
+
 struct HackingParams {
     int fieldWidth = 14;
     int fieldHeight = 9;
@@ -137,3 +139,5 @@ private:
 /// The location's preparation: the texture and the sound; the release drops the texture.
 void Hacking_Init();
 void Hacking_Release();
+
+}  // namespace gui

@@ -5,6 +5,8 @@
 #include "game/gui/gui_render.h"
 #include "game/world/save_game.h"
 
+namespace gui {
+
 void Letterbox::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
     v3d_CFrmConfig cfg(*this, scope, param);
     cfg.Name();
@@ -69,3 +71,5 @@ void Letterbox::callObj(V3D_FRM_SLOT_PARAMS(, v3d_CCompObj* param)) {
     };
     if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, param)) v3d_CFrmActor::callObj(info, sender, cmd, param);
 }
+
+}  // namespace gui

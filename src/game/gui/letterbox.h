@@ -20,6 +20,8 @@
 #include "game/gui/fade_mode.h"
 #include "util/base/ptr.h"
 
+namespace gui {
+
 class Letterbox final : public v3d_CFrmActor {
 public:
     void InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) override;
@@ -43,3 +45,5 @@ private:
     float m_consoleWideHeight = 0.0f;
     v3d_CUtilPtr<Mode> m_fade = new Mode;
 };
+
+}  // namespace gui

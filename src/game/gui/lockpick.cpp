@@ -15,6 +15,8 @@
 #include "game/sound/ambient_sound.h"
 #include "platform/random.h"
 
+namespace gui {
+
 namespace {
 
 constexpr float kPi = std::numbers::pi_v<float>;
@@ -390,3 +392,5 @@ void Lockpick_Update(float t) {
         if (st.solvedDelay < 0.0f) st.result = lockpick::kSolved;
     }
 }
+
+}  // namespace gui

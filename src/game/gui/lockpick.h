@@ -15,6 +15,8 @@
 
 #include <array>
 
+namespace gui {
+
 namespace lockpick {
 
 inline constexpr int kWheels = 4;
@@ -75,3 +77,5 @@ void Lockpick_SelectLeft();
 void Lockpick_SelectRight();
 /// 0 running, 1 solved, 2 given up or not running.
 int Lockpick_GetResult();
+
+}  // namespace gui

@@ -8,6 +8,8 @@
 #include "game/world/save_game.h"
 #include "util/quilm/extract.h"
 
+namespace gui {
+
 namespace {
 
 constexpr int kDrawPriority = 39000;
@@ -145,3 +147,5 @@ void InfoToggle::Toggle() {
         actor->call({}, this, m_on ? entry.enableCmd : entry.disableCmd);
     }
 }
+
+}  // namespace gui

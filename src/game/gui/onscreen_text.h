@@ -28,6 +28,8 @@
 #include "util/base/ptr.h"
 #include "util/base/str.h"
 
+namespace gui {
+
 class DisplayText final : public world::DataObjectBase {
 public:
     void InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) override;
@@ -82,3 +84,5 @@ private:
     std::vector<Entry> m_entries;
     bool m_on = false;
 };
+
+}  // namespace gui

@@ -14,6 +14,8 @@
 #include "game/input/cmd_converter.h"
 #include "game/input/mouse_cursor.h"
 
+namespace gui {
+
 namespace {
 
 /// Front-end requests that the menu posts.
@@ -445,3 +447,5 @@ void RadialActor::callStr(V3D_FRM_SLOT_PARAMS(, const v3d_CUtilStr& param)) {
     };
     if (!v3d_FrmRunCmd(kRows, *this, {info, sender}, cmd, param)) v3d_CFrmActor::callStr(info, sender, cmd, param);
 }
+
+}  // namespace gui

@@ -30,6 +30,8 @@
 #include "util/base/eye.h"
 #include "util/base/ptr.h"
 
+namespace gui {
+
 /// Makes the widget that shows the pad's stick. Default: none.
 class RadialStickPort {
 public:
@@ -151,3 +153,5 @@ private:
     v3d_CFrmAdminEntry m_entry;
     v3d_CUtilPtr<RadialScreen> m_screen;
 };
+
+}  // namespace gui

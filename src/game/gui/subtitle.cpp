@@ -6,6 +6,8 @@
 #include "game/gui/font_mgr.h"
 #include "game/gui/gui_render.h"
 
+namespace gui {
+
 namespace {
 
 constexpr float kKeptAtMost = 0.01f;
@@ -134,3 +136,5 @@ int Subtitle_Show(Subtitle* subtitle, std::string text, float displayTime) {
 void Subtitle_HideIfCurrent(Subtitle* subtitle, int number) {
     if (subtitle != nullptr) subtitle->HideIfCurrent(number);
 }
+
+}  // namespace gui

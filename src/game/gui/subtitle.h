@@ -25,6 +25,8 @@
 #include "game/gui/label_follower.h"
 #include "util/base/ptr.h"
 
+namespace gui {
+
 class Subtitle final : public v3d_CFrmActor, public base::SubtitlePort {
 public:
     Subtitle();
@@ -74,3 +76,5 @@ private:
 /// `Subtitle_Show` answers 0 and the others do nothing.
 int Subtitle_Show(Subtitle* subtitle, std::string text, float displayTime);
 void Subtitle_HideIfCurrent(Subtitle* subtitle, int number);
+
+}  // namespace gui

@@ -10,6 +10,8 @@
 #include "game/base/singletons.h"
 #include "game/world/identity.h"
 
+namespace gui {
+
 namespace {
 
 constexpr const char* kInfo = "TextDatabase";
@@ -182,3 +184,5 @@ void TextDatabase::Reset() noexcept {
     base::GamePort<base::TextPort>::Clear(&s_port);
     State() = TextState();
 }
+
+}  // namespace gui

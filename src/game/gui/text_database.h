@@ -27,6 +27,8 @@
 #include "game/gui/text_file.h"
 #include "util/base/str.h"
 
+namespace gui {
+
 class TextDatabase final : public v3d_CFrmActor {
 public:
     static constexpr int kGuiTextCount = 192;
@@ -66,3 +68,5 @@ private:
     v3d_CUtilStr m_file;
     int m_selectedId = -1;
 };
+
+}  // namespace gui

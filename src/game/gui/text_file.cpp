@@ -6,6 +6,8 @@
 #include "util/base/msg.h"
 #include "util/stream/byte_order.h"
 
+namespace gui {
+
 namespace {
 
 constexpr v3d_UtilMsgDef kCutShort{"game/gui/text_file.cut_short",
@@ -135,3 +137,5 @@ std::string_view TextTable::Find(std::int32_t id) const noexcept {
     if (m_blob.empty() || found->offset >= m_blob.size() - 1) return {};
     return std::string_view(m_blob.data() + found->offset);
 }
+
+}  // namespace gui

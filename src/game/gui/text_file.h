@@ -18,6 +18,8 @@
 #include "util/base/str.h"
 #include "util/stream/stream.h"
 
+namespace gui {
+
 struct TextLanguage {
     std::string code;
     std::string name;
@@ -56,3 +58,5 @@ private:
     /// The blob and one terminator behind it.
     std::vector<char> m_blob;
 };
+
+}  // namespace gui

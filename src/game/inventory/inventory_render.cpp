@@ -146,9 +146,9 @@ void InventoryRender::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) 
         s.actor = this;
         base::GamePort<base::InventoryDisplayPort>::Set(this);
     }
-    s.boxTexture = GUIRender_LoadTexture(kBoxTexture);
-    s.plusTexture = GUIRender_LoadTexture(kPlusTexture);
-    s.refusalTexture = GUIRender_LoadTexture(kRefusalTexture);
+    s.boxTexture = gui::GUIRender_LoadTexture(kBoxTexture);
+    s.plusTexture = gui::GUIRender_LoadTexture(kPlusTexture);
+    s.refusalTexture = gui::GUIRender_LoadTexture(kRefusalTexture);
     if (!s.invalidCombineSound) s.invalidCombineSound = MakeSound(kInvalidCombineSound);
     if (!s.validCombineSound) s.validCombineSound = MakeSound(kValidCombineSound);
     SetActorState(v3d_FrmActorState::Active);
@@ -342,8 +342,8 @@ void InventoryRender::DrawEntry(InventoryEntry& entry, bool indicator, float yOf
     const float x = indicator ? 0.0f : entry.x;
     const float y = (indicator ? -0.8f : entry.y) + yOffset;
     const float size = indicator ? 0.12f : entry.size;
-    GUIRender_DrawAspectRect(S().boxTexture.Get(), (x + 1.0f) * 320.0f - size * 320.0f,
-                             (1.0f - y) * 240.0f - size * 320.0f, size * 640.0f, size * 640.0f, color, 0.2f, true);
+    gui::GUIRender_DrawAspectRect(S().boxTexture.Get(), (x + 1.0f) * 320.0f - size * 320.0f,
+                                  (1.0f - y) * 240.0f - size * 320.0f, size * 640.0f, size * 640.0f, color, 0.2f, true);
     entry.highlight = false;
     if (entry.dimmed) return;
     v3d_CEngPos* mesh = entry.mesh.Get();
@@ -377,8 +377,8 @@ void InventoryRender::Step(float t) {
     }
     const v3d_CFrmActorHold hold(inventory);
     if (!s.ring.empty()) s.rememberedSelection = s.ring.front().itemId;
-    GuiState().refWidth = 640.0f;
-    GuiState().refHeight = 480.0f;
+    gui::GuiState().refWidth = 640.0f;
+    gui::GuiState().refHeight = 480.0f;
     if (s.combineSource != -1) {
         StepCombine(*inventory);
         if (s.combineSource != -1) DrawCombineIcon(t);
@@ -453,7 +453,7 @@ void InventoryRender::DrawCombineIcon(float t) {
         s.refusalTimer -= t;
         s.combineTimeout = 1.0f;
     }
-    GUIRender_DrawAspectRect(icon, 295.0f, 300.0f, 50.0f, 50.0f, kBoxNormal, 0.0f, true);
+    gui::GUIRender_DrawAspectRect(icon, 295.0f, 300.0f, 50.0f, 50.0f, kBoxNormal, 0.0f, true);
 }
 
 void InventoryRender::DrawHiddenRing() {
@@ -469,7 +469,7 @@ void InventoryRender::DrawHiddenRing() {
 
 bool InventoryRender::StepTimers(float t) {
     InventoryDisplayState& s = S();
-    if (!GuiState().inputControl && !s.popup) s.visibleTimer = 0.0f;
+    if (!gui::GuiState().inputControl && !s.popup) s.visibleTimer = 0.0f;
     s.visibleTimer -= t;
     s.combineTimeout -= t;
     s.elapsed += t;
@@ -681,7 +681,7 @@ void InventoryRender::AddItem(Inventory* inventory, world::Identity id) {
     entry.itemId = id.Get();
     entry.item = item;
     entry.mesh = item->GetScenePos();
-    entry.name = v3d_CUtilStr(TextDatabase::GetTextById(item->GetNameId()));
+    entry.name = v3d_CUtilStr(gui::TextDatabase::GetTextById(item->GetNameId()));
     s.ring.push_front(std::move(entry));
     RemovePlaceholders();
     NormaliseRing();
@@ -726,7 +726,7 @@ MouseInventoryMenu::MouseInventoryMenu() {
         button->command = "button";
         button->commandValue = i;
         button->target = this;
-        const v3d_CUtilPtr<v3d_CEngTex> texture = GUIRender_LoadTexture(kTextures[i]);
+        const v3d_CUtilPtr<v3d_CEngTex> texture = gui::GUIRender_LoadTexture(kTextures[i]);
         button->SetTexture(texture.Get(), 0, 0xFFFFFFFFu);
         button->SetTexture(texture.Get(), 2, 0xFFB2B2B2u);
         AddChild(button.Get());

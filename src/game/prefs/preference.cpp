@@ -174,8 +174,8 @@ void Preference::InitDefaults() {
     m_height = 768;
     m_width = 1024;
     m_depth = 32;
-    m_textCode = v3d_CUtilStr(TextDatabase::GetDefaultTextLanguage());
-    m_audioCode = v3d_CUtilStr(TextDatabase::GetDefaultVoiceLanguage());
+    m_textCode = v3d_CUtilStr(gui::TextDatabase::GetDefaultTextLanguage());
+    m_audioCode = v3d_CUtilStr(gui::TextDatabase::GetDefaultVoiceLanguage());
 }
 
 void Preference::InitActor(v3d_CFrmAdmin* scope, v3d_CUtilQlmChunk* param) {
@@ -196,7 +196,8 @@ void Preference::FillLanguageLists() {
     m_audioLanguages.clear();
     for (const std::string& code : VoiceLanguages().ScanVoiceLanguages()) m_audioLanguages.emplace_back(code);
     m_textLanguages.clear();
-    for (const TextLanguage& language : TextDatabase::GetLanguages()) m_textLanguages.emplace_back(language.code);
+    for (const gui::TextLanguage& language : gui::TextDatabase::GetLanguages())
+        m_textLanguages.emplace_back(language.code);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -221,8 +222,8 @@ void Preference::Load() {
 
 void Preference::LoadFile() {
     Prefs().present = true;
-    m_textCode = v3d_CUtilStr(TextDatabase::GetDefaultTextLanguage());
-    m_audioCode = v3d_CUtilStr(TextDatabase::GetDefaultVoiceLanguage());
+    m_textCode = v3d_CUtilStr(gui::TextDatabase::GetDefaultTextLanguage());
+    m_audioCode = v3d_CUtilStr(gui::TextDatabase::GetDefaultVoiceLanguage());
     Load();
     ExportGraphicsOptions();
     const bool graphics = Display().GetGraphics() != nullptr;
@@ -249,14 +250,14 @@ void Preference::SendEffectsQuality() {
 }
 
 void Preference::SelectLanguages() {
-    const v3d_CUtilStr defaultText(TextDatabase::GetDefaultTextLanguage());
+    const v3d_CUtilStr defaultText(gui::TextDatabase::GetDefaultTextLanguage());
     if (m_textCode.IsEmpty()) {
-        TextDatabase::SelectLanguage(defaultText.View());
-    } else if (!TextDatabase::SelectLanguage(m_textCode.View())) {
+        gui::TextDatabase::SelectLanguage(defaultText.View());
+    } else if (!gui::TextDatabase::SelectLanguage(m_textCode.View())) {
         m_textCode = defaultText;
-        TextDatabase::SelectLanguage(defaultText.View());
+        gui::TextDatabase::SelectLanguage(defaultText.View());
     }
-    const v3d_CUtilStr defaultVoice(TextDatabase::GetDefaultVoiceLanguage());
+    const v3d_CUtilStr defaultVoice(gui::TextDatabase::GetDefaultVoiceLanguage());
     if (m_audioCode.IsEmpty()) {
         VoiceLanguages().SelectVoiceLanguage(defaultVoice.View());
     } else if (!VoiceLanguages().SelectVoiceLanguage(m_audioCode.View())) {

@@ -244,15 +244,15 @@ public:
     }
     world::Identity Execute(Context& context, float) override {
         if (!context.Vars().HasBool(kStarted)) {
-            Lockpick_Start(2, 8, 8, 100);
+            gui::Lockpick_Start(2, 8, 8, 100);
             CallDispatcher(context, "start_minigame");
             context.Vars().SetBool(kStarted, true);
             return m_self;
         }
-        const int result = Lockpick_GetResult();
-        if (result != lockpick::kSolved && result != lockpick::kGivenUp) return m_self;
+        const int result = gui::Lockpick_GetResult();
+        if (result != gui::lockpick::kSolved && result != gui::lockpick::kGivenUp) return m_self;
         CallDispatcher(context, "end_minigame");
-        return LeaveWait(context, result == lockpick::kSolved ? m_nextTrue : m_nextFalse);
+        return LeaveWait(context, result == gui::lockpick::kSolved ? m_nextTrue : m_nextFalse);
     }
 
 private:
@@ -267,7 +267,7 @@ class HackingCommand final : public ScriptCommandBase {
 public:
     void Init(v3d_CFrmAdmin*, v3d_CUtilQlmExtract& fields, const world::Identity& id) override {
         m_self = id;
-        HackingParams& p = m_params;
+        gui::HackingParams& p = m_params;
         float width = 14.0f, height = 9.0f, ciphers = 3.0f;
         fields.Get("field_width", width, 14.0f).Get("field_height", height, 9.0f).Get("cipher_count", ciphers, 3.0f);
         p.fieldWidth = TruncatedInt(width);
@@ -301,7 +301,7 @@ public:
         m_nextFalse = ReadIdentityField(fields, "next_false");
     }
     world::Identity Execute(Context& context, float) override {
-        Hacking* puzzle = Hacking::Current();
+        gui::Hacking* puzzle = gui::Hacking::Current();
         if (!context.Vars().HasBool(kStarted)) {
             if (puzzle == nullptr) return m_nextFalse;
             puzzle->params = m_params;
@@ -309,15 +309,15 @@ public:
             context.Vars().SetBool(kStarted, true);
             return m_self;
         }
-        const int state = puzzle != nullptr ? puzzle->GetResult() : Hacking::kFailed;
-        if (state != Hacking::kSolved && state != Hacking::kFailed) return m_self;
+        const int state = puzzle != nullptr ? puzzle->GetResult() : gui::Hacking::kFailed;
+        if (state != gui::Hacking::kSolved && state != gui::Hacking::kFailed) return m_self;
         CallDispatcher(context, "end_hacking");
-        return LeaveWait(context, state == Hacking::kSolved ? m_nextTrue : m_nextFalse);
+        return LeaveWait(context, state == gui::Hacking::kSolved ? m_nextTrue : m_nextFalse);
     }
 
 private:
     world::Identity m_self = world::kNoIdentity;
-    HackingParams m_params;
+    gui::HackingParams m_params;
     /// Read with the rest; the puzzle has no use for them.
     float m_symbolDiversity = 1.0f;
     float m_symbolSimilarity = 0.3f;
@@ -420,7 +420,7 @@ public:
     world::Identity Execute(Context& context, float) override {
         world::ObjectManager* manager = context.GetObjectManager();
         auto* text = manager != nullptr
-                         ? dynamic_cast<DisplayText*>(manager->GetObjectReportError(m_text, context.GetCurrent()))
+                         ? dynamic_cast<gui::DisplayText*>(manager->GetObjectReportError(m_text, context.GetCurrent()))
                          : nullptr;
         if (text == nullptr) return m_next;
         if (m_action == Action::Show) text->FadeIn(m_x, m_y, m_fadeTime);

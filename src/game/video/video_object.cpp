@@ -234,7 +234,7 @@ void BinkObject::SetVolume() {
 
 BinkObject::TexSide BinkObject::FindVideoTexture(BinkTexGfx*& out) const {
     out = nullptr;
-    v3d_CEngTexGfx* gfx = GUIRender_GetTexGfxForState(m_texture.Get());
+    v3d_CEngTexGfx* gfx = gui::GUIRender_GetTexGfxForState(m_texture.Get());
     if (gfx == nullptr) return TexSide::None;
     auto* video = dynamic_cast<BinkTexGfx*>(gfx);
     out = video != nullptr && video->GetTexId(0.0f) != 0 ? video : nullptr;
@@ -275,7 +275,7 @@ void BinkObject::UpdateFrame(float) {
             m_video->NextFrame();
     }
     if (m_fullScreen) {
-        const bool wide = GUIRender_IsWideScreen();
+        const bool wide = gui::GUIRender_IsWideScreen();
         EnableInstPos(Shared().plane.Get(), !wide);
         EnableInstPos(Shared().planeWide.Get(), wide);
     }

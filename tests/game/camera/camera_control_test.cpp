@@ -229,10 +229,10 @@ TEST_F(CameraControlTest, AStoredCameraNamedByAWordIsFoundByItsWordInAnotherRun)
 TEST_F(CameraControlTest, TheFieldOfViewReachesTheWorldProjectionAndASavedZeroLoadsAsDefault) {
     Camera& wide = Kept<Camera>("mod_engobj_zantor.camera", "name \"wide\" state \"world\" fov_horiz 90.0", "wide");
     CameraInterface& view = Interface(100101, "wide");
-    GuiState().proj.aspect = 2.0f;
+    gui::GuiState().proj.aspect = 2.0f;
     Control().SwitchCamera(view, 0);
-    EXPECT_EQ(GuiState().proj.fovXDegrees, 90.0f);
-    EXPECT_NEAR(GuiState().proj.fovYDegrees, 2 * std::atan(0.5f) * 180 / 3.14159265f, 1e-3f);
+    EXPECT_EQ(gui::GuiState().proj.fovXDegrees, 90.0f);
+    EXPECT_NEAR(gui::GuiState().proj.fovYDegrees, 2 * std::atan(0.5f) * 180 / 3.14159265f, 1e-3f);
 
     world::SaveGame load(Chunk("lock 1 fov 0.0 eye 1.0 2.0"), 1);
     wide.Load(load);
@@ -240,7 +240,7 @@ TEST_F(CameraControlTest, TheFieldOfViewReachesTheWorldProjectionAndASavedZeroLo
     EXPECT_TRUE(wide.IsLocked());
     EXPECT_EQ(wide.GetEye(), (Vec3{0, 0, 0})) << "a short \"eye\" counts as absent";
     wide.Activate();
-    EXPECT_EQ(GuiState().proj.fovXDegrees, 70.0f);
+    EXPECT_EQ(gui::GuiState().proj.fovXDegrees, 70.0f);
 }
 
 }  // namespace

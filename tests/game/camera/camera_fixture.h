@@ -129,7 +129,7 @@ protected:
     static constexpr int kFloorKind = 0x1;
 
     CameraTest() {
-        ResetGuiRender();
+        gui::ResetGuiRender();
         base::ResetGameBase();
         world::PositionBase::ResetInstanceMap();
         disp->Admit(rec.Handler(), "shell", "mod_engobj_zantor", zt_ModEngObjZantorEntry, nullptr);
@@ -146,7 +146,7 @@ protected:
         manager = nullptr;
         m_walls.clear();
         base::ResetGameBase();
-        ResetGuiRender();
+        gui::ResetGuiRender();
         world::PositionBase::ResetInstanceMap();
     }
 

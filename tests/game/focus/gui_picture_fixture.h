@@ -40,7 +40,7 @@ struct DrawnCorners {
 class GuiPictureTest : public FocusTest {
 protected:
     GuiPictureTest() {
-        ResetGuiRender();
+        gui::ResetGuiRender();
         gfxEnv->gfxEng = gfx;
         gfxActor = new GfxEnvActor;
         gfxActor->SetEnv(frm.Get());
@@ -49,7 +49,7 @@ protected:
     }
     ~GuiPictureTest() override {
         base::ReleaseGameSingletons();
-        ResetGuiRender();
+        gui::ResetGuiRender();
         render::PaintQuadBatch_ResetAll();
         EngUtil_ExtraPasses().Clear();
     }

@@ -314,7 +314,7 @@ TEST_F(InteractionTest, ThePadMenuLaysOutACrossOfIconsPointingAtItsButton) {
     EXPECT_EQ(down.GetIcon().GetSize(), (gui::Vec2{25, 25}));
     EXPECT_EQ(down.GetArrow().GetPos(), (gui::Vec2{25, 25 - 0.33f * 50}));
     EXPECT_EQ(menu->GetWindow().GetPos(), (gui::Vec2{0.96f * 640, 460.8f}));
-    EXPECT_EQ(GuiState().drawPriority, 39002);
+    EXPECT_EQ(gui::GuiState().drawPriority, 39002);
 }
 
 std::vector<std::uint8_t> Stored(v3d_CUtilQlmChunk* chunk) {

@@ -54,7 +54,7 @@ protected:
         base::GamePort<base::TextPort>::Set(&numbered);
         FreeBytes() = 1ull << 40;
         platform::SetFreeSpaceSource(TestFreeSpace);
-        ResetGuiRender();
+        gui::ResetGuiRender();
         gui::ResetFocus();
         gfxEnv->gfxEng = guiGfx;
         render::GuiGfx_Set(gfxEnv.Get());
@@ -75,7 +75,7 @@ protected:
         if (client != nullptr) client->children.clear();
         platform::SetFreeSpaceSource(nullptr);
         gui::ResetFocus();
-        ResetGuiRender();
+        gui::ResetGuiRender();
         render::PaintQuadBatch_ResetAll();
         EngUtil_ExtraPasses().Clear();
         render::GuiGfx_Set(nullptr);

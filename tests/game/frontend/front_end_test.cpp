@@ -106,11 +106,11 @@ TEST_F(FrontEndTest, TheStackFollowsTheRequestsAndSwitchesTheMenuStateAtItsEnds)
 TEST_F(FrontEndTest, ThePortsItServesAreLeftWhenTheirRecordsGoBeforeIt) {
     MakeFrontEnd();
     EXPECT_TRUE(base::GamePort<base::FrontEndScreensPort>::IsSet());
-    EXPECT_TRUE(base::GamePort<RadialStickPort>::IsSet());
+    EXPECT_TRUE(base::GamePort<gui::RadialStickPort>::IsSet());
     base::ReleaseGameSingletons();
     EXPECT_FALSE(base::GamePort<base::FrontEndScreensPort>::IsSet());
-    EXPECT_FALSE(base::GamePort<RadialStickPort>::IsSet());
-    EXPECT_FALSE(base::GamePort<RadialStickPort>::Get().MakeStick("pad_move_axis_x", "pad_move_axis_y"));
+    EXPECT_FALSE(base::GamePort<gui::RadialStickPort>::IsSet());
+    EXPECT_FALSE(base::GamePort<gui::RadialStickPort>::Get().MakeStick("pad_move_axis_x", "pad_move_axis_y"));
 }
 
 TEST_F(FrontEndTest, TheMainMenuLocationSetsTheMenuVariablesFirstOnlyOnce) {

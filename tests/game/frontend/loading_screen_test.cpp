@@ -149,7 +149,7 @@ TEST_F(LoadingScreenTest, ThePlanesGoOnTurningSmoothlyAfterWeeksOfUptime) {
 }
 
 TEST_F(LoadingScreenTest, PlacesThePicturesForTheAspectRatioAndDrawsAMissingOnePlain) {
-    GuiState().proj.aspect = 16.0f / 9.0f;
+    gui::GuiState().proj.aspect = 16.0f / 9.0f;
     base::LoadingScreen().Init();
     g_ticks = 0;  // angle 0: no turn and no pulse
     base::Globals().ScreenFader.level = 1.0f;

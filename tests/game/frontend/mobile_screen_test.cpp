@@ -56,7 +56,7 @@ TEST_F(MobileTest, OpensAtTheFirstUnseenEntryScrollsInsideItsClipAndCountsTheJou
     EXPECT_NEAR(steps[2].second, 0.8f, 1e-5f);
     EXPECT_EQ(steps.back().first, 3);
     EXPECT_NEAR(steps.back().second, 1.0f, 1e-3f);
-    EXPECT_EQ(GuiState().clip.active, false) << "the clip is switched off after the page";
+    EXPECT_EQ(gui::GuiState().clip.active, false) << "the clip is switched off after the page";
 
     Request(Code::kCloseTop);
     EXPECT_TRUE(Stack().empty());

@@ -145,7 +145,7 @@ protected:
         prefsActor = nullptr;
         gfxConfig = nullptr;
         textDatabase = nullptr;
-        TextDatabase::Reset();
+        gui::TextDatabase::Reset();
         gui::ReleaseSharedTextures();
         base::GamePort<gui::Painter>::Set(nullptr);
         base::GamePort<base::TextPort>::Set(nullptr);
@@ -158,7 +158,7 @@ protected:
         painter.height = height;
         fonts = nullptr;
         fonts = Make("mod_engobj_zantor.fontmgr", "name \"fontmgr\" config \"data/gui/fonts.cdr\"", "fontmgr");
-        GuiState().proj.aspect = static_cast<float>(width) / static_cast<float>(height);
+        gui::GuiState().proj.aspect = static_cast<float>(width) / static_cast<float>(height);
     }
 
     /// The frame's quads and glyphs over black.

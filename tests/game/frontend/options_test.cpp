@@ -83,7 +83,7 @@ protected:
             TextFile_Write({{"en", "English", {{100500, "Hello"}}}, {"de", "Deutsch", {{100500, "Hallo"}}}});
         textDatabase = Make("mod_engobj_zantor.textdatabase",
                             "name \"textdatabase\" language \"en\" \"en\" file \"texts.dat\"", "textdatabase");
-        TextDatabase::SelectLanguage("en");
+        gui::TextDatabase::SelectLanguage("en");
         base::GamePort<prefs::DisplayPort>::Set(&display);
         MakeConverter();
         StartPreferences();
@@ -99,7 +99,7 @@ protected:
         converterActor = nullptr;
         inputConfig = nullptr;
         textDatabase = nullptr;
-        TextDatabase::Reset();
+        gui::TextDatabase::Reset();
         base::GamePort<prefs::DisplayPort>::Set(nullptr);
         base::GamePort<base::TextPort>::Set(nullptr);
         sound::SoundEng_Reset();
@@ -238,7 +238,7 @@ TEST_F(OptionsTest, KeepingWritesThePreferencesThatAFreshActorReadsBack) {
     gameplay.OnCommand("lang_next", 0);
     EXPECT_EQ(gameplay.GetTextRow().chosen, 1) << "at the last language next does nothing";
     gameplay.OnCommand("lang_apply", 0);
-    EXPECT_EQ(TextDatabase::GetLanguage(), "de");
+    EXPECT_EQ(gui::TextDatabase::GetLanguage(), "de");
     gameplay.OnCommand("subtitle", 0);
     // Mode: listed by height, 1024 x 768 second; the first, 1280 x 720, has four antialiasing levels.
     frontend::VideoWindow& video = options.GetVideoWindow();
@@ -321,7 +321,7 @@ TEST_F(OptionsTest, RefusingTheChangesRestoresEveryWindow) {
     Entry("pad_action_1").input = v3d_CUtilStr("ctrl_action_4");
     Entry("pad_camera_axis_x").flip = true;
     Frame();
-    EXPECT_EQ(TextDatabase::GetLanguage(), "de");
+    EXPECT_EQ(gui::TextDatabase::GetLanguage(), "de");
 
     Input("frontend_cancel");
     Frame();
@@ -331,7 +331,7 @@ TEST_F(OptionsTest, RefusingTheChangesRestoresEveryWindow) {
     EXPECT_FALSE(frontEnd->IsOnStack(frontend::ScreenId::kOptions));
     EXPECT_FLOAT_EQ(sound::GetSoundEngState().userLevels[6], 1.0f);
     EXPECT_EQ(base::Globals().prefs.audioChannelConfig, 16) << "the applied configuration is reverted";
-    EXPECT_EQ(TextDatabase::GetLanguage(), "en") << "the applied language is reverted";
+    EXPECT_EQ(gui::TextDatabase::GetLanguage(), "en") << "the applied language is reverted";
     EXPECT_FALSE(base::Globals().prefs.invertCameraY);
     EXPECT_EQ(base::Globals().prefs.aspect, 1);
     EXPECT_EQ(display.gfx->modes, std::vector<std::string>{"1024x768x32 ms0 flags 2"});
@@ -606,7 +606,7 @@ TEST_F(OptionsTest, WithoutDisplayModesTheResolutionReadsErrorAndTheModeNeverCha
 }
 
 TEST_F(OptionsTest, WithOneLanguageOfEachTheSwitchesAreTheTopRowAndShareOneWidth) {
-    TextDatabase::Reset();
+    gui::TextDatabase::Reset();
     prefs->FillLanguageLists();
     frontend::OptionScreen& options = OpenOptions();
     options.OnCommand("gameplay", 0);
@@ -721,7 +721,7 @@ TEST_F(NoPreferencesTest, WithoutThePreferencesActorTheScreenWorksAndTheSettings
 }
 
 TEST(StickWidgetTest, TheStickTiltsThirtyDegreesAtFullDeflectionAndScalesWithItsSide) {
-    ResetGuiRender();
+    gui::ResetGuiRender();
     const v3d_CUtilPtr<CmdConverter::InputEntry> first = new CmdConverter::InputEntry;
     first->value = 0.5f;
     const v3d_CUtilPtr<frontend::StickWidget> stick = new frontend::StickWidget(first.Get(), nullptr);

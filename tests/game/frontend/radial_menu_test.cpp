@@ -15,7 +15,7 @@ namespace {
 namespace Code = frontend::FrontEndRequestCode;
 
 /// A system pointer that the test places; warps move it.
-class PlacedPointer final : public SystemPointer {
+class PlacedPointer final : public gui::SystemPointer {
 public:
     bool GetClientPos(int& px, int& py, int& w, int& h) override {
         px = x, py = y, w = 640, h = 480;
@@ -39,17 +39,17 @@ protected:
     RadialTest() {
         guiGfx->screenWidth = 640;
         guiGfx->screenHeight = 480;
-        base::GamePort<SystemPointer>::Set(&pointer);
+        base::GamePort<gui::SystemPointer>::Set(&pointer);
         base::Globals().prefs.hardwareMouse = true;
         MakeFrontEnd();
         Frame();
         Hold("saves.builder", "name \"dispatch\"");
         radialActor = Make("mod_engobj_zantor.radialmenu", kRadialConfig, "radial");
-        radial = dynamic_cast<RadialActor*>(radialActor.Get());
+        radial = dynamic_cast<gui::RadialActor*>(radialActor.Get());
     }
     ~RadialTest() override {
         radialActor = nullptr;
-        base::GamePort<SystemPointer>::Clear(&pointer);
+        base::GamePort<gui::SystemPointer>::Clear(&pointer);
     }
 
     /// Fills n options "k<i>" with texts "text <i>", command "pick" and parameter "<100100 + i>".
@@ -63,7 +63,7 @@ protected:
         }
     }
     /// Fills and opens the menu through the front end.
-    RadialScreen& OpenWith(int n) {
+    gui::RadialScreen& OpenWith(int n) {
         Fill(n);
         radial->call("t", nullptr, "radial_enable");
         Frame();
@@ -73,7 +73,7 @@ protected:
 
     PlacedPointer pointer;
     v3d_FrmActorPtr radialActor;
-    RadialActor* radial = nullptr;
+    gui::RadialActor* radial = nullptr;
 };
 
 TEST_F(RadialTest, AChoiceByStickKeysOrPointerReachesTheDispatcher) {
@@ -82,7 +82,7 @@ TEST_F(RadialTest, AChoiceByStickKeysOrPointerReachesTheDispatcher) {
 
     // Stick: pushed to the right selects option 1 of four (90 degrees); the click sends it.
     base::Globals().prefs.controller = 0;
-    RadialScreen& screen = OpenWith(4);
+    gui::RadialScreen& screen = OpenWith(4);
     EXPECT_EQ(Stack(), std::vector<int>{frontend::ScreenId::kRadial});
     EXPECT_EQ(screen.GetButton(0).GetPos(), (gui::Vec2{320.0f, 144.0f}));
     EXPECT_EQ(screen.GetButton(1).GetPos(), (gui::Vec2{480.0f, 240.0f}));
@@ -128,12 +128,12 @@ TEST_F(RadialTest, AChoiceByStickKeysOrPointerReachesTheDispatcher) {
 
 TEST_F(RadialTest, MoreThanEightOptionsUseTheFirstEightLaidOutAsEight) {
     base::Globals().prefs.controller = 0;
-    RadialScreen& screen = OpenWith(11);
+    gui::RadialScreen& screen = OpenWith(11);
     ASSERT_EQ(screen.GetOptions().size(), 11u);
     const gui::Vec2 ring[8] = {{0, -0.5f}, {0.35f, -0.25f}, {0.5f, 0},     {0.35f, 0.25f},
                                {0, 0.5f},  {-0.35f, 0.25f}, {-0.5f, 0.0f}, {-0.35f, -0.25f}};
     for (int i = 0; i < 8; ++i) {
-        const RadialMenuOption& option = screen.GetOptions()[static_cast<std::size_t>(i)];
+        const gui::RadialMenuOption& option = screen.GetOptions()[static_cast<std::size_t>(i)];
         EXPECT_EQ((gui::Vec2{option.x, option.y}), ring[i]) << i;
         EXPECT_TRUE(screen.GetButton(i).IsVisible()) << i;
         EXPECT_EQ(screen.GetButton(i).GetLabel().GetText(), "k" + std::to_string(i));
@@ -144,7 +144,7 @@ TEST_F(RadialTest, MoreThanEightOptionsUseTheFirstEightLaidOutAsEight) {
         EXPECT_EQ(screen.GetOptions()[i].y, 0.0f);
     }
     ASSERT_EQ(screen.GetMapper().Sectors().size(), 8u);
-    for (const SectorCfg& sector : screen.GetMapper().Sectors()) {
+    for (const gui::SectorCfg& sector : screen.GetMapper().Sectors()) {
         EXPECT_TRUE(std::isfinite(sector.centre));
         EXPECT_EQ(sector.width, 40.0f);
     }
@@ -163,8 +163,8 @@ TEST_F(RadialTest, MoreThanEightOptionsUseTheFirstEightLaidOutAsEight) {
 }
 
 TEST_F(RadialTest, TheStickSelectsSectorsWithHysteresisAndGaps) {
-    RadialScreen& screen = *radial->GetScreen();
-    SectorMapper& mapper = screen.GetMapper();
+    gui::RadialScreen& screen = *radial->GetScreen();
+    gui::SectorMapper& mapper = screen.GetMapper();
     const auto layout = [&](int n) {
         screen.Clear();
         Fill(n);
@@ -197,12 +197,12 @@ TEST_F(RadialTest, TheStickSelectsSectorsWithHysteresisAndGaps) {
 
 TEST_F(RadialTest, TheFocusedOptionShowsItsTextAsSubtitleAndFillingWaitsForTheClose) {
     const v3d_FrmActorPtr subtitleActor = Make("mod_engobj_zantor.subtitle", "name \"subtitle\" max_width 544.0");
-    auto* subtitle = dynamic_cast<Subtitle*>(subtitleActor.Get());
+    auto* subtitle = dynamic_cast<gui::Subtitle*>(subtitleActor.Get());
     ASSERT_NE(subtitle, nullptr);
     // A text before any keyword changes nothing.
     radial->callStr("t", nullptr, "radial_addtext", v3d_CUtilStr("lost"));
     radial->callStr("t", nullptr, "addcmd", v3d_CUtilStr("lost"));
-    RadialScreen& screen = OpenWith(3);
+    gui::RadialScreen& screen = OpenWith(3);
     ASSERT_EQ(screen.GetOptions().size(), 3u);
     EXPECT_EQ(screen.GetOptions()[0].text, "text 0");
     // Filling while shown is ignored.
@@ -221,7 +221,7 @@ TEST_F(RadialTest, TheFocusedOptionShowsItsTextAsSubtitleAndFillingWaitsForTheCl
     // A newer subtitle is left alone.
     screen.FocusOption(1);
     Frame();
-    Subtitle_Show(subtitle, "someone speaks", 5.0f);
+    gui::Subtitle_Show(subtitle, "someone speaks", 5.0f);
     gui::SetFocus(nullptr);
     Frame();
     EXPECT_TRUE(subtitle->GetLabel()->IsVisible());
@@ -249,7 +249,7 @@ TEST_F(RadialTest, ThePointerPushedOutsideTheEllipseStaysInside) {
         pointer.y = y;
         Frame();
         base::Globals().cursorRequest = true;
-        GUIRender_Paint();
+        gui::GUIRender_Paint();
         const float u = (static_cast<float>(pointer.x) - 320.0f) / 192.0f;
         const float v = (static_cast<float>(pointer.y) - 240.0f) / 144.0f;
         EXPECT_NEAR(u * u + v * v, 1.0f, 0.02f) << x << ", " << y << " moved to " << pointer.x << ", " << pointer.y;
@@ -261,7 +261,7 @@ TEST_F(RadialTest, ThePointerPushedOutsideTheEllipseStaysInside) {
     pointer.warps.clear();
     Frame();
     base::Globals().cursorRequest = true;
-    GUIRender_Paint();
+    gui::GUIRender_Paint();
     EXPECT_TRUE(pointer.warps.empty());
 }
 

@@ -43,7 +43,7 @@ protected:
     void SetDisplay(const Display& d) {
         guiGfx->screenWidth = d.width;
         guiGfx->screenHeight = d.height;
-        GuiState().proj.aspect = static_cast<float>(d.width) / static_cast<float>(d.height);
+        gui::GuiState().proj.aspect = static_cast<float>(d.width) / static_cast<float>(d.height);
     }
     /// The device's picture sheet, which the interface renderer cannot load here, as a plain texture on
     /// the tabs, the arrows and the line boxes, so that the picture shows them.
@@ -119,7 +119,7 @@ TEST_F(PictureTest, EachScreenFitsTheDisplayAtEveryAspect) {
     const v3d_FrmActorPtr radialActor =
         Make("mod_engobj_zantor.radialmenu",
              "name \"radialmenu\" radial_font \"verdana\" radial_fontsize 18 dispatcher \"frontend\"", "radial");
-    auto* radial = dynamic_cast<RadialActor*>(radialActor.Get());
+    auto* radial = dynamic_cast<gui::RadialActor*>(radialActor.Get());
     ASSERT_NE(radial, nullptr);
     const char* keywords[8] = {"Ask about the gate", "Leave", "The old well", "Who are you?",
                                "Show the key",       "Trade", "The guards",   "Goodbye"};
@@ -173,7 +173,7 @@ TEST_F(PictureTest, EachScreenFitsTheDisplayAtEveryAspect) {
         ASSERT_TRUE(frontEnd->IsOnStack(frontend::ScreenId::kRadial)) << d.name;
         Frame();
         Picture("radial", d);
-        RadialScreen& screen = *radial->GetScreen();
+        gui::RadialScreen& screen = *radial->GetScreen();
         for (int i = 0; i < 8; ++i) {
             const Rect a = RectOf(screen.GetButton(i));
             EXPECT_TRUE(Inside(a, {0, 0, 640, 480})) << d.name << " option " << i;

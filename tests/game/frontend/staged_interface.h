@@ -69,14 +69,14 @@ private:
 /// The interface renderer's painter, with font pages that always load.
 class PagePainter final : public gui::Painter {
 public:
-    int GetDisplayWidth() override { return GUIRender_GetPainter().GetDisplayWidth(); }
-    int GetDisplayHeight() override { return GUIRender_GetPainter().GetDisplayHeight(); }
+    int GetDisplayWidth() override { return gui::GUIRender_GetPainter().GetDisplayWidth(); }
+    int GetDisplayHeight() override { return gui::GUIRender_GetPainter().GetDisplayHeight(); }
     v3d_CUtilPtr<v3d_CEngTex> LoadTexture(const v3d_CUtilStr& name) override {
         return new PageTex(std::string(name.View()));
     }
     void DrawClippedRect(v3d_CEngTex* texture, const gui::PixelRect& rect, const gui::TexRect& uv,
                          std::uint32_t argb) override {
-        GUIRender_GetPainter().DrawClippedRect(texture, rect, uv, argb);
+        gui::GUIRender_GetPainter().DrawClippedRect(texture, rect, uv, argb);
     }
 };
 

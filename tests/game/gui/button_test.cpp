@@ -91,7 +91,7 @@ TEST_F(TexturedTest, ATextureWidgetDrawsOneQuadOrNineSlicesAndAFlatQuadWithoutTe
 
 TEST_F(TexturedTest, ClippingCutsATexturesCoordinatesWithItsRectangle) {
     v3d_CUtilPtr<gui::Tex> tex = new gui::Tex({100, 100}, Texture("list").Get(), {200, 100});
-    GuiState().clip = {true, 150, 0, 640, 175};
+    gui::GuiState().clip = {true, 150, 0, 640, 175};
     tex->Paint(0);
     const std::vector<DrawnRect> q = Drawn();
     ASSERT_EQ(q.size(), 1u);
@@ -278,7 +278,7 @@ TEST_F(TexturedTest, TheSecondFrameSetLoadsWithStyleThreeAndGoesWithStyleFourtee
 
 TEST_F(TexturedTest, TheTutorialFadesInAndHidesWhenAFadeOutReachesZero) {
     MakeDatabase({{"en", "English", {{100700, "Press jump"}}}});
-    ASSERT_TRUE(TextDatabase::SelectLanguage("en"));
+    ASSERT_TRUE(gui::TextDatabase::SelectLanguage("en"));
     v3d_CUtilPtr<gui::TutorView> view = new gui::TutorView;
     EXPECT_FALSE(view->IsVisible());
     EXPECT_FALSE(view->IsShown());

@@ -10,8 +10,8 @@
 
 namespace {
 
-FontGlyph Record(int codePoint, int page) {
-    FontGlyph g;
+gui::FontGlyph Record(int codePoint, int page) {
+    gui::FontGlyph g;
     g.codePoint = codePoint;
     g.top = 11;
     g.advance = -3;
@@ -26,8 +26,8 @@ FontGlyph Record(int codePoint, int page) {
     return g;
 }
 
-FontFileData Sample(int glyphs) {
-    FontFileData data;
+gui::FontFileData Sample(int glyphs) {
+    gui::FontFileData data;
     data.faceName = "Menü Sans";
     data.pixelSize = 24;
     data.pageCount = 3;
@@ -35,7 +35,7 @@ FontFileData Sample(int glyphs) {
     return data;
 }
 
-void ExpectSame(const FontGlyph& a, const FontGlyph& b) {
+void ExpectSame(const gui::FontGlyph& a, const gui::FontGlyph& b) {
     EXPECT_EQ(a.codePoint, b.codePoint);
     EXPECT_EQ(a.top, b.top);
     EXPECT_EQ(a.advance, b.advance);
@@ -55,11 +55,11 @@ void PutInt(std::vector<std::uint8_t>& bytes, std::size_t at, int v) {
 
 TEST(FontFileTest, RoundTripsBothSizesFieldByField) {
     for (const int count : {0, 1, 256, 257, 3192}) {
-        const FontFileData written = Sample(count);
+        const gui::FontFileData written = Sample(count);
         const std::vector<std::uint8_t> bytes = FontFile_Write(written);
         EXPECT_EQ(bytes.size(), count <= 256 ? 15500u : 191660u) << count;
-        FontFileData read;
-        ASSERT_EQ(FontFile_Parse(bytes, read), nullptr) << count;
+        gui::FontFileData read;
+        ASSERT_EQ(gui::FontFile_Parse(bytes, read), nullptr) << count;
         EXPECT_EQ(read.faceName, written.faceName);
         EXPECT_EQ(read.pixelSize, 24);
         EXPECT_EQ(read.pageCount, 3);
@@ -85,11 +85,11 @@ TEST(FontFileTest, ReadsTheLayoutAtItsOffsets) {
     v3d_UtilEncodeU32LE(&bytes[r + 36], 0x3F000000u);  // 0.5f
     v3d_UtilEncodeU32LE(&bytes[r + 48], 0x3F800000u);  // 1.0f
     PutInt(bytes, r + 56, 1);
-    FontFileData read;
-    ASSERT_EQ(FontFile_Parse(bytes, read), nullptr);
+    gui::FontFileData read;
+    ASSERT_EQ(gui::FontFile_Parse(bytes, read), nullptr);
     EXPECT_EQ(read.faceName, "body");
     ASSERT_EQ(read.glyphs.size(), 1u);
-    const FontGlyph& g = read.glyphs[0];
+    const gui::FontGlyph& g = read.glyphs[0];
     EXPECT_EQ(g.codePoint, 0x4E2D);
     EXPECT_EQ(g.top, 21);
     EXPECT_EQ(g.advance, 28);
@@ -118,8 +118,8 @@ TEST(FontFileTest, RefusesWrongSizesAndCountsOutsideTheTable) {
         bytes.resize(c.size, 0);
         PutInt(bytes, 132, c.pageCount);
         PutInt(bytes, 136, c.glyphCount);
-        FontFileData read = Sample(2);
-        EXPECT_NE(FontFile_Parse(bytes, read), nullptr) << c.what;
+        gui::FontFileData read = Sample(2);
+        EXPECT_NE(gui::FontFile_Parse(bytes, read), nullptr) << c.what;
         EXPECT_EQ(read.glyphs.size(), 2u) << c.what << ": a refused file changes nothing";
     }
 }
@@ -127,15 +127,15 @@ TEST(FontFileTest, RefusesWrongSizesAndCountsOutsideTheTable) {
 TEST(FontFileTest, RefusesSizesNoScreenCanUse) {
     // Offsets of the header's pixel size and of the third record's fields.
     constexpr std::size_t kPixelSize = 128;
-    constexpr std::size_t kThird = FontFileData::kHeaderSize + 2 * FontFileData::kRecordSize;
+    constexpr std::size_t kThird = gui::FontFileData::kHeaderSize + 2 * gui::FontFileData::kRecordSize;
     const struct {
         const char* what;
         std::size_t at;
         int value;
         bool refused;
     } cases[] = {
-        {"the largest height", kThird + 32, FontFileData::kMaxPixels, false},
-        {"a height past it", kThird + 32, FontFileData::kMaxPixels + 1, true},
+        {"the largest height", kThird + 32, gui::FontFileData::kMaxPixels, false},
+        {"a height past it", kThird + 32, gui::FontFileData::kMaxPixels + 1, true},
         {"the largest int as height", kThird + 32, 0x7FFFFFFF, true},
         {"a negative height", kThird + 32, -1, true},
         {"a negative width", kThird + 28, -5, true},
@@ -143,18 +143,19 @@ TEST(FontFileTest, RefusesSizesNoScreenCanUse) {
         {"a huge top bearing", kThird + 8, -(1 << 30), true},
         {"a huge left bearing", kThird + 24, 1 << 30, true},
         {"a huge advance", kThird + 20, 0x7FFFFFFF, true},
-        {"the most negative advance allowed", kThird + 20, -FontFileData::kMaxPixels, false},
+        {"the most negative advance allowed", kThird + 20, -gui::FontFileData::kMaxPixels, false},
         {"pixel size 0", kPixelSize, 0, true},
         {"a huge pixel size", kPixelSize, 0x40000000, true},
         {"pixel size 1", kPixelSize, 1, false},
         // Records past the glyph count are not used and not checked.
-        {"an unused record", FontFileData::kHeaderSize + 20 * FontFileData::kRecordSize + 32, 0x7FFFFFFF, false},
+        {"an unused record", gui::FontFileData::kHeaderSize + 20 * gui::FontFileData::kRecordSize + 32, 0x7FFFFFFF,
+         false},
     };
     for (const auto& c : cases) {
         std::vector<std::uint8_t> bytes = FontFile_Write(Sample(10));
         PutInt(bytes, c.at, c.value);
-        FontFileData read = Sample(2);
-        EXPECT_EQ(FontFile_Parse(bytes, read) != nullptr, c.refused) << c.what;
+        gui::FontFileData read = Sample(2);
+        EXPECT_EQ(gui::FontFile_Parse(bytes, read) != nullptr, c.refused) << c.what;
         EXPECT_EQ(read.glyphs.size(), c.refused ? 2u : 10u) << c.what;
     }
 }
@@ -164,17 +165,17 @@ TEST(FontFileTest, BoundsTheFaceNameAndDetachesGlyphsFromMissingPages) {
     std::memset(bytes.data(), 'x', 128);  // no terminator inside the name's field
     PutInt(bytes, 140 + 60 * 1 + 56, 3);  // one past the last page
     PutInt(bytes, 140 + 60 * 2 + 56, -5);
-    FontFileData read;
-    ASSERT_EQ(FontFile_Parse(bytes, read), nullptr);
+    gui::FontFileData read;
+    ASSERT_EQ(gui::FontFile_Parse(bytes, read), nullptr);
     EXPECT_EQ(read.faceName, std::string(128, 'x'));
     EXPECT_EQ(read.glyphs[0].page, 0);
-    EXPECT_EQ(read.glyphs[1].page, FontGlyph::kNoPage);
-    EXPECT_EQ(read.glyphs[2].page, FontGlyph::kNoPage);
+    EXPECT_EQ(read.glyphs[1].page, gui::FontGlyph::kNoPage);
+    EXPECT_EQ(read.glyphs[2].page, gui::FontGlyph::kNoPage);
     EXPECT_EQ(read.glyphs[3].page, 0);
 }
 
 TEST(FontFileTest, WriterRefusesWhatTheFormatCannotHold) {
-    FontFileData longName = Sample(1);
+    gui::FontFileData longName = Sample(1);
     longName.faceName.assign(128, 'n');
     EXPECT_THROW(FontFile_Write(longName), std::invalid_argument);
     EXPECT_THROW(FontFile_Write(Sample(3193)), std::invalid_argument);
@@ -183,9 +184,10 @@ TEST(FontFileTest, WriterRefusesWhatTheFormatCannotHold) {
 TEST(FontFileTest, DamagedFilesAreRefusedOrReadInsideTheirBytes) {
     const std::vector<std::uint8_t> image = FontFile_Write(Sample(40));
     const auto read = [](std::span<const std::uint8_t> bytes) {
-        FontFileData data;
-        if (FontFile_Parse(bytes, data) != nullptr) return;
-        for (const FontGlyph& g : data.glyphs) ASSERT_TRUE(g.page == FontGlyph::kNoPage || g.page < data.pageCount);
+        gui::FontFileData data;
+        if (gui::FontFile_Parse(bytes, data) != nullptr) return;
+        for (const gui::FontGlyph& g : data.glyphs)
+            ASSERT_TRUE(g.page == gui::FontGlyph::kNoPage || g.page < data.pageCount);
         ASSERT_LE(data.faceName.size(), 128u);
     };
     const MutationReport mutations = RunMutations(image, 105, 1500, read);

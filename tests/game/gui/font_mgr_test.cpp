@@ -102,7 +102,8 @@ TEST_F(FontMgrTest, SizesFontsForTheDisplayAndRefusesDamagedFiles) {
     rec.errors.clear();
     painter.height = 480;
     resMgr->files["art/gui/font/menu_en_24.dat"] = FontBytes("menu", 24, 1, {Glyph('A', 9)});
-    v3d_UtilEncodeU32LE(&resMgr->files["art/gui/font/menu_en_24.dat"][FontFileData::kHeaderSize + 32], 0x7FFFFFFFu);
+    v3d_UtilEncodeU32LE(&resMgr->files["art/gui/font/menu_en_24.dat"][gui::FontFileData::kHeaderSize + 32],
+                        0x7FFFFFFFu);
     MakeManager("{ type 1 name \"menu\" size 24 }");
     EXPECT_EQ(gui::GetFontOfType(1), nullptr);
     ASSERT_EQ(rec.errors.size(), 1u);
@@ -121,10 +122,10 @@ TEST_F(FontMgrTest, ALanguageSwitchRefillsTheFontsAlreadyHandedOut) {
     gui::Font* shown = gui::GetFontOfType(1);
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown->Measure("A"), 9.0f);
-    EXPECT_EQ(TextDatabase::GetText(3), "Start");
+    EXPECT_EQ(gui::TextDatabase::GetText(3), "Start");
 
     ASSERT_TRUE(gui::SwitchLanguage("de"));
-    EXPECT_EQ(TextDatabase::GetText(3), "Los");
+    EXPECT_EQ(gui::TextDatabase::GetText(3), "Los");
     EXPECT_EQ(gui::GetFontOfType(1), shown);
     EXPECT_EQ(shown->Measure("A"), 12.0f);
     EXPECT_EQ(shown->GetBaseName(), "menu");
@@ -136,7 +137,7 @@ TEST_F(FontMgrTest, ALanguageSwitchRefillsTheFontsAlreadyHandedOut) {
     // A damaged file for the next language leaves the font as it was.
     resMgr->files["art/gui/font/menu_en_24.dat"].resize(100);
     ASSERT_TRUE(gui::SwitchLanguage("en"));
-    EXPECT_EQ(TextDatabase::GetText(3), "Start");
+    EXPECT_EQ(gui::TextDatabase::GetText(3), "Start");
     EXPECT_EQ(shown->Measure("A"), 12.0f);
     EXPECT_EQ(gui::GetFontOfType(1), shown);
 }

@@ -11,11 +11,11 @@ class FontTest : public GuiTest {
 protected:
     /// "A" advance 9, "B" advance 11, space advance 5 (not drawn), "é" on page 1, two records of "x".
     v3d_CUtilPtr<gui::Font> MakeFont(bool defer = false) {
-        FontGlyph space = Glyph(' ', 5, 0, 0);
-        FontGlyph accent = Glyph(0xE9, 7, 6, 12, 0.5f);
+        gui::FontGlyph space = Glyph(' ', 5, 0, 0);
+        gui::FontGlyph accent = Glyph(0xE9, 7, 6, 12, 0.5f);
         accent.page = 1;
-        std::vector<FontGlyph> glyphs = {Glyph('A', 9), Glyph('B', 11, 9, 13), space,
-                                         accent,        Glyph('x', 4),         Glyph('x', 3, 2, 2, 0.75f)};
+        std::vector<gui::FontGlyph> glyphs = {Glyph('A', 9), Glyph('B', 11, 9, 13), space,
+                                              accent,        Glyph('x', 4),         Glyph('x', 3, 2, 2, 0.75f)};
         v3d_CUtilPtr<gui::Font> font = new gui::Font;
         EXPECT_TRUE(font->Parse(FontBytes("body", 20, 2, glyphs), defer));
         return font;

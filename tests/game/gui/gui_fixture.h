@@ -119,8 +119,8 @@ public:
 
 constexpr v3d_CompTableEntry kGuiComponents[] = {
     v3d_CompEntry<gui::FontMgr>("fontmgr"),
-    v3d_CompEntry<TextDatabase>("textdatabase"),
-    v3d_CompEntry<GUIRender>("guirender"),
+    v3d_CompEntry<gui::TextDatabase>("textdatabase"),
+    v3d_CompEntry<gui::GUIRender>("guirender"),
 };
 
 v3d_CCompModuleEntry* GuiModule(const char* buildTag) {
@@ -129,8 +129,8 @@ v3d_CCompModuleEntry* GuiModule(const char* buildTag) {
 }
 
 /// A glyph of the code point on page 0, its texture rectangle telling which font drew it.
-inline FontGlyph Glyph(int codePoint, int advance, int width = 8, int height = 10, float u0 = 0.0f) {
-    FontGlyph g;
+inline gui::FontGlyph Glyph(int codePoint, int advance, int width = 8, int height = 10, float u0 = 0.0f) {
+    gui::FontGlyph g;
     g.codePoint = codePoint;
     g.top = height - 2;
     g.advance = advance;
@@ -146,8 +146,8 @@ inline FontGlyph Glyph(int codePoint, int advance, int width = 8, int height = 1
 }
 
 inline std::vector<std::uint8_t> FontBytes(std::string face, int pixelSize, int pageCount,
-                                           std::vector<FontGlyph> glyphs) {
-    FontFileData data;
+                                           std::vector<gui::FontGlyph> glyphs) {
+    gui::FontFileData data;
     data.faceName = std::move(face);
     data.pixelSize = pixelSize;
     data.pageCount = pageCount;
@@ -179,7 +179,7 @@ protected:
 
     static void Reset() {
         base::ResetGameBase();
-        TextDatabase::Reset();
+        gui::TextDatabase::Reset();
         gui::ResetFontTables();
         base::GamePort<gui::Painter>::Set(nullptr);
         base::GamePort<gui::InputDisplay>::Set(nullptr);
@@ -204,9 +204,9 @@ protected:
     }
 
     /// The text database over the file "texts.dat", with the interface numbers of the chunks given.
-    TextDatabase* MakeDatabase(const std::vector<TextFileLanguage>& languages, std::string_view more = {}) {
+    gui::TextDatabase* MakeDatabase(const std::vector<TextFileLanguage>& languages, std::string_view more = {}) {
         resMgr->files["texts.dat"] = TextFile_Write(languages);
-        return Make<TextDatabase>(
+        return Make<gui::TextDatabase>(
             "gui.textdatabase", "name \"textdatabase\" language \"en\" \"de\" file \"texts.dat\" " + std::string(more));
     }
 

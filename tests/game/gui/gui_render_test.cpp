@@ -47,7 +47,7 @@ public:
     v3d_CFrmAdminEntry entry;
 };
 
-class FakePointer final : public SystemPointer {
+class FakePointer final : public gui::SystemPointer {
 public:
     bool GetClientPos(int& px, int& py, int& w, int& h) override {
         px = x, py = y, w = width, h = height;
@@ -72,17 +72,17 @@ struct Quad {
 class GuiRenderTest : public GuiTest {
 protected:
     GuiRenderTest() {
-        ResetGuiRender();
+        gui::ResetGuiRender();
         gfx->screenWidth = 1280;
         gfx->screenHeight = 720;
         gfxEnv->gfxEng = gfx;
         AddStub("gfxenv", "get_gfxenvobj", gfxEnv.Get());
         cursor = AddStub("cursor", "", nullptr);
-        base::GamePort<SystemPointer>::Set(&pointer);
+        base::GamePort<gui::SystemPointer>::Set(&pointer);
     }
     ~GuiRenderTest() override {
         base::ReleaseGameSingletons();
-        ResetGuiRender();
+        gui::ResetGuiRender();
         render::PaintQuadBatch_ResetAll();
         EngUtil_ExtraPasses().Clear();
     }
@@ -96,9 +96,9 @@ protected:
         return stub;
     }
 
-    GUIRender* MakeRender(const std::string& infoCollect = "") {
-        return Make<GUIRender>("gui.guirender", "name \"guirender\" gfxenv \"gfxenv\" infocollect \"" + infoCollect +
-                                                    "\" cursor \"cursor\"");
+    gui::GUIRender* MakeRender(const std::string& infoCollect = "") {
+        return Make<gui::GUIRender>("gui.guirender", "name \"guirender\" gfxenv \"gfxenv\" infocollect \"" +
+                                                         infoCollect + "\" cursor \"cursor\"");
     }
 
     /// Every quad listed, drawn through the recorder in key order.
@@ -153,11 +153,11 @@ TEST_F(GuiRenderTest, SetUpPublishesTheDisplayAndReportsWhatIsMissing) {
 
 TEST_F(GuiRenderTest, RectanglesMapReferenceUnitsToScreenFractions) {
     MakeRender();
-    GuiRenderState& gs = GuiState();
+    gui::GuiRenderState& gs = gui::GuiState();
     gs.proj.aspect = 16.0f / 9.0f;
-    GUIRender_DrawTexturedRect(nullptr, 64, 48, 320, 240, 0, 0, 1, 1, 0xFF112233u, 0);
-    GUIRender_DrawAspectRect(nullptr, 0, 0, 640, 480, 0x80FFFFFFu, 0, true);
-    GUIRender_DrawAspectRect(nullptr, 0, 0, 640, 480, 0x80FFFFFFu, 0, false);
+    gui::GUIRender_DrawTexturedRect(nullptr, 64, 48, 320, 240, 0, 0, 1, 1, 0xFF112233u, 0);
+    gui::GUIRender_DrawAspectRect(nullptr, 0, 0, 640, 480, 0x80FFFFFFu, 0, true);
+    gui::GUIRender_DrawAspectRect(nullptr, 0, 0, 640, 480, 0x80FFFFFFu, 0, false);
     const std::vector<Quad> q = Drawn();
     ASSERT_EQ(q.size(), 3u);
     EXPECT_EQ(q[0].priority, 31000);
@@ -175,12 +175,12 @@ TEST_F(GuiRenderTest, RectanglesMapReferenceUnitsToScreenFractions) {
 
 TEST_F(GuiRenderTest, ClippingCutsPositionsAndTextureCoordinatesTogether) {
     MakeRender();
-    GuiRenderState& gs = GuiState();
+    gui::GuiRenderState& gs = gui::GuiState();
     gs.clip = {true, 100, 100, 300, 200};
     gs.drawPriority = 39006;
-    GUIRender_DrawClippedRect(nullptr, 50, 150, 100, 100, 0, 0, 1, 1, 0xFFFFFFFFu);               // left and bottom cut
-    GUIRender_DrawClippedRect(nullptr, 400, 150, 10, 10, 0, 0, 1, 1, 0xFFFFFFFFu);                // wholly outside
-    GUIRender_DrawClippedRect(nullptr, 120, 120, 20, 20, 0.5f, 0.5f, 0.75f, 0.75f, 0xFFFFFFFFu);  // inside
+    gui::GUIRender_DrawClippedRect(nullptr, 50, 150, 100, 100, 0, 0, 1, 1, 0xFFFFFFFFu);  // left and bottom cut
+    gui::GUIRender_DrawClippedRect(nullptr, 400, 150, 10, 10, 0, 0, 1, 1, 0xFFFFFFFFu);   // wholly outside
+    gui::GUIRender_DrawClippedRect(nullptr, 120, 120, 20, 20, 0.5f, 0.5f, 0.75f, 0.75f, 0xFFFFFFFFu);  // inside
     const std::vector<Quad> q = Drawn();
     ASSERT_EQ(q.size(), 2u);
     EXPECT_EQ(q[0].priority, 39006);
@@ -198,7 +198,7 @@ TEST_F(GuiRenderTest, ClippingCutsPositionsAndTextureCoordinatesTogether) {
 
 TEST_F(GuiRenderTest, ThePainterDrawsDisplayPixelsAndConvertsTheClipRectangle) {
     MakeRender();
-    GuiState().clip = {true, 0, 0, 320, 480};  // the left half of the virtual screen: 640 display pixels
+    gui::GuiState().clip = {true, 0, 0, 320, 480};  // the left half of the virtual screen: 640 display pixels
     NamedTex page("page");
     gui::Painter& painter = base::GamePort<gui::Painter>::Get();
     painter.DrawClippedRect(&page, {600, 360, 80, 36}, {0, 0, 1, 1}, 0xFFFFFFFFu);
@@ -214,10 +214,10 @@ TEST_F(GuiRenderTest, ThePainterDrawsDisplayPixelsAndConvertsTheClipRectangle) {
 }
 
 TEST_F(GuiRenderTest, TheStepMovesTheFadersAndDrawsLetterboxAndSceneFade) {
-    GUIRender* render = MakeRender();
+    gui::GUIRender* render = MakeRender();
     base::GameGlobals& g = base::Globals();
     g.SceneFader = {0.25f, 0.5f};
-    GuiState().letterboxHeight = 0.1f;
+    gui::GuiState().letterboxHeight = 0.1f;
     render->Action(0.5f);
     EXPECT_FLOAT_EQ(g.SceneFader.level, 0.5f);
     const std::vector<Quad> q = Drawn();
@@ -257,24 +257,24 @@ TEST_F(GuiRenderTest, TheHardwarePointerIsReadAndWarpedInTheWindowsClientArea) {
     pointer.x = 150;
     pointer.y = 25;
     float x = 9, y = 9;
-    GUIRender_GetCursorPos(x, y);
+    gui::GUIRender_GetCursorPos(x, y);
     EXPECT_FLOAT_EQ(x, 0.5f);
     EXPECT_FLOAT_EQ(y, -0.5f);
-    GUIRender_WarpCursor(-1, -1);
-    GUIRender_WarpCursor(1, 0);
+    gui::GUIRender_WarpCursor(-1, -1);
+    gui::GUIRender_WarpCursor(1, 0);
     EXPECT_EQ(pointer.warps, (std::vector<std::pair<int, int>>{{0, 0}, {200, 50}}));
 
     base::Globals().prefs.hardwareMouse = false;
-    GUIRender_GetCursorPos(x, y);
+    gui::GUIRender_GetCursorPos(x, y);
     EXPECT_FLOAT_EQ(x, 0.25f);
     EXPECT_FLOAT_EQ(y, -0.5f);
-    GUIRender_WarpCursor(0.5f, 0.75f);
+    gui::GUIRender_WarpCursor(0.5f, 0.75f);
     EXPECT_EQ(cursor->floats,
               (std::vector<std::pair<std::string, float>>{{"set_cursor_x", 0.5f}, {"set_cursor_y", 0.75f}}));
 }
 
 TEST_F(GuiRenderTest, PaintShowsTheSystemPointerOnlyWhileAskedForAndOtherwisePaintsTheCursorActor) {
-    GUIRender* render = MakeRender();
+    gui::GUIRender* render = MakeRender();
     base::GameGlobals& g = base::Globals();
     g.prefs.controller = 1;
     g.prefs.hardwareMouse = true;
@@ -298,17 +298,17 @@ TEST_F(GuiRenderTest, AWideDisplaySendsBothProjectionsAndA4To3OneSendsNone) {
     StubActor* display = AddStub("viewport_display", "", nullptr);
     gfx->screenWidth = 640;
     gfx->screenHeight = 480;
-    GUIRender* render = MakeRender();
+    gui::GUIRender* render = MakeRender();
     EXPECT_TRUE(world->projections.empty());
 
     base::Globals().prefs.aspect = 2;  // 16:9 chosen on a 4:3 screen
     render->Action(0);
     ASSERT_EQ(world->projections.size(), 1u);
     ASSERT_EQ(display->projections.size(), 1u);
-    const GuiProjParams& proj = GuiState().proj;
+    const gui::GuiProjParams& proj = gui::GuiState().proj;
     EXPECT_NEAR(proj.fovYDegrees, 50.53f, 0.01f);
     EXPECT_FLOAT_EQ(proj.fovScale, 1.15f);
-    EXPECT_TRUE(GUIRender_IsWideScreen());
+    EXPECT_TRUE(gui::GUIRender_IsWideScreen());
     const float pi = 3.14159265f;
     const v3d_CUtilMat4x4<float> expected =
         v3d_EngMakeProjMatrix(false, std::tan(80 * pi / 180 * 1.15f / 2),
@@ -321,7 +321,7 @@ TEST_F(GuiRenderTest, AWideDisplaySendsBothProjectionsAndA4To3OneSendsNone) {
 TEST_F(GuiRenderTest, TheAspectSettingChoosesTheRatioAndAutomaticTakesTheNearestOfThreeToTheScreen) {
     AddStub("viewport_world", "", nullptr);
     AddStub("viewport_display", "", nullptr);
-    GUIRender* render = MakeRender();
+    gui::GUIRender* render = MakeRender();
     struct Case {
         int aspect, width, height;
         float expected;
@@ -336,8 +336,8 @@ TEST_F(GuiRenderTest, TheAspectSettingChoosesTheRatioAndAutomaticTakesTheNearest
         gfx->screenWidth = c.width;
         gfx->screenHeight = c.height;
         render->Action(0);
-        EXPECT_FLOAT_EQ(GuiState().proj.aspect, c.expected) << c.aspect << " " << c.width << "x" << c.height;
-        EXPECT_EQ(GUIRender_IsWideScreen(), c.expected >= 1.6f) << c.aspect << " " << c.width << "x" << c.height;
+        EXPECT_FLOAT_EQ(gui::GuiState().proj.aspect, c.expected) << c.aspect << " " << c.width << "x" << c.height;
+        EXPECT_EQ(gui::GUIRender_IsWideScreen(), c.expected >= 1.6f) << c.aspect << " " << c.width << "x" << c.height;
     }
 }
 
@@ -347,9 +347,9 @@ TEST_F(GuiRenderTest, EffectParametersRoundTripAndMissingFieldsFallBackOrKeep) {
     e.contrastLevel = 0.9f;
     e.saturationColor[1] = 0.25f;
     world::SaveGame save(1);
-    GUIRender_SaveEffectParams(save);
+    gui::GUIRender_SaveEffectParams(save);
     base::Globals().effects = {};
-    GUIRender_LoadEffectParams(save);
+    gui::GUIRender_LoadEffectParams(save);
     EXPECT_EQ(e.glowLevel, 0.75f);
     EXPECT_EQ(e.contrastLevel, 0.9f);
     EXPECT_EQ(e.saturationColor[1], 0.25f);
@@ -358,15 +358,15 @@ TEST_F(GuiRenderTest, EffectParametersRoundTripAndMissingFieldsFallBackOrKeep) {
     e.glowLevel = 0.3f;
     e.contrastLevel = 0.1f;
     world::SaveGame empty(1);
-    GUIRender_LoadEffectParams(empty);
+    gui::GUIRender_LoadEffectParams(empty);
     EXPECT_EQ(e.glowLevel, 0.3f);
     EXPECT_EQ(e.contrastLevel, 0.5f);
     EXPECT_EQ(e.saturationColor[1], 1.0f);
 }
 
 TEST_F(GuiRenderTest, TheDisplayStateIsFoundLazilyAndBringsTheMarkerAndTheCentrepiece) {
-    GUIRender_LoadDialogCentrepiece();  // no state yet: nothing, and a later call may still make it
-    EXPECT_FALSE(GUIRender_HasDialogCentrepiece());
+    gui::GUIRender_LoadDialogCentrepiece();  // no state yet: nothing, and a later call may still make it
+    EXPECT_FALSE(gui::GUIRender_HasDialogCentrepiece());
 
     v3d_CUtilPtr<v3d_CUtilMemStack> stack = new v3d_CUtilMemStackStd;
     v3d_CUtilPtr<FakeObjFactory> objs = new FakeObjFactory;
@@ -378,18 +378,18 @@ TEST_F(GuiRenderTest, TheDisplayStateIsFoundLazilyAndBringsTheMarkerAndTheCentre
     f.shader = shaders.Get();
     f.tex = texs.Get();
     v3d_CUtilPtr<v3d_CEngImpState> state = new v3d_CEngImpState(nullptr, stack.Get(), nullptr, f);
-    Make<GUIRender>("gui.guirender",
-                    "name \"guirender\" gfxenv \"gfxenv\" infocollect \"\" cursor \"\" "
-                    "state_display \"display\"");
-    EXPECT_FALSE(GUIRender_LoadTexture(v3d_CUtilStr("a.png")));  // the state's actor is not there yet
+    Make<gui::GUIRender>("gui.guirender",
+                         "name \"guirender\" gfxenv \"gfxenv\" infocollect \"\" cursor \"\" "
+                         "state_display \"display\"");
+    EXPECT_FALSE(gui::GUIRender_LoadTexture(v3d_CUtilStr("a.png")));  // the state's actor is not there yet
     AddStub("display", "get_stateobj", state.Get());
-    const v3d_CUtilPtr<v3d_CEngTex> tex = GUIRender_LoadTexture(v3d_CUtilStr("a.png"));
+    const v3d_CUtilPtr<v3d_CEngTex> tex = gui::GUIRender_LoadTexture(v3d_CUtilStr("a.png"));
     ASSERT_TRUE(tex);
     EXPECT_EQ(tex->GetState(), state.Get());
-    GUIRender_LoadDialogCentrepiece();
-    EXPECT_TRUE(GUIRender_HasDialogCentrepiece());
+    gui::GUIRender_LoadDialogCentrepiece();
+    EXPECT_TRUE(gui::GUIRender_HasDialogCentrepiece());
     base::ReleaseGameSingletons();  // the handles go before the state
-    EXPECT_FALSE(GUIRender_HasDialogCentrepiece());
+    EXPECT_FALSE(gui::GUIRender_HasDialogCentrepiece());
 }
 
 TEST_F(GuiRenderTest, AChildReloadFreesTheWorldStatesSpareNodesUntilTheRendererIsReleased) {
@@ -401,11 +401,11 @@ TEST_F(GuiRenderTest, AChildReloadFreesTheWorldStatesSpareNodesUntilTheRendererI
     v3d_CUtilPtr<v3d_CEngImpState> state = new v3d_CEngImpState(nullptr, stack.Get(), nullptr, f);
     AddStub("world", "get_stateobj", state.Get());
     const int before = base::ChildReloadHooks().GetCount();
-    Make<GUIRender>("gui.guirender",
-                    "name \"guirender\" gfxenv \"gfxenv\" infocollect \"\" cursor \"\" state_world \"world\"");
+    Make<gui::GUIRender>("gui.guirender",
+                         "name \"guirender\" gfxenv \"gfxenv\" infocollect \"\" cursor \"\" state_world \"world\"");
     EXPECT_EQ(base::ChildReloadHooks().GetCount(), before + 1);
     base::ChildReloadHooks().Run();  // before the state is resolved: nothing to free
-    GUIRender_ResolveStates();
+    gui::GUIRender_ResolveStates();
     base::ChildReloadHooks().Run();
     base::ReleaseGameSingletons();
     EXPECT_EQ(base::ChildReloadHooks().GetCount(), before) << "no hook outlives the renderer";

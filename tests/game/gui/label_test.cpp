@@ -15,7 +15,7 @@ protected:
     /// Letters advance 10 units at 480 lines (8 drawn), the space and the marks 10 as well, the
     /// ideographs 40; every glyph is 10 pixels tall, so a line is 12 units.
     v3d_CUtilPtr<gui::Font> MakeFont(bool wide = false) {
-        std::vector<FontGlyph> glyphs = {Glyph(' ', 10, 0, 0), Glyph('!', 10), Glyph('?', 10)};
+        std::vector<gui::FontGlyph> glyphs = {Glyph(' ', 10, 0, 0), Glyph('!', 10), Glyph('?', 10)};
         for (int c = 'a'; c <= 'z'; ++c) glyphs.push_back(Glyph(c, 10));
         for (int c = kIdeograph; c < kIdeograph + 3; ++c) glyphs.push_back(Glyph(c, 40, 36, 10));
         v3d_CUtilPtr<gui::Font> font = new gui::Font;
@@ -105,7 +105,7 @@ TEST_F(LabelTest, UnitsFollowTheDisplayHeightAndNoFontOrTextGivesNothing) {
 
 TEST_F(LabelTest, TextsComeByIdFromTheDatabaseAndAnUnknownIdIsEmpty) {
     MakeDatabase({{"en", "English", {{100500, "Hello"}}}});
-    ASSERT_TRUE(TextDatabase::SelectLanguage("en"));
+    ASSERT_TRUE(gui::TextDatabase::SelectLanguage("en"));
     const v3d_CUtilPtr<gui::Font> font = MakeFont();
     const auto label = MakeLabel(font.Get(), 200);
     label->SetTextId(100500);
@@ -125,7 +125,7 @@ TEST_F(LabelTest, LinesAreAlignedInsideTheRectangleAndKeptInTheCentredBandOnWide
     for (const auto& d : displays) {
         painter.width = d.width;
         painter.height = d.height;
-        GuiState().proj.aspect = d.aspect;
+        gui::GuiState().proj.aspect = d.aspect;
         painter.quads.clear();
         // A label of 100 by 60 units at (100, 50), centred on both axes: two lines of 90 and 40.
         const auto label = MakeLabel(font.Get(), 100, gui::Align::kCentreX | gui::Align::kCentreY);

@@ -22,10 +22,10 @@ class MinigameTest : public ::testing::Test {
 protected:
     MinigameTest() {
         base::ResetGameBase();
-        Lockpick_ServePort();
+        gui::Lockpick_ServePort();
     }
     ~MinigameTest() override {
-        Lockpick_Done();
+        gui::Lockpick_Done();
         base::ResetGameBase();
         // What the puzzles drew stays in the batches until a view draws them.
         render::PaintQuadBatch_ResetAll();
@@ -36,28 +36,28 @@ protected:
 
 /// What the player sees of the lock, and the rules of a turn as the player learns them.
 struct LockView {
-    std::array<lockpick::Wheel, 4> wheels;
+    std::array<gui::lockpick::Wheel, 4> wheels;
     std::array<int, 4> lower, upper;
 
     static LockView Seen() {
-        const lockpick::State& s = lockpick::GetState();
+        const gui::lockpick::State& s = gui::lockpick::GetState();
         return {s.wheels, s.lower, s.upper};
     }
     bool Solved() const {
         for (int w = 0; w < 4; ++w) {
-            if (wheels[w].At(lockpick::kBottom) != lower[w]) return false;
-            if (upper[w] != -1 && wheels[w].At(lockpick::kTop) != upper[w]) return false;
+            if (wheels[w].At(gui::lockpick::kBottom) != lower[w]) return false;
+            if (upper[w] != -1 && wheels[w].At(gui::lockpick::kTop) != upper[w]) return false;
         }
         return true;
     }
     void Turn(int w) {
-        if (w < 3 && wheels[w].At(lockpick::kRight) == -1) {
-            wheels[w].At(lockpick::kRight) = wheels[w + 1].At(lockpick::kLeft);
-            wheels[w + 1].At(lockpick::kLeft) = -1;
+        if (w < 3 && wheels[w].At(gui::lockpick::kRight) == -1) {
+            wheels[w].At(gui::lockpick::kRight) = wheels[w + 1].At(gui::lockpick::kLeft);
+            wheels[w + 1].At(gui::lockpick::kLeft) = -1;
         }
-        if (w > 0 && wheels[w].At(lockpick::kLeft) == -1) {
-            wheels[w].At(lockpick::kLeft) = wheels[w - 1].At(lockpick::kRight);
-            wheels[w - 1].At(lockpick::kRight) = -1;
+        if (w > 0 && wheels[w].At(gui::lockpick::kLeft) == -1) {
+            wheels[w].At(gui::lockpick::kLeft) = wheels[w - 1].At(gui::lockpick::kRight);
+            wheels[w - 1].At(gui::lockpick::kRight) = -1;
         }
         wheels[w].rotation = (wheels[w].rotation + 1) % 4;
     }
@@ -98,10 +98,10 @@ TEST_F(MinigameTest, ASolverSendingOnlyInputOpensSeededLocksOfBothModes) {
     for (const int mode : {1, 0}) {
         SCOPED_TRACE(mode);
         platform::SeedRandom(100200 + static_cast<std::uint32_t>(mode));
-        Lockpick_Start(mode, 4, 4, 6);
-        ASSERT_EQ(Lockpick_GetResult(), lockpick::kRunning);
-        ASSERT_FALSE(lockpick::IsSolved()) << "a started lock is never open";
-        const lockpick::State& s = lockpick::GetState();
+        gui::Lockpick_Start(mode, 4, 4, 6);
+        ASSERT_EQ(gui::Lockpick_GetResult(), gui::lockpick::kRunning);
+        ASSERT_FALSE(gui::lockpick::IsSolved()) << "a started lock is never open";
+        const gui::lockpick::State& s = gui::lockpick::GetState();
         for (int w = 1; w < 4; ++w) EXPECT_NE(s.lower[w], s.lower[w - 1]);
         if (mode == 1) {
             for (int w = 0; w < 4; ++w) EXPECT_EQ(s.upper[w], -1);
@@ -109,38 +109,38 @@ TEST_F(MinigameTest, ASolverSendingOnlyInputOpensSeededLocksOfBothModes) {
         const std::vector<int> turns = SolveLock(LockView::Seen());
         ASSERT_FALSE(turns.empty());
         for (const int w : turns) {
-            while (lockpick::GetState().selected != w) base::Minigames().LockpickSelectRight();
+            while (gui::lockpick::GetState().selected != w) base::Minigames().LockpickSelectRight();
             base::Minigames().LockpickAction();
             base::Minigames().LockpickAction();  // a wheel still turning takes no second turn
-            for (int f = 0; f < 10; ++f) Lockpick_Update(0.05f);
+            for (int f = 0; f < 10; ++f) gui::Lockpick_Update(0.05f);
         }
-        EXPECT_TRUE(lockpick::IsSolved());
-        EXPECT_EQ(Lockpick_GetResult(), lockpick::kRunning) << "success is reported a second later";
+        EXPECT_TRUE(gui::lockpick::IsSolved());
+        EXPECT_EQ(gui::Lockpick_GetResult(), gui::lockpick::kRunning) << "success is reported a second later";
         base::Minigames().LockpickAction();
-        EXPECT_EQ(lockpick::GetState().selected, -1);
-        for (int f = 0; f < 25; ++f) Lockpick_Update(0.05f);
-        EXPECT_EQ(Lockpick_GetResult(), lockpick::kSolved);
+        EXPECT_EQ(gui::lockpick::GetState().selected, -1);
+        for (int f = 0; f < 25; ++f) gui::Lockpick_Update(0.05f);
+        EXPECT_EQ(gui::Lockpick_GetResult(), gui::lockpick::kSolved);
     }
 }
 
 TEST_F(MinigameTest, GivingUpEndsTheLockAndBackOnAnOpenLockReportsSuccess) {
-    EXPECT_EQ(Lockpick_GetResult(), lockpick::kGivenUp) << "nothing runs before a start";
+    EXPECT_EQ(gui::Lockpick_GetResult(), gui::lockpick::kGivenUp) << "nothing runs before a start";
     base::Minigames().LockpickAction();  // input before any preparation makes the resources and does nothing
     platform::SeedRandom(100300);
-    Lockpick_Start(1, 2, 0, 3);  // no filler symbols: still a lock
+    gui::Lockpick_Start(1, 2, 0, 3);  // no filler symbols: still a lock
     base::Minigames().LockpickSelectLeft();
-    EXPECT_EQ(lockpick::GetState().selected, 3) << "the selection wraps";
+    EXPECT_EQ(gui::lockpick::GetState().selected, 3) << "the selection wraps";
     base::Minigames().LockpickBack();
-    EXPECT_EQ(Lockpick_GetResult(), lockpick::kGivenUp);
+    EXPECT_EQ(gui::Lockpick_GetResult(), gui::lockpick::kGivenUp);
     base::Minigames().LockpickSelectRight();
-    EXPECT_EQ(lockpick::GetState().selected, 3) << "no input while not running";
+    EXPECT_EQ(gui::lockpick::GetState().selected, 3) << "no input while not running";
 
-    Lockpick_Start(1, 2, 2, 0);
-    lockpick::State& s = lockpick::GetState();
+    gui::Lockpick_Start(1, 2, 2, 0);
+    gui::lockpick::State& s = gui::lockpick::GetState();
     for (int w = 0; w < 4; ++w) s.wheels[w].slots = {s.lower[w], 0, 0, -1}, s.wheels[w].rotation = 0;
-    ASSERT_TRUE(lockpick::IsSolved());
+    ASSERT_TRUE(gui::lockpick::IsSolved());
     base::Minigames().LockpickBack();
-    EXPECT_EQ(Lockpick_GetResult(), lockpick::kSolved);
+    EXPECT_EQ(gui::Lockpick_GetResult(), gui::lockpick::kSolved);
 }
 
 // ---- The symbol puzzle ---------------------------------------------------------------------------
@@ -148,9 +148,9 @@ TEST_F(MinigameTest, GivingUpEndsTheLockAndBackOnAnOpenLockReportsSuccess) {
 class HackingTest : public MinigameTest {
 protected:
     HackingTest() {
-        puzzle = new Hacking;
+        puzzle = new gui::Hacking;
         // Nothing changes the grid by itself: the frequencies are 0, so their events never come.
-        HackingParams& p = puzzle->params;
+        gui::HackingParams& p = puzzle->params;
         p.fieldWidth = 4;
         p.fieldHeight = 3;
         p.cipherCount = 3;
@@ -181,13 +181,13 @@ protected:
         return false;
     }
 
-    v3d_CUtilPtr<Hacking> puzzle;
+    v3d_CUtilPtr<gui::Hacking> puzzle;
 };
 
 TEST_F(HackingTest, ASolverWinsByPickingEachCipherAndLosesWhenTheTimeRunsOut) {
     platform::SeedRandom(100400);
     puzzle->call("t", nullptr, "show");
-    ASSERT_EQ(puzzle->GetResult(), Hacking::kRunning);
+    ASSERT_EQ(puzzle->GetResult(), gui::Hacking::kRunning);
     // A wrong pick costs time but ends nothing.
     const int wanted = puzzle->GetCipher(puzzle->GetCurrentCipher());
     bool wrongPicked = false;
@@ -200,24 +200,24 @@ TEST_F(HackingTest, ASolverWinsByPickingEachCipherAndLosesWhenTheTimeRunsOut) {
             }
     ASSERT_TRUE(wrongPicked);
     EXPECT_EQ(puzzle->GetRemainingTime(), 20.0f);
-    EXPECT_EQ(puzzle->GetResult(), Hacking::kRunning);
+    EXPECT_EQ(puzzle->GetResult(), gui::Hacking::kRunning);
     for (int i = 0; i < 3; ++i) {
         ASSERT_TRUE(PickCurrent());
         puzzle->Action(0.1f);
     }
     EXPECT_TRUE(puzzle->IsCompleted());
     for (int f = 0; f < 20; ++f) puzzle->Action(0.1f);
-    EXPECT_EQ(puzzle->GetResult(), Hacking::kSolved);
+    EXPECT_EQ(puzzle->GetResult(), gui::Hacking::kSolved);
 
     puzzle->call("t", nullptr, "show");
     ASSERT_TRUE(PickCurrent());
     const float limit = puzzle->params.timeLimit;
-    for (int f = 0; f < 400 && puzzle->GetResult() == Hacking::kRunning; ++f) puzzle->Action(0.1f);
-    EXPECT_EQ(puzzle->GetResult(), Hacking::kFailed);
+    for (int f = 0; f < 400 && puzzle->GetResult() == gui::Hacking::kRunning; ++f) puzzle->Action(0.1f);
+    EXPECT_EQ(puzzle->GetResult(), gui::Hacking::kFailed);
     EXPECT_EQ(puzzle->params.timeLimit, limit + 10.0f) << "the next try gets more time";
     EXPECT_FLOAT_EQ(puzzle->params.linkDurabilityMin, 11.0f);
     Key("hacking_key_right");
-    EXPECT_EQ(puzzle->GetResult(), Hacking::kFailed) << "input is ignored once it ended";
+    EXPECT_EQ(puzzle->GetResult(), gui::Hacking::kFailed) << "input is ignored once it ended";
 }
 
 TEST_F(HackingTest, ScriptValuesAreClampedAndEventsWithoutACandidateAreSkipped) {
@@ -286,7 +286,7 @@ TEST_F(HackingTest, ABrokenLinkCostsTimeAndSendsThePlayerRoundAgainAndABonusNeve
 }
 
 /// The system pointer at a client pixel of a 640 x 480 window.
-class TestPointer final : public SystemPointer {
+class TestPointer final : public gui::SystemPointer {
 public:
     bool GetClientPos(int& px, int& py, int& width, int& height) override {
         px = x, py = y, width = 640, height = 480;
@@ -299,23 +299,23 @@ public:
 
 TEST_F(HackingTest, ThePointerSelectsAWheelAndPicksAGridCell) {
     TestPointer pointer;
-    base::GamePort<SystemPointer>::Set(&pointer);
+    base::GamePort<gui::SystemPointer>::Set(&pointer);
     base::Globals().prefs.hardwareMouse = true;
     platform::SeedRandom(100600);
-    Lockpick_Start(1, 4, 4, 4);
+    gui::Lockpick_Start(1, 4, 4, 4);
     pointer.x = 100, pointer.y = 100;
-    Lockpick_Update(0.01f);
+    gui::Lockpick_Update(0.01f);
     pointer.x = 200, pointer.y = 240;  // over the second wheel
-    Lockpick_Update(0.01f);
-    EXPECT_EQ(lockpick::GetState().selected, 1);
+    gui::Lockpick_Update(0.01f);
+    EXPECT_EQ(gui::lockpick::GetState().selected, 1);
     pointer.x = 20;  // left of the wheels
-    Lockpick_Update(0.01f);
-    EXPECT_EQ(lockpick::GetState().selected, -1);
-    Lockpick_Update(0.01f);
-    EXPECT_EQ(lockpick::GetState().selected, -1) << "a still pointer leaves the selection to the keys";
+    gui::Lockpick_Update(0.01f);
+    EXPECT_EQ(gui::lockpick::GetState().selected, -1);
+    gui::Lockpick_Update(0.01f);
+    EXPECT_EQ(gui::lockpick::GetState().selected, -1) << "a still pointer leaves the selection to the keys";
     base::Minigames().LockpickSelectRight();
-    Lockpick_Update(0.01f);
-    EXPECT_EQ(lockpick::GetState().selected, 0);
+    gui::Lockpick_Update(0.01f);
+    EXPECT_EQ(gui::lockpick::GetState().selected, 0);
 
     puzzle->call("t", nullptr, "show");
     // Cell (2, 1) of the 4 x 3 grid, whose origin is (252, 179) with cells of 34.
@@ -326,7 +326,7 @@ TEST_F(HackingTest, ThePointerSelectsAWheelAndPicksAGridCell) {
     pointer.x = 10;
     puzzle->callInt("t", nullptr, "left_click", 1);
     EXPECT_EQ(puzzle->GetCursorX(), 2) << "outside the grid nothing is picked";
-    base::GamePort<SystemPointer>::Clear(&pointer);
+    base::GamePort<gui::SystemPointer>::Clear(&pointer);
 }
 
 }  // namespace

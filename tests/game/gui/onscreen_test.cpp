@@ -41,8 +41,8 @@ private:
 class OtherObject final : public v3d_CCompObj {};
 
 constexpr v3d_CompTableEntry kOnscreenComponents[] = {
-    v3d_CompEntry<Letterbox>("letterbox"),      v3d_CompEntry<Subtitle>("subtitle"),
-    v3d_CompEntry<DisplayText>("displaytext"),  v3d_CompEntry<InfoToggle>("infotoggle"),
+    v3d_CompEntry<gui::Letterbox>("letterbox"),     v3d_CompEntry<gui::Subtitle>("subtitle"),
+    v3d_CompEntry<gui::DisplayText>("displaytext"), v3d_CompEntry<gui::InfoToggle>("infotoggle"),
     v3d_CompEntry<CommandRecorder>("recorder"),
 };
 
@@ -53,8 +53,8 @@ v3d_CCompModuleEntry* OnscreenModule(const char* buildTag) {
 
 /// Glyphs of 10 pixels' advance for the letters, the space and the marks; the texture's u0 tells the
 /// font (and the letter) that drew a quad.
-std::vector<FontGlyph> Glyphs(float u0) {
-    std::vector<FontGlyph> glyphs;
+std::vector<gui::FontGlyph> Glyphs(float u0) {
+    std::vector<gui::FontGlyph> glyphs;
     for (int c = 'a'; c <= 'z'; ++c) glyphs.push_back(Glyph(c, 10, 8, 10, u0));
     for (int c = 'A'; c <= 'Z'; ++c) glyphs.push_back(Glyph(c, 10, 8, 10, u0 + 0.01f * static_cast<float>(c - 'A')));
     glyphs.push_back(Glyph(' ', 10, 0, 0, u0));
@@ -65,7 +65,7 @@ std::vector<FontGlyph> Glyphs(float u0) {
 class OnscreenTest : public GuiTest {
 protected:
     OnscreenTest() {
-        ResetGuiRender();
+        gui::ResetGuiRender();
         disp->Admit(rec.Handler(), "shell", "onscreen", OnscreenModule, nullptr);
         painter.textures = {"body_20_0.tga"};
         MakeDatabase({{"en", "English", {{kTextId, "abcd"}}}, {"de", "Deutsch", {{kTextId, "efgh ijkl"}}}},
@@ -79,11 +79,11 @@ protected:
                     "colors { type 1 color \"E0E0E0\" } { type 5 color \"FFFFFF\" } { type 6 color \"FFD070\" }");
         Make<gui::FontMgr>("gui.fontmgr", "name \"fontmgr\" defer_textures 1 config \"fonts.cdr\"");
     }
-    ~OnscreenTest() override { ResetGuiRender(); }
+    ~OnscreenTest() override { gui::ResetGuiRender(); }
 
-    DisplayText* MakeText(int id, std::string_view more = "font_type 1 font_color \"\"") {
-        return Make<DisplayText>("onscreen.displaytext", "id " + std::to_string(id) + " textid " +
-                                                             std::to_string(kTextId) + " " + std::string(more));
+    gui::DisplayText* MakeText(int id, std::string_view more = "font_type 1 font_color \"\"") {
+        return Make<gui::DisplayText>("onscreen.displaytext", "id " + std::to_string(id) + " textid " +
+                                                                  std::to_string(kTextId) + " " + std::string(more));
     }
 
     /// The quads of one step of the actor.
@@ -127,10 +127,10 @@ TEST_F(OnscreenTest, LabelsWrapAtSpacesKeepMarksWithTheirWordAndClampToTheMaximu
 }
 
 TEST_F(OnscreenTest, TheSubtitleIsCentredAboveTheBottomAndFollowsTheAspectRatio) {
-    auto* subtitle = Make<Subtitle>("onscreen.subtitle", "name \"subtitle\" max_width 544.0");
+    auto* subtitle = Make<gui::Subtitle>("onscreen.subtitle", "name \"subtitle\" max_width 544.0");
     ASSERT_NE(subtitle, nullptr);
-    EXPECT_EQ(Subtitle::Current(), subtitle);
-    Subtitle_Show(subtitle, "abcd efgh", -1);
+    EXPECT_EQ(gui::Subtitle::Current(), subtitle);
+    gui::Subtitle_Show(subtitle, "abcd efgh", -1);
     std::vector<DrawnQuad> quads = Step(*subtitle, 0.1f);
     ASSERT_EQ(quads.size(), 8u) << "eight letters; the space has no quad";
     // 90 units wide centred on 320: the pen starts at 275, each glyph one pixel in; the baseline is
@@ -140,23 +140,23 @@ TEST_F(OnscreenTest, TheSubtitleIsCentredAboveTheBottomAndFollowsTheAspectRatio)
     // Glyphs land on whole pixels: the pen is floored.
     EXPECT_EQ(quads.front().rect.y + 8.0f, std::floor(458.0f + 6.0f + 20.0f / 3.0f));
     EXPECT_EQ(quads.front().argb, 0xFFE0E0E0u) << "text colour 1";
-    EXPECT_EQ(GuiState().drawPriority, 39002);
+    EXPECT_EQ(gui::GuiState().drawPriority, 39002);
 
     // At 16:9 the virtual x narrows towards the centre by 3/4.
-    GuiState().proj.aspect = 16.0f / 9.0f;
+    gui::GuiState().proj.aspect = 16.0f / 9.0f;
     quads = Step(*subtitle, 0.1f);
     ASSERT_FALSE(quads.empty());
     EXPECT_EQ(quads.front().rect.x, std::floor(320.0f - 45.0f * 0.75f) + 1.0f);
 }
 
 TEST_F(OnscreenTest, SubtitleShowingsExpireAndAreTakenAwayOnlyByTheirOwnNumber) {
-    auto* subtitle = Make<Subtitle>("onscreen.subtitle", "name \"subtitle\" max_width 544.0");
+    auto* subtitle = Make<gui::Subtitle>("onscreen.subtitle", "name \"subtitle\" max_width 544.0");
     ASSERT_NE(subtitle, nullptr);
-    const int first = Subtitle_Show(subtitle, "abcd", -1);
+    const int first = gui::Subtitle_Show(subtitle, "abcd", -1);
     EXPECT_EQ(first, 1);
     EXPECT_EQ(subtitle->GetDisplayTime(), 20.0f) << "-1 keeps the display time";
-    const int second = Subtitle_Show(subtitle, "efgh", 0.3f);
-    Subtitle_HideIfCurrent(subtitle, first);
+    const int second = gui::Subtitle_Show(subtitle, "efgh", 0.3f);
+    gui::Subtitle_HideIfCurrent(subtitle, first);
     EXPECT_TRUE(subtitle->GetLabel()->IsVisible()) << "an older number leaves the newer text";
     for (int i = 0; i < 2; ++i) Step(*subtitle, 0.1f);
     EXPECT_TRUE(subtitle->GetLabel()->IsVisible());
@@ -167,12 +167,12 @@ TEST_F(OnscreenTest, SubtitleShowingsExpireAndAreTakenAwayOnlyByTheirOwnNumber) 
     EXPECT_TRUE(Step(*subtitle, 0.1f).empty());
 
     // Display time 0 stays until taken away; -1 always takes it away.
-    Subtitle_Show(subtitle, "ijkl", 0.0f);
+    gui::Subtitle_Show(subtitle, "ijkl", 0.0f);
     for (int i = 0; i < 50; ++i) Step(*subtitle, 1.0f);
     EXPECT_TRUE(subtitle->GetLabel()->IsVisible());
-    Subtitle_HideIfCurrent(subtitle, second);
+    gui::Subtitle_HideIfCurrent(subtitle, second);
     EXPECT_TRUE(subtitle->GetLabel()->IsVisible());
-    Subtitle_HideIfCurrent(subtitle, -1);
+    gui::Subtitle_HideIfCurrent(subtitle, -1);
     EXPECT_FALSE(subtitle->GetLabel()->IsVisible());
 
     // "reset", and the port.
@@ -181,11 +181,11 @@ TEST_F(OnscreenTest, SubtitleShowingsExpireAndAreTakenAwayOnlyByTheirOwnNumber) 
     EXPECT_EQ(subtitle->GetLabel()->GetColor(), 0x44112233u) << "RRGGBBAA given, ARGB drawn";
     subtitle->call("test", nullptr, "reset");
     EXPECT_EQ(base::Subtitles().GetShownSubtitle(), 0);
-    EXPECT_EQ(Subtitle_Show(nullptr, "x", 1), 0);
+    EXPECT_EQ(gui::Subtitle_Show(nullptr, "x", 1), 0);
 }
 
 TEST_F(OnscreenTest, TheStatusTextStaysUntilTakenAwayAndLeavesTheDisplayTime) {
-    auto* subtitle = Make<Subtitle>("onscreen.subtitle", "name \"subtitle\" max_width 544.0");
+    auto* subtitle = Make<gui::Subtitle>("onscreen.subtitle", "name \"subtitle\" max_width 544.0");
     ASSERT_NE(subtitle, nullptr);
     base::Subtitles().ShowStatus("saving");
     for (int i = 0; i < 30; ++i) Step(*subtitle, 1.0f);
@@ -195,13 +195,13 @@ TEST_F(OnscreenTest, TheStatusTextStaysUntilTakenAwayAndLeavesTheDisplayTime) {
     EXPECT_FALSE(subtitle->GetLabel()->IsVisible());
     // A line shown after it is not taken away with the status.
     base::Subtitles().ShowStatus("loading");
-    Subtitle_Show(subtitle, "abcd", -1);
+    gui::Subtitle_Show(subtitle, "abcd", -1);
     base::Subtitles().ShowStatus({});
     EXPECT_TRUE(subtitle->GetLabel()->IsVisible());
 }
 
 TEST_F(OnscreenTest, AnOnScreenTextFadesInAtItsVelocityAndHidesItselfOnceFadedOut) {
-    DisplayText* text = MakeText(100501);
+    gui::DisplayText* text = MakeText(100501);
     ASSERT_NE(text, nullptr);
     EXPECT_TRUE(rec.errors.empty()) << testing::PrintToString(Codes())
                                     << (rec.errors.empty() ? "" : rec.errors.front().msg.FormatText().View());
@@ -223,14 +223,15 @@ TEST_F(OnscreenTest, AnOnScreenTextFadesInAtItsVelocityAndHidesItselfOnceFadedOu
     text->FadeIn(100, 0, 1.0f);
     EXPECT_EQ(text->GetLabel()->GetPos().x, 100.0f);
     EXPECT_EQ(text->GetLabel()->GetPos().y, 240.0f);
-    DisplayText_SetY(*text, 50);
+    gui::DisplayText_SetY(*text, 50);
     EXPECT_EQ(text->GetLabel()->GetPos().x, 100.0f);
     EXPECT_EQ(text->GetLabel()->GetPos().y, 50.0f);
 }
 
 TEST_F(OnscreenTest, AFontTypeOutsideOneToFourDrawsNothing) {
     for (const int type : {0, 5, -1, 1000000}) {
-        DisplayText* text = MakeText(100600 + (type & 0xFF), "font_type " + std::to_string(type) + " font_color \"\"");
+        gui::DisplayText* text =
+            MakeText(100600 + (type & 0xFF), "font_type " + std::to_string(type) + " font_color \"\"");
         ASSERT_NE(text, nullptr);
         EXPECT_EQ(text->GetLabel()->GetFont(), nullptr) << type;
         text->FadeIn(0, 0, 0.1f);
@@ -242,7 +243,7 @@ TEST_F(OnscreenTest, AFontTypeOutsideOneToFourDrawsNothing) {
 }
 
 TEST_F(OnscreenTest, TheFadeAndTheVisibilitySurviveSavingAndLoading) {
-    DisplayText* shown = MakeText(100501);
+    gui::DisplayText* shown = MakeText(100501);
     shown->FadeIn(0, 0, 2.0f);
     Step(*shown, 0.5f);
     world::SaveGame save(3);
@@ -252,7 +253,7 @@ TEST_F(OnscreenTest, TheFadeAndTheVisibilitySurviveSavingAndLoading) {
     ASSERT_TRUE(save.ReadInt("enable", enable));
     EXPECT_EQ(enable, 1);
 
-    DisplayText* loaded = MakeText(100502);
+    gui::DisplayText* loaded = MakeText(100502);
     loaded->Load(save);
     EXPECT_EQ(loaded->GetFade().phase, 0.25f);
     EXPECT_EQ(loaded->GetFade().target, 1.0f);
@@ -265,7 +266,7 @@ TEST_F(OnscreenTest, TheFadeAndTheVisibilitySurviveSavingAndLoading) {
     older.SetFloat("target", 0.0f);
     older.SetInt("enable", 1);
     older.SetFloat("velocity", 2.0f);
-    DisplayText* old = MakeText(100503);
+    gui::DisplayText* old = MakeText(100503);
     old->Load(older);
     EXPECT_EQ(old->GetFade().phase, 0.5f);
     EXPECT_EQ(old->GetFade().target, 0.0f);
@@ -276,7 +277,7 @@ TEST_F(OnscreenTest, TheFadeAndTheVisibilitySurviveSavingAndLoading) {
     world::SaveGame partial(3);
     partial.SetFloat("phase", 0.3f);
     partial.SetStr("target", "none");
-    DisplayText* part = MakeText(100504);
+    gui::DisplayText* part = MakeText(100504);
     part->Load(partial);
     EXPECT_EQ(part->GetFade().phase, 0.3f);
     EXPECT_EQ(part->GetFade().target, 0.3f);
@@ -291,7 +292,7 @@ TEST_F(OnscreenTest, TheFadeAndTheVisibilitySurviveSavingAndLoading) {
 }
 
 TEST_F(OnscreenTest, ALanguageSwitchChangesTheTextAndTheGlyphsOfATextAlreadyShown) {
-    DisplayText* text = MakeText(100501);
+    gui::DisplayText* text = MakeText(100501);
     text->FadeIn(0, 0, 0.001f);
     std::vector<DrawnQuad> quads = Step(*text, 0.1f);
     ASSERT_EQ(quads.size(), 4u);
@@ -305,9 +306,9 @@ TEST_F(OnscreenTest, ALanguageSwitchChangesTheTextAndTheGlyphsOfATextAlreadyShow
 }
 
 TEST_F(OnscreenTest, AShownSubtitleIsLaidOutAgainForANewDisplayHeight) {
-    auto* subtitle = Make<Subtitle>("onscreen.subtitle", "name \"subtitle\" max_width 544.0");
+    auto* subtitle = Make<gui::Subtitle>("onscreen.subtitle", "name \"subtitle\" max_width 544.0");
     ASSERT_NE(subtitle, nullptr);
-    Subtitle_Show(subtitle, "abcd efgh", 0);
+    gui::Subtitle_Show(subtitle, "abcd efgh", 0);
     ASSERT_FALSE(Step(*subtitle, 0.1f).empty());
     EXPECT_EQ(subtitle->GetLabel()->GetSize().x, 90.0f);
     // Twice the pixels: the same glyphs cover half the virtual width and height.
@@ -318,7 +319,7 @@ TEST_F(OnscreenTest, AShownSubtitleIsLaidOutAgainForANewDisplayHeight) {
 }
 
 TEST_F(OnscreenTest, InputMarkupShowsTheKeyBoundAtTheTimeOfDrawing) {
-    auto* subtitle = Make<Subtitle>("onscreen.subtitle", "name \"subtitle\" max_width 544.0");
+    auto* subtitle = Make<gui::Subtitle>("onscreen.subtitle", "name \"subtitle\" max_width 544.0");
     ASSERT_NE(subtitle, nullptr);
     gui::InputDisplayItem k;
     k.kind = gui::InputDisplayItem::Kind::KeyName;
@@ -327,7 +328,7 @@ TEST_F(OnscreenTest, InputMarkupShowsTheKeyBoundAtTheTimeOfDrawing) {
     l.keyName = "L";
     inputs.items = {{"key_k", k}, {"key_l", l}};
     inputs.bindings["jump"] = {"key_k"};
-    Subtitle_Show(subtitle, "{input:jump}", 0);
+    gui::Subtitle_Show(subtitle, "{input:jump}", 0);
     std::vector<DrawnQuad> quads = Step(*subtitle, 0.1f);
     ASSERT_EQ(quads.size(), 1u);
     EXPECT_FLOAT_EQ(quads.front().uv.u0, 0.01f * ('K' - 'A'));
@@ -339,10 +340,10 @@ TEST_F(OnscreenTest, InputMarkupShowsTheKeyBoundAtTheTimeOfDrawing) {
 
 TEST_F(OnscreenTest, InfoToggleSendsEnableThenDisableAndSkipsActorsItCannotFind) {
     auto* target = Make<CommandRecorder>("onscreen.recorder", "name \"overlay\"");
-    auto* toggle =
-        Make<InfoToggle>("onscreen.infotoggle",
-                         "name \"infotoggle\" entries { actor_name \"missing\" info_enable \"a\" info_disable \"b\" } "
-                         "{ actor_name \"overlay\" info_enable \"show_info\" info_disable \"hide_info\" extra 1 }");
+    auto* toggle = Make<gui::InfoToggle>(
+        "onscreen.infotoggle",
+        "name \"infotoggle\" entries { actor_name \"missing\" info_enable \"a\" info_disable \"b\" } "
+        "{ actor_name \"overlay\" info_enable \"show_info\" info_disable \"hide_info\" extra 1 }");
     ASSERT_NE(toggle, nullptr);
     EXPECT_TRUE(rec.errors.empty()) << "keys of the entries are not reported: " << testing::PrintToString(Codes());
     EXPECT_FALSE(toggle->IsOn());
@@ -354,15 +355,15 @@ TEST_F(OnscreenTest, InfoToggleSendsEnableThenDisableAndSkipsActorsItCannotFind)
 
 class LetterboxTest : public OnscreenTest {
 protected:
-    Letterbox* MakeLetterbox() {
-        return Make<Letterbox>("onscreen.letterbox",
-                               "name \"letterbox\" pc_normal_screen 0.1 pc_wide_screen 0.2 xbox_normal_screen 0.0 "
-                               "xbox_wide_screen 0.0");
+    gui::Letterbox* MakeLetterbox() {
+        return Make<gui::Letterbox>("onscreen.letterbox",
+                                    "name \"letterbox\" pc_normal_screen 0.1 pc_wide_screen 0.2 xbox_normal_screen 0.0 "
+                                    "xbox_wide_screen 0.0");
     }
 };
 
 TEST_F(LetterboxTest, ShowGrowsTheBarsToTheDisplaysHeightAndHideReversesFromWhereTheyAre) {
-    Letterbox* box = MakeLetterbox();
+    gui::Letterbox* box = MakeLetterbox();
     ASSERT_NE(box, nullptr);
     EXPECT_TRUE(rec.errors.empty()) << testing::PrintToString(Codes())
                                     << (rec.errors.empty() ? "" : rec.errors.front().msg.FormatText().View());
@@ -371,23 +372,23 @@ TEST_F(LetterboxTest, ShowGrowsTheBarsToTheDisplaysHeightAndHideReversesFromWher
     EXPECT_LT(box->GetFade().phase, 1.0f);
     box->Action(0.1f);
     EXPECT_EQ(box->GetFade().phase, 1.0f) << "the 34th step ends on the target";
-    EXPECT_EQ(GuiState().letterboxHeight, 0.1f) << "the normal height below 1.6:1";
+    EXPECT_EQ(gui::GuiState().letterboxHeight, 0.1f) << "the normal height below 1.6:1";
 
     // At rest a change of aspect publishes nothing until the fade moves.
-    GuiState().proj.aspect = 16.0f / 9.0f;
+    gui::GuiState().proj.aspect = 16.0f / 9.0f;
     box->Action(0.1f);
-    EXPECT_EQ(GuiState().letterboxHeight, 0.1f);
+    EXPECT_EQ(gui::GuiState().letterboxHeight, 0.1f);
     box->call("test", nullptr, "hide");
     box->Action(0.1f);
     EXPECT_FLOAT_EQ(box->GetFade().phase, 0.91f);
-    EXPECT_FLOAT_EQ(GuiState().letterboxHeight, 0.91f * 0.2f);
+    EXPECT_FLOAT_EQ(gui::GuiState().letterboxHeight, 0.91f * 0.2f);
     box->call("test", nullptr, "show");
     box->Action(0.1f);
     EXPECT_FLOAT_EQ(box->GetFade().phase, 0.94f);
 }
 
 TEST_F(LetterboxTest, TheFadeSurvivesSavingAndLoadingAndOtherObjectsDoNothing) {
-    Letterbox* box = MakeLetterbox();
+    gui::Letterbox* box = MakeLetterbox();
     box->call("test", nullptr, "show");
     box->Action(1.0f);
     v3d_CUtilPtr<world::SaveGame> save = new world::SaveGame(3);
@@ -402,13 +403,13 @@ TEST_F(LetterboxTest, TheFadeSurvivesSavingAndLoadingAndOtherObjectsDoNothing) {
     EXPECT_FLOAT_EQ(velocity, 0.3f);
 
     // Loaded into another letterbox, the height is published at once, without a step.
-    GuiState().letterboxHeight = 0;
+    gui::GuiState().letterboxHeight = 0;
     v3d_CUtilPtr<world::SaveGame> half = new world::SaveGame(3);
     half->SetFloat("phase", 0.5f);
     half->SetFloat("target", 0.5f);
-    Letterbox* other = MakeLetterbox();
+    gui::Letterbox* other = MakeLetterbox();
     other->callObj("test", nullptr, "load", half.Get());
-    EXPECT_EQ(GuiState().letterboxHeight, 0.05f);
+    EXPECT_EQ(gui::GuiState().letterboxHeight, 0.05f);
     EXPECT_EQ(other->GetFade().velocity, 1.0f) << "a missing field keeps its value";
 
     v3d_CUtilPtr<OtherObject> foreign = new OtherObject;
@@ -416,7 +417,7 @@ TEST_F(LetterboxTest, TheFadeSurvivesSavingAndLoadingAndOtherObjectsDoNothing) {
     other->callObj("test", nullptr, "save", foreign.Get());
     other->callObj("test", nullptr, "load", nullptr);
     EXPECT_EQ(other->GetFade().phase, 0.5f);
-    EXPECT_EQ(GuiState().letterboxHeight, 0.05f);
+    EXPECT_EQ(gui::GuiState().letterboxHeight, 0.05f);
 }
 
 TEST_F(OnscreenTest, DamagedConfigurationIsReportedAtItsPositionAndEveryActorSurvives) {

@@ -16,7 +16,7 @@ protected:
         pointer.y = y;
         pointer.warps.clear();
         base::Globals().cursorRequest = true;
-        GUIRender_Paint();
+        gui::GUIRender_Paint();
         return pointer.warps.empty() ? std::pair{-1, -1} : pointer.warps.back();
     }
 };
@@ -61,7 +61,7 @@ TEST_F(PointerAreaTest, ThePointerStaysInsideTheRectangleOrEllipseOfItsScreen) {
     pointer.warps.clear();
     pointer.x = 0;
     base::Globals().cursorRequest = false;
-    GUIRender_Paint();
+    gui::GUIRender_Paint();
     EXPECT_TRUE(pointer.warps.empty());
 }
 

@@ -51,7 +51,7 @@ TEST_F(SampleDataTest, EveryFontTypeHasItsFontAndPagesInBothLanguagesOnEveryDisp
     const std::string config(resMgr->files["data/config/client/gui/textdatabase.cdr"].begin(),
                              resMgr->files["data/config/client/gui/textdatabase.cdr"].end());
     ASSERT_FALSE(config.empty()) << "the sample has not been staged in " << VORAK_SAMPLE_STAGE;
-    ASSERT_NE(Make<TextDatabase>("gui.textdatabase", config), nullptr);
+    ASSERT_NE(Make<gui::TextDatabase>("gui.textdatabase", config), nullptr);
     ASSERT_TRUE(gui::SwitchLanguage("en"));
     for (const int height : {480, 600, 720, 768, 900, 1024, 1080, 1200, 1440, 2160}) {
         StageFontsFor(height);
@@ -65,7 +65,7 @@ TEST_F(SampleDataTest, EveryFontTypeHasItsFontAndPagesInBothLanguagesOnEveryDisp
                 for (int page = 0; page < font->GetPageCount(); ++page) {
                     EXPECT_NE(font->GetPage(page), nullptr) << font->GetFaceName() << " page " << page;
                 }
-                EXPECT_GT(font->Measure(TextDatabase::GetText(35)), 0.0f);
+                EXPECT_GT(font->Measure(gui::TextDatabase::GetText(35)), 0.0f);
             }
         }
         for (int type = 1; type <= 7; ++type) EXPECT_EQ(gui::GetColorOfType(type) >> 24, 0xFFu) << type;
@@ -77,15 +77,16 @@ TEST_F(SampleDataTest, EveryFontTypeHasItsFontAndPagesInBothLanguagesOnEveryDisp
 TEST_F(SampleDataTest, InterfaceTextsExistInBothLanguagesWithTheirFormats) {
     const std::string config(resMgr->files["data/config/client/gui/textdatabase.cdr"].begin(),
                              resMgr->files["data/config/client/gui/textdatabase.cdr"].end());
-    ASSERT_NE(Make<TextDatabase>("gui.textdatabase", config), nullptr);
+    ASSERT_NE(Make<gui::TextDatabase>("gui.textdatabase", config), nullptr);
     for (const char* language : {"en", "de"}) {
-        ASSERT_TRUE(TextDatabase::SelectLanguage(language));
-        for (int n = 0; n <= 187; ++n) EXPECT_FALSE(TextDatabase::GetText(n).empty()) << language << " " << n;
-        EXPECT_NE(TextDatabase::GetText(87).find("%d"), std::string_view::npos);
-        for (const int n : {136, 158, 159, 160}) EXPECT_NE(TextDatabase::GetText(n).find("%s"), std::string_view::npos);
+        ASSERT_TRUE(gui::TextDatabase::SelectLanguage(language));
+        for (int n = 0; n <= 187; ++n) EXPECT_FALSE(gui::TextDatabase::GetText(n).empty()) << language << " " << n;
+        EXPECT_NE(gui::TextDatabase::GetText(87).find("%d"), std::string_view::npos);
+        for (const int n : {136, 158, 159, 160})
+            EXPECT_NE(gui::TextDatabase::GetText(n).find("%s"), std::string_view::npos);
     }
-    EXPECT_EQ(TextDatabase::GetText(2), "Neues Spiel");
-    EXPECT_EQ(*TextDatabase::GetLanguageName("de"), "Deutsch");
+    EXPECT_EQ(gui::TextDatabase::GetText(2), "Neues Spiel");
+    EXPECT_EQ(*gui::TextDatabase::GetLanguageName("de"), "Deutsch");
 }
 
 TEST_F(SampleDataTest, EveryInterfaceTextureTheWidgetsNameIsAStagedTexture) {

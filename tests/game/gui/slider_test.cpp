@@ -23,7 +23,7 @@ protected:
 };
 
 /// A combatant whose numbers the test sets.
-class Combatant final : public v3d_CFrmActor, public CombatHealthSource {
+class Combatant final : public v3d_CFrmActor, public gui::CombatHealthSource {
 public:
     float GetHealthValue() const override { return health; }
     float GetMaxHealthValue() const override { return maximum; }

@@ -25,67 +25,67 @@ protected:
 TEST_F(TextDatabaseTest, SelectsLanguagesFromTheFile) {
     MakeDatabase(EnglishAndGerman(), "guiids { enum 0 id 100087 } { enum 191 id 100500 } { enum 192 id 100136 }");
     EXPECT_TRUE(rec.errors.empty()) << Codes().front();
-    ASSERT_EQ(TextDatabase::GetLanguages().size(), 2u);
-    EXPECT_EQ(*TextDatabase::GetLanguageName("de"), "Deutsch");
-    EXPECT_EQ(TextDatabase::GetLanguageName("fr"), nullptr);
-    EXPECT_EQ(TextDatabase::GetTextById(100087), "") << "nothing loads before a language is selected";
+    ASSERT_EQ(gui::TextDatabase::GetLanguages().size(), 2u);
+    EXPECT_EQ(*gui::TextDatabase::GetLanguageName("de"), "Deutsch");
+    EXPECT_EQ(gui::TextDatabase::GetLanguageName("fr"), nullptr);
+    EXPECT_EQ(gui::TextDatabase::GetTextById(100087), "") << "nothing loads before a language is selected";
 
-    ASSERT_TRUE(TextDatabase::SelectLanguage("de"));
-    EXPECT_EQ(TextDatabase::GetLanguage(), "de");
-    EXPECT_EQ(TextDatabase::GetTextById(100500), "Hallo");
-    EXPECT_EQ(TextDatabase::GetText(0), "Platz %d");
-    EXPECT_EQ(TextDatabase::GetText(191), "Hallo");
-    EXPECT_EQ(TextDatabase::GetTextById(100136), "");
+    ASSERT_TRUE(gui::TextDatabase::SelectLanguage("de"));
+    EXPECT_EQ(gui::TextDatabase::GetLanguage(), "de");
+    EXPECT_EQ(gui::TextDatabase::GetTextById(100500), "Hallo");
+    EXPECT_EQ(gui::TextDatabase::GetText(0), "Platz %d");
+    EXPECT_EQ(gui::TextDatabase::GetText(191), "Hallo");
+    EXPECT_EQ(gui::TextDatabase::GetTextById(100136), "");
 
-    EXPECT_FALSE(TextDatabase::SelectLanguage("fr"));
-    EXPECT_FALSE(TextDatabase::SelectLanguage("DE"));
-    EXPECT_EQ(TextDatabase::GetText(0), "Platz %d");
+    EXPECT_FALSE(gui::TextDatabase::SelectLanguage("fr"));
+    EXPECT_FALSE(gui::TextDatabase::SelectLanguage("DE"));
+    EXPECT_EQ(gui::TextDatabase::GetText(0), "Platz %d");
     const int reads = FileReads();
-    EXPECT_TRUE(TextDatabase::SelectLanguage("de"));
-    EXPECT_TRUE(TextDatabase::SelectLanguage(""));
+    EXPECT_TRUE(gui::TextDatabase::SelectLanguage("de"));
+    EXPECT_TRUE(gui::TextDatabase::SelectLanguage(""));
     EXPECT_EQ(FileReads(), reads) << "the current language is not read again";
-    ASSERT_TRUE(TextDatabase::SelectLanguage("en"));
+    ASSERT_TRUE(gui::TextDatabase::SelectLanguage("en"));
     EXPECT_EQ(base::Texts().GetText(100136), "Saved %s") << "the game's text port answers from the database";
     EXPECT_EQ(base::Texts().GetGuiText(0), "Slot %d");
 }
 
 TEST_F(TextDatabaseTest, InterfaceNumbersOutsideTheTableAreEmpty) {
     MakeDatabase(EnglishAndGerman(), "guiids { enum 1 id 100500 } { enum -1 id 100087 } { enum 192 id 100087 }");
-    ASSERT_TRUE(TextDatabase::SelectLanguage("en"));
+    ASSERT_TRUE(gui::TextDatabase::SelectLanguage("en"));
     const struct {
         int number;
         const char* text;
     } cases[] = {{1, "Hello"}, {0, ""}, {2, ""}, {-1, ""}, {192, ""}, {1000000, ""}, {-2147483647 - 1, ""}};
-    for (const auto& c : cases) EXPECT_EQ(TextDatabase::GetText(c.number), c.text) << c.number;
+    for (const auto& c : cases) EXPECT_EQ(gui::TextDatabase::GetText(c.number), c.text) << c.number;
 }
 
 TEST_F(TextDatabaseTest, DefaultLanguageCodes) {
-    Make<TextDatabase>("gui.textdatabase", "name \"t1\" language \"de\" file \"none.dat\" guiids { enum 0 id 1 }");
-    EXPECT_EQ(TextDatabase::GetDefaultTextLanguage(), "de");
-    EXPECT_EQ(TextDatabase::GetDefaultVoiceLanguage(), "en");
-    Make<TextDatabase>("gui.textdatabase",
-                       "name \"t2\" language \"fr\" \"it\" file \"none.dat\" guiids { enum 0 id 1 }");
-    EXPECT_EQ(TextDatabase::GetDefaultTextLanguage(), "fr");
-    EXPECT_EQ(TextDatabase::GetDefaultVoiceLanguage(), "it");
-    EXPECT_TRUE(TextDatabase::GetLanguages().empty()) << "a missing file lists no languages";
-    EXPECT_FALSE(TextDatabase::SelectLanguage("fr"));
+    Make<gui::TextDatabase>("gui.textdatabase", "name \"t1\" language \"de\" file \"none.dat\" guiids { enum 0 id 1 }");
+    EXPECT_EQ(gui::TextDatabase::GetDefaultTextLanguage(), "de");
+    EXPECT_EQ(gui::TextDatabase::GetDefaultVoiceLanguage(), "en");
+    Make<gui::TextDatabase>("gui.textdatabase",
+                            "name \"t2\" language \"fr\" \"it\" file \"none.dat\" guiids { enum 0 id 1 }");
+    EXPECT_EQ(gui::TextDatabase::GetDefaultTextLanguage(), "fr");
+    EXPECT_EQ(gui::TextDatabase::GetDefaultVoiceLanguage(), "it");
+    EXPECT_TRUE(gui::TextDatabase::GetLanguages().empty()) << "a missing file lists no languages";
+    EXPECT_FALSE(gui::TextDatabase::SelectLanguage("fr"));
 }
 
 TEST_F(TextDatabaseTest, WithoutADatabaseNothingIsSelected) {
-    EXPECT_FALSE(TextDatabase::SelectLanguage("en"));
-    EXPECT_TRUE(TextDatabase::SelectLanguage(""));
-    EXPECT_EQ(TextDatabase::GetText(0), "");
+    EXPECT_FALSE(gui::TextDatabase::SelectLanguage("en"));
+    EXPECT_TRUE(gui::TextDatabase::SelectLanguage(""));
+    EXPECT_EQ(gui::TextDatabase::GetText(0), "");
     MakeDatabase(EnglishAndGerman(), "guiids { enum 0 id 100087 }");
-    ASSERT_TRUE(TextDatabase::SelectLanguage("en"));
+    ASSERT_TRUE(gui::TextDatabase::SelectLanguage("en"));
     actors.clear();
-    EXPECT_EQ(TextDatabase::Get(), nullptr);
-    EXPECT_FALSE(TextDatabase::SelectLanguage("de"));
+    EXPECT_EQ(gui::TextDatabase::Get(), nullptr);
+    EXPECT_FALSE(gui::TextDatabase::SelectLanguage("de"));
     EXPECT_EQ(base::Texts().GetText(100087), "") << "the port is released with the database";
 }
 
 TEST_F(TextDatabaseTest, AnswersTheSelectedIdThroughItsCommands) {
-    TextDatabase* db = MakeDatabase(EnglishAndGerman(), "guiids { enum 0 id 100087 }");
-    ASSERT_TRUE(TextDatabase::SelectLanguage("en"));
+    gui::TextDatabase* db = MakeDatabase(EnglishAndGerman(), "guiids { enum 0 id 100087 }");
+    ASSERT_TRUE(gui::TextDatabase::SelectLanguage("en"));
     db->callStr("test", nullptr, "select_id", "100500");
     EXPECT_EQ(db->strCall("test", nullptr, "get_text"), "Hello");
     db->callStr("test", nullptr, "select_id", "100501");
@@ -97,11 +97,11 @@ TEST_F(TextDatabaseTest, AnswersTheSelectedIdThroughItsCommands) {
 
 TEST_F(TextDatabaseTest, ADamagedLanguageLeavesNoStaleTexts) {
     MakeDatabase(EnglishAndGerman(), "guiids { enum 0 id 100087 }");
-    ASSERT_TRUE(TextDatabase::SelectLanguage("en"));
+    ASSERT_TRUE(gui::TextDatabase::SelectLanguage("en"));
     // The file shrinks behind the database's back: German now ends inside its blob.
     resMgr->files["texts.dat"].resize(resMgr->files["texts.dat"].size() - 3);
-    ASSERT_TRUE(TextDatabase::SelectLanguage("de"));
-    EXPECT_EQ(TextDatabase::GetText(0), "");
+    ASSERT_TRUE(gui::TextDatabase::SelectLanguage("de"));
+    EXPECT_EQ(gui::TextDatabase::GetText(0), "");
     EXPECT_EQ(rec.LastCode(), "game/gui/text_file.texts_missing");
 }
 

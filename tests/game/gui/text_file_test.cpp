@@ -40,15 +40,15 @@ std::vector<std::uint8_t> Record(std::string_view code, std::uint32_t count, std
 }
 
 struct Loaded {
-    std::vector<TextLanguage> languages;
-    TextTable table;
+    std::vector<gui::TextLanguage> languages;
+    gui::TextTable table;
     bool read = false;
 };
 
 Loaded Load(const std::vector<std::uint8_t>& bytes, MsgRecorder& rec, std::size_t language = 0) {
     Loaded loaded;
     ByteStream stream(bytes);
-    loaded.languages = TextFile_ReadLanguages(stream, rec.Handler(), "texts.dat");
+    loaded.languages = gui::TextFile_ReadLanguages(stream, rec.Handler(), "texts.dat");
     if (language < loaded.languages.size()) {
         loaded.read = loaded.table.Read(stream, loaded.languages[language], rec.Handler(), "texts.dat");
     }
@@ -154,10 +154,10 @@ TEST(TextFileTest, DamagedFilesAreReadInsideTheirBytes) {
     const auto read = [](std::span<const std::uint8_t> bytes) {
         MsgRecorder rec;
         ByteStream stream(bytes);
-        const std::vector<TextLanguage> list = TextFile_ReadLanguages(stream, rec.Handler(), "texts.dat");
+        const std::vector<gui::TextLanguage> list = gui::TextFile_ReadLanguages(stream, rec.Handler(), "texts.dat");
         ASSERT_EQ(stream.ReadsPastEnd(), 0);
-        for (const TextLanguage& language : list) {
-            TextTable table;
+        for (const gui::TextLanguage& language : list) {
+            gui::TextTable table;
             table.Read(stream, language, rec.Handler(), "texts.dat");
             ASSERT_EQ(stream.ReadsPastEnd(), 0);
             for (const std::int32_t id : {100087, 100136, 100001, 0}) (void)table.Find(id).size();

@@ -82,7 +82,7 @@ private:
     std::map<int, v3d_CUtilPtr<IdTexGfx>> m_textures;
 };
 
-class TestPointer final : public SystemPointer {
+class TestPointer final : public gui::SystemPointer {
 public:
     bool GetClientPos(int& px, int& py, int& w, int& h) override {
         px = x, py = y, w = width, h = height;
@@ -113,14 +113,14 @@ struct DrawnRect {
 class WidgetTest : public GuiTest {
 protected:
     WidgetTest() {
-        ResetGuiRender();
+        gui::ResetGuiRender();
         gui::ResetFocus();
         gfx->screenWidth = 640;
         gfx->screenHeight = 480;
         gfxEnv->gfxEng = gfx;
         render::GuiGfx_Set(gfxEnv.Get());
         render->callObj("test", nullptr, "set_viewctxobj", viewCtx.Get());
-        base::GamePort<SystemPointer>::Set(&pointer);
+        base::GamePort<gui::SystemPointer>::Set(&pointer);
         base::Globals().prefs.hardwareMouse = true;
         base::Globals().prefs.controller = 1;
     }
@@ -128,7 +128,7 @@ protected:
         gui::ResetFocus();
         gui::ReleaseSharedTextures();
         gui::ButtonFocusColor() = 0xFFFFFFFFu;
-        ResetGuiRender();
+        gui::ResetGuiRender();
         render::PaintQuadBatch_ResetAll();
         EngUtil_ExtraPasses().Clear();
         render::GuiGfx_Set(nullptr);
@@ -178,7 +178,7 @@ protected:
 
     v3d_CUtilPtr<GfxRecorder> gfx{new GfxRecorder};
     v3d_CUtilPtr<v3d_CEngGfxEnv> gfxEnv{new v3d_CEngGfxEnv};
-    v3d_CUtilPtr<GUIRender> render{new GUIRender};
+    v3d_CUtilPtr<gui::GUIRender> render{new gui::GUIRender};
     v3d_CUtilPtr<IdViewCtx> viewCtx{new IdViewCtx};
     TestPointer pointer;
     input::MouseCursor cursor;

@@ -376,13 +376,13 @@ TEST_F(WidgetBaseTest, AScreenPaintsAtItsPriorityInTheVirtualScreenAndRestoresTh
     screen->SetDrawPriority(39006);
     v3d_CUtilPtr<gui::Tex> panel = new gui::Tex({64, 48}, nullptr, {320, 240});
     screen->AddChild(panel.Get());
-    GuiState().drawPriority = 1234;
-    GuiState().refWidth = 1;
+    gui::GuiState().drawPriority = 1234;
+    gui::GuiState().refWidth = 1;
     screen->PaintScreen(0);
     EXPECT_TRUE(Drawn().empty());
     screen->Open();
     screen->PaintScreen(0);
-    EXPECT_EQ(GuiState().drawPriority, 1234);
+    EXPECT_EQ(gui::GuiState().drawPriority, 1234);
     const std::vector<DrawnRect> q = Drawn();
     ASSERT_EQ(q.size(), 1u);
     EXPECT_EQ(q[0].priority, 39006);

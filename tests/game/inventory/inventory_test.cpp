@@ -64,7 +64,7 @@ constexpr int kOilCombine = 100710, kOilCombineScript = 100711, kLampExamine = 1
 class InventoryTest : public FocusTest {
 protected:
     InventoryTest() {
-        GuiState().inputControl = true;
+        gui::GuiState().inputControl = true;
         // The lamp can be filled with the oil: its combination is offered while 100710 says so.
         PutTable("lamp.it",
                  "interactiontable { criterionscript 100710 actionscript 100711 actiondesc 100900 "

@@ -31,7 +31,7 @@ struct PixelQuad {
 class PictureTest : public GuiPictureTest {
 protected:
     PictureTest() { Make("mod_engobj_zantor.guirender", "name \"guirender\" gfxenv \"gfxenv\" state_world \"world\""); }
-    ~PictureTest() override { Lockpick_Done(); }
+    ~PictureTest() override { gui::Lockpick_Done(); }
 
     std::vector<PixelQuad> Drawn() {
         std::vector<PixelQuad> quads;
@@ -95,7 +95,7 @@ TEST_F(PictureTest, TheRingShowsFiveBoxesLargestInTheMiddle) {
         Make("mod_engobj_zantor.inventory", "id 100600 items 100501 100502 100503").Get());
     ASSERT_NE(render, nullptr);
     ASSERT_NE(inv, nullptr);
-    GuiState().inputControl = true;
+    gui::GuiState().inputControl = true;
     render->SetInventory(inv);
     for (const int id : {100501, 100502, 100503}) inv->SetHasItem(id, true);
     inventory::InventoryRender::Open();
@@ -121,12 +121,12 @@ TEST_F(PictureTest, TheRingShowsFiveBoxesLargestInTheMiddle) {
 
 TEST_F(PictureTest, TheLockShowsFourWheelsOnItsPanel) {
     platform::SeedRandom(100200);
-    Lockpick_Start(0, 4, 4, 6);
+    gui::Lockpick_Start(0, 4, 4, 6);
     // The paint steps the lock with the renderer's last frame time.
-    GUIRender::Current()->Action(0.1f);
+    gui::GUIRender::Current()->Action(0.1f);
     for (int f = 0; f < 5; ++f) {
         Drawn();
-        GUIRender_Paint();
+        gui::GUIRender_Paint();
     }
     const std::vector<PixelQuad> quads = Drawn();
     Write("lockpick.png", quads);
@@ -143,7 +143,7 @@ TEST_F(PictureTest, TheLockShowsFourWheelsOnItsPanel) {
 }
 
 TEST_F(PictureTest, TheSymbolPuzzleShowsItsGridTimeBarAndCiphers) {
-    auto* puzzle = dynamic_cast<Hacking*>(Make("mod_engobj_zantor.hacking", "name \"hacking\"").Get());
+    auto* puzzle = dynamic_cast<gui::Hacking*>(Make("mod_engobj_zantor.hacking", "name \"hacking\"").Get());
     ASSERT_NE(puzzle, nullptr);
     platform::SeedRandom(100400);
     puzzle->params.fieldWidth = 6;

@@ -1065,11 +1065,11 @@ TEST_F(CommandsTest, TheMinigamesStartOnceThroughTheDispatcherAndBranchOnTheirRe
     CallLog().clear();
     lock->Update(0.1f);
     EXPECT_EQ(At(lock), 100002);
-    EXPECT_EQ(Lockpick_GetResult(), lockpick::kRunning);
+    EXPECT_EQ(gui::Lockpick_GetResult(), gui::lockpick::kRunning);
     EXPECT_EQ(CallsOf("dispatch_probe"), std::vector<std::string>{"call start_minigame"});
-    lockpick::GetState().selected = 3;
+    gui::lockpick::GetState().selected = 3;
     lock->Update(0.1f);
-    EXPECT_EQ(lockpick::GetState().selected, 3) << "the started lock is not set up again";
+    EXPECT_EQ(gui::lockpick::GetState().selected, 3) << "the started lock is not set up again";
     EXPECT_EQ(CallsOf("dispatch_probe"), std::vector<std::string>{});
     // The started mark is saved with the context: a loaded script waits for the result again.
     world::SaveGame save(10);
@@ -1079,15 +1079,15 @@ TEST_F(CommandsTest, TheMinigamesStartOnceThroughTheDispatcherAndBranchOnTheirRe
     lock->Load(load);
     lock->Update(0.1f);
     EXPECT_EQ(At(lock), 100002);
-    EXPECT_EQ(lockpick::GetState().selected, 3) << "nor after loading";
+    EXPECT_EQ(gui::lockpick::GetState().selected, 3) << "nor after loading";
     EXPECT_EQ(CallsOf("dispatch_probe"), std::vector<std::string>{});
-    lockpick::GetState().result = lockpick::kSolved;
+    gui::lockpick::GetState().result = gui::lockpick::kSolved;
     lock->Update(0.1f);
     EXPECT_EQ(StoryInt(100900), 1);
     EXPECT_EQ(CallsOf("dispatch_probe"), std::vector<std::string>{"call end_minigame"});
     story::ScriptObject* givenUp = branches(101601, "cmdtype \"lockpick\"");
     givenUp->Update(0.1f);
-    lockpick::GetState().result = lockpick::kGivenUp;
+    gui::lockpick::GetState().result = gui::lockpick::kGivenUp;
     givenUp->Update(0.1f);
     EXPECT_EQ(StoryInt(100900), 2);
 
@@ -1097,8 +1097,8 @@ TEST_F(CommandsTest, TheMinigamesStartOnceThroughTheDispatcherAndBranchOnTheirRe
     EXPECT_EQ(StoryInt(100900), 2);
     CallLog().clear();
     made.push_back(Make("mod_engobj_zantor.hacking", "name \"hacking\""));
-    auto* puzzle = dynamic_cast<Hacking*>(made.back().Get());
-    ASSERT_EQ(Hacking::Current(), puzzle);
+    auto* puzzle = dynamic_cast<gui::Hacking*>(made.back().Get());
+    ASSERT_EQ(gui::Hacking::Current(), puzzle);
     story::ScriptObject* hack =
         branches(101603, "cmdtype \"hacking\" field_width 4.0 cipher_count 2.9 time_limit 12.0");
     hack->Update(0.1f);

@@ -59,7 +59,7 @@ protected:
         router->radial = Make("radialmenu",
                               "name \"radialmenu\" radial_font \"verdana\" radial_fontsize 18 "
                               "dispatcher \"router\"");
-        radial = dynamic_cast<RadialActor*>(router->radial.Get());
+        radial = dynamic_cast<gui::RadialActor*>(router->radial.Get());
         menuActor = Make("menumanager", "name \"menumanager\" dispatcher \"router\"");
         client->children["menumanager"] = menuActor;
         base::Globals().prefs.controller = 0;
@@ -78,17 +78,17 @@ protected:
     /// The keywords on the shown buttons.
     std::vector<std::string> Shown() {
         std::vector<std::string> keywords;
-        RadialScreen& screen = *radial->GetScreen();
-        for (int i = 0; i < RadialScreen::kButtonCount; ++i)
+        gui::RadialScreen& screen = *radial->GetScreen();
+        for (int i = 0; i < gui::RadialScreen::kButtonCount; ++i)
             if (screen.GetButton(i).IsVisible()) keywords.push_back(screen.GetButton(i).GetLabel().GetText());
         return keywords;
     }
     /// Points the stick at the option with the keyword, clicks, lets the stick go; then runs frames
     /// until the conversation waits for the menu again or ends.
     void Choose(const std::string& keyword) {
-        RadialScreen& screen = *radial->GetScreen();
-        const RadialMenuOption* option = nullptr;
-        for (const RadialMenuOption& o : screen.GetOptions())
+        gui::RadialScreen& screen = *radial->GetScreen();
+        const gui::RadialMenuOption* option = nullptr;
+        for (const gui::RadialMenuOption& o : screen.GetOptions())
             if (o.keyword == keyword) option = &o;
         ASSERT_NE(option, nullptr) << keyword << " is not offered";
         // The pad's vertical axis is negative upwards, as the ring's y is.
@@ -108,7 +108,7 @@ protected:
     v3d_CUtilPtr<Router> router = new Router;
     v3d_FrmActorPtr frontEndActor;
     frontend::FrontEnd* frontEnd = nullptr;
-    RadialActor* radial = nullptr;
+    gui::RadialActor* radial = nullptr;
     v3d_FrmActorPtr menuActor;
     story::Conversation* talk = nullptr;
 };

@@ -120,13 +120,13 @@ std::vector<int> IdsOf(const v3d_CUtilQlmField& field) {
 }
 
 /// Both languages of the staged text file.
-std::map<std::string, TextTable> ReadTexts() {
-    std::map<std::string, TextTable> tables;
+std::map<std::string, gui::TextTable> ReadTexts() {
+    std::map<std::string, gui::TextTable> tables;
     const std::string bytes = StagedText("common/data/text/texts.dat");
     v3d_CUtilPtr<v3d_CUtilMemStream> stream = new v3d_CUtilMemStream(nullptr, "texts", "texts.dat");
     stream->Write(static_cast<int>(bytes.size()), bytes.data());
     stream->SetPos(0);
-    for (const TextLanguage& language : TextFile_ReadLanguages(*stream, nullptr, v3d_CUtilStr("texts"))) {
+    for (const gui::TextLanguage& language : gui::TextFile_ReadLanguages(*stream, nullptr, v3d_CUtilStr("texts"))) {
         tables[language.code].Read(*stream, language, nullptr, v3d_CUtilStr("texts"));
     }
     return tables;
@@ -218,7 +218,7 @@ TEST_F(SampleStoryTest, EveryStoryFileReadsThroughTheGamesReadersWithoutAReport)
 }
 
 TEST_F(SampleStoryTest, WhatTheStoryNamesExists) {
-    const std::map<std::string, TextTable> texts = ReadTexts();
+    const std::map<std::string, gui::TextTable> texts = ReadTexts();
     ASSERT_EQ(texts.size(), 2u);
     std::set<int> objects;
     std::map<int, std::string> scriptFiles;
@@ -343,7 +343,7 @@ TEST_F(SampleStoryTest, WhatTheStoryNamesExists) {
 }
 
 TEST_F(SampleStoryTest, TheShownTextsHaveTheirWordingInBothLanguages) {
-    const std::map<std::string, TextTable> texts = ReadTexts();
+    const std::map<std::string, gui::TextTable> texts = ReadTexts();
     ASSERT_EQ(texts.size(), 2u);
     // The interface's numbers as the staged text database gives them their ids.
     const v3d_CUtilQlmChunkPtr config =

@@ -134,10 +134,10 @@ protected:
         fmv = new InstanceHolder;
         display->children["instset_display"] = fmv;
         for (const char* name : {"fmv_border", "fmv_plane", "fmv_plane_wide"}) fmv->instances[name] = Instance(name);
-        gui = new GUIRender;
+        gui = new gui::GUIRender;
         gui->callObj("test", nullptr, "set_viewctxobj_display", sides.Get());
         base::GamePort<video::VideoFilesPort>::Set(&files);
-        GuiState().proj.aspect = 16.0f / 9.0f;
+        gui::GuiState().proj.aspect = 16.0f / 9.0f;
     }
 
     void TearDown() override {
@@ -146,7 +146,7 @@ protected:
         screens.Reset();
         fmv.Reset();
         sides->textures.clear();
-        ResetGuiRender();
+        gui::ResetGuiRender();
         gui.Reset();
         state.Reset();
         base::GamePort<video::VideoFilesPort>::Clear(&files);
@@ -244,7 +244,7 @@ protected:
     v3d_CUtilPtr<render::TexFactoryObj> texFactory{new render::TexFactoryObj(new render::TexFactoryObjEnv, {})};
     v3d_CUtilPtr<v3d_CEngImpState> state;
     v3d_CUtilPtr<DeviceSides> sides{new DeviceSides};
-    v3d_CUtilPtr<GUIRender> gui;
+    v3d_CUtilPtr<gui::GUIRender> gui;
     std::vector<v3d_CUtilPtr<InstanceHolder>> holders;
     std::vector<v3d_CUtilPtr<v3d_CEngPos>> positions;
     v3d_CUtilPtr<InstanceHolder> screens;
@@ -339,7 +339,7 @@ TEST_F(VideoObjectTest, AFullScreenVideoShowsThePlaneForTheAspectAndTheBorderOnl
     video->Action(0.01f);
     EXPECT_TRUE(Enabled("fmv_plane_wide"));
     EXPECT_FALSE(Enabled("fmv_plane"));
-    GuiState().proj.aspect = 4.0f / 3.0f;
+    gui::GuiState().proj.aspect = 4.0f / 3.0f;
     video->Action(0.01f);
     EXPECT_TRUE(Enabled("fmv_plane"));
     EXPECT_FALSE(Enabled("fmv_plane_wide"));

@@ -22,9 +22,9 @@ const InterfaceFont& Font24() {
     return font;
 }
 
-const FontGlyph& GlyphOf(const InterfaceFont& font, int codePoint) {
+const gui::FontGlyph& GlyphOf(const InterfaceFont& font, int codePoint) {
     const auto found = std::find_if(font.data.glyphs.begin(), font.data.glyphs.end(),
-                                    [&](const FontGlyph& g) { return g.codePoint == codePoint; });
+                                    [&](const gui::FontGlyph& g) { return g.codePoint == codePoint; });
     EXPECT_NE(found, font.data.glyphs.end()) << codePoint;
     return *found;
 }
@@ -43,17 +43,17 @@ struct Ink {
 TEST(InterfaceFontTest, MeasuresEveryGlyphAgainstItsBaseline) {
     const InterfaceFont& font = Font24();
     EXPECT_EQ(font.data.glyphs.size(), German().codePoints.size());
-    const FontGlyph& space = GlyphOf(font, ' ');
+    const gui::FontGlyph& space = GlyphOf(font, ' ');
     EXPECT_EQ(space.width, 0);
     EXPECT_GE(space.advance, 5);
     EXPECT_LE(space.advance, 9);
-    const FontGlyph& a = GlyphOf(font, 'A');
+    const gui::FontGlyph& a = GlyphOf(font, 'A');
     EXPECT_EQ(a.advance, 16);  // DejaVu Sans: 1401 of 2048 units an em
     EXPECT_NEAR(a.top, 17, 1);
     EXPECT_LT(GlyphOf(font, 'g').top, GlyphOf(font, 'g').height) << "g reaches below the baseline";
     EXPECT_GT(GlyphOf(font, 0xC4).top, a.top) << "the umlaut stands above the A";
     EXPECT_LE(GlyphOf(font, 'i').advance, GlyphOf(font, 'm').advance / 2);
-    for (const FontGlyph& g : font.data.glyphs) {
+    for (const gui::FontGlyph& g : font.data.glyphs) {
         ASSERT_GE(g.page, 0);
         ASSERT_LT(g.page, font.data.pageCount);
         ASSERT_LE(g.u1, 1.0f);
@@ -99,7 +99,7 @@ TEST(InterfaceFontTest, AWordDrawnFromTheGlyphsCoversWhatTheFontDraws) {
     Ink drawn;
     float pen = kPenX;
     for (const int c : {int{'H'}, 0xFC, int{'t'}, int{'e'}}) {
-        for (const FontGlyph& g : parsed->FindGlyphs(c)) {
+        for (const gui::FontGlyph& g : parsed->FindGlyphs(c)) {
             const std::vector<std::uint8_t>& page = font.pages[static_cast<std::size_t>(g.page)];
             const int height = font.pageHeights[static_cast<std::size_t>(g.page)];
             const int u = static_cast<int>(g.u0 * static_cast<float>(font.pageWidth) + 0.5f);

@@ -205,7 +205,7 @@ InterfaceFont InterfaceFont_Draw(const InterfaceFontSettings& s) {
     const float width = static_cast<float>(font.pageWidth);
     for (int i = 0; i < count; ++i) {
         const Placed& p = placed[static_cast<std::size_t>(i)];
-        FontGlyph g;
+        gui::FontGlyph g;
         g.codePoint = s.codePoints[static_cast<std::size_t>(i)];
         g.advance = advances[static_cast<std::size_t>(i)];
         g.page = 0;

@@ -30,7 +30,7 @@ struct InterfaceFontSettings {
 };
 
 struct InterfaceFont {
-    FontFileData data;
+    gui::FontFileData data;
     /// The width of every page in texels.
     int pageWidth = 0;
     /// Per page, its height: the power of two that holds its rows, at most the width.
