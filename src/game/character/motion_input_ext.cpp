@@ -50,6 +50,8 @@ void Smooth(Axes m, float time, float smoothing, Axes& smoothed) {
 
 }  // namespace
 
+namespace character {
+
 /// The per-axis command families, one function per axis and sign.
 template <int Axis, int Sign>
 struct MotionInputRows {
@@ -67,6 +69,8 @@ struct MotionInputRows {
         self.m_spin[Axis] = kSign * self.DeadZone(v, self.m_spinScale[Axis]);
     }
 };
+
+}  // namespace character
 
 zt_CModEntityMotionInputExt::zt_CModEntityMotionInputExt() {
     for (float& v : PreviousMovement()) v = 0.0f;
@@ -160,11 +164,13 @@ void zt_CModEntityMotionInputExt::callInt(V3D_FRM_SLOT_PARAMS(, int param)) {
 void zt_CModEntityMotionInputExt::callFloat(V3D_FRM_SLOT_PARAMS(, float param)) {
     using Self = zt_CModEntityMotionInputExt;
     using Row = v3d_FrmCmdRow<Self, float>;
-#define MOTION_AXIS_ROWS(family, fn)                                                                         \
-    Row{family "_pos_x", &MotionInputRows<0, 1>::fn}, Row{family "_neg_x", &MotionInputRows<0, -1>::fn},     \
-        Row{family "_pos_y", &MotionInputRows<1, 1>::fn}, Row{family "_neg_y", &MotionInputRows<1, -1>::fn}, \
-        Row{family "_pos_z", &MotionInputRows<2, 1>::fn}, Row {                                              \
-        family "_neg_z", &MotionInputRows<2, -1>::fn                                                         \
+#define MOTION_AXIS_ROWS(family, fn)                                       \
+    Row{family "_pos_x", &character::MotionInputRows<0, 1>::fn},           \
+        Row{family "_neg_x", &character::MotionInputRows<0, -1>::fn},      \
+        Row{family "_pos_y", &character::MotionInputRows<1, 1>::fn},       \
+        Row{family "_neg_y", &character::MotionInputRows<1, -1>::fn},      \
+        Row{family "_pos_z", &character::MotionInputRows<2, 1>::fn}, Row { \
+        family "_neg_z", &character::MotionInputRows<2, -1>::fn            \
     }
     static constexpr Row kRows[] = {
         MOTION_AXIS_ROWS("move", Move),

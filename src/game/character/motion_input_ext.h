@@ -34,6 +34,11 @@
 
 class zt_CModFSM;
 
+namespace character {
+template <int Axis, int Sign>
+struct MotionInputRows;
+}  // namespace character
+
 class zt_CModEntityMotionInputExt final : public v3d_CFrmActor {
 public:
     using Axes = std::array<float, 3>;
@@ -73,7 +78,7 @@ private:
     enum Key : int { Right, Up, Left, Down, SpinPosX, SpinNegX, SpinPosY, SpinNegY, SpinPosZ, SpinNegZ, kKeyCount };
 
     template <int Axis, int Sign>
-    friend struct MotionInputRows;
+    friend struct character::MotionInputRows;
 
     void ReadExternalConfig(v3d_CFrmAdmin* scope, const v3d_CUtilStr& actor, const v3d_CUtilStr& info,
                             const v3d_CUtilStr (&fields)[3]);
