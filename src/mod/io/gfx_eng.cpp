@@ -1,7 +1,5 @@
 #include "mod/io/gfx_eng.h"
 
-#include <string_view>
-
 #include "drv/interf/ctx.h"
 #include "drv/util/gfx_wire.h"
 #include "frm/actor/call_helpers.h"
@@ -13,8 +11,8 @@
 
 namespace {
 
-constexpr std::string_view kGfxEngObjCall = "get_gfxengobj";
-constexpr std::string_view kGfxMgrObjCall = "get_gfxmgrobj";
+constexpr const char* kGfxEngObjCall = "get_gfxengobj";
+constexpr const char* kGfxMgrObjCall = "get_gfxmgrobj";
 constexpr const char* kInfoCollectObjCall = "get_infocollectobj";
 
 /// What the settings chunk gives the driver's creation.
@@ -138,8 +136,13 @@ void v3d_CModIoGfxEng::ReportFullscreenModes() {
 }
 
 v3d_FrmObjPtr v3d_CModIoGfxEng::objCall(V3D_FRM_SLOT_PARAMS()) {
-    if (cmd.View() == kGfxEngObjCall) return m_engine.Get();
-    if (cmd.View() == kGfxMgrObjCall) return m_manager.Get();
+    using Self = v3d_CModIoGfxEng;
+    static constexpr v3d_FrmValueRow<Self, v3d_FrmObjPtr> kRows[] = {
+        {kGfxEngObjCall, [](Self& self, v3d_FrmCaller) -> v3d_FrmObjPtr { return self.m_engine.Get(); }},
+        {kGfxMgrObjCall, [](Self& self, v3d_FrmCaller) -> v3d_FrmObjPtr { return self.m_manager.Get(); }},
+    };
+    v3d_FrmObjPtr answer;
+    if (v3d_FrmRunValue(kRows, *this, {info, sender}, cmd, answer)) return answer;
     return v3d_CFrmActor::objCall(info, sender, cmd);
 }
 

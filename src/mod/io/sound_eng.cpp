@@ -1,16 +1,15 @@
 #include "mod/io/sound_eng.h"
 
-#include <string_view>
-
 #include "drv/interf/ctx.h"
 #include "frm/actor/call_helpers.h"
+#include "frm/actor/cmd_table.h"
 #include "frm/actor/config.h"
 #include "mod/io/driver_env.h"
 #include "mod/io/ext_config.h"
 
 namespace {
 
-constexpr std::string_view kSoundEngObjCall = "get_soundengobj";
+constexpr const char* kSoundEngObjCall = "get_soundengobj";
 
 }  // namespace
 
@@ -45,6 +44,11 @@ void v3d_CModIoSoundEng::Action(float) {
 }
 
 v3d_FrmObjPtr v3d_CModIoSoundEng::objCall(V3D_FRM_SLOT_PARAMS()) {
-    if (cmd.View() == kSoundEngObjCall) return m_driver.Get();
+    using Self = v3d_CModIoSoundEng;
+    static constexpr v3d_FrmValueRow<Self, v3d_FrmObjPtr> kRows[] = {
+        {kSoundEngObjCall, [](Self& self, v3d_FrmCaller) -> v3d_FrmObjPtr { return self.m_driver.Get(); }},
+    };
+    v3d_FrmObjPtr answer;
+    if (v3d_FrmRunValue(kRows, *this, {info, sender}, cmd, answer)) return answer;
     return v3d_CFrmActor::objCall(info, sender, cmd);
 }
