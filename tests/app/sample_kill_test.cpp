@@ -6,7 +6,9 @@
 // A kill that finds the save's temporary file beside it fell inside the write.
 //
 // VELMORA_SAVE_KILLS sets the number of kills (tools/kill_saves.sh runs 1,000 on the optimised build);
-// the suite makes two, so that the road stays open.
+// the sample's play on the optimised build (.ci/play_sample) makes two, so that the road stays open. The
+// sanitized build leaves it out: its program, several times slower to start, missed the window's two
+// minutes after a kill beside a loaded suite.
 
 #include <chrono>
 #include <cstdlib>
@@ -91,6 +93,9 @@ protected:
 };
 
 TEST_F(SampleKillTest, KilledAtAnyMomentOfASaveTheFirstSlotHoldsTheEarlierSaveOrTheNewOneWhole) {
+#ifndef NDEBUG
+    GTEST_SKIP() << "the kills are made on the optimised program: .ci/play_sample and tools/kill_saves.sh";
+#endif
     const char* asked = std::getenv("VELMORA_SAVE_KILLS");
     const int kills = asked != nullptr ? std::max(1, std::atoi(asked)) : 2;
     InstallSample();

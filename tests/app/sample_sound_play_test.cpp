@@ -3,6 +3,7 @@
 // ambience sounds from the new game's first picture to the end; the door's rollers squeal only when the
 // figure, walked by injected keys, comes near the door and it opens, and again when it walks away and
 // the door closes. Each walk is held in half-second steps until the recording holds the squeal.
+#include "sample_courtyard.h"
 #include "sample_play_steps.h"
 
 namespace {
@@ -49,7 +50,9 @@ const PlayStep kOpenAndClose[] = {
 class SampleSoundPlayTest : public PlayTest {};
 
 TEST_F(SampleSoundPlayTest, TheAmbienceSoundsThroughoutAndTheDoorWhenTheFigureOpensAndClosesIt) {
-    InstallSample();
+    // The courtyard without its story, whose lock keeps the door shut until it is picked.
+    const std::string level = "data/config/client/level.cdr";
+    InstallSample({{level, WithoutStory(SampleText(level))}});
     EXPECT_TRUE(Play({.prefix = "sound", .width = kWidth, .height = kHeight, .recordSound = true},
                      {kOpening, kOpenAndClose, kQuitThroughTheMenu}));
 }
