@@ -88,12 +88,13 @@ std::vector<Case> Cases(const std::string& subject, const Packs& packs) {
             for (const Cut cut : cuts) {
                 if (cut == Cut::OneShort && bytes.size() < 2) continue;
                 if (!representative && cut != Cut::ToHalf) continue;
-                const auto written = [&packs, pack, name, cut] {
+                // Captured under names of their own: the clang here cannot capture a structured binding.
+                const auto written = [&packs, packName = pack, fileName = name, cut] {
                     Packs damaged = packs;
                     if (cut == Cut::Remove) {
-                        damaged[pack].erase(name);
+                        damaged[packName].erase(fileName);
                     } else {
-                        damaged[pack][name] = Damaged(packs.at(pack).at(name), cut);
+                        damaged[packName][fileName] = Damaged(packs.at(packName).at(fileName), cut);
                     }
                     return Written(damaged);
                 };
@@ -102,12 +103,12 @@ std::vector<Case> Cases(const std::string& subject, const Packs& packs) {
         }
         if (pack == "init.pak") continue;
         for (const Cut cut : cuts) {
-            const auto written = [&packs, pack, cut] {
+            const auto written = [&packs, packName = pack, cut] {
                 auto damaged = Written(packs);
                 if (cut == Cut::Remove) {
-                    damaged.erase(pack);
+                    damaged.erase(packName);
                 } else {
-                    damaged[pack] = Damaged(damaged.at(pack), cut);
+                    damaged[packName] = Damaged(damaged.at(packName), cut);
                 }
                 return damaged;
             };
