@@ -137,16 +137,7 @@ TEST_F(ActionBadInputTest, EveryNameOfTheTableMakesItsActor) {
 TEST_F(ActionBadInputTest, EachFaultIsReportedAtItsPlaceAndTheActorSurvives) {
     for (const BadInputCase& c : kCases) {
         const std::string type = std::string("mod_action_zantor.") + c.type;
-        const struct {
-            const char* what;
-            const char* config;
-            std::string_view code;
-        } configs[] = {
-            {"empty", "", "util/quilm/util_qlm_extract.field_not_found"},
-            {"wrong kind", c.wrongKind, "util/quilm/util_qlm_access."},
-            {"missing actor", c.missingActor, ""},
-        };
-        for (const auto& config : configs) {
+        for (const BadConfig& config : BadConfigs(c.wrongKind, c.missingActor, "")) {
             if (config.config == nullptr) continue;
             rec.errors.clear();
             const v3d_FrmActorPtr actor = Make(type.c_str(), config.config, c.type);

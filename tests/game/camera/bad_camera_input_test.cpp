@@ -13,6 +13,7 @@
 #include "game/camera/follow_camera.h"
 #include "game/world/save_game.h"
 #include "support/byte_stream.h"
+#include "support/config_reports.h"
 #include "support/mutation.h"
 #include "util/quilm/load_store.h"
 
@@ -91,28 +92,12 @@ protected:
 
 TEST_F(BadCameraInputTest, EachFaultIsReportedAtItsPlaceAndTheActorSurvives) {
     for (const BadCameraCase& c : kCases) {
-        const struct {
-            const char* what;
-            const char* config;
-            std::string_view code;
-        } configs[] = {
-            {"empty", "", "util/quilm/util_qlm_extract.field_not_found"},
-            {"wrong kind", c.wrongKind, "util/quilm/util_qlm_access."},
-            {"missing actor", c.missingActor, "frm/actor/frm_admin.name_not_found"},
-        };
-        for (const auto& config : configs) {
+        for (const BadConfig& config : BadConfigs(c.wrongKind, c.missingActor)) {
             if (config.config == nullptr) continue;
             rec.errors.clear();
             const v3d_FrmActorPtr actor = Make(c.type, config.config, "made");
             ASSERT_TRUE(actor) << c.type << " " << config.what;
-            bool found = false;
-            for (const auto& e : rec.errors) {
-                const std::string code(e.msg.m_Code.View());
-                found = found || code.starts_with(config.code);
-                EXPECT_TRUE(e.msg.GetArg(0).View().starts_with("cfg.qlm"))
-                    << c.type << " " << config.what << ": " << code << " at " << e.msg.GetArg(0).View();
-            }
-            EXPECT_TRUE(found) << c.type << " " << config.what << " gives no " << config.code << "\n" << ErrorList();
+            ExpectConfigReports(rec, config.code, std::string(c.type) + " " + config.what + "\n" + ErrorList());
             if (auto* camera = dynamic_cast<camera::CameraInterface*>(actor.Get())) Control().SwitchCamera(*camera, 1);
             Survive(*actor);
         }

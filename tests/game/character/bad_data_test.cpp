@@ -10,6 +10,7 @@
 #include "game/focus/focus_fixture.h"
 #include "game/world/save_game.h"
 #include "mod/core/mod_fixture.h"
+#include "support/config_reports.h"
 
 namespace {
 
@@ -246,31 +247,15 @@ protected:
 
 TEST_F(BadDataTest, EachFaultIsReportedAtItsPlaceAndTheActorSurvives) {
     for (const BadDataCase& c : kCases) {
-        const struct {
-            const char* what;
-            const char* config;
-            std::string_view code;
-        } configs[] = {
-            {"empty", "", "util/quilm/util_qlm_extract.field_not_found"},
-            {"wrong kind", c.wrongKind, "util/quilm/util_qlm_access."},
-            {"missing actor", c.missingActor, "frm/actor/frm_admin.name_not_found"},
-        };
-        for (const auto& config : configs) {
+        for (const BadConfig& config : BadConfigs(c.wrongKind, c.missingActor)) {
             if (config.config == nullptr) continue;
             rec.errors.clear();
             const v3d_FrmActorPtr actor = Make(c.type, config.config, "made");
             ASSERT_TRUE(actor) << c.type << " " << config.what;
-            bool found = false;
-            for (const auto& e : rec.errors) {
-                const std::string code(e.msg.m_Code.View());
-                found = found || code.starts_with(config.code);
-                // A data object's registration is reported by the object manager, which knows no place.
-                if (code.starts_with("ObjectManager") && dynamic_cast<world::DataObjectBase*>(actor.Get()) != nullptr)
-                    continue;
-                EXPECT_TRUE(e.msg.GetArg(0).View().starts_with("cfg.qlm"))
-                    << c.type << " " << config.what << ": " << code << " at " << e.msg.GetArg(0).View();
-            }
-            EXPECT_TRUE(found) << c.type << " " << config.what << " gives no " << config.code;
+            // A data object's registration is reported by the object manager, which knows no place.
+            const bool dataObject = dynamic_cast<world::DataObjectBase*>(actor.Get()) != nullptr;
+            ExpectConfigReports(rec, config.code, std::string(c.type) + " " + config.what,
+                                dataObject ? "ObjectManager" : "");
             Survive(*actor);
             // A data object goes with its case, so that the next one's name is its own.
             if (dynamic_cast<world::DataObjectBase*>(actor.Get()) != nullptr) std::erase(made, actor);

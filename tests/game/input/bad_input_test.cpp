@@ -11,6 +11,7 @@
 #include "game/input/mouse_cursor.h"
 #include "game/world/save_game.h"
 #include "support/byte_stream.h"
+#include "support/config_reports.h"
 #include "support/mutation.h"
 #include "util/quilm/load_store.h"
 
@@ -99,29 +100,13 @@ TEST_F(InputBadInputTest, EachFaultIsReportedAtItsPlaceAndTheActorSurvives) {
     Make("mod_qlm.data", "name \"inputconfig\"", "inputconfig")
         ->callChunk("t", nullptr, "set_root", Chunk(kConfig).Get());
     for (const BadInputCase& c : kCases) {
-        const struct {
-            const char* what;
-            const char* config;
-            std::string_view code;
-        } configs[] = {
-            {"empty", "", "util/quilm/util_qlm_extract.field_not_found"},
-            {"wrong kind", c.wrongKind, "util/quilm/util_qlm_access."},
-            {"missing actor", c.missingActor, "frm/actor/frm_admin.name_not_found"},
-        };
-        for (const auto& config : configs) {
+        for (const BadConfig& config : BadConfigs(c.wrongKind, c.missingActor)) {
             if (config.config == nullptr) continue;
             rec.errors.clear();
             base::ReleaseGameSingletons();
             const v3d_FrmActorPtr actor = Make(c.type, config.config, "made");
             ASSERT_TRUE(actor) << c.type << " " << config.what;
-            bool found = false;
-            for (const auto& e : rec.errors) {
-                const std::string code(e.msg.m_Code.View());
-                found = found || code.starts_with(config.code);
-                EXPECT_TRUE(e.msg.GetArg(0).View().starts_with("cfg.qlm"))
-                    << c.type << " " << config.what << ": " << code << " at " << e.msg.GetArg(0).View();
-            }
-            EXPECT_TRUE(found) << c.type << " " << config.what << " gives no " << config.code;
+            ExpectConfigReports(rec, config.code, std::string(c.type) + " " + config.what);
             Survive(*actor);
         }
     }
